@@ -1,0 +1,1 @@
+#include "platform/core/StringList.h"
