@@ -1,0 +1,138 @@
+#pragma once
+// The table window: a dataset in a grid with a navigator and its record count, and the commands
+// that work on the whole dataset (clear, import, fill, copy to another table, save as text).
+// Every window is created on demand, listed in one of two process-wide lists (browse windows by
+// number, query windows in opening order) and freed when it is closed.
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/DataSource.h"
+#include "platform/ui/UiServices.h"
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class TDBGrid;
+class TDBNavigator;
+class TLngModule;
+class TTable;
+
+// Called with its owner when a query window closes (the owner releases the query).
+using TTableCloseCallback = void (*)(QObject* owner);
+
+class TFormTable : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormTable(QWidget* parent = nullptr);
+    ~TFormTable() override;
+
+    TDBGrid* DBGrid;
+    QFrame* PanelBtns;
+    TDBNavigator* DBNavigator;
+    QLabel* LblCountTitle;
+    QLabel* LblCount;
+    QToolButton* BtnDelAll;
+    QToolButton* BtnImport;
+    QPushButton* BtnFill;
+    QPushButton* BtnDBcopy;
+    QPushButton* BtnExport;
+    QSplitter* SplitterGraph;
+    QFrame* PanelGraph;  // the place of the graph strip
+    QFrame* PanelPrg;
+    QProgressBar* PrgBar;
+    TFileDialogOptions SaveDlg;
+    TFileDialogOptions OpenDlg;
+
+    int BrowseNumber() const { return browseNumber_; }
+    TDataSet* BoundDataSet() const { return boundDataSet_; }
+    TLngModule* LngModule() const { return lngModule_; }
+    const std::string& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const std::string& name) { databaseName_ = name; }
+
+    void ShowRecordCount();
+    // Shows Fill, Import and Clear all and the navigator's Delete when the dataset can be modified.
+    void EnableEditCommands();
+
+    // Copies the grid's dataset into a file whose extension names the format: ".dbf" dBase,
+    // ".db" Paradox, ".txt" delimited text, ".xlsx" (or ".xls") a spreadsheet workbook.
+    void CopyToFile(const std::string& fileName);
+    // Lets the user pick the destination's index or define one (CREATE INDEX) for keyed copies.
+    void ChooseIndex(TTable& table);
+    void ExportToAccess(const std::string& fileName);
+    void CopyToMSSql();
+
+    // Commands
+    void BtnDelAllClick();
+    void BtnImportClick();
+    void BtnFillClick();
+    void BtnExportClick();
+    void BtnDBcopyClick();
+    void BtnDBcopyRightClick();
+    void SaveDlgTypeChange(int filterIndex);
+    void DBGridCellClick(TField& field);
+    void DBGridDblClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend void SetupTableWindow(TFormTable* window, std::uint16_t language);
+    friend void ShowTableWindow(TFormTable* window, int browseNumber, TDataSource* dataSource);
+    friend void ShowTableWindowWithCallback(TFormTable* window, int browseNumber, TDataSource* dataSource,
+                                            QObject* owner, TTableCloseCallback callback);
+    class TGridDetached;
+
+    void BuildButtonPanel();
+    void BuildProgressPanel();
+    void Bind(TDataSet* dataSet, TDataSource* dataSource);
+    void RestoreDataSetEvents();
+    void DataSetEvent(const TDataSetNotifyEvent& previous, TDataSet& dataSet);
+    void PlaceInList(int browseNumber);
+    void LeaveList();
+    void Release();
+    TDataSet& GridDataSet() const;
+    std::string Text(int id) const;
+    void CopyToSpreadsheet(const std::string& fileName);
+    void CopyToTable(const std::string& fileName);
+    void CenterProgressPanel();
+
+    int browseNumber_ = 0;
+    TDataSource* keptDataSource_ = nullptr;  // the grid's source while the grid is detached
+    TDataSet* boundDataSet_ = nullptr;
+    QObject* closeOwner_ = nullptr;
+    TTableCloseCallback closeCallback_ = nullptr;
+    TDataSetNotifyEvent savedAfterDelete_, savedAfterInsert_, savedAfterOpen_;
+    TLngModule* lngModule_ = nullptr;
+    std::string databaseName_;
+    bool released_ = false;
+};
+
+// The table window created last; nil once it is freed.
+extern TFormTable* FormTable;
+
+// Loads the "SetQuery" texts and navigator hints of the language number into the window.
+void SetupTableWindow(TFormTable* window, std::uint16_t language);
+// Binds the window to the data source's dataset (number < 0: a query window) and shows it.
+void ShowTableWindow(TFormTable* window, int browseNumber, TDataSource* dataSource);
+void ShowTableWindowWithCallback(TFormTable* window, int browseNumber, TDataSource* dataSource, QObject* owner,
+                                 TTableCloseCallback callback);
+
+// The browse window of a number; nil when there is none (also past the list's end).
+TFormTable* BrowseTableWindow(int browseNumber);
+// The browse list; nil until the first ShowTableWindow created it.
+const std::vector<TFormTable*>* BrowseTableWindows();
+// The open query windows in opening order.
+const std::vector<TFormTable*>& QueryTableWindows();
+// Closes every listed window (the main window does so before its datasets go).
+void CloseTableWindows();
+
+// The default extension the save dialog takes for a filter index ("" for any other).
+std::string SaveDlgDefaultExt(int filterIndex);
