@@ -1,0 +1,355 @@
+#pragma once
+// The lists a chart keeps of what it holds: its series (with the named groups that switch series
+// on and off together), its tools and its animations; the bases of tools, series tools, axis
+// tools and animations with the slots the chart calls at each drawing stage and input event;
+// and the base of components that fill one series from elsewhere.
+//
+// What always holds: a list never keeps a freed tool (a tool leaves its list when freed), a
+// series tool never keeps a freed series, and an axis tool's axis comes from its chart's axis
+// list (a stored axis index outside that list is a read error, never a guess).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/engine/RuRazazi.h"
+#include "platform/core/Collection.h"
+
+class TChartTools;
+class TSeriesGroup;
+class TSeriesGroups;
+
+// ---------------------------------------------------------------- series lists
+
+class TCustomSeriesList;
+
+// Walks a series list from the first series; Current is valid after MoveNext answered true.
+class TSeriesEnumerator {
+public:
+    explicit TSeriesEnumerator(const TCustomSeriesList& list) : List(list) {}
+    bool MoveNext();
+    TCustomChartSeries* Current() const;
+
+    int Index = -1;
+    const TCustomSeriesList& List;
+};
+
+class TCustomSeriesList {
+public:
+    explicit TCustomSeriesList(TCustomAxisPanel* owner = nullptr) : Owner(owner) {}
+    virtual ~TCustomSeriesList() = default;
+    TCustomSeriesList(const TCustomSeriesList&) = delete;
+    TCustomSeriesList& operator=(const TCustomSeriesList&) = delete;
+
+    // The chart the list belongs to; not owned.
+    TCustomAxisPanel* Owner;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    // No range check: indexes are 0 .. Count - 1.
+    TCustomChartSeries* GetSeries(int index) const { return items_[static_cast<std::size_t>(index)]; }
+    void PutSeries(int index, TCustomChartSeries* series) { items_[static_cast<std::size_t>(index)] = series; }
+    // Nil for an empty list.
+    TCustomChartSeries* GetLastSeries() const { return items_.empty() ? nullptr : items_.back(); }
+    int Add(TCustomChartSeries* series);
+    void Insert(int index, TCustomChartSeries* series);
+    int IndexOf(const TCustomChartSeries* series) const;
+    // Removes the first entry of the series; answers its index, -1 when absent.
+    int Remove(const TCustomChartSeries* series);
+    void Delete(int index);
+    void Clear() { items_.clear(); }
+    // Copies the entries of another list.
+    void Assign(const TCustomSeriesList& source) { items_ = source.items_; }
+    TSeriesEnumerator GetEnumerator() const { return TSeriesEnumerator(*this); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+    // ClearPoints of every series, in order.
+    void ClearAll();
+    // The series drawn last (on top) among the active ones with a point at the pixel; nil and
+    // index -1 when none.
+    TCustomChartSeries* SeriesAtPixel(int x, int y, int& index) const;
+    // True for an empty list.
+    bool AllActive() const;
+    void SetAllActive(bool value);
+
+private:
+    std::vector<TCustomChartSeries*> items_;
+};
+
+// A chart's series list; it owns the chart's series groups.
+class TChartSeriesList : public TCustomSeriesList {
+public:
+    explicit TChartSeriesList(TCustomAxisPanel* owner = nullptr);
+    ~TChartSeriesList() override;
+    TSeriesGroups& Groups() const { return *groups_; }
+    // A new group in Groups with that name.
+    TSeriesGroup* AddGroup(const std::string& name);
+
+private:
+    std::unique_ptr<TSeriesGroups> groups_;
+};
+
+// ---------------------------------------------------------------- series groups
+
+QB_ENUM(TSeriesGroupActive, gaYes, gaNo, gaSome)
+
+class TSeriesGroup : public TCollectionItem {
+    QB_CLASS(TSeriesGroup, TCollectionItem)
+public:
+    // Named "Group" and the collection's item count once it has joined.
+    explicit TSeriesGroup(TCollection* collection);
+    static void DeclareProperties(TPropertyDeclarer<TSeriesGroup>& p);
+
+    std::string Name;
+    TCustomSeriesList& Series() { return series_; }
+    const TCustomSeriesList& Series() const { return series_; }
+    // Positions in the chart's series list as read from a stream, until the chart resolves them.
+    std::vector<std::string> PendingSeries;
+
+    // gaNo for an empty group; gaYes all active, gaNo none, gaSome otherwise.
+    TSeriesGroupActive GetActive() const;
+    // gaSome (or the current state) changes nothing.
+    void SetActive(TSeriesGroupActive value);
+    void DeactivateAll() { SetActive(gaNo); }
+    // No check for duplicates.
+    void AddSeries(TCustomChartSeries* series) { series_.Add(series); }
+    void SetSeries(const TCustomSeriesList& list) { series_.Assign(list); }
+    // Replaces the series by those at the pending positions of all; positions that name no
+    // series of all are skipped. The pending positions are cleared.
+    void ResolvePendingSeries(const TCustomSeriesList& all);
+    // Name and the series entries.
+    void Assign(const TPersistent* source) override;
+    std::string GetDisplayName() const override { return Name; }
+    void DefineProperties(TFiler& filer) override;
+
+private:
+    TCustomSeriesList series_;
+};
+
+class TSeriesGroups : public TCollection {
+    QB_CLASS(TSeriesGroups, TCollection)
+public:
+    explicit TSeriesGroups(TCustomAxisPanel* chart = nullptr);
+    TCustomAxisPanel* Chart() const { return chart_; }
+    TSeriesGroup* GetGroup(int index) const { return static_cast<TSeriesGroup*>(Items(index)); }
+    TSeriesGroup* Add() { return static_cast<TSeriesGroup*>(TCollection::Add()); }
+    // The first group that holds the series; -1 when none.
+    int GroupOfSeries(const TCustomChartSeries* series) const;
+    // Every group takes its series from its stored positions in all (after loading).
+    void ResolvePendingSeries(const TCustomSeriesList& all);
+
+private:
+    TCustomAxisPanel* chart_;
+};
+
+// ---------------------------------------------------------------- tools
+
+// The stages of a drawing (and the mouse leaving) that tools hear of.
+enum TChartEventCode : int {
+    cteAfterDraw = 0,
+    cteBeforeDrawSeries = 1,
+    cteBeforeDraw = 2,
+    cteBeforeDrawAxes = 3,
+    cteAfterDrawSeries = 4,
+    cteMouseLeave = 5,
+};
+// What a series tells the tools around the drawing of its values.
+enum TSeriesEventCode : int { steBeforeDrawValues = 1, steAfterDrawValues = 4 };
+enum TMouseEventKind : int { mekDown = 0, mekMove = 1, mekUp = 2 };
+enum TDragEventKind : int { dekDragOver = 0, dekDrop = 1, dekStartDrag = 2, dekEndDrag = 3 };
+enum TKeyEventKind : int { kekDown = 0, kekUp = 1, kekPress = 2 };
+
+// A chart element that hears the chart's drawing stages and input events. Every slot does
+// nothing here; tools override those they need.
+class TDuvCustomTool : public TCustomChartElement {
+    QB_CLASS(TDuvCustomTool, TCustomChartElement)
+public:
+    explicit TDuvCustomTool(TComponent* owner);
+    ~TDuvCustomTool() override;
+
+    virtual void HandleChartEvent(int code);
+    virtual void HandleMouseEvent(int kind, TMouseButton button, TShiftState shift, int x, int y);
+    virtual void HandleDragEvent(int kind, TObject* source, bool& accept, int x, int y);
+    virtual void HandleKeyEvent(int kind, int& key, TShiftState shift, char& keyChar);
+    virtual void HandleSeriesEvent(int code, TCustomChartSeries* series);
+    // The mouse position in chart coordinates.
+    virtual void HandleMouseWheel(int kind, int wheelDelta, int x, int y);
+    // The tool's name and one-line text in the tools gallery.
+    virtual std::string GetDescription() const { return {}; }
+    virtual std::string GetSummary() const { return {}; }
+
+    // Leaves the list of its chart and joins the new chart's; a chart it leaves for none repaints.
+    void SetParentChart(TCustomAxisPanel* value) override;
+    // The list the tool is in, if any.
+    TChartTools* ToolList() const { return list_; }
+
+protected:
+    // The list of chart the tool joins: the chart's tool list.
+    virtual TChartTools* ChartListOf(TCustomAxisPanel* chart) const;
+
+private:
+    friend class TChartTools;
+    TChartTools* list_ = nullptr;
+};
+
+// A tool bound to one series.
+class TDuvCustomToolSeries : public TDuvCustomTool {
+    QB_CLASS(TDuvCustomToolSeries, TDuvCustomTool)
+public:
+    explicit TDuvCustomToolSeries(TComponent* owner) : TDuvCustomTool(owner) {}
+
+    TCustomChartSeries* Series() const { return series_; }
+    virtual void SetSeries(TCustomChartSeries* value);
+    // The axes of the series; none without a series.
+    TChartAxis* GetHorizAxis() const;
+    TChartAxis* GetVertAxis() const;
+    std::string GetEditorClassName() const { return "TSeriesToolEditor"; }
+    // The series (without registering) and then the element settings.
+    void Assign(const TPersistent* source) override;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TCustomChartSeries* series_ = nullptr;
+};
+
+// How tools reach the axes of a chart; the chart installs it. Axis answers nil outside the list.
+struct TChartAxisLookup {
+    std::function<int(const TCustomAxisPanel*)> Count;
+    std::function<TChartAxis*(const TCustomAxisPanel*, int)> Axis;
+    // The axis' position in its chart's axis list, -1 when it is in none.
+    std::function<int(const TChartAxis*)> IndexOf;
+    std::function<TCustomAxisPanel*(const TChartAxis*)> ChartOf;
+};
+void InstallChartAxisLookup(TChartAxisLookup lookup);
+const TChartAxisLookup& ChartAxisLookup();
+
+// A stored axis position checked against the chart's axis count; raises EReadError naming the
+// value when it is outside 0 .. axisCount - 1.
+int CheckedAxisIndex(std::int64_t stored, int axisCount);
+
+// A tool bound to one axis; the axis is stored as its position in the chart's axis list.
+class TDuvCustomToolAxis : public TDuvCustomTool {
+    QB_CLASS(TDuvCustomToolAxis, TDuvCustomTool)
+public:
+    explicit TDuvCustomToolAxis(TComponent* owner) : TDuvCustomTool(owner) {}
+
+    TChartAxis* Axis() const { return axis_; }
+    // Also moves the tool to the axis' chart.
+    virtual void SetAxis(TChartAxis* value);
+    // Without side effects (the chart clears it before freeing the axis).
+    void StoreAxis(TChartAxis* value) { axis_ = value; }
+    std::string GetEditorClassName() const { return "TAxisToolEditor"; }
+    void Assign(const TPersistent* source) override;
+    void DefineProperties(TFiler& filer) override;
+
+private:
+    TChartAxis* axis_ = nullptr;
+};
+
+// The base of the chart's animations: a tool in the chart's animation list.
+class TDuvCustomAnimation : public TDuvCustomTool {
+    QB_CLASS(TDuvCustomAnimation, TDuvCustomTool)
+public:
+    explicit TDuvCustomAnimation(TComponent* owner) : TDuvCustomTool(owner) {}
+    virtual void Play() = 0;
+    // Name, else the class' description, else the class name.
+    std::string DescriptiveName() const;
+
+protected:
+    TChartTools* ChartListOf(TCustomAxisPanel* chart) const override;
+};
+
+// How a tool finds the tool or animation list of a chart; the chart installs it.
+using TChartToolListLookup = std::function<TChartTools*(const TCustomAxisPanel* chart, bool animations)>;
+void InstallChartToolListLookup(TChartToolListLookup lookup);
+
+// A chart's tools (Chart nil: a free-standing list that only collects tools). Not owning.
+class TChartTools {
+public:
+    explicit TChartTools(TCustomAxisPanel* chart = nullptr) : Chart(chart) {}
+    virtual ~TChartTools();
+    TChartTools(const TChartTools&) = delete;
+    TChartTools& operator=(const TChartTools&) = delete;
+
+    TCustomAxisPanel* const Chart;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    TDuvCustomTool* GetTool(int index) const { return items_[static_cast<std::size_t>(index)]; }
+    int IndexOf(const TDuvCustomTool* tool) const;
+    // With a chart the tool joins the chart (and so this list); else it is appended.
+    TDuvCustomTool* AddTool(TDuvCustomTool* tool);
+    // A tool of the class, owned by the chart.
+    TDuvCustomTool* CreateTool(const TClassInfo& toolClass);
+    // Frees every tool of the list.
+    void Clear();
+    void Append(TDuvCustomTool* tool);
+    void Remove(TDuvCustomTool* tool);
+
+    // The chart's calls, to the active tools in list order. Mouse and wheel stop at the first
+    // tool that sets the chart's MouseCancelled.
+    void BroadcastChartEvent(int code) const;
+    void BroadcastMouseEvent(int kind, TMouseButton button, TShiftState shift, int x, int y) const;
+    void BroadcastDragEvent(int kind, TObject* source, bool& accept, int x, int y) const;
+    void BroadcastKeyEvent(int kind, int& key, TShiftState shift, char& keyChar) const;
+    void BroadcastMouseWheel(int kind, int wheelDelta, int x, int y) const;
+    void BroadcastSeriesEvent(int code, TCustomChartSeries* series) const;
+    // Series tools of a series being freed, and axis tools of an axis being freed, let go of it.
+    void ForgetSeries(const TCustomChartSeries* series) const;
+    void ForgetAxis(const TChartAxis* axis) const;
+
+private:
+    bool Cancelled() const;
+    // The active tools, copied so that a handler may change the list.
+    std::vector<TDuvCustomTool*> ActiveTools() const;
+    std::vector<TDuvCustomTool*> items_;
+};
+
+class TChartAnimations : public TChartTools {
+public:
+    using TChartTools::TChartTools;
+    TDuvCustomAnimation* GetAnimation(int index) const { return static_cast<TDuvCustomAnimation*>(GetTool(index)); }
+};
+
+// ---------------------------------------------------------------- series sources
+
+// A component that fills one series (from a file, a URL, a spreadsheet). Opening loads the
+// series, closing clears it.
+class TDuvSeriesSource : public TComponent {
+    QB_CLASS(TDuvSeriesSource, TComponent)
+public:
+    explicit TDuvSeriesSource(TComponent* owner);
+    ~TDuvSeriesSource() override;
+
+    bool Active() const { return active_; }
+    virtual void SetActive(bool value);
+    TCustomChartSeries* Series() const { return series_; }
+    // The source becomes the series' data source; nil takes it from the old series.
+    virtual void SetSeries(TCustomChartSeries* value);
+    // Whether sources of this class may feed the series of the chart.
+    virtual bool AcceptsChart(const TCustomAxisPanel*) const { return true; }
+    virtual std::string GetDescription() const { return {}; }
+    // The editor form of this kind of source; none here.
+    virtual const TClassInfo* GetEditorClass() const { return nullptr; }
+    // The series' first data source is of this source's class.
+    virtual bool IsSourceOf(const TCustomChartSeries* series) const;
+    virtual void Close();
+    virtual void LoadData() {}
+    virtual void Open() { SetActive(true); }
+    void RefreshIfActive();
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    bool active_ = false;
+    TCustomChartSeries* series_ = nullptr;
+};
+
+// The registered series source classes, for the series editor; units add theirs at start-up.
+std::vector<const TClassInfo*>& SeriesSourceClasses();
+
+void RuRazaziListsInitialization();
