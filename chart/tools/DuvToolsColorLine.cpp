@@ -708,17 +708,19 @@ void TColorBandTool::DrawColorBand()
             if (gradient && gradient->Visible() && Brush().Style() != bsClear) {
                 // The gradient spans the whole band, also where the axis cuts it off.
                 TRect whole = r;
+                const int a = axis->CalcPosValue(startValue_), b = axis->CalcPosValue(endValue_);
                 if (axis->Horizontal()) {
-                    whole.Left = axis->CalcPosValue(startValue_);
-                    whole.Right = axis->CalcPosValue(endValue_);
+                    whole.Left = std::min({r.Left, a, b});
+                    whole.Right = std::max({r.Right, a, b});
                 } else {
-                    whole.Top = axis->CalcPosValue(endValue_);
-                    whole.Bottom = axis->CalcPosValue(startValue_);
+                    whole.Top = std::min({r.Top, a, b});
+                    whole.Bottom = std::max({r.Bottom, a, b});
                 }
-                if (whole.Left > whole.Right) std::swap(whole.Left, whole.Right);
-                if (whole.Top > whole.Bottom) std::swap(whole.Top, whole.Bottom);
-                TRect area;
-                canvas.ProjectedBounds(whole, is3D ? z : 0, area);
+                TRect area = whole;
+                if (!flat)
+                    canvas.ProjectedBounds(whole, z, area);
+                else if (is3D)
+                    canvas.ProjectRect(whole, z, area);
                 if (flat) {
                     canvas.ClipToRect(projected);
                 } else {
