@@ -709,6 +709,38 @@ TEST_F(ColorLineTest, ChartFilesKeepTheValueToolsByteForByte)
     }
 }
 
+// A file whose tools hold children they never write: the edges are the band's first two line
+// children, the rest find no place and nothing is lost track of.
+TEST_F(ColorLineTest, ChildrenOutOfPlaceAreReadWithoutHarm)
+{
+    TChart loaded;
+    std::string text = qbtest::ReadFileBytes(std::string(QB_TEST_DATA) + "/fuzz/fuzz_DuvTools/valuetools_odd_children.txt");
+    ASSERT_FALSE(text.empty());
+    TMemoryStream stream(text);
+    LoadChartFromStream(loaded, stream);
+    ASSERT_EQ(loaded.Tools()->Count(), 3);
+    auto* band = dynamic_cast<TColorBandTool*>(loaded.Tools()->GetTool(0));
+    ASSERT_NE(band, nullptr);
+    EXPECT_DOUBLE_EQ(band->StartLine().Value(), 1);
+    EXPECT_EQ(band->StartLine().PeekAnnotation(), nullptr);
+    EXPECT_DOUBLE_EQ(band->EndLine().Value(), 3);
+    EXPECT_FALSE(band->EndLine().AllowDrag());
+    ASSERT_NE(band->EndLine().PeekAnnotation(), nullptr);
+    EXPECT_EQ(band->EndLine().PeekAnnotation()->Text(), "edge note");
+    auto* line = dynamic_cast<TColorLineTool*>(loaded.Tools()->GetTool(1));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Style(), clCenter);
+    EXPECT_EQ(line->PeekAnnotation(), nullptr);
+    // Drawing and saving such a chart works like any other.
+    loaded.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+    loaded.DrawToCanvas(nullptr, loaded.GetPanelRect());
+    const std::string saved = Saved(loaded);
+    TChart again;
+    TMemoryStream copy(saved);
+    LoadChartFromStream(again, copy);
+    EXPECT_EQ(Saved(again), saved);
+}
+
 TEST_F(ColorLineTest, TheFuzzSeedsAreTheChartsOfTheseTests)
 {
     AddValueTools(chart);
