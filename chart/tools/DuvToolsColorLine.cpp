@@ -33,6 +33,9 @@ TColorLineTool::TColorLineTool(TComponent* owner) : TDuvCustomToolAxis(owner)
 TColorLineTool::~TColorLineTool()
 {
     FreeAnnotation();
+    // A band's edge may go while the band's chart goes: it asks nothing of that chart.
+    drawChart_ = nullptr;
+    band_ = nullptr;
     SetParentChart(nullptr);
 }
 
@@ -375,9 +378,8 @@ std::string TColorLineTool::GetSummary() const { return DuvMsgToolColorLineSumma
 
 void TColorLineTool::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TColorLineTool*>(source)) {
+    if (const auto* other = dynamic_cast<const TColorLineTool*>(source); other && other != this) {
         allowDrag_ = other->allowDrag_;
-        if (other == this) return;
         if (const TAnnotationTool* annotation = other->annotation_)
             GetAnnotation()->Assign(annotation);
         else
@@ -685,14 +687,16 @@ void TColorBandTool::DrawColorBand()
     const int z = drawBehind_ ? chart->DepthWidth : 0;
     TRect projected = r;
     if (is3D) canvas.ProjectRect(r, z, projected);
+    // A canvas that blends by itself hands out no blend object, but its blending still ends.
+    const bool blending = transparency_ > 0;
     TDuvBlend* blend = nullptr;
-    if (transparency_ > 0) {
+    if (blending) {
         const TRect area = canvas.SupportsFullRotation() ? TRect{} : projected;
         blend = canvas.BeginBlending(area, transparency_);
     }
     {
-        const TScopeGuard endBlend([&canvas, blend] {
-            if (blend) canvas.EndBlending(blend);
+        const TScopeGuard endBlend([&canvas, blend, blending] {
+            if (blending) canvas.EndBlending(blend);
         });
         const bool flat = !is3D || chart->View3DOptions().Orthogonal();
         const QImage* graphic = picture_ && picture_->HasGraphic() ? picture_->GetFiltered() : nullptr;

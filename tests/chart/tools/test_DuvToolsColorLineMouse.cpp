@@ -14,6 +14,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
+#include "chart/output/DuvGDIPlus.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/tools/DuvTools.h"
@@ -303,6 +304,31 @@ TEST_F(ColorLineMouseTest, TheChartsZoomDragPassesOverTheBand)
     Release({X(2.5), y + 30});
     EXPECT_TRUE(chart.Zoomed);
     EXPECT_FALSE(band->Dragging());
+}
+
+// The GDI+ canvas blends by itself: the band shows the background through it, and what is
+// drawn after the band is drawn opaque again.
+TEST_F(ColorLineMouseTest, ATransparentBandBlendsOnTheSmoothCanvasToo)
+{
+    host.reset();
+    chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
+    chart.SetColor(clWhite);
+    chart.Walls()->Back()->SetTransparent(true);
+    bars->SetSeriesColor(clBlue);
+    bars->SetMarksVisible(false);
+    TColorBandTool* band = AddBand(0.5, 1.5);
+    band->Pen().SetVisible(false);
+    band->SetColor(clRed);
+    band->SetTransparency(50);
+    const TRect panel = chart.GetPanelRect();
+    const std::unique_ptr<QImage> picture = chart.RenderBitmap(clWhite, panel, 0);
+    ASSERT_TRUE(picture);
+    const QRgb open = picture->pixel(X(0.75), Y(5.8));
+    const QRgb onBar = picture->pixel(X(1), Y(2));
+    EXPECT_NEAR(qRed(open), 255, 8);
+    EXPECT_NEAR(qGreen(open), 128, 12);
+    EXPECT_NEAR(qBlue(open), 128, 12);
+    EXPECT_EQ(onBar & 0xFFFFFF, 0x0000FFu);
 }
 
 // ---------------------------------------------------------------- pictures
