@@ -21,14 +21,10 @@
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-struct TDrawCounter {
-    int Count = 0;
-    void On(TObject*) { ++Count; }
-};
 
 // What the lines' and bands' events heard, in order.
 struct TDragLog {
@@ -45,36 +41,9 @@ struct TDragLog {
     }
 };
 
-// A 400 x 300 flat bar chart in a window, without legend, on the GDI canvas.
-class ColorLineMouseTest : public testing::Test {
+// The tools' window with helpers that add value lines and bands and move the mouse step by step.
+class ColorLineMouseTest : public toolstest::BarChartWindowTest {
 protected:
-    void SetUp() override
-    {
-        toolstest::StartToolsModules();
-        chart.SetBounds(0, 0, 400, 300);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
-        bars = new TBarSeries(&chart);
-        bars->SetParentChart(&chart);
-        for (double v : {3.0, 5.0, 2.0, 6.0, 4.0}) bars->AddPointY(v);
-        chart.OnAfterDraw = {&draws, &TDrawCounter::On};
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(400, 300);
-        host->show();
-        Settle();
-    }
-    void TearDown() override { host.reset(); }
-
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    }
-    QImage Buffer() const
-    {
-        QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
-        return buffer ? buffer->copy() : QImage();
-    }
     void Press(QPoint at) { QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, at); }
     void Move(QPoint to)
     {
@@ -85,12 +54,6 @@ protected:
     {
         QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, at);
         Settle();
-    }
-    void Drag(QPoint from, QPoint to, int steps = 4)
-    {
-        Press(from);
-        for (int i = 1; i <= steps; ++i) Move(from + (to - from) * i / steps);
-        Release(to);
     }
     TColorLineTool* AddLine(TChartAxis* axis, double value)
     {
@@ -114,12 +77,6 @@ protected:
     int X(double value) const { return chart.BottomAxis()->CalcXPosValue(value); }
     int Y(double value) const { return chart.LeftAxis()->CalcYPosValue(value); }
     int MiddleY() const { return (chart.ChartRect.Top + chart.ChartRect.Bottom) / 2; }
-
-    qbtest::ScopedConfigDir config_;
-    TChart chart;
-    TBarSeries* bars = nullptr;
-    TDrawCounter draws;
-    std::unique_ptr<TDuvPanelHost> host;
 };
 
 // ---------------------------------------------------------------- colour line
@@ -386,16 +343,9 @@ TEST_F(ColorLineMouseTest, PicturesOfTheValueTools)
          }},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Fixture);
-        chart.Tools()->Clear();
         chart.RemoveAndFreeSeries(&TPointSeries::StaticClass());
         bars->SetActive(true);
-        chart.SetView3D(false);
-        chart.View3DOptions().SetOrthogonal(true);
-        Settle();
-        c.Build();
-        Settle();
-        EXPECT_TRUE(qbtest::LooksLikePicture(Buffer(), c.Fixture, 500));
+        EXPECT_TRUE(PictureAfter(c.Build, c.Fixture));
     }
 }
 
