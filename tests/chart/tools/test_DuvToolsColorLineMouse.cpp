@@ -201,6 +201,25 @@ TEST_F(ColorLineMouseTest, DraggingTheBandKeepsItsWidthAndStopsAtTheAxisEnd)
     EXPECT_NEAR(band->EndValue() - band->StartValue(), 1, 1e-9);
 }
 
+TEST_F(ColorLineMouseTest, OnlyADragThatMovesTheBandTellsOfAChange)
+{
+    TColorBandTool* band = AddBand(1, 2);
+    struct TChanges {
+        int Count = 0;
+        void On(TObject*) { ++Count; }
+    } changes;
+    band->OnBandChange = {&changes, &TChanges::On};
+    const QPoint inside(X(1.5), MiddleY());
+    QTest::mouseClick(host.get(), Qt::LeftButton, Qt::NoModifier, inside);
+    Press(inside);
+    Move(inside + QPoint(0, 20));  // along the band: no new value
+    Release(inside + QPoint(0, 20));
+    EXPECT_EQ(changes.Count, 0);
+    Drag(inside, inside + QPoint(30, 0), Qt::LeftButton, 1);
+    // The start and then the end moved.
+    EXPECT_EQ(changes.Count, 2);
+}
+
 TEST_F(ColorLineMouseTest, AResizableStartEdgeDragsAndTheBandFollows)
 {
     TColorBandTool* band = AddBand(1, 3);
