@@ -18,6 +18,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series/ChartSeriesCopy.h"
+#include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
@@ -31,6 +32,7 @@ TChangeSeriesGalleryHook ChangeSeriesGalleryHook;
 namespace {
 
 constexpr int kPictureSize = 24;
+constexpr std::uint32_t kPictureSeed = 24;
 
 std::map<const TClassInfo*, QImage>& PictureCache()
 {
@@ -48,6 +50,11 @@ bool LoadNearestClassBitmap(const TClassInfo& info, QImage& picture)
 QImage RenderGalleryLook(const TClassInfo& seriesClass)
 {
     if (!seriesClass.InheritsFrom(TChartSeries::StaticClass())) return {};
+    // A class looks the same whenever its picture is first needed, and the program's own
+    // random sequence goes on as if no picture had been drawn.
+    const std::uint32_t seed = RandSeed;
+    const TScopeGuard restoreSeed([seed] { RandSeed = seed; });
+    SetRandSeed(kPictureSeed);
     TComponentPtr<TGalleryChart> chart(new TGalleryChart(nullptr));
     chart->AutoRepaint = false;
     chart->SetView3D(false);

@@ -11,6 +11,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/Series.h"
@@ -755,6 +756,8 @@ TEST_F(ChartListBoxTest, NamesModeListsComponentNames)
 TEST_F(ChartListBoxTest, FiveRowsLookRight)
 {
     SetRandSeed(4321);
+    // The rows take the look of the chart's canvas: the plain one here, whatever ran before.
+    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
     Add<TLineSeries>("Line1", "Temperature");
     Add<TBarSeries>("Bar1", "Rainfall")->SetColorEachPoint(true);
     Add<TPieSeries>("Pie1", "Shares");
@@ -766,6 +769,120 @@ TEST_F(ChartListBoxTest, FiveRowsLookRight)
     list->SetItemIndex(1);
     list->setFocus();
     EXPECT_TRUE(qbtest::LooksLikePicture(list->viewport()->grab().toImage(), "chart/editor/series_list.png", 100));
+}
+
+TEST_F(ChartListBoxTest, DraggingNeedsTheSwitchOn)
+{
+    ThreeLines();
+    Show();
+    list->EnableDragSeries = false;
+    const QPoint from = At(0, lcTitle), to = At(2, lcTitle);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list->viewport(), to);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(SeriesOrder(), (std::vector<std::string>{"A", "B", "C"}));
+    // A move shorter than the platform's distance is no drag either.
+    list->EnableDragSeries = true;
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list->viewport(), from + QPoint(1, 0));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from + QPoint(1, 0));
+    EXPECT_EQ(SeriesOrder(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(events.Orders.empty());
+}
+
+TEST_F(ChartListBoxTest, EveryPressTellsAndTheHandShowsOverThePictureAndColour)
+{
+    ThreeLines();
+    Show();
+    const int before = events.Others;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(1, lcTitle));
+    EXPECT_EQ(events.Others, before + 1);
+    struct Case {
+        const char* Name;
+        TChartListColumn Column;
+        bool ChangeType, ChangeColor;
+        bool Hand;
+    };
+    const Case cases[] = {
+        {"picture", lcIcon, true, true, true},       {"picture, type fixed", lcIcon, false, true, false},
+        {"colour", lcColor, true, true, true},       {"colour, colour fixed", lcColor, true, false, false},
+        {"check", lcActive, true, true, false},      {"title", lcTitle, true, true, false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        list->EnableChangeType = c.ChangeType;
+        list->EnableChangeColor = c.ChangeColor;
+        row = (row + 1) % 3;  // a move to a new place each time
+        QTest::mouseMove(list->viewport(), At(row, c.Column));
+        EXPECT_EQ(list->viewport()->cursor().shape() == Qt::PointingHandCursor, c.Hand);
+    }
+}
+
+TEST_F(ChartListBoxTest, ClassPicturesComeFromTheGalleryLookOnce)
+{
+    const QImage& bar = SeriesClassPicture(TBarSeries::StaticClass());
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar.size(), QSize(24, 24));
+    // Kept per class: the same picture again, not a new drawing; the random sequence goes on
+    // as if no picture had been drawn.
+    EXPECT_EQ(&SeriesClassPicture(TBarSeries::StaticClass()), &bar);
+    SetRandSeed(77);
+    SeriesClassPicture(TAreaSeries::StaticClass());
+    const std::uint32_t after = RandSeed;
+    SetRandSeed(77);
+    EXPECT_EQ(RandSeed, after);
+    // The bars leave colour on the white.
+    int coloured = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width(); ++x)
+            if ((bar.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) ++coloured;
+    EXPECT_GT(coloured, 24);
+    // A class that is no series has no picture.
+    EXPECT_TRUE(SeriesClassPicture(TChart::StaticClass()).isNull());
+}
+
+TEST_F(ChartListBoxTest, TheMirrorFillsOnlyOnAWindow)
+{
+    ThreeLines();
+    QComboBox loose;
+    list->SetMirror(&loose);
+    Show();
+    EXPECT_EQ(loose.count(), 0);
+    list->SetMirror(mirror);
+    list->UpdateSeries();
+    EXPECT_EQ(MirrorRows(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(mirror->itemData(1).value<quintptr>(), reinterpret_cast<quintptr>(static_cast<TCustomChartSeries*>(b)));
+}
+
+TEST_F(ChartListBoxTest, CommandsNeedAChart)
+{
+    ThreeLines();
+    int asked = 0;
+    AddSeriesFromGalleryHook = [&](QWidget*, TCustomChart*) -> TChartSeries* {
+        ++asked;
+        return nullptr;
+    };
+    ChangeSeriesGalleryHook = [&](QWidget*, TChartSeries*&) -> const TClassInfo* {
+        ++asked;
+        return nullptr;
+    };
+    EXPECT_EQ(list->AddSeriesFromGallery(), nullptr);
+    list->ChangeTypeSeries();
+    list->DeleteSeries();
+    list->CloneSeries();
+    EXPECT_FALSE(list->RenameSeries());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(chart.CountSeries(), 3);
+    // With the chart, a clone is listed through the chart's event.
+    Show();
+    list->SetItemIndex(1);
+    list->CloneSeries();
+    EXPECT_EQ(chart.CountSeries(), 4);
+    EXPECT_EQ(list->count(), 4);
+    // Freeing the chart empties the list.
+    list->SetChart(nullptr);
+    EXPECT_EQ(list->count(), 0);
 }
 
 }  // namespace
