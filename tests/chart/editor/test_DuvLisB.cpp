@@ -885,4 +885,29 @@ TEST_F(ChartListBoxTest, CommandsNeedAChart)
     EXPECT_EQ(list->count(), 0);
 }
 
+TEST_F(ChartListBoxTest, KeysActWhenTheyComeUp)
+{
+    ThreeLines();
+    Show();
+    list->AskDelete = false;
+    list->SetItemIndex(0);
+    list->setFocus();
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+    };
+    const Case cases[] = {{"delete", Qt::Key_Delete}, {"rename in place", Qt::Key_F2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = chart.CountSeries();
+        QTest::keyPress(list, c.Key);
+        EXPECT_EQ(chart.CountSeries(), before);
+        EXPECT_TRUE(!list->TitleEdit() || !list->TitleEdit()->isVisible());
+        QTest::keyRelease(list, c.Key);
+    }
+    EXPECT_EQ(chart.CountSeries(), 2);
+    ASSERT_NE(list->TitleEdit(), nullptr);
+    EXPECT_TRUE(list->TitleEdit()->isVisible());
+}
+
 }  // namespace
