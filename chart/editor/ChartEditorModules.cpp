@@ -1,6 +1,7 @@
 #include "chart/editor/ChartEditorModules.h"
 
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvSelectList.h"
@@ -20,6 +21,7 @@ void InitializeChartEditorModules()
 
 void FinalizeChartEditorModules()
 {
+    DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();
     DuvPenDlgFinalization();
