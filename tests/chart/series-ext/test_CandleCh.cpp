@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "chart/engine/ChartRegistry.h"
@@ -753,6 +754,41 @@ TEST_F(CandleTest, VolumeSubStyles)
     volume->SetGalleryLook();
     EXPECT_EQ(volume->PointCount(), 26);
     EXPECT_TRUE(volume->Pointer().InflateMargins());
+}
+
+}  // namespace
+
+namespace {
+
+// NaN and infinite prices, the largest width and empty series finish their drawing.
+TEST_F(CandleTest, HostileValuesFinishTheDrawing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    TCandleSeries* candle = Add();
+    candle->SetAutoSize(false);
+    candle->SetCandleWidth(2147483647);
+    auto* darvas = Add<TDarvasSeries>("Darvas");
+    auto* volume = Add<TVolumeSeries>("Volume");
+    Add<TDarvasSeries>("Empty");
+    const double values[] = {nan, inf, -inf, 1e308, -1e308, 5};
+    for (int i = 0; i < 6; ++i) {
+        candle->AddCandle(i, values[i], values[(i + 1) % 6], values[(i + 2) % 6], values[(i + 3) % 6]);
+        darvas->AddCandle(values[i], 1, values[i], 0, 1);
+        volume->AddPointXY(values[i], values[(i + 2) % 6], {}, clDefault);
+    }
+    for (const bool view3D : {false, true})
+        for (const TCandleStyle style : {csCandleStick, csCandleBar, csOpenClose, csLine}) {
+            chart.SetView3D(view3D);
+            candle->SetCandleStyle(style);
+            darvas->SetCandleStyle(style);
+            chart.BottomAxis()->SetAutomatic(true);
+            chart.LeftAxis()->SetAutomatic(true);
+            chart.Draw();
+            EXPECT_FALSE(SeriesCalls(chart, "Candles").empty());
+            candle->PointAtScreen(200, 150);
+            darvas->PointAtScreen(200, 150);
+            volume->PointAtScreen(200, 150);
+        }
 }
 
 }  // namespace
