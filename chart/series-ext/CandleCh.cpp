@@ -629,16 +629,14 @@ std::vector<TDarvasBox> FindDarvasBoxes(const double* high, const double* low, i
     int i = 0, state = 0, start = 0, topIndex = -1, bottomIndex = -1;
     // Every state but 0 and 6 moves i on, so the machine ends after at most 2 * count steps.
     for (;;) {
+        // Past the end every search still open closes its box.
+        if (i >= count && state >= 1 && state <= 4) state = 5;
         switch (state) {
         case 0:
             start = i;
             state = 1;
             break;
         case 1:
-            if (i >= count) {
-                state = 5;
-                break;
-            }
             top = high[i];
             topIndex = i;
             bottomIndex = i;
@@ -646,28 +644,16 @@ std::vector<TDarvasBox> FindDarvasBoxes(const double* high, const double* low, i
             if (i < count && !(high[i] >= top)) state = 2;
             break;
         case 2:
-            if (i >= count) {
-                state = 5;
-                break;
-            }
             ++i;
             if (i < count) state = high[i] >= top ? 1 : 3;
             break;
         case 3:
-            if (i >= count) {
-                state = 5;
-                break;
-            }
             bottom = low[i];
             bottomIndex = i;
             ++i;
             if (i < count) state = high[i] >= top ? 1 : low[i] <= bottom ? 3 : 4;
             break;
         case 4:
-            if (i >= count) {
-                state = 5;
-                break;
-            }
             ++i;
             if (i < count) state = high[i] >= top ? 1 : low[i] > bottom ? 5 : 3;
             break;

@@ -601,6 +601,16 @@ TEST_F(CandleTest, VolumePenColoursAlphaMarginsAndHits)
     EXPECT_EQ(calls[1].PenColor, 0x0000AA);
     EXPECT_EQ(calls[3].PenColor, 0x00AA00);
     EXPECT_EQ(calls[1].Transparency, 0);
+    // The next paint starts with the point's pen again, though the axes drew in between and the
+    // colour equals the one the last paint ended with.
+    volume->SetPointColor(0, 0x00AA00);
+    chart.Draw();
+    chart.Draw();
+    calls = SeriesCalls(chart, "Volume");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1].PenColor, 0x00AA00);
+    EXPECT_EQ(calls[1].PenVisible, true);
+    volume->SetPointColor(0, 0x0000AA);
 
     volume->LinePen().SetColor(TDuvCanvas::ColorWithAlpha(0x0000AA, 128));
     EXPECT_EQ(volume->PaintTransparency(), 50);
