@@ -126,6 +126,10 @@ int main(int argc, char** argv)
                        QVector<double>(high.begin(), high.end()), QVector<double>(low.begin(), low.end()),
                        QVector<double>(close.begin(), close.end()), true);
     const double ourFirst = benchshapes::Seconds([&] { ours = chart.CreatePanelBitmap(); });
+    // The same plot rectangle on both sides, so a pixel column holds the same bars.
+    const TRect& plotRect = chart.ChartRect;
+    plot.axisRect()->setAutoMargins(QCP::msNone);
+    plot.axisRect()->setMargins(QMargins(plotRect.Left, plotRect.Top, Width - plotRect.Right, Height - plotRect.Bottom));
     const double peerFirst = benchshapes::Seconds([&] { peer = plot.toPixmap(Width, Height); });
     std::vector<double> ourTimes, peerTimes;
     for (int run = 0; run < Runs; ++run) {
@@ -144,7 +148,6 @@ int main(int argc, char** argv)
     // Column by column across our plot rectangle, each side's envelope in our pixel rows.
     const QImage ourImage = ours->convertToFormat(QImage::Format_RGB32);
     const QImage peerImage = peer.toImage().convertToFormat(QImage::Format_RGB32);
-    const TRect& plotRect = chart.ChartRect;
     int columns = 0, agreeing = 0;
     for (int x = plotRect.Left; x < plotRect.Right; ++x) {
         const double key = chart.BottomAxis()->CalcPosPoint(x);
@@ -159,14 +162,14 @@ int main(int argc, char** argv)
         const int peerBottomHere = chart.LeftAxis()->CalcPosValue(plot.yAxis->pixelToCoord(peerBottom));
         if (std::abs(peerTopHere - ourTop) <= 2 && std::abs(peerBottomHere - ourBottom) <= 2) ++agreeing;
     }
-    if (columns == 0 || agreeing * 100 < columns * 99) {
-        std::printf("price envelopes differ: %d of %d columns agree\n", agreeing, columns);
-        return 1;
-    }
     const double ourMedian = Median(ourTimes), peerMedian = Median(peerTimes);
     std::printf("%d candles, %d x %d: candle series first %.3f s, redraw %.3f s; QCustomPlot first %.3f s, redraw "
                 "%.3f s; envelopes agree in %d of %d columns; medians of %d\n",
                 Bars, Width, Height, ourFirst, ourMedian, peerFirst, peerMedian, agreeing, columns, Runs);
+    if (columns == 0 || agreeing * 100 < columns * 99) {
+        std::printf("price envelopes differ: %d of %d columns agree\n", agreeing, columns);
+        return 1;
+    }
     std::printf("ratio: %.3f\n", ourMedian / peerMedian);
     return 0;
 }
