@@ -2,11 +2,20 @@
 
 #include "chart/series-ext/DuvSurfa.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
+#include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/BigCandl.h"
 
 void InitializeChartSeriesExtModules()
 {
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
+    CandleChInitialization();
+    BigCandlInitialization();
 }
 
-void FinalizeChartSeriesExtModules() { DuvSurfaFinalization(); }
+void FinalizeChartSeriesExtModules()
+{
+    BigCandlFinalization();
+    CandleChFinalization();
+    DuvSurfaFinalization();
+}

@@ -198,7 +198,9 @@ const TClassInfo& VolumeBarClass()
 
 bool IsVolumeBarSeries(const TChartSeries* series)
 {
-    return series && series->ClassType().InheritsFrom(VolumeBarClass());
+    // A histogram output draws bars from an origin too, whichever class makes the volume bars.
+    return series && (series->ClassType().InheritsFrom(VolumeBarClass()) ||
+                      series->ClassType().InheritsFrom(THistogramSeries::StaticClass()));
 }
 
 // ---------------------------------------------------------------- MACD

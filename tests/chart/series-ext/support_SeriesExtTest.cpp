@@ -1,5 +1,7 @@
 #include "chart/series-ext/support_SeriesExtTest.h"
 
+#include <gtest/gtest.h>
+
 #include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/tools/support_ToolsTest.h"
 
@@ -14,5 +16,18 @@ void StartSeriesExtModules()
     }();
     (void)started;
 }
+
+namespace {
+
+// Every test of the program runs with the extended series started, so tests borrowed from the
+// lower libraries see the classes this library fills in (the volume series as histogram class).
+class TStartSeriesExt : public ::testing::Environment {
+public:
+    void SetUp() override { StartSeriesExtModules(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const startSeriesExt = ::testing::AddGlobalTestEnvironment(new TStartSeriesExt);
+
+}  // namespace
 
 }  // namespace seriesexttest

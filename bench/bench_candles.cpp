@@ -1,0 +1,175 @@
+// 1,000,000 price bars (a fixed-seed random walk; each open is the previous close, high and low
+// beyond both by a random amount) drawn as flat candle sticks into a 1000 x 600 RGB32 picture,
+// against QCustomPlot's financial plottable with the same two colours, a one-pixel width, aliased
+// drawing and the same axis ranges. The first drawing after setting the data is timed cold, then
+// the median of ten full redraws (ours invalidated first, reusing no buffer; the peer replots).
+// Both pictures must show the same price envelope: in at least 99 % of the plot's pixel columns
+// the topmost and bottommost candle pixels agree within two pixels.
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <qcustomplot.h>
+
+#include "BenchShapes.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartEngineModules.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/ChartGraphicsModules.h"
+#include "chart/series-ext/CandleCh.h"
+#include "chart/series/ChartSeriesModules.h"
+
+namespace {
+constexpr int Bars = 1000000, Width = 1000, Height = 600, Runs = 10;
+const QRgb Up = qRgb(0, 160, 0), Down = qRgb(200, 0, 0);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+TColor ChartColor(QRgb rgb) { return static_cast<TColor>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16); }
+
+bool IsCandle(QRgb p)
+{
+    p |= 0xFF000000u;
+    return p == Up || p == Down;
+}
+
+// The topmost and bottommost candle pixel of a column; -1 and -1 without one.
+std::pair<int, int> Extent(const QImage& image, int x)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        if (IsCandle(image.pixel(x, y))) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    return {top, bottom};
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitializeChartGraphicsModules();
+    InitializeChartEngineModules();
+    InitializeChartSeriesModules();
+
+    std::mt19937 random(20261211);
+    std::normal_distribution<double> step(0.0, 1.0);
+    std::uniform_real_distribution<double> beyond(0.0, 2.0);
+    std::vector<double> keys(Bars), open(Bars), high(Bars), low(Bars), close(Bars);
+    double previous = 1000;
+    for (int i = 0; i < Bars; ++i) {
+        keys[i] = i;
+        open[i] = previous;
+        close[i] = previous + step(random);
+        high[i] = std::max(open[i], close[i]) + beyond(random);
+        low[i] = std::min(open[i], close[i]) - beyond(random);
+        previous = close[i];
+    }
+    const double lowest = *std::min_element(low.begin(), low.end());
+    const double highest = *std::max_element(high.begin(), high.end());
+
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, Width, Height);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    chart.BottomAxis()->Grid()->SetVisible(false);
+    chart.LeftAxis()->Grid()->SetVisible(false);
+    auto* candles = new TCandleSeries(&chart);
+    candles->SetParentChart(&chart);
+    candles->Marks().SetVisible(false);
+    candles->SetAutoSize(false);
+    candles->SetCandleWidth(1);
+    candles->SetUpCloseColor(ChartColor(Up));
+    candles->SetDownCloseColor(ChartColor(Down));
+    candles->SetBorderColor(cbSameAsCandle);
+    candles->SetHighLowColor(cbSameAsCandle);
+    chart.BottomAxis()->SetMinMax(-0.5, Bars - 0.5);
+    chart.LeftAxis()->SetMinMax(lowest, highest);
+
+    QCustomPlot plot;
+    plot.resize(Width, Height);
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    plot.xAxis->grid()->setVisible(false);
+    plot.yAxis->grid()->setVisible(false);
+    auto* financial = new QCPFinancial(plot.xAxis, plot.yAxis);
+    financial->setChartStyle(QCPFinancial::csCandlestick);
+    financial->setWidthType(QCPFinancial::wtAbsolute);
+    financial->setWidth(1);
+    financial->setTwoColored(true);
+    financial->setAntialiased(false);
+    financial->setBrushPositive(QColor::fromRgb(Up));
+    financial->setBrushNegative(QColor::fromRgb(Down));
+    financial->setPenPositive(QPen(QColor::fromRgb(Up)));
+    financial->setPenNegative(QPen(QColor::fromRgb(Down)));
+    plot.xAxis->setRange(-0.5, Bars - 0.5);
+    plot.yAxis->setRange(lowest, highest);
+
+    std::unique_ptr<QImage> ours;
+    QPixmap peer;
+    candles->SuspendUpdates();
+    for (int i = 0; i < Bars; ++i) candles->AddCandle(keys[i], open[i], high[i], low[i], close[i]);
+    candles->ResumeUpdates();
+    financial->setData(QVector<double>(keys.begin(), keys.end()), QVector<double>(open.begin(), open.end()),
+                       QVector<double>(high.begin(), high.end()), QVector<double>(low.begin(), low.end()),
+                       QVector<double>(close.begin(), close.end()), true);
+    const double ourFirst = benchshapes::Seconds([&] { ours = chart.CreatePanelBitmap(); });
+    // The same plot rectangle on both sides, so a pixel column holds the same bars.
+    const TRect& plotRect = chart.ChartRect;
+    plot.axisRect()->setAutoMargins(QCP::msNone);
+    plot.axisRect()->setMargins(QMargins(plotRect.Left, plotRect.Top, Width - plotRect.Right, Height - plotRect.Bottom));
+    const double peerFirst = benchshapes::Seconds([&] { peer = plot.toPixmap(Width, Height); });
+    std::vector<double> ourTimes, peerTimes;
+    for (int run = 0; run < Runs; ++run) {
+        ourTimes.push_back(benchshapes::Seconds([&] {
+            chart.Invalidate();
+            ours = chart.CreatePanelBitmap();
+        }));
+        peerTimes.push_back(benchshapes::Seconds([&] { peer = plot.toPixmap(Width, Height); }));
+    }
+    if (!ours || peer.isNull() || candles->PointCount() != Bars || financial->data()->size() != Bars) {
+        std::printf("no picture or missing bars: ours %d bars, peer %d bars\n", candles->PointCount(),
+                    financial->data()->size());
+        return 1;
+    }
+
+    // Column by column across our plot rectangle, each side's envelope in our pixel rows.
+    const QImage ourImage = ours->convertToFormat(QImage::Format_RGB32);
+    const QImage peerImage = peer.toImage().convertToFormat(QImage::Format_RGB32);
+    int columns = 0, agreeing = 0;
+    for (int x = plotRect.Left; x < plotRect.Right; ++x) {
+        const double key = chart.BottomAxis()->CalcPosPoint(x);
+        const int peerX = static_cast<int>(std::lround(plot.xAxis->coordToPixel(key)));
+        if (peerX < 0 || peerX >= peerImage.width()) continue;
+        const auto [ourTop, ourBottom] = Extent(ourImage, x);
+        const auto [peerTop, peerBottom] = Extent(peerImage, peerX);
+        if (ourTop < 0 && peerTop < 0) continue;
+        ++columns;
+        if (ourTop < 0 || peerTop < 0) continue;
+        const int peerTopHere = chart.LeftAxis()->CalcPosValue(plot.yAxis->pixelToCoord(peerTop));
+        const int peerBottomHere = chart.LeftAxis()->CalcPosValue(plot.yAxis->pixelToCoord(peerBottom));
+        if (std::abs(peerTopHere - ourTop) <= 2 && std::abs(peerBottomHere - ourBottom) <= 2) ++agreeing;
+    }
+    const double ourMedian = Median(ourTimes), peerMedian = Median(peerTimes);
+    std::printf("%d candles, %d x %d: candle series first %.3f s, redraw %.3f s; QCustomPlot first %.3f s, redraw "
+                "%.3f s; envelopes agree in %d of %d columns; medians of %d\n",
+                Bars, Width, Height, ourFirst, ourMedian, peerFirst, peerMedian, agreeing, columns, Runs);
+    if (columns == 0 || agreeing * 100 < columns * 99) {
+        std::printf("price envelopes differ: %d of %d columns agree\n", agreeing, columns);
+        return 1;
+    }
+    std::printf("ratio: %.3f\n", ourMedian / peerMedian);
+    return 0;
+}

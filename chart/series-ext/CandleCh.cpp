@@ -1,0 +1,929 @@
+#include "chart/series-ext/CandleCh.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "chart/editor/DuvProCo.h"
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvConst.h"
+#include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
+
+namespace {
+
+std::string GalleryFinancial = "Financial";
+std::string SubNoOpen = "No Open", SubNoClose = "No Close", SubOrigin = "Origin";
+
+TRect Ordered(TRect r)
+{
+    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+    if (r.Left > r.Right) std::swap(r.Left, r.Right);
+    return r;
+}
+
+bool OnVertical(int x, int y0, int y1, int px, int py)
+{
+    return px == x && py >= std::min(y0, y1) && py <= std::max(y0, y1);
+}
+
+bool OnHorizontal(int y, int x0, int x1, int px, int py)
+{
+    return py == y && px >= std::min(x0, x1) && px <= std::max(x0, x1);
+}
+
+// Screen positions of far or hostile values stay inside int.
+int ClampPixel(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- computing
+
+std::vector<bool> CandleUpDown(const double* open, const double* close, int count, TCandleColorStyle style)
+{
+    std::vector<bool> up(static_cast<std::size_t>(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        const bool previous = i > 0 ? up[static_cast<std::size_t>(i - 1)] : true;
+        bool result;
+        if (style == cssRelativeToClose && i > 0)
+            result = close[i] > close[i - 1] ? true : close[i] < close[i - 1] ? false : previous;
+        else if (close[i] > open[i])
+            result = true;
+        else if (close[i] < open[i])
+            result = false;
+        else if (i == 0)
+            result = true;
+        else
+            result = close[i] > close[i - 1] ? true : close[i] < close[i - 1] ? false : previous;
+        up[static_cast<std::size_t>(i)] = result;
+    }
+    return up;
+}
+
+int MeasuredCandleWidth(const std::vector<int>& xs, int fallback)
+{
+    // A lone point has no spacing to measure.
+    if (xs.size() < 2) return fallback;
+    long long smallest = LLONG_MAX;
+    const std::size_t gaps = std::min<std::size_t>(10, xs.size() - 1);
+    // Absolute: on an inverted axis every difference is negative.
+    for (std::size_t i = 1; i <= gaps; ++i)
+        smallest = std::min(smallest, std::llabs(static_cast<long long>(xs[i]) - xs[i - 1]));
+    return static_cast<int>(std::clamp<long long>(smallest / 2, 1, INT_MAX));
+}
+
+// ---------------------------------------------------------------- candle series
+
+TCandleSeries::TCandleSeries(TComponent* owner)
+    : TOHLCSeries(owner),
+      downGradient_(std::make_unique<TDuvGradient>([this](TObject*) { RequestRepaint(); })),
+      highLowPen_(std::make_unique<TDuvPen>([this](TObject*) { RequestRepaint(); })),
+      upGradient_(std::make_unique<TDuvGradient>([this](TObject*) { RequestRepaint(); }))
+{
+    upGradient_->InitColors(clWhite, upGradient_->EndColor());
+    downGradient_->InitColors(clRed, downGradient_->EndColor());
+    highLowPen_->SetColor(clDefault);
+    highLowPen_->InitEndStyle(esSquare);
+    Pointer().InitVisible(true);
+    Pointer().SetDraw3D(true);
+}
+
+TCandleSeries::~TCandleSeries() = default;
+
+void TCandleSeries::DeclareProperties(TPropertyDeclarer<TCandleSeries>& p)
+{
+    using S = TCandleSeries;
+    p.Boolean("AutoSize", &S::AutoSize, &S::SetAutoSize).Default(true);
+    p.Enum("BorderColor", &S::BorderColor, &S::SetBorderColor).Default(cbUseColor);
+    p.Enum("CandleStyle", &S::CandleStyle, &S::SetCandleStyle).Default(csCandleStick);
+    p.Integer("CandleWidth", &S::CandleWidth, &S::SetCandleWidth).Default(4);
+    p.Enum("ColorStyle", &S::ColorStyle, &S::SetColorStyle).Default(cssRelativeToOpen);
+    p.Boolean("Draw3D", &S::Draw3D, &S::SetDraw3D).Default(true);
+    p.Boolean("Dark3D", &S::Dark3D, &S::SetDark3D).Default(true);
+    p.Color("DownCloseColor", &S::DownCloseColor, &S::SetDownCloseColor).Default(clRed);
+    p.Object("DownCloseGradient", &S::DownCloseGradient, &S::SetDownCloseGradient);
+    p.Enum("HighLowColor", &S::HighLowColor, &S::SetHighLowColor).Default(cbUseColor);
+    p.Object("HighLowPen", &S::HighLowPen, &S::SetHighLowPen);
+    p.Color("OpenTickColor", &S::OpenTickColor, &S::SetOpenTickColor).Default(clNone);
+    p.Color("CloseTickColor", &S::CloseTickColor, &S::SetCloseTickColor).Default(clNone);
+    p.Boolean("ShowCloseTick", &S::ShowCloseTick, &S::SetShowCloseTick).Default(true);
+    p.Boolean("ShowOpenTick", &S::ShowOpenTick, &S::SetShowOpenTick).Default(true);
+    p.Color("UpCloseColor", &S::UpCloseColor, &S::SetUpCloseColor).Default(clWhite);
+    p.Object("UpCloseGradient", &S::UpCloseGradient, &S::SetUpCloseGradient);
+    p.Object("Pen", &S::CandlePen, &S::SetCandlePen);
+    p.Boolean("RemoveGaps", &S::RemoveGaps, &S::SetRemoveGaps).Default(false);
+}
+
+void TCandleSeries::SetBorderColor(TCandleBorderColor value)
+{
+    if (borderColor_ == value) return;
+    borderColor_ = value;
+    RequestRepaint();
+}
+
+void TCandleSeries::SetHighLowColor(TCandleBorderColor value)
+{
+    if (highLowColor_ == value) return;
+    highLowColor_ = value;
+    RequestRepaint();
+}
+
+void TCandleSeries::SetColorStyle(TCandleColorStyle value)
+{
+    if (colorStyle_ == value) return;
+    colorStyle_ = value;
+    upStale_ = true;
+    RequestRepaint();
+}
+
+void TCandleSeries::SetCandleStyle(TCandleStyle value)
+{
+    if (candleStyle_ == value) return;
+    candleStyle_ = value;
+    Pointer().SetVisible(value != csLine);
+    RequestRepaint();
+}
+
+void TCandleSeries::SetUpCloseColor(TColor value) { upGradient_->SetStartColor(value); }
+
+void TCandleSeries::SetDownCloseColor(TColor value) { downGradient_->SetStartColor(value); }
+
+void TCandleSeries::SetRemoveGaps(bool value)
+{
+    if (removeGaps_ == value) return;
+    removeGaps_ = value;
+    // The X position is then the index: the X list's order says nothing about what is visible.
+    ComputeVisiblePoints = !value;
+    RequestRepaint();
+}
+
+void TCandleSeries::NotifyDataChanged()
+{
+    upStale_ = true;
+    TOHLCSeries::NotifyDataChanged();
+}
+
+bool TCandleSeries::Is3DChart() const { return ParentChart() && ParentChart()->View3D(); }
+
+// ---------------------------------------------------------------- prepared block
+
+int TCandleSeries::GetPointScreenX(int index)
+{
+    return removeGaps_ ? ValueToScreenX(index) : ValueToScreenX(DateValues()->GetValueAt(index));
+}
+
+int TCandleSeries::GetPointScreenY(int index) { return ValueToScreenY(CloseValues()->GetValueAt(index)); }
+
+void TCandleSeries::CalcPosValues()
+{
+    positions_.clear();
+    posFirst_ = FirstVisibleIndex;
+    if (!ParentChart() || FirstVisibleIndex < 0 || LastVisibleIndex < FirstVisibleIndex) return;
+    const int last = std::min(LastVisibleIndex, PointCount() - 1);
+    if (last < FirstVisibleIndex) return;
+    positions_.resize(static_cast<std::size_t>(last - FirstVisibleIndex + 1));
+    const double* dates = DateValues()->Values();
+    const double* opens = OpenValues()->Values();
+    const double* closes = CloseValues()->Values();
+    const double* highs = HighValues()->Values();
+    const double* lows = LowValues()->Values();
+    for (int i = FirstVisibleIndex; i <= last; ++i) {
+        TCandlePos& p = positions_[static_cast<std::size_t>(i - FirstVisibleIndex)];
+        p.X = ValueToScreenX(removeGaps_ ? i : dates[i]);
+        p.Open = ValueToScreenY(opens[i]);
+        p.Close = ValueToScreenY(closes[i]);
+        p.High = ValueToScreenY(highs[i]);
+        p.Low = ValueToScreenY(lows[i]);
+    }
+}
+
+void TCandleSeries::CalcUpDown()
+{
+    up_ = CandleUpDown(OpenValues()->Values(), CloseValues()->Values(), PointCount(), colorStyle_);
+    upStale_ = false;
+}
+
+TCandlePos TCandleSeries::PositionOf(int index)
+{
+    const int offset = index - posFirst_;
+    if (offset >= 0 && offset < static_cast<int>(positions_.size())) return positions_[static_cast<std::size_t>(offset)];
+    TCandlePos p;
+    p.X = GetPointScreenX(index);
+    p.Open = ValueToScreenY(OpenValues()->GetValueAt(index));
+    p.Close = ValueToScreenY(CloseValues()->GetValueAt(index));
+    p.High = ValueToScreenY(HighValues()->GetValueAt(index));
+    p.Low = ValueToScreenY(LowValues()->GetValueAt(index));
+    return p;
+}
+
+bool TCandleSeries::IsUp(int index)
+{
+    if (upStale_ || static_cast<int>(up_.size()) != PointCount()) CalcUpDown();
+    return index < 0 || index >= static_cast<int>(up_.size()) || up_[static_cast<std::size_t>(index)];
+}
+
+TColor TCandleSeries::CandleColor(int index)
+{
+    if (StoredPointColor(index) != clDefault) return GetPointColor(index);
+    return IsUp(index) ? upGradient_->StartColor() : downGradient_->StartColor();
+}
+
+TColor TCandleSeries::GetLegendItemColor(int index) const { return const_cast<TCandleSeries*>(this)->CandleColor(index); }
+
+// ---------------------------------------------------------------- values and width
+
+double TCandleSeries::MaxXValue() { return removeGaps_ ? PointCount() - 1 : TOHLCSeries::MaxXValue(); }
+
+double TCandleSeries::MinXValue() { return removeGaps_ ? 0 : TOHLCSeries::MinXValue(); }
+
+double TCandleSeries::MaxYValue()
+{
+    return candleStyle_ == csLine ? CloseValues()->GetMaximum() : TOHLCSeries::MaxYValue();
+}
+
+double TCandleSeries::MinYValue()
+{
+    return candleStyle_ == csLine ? CloseValues()->GetMinimum() : TOHLCSeries::MinYValue();
+}
+
+void TCandleSeries::PrepareToDraw()
+{
+    TOHLCSeries::PrepareToDraw();
+    drawnWidth_ = candleWidth_ == 0 ? 4 : candleWidth_;
+}
+
+void TCandleSeries::AdjustAxisLimits(TChartAxis* axis, int& left, int& top, int& right, int& bottom)
+{
+    TOHLCSeries::AdjustAxisLimits(axis, left, top, right, bottom);
+    if (!axis || axis != HorizAxisObject() || PointCount() == 0) return;
+    if (autoSize_ || candleWidth_ == 0) {
+        const int n = std::min(11, PointCount());
+        std::vector<int> xs(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = GetPointScreenX(i);
+        drawnWidth_ = MeasuredCandleWidth(xs, candleWidth_ == 0 ? 4 : candleWidth_);
+    }
+    if (!Pointer().InflateMargins()) return;
+    if (axis->AutomaticMinimum()) left = std::max(left, drawnWidth_);
+    if (axis->AutomaticMaximum()) right = std::max(right, drawnWidth_);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void TCandleSeries::DrawAllPoints()
+{
+    CalcPosValues();
+    CalcUpDown();
+    TOHLCSeries::DrawAllPoints();
+}
+
+void TCandleSeries::ApplyHighLowPen(TColor color, bool hover)
+{
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    if (!hover) {
+        if (highLowColor_ == cbSameAsCandle)
+            canvas.AssignPenColor(*highLowPen_, color);
+        else if (highLowPen_->Color() == clDefault)
+            canvas.AssignPenColor(*highLowPen_, CandlePen()->Color());
+        else
+            canvas.AssignPen(*highLowPen_);
+    }
+    canvas.SetBackMode(TRANSPARENT);
+}
+
+void TCandleSeries::ApplyBodyPen(TColor color, bool useColor, bool hover)
+{
+    if (hover) return;
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    TDuvPen& pen = *CandlePen();
+    if (!pen.Visible()) {
+        canvas.Pen().SetStyle(psClear);
+        canvas.ApplyPen();
+    } else {
+        canvas.AssignPenColor(pen, useColor ? color : pen.Color());
+    }
+}
+
+void TCandleSeries::PaintGradient(int index, const TRect& rect, int z)
+{
+    if (!upGradient_->Visible() && !downGradient_->Visible()) return;
+    TDuvGradient& gradient = IsUp(index) ? *upGradient_ : *downGradient_;
+    if (!gradient.Visible()) return;
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    TRect face = Ordered(rect);
+    if (Is3DChart()) canvas.ProjectedBounds(face, z, face);
+    gradient.Draw(canvas, face);
+    canvas.Brush().SetStyle(bsClear);
+}
+
+void TCandleSeries::DrawCandle3D(int index, const TCandlePos& p, TColor color, bool hover)
+{
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
+    const int top = std::min(p.Open, p.Close), bottom = std::max(p.Open, p.Close);
+    ApplyHighLowPen(color, hover);
+    if (candleStyle_ == csCandleStick) canvas.VertLine3D(p.X, bottom, p.Low, MiddleZ);
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(color);
+    ApplyBodyPen(color, p.Open == p.Close, hover);
+    const TRect body{p.X - wl, top, p.X + wr, bottom};
+    TSeriesPointer& pointer = Pointer();
+    TVisualsList* visuals = PeekVisuals();
+    if (auto* visual = visuals ? dynamic_cast<TSeriesVisual*>(visuals->GetVisual(index)) : nullptr) {
+        visual->FormatVisual(body, pointer.StartZ(), pointer.EndZ(), *CandlePen(), Brush(), Transparency(), color);
+        visual->DrawVisual(canvas);
+    } else {
+        canvas.Cube(body.Left, body.Right, body.Top, body.Bottom, pointer.StartZ(), pointer.EndZ(), pointer.Dark3D(), 0);
+    }
+    PaintGradient(index, body, pointer.Draw3D() ? pointer.StartZ() : MiddleZ);
+    ApplyHighLowPen(color, hover);
+    if (candleStyle_ == csCandleStick) canvas.VertLine3D(p.X, top, p.High, MiddleZ);
+}
+
+void TCandleSeries::DrawCandleFlat(int index, const TCandlePos& p, TColor color, bool hover)
+{
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    const bool is3D = Is3DChart();
+    const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
+    ApplyHighLowPen(color, hover);
+    if (candleStyle_ == csCandleStick) {
+        if (is3D)
+            canvas.VertLine3D(p.X, p.High, p.Low, MiddleZ);
+        else
+            canvas.VertLine(p.X, p.High, p.Low);
+    }
+    int yOpen = p.Open, yClose = p.Close;
+    if (yOpen == yClose) --yClose;
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(color);
+    ApplyBodyPen(color, borderColor_ == cbSameAsCandle, hover);
+    if (is3D) {
+        const TRect body{p.X - wl, yOpen, p.X + wr, yClose};
+        PaintGradient(index, body, MiddleZ);
+        canvas.RectangleWithZ(body, MiddleZ);
+        return;
+    }
+    if (!CandlePen()->Visible()) (yOpen < yClose ? yOpen : yClose) -= 1;
+    const TRect body{p.X - wl, yOpen, p.X + wr + 1, yClose};
+    PaintGradient(index, body, MiddleZ);
+    canvas.RectangleRect(body);
+}
+
+void TCandleSeries::DrawBar(const TCandlePos& p, TColor color, bool hover)
+{
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    const bool is3D = Is3DChart();
+    const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
+    canvas.SetBackMode(TRANSPARENT);
+    if (!hover) canvas.AssignPenColor(*CandlePen(), color);
+    auto vertical = [&](int x, int y0, int y1) {
+        if (is3D)
+            canvas.VertLine3D(x, y0, y1, MiddleZ);
+        else
+            canvas.VertLine(x, y0, y1);
+    };
+    auto horizontal = [&](int x0, int x1, int y) {
+        if (is3D)
+            canvas.HorizLine3D(x0, x1, y, MiddleZ);
+        else
+            canvas.HorizLine(x0, x1, y);
+    };
+    vertical(p.X, p.Low, p.High);
+    if (showOpenTick_) {
+        if (openTickColor_ != clNone && !hover) canvas.AssignPenColor(*CandlePen(), openTickColor_);
+        horizontal(p.X, p.X - wl - 1, p.Open);
+    }
+    if (showCloseTick_) {
+        if (closeTickColor_ != clNone && !hover) canvas.AssignPenColor(*CandlePen(), closeTickColor_);
+        horizontal(p.X, p.X + wr + 1, p.Close);
+    }
+}
+
+void TCandleSeries::DrawCloseLine(int index, const TCandlePos& p, TColor color, bool hover)
+{
+    const TPoint point{p.X, p.Close};
+    if (index == FirstIndexInDrawOrder()) {
+        lastLine_ = point;
+        return;
+    }
+    if (IsNullPoint(index)) return;
+    const int previous = DrawForwardOnAxis() ? index - 1 : index + 1;
+    if (previous >= 0 && previous < PointCount() && !IsNullPoint(previous)) {
+        TCanvas3D& canvas = ParentChart()->Canvas();
+        if (!hover) canvas.AssignPenColor(*CandlePen(), color);
+        canvas.SetBackMode(TRANSPARENT);
+        if (Is3DChart())
+            canvas.LineWithZ(lastLine_.X, lastLine_.Y, point.X, point.Y, MiddleZ);
+        else
+            canvas.Line(lastLine_.X, lastLine_.Y, point.X, point.Y);
+    }
+    lastLine_ = point;
+}
+
+void TCandleSeries::DrawPoint(int index)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    // The close line keeps its first point even when that point is null.
+    if (IsNullPoint(index) && !(candleStyle_ == csLine && index == FirstIndexInDrawOrder())) return;
+    if (OnGetPointerStyle) OnGetPointerStyle(this, index);
+    TCanvas3D& canvas = chart->Canvas();
+    Pointer().PreparePen(canvas, clDefault);
+    const TCandlePos p = PositionOf(index);
+    TDuvBlend* blend = nullptr;
+    if (Transparency() > 0) {
+        const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
+        TRect area;
+        if (!canvas.NativeBlending) {
+            area = Ordered(TRect{p.X - wl - 1, std::min({p.High, p.Low, p.Open, p.Close}) - 1, p.X + wr + 2,
+                                 std::max({p.High, p.Low, p.Open, p.Close}) + 1});
+            if (Is3DChart()) canvas.ProjectedBounds(area, MiddleZ, area);
+        }
+        blend = canvas.BeginBlending(area, Transparency());
+    }
+    const TScopeGuard endBlend([&] {
+        if (blend) canvas.EndBlending(blend);
+    });
+    const TColor color = CandleColor(index);
+    const bool hover = ApplyHoverPen(index);
+    switch (candleStyle_) {
+    case csCandleStick:
+    case csOpenClose:
+        if (Is3DChart() && Pointer().Draw3D())
+            DrawCandle3D(index, p, color, hover);
+        else
+            DrawCandleFlat(index, p, color, hover);
+        break;
+    case csCandleBar: DrawBar(p, color, hover); break;
+    case csLine: DrawCloseLine(index, p, color, hover); break;
+    }
+}
+
+void TCandleSeries::PaintLegendSymbol(int, const TRect& r)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    TCanvas3D& canvas = chart->Canvas();
+    const int a = (r.Right - r.Left) / 5 - 1, c = (r.Bottom - r.Top) / 5;
+    canvas.Rectangle(r.Left + a, r.Top + c, r.Right - a, r.Bottom - c);
+    const int x = (r.Left + r.Right) / 2;
+    canvas.VertLine(x, r.Top, r.Top + c - 1);
+    canvas.VertLine(x, r.Bottom, r.Bottom - c + 1);
+}
+
+// ---------------------------------------------------------------- hit tests
+
+TRect TCandleSeries::BodyRect(const TCandlePos& p) const
+{
+    const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
+    if (Is3DChart() && Pointer().Draw3D())
+        return {p.X - wl, std::min(p.Open, p.Close), p.X + wr, std::max(p.Open, p.Close)};
+    int yOpen = p.Open, yClose = p.Close;
+    if (yOpen == yClose) --yClose;
+    if (Is3DChart()) return Ordered({p.X - wl, yOpen, p.X + wr, yClose});
+    if (!CandlePen()->Visible()) (yOpen < yClose ? yOpen : yClose) -= 1;
+    return Ordered({p.X - wl, yOpen, p.X + wr + 1, yClose});
+}
+
+bool TCandleSeries::IsPointInChartRect(int index)
+{
+    if (candleStyle_ == csLine || !ParentChart()) return false;
+    const TRect body = BodyRect(PositionOf(index));
+    const TRect& chart = ParentChart()->ChartRect;
+    return body.Left <= chart.Right && body.Right >= chart.Left && body.Top <= chart.Bottom && body.Bottom >= chart.Top;
+}
+
+bool TCandleSeries::PointHit(int index, const TCandlePos& p, int x, int y)
+{
+    const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
+    switch (candleStyle_) {
+    case csCandleStick:
+    case csOpenClose: {
+        if (candleStyle_ == csCandleStick) {
+            if (Is3DChart() && Pointer().Draw3D()) {
+                const int top = std::min(p.Open, p.Close), bottom = std::max(p.Open, p.Close);
+                if (OnVertical(p.X, bottom, p.Low, x, y) || OnVertical(p.X, top, p.High, x, y)) return true;
+            } else if (OnVertical(p.X, p.High, p.Low, x, y)) {
+                return true;
+            }
+        }
+        return PointInRect(BodyRect(p), x, y);
+    }
+    case csCandleBar:
+        return OnVertical(p.X, p.Low, p.High, x, y) || (showOpenTick_ && OnHorizontal(p.Open, p.X, p.X - wl - 1, x, y)) ||
+               (showCloseTick_ && OnHorizontal(p.Close, p.X, p.X + wr + 1, x, y));
+    case csLine: {
+        const TPoint point{p.X, p.Close};
+        bool hit = false;
+        if (index == FirstVisibleIndex) {
+            lastLine_ = point;
+            return false;
+        }
+        if (IsNullPoint(index)) return false;
+        if (index > 0 && !IsNullPoint(index - 1)) hit = PointOnSegmentTolerance({x, y}, lastLine_, point, 0);
+        lastLine_ = point;
+        return hit;
+    }
+    }
+    return false;
+}
+
+int TCandleSeries::PointAtScreen(int x, int y)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || FirstVisibleIndex == -1 || LastVisibleIndex < FirstVisibleIndex) return -1;
+    if (chart->View3D()) chart->Canvas().Unproject(x, y, Pointer().StartZ());
+    CalcPosValues();
+    for (int i = FirstVisibleIndex; i <= LastVisibleIndex && i < PointCount(); ++i) {
+        if (IsNullPoint(i) && candleStyle_ != csLine) continue;
+        if (PointHit(i, PositionOf(i), x, y)) return i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- format and gallery
+
+void TCandleSeries::AssignFormat(const TCustomChartSeries* source)
+{
+    if (const auto* other = dynamic_cast<const TCandleSeries*>(source)) {
+        autoSize_ = other->autoSize_;
+        borderColor_ = other->borderColor_;
+        candleWidth_ = other->candleWidth_;
+        candleStyle_ = other->candleStyle_;
+        colorStyle_ = other->colorStyle_;
+        upGradient_->Assign(other->upGradient_.get());
+        downGradient_->Assign(other->downGradient_.get());
+        highLowPen_->Assign(other->highLowPen_.get());
+        highLowColor_ = other->highLowColor_;
+        showOpenTick_ = other->showOpenTick_;
+        showCloseTick_ = other->showCloseTick_;
+        upStale_ = true;
+    }
+    TOHLCSeries::AssignFormat(source);
+}
+
+void TCandleSeries::ListSubGalleryStyles(const TSubGalleryCallback& callback)
+{
+    TOHLCSeries::ListSubGalleryStyles(callback);
+    for (const std::string* text : {&DuvMsgGalleryBar, &SubNoOpen, &SubNoClose, &DuvMsgSubNoBorder, &DuvMsgSubLine})
+        callback(*text);
+}
+
+void TCandleSeries::ApplySubGalleryStyle(int index)
+{
+    SetGalleryView3D(ParentChart() && ParentChart()->View3D());
+    CandlePen()->SetVisible(true);
+    SetShowOpenTick(true);
+    SetShowCloseTick(true);
+    switch (index) {
+    case 0: SetCandleStyle(csCandleStick); break;
+    case 1: SetCandleStyle(csCandleBar); break;
+    case 2:
+        SetCandleStyle(csCandleBar);
+        SetShowOpenTick(false);
+        break;
+    case 3:
+        SetCandleStyle(csCandleBar);
+        SetShowCloseTick(false);
+        break;
+    case 4:
+        SetCandleStyle(csCandleStick);
+        CandlePen()->SetVisible(false);
+        break;
+    case 5: SetCandleStyle(csLine); break;
+    default: break;
+    }
+}
+
+void TCandleSeries::SetGalleryView3D(bool value)
+{
+    TOHLCSeries::SetGalleryView3D(value);
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    SetDownCloseColor(chart->ColorFromPalette(2));
+    SetUpCloseColor(chart->ColorFromPalette(5));
+}
+
+void TCandleSeries::SetGalleryLook()
+{
+    TOHLCSeries::SetGalleryLook();
+    SetColorEachPoint(true);
+    CandlePen()->SetWidth(2);
+    SetCandleWidth(12);
+    SetAutoSize(true);
+    SetRemoveGaps(true);
+}
+
+// ---------------------------------------------------------------- Darvas boxes
+
+std::vector<TDarvasBox> FindDarvasBoxes(const double* high, const double* low, int count)
+{
+    std::vector<TDarvasBox> boxes;
+    if (count <= 0) return boxes;
+    double top = *std::min_element(high, high + count);
+    double bottom = *std::max_element(low, low + count);
+    int i = 0, state = 0, start = 0, topIndex = -1, bottomIndex = -1;
+    // Every state but 0 and 6 moves i on, so the machine ends after at most 2 * count steps.
+    for (;;) {
+        // Past the end every search still open closes its box.
+        if (i >= count && state >= 1 && state <= 4) state = 5;
+        switch (state) {
+        case 0:
+            start = i;
+            state = 1;
+            break;
+        case 1:
+            top = high[i];
+            topIndex = i;
+            bottomIndex = i;
+            ++i;
+            if (i < count && !(high[i] >= top)) state = 2;
+            break;
+        case 2:
+            ++i;
+            if (i < count) state = high[i] >= top ? 1 : 3;
+            break;
+        case 3:
+            bottom = low[i];
+            bottomIndex = i;
+            ++i;
+            if (i < count) state = high[i] >= top ? 1 : low[i] <= bottom ? 3 : 4;
+            break;
+        case 4:
+            ++i;
+            if (i < count) state = high[i] >= top ? 1 : low[i] > bottom ? 5 : 3;
+            break;
+        case 5:
+            if (i >= count) {
+                state = 6;
+                break;
+            }
+            ++i;
+            if (i < count && (high[i] > top || low[i] < bottom)) state = 6;
+            break;
+        case 6:
+            boxes.push_back({start, topIndex, i < count ? i : count - 1, bottomIndex});
+            if (i >= count) return boxes;
+            state = 0;
+            break;
+        }
+    }
+}
+
+TDarvasSeries::TDarvasSeries(TComponent* owner)
+    : TCandleSeries(owner),
+      boxBrush_(std::make_unique<TDuvBrush>([this](TObject*) { RequestRepaint(); })),
+      boxPen_(std::make_unique<TDuvPen>([this](TObject*) { RequestRepaint(); }))
+{
+    boxBrush_->SetBackColor(clDefault);
+}
+
+TDarvasSeries::~TDarvasSeries() = default;
+
+void TDarvasSeries::DeclareProperties(TPropertyDeclarer<TDarvasSeries>& p)
+{
+    using S = TDarvasSeries;
+    p.Object("BoxBrush", &S::BoxBrush, &S::SetBoxBrush);
+    p.Object("BoxPen", &S::BoxPen, &S::SetBoxPen);
+    p.Integer("BoxTransparency", &S::BoxTransparency, &S::SetBoxTransparency).Default(70);
+    p.Object("Brush", [](const S& s) { return &s.Brush(); }, &S::SetBrush);
+}
+
+void TDarvasSeries::AssignFormat(const TCustomChartSeries* source)
+{
+    if (const auto* other = dynamic_cast<const TDarvasSeries*>(source)) {
+        boxBrush_->Assign(other->boxBrush_.get());
+        boxPen_->Assign(other->boxPen_.get());
+        boxTransparency_ = other->boxTransparency_;
+    }
+    TCandleSeries::AssignFormat(source);
+}
+
+void TDarvasSeries::DrawAllPoints()
+{
+    TCandleSeries::DrawAllPoints();
+    boxes_ = FindDarvasBoxes(HighValues()->Values(), LowValues()->Values(), PointCount());
+    boxRects_.clear();
+    boxRects_.reserve(boxes_.size());
+    for (const TDarvasBox& box : boxes_)
+        boxRects_.push_back({GetPointScreenX(box.Start), ValueToScreenY(HighValues()->GetValueAt(box.Top)),
+                             GetPointScreenX(box.End), ValueToScreenY(LowValues()->GetValueAt(box.Bottom))});
+    DrawBoxes();
+}
+
+void TDarvasSeries::DrawBoxes()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || boxRects_.empty()) return;
+    TCanvas3D& canvas = chart->Canvas();
+    const bool is3D = chart->View3D();
+    const int percent = std::max(boxTransparency_, Transparency());
+    TDuvBlend* blend = boxTransparency_ > 0 ? canvas.BeginBlending(TRect{}, percent) : nullptr;
+    const TScopeGuard endBlend([&] {
+        if (blend) canvas.EndBlending(blend);
+    });
+    canvas.AssignPen(*boxPen_);
+    const TColor back = boxBrush_->BackColor() == clDefault ? chart->ColorFromPalette(1) : boxBrush_->BackColor();
+    for (std::size_t k = 0; k < boxRects_.size(); ++k) {
+        const TRect& r = boxRects_[k];
+        if (blend) {
+            TRect area = r;
+            if (is3D) canvas.ProjectedBounds(r, StartZ, area);
+            // Each box is its own blend step, so overlapping boxes are equally translucent.
+            blend->SetRectangle(area);
+        }
+        canvas.AssignBrushColor(*boxBrush_, boxBrush_->Color(), back);
+        if (is3D)
+            canvas.RectangleWithZ(r, StartZ);
+        else
+            canvas.RectangleRect(r);
+        if (blend && k + 1 < boxRects_.size()) blend->BlendOnto(percent);
+    }
+}
+
+// ---------------------------------------------------------------- volume series
+
+TVolumeSeries::TVolumeSeries(TComponent* owner) : TCustomSeries(owner)
+{
+    SetDrawArea(false);
+    InitClickableLine(false);
+    Pointer().InitVisible(false);
+}
+
+void TVolumeSeries::DeclareProperties(TPropertyDeclarer<TVolumeSeries>& p)
+{
+    using S = TVolumeSeries;
+    p.Object("LinePen", [](const S& s) { return &s.LinePen(); }, &S::SetLinePen);
+    p.Boolean("UseYOrigin", &S::UseYOrigin, &S::SetUseYOrigin).Default(false);
+    p.Object("VolumeValues", &S::VolumeValues, &S::SetVolumeValues).NotStored();
+    p.Float("YOrigin", &S::YOrigin, &S::SetYOrigin);
+}
+
+void TVolumeSeries::SetSeriesColor(TColor value)
+{
+    TCustomSeries::SetSeriesColor(value);
+    LinePen().SetColor(value);
+}
+
+void TVolumeSeries::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TVolumeSeries*>(source)) {
+        useYOrigin_ = other->useYOrigin_;
+        yOrigin_ = other->yOrigin_;
+    }
+    TCustomSeries::Assign(source);
+}
+
+void TVolumeSeries::AssignFormat(const TCustomChartSeries* source)
+{
+    TCustomSeries::AssignFormat(source);
+    Pen().SetVisible(true);
+}
+
+int TVolumeSeries::BasePosition() const
+{
+    if (useYOrigin_) return ValueToScreenY(yOrigin_);
+    const TChartAxis* axis = VertAxisObject();
+    if (!axis) return 0;
+    // The end where the axis' minimum lies.
+    return axis->Inverted() ? axis->PixelStart : axis->PixelEnd;
+}
+
+int TVolumeSeries::PaintTransparency() const
+{
+    const int alpha = static_cast<int>(Rnd(TDuvCanvas::ColorAlpha(LinePen().Color()) / 2.55));
+    return std::max(Transparency(), alpha);
+}
+
+void TVolumeSeries::ApplyLinePen(bool force, TColor color)
+{
+    // A forced application always happens: the canvas pen may have changed since the last point.
+    if (!force && color == lastPenColor_) return;
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    canvas.AssignPenColor(LinePen(), color);
+    canvas.SetBackMode(TRANSPARENT);
+    lastPenColor_ = color;
+}
+
+void TVolumeSeries::DrawAllPoints()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    TCanvas3D& canvas = chart->Canvas();
+    const int percent = PaintTransparency();
+    TDuvBlend* blend = percent > 0 ? canvas.BeginBlending(canvas.NativeBlending ? TRect{} : chart->ChartRect, percent)
+                                   : nullptr;
+    const TScopeGuard endBlend([&] {
+        if (blend) canvas.EndBlending(blend);
+    });
+    TCustomSeries::DrawAllPoints();
+}
+
+void TVolumeSeries::DrawPoint(int index)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    const TDuvSelected* selected = PeekSelected();
+    const bool hovering = selected && selected->HoverIndex() != -1;
+    ApplyLinePen(hovering || index == FirstIndexInDrawOrder(), GetPointColor(index));
+    if (ApplyHoverPen(index)) lastPenColor_ = clNone;
+    TCanvas3D& canvas = chart->Canvas();
+    const int x = GetPointScreenX(index), y = GetPointScreenY(index), base = BasePosition();
+    if (chart->View3D())
+        canvas.VertLine3D(x, y, base, MiddleZ);
+    else
+        canvas.VertLine(x, base, y);
+}
+
+void TVolumeSeries::PrepareLegendCanvas(int, TColor&, TBrushStyle&)
+{
+    if (ParentChart()) ApplyLinePen(true, GetSeriesColor());
+}
+
+void TVolumeSeries::PaintLegendSymbol(int, const TRect& r)
+{
+    if (!ParentChart()) return;
+    ParentChart()->Canvas().HorizLine(r.Left, r.Right, (r.Top + r.Bottom) / 2);
+}
+
+void TVolumeSeries::GetHorizMargins(int& left, int& right)
+{
+    TCustomSeries::GetHorizMargins(left, right);
+    const int extra = static_cast<int>(Rnd(LinePen().Width() * 0.5)) + 1;
+    left += extra;
+    right += extra;
+}
+
+int TVolumeSeries::PointAtScreen(int x, int y)
+{
+    if (!ParentChart() || FirstVisibleIndex == -1) return -1;
+    const int tolerance = std::max(0, LinePen().Width() - 1);
+    const int base = BasePosition();
+    for (int i = FirstVisibleIndex; i <= LastVisibleIndex && i < PointCount(); ++i) {
+        const TPoint top{GetPointScreenX(i), GetPointScreenY(i)};
+        if (PointOnSegmentTolerance({x, y}, top, {top.X, base}, tolerance)) return i;
+    }
+    return -1;
+}
+
+void TVolumeSeries::AddRandomSamples(int count, bool)
+{
+    const TSampleRanges ranges = SampleValueRanges(count);
+    const int range = ClampPixel(Rnd(ranges.YRange)) / 15;
+    for (int k = 0; k < count; ++k) AddPointXY(ranges.StartX + k * ranges.XStep, RandomInt(range), {}, clDefault);
+}
+
+void TVolumeSeries::ListSubGalleryStyles(const TSubGalleryCallback& callback)
+{
+    TCustomSeries::ListSubGalleryStyles(callback);
+    for (const std::string* text : {&DuvMsgSubDotted, &DuvMsgSubColors, &SubOrigin}) callback(*text);
+}
+
+void TVolumeSeries::ApplySubGalleryStyle(int index)
+{
+    switch (index) {
+    case 1: LinePen().SetSmallDots(true); break;
+    case 2: SetColorEachPoint(true); break;
+    case 3: SetUseYOrigin(true); break;
+    default: TCustomSeries::ApplySubGalleryStyle(index);
+    }
+}
+
+void TVolumeSeries::SetGalleryLook()
+{
+    TCustomSeries::SetGalleryLook();
+    FillSampleValues(26);
+    Pointer().SetInflateMargins(true);
+}
+
+// ---------------------------------------------------------------- start-up
+
+namespace {
+int candleChStarted = 0;
+}  // namespace
+
+void CandleChInitialization()
+{
+    if (candleChStarted++ != 0) return;
+    for (const TClassInfo* cls :
+         {&TCandleSeries::StaticClass(), &TVolumeSeries::StaticClass(), &TDarvasSeries::StaticClass()})
+        RegisterClassForStreaming(*cls);
+    RegisterSeriesType(&TCandleSeries::StaticClass(), &DuvMsgGalleryCandle, &GalleryFinancial, 1);
+    RegisterSeriesType(&TVolumeSeries::StaticClass(), &DuvMsgGalleryVolume, &GalleryFinancial, 1);
+    RegisterSeriesType(&TDarvasSeries::StaticClass(), &DuvMsgGalleryDarvas, &GalleryFinancial, 1);
+    CandleSeriesClass = &TCandleSeries::StaticClass();
+    VolumeSeriesClass = &TVolumeSeries::StaticClass();
+}
+
+void CandleChFinalization()
+{
+    if (--candleChStarted != 0) return;
+    UnregisterSeriesClasses(
+        {&TCandleSeries::StaticClass(), &TVolumeSeries::StaticClass(), &TDarvasSeries::StaticClass()});
+    CandleSeriesClass = nullptr;
+    VolumeSeriesClass = nullptr;
+}
