@@ -56,7 +56,8 @@ endfunction()
 # library, its test_*.cpp files into the program. CTest still lists every test on its own
 # (each runs in a process of its own), so `ctest -R` and failure output name the test.
 function(qb_add_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+  # SERIAL: gtest patterns of tests that judge the real clock; they run with no other test beside.
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE;SERIAL" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${QB_ROOT}/tests/${folder}/test_*.cpp)
   if(NOT tests AND NOT ARG_SOURCES)
     return()  # a folder whose first tests are still to come
@@ -81,13 +82,25 @@ function(qb_add_tests folder)
   target_link_options(${target} PRIVATE -no-pie)
   qb_test_target_settings(${target} "${tests}")
   qb_check_unwind(${target})
+  set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  list(JOIN ARG_SERIAL ":" serial)
+  set(others "")
+  if(serial)
+    set(others "-${serial}")
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${folder}/"
+      TEST_FILTER "${serial}"
+      TEST_LIST ${target}_SERIAL_TESTS
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}/"
+    TEST_FILTER "${others}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
-      TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 
 # Shared settings of test code: the precompiled test headers, and moc only where a file

@@ -13,7 +13,9 @@ TDuvBrush::~TDuvBrush() = default;
 
 void TDuvBrush::DeclareProperties(TPropertyDeclarer<TDuvBrush>& p)
 {
-    p.Color("BackColor", &TDuvBrush::BackColor, &TDuvBrush::SetBackColor).Default(clNone);
+    // Left out only when it is the back colour the owner gave: a fixed default of none would
+    // drop a cleared back colour from the stream of an owner that starts with another one.
+    p.Color("BackColor", &TDuvBrush::BackColor, &TDuvBrush::SetBackColor).DefaultFrom(&TDuvBrush::DefaultBackColor);
     // Written whenever it differs from the colour the owner gave: a declared default of white
     // would drop a white brush from the stream and reload it in the owner's colour.
     p.Color("Color", &TBrush::Color, &TBrush::SetColor).Stored(&TDuvBrush::IsColorStored);
@@ -72,6 +74,12 @@ void TDuvBrush::InitColor(TColor value)
     SetColor(value);
     defaultColor_ = value;
     OnChange = std::move(saved);
+}
+
+void TDuvBrush::InitBackColor(TColor value)
+{
+    backColor_ = value;
+    defaultBackColor_ = value;
 }
 
 void TDuvBrush::Assign(const TPersistent* source)

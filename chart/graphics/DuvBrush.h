@@ -35,6 +35,9 @@ public:
     // Colour together with its stored default, without notification.
     void InitColor(TColor value);
     bool IsColorStored() const { return Color() != defaultColor_; }
+    // The same for the back colour.
+    void InitBackColor(TColor value);
+    TColor DefaultBackColor() const { return defaultBackColor_; }
     void Assign(const TPersistent* source) override;
 
 private:
@@ -42,4 +45,5 @@ private:
     std::unique_ptr<TDuvGradient> gradient_;
     std::unique_ptr<TDuvPicture> image_;
     TColor defaultColor_ = clDefault;
+    TColor defaultBackColor_ = clNone;
 };

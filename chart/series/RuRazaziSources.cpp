@@ -54,7 +54,10 @@ void TChartSeries::SetDataSource(TComponent* value)
 bool TChartSeries::CanUseAsSource(const TComponent* component) const
 {
     auto* series = dynamic_cast<const TChartSeries*>(component);
-    return series && series != this && FunctionAcceptsSource(series);
+    if (!series || series == this) return false;
+    // Without a function the points are copied, and a series copies only from the kinds it
+    // takes: any other source would leave it silently empty.
+    return function_ ? FunctionAcceptsSource(series) : AcceptsSourceSeries(series);
 }
 
 bool TChartSeries::FunctionAcceptsSource(const TChartSeries* source) const

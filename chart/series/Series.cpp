@@ -43,9 +43,9 @@ TCustomSeries::TCustomSeries(TComponent* owner)
       shadow_(std::make_unique<TDuvShadow>([this](TObject*) { RequestRepaint(); }))
 {
     areaChartBrush_->InitColor(static_cast<TColor>(8421504));
-    areaChartBrush_->SetBackColor(clDefault);
+    areaChartBrush_->InitBackColor(clDefault);
     Brush().InitColor(clDefault);
-    Brush().SetBackColor(clDefault);
+    Brush().InitBackColor(clDefault);
 }
 
 TCustomSeries::~TCustomSeries() = default;

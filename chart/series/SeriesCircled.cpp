@@ -65,7 +65,7 @@ TFramedBorder::TFramedBorder()
     auto band = [&](float size, TColor back) {
         auto brush = std::make_unique<TFrameBrush>(changed);
         brush->InitSize(size);
-        brush->SetBackColor(back);
+        brush->InitBackColor(back);
         brush->GetGradient()->SetEndColor(back);
         return brush;
     };

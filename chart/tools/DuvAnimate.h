@@ -312,7 +312,7 @@ private:
     std::string propertyName_;
 };
 
-// Points (x, y) of a curve; stored as "Curve" by its number animation.
+// Points (x, y) of a curve; stored as "Curve" and "CurveInverted" by its number animation.
 class TAnimationCurve : public TPersistent {
     QB_CLASS(TAnimationCurve, TPersistent)
 public:

@@ -5,6 +5,8 @@
 
 #include "chart/graphics/DuvFilters.h"
 #include "chart/tools/DuvAnimate.h"
+#include "platform/core/ComponentReader.h"
+#include "platform/core/ComponentWriter.h"
 #include "platform/core/Filer.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Streams.h"
@@ -401,6 +403,11 @@ void TNumberAnimation::DefineProperties(TFiler& filer)
             Curve()->SetBytes(bytes);
         },
         [this](TStream& stream) { stream.WriteString(curve_->Bytes()); }, curve_ && curve_->IsStored());
+    // The points' byte layout has no room for the flag, and a published "Curve" object would be
+    // read instead of those bytes; files without it read as not inverted.
+    filer.DefineProperty(
+        "CurveInverted", [this](TReader& reader) { Curve()->SetInverted(reader.ReadBoolean()); },
+        [](TWriter& writer) { writer.WriteBoolean(true); }, curve_ && curve_->Inverted());
 }
 
 void TNumberAnimation::InstanceGone(TComponent* component)

@@ -67,6 +67,13 @@ public:
     {
         if (!thread_.joinable()) return;
         thread_.request_stop();
+        {
+            // The caller waits for the end: at idle priority on a busy machine the worker would
+            // keep it waiting for hundreds of milliseconds.
+            std::lock_guard lock(shared_->Mutex);
+            sched_param param{};
+            pthread_setschedparam(thread_.native_handle(), SCHED_OTHER, &param);
+        }
         thread_.join();
     }
     void Wake()
@@ -86,9 +93,13 @@ public:
 private:
     static void Run(std::stop_token stop, std::shared_ptr<TMultiTimer*> scheduler, std::shared_ptr<TTimerShared> shared)
     {
-        // Animations yield to all other work; without the right to it the thread runs as it is.
-        sched_param param{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+        {
+            // Animations yield to all other work; without the right to it the thread runs as it
+            // is. Not once asked to stop: Stop has lifted the priority for the end.
+            std::lock_guard lock(shared->Mutex);
+            sched_param param{};
+            if (!stop.stop_requested()) pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+        }
         while (!stop.stop_requested()) {
             QCoreApplication* app = QCoreApplication::instance();
             if (!app || QCoreApplication::closingDown()) break;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -309,15 +310,13 @@ TEST(DuvThemes, ChartFontsReachEveryTextAndNeverShrinkBelowATenth)
     EXPECT_NEAR(GetPropValue(f.Bar, "Marks.Font.SizeFloat").AsFloat(), 0.1, 1e-6);
 }
 
-// Excel and Flat are left out: their style bar gives the line series a bar's brush, whose back
-// colour the line series does not write back the same way (a fault of the line series' file
-// form, not of the themes).
+// Excel and Flat give the line series their style bar's brush: its cleared back colour has to
+// come back as it was.
 TEST(DuvThemes, ThemedChartSavesLoadsAndSavesTheSameBytes)
 {
     editortest::StartEditorModules();
     for (int i = 0; i < ThemesList->Count(); ++i) {
         const TClassInfo& theme = *ThemesList->ThemeAt(i);
-        if (theme.Name() == "TExcelTheme" || theme.Name() == "TFlatTheme") continue;
         TThemeFixture f;
         ApplyChartTheme(theme, f.Chart, -1);
         TMemoryStream first;
@@ -480,21 +479,59 @@ TEST(DuvThemes, EachThemedChartLooksAsItsPicture)
 
 namespace {
 
-// The colour the settings give a point, or none where a gradient crosses it.
-std::optional<TColor> Plain(TThemeFixture& f, const std::string& shape)
+// The colour the settings give a point: one colour, or the two ends of a gradient that crosses
+// it; none where the look leaves it open.
+struct TExpected {
+    std::optional<TColor> Start, End;
+};
+
+TExpected Plain(TThemeFixture& f, const std::string& shape)
 {
     const std::string prefix = shape.empty() ? std::string() : shape + ".";
-    if (f.Get(prefix + "Gradient.Visible").AsBoolean()) return std::nullopt;
-    return static_cast<TColor>(f.Get(prefix + "Color").AsInteger());
+    if (f.Get(prefix + "Gradient.Visible").AsBoolean())
+        return {static_cast<TColor>(f.Get(prefix + "Gradient.StartColor").AsInteger()),
+                static_cast<TColor>(f.Get(prefix + "Gradient.EndColor").AsInteger())};
+    return {static_cast<TColor>(f.Get(prefix + "Color").AsInteger()), std::nullopt};
+}
+
+// A bar's front face: its point colour, or its gradient.
+TExpected BarFace(TThemeFixture& f, int index)
+{
+    if (GetPropValue(f.Bar, "BarBrush.Style").AsString() != "bsSolid") return {};
+    if (GetPropValue(f.Bar, "Gradient.Visible").AsBoolean())
+        return {static_cast<TColor>(GetPropValue(f.Bar, "Gradient.StartColor").AsInteger()),
+                static_cast<TColor>(GetPropValue(f.Bar, "Gradient.EndColor").AsInteger())};
+    return {f.Bar->GetPointColor(index), std::nullopt};
 }
 
 QRgb Rgb(TColor color) { return ToQColor(color).rgb(); }
 
+// Each channel of the pixel lies between those of the two colours, one step either side for
+// the smooth canvas' rounding.
+bool Between(QRgb pixel, TColor a, TColor b)
+{
+    const QRgb ra = Rgb(a), rb = Rgb(b);
+    const int tolerance = a == b ? 0 : 1;
+    for (int shift : {0, 8, 16}) {
+        const int p = (pixel >> shift) & 0xFF, x = (ra >> shift) & 0xFF, y = (rb >> shift) & 0xFF;
+        if (p < std::min(x, y) - tolerance || p > std::max(x, y) + tolerance) return false;
+    }
+    return true;
+}
+
+QPoint Projected(TThemeFixture& f, int x, int y, int z)
+{
+    f.Chart->Canvas().ProjectXYZ(x, y, z);
+    return {x, y};
+}
+
 }  // namespace
 
 // Colours sampled where the property table decides them: the panel near its corner, inside the
-// legend's and the title's boxes, and the back wall inside the chart's top right corner; on
-// both canvases. A point a gradient or a blurred shadow crosses is left out.
+// legend's and the title's boxes, the back wall inside the chart's top right corner, the left wall
+// (its front face when it is thick, else half way into the depth) and the face of the fourth bar,
+// clear of the line and the marks; on both canvases. A point a blurred shadow crosses is left out;
+// where a gradient crosses it the colour lies between the gradient's ends.
 TEST(DuvThemes, SampledColoursAreThoseTheSettingsGive)
 {
     editortest::StartEditorModules();
@@ -504,11 +541,11 @@ TEST(DuvThemes, SampledColoursAreThoseTheSettingsGive)
             const std::string theme = ThemesList->ThemeAt(i)->Name();
             ApplyChartTheme(*ThemesList->ThemeAt(i), f.Chart, -1);
             const QImage image = Drawn(f, canvas);
-            const std::optional<TColor> panel = Plain(f, "");
+            const TExpected panel = Plain(f, "");
             struct TSample {
                 const char* Where;
                 QPoint At;
-                std::optional<TColor> Expected;
+                TExpected Expected;
             };
             const TRect legend = f.Chart->Legend()->Bounds;
             const TRect title = f.Chart->Title()->Bounds;
@@ -523,9 +560,26 @@ TEST(DuvThemes, SampledColoursAreThoseTheSettingsGive)
                                    f.Get("Title.Transparent").AsBoolean() ? panel : Plain(f, "Title")});
             if (!f.Get("BackWall.Transparent").AsBoolean())
                 samples.push_back({"back wall", {walls.Right - 4, walls.Top + 4}, Plain(f, "BackWall")});
+            if (f.Chart->View3D() && f.Get("LeftWall.Visible").AsBoolean() && !f.Get("LeftWall.Transparent").AsBoolean()) {
+                const int size = static_cast<int>(f.Get("LeftWall.Size").AsInteger());
+                const int middle = f.Chart->LeftAxis()->CalcYPosValue(3.25);
+                samples.push_back({"left wall",
+                                   size >= 3 ? Projected(f, walls.Left - size / 2, middle, 0)
+                                             : Projected(f, walls.Left, middle, f.Chart->DepthWidth / 2),
+                                   Plain(f, "LeftWall")});
+            }
+            TRect bar;
+            f.Bar->CalcBarBounds(3, bar);
+            samples.push_back({"bar face",
+                               Projected(f, (bar.Left + bar.Right) / 2, f.Chart->LeftAxis()->CalcYPosValue(3), f.Bar->StartZ),
+                               BarFace(f, 3)});
             for (const TSample& s : samples) {
-                if (!s.Expected) continue;
-                EXPECT_EQ(image.pixel(s.At) & 0xFFFFFF, Rgb(*s.Expected) & 0xFFFFFF) << theme << " " << canvas << " " << s.Where;
+                if (!s.Expected.Start) continue;
+                const QRgb got = image.pixel(s.At);
+                EXPECT_TRUE(Between(got, *s.Expected.Start, s.Expected.End ? *s.Expected.End : *s.Expected.Start))
+                    << theme << " " << canvas << " " << s.Where << " at " << s.At.x() << "," << s.At.y() << ": "
+                    << std::hex << (got & 0xFFFFFF) << " not " << (Rgb(*s.Expected.Start) & 0xFFFFFF)
+                    << (s.Expected.End ? " .. " + std::to_string(Rgb(*s.Expected.End) & 0xFFFFFF) : std::string());
             }
         }
 }

@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/DuvSurfaGrid.h"
@@ -15,7 +17,10 @@
 #include "chart/series/Series.h"
 #include "chart/series/support_SeriesTest.h"
 #include "chart/engine/support_ChartEngine.h"
+#include "platform/core/ComponentReader.h"
+#include "platform/core/ComponentWriter.h"
 #include "platform/core/NumText.h"
+#include "platform/core/Streams.h"
 
 using seriestest::TTestChart;
 
@@ -78,24 +83,69 @@ TEST_F(SurfaTest, OnlyThreeDSeriesAreAcceptedAsSources)
     auto* line = Add<TLineSeries>();
     EXPECT_TRUE(series->AcceptsSourceSeries(other));
     EXPECT_FALSE(series->AcceptsSourceSeries(line));
+    // Attached as data source, a line series is refused with a message; a 3D series joins.
+    line->SetName("Line1");
+    EXPECT_EQ(seriestest::ErrorOf([&] { series->SetDataSource(line); }), "No valid DataSource: Line1");
+    EXPECT_EQ(series->DataSourceCount(), 0);
+    series->SetDataSource(other);
+    EXPECT_EQ(series->DataSourceCount(), 1);
 }
 
-TEST_F(SurfaTest, PicturePixelsBecomePointsColumnByColumn)
+// Records each mark drawn, "index:depth", the depth "-" when the mark was given none.
+class TMarkDepthSeries : public TCustom3DSeries {
+public:
+    using TCustom3DSeries::TCustom3DSeries;
+    std::vector<std::string> Drawn;
+    void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override
+    {
+        depth_ = "-";
+        TCustom3DSeries::DrawPointMark(index, text, position);
+        Drawn.push_back(std::to_string(index) + ":" + depth_);
+    }
+
+protected:
+    void MarksSetZ(int z) override
+    {
+        depth_ = std::to_string(z);
+        TCustom3DSeries::MarksSetZ(z);
+    }
+
+private:
+    std::string depth_;
+};
+
+// The marks of the points stand at their points' depths; the legend, which shows the series'
+// own symbol, gives no mark a depth.
+TEST_F(SurfaTest, MarksStandAtTheirPointsDepthTheLegendSymbolAtNone)
 {
-    QImage picture(3, 2, QImage::Format_RGB32);
-    for (int x = 0; x < 3; ++x)
-        for (int y = 0; y < 2; ++y) picture.setPixel(x, y, qRgb(10 * x + y, 1 + x, 2 + y));
+    chart.SetView3D(true);
+    chart.Legend()->SetVisible(true);
+    auto* series = Add<TMarkDepthSeries>();
+    series->Marks().SetVisible(true);
+    for (const auto& [x, z] : {std::pair{0.0, 2.0}, {1.0, 7.0}, {2.0, 4.0}}) series->AddXYZ(x, x + 1, z);
+    chart.Draw();
+    ASSERT_NE(series->CalcZPos(0), series->CalcZPos(1));
+    const std::vector<std::string> expected = {"0:" + std::to_string(series->CalcZPos(0)),
+                                               "1:" + std::to_string(series->CalcZPos(1)),
+                                               "2:" + std::to_string(series->CalcZPos(2))};
+    EXPECT_EQ(series->Drawn, expected);
+}
+
+// A picture with more pixels than a series can hold points is refused before the series changes.
+TEST_F(SurfaTest, ATooLargePictureLeavesTheSeriesAsItWas)
+{
     auto* series = Add<TCustom3DSeries>();
-    series->AddXYZ(99, 99, 99);
-    AddGraphicPixels(series, picture);
-    ASSERT_EQ(series->PointCount(), 6);
-    int i = 0;
-    for (int x = 0; x < 3; ++x)
-        for (int z = 0; z < 2; ++z, ++i) {
-            EXPECT_EQ(series->XValues()->GetValueAt(i), x);
-            EXPECT_EQ(series->ZValues()->GetValueAt(i), z);
-            EXPECT_EQ(series->YValues()->GetValueAt(i), (10 * x + z) + (1 + x) * 256.0 + (2 + z) * 65536.0);
-        }
+    series->AddXYZ(99, 98, 97);
+    // The pixels are never read: the size alone refuses the picture.
+    uchar pixels[16] = {};
+    const QImage huge(pixels, 100000, 100000, 12500, QImage::Format_Mono);
+    ASSERT_FALSE(huge.isNull());
+    EXPECT_EQ(seriestest::ErrorOf([&] { AddGraphicPixels(series, huge); }),
+              "The picture of 100000 x 100000 pixels is too large to load as points");
+    ASSERT_EQ(series->PointCount(), 1);
+    EXPECT_EQ(series->XValues()->GetValueAt(0), 99);
+    EXPECT_EQ(series->YValues()->GetValueAt(0), 98);
+    EXPECT_EQ(series->ZValues()->GetValueAt(0), 97);
 }
 
 TEST_F(SurfaTest, DepthOrderFollowsRotationAndInversion)
@@ -405,6 +455,32 @@ TEST_F(PaletteTest, PaletteFilesReadWhatTheyWrite)
     std::remove(file.c_str());
 }
 
+// The hidden chart has no window: a change of the palette repaints the chart of its owner.
+TEST_F(PaletteTest, HiddenPaletteChartRepaintsItsOwnersChart)
+{
+    struct TCountingChart : TTestChart {
+        int Invalidated = 0;
+        void Invalidate() override
+        {
+            ++Invalidated;
+            TTestChart::Invalidate();
+        }
+    } owners;
+    auto* owner = new TCustom3DSeries(&owners);
+    owner->SetParentChart(&owners);
+    TSeriesColorPalette palette(owner);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"start colour", [&] { palette.SetStartColor(clRed); }},
+        {"palette style", [&] { palette.SetPaletteStyle(psRainbow); }},
+        {"value range", [&] { palette.SetValueRange(clBlue, 0, 10); }},
+    };
+    for (const auto& [name, change] : changes) {
+        owners.Invalidated = 0;
+        change();
+        EXPECT_GT(owners.Invalidated, 0) << name;
+    }
+}
+
 TEST_F(PaletteTest, SeriesColorPaletteColoursLikeAPaletteSeries)
 {
     TSeriesColorPalette palette(nullptr);
@@ -581,6 +657,15 @@ TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
         }
         const std::string text = seriestest::ComponentTextOf(source);
         EXPECT_EQ(text.find("CustomPalette") != std::string::npos, custom) << text;
+        // The binary form read back writes the same bytes.
+        TMemoryStream binary;
+        WriteComponentToStream(binary, &source);
+        TTestChart fromBinary;
+        binary.SetPosition(0);
+        ReadComponentFromStream(binary, &fromBinary);
+        TMemoryStream again;
+        WriteComponentToStream(again, &fromBinary);
+        EXPECT_EQ(again.Bytes(), binary.Bytes()) << custom;
         TTestChart copy;
         seriestest::ReadComponentText(copy, text);
         EXPECT_EQ(seriestest::ComponentTextOf(copy), text);

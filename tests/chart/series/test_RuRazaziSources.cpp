@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/series/BubbleCh.h"
 #include "support_SeriesTest.h"
 
 using namespace seriestest;
@@ -183,6 +184,38 @@ TEST_F(SeriesSourcesTest, SourcesAreCheckedBeforeTheyJoin)
     EXPECT_EQ(b.AddDataSource(&a, false), -1) << "a source joins once";
     EXPECT_EQ(SourceNames(b), (std::vector<std::string>{"A"}));
     EXPECT_EQ(a.GetLinkedSeries().size(), 1u);
+}
+
+// A series that copies points takes only the kinds of source it copies from; one that computes
+// them leaves the choice to its function.
+TEST_F(SeriesSourcesTest, SeriesTakeOnlySourcesTheyCanUse)
+{
+    struct Case {
+        const char* name;
+        bool bubbleTarget, bubbleSource, computing;
+        std::string message;
+    } const cases[] = {
+        {"a bubble series from a bubble series", true, true, false, "no error"},
+        {"a bubble series from a plain series", true, false, false, "No valid DataSource: Source"},
+        {"a bubble series computing from a plain series", true, false, true, "no error"},
+        {"a plain series from a bubble series", false, true, false, "no error"},
+    };
+    for (const Case& k : cases) {
+        TTestChart chart;
+        auto make = [&chart](bool bubble, const char* name) -> TChartSeries& {
+            TChartSeries* series = bubble ? static_cast<TChartSeries*>(new TBubbleSeries(&chart)) : new TTestSeries(&chart);
+            series->SetName(name);
+            series->SetParentChart(&chart);
+            return *series;
+        };
+        TChartSeries& source = make(k.bubbleSource, "Source");
+        TChartSeries& target = make(k.bubbleTarget, "Target");
+        if (k.computing) target.SetFunction(new TDoublingFunction);
+        const bool joins = k.message == "no error";
+        EXPECT_EQ(chart.IsValidDataSource(&target, &source), joins) << k.name;
+        EXPECT_EQ(ErrorOf([&] { target.SetDataSource(&source); }), k.message) << k.name;
+        EXPECT_EQ(target.DataSourceCount(), joins ? 1 : 0) << k.name;
+    }
 }
 
 TEST_F(SeriesSourcesTest, TheFirstSourceLeavingTakesTheOthersAlong)

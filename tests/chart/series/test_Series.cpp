@@ -13,6 +13,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/RuRazaziCallout.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesPie.h"
 #include "support/TestSupport.h"
 #include "support_SeriesTest.h"
 
@@ -714,6 +715,47 @@ TEST_F(SeriesCoreTest, PublishedSettingsSurviveTheStream)
     EXPECT_TRUE(area2->DrawArea());
     // Defaults stay out of the file.
     EXPECT_EQ(text.find("ClickableLine"), std::string::npos) << text;
+}
+
+namespace {
+
+// The chart's one series, made on first call.
+template <class S>
+S& OnlySeries(TTestChart& chart)
+{
+    if (chart.SeriesList().Count() == 0) {
+        auto* made = new S(&chart);
+        made->SetName("Series1");
+        made->SetParentChart(&chart);
+    }
+    return *static_cast<S*>(chart.SeriesList().GetSeries(0));
+}
+
+}  // namespace
+
+// Brushes whose owner starts them with a back colour of its own (a line series' brush may take
+// a bar's cleared one from a theme): whatever the back colour, it comes back from the file as it
+// was, and the file written again is the same.
+TEST_F(SeriesCoreTest, BrushBackColoursComeBackFromTheFile)
+{
+    struct TCase {
+        const char* Name;
+        TDuvBrush& (*Brush)(TTestChart&);
+    };
+    const TCase cases[] = {
+        {"line brush", [](TTestChart& c) -> TDuvBrush& { return OnlySeries<TLineSeries>(c).Brush(); }},
+        {"area brush", [](TTestChart& c) -> TDuvBrush& { return OnlySeries<TAreaSeries>(c).AreaChartBrush(); }},
+        {"pie frame band", [](TTestChart& c) -> TDuvBrush& { return OnlySeries<TPieSeries>(c).GetFrame()->InnerBrush(); }},
+    };
+    for (const TCase& c : cases)
+        for (TColor back : {clNone, clDefault, clRed, static_cast<TColor>(0x0000FF)}) {
+            TTestChart written, read;
+            c.Brush(written).SetBackColor(back);
+            const std::string text = ComponentTextOf(written);
+            ReadComponentText(read, text);
+            EXPECT_EQ(c.Brush(read).BackColor(), back) << c.Name << " " << back << "\n" << text;
+            EXPECT_EQ(ComponentTextOf(read), text) << c.Name << " " << back;
+        }
 }
 
 // ---------------------------------------------------------------- gallery

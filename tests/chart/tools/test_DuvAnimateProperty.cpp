@@ -417,6 +417,56 @@ TEST(AnimationStream, LegacyStartFrameAndCurves)
     EXPECT_EQ(hex.size(), 72u);  // 36 bytes
 }
 
+// The curve's direction comes back with the curve, with the flat default curve too; a file
+// written before the flag was kept reads as not inverted.
+TEST(AnimationStream, CurveDirectionComesBackFromTheFile)
+{
+    toolstest::StartToolsModules();
+    struct TCase {
+        const char* Name;
+        std::vector<double> Y;  // at x 0 and 1
+        bool Inverted;
+    };
+    const TCase cases[] = {
+        {"rising, inverted", {0, 1}, true},
+        {"rising", {0, 1}, false},
+        {"flat, inverted", {0, 0}, true},
+        {"flat", {0, 0}, false},
+    };
+    for (const TCase& c : cases) {
+        TScopedComponent<TComponent> root(nullptr), back(nullptr);
+        root.SetName("Form1");
+        auto* player = new TDuvAnimate(&root);
+        player->SetName("DuvAnimate1");
+        auto* number = new TNumberAnimation(&root);
+        number->SetName("Number1");
+        number->SetAnimate(player);
+        number->Curve()->Y = c.Y;
+        number->Curve()->SetInverted(c.Inverted);
+        const std::string binary = BinaryOf(root);
+        ReadInto(back, binary);
+        auto* number2 = static_cast<TNumberAnimation*>(back.FindComponent("Number1"));
+        ASSERT_NE(number2, nullptr) << c.Name;
+        EXPECT_EQ(number2->Curve()->Inverted(), c.Inverted) << c.Name;
+        EXPECT_EQ(number2->Curve()->Y, c.Y) << c.Name;
+        EXPECT_EQ(BinaryOf(back), binary) << c.Name << "\n" << TextOf(binary);
+    }
+
+    TScopedComponent<TComponent> old(nullptr);
+    ReadInto(old, BinaryOfText("object Form1: TComponent\r\n"
+                               "  object DuvAnimate1: TDuvAnimate\r\n"
+                               "    object Number1: TNumberAnimation\r\n"
+                               "      Curve = {\r\n"
+                               "        0200000000000000000000000000000000000000000000000000F03F000000000000F03F}\r\n"
+                               "    end\r\n"
+                               "  end\r\n"
+                               "end\r\n"));
+    auto* number = static_cast<TNumberAnimation*>(old.FindComponent("Number1"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Curve()->Y, (std::vector<double>{0, 1}));
+    EXPECT_FALSE(number->Curve()->Inverted());
+}
+
 TEST(AnimationStream, BadCurveBytesAreRefused)
 {
     TAnimationCurve curve;

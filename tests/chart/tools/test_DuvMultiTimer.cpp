@@ -191,11 +191,13 @@ TEST(AnimationThread, LivesOnlyWhilePlayersPlay)
     player->Play();
     EXPECT_EQ(timer->ThreadsStarted(), started + 2);
     animtest::RunEventsUntil([] { return false; }, 50ms);
+    const auto frame = std::chrono::milliseconds(static_cast<int>(player->FrameInterval()));
     const auto destroyed = std::chrono::steady_clock::now();
     player.reset();
     ASSERT_TRUE(animtest::RunEventsUntil([&] { return !timer->HasThread(); }, 1s));
-    // Joined at once on a quiet machine; an idle-priority worker may wait for a busy one.
-    EXPECT_LT(std::chrono::steady_clock::now() - destroyed, 200ms);
+    // Joined within a frame: the idle-priority worker is lifted for its end, so a busy machine
+    // does not keep the user-interface thread waiting for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyed, frame);
     EXPECT_TRUE(animtest::TasksNamed(kAnimationThreadName).empty());
 }
 
@@ -211,9 +213,10 @@ TEST(AnimationThread, SleepsBetweenFrames)
     animtest::RunEventsUntil([] { return false; }, 1s);
     const long cpu = animtest::TaskCpuMs(tasks[0]);
     player->Stop();
-    // At most one frame per 16 ms slot, never a flood; how many come depends on how much the
-    // idle-priority worker gets to run on a busy machine.
-    EXPECT_GT(frames.Fired, 0);
+    // At most one frame per 16 ms slot (63 slot starts in a second, and the first frame), never
+    // a flood; more than one every other slot, which a worker sleeping a frame too long cannot
+    // give. These tests run with no other test beside them.
+    EXPECT_GT(frames.Fired, 32);
     EXPECT_LE(frames.Fired, 64);
     EXPECT_GE(cpu, 0);
     EXPECT_LT(cpu, 20);
