@@ -144,6 +144,12 @@ void TChartValueList::EmptyKeepingStorage()
     modified_ = true;
 }
 
+void TChartValueList::EmptyInto(TValueStorage&& storage)
+{
+    values_ = std::move(storage);
+    EmptyKeepingStorage();
+}
+
 void TChartValueList::InsertValueAt(int index, double value)
 {
     if (index == count_)

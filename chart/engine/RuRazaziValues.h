@@ -85,6 +85,8 @@ public:
     virtual void RemoveAllValues();
     // No values, keeping the storage for a refill of about as many.
     void EmptyKeepingStorage();
+    // Empties the list into storage made beforehand, so that filling it cannot run out half-way.
+    void EmptyInto(TValueStorage&& storage);
     // Room for at least capacity values, so a refill of known size grows the storage once.
     void Reserve(int capacity);
     // At index, whatever the order.

@@ -124,26 +124,28 @@ bool TCustom3DSeries::AcceptsSourceSeries(const TChartSeries* source) const
 
 namespace {
 
-// A packed colour per point needs these many value list entries; the picture is refused when
-// they cannot be had, before the series changes.
-void CheckPixelsFit(const TCustom3DSeries& series, int width, int height)
+[[noreturn]] void RefusePicture(int width, int height)
+{
+    throw Exception("The picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels is too large to load as points");
+}
+
+// Room for a value per pixel in every value list, had before the series changes: a picture
+// that does not fit is refused with the series as it was.
+std::vector<TValueStorage> StorageForPixels(const TCustom3DSeries& series, int width, int height)
 {
     const long long points = static_cast<long long>(width) * height;
-    const int lists = series.ValueLists().Count();
-    bool fits = points <= 0x7FFFFFFF;
-    if (fits) {
-        try {
-            std::vector<double> probe;
-            probe.reserve(static_cast<std::size_t>(points) * static_cast<std::size_t>(lists));
-        } catch (const std::bad_alloc&) {
-            fits = false;
-        } catch (const std::length_error&) {
-            fits = false;
-        }
+    if (points > 0x7FFFFFFF) RefusePicture(width, height);
+    std::vector<TValueStorage> storage;
+    try {
+        storage.reserve(static_cast<std::size_t>(series.ValueLists().Count()));
+        for (int i = 0; i < series.ValueLists().Count(); ++i) storage.emplace_back(static_cast<std::size_t>(points));
+    } catch (const std::bad_alloc&) {
+        RefusePicture(width, height);
+    } catch (const std::length_error&) {
+        RefusePicture(width, height);
     }
-    if (!fits)
-        throw Exception("The picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels is too large to load as points");
+    return storage;
 }
 
 }  // namespace
@@ -151,16 +153,15 @@ void CheckPixelsFit(const TCustom3DSeries& series, int width, int height)
 void AddGraphicPixels(TCustom3DSeries* series, const QImage& picture)
 {
     const int width = picture.width(), height = picture.height();
-    CheckPixelsFit(*series, width, height);
+    std::vector<TValueStorage> storage = StorageForPixels(*series, width, height);
     const QImage pixels = picture.convertToFormat(QImage::Format_BGR888);
-    if (pixels.isNull() && !picture.isNull())
-        throw Exception("The picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels is too large to load as points");
+    if (pixels.isNull() && !picture.isNull()) RefusePicture(width, height);
     std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(height));
     for (int z = 0; z < height; ++z) rows[static_cast<std::size_t>(z)] = pixels.constScanLine(z);
     series->SuspendUpdates();
     const TScopeGuard resume([series] { series->ResumeUpdates(); });
     series->ClearPoints();
+    for (int i = 0; i < series->ValueLists().Count(); ++i) series->ValueLists()[i]->EmptyInto(std::move(storage[static_cast<std::size_t>(i)]));
     series->AddPixelValues(width, height, rows);
 }
 
