@@ -19,6 +19,9 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/output/DBChart.h"
+#include "chart/tools/DuvAxisArrowTool.h"
+#include "chart/tools/DuvCursorTool.h"
+#include "chart/tools/DuvDrawLineTool.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -806,10 +809,10 @@ const TClassInfo* ClassOf()
 }
 
 const TToolsUnitEntry ToolsUnitTable[] = {
-    {"TCursorTool", nullptr},
+    {"TCursorTool", &ClassOf<TCursorTool>},
     {"TDragMarksTool", nullptr},
-    {"TAxisArrowTool", nullptr},
-    {"TDrawLineTool", nullptr},
+    {"TAxisArrowTool", &ClassOf<TAxisArrowTool>},
+    {"TDrawLineTool", &ClassOf<TDrawLineTool>},
     {"TNearestTool", nullptr},
     {"TColorBandTool", nullptr},
     {"TColorLineTool", nullptr},
