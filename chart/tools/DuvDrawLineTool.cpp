@@ -364,8 +364,9 @@ void TDrawLineTool::HandleChartEvent(TChartEventCode code)
         canvas.Pen().SetStyle(psClear);
         canvas.ApplyPen();
         for (const TPoint& p : {AxisPoint(selected_->X0(), selected_->Y0()), AxisPoint(selected_->X1(), selected_->Y1())}) {
-            // Seven pixels a side: GDI leaves the right and bottom edges out.
-            const TRect r{p.X - HandleReach, p.Y - HandleReach, p.X + HandleReach + 1, p.Y + HandleReach + 1};
+            // Seven pixels a side: without a pen GDI fills one pixel short of the right and
+            // bottom edges, which it leaves out anyway.
+            const TRect r{p.X - HandleReach, p.Y - HandleReach, p.X + HandleReach + 2, p.Y + HandleReach + 2};
             if (chart->View3D()) canvas.RectangleWithZ(r, 0);
             else canvas.RectangleRect(r);
         }

@@ -9,6 +9,9 @@
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
+#include "chart/tools/DuvAxisArrowTool.h"
+#include "chart/tools/DuvCursorTool.h"
+#include "chart/tools/DuvDrawLineTool.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ClassRegistry.h"
@@ -17,14 +20,19 @@
 
 namespace {
 
+// The modules start before the chart is made: a chart takes its default canvas from them.
+struct TModulesStarted {
+    TModulesStarted() { toolstest::StartToolsModules(); }
+};
+
 class DuvToolsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        toolstest::StartToolsModules();
         chart.SetBounds(0, 0, 400, 300);
         chart.SetName("Chart1");
     }
+    TModulesStarted started_;
     qbtest::ScopedConfigDir config_;
     TChart chart;
 };
@@ -276,11 +284,12 @@ TEST_F(DuvToolsTest, AChartWithoutSizeTurnsNothing)
 
 TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
 {
-    const std::vector<const TClassInfo*> expected = {&TRotateTool::StaticClass(), &TAnnotationTool::StaticClass(),
-                                                     &TRectangleTool::StaticClass()};
+    const std::vector<const TClassInfo*> expected = {
+        &TCursorTool::StaticClass(), &TAxisArrowTool::StaticClass(),  &TDrawLineTool::StaticClass(),
+        &TRotateTool::StaticClass(), &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
-    const int first = GetToolClassList().IndexOf(&TRotateTool::StaticClass());
+    const int first = GetToolClassList().IndexOf(&TCursorTool::StaticClass());
     ASSERT_GE(first, 0);
     std::vector<const TClassInfo*> listed;
     for (int i = first; i < GetToolClassList().Count(); ++i) listed.push_back(GetToolClassList().ToolClassAt(i));
