@@ -96,6 +96,8 @@ int NearestIndexAscending(const double* values, int first, int last, double targ
 
 // ---------------------------------------------------------------- cursor
 
+const TClassInfo* CursorToolClassInfo() { return &TCursorTool::StaticClass(); }
+
 TCursorTool::TCursorTool(TComponent* owner) : TDuvCustomToolSeries(owner) {}
 
 TCursorTool::~TCursorTool() { SetParentChart(nullptr); }

@@ -8,6 +8,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/tools/DuvCursorTool.h"
+#include "chart/tools/DuvTools.h"
 
 namespace {
 
@@ -117,6 +118,8 @@ TDrawLine* TDrawLines::AddLine(double x0, double y0, double x1, double y1)
 }
 
 // ---------------------------------------------------------------- tool
+
+const TClassInfo* DrawLineToolClassInfo() { return &TDrawLineTool::StaticClass(); }
 
 TDrawLineTool::TDrawLineTool(TComponent* owner)
     : TDuvCustomToolSeries(owner), lines_(std::make_unique<TDrawLines>(this))

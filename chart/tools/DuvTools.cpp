@@ -20,8 +20,6 @@
 #include "chart/graphics/PixelRange.h"
 #include "chart/output/DBChart.h"
 #include "chart/tools/DuvAxisArrowTool.h"
-#include "chart/tools/DuvCursorTool.h"
-#include "chart/tools/DuvDrawLineTool.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -809,10 +807,10 @@ const TClassInfo* ClassOf()
 }
 
 const TToolsUnitEntry ToolsUnitTable[] = {
-    {"TCursorTool", &ClassOf<TCursorTool>},
+    {"TCursorTool", &CursorToolClassInfo},
     {"TDragMarksTool", nullptr},
     {"TAxisArrowTool", &ClassOf<TAxisArrowTool>},
-    {"TDrawLineTool", &ClassOf<TDrawLineTool>},
+    {"TDrawLineTool", &DrawLineToolClassInfo},
     {"TNearestTool", nullptr},
     {"TColorBandTool", nullptr},
     {"TColorLineTool", nullptr},

@@ -16,10 +16,6 @@
 
 namespace {
 
-struct TModulesStarted {
-    TModulesStarted() { toolstest::StartToolsModules(); }
-};
-
 class DrawLineToolTest : public testing::Test {
 protected:
     void SetUp() override
@@ -27,7 +23,7 @@ protected:
         chart.SetBounds(0, 0, 400, 300);
         chart.SetName("Chart1");
     }
-    TModulesStarted started_;
+    toolstest::TModulesStarted started_;
     qbtest::ScopedConfigDir config_;
     TChart chart;
 };

@@ -20,11 +20,6 @@
 
 namespace {
 
-// The modules start before the chart is made: a chart takes its default canvas from them.
-struct TModulesStarted {
-    TModulesStarted() { toolstest::StartToolsModules(); }
-};
-
 class DuvToolsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -32,7 +27,7 @@ protected:
         chart.SetBounds(0, 0, 400, 300);
         chart.SetName("Chart1");
     }
-    TModulesStarted started_;
+    toolstest::TModulesStarted started_;
     qbtest::ScopedConfigDir config_;
     TChart chart;
 };
