@@ -636,10 +636,39 @@ QPointF TDuvCanvas3D::ThinLineEnd(const TPoint& from, const TPoint& to) const
     return QPointF(to.X - static_cast<double>(dx) / n, to.Y - static_cast<double>(dy) / n);
 }
 
+// A thin level or upright line in an exclusive-or mode goes straight into the buffer: the paint
+// engine hands each scan line of such a line to worker threads, which costs far more than the
+// few hundred pixels (tools draw them between paints at every mouse move). The pixels are those
+// the paint engine gives: the line without its end point, the pen's colour (inverted for
+// not-XOR) XORed into each.
+bool TDuvCanvas3D::XorLineIntoBuffer(const TPoint& from, const TPoint& to)
+{
+    if (!buffer_ || !bufferPainter_ || ReferenceCanvas() != bufferPainter_.get()) return false;
+    if (from.X != to.X && from.Y != to.Y) return false;
+    QPainter& d = *bufferPainter_;
+    const QPainter::CompositionMode mode = d.compositionMode();
+    if (mode != QPainter::RasterOp_SourceXorDestination && mode != QPainter::RasterOp_NotSourceXorDestination)
+        return false;
+    if (devicePen_.widthF() != 0 || devicePen_.style() != Qt::SolidLine || d.hasClipping() ||
+        !d.transform().isIdentity() || d.opacity() != 1.0)
+        return false;
+    QRgb color = devicePen_.color().rgb() & 0xFFFFFF;
+    if (mode == QPainter::RasterOp_NotSourceXorDestination) color = ~color & 0xFFFFFF;
+    const int w = buffer_->width(), h = buffer_->height();
+    const int stepX = to.X > from.X ? 1 : to.X < from.X ? -1 : 0;
+    const int stepY = to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0;
+    const int n = std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y));
+    const auto stride = static_cast<std::ptrdiff_t>(buffer_->bytesPerLine() / 4);
+    auto* bits = reinterpret_cast<QRgb*>(buffer_->bits());
+    for (int i = 0, x = from.X, y = from.Y; i < n; ++i, x += stepX, y += stepY)
+        if (x >= 0 && x < w && y >= 0 && y < h) bits[y * stride + x] ^= color;
+    return true;
+}
+
 void TDuvCanvas3D::LineTo(int x, int y)
 {
     const TPoint to{x, y};
-    if (ReferenceCanvas() && !(to == position_ && devicePen_.widthF() == 0))
+    if (ReferenceCanvas() && !(to == position_ && devicePen_.widthF() == 0) && !XorLineIntoBuffer(position_, to))
         Device().drawLine(QLineF(QPointF(position_.X, position_.Y), ThinLineEnd(position_, to)));
     position_ = to;
 }

@@ -174,6 +174,7 @@ protected:
 private:
     QPainter& Device();
     QPointF ThinLineEnd(const TPoint& from, const TPoint& to) const;
+    bool XorLineIntoBuffer(const TPoint& from, const TPoint& to);
     void StretchVisiblePart(const QRect& target, const QImage& graphic);
     void AttachBuffer();
     void ApplyClip();

@@ -19,6 +19,7 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/output/DBChart.h"
+#include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
 #include "platform/core/ScopeGuard.h"
@@ -808,10 +809,10 @@ const TClassInfo* ClassOf()
 }
 
 const TToolsUnitEntry ToolsUnitTable[] = {
-    {"TCursorTool", nullptr},
+    {"TCursorTool", &CursorToolClassInfo},
     {"TDragMarksTool", nullptr},
-    {"TAxisArrowTool", nullptr},
-    {"TDrawLineTool", nullptr},
+    {"TAxisArrowTool", &ClassOf<TAxisArrowTool>},
+    {"TDrawLineTool", &DrawLineToolClassInfo},
     {"TNearestTool", nullptr},
     {"TColorBandTool", &ClassOf<TColorBandTool>},
     {"TColorLineTool", &ClassOf<TColorLineTool>},

@@ -273,6 +273,10 @@ private:
 };
 
 
+// Tools in units of their own that build on this one (the annotation), for the table below.
+const TClassInfo* CursorToolClassInfo();
+const TClassInfo* DrawLineToolClassInfo();
+
 // The eighteen tool classes of this unit in their order (those not built yet are absent).
 std::vector<const TClassInfo*> DuvToolsClasses();
 // Registers the unit's tool classes once however often it starts; the last stop unregisters.

@@ -122,6 +122,51 @@ TEST(DuvCanvas3D, XorDrawingTwiceRestoresThePicture)
     EXPECT_EQ(f.Snapshot(), before);
 }
 
+// Level and upright lines in the exclusive-or modes are written into the buffer directly; the
+// pixels are those the paint engine gives the same line (end point left out, edges clipped).
+TEST(DuvCanvas3D, ExclusiveOrLevelLinesMatchThePaintEngine)
+{
+    struct TCase {
+        TPoint From, To;
+    };
+    const TCase lines[] = {
+        {{2, 5}, {30, 5}},   {{30, 6}, {2, 6}},   {{7, 1}, {7, 18}}, {{8, 18}, {8, 1}},
+        {{-5, 9}, {60, 9}},  {{12, -4}, {12, 40}}, {{3, 3}, {3, 3}},  {{39, 0}, {45, 0}},
+    };
+    for (TPenMode mode : {pmXor, pmNotXor}) {
+        for (const TCase& c : lines) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " " << c.From.X << "," << c.From.Y << " to "
+                                            << c.To.X << "," << c.To.Y);
+            Fixture f;
+            f.canvas.Brush().SetColor(0x336699);
+            f.canvas.Ellipse(4, 2, 34, 18);
+            QImage expected = f.Snapshot();
+            const QColor color(0x20, 0xC0, 0x60);
+            {
+                QPainter painter(&expected);
+                painter.setCompositionMode(mode == pmXor ? QPainter::RasterOp_SourceXorDestination
+                                                         : QPainter::RasterOp_NotSourceXorDestination);
+                painter.setPen(QPen(color, 0));
+                const int n = std::max(std::abs(c.To.X - c.From.X), std::abs(c.To.Y - c.From.Y));
+                if (n > 0) {
+                    const QPointF end(c.To.X - static_cast<double>(c.To.X - c.From.X) / n,
+                                      c.To.Y - static_cast<double>(c.To.Y - c.From.Y) / n);
+                    painter.drawLine(QLineF(QPointF(c.From.X, c.From.Y), end));
+                }
+            }
+            f.canvas.Pen().SetColor(0x60C020);
+            f.canvas.Pen().SetMode(mode);
+            f.canvas.ApplyPen();
+            f.canvas.MoveTo(c.From.X, c.From.Y);
+            f.canvas.LineTo(c.To.X, c.To.Y);
+            const QImage drawn = f.Snapshot();
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    ASSERT_EQ(drawn.pixel(x, y) & 0xFFFFFF, expected.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+        }
+    }
+}
+
 TEST(DuvCanvas3D, NestedClipsRestoreInReverseOrder)
 {
     Fixture f(30, 30);

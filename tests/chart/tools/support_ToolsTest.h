@@ -6,4 +6,10 @@ namespace toolstest {
 
 void StartToolsModules();
 
+// As a fixture's first member: the modules start before the fixture's chart is made, which
+// takes its default canvas from them.
+struct TModulesStarted {
+    TModulesStarted() { StartToolsModules(); }
+};
+
 }  // namespace toolstest

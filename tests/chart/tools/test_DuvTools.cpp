@@ -9,6 +9,9 @@
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
+#include "chart/tools/DuvAxisArrowTool.h"
+#include "chart/tools/DuvCursorTool.h"
+#include "chart/tools/DuvDrawLineTool.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
@@ -23,10 +26,10 @@ class DuvToolsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        toolstest::StartToolsModules();
         chart.SetBounds(0, 0, 400, 300);
         chart.SetName("Chart1");
     }
+    toolstest::TModulesStarted started_;
     qbtest::ScopedConfigDir config_;
     TChart chart;
 };
@@ -279,7 +282,8 @@ TEST_F(DuvToolsTest, AChartWithoutSizeTurnsNothing)
 TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
 {
     const std::vector<const TClassInfo*> expected = {
-        &TColorBandTool::StaticClass(), &TColorLineTool::StaticClass(),  &TRotateTool::StaticClass(),
+        &TCursorTool::StaticClass(),     &TAxisArrowTool::StaticClass(),  &TDrawLineTool::StaticClass(),
+        &TColorBandTool::StaticClass(),  &TColorLineTool::StaticClass(),  &TRotateTool::StaticClass(),
         &TChartImageTool::StaticClass(), &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
