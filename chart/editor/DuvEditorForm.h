@@ -113,6 +113,8 @@ public:
 protected:
     // Loads the controls from Tag; runs under the loading flag. The base refreshes the binder.
     virtual void LoadControls();
+    // LoadControls with the loading flag set.
+    void LoadUnderFlag();
     // Runs each time the form becomes visible: loads the controls, then translates the form.
     virtual void FormShow();
     // Asked before the form closes (ModalResult tells how); false keeps it open.
@@ -126,7 +128,6 @@ public:
 
 private:
     void FitParent();
-    void LoadUnderFlag();
 
     TPersistent* tag_ = nullptr;
     TComponentRef<TComponent> tagComponent_;  // set when Tag is a component
