@@ -344,7 +344,7 @@ const TControlTable& PenDialogTable()
     static const TControlTable table{
         .Name = "PenDialog",
         .Caption = "Border Editor",
-        .DesignClient = {300, 262},
+        .DesignClient = {448, 330},
         .Edited = &TDuvPen::StaticClass,
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 4},
@@ -374,7 +374,7 @@ const TControlTable& PenDialogTable()
              .Buddy = "ESpace"},
             {.Kind = K::SpinEdit, .Name = "ESpace", .Caption = "Sp&ace:", .Place = {218, 6, 60, 22}, .Parent = "TabStyle",
              .Min = 0, .Max = 1000},
-            {.Kind = K::Custom, .Name = "Styles", .Accessible = "Pen styles", .Place = {8, 34, 272, 128},
+            {.Kind = K::Custom, .Name = "Styles", .Accessible = "Pen styles", .Place = {8, 34, 300, 150},
              .Parent = "TabStyle", .Class = "TChartGalleryPanel"},
             {.Kind = K::TabSheet, .Name = "TabConnections", .Caption = "Connections", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LEndStyle", .Caption = "&End Style:", .Place = {8, 12, 90, 16},
@@ -504,7 +504,6 @@ TPenDialog::TPenDialog(QWidget* owner) : TDuvEditorForm(owner)
     PanelButtons = b.Control("PanelButtons");
     SetOKCancelPanel(PanelButtons);
 
-    BColor->setText("&Color...");
     if (kExtendedPens) CBStyle->addItem(QString::fromStdString(DuvMsgSubSmallDots));
     CBStyle->setItemDelegate(new TPenStyleDelegate(CBStyle, [this] { return pen_ ? pen_->Color() : clBlack; }));
     ESpace->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "platform/ui/FormTable.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -135,7 +136,11 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
         tabs->addTab(sheet, caption);
         return sheet;
     }
-    case TControlKind::Custom: return FindControlClass(row.Class)(parent);
+    case TControlKind::Custom: {
+        QWidget* control = FindControlClass(row.Class)(parent);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(caption);
+        return control;
+    }
     case TControlKind::HBox:
     case TControlKind::VBox:
     case TControlKind::Grid:
