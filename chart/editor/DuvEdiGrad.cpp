@@ -878,6 +878,11 @@ TDuvEditorForm* MakeGradientEditor(QWidget* control, TCustomDuvGradient* gradien
     return CreateGradientEditor(control, gradient, endColorHidden, !showVisible);
 }
 
+TDuvEditorForm* EmbedEditor(TCustomDuvGradient* gradient, QWidget* parent)
+{
+    return TDuvGradientEditor::Embed(gradient, parent);
+}
+
 QWidget* MakeGradientButton(QWidget* parent) { return new TButtonGradient(parent); }
 QWidget* MakeStopPanel(QWidget* parent) { return new TGradientStopPanel(parent); }
 
@@ -888,6 +893,7 @@ void DuvEdiGradInitialization()
     RegisterControlClass("TButtonGradient", &MakeGradientButton);
     RegisterControlClass("TGradientStopPanel", &MakeStopPanel);
     CreateGradientEditorHook = &MakeGradientEditor;
+    EmbedGradientEditorHook = &EmbedEditor;
     RegisterEditorFormClass("TDuvGradientEditor", &CreateEditorFormOf<TDuvGradientEditor>,
                             &TDuvGradientEditor::Table());
 }
@@ -896,6 +902,7 @@ void DuvEdiGradFinalization()
 {
     UnregisterEditorFormClass("TDuvGradientEditor");
     CreateGradientEditorHook = nullptr;
+    EmbedGradientEditorHook = nullptr;
     UnregisterControlClass("TGradientStopPanel");
     UnregisterControlClass("TButtonGradient");
 }

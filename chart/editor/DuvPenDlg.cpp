@@ -1,6 +1,5 @@
 #include "chart/editor/DuvPenDlg.h"
 
-#include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvGalleryPanel.h"
 
 #include <QCheckBox>
@@ -15,6 +14,7 @@
 #include <cstdlib>
 
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvCanvas.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvConst.h"
@@ -284,6 +284,7 @@ void TDuvDialogButton::Click()
 // ---------------------------------------------------------------- TButtonPen
 
 TCreatePenDialog CreatePenDialogHook = nullptr;
+TEmbedGradientEditor EmbedGradientEditorHook = nullptr;
 
 TButtonPen::TButtonPen(QWidget* parent) : TDuvDialogButton(parent) {}
 
@@ -701,8 +702,9 @@ void TPenDialog::PageControl1Change()
 {
     QWidget* page = PageControl1->currentWidget();
     if (page == Built().Control("TabStyle") && Styles->Charts().Count() == 0) FillStyles();
-    if (page == TabGradient && !gradientEditor_)
-        if (TDuvPen* pen = DuvPen()) gradientEditor_ = TDuvGradientEditor::Embed(pen->GetFill()->GetGradient(), TabGradient);
+    TDuvPen* pen = DuvPen();
+    if (page == TabGradient && !gradientEditor_ && pen && EmbedGradientEditorHook)
+        gradientEditor_ = EmbedGradientEditorHook(pen->GetFill()->GetGradient(), TabGradient);
 }
 
 void TPenDialog::FillStyles()

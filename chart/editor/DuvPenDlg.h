@@ -149,7 +149,12 @@ void DrawPenStyleItem(TDuvCanvas& canvas, const TRect& rect, int item, int itemC
 void DrawStyleGalleryLine(TDuvCanvas& canvas, TDuvPen& pen, int chartWidth, const TRect& chartRect);
 
 class TChartGalleryPanel;
-class TDuvGradientEditor;
+class TCustomDuvGradient;
+
+// Embeds the gradient editor for gradient in parent (the pen dialog's Gradient page); installed
+// by the gradient editor's module, which builds on this one.
+using TEmbedGradientEditor = TDuvEditorForm* (*)(TCustomDuvGradient* gradient, QWidget* parent);
+extern TEmbedGradientEditor EmbedGradientEditorHook;
 struct TControlTable;
 
 // "Border Editor": edits one pen at once; Cancel gives it back as it was at the show.
@@ -219,7 +224,7 @@ private:
     void SyncStyles();
     void StyleChartAfterDraw(TObject* sender);
     TPen* pen_ = nullptr;
-    TDuvGradientEditor* gradientEditor_ = nullptr;
+    TDuvEditorForm* gradientEditor_ = nullptr;
     bool syncingStyles_ = false;
     std::unique_ptr<TDuvPen> backup_;
     bool modified_ = false;
