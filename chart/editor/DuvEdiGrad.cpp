@@ -289,13 +289,6 @@ const TControlTable& GradientEditorTable()
     return table;
 }
 
-// Handlers run only for changes the user (or a test) makes, never while the controls load.
-template <class F>
-void Guarded(TDuvEditorForm* form, F handler)
-{
-    if (form->Loading()) return;
-    RunHandler(handler);
-}
 
 void SetValueQuietly(QAbstractSlider* control, int value)
 {
@@ -390,7 +383,7 @@ void TDuvGradientEditor::Build()
     PageControl1->setCurrentWidget(TabColors);
 
     auto guarded = [this](void (TDuvGradientEditor::*handler)()) {
-        return [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); };
+        return [this, handler] { RunUnlessLoading(this, [this, handler] { (this->*handler)(); }); };
     };
     connect(BOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(BCancel, &QPushButton::clicked, this, [this] { reject(); });

@@ -141,6 +141,10 @@ private:
     std::unique_ptr<TFormBinder> binder_;
 };
 
+// Runs a control's handler only for changes the user (or a test) makes, never while the form
+// loads its controls, with the application's error handling.
+void RunUnlessLoading(const TDuvEditorForm* form, const std::function<void()>& handler);
+
 // Makes form a borderless child of parent holding tag; defined with the other form services.
 void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag);
 

@@ -430,14 +430,6 @@ private:
     std::function<TColor()> penColor_;
 };
 
-// A page's controls fire their handlers only when the user (or a test) changes them; loading
-// runs under the form's loading flag, which every handler reads.
-template <class F>
-void Guarded(TPenDialog* form, F handler)
-{
-    if (form->Loading()) return;
-    RunHandler(handler);
-}
 
 }  // namespace
 
@@ -520,16 +512,16 @@ TPenDialog::TPenDialog(QWidget* owner) : TDuvEditorForm(owner)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(b.Get<QPushButton>("BCancel"), &QPushButton::clicked, this, [this] { reject(); });
-    connect(CBVisible, &QCheckBox::clicked, this, [this] { Guarded(this, [this] { CBVisibleClick(); }); });
-    connect(TBTransp, &QSlider::valueChanged, this, [this] { Guarded(this, [this] { TBTranspChange(); }); });
-    connect(TBSize, &QSlider::valueChanged, this, [this] { Guarded(this, [this] { TBSizeChange(); }); });
-    connect(CBDefColor, &QCheckBox::clicked, this, [this] { Guarded(this, [this] { CBDefColorClick(); }); });
-    connect(CBStyle, &QComboBox::currentIndexChanged, this, [this] { Guarded(this, [this] { CBStyleChange(); }); });
-    connect(ESpace, &QSpinBox::valueChanged, this, [this] { Guarded(this, [this] { ESpaceChange(); }); });
+    connect(CBVisible, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBVisibleClick(); }); });
+    connect(TBTransp, &QSlider::valueChanged, this, [this] { RunUnlessLoading(this, [this] { TBTranspChange(); }); });
+    connect(TBSize, &QSlider::valueChanged, this, [this] { RunUnlessLoading(this, [this] { TBSizeChange(); }); });
+    connect(CBDefColor, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBDefColorClick(); }); });
+    connect(CBStyle, &QComboBox::currentIndexChanged, this, [this] { RunUnlessLoading(this, [this] { CBStyleChange(); }); });
+    connect(ESpace, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { ESpaceChange(); }); });
     connect(CBEndStyle, &QComboBox::currentIndexChanged, this,
-            [this] { Guarded(this, [this] { CBEndStyleChange(); }); });
+            [this] { RunUnlessLoading(this, [this] { CBEndStyleChange(); }); });
     connect(CBJoinStyle, &QComboBox::currentIndexChanged, this,
-            [this] { Guarded(this, [this] { CBJoinStyleChange(); }); });
+            [this] { RunUnlessLoading(this, [this] { CBJoinStyleChange(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
     Styles->OnChangeChart = TNotifyEvent(this, &TPenDialog::StylesChangeChart);
     BColor->OnClick = [this] { BColorClick(); };
