@@ -1,12 +1,34 @@
 #include "chart/editor/ChartEditorModules.h"
 
+#include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvSelectList.h"
+#include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvThemes.h"
+#include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvPen.h"
+
+namespace {
+
+TChartEditorFormServices editorServices;
+TChartEditorServices* servicesBefore = nullptr;
+
+}  // namespace
+
+bool TChartEditorFormServices::EditGradient(TComponent*, TDuvGradient& gradient)
+{
+    return ::EditGradient(nullptr, &gradient);
+}
+
+bool TChartEditorFormServices::EmbedPenEditor(QWidget* parent, TDuvPen& pen)
+{
+    TPenDialog::Embed(&pen, parent);
+    return true;
+}
 
 // The texts come first: everything after registers references to them.
 void InitializeChartEditorModules()
@@ -15,15 +37,22 @@ void InitializeChartEditorModules()
     DuvGalleryPanelInitialization();
     DuvThemesInitialization();
     DuvPenDlgInitialization();
+    DuvEdiGradInitialization();
+    DuvShadowEditorInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
+    servicesBefore = InstallChartEditorServices(&editorServices);
 }
 
 void FinalizeChartEditorModules()
 {
+    if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
+    servicesBefore = nullptr;
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();
+    DuvShadowEditorFinalization();
+    DuvEdiGradFinalization();
     DuvPenDlgFinalization();
     DuvThemesFinalization();
     DuvProCoFinalization();

@@ -4,6 +4,16 @@
 // functions and tools with texts and editor forms this library provides; it stops in reverse.
 // Each unit of the library that needs a start-up adds its call here, in the order they depend on
 // each other.
+#include "chart/output/widgets/ChartOutputWidgetModules.h"
+
+// The services the editor adds to the output ones: the gradient editor for a panel that is no
+// chart, the pen dialog embedded in the print preview. Installed at start-up.
+class TChartEditorFormServices : public TChartOutputServices {
+public:
+    bool CanEditGradient() const override { return true; }
+    bool EditGradient(TComponent* owner, TDuvGradient& gradient) override;
+    bool EmbedPenEditor(QWidget* parent, TDuvPen& pen) override;
+};
 
 void InitializeChartEditorModules();
 void FinalizeChartEditorModules();

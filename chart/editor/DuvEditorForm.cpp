@@ -204,3 +204,9 @@ void TDuvEditorForm::BuildControls(const TControlTable& table)
     built_ = BuildForm(this, table);
     binder_ = std::make_unique<TFormBinder>(built_);
 }
+
+void RunUnlessLoading(const TDuvEditorForm* form, const std::function<void()>& handler)
+{
+    if (form->Loading()) return;
+    RunHandler(handler);
+}

@@ -113,6 +113,8 @@ public:
 protected:
     // Loads the controls from Tag; runs under the loading flag. The base refreshes the binder.
     virtual void LoadControls();
+    // LoadControls with the loading flag set.
+    void LoadUnderFlag();
     // Runs each time the form becomes visible: loads the controls, then translates the form.
     virtual void FormShow();
     // Asked before the form closes (ModalResult tells how); false keeps it open.
@@ -126,7 +128,6 @@ public:
 
 private:
     void FitParent();
-    void LoadUnderFlag();
 
     TPersistent* tag_ = nullptr;
     TComponentRef<TComponent> tagComponent_;  // set when Tag is a component
@@ -139,6 +140,10 @@ private:
     TBuiltForm built_;
     std::unique_ptr<TFormBinder> binder_;
 };
+
+// Runs a control's handler only for changes the user (or a test) makes, never while the form
+// loads its controls, with the application's error handling.
+void RunUnlessLoading(const TDuvEditorForm* form, const std::function<void()>& handler);
 
 // Makes form a borderless child of parent holding tag; defined with the other form services.
 void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag);

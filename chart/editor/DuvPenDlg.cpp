@@ -1,5 +1,7 @@
 #include "chart/editor/DuvPenDlg.h"
 
+#include "chart/editor/DuvGalleryPanel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,15 +9,19 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <cstdlib>
 
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvCanvas.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/GraphicClasses.h"
 #include "chart/output/DBChart.h"
+#include "platform/core/NumText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
@@ -278,6 +284,7 @@ void TDuvDialogButton::Click()
 // ---------------------------------------------------------------- TButtonPen
 
 TCreatePenDialog CreatePenDialogHook = nullptr;
+TEmbedGradientEditor EmbedGradientEditorHook = nullptr;
 
 TButtonPen::TButtonPen(QWidget* parent) : TDuvDialogButton(parent) {}
 
@@ -332,52 +339,104 @@ namespace {
 
 constexpr TColor kDefaultPenColor = static_cast<TColor>(0x20000000);  // the owner's colour
 
-template <class W>
-W* Named(W* widget, const char* name, const char* accessible)
+const TControlTable& PenDialogTable()
 {
-    widget->setObjectName(name);
-    widget->setAccessibleName(QString::fromUtf8(accessible).remove('&'));
-    return widget;
+    using K = TControlKind;
+    static const TControlTable table{
+        .Name = "PenDialog",
+        .Caption = "Border Editor",
+        .DesignClient = {448, 330},
+        .Edited = &TDuvPen::StaticClass,
+        .Rows = {
+            {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 4},
+            {.Kind = K::Panel, .Name = "Panel2", .Accessible = "Border Editor", .Parent = "LayoutForm", .Stretch = 1},
+            {.Kind = K::VBox, .Name = "LayoutPages", .Parent = "Panel2", .Margin = 0},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Border pages", .Parent = "LayoutPages"},
+            {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
+            {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {8, 10, 100, 20}, .Parent = "TabFormat"},
+            {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {130, 6, 110, 27}, .Parent = "TabFormat",
+             .Class = "TButtonColor"},
+            {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 46, 90, 16}, .Parent = "TabFormat",
+             .Buddy = "TBTransp"},
+            {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 40, 160, 28},
+             .Parent = "TabFormat", .Min = 0, .Max = 255, .Frequency = 10},
+            {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 82, 90, 16}, .Parent = "TabFormat",
+             .Buddy = "TBSize"},
+            {.Kind = K::TrackBar, .Name = "TBSize", .Accessible = "Width", .Place = {100, 76, 130, 28}, .Parent = "TabFormat",
+             .Min = 0, .Max = 100, .Frequency = 5},
+            {.Kind = K::Label, .Name = "LSize", .Caption = "1", .Accessible = "Width value", .Place = {236, 82, 30, 16},
+             .Parent = "TabFormat"},
+            {.Kind = K::CheckBox, .Name = "CBDefColor", .Caption = "&Default Color", .Place = {8, 116, 160, 20},
+             .Parent = "TabFormat"},
+            {.Kind = K::TabSheet, .Name = "TabStyle", .Caption = "Style", .Parent = "PageControl1"},
+            {.Kind = K::ComboBox, .Name = "CBStyle", .Accessible = "Style", .Place = {8, 6, 150, 22}, .Parent = "TabStyle",
+             .Choices = {"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"}},
+            {.Kind = K::Label, .Name = "LSpace", .Caption = "Sp&ace:", .Place = {168, 10, 50, 16}, .Parent = "TabStyle",
+             .Buddy = "ESpace"},
+            {.Kind = K::SpinEdit, .Name = "ESpace", .Caption = "Sp&ace:", .Place = {218, 6, 60, 22}, .Parent = "TabStyle",
+             .Min = 0, .Max = 1000},
+            {.Kind = K::Custom, .Name = "Styles", .Accessible = "Pen styles", .Place = {8, 34, 300, 150},
+             .Parent = "TabStyle", .Class = "TChartGalleryPanel"},
+            {.Kind = K::TabSheet, .Name = "TabConnections", .Caption = "Connections", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LEndStyle", .Caption = "&End Style:", .Place = {8, 12, 90, 16},
+             .Parent = "TabConnections", .Buddy = "CBEndStyle"},
+            {.Kind = K::ComboBox, .Name = "CBEndStyle", .Accessible = "End Style", .Place = {100, 8, 120, 22},
+             .Parent = "TabConnections", .Choices = {"Round", "Square", "Flat"}},
+            {.Kind = K::Label, .Name = "LJoinStyle", .Caption = "&Join Style:", .Place = {8, 42, 90, 16},
+             .Parent = "TabConnections", .Buddy = "CBJoinStyle"},
+            {.Kind = K::ComboBox, .Name = "CBJoinStyle", .Accessible = "Join Style", .Place = {100, 38, 120, 22},
+             .Parent = "TabConnections", .Choices = {"Round", "Bevel", "Miter"}},
+            {.Kind = K::TabSheet, .Name = "TabGradient", .Caption = "Gradient", .Parent = "PageControl1"},
+            {.Kind = K::Panel, .Name = "PanelButtons", .Accessible = "Border Editor buttons", .Parent = "LayoutForm"},
+            {.Kind = K::HBox, .Name = "LayoutButtons", .Parent = "PanelButtons", .Margin = 2},
+            {.Kind = K::Stretch, .Name = "ButtonsGap", .Parent = "LayoutButtons"},
+            {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Parent = "LayoutButtons"},
+            {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Parent = "LayoutButtons"},
+        },
+    };
+    return table;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, QRect place, QWidget* buddy)
-{
-    auto* label = Named(new QLabel(QString::fromUtf8(caption), parent), name, caption);
-    label->setGeometry(place);
-    if (buddy) label->setBuddy(buddy);
-    return label;
-}
+// Draws the style items of the combo through the canvas functions below.
+class TPenStyleDelegate : public QStyledItemDelegate {
+public:
+    TPenStyleDelegate(QComboBox* combo, std::function<TColor()> penColor)
+        : QStyledItemDelegate(combo), combo_(combo), penColor_(std::move(penColor))
+    {
+    }
 
-QSlider* AddTrackBar(QWidget* parent, const char* name, const char* accessible, int min, int max, int frequency,
-                     QRect place)
-{
-    auto* bar = Named(new QSlider(Qt::Horizontal, parent), name, accessible);
-    bar->setRange(min, max);
-    bar->setTickInterval(frequency);
-    bar->setTickPosition(QSlider::TicksBelow);
-    bar->setGeometry(place);
-    return bar;
-}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& palette = option.palette;
+        const TColor background = QColorToTColor(selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
+        const TColor text = QColorToTColor(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
+        TDuvCanvas3D canvas;
+        canvas.SetBufferedDisplay(false);
+        canvas.SetCanvas(painter);
+        const QRect r = option.rect;
+        DrawPenStyleItem(canvas, TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, index.row(), combo_->count(),
+                         index.data().toString().toStdString(), penColor_(), background, text);
+        canvas.SetCanvas(nullptr);
+    }
 
-QComboBox* AddCombo(QWidget* parent, const char* name, const char* accessible, const std::vector<const char*>& items,
-                    QRect place)
-{
-    auto* combo = Named(new QComboBox(parent), name, accessible);
-    for (const char* item : items) combo->addItem(QString::fromUtf8(item));
-    combo->setGeometry(place);
-    return combo;
-}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width() + 34, kPenStyleItemHeight};
+    }
 
-// A page's controls fire their handlers only when the user (or a test) changes them; loading
-// runs under the form's loading flag, which every handler reads.
-template <class F>
-void Guarded(TPenDialog* form, F handler)
-{
-    if (form->Loading()) return;
-    RunHandler(handler);
-}
+private:
+    QComboBox* combo_;
+    std::function<TColor()> penColor_;
+};
+
 
 }  // namespace
+
+TColor QColorToTColor(const QColor& color)
+{
+    return static_cast<TColor>(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
 
 TColor PenStyleItemColor(TColor penColor, TColor background)
 {
@@ -385,81 +444,86 @@ TColor PenStyleItemColor(TColor penColor, TColor background)
     return penColor == clWhite ? clBlack : clWhite;
 }
 
+void DrawPenStyleItem(TDuvCanvas& canvas, const TRect& rect, int item, int itemCount, const std::string& text,
+                      TColor penColor, TColor background, TColor textColor)
+{
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(background);
+    canvas.FillRect(rect);
+    TDuvPen pen;
+    const bool smallDots = kExtendedPens && item == itemCount - 1 && itemCount > 5;
+    if (smallDots) {
+        pen.SetSmallDots(true);
+        pen.SetSmallSpace(0);
+    } else {
+        pen.SetStyle(static_cast<TPenStyle>(std::clamp(item, 0, 4)));
+    }
+    canvas.AssignPenColor(pen, PenStyleItemColor(penColor, background));
+    canvas.MoveTo(rect.Left + 2, rect.Top + 8);
+    canvas.LineTo(rect.Left + 30, rect.Top + 8);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Font().SetColor(textColor);
+    canvas.TextOut(rect.Left + 34, rect.Top + 2, text);
+}
+
+void DrawStyleGalleryLine(TDuvCanvas& canvas, TDuvPen& pen, int chartWidth, const TRect& chartRect)
+{
+    canvas.AssignPenColor(pen, pen.Color());
+    const int y = static_cast<int>(Rnd((chartRect.Top + chartRect.Bottom) * 0.5));
+    canvas.MoveTo(static_cast<int>(Rnd(chartWidth * 0.25)), y);
+    canvas.LineTo(static_cast<int>(Rnd(chartWidth * 0.75)), y);
+}
+
 TPenDialog::TPenDialog(QWidget* owner) : TDuvEditorForm(owner)
 {
-    setObjectName("PenDialog");
-    setWindowTitle("Border Editor");
-    resize(260, 210);
-    auto* layout = new QVBoxLayout(this);
-    Panel2 = Named(new QWidget(this), "Panel2", "Border Editor");
-    auto* panelLayout = new QVBoxLayout(Panel2);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = Named(new QTabWidget(Panel2), "PageControl1", "Pages");
-    panelLayout->addWidget(PageControl1);
-    layout->addWidget(Panel2, 1);
-
-    auto* format = new QWidget;
-    PageControl1->addTab(format, "Format");
-    CBVisible = Named(new QCheckBox("&Visible", format), "CBVisible", "&Visible");
-    CBVisible->setGeometry(8, 6, 100, 20);
-    BColor = Named(new TButtonColor(format), "BColor", "&Color...");
-    BColor->setText("&Color...");
-    BColor->setGeometry(120, 4, 100, 25);
-    TBTransp = AddTrackBar(format, "TBTransp", "&Transparency:", 0, 255, 10, {90, 34, 140, 24});
-    AddLabel(format, "LTransp", "&Transparency:", {8, 38, 80, 16}, TBTransp);
-    TBSize = AddTrackBar(format, "TBSize", "&Width:", 0, 100, 5, {90, 64, 110, 24});
-    LWidth = AddLabel(format, "LWidth", "&Width:", {8, 68, 80, 16}, TBSize);
-    LSize = AddLabel(format, "LSize", "1", {206, 68, 30, 16}, nullptr);
-    LSize->setAccessibleName("Width value");
-    CBDefColor = Named(new QCheckBox("&Default Color", format), "CBDefColor", "&Default Color");
-    CBDefColor->setGeometry(8, 96, 140, 20);
-
-    auto* style = new QWidget;
-    PageControl1->addTab(style, "Style");
-    CBStyle = AddCombo(style, "CBStyle", "Style", {"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"},
-                       {8, 6, 140, 22});
-    if (kExtendedPens) CBStyle->addItem(QString::fromStdString(DuvMsgSubSmallDots));
-    ESpace = Named(new QSpinBox(style), "ESpace", "Sp&ace:");
-    ESpace->setRange(0, 1000);
-    ESpace->setGeometry(60, 36, 60, 22);
-    ESpace->setEnabled(false);
-    LSpace = AddLabel(style, "LSpace", "Sp&ace:", {8, 40, 50, 16}, ESpace);
-    LSpace->setEnabled(false);
-
-    auto* connections = new QWidget;
-    PageControl1->addTab(connections, "Connections");
-    CBEndStyle = AddCombo(connections, "CBEndStyle", "&End Style:", {"Round", "Square", "Flat"}, {90, 6, 110, 22});
-    AddLabel(connections, "LEndStyle", "&End Style:", {8, 10, 80, 16}, CBEndStyle);
-    CBJoinStyle = AddCombo(connections, "CBJoinStyle", "&Join Style:", {"Round", "Bevel", "Miter"}, {90, 36, 110, 22});
-    AddLabel(connections, "LJoinStyle", "&Join Style:", {8, 40, 80, 16}, CBJoinStyle);
-
-    TabGradient = new QWidget;
-    PageControl1->addTab(TabGradient, "Gradient");
-
-    PanelButtons = Named(new QWidget(this), "PanelButtons", "Buttons");
-    auto* buttons = new QHBoxLayout(PanelButtons);
-    buttons->addStretch(1);
-    auto* ok = Named(new QPushButton("OK", PanelButtons), "BOK", "OK");
-    ok->setDefault(true);
-    auto* cancel = Named(new QPushButton("Cancel", PanelButtons), "BCancel", "Cancel");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addWidget(PanelButtons);
+    BuildControls(PenDialogTable());
+    const TBuiltForm& b = Built();
+    CBVisible = b.Get<QCheckBox>("CBVisible");
+    BColor = b.Get<TButtonColor>("BColor");
+    TBTransp = b.Get<QSlider>("TBTransp");
+    TBSize = b.Get<QSlider>("TBSize");
+    LSize = b.Get<QLabel>("LSize");
+    LWidth = b.Get<QLabel>("LWidth");
+    CBDefColor = b.Get<QCheckBox>("CBDefColor");
+    CBStyle = b.Get<QComboBox>("CBStyle");
+    LSpace = b.Get<QLabel>("LSpace");
+    ESpace = b.Get<QSpinBox>("ESpace");
+    Styles = b.Get<TChartGalleryPanel>("Styles");
+    CBEndStyle = b.Get<QComboBox>("CBEndStyle");
+    CBJoinStyle = b.Get<QComboBox>("CBJoinStyle");
+    PageControl1 = b.Get<QTabWidget>("PageControl1");
+    TabGradient = b.Control("TabGradient");
+    Panel2 = b.Control("Panel2");
+    PanelButtons = b.Control("PanelButtons");
     SetOKCancelPanel(PanelButtons);
+
+    if (kExtendedPens) CBStyle->addItem(QString::fromStdString(DuvMsgSubSmallDots));
+    CBStyle->setItemDelegate(new TPenStyleDelegate(CBStyle, [this] { return pen_ ? pen_->Color() : clBlack; }));
+    ESpace->setEnabled(false);
+    LSpace->setEnabled(false);
+    Styles->SetNumCols(3);
+    Styles->SetCellHeightRatio(0.5);
+    Styles->SetView3D(false);
+    Styles->setStyleSheet("background: white");
+    Styles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PageControl1->setCurrentIndex(0);
 
+    auto* ok = b.Get<QPushButton>("BOK");
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(CBVisible, &QCheckBox::clicked, this, [this] { Guarded(this, [this] { CBVisibleClick(); }); });
-    connect(TBTransp, &QSlider::valueChanged, this, [this] { Guarded(this, [this] { TBTranspChange(); }); });
-    connect(TBSize, &QSlider::valueChanged, this, [this] { Guarded(this, [this] { TBSizeChange(); }); });
-    connect(CBDefColor, &QCheckBox::clicked, this, [this] { Guarded(this, [this] { CBDefColorClick(); }); });
-    connect(CBStyle, &QComboBox::currentIndexChanged, this, [this] { Guarded(this, [this] { CBStyleChange(); }); });
-    connect(ESpace, &QSpinBox::valueChanged, this, [this] { Guarded(this, [this] { ESpaceChange(); }); });
+    connect(b.Get<QPushButton>("BCancel"), &QPushButton::clicked, this, [this] { reject(); });
+    connect(CBVisible, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBVisibleClick(); }); });
+    connect(TBTransp, &QSlider::valueChanged, this, [this] { RunUnlessLoading(this, [this] { TBTranspChange(); }); });
+    connect(TBSize, &QSlider::valueChanged, this, [this] { RunUnlessLoading(this, [this] { TBSizeChange(); }); });
+    connect(CBDefColor, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBDefColorClick(); }); });
+    connect(CBStyle, &QComboBox::currentIndexChanged, this, [this] { RunUnlessLoading(this, [this] { CBStyleChange(); }); });
+    connect(ESpace, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { ESpaceChange(); }); });
     connect(CBEndStyle, &QComboBox::currentIndexChanged, this,
-            [this] { Guarded(this, [this] { CBEndStyleChange(); }); });
+            [this] { RunUnlessLoading(this, [this] { CBEndStyleChange(); }); });
     connect(CBJoinStyle, &QComboBox::currentIndexChanged, this,
-            [this] { Guarded(this, [this] { CBJoinStyleChange(); }); });
+            [this] { RunUnlessLoading(this, [this] { CBJoinStyleChange(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
+    Styles->OnChangeChart = TNotifyEvent(this, &TPenDialog::StylesChangeChart);
     BColor->OnClick = [this] { BColorClick(); };
 }
 
@@ -502,6 +566,7 @@ void TPenDialog::LoadControls()
         CBEndStyle->setCurrentIndex(static_cast<int>(pen->EndStyle()));
         CBJoinStyle->setCurrentIndex(static_cast<int>(pen->JoinStyle()));
         ESpace->setValue(pen->SmallSpace());
+        if (gradientEditor_) gradientEditor_->RefreshControls(pen->GetFill()->GetGradient());
     } else {
         CBStyle->setCurrentIndex(static_cast<int>(pen_->Style()));
     }
@@ -509,6 +574,7 @@ void TPenDialog::LoadControls()
     LSize->setText(QString::number(pen_->Width()));
     TBTransp->setValue(pen_->Color() == kDefaultPenColor ? 0 : TDuvCanvas::ColorAlpha(pen_->Color()));
     SetStyleEnabling();
+    SyncStyles();
     BColor->LinkProperty(pen_, "Color");
     SetDefColorBox();
     Panel2->setEnabled(true);
@@ -564,6 +630,7 @@ void TPenDialog::CBStyleChange()
     LSize->setEnabled(!dots);
     ESpace->setEnabled(dots);
     LSpace->setEnabled(dots);
+    SyncStyles();
     Changed();
 }
 
@@ -623,6 +690,68 @@ void TPenDialog::CBDefColorClick()
     modified_ = true;  // like the transparency: silent, yet undone by Cancel
 }
 
+void TPenDialog::PageControl1Change()
+{
+    QWidget* page = PageControl1->currentWidget();
+    if (page == Built().Control("TabStyle") && Styles->Charts().Count() == 0) FillStyles();
+    TDuvPen* pen = DuvPen();
+    if (page == TabGradient && !gradientEditor_ && pen && EmbedGradientEditorHook)
+        gradientEditor_ = EmbedGradientEditorHook(pen->GetFill()->GetGradient(), TabGradient);
+}
+
+void TPenDialog::FillStyles()
+{
+    for (int i = 0; i < CBStyle->count(); ++i) {
+        auto* chart = new TGalleryChart(Styles->ChartOwner());
+        const std::string text = CBStyle->itemText(i).toStdString();
+        chart->Title()->Lines().SetText(text);
+        Styles->Charts().Add(chart);
+        Styles->PrepareChart(chart, false);
+        chart->OnEnter = nullptr;
+        chart->SetView3D(false);
+        chart->SetAxisVisible(false);
+        chart->Walls()->SetVisible(false);
+        TDuvPen* wallPen = chart->BackWall()->Frame();
+        wallPen->SetVisible(true);
+        if (kExtendedPens && i == CBStyle->count() - 1) {
+            wallPen->SetSmallDots(true);
+        } else {
+            wallPen->SetWidth(3);
+            wallPen->SetStyle(static_cast<TPenStyle>(i));
+        }
+        chart->OnAfterDraw = TNotifyEvent(this, &TPenDialog::StyleChartAfterDraw);
+        chart->SetParentWidget(Styles->ContentWidget());
+        chart->Host()->setToolTip(QString::fromStdString(text));
+    }
+    Styles->ArrangeCharts();
+    SyncStyles();
+}
+
+void TPenDialog::StyleChartAfterDraw(TObject* sender)
+{
+    auto* chart = dynamic_cast<TGalleryChart*>(sender);
+    if (!chart) return;
+    DrawStyleGalleryLine(chart->Canvas(), *chart->BackWall()->Frame(), chart->Width(), chart->ChartRect);
+}
+
+void TPenDialog::SyncStyles()
+{
+    if (Styles->Charts().Count() == 0) return;
+    const int index = CBStyle->currentIndex();
+    if (index < 0 || index >= Styles->Charts().Count()) return;
+    syncingStyles_ = true;
+    const TScopeGuard done([this] { syncingStyles_ = false; });
+    Styles->SelectChart(Styles->GetChart(index));
+}
+
+void TPenDialog::StylesChangeChart(TObject*)
+{
+    if (syncingStyles_ || !Styles->SelectedChart) return;
+    const int index = Styles->Charts().IndexOf(Styles->SelectedChart);
+    if (index < 0 || index == CBStyle->currentIndex()) return;
+    CBStyle->setCurrentIndex(index);  // runs the style handler
+}
+
 void TPenDialog::BCancelClick()
 {
     if (modified_ && pen_ && backup_) {
@@ -645,6 +774,8 @@ void TPenDialog::done(int result)
     TDuvEditorForm::done(result);
 }
 
+const TControlTable& TPenDialog::Table() { return PenDialogTable(); }
+
 TPenDialog* CreatePenDialog(QWidget* control, TPen* pen, bool hideColor)
 {
     auto* dialog = CreateEditorForm<TPenDialog>(control);
@@ -660,14 +791,23 @@ TDuvEditorForm* MakePenDialog(QWidget* control, TPen* pen, bool hideColor)
     return CreatePenDialog(control, pen, hideColor);
 }
 
+QWidget* MakeColorButton(QWidget* parent) { return new TButtonColor(parent); }
+QWidget* MakeGalleryPanel(QWidget* parent) { return new TChartGalleryPanel(parent); }
+
 }  // namespace
 
 void DuvPenDlgInitialization()
 {
+    RegisterControlClass("TButtonColor", &MakeColorButton);
+    RegisterControlClass("TChartGalleryPanel", &MakeGalleryPanel);
     CreatePenDialogHook = &MakePenDialog;
+    RegisterEditorFormClass("TPenDialog", &CreateEditorFormOf<TPenDialog>, &TPenDialog::Table());
 }
 
 void DuvPenDlgFinalization()
 {
+    UnregisterEditorFormClass("TPenDialog");
     CreatePenDialogHook = nullptr;
+    UnregisterControlClass("TChartGalleryPanel");
+    UnregisterControlClass("TButtonColor");
 }

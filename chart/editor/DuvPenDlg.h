@@ -135,8 +135,27 @@ class TDuvPen;
 constexpr bool kExtendedPens = true;
 
 // The colour a style item draws its line in: a pen colour equal to the item's background would
-// vanish, so it turns black, or white when the background is white.
+// vanish, so it turns white, or black when the colour is white.
 TColor PenStyleItemColor(TColor penColor, TColor background);
+TColor QColorToTColor(const QColor& color);
+constexpr int kPenStyleItemHeight = 15;
+// One item of the pen style combo in rect: the background filled, a line in the item's style
+// (the last of more than five items is small dots) from left + 2 to left + 30 at top + 8, the
+// text at (left + 34, top + 2) on a clear brush.
+void DrawPenStyleItem(TDuvCanvas& canvas, const TRect& rect, int item, int itemCount, const std::string& text,
+                      TColor penColor, TColor background, TColor textColor);
+// The line a style gallery chart draws over its back wall: with pen, from a quarter to three
+// quarters of the chart's width, at the middle height of its chart rectangle.
+void DrawStyleGalleryLine(TDuvCanvas& canvas, TDuvPen& pen, int chartWidth, const TRect& chartRect);
+
+class TChartGalleryPanel;
+class TCustomDuvGradient;
+
+// Embeds the gradient editor for gradient in parent (the pen dialog's Gradient page); installed
+// by the gradient editor's module, which builds on this one.
+using TEmbedGradientEditor = TDuvEditorForm* (*)(TCustomDuvGradient* gradient, QWidget* parent);
+extern TEmbedGradientEditor EmbedGradientEditorHook;
+struct TControlTable;
 
 // "Border Editor": edits one pen at once; Cancel gives it back as it was at the show.
 class TPenDialog : public TDuvEditorForm {
@@ -167,6 +186,11 @@ public:
     void CBEndStyleChange();
     void CBJoinStyleChange();
     void BCancelClick();
+    void PageControl1Change();
+    void StylesChangeChart(TObject* sender);
+
+    // The controls' declaration.
+    static const TControlTable& Table();
 
     QCheckBox* CBVisible = nullptr;
     TButtonColor* BColor = nullptr;
@@ -180,6 +204,7 @@ public:
     QSpinBox* ESpace = nullptr;
     QComboBox* CBEndStyle = nullptr;
     QComboBox* CBJoinStyle = nullptr;
+    TChartGalleryPanel* Styles = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabGradient = nullptr;
     QWidget* Panel2 = nullptr;
@@ -195,7 +220,12 @@ private:
     void SetStyleEnabling();
     void SetDefColorBox();
     TDuvPen* DuvPen() const;
+    void FillStyles();
+    void SyncStyles();
+    void StyleChartAfterDraw(TObject* sender);
     TPen* pen_ = nullptr;
+    TDuvEditorForm* gradientEditor_ = nullptr;
+    bool syncingStyles_ = false;
     std::unique_ptr<TDuvPen> backup_;
     bool modified_ = false;
 };
@@ -203,6 +233,6 @@ private:
 // The pen dialog for control, bound to pen, its colour button hidden when asked.
 TPenDialog* CreatePenDialog(QWidget* control, TPen* pen, bool hideColor = false);
 
-// Installs the pen button's dialog.
+// Installs the pen button's dialog, registers the form and the control classes its table names.
 void DuvPenDlgInitialization();
 void DuvPenDlgFinalization();

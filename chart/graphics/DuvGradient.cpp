@@ -79,6 +79,11 @@ TDuvGradientColor* TDuvGradientColors::AddStop(TColor color, int transparency, d
     return stop;
 }
 
+void TDuvGradientColors::NotifyOwner()
+{
+    if (gradient_) gradient_->DoChanged();
+}
+
 void TDuvGradientColors::Update(TCollectionItem* item)
 {
     TCollection::Update(item);
@@ -255,7 +260,7 @@ void TCustomDuvGradient::SetEndColor(TColor value)
     TDuvGradientColors* colors = GetColors();
     Quietly([&] {
         colors->Stop(colors->Count() - 1)->SetColor(value);
-        if (StartIsEnd) colors->Stop(0)->SetColor(value);
+        if (StartSameAsEnd) colors->Stop(0)->SetColor(value);
     });
     DoChanged();
 }
@@ -320,7 +325,7 @@ void TCustomDuvGradient::CopyFrom(const TCustomDuvGradient& g)
     radialX_ = g.radialX_;
     radialY_ = g.radialY_;
     SetColors(g.colors_.get());
-    StartIsEnd = g.StartIsEnd;
+    StartSameAsEnd = g.StartSameAsEnd;
     if (g.subGradient_) {
         GetSubGradient()->Assign(g.subGradient_.get());
         subGradient_->SetTransparency(g.subGradient_->Transparency());

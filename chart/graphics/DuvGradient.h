@@ -46,6 +46,8 @@ public:
     TDuvGradientColor* ItemAt(int index);
     // Offset clamped to 0..1; inserted after the stops of equal or smaller offset.
     TDuvGradientColor* AddStop(TColor color, int transparency, double offset);
+    // Tells the gradient that its stops changed in place.
+    void NotifyOwner();
 
 protected:
     void Update(TCollectionItem* item) override;
@@ -90,7 +92,8 @@ public:
     void SetRadialY(int value);
     bool Visible() const { return visible_; }
     void SetVisible(bool value);
-    bool StartIsEnd = false;  // setting EndColor sets the first stop too
+    // Setting EndColor sets the first stop too. Not stored.
+    bool StartSameAsEnd = false;
     TSubGradient* GetSubGradient();
     TSubGradient* PeekSubGradient() const { return subGradient_.get(); }
 

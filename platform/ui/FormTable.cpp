@@ -1,5 +1,6 @@
 #include "platform/ui/FormTable.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabWidget>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
@@ -110,6 +114,33 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
     case TControlKind::DBText: return new TDBText(parent);
     case TControlKind::DBGrid: return new TDBGrid(parent);
     case TControlKind::DBNavigator: return new TDBNavigator(parent);
+    case TControlKind::TrackBar: {
+        auto* bar = new QSlider(Qt::Horizontal, parent);
+        bar->setRange(row.Min, row.Max);
+        if (row.Frequency > 0) {
+            bar->setTickInterval(row.Frequency);
+            bar->setTickPosition(QSlider::TicksBelow);
+        }
+        return bar;
+    }
+    case TControlKind::ScrollBar: {
+        auto* bar = new QScrollBar(Qt::Horizontal, parent);
+        bar->setRange(row.Min, row.Max);
+        return bar;
+    }
+    case TControlKind::PageControl: return new QTabWidget(parent);
+    case TControlKind::TabSheet: {
+        auto* tabs = qobject_cast<QTabWidget*>(parent);
+        if (!tabs) throw EComponentError(std::string("The tab sheet ") + row.Name + " lies in no page control");
+        auto* sheet = new QWidget;
+        tabs->addTab(sheet, caption);
+        return sheet;
+    }
+    case TControlKind::Custom: {
+        QWidget* control = FindControlClass(row.Class)(parent);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(caption);
+        return control;
+    }
     case TControlKind::HBox:
     case TControlKind::VBox:
     case TControlKind::Grid:
@@ -219,18 +250,23 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
         control->setAccessibleName(AccessibleName(row));
         if (*row.Hint) control->setToolTip(QString::fromUtf8(row.Hint));
         built.controls_[UpperIdent(row.Name)] = control;
-        const bool placed = !into;
+        const bool placed = !into && row.Kind != TControlKind::TabSheet;
         QRect place = row.Place;
         if (placed && place.isEmpty()) {  // no size given: the size of its text
             control->adjustSize();
             place.setSize(control->size());
         }
-        if (box)
+        if (row.Kind == TControlKind::TabSheet) {
+            // the page control places its pages
+        } else if (box) {
+            // A panel of placed controls has no size of its own to offer the box: its height.
+            if (row.Kind == TControlKind::Panel && row.Place.height() > 0) control->setMinimumHeight(row.Place.height());
             box->addWidget(control, row.Stretch);
-        else if (grid)
+        } else if (grid) {
             grid->addWidget(control, cell.Row, cell.Column, cell.RowSpan, cell.ColumnSpan);
-        else
+        } else {
             control->setGeometry(place);
+        }
         if (placed && parent == form) built.anchors_->Add(control, place, row.Anchors);
         if (*row.EnabledBy) FollowEnablingRule(built, control, row.EnabledBy);
         if (row.Hidden) control->hide();
@@ -264,6 +300,8 @@ TFormBinder::TFormBinder(const TBuiltForm& form) : form_(form)
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo, edited);
         else if (auto* spin = qobject_cast<QSpinBox*>(control))
             QObject::connect(spin, &QSpinBox::valueChanged, spin, edited);
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
+            QObject::connect(slider, &QAbstractSlider::valueChanged, slider, edited);
         else
             throw EComponentError(std::string("Control ") + row.Name + " cannot show a property");
     }
@@ -319,6 +357,8 @@ void TFormBinder::Show(const TControlRow& row)
         combo->setCurrentIndex(index);
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
         spin->setValue(static_cast<int>(value.AsInteger()));
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+        slider->setValue(static_cast<int>(value.AsInteger()));
     }
     showing_ = wasShowing;
 }
@@ -353,6 +393,7 @@ TVariant TFormBinder::ControlValue(const TControlRow& row) const
         return combo->currentText().toStdString();
     }
     if (auto* spin = qobject_cast<QSpinBox*>(control)) return spin->value();
+    if (auto* slider = qobject_cast<QAbstractSlider*>(control)) return slider->value();
     return {};
 }
 
@@ -370,6 +411,28 @@ void TFormBinder::ControlEdited(const TControlRow& row)
         }
     });
     if (written && OnWritten) OnWritten(row);
+}
+
+// ---- Control classes
+
+namespace {
+std::map<std::string, TControlCreator>& ControlClasses()
+{
+    static std::map<std::string, TControlCreator> classes;  // upper-case name -> creator
+    return classes;
+}
+}  // namespace
+
+void RegisterControlClass(const std::string& name, TControlCreator creator) { ControlClasses()[UpperIdent(name)] = creator; }
+
+void UnregisterControlClass(const std::string& name) { ControlClasses().erase(UpperIdent(name)); }
+
+TControlCreator FindControlClass(const std::string& name)
+{
+    auto found = ControlClasses().find(UpperIdent(name));
+    if (found == ControlClasses().end() || !found->second)
+        throw EComponentError("The control class " + name + " is not registered");
+    return found->second;
 }
 
 // ---- Registry

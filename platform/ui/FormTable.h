@@ -27,9 +27,14 @@ class QLayout;
 class QWidget;
 
 // ToolButton: a flat button showing a picture (announced by its hint) or a short text.
+// TrackBar and ScrollBar: horizontal, Min..Max (a track bar ticks every Frequency). PageControl:
+// tabs; TabSheet: a page of the PageControl row named as its Parent, captioned on its tab.
+// Custom: a control of the class registered under Class (RegisterControlClass), for the
+// controls of the higher libraries (colour buttons, galleries) this library cannot name.
 enum class TControlKind {
     Label, Button, ToolButton, Edit, Memo, ListBox, ComboBox, CheckBox, RadioButton,
     GroupBox, Panel, SpinEdit, UpDown, StringGrid, Picture, DBText, DBGrid, DBNavigator,
+    TrackBar, ScrollBar, PageControl, TabSheet, Custom,
     // Layout only: boxes and grids (in a cell or box of their parent layout, or the whole layout
     // of their parent panel or of the form), and a stretch inside a box.
     HBox, VBox, Grid, Stretch
@@ -68,6 +73,8 @@ struct TControlRow {
     // Editors: the edited property ("Legend.Symbol.Width"), its range or its choices.
     const char* Property = "";
     int Min = 0, Max = 0;
+    int Frequency = 0;  // track bars: the distance between ticks; 0 draws none
+    const char* Class = "";  // Custom rows: the registered control class
     std::vector<std::string> Choices = {};  // combo and list boxes: the items (enumerations: in ordinal order)
     // Enabled only while this check box is checked ("!Name": while it is not).
     const char* EnabledBy = "";
@@ -181,6 +188,13 @@ private:
     bool showing_ = false;
     std::vector<std::pair<std::string, TVariant>> snapshot_;  // path -> value
 };
+
+// ---- Control classes a Custom row names, registered by the library that defines them.
+using TControlCreator = QWidget* (*)(QWidget* parent);
+void RegisterControlClass(const std::string& name, TControlCreator creator);
+void UnregisterControlClass(const std::string& name);
+// Raises EComponentError naming the class when it is not registered.
+TControlCreator FindControlClass(const std::string& name);
 
 // ---- Registry: every form table of the program, for the walk test and for lookups.
 void RegisterControlTable(const TControlTable& table);

@@ -39,6 +39,7 @@
 #include "app/UORUCommon.h"
 #include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
+#include "support/WindowChecks.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrid.h"
@@ -49,72 +50,6 @@ using namespace qbtest;
 
 namespace {
 
-
-// Controls a user can reach, by their Qt kind.
-bool IsControl(const QWidget* widget)
-{
-    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
-        qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
-        qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-        qobject_cast<const QGroupBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
-        qobject_cast<const QTabBar*>(widget) || qobject_cast<const QAbstractSlider*>(widget))
-        return true;
-    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget);
-    return area && area->focusPolicy() != Qt::NoFocus;
-}
-
-// Controls whose inner parts (edit lines, headers, scroll bars) Qt makes and names: checked as one.
-bool IsWhole(const QWidget* widget)
-{
-    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-           qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
-           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTabBar*>(widget) ||
-           qobject_cast<const QAbstractSlider*>(widget);
-}
-
-// The name assistive tools read: the accessible name, or a button's or group's own caption.
-QString AccessibleName(QWidget* widget)
-{
-    if (!widget->accessibleName().isEmpty()) return widget->accessibleName();
-    if (!qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QGroupBox*>(widget)) return {};
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    return face ? face->text(QAccessible::Name).trimmed() : QString();
-}
-
-std::string Describe(const QWidget* widget)
-{
-    std::string path;
-    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        path = std::string(w->metaObject()->className()) + "(" + w->objectName().toStdString() + ")" +
-               (path.empty() ? "" : " > " + path);
-    return path;
-}
-
-// Qt names the parts it adds "qt_…": scroll bars and a tool bar's overflow button are its own;
-// a scroll area's viewport or a message box's button row holds controls of ours.
-bool IsQtOwnPart(const QWidget* widget)
-{
-    const QString name = widget->objectName();
-    return (name.startsWith("qt_scrollarea_") && name != "qt_scrollarea_viewport") || name == "qt_toolbar_ext_button";
-}
-
-// Walks the window's controls, not into other windows.
-void CollectFaults(QWidget* parent, std::vector<std::string>& faults, int& controls)
-{
-    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow()) continue;
-        if (child->objectName().startsWith("qt_")) {
-            if (!IsQtOwnPart(child)) CollectFaults(child, faults, controls);
-            continue;
-        }
-        if (IsControl(child)) {
-            ++controls;
-            if (child->objectName().isEmpty()) faults.push_back("no object name: " + Describe(child));
-            if (AccessibleName(child).isEmpty()) faults.push_back("no accessible name: " + Describe(child));
-        }
-        if (!IsWhole(child)) CollectFaults(child, faults, controls);
-    }
-}
 
 // The main window with the survey open, and what the other windows are shown with.
 class AccessibilityTest : public qbtest::SurveyWindowTest {
@@ -267,7 +202,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowHasItsNames)
         int controls = 0;
         w.show([&controls](QWidget* window) {
             std::vector<std::string> faults;
-            CollectFaults(window, faults, controls);
+            AppendAccessibilityFaults(window, faults, controls);
             for (const std::string& fault : faults) ADD_FAILURE() << fault;
         });
         EXPECT_GT(controls, 0) << "the window was not checked";

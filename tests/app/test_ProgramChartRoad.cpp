@@ -17,7 +17,7 @@
 #include "app/FFieldGraph.h"
 #include "app/FTable.h"
 #include "app/support_MainForm.h"
-#include "app/support_WindowChecks.h"
+#include "support/WindowChecks.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/graphics/ChartGraphicsModules.h"

@@ -39,7 +39,7 @@
 #include "app/ULng.h"
 #include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
-#include "app/support_WindowChecks.h"
+#include "support/WindowChecks.h"
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBCtrls.h"

@@ -13,7 +13,12 @@
 #include <functional>
 #include <memory>
 
+#include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/engine/ChartEditorServices.h"
+#include "chart/graphics/DuvBrush.h"
+#include "chart/graphics/RecordingCanvas.h"
 #include "chart/editor/support_EditorForms.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/DuvProcs.h"
@@ -669,4 +674,135 @@ TEST_F(PenDialog, APenButtonOpensTheDialogAndOKKeepsTheChange)
         EXPECT_EQ(clicks, ok ? 1 : 0);
         EXPECT_EQ(button.Dialog(), nullptr);
     }
+}
+
+// ---------------------------------------------------------------- drawing the styles
+
+namespace {
+
+struct StyleItemCase {
+    const char* Name;
+    int Item;
+    TColor Pen, Background;
+    TColor Drawn;
+    const char* PenStyle;  // of the line
+};
+
+}  // namespace
+
+// Each item fills its rectangle, draws its line at top + 8 from left + 2 to left + 30 in a
+// colour that stays visible on the background, and its text at (left + 34, top + 2).
+TEST(PenStyleItems, EachItemDrawsItsLineAndText)
+{
+    const TColor highlight = TColor(0xD77800);
+    const StyleItemCase cases[] = {
+        {"dash, not selected", 1, clRed, clWhite, clRed, "psDash"},
+        {"dot, selected, pen in the highlight colour", 2, highlight, highlight, clWhite, "psDot"},
+        {"white pen on a white combo", 0, clWhite, clWhite, clBlack, "psSolid"},
+        {"small dots", 5, clNavy, clWhite, clNavy, "small dots"},
+    };
+    for (const StyleItemCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRecordingCanvas canvas;
+        DrawPenStyleItem(canvas, TRect{0, 30, 140, 45}, c.Item, 6, "Text", c.Pen, c.Background, clBlack);
+        const std::vector<std::string> expected = {"FillRect(0,30,140,45)", "MoveTo(2,38)", "LineTo(30,38)",
+                                                   "TextOut(34,32,\"Text\")"};
+        EXPECT_EQ(canvas.Texts(), expected);
+        ASSERT_EQ(canvas.Calls.size(), 4u);
+        EXPECT_EQ(canvas.Calls[0].BrushColor, c.Background);
+        EXPECT_EQ(canvas.Calls[2].PenColor, c.Drawn);
+        EXPECT_EQ(canvas.Calls[3].BrushStyle, bsClear);
+        const TDuvPen& pen = canvas.Pen();
+        if (std::string(c.PenStyle) == "small dots")
+            EXPECT_TRUE(pen.SmallDots());
+        else
+            EXPECT_EQ(pen.Style(), TPenStyle(std::string(c.PenStyle) == "psDash" ? psDash
+                                             : std::string(c.PenStyle) == "psDot" ? psDot : psSolid));
+    }
+}
+
+TEST(PenStyleItems, TheGalleryLineRunsAcrossTheMiddleHalf)
+{
+    const struct {
+        int Width;
+        TRect ChartRect;
+        const char* Move;
+        const char* Line;
+    } cases[] = {
+        {100, {5, 20, 95, 60}, "MoveTo(25,40)", "LineTo(75,40)"},
+        {90, {5, 22, 85, 63}, "MoveTo(22,42)", "LineTo(68,42)"},  // 22.5 and 42.5 go to the even 22 and 42
+        {94, {5, 22, 89, 65}, "MoveTo(24,44)", "LineTo(70,44)"},  // 23.5 and 43.5 go to 24 and 44
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Width);
+        TRecordingCanvas canvas;
+        TDuvPen pen;
+        pen.SetWidth(3);
+        pen.SetStyle(psDash);
+        pen.SetColor(clRed);
+        DrawStyleGalleryLine(canvas, pen, c.Width, c.ChartRect);
+        EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{c.Move, c.Line}));
+        EXPECT_EQ(canvas.Calls.back().PenColor, clRed);
+    }
+}
+
+TEST_F(PenDialog, TheStyleGalleryFollowsAndSetsTheStyle)
+{
+    TDuvPen pen;
+    pen.SetStyle(psDot);
+    auto dialog = ShownDialog(pen);
+    dialog->PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(dialog->Styles->Charts().Count(), 6);
+    EXPECT_EQ(dialog->Styles->SelectedChart, dialog->Styles->GetChart(2));
+    EXPECT_TRUE(dialog->Styles->GetChart(5)->BackWall()->Frame()->SmallDots());
+    EXPECT_EQ(dialog->Styles->GetChart(3)->BackWall()->Frame()->Style(), psDashDot);
+    EXPECT_EQ(dialog->Styles->GetChart(3)->BackWall()->Frame()->Width(), 3);
+    dialog->Styles->SelectChart(dialog->Styles->GetChart(1));
+    EXPECT_EQ(dialog->CBStyle->currentIndex(), 1);
+    EXPECT_EQ(pen.Style(), psDash);
+    dialog->CBStyle->setCurrentIndex(4);
+    EXPECT_EQ(dialog->Styles->SelectedChart, dialog->Styles->GetChart(4));
+}
+
+// The style gallery as a person looked at it.
+TEST_F(PenDialog, StyleGalleryPicture)
+{
+    TDuvPen pen;
+    pen.SetColor(clNavy);
+    auto dialog = ShownDialog(pen);
+    dialog->PageControl1->setCurrentIndex(1);
+    dialog->Styles->resize(272, 128);
+    dialog->Styles->ArrangeCharts();
+    QApplication::processEvents();
+    EXPECT_TRUE(qbtest::LooksLikePicture(dialog->Styles->grab().toImage(), "chart/editor/pen_styles.png", 100));
+}
+
+TEST_F(PenDialog, TheGradientPageEmbedsTheGradientEditorForTheFill)
+{
+    TDuvPen pen;
+    auto dialog = ShownDialog(pen);
+    dialog->PageControl1->setCurrentWidget(dialog->TabGradient);
+    auto* editor = dialog->TabGradient->findChild<TDuvGradientEditor*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Gradient(), pen.GetFill()->GetGradient());
+    editor->CBVisible->click();
+    EXPECT_TRUE(pen.GetFill()->GetGradient()->Visible());
+    // Another pen bound later brings its own fill to the page.
+    TDuvPen other;
+    dialog->RefreshControls(&other);
+    EXPECT_EQ(editor->Gradient(), other.GetFill()->GetGradient());
+}
+
+TEST_F(PenDialog, TheEditorServicesEmbedThePenDialog)
+{
+    QWidget page;
+    page.resize(300, 260);
+    page.show();
+    TDuvPen pen;
+    ASSERT_TRUE(ChartEditorServices().EmbedPenEditor(&page, pen));
+    auto* dialog = page.findChild<TPenDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->PanelButtons->isHidden());
+    dialog->TBSize->setValue(4);
+    EXPECT_EQ(pen.Width(), 4);
 }

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
+
+#include <QSlider>
+
+#include <QScrollBar>
+
+#include <QPushButton>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -204,6 +212,72 @@ TEST(FormBuilder, BoundPathsResolveOrNot)
     EXPECT_EQ(BoundProperty(&chart, "Legend.Symbol.Height"), nullptr);
     EXPECT_EQ(BoundProperty(&chart, "Legend.Width"), nullptr);
     EXPECT_EQ(BoundProperty(nullptr, "Legend"), nullptr);
+}
+
+// Pages, track bars and controls of a class another library registers.
+TEST(FormBuilder, PagesTrackBarsAndRegisteredControlClasses)
+{
+    static const TControlTable table{
+        .Name = "PagedForm",
+        .DesignClient = {240, 160},
+        .Edited = &TSampleChart::StaticClass,
+        .Rows = {
+            {.Kind = TControlKind::PageControl, .Name = "Pages", .Accessible = "Pages", .Place = {0, 0, 240, 160}},
+            {.Kind = TControlKind::TabSheet, .Name = "First", .Caption = "First", .Parent = "Pages"},
+            {.Kind = TControlKind::TrackBar, .Name = "BarWidth", .Accessible = "Width", .Place = {8, 8, 120, 24},
+             .Parent = "First", .Property = "Legend.Symbol.Width", .Min = 1, .Max = 50, .Frequency = 5},
+            {.Kind = TControlKind::ScrollBar, .Name = "Scroll", .Accessible = "Scroll", .Place = {8, 40, 120, 16},
+             .Parent = "First", .Min = -5, .Max = 5},
+            {.Kind = TControlKind::TabSheet, .Name = "Second", .Caption = "Second", .Parent = "Pages"},
+            {.Kind = TControlKind::Custom, .Name = "Special", .Caption = "Special", .Place = {8, 8, 80, 24},
+             .Parent = "Second", .Class = "TSpecialButton"},
+        },
+    };
+    RegisterControlClass("TSpecialButton", [](QWidget* parent) -> QWidget* { return new QPushButton("made", parent); });
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, table);
+    auto* pages = built.Get<QTabWidget>("Pages");
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(1), "Second");
+    EXPECT_EQ(pages->widget(1), built.Control("Second"));
+    EXPECT_EQ(built.Control("Special")->parentWidget(), built.Control("Second"));
+    EXPECT_EQ(built.Get<QPushButton>("Special")->accessibleName(), "Special");
+    auto* bar = built.Get<QSlider>("BarWidth");
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 50);
+    EXPECT_EQ(bar->tickInterval(), 5);
+    EXPECT_EQ(built.Get<QScrollBar>("Scroll")->minimum(), -5);
+
+    // A track bar shows and edits its bound property.
+    TSampleChart chart(nullptr);
+    TFormBinder binder(built);
+    binder.Bind(&chart);
+    EXPECT_EQ(bar->value(), chart.Legend()->Symbol()->Width());
+    bar->setValue(17);
+    EXPECT_EQ(chart.Legend()->Symbol()->Width(), 17);
+
+    // A class nobody registered is named in the error.
+    UnregisterControlClass("TSpecialButton");
+    QWidget other;
+    try {
+        BuildForm(&other, table);
+        ADD_FAILURE() << "built without its control class";
+    } catch (const EComponentError& error) {
+        EXPECT_EQ(std::string(error.what()), "The control class TSpecialButton is not registered");
+    }
+}
+
+// A sheet outside a page control is a fault of the table, reported by name.
+TEST(FormBuilder, ATabSheetNeedsAPageControl)
+{
+    static const TControlTable table{
+        .Name = "Sheetless",
+        .DesignClient = {100, 100},
+        .Rows = {{.Kind = TControlKind::Panel, .Name = "Holder", .Place = {0, 0, 100, 100}},
+                 {.Kind = TControlKind::TabSheet, .Name = "Lost", .Caption = "Lost", .Parent = "Holder"}},
+    };
+    QWidget form;
+    EXPECT_THROW(BuildForm(&form, table), EComponentError);
 }
 
 }  // namespace

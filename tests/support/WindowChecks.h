@@ -1,6 +1,7 @@
 #pragma once
-// Checks of a window as the user sees it: its texts fit their controls, it is wide enough for its
-// caption and lies on the screen, and a window opened from another stands above that owner.
+// Checks of a window as the user sees it: every control has its names (the accessibility walk),
+// its texts fit their controls (the fit walk), it is wide enough for its caption and lies on the
+// screen, and a window opened from another stands above that owner.
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@ namespace qbtest {
 
 // "QLabel(LblName)"
 std::string Describe(const QWidget* widget);
+// Every control of the window (not of other windows) without an object name or without an
+// accessible name (its caption, or its hint where it shows only a picture), appended to faults;
+// controls counts the controls walked.
+void AppendAccessibilityFaults(QWidget* window, std::vector<std::string>& faults, int& controls);
 // Every label, button, check box and group caption that does not fit, a caption wider than the
 // window, and a frame outside the screen's available area; empty when all is well.
 std::vector<std::string> LayoutFaults(QWidget* window);
