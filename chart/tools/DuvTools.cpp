@@ -19,6 +19,8 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/output/DBChart.h"
+#include "chart/tools/DuvToolsMarks.h"
+#include "chart/tools/DuvToolsNearest.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -807,15 +809,15 @@ const TClassInfo* ClassOf()
 
 const TToolsUnitEntry ToolsUnitTable[] = {
     {"TCursorTool", nullptr},
-    {"TDragMarksTool", nullptr},
+    {"TDragMarksTool", &ClassOf<TDragMarksTool>},
     {"TAxisArrowTool", nullptr},
     {"TDrawLineTool", nullptr},
-    {"TNearestTool", nullptr},
+    {"TNearestTool", &ClassOf<TNearestTool>},
     {"TColorBandTool", nullptr},
     {"TColorLineTool", nullptr},
     {"TRotateTool", &ClassOf<TRotateTool>},
     {"TChartImageTool", nullptr},
-    {"TMarksTipTool", nullptr},
+    {"TMarksTipTool", &ClassOf<TMarksTipTool>},
     {"TAnnotationTool", &ClassOf<TAnnotationTool>},
     {"TGridBandTool", nullptr},
     {"TAxisScrollTool", nullptr},

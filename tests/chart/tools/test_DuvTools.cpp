@@ -10,6 +10,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvToolsNearest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Streams.h"
@@ -276,11 +277,12 @@ TEST_F(DuvToolsTest, AChartWithoutSizeTurnsNothing)
 
 TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
 {
-    const std::vector<const TClassInfo*> expected = {&TRotateTool::StaticClass(), &TAnnotationTool::StaticClass(),
-                                                     &TRectangleTool::StaticClass()};
+    const std::vector<const TClassInfo*> expected = {
+        &TDragMarksTool::StaticClass(), &TNearestTool::StaticClass(),    &TRotateTool::StaticClass(),
+        &TMarksTipTool::StaticClass(),  &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
-    const int first = GetToolClassList().IndexOf(&TRotateTool::StaticClass());
+    const int first = GetToolClassList().IndexOf(expected.front());
     ASSERT_GE(first, 0);
     std::vector<const TClassInfo*> listed;
     for (int i = first; i < GetToolClassList().Count(); ++i) listed.push_back(GetToolClassList().ToolClassAt(i));
