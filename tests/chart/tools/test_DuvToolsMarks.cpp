@@ -513,4 +513,24 @@ TEST_F(MarksTipTest, ATipToolWithHintsOfItsOwnKeepsThemThroughAFile)
     EXPECT_EQ(Saved(loaded), first);
 }
 
+// With system hints the file's pauses become the application's, whatever the order they are read in.
+TEST_F(MarksTipTest, ATipToolWithSystemHintsGivesTheApplicationTheFilesPauses)
+{
+    const std::string form = "object Chart1: TChart\r\n"
+                             "  object Tip1: TMarksTipTool\r\n"
+                             "    HideDelay = 4000\r\n"
+                             "    MouseDelay = 100\r\n"
+                             "  end\r\n"
+                             "end\r\n";
+    TChart loaded;
+    loaded.SetName("Chart1");
+    TMemoryStream stream(form);
+    LoadChartFromStream(loaded, stream);
+    auto* read = dynamic_cast<TMarksTipTool*>(loaded.Tools()->GetTool(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ApplicationHints().HintHidePause, 4000);
+    EXPECT_EQ(ApplicationHints().HintPause, 100);
+    EXPECT_EQ(read->HideDelay(), 4000);
+}
+
 }  // namespace

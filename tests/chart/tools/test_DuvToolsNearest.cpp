@@ -231,6 +231,31 @@ TEST_F(NearestToolTest, AFullRepaintDrawsTheMarkWithTheChart)
     EXPECT_NE(Buffer(), before);
 }
 
+// A point drawn again in the series' way cannot be inverted off the picture: the chart repaints.
+TEST_F(NearestToolTest, TheSeriesStyleRepaintsEvenWithoutFullRepaint)
+{
+    tool->SetStyle(hsSeries);
+    tool->SetFullRepaint(false);
+    Settle();
+    const int drawn = draws.Count;
+    Move(Near(2, 4, 4));
+    EXPECT_EQ(tool->Point(), 2);
+    EXPECT_GT(draws.Count, drawn);
+    const int afterFirst = draws.Count;
+    Move(Near(3, 4, 4));
+    EXPECT_EQ(tool->Point(), 3);
+    EXPECT_GT(draws.Count, afterFirst);
+}
+
+struct THintLog {
+    std::vector<TDuvCustomTool*> Senders;
+    void OnGetHint(TDuvCustomTool* sender, std::string& text)
+    {
+        Senders.push_back(sender);
+        text = "[" + text + "]";
+    }
+};
+
 TEST_F(NearestToolTest, TheHintShowsThePointsMarkText)
 {
     tool->SetHint(true);
@@ -247,6 +272,12 @@ TEST_F(NearestToolTest, TheHintShowsThePointsMarkText)
     Move({395, 295});
     EXPECT_EQ(tool->Point(), -1);
     EXPECT_TRUE(chart.Hint().empty());
+    // The hint event hears the tool that asks.
+    THintLog log;
+    tool->OnGetHint = {&log, &THintLog::OnGetHint};
+    Move(Near(1, 2, 3));
+    EXPECT_EQ(chart.Hint(), "[1]");
+    EXPECT_EQ(log.Senders, std::vector<TDuvCustomTool*>{tool});
 }
 
 // The point drawn again in the tool's pen, recorded: only its pointer, or without a pointer only
