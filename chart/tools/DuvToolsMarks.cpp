@@ -141,28 +141,26 @@ int TMarksTipTool::MouseDelay() const { return systemHints_ ? ApplicationHints()
 
 // A file may hold the pauses before SystemHints: while reading they stay with the tool, so a tip
 // with hints of its own neither loses them nor changes the application's.
-void TMarksTipTool::SetHideDelay(int value)
+void TMarksTipTool::StorePause(int& own, bool& read, int& application, int value)
 {
     if (HasState(csLoading | csReading)) {
-        hideDelay_ = value;
-        hideDelayRead_ = true;
+        own = value;
+        read = true;
     } else if (systemHints_) {
-        ApplicationHints().HintHidePause = value;
+        application = value;
     } else {
-        hideDelay_ = value;
+        own = value;
     }
+}
+
+void TMarksTipTool::SetHideDelay(int value)
+{
+    StorePause(hideDelay_, hideDelayRead_, ApplicationHints().HintHidePause, value);
 }
 
 void TMarksTipTool::SetMouseDelay(int value)
 {
-    if (HasState(csLoading | csReading)) {
-        mouseDelay_ = value;
-        mouseDelayRead_ = true;
-    } else if (systemHints_) {
-        ApplicationHints().HintPause = value;
-    } else {
-        mouseDelay_ = value;
-    }
+    StorePause(mouseDelay_, mouseDelayRead_, ApplicationHints().HintPause, value);
 }
 
 void TMarksTipTool::Loaded()

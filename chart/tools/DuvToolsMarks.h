@@ -103,6 +103,7 @@ protected:
 
 private:
     bool AnotherTipToolOnChart() const;
+    void StorePause(int& own, bool& read, int& application, int value);
     void StartHideTimer();
 
     std::unique_ptr<TTextShape> format_;

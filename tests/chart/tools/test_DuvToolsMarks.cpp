@@ -16,6 +16,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/tools/DuvToolsMarks.h"
+#include "chart/tools/support_PointToolsTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/HintSettings.h"
@@ -23,17 +24,8 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-std::string Saved(TChart& chart, bool text = false)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
+using pointtest::Saved;
+using pointtest::Settle;
 
 // ---------------------------------------------------------------- drag marks
 
@@ -217,34 +209,7 @@ TEST_F(DragMarksTest, TheHandShowsOverMarksOnly)
 
 // ---------------------------------------------------------------- marks tip
 
-// A chart window whose hint service records what it is asked.
-class THintWindow : public IPanelWindow {
-public:
-    explicit THintWindow(TRect client) : client_(client) {}
-    std::vector<std::string> Calls;
-    std::string FontName;
-    int FontSize = 0;
-    void RepaintWindow() override {}
-    TRect ClientRect() const override { return client_; }
-    void SetRoundRegion(int) override {}
-    void ShowCursor(TCursor) override {}
-    bool CanFocus() const override { return false; }
-    bool Focused() const override { return false; }
-    bool ParentFocused() const override { return false; }
-    void TakeFocus() override {}
-    TPoint MousePos() const override { return {}; }
-    void ActivateHint(const std::string& text, const TPoint& p, const TFont& font, TColor color) override
-    {
-        Calls.push_back("show " + text + " at " + std::to_string(p.X) + "," + std::to_string(p.Y) + " on " +
-                        ColorToString(color));
-        FontName = font.Name();
-        FontSize = font.Size();
-    }
-    void CancelHint() override { Calls.push_back("cancel"); }
-
-private:
-    TRect client_;
-};
+using pointtest::THintWindow;
 
 struct TTipLog {
     int Cancels = 0;

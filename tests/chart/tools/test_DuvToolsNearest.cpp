@@ -18,6 +18,7 @@
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/tools/DuvToolsNearest.h"
+#include "chart/tools/support_PointToolsTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/HintSettings.h"
@@ -25,22 +26,14 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-std::string Saved(TChart& chart, bool text = false)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
+using pointtest::Saved;
+using pointtest::Settle;
 
 // Pixel points that may be null (drawn in clNone) and may carry a "Z" list.
 class TPixelSeries : public enginetest::TTestSeries {
 public:
-    TPixelSeries(TComponent* owner, bool withZ) : TTestSeries(owner), z_(withZ ? new TChartValueList(this, "Z") : nullptr)
+    TPixelSeries(TComponent* owner, bool withZ)
+        : TTestSeries(owner), z_(withZ ? new TChartValueList(this, "Z") : nullptr)
     {
     }
     void Add(int x, int y, bool isNull, double z)
