@@ -63,6 +63,9 @@ ALLOWED_CYCLES = [
     # The analysis windows open each other: the chart properties dialog opens the broken-line
     # window, which draws into the graph window, whose Properties button opens the dialog again.
     {"stats/" + u for u in ("FBrokenLine", "FChartProp", "FGraph")},
+    # The tools unit, written as several files: its registration table names the value line and
+    # band tools, which show their values with the unit's annotation.
+    {"chart/tools/" + u for u in ("DuvTools", "DuvToolsColorLine")},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

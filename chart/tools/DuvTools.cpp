@@ -19,6 +19,8 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/output/DBChart.h"
+#include "chart/tools/DuvToolsColorLine.h"
+#include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/DuvToolsMarks.h"
 #include "chart/tools/DuvToolsNearest.h"
 #include "platform/core/ScopeGuard.h"
@@ -813,10 +815,10 @@ const TToolsUnitEntry ToolsUnitTable[] = {
     {"TAxisArrowTool", nullptr},
     {"TDrawLineTool", nullptr},
     {"TNearestTool", &ClassOf<TNearestTool>},
-    {"TColorBandTool", nullptr},
-    {"TColorLineTool", nullptr},
+    {"TColorBandTool", &ClassOf<TColorBandTool>},
+    {"TColorLineTool", &ClassOf<TColorLineTool>},
     {"TRotateTool", &ClassOf<TRotateTool>},
-    {"TChartImageTool", nullptr},
+    {"TChartImageTool", &ClassOf<TChartImageTool>},
     {"TMarksTipTool", &ClassOf<TMarksTipTool>},
     {"TAnnotationTool", &ClassOf<TAnnotationTool>},
     {"TGridBandTool", nullptr},

@@ -1,7 +1,6 @@
 #include "platform/core/Component.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/core/Collection.h"
 #include "platform/core/ComponentReader.h"
@@ -92,9 +91,7 @@ TComponent* AsComponentOwner(TPersistent* owner)
 {
     // The class information tells as surely as a dynamic_cast, for less (the reader creates
     // every component through here).
-    auto* component = owner && owner->InheritsFrom(TComponent::StaticClass()) ? static_cast<TComponent*>(owner) : nullptr;
-    assert(component == dynamic_cast<TComponent*>(owner));
-    return component;
+    return owner && owner->InheritsFrom(TComponent::StaticClass()) ? static_cast<TComponent*>(owner) : nullptr;
 }
 
 TComponent::TComponent(TComponent* owner)

@@ -789,9 +789,40 @@ bool TReader::ReadSetMembers(const TPropInfo& info, std::uint64_t& mask)
     return ok;
 }
 
+// A setter's failure as a problem of the property read; a broken stream stays an error.
+template <class F>
+void TReader::CallSetter(std::string_view path, F&& set)
+{
+    try {
+        set();
+    } catch (const EReadError&) {
+        throw;
+    } catch (const EPropertyError&) {
+        PropertyProblem(path, "Invalid property value", false);
+    } catch (const Exception& e) {
+        PropertyProblem(path, e.Message(), false);
+    }
+}
+
 void TReader::ReadSimpleValue(TPersistent* instance, const TPropInfo& info, std::string_view path)
 {
     TValueType tag = NextValue();
+    // Values of the property's own type go straight to its typed store: most of them.
+    const bool integerTag = IsIntegerTag(tag);
+    if (integerTag && info.SetInteger) {
+        const long long v = ReadInteger();
+        if (info.Kind == TPropKind::Integer && (v < INT32_MIN || v > INT32_MAX))
+            return PropertyProblem(path, "Invalid property value", false);
+        return CallSetter(path, [&] { info.SetInteger(*instance, v); });
+    }
+    if (info.SetFloat && (integerTag || tag == vaExtended || tag == vaSingle || tag == vaCurrency || tag == vaDate || tag == vaDouble)) {
+        const double v = ReadFloat();
+        return CallSetter(path, [&] { info.SetFloat(*instance, v); });
+    }
+    if (info.SetText && IsStringTag(tag)) {
+        std::string text = DecodeString(ReadValue());
+        return CallSetter(path, [&] { info.SetText(*instance, std::move(text)); });
+    }
     std::uint64_t mask = 0;
     if (tag == vaSet) {
         ReadValue();
@@ -810,17 +841,11 @@ void TReader::ReadSimpleValue(TPersistent* instance, const TPropInfo& info, std:
     default: break;
     }
     if (!fits || !info.Set) return PropertyProblem(path, "Invalid property value", false);
-    try {
-        // Values already in the form the property takes skip the conversion (most of them).
+    CallSetter(path, [&] {
+        // Values already in the form the property takes skip the conversion.
         if (AlreadyConverted(info.Kind, value)) info.Set(*instance, value);
         else info.Set(*instance, ConvertPropValue(info, value));
-    } catch (const EReadError&) {
-        throw;
-    } catch (const EPropertyError&) {
-        PropertyProblem(path, "Invalid property value", false);
-    } catch (const Exception& e) {
-        PropertyProblem(path, e.Message(), false);
-    }
+    });
 }
 
 void TReader::ReadEvent(TPersistent* instance, const TPropInfo& info, std::string_view path)

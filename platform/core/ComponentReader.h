@@ -122,6 +122,8 @@ private:
     bool ReadDefinedProperty(TPersistent* instance, const std::string& name);
     void ReadPropValue(TPersistent* instance, const TPropInfo& info, std::string_view path);
     void ReadSimpleValue(TPersistent* instance, const TPropInfo& info, std::string_view path);
+    template <class F>
+    void CallSetter(std::string_view path, F&& set);
     bool ReadSetMembers(const TPropInfo& info, std::uint64_t& mask);
     TVariant ReadAnyValue(TValueType& tag);
     void ReadStringsValue(TStringList* list);

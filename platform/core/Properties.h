@@ -161,6 +161,11 @@ struct TPropInfo {
     // strings as text, string lists as their text, objects as pointers.
     std::function<TVariant(TPersistent&)> Get;
     std::function<void(TPersistent&, const TVariant&)> Set;  // empty: read-only
+    // The same store for a value already of the property's type, which the reader takes
+    // without making a variant of it: Integer and Int64 (in range), Float, String.
+    std::function<void(TPersistent&, long long)> SetInteger;
+    std::function<void(TPersistent&, double)> SetFloat;
+    std::function<void(TPersistent&, std::string&&)> SetText;
     // Object, Strings, Collection: the held object; create=false never creates it.
     std::function<TObject*(TPersistent&, bool create)> Object;
     std::function<TMethod(TPersistent&)> GetMethod;           // Event
@@ -574,6 +579,16 @@ private:
         info.Set = [setter](TPersistent& o, const TVariant& v) {
             qbdetail::Store(setter, static_cast<T&>(o), qbdetail::FromVariant<V>(v));
         };
+        if constexpr (std::is_same_v<V, std::string>) {
+            if (kind == TPropKind::String)
+                info.SetText = [setter](TPersistent& o, std::string&& v) { qbdetail::Store(setter, static_cast<T&>(o), std::move(v)); };
+        } else if constexpr (std::is_floating_point_v<V>) {
+            if (kind == TPropKind::Float)
+                info.SetFloat = [setter](TPersistent& o, double v) { qbdetail::Store(setter, static_cast<T&>(o), static_cast<V>(v)); };
+        } else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+            if (kind == TPropKind::Integer || kind == TPropKind::Int64)
+                info.SetInteger = [setter](TPersistent& o, long long v) { qbdetail::Store(setter, static_cast<T&>(o), static_cast<V>(v)); };
+        }
         return TPropBuilder<T>(info);
     }
     // The class an object getter leads to (through a pointer, reference or smart pointer).

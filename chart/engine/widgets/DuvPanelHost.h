@@ -24,7 +24,8 @@ public:
     void TakeFocus() override;
     TPoint MousePos() const override;
     TColor ParentBackground() const override;
-    // Qt's tool tip, kept for the application's hint hide pause.
+    // Qt's tool tip, shown at once (the caller asks as the mouse reaches a point) and kept for
+    // the application's hint hide pause.
     void ActivateHint(const std::string& text, const TPoint& clientPoint, const TFont& font, TColor color) override;
     void CancelHint() override;
 

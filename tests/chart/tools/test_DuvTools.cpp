@@ -10,6 +10,8 @@
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvToolsColorLine.h"
+#include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/DuvToolsNearest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ClassRegistry.h"
@@ -278,8 +280,9 @@ TEST_F(DuvToolsTest, AChartWithoutSizeTurnsNothing)
 TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
 {
     const std::vector<const TClassInfo*> expected = {
-        &TDragMarksTool::StaticClass(), &TNearestTool::StaticClass(),    &TRotateTool::StaticClass(),
-        &TMarksTipTool::StaticClass(),  &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
+        &TDragMarksTool::StaticClass(),  &TNearestTool::StaticClass(),    &TColorBandTool::StaticClass(),
+        &TColorLineTool::StaticClass(),  &TRotateTool::StaticClass(),     &TChartImageTool::StaticClass(),
+        &TMarksTipTool::StaticClass(),   &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
     const int first = GetToolClassList().IndexOf(expected.front());

@@ -15,14 +15,10 @@
 #include "chart/series/SeriesBar.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-struct TDrawCounter {
-    int Count = 0;
-    void On(TObject*) { ++Count; }
-};
 
 // What the annotation's click events heard, in order.
 struct TClickLog {
@@ -34,44 +30,9 @@ struct TClickLog {
     void OnDblClick(TAnnotationTool*, TMouseButton, TShiftState, int, int) { Heard.push_back("double"); }
 };
 
-// A 400 x 300 flat bar chart in a window, without legend, on the GDI canvas (the one whose
-// picture tools may draw on between paints).
-class DuvToolsMouseTest : public testing::Test {
+// The tools' window with helpers that place an annotation or a rectangle.
+class DuvToolsMouseTest : public toolstest::BarChartWindowTest {
 protected:
-    void SetUp() override
-    {
-        toolstest::StartToolsModules();
-        chart.SetBounds(0, 0, 400, 300);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
-        bars = new TBarSeries(&chart);
-        bars->SetParentChart(&chart);
-        for (double v : {3.0, 5.0, 2.0, 6.0, 4.0}) bars->AddPointY(v);
-        chart.OnAfterDraw = {&draws, &TDrawCounter::On};
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(400, 300);
-        host->show();
-        Settle();
-    }
-    void TearDown() override { host.reset(); }
-
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    }
-    QImage Buffer() const
-    {
-        QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
-        return buffer ? buffer->copy() : QImage();
-    }
-    void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 4)
-    {
-        QTest::mousePress(host.get(), button, Qt::NoModifier, from);
-        for (int i = 1; i <= steps; ++i) QTest::mouseMove(host.get(), from + (to - from) * i / steps);
-        QTest::mouseRelease(host.get(), button, Qt::NoModifier, to);
-        Settle();
-    }
     TAnnotationTool* AddAnnotation(TRect box)
     {
         auto* tool = new TAnnotationTool(&chart);
@@ -96,12 +57,6 @@ protected:
         Settle();
         return tool;
     }
-
-    qbtest::ScopedConfigDir config_;
-    TChart chart;
-    TBarSeries* bars = nullptr;
-    TDrawCounter draws;
-    std::unique_ptr<TDuvPanelHost> host;
 };
 
 // ---------------------------------------------------------------- annotation
@@ -480,16 +435,7 @@ TEST_F(DuvToolsMouseTest, PicturesOfTheTools)
              Drag({150, 200}, {190, 180});
          }},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Fixture);
-        chart.Tools()->Clear();
-        chart.SetView3D(false);
-        chart.View3DOptions().SetOrthogonal(true);
-        Settle();
-        c.Build();
-        Settle();
-        EXPECT_TRUE(qbtest::LooksLikePicture(Buffer(), c.Fixture, 500));
-    }
+    for (const TCase& c : cases) EXPECT_TRUE(PictureAfter(c.Build, c.Fixture));
 }
 
 }  // namespace

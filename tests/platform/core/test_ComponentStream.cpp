@@ -634,3 +634,66 @@ TEST_F(ComponentStream, ExtendedBytesMatchTheFormat)
 }
 
 }  // namespace
+
+// Every value tag a property of each simple type may meet, read into the property or refused as
+// a problem that leaves it as it was.
+TEST_F(ComponentStream, SimpleValuesOfEveryTagReachTheirProperties)
+{
+    struct Case {
+        const char* property;
+        std::string value;  // tag and bytes
+        std::string expected;  // the field after reading, or "problem"
+    };
+    const std::string utf16e = Hex("12 01 00 00 00 E9 00");  // "é" as two-byte text
+    const Case cases[] = {
+        {"Small", Hex("02 FB"), "-5"},
+        {"Small", Hex("03 2C 01"), "300"},
+        {"Small", Hex("04 FF FF FF 7F"), "2147483647"},
+        {"Small", Hex("13 00 00 00 80 00 00 00 00"), "problem"},  // one above the 32-bit range
+        {"Small", Hex("06 01") + "7", "problem"},
+        {"Big", Hex("13 00 00 00 80 00 00 00 00"), "2147483648"},
+        {"Big", Hex("02 FF"), "-1"},
+        {"Dbl", Hex("03 2C 01"), "300"},
+        {"Dbl", Hex("05 00 00 00 00 00 00 00 C0 FF 3F"), "1.5"},
+        {"Dbl", Hex("0F 00 00 80 3E"), "0.25"},
+        {"Dbl", Hex("10 39 30 00 00 00 00 00 00"), "1.2345"},
+        {"Dbl", Hex("15 00 00 00 00 00 00 04 C0"), "-2.5"},
+        {"Dbl", Hex("06 01") + "x", "problem"},
+        {"Text", Hex("06 03") + "abc", "abc"},
+        {"Text", Hex("0C 02 00 00 00") + "de", "de"},
+        {"Text", utf16e, "\xC3\xA9"},
+        {"Text", Hex("14 02 00 00 00 C3 A9"), "\xC3\xA9"},
+        {"Text", Hex("02 07"), "problem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " <- " + c.expected);
+        const std::string bytes = "TPF0" + Short("TSampleThing") + Short("X") + Short(c.property) + c.value + Hex("00 00");
+        std::vector<std::string> problems;
+        TMemoryStream stream(bytes);
+        TReader reader(stream);
+        reader.OnError = [&](TReader&, const std::string& message) {
+            problems.push_back(message);
+            return true;
+        };
+        TComponentPtr<TComponent> read(reader.ReadRootComponent(nullptr));
+        auto* thing = static_cast<TSampleThing*>(read.get());
+        if (std::string(c.expected) == "problem") {
+            EXPECT_EQ(problems, std::vector<std::string>{"Error reading X." + std::string(c.property) + ": Invalid property value"});
+            EXPECT_EQ(thing->Small, 0);
+            EXPECT_EQ(thing->Dbl, 0.0);
+            EXPECT_EQ(thing->Text, "");
+            continue;
+        }
+        EXPECT_TRUE(problems.empty());
+        const std::string p = c.property;
+        const std::string got = p == "Small" ? std::to_string(thing->Small)
+                                : p == "Big" ? std::to_string(thing->Big)
+                                : p == "Text" ? thing->Text
+                                              : std::string();
+        if (p == "Dbl") {
+            EXPECT_DOUBLE_EQ(thing->Dbl, std::stod(c.expected));
+        } else {
+            EXPECT_EQ(got, c.expected);
+        }
+    }
+}

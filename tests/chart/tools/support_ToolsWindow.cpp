@@ -1,0 +1,64 @@
+#include "chart/tools/support_ToolsWindow.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/tools/support_ToolsTest.h"
+
+namespace toolstest {
+
+void BarChartWindowTest::SetUp()
+{
+    StartToolsModules();
+    chart.SetBounds(0, 0, 400, 300);
+    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    bars = new TBarSeries(&chart);
+    bars->SetParentChart(&chart);
+    for (double v : {3.0, 5.0, 2.0, 6.0, 4.0}) bars->AddPointY(v);
+    chart.OnAfterDraw = {&draws, &TDrawCounter::On};
+    host = std::make_unique<TDuvPanelHost>(chart);
+    host->resize(400, 300);
+    host->show();
+    Settle();
+}
+
+void BarChartWindowTest::TearDown() { host.reset(); }
+
+void BarChartWindowTest::Settle()
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+QImage BarChartWindowTest::Buffer() const
+{
+    QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
+    return buffer ? buffer->copy() : QImage();
+}
+
+void BarChartWindowTest::Drag(QPoint from, QPoint to, Qt::MouseButton button, int steps)
+{
+    QTest::mousePress(host.get(), button, Qt::NoModifier, from);
+    for (int i = 1; i <= steps; ++i) QTest::mouseMove(host.get(), from + (to - from) * i / steps);
+    QTest::mouseRelease(host.get(), button, Qt::NoModifier, to);
+    Settle();
+}
+
+testing::AssertionResult BarChartWindowTest::PictureAfter(const std::function<void()>& build,
+                                                          const std::string& fixture)
+{
+    chart.Tools()->Clear();
+    chart.SetView3D(false);
+    chart.View3DOptions().SetOrthogonal(true);
+    Settle();
+    build();
+    Settle();
+    return qbtest::LooksLikePicture(Buffer(), fixture, 500);
+}
+
+}  // namespace toolstest
