@@ -18,6 +18,7 @@
 #include "chart/tools/DuvToolsMarks.h"
 #include "chart/tools/support_PointToolsTest.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/HintSettings.h"
 #include "support/TestSupport.h"
@@ -41,29 +42,22 @@ struct TDragLog {
     }
 };
 
-// Bars with their marks in a window, on the GDI canvas.
-class DragMarksTest : public testing::Test {
+// The tools' bar chart window with the bars' marks shown, and a drag marks tool.
+class DragMarksTest : public toolstest::BarChartWindowTest {
 protected:
     void SetUp() override
     {
-        toolstest::StartToolsModules();
+        BarChartWindowTest::SetUp();
         chart.SetName("Chart1");
-        chart.SetBounds(0, 0, 400, 300);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
-        bars = AddBars("Bars1", {3, 5, 2, 6, 4});
+        bars->SetName("Bars1");
+        bars->Marks().SetVisible(true);
         tool = new TDragMarksTool(&chart);
         tool->SetName("DragMarks1");
         tool->SetParentChart(&chart);
         tool->OnDraggingMark = {&log, &TDragLog::Dragging};
         tool->OnDraggedMark = {&log, &TDragLog::Dragged};
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(400, 300);
-        host->show();
         Settle();
     }
-    void TearDown() override { host.reset(); }
 
     TBarSeries* AddBars(const std::string& name, std::initializer_list<double> values)
     {
@@ -75,20 +69,9 @@ protected:
         return series;
     }
     static QPoint CentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
-    void Drag(QPoint from, QPoint to, int steps = 3)
-    {
-        QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= steps; ++i) QTest::mouseMove(host.get(), from + (to - from) * i / steps);
-        QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, to);
-        Settle();
-    }
 
-    qbtest::ScopedConfigDir config_;
-    TChart chart;
-    TBarSeries* bars = nullptr;
     TDragMarksTool* tool = nullptr;
     TDragLog log;
-    std::unique_ptr<TDuvPanelHost> host;
 };
 
 TEST_F(DragMarksTest, ADraggedMarkMovesByTheDragAndKeepsItsArrowOnThePoint)
@@ -100,7 +83,7 @@ TEST_F(DragMarksTest, ADraggedMarkMovesByTheDragAndKeepsItsArrowOnThePoint)
     stored->MidPoint = {stored->ArrowFrom.X + 5, stored->ArrowFrom.Y - 3};
     const TSeriesMarkPosition before = *stored;
     const QPoint from = CentreOf(before.GetBounds());
-    Drag(from, from + QPoint(30, -20));
+    Drag(from, from + QPoint(30, -20), Qt::LeftButton, 3);
 
     const TSeriesMarkPosition* after = bars->Marks().Positions().PositionAt(1);
     ASSERT_NE(after, nullptr);
@@ -126,7 +109,7 @@ TEST_F(DragMarksTest, TheMovedMarkIsInTheSamePlaceAfterSaveAndLoad)
 {
     const TSeriesMarkPosition before = *bars->Marks().Positions().PositionAt(3);
     const QPoint from = CentreOf(before.GetBounds());
-    Drag(from, from + QPoint(-40, 25));
+    Drag(from, from + QPoint(-40, 25), Qt::LeftButton, 3);
     const TSeriesMarkPosition moved = *bars->Marks().Positions().PositionAt(3);
     const std::string first = Saved(chart);
 

@@ -12,7 +12,6 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/support_TestSeries.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
-#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series/Series.h"
@@ -20,6 +19,7 @@
 #include "chart/tools/DuvToolsNearest.h"
 #include "chart/tools/support_PointToolsTest.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/HintSettings.h"
 #include "support/TestSupport.h"
@@ -97,27 +97,20 @@ TEST(NearestPointIndexTest, FindsThePointUnderTheMouseElseTheNearestInWholePixel
 
 // ---------------------------------------------------------------- the tool in a window
 
-struct TDrawCounter {
-    int Count = 0;
-    void On(TObject*) { ++Count; }
-};
-
 struct TChangeLog {
     int Changes = 0;
     void On(TObject*) { ++Changes; }
 };
 
-// A line series with pointers in a 400 x 300 window on the GDI canvas, and a nearest tool on it.
-class NearestToolTest : public testing::Test {
+// The tools' chart window with its bars switched off and a labelled line series with pointers
+// in their place, and a nearest tool on the line.
+class NearestToolTest : public toolstest::BarChartWindowTest {
 protected:
     void SetUp() override
     {
-        toolstest::StartToolsModules();
+        BarChartWindowTest::SetUp();
         ApplicationHints() = THintSettings{};
-        chart.SetBounds(0, 0, 400, 300);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
+        bars->SetActive(false);
         line = new TLineSeries(&chart);
         line->SetParentChart(&chart);
         line->Pointer().SetVisible(true);
@@ -128,21 +121,12 @@ protected:
         tool->SetParentChart(&chart);
         tool->SetSeries(line);
         tool->OnChange = {&changes, &TChangeLog::On};
-        chart.OnAfterDraw = {&draws, &TDrawCounter::On};
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(400, 300);
-        host->show();
         Settle();
     }
     void TearDown() override
     {
-        host.reset();
+        BarChartWindowTest::TearDown();
         ApplicationHints() = THintSettings{};
-    }
-    QImage Buffer() const
-    {
-        QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
-        return buffer ? buffer->copy() : QImage();
     }
     // A pixel off the point by (dx, dy).
     QPoint Near(int index, int dx, int dy) const
@@ -161,13 +145,9 @@ protected:
         Settle();
     }
 
-    qbtest::ScopedConfigDir config_;
-    TChart chart;
     TLineSeries* line = nullptr;
     TNearestTool* tool = nullptr;
-    TDrawCounter draws;
     TChangeLog changes;
-    std::unique_ptr<TDuvPanelHost> host;
 };
 
 TEST_F(NearestToolTest, WithoutFullRepaintTheMarkIsInvertedOnAndOffThePicture)
@@ -207,14 +187,18 @@ TEST_F(NearestToolTest, AFullRepaintDrawsTheMarkWithTheChart)
     EXPECT_EQ(tool->Point(), 3);
     EXPECT_GT(draws.Count, drawn);
     EXPECT_NE(Buffer(), before);
-    // The tool's white dotted pen around the point, Size pixels away.
+    // The circle goes round the point, Size pixels away on either side.
     const QPoint centre = Near(3, 0, 0);
     const QImage marked = Buffer();
-    bool white = false;
-    for (int dy = -1; dy <= 1 && !white; ++dy)
-        for (int x = centre.x() + 18; x <= centre.x() + 21; ++x)
-            white = white || (marked.pixel(x, centre.y() + dy) & 0xFFFFFF) == 0xFFFFFF;
-    EXPECT_TRUE(white);
+    auto changedAt = [&](int dx) {
+        bool changed = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int x = centre.x() + dx - 2; x <= centre.x() + dx + 2; ++x)
+                changed = changed || marked.pixel(x, centre.y() + dy) != before.pixel(x, centre.y() + dy);
+        return changed;
+    };
+    EXPECT_TRUE(changedAt(20));
+    EXPECT_TRUE(changedAt(-20));
     Leave();
     EXPECT_EQ(tool->Point(), -1);
     EXPECT_EQ(Buffer(), before);
