@@ -28,6 +28,7 @@ class TDuvShadow;
 class TFilterItems;
 class TMetafile;
 class TCustomDuvPanel;
+class TFont;
 
 QB_ENUM(TPanelBevel, bvNone, bvLowered, bvRaised, bvSpace)
 QB_ENUM(TDuvUnits, muPercent, muPixels)
@@ -57,6 +58,10 @@ public:
     virtual TPoint MousePos() const = 0;
     // The colour of the window around the panel; clNone when there is none.
     virtual TColor ParentBackground() const { return clNone; }
+    // The hint window: shows text at a client point in that font on that background (a system
+    // colour or RGB) until CancelHint or its hide pause; a window without hints ignores both.
+    virtual void ActivateHint(const std::string&, const TPoint&, const TFont&, TColor) {}
+    virtual void CancelHint() {}
 };
 
 // The two corners of a mouse drag.
@@ -179,6 +184,11 @@ public:
     void SetAlign(TAlign value) { align_ = value; }
     TAnchors Anchors() const { return anchors_; }
     void SetAnchors(TAnchors value) { anchors_ = value; }
+    // The text the window shows as a hint while the mouse rests on it, when ShowHint is on.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& value) { hint_ = value; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool value) { showHint_ = value; }
 
     // The window showing the panel; none while the panel is not on screen.
     IPanelWindow* Window() const { return window_; }
@@ -230,6 +240,8 @@ private:
     bool locked_ = false;
     TAlign align_ = alNone;
     TAnchors anchors_{akLeft, akTop};
+    std::string hint_;
+    bool showHint_ = false;
     IPanelWindow* window_ = nullptr;
 };
 

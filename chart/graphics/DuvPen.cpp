@@ -66,6 +66,15 @@ void TDuvPen::InitEndStyle(TPenEndStyle value) { endStyle_ = defaultEndStyle_ = 
 
 void TDuvPen::InitVisible(bool value) { visible_ = defaultVisible_ = value; }
 
+void TDuvPen::InitWidth(int value)
+{
+    TChangeHandler saved = std::move(OnChange);
+    OnChange = nullptr;
+    SetWidth(value);
+    OnChange = std::move(saved);
+    defaultWidth_ = Width();
+}
+
 void TDuvPen::Assign(const TPersistent* source)
 {
     if (auto* pen = dynamic_cast<const TDuvPen*>(source)) {

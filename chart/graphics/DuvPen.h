@@ -51,6 +51,8 @@ public:
     // Visible together with its stored default (the hidden pen's constructor, owners that
     // start with their pen hidden).
     void InitVisible(bool value);
+    // Width together with its stored default, without notification.
+    void InitWidth(int value);
 
 protected:
 

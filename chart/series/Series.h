@@ -163,6 +163,9 @@ public:
     // For axis breaks: the point drawn at the break's start, moved by gap / 2 along the axis.
     void DrawPointShape(int index, int gap, double breakStart, double breakEnd, const TChartAxis* axis);
     virtual void DrawPointerAt(int x, int y, int index, TColor color);
+    // Draws one point again outside a drawing pass in the series' pen: its pointer outlined with
+    // it, or without a pointer the segment from the point before; nothing else of the series.
+    void DrawPointAlone(int index);
     TSeriesPointerStyle PointerStyleOf(int index);
     virtual void SizePointerFor(int) {}
     void PaintLegendSymbol(int index, const TRect& rect) override;

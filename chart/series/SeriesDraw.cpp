@@ -534,6 +534,37 @@ void TCustomSeries::DrawPoint(int index)
     previousIndex_ = index;
 }
 
+void TCustomSeries::DrawPointAlone(int index)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || index < 0 || index >= PointCount()) return;
+    int x, y;
+    DrawnPosition(index, x, y);
+    TSeriesPointer& pointer = pointer_->ItemOrSelf(index);
+    if (pointer.Visible()) {
+        // The pointer's own pen goes back afterwards; the chart must not repaint for the swap.
+        const TRepaintHold hold(chart);
+        TDuvPen saved;
+        saved.Assign(&pointer.Pen());
+        const TScopeGuard restore([&pointer, &saved] { pointer.Pen().Assign(&saved); });
+        pointer.Pen().Assign(&Pen());
+        DrawOwnPointer(index, x, y, GetPointColor(index));
+        return;
+    }
+    if (index == 0) return;
+    int x0, y0;
+    DrawnPosition(index - 1, x0, y0);
+    TCanvas3D& canvas = chart->Canvas();
+    canvas.AssignPenColor(Pen(), Pen().Color());
+    if (Is3D()) {
+        canvas.MoveTo3D(x0, y0, MiddleZ);
+        canvas.LineTo3D(x, y, MiddleZ);
+    } else {
+        canvas.MoveTo(x0, y0);
+        canvas.LineTo(x, y);
+    }
+}
+
 void TCustomSeries::DrawEnteringSegment(int index, int x, int y)
 {
     TCustomAxisPanel* chart = ParentChart();

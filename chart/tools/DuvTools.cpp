@@ -22,6 +22,8 @@
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
+#include "chart/tools/DuvToolsMarks.h"
+#include "chart/tools/DuvToolsNearest.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -810,15 +812,15 @@ const TClassInfo* ClassOf()
 
 const TToolsUnitEntry ToolsUnitTable[] = {
     {"TCursorTool", &CursorToolClassInfo},
-    {"TDragMarksTool", nullptr},
+    {"TDragMarksTool", &ClassOf<TDragMarksTool>},
     {"TAxisArrowTool", &ClassOf<TAxisArrowTool>},
     {"TDrawLineTool", &DrawLineToolClassInfo},
-    {"TNearestTool", nullptr},
+    {"TNearestTool", &ClassOf<TNearestTool>},
     {"TColorBandTool", &ClassOf<TColorBandTool>},
     {"TColorLineTool", &ClassOf<TColorLineTool>},
     {"TRotateTool", &ClassOf<TRotateTool>},
     {"TChartImageTool", &ClassOf<TChartImageTool>},
-    {"TMarksTipTool", nullptr},
+    {"TMarksTipTool", &ClassOf<TMarksTipTool>},
     {"TAnnotationTool", &ClassOf<TAnnotationTool>},
     {"TGridBandTool", nullptr},
     {"TAxisScrollTool", nullptr},

@@ -6,11 +6,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "chart/engine/Chart.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "platform/core/SysUtils.h"
+#include "platform/ui/HintSettings.h"
 
 namespace {
 TMouseButton ButtonOf(Qt::MouseButton button)
@@ -149,6 +151,39 @@ TPoint TDuvPanelHost::MousePos() const
 {
     const QPoint p = mapFromGlobal(QCursor::pos());
     return {p.x(), p.y()};
+}
+
+void TDuvPanelHost::ActivateHint(const std::string& text, const TPoint& clientPoint, const TFont& font, TColor color)
+{
+    QFont qfont(QString::fromStdString(font.Name()));
+    qfont.setPixelSize(std::max(1, font.Size() * font.PixelsPerInch() / 72));
+    qfont.setBold(font.Style().Contains(fsBold));
+    qfont.setItalic(font.Style().Contains(fsItalic));
+    qfont.setUnderline(font.Style().Contains(fsUnderline));
+    qfont.setStrikeOut(font.Style().Contains(fsStrikeOut));
+    QToolTip::setFont(qfont);
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, ToQColor(PanelColorToRGB(color)));
+    palette.setColor(QPalette::ToolTipText, ToQColor(PanelColorToRGB(font.Color())));
+    QToolTip::setPalette(palette);
+    QToolTip::showText(mapToGlobal(QPoint(clientPoint.X, clientPoint.Y)), QString::fromStdString(text), this, {},
+                       ApplicationHints().HintHidePause);
+}
+
+void TDuvPanelHost::CancelHint() { QToolTip::hideText(); }
+
+bool TDuvPanelHost::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    if (panel_.ShowHint() && !panel_.Hint().empty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), QString::fromStdString(panel_.Hint()), this, {},
+                           ApplicationHints().HintHidePause);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void TDuvPanelHost::paintEvent(QPaintEvent*)

@@ -2,7 +2,7 @@
 // The widget that shows a chart panel on screen. It is the panel's window: paints, sizes, mouse,
 // wheel, keys (arrow keys too), the mouse leaving and, for charts, things dragged over or dropped
 // on it go to the panel model, and the model's
-// requests (repaint, cursor, focus, rounded clipping) come back here. Nothing else lives here.
+// requests (repaint, cursor, focus, rounded clipping, hints) come back here. Nothing else lives here.
 #include <QWidget>
 
 #include "chart/engine/DuvPanel.h"
@@ -24,8 +24,14 @@ public:
     void TakeFocus() override;
     TPoint MousePos() const override;
     TColor ParentBackground() const override;
+    // Qt's tool tip, shown at once (the caller asks as the mouse reaches a point) and kept for
+    // the application's hint hide pause.
+    void ActivateHint(const std::string& text, const TPoint& clientPoint, const TFont& font, TColor color) override;
+    void CancelHint() override;
 
 protected:
+    // The panel's own Hint shows as the tool tip while ShowHint is on.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

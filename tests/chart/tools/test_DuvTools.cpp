@@ -15,6 +15,7 @@
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
+#include "chart/tools/DuvToolsNearest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Streams.h"
@@ -282,9 +283,10 @@ TEST_F(DuvToolsTest, AChartWithoutSizeTurnsNothing)
 TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
 {
     const std::vector<const TClassInfo*> expected = {
-        &TCursorTool::StaticClass(),     &TAxisArrowTool::StaticClass(),  &TDrawLineTool::StaticClass(),
-        &TColorBandTool::StaticClass(),  &TColorLineTool::StaticClass(),  &TRotateTool::StaticClass(),
-        &TChartImageTool::StaticClass(), &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
+        &TCursorTool::StaticClass(),     &TDragMarksTool::StaticClass(),  &TAxisArrowTool::StaticClass(),
+        &TDrawLineTool::StaticClass(),   &TNearestTool::StaticClass(),    &TColorBandTool::StaticClass(),
+        &TColorLineTool::StaticClass(),  &TRotateTool::StaticClass(),     &TChartImageTool::StaticClass(),
+        &TMarksTipTool::StaticClass(),   &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
     const int first = GetToolClassList().IndexOf(expected.front());

@@ -1,0 +1,7 @@
+#include "platform/ui/HintSettings.h"
+
+THintSettings& ApplicationHints()
+{
+    static THintSettings settings;
+    return settings;
+}
