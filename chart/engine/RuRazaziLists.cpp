@@ -450,9 +450,11 @@ void TChartTools::ForgetSeries(const TCustomChartSeries* series) const
 
 void TChartTools::ForgetAxis(const TChartAxis* axis) const
 {
-    for (TDuvCustomTool* tool : items_)
+    for (TDuvCustomTool* tool : items_) {
         if (auto* axisTool = dynamic_cast<TDuvCustomToolAxis*>(tool); axisTool && axisTool->Axis() == axis)
             axisTool->StoreAxis(nullptr);
+        tool->ForgetAxis(axis);
+    }
 }
 
 // ---------------------------------------------------------------- series sources
