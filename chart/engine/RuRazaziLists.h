@@ -221,8 +221,8 @@ public:
     virtual bool HitTest(int, int) const { return true; }
     // Hears every move and release, even of a drag another tool holds.
     virtual bool ListensToEveryMove() const { return false; }
-    // The chart is about to free axis (or to go with all its axes): a tool that keeps it
-    // outside the axis-tool base lets go of it here.
+    // The chart is about to free axis, or (none) to go with all its axes and parts: a tool
+    // that keeps one of them outside the axis-tool base lets go of it here.
     virtual void ForgetAxis(const TChartAxis*) {}
     // The tool's name and one-line text in the tools gallery.
     virtual std::string GetDescription() const { return {}; }

@@ -7,7 +7,11 @@
 
 TLegendScrollBar::TLegendScrollBar(TComponent* owner) : TDuvScrollBar(owner) {}
 
-TLegendScrollBar::~TLegendScrollBar() { Unhook(); }
+TLegendScrollBar::~TLegendScrollBar()
+{
+    Unhook();
+    SetParentChart(nullptr);
+}
 
 TCustomChart* TLegendScrollBar::Chart() const { return dynamic_cast<TCustomChart*>(ParentChart()); }
 
@@ -86,6 +90,13 @@ void TLegendScrollBar::SetParentChart(TCustomAxisPanel* value)
         hooked_ = chart;
         chart->Legend()->ExtraSizeHook = [this](TCustomChartLegend*, int& size) { AddLegendSpace(size); };
     }
+}
+
+void TLegendScrollBar::ForgetAxis(const TChartAxis* axis)
+{
+    if (axis) return;
+    hooked_ = nullptr;
+    legend_ = nullptr;
 }
 
 std::string TLegendScrollBar::GetDescription() const { return DuvMsgToolLegendScrollbar; }

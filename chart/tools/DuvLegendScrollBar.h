@@ -26,6 +26,8 @@ public:
     void SetPosition(int value) override;
     bool CalcBounds(TRect& r) override;
     void SetParentChart(TCustomAxisPanel* value) override;
+    // None: the chart is going, and its legend with it.
+    void ForgetAxis(const TChartAxis* axis) override;
     std::string GetEditorClassName() const override { return "TScrollBarEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;

@@ -7,6 +7,8 @@
 
 TAxisScrollTool::TAxisScrollTool(TComponent* owner) : TDuvCustomToolAxis(owner) {}
 
+TAxisScrollTool::~TAxisScrollTool() { SetParentChart(nullptr); }
+
 void TAxisScrollTool::DeclareProperties(TPropertyDeclarer<TAxisScrollTool>& p)
 {
     using A = TAxisScrollTool;

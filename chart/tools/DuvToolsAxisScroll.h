@@ -13,6 +13,7 @@ class TAxisScrollTool : public TDuvCustomToolAxis {
     QB_CLASS(TAxisScrollTool, TDuvCustomToolAxis)
 public:
     explicit TAxisScrollTool(TComponent* owner = nullptr);
+    ~TAxisScrollTool() override;
     static void DeclareProperties(TPropertyDeclarer<TAxisScrollTool>& p);
 
     TAxisScrollLimit Limit() const { return limit_; }

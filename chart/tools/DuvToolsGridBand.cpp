@@ -124,6 +124,7 @@ TGridBandTool::TGridBandTool(TComponent* owner)
 TGridBandTool::~TGridBandTool()
 {
     ReleaseHook();
+    SetParentChart(nullptr);
     band1_.reset();
     band2_.reset();
 }

@@ -203,7 +203,11 @@ TDuvScrollBar::TDuvScrollBar(TComponent* owner)
     Pen().SetColor(PanelColorToRGB(WindowFrameColor));
 }
 
-TDuvScrollBar::~TDuvScrollBar() { timer_.reset(); }
+TDuvScrollBar::~TDuvScrollBar()
+{
+    timer_.reset();
+    SetParentChart(nullptr);
+}
 
 void TDuvScrollBar::DeclareProperties(TPropertyDeclarer<TDuvScrollBar>& p)
 {
@@ -561,6 +565,7 @@ TAxisScrollBarTool::~TAxisScrollBarTool()
 {
     if (axis_) axis_->ExtraSpace = 0;
     axis_ = nullptr;
+    SetParentChart(nullptr);
 }
 
 void TAxisScrollBarTool::DeclareProperties(TPropertyDeclarer<TAxisScrollBarTool>& p)
