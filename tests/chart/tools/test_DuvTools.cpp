@@ -9,6 +9,7 @@
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
+#include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
@@ -280,14 +281,18 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
 {
     const std::vector<const TClassInfo*> expected = {
         &TColorBandTool::StaticClass(), &TColorLineTool::StaticClass(),  &TRotateTool::StaticClass(),
-        &TChartImageTool::StaticClass(), &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
+        &TChartImageTool::StaticClass(), &TAnnotationTool::StaticClass(), &TGridBandTool::StaticClass(),
+        &TAxisScrollTool::StaticClass(), &TRectangleTool::StaticClass(), &TAxisScrollBarTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
     const int first = GetToolClassList().IndexOf(expected.front());
     ASSERT_GE(first, 0);
     std::vector<const TClassInfo*> listed;
     for (int i = first; i < GetToolClassList().Count(); ++i) listed.push_back(GetToolClassList().ToolClassAt(i));
-    EXPECT_EQ(listed, expected);
+    // The legend scroll bar's unit registers its one tool after this unit.
+    std::vector<const TClassInfo*> withLegendBar = expected;
+    withLegendBar.push_back(&TLegendScrollBar::StaticClass());
+    EXPECT_EQ(listed, withLegendBar);
     // The test program's start counts as one; a second start changes nothing.
     const int count = GetToolClassList().Count();
     InitializeChartToolsModules();

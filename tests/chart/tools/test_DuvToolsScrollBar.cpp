@@ -329,6 +329,57 @@ TEST_F(ScrollBarDrawTest, RoundedBarsPictureThumbsAndTheBevel)
     EXPECT_GT(texts.size(), 6u);
 }
 
+TEST_F(ScrollBarDrawTest, SmallThumbMovesAddUpToAUnit)
+{
+    auto* bar = new TFixedBar(&chart);
+    bar->SetParentChart(&chart);
+    bar->SetSize(12);
+    bar->SetMax(100);
+    bar->SetPageSize(10);
+    bar->DrawScrollBar();
+    // 276 track pixels for 100 units: a pixel is about a third of a unit.
+    auto mouse = [&](TMouseEventKind kind, int x) { return bar->HandleMouseEvent(kind, mbLeft, {}, x, 205); };
+    EXPECT_EQ(mouse(TMouseEventKind::Down, 20), TEventReply::CancelChart);
+    EXPECT_EQ(bar->PressedPart(), sbhThumb);
+    const std::vector<std::pair<int, int>> steps = {{21, 0}, {22, 0}, {23, 1}, {24, 1}, {26, 2}, {27, 2}, {30, 3}};
+    for (auto [x, position] : steps) {
+        mouse(TMouseEventKind::Move, x);
+        EXPECT_EQ(bar->Position(), position) << x;
+    }
+    EXPECT_EQ(mouse(TMouseEventKind::Up, 29), TEventReply::CancelChart);
+    EXPECT_EQ(bar->PressedPart(), sbhNone);
+}
+
+TEST_F(ScrollBarDrawTest, ThumbEdgesClaimTheMouseOnlyWhenResizable)
+{
+    struct TCase {
+        bool Horizontal, AllowResize;
+        TCursor Cursor;
+        TEventReply Reply;
+    };
+    const TCase cases[] = {
+        {true, true, crHSplit, TEventReply::CancelChart},
+        {false, true, crVSplit, TEventReply::CancelChart},
+        {true, false, crDefault, TEventReply::PassOn},
+    };
+    for (const TCase& c : cases) {
+        chart.Tools()->Clear();
+        chart.SetCursor(crDefault);
+        auto* bar = new TFixedBar(&chart);
+        bar->SetParentChart(&chart);
+        bar->SetHorizontal(c.Horizontal);
+        bar->SetAllowResize(c.AllowResize);
+        bar->SetSize(12);
+        bar->SetMax(100);
+        bar->SetPageSize(10);
+        bar->DrawScrollBar();
+        const TThumbSpan& span = bar->DrawnThumb();
+        const int x = c.Horizontal ? span.End : 294, y = c.Horizontal ? 206 : span.End;
+        EXPECT_EQ(bar->HandleMouseEvent(TMouseEventKind::Move, mbLeft, {}, x, y), c.Reply) << c.Horizontal;
+        EXPECT_EQ(chart.Cursor(), c.Cursor) << c.Horizontal;
+    }
+}
+
 // ---------------------------------------------------------------- the axis bar
 
 // Points from x 100 to 200 and y 10 to 50 on a chart drawn to the recording canvas.
