@@ -10,8 +10,6 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
-#include "platform/core/ComponentReader.h"
-#include "platform/core/ComponentWriter.h"
 #include "platform/ui/Controls.h"
 
 namespace {
@@ -761,16 +759,5 @@ void TAxisScrollBarTool::Assign(const TPersistent* source)
 void TAxisScrollBarTool::DefineProperties(TFiler& filer)
 {
     TDuvScrollBar::DefineProperties(filer);
-    TCustomAxisPanel* chart = axis_ ? axis_->ParentChart() : nullptr;
-    const int index = chart ? chart->AxesList().IndexOf(axis_) : -1;
-    filer.DefineProperty(
-        "AxisID",
-        [this](TReader& reader) {
-            const std::int64_t stored = reader.ReadInteger();
-            TCustomAxisPanel* owner = ParentChart();
-            if (!owner) return;
-            const TChartAxes& axes = owner->AxesList();
-            SetAxis(axes.GetAxis(CheckedAxisIndex(stored, axes.Count())));
-        },
-        [index](TWriter& writer) { writer.WriteInteger(index); }, index >= 0);
+    DefineAxisIDProperty(filer, *this, axis_, [this](TChartAxis* axis) { SetAxis(axis); });
 }
