@@ -251,6 +251,16 @@ protected:
         chart.Legend()->SetVisible(false);
     }
     TRecordingCanvas& Canvas() { return static_cast<TRecordingCanvas&>(chart.Canvas()); }
+    // A bar 12 pixels thick along (0, 0, 300, 200), a tenth of 100 units to the page.
+    TFixedBar* AddTenthBar()
+    {
+        auto* bar = new TFixedBar(&chart);
+        bar->SetParentChart(&chart);
+        bar->SetSize(12);
+        bar->SetMax(100);
+        bar->SetPageSize(10);
+        return bar;
+    }
     std::vector<TRecordedCall> BarCalls(TDuvScrollBar& bar)
     {
         Canvas().Clear();
@@ -272,11 +282,7 @@ TEST_F(ScrollBarDrawTest, ABarWithoutModelDrawsNothing)
 
 TEST_F(ScrollBarDrawTest, BarArrowsAndThumbInOrder)
 {
-    auto* bar = new TFixedBar(&chart);
-    bar->SetParentChart(&chart);
-    bar->SetSize(12);
-    bar->SetMax(100);
-    bar->SetPageSize(10);
+    TFixedBar* bar = AddTenthBar();
     const TColor arrow = bar->ArrowBrush()->BackColor(), disabled = bar->DisabledArrow()->BackColor();
     struct TCase {
         int Position;
@@ -306,11 +312,7 @@ TEST_F(ScrollBarDrawTest, BarArrowsAndThumbInOrder)
 
 TEST_F(ScrollBarDrawTest, RoundedBarsPictureThumbsAndTheBevel)
 {
-    auto* bar = new TFixedBar(&chart);
-    bar->SetParentChart(&chart);
-    bar->SetSize(12);
-    bar->SetMax(100);
-    bar->SetPageSize(10);
+    TFixedBar* bar = AddTenthBar();
     bar->SetArrows(false);
     bar->SetRoundSize(6);
     bar->SetBevel(bvNone);
@@ -331,11 +333,7 @@ TEST_F(ScrollBarDrawTest, RoundedBarsPictureThumbsAndTheBevel)
 
 TEST_F(ScrollBarDrawTest, SmallThumbMovesAddUpToAUnit)
 {
-    auto* bar = new TFixedBar(&chart);
-    bar->SetParentChart(&chart);
-    bar->SetSize(12);
-    bar->SetMax(100);
-    bar->SetPageSize(10);
+    TFixedBar* bar = AddTenthBar();
     bar->DrawScrollBar();
     // 276 track pixels for 100 units: a pixel is about a third of a unit.
     auto mouse = [&](TMouseEventKind kind, int x) { return bar->HandleMouseEvent(kind, mbLeft, {}, x, 205); };
@@ -365,13 +363,9 @@ TEST_F(ScrollBarDrawTest, ThumbEdgesClaimTheMouseOnlyWhenResizable)
     for (const TCase& c : cases) {
         chart.Tools()->Clear();
         chart.SetCursor(crDefault);
-        auto* bar = new TFixedBar(&chart);
-        bar->SetParentChart(&chart);
+        TFixedBar* bar = AddTenthBar();
         bar->SetHorizontal(c.Horizontal);
         bar->SetAllowResize(c.AllowResize);
-        bar->SetSize(12);
-        bar->SetMax(100);
-        bar->SetPageSize(10);
         bar->DrawScrollBar();
         const TThumbSpan& span = bar->DrawnThumb();
         const int x = c.Horizontal ? span.End : 294, y = c.Horizontal ? 206 : span.End;
