@@ -624,7 +624,10 @@ void TCustomAxisPanel::DetachAxisTools()
 {
     for (TChartTools* list : {tools_.get(), static_cast<TChartTools*>(animations_.get())})
         for (int i = 0; i < list->Count(); ++i)
+        {
             if (auto* tool = dynamic_cast<TDuvCustomToolAxis*>(list->GetTool(i))) tool->StoreAxis(nullptr);
+            list->GetTool(i)->ForgetAxis(nullptr);
+        }
 }
 
 // ---------------------------------------------------------------- pages and printing

@@ -616,6 +616,8 @@ void TCustomChartLegend::CalcLegend()
         lastShown_ = firstValue_ - 1;
         return;
     }
+    int extra = 0;
+    if (ExtraSizeHook) ExtraSizeHook(this, extra);
     // Height.
     rowTopMargin_ = RoundPixels(rowHeight_ * 0.1);
     int height = rowHeight_ * rows_ + 2 + 2 * rowTopMargin_ + fw;
@@ -626,6 +628,7 @@ void TCustomChartLegend::CalcLegend()
         else if (symbol_->Emboss()->Visible() && symbol_->Emboss()->VertSize() > rowHeight_ / 6)
             height += symbol_->Emboss()->VertSize() - rowHeight_ / 6;
     }
+    if (!IsVertical() && alignment_ == laBottom && !CustomPosition()) Bounds.Bottom -= extra;
     if (alignment_ == laBottom && !CustomPosition()) Bounds.Top = Bounds.Bottom - height;
     else Bounds.Bottom = Bounds.Top + height;
     // Width.
@@ -644,6 +647,7 @@ void TCustomChartLegend::CalcLegend()
         }
         width += fw;
         if (titleDrawn_) width = std::max(width, TitleWidth());
+        width += extra;
         if (CustomPosition() || alignment_ == laLeft) {
             if (!CustomPosition()) Bounds.Left = r.Left + fw + 1;
         } else {
@@ -700,7 +704,7 @@ void TCustomChartLegend::CalcLegend()
     case laLeft: r.Left = Bounds.Right + hm; break;
     case laRight: r.Right = Bounds.Left - hm; break;
     case laTop: {
-        int bottom = Bounds.Bottom;
+        int bottom = Bounds.Bottom + extra;
         if (chart_->Shadow().Visible()) bottom += chart_->Shadow().VertSize();
         if (chart_->Emboss().Visible()) bottom += chart_->Emboss().VertSize();
         r.Top = bottom + vm;

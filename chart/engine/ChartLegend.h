@@ -3,6 +3,7 @@
 // series group, each with a symbol, one or two text columns and optionally a check box. It lays
 // itself out on every paint before the series are drawn and takes its room from the chart rectangle.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +267,11 @@ public:
     // The top of the first row: Top + frame width div 2, plus the title's height + 4 when drawn.
     int ItemsTop() const;
     int LastShownIndex() const { return lastShown_; }
+    // Items the last layout counted (from FirstValue on, within the page when paged).
+    int TotalItems() const { return totalItems_; }
+    // Asked while the legend sizes itself: the room added (across a vertical legend, under a
+    // horizontal one) is kept free of items, for a scroll bar along the legend.
+    std::function<void(TCustomChartLegend* legend, int& size)> ExtraSizeHook;
     int ColumnCount() const { return columns_; }
     int RowCount() const { return rows_; }
     int RowHeight() const { return rowHeight_; }

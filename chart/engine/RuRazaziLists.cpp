@@ -285,20 +285,26 @@ void TDuvCustomToolAxis::Assign(const TPersistent* source)
     TDuvCustomTool::Assign(source);
 }
 
+void DefineAxisIDProperty(TFiler& filer, TDuvCustomTool& tool, const TChartAxis* axis,
+                          const std::function<void(TChartAxis*)>& setAxis)
+{
+    const int index = AxisIndexInChart(axis);
+    filer.DefineProperty(
+        "AxisID",
+        [&tool, setAxis](TReader& reader) {
+            const std::int64_t stored = reader.ReadInteger();
+            TCustomAxisPanel* chart = tool.ParentChart();
+            if (!chart) return;
+            const TChartAxes& axes = chart->AxesList();
+            setAxis(axes.GetAxis(CheckedAxisIndex(stored, axes.Count())));
+        },
+        [index](TWriter& writer) { writer.WriteInteger(index); }, index >= 0);
+}
+
 void TDuvCustomToolAxis::DefineProperties(TFiler& filer)
 {
     TDuvCustomTool::DefineProperties(filer);
-    const int index = AxisIndexInChart(axis_);
-    filer.DefineProperty(
-        "AxisID",
-        [this](TReader& reader) {
-            const std::int64_t stored = reader.ReadInteger();
-            TCustomAxisPanel* chart = ParentChart();
-            if (!chart) return;
-            const TChartAxes& axes = chart->AxesList();
-            SetAxis(axes.GetAxis(CheckedAxisIndex(stored, axes.Count())));
-        },
-        [index](TWriter& writer) { writer.WriteInteger(index); }, index >= 0);
+    DefineAxisIDProperty(filer, *this, axis_, [this](TChartAxis* axis) { SetAxis(axis); });
 }
 
 std::string TDuvCustomAnimation::DescriptiveName() const
@@ -450,9 +456,11 @@ void TChartTools::ForgetSeries(const TCustomChartSeries* series) const
 
 void TChartTools::ForgetAxis(const TChartAxis* axis) const
 {
-    for (TDuvCustomTool* tool : items_)
+    for (TDuvCustomTool* tool : items_) {
         if (auto* axisTool = dynamic_cast<TDuvCustomToolAxis*>(tool); axisTool && axisTool->Axis() == axis)
             axisTool->StoreAxis(nullptr);
+        tool->ForgetAxis(axis);
+    }
 }
 
 // ---------------------------------------------------------------- series sources

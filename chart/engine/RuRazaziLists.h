@@ -8,6 +8,7 @@
 // series tool never keeps a freed series, and an axis tool's axis comes from its chart's axis
 // list (a stored axis index outside that list is a read error, never a guess).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,9 @@ public:
     virtual bool HitTest(int, int) const { return true; }
     // Hears every move and release, even of a drag another tool holds.
     virtual bool ListensToEveryMove() const { return false; }
+    // The chart is about to free axis, or (none) to go with all its axes and parts: a tool
+    // that keeps one of them outside the axis-tool base lets go of it here.
+    virtual void ForgetAxis(const TChartAxis*) {}
     // The tool's name and one-line text in the tools gallery.
     virtual std::string GetDescription() const { return {}; }
     virtual std::string GetSummary() const { return {}; }
@@ -261,6 +265,12 @@ private:
 // A stored axis position checked against the chart's axis count; raises EReadError naming the
 // value when it is outside 0 .. axisCount - 1.
 int CheckedAxisIndex(std::int64_t stored, int axisCount);
+
+// The "AxisID" value of a tool that keeps axis: written as the axis' position in its chart's
+// axis list when it has one; read as an axis of tool's chart (nothing without one) handed to
+// setAxis, a position outside the list failing the read.
+void DefineAxisIDProperty(TFiler& filer, TDuvCustomTool& tool, const TChartAxis* axis,
+                          const std::function<void(TChartAxis*)>& setAxis);
 
 // A tool bound to one axis; the axis is stored as its position in the chart's axis list.
 class TDuvCustomToolAxis : public TDuvCustomTool {

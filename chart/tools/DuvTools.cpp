@@ -822,13 +822,13 @@ const TToolsUnitEntry ToolsUnitTable[] = {
     {"TChartImageTool", &ClassOf<TChartImageTool>},
     {"TMarksTipTool", &ClassOf<TMarksTipTool>},
     {"TAnnotationTool", &ClassOf<TAnnotationTool>},
-    {"TGridBandTool", nullptr},
-    {"TAxisScrollTool", nullptr},
+    {"TGridBandTool", &ClassOf<TGridBandTool>},
+    {"TAxisScrollTool", &ClassOf<TAxisScrollTool>},
     {"TRectangleTool", &ClassOf<TRectangleTool>},
     {"TClipSeriesTool", nullptr},
     {"TFullScreenTool", nullptr},
     {"TRepaintMonitor", nullptr},
-    {"TAxisScrollBarTool", nullptr},
+    {"TAxisScrollBarTool", &ClassOf<TAxisScrollBarTool>},
 };
 
 int ToolsUnitStarts = 0;

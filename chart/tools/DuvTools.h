@@ -12,6 +12,9 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/RuRazaziCallout.h"
+#include "chart/tools/DuvToolsAxisScroll.h"
+#include "chart/tools/DuvToolsGridBand.h"
+#include "chart/tools/DuvToolsScrollBar.h"
 
 class QImage;
 class QTimer;

@@ -10,6 +10,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
+#include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvTools.h"
 #include "platform/core/Streams.h"
 
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InitializeChartSeriesModules();
         InitializeChartOutputModules();
         DuvToolsInitialization();
+        DuvLegendScrollBarInitialization();
         return true;
     }();
     (void)started;

@@ -12,6 +12,7 @@
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDrawLineTool.h"
+#include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
@@ -283,17 +284,21 @@ TEST_F(DuvToolsTest, AChartWithoutSizeTurnsNothing)
 TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
 {
     const std::vector<const TClassInfo*> expected = {
-        &TCursorTool::StaticClass(),     &TDragMarksTool::StaticClass(),  &TAxisArrowTool::StaticClass(),
-        &TDrawLineTool::StaticClass(),   &TNearestTool::StaticClass(),    &TColorBandTool::StaticClass(),
-        &TColorLineTool::StaticClass(),  &TRotateTool::StaticClass(),     &TChartImageTool::StaticClass(),
-        &TMarksTipTool::StaticClass(),   &TAnnotationTool::StaticClass(), &TRectangleTool::StaticClass()};
+        &TCursorTool::StaticClass(),      &TDragMarksTool::StaticClass(),  &TAxisArrowTool::StaticClass(),
+        &TDrawLineTool::StaticClass(),    &TNearestTool::StaticClass(),    &TColorBandTool::StaticClass(),
+        &TColorLineTool::StaticClass(),   &TRotateTool::StaticClass(),     &TChartImageTool::StaticClass(),
+        &TMarksTipTool::StaticClass(),    &TAnnotationTool::StaticClass(), &TGridBandTool::StaticClass(),
+        &TAxisScrollTool::StaticClass(),  &TRectangleTool::StaticClass(),  &TAxisScrollBarTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
     const int first = GetToolClassList().IndexOf(expected.front());
     ASSERT_GE(first, 0);
     std::vector<const TClassInfo*> listed;
     for (int i = first; i < GetToolClassList().Count(); ++i) listed.push_back(GetToolClassList().ToolClassAt(i));
-    EXPECT_EQ(listed, expected);
+    // The legend scroll bar's unit registers its one tool after this unit.
+    std::vector<const TClassInfo*> withLegendBar = expected;
+    withLegendBar.push_back(&TLegendScrollBar::StaticClass());
+    EXPECT_EQ(listed, withLegendBar);
     // The test program's start counts as one; a second start changes nothing.
     const int count = GetToolClassList().Count();
     InitializeChartToolsModules();

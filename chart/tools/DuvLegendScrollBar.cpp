@@ -1,0 +1,119 @@
+#include "chart/tools/DuvLegendScrollBar.h"
+
+#include "chart/editor/DuvProCo.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/ChartRegistry.h"
+
+TLegendScrollBar::TLegendScrollBar(TComponent* owner) : TDuvScrollBar(owner) {}
+
+TLegendScrollBar::~TLegendScrollBar()
+{
+    Unhook();
+    SetParentChart(nullptr);
+}
+
+TCustomChart* TLegendScrollBar::Chart() const { return dynamic_cast<TCustomChart*>(ParentChart()); }
+
+bool TLegendScrollBar::Paged() const
+{
+    const TCustomAxisPanel* chart = ParentChart();
+    return chart && chart->Pages()->MaxPointsPerPage() > 0;
+}
+
+int TLegendScrollBar::GetMax()
+{
+    TCustomChart* chart = Chart();
+    if (!chart) return 0;
+    if (Paged()) return chart->GetPageCount();
+    TCustomChartLegend* legend = chart->Legend();
+    return legend->TotalItems() + (legend->Items().Custom ? 0 : legend->FirstValue());
+}
+
+int TLegendScrollBar::GetPageSize()
+{
+    TCustomChart* chart = Chart();
+    if (!chart) return 0;
+    if (Paged()) return 1;
+    return chart->Legend()->LastShownIndex() - chart->Legend()->FirstValue() + 1;
+}
+
+int TLegendScrollBar::GetPosition()
+{
+    TCustomChart* chart = Chart();
+    if (!chart) return 0;
+    return Paged() ? chart->Pages()->Current() - 1 : chart->Legend()->FirstValue();
+}
+
+int TLegendScrollBar::GetScrollStep() { return Paged() ? 1 : TDuvScrollBar::GetScrollStep(); }
+
+void TLegendScrollBar::SetPosition(int value)
+{
+    TCustomChart* chart = Chart();
+    if (!chart) return;
+    if (Paged()) chart->Pages()->SetCurrent(value + 1);
+    else chart->Legend()->SetFirstValue(value);
+}
+
+bool TLegendScrollBar::CalcBounds(TRect& r)
+{
+    TCustomChart* chart = Chart();
+    if (!chart) return false;
+    legend_ = chart->Legend();
+    const TCustomChartLegend& legend = *legend_;
+    if (!legend.HasContent() || legend.TotalItems() <= 0 || legend.LastShownIndex() < 0) return false;
+    const bool allShown = legend.LastShownIndex() + 1 >= legend.TotalItems() && legend.FirstValue() < 1;
+    if (DrawStyle() == dsWhenNeeded && allShown) return false;
+    SetHorizontal(!legend.IsVertical());
+    r = legend.Bounds;
+    return true;
+}
+
+void TLegendScrollBar::AddLegendSpace(int& size)
+{
+    TRect r;
+    if (Active() && CalcBounds(r)) size += Size() + 1;
+}
+
+void TLegendScrollBar::Unhook()
+{
+    if (hooked_) hooked_->Legend()->ExtraSizeHook = nullptr;
+    hooked_ = nullptr;
+}
+
+void TLegendScrollBar::SetParentChart(TCustomAxisPanel* value)
+{
+    Unhook();
+    legend_ = nullptr;
+    TDuvScrollBar::SetParentChart(value);
+    if (TCustomChart* chart = Chart()) {
+        hooked_ = chart;
+        chart->Legend()->ExtraSizeHook = [this](TCustomChartLegend*, int& size) { AddLegendSpace(size); };
+    }
+}
+
+void TLegendScrollBar::ForgetAxis(const TChartAxis* axis)
+{
+    if (axis) return;
+    hooked_ = nullptr;
+    legend_ = nullptr;
+}
+
+std::string TLegendScrollBar::GetDescription() const { return DuvMsgToolLegendScrollbar; }
+std::string TLegendScrollBar::GetSummary() const { return DuvMsgToolLegendScrollbarSummary; }
+
+namespace {
+int LegendScrollBarStarts = 0;
+}
+
+void DuvLegendScrollBarInitialization()
+{
+    if (LegendScrollBarStarts++ > 0) return;
+    RegisterToolClasses({&TLegendScrollBar::StaticClass()});
+}
+
+void DuvLegendScrollBarFinalization()
+{
+    if (LegendScrollBarStarts == 0 || --LegendScrollBarStarts > 0) return;
+    UnregisterToolClasses({&TLegendScrollBar::StaticClass()});
+}

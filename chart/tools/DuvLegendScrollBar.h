@@ -1,0 +1,45 @@
+#pragma once
+// A scroll bar along the chart legend that scrolls its items, or the chart's pages when the
+// chart is paged. The unit registers its tool class on its own.
+//
+// What always holds: while the bar is in a chart it is that chart legend's extra-size hook, and
+// no other chart's; leaving the chart or going removes the hook.
+#include "chart/tools/DuvToolsScrollBar.h"
+
+class TCustomChart;
+class TCustomChartLegend;
+
+class TLegendScrollBar : public TDuvScrollBar {
+    QB_CLASS(TLegendScrollBar, TDuvScrollBar)
+public:
+    explicit TLegendScrollBar(TComponent* owner = nullptr);
+    ~TLegendScrollBar() override;
+
+    // The chart shows its values page by page.
+    bool Paged() const;
+    TCustomChartLegend* Legend() const { return legend_; }
+
+    int GetMax() override;
+    int GetPageSize() override;
+    int GetPosition() override;
+    int GetScrollStep() override;
+    void SetPosition(int value) override;
+    bool CalcBounds(TRect& r) override;
+    void SetParentChart(TCustomAxisPanel* value) override;
+    // None: the chart is going, and its legend with it.
+    void ForgetAxis(const TChartAxis* axis) override;
+    std::string GetEditorClassName() const override { return "TScrollBarEditor"; }
+    std::string GetDescription() const override;
+    std::string GetSummary() const override;
+
+private:
+    TCustomChart* Chart() const;
+    void Unhook();
+    void AddLegendSpace(int& size);
+
+    TCustomChartLegend* legend_ = nullptr;
+    TCustomChart* hooked_ = nullptr;
+};
+
+void DuvLegendScrollBarInitialization();
+void DuvLegendScrollBarFinalization();
