@@ -1,12 +1,23 @@
 #include "chart/series-ext/ChartSeriesExtModules.h"
 
 #include "chart/series-ext/DuvSurfa.h"
+#include "chart/series-ext/DuvSurfaColorGrid.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
+#include "chart/series-ext/DuvSurfaSurface.h"
+#include "chart/series-ext/DuvSurfaceTool.h"
 
 void InitializeChartSeriesExtModules()
 {
+    // The concrete series name their gallery rows before the rows are registered.
+    DuvSurfaSurfaceInitialization();
+    DuvSurfaColorGridInitialization();
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
+    DuvSurfaceToolInitialization();
 }
 
-void FinalizeChartSeriesExtModules() { DuvSurfaFinalization(); }
+void FinalizeChartSeriesExtModules()
+{
+    DuvSurfaceToolFinalization();
+    DuvSurfaFinalization();
+}

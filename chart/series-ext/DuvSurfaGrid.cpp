@@ -238,3 +238,19 @@ bool TCustom3DGridSeries::FunctionAcceptsSource(const TChartSeries* source) cons
 {
     return dynamic_cast<const TCustom3DGridSeries*>(source) != nullptr;
 }
+
+void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors)
+{
+    const int count = series.PointCount();
+    colors.resize(static_cast<std::size_t>(count));
+    const double* y = series.MandatoryList()->Values();
+    const std::vector<TColor>* own = series.PointColors();
+    const int owned = own ? static_cast<int>(own->size()) : 0;
+    const bool byValue = !series.ColorEachPoint() && (series.UseColorRange() || series.UsePalette());
+    for (int i = 0; i < count; ++i) {
+        TColor color = i < owned ? (*own)[static_cast<std::size_t>(i)] : clDefault;
+        if (color == clDefault) color = byValue ? series.ValueColor(y[i]) : series.TCustom3DSeries::GetPointColor(i);
+        if (series.OnGetColor) series.OnGetColor(&series, i, color);
+        colors[static_cast<std::size_t>(i)] = color;
+    }
+}
