@@ -11,6 +11,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziSelect.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/NumText.h"
 
@@ -358,7 +359,9 @@ void TSurfaceSeries::DrawAllPoints()
     }
     blend_ = Transparency() > 0 ? canvas.BeginBlending({}, Transparency()) : nullptr;
     fastPainter_ = nullptr;
-    if (fastBrush_ && !wireFrame_ && Brush().Style() == bsSolid && !singleColor_) fastPainter_ = canvas.GetHandle();
+    // Only the canvas that fills with the device's brush can take the colour there directly.
+    if (fastBrush_ && !wireFrame_ && Brush().Style() == bsSolid && !singleColor_ && dynamic_cast<TDuvCanvas3D*>(&canvas))
+        fastPainter_ = canvas.GetHandle();
     const bool smoothingOff = !canvas.Pen().Visible() || canvas.Pen().Style() == psClear;
     if (smoothingOff) canvas.SetSmoothing(false);
     CalcDrawOrder();
@@ -394,7 +397,7 @@ void TSurfaceSeries::DrawHoverMark(TCanvas3D& canvas)
     if (index < 0 || index >= PointCount()) return;
     TDuvHover* hover = GetSelected()->Hover();
     canvas.AssignPen(hover->Pen());
-    canvas.AssignBrush(hover->Brush());
+    canvas.AssignBrushColor(hover->Brush(), hover->Brush().Color(), hover->Brush().BackColor());
     const TRect r = RectAroundPoint(CalcPointXY(index), 4, 4);
     const int z = screenZ_[static_cast<std::size_t>(index)];
     switch (hover->ShapeStyle()) {
@@ -454,7 +457,7 @@ void TSurfaceSeries::DrawSides(bool frontPass)
     const int nx = index.Columns(), nz = index.Rows();
     if (nx < 1 || nz < 1) return;
     TCanvas3D& canvas = chart->Canvas();
-    canvas.AssignBrush(*sideBrush_);
+    canvas.AssignBrushColor(*sideBrush_, sideBrush_->Color(), sideBrush_->BackColor());
     canvas.AssignPen(*sideLines_);
     const int base = vert->CalcPosValue(vert->Inverted() ? YValues()->GetMaximum() : YValues()->GetMinimum());
     const bool horizInverted = horiz->Inverted(), depthInverted = chart->DepthAxis()->Inverted();

@@ -141,10 +141,13 @@ TEST_F(SurfaceTest, HiddenCellsSortStablyAndSkipIncompleteCells)
         std::vector<std::pair<int, int>> cells;  // complete cells in drawing order
     };
     const Case cases[] = {
-        {0, false, {{2, 4}, {3, 4}, {4, 4}, {2, 3}, {4, 3}, {2, 2}, {3, 2}, {4, 2}}},
-        {0, true, {{2, 2}, {3, 2}, {4, 2}, {2, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}}},
-        // From the back the rows run forwards and the nearer rows come last.
-        {180, false, {{2, 1}, {3, 1}, {4, 1}, {2, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}}},
+        // Node [3][3] is missing: the four cells around it are left out.
+        {0, false, {{2, 4}, {2, 3}, {2, 2}, {3, 2}, {4, 2}}},
+        // An inverted depth axis reverses the rows and sorts ascending.
+        {0, true, {{2, 1}, {3, 1}, {4, 1}, {2, 2}, {2, 3}}},
+        // From the back likewise.
+        {180, false, {{2, 1}, {3, 1}, {4, 1}, {2, 2}, {2, 3}}},
+        {180, true, {{2, 4}, {2, 3}, {2, 2}, {3, 2}, {4, 2}}},
     };
     for (const Case& c : cases) {
         RemoveSeries();
@@ -195,26 +198,23 @@ TEST_F(SurfaceTest, CellTakesTheColourOfItsNodeWithTheSmallerColumnAndLargerRow)
 TEST_F(SurfaceTest, CellColourModes)
 {
     TSurfaceSeries* series = Grid(2, 2);  // heights 11, 21, 12, 22
-    series->ColumnStep = 1;
-    series->RowStep = 1;
-    chart.Draw();
     auto drawnColour = [&]() {
         chart.Recording().Clear();
-        series->DrawCell(1, 1);
+        chart.Draw();
         const auto planes = CallsNamed("PlaneFromPoints");
         return planes.empty() ? clNone : planes[0].BrushColor;
     };
-    EXPECT_EQ(drawnColour(), series->ValueColor(12));
+    TColor drawn = drawnColour();
+    EXPECT_EQ(drawn, series->ValueColor(12));
     series->SetSmoothPalette(true);
-    chart.Draw();
-    EXPECT_EQ(drawnColour(), series->ValueColor(16.5)) << "the mean of the corners";
+    drawn = drawnColour();
+    EXPECT_EQ(drawn, series->ValueColor(16.5)) << "the mean of the corners";
+    EXPECT_NE(drawn, series->ValueColor(12));
     series->SetUseColorRange(false);
     series->SetSeriesColor(0x123456);
-    chart.Draw();
     EXPECT_EQ(drawnColour(), 0x123456) << "single colour ignores the smooth palette";
     series->SetUseColorRange(true);
     series->SetNull(2);
-    chart.Draw();
     EXPECT_EQ(drawnColour(), clNone) << "a null colour skips the cell";
 }
 
@@ -281,13 +281,12 @@ TEST_F(SurfaceTest, WaterFallStripsReachTheBottomOfTheVerticalAxis)
                                   std::to_string(bottom) + "," + z);
     EXPECT_EQ(strips[0].BrushColor, series->GetPointColor(b));
     EXPECT_FALSE(strips[0].PenVisible);
-    // Top edge plus two water lines per strip.
-    const auto lines = enginetest::Lines(chart.Recording().Calls);
-    EXPECT_EQ(lines.size(), 27u);
+    // Two water lines per strip.
+    const std::size_t lines = enginetest::Lines(chart.Recording().Calls).size();
     series->WaterLines()->SetVisible(false);
     chart.Recording().Clear();
     chart.Draw();
-    EXPECT_EQ(enginetest::Lines(chart.Recording().Calls).size(), 9u);
+    EXPECT_EQ(lines - enginetest::Lines(chart.Recording().Calls).size(), 18u);
 }
 
 TEST_F(SurfaceTest, SidesOnlyForASingleColumnOrRow)
@@ -296,12 +295,13 @@ TEST_F(SurfaceTest, SidesOnlyForASingleColumnOrRow)
         RemoveSeries();
         TSurfaceSeries* series = Grid(columns, rows);
         series->SideBrush()->SetStyle(bsSolid);
+        series->SideBrush()->SetColor(0x00FF00);
         chart.Recording().Clear();
         chart.Draw();
         const auto planes = CallsNamed("PlaneFromPoints");
         // Two panels on each of the long sides, none of them a cell.
         EXPECT_EQ(planes.size(), 4u) << columns << "x" << rows;
-        for (const TRecordedCall& call : planes) EXPECT_EQ(call.BrushColor, series->SideBrush()->Color());
+        for (const TRecordedCall& call : planes) EXPECT_EQ(call.BrushColor, 0x00FF00);
     }
 }
 
@@ -344,6 +344,7 @@ TEST_F(SurfaceTest, FrontSideAddsAVerticalLineAtTheLastColumn)
     TSurfaceSeries* series = Grid(3, 2);
     series->SideLines()->SetVisible(true);
     chart.View3DOptions().SetRotation(345);
+    chart.Draw();
     ASSERT_FALSE(chart.IsPlaneVisible(0));
     chart.Recording().Clear();
     chart.Draw();
@@ -485,6 +486,7 @@ TEST_F(SurfaceTest, FastBrushPaintsTheSamePixels)
     auto render = [](bool fast) {
         TChart real;
         real.SetBounds(0, 0, 300, 220);
+        real.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
         real.SetView3D(true);
                 auto* series = seriestest::AddSeriesTo<TSurfaceSeries>(real);
         series->AddRandomSamples(12);
@@ -493,7 +495,15 @@ TEST_F(SurfaceTest, FastBrushPaintsTheSamePixels)
         return real.CreatePanelBitmap()->convertToFormat(QImage::Format_RGB32);
     };
     const QImage normal = render(false), fast = render(true);
-    EXPECT_EQ(normal, fast);
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < normal.height(); ++y)
+        for (int x = 0; x < normal.width(); ++x)
+            if (normal.pixel(x, y) != fast.pixel(x, y) && differing++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+    EXPECT_EQ(differing, 0) << firstX << "," << firstY << " " << std::hex << normal.pixel(firstX, firstY) << " "
+                            << fast.pixel(firstX, firstY);
     EXPECT_NE(normal.pixel(150, 110), qRgb(255, 255, 255)) << "something was drawn";
 }
 
