@@ -234,7 +234,8 @@ void TColorGridSeries::BuildBitmap(const TCellRange& range)
 {
     const int width = range.LastColumn - range.FirstColumn + 1, height = range.LastRow - range.FirstRow + 1;
     bitmap_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
-    transparent_ = Brush().Style() == bsClear;
+    builtClear_ = Brush().Style() == bsClear;
+    transparent_ = builtClear_;
     ++builds_;
     if (bitmap_.isNull()) return;
     FillNodeColors(*this, colors_);
@@ -271,7 +272,7 @@ void TColorGridSeries::BuildBitmap(const TCellRange& range)
 void TColorGridSeries::DrawBitmap(TCanvas3D& canvas)
 {
     const TCellRange range = CalcVisibleCells();
-    if (bitmapDirty_ || !(range == range_)) BuildBitmap(range);
+    if (bitmapDirty_ || !(range == range_) || (Brush().Style() == bsClear) != builtClear_) BuildBitmap(range);
     bitmapDirty_ = false;
     range_ = range;
     if (bitmap_.isNull()) return;

@@ -106,7 +106,7 @@ private:
     int xGridEvery_ = 1, zGridEvery_ = 1;
 
     QImage bitmap_;
-    bool bitmapDirty_ = true, transparent_ = false;
+    bool bitmapDirty_ = true, transparent_ = false, builtClear_ = false;
     TCellRange range_;
     TRect screenRect_;
     int builds_ = 0;
