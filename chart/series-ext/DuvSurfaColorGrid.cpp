@@ -117,16 +117,25 @@ double TColorGridSeries::MaxZValue()
     return maximum + Spacing(*ZValues()) - (centeredPoints_ ? 0.5 : 0.0);
 }
 
+namespace {
+// Far-off values land far off screen, but where projecting them stays within int.
+int OnScreen(long long pixel)
+{
+    constexpr long long far = 1 << 24;
+    return static_cast<int>(std::clamp(pixel, -far, far));
+}
+}  // namespace
+
 int TColorGridSeries::HorizPos(double value) const
 {
     const TChartAxis* axis = HorizAxisObject();
-    return axis ? axis->CalcPosValue(value) : 0;
+    return axis ? OnScreen(axis->CalcPosValue(value)) : 0;
 }
 
 int TColorGridSeries::VertPos(double value) const
 {
     const TChartAxis* axis = VertAxisObject();
-    return axis ? axis->CalcPosValue(value) : 0;
+    return axis ? OnScreen(axis->CalcPosValue(value)) : 0;
 }
 
 int TColorGridSeries::GetPointScreenX(int index)
@@ -194,16 +203,15 @@ int TColorGridSeries::PointAtScreen(int x, int y)
 
 int TColorGridSeries::DrawPositionPixel() const
 {
-    switch (drawPlane3D_) {
-    case cpX:
-        if (const TChartAxis* axis = HorizAxisObject()) return (axis->PixelStart + axis->PixelEnd) / 2 + drawPosition_;
-        return drawPosition_;
-    case cpY:
-        if (const TChartAxis* axis = VertAxisObject()) return (axis->PixelStart + axis->PixelEnd) / 2 + drawPosition_;
-        return drawPosition_;
-    case cpZ: break;
+    long long base = MiddleZ;
+    if (drawPlane3D_ == cpX) {
+        const TChartAxis* axis = HorizAxisObject();
+        base = axis ? (static_cast<long long>(axis->PixelStart) + axis->PixelEnd) / 2 : 0;
+    } else if (drawPlane3D_ == cpY) {
+        const TChartAxis* axis = VertAxisObject();
+        base = axis ? (static_cast<long long>(axis->PixelStart) + axis->PixelEnd) / 2 : 0;
     }
-    return MiddleZ + drawPosition_;
+    return OnScreen(base + drawPosition_);
 }
 
 TColorGridSeries::TCellRange TColorGridSeries::CalcVisibleCells() const
@@ -296,7 +304,8 @@ void TColorGridSeries::DrawBitmap(TCanvas3D& canvas)
     }
     TRect r = screenRect_;
     const TChartAxis* depth = chart->DepthAxis();
-    const int dMin = depth->CalcPosValue(ZValues()->GetMinimum()), dMax = depth->CalcPosValue(ZValues()->GetMaximum());
+    const int dMin = OnScreen(depth->CalcPosValue(ZValues()->GetMinimum()));
+    const int dMax = OnScreen(depth->CalcPosValue(ZValues()->GetMaximum()));
     if (drawPlane3D_ == cpX) {
         r.Left = dMin;
         r.Right = dMax;
@@ -370,7 +379,8 @@ void TColorGridSeries::DrawGridLines(TCanvas3D& canvas)
     const bool flat = !chart->View3D();
     const int plane = DrawPositionPixel();
     const TChartAxis* depth = chart->DepthAxis();
-    const int dMin = depth->CalcPosValue(ZValues()->GetMinimum()), dMax = depth->CalcPosValue(ZValues()->GetMaximum());
+    const int dMin = OnScreen(depth->CalcPosValue(ZValues()->GetMinimum()));
+    const int dMax = OnScreen(depth->CalcPosValue(ZValues()->GetMaximum()));
     const int rowStep = std::max(1, zGridEvery_), columnStep = std::max(1, xGridEvery_);
     for (int row = 1; row <= index.Rows(); row += rowStep) {
         const double value = RowValue(row);
@@ -381,7 +391,7 @@ void TColorGridSeries::DrawGridLines(TCanvas3D& canvas)
         else if (drawPlane3D_ == cpZ)
             canvas.HorizLine3D(r.Left, r.Right, y, plane);
         else if (drawPlane3D_ == cpY)
-            canvas.HorizLine3D(r.Left, r.Right, plane, depth->CalcPosValue(value - h));
+            canvas.HorizLine3D(r.Left, r.Right, plane, OnScreen(depth->CalcPosValue(value - h)));
         else
             canvas.ZLine3D(plane, y, dMin, dMax);
     }
@@ -412,7 +422,8 @@ void TColorGridSeries::DrawFrame(TCanvas3D& canvas)
         return;
     }
     const TChartAxis* depth = chart->DepthAxis();
-    const int dMin = depth->CalcPosValue(ZValues()->GetMinimum()), dMax = depth->CalcPosValue(ZValues()->GetMaximum());
+    const int dMin = OnScreen(depth->CalcPosValue(ZValues()->GetMinimum()));
+    const int dMax = OnScreen(depth->CalcPosValue(ZValues()->GetMaximum()));
     switch (drawPlane3D_) {
     case cpZ: canvas.RectangleAtZ(r, DrawPositionPixel()); break;
     case cpY: canvas.PlaneAtY(r.Left, DrawPositionPixel(), r.Right, dMax, dMin); break;

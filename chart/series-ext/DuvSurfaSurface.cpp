@@ -95,6 +95,10 @@ void TSurfaceSeries::PrepareAxisCache()
     if (const TChartAxis* axis = HorizAxisObject()) axis->CalcPosValues(XValues()->Values(), screenX_.data(), count);
     if (const TChartAxis* axis = VertAxisObject()) axis->CalcPosValues(YValues()->Values(), screenY_.data(), count);
     chart->DepthAxis()->CalcPosValues(ZValues()->Values(), screenZ_.data(), count);
+    // Far-off values land far off screen, but where projecting them stays within int.
+    constexpr int far = 1 << 24;
+    for (std::vector<int>* v : {&screenX_, &screenY_, &screenZ_})
+        for (int& p : *v) p = std::clamp(p, -far, far);
 }
 
 void TSurfaceSeries::FillNodeColors() { ::FillNodeColors(*this, colors_); }
@@ -352,7 +356,7 @@ void TSurfaceSeries::DrawAllPoints()
     ApplyCellPenAndBrush(canvas);
     PrepareAxisCache();
     FillNodeColors();
-    bottom_ = VertAxisObject() ? VertAxisObject()->PixelEnd : chart->ChartRect.Bottom;
+    bottom_ = std::clamp(VertAxisObject() ? VertAxisObject()->PixelEnd : chart->ChartRect.Bottom, -(1 << 24), 1 << 24);
     if (SidesVisible()) {
         DrawSides(false);
         ApplyCellPenAndBrush(canvas);
@@ -459,7 +463,8 @@ void TSurfaceSeries::DrawSides(bool frontPass)
     TCanvas3D& canvas = chart->Canvas();
     canvas.AssignBrushColor(*sideBrush_, sideBrush_->Color(), sideBrush_->BackColor());
     canvas.AssignPen(*sideLines_);
-    const int base = vert->CalcPosValue(vert->Inverted() ? YValues()->GetMaximum() : YValues()->GetMinimum());
+    const int base = std::clamp(vert->CalcPosValue(vert->Inverted() ? YValues()->GetMaximum() : YValues()->GetMinimum()),
+                                -(1 << 24), 1 << 24);
     const bool horizInverted = horiz->Inverted(), depthInverted = chart->DepthAxis()->Inverted();
     if (chart->IsLeftSideVisible() == frontPass) DrawSideAlongColumn(canvas, horizInverted ? nx : 1, base);
     if (chart->IsRightSideVisible() == frontPass) DrawSideAlongColumn(canvas, horizInverted ? 1 : nx, base);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziSelect.h"
