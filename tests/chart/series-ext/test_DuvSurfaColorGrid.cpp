@@ -12,6 +12,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/DuvSurfaColorGrid.h"
+#include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
 #include "platform/core/ComponentReader.h"
@@ -316,6 +317,76 @@ TEST_F(ColorGridTest, PictureEqualsNumpysPaletteLookup)
         }
     EXPECT_EQ(mismatches, 0);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures on the real canvas for a person to look at, written beside the test program:
+// a palette surface in 3D with sides, a wire frame, a water fall with water lines, a colour
+// grid in 2D and one lying on the floor of a 3D chart.
+TEST(SurfacePictures, DrawnOnTheRealCanvas)
+{
+    seriesexttest::StartSeriesExtModules();
+    struct Case {
+        std::string name;
+        std::function<void(TChart&)> fill;
+    };
+    const std::vector<Case> cases = {
+        {"surface-sides", [](TChart& c) {
+             auto* s = seriestest::AddSeriesTo<TSurfaceSeries>(c);
+             s->AddRandomSamples(20);
+             s->SetUseColorRange(false);
+             s->SetUsePalette(true);
+             s->SideBrush()->SetStyle(bsSolid);
+             s->SideBrush()->SetColor(0x808080);
+         }},
+        {"surface-wireframe", [](TChart& c) {
+             auto* s = seriestest::AddSeriesTo<TSurfaceSeries>(c);
+             s->AddRandomSamples(20);
+             s->SetWireFrame(true);
+         }},
+        {"water-fall", [](TChart& c) {
+             auto* s = seriestest::AddSeriesTo<TWaterFallSeries>(c);
+             s->AddRandomSamples(12);
+             s->WaterLines()->SetColor(0x0000FF);
+         }},
+        {"color-grid-2d", [](TChart& c) {
+             c.SetView3D(false);
+             auto* s = seriestest::AddSeriesTo<TColorGridSeries>(c);
+             s->AddRandomSamples(30);
+         }},
+        {"color-grid-floor", [](TChart& c) {
+             auto* s = seriestest::AddSeriesTo<TColorGridSeries>(c);
+             s->AddRandomSamples(16);
+             s->SetDrawPlane3D(cpY);
+             s->Frame()->SetVisible(true);
+         }},
+    };
+    const std::filesystem::path dir = std::filesystem::current_path() / "series-ext-pictures";
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        TChart chart;
+        chart.SetBounds(0, 0, 480, 360);
+        chart.SetView3D(true);
+        chart.View3DOptions().SetOrthogonal(false);
+        chart.View3DOptions().SetRotation(335);
+        chart.View3DOptions().SetElevation(340);
+        chart.View3DOptions().SetPerspective(30);
+        c.fill(chart);
+        const QImage picture = chart.CreatePanelBitmap()->convertToFormat(QImage::Format_RGB32);
+        int colours = 0;
+        QRgb last = 0;
+        for (int y = 0; y < picture.height(); y += 7)
+            for (int x = 0; x < picture.width(); x += 7)
+                if (picture.pixel(x, y) != last) {
+                    last = picture.pixel(x, y);
+                    ++colours;
+                }
+        EXPECT_GT(colours, 50) << c.name << ": the picture shows something";
+        EXPECT_TRUE(picture.save(QString::fromStdString((dir / (c.name + ".png")).string()))) << c.name;
+    }
 }
 
 }  // namespace
