@@ -91,31 +91,26 @@ double TColorGridSeries::Spacing(const TChartValueList& list) const
     return std::isfinite(s) && s >= 1e-12 ? s : 1.0;
 }
 
-double TColorGridSeries::MinXValue()
+double TColorGridSeries::LowExtent(TChartValueList& list) const
 {
-    const double minimum = XValues()->GetMinimum();
+    const double minimum = list.GetMinimum();
     return centeredPoints_ ? minimum - 0.5 : minimum;
 }
 
-double TColorGridSeries::MaxXValue()
+double TColorGridSeries::HighExtent(TChartValueList& list) const
 {
-    const double maximum = XValues()->GetMaximum();
+    const double maximum = list.GetMaximum();
     if (!Irregular()) return maximum + (centeredPoints_ ? 0.5 : 1.0);
-    return maximum + Spacing(*XValues()) - (centeredPoints_ ? 0.5 : 0.0);
+    return maximum + Spacing(list) - (centeredPoints_ ? 0.5 : 0.0);
 }
 
-double TColorGridSeries::MinZValue()
-{
-    const double minimum = ZValues()->GetMinimum();
-    return centeredPoints_ ? minimum - 0.5 : minimum;
-}
+double TColorGridSeries::MinXValue() { return LowExtent(*XValues()); }
 
-double TColorGridSeries::MaxZValue()
-{
-    const double maximum = ZValues()->GetMaximum();
-    if (!Irregular()) return maximum + (centeredPoints_ ? 0.5 : 1.0);
-    return maximum + Spacing(*ZValues()) - (centeredPoints_ ? 0.5 : 0.0);
-}
+double TColorGridSeries::MaxXValue() { return HighExtent(*XValues()); }
+
+double TColorGridSeries::MinZValue() { return LowExtent(*ZValues()); }
+
+double TColorGridSeries::MaxZValue() { return HighExtent(*ZValues()); }
 
 namespace {
 // Far-off values land far off screen, but where projecting them stays within int.

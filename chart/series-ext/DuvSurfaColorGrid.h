@@ -86,6 +86,9 @@ private:
     bool Irregular() const { return IrregularGrid(); }
     double CenteredMin(double value) const { return centeredPoints_ ? value - 0.5 : value; }
     double Spacing(const TChartValueList& list) const;
+    // The axis extent of the X or Z values: cells reach past the last value.
+    double LowExtent(TChartValueList& list) const;
+    double HighExtent(TChartValueList& list) const;
     TCellRange CalcVisibleCells() const;
     void BuildBitmap(const TCellRange& range);
     void DrawBitmap(TCanvas3D& canvas);

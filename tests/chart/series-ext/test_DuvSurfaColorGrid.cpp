@@ -15,8 +15,6 @@
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
-#include "platform/core/ComponentReader.h"
-#include "platform/core/ComponentWriter.h"
 
 using seriestest::TTestChart;
 
@@ -246,14 +244,9 @@ TEST_F(ColorGridTest, ChartFilesKeepColourGridSettings)
     TTestChart copy;
     seriestest::ReadComponentText(copy, text);
     EXPECT_EQ(seriestest::ComponentTextOf(copy), text);
-    TMemoryStream first;
-    WriteComponentToStream(first, &source);
     TTestChart binary;
-    first.SetPosition(0);
-    ReadComponentFromStream(first, &binary);
-    TMemoryStream second;
-    WriteComponentToStream(second, &binary);
-    EXPECT_EQ(first.Bytes(), second.Bytes());
+    const auto [first, second] = seriesexttest::BinaryWrittenTwice(source, binary);
+    EXPECT_EQ(first, second);
     auto* read = dynamic_cast<TColorGridSeries*>(binary.GetSeries(0));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->DrawPlane3D(), cpY);

@@ -13,8 +13,6 @@
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
-#include "platform/core/ComponentReader.h"
-#include "platform/core/ComponentWriter.h"
 
 using seriestest::TTestChart;
 
@@ -471,14 +469,9 @@ TEST_F(SurfaceTest, ChartFilesKeepSurfaceSettings)
     EXPECT_TRUE(readWater->WaterFall());
     EXPECT_EQ(readWater->WaterLines()->Width(), 2);
     // Binary form: written, read and written again gives the same bytes.
-    TMemoryStream first;
-    WriteComponentToStream(first, &source);
     TTestChart binary;
-    first.SetPosition(0);
-    ReadComponentFromStream(first, &binary);
-    TMemoryStream second;
-    WriteComponentToStream(second, &binary);
-    EXPECT_EQ(first.Bytes(), second.Bytes());
+    const auto [first, second] = seriesexttest::BinaryWrittenTwice(source, binary);
+    EXPECT_EQ(first, second);
 }
 
 TEST_F(SurfaceTest, FastBrushPaintsTheSamePixels)
