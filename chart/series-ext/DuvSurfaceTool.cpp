@@ -35,7 +35,12 @@ void TSurfaceNearestTool::SetColor(TColor& field, TColor value)
 void TSurfaceNearestTool::SetSeries(TCustomChartSeries* value)
 {
     if (TSurfaceSeries* old = Surface(); old && old != value) RestoreOwnColors(*old);
-    if (Series() != value) selected_ = -1;
+    if (Series() != value) {
+        // Colours kept of a series that went away belong to no other.
+        selected_ = -1;
+        ownColors_.clear();
+        colorsKept_ = false;
+    }
     TDuvCustomToolSeries::SetSeries(dynamic_cast<TSurfaceSeries*>(value));
 }
 

@@ -121,6 +121,24 @@ TEST_F(SurfaceToolTest, LeavingTheSeriesPutsItsColoursBack)
     for (int i = 0; i < surface->PointCount(); ++i) EXPECT_EQ(surface->StoredPointColor(i), clDefault) << i;
 }
 
+TEST_F(SurfaceToolTest, AFreedSeriesLeavesNoColoursForTheNext)
+{
+    surface->PrepareAxisCache();
+    MoveTo(CellMiddle(1, 1));
+    ASSERT_NE(tool->SelectedIndex(), -1);
+    surface->Free();
+    EXPECT_EQ(tool->Series(), nullptr);
+    surface = seriestest::AddSeriesTo<TSurfaceSeries>(chart);
+    for (int z = 1; z <= 3; ++z)
+        for (int x = 1; x <= 3; ++x) surface->AddXYZ(x, x + 3 * z, z);
+    surface->SetPointColor(8, 0x654321);  // node X 3, Z 3: neither row nor column of cell 1, 1
+    tool->SetSeries(surface);
+    chart.Draw();
+    MoveTo(CellMiddle(1, 1) + QPoint(1, 0));
+    ASSERT_NE(tool->SelectedIndex(), -1);
+    EXPECT_EQ(surface->StoredPointColor(8), static_cast<TColor>(0x654321));
+}
+
 TEST_F(SurfaceToolTest, GalleryNamesAndRegistration)
 {
     EXPECT_EQ(tool->GetDescription(), "Surface Nearest");
