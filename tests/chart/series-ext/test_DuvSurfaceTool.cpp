@@ -133,7 +133,8 @@ TEST_F(SurfaceToolTest, AFreedSeriesLeavesNoColoursForTheNext)
         for (int x = 1; x <= 3; ++x) surface->AddXYZ(x, x + 3 * z, z);
     surface->SetPointColor(8, 0x654321);  // node X 3, Z 3: neither row nor column of cell 1, 1
     tool->SetSeries(surface);
-    chart.Draw();
+    Settle();
+    surface->PrepareAxisCache();
     MoveTo(CellMiddle(1, 1) + QPoint(1, 0));
     ASSERT_NE(tool->SelectedIndex(), -1);
     EXPECT_EQ(surface->StoredPointColor(8), static_cast<TColor>(0x654321));
