@@ -295,6 +295,10 @@ public:
     virtual bool SupportsVisualEditing() const { return false; }
     // The face of the box at x turns away from the viewer (always on a full-rotation canvas).
     bool IsSideCulled(int x);
+    // The outer face of the chart box's left (right) side faces the viewer; never on a
+    // full-rotation canvas, which orders its faces itself.
+    bool IsLeftSideVisible();
+    bool IsRightSideVisible();
 
     // ---------------------------------------------------- mouse, wheel, keys and drag
     // The part under p; onlyClickable skips series without click handlers unless OnClickSeries

@@ -87,6 +87,33 @@ bool TCustomChart::IsSideCulled(int x)
     return IsBackFace(p0, p1, p2);
 }
 
+namespace {
+
+// Twice the signed area of the side plane at x as projected: top front, bottom front, bottom back.
+// Negative when its face towards the left turns to the viewer.
+long long SideWinding(TCanvas3D& canvas, const TRect& chartRect, int x, int depth)
+{
+    TPoint p0, p1, p2;
+    canvas.Project(x, chartRect.Top, 0, p0);
+    canvas.Project(x, chartRect.Bottom, 0, p1);
+    canvas.Project(x, chartRect.Bottom, depth, p2);
+    return static_cast<long long>(p0.X - p1.X) * (p2.Y - p1.Y) - static_cast<long long>(p2.X - p1.X) * (p0.Y - p1.Y);
+}
+
+}  // namespace
+
+bool TCustomChart::IsLeftSideVisible()
+{
+    if (Canvas().SupportsFullRotation()) return false;
+    return SideWinding(Canvas(), ChartRect, ChartRect.Left, DepthWidth) < 0;
+}
+
+bool TCustomChart::IsRightSideVisible()
+{
+    if (Canvas().SupportsFullRotation()) return false;
+    return SideWinding(Canvas(), ChartRect, ChartRect.Right, DepthWidth) > 0;
+}
+
 // ---------------------------------------------------------------- titles and legend
 
 namespace {

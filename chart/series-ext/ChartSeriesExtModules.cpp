@@ -1,20 +1,28 @@
 #include "chart/series-ext/ChartSeriesExtModules.h"
 
-#include "chart/series-ext/DuvSurfa.h"
-#include "chart/series-ext/DuvSurfaPalette.h"
-#include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/BigCandl.h"
+#include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/DuvSurfa.h"
+#include "chart/series-ext/DuvSurfaColorGrid.h"
+#include "chart/series-ext/DuvSurfaPalette.h"
+#include "chart/series-ext/DuvSurfaSurface.h"
+#include "chart/series-ext/DuvSurfaceTool.h"
 
 void InitializeChartSeriesExtModules()
 {
+    // The concrete series name their gallery rows before the rows are registered.
+    DuvSurfaSurfaceInitialization();
+    DuvSurfaColorGridInitialization();
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
     CandleChInitialization();
     BigCandlInitialization();
+    DuvSurfaceToolInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvSurfaceToolFinalization();
     BigCandlFinalization();
     CandleChFinalization();
     DuvSurfaFinalization();

@@ -176,15 +176,26 @@ bool DepthOrderReversed(const TChartSeries* series)
     return (rotation > 90 && rotation < 270) ? !inverted : inverted;
 }
 
-std::vector<TDuvSurfaRow> DuvSurfaRows()
+namespace {
+// The concrete series join their rows as their units start.
+std::vector<TDuvSurfaRow>& RowTable()
 {
-    // The concrete series join their rows as their units are built.
-    return {
+    static std::vector<TDuvSurfaRow> rows = {
         {&DuvMsgGallerySurface, &DuvMsgGallery3D, nullptr},    {&DuvMsgGalleryContour, &DuvMsgGallery3D, nullptr},
         {&DuvMsgGalleryWaterFall, &DuvMsgGallery3D, nullptr},  {&DuvMsgGalleryColorGrid, &DuvMsgGallery3D, nullptr},
         {&DuvMsgGalleryVector3D, &DuvMsgGallery3D, nullptr},   {&DuvMsgGalleryTower, &DuvMsgGallery3D, nullptr},
         {&DuvMsgGalleryIsoSurface, &DuvMsgGallery3D, nullptr}, {&DuvMsgGalleryBubbleCloud, &DuvMsgGalleryOther, nullptr},
     };
+    return rows;
+}
+}  // namespace
+
+std::vector<TDuvSurfaRow> DuvSurfaRows() { return RowTable(); }
+
+void SetDuvSurfaRowClass(const std::string* caption, const TClassInfo* seriesClass)
+{
+    for (TDuvSurfaRow& row : RowTable())
+        if (row.Caption == caption) row.SeriesClass = seriesClass;
 }
 
 namespace {

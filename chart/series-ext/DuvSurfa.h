@@ -72,6 +72,8 @@ struct TDuvSurfaRow {
     const TClassInfo* SeriesClass;
 };
 std::vector<TDuvSurfaRow> DuvSurfaRows();
+// The unit of a concrete series names its class for its row before the rows are registered.
+void SetDuvSurfaRowClass(const std::string* caption, const TClassInfo* seriesClass);
 void RegisterDuvSurfaSeries();
 
 void DuvSurfaInitialization();

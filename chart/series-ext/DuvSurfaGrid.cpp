@@ -120,6 +120,13 @@ void TCustom3DGridSeries::FillRegularIndex()
     TChartValueList* xs = XValues();
     TChartValueList* zs = ZValues();
     const double minX = xs->GetMinimum(), minZ = zs->GetMinimum();
+    // Values beyond exact integers (infinite ones among them) have no regular column.
+    constexpr double limit = 4503599627370496.0;  // 2^52
+    const auto inRange = [](double v) { return std::abs(v) < limit; };
+    if (!inRange(minX) || !inRange(minZ) || !inRange(xs->GetMaximum()) || !inRange(zs->GetMaximum())) {
+        FillIrregularIndex();
+        return;
+    }
     const long long x0 = Rnd(minX), z0 = Rnd(minZ);
     const long long columns = Rnd(xs->GetMaximum()) - x0 + 1, rows = Rnd(zs->GetMaximum()) - z0 + 1;
     // Far-apart values would ask for a huge sparse index: their distinct values serve instead.
@@ -133,7 +140,11 @@ void TCustom3DGridSeries::FillRegularIndex()
     const double* x = xs->Values();
     const double* z = zs->Values();
     const int count = PointCount();
-    for (int i = 0; i < count; ++i) index_.At(static_cast<int>(Rnd(x[i]) - x0 + 1), static_cast<int>(Rnd(z[i]) - z0 + 1)) = i;
+    for (int i = 0; i < count; ++i) {
+        // A NaN value has no place in the grid.
+        if (!(x[i] >= minX && x[i] <= xs->GetMaximum() && z[i] >= minZ && z[i] <= zs->GetMaximum())) continue;
+        index_.At(static_cast<int>(Rnd(x[i]) - x0 + 1), static_cast<int>(Rnd(z[i]) - z0 + 1)) = i;
+    }
     numXValues_ = static_cast<int>(columns);
     numZValues_ = static_cast<int>(rows);
 }
@@ -142,7 +153,11 @@ namespace {
 
 std::vector<double> DistinctValues(const double* values, int count)
 {
-    std::vector<double> distinct(values, values + count);
+    std::vector<double> distinct;
+    distinct.reserve(static_cast<std::size_t>(count));
+    // NaN has no order: its points stay out of the index.
+    for (int i = 0; i < count; ++i)
+        if (!std::isnan(values[i])) distinct.push_back(values[i]);
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     return distinct;
@@ -237,4 +252,20 @@ void TCustom3DGridSeries::AddRandomSamples(int count, bool)
 bool TCustom3DGridSeries::FunctionAcceptsSource(const TChartSeries* source) const
 {
     return dynamic_cast<const TCustom3DGridSeries*>(source) != nullptr;
+}
+
+void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors)
+{
+    const int count = series.PointCount();
+    colors.resize(static_cast<std::size_t>(count));
+    const double* y = series.MandatoryList()->Values();
+    const std::vector<TColor>* own = series.PointColors();
+    const int owned = own ? static_cast<int>(own->size()) : 0;
+    const bool byValue = !series.ColorEachPoint() && (series.UseColorRange() || series.UsePalette());
+    for (int i = 0; i < count; ++i) {
+        TColor color = i < owned ? (*own)[static_cast<std::size_t>(i)] : clDefault;
+        if (color == clDefault) color = byValue ? series.ValueColor(y[i]) : series.TCustom3DSeries::GetPointColor(i);
+        if (series.OnGetColor) series.OnGetColor(&series, i, color);
+        colors[static_cast<std::size_t>(i)] = color;
+    }
 }

@@ -84,3 +84,6 @@ private:
     bool indexStale_ = true;
     int xOffset_ = 0, zOffset_ = 0;
 };
+
+// The colour of every point as GetPointColor gives it, for drawing loops that read an array.
+void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors);

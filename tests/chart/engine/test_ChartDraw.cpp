@@ -172,6 +172,29 @@ TEST_F(ChartDrawTest, AFlatOrFrontViewSeesTheBackWallFromTheFront)
     EXPECT_TRUE(chart_.IsSideCulled(kChartRect.Right));
 }
 
+TEST_F(ChartDrawTest, SideVisibilityFollowsWhereTheDepthRuns)
+{
+    // The outer face of a side shows when the depth runs away from it: depth to the right shows
+    // the right side, to the left the left side; a flat view shows neither edge-on side.
+    struct Case {
+        bool view3D;
+        int orthoAngle;
+        bool left, right;
+    };
+    const Case cases[] = {
+        {false, 45, false, false},
+        {true, 45, false, true},
+        {true, 30, false, true},
+        {true, 135, true, false},
+        {true, 160, true, false},
+    };
+    for (const Case& c : cases) {
+        Prepare(c.view3D, c.orthoAngle);
+        EXPECT_EQ(chart_.IsLeftSideVisible(), c.left) << c.orthoAngle << " 3D " << c.view3D;
+        EXPECT_EQ(chart_.IsRightSideVisible(), c.right) << c.orthoAngle << " 3D " << c.view3D;
+    }
+}
+
 TEST_F(ChartDrawTest, AxesBesideTheFrontWallsAreDrawnAgainWithoutTheirBackGrid)
 {
     struct Case {

@@ -4,6 +4,9 @@
 
 #include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "platform/core/ComponentReader.h"
+#include "platform/core/ComponentWriter.h"
+#include "platform/core/Streams.h"
 
 namespace seriesexttest {
 
@@ -15,6 +18,17 @@ void StartSeriesExtModules()
         return true;
     }();
     (void)started;
+}
+
+std::pair<std::string, std::string> BinaryWrittenTwice(TComponent& source, TComponent& target)
+{
+    TMemoryStream first;
+    WriteComponentToStream(first, &source);
+    first.SetPosition(0);
+    ReadComponentFromStream(first, &target);
+    TMemoryStream second;
+    WriteComponentToStream(second, &target);
+    return {first.Bytes(), second.Bytes()};
 }
 
 namespace {

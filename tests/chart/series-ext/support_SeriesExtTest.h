@@ -2,8 +2,16 @@
 // Start-up of the extended series tests: every chart module up to the extended series, once per
 // test program, as the program starts them.
 
+#include <string>
+#include <utility>
+
+class TComponent;
+
 namespace seriesexttest {
 
 void StartSeriesExtModules();
+
+// The binary chart file of source, and the one written again after reading it into target.
+std::pair<std::string, std::string> BinaryWrittenTwice(TComponent& source, TComponent& target);
 
 }  // namespace seriesexttest
