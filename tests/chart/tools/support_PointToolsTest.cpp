@@ -13,13 +13,6 @@ void Settle()
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-std::string Saved(TChart& chart, bool text)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
-
 void THintWindow::ActivateHint(const std::string& text, const TPoint& p, const TFont& font, TColor color)
 {
     Calls.push_back("show " + text + " at " + std::to_string(p.X) + "," + std::to_string(p.Y) + " on " +

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/engine/support_TestSeries.h"
+#include "chart/tools/support_ToolsTest.h"
 
 class TChart;
 
@@ -12,8 +13,7 @@ namespace pointtest {
 
 // Runs the events a window has pending (its paints among them).
 void Settle();
-// The chart's file with its points, binary or as text.
-std::string Saved(TChart& chart, bool text = false);
+using toolstest::Saved;
 
 class THintWindow : public enginetest::TCountingWindow {
 public:

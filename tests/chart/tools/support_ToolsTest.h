@@ -1,6 +1,9 @@
 #pragma once
 // Start-up of the tools tests: every chart module up to the tools, once per test program, as the
-// program starts them.
+// program starts them; a chart's file as the tools tests compare it.
+#include <string>
+
+class TChart;
 
 namespace toolstest {
 
@@ -11,5 +14,8 @@ void StartToolsModules();
 struct TModulesStarted {
     TModulesStarted() { StartToolsModules(); }
 };
+
+// The chart's file with its points, binary or as text.
+std::string Saved(TChart& chart, bool text = false);
 
 }  // namespace toolstest

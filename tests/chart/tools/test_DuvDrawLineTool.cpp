@@ -105,12 +105,7 @@ void AddDrawingTools(TChart& chart)
     box->SetStyle(dlRectangle);
 }
 
-std::string Saved(TChart& chart, bool text = false)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
+using toolstest::Saved;
 
 TEST_F(DrawLineToolTest, ChartFilesKeepTheCursorArrowsAndLinesByteForByte)
 {

@@ -359,12 +359,7 @@ void AddToolsOfEveryKind(TChart& chart)
     rotate->Pen().SetVisible(true);
 }
 
-std::string Saved(TChart& chart, bool text = false)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
+using toolstest::Saved;
 
 TEST_F(DuvToolsTest, ChartFilesKeepTheToolsByteForByte)
 {

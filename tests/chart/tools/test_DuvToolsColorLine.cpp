@@ -646,12 +646,7 @@ void AddValueTools(TChart& chart)
     }
 }
 
-std::string Saved(TChart& chart, bool text = false)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
+using toolstest::Saved;
 
 TEST_F(ColorLineTest, ChartFilesKeepTheValueToolsByteForByte)
 {

@@ -886,12 +886,7 @@ TEST_F(GridBandTest, TheFactsThemeAddsOneBandToolByClassName)
 
 // ---------------------------------------------------------------- chart files
 
-std::string Saved(TChart& chart, bool text = false)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
+using toolstest::Saved;
 
 TEST_F(GridBandTest, ChartFilesKeepTheToolsByteForByte)
 {
