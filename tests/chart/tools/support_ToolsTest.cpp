@@ -1,10 +1,15 @@
 #include "chart/tools/support_ToolsTest.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/Chart.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
 #include "platform/core/Streams.h"
+#include "support/TestSupport.h"
 
 namespace toolstest {
 
@@ -23,6 +28,18 @@ std::string Saved(TChart& chart, bool text)
     TMemoryStream stream;
     SaveChartToStream(chart, stream, true, text);
     return stream.Bytes();
+}
+
+void ExpectSeedsHoldChart(TChart& chart, const std::string& name)
+{
+    const std::string binary = Saved(chart), text = Saved(chart, true);
+    const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_DuvTools/" + name;
+    if (std::getenv("QB_UPDATE_SEEDS")) {
+        qbtest::WriteFileBytes(path + ".bin", binary);
+        qbtest::WriteFileBytes(path + ".txt", text);
+    }
+    EXPECT_EQ(qbtest::ReadFileBytes(path + ".bin"), binary) << name;
+    EXPECT_EQ(qbtest::ReadFileBytes(path + ".txt"), text) << name;
 }
 
 }  // namespace toolstest

@@ -17,5 +17,8 @@ struct TModulesStarted {
 
 // The chart's file with its points, binary or as text.
 std::string Saved(TChart& chart, bool text = false);
+// The tools fuzz target's seeds <name>.bin and <name>.txt hold the chart's files (both forms);
+// QB_UPDATE_SEEDS in the environment writes them anew first.
+void ExpectSeedsHoldChart(TChart& chart, const std::string& name);
 
 }  // namespace toolstest

@@ -170,14 +170,7 @@ TEST_F(DrawLineToolTest, AStoredAnnotationReplacesTheOneMadeBefore)
 TEST_F(DrawLineToolTest, TheFuzzSeedsHoldTheDrawingTools)
 {
     AddDrawingTools(chart);
-    const std::string binary = Saved(chart), text = Saved(chart, true);
-    const std::string folder = std::string(QB_TEST_DATA) + "/fuzz/fuzz_DuvTools/";
-    if (std::getenv("QB_UPDATE_SEEDS")) {
-        qbtest::WriteFileBytes(folder + "drawing_tools.bin", binary);
-        qbtest::WriteFileBytes(folder + "drawing_tools.txt", text);
-    }
-    EXPECT_EQ(qbtest::ReadFileBytes(folder + "drawing_tools.bin"), binary);
-    EXPECT_EQ(qbtest::ReadFileBytes(folder + "drawing_tools.txt"), text);
+    toolstest::ExpectSeedsHoldChart(chart, "drawing_tools");
 }
 
 }  // namespace

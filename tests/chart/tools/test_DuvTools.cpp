@@ -414,14 +414,7 @@ TEST_F(DuvToolsTest, TheRectangleStoresItsPlaceAndSizeOnlyWhenTheyDiffer)
 TEST_F(DuvToolsTest, TheFuzzSeedsAreTheChartsOfTheseTests)
 {
     AddToolsOfEveryKind(chart);
-    const std::string binary = Saved(chart), text = Saved(chart, true);
-    const std::string folder = std::string(QB_TEST_DATA) + "/fuzz/fuzz_DuvTools/";
-    if (std::getenv("QB_UPDATE_SEEDS")) {
-        qbtest::WriteFileBytes(folder + "tools.bin", binary);
-        qbtest::WriteFileBytes(folder + "tools.txt", text);
-    }
-    EXPECT_EQ(qbtest::ReadFileBytes(folder + "tools.bin"), binary);
-    EXPECT_EQ(qbtest::ReadFileBytes(folder + "tools.txt"), text);
+    toolstest::ExpectSeedsHoldChart(chart, "tools");
 }
 
 }  // namespace

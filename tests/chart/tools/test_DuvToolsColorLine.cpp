@@ -739,14 +739,7 @@ TEST_F(ColorLineTest, ChildrenOutOfPlaceAreReadWithoutHarm)
 TEST_F(ColorLineTest, TheFuzzSeedsAreTheChartsOfTheseTests)
 {
     AddValueTools(chart);
-    const std::string binary = Saved(chart), text = Saved(chart, true);
-    const std::string folder = std::string(QB_TEST_DATA) + "/fuzz/fuzz_DuvTools/";
-    if (std::getenv("QB_UPDATE_SEEDS")) {
-        qbtest::WriteFileBytes(folder + "valuetools.bin", binary);
-        qbtest::WriteFileBytes(folder + "valuetools.txt", text);
-    }
-    EXPECT_EQ(qbtest::ReadFileBytes(folder + "valuetools.bin"), binary);
-    EXPECT_EQ(qbtest::ReadFileBytes(folder + "valuetools.txt"), text);
+    toolstest::ExpectSeedsHoldChart(chart, "valuetools");
 }
 
 }  // namespace

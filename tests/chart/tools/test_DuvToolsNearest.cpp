@@ -409,14 +409,7 @@ TEST(PointToolFilesTest, TheFuzzSeedsAreTheChartsOfTheseTests)
     TChart chart;
     chart.SetName("Chart1");
     AddPointTools(chart);
-    const std::string binary = Saved(chart), text = Saved(chart, true);
-    const std::string folder = std::string(QB_TEST_DATA) + "/fuzz/fuzz_DuvTools/";
-    if (std::getenv("QB_UPDATE_SEEDS")) {
-        qbtest::WriteFileBytes(folder + "point-tools.bin", binary);
-        qbtest::WriteFileBytes(folder + "point-tools.txt", text);
-    }
-    EXPECT_EQ(qbtest::ReadFileBytes(folder + "point-tools.bin"), binary);
-    EXPECT_EQ(qbtest::ReadFileBytes(folder + "point-tools.txt"), text);
+    toolstest::ExpectSeedsHoldChart(chart, "point-tools");
 }
 
 }  // namespace
