@@ -29,18 +29,24 @@ std::filesystem::path MakeUniqueDir(const std::string& prefix)
     }
 }
 std::filesystem::path g_configDir;
+std::filesystem::path g_tempDir;
 }  // namespace
 
 void IsolatedConfigEnvironment::SetUp()
 {
     g_configDir = MakeUniqueDir("qb-config-");
     setenv("QUELLBROOK_CONFIG_DIR", g_configDir.c_str(), 1);
+    // Folders the program keeps until its modules stop (mail attachments) would pile up in the
+    // shared temporary folder, one per test process: the run gets a folder of its own.
+    g_tempDir = MakeUniqueDir("qb-tmp-");
+    setenv("TMPDIR", g_tempDir.c_str(), 1);
 }
 
 void IsolatedConfigEnvironment::TearDown()
 {
     std::error_code ec;
     std::filesystem::remove_all(g_configDir, ec);
+    std::filesystem::remove_all(g_tempDir, ec);
 }
 
 TempDir::TempDir() : path_(MakeUniqueDir("qb-test-")) {}

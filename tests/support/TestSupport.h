@@ -16,7 +16,8 @@ class QWidget;
 
 namespace qbtest {
 
-// Points QUELLBROOK_CONFIG_DIR at a fresh folder, so no test touches the user's settings.
+// Points QUELLBROOK_CONFIG_DIR and TMPDIR at fresh folders, so no test touches the user's settings
+// or leaves files in the shared temporary folder.
 class IsolatedConfigEnvironment : public testing::Environment {
 public:
     void SetUp() override;
