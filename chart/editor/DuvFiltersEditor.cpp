@@ -188,7 +188,6 @@ TPictureHistogram PictureHistogram(const QImage& picture)
     if (picture.isNull()) return result;
     std::array<std::array<std::uint32_t, 256>, 4> tables[4]{};
     QImage converted;
-    const QImage* source = &picture;
     switch (picture.format()) {
     case QImage::Format_ARGB32:
         result.HasAlpha = true;
@@ -201,19 +200,21 @@ TPictureHistogram PictureHistogram(const QImage& picture)
         CountRows24(picture, tables);
         break;
     default:
-        // Any other layout (palettes, 16-bit, premultiplied) is read through a plain copy.
-        if (picture.hasAlphaChannel()) {
+        // Other 32-bit layouts are read through a plain copy; anything narrower (palettes,
+        // 16-bit) becomes 24-bit first, so no row is read past its end.
+        if (picture.depth() == 32 && picture.hasAlphaChannel()) {
             converted = picture.convertToFormat(QImage::Format_ARGB32);
             result.HasAlpha = true;
             CountRows32<true>(converted, tables);
+        } else if (picture.depth() == 32) {
+            converted = picture.convertToFormat(QImage::Format_RGB32);
+            CountRows32<false>(converted, tables);
         } else {
             converted = picture.convertToFormat(QImage::Format_RGB888);
             CountRows24(converted, tables);
         }
-        source = &converted;
         break;
     }
-    (void)source;
     for (int v = 0; v < 256; ++v)
         for (int k = 0; k < 4; ++k) {
             result.Blue[v] += tables[k][0][v];
@@ -532,7 +533,7 @@ void TFiltersEditor::FormShow()
     } else {
         SetEnabling();
     }
-    PageProps->setVisible(FiltersList->count() > 0);
+    if (FiltersList->count() == 0) PageProps->hide();
     RefreshPreview();
     TranslateControl(this);
     Timer1->start();
