@@ -19,6 +19,7 @@
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/support_EditorTest.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvPicture.h"
@@ -556,4 +557,27 @@ TEST_F(FiltersEditor, EmbeddedEditorRepaintsThePictureAndTellsItsListener)
     QImage expected = *picture.Graphic();
     picture.GetFilters()->ApplyAll(expected);
     EXPECT_EQ(editor->PreviewBitmap(), expected);
+}
+
+TEST_F(FiltersEditor, TheEditorServicesOpenItForTheBitmapExport)
+{
+    TChartEditorServices& services = ChartEditorServices();
+    ASSERT_TRUE(services.CanEditPictureFilters());
+    const QImage picture = Fixture();
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        TFilterItems filters;
+        QTimer::singleShot(0, [ok] {
+            auto* editor = dynamic_cast<TFiltersEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->PreviewBitmap().size(), QSize(40, 30));
+            editor->AddFilterOfClass(TSepiaFilter::StaticClass());
+            if (ok)
+                editor->BOK->click();
+            else
+                editor->reject();
+        });
+        EXPECT_EQ(services.EditPictureFilters(nullptr, picture, filters), ok);
+        EXPECT_EQ(filters.Count(), 1) << "changes apply at once";
+    }
 }
