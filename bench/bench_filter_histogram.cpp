@@ -83,7 +83,7 @@ int main()
         double Ours = 0, Peer = 0;
         TPictureHistogram Counts;
     };
-    Side sides[] = {{"rgb", &rgb, 3}, {"argb", &argb, 4}};
+    Side sides[] = {{"rgb", &rgb, 3, 0, 0, {}}, {"argb", &argb, 4, 0, 0, {}}};
     for (Side& side : sides) {
         std::vector<double> times;
         for (int run = 0; run < Runs; ++run) {
@@ -102,7 +102,7 @@ int main()
         std::filesystem::remove_all(folder);
         return 1;
     }
-    const QStringList peerTimes = python.Output.trimmed().split(' ');
+    const QStringList peerTimes = QString::fromUtf8(python.Output).trimmed().split(' ');
     bool same = peerTimes.size() == 2;
     for (int s = 0; s < 2 && same; ++s) {
         Side& side = sides[s];
@@ -126,7 +126,6 @@ int main()
         std::printf("the counts differ\n");
         return 1;
     }
-    std::printf("peer blas: %s\n", python.Blas.c_str());
     double ours = 0, peer = 0;
     for (const Side& side : sides) {
         std::printf("%d x %d %s: ours %.4f s, numpy.bincount %.4f s (median of %d)\n", Width, Height,

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -442,7 +444,11 @@ TFiltersEditor::TFiltersEditor(QWidget* owner) : TDuvEditorForm(owner)
 
     creator_ = std::make_unique<TFormCreator>(TabOptions);
     creator_->Notify = [this](TPersistent*) { RefreshFilters(); };
-    resize(ReadEditorInteger("FiltersWidth", kDesignWidth), ReadEditorInteger("FiltersHeight", kDesignHeight));
+    // A size remembered on a larger screen is kept within this one.
+    QSize remembered(ReadEditorInteger("FiltersWidth", kDesignWidth), ReadEditorInteger("FiltersHeight", kDesignHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        remembered = remembered.boundedTo(screen->availableSize() - QSize(16, 40));
+    resize(remembered.expandedTo(minimumSizeHint()));
 
     connect(BOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(BAdd, &QToolButton::clicked, this, [this] { RunHandler([this] { BAddClick(); }); });

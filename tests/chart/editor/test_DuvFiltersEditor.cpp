@@ -54,7 +54,8 @@ std::unique_ptr<TFiltersEditor> ShownEditor(TFilterItems& filters, const QImage*
     std::unique_ptr<TFiltersEditor> editor(CreateEditorForm<TFiltersEditor>(nullptr));
     editor->Bind(&filters, picture);
     editor->show();
-    QApplication::processEvents();
+    // The controls are built once more just after the show; the test starts after that.
+    while (editor->Timer1->isActive()) QApplication::processEvents(QEventLoop::AllEvents, 5);
     return editor;
 }
 

@@ -27,6 +27,8 @@
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvShadow.h"
 #include "platform/ui/Application.h"
+#include "chart/engine/DuvProcs.h"
+#include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
 namespace {
@@ -83,6 +85,10 @@ void WalkTabs(TDuvEditorForm* form, QWidget* window, const std::string& name, co
 TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
 {
     editortest::StartEditorModules();
+    qbtest::ScopedConfigDir config;
+    // The filter editor opens at its remembered size, here one of a far larger screen.
+    WriteEditorInteger("FiltersWidth", 3000);
+    WriteEditorInteger("FiltersHeight", 2000);
     TDuvPen pen;
     TDuvGradient gradient;
     gradient.SetVisible(true);
@@ -172,6 +178,7 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
 TEST(FormatDialogWindows, GalleriesDrawEveryCell)
 {
     editortest::StartEditorModules();
+    qbtest::ScopedConfigDir config;
     TDuvBrush brush;
     brush.SetColor(clNavy);
     brush.SetBackColor(clYellow);
