@@ -413,6 +413,9 @@ TFiltersEditor::TFiltersEditor(QWidget* owner) : TDuvEditorForm(owner)
 
     draw_ = std::make_unique<TDraw3D>();
     draw_->SetView3D(false);
+    // The preview draws smoothly, on the GDI+ canvas when it is registered.
+    draw_->SetDefaultCanvas("TGDIPlusCanvas");
+    draw_->SelectCanvasClass();
     auto* previewHost = new TDuvPanelHost(*draw_, TabPreview);
     previewHost->setObjectName("Image");
     previewHost->setAccessibleName("Filtered picture");
