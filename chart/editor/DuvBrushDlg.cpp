@@ -389,10 +389,14 @@ void TBrushDialog::Button1Click()
 void TBrushDialog::HatchColors()
 {
     if (!brush_) return;
+    // A wall hatches in its own colour over its brush's colour.
+    const TColor fore = brush_->Color() == kDefaultBrushColor ? clBlack : brush_->Color();
+    const TColor back = brush_->BackColor();
     for (TGalleryChart* chart : HatchGallery->Charts()) {
+        chart->BackWall()->SetColor(fore);
         TDuvBrush& wall = chart->BackWall()->Brush();
-        wall.SetColor(brush_->Color());
-        wall.SetBackColor(brush_->BackColor());
+        wall.SetColor(back == clNone ? GalleryColor : back);
+        wall.SetBackColor(back);
     }
 }
 

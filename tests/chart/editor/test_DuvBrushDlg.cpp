@@ -264,8 +264,10 @@ TEST_F(BrushDialog, HatchColoursSwapTransparentAndDefault)
     dialog->BSwap->click();
     EXPECT_EQ(brush.Color(), clBlue);
     EXPECT_EQ(brush.BackColor(), clRed);
+    // Every swatch hatches in the brush's colour over its back colour.
     for (TGalleryChart* chart : dialog->HatchGallery->Charts()) {
-        EXPECT_EQ(chart->BackWall()->Brush().Color(), clBlue);
+        EXPECT_EQ(chart->BackWall()->Color(), clBlue);
+        EXPECT_EQ(chart->BackWall()->Brush().Color(), clRed);
         EXPECT_EQ(chart->BackWall()->Brush().BackColor(), clRed);
     }
 
@@ -273,6 +275,7 @@ TEST_F(BrushDialog, HatchColoursSwapTransparentAndDefault)
     EXPECT_EQ(brush.BackColor(), clNone);
     EXPECT_FALSE(dialog->CBTransp->isEnabled()) << "only the back colour button brings it back";
     EXPECT_EQ(dialog->HatchGallery->GetChart(0)->BackWall()->Brush().BackColor(), clNone);
+    EXPECT_EQ(dialog->HatchGallery->GetChart(0)->BackWall()->Brush().Color(), GalleryColor) << "the gallery shows through";
 
     dialog->PageControl1->setCurrentWidget(dialog->TabSolid);
     dialog->CBClear->click();  // Solid page: a clear brush
