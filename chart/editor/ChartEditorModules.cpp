@@ -1,6 +1,10 @@
 #include "chart/editor/ChartEditorModules.h"
 
+#include "chart/editor/DuvBackImage.h"
+#include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvFilterGallery.h"
+#include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -24,6 +28,11 @@ bool TChartEditorFormServices::EditGradient(TComponent*, TDuvGradient& gradient)
     return ::EditGradient(nullptr, &gradient);
 }
 
+bool TChartEditorFormServices::EditPictureFilters(QWidget* owner, const QImage& picture, TFilterItems& filters)
+{
+    return ::EditPictureFilters(owner, &picture, &filters);
+}
+
 bool TChartEditorFormServices::EmbedPenEditor(QWidget* parent, TDuvPen& pen)
 {
     TPenDialog::Embed(&pen, parent);
@@ -39,6 +48,10 @@ void InitializeChartEditorModules()
     DuvPenDlgInitialization();
     DuvEdiGradInitialization();
     DuvShadowEditorInitialization();
+    DuvBrushDlgInitialization();
+    DuvFiltersEditorInitialization();
+    DuvFilterGalleryInitialization();
+    DuvBackImageInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
@@ -51,6 +64,10 @@ void FinalizeChartEditorModules()
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();
+    DuvBackImageFinalization();
+    DuvFilterGalleryFinalization();
+    DuvFiltersEditorFinalization();
+    DuvBrushDlgFinalization();
     DuvShadowEditorFinalization();
     DuvEdiGradFinalization();
     DuvPenDlgFinalization();

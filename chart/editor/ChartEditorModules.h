@@ -7,12 +7,15 @@
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 
 // The services the editor adds to the output ones: the gradient editor for a panel that is no
-// chart, the pen dialog embedded in the print preview. Installed at start-up.
+// chart, the pen dialog embedded in the print preview, the picture filter editor of the bitmap
+// export. Installed at start-up.
 class TChartEditorFormServices : public TChartOutputServices {
 public:
     bool CanEditGradient() const override { return true; }
     bool EditGradient(TComponent* owner, TDuvGradient& gradient) override;
     bool EmbedPenEditor(QWidget* parent, TDuvPen& pen) override;
+    bool CanEditPictureFilters() const override { return true; }
+    bool EditPictureFilters(QWidget* owner, const QImage& picture, TFilterItems& filters) override;
 };
 
 void InitializeChartEditorModules();

@@ -1,4 +1,5 @@
-// The pen dialog, the gradient editor and the shadow editor, on every tab, modal and embedded:
+// The pen dialog, the gradient editor, the shadow editor, the pattern editor, the picture filter
+// editor with its gallery and the back image editor, on every tab, modal and embedded:
 // every control has its names and every caption fits its control at the program's fonts, and
 // each window fits a 1366 x 768 screen. With QB_EDITOR_SHOTS naming a folder, a picture of each
 // tab is written there (run under Xvfb to see them as the desktop shows them).
@@ -10,14 +11,24 @@
 #include <functional>
 #include <memory>
 
+#include "chart/editor/DuvBackImage.h"
+#include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvFilterGallery.h"
+#include "chart/editor/DuvFiltersEditor.h"
+#include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/support_EditorTest.h"
+#include "chart/engine/DuvPanelExtended.h"
+#include "chart/graphics/DuvBrush.h"
+#include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvShadow.h"
 #include "platform/ui/Application.h"
+#include "chart/engine/DuvProcs.h"
+#include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
 namespace {
@@ -26,11 +37,23 @@ struct FormCase {
     const char* Name;
     // Makes the form for the edited object, modal (a window) or embedded in page.
     std::function<TDuvEditorForm*(QWidget* page)> Make;
+    QSize Host = {460, 340};  // the page an embedded form fills
+    // Every page control walked, tab by tab; the second runs on the first's first tab.
+    std::vector<const char*> Pages = {"PageControl1"};
 };
 
-void WalkTabs(TDuvEditorForm* form, QWidget* window, const std::string& name)
+QImage SamplePicture()
 {
-    auto* pages = form->findChild<QTabWidget*>("PageControl1");
+    QImage picture(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 2, 255 - x - y));
+    return picture;
+}
+
+void WalkTabs(TDuvEditorForm* form, QWidget* window, const std::string& name, const char* pageControl = "PageControl1")
+{
+    auto* pages = form->findChild<QTabWidget*>(pageControl);
     ASSERT_NE(pages, nullptr);
     const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
     for (int i = 0; i < pages->count(); ++i) {
@@ -62,11 +85,25 @@ void WalkTabs(TDuvEditorForm* form, QWidget* window, const std::string& name)
 TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
 {
     editortest::StartEditorModules();
+    qbtest::ScopedConfigDir config;
+    // The filter editor opens at its remembered size, here one of a far larger screen.
+    WriteEditorInteger("FiltersWidth", 3000);
+    WriteEditorInteger("FiltersHeight", 2000);
     TDuvPen pen;
     TDuvGradient gradient;
     gradient.SetVisible(true);
     gradient.SetMidColor(clWhite);
     TDuvShadow shadow;
+    TDuvBrush brush;
+    brush.SetColor(clNavy);
+    brush.SetBackColor(clYellow);
+    const QImage sample = SamplePicture();
+    TFilterItems filters;
+    // Every kind of generated control: a combo, scroll bars and a colour button, then edits.
+    filters.AddFilter(TColorReplaceFilter::StaticClass());
+    filters.AddFilter(TCropFilter::StaticClass());
+    TBackImage backImage;
+    backImage.SetGraphic(&sample);
     const FormCase cases[] = {
         {"pen", [&](QWidget* page) -> TDuvEditorForm* {
              return page ? static_cast<TDuvEditorForm*>(TPenDialog::Embed(&pen, page)) : CreatePenDialog(nullptr, &pen);
@@ -81,6 +118,36 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
              editor->RefreshControls(&shadow);
              return editor;
          }},
+        {"brush", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return TBrushDialog::Embed(&brush, page);
+             auto* dialog = CreateEditorForm<TBrushDialog>(nullptr);
+             dialog->SetTag(&brush);
+             return dialog;
+         }},
+        {"filters", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) {
+                 TFiltersEditor* editor = TFiltersEditor::Embed(&backImage, page);
+                 editor->AddFilterOfClass(TColorReplaceFilter::StaticClass());
+                 return editor;
+             }
+             auto* editor = CreateEditorForm<TFiltersEditor>(nullptr);
+             editor->Bind(&filters, &sample);
+             return editor;
+         },
+         {640, 440}, {"PageControl1", "PageProps"}},
+        {"filtergallery", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             auto* gallery = CreateEditorForm<TFilterGallery>(nullptr);
+             gallery->Fill(&sample);
+             return gallery;
+         }},
+        {"backimage", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return TBackImageEditor::Embed(page, &backImage);
+             auto* editor = new TBackImageEditor;
+             editor->RefreshControls(&backImage);
+             return editor;
+         },
+         {640, 440}},
     };
     for (const FormCase& c : cases) {
         {
@@ -88,7 +155,7 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
             form->setFont(FormFont());
             form->show();
             QApplication::processEvents();
-            WalkTabs(form.get(), form.get(), std::string(c.Name) + "_modal");
+            for (const char* pages : c.Pages) WalkTabs(form.get(), form.get(), std::string(c.Name) + "_modal", pages);
         }
         QTabWidget host;
         host.setObjectName("Host");
@@ -97,10 +164,66 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
         auto* page = new QWidget;
         page->setObjectName("Page");
         host.addTab(page, "Page");
-        host.resize(460, 340);
+        host.resize(c.Host);
         host.show();
         TDuvEditorForm* form = c.Make(page);
+        if (!form) continue;  // shown only as a window
         QApplication::processEvents();
-        WalkTabs(form, &host, std::string(c.Name) + "_embedded");
+        for (const char* pages : c.Pages) WalkTabs(form, &host, std::string(c.Name) + "_embedded", pages);
+    }
+}
+
+// The galleries on the real canvas, for a person to look at (QB_EDITOR_SHOTS): the 16 hatches,
+// the 11 textures and the first page of the filter previews, each chart drawn.
+TEST(FormatDialogWindows, GalleriesDrawEveryCell)
+{
+    editortest::StartEditorModules();
+    qbtest::ScopedConfigDir config;
+    TDuvBrush brush;
+    brush.SetColor(clNavy);
+    brush.SetBackColor(clYellow);
+    std::unique_ptr<TBrushDialog> dialog(CreateEditorForm<TBrushDialog>(nullptr));
+    dialog->SetTag(&brush);
+    dialog->setFont(FormFont());
+    dialog->resize(560, 520);
+    dialog->show();
+    const QImage sample = SamplePicture();
+    std::unique_ptr<TFilterGallery> gallery(CreateEditorForm<TFilterGallery>(nullptr));
+    gallery->Fill(&sample);
+    gallery->setFont(FormFont());
+    gallery->resize(760, 700);
+    gallery->show();
+    struct Shot {
+        const char* Name;
+        std::function<TChartGalleryPanel*()> Show;
+        int Cells;
+        QWidget* Window;
+    };
+    const Shot shots[] = {
+        {"hatch_gallery", [&] { dialog->PageControl1->setCurrentWidget(dialog->TabHatch); return dialog->HatchGallery; }, 16,
+         dialog.get()},
+        {"texture_gallery", [&] { dialog->PageControl1->setCurrentWidget(dialog->TabTexture); return dialog->TextureGallery; },
+         BrushTextureCount, dialog.get()},
+        {"filter_gallery", [&] { return gallery->Panel(0); }, 16, gallery.get()},
+    };
+    const QString folder = qEnvironmentVariable("QB_EDITOR_SHOTS");
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.Name);
+        TChartGalleryPanel* panel = s.Show();
+        QApplication::processEvents();
+        ASSERT_EQ(panel->Charts().Count(), s.Cells);
+        for (TGalleryChart* chart : panel->Charts()) {
+            // Each cell is drawn: the chart's own picture holds more than one colour.
+            const QImage drawn = chart->Host()->grab().toImage();
+            ASSERT_FALSE(drawn.isNull());
+            bool varied = false;
+            for (int y = 0; y < drawn.height() && !varied; y += 3)
+                for (int x = 0; x < drawn.width() && !varied; x += 3) varied = drawn.pixel(x, y) != drawn.pixel(0, 0);
+            EXPECT_TRUE(varied) << chart->Caption();
+        }
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            s.Window->grab().save(folder + "/" + s.Name + ".png");
+        }
     }
 }
