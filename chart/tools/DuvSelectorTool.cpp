@@ -379,7 +379,7 @@ void TSelectorTool::HandleChartEvent(TChartEventCode code)
     if (code != TChartEventCode::AfterDraw || !chart || chart->IsPrinting || !ShowHandles) return;
     TCanvas3D& canvas = chart->Canvas();
     canvas.AssignPen(Pen());
-    canvas.AssignBrush(Brush());
+    canvas.AssignBrushColor(Brush(), Brush().Color(), Brush().BackColor());
     WalkHandles([&](const TRect& r, bool flat, int z) {
         if (flat) canvas.RectangleRect(r);
         else canvas.RectangleAtZ(r, z);
