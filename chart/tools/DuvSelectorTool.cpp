@@ -224,6 +224,7 @@ void TSelectorTool::ResizeChart(int x, int y)
     const int width = std::max(1, x), height = std::max(1, y);
     if (width != chart->Width()) chart->SetWidth(width);
     if (height != chart->Height()) chart->SetHeight(height);
+    if (IPanelWindow* window = chart->Window()) window->ResizeWindow(chart->Width(), chart->Height());
     resized_ = true;
     if (OnResizing) OnResizing(this);
 }

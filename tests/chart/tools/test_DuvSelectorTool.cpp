@@ -286,13 +286,16 @@ TEST_F(SelectorMouseTest, APressEightPixelsFromTheCornerResizesTheChart)
     } cases[] = {{8, true}, {9, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Distance);
-        chart.SetBounds(0, 0, 400, 300);
+        host->resize(400, 300);
+        Settle();
         log.Heard.clear();
         const QPoint at{400 - c.Distance, 300 - c.Distance};
         EXPECT_FALSE(Press(at).Cancelled);
         EXPECT_EQ(tool->Resizing(), c.Resizes);
         Move({350, 250});
         EXPECT_EQ(std::make_pair(chart.Width(), chart.Height()), c.Resizes ? std::make_pair(350, 250) : std::make_pair(400, 300));
+        // The window follows the chart.
+        EXPECT_EQ(host->size(), QSize(chart.Width(), chart.Height()));
         // Past the top-left corner the chart keeps a pixel to grab.
         Move({-20, -30});
         EXPECT_EQ(std::make_pair(chart.Width(), chart.Height()), c.Resizes ? std::make_pair(1, 1) : std::make_pair(400, 300));
