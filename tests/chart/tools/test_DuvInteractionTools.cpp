@@ -11,7 +11,6 @@
 #include "chart/series/GanttCh.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesPie.h"
-#include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvPieTool.h"
@@ -176,9 +175,9 @@ TEST_F(InteractionToolsTest, EachUnitRegistersOnceAndItsStopForgetsTheClass)
 {
     // The test program's start counts as one; a second start and its stop change nothing.
     const int count = GetToolClassList().Count();
-    InitializeChartToolsModules();
+    DuvGanttToolInitialization();
     EXPECT_EQ(GetToolClassList().Count(), count);
-    FinalizeChartToolsModules();
+    DuvGanttToolFinalization();
     EXPECT_EQ(GetToolClassList().Count(), count);
     Add<TGanttTool>("GanttDrag1");
     const std::string saved = toolstest::Saved(chart);
