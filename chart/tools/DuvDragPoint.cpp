@@ -2,11 +2,11 @@
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
-#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/series/SeriesPointDrag.h"
 #include "platform/core/ScopeGuard.h"
+#include "chart/tools/DuvToolUnitStart.h"
 
 namespace {
 
@@ -108,14 +108,6 @@ void TDragPointTool::Assign(const TPersistent* source)
     TDuvCustomToolSeries::Assign(source);
 }
 
-void DuvDragPointInitialization()
-{
-    if (DragPointStarts++ > 0) return;
-    RegisterToolClasses({&TDragPointTool::StaticClass()});
-}
+void DuvDragPointInitialization() { StartToolUnit(DragPointStarts, {&TDragPointTool::StaticClass()}); }
 
-void DuvDragPointFinalization()
-{
-    if (DragPointStarts == 0 || --DragPointStarts > 0) return;
-    UnregisterToolClasses({&TDragPointTool::StaticClass()});
-}
+void DuvDragPointFinalization() { StopToolUnit(DragPointStarts, {&TDragPointTool::StaticClass()}); }

@@ -4,10 +4,10 @@
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
-#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/GanttCh.h"
 #include "chart/series/RuRazaziPointer.h"
+#include "chart/tools/DuvToolUnitStart.h"
 
 namespace {
 
@@ -164,14 +164,6 @@ void TGanttTool::Assign(const TPersistent* source)
     TDuvCustomToolSeries::Assign(source);
 }
 
-void DuvGanttToolInitialization()
-{
-    if (GanttToolStarts++ > 0) return;
-    RegisterToolClasses({&TGanttTool::StaticClass()});
-}
+void DuvGanttToolInitialization() { StartToolUnit(GanttToolStarts, {&TGanttTool::StaticClass()}); }
 
-void DuvGanttToolFinalization()
-{
-    if (GanttToolStarts == 0 || --GanttToolStarts > 0) return;
-    UnregisterToolClasses({&TGanttTool::StaticClass()});
-}
+void DuvGanttToolFinalization() { StopToolUnit(GanttToolStarts, {&TGanttTool::StaticClass()}); }

@@ -4,9 +4,9 @@
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
-#include "chart/engine/ChartRegistry.h"
 #include "chart/series/SeriesPie.h"
 #include "chart/tools/DuvAnimate.h"
+#include "chart/tools/DuvToolUnitStart.h"
 
 namespace {
 
@@ -168,14 +168,6 @@ void TPieTool::Assign(const TPersistent* source)
     TDuvCustomToolSeries::Assign(source);
 }
 
-void DuvPieToolInitialization()
-{
-    if (PieToolStarts++ > 0) return;
-    RegisterToolClasses({&TPieTool::StaticClass()});
-}
+void DuvPieToolInitialization() { StartToolUnit(PieToolStarts, {&TPieTool::StaticClass()}); }
 
-void DuvPieToolFinalization()
-{
-    if (PieToolStarts == 0 || --PieToolStarts > 0) return;
-    UnregisterToolClasses({&TPieTool::StaticClass()});
-}
+void DuvPieToolFinalization() { StopToolUnit(PieToolStarts, {&TPieTool::StaticClass()}); }

@@ -6,11 +6,11 @@
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/ChartLegend.h"
-#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvToolUnitStart.h"
 
 namespace {
 
@@ -401,14 +401,6 @@ void TSelectorTool::Assign(const TPersistent* source)
     TDuvCustomTool::Assign(source);
 }
 
-void DuvSelectorToolInitialization()
-{
-    if (SelectorToolStarts++ > 0) return;
-    RegisterToolClasses({&TSelectorTool::StaticClass()});
-}
+void DuvSelectorToolInitialization() { StartToolUnit(SelectorToolStarts, {&TSelectorTool::StaticClass()}); }
 
-void DuvSelectorToolFinalization()
-{
-    if (SelectorToolStarts == 0 || --SelectorToolStarts > 0) return;
-    UnregisterToolClasses({&TSelectorTool::StaticClass()});
-}
+void DuvSelectorToolFinalization() { StopToolUnit(SelectorToolStarts, {&TSelectorTool::StaticClass()}); }
