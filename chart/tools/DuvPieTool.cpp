@@ -90,8 +90,8 @@ void TPieTool::Highlight()
     }
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
+    // At once on the last picture where the canvas allows; else the repaint draws it.
     if (!chart->BeginDirectDraw()) {
-        outlinePending_ = true;
         chart->Invalidate();
         return;
     }
@@ -101,11 +101,11 @@ void TPieTool::Highlight()
 
 void TPieTool::Release()
 {
-    outlinePending_ = false;
-    if (style_ == ptExplode) Explode(pie_, slice_, 0);
-    else if (TCustomAxisPanel* chart = ParentChart()) chart->Invalidate();
+    const bool outlined = style_ == ptFocus;
+    if (!outlined) Explode(pie_, slice_, 0);
     pie_ = nullptr;
     slice_ = -1;
+    if (TCustomAxisPanel* chart = ParentChart(); chart && outlined) chart->Invalidate();
 }
 
 void TPieTool::DrawOutline()
@@ -125,10 +125,9 @@ void TPieTool::DrawOutline()
 void TPieTool::HandleChartEvent(TChartEventCode code)
 {
     TDuvCustomToolSeries::HandleChartEvent(code);
-    if (code != TChartEventCode::AfterDraw || !outlinePending_) return;
-    // Once: like the outline drawn between paints, later drawings do not show it again.
-    outlinePending_ = false;
-    DrawOutline();
+    // Any repaint while the slice is under the mouse (the chart's own hover repaints too)
+    // keeps its outline.
+    if (code == TChartEventCode::AfterDraw && style_ == ptFocus) DrawOutline();
 }
 
 void TPieTool::Explode(TPieSeries* pie, int slice, int distance)

@@ -2,7 +2,8 @@
 // The tool that reacts to the mouse over pie slices: it outlines the slice under the mouse with
 // a thick pen, or pushes it out of its pie with a short animation and pulls the last one back.
 //
-// What always holds: an explode animation writes only into the pie and slice it was started
+// What always holds: in focus style every drawing of the chart outlines the slice under the
+// mouse, and only it; an explode animation writes only into the pie and slice it was started
 // for, and into none once that pie is gone; one animation runs at a time, and a new one ends
 // the running one at its end value first.
 #include <string>
@@ -56,8 +57,6 @@ private:
     TPieToolStyle style_ = ptFocus;
     TComponentRef<TPieSeries> pie_{this};
     int slice_ = -1;
-    // The canvas could not be drawn on between paints: the next drawing shows the outline.
-    bool outlinePending_ = false;
     TDuvAnimate* player_ = nullptr;
     TNumberAnimation* animation_ = nullptr;
     // What the running animation writes into.

@@ -40,6 +40,10 @@ void MouseChartTest::Show()
     host->resize(chart.Width(), chart.Height());
     host->show();
     Settle();
+    // The mouse may still stand where an earlier test left it: it starts in a corner.
+    QTest::mouseMove(host.get(), QPoint(1, 1));
+    Settle();
+    chart.LastReply = TEventReply::PassOn;
 }
 
 void MouseChartTest::Settle()

@@ -87,12 +87,30 @@ TEST_F(PieToolTest, FocusOutlinesTheSliceInThePenColourUnlessTheSliceHasIt)
         EXPECT_EQ(slices[4]->Args, slices[1]->Args);
         EXPECT_EQ(slices[4]->PenColor, c.Outline);
         EXPECT_EQ(slices[4]->BrushStyle, bsClear);
-        // Later drawings leave the outline out.
+        // Later drawings keep it while the slice is under the mouse, and only then.
         Recording().Clear();
         chart.Invalidate();
         Settle();
+        EXPECT_EQ(Recording().Texts("PieAngles").size(), 5u);
+        Move(Outside);
+        Recording().Clear();
+        Settle();
         EXPECT_EQ(Recording().Texts("PieAngles").size(), 4u);
     }
+}
+
+TEST_F(PieToolTest, TheChartsOwnHoverRepaintKeepsTheOutline)
+{
+    TPieSeries* pie = AddPie();
+    Show();
+    const QImage plain = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap()->copy();
+    Move(Inside(*pie, 2));
+    Settle();
+    const QImage outlined = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap()->copy();
+    EXPECT_NE(outlined, plain);
+    chart.Invalidate();
+    Settle();
+    EXPECT_EQ(static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap()->copy(), outlined);
 }
 
 TEST_F(PieToolTest, MovingWithinTheSliceDoesNothingMoreAndLeavingItRepaints)
