@@ -10,6 +10,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "support/TestSupport.h"
 
 namespace toolstest {
@@ -46,6 +47,7 @@ protected:
     TAfterEvent Release(QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
     qbtest::ScopedConfigDir config_;
+    TModulesStarted modules_;
     TAnswerChart chart;
     std::unique_ptr<TDuvPanelHost> host;
 

@@ -22,7 +22,6 @@ namespace {
 
 class InteractionToolsTest : public testing::Test {
 protected:
-    void SetUp() override { toolstest::StartToolsModules(); }
     template <class T>
     T* Add(const std::string& name)
     {
@@ -38,6 +37,7 @@ protected:
         stream.SetPosition(0);
         return LoadChartFromStream(into, stream);
     }
+    toolstest::TModulesStarted modules_;
     TChart chart;
 };
 

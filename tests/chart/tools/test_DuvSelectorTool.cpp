@@ -88,6 +88,7 @@ protected:
         return p;
     }
 
+    toolstest::TModulesStarted modules_;
     TChart chart;
     TPointSeries* points = nullptr;
     TSelectorTool* tool = nullptr;
