@@ -391,11 +391,22 @@ TEST_F(SelectorMouseTest, HidingTheSelectedSeriesClearsTheSelection)
     EXPECT_EQ(tool->Part.Part, cpNone);
     EXPECT_EQ(tool->Series(), nullptr);
     EXPECT_EQ(log.Heard, std::vector<std::string>{"selected"});
-    // A series freed while selected leaves nothing behind.
+    // A series freed while selected leaves nothing behind, whether code or a click selected it.
     tool->SetSeries(other);
     FreeComponent(other);
     EXPECT_EQ(tool->Series(), nullptr);
     EXPECT_TRUE(tool->HandleRects().empty());
+    points->SetActive(true);
+    Settle();
+    const QPoint again{points->GetPointScreenX(3), points->GetPointScreenY(3)};
+    Press(again);
+    Release(again);
+    ASSERT_EQ(tool->Series(), points);
+    FreeComponent(points);
+    EXPECT_EQ(tool->Series(), nullptr);
+    EXPECT_TRUE(tool->HandleRects().empty());
+    chart.Invalidate();
+    Settle();
 }
 
 TEST_F(SelectorMouseTest, DraggedAnnotationsAndTitlesKeepTheirPlaceInTheFile)
