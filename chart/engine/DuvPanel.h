@@ -62,6 +62,9 @@ public:
     // colour or RGB) until CancelHint or its hide pause; a window without hints ignores both.
     virtual void ActivateHint(const std::string&, const TPoint&, const TFont&, TColor) {}
     virtual void CancelHint() {}
+    // The panel was given a new size by the user (a chart resized by dragging its corner): the
+    // window takes it too.
+    virtual void ResizeWindow(int, int) {}
 };
 
 // The two corners of a mouse drag.

@@ -172,6 +172,8 @@ void TDuvPanelHost::ActivateHint(const std::string& text, const TPoint& clientPo
 
 void TDuvPanelHost::CancelHint() { QToolTip::hideText(); }
 
+void TDuvPanelHost::ResizeWindow(int width, int height) { resize(width, height); }
+
 bool TDuvPanelHost::event(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);

@@ -28,6 +28,7 @@ public:
     // the application's hint hide pause.
     void ActivateHint(const std::string& text, const TPoint& clientPoint, const TFont& font, TColor color) override;
     void CancelHint() override;
+    void ResizeWindow(int width, int height) override;
 
 protected:
     // The panel's own Hint shows as the tool tip while ShowHint is on.

@@ -10,7 +10,11 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
+#include "chart/tools/DuvDragPoint.h"
+#include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvPieTool.h"
+#include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
 #include "platform/core/Streams.h"
 
@@ -34,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InitializeChartOutputModules();
         DuvToolsInitialization();
         DuvLegendScrollBarInitialization();
+        DuvSelectorToolInitialization();
+        DuvDragPointInitialization();
+        DuvPieToolInitialization();
+        DuvGanttToolInitialization();
         return true;
     }();
     (void)started;

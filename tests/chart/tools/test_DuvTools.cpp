@@ -11,8 +11,12 @@
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvCursorTool.h"
+#include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvDrawLineTool.h"
+#include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvPieTool.h"
+#include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
@@ -295,10 +299,12 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     ASSERT_GE(first, 0);
     std::vector<const TClassInfo*> listed;
     for (int i = first; i < GetToolClassList().Count(); ++i) listed.push_back(GetToolClassList().ToolClassAt(i));
-    // The legend scroll bar's unit registers its one tool after this unit.
-    std::vector<const TClassInfo*> withLegendBar = expected;
-    withLegendBar.push_back(&TLegendScrollBar::StaticClass());
-    EXPECT_EQ(listed, withLegendBar);
+    // The one-tool units register their tools after this unit, each its own.
+    std::vector<const TClassInfo*> withOneToolUnits = expected;
+    for (const TClassInfo* one : {&TLegendScrollBar::StaticClass(), &TSelectorTool::StaticClass(),
+                                  &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass()})
+        withOneToolUnits.push_back(one);
+    EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
     const int count = GetToolClassList().Count();
     InitializeChartToolsModules();
