@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -121,6 +122,7 @@ TEST(CandlePictures, CrowdedCandlesDrawnByColumnsAsCandleByCandle)
         {"two pixels, black pens", 2, cbUseColor, cbUseColor, false, false},
         {"five pixels, wicks in the candle colour", 5, cbUseColor, cbSameAsCandle, false, true},
         {"three pixels, both axes inverted", 3, cbSameAsCandle, cbUseColor, true, false},
+        {"the widest width a chart file can hold", std::numeric_limits<int>::max(), cbUseColor, cbUseColor, false, false},
     };
     for (const auto& c : cases) {
         auto draw = [&](bool byColumns, bool& drewByColumns) {
