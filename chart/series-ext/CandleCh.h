@@ -88,8 +88,8 @@ public:
 
     // The width the current paint draws with.
     int DrawnWidth() const { return drawnWidth_; }
-    // On: flat candle sticks many to a pixel column on the plain raster canvas are drawn as the
-    // pixels that survive, column by column, with the same picture as candle by candle.
+    // On: where flat candle sticks crowd many to a pixel column on the aliased raster canvas, the
+    // candles whose pixels later candles cover are left out; the picture stays the same.
     bool DrawByColumns = true;
     // Whether the last paint drew that way.
     bool DrewByColumns() const { return drewByColumns_; }
