@@ -560,6 +560,10 @@ bool TDuvCanvas3D::FillSpecial(const TRect& bounds, const std::function<void()>&
 void TDuvCanvas3D::Rectangle(int left, int top, int right, int bottom)
 {
     if (!ReferenceCanvas()) return;
+    // The corners come in either order; the edge left out is the right and the bottom one of
+    // the ordered rectangle, never a side the caller named first.
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
     const bool special = FillSpecial({left, top, right, bottom}, nullptr, true);
     Device().drawRect(DeviceRect(left, top, right - 1, bottom - 1));
     if (special) RestoreDeviceBrush();

@@ -4,6 +4,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
+
+#include <QImage>
+#include <QPainter>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -11,6 +15,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
@@ -278,7 +283,150 @@ void TCandleSeries::DrawAllPoints()
 {
     CalcPosValues();
     CalcUpDown();
-    TOHLCSeries::DrawAllPoints();
+    drewByColumns_ = CanDrawByColumns();
+    if (drewByColumns_)
+        DrawColumns();
+    else
+        TOHLCSeries::DrawAllPoints();
+}
+
+namespace {
+
+bool PlainThinPen(const TDuvPen& pen)
+{
+    return pen.Style() == psSolid && pen.Width() <= 1 && pen.Mode() == pmCopy && !pen.SmallDots() && !pen.PeekFill();
+}
+
+// The pixels of an image covered back to front, one column at a time. Each column remembers a
+// span covered throughout, so a candle inside what later candles cover costs no pixel work.
+class TColumnCover {
+public:
+    TColumnCover(int width, int height)
+        : width_(width),
+          height_(height),
+          cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+          lo_(static_cast<std::size_t>(width), 1),
+          hi_(static_cast<std::size_t>(width), 0)
+    {
+    }
+
+    // Whether rows y0 .. y1 of column x are all covered (outside the image counts as covered).
+    bool Covered(long long x, long long top, long long bottom) const
+    {
+        if (x < 0 || x >= width_) return true;
+        const int y0 = static_cast<int>(std::max(top, 0LL)), y1 = static_cast<int>(std::min<long long>(bottom, height_ - 1));
+        if (y0 > y1) return true;
+        const auto c = static_cast<std::size_t>(x);
+        if (lo_[c] <= y0 && y1 <= hi_[c]) return true;
+        const unsigned char* cells = Column(static_cast<int>(x));
+        for (int y = y0; y <= y1; ++y)
+            if (!cells[y]) return false;
+        return true;
+    }
+
+    // Covers rows y0 .. y1 of column x.
+    void Cover(long long x, long long top, long long bottom)
+    {
+        if (x < 0 || x >= width_) return;
+        const int y0 = static_cast<int>(std::max(top, 0LL)), y1 = static_cast<int>(std::min<long long>(bottom, height_ - 1));
+        if (y0 > y1) return;
+        const auto c = static_cast<std::size_t>(x);
+        int& lo = lo_[c];
+        int& hi = hi_[c];
+        if (lo <= y0 && y1 <= hi) return;
+        unsigned char* cells = Column(static_cast<int>(x));
+        std::fill(cells + y0, cells + y1 + 1, 1);
+        // Rows y0 .. y1 join the span they touch, or replace a shorter one.
+        if (lo > hi || ((y0 > hi + 1 || y1 < lo - 1) && y1 - y0 > hi - lo)) {
+            lo = y0;
+            hi = y1;
+        } else if (y0 <= hi + 1 && y1 >= lo - 1) {
+            lo = std::min(lo, y0);
+            hi = std::max(hi, y1);
+        }
+        while (lo > 0 && cells[lo - 1]) --lo;
+        while (hi + 1 < height_ && cells[hi + 1]) ++hi;
+    }
+
+private:
+    unsigned char* Column(int x) { return cells_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(height_); }
+    const unsigned char* Column(int x) const
+    {
+        return cells_.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(height_);
+    }
+
+    int width_, height_;
+    std::vector<unsigned char> cells_;
+    // Per column a span of rows covered throughout; empty while lo > hi.
+    std::vector<int> lo_, hi_;
+};
+
+}  // namespace
+
+bool TCandleSeries::CanDrawByColumns()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!DrawByColumns || !chart || chart->View3D() || candleStyle_ != csCandleStick) return false;
+    const int count = LastVisibleIndex - FirstVisibleIndex + 1;
+    // Only where candles crowd: with room between them drawing each is as quick.
+    if (FirstVisibleIndex < 0 || positions_.empty() || count < 2 * std::max(1, chart->ChartWidth)) return false;
+    TCanvas3D& canvas = chart->Canvas();
+    // Pixels only match on the aliased raster canvas drawing straight into an image.
+    if (typeid(canvas) != typeid(TDuvCanvas3D) || !canvas.DrawingImage() || canvas.GetMonochrome()) return false;
+    if (const QPainter* painter = canvas.GetHandle(); !painter || !painter->transform().isIdentity()) return false;
+    // Anything that draws a candle otherwise than as opaque wick, outline and fill.
+    if (Transparency() > 0 || OnGetPointerStyle || upGradient_->Visible() || downGradient_->Visible()) return false;
+    if (const TDuvSelected* selected = PeekSelected(); selected && selected->HoverIndex() != -1) return false;
+    if (const TVisualsList* visuals = PeekVisuals(); visuals && (visuals->Template() || visuals->Count() > 0))
+        return false;
+    if (Shadow().IsActive() || Emboss().IsActive() || OutLineVisible()) return false;
+    if (Brush().HasImage() || Brush().HasGradient()) return false;
+    const TDuvPen& pen = *CandlePen();
+    if (!pen.Visible() || !PlainThinPen(pen) || pen.Color() == clDefault || pen.Color() == clNone) return false;
+    if (highLowPen_->Visible() && !PlainThinPen(*highLowPen_)) return false;
+    if (highLowPen_->Color() == clNone) return false;
+    return true;
+}
+
+void TCandleSeries::DrawColumns()
+{
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    const QImage* image = canvas.DrawingImage();
+    TColumnCover cover(image->width(), image->height());
+    const long long wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
+    const bool wick = highLowPen_->Visible();
+    const int first = FirstVisibleIndex;
+    const int last = std::min(LastVisibleIndex, posFirst_ + static_cast<int>(positions_.size()) - 1);
+    // A candle is left out when every pixel it may draw lies under candles drawn after it. The
+    // body is the rectangle's pixels (right and bottom edges left out); the wick is taken a pixel
+    // longer at both ends for what it may draw and a pixel shorter for what it surely draws, so
+    // the paint engine's rounding of a line's ends plays no part. The candles kept are then drawn
+    // as always, in their order.
+    std::vector<int> kept;
+    auto visit = [&](int index) {
+        if (IsNullPoint(index)) return;
+        const TCandlePos& p = positions_[static_cast<std::size_t>(index - posFirst_)];
+        const long long yClose = p.Open == p.Close ? p.Close - 1LL : p.Close;
+        const long long top = std::min<long long>(p.Open, yClose), bottom = std::max<long long>(p.Open, yClose);
+        const long long left = p.X - wl, right = p.X + wr + 1;
+        const long long high = std::min<long long>(p.High, p.Low), low = std::max<long long>(p.High, p.Low);
+        const long long firstColumn = std::max(left, -1LL), lastColumn = std::min<long long>(right - 1, image->width());
+        bool hidden = true;
+        for (long long x = firstColumn; hidden && x <= lastColumn; ++x) hidden = cover.Covered(x, top, bottom - 1);
+        if (hidden && wick) hidden = cover.Covered(p.X, high - 1, low + 1);
+        if (hidden) return;
+        kept.push_back(index);
+        for (long long x = firstColumn; x <= lastColumn; ++x) cover.Cover(x, top, bottom - 1);
+        if (wick) cover.Cover(p.X, high + 1, low - 2);
+    };
+    // Back to front: the reverse of the order the candles are drawn in.
+    const bool forward = DrawForwardOnAxis();
+    if (forward)
+        for (int i = last; i >= first; --i) visit(i);
+    else
+        for (int i = first; i <= last; ++i) visit(i);
+    canvas.AssignBrush(Brush());
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) DrawPoint(*it);
 }
 
 void TCandleSeries::ApplyHighLowPen(TColor color, bool hover)

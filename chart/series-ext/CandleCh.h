@@ -88,6 +88,11 @@ public:
 
     // The width the current paint draws with.
     int DrawnWidth() const { return drawnWidth_; }
+    // On: where flat candle sticks crowd many to a pixel column on the aliased raster canvas, the
+    // candles whose pixels later candles cover are left out; the picture stays the same.
+    bool DrawByColumns = true;
+    // Whether the last paint drew that way.
+    bool DrewByColumns() const { return drewByColumns_; }
     // The pixels of the visible points, then the up/down choice of every point.
     void CalcPosValues();
     void CalcUpDown();
@@ -135,6 +140,8 @@ private:
     void DrawCloseLine(int index, const TCandlePos& p, TColor color, bool hover);
     void PaintGradient(int index, const TRect& rect, int z);
     bool PointHit(int index, const TCandlePos& p, int x, int y);
+    bool CanDrawByColumns();
+    void DrawColumns();
 
     bool autoSize_ = true;
     TCandleBorderColor borderColor_ = cbUseColor;
@@ -151,6 +158,7 @@ private:
     TColor openTickColor_ = clNone;
     TColor closeTickColor_ = clNone;
     int drawnWidth_ = 4;
+    bool drewByColumns_ = false;
 
     // The prepared block: pixels from posFirst_ on, up/down for every point.
     std::vector<TCandlePos> positions_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -211,6 +212,35 @@ TEST(DuvCanvas3D, ClipCubeOfAFlatChartLeavesTheFrame)
     Fixture f;
     f.canvas.ClipCube({10, 2, 30, 12}, 0, 5);
     EXPECT_EQ(f.canvas.CurrentClip()->boundingRect(), QRect(11, 3, 19, 8));
+}
+
+// Callers pass the open and close rows of a candle, the top and bottom of a bar, in the order
+// their values come: the pixels must not depend on which corner is named first.
+TEST(DuvCanvas3D, RectangleCornersInAnyOrderCoverTheOrderedRectangle)
+{
+    struct Case {
+        const char* name;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"right before left", 8, 2, 2, 6},
+        {"bottom before top", 2, 6, 8, 2},
+        {"both swapped", 8, 6, 2, 2},
+        {"one row tall, bottom first", 2, 3, 8, 2},
+    };
+    for (const Case& c : cases) {
+        Fixture ordered, swapped;
+        ordered.canvas.Rectangle(std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
+                                 std::max(c.top, c.bottom));
+        swapped.canvas.Rectangle(c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(swapped.Snapshot(), ordered.Snapshot()) << c.name;
+    }
+    Fixture f;
+    f.canvas.Rectangle(2, 6, 8, 2);
+    EXPECT_EQ(f.Row(1, 0, 10), "..........");
+    EXPECT_EQ(f.Row(2, 0, 10), "..######..");
+    EXPECT_EQ(f.Row(5, 0, 10), "..######..");
+    EXPECT_EQ(f.Row(6, 0, 10), "..........");
 }
 
 TEST(DuvCanvas3D, RectanglesOfExtremeCoordinatesCoverTheCanvas)
