@@ -1,6 +1,8 @@
 #include "chart/editor/ChartEditorModules.h"
 
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvEdit.h"
+#include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -24,6 +26,13 @@ bool TChartEditorFormServices::EditGradient(TComponent*, TDuvGradient& gradient)
     return ::EditGradient(nullptr, &gradient);
 }
 
+void TChartEditorFormServices::EditChart(TComponent*, TCustomChart& chart) { ::EditChart(nullptr, &chart); }
+
+void TChartEditorFormServices::ExecuteChartComponent(TComponent& component)
+{
+    if (auto* editor = dynamic_cast<TCustomChartEditor*>(&component)) editor->Execute();
+}
+
 bool TChartEditorFormServices::EmbedPenEditor(QWidget* parent, TDuvPen& pen)
 {
     TPenDialog::Embed(&pen, parent);
@@ -41,6 +50,8 @@ void InitializeChartEditorModules()
     DuvShadowEditorInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
+    DuvEditChaInitialization();
+    DuvEditInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
 }
 
@@ -48,6 +59,8 @@ void FinalizeChartEditorModules()
 {
     if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
+    DuvEditFinalization();
+    DuvEditChaFinalization();
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();
