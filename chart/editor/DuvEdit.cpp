@@ -21,18 +21,19 @@
 
 namespace {
 
-// The window a dialog of these components opens over: the modal one in front, else the
-// active one. Modal over it, the dialog stays above an opener that stays on top.
-QWidget* OpenerWindow()
+// The window a dialog of these components opens over: the one named, else the modal one in
+// front, else the active one.
+QWidget* OpenerWindow(QWidget* named)
 {
+    if (named) return named->window();
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     return QApplication::activeWindow();
 }
 
 template <class F>
-void MakeModalOver(F& form)
+void MakeModalOver(F& form, QWidget* named)
 {
-    if (QWidget* opener = OpenerWindow()) form.setParent(opener, form.windowFlags() | Qt::Dialog);
+    if (QWidget* opener = OpenerWindow(named)) form.setParent(opener, form.windowFlags() | Qt::Dialog);
 }
 
 }  // namespace
@@ -155,7 +156,7 @@ void TChartEditor::Run(TChartEditForm& form)
     }
     form.GalleryHeight = GalleryHeight;
     form.GalleryWidth = GalleryWidth;
-    MakeModalOver(form);
+    MakeModalOver(form, Opener);
     form.ShowModal();
 }
 
@@ -221,7 +222,7 @@ void TChartPreviewer::Execute()
         form->SmoothCheck()->setChecked(preview.AsBitmap());
         preview.SetPaperColor(PaperColor);
         if (OnShow) OnShow(form.get());
-        MakeModalOver(*form);
+        MakeModalOver(*form, Opener);
         form->exec();
     } catch (...) {
         try {

@@ -42,6 +42,9 @@ public:
 
     // Both receive the dialog form.
     TDialogEvent OnShow, OnClose;
+    // The window the dialog is modal over; none: the active one. Modal over its opener, the
+    // dialog stays above an opener that stays on top.
+    QWidget* Opener = nullptr;
 
 private:
     TComponentRef<TCustomChart> chart_{this};
