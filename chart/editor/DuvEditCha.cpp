@@ -222,6 +222,8 @@ const TControlTable& ChartEditFormTable()
 TChartEditForm::TChartEditForm(QWidget* owner) : TDuvEditorForm(owner)
 {
     BuildControls(ChartEditFormTable());
+    // An empty caption becomes "Editing <chart>" at show.
+    setWindowTitle(QString());
     const TBuiltForm& b = Built();
     Tree = b.Get<QTreeWidget>("Tree");
     TreeSplitter = b.Get<QFrame>("TreeSplitter");
@@ -415,12 +417,21 @@ void TChartEditForm::Wire()
     item(PopupListSeries, "&Select All", [this] { SelectAllClick(true); });
     item(PopupListSeries, "Select &None", [this] { SelectAllClick(false); });
     connect(PopupListSeries, &QMenu::aboutToShow, this, [this] { PopupListSeriesPopup(); });
-    auto grid = [this] { return popupGrid_ ? popupGrid_ : static_cast<TCustomChartGrid*>(ChartGrid1); };
-    item(PopupData, "&Edit Color...", [grid] { grid()->EditCurrentColor(); });
-    item(PopupData, "Default &Color", [grid] { grid()->SetCurrentColor(kAutomaticColor); });
-    item(PopupData, "Make &null point", [grid] { grid()->SetCurrentColor(kNullColor); });
-    item(PopupData, "&Append row", [grid] { grid()->AppendRow(); });
-    item(PopupData, "&Delete row", [grid] { grid()->DeleteRow(); });
+    // The menu's commands work also on a grid the user may not type into.
+    auto onGrid = [this](auto command) {
+        return [this, command] {
+            TCustomChartGrid* grid = popupGrid_ ? popupGrid_ : static_cast<TCustomChartGrid*>(ChartGrid1);
+            const bool readOnly = grid->ReadOnly();
+            grid->SetReadOnly(false);
+            const TScopeGuard restore([grid, readOnly] { grid->SetReadOnly(readOnly); });
+            command(grid);
+        };
+    };
+    item(PopupData, "&Edit Color...", onGrid([](TCustomChartGrid* g) { g->EditCurrentColor(); }));
+    item(PopupData, "Default &Color", onGrid([](TCustomChartGrid* g) { g->SetCurrentColor(kAutomaticColor); }));
+    item(PopupData, "Make &null point", onGrid([](TCustomChartGrid* g) { g->SetCurrentColor(kNullColor); }));
+    item(PopupData, "&Append row", onGrid([](TCustomChartGrid* g) { g->AppendRow(); }));
+    item(PopupData, "&Delete row", onGrid([](TCustomChartGrid* g) { g->DeleteRow(); }));
     item(PopupData, "&Text font...", [this] { TextFontClick(); });
     connect(ChartGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupDataPopup(ChartGrid1);
@@ -589,6 +600,7 @@ void TChartEditForm::ChooseStartPage()
 {
     const int d = DefaultTab;
     auto activateMain = [this](QWidget* sheet) {
+        if (!MainPage->isTabVisible(MainPage->indexOf(sheet))) return;
         if (MainPage->currentWidget() == sheet)
             MainPageChange();
         else
@@ -789,11 +801,14 @@ void TChartEditForm::PopupDataPopup(TCustomChartGrid* grid)
 {
     popupGrid_ = grid;
     TColor color = kNullColor;
-    const bool ofSeries = grid->CurrentColorSeries(color) != nullptr;
-    Item(PopupData, "&Edit Color...")->setVisible(ofSeries);
-    PopupData->actions()[3]->setVisible(ofSeries);
-    Item(PopupData, "Default &Color")->setVisible(ofSeries && color != kAutomaticColor);
-    Item(PopupData, "Make &null point")->setVisible(ofSeries && color != kNullColor);
+    TChartSeries* series = grid->CurrentColorSeries(color);
+    const int index = grid->Row() - grid->Model().HeaderRowCount();
+    // The point's own colour decides: the automatic one has nothing to go back to.
+    const TColor own = series ? series->StoredPointColor(index) : kNullColor;
+    Item(PopupData, "&Edit Color...")->setVisible(series);
+    PopupData->actions()[3]->setVisible(series);
+    Item(PopupData, "Default &Color")->setVisible(series && own != kAutomaticColor);
+    Item(PopupData, "Make &null point")->setVisible(series && !series->IsNullPoint(index));
 }
 
 void TChartEditForm::TextFontClick()
