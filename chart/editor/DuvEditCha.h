@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "chart/editor/DuvEditorForm.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/core/Properties.h"
 
