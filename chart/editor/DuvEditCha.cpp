@@ -32,6 +32,7 @@
 #include "chart/graphics/Graphics.h"
 #include "chart/output/DuvStore.h"
 #include "chart/output/widgets/ChartGrid.h"
+#include "chart/output/widgets/DuvCommaBar.h"
 #include "chart/output/widgets/DuvExportDlg.h"
 #include "chart/output/widgets/DuvNavigator.h"
 #include "chart/output/widgets/DuvPrevi.h"
@@ -290,8 +291,11 @@ TChartEditForm::TChartEditForm(QWidget* owner) : TDuvEditorForm(owner)
         button->setAutoRaise(true);
     }
     SBCopyData->setAutoRaise(true);
-    QImage copyGlyph;
-    if (LoadBitmapFromModules(copyGlyph, "DuvCopy", "")) SBCopyData->setIcon(QPixmap::fromImage(copyGlyph));
+    // The toolbar's copy picture, else its name.
+    if (const QIcon glyph = CommanderGlyph("DuvCopy"); !glyph.isNull())
+        SBCopyData->setIcon(glyph);
+    else
+        SBCopyData->setText(QStringLiteral("Copy"));
     QFont bold = SBGridVisuals->font();
     bold.setBold(true);
     SBGridVisuals->setFont(bold);
@@ -769,6 +773,13 @@ bool TChartEditForm::eventFilter(QObject* watched, QEvent* event)
     return TDuvEditorForm::eventFilter(watched, event);
 }
 
+void TChartEditForm::resizeEvent(QResizeEvent* event)
+{
+    TDuvEditorForm::resizeEvent(event);
+    // The pages and the bottom strip keep their distances to the window's edges.
+    const_cast<TBuiltForm&>(Built()).Replace(ChartEditFormTable().DesignClient);
+}
+
 void TChartEditForm::GridButtonClick(QToolButton* button)
 {
     const bool down = button->isChecked();
@@ -860,6 +871,11 @@ void PutInSheet(QWidget* dialog, QWidget* sheet)
     dialog->setParent(sheet, Qt::Widget);
     box->addWidget(dialog);
     dialog->show();
+    // The editor grows to the dialog's least size rather than squeezing its controls together.
+    const QSize want = dialog->minimumSizeHint();
+    const QSize grow(std::max(0, want.width() - sheet->width()), std::max(0, want.height() - sheet->height()));
+    if (QWidget* window = sheet->window(); window != sheet && (grow.width() > 0 || grow.height() > 0))
+        window->resize(window->size() + grow);
 }
 }  // namespace
 

@@ -238,6 +238,7 @@ public:
 protected:
     bool FormCloseQuery() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildMenus();

@@ -106,6 +106,22 @@ TEST_F(EditForm, TheSheetsComeInTheirOrder)
     EXPECT_EQ(TabShown(form->MainPage, form->TabAnimations), GetAnimationToolClassList().Count() > 0);
 }
 
+// The pages stretch with the window, the bottom strip keeps to its bottom; the print page's
+// dialog, less small than the pages, makes the window grow rather than squeezing its controls.
+TEST_F(EditForm, ThePagesFollowTheWindowsSize)
+{
+    AddLine("One");
+    auto form = Open();
+    const QSize before = form->size();
+    form->resize(before + QSize(100, 80));
+    EXPECT_EQ(form->MainPage->size(), QSize(before.width() + 100, before.height() + 80 - 34));
+    EXPECT_EQ(form->PanBottom->geometry().bottom(), form->height() - 1);
+    form->MainPage->setCurrentWidget(form->TabPrint);
+    const QSize least = form->PreviewForm()->minimumSizeHint();
+    EXPECT_GE(form->TabPrint->width(), least.width());
+    EXPECT_GE(form->TabPrint->height(), least.height());
+}
+
 TEST_F(EditForm, TheFormBuildsFromItsTableWithEveryControlNamed)
 {
     AddLine("One");

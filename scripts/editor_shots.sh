@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Opens an example chart in the chart editor at each start page under a virtual X server and
+# saves two pictures per page into the folder given (default: build-test/editor-shots): the
+# editor's own picture and the whole screen. A person looks at them. Without Xvfb this fails.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$QB_ROOT"
+
+build="${QB_TEST_BUILD_DIR:-$QB_ROOT/build-test}"
+out="${1:-$build/editor-shots}"
+command -v Xvfb >/dev/null || { echo "Xvfb is missing: scripts/test.sh installs it (package xvfb)" >&2; exit 1; }
+command -v import >/dev/null || { echo "import is missing: scripts/test.sh installs it (package imagemagick)" >&2; exit 1; }
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$QB_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_SANITIZE=ON -DQB_WERROR=ON >/dev/null
+fi
+cmake --build "$build" --target editor_shots -j "$(qb_jobs)"
+
+# A display number nobody uses.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+[ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+
+rm -rf "$out"
+mkdir -p "$out"
+# The desktop libraries behind the X connection (D-Bus) keep memory to the end: not ours to judge here.
+ASAN_OPTIONS=detect_leaks=0 QUELLBROOK_CONFIG_DIR="$(mktemp -d)" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/editor-shots/editor_shots" "$out"
+count=$(find "$out" -name '*.png' | wc -l)
+echo "editor shots: $count pictures in $out"
+[ "$count" -gt 0 ]
