@@ -49,6 +49,21 @@ struct TEventLog {
         if (OnShown) OnShown(form);
     }
     void Closed(QWidget* form) { Events.push_back(std::string("close ") + (form->isVisible() ? "visible" : "hidden")); }
+    // Hears the component's show and close; with fail, the show handler throws after noting the form.
+    QPointer<QWidget> Form;
+    void Watch(TCustomChartEditor& component, bool fail)
+    {
+        component.OnShow = {this, &TEventLog::Shown};
+        component.OnClose = {this, &TEventLog::Closed};
+        if (!fail) {
+            OnShown = nullptr;
+            return;
+        }
+        OnShown = [this](QWidget* shown) {
+            Form = shown;
+            throw std::runtime_error("the handler failed");
+        };
+    }
     void Ordered(TObject* sender, TCustomChartSeries* a, TCustomChartSeries* b)
     {
         Events.push_back(std::string("order ") + (dynamic_cast<TChartListBox*>(sender) ? "list " : "? ") + a->Name() +
@@ -149,16 +164,10 @@ TEST_F(Components, AFailureInsideTheDialogStillClosesAndFreesTheForm)
     TChartEditor editor;
     editor.SetChart(chart);
     TEventLog log;
-    QPointer<QWidget> form;
-    log.OnShown = [&](QWidget* shown) {
-        form = shown;
-        throw std::runtime_error("the handler failed");
-    };
-    editor.OnShow = {&log, &TEventLog::Shown};
-    editor.OnClose = {&log, &TEventLog::Closed};
+    log.Watch(editor, true);
     EXPECT_THROW(editor.Execute(), std::runtime_error);
     EXPECT_EQ(log.Events, (std::vector<std::string>{"show hidden", "close hidden"}));
-    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(log.Form.isNull());
     EXPECT_EQ(editor.Form(), nullptr);
 }
 
@@ -434,13 +443,7 @@ TEST_F(Components, APreviewFailureStillClosesAndFreesTheForm)
     TChartPreviewer previewer;
     previewer.SetChart(chart);
     TEventLog log;
-    QPointer<QWidget> form;
-    log.OnShown = [&](QWidget* shown) {
-        form = shown;
-        throw std::runtime_error("the handler failed");
-    };
-    previewer.OnShow = {&log, &TEventLog::Shown};
-    previewer.OnClose = {&log, &TEventLog::Closed};
+    log.Watch(previewer, true);
     const int before = window.Repaints;
     TDuvMouseEvent event(TMouseEventKind::Down, mbLeft, {}, 10, 10);
     {
@@ -448,12 +451,12 @@ TEST_F(Components, APreviewFailureStillClosesAndFreesTheForm)
         EXPECT_THROW(previewer.Execute(), std::runtime_error);
     }
     EXPECT_EQ(log.Events, (std::vector<std::string>{"show hidden", "close hidden"}));
-    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(log.Form.isNull());
     EXPECT_EQ(previewer.PreviewForm(), nullptr);
     EXPECT_GT(window.Repaints, before) << "the chart is repainted";
     EXPECT_EQ(event.Reply, TEventReply::PassOn) << "no cancel after a failure";
 
-    log.OnShown = nullptr;
+    log.Watch(previewer, false);
     log.Events.clear();
     {
         TPanelMouseScope scope(*chart, event);
