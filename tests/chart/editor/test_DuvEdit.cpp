@@ -16,6 +16,7 @@
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/support_TestSeries.h"
 #include "chart/output/widgets/DuvPrevi.h"
@@ -496,4 +497,35 @@ TEST_F(Components, ThePanelCarriesTheEditorWithoutCloseButtonOrMemory)
     chart = nullptr;
     EXPECT_EQ(panel.Chart(), nullptr);
     EXPECT_EQ(form->Chart(), nullptr);
+}
+
+// The editor library's services: the toolbar's Edit reaches the editor, and a toolbar linked to
+// an editor or previewer component runs that component.
+TEST_F(Components, TheServicesOpenTheEditorAndRunLinkedComponents)
+{
+    AddLine("One");
+    TChartEditorServices& services = ChartEditorServices();
+    EXPECT_TRUE(services.CanEditChart());
+    TChartEditor editor;
+    editor.SetChart(chart);
+    TChartPreviewer previewer;
+    previewer.SetChart(chart);
+    for (TCustomChartEditor* component : std::initializer_list<TCustomChartEditor*>{&editor, &previewer}) {
+        SCOPED_TRACE(component->ClassType().Name());
+        TEventLog log;
+        log.Watch(*component, false);
+        LookThenClose([](QWidget*) {});
+        services.ExecuteChartComponent(*component);
+        EXPECT_EQ(log.Events, (std::vector<std::string>{"show hidden", "close hidden"}));
+    }
+    TCustomChart* opened = nullptr;
+    int startPage = -2;
+    LookThenClose([&](QWidget* w) {
+        auto* form = dynamic_cast<TChartEditForm*>(w);
+        opened = form->Chart();
+        startPage = form->DefaultTab;
+    });
+    services.EditChart(nullptr, *chart);
+    EXPECT_EQ(opened, chart);
+    EXPECT_EQ(startPage, cetMain);
 }
