@@ -44,6 +44,8 @@ QB_PACKAGES=(
   xdg-utils
   # the sound service plays through libpulse-simple; its test records a null sink's monitor
   libpulse-dev pulseaudio pulseaudio-utils
+  # the virtual X server scripts/editor_shots.sh shows the chart editor on
+  xvfb
 )
 
 qb_missing_packages() {

@@ -1,14 +1,41 @@
-#!/bin/bash
-# Pictures of every tab of the format dialogs (pen, gradient, shadow, pattern, picture filters,
-# filter gallery, back image) and of the hatch, texture and filter galleries, taken on a real
-# X desktop of 1366 x 768 (Xvfb), for a person to look at.
-#   scripts/editor_shots.sh [folder]   (default: build-test/editor-shots; uses build-test)
+#!/usr/bin/env bash
+# Opens an example chart in the chart editor at each start page under a virtual X desktop of
+# 1366 x 768 and saves two pictures per page into the folder given (default:
+# build-test/editor-shots): the editor's own picture and the whole screen; then pictures of every
+# tab of the format dialogs and of their galleries into its folder "format". A person looks at
+# them. Without Xvfb this fails.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${1:-$root/build-test/editor-shots}"
-tests="$root/build-test/tests/chart_editor_tests"
-[ -x "$tests" ] || cmake --build "$root/build-test" --target chart_editor_tests
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$QB_ROOT"
+
+build="${QB_TEST_BUILD_DIR:-$QB_ROOT/build-test}"
+out="${1:-$build/editor-shots}"
+command -v Xvfb >/dev/null || { echo "Xvfb is missing: scripts/test.sh installs it (package xvfb)" >&2; exit 1; }
+command -v import >/dev/null || { echo "import is missing: scripts/test.sh installs it (package imagemagick)" >&2; exit 1; }
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$QB_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_SANITIZE=ON -DQB_WERROR=ON >/dev/null
+fi
+cmake --build "$build" --target editor_shots chart_editor_tests -j "$(qb_jobs)"
+
+# A display number nobody uses.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+[ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+
+rm -rf "$out"
 mkdir -p "$out"
-QB_EDITOR_SHOTS="$out" xvfb-run -a -s "-screen 0 1366x768x24" \
-  "$tests" --gtest_filter='FormatDialogWindows.*'
-echo "pictures in $out"
+# The desktop libraries behind the X connection (D-Bus) keep memory to the end: not ours to judge here.
+ASAN_OPTIONS=detect_leaks=0 QUELLBROOK_CONFIG_DIR="$(mktemp -d)" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/editor-shots/editor_shots" "$out"
+mkdir -p "$out/format"
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/format" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_editor_tests" --gtest_filter='FormatDialogWindows.*' >/dev/null
+count=$(find "$out" -name '*.png' | wc -l)
+echo "editor shots: $count pictures in $out"
+[ "$count" -gt 0 ]

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "chart/engine/ChartEditorServices.h"
+#include "chart/editor/DuvEdit.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/BmpCodec.h"
@@ -400,8 +400,8 @@ void TFormChartProp::BuildSeriesList()
     btnDown = form_.Get<QPushButton>("btnDown");
     btnDelAll = form_.Get<QPushButton>("btnDelAll");
     BtnEditor = form_.Get<QPushButton>("BtnEditor");
-    // Off while no chart editor is installed.
-    BtnEditor->setEnabled(ChartEditorServices().CanEditChart());
+    chartEditor_ = std::make_unique<TChartEditor>();
+    chartEditor_->Opener = this;
     BtnClose = form_.Get<QPushButton>("BtnClose");
 }
 
@@ -832,9 +832,9 @@ void TFormChartProp::MoveSelected(int step)
 void TFormChartProp::BtnEditorClick()
 {
     TCustomChart* chart = chart_.Get();
-    TChartEditorServices& services = ChartEditorServices();
-    if (!chart || !services.CanEditChart()) return;
-    services.EditChart(nullptr, *chart);
+    if (!chart) return;
+    chartEditor_->SetChart(chart);
+    chartEditor_->Execute();
     // The editor may have changed anything this dialog shows.
     if (chart_.Get()) FormActivate();
 }

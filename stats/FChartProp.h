@@ -4,6 +4,7 @@
 // files, and the chart's series with every command for one series. Every control writes to the
 // chart at once. One window per process; it never owns the chart it edits.
 #include <QWidget>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -61,6 +62,8 @@ void HistogramQuantiles(std::span<const double> xs, std::span<const double> weig
 // The warning for a series whose weights do not add up to more than 0.
 extern const char* const ZeroWeightTotalText;
 
+class TChartEditor;
+
 class TFormChartProp : public QWidget {
     Q_OBJECT
 public:
@@ -71,6 +74,8 @@ public:
 
     TCustomChart* Chart() const { return chart_.Get(); }
     void SetChart(TCustomChart* chart) { chart_.Set(chart); }
+    // The editor component the Editor button runs on the dialog's chart.
+    TChartEditor* ChartEditor1() const { return chartEditor_.get(); }
 
     QPlainTextEdit* MemoTitle;
     QCheckBox* CB_TitleVisible;
@@ -200,6 +205,7 @@ private:
     std::string SeriesCaption(const char* kind) const;
 
     TComponentRef<TCustomChart> chart_;
+    std::unique_ptr<TChartEditor> chartEditor_;
     bool popupAttached_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvEdit.h"
+#include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
@@ -33,6 +35,13 @@ bool TChartEditorFormServices::EditPictureFilters(QWidget* owner, const QImage& 
     return ::EditPictureFilters(owner, &picture, &filters);
 }
 
+void TChartEditorFormServices::EditChart(TComponent*, TCustomChart& chart) { ::EditChart(nullptr, &chart); }
+
+void TChartEditorFormServices::ExecuteChartComponent(TComponent& component)
+{
+    if (auto* editor = dynamic_cast<TCustomChartEditor*>(&component)) editor->Execute();
+}
+
 bool TChartEditorFormServices::EmbedPenEditor(QWidget* parent, TDuvPen& pen)
 {
     TPenDialog::Embed(&pen, parent);
@@ -54,6 +63,8 @@ void InitializeChartEditorModules()
     DuvBackImageInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
+    DuvEditChaInitialization();
+    DuvEditInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
 }
 
@@ -61,6 +72,8 @@ void FinalizeChartEditorModules()
 {
     if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
+    DuvEditFinalization();
+    DuvEditChaFinalization();
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();

@@ -6,11 +6,15 @@
 // each other.
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 
-// The services the editor adds to the output ones: the gradient editor for a panel that is no
-// chart, the pen dialog embedded in the print preview, the picture filter editor of the bitmap
-// export. Installed at start-up.
+// The services the editor adds to the output ones: the chart editor, the gradient editor for a
+// panel that is no chart, the pen dialog embedded in the print preview, the picture filter editor
+// of the bitmap export. Installed at start-up.
 class TChartEditorFormServices : public TChartOutputServices {
 public:
+    bool CanEditChart() const override { return true; }
+    void EditChart(TComponent* owner, TCustomChart& chart) override;
+    // A chart editor or previewer component runs its Execute.
+    void ExecuteChartComponent(TComponent& component) override;
     bool CanEditGradient() const override { return true; }
     bool EditGradient(TComponent* owner, TDuvGradient& gradient) override;
     bool EmbedPenEditor(QWidget* parent, TDuvPen& pen) override;

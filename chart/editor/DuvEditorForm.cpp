@@ -106,7 +106,7 @@ void TDuvEditorForm::FormShow()
 {
     if (RestoresOnCancel) backup_.Take(tag_);
     LoadUnderFlag();
-    TranslateControl(this);
+    TranslateControlWith(this, TranslationExclusions());
 }
 
 void TDuvEditorForm::showEvent(QShowEvent* event)

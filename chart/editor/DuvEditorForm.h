@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/ComponentRef.h"
 #include "platform/ui/Controls.h"
@@ -76,6 +77,8 @@ public:
     // of Tag is taken at each show and assigned back when the user cancels.
     bool RestoresOnCancel = false;
     const TEditorBackup& Backup() const { return backup_; }
+    // The controls a translation of the form leaves alone (texts the user typed, lists of names).
+    virtual std::vector<QWidget*> TranslationExclusions() const { return {}; }
     // Runs when the form goes, before anything of it is freed.
     std::function<void(TDuvEditorForm*)> OnDestroy;
 

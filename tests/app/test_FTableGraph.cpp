@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,9 @@
 #include "app/FInfo.h"
 #include "app/FTable.h"
 #include "app/ULng.h"
+#include "chart/editor/ChartEditorModules.h"
+#include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvLisB.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -51,6 +55,7 @@ void StartChartModules()
         InitializeChartSeriesModules();
         InitializeChartOutputModules();
         InitializeChartOutputWidgetModules();
+        InitializeChartEditorModules();
         return true;
     }();
     (void)started;
@@ -261,15 +266,50 @@ TEST_F(FormTableGraphTest, ChartHasTheFormsLookAndItsToolbar)
     EXPECT_EQ(chart.Foot()->Font()->Color(), clBlue);
     EXPECT_EQ(chart.Legend()->GetShadow()->Transparency(), 0);
 
-    // The toolbar works on this chart; Edit waits for the chart editor.
+    // The toolbar works on this chart, Edit included.
     TDuvCommander& commander = window_->DuvCommander->Commander();
     EXPECT_EQ(commander.Panel(), &chart);
     EXPECT_EQ(window_->DuvCommander->height(), 33);
-    for (int code : {dcNormal, dcRotate, dcPrint, dcCopy, dcSave}) EXPECT_TRUE(ToolbarButton(code)->isEnabled()) << code;
-    EXPECT_FALSE(ToolbarButton(dcEdit)->isEnabled());
+    for (int code : {dcNormal, dcRotate, dcPrint, dcCopy, dcSave, dcEdit})
+        EXPECT_TRUE(ToolbarButton(code)->isEnabled()) << code;
     chart.SetView3D(true);  // the toolbar enables its buttons again on a 3D change
-    EXPECT_FALSE(ToolbarButton(dcEdit)->isEnabled());
+    EXPECT_TRUE(ToolbarButton(dcEdit)->isEnabled());
     EXPECT_EQ(&window_->DBChartHost->Panel(), &chart);
+}
+
+// The toolbar's Edit opens the chart editor on the window's chart at its series list; what the
+// editor changed in the 3D view shows on the toolbar's 3D button once it closes.
+TEST_F(FormTableGraphTest, TheToolbarEditButtonOpensTheEditorAtTheSeriesList)
+{
+    TDBChart& chart = *window_->DBChart;
+    Choose("ID", "SIZE");
+    window_->BtnAddLine->click();
+    ASSERT_EQ(chart.CountSeries(), 1);
+    const bool before = chart.View3D();
+    struct Seen {
+        bool opened = false;
+        TCustomChart* chart = nullptr;
+        QWidget* main = nullptr;
+        QWidget* sub = nullptr;
+        int rows = -1;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<TChartEditForm*>(QApplication::activeModalWidget());
+        if (!form) return;
+        seen = {true, form->Chart(), form->MainPage->currentWidget() == form->TabChart ? form->TabChart : nullptr,
+                form->SubPage->currentWidget() == form->TabSeriesList ? form->TabSeriesList : nullptr,
+                form->LBSeries->count()};
+        chart.SetView3D(!before);
+        form->BClose->click();
+    });
+    dynamic_cast<QAbstractButton*>(ToolbarButton(dcEdit))->click();
+    ASSERT_TRUE(seen.opened) << "the editor opened modally";
+    EXPECT_EQ(seen.chart, &chart);
+    EXPECT_NE(seen.main, nullptr) << "the Chart sheet";
+    EXPECT_NE(seen.sub, nullptr) << "at the series list";
+    EXPECT_EQ(seen.rows, 1);
+    EXPECT_EQ(chart.View3D(), !before);
+    EXPECT_EQ(dynamic_cast<QAbstractButton*>(ToolbarButton(dc3D))->isChecked(), chart.View3D());
 }
 
 TEST_F(FormTableGraphTest, AddLineAndPointsDrawTheRecordsAsDbfreadReadsThem)

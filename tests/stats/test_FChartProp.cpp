@@ -15,10 +15,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <functional>
 
 #include "chart/engine/ChartLegend.h"
-#include "chart/engine/support_EditorServices.h"
+#include "chart/editor/DuvEdit.h"
+#include "chart/editor/DuvLisB.h"
+#include "chart/editor/support_EditorTest.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/ArrowCha.h"
 #include "chart/series/BubbleCh.h"
@@ -38,6 +41,7 @@
 #include "stats/FGraph.h"
 #include "stats/FMemoDlg.h"
 #include "stats/UChartProp.h"
+#include "support/WindowChecks.h"
 #include "support_ChartProp.h"
 #include "support/FileLimits.h"
 #include "support/TestSupport.h"
@@ -111,33 +115,39 @@ TEST_F(ChartProp, ActivationShowsTheChartsSettings)
     EXPECT_EQ(form->EditLegTitle->text(), "") << "a hidden legend shows no title";
     EXPECT_TRUE(form->isWindow());
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(form->BtnEditor->isEnabled());
+    EXPECT_TRUE(form->BtnEditor->isEnabled());
 }
 
-// Without a chart editor the Editor button is off and a click does nothing; an installed editor
-// is what the button opens, on the dialog's chart, and the dialog then shows what it changed.
-TEST_F(ChartProp, TheEditorButtonOpensTheInstalledEditorOnly)
+// The Editor button runs the dialog's own editor component on its chart: the editor opens modal
+// over the dialog, so it stays above that stay-on-top window, and the dialog then shows what the
+// editor changed.
+TEST_F(ChartProp, TheEditorButtonOpensTheEditorOnTheDialogsChart)
 {
+    editortest::StartEditorModules();
+    Add<TLineSeries>("Heights", {{1, 2}, {2, 3}});
     form->FormActivate();
-    EXPECT_FALSE(form->BtnEditor->isEnabled());
-    form->BtnEditorClick();
-    EXPECT_TRUE(ui.Log().empty());
-
-    std::vector<TCustomChart*> edited;
-    TTestEditorServices editor;
-    editor.Edit = [&](TComponent*, TCustomChart& c) {
-        edited.push_back(&c);
-        c.Legend()->SetVisible(false);
-    };
-    TScopedChartEditorServices installed(editor);
-    delete FormChartProp;  // built anew, now with the editor installed
-    ShowChartProperties(&chart);
-    form = FormChartProp;
     ASSERT_TRUE(form->BtnEditor->isEnabled());
     EXPECT_TRUE(form->CB_Legend->isChecked());
+    struct Seen {
+        bool opened = false;
+        TCustomChart* chart = nullptr;
+        int rows = -1;
+        std::vector<std::string> stacking;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* editor = dynamic_cast<TChartEditForm*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        seen = {true, editor->Chart(), editor->LBSeries->count(), qbtest::StackingFaults(editor, form)};
+        chart.Legend()->SetVisible(false);
+        editor->BClose->click();
+    });
     form->BtnEditor->click();
-    EXPECT_EQ(edited, std::vector<TCustomChart*>{&chart});
+    ASSERT_TRUE(seen.opened) << "the editor opened modally";
+    EXPECT_EQ(seen.chart, &chart);
+    EXPECT_EQ(seen.rows, 1);
+    EXPECT_TRUE(seen.stacking.empty()) << seen.stacking.front();
     EXPECT_FALSE(form->CB_Legend->isChecked()) << "the dialog shows what the editor changed";
+    EXPECT_EQ(form->ChartEditor1()->Form(), nullptr) << "the editor form goes when it closes";
     EXPECT_TRUE(ui.Log().empty());
 }
 

@@ -1,0 +1,111 @@
+// Opens an example chart in the chart editor at each start page and saves what the screen
+// shows: the editor's own picture and the whole screen (ImageMagick's import). A person looks at
+// them; scripts/editor_shots.sh runs this under a virtual X server. Later pages add their start
+// pages to the list below.
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "chart/editor/ChartEditorModules.h"
+#include "chart/editor/DuvEdit.h"
+#include "chart/engine/ChartEngineModules.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/graphics/ChartGraphicsModules.h"
+#include "chart/output/ChartOutputModules.h"
+#include "chart/output/widgets/ChartOutputWidgetModules.h"
+#include "chart/series/ChartSeriesModules.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
+
+namespace {
+
+// The example: the heights of a survey's plots as bars, their mean as a line.
+TChart* ExampleChart(TComponent& owner)
+{
+    auto* chart = new TChart(&owner);
+    chart->SetName("ExampleChart");
+    chart->SetBounds(0, 0, 500, 320);
+    chart->Title()->Lines().SetText("Survey heights");
+    auto* bars = new TBarSeries(&owner);
+    bars->SetName("Heights");
+    bars->SetTitle("Heights");
+    bars->SetParentChart(chart);
+    auto* mean = new TLineSeries(&owner);
+    mean->SetName("Mean");
+    mean->SetTitle("Mean");
+    mean->SetParentChart(chart);
+    const double heights[] = {12.5, 14.0, 9.5, 16.25, 11.0, 13.5};
+    for (int i = 0; i < 6; ++i) {
+        bars->AddPointXY(i, heights[i], "Plot " + std::to_string(i + 1));
+        mean->AddPointXY(i, 12.79);
+    }
+    return chart;
+}
+
+bool Shoot(TChartEditor& editor, const QString& folder, const QString& name)
+{
+    bool saved = false;
+    QTimer::singleShot(300, [&] {
+        auto* form = dynamic_cast<TChartEditForm*>(QApplication::activeModalWidget());
+        if (!form) return;
+        QApplication::processEvents();
+        const bool grabbed = form->grab().save(folder + "/" + name + "-form.png");
+        const int screen = QProcess::execute("import", {"-window", "root", folder + "/" + name + "-screen.png"});
+        saved = grabbed && screen == 0;
+        form->BClose->click();
+    });
+    editor.Execute();
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: editor_shots <folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    InitializeChartGraphicsModules();
+    InitializeChartEngineModules();
+    InitializeChartSeriesModules();
+    InitializeChartOutputModules();
+    InitializeChartOutputWidgetModules();
+    InitializeChartEditorModules();
+    int failures = 0;
+    {
+        TComponent owner(nullptr);
+        TChart* chart = ExampleChart(owner);
+        const struct {
+            TChartEditorTab tab;
+            const char* name;
+        } pages[] = {
+            {cetMain, "series-list"}, {cetGeneral, "general"}, {cetAxis, "axis"},       {cetTitles, "titles"},
+            {cetLegend, "legend"},    {cetPanel, "panel"},     {cetPaging, "paging"},   {cetWalls, "walls"},
+            {cet3D, "3d"},            {cetSeriesData, "data"}, {cetExport, "export"},   {cetPrintPreview, "print"},
+        };
+        for (const auto& page : pages) {
+            TChartEditor editor;
+            editor.SetChart(chart);
+            editor.DefaultTab = page.tab;
+            if (!Shoot(editor, folder, page.name)) {
+                std::fprintf(stderr, "no shot of the %s page\n", page.name);
+                ++failures;
+            }
+        }
+    }
+    FinalizeChartEditorModules();
+    FinalizeChartOutputWidgetModules();
+    FinalizeChartOutputModules();
+    FinalizeChartSeriesModules();
+    FinalizeChartEngineModules();
+    FinalizeChartGraphicsModules();
+    return failures == 0 ? 0 : 1;
+}
