@@ -949,6 +949,12 @@ void TCustomPolarSeries::AssignFormat(const TCustomChartSeries* source)
     TCustomCircledSeries::AssignFormat(source);
 }
 
+void TCustomPolarSeries::ReadState(TReader& reader)
+{
+    Brush().SetStyle(bsSolid);
+    TCustomCircledSeries::ReadState(reader);
+}
+
 void TCustomPolarSeries::SetParentChart(TCustomAxisPanel* value)
 {
     TCustomCircledSeries::SetParentChart(value);

@@ -221,6 +221,9 @@ public:
     void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void SetParentChart(TCustomAxisPanel* value) override;
+    // A file leaves out a solid brush, the class library's default: read so, not as the clear
+    // brush a new series starts with.
+    void ReadState(TReader& reader) override;
     void GetHorizMargins(int& left, int& right) override;
     void GetVertMargins(int& top, int& bottom) override;
     void FireBeforeDrawValues() override;
