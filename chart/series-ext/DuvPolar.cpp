@@ -831,7 +831,8 @@ void TCustomPolarSeries::DrawPolarSegment(int index, int x, int y)
     }
     if (p.X != previous_.X || p.Y != previous_.Y) {
         FillSector(index, previous_, p);
-        canvas.MoveTo3D(previous_.X, previous_.Y, StartZ);
+        // A filled sector moved the pen.
+        if (Brush().Style() != bsClear) canvas.MoveTo3D(previous_.X, previous_.Y, StartZ);
         canvas.LineTo3D(x, y, StartZ);
     }
     if (index == lastShown_) {

@@ -834,6 +834,25 @@ TEST_F(PolarTest, RadarRingsAreFilledByTrianglesWithABrush)
     EXPECT_EQ(filled, 4);
 }
 
+TEST_F(PolarTest, RadarOfAMillionPointsDrawsWithoutASpokeForEach)
+{
+    auto* radar = Add<TRadarSeries>("R");
+    radar->Pointer().SetVisible(false);
+    radar->SetDrawStyle(dsAll);
+    radar->SetCircleLabels(true);
+    std::vector<double> values(1000000);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i % 97);
+    radar->AddValueArray(values);
+    chart.Draw();
+    EXPECT_EQ(radar->RadarSides, 1000000);
+    EXPECT_TRUE(radar->Layout().Spokes.empty());
+    EXPECT_TRUE(radar->Layout().Labels.empty());
+    // Rings of that many corners are drawn round.
+    const auto texts = Texts(SeriesCalls(chart, "R"));
+    EXPECT_GT(Count(texts, "EllipseWithZ"), 0);
+    EXPECT_EQ(Count(texts, "Polyline"), 1);
+}
+
 TEST_F(PolarTest, RadarWithoutPointsKeepsCircles)
 {
     auto* radar = Add<TRadarSeries>("R");
