@@ -22,16 +22,8 @@ constexpr double kFullCircle = 360 - 1e-12;
 // ring drawn round) instead of spending minutes on it.
 constexpr double kMostGridSteps = 10000;
 constexpr int kMostRingCorners = 3600;
-// Pixels beyond this are off any device; keeps hostile values out of integer overflow.
-constexpr double kFarPixels = 1 << 24;
 
 double Radians(double degrees) { return degrees * kPi / 180; }
-
-int PixelOf(double value)
-{
-    if (!std::isfinite(value)) return 0;
-    return static_cast<int>(Rnd(std::clamp(value, -kFarPixels, kFarPixels)));
-}
 
 TRect Inflated(const TRect& r, int n) { return {r.Left - n, r.Top - n, r.Right + n, r.Bottom + n}; }
 
@@ -231,6 +223,19 @@ void TCustomCircledSeries::DrawAllPoints()
     if (!pointerBehind_) DrawMarkers();
 }
 
+void TCustomCircledSeries::SetCircledGalleryView()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    chart->SetChart3DPercent(5);
+    chart->RightAxis()->Labels().SetVisible(false);
+    chart->TopAxis()->Labels().SetVisible(false);
+    TView3DOptions& view = chart->View3DOptions();
+    view.SetOrthogonal(false);
+    view.SetElevation(360);
+    view.SetZoom(90);
+}
+
 void TCustomCircledSeries::PaintCircledLegendSymbol(int index, const TRect& rect)
 {
     TCustomAxisPanel* chart = ParentChart();
@@ -386,7 +391,7 @@ TPoint TCustomPolarSeries::AxisPolarToScreen(double radiusPixels, const TChartAx
         pixels = r * radiusPixels / d;
     }
     if (!std::isfinite(pixels)) return centre;
-    const double rounded = PixelOf(pixels);
+    const double rounded = RoundPixel(pixels);
     double radians = Radians(angle);
     if (angleLabels_->ClockWise()) radians = -radians;
     if (!std::isfinite(radians)) return centre;
@@ -404,7 +409,7 @@ int TCustomPolarSeries::GetPointScreenY(int index) { return PolarToScreen(InnerY
 
 // ---------------------------------------------------------------- class membership
 
-bool TCustomPolarSeries::IsFirstOfClass() const
+bool TCustomCircledSeries::IsFirstOfClass() const
 {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return true;
@@ -585,8 +590,8 @@ TPolarLabelPlace TCustomPolarSeries::PlaceAngleLabel(double angle, int index)
     if (angleLabels_->Rotated()) {
         const bool leftHalf = b > 90 && b < 270;
         const double shift = (leftHalf ? 0.5 : -0.5) * fontHeight;
-        place.Anchor.X += PixelOf(std::cos(Radians(b)) * shift);
-        place.Anchor.Y -= PixelOf(std::sin(Radians(b)) * shift);
+        place.Anchor.X += RoundPixel(std::cos(Radians(b)) * shift);
+        place.Anchor.Y -= RoundPixel(std::sin(Radians(b)) * shift);
         place.Align = leftHalf ? TA_RIGHT : TA_LEFT;
         place.TextAngle = leftHalf ? b + 180 : b;
         place.Rotated = true;
@@ -674,7 +679,7 @@ void TCustomPolarSeries::CalcRadiusRings()
     double value = axis->Labels().RoundFirst() ? std::trunc(hi / v) * v : hi;
     auto ring = [&](double at) {
         const double share = (at - lo) / (hi - lo);
-        layout_.Rings.push_back({at, PixelOf(InnerXRadius * share), PixelOf(InnerYRadius * share)});
+        layout_.Rings.push_back({at, RoundPixel(InnerXRadius * share), RoundPixel(InnerYRadius * share)});
     };
     // The step count is bounded as above; the guard also stops a step lost in the rounding of
     // large values.
@@ -991,16 +996,9 @@ void TCustomPolarSeries::SetGalleryLook()
 {
     TCustomCircledSeries::SetGalleryLook();
     SetCircled(true);
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart) return;
+    if (!ParentChart()) return;
     if (TChartAxis* axis = AngleAxis()) axis->SetIncrement(90);
-    chart->SetChart3DPercent(5);
-    chart->RightAxis()->Labels().SetVisible(false);
-    chart->TopAxis()->Labels().SetVisible(false);
-    TView3DOptions& view = chart->View3DOptions();
-    view.SetOrthogonal(false);
-    view.SetElevation(360);
-    view.SetZoom(90);
+    SetCircledGalleryView();
 }
 
 void TCustomPolarSeries::AddRandomSamples(int count, bool)

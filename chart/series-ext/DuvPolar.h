@@ -20,6 +20,7 @@
 #include "chart/graphics/DuvPen.h"
 #include "chart/series/RuRazaziPointer.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesCircled.h"
 #include "chart/series/SeriesPointDrag.h"
 
@@ -66,6 +67,11 @@ public:
     TColor GetLegendItemColor(int index) const override { return DrawColor(index); }
 
 protected:
+    // Among the chart's active series of this class (or a descendant of it).
+    bool IsFirstOfClass() const;
+    // The gallery preview's chart: shallow, no labels on the right and top axes, seen from the
+    // front, a little smaller.
+    void SetCircledGalleryView();
     // The canvas pen for the line to point index (-1: the series itself).
     void SetLinePen(int index);
     void DrawMarkers();
@@ -243,8 +249,6 @@ public:
 protected:
     TChartAxis* AngleAxis() const;
     TChartAxis* RadiusAxis() const;
-    // Among the chart's active series of this class (or a descendant of it).
-    bool IsFirstOfClass() const;
     bool AnyLaterOfClass() const;
     void DrawPolarAxes();
     // The grid of the coming drawing into Layout().

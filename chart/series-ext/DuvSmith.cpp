@@ -18,14 +18,6 @@ namespace {
 // The reactances with an arc and the resistances with a circle.
 constexpr double kReactances[] = {0, 0.1, 0.3, 0.5, 0.8, 1, 1.5, 2, 3, 5, 7, 10};
 constexpr double kResistances[] = {0, 0.2, 0.5, 1, 2, 5, 10};
-constexpr double kFarPixels = 1 << 24;
-
-int PixelOf(double value)
-{
-    if (!std::isfinite(value)) return 0;
-    return static_cast<int>(Rnd(std::clamp(value, -kFarPixels, kFarPixels)));
-}
-
 bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
 }  // namespace
@@ -35,7 +27,7 @@ TPoint ImpedanceToScreen(double resistance, double reactance, const TPoint& cent
     const double g = resistance * resistance + reactance * reactance;
     const double d = 2 * resistance + g + 1;
     const double f = d == 0 ? 1 : 1 / d;
-    return {centre.X + PixelOf(rx * (g - 1) * f), centre.Y - PixelOf(ry * 2 * reactance * f)};
+    return {centre.X + RoundPixel(rx * (g - 1) * f), centre.Y - RoundPixel(ry * 2 * reactance * f)};
 }
 
 TSmithLabel PlaceReactanceLabel(const TPoint& pixel, const TPoint& centre, int fontHeight, int zeroWidth)
@@ -124,17 +116,6 @@ void TSmithSeries::SetRCirclePen(const TDuvPen* value)
 
 // ---------------------------------------------------------------- layout and grid
 
-bool TSmithSeries::IsFirstOfClass() const
-{
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart) return true;
-    for (int i = 0; i < chart->CountSeries(); ++i) {
-        TCustomChartSeries* other = chart->GetSeries(i);
-        if (other->Active() && other->ClassType().InheritsFrom(ClassType())) return other == this;
-    }
-    return true;
-}
-
 void TSmithSeries::FireBeforeDrawValues()
 {
     lineStarted_ = false;
@@ -189,7 +170,7 @@ void TSmithSeries::CalcGrid()
                 if (CLabels()) grid_.ReactanceLabels.push_back(place);
                 continue;
             }
-            const int kx = PixelOf(rx / x), ky = PixelOf(ry / x);
+            const int kx = RoundPixel(rx / x), ky = RoundPixel(ry / x);
             grid_.Arcs.push_back({{ex - kx, cy - 2 * ky, ex + kx, cy}, ImpedanceToScreen(0, x), ImpedanceToScreen(100, x)});
             grid_.Arcs.push_back({{ex - kx, cy, ex + kx, cy + 2 * ky}, ImpedanceToScreen(100, x), ImpedanceToScreen(0, -x)});
             label(0, x, FloatToStr(x) + imagSymbol_);
@@ -198,7 +179,7 @@ void TSmithSeries::CalcGrid()
     }
     if (TChartAxis* axis = HorizAxisObject(); axis && axis->Visible()) {
         for (const double r : kResistances) {
-            const int kx = PixelOf(rx / (r + 1)), ky = PixelOf(ry / (r + 1));
+            const int kx = RoundPixel(rx / (r + 1)), ky = RoundPixel(ry / (r + 1));
             grid_.Circles.push_back({ex - 2 * kx, cy - ky, ex, cy + ky});
             if (RLabels()) grid_.ResistanceLabels.push_back({{ex - 2 * kx, cy}, TA_CENTER, FloatToStr(r)});
         }
@@ -286,15 +267,7 @@ int TSmithSeries::PointAtScreen(int x, int y)
 void TSmithSeries::SetGalleryLook()
 {
     TCustomCircledSeries::SetGalleryLook();
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart) return;
-    chart->SetChart3DPercent(5);
-    chart->RightAxis()->Labels().SetVisible(false);
-    chart->TopAxis()->Labels().SetVisible(false);
-    TView3DOptions& view = chart->View3DOptions();
-    view.SetOrthogonal(false);
-    view.SetElevation(360);
-    view.SetZoom(90);
+    SetCircledGalleryView();
 }
 
 void TSmithSeries::AddRandomSamples(int count, bool)

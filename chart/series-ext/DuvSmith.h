@@ -87,7 +87,6 @@ public:
     void AddRandomSamples(int count, bool valuesOnly) override;
 
 private:
-    bool IsFirstOfClass() const;
     void CalcGrid();
     void DrawGrid();
 

@@ -12,9 +12,15 @@
 #include "chart/editor/DuvProCo.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series-ext/DuvPolar.h"
+#include "chart/series-ext/DuvSmith.h"
+#include "chart/series-ext/support_RoundSeriesTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
 
+using roundtest::Count;
+using roundtest::HideGrid;
+using roundtest::SeriesCalls;
+using roundtest::Texts;
 using seriestest::TTestChart;
 
 namespace {
@@ -28,36 +34,6 @@ public:
                             "," + std::to_string(tension));
     }
 };
-
-int Count(const std::vector<std::string>& texts, const std::string& prefix)
-{
-    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(prefix, 0) == 0; }));
-}
-
-// The calls of one series, from its group to the end of its drawing.
-std::vector<TRecordedCall> SeriesCalls(TTestChart& chart, const std::string& name)
-{
-    std::vector<TRecordedCall> calls;
-    int depth = -1;
-    for (const TRecordedCall& call : chart.Recording().Calls) {
-        if (depth < 0) {
-            if (call.Text() == "PushTransform(\"" + name + "\")") depth = 0;
-            continue;
-        }
-        if (call.Name == "PushTransform") ++depth;
-        if (call.Name == "PopTransform" && depth-- == 0) break;
-        calls.push_back(call);
-    }
-    return calls;
-}
-
-std::vector<std::string> Texts(const std::vector<TRecordedCall>& calls, const std::string& name = {})
-{
-    std::vector<std::string> texts;
-    for (const TRecordedCall& call : calls)
-        if (name.empty() || call.Name == name) texts.push_back(call.Text());
-    return texts;
-}
 
 class PolarTest : public ::testing::Test {
 public:
@@ -491,11 +467,7 @@ public:
     TPolarSeries* Square(const std::string& name = "Polar1")
     {
         TPolarSeries* series = Plain(name);
-        chart.LeftAxis()->Grid()->SetVisible(false);
-        chart.BottomAxis()->Grid()->SetVisible(false);
-        chart.BottomAxis()->Ticks()->SetVisible(false);
-        chart.BottomAxis()->MinorTicks()->SetVisible(false);
-        chart.SetAxisVisible(false);
+        HideGrid(chart);
         for (double a : {0.0, 90.0, 180.0, 270.0}) series->AddAngleRadius(a, 100);
         return series;
     }
@@ -546,11 +518,7 @@ TEST_F(PolarSegmentsTest, NullsAndTheClosingLines)
         auto* series = seriestest::AddSeriesTo<TPolarSeries>(local);
         series->SetName("S");
         series->Pointer().SetVisible(false);
-        local.SetAxisVisible(false);
-        local.LeftAxis()->Grid()->SetVisible(false);
-        local.BottomAxis()->Grid()->SetVisible(false);
-        local.BottomAxis()->Ticks()->SetVisible(false);
-        local.BottomAxis()->MinorTicks()->SetVisible(false);
+        HideGrid(local);
         local.LeftAxis()->SetMinMax(0, 100);
         local.BottomAxis()->SetMinMax(0, 100);
         series->AddAngleRadius(0, 100);
@@ -577,11 +545,7 @@ TEST_F(PolarSegmentsTest, NullsAndTheClosingLines)
 TEST_F(PolarSegmentsTest, NoLineBackToAFirstPointOnTheCentre)
 {
     TPolarSeries* series = Plain();
-    chart.SetAxisVisible(false);
-    chart.LeftAxis()->Grid()->SetVisible(false);
-    chart.BottomAxis()->Grid()->SetVisible(false);
-    chart.BottomAxis()->Ticks()->SetVisible(false);
-    chart.BottomAxis()->MinorTicks()->SetVisible(false);
+    HideGrid(chart);
     series->AddAngleRadius(0, 0);
     series->AddAngleRadius(90, 100);
     series->SetCloseCircle(false);
@@ -895,11 +859,7 @@ TEST_F(PolarTest, PolarBarsRunFromTheCentre)
     bars->Pointer().SetVisible(false);
     chart.LeftAxis()->SetMinMax(0, 100);
     chart.BottomAxis()->SetMinMax(0, 100);
-    chart.SetAxisVisible(false);
-    chart.LeftAxis()->Grid()->SetVisible(false);
-    chart.BottomAxis()->Grid()->SetVisible(false);
-    chart.BottomAxis()->Ticks()->SetVisible(false);
-    chart.BottomAxis()->MinorTicks()->SetVisible(false);
+    HideGrid(chart);
     bars->Brush().SetStyle(bsSolid);
     bars->AddAngleRadius(0, 50);
     bars->AddAngleRadius(90, 100);
@@ -934,6 +894,35 @@ TEST_F(PolarTest, GalleryListsTheSeriesOnTheExtendedPage)
         EXPECT_EQ(type->Description, c.Caption);
         EXPECT_EQ(type->GalleryPage, &DuvMsgGalleryExtended);
         EXPECT_EQ(type->NumGallerySeries, 2);
+    }
+}
+
+TEST_F(PolarTest, GalleryPreviewsFillAndDrawEachSeries)
+{
+    const struct {
+        const TClassInfo* Class;
+        int Points;
+    } cases[] = {{&TPolarSeries::StaticClass(), 4}, {&TRadarSeries::StaticClass(), 5},
+                 {&TPolarBarSeries::StaticClass(), 4}, {&TSmithSeries::StaticClass(), 4}};
+    for (const auto& c : cases) {
+        TTestChart local;
+        // The chart has no owner to own what it makes.
+        auto release = [](TCustomChartSeries* s) {
+            s->SetParentChart(nullptr);
+            delete s;
+        };
+        const std::unique_ptr<TCustomChartSeries, decltype(release)> made(local.NewSeriesOfClass(*c.Class), release);
+        auto* series = dynamic_cast<TCustomCircledSeries*>(made.get());
+        ASSERT_NE(series, nullptr);
+        series->SetName("G");
+        series->SetGalleryLook();
+        EXPECT_EQ(series->PointCount(), c.Points) << c.Class->Name();
+        EXPECT_EQ(local.Chart3DPercent(), 5);
+        EXPECT_FALSE(local.View3DOptions().Orthogonal());
+        EXPECT_FALSE(local.RightAxis()->Labels().Visible());
+        local.Draw();
+        const auto texts = Texts(SeriesCalls(local, "G"));
+        EXPECT_GT(Count(texts, "EllipseWithZ") + Count(texts, "TriangleWithZ"), 0) << c.Class->Name();
     }
 }
 

@@ -14,38 +14,21 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series-ext/DuvSmith.h"
+#include "chart/series-ext/support_RoundSeriesTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
 #include "support/TestSupport.h"
 
+using roundtest::SeriesCalls;
 using seriestest::TTestChart;
 
 namespace {
 
 std::string Pt(const TPoint& p) { return std::to_string(p.X) + ":" + std::to_string(p.Y); }
 
-std::vector<TRecordedCall> SeriesCalls(TTestChart& chart, const std::string& name)
-{
-    std::vector<TRecordedCall> calls;
-    int depth = -1;
-    for (const TRecordedCall& call : chart.Recording().Calls) {
-        if (depth < 0) {
-            if (call.Text() == "PushTransform(\"" + name + "\")") depth = 0;
-            continue;
-        }
-        if (call.Name == "PushTransform") ++depth;
-        if (call.Name == "PopTransform" && depth-- == 0) break;
-        calls.push_back(call);
-    }
-    return calls;
-}
-
 std::vector<std::string> Named(const std::vector<TRecordedCall>& calls, const std::string& name)
 {
-    std::vector<std::string> texts;
-    for (const TRecordedCall& call : calls)
-        if (call.Name == name) texts.push_back(call.Text());
-    return texts;
+    return roundtest::Texts(calls, name);
 }
 
 class SmithTest : public ::testing::Test {
