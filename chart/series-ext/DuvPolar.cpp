@@ -282,6 +282,10 @@ void TPolarLabels::Change(V& field, V value)
     if (SetIfChanged(field, value) && series_) series_->RequestRepaint();
 }
 
+// The setters in the header call these.
+template void TPolarLabels::Change<bool>(bool&, bool);
+template void TPolarLabels::Change<int>(int&, int);
+
 void TPolarLabels::SetClockWise(bool value)
 {
     if (clockWise_ == value) return;
