@@ -162,8 +162,8 @@ void TCustomCircledSeries::DrawMarker(int index)
     pointer_->PreparePen(canvas, color);
     ApplyHoverPen(index);
     const TSeriesPointerStyle style = PointerStyleOf(index);
-    pointer_->DrawStyled(canvas, chart->View3D(), GetPointScreenX(index), GetPointScreenY(index),
-                         pointer_->HorizSize(), pointer_->VertSize(), color, style);
+    const TPoint p = PixelAt(index);
+    pointer_->DrawStyled(canvas, chart->View3D(), p.X, p.Y, pointer_->HorizSize(), pointer_->VertSize(), color, style);
 }
 
 void TCustomCircledSeries::DrawMarkers()
@@ -179,7 +179,7 @@ void TCustomCircledSeries::DrawAtOnce()
     TPointArray points;
     points.reserve(static_cast<std::size_t>(std::max(0, LastVisibleIndex - FirstVisibleIndex + 1)));
     for (int i = FirstVisibleIndex; i <= LastVisibleIndex; ++i)
-        if (ShowsPoint(i)) points.push_back({GetPointScreenX(i), GetPointScreenY(i)});
+        if (ShowsPoint(i)) points.push_back(PixelAt(i));
     if (points.empty()) return;
     canvas.AssignPenColor(Pen(), Pen().Color() == clDefault ? GetSeriesColor() : Pen().Color());
     canvas.SetBackMode(TRANSPARENT);
@@ -205,10 +205,27 @@ void TCustomCircledSeries::DrawAtOnce()
     }
 }
 
+void TCustomCircledSeries::CalcPixels(int first, int last, TPoint* out)
+{
+    for (int i = first; i <= last; ++i) *out++ = {GetPointScreenX(i), GetPointScreenY(i)};
+}
+
+TPoint TCustomCircledSeries::PixelAt(int index)
+{
+    const int k = index - pixelsFirst_;
+    if (pixelsFirst_ >= 0 && k >= 0 && k < static_cast<int>(pixels_.size())) return pixels_[static_cast<std::size_t>(k)];
+    return {GetPointScreenX(index), GetPointScreenY(index)};
+}
+
 void TCustomCircledSeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || FirstVisibleIndex < 0) return;
+    if (!chart || FirstVisibleIndex < 0 || LastVisibleIndex < FirstVisibleIndex) return;
+    pixels_.resize(static_cast<std::size_t>(LastVisibleIndex - FirstVisibleIndex + 1));
+    CalcPixels(FirstVisibleIndex, LastVisibleIndex, pixels_.data());
+    pixelsFirst_ = FirstVisibleIndex;
+    // Only this drawing reads them: points may change before the next.
+    const TScopeGuard forget([this] { pixelsFirst_ = -1; });
     TCanvas3D& canvas = chart->Canvas();
     TDuvBlend* blend = Transparency() > 0 && canvas.NativeBlending ? canvas.BeginBlending({}, Transparency()) : nullptr;
     const TScopeGuard endBlend([&] {
@@ -376,30 +393,59 @@ void TCustomPolarSeries::SetCircleLabelsFont(const TDuvFont* value) { angleLabel
 
 // ---------------------------------------------------------------- mapping
 
-TPoint TCustomPolarSeries::AxisPolarToScreen(double radiusPixels, const TChartAxis* axis, double value, double angle) const
+TPolarScale::TPolarScale(const TChartAxis* axis)
 {
-    const TPoint centre = Centre();
-    if (!axis) return centre;
-    const double lo = axis->Minimum(), hi = axis->Maximum();
-    const double d = hi - lo;
-    const double r = axis->Inverted() ? hi - value : value - lo;
+    if (!axis) return;
+    Valid = true;
+    Minimum = axis->Minimum();
+    Maximum = axis->Maximum();
+    Logarithmic = axis->Logarithmic();
+    Inverted = axis->Inverted();
+    LogStart = Minimum > 0 ? std::log(Minimum) : 0;
+    LogMaximum = Maximum > 0 ? std::log(Maximum) : 0;
+}
+
+double TPolarScale::Radius(double radiusPixels, double value) const
+{
+    const double d = Maximum - Minimum;
+    const double r = Inverted ? Maximum - value : value - Minimum;
     double pixels;
-    if (axis->Logarithmic()) {
-        const double l0 = lo > 0 ? std::log(lo) : 0;
-        if (d == 0 || !(r > 0) || !(value > 0) || !(hi > 0) || std::log(hi) == l0) return centre;
-        const double span = std::log(hi) - l0;
-        pixels = axis->Inverted() ? radiusPixels * (std::log(hi) - std::log(value)) / span
-                                  : radiusPixels * (std::log(value) - l0) / span;
+    if (Logarithmic) {
+        if (d == 0 || !(r > 0) || !(value > 0) || !(Maximum > 0) || LogMaximum == LogStart) return -1;
+        const double span = LogMaximum - LogStart;
+        pixels = Inverted ? radiusPixels * (LogMaximum - std::log(value)) / span
+                          : radiusPixels * (std::log(value) - LogStart) / span;
     } else {
-        if (d == 0 || !(r >= 0)) return centre;
+        if (d == 0 || !(r >= 0)) return -1;
         pixels = r * radiusPixels / d;
     }
-    if (!std::isfinite(pixels)) return centre;
-    const double rounded = RoundPixel(pixels);
+    return std::isfinite(pixels) ? RoundPixel(pixels) : -1;
+}
+
+TPoint TCustomPolarSeries::ScaledPolarToScreen(const TPolarScale& scale, double radiusPixels, double value,
+                                               double angle) const
+{
+    if (!scale.Valid) return Centre();
+    const double radius = scale.Radius(radiusPixels, value);
     double radians = Radians(angle);
     if (angleLabels_->ClockWise()) radians = -radians;
-    if (!std::isfinite(radians)) return centre;
-    return PointAtAngle(radians, rounded, rounded);
+    if (radius < 0 || !std::isfinite(radians)) return Centre();
+    return PointAtAngle(radians, radius, radius);
+}
+
+TPoint TCustomPolarSeries::AxisPolarToScreen(double radiusPixels, const TChartAxis* axis, double value, double angle) const
+{
+    return ScaledPolarToScreen(TPolarScale(axis), radiusPixels, value, angle);
+}
+
+void TCustomPolarSeries::CalcPixels(int first, int last, TPoint* out)
+{
+    const TPolarScale scale(RadiusAxis());
+    const double* radii = YValues()->Values();
+    const double* angles = XValues()->Values();
+    for (int i = first; i <= last; ++i)
+        *out++ = {ScaledPolarToScreen(scale, InnerXRadius, radii[i], angles[i]).X,
+                  ScaledPolarToScreen(scale, InnerYRadius, radii[i], angles[i]).Y};
 }
 
 TPoint TCustomPolarSeries::PolarToScreen(double radiusPixels, double value, double angle) const
@@ -865,9 +911,9 @@ void TCustomPolarSeries::DrawPolarSegment(int index, int x, int y)
 void TCustomPolarSeries::DrawPoint(int index)
 {
     if (!ShowsPoint(index)) return;
-    const int x = GetPointScreenX(index), y = GetPointScreenY(index);
+    const TPoint p = PixelAt(index);
     SetLinePen(index);
-    DrawPolarSegment(index, x, y);
+    DrawPolarSegment(index, p.X, p.Y);
 }
 
 void TCustomPolarSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position)
@@ -1052,6 +1098,16 @@ int TPolarSeries::GetPointScreenY(int index)
     return AxisPolarToScreen(InnerYRadius, RadiusAxis(), GetYValue(index), GetAngleValue(index)).Y;
 }
 
+void TPolarSeries::CalcPixels(int first, int last, TPoint* out)
+{
+    const TPolarScale horizontal(AngleAxis()), vertical(RadiusAxis());
+    const double* radii = YValues()->Values();
+    const double* angles = angleValues_->Values();
+    for (int i = first; i <= last; ++i)
+        *out++ = {ScaledPolarToScreen(horizontal, InnerXRadius, radii[i], angles[i]).X,
+                  ScaledPolarToScreen(vertical, InnerYRadius, radii[i], angles[i]).Y};
+}
+
 double TPolarSeries::ScreenToXValue(int pixel) { return std::fabs(TCustomPolarSeries::ScreenToXValue(pixel)); }
 
 double TPolarSeries::ScreenToYValue(int pixel)
@@ -1120,6 +1176,20 @@ double TRadarSeries::GetXValue(int index) const
     if (RadarSides <= 0) return 0;
     const int place = AngleLabels().ClockWise() ? PointCount() - 1 - index : index;
     return 360.0 / RadarSides * place;
+}
+
+void TRadarSeries::CalcPixels(int first, int last, TPoint* out)
+{
+    const TPolarScale scale(RadiusAxis());
+    const double* radii = YValues()->Values();
+    const bool clockWise = AngleLabels().ClockWise();
+    const int count = PointCount();
+    const double step = RadarSides > 0 ? 360.0 / RadarSides : 0;
+    for (int i = first; i <= last; ++i) {
+        const double angle = step * (clockWise ? count - 1 - i : i);
+        *out++ = {ScaledPolarToScreen(scale, InnerXRadius, radii[i], angle).X,
+                  ScaledPolarToScreen(scale, InnerYRadius, radii[i], angle).Y};
+    }
 }
 
 std::string TRadarSeries::AngleLabelText(int index, double)

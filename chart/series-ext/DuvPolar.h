@@ -66,7 +66,15 @@ public:
     void DrawAllPoints() override;
     TColor GetLegendItemColor(int index) const override { return DrawColor(index); }
 
+    // The pixels of the visible points, computed once at the start of DrawAllPoints for the
+    // lines, sectors, curve and markers of that drawing.
+    const std::vector<TPoint>& Pixels() const { return pixels_; }
+
 protected:
+    // Fills out[0 .. last - first] with the pixels of points first .. last.
+    virtual void CalcPixels(int first, int last, TPoint* out);
+    // The prepared pixel of a visible point while drawing; computed afresh otherwise.
+    TPoint PixelAt(int index);
     // Among the chart's active series of this class (or a descendant of it).
     bool IsFirstOfClass() const;
     // The gallery preview's chart: shallow, no labels on the right and top axes, seen from the
@@ -81,6 +89,8 @@ protected:
     void PaintCircledLegendSymbol(int index, const TRect& rect);
 
 private:
+    std::vector<TPoint> pixels_;
+    int pixelsFirst_ = -1;
     std::unique_ptr<TDuvPen> circlePen_;
     std::unique_ptr<TSeriesPointer> pointer_;
     bool colorEachLine_ = true;
@@ -166,6 +176,15 @@ struct TPolarLayout {
 
 // ---------------------------------------------------------------- polar base
 
+// An axis range read once for mapping many values to pixel radii.
+struct TPolarScale {
+    explicit TPolarScale(const TChartAxis* axis);
+    // The pixel radius of value, or -1 when it lies on the centre.
+    double Radius(double radiusPixels, double value) const;
+    bool Valid = false, Logarithmic = false, Inverted = false;
+    double Minimum = 0, Maximum = 0, LogStart = 0, LogMaximum = 0;
+};
+
 class TCustomPolarSeries : public TCustomCircledSeries, public ISeriesPointDrag {
     QB_CLASS(TCustomPolarSeries, TCustomCircledSeries)
 public:
@@ -214,6 +233,8 @@ public:
     TPoint PolarToScreen(double radiusPixels, double value, double angle) const;
     int GetPointScreenX(int index) override;
     int GetPointScreenY(int index) override;
+    // The pixel of a value at an angle on a scale, radiusPixels for the whole range.
+    TPoint ScaledPolarToScreen(const TPolarScale& scale, double radiusPixels, double value, double angle) const;
     // Axis Behind, turned over for a rotated 3D view seen from the back.
     bool AxesBehindSeries() const;
     const TPolarLayout& Layout() const { return layout_; }
@@ -247,6 +268,7 @@ public:
     void AddRandomSamples(int count, bool valuesOnly) override;
 
 protected:
+    void CalcPixels(int first, int last, TPoint* out) override;
     TChartAxis* AngleAxis() const;
     TChartAxis* RadiusAxis() const;
     bool AnyLaterOfClass() const;
@@ -307,6 +329,9 @@ public:
     void FireAfterDrawValues() override;
     void AddRandomSamples(int count, bool valuesOnly) override;
 
+protected:
+    void CalcPixels(int first, int last, TPoint* out) override;
+
 private:
     TChartValueList* angleValues_;
     bool clipped_ = false;
@@ -325,6 +350,9 @@ public:
     void AddRandomSamples(int count, bool valuesOnly) override;
     int DefaultSampleCount() const override { return 5; }
     bool StoresAngles() const override { return false; }
+
+protected:
+    void CalcPixels(int first, int last, TPoint* out) override;
 };
 
 class TPolarBarSeries : public TPolarSeries {

@@ -236,7 +236,7 @@ void TSmithSeries::DrawPoint(int index)
         return;
     }
     TCanvas3D& canvas = ParentChart()->Canvas();
-    const TPoint p = ImpedanceToScreen(GetXValue(index), GetYValue(index));
+    const TPoint p = PixelAt(index);
     if (!lineStarted_) {
         canvas.MoveTo3D(p.X, p.Y, StartZ);
         lineStarted_ = true;
@@ -246,6 +246,15 @@ void TSmithSeries::DrawPoint(int index)
         canvas.LineTo3D(p.X, p.Y, StartZ);
     }
     previous_ = p;
+}
+
+void TSmithSeries::CalcPixels(int first, int last, TPoint* out)
+{
+    const double* r = XValues()->Values();
+    const double* x = YValues()->Values();
+    const TPoint centre{CircleXCenter, CircleYCenter};
+    for (int i = first; i <= last; ++i)
+        *out++ = ::ImpedanceToScreen(r[i], x[i], centre, InnerXRadius, InnerYRadius);
 }
 
 int TSmithSeries::PointAtScreen(int x, int y)

@@ -86,6 +86,9 @@ public:
     void SetGalleryLook() override;
     void AddRandomSamples(int count, bool valuesOnly) override;
 
+protected:
+    void CalcPixels(int first, int last, TPoint* out) override;
+
 private:
     void CalcGrid();
     void DrawGrid();
