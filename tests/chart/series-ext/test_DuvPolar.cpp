@@ -35,6 +35,14 @@ public:
     }
 };
 
+// The clip to the series' circle grown by a pixel.
+std::string CircleClip(const TCircledSeries& series)
+{
+    const TRect& r = series.CircleRect;
+    return "ClipToEllipse(" + std::to_string(r.Left - 1) + "," + std::to_string(r.Top - 1) + "," +
+           std::to_string(r.Right + 1) + "," + std::to_string(r.Bottom + 1) + ",false)";
+}
+
 class PolarTest : public ::testing::Test {
 public:
     void SetUp() override { seriesexttest::StartSeriesExtModules(); }
@@ -246,9 +254,7 @@ TEST_F(PolarTest, BackImageIsClippedToTheCircle)
     chart.SetBackImageInside(true);
     chart.Draw();
     const auto texts = Texts(SeriesCalls(chart, "Polar1"));
-    const TRect& c = series->CircleRect;
-    const std::string clip = "ClipToEllipse(" + std::to_string(c.Left - 1) + "," + std::to_string(c.Top - 1) + "," +
-                             std::to_string(c.Right + 1) + "," + std::to_string(c.Bottom + 1) + ",false)";
+    const std::string clip = CircleClip(*series);
     ASSERT_FALSE(texts.empty());
     const auto at = std::find(texts.begin(), texts.end(), clip);
     ASSERT_NE(at, texts.end());
@@ -744,9 +750,7 @@ TEST_F(PolarTest, ClipPointsClipsToTheCircleWhileThePointsDraw)
         chart.SetClipPoints(clip);
         chart.Draw();
         const auto texts = Texts(SeriesCalls(chart, "Polar1"));
-        const TRect& r = series->CircleRect;
-        const std::string call = "ClipToEllipse(" + std::to_string(r.Left - 1) + "," + std::to_string(r.Top - 1) + "," +
-                                 std::to_string(r.Right + 1) + "," + std::to_string(r.Bottom + 1) + ",false)";
+        const std::string call = CircleClip(*series);
         EXPECT_EQ(Count(texts, call), clip ? 1 : 0);
         EXPECT_EQ(Count(texts, "Unclip"), clip ? 1 : 0);
         EXPECT_EQ(chart.Recording().ClipDepth(), 0);
