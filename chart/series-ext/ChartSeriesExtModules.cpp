@@ -2,6 +2,8 @@
 
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/DuvPolar.h"
+#include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
 #include "chart/series-ext/DuvSurfaColorGrid.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
@@ -18,10 +20,14 @@ void InitializeChartSeriesExtModules()
     CandleChInitialization();
     BigCandlInitialization();
     DuvSurfaceToolInitialization();
+    DuvPolarInitialization();
+    DuvSmithInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvSmithFinalization();
+    DuvPolarFinalization();
     DuvSurfaceToolFinalization();
     BigCandlFinalization();
     CandleChFinalization();

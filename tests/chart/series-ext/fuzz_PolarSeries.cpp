@@ -1,0 +1,46 @@
+// Charts with polar, radar, polar bar and Smith series read from chart files (binary, or text
+// starting with "object"): angles and radii that are no numbers or infinite, huge and tiny
+// increments, logarithmic axes over values at or below 0, radars of very many points. Reading
+// may fail with a read error; drawing flat and in 3D, the hit tests, dragging a point, the legend
+// symbols and the writing that follow never crash or hang.
+#include <cstdint>
+#include <memory>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/RecordingCanvas.h"
+#include "chart/series-ext/ChartSeriesExtModules.h"
+#include "chart/series-ext/DuvSmith.h"
+#include "chart/series/SeriesFuzzStart.h"
+#include "platform/core/ComponentWriter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool started = [] {
+        seriesfuzz::StartSeriesModulesOnce();
+        InitializeChartSeriesExtModules();
+        return true;
+    }();
+    (void)started;
+    TChart chart;
+    chart.SetBounds(0, 0, 400, 250);
+    seriesfuzz::ReadChartBytes(data, size, &chart);
+    chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+    for (const bool view3D : {false, true}) {
+        chart.SetView3D(view3D);
+        try {
+            chart.DrawToCanvas(nullptr, chart.GetPanelRect());
+        } catch (const Exception&) {
+        }
+        for (int i = 0; i < chart.SeriesList().Count(); ++i) {
+            auto* series = dynamic_cast<TCustomCircledSeries*>(chart.GetSeries(i));
+            if (!series) continue;
+            series->PointAtScreen(200, 120);
+            series->PaintLegendSymbol(0, {10, 10, 30, 20});
+            if (auto* drag = dynamic_cast<ISeriesPointDrag*>(series)) drag->DragPoint(150, 90, true, true, 0);
+        }
+    }
+    TMemoryStream out;
+    WriteComponentToStream(out, &chart);
+    return 0;
+}
