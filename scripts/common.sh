@@ -44,6 +44,8 @@ QB_PACKAGES=(
   xdg-utils
   # the sound service plays through libpulse-simple; its test records a null sink's monitor
   libpulse-dev pulseaudio pulseaudio-utils
+  # the peer of the colour grid and surface benchmarks
+  python3-matplotlib
 )
 
 qb_missing_packages() {
