@@ -236,12 +236,15 @@ TColorGridSeries::TCellRange TColorGridSeries::CalcVisibleCells() const
 void TColorGridSeries::BuildBitmap(const TCellRange& range)
 {
     const int width = range.LastColumn - range.FirstColumn + 1, height = range.LastRow - range.FirstRow + 1;
-    bitmap_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    // A rebuild of the same size writes over the last picture instead of asking for new memory.
+    const QSize size(std::max(width, 0), std::max(height, 0));
+    if (bitmap_.size() != size || bitmap_.format() != QImage::Format_RGB32) bitmap_ = QImage(size, QImage::Format_RGB32);
     builtClear_ = Brush().Style() == bsClear;
     transparent_ = builtClear_;
     ++builds_;
     if (bitmap_.isNull()) return;
     FillNodeColors(*this, colors_);
+    const TColor* colors = colors_.data();
     const TGridIndex& index = GridIndex();
     const bool leftToRight = !HorizAxisObject()->Inverted();
     const bool topIsLast = !VertAxisObject()->Inverted();
@@ -250,10 +253,10 @@ void TColorGridSeries::BuildBitmap(const TCellRange& range)
     for (int j = 0; j < height; ++j) {
         auto* line = reinterpret_cast<QRgb*>(bitmap_.scanLine(j));
         const int row = topIsLast ? range.LastRow - j : range.FirstRow + j;
+        const int* nodes = index.Row(row);
         for (int i = 0; i < width; ++i) {
-            const int column = leftToRight ? range.FirstColumn + i : range.LastColumn - i;
-            const int node = index.At(column, row);
-            const TColor color = node == -1 ? clNone : colors_[static_cast<std::size_t>(node)];
+            const int node = nodes[leftToRight ? range.FirstColumn + i : range.LastColumn - i];
+            const TColor color = node == -1 ? clNone : colors[node];
             if (color == clNone) {
                 line[i] = white;
                 transparent_ = true;

@@ -10,8 +10,8 @@ void TGridIndex::Resize(int columns, int rows)
 {
     columns_ = std::max(0, columns);
     rows_ = std::max(0, rows);
-    stride_ = static_cast<std::size_t>(rows_) + 1;
-    cells_.assign((static_cast<std::size_t>(columns_) + 1) * stride_, -1);
+    stride_ = static_cast<std::size_t>(columns_) + 1;
+    cells_.assign((static_cast<std::size_t>(rows_) + 1) * stride_, -1);
 }
 
 TCustom3DGridSeries::TCustom3DGridSeries(TComponent* owner) : TCustom3DPaletteSeries(owner) { ClearPoints(); }
@@ -139,11 +139,16 @@ void TCustom3DGridSeries::FillRegularIndex()
     index_.Resize(static_cast<int>(columns), static_cast<int>(rows));
     const double* x = xs->Values();
     const double* z = zs->Values();
+    const double maxX = xs->GetMaximum(), maxZ = zs->GetMaximum();
     const int count = PointCount();
     for (int i = 0; i < count; ++i) {
         // A NaN value has no place in the grid.
-        if (!(x[i] >= minX && x[i] <= xs->GetMaximum() && z[i] >= minZ && z[i] <= zs->GetMaximum())) continue;
-        index_.At(static_cast<int>(Rnd(x[i]) - x0 + 1), static_cast<int>(Rnd(z[i]) - z0 + 1)) = i;
+        if (!(x[i] >= minX && x[i] <= maxX && z[i] >= minZ && z[i] <= maxZ)) continue;
+        // Whole numbers, the usual grid values, need no rounding call.
+        auto column = static_cast<long long>(x[i]), row = static_cast<long long>(z[i]);
+        if (static_cast<double>(column) != x[i]) column = Rnd(x[i]);
+        if (static_cast<double>(row) != z[i]) row = Rnd(z[i]);
+        index_.At(static_cast<int>(column - x0 + 1), static_cast<int>(row - z0 + 1)) = i;
     }
     numXValues_ = static_cast<int>(columns);
     numZValues_ = static_cast<int>(rows);
@@ -254,6 +259,61 @@ bool TCustom3DGridSeries::FunctionAcceptsSource(const TChartSeries* source) cons
     return dynamic_cast<const TCustom3DGridSeries*>(source) != nullptr;
 }
 
+namespace {
+
+// The palette's colour of a value as ValueColor finds it (the first entry whose bound is not
+// below the value, the last beyond them all, the first for NaN), for loops over every node. A
+// table of equal slices between the first and the last bound gives for each slice how many
+// bounds lie below the slice before it; the few bounds left are stepped over.
+class TPaletteLookup {
+public:
+    explicit TPaletteLookup(const TCustom3DPalette& palette)
+    {
+        for (const TGridPalette& entry : palette) {
+            bounds_.push_back(entry.UpToValue);
+            colors_.push_back(entry.Color);
+        }
+        const std::size_t n = bounds_.size();
+        low_ = bounds_.front();
+        const double span = bounds_.back() - low_;
+        if (n < 2 || !std::isfinite(low_) || !std::isfinite(span) || !(span > 0) ||
+            !std::is_sorted(bounds_.begin(), bounds_.end()))
+            return;
+        const std::size_t slices = 256 * n;
+        scale_ = static_cast<double>(slices) / span;
+        below_.resize(slices + 1);
+        std::size_t count = 0;
+        for (std::size_t k = 0; k <= slices; ++k) {
+            const double start = low_ + (static_cast<double>(k) - 1.0) / scale_;
+            while (count < n && bounds_[count] < start) ++count;
+            below_[k] = static_cast<std::uint32_t>(count);
+        }
+    }
+    TColor Color(double value) const
+    {
+        const std::size_t n = bounds_.size();
+        std::size_t found = 0;
+        if (!(value > low_)) {
+            found = 0;  // at or below the first bound, or NaN
+        } else if (!below_.empty()) {
+            const double slice = (value - low_) * scale_;
+            found = slice < static_cast<double>(below_.size() - 1) ? below_[static_cast<std::size_t>(slice)] : below_.back();
+            while (found < n && bounds_[found] < value) ++found;
+        } else {
+            found = static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.end(), value) - bounds_.begin());
+        }
+        return colors_[std::min(found, n - 1)];
+    }
+
+private:
+    std::vector<double> bounds_;
+    std::vector<TColor> colors_;
+    std::vector<std::uint32_t> below_;
+    double low_ = 0, scale_ = 0;
+};
+
+}  // namespace
+
 void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors)
 {
     const int count = series.PointCount();
@@ -262,6 +322,16 @@ void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors)
     const std::vector<TColor>* own = series.PointColors();
     const int owned = own ? static_cast<int>(own->size()) : 0;
     const bool byValue = !series.ColorEachPoint() && (series.UseColorRange() || series.UsePalette());
+    const bool byPalette = byValue && !series.UseColorRange() && !series.Palette().empty();
+    if (byPalette && !series.OnGetColor) {
+        const TPaletteLookup lookup(series.Palette());
+        TColor* out = colors.data();
+        for (int i = 0; i < count; ++i) {
+            const TColor color = i < owned ? (*own)[static_cast<std::size_t>(i)] : clDefault;
+            out[i] = color == clDefault ? lookup.Color(y[i]) : color;
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         TColor color = i < owned ? (*own)[static_cast<std::size_t>(i)] : clDefault;
         if (color == clDefault) color = byValue ? series.ValueColor(y[i]) : series.TCustom3DSeries::GetPointColor(i);

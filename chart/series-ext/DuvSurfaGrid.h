@@ -3,7 +3,7 @@
 // in column X and row Z with height Y. The grid index maps every (column, row) to the point
 // stored there, so drawing walks cells and their corners without searching.
 //
-// What always holds: the index is one contiguous array of (columns + 1) x (rows + 1) point
+// What always holds: the index is one contiguous array of (rows + 1) x (columns + 1) point
 // indexes, -1 for an empty node; column 0 and row 0 stay empty. A stale index is rebuilt
 // before the next drawing.
 #include <vector>
@@ -18,10 +18,12 @@ public:
     int Rows() const { return rows_; }
     // Columns 0 .. columns, rows 0 .. rows, all -1.
     void Resize(int columns, int rows);
-    int At(int column, int row) const { return cells_[static_cast<std::size_t>(column) * stride_ + static_cast<std::size_t>(row)]; }
-    int& At(int column, int row) { return cells_[static_cast<std::size_t>(column) * stride_ + static_cast<std::size_t>(row)]; }
+    // Row by row: pictures and the depth-sorted cell walk read a row's nodes one after another.
+    int At(int column, int row) const { return cells_[static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(column)]; }
+    int& At(int column, int row) { return cells_[static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(column)]; }
+    // The nodes of a row, columns 0 .. Columns().
+    const int* Row(int row) const { return cells_.data() + static_cast<std::size_t>(row) * stride_; }
     bool Contains(int column, int row) const { return column >= 0 && row >= 0 && column <= columns_ && row <= rows_; }
-    const int* Cells() const { return cells_.data(); }
 
 private:
     std::vector<int> cells_;

@@ -1,0 +1,236 @@
+// A colour grid of 1000 x 1000 regular cells (Y a smooth field plus fixed-seed noise, so no value
+// equals a palette bound) through a 32-entry custom palette, drawn in 2D into a 1000 x 1000 RGB32
+// picture whose plot rectangle fills it (no axes, legend, title or walls: one pixel per cell),
+// against matplotlib's imshow on an Agg canvas of the same size (axes filling the figure, axis
+// off, origin at the bottom, nearest-neighbour interpolation, our colours as a listed colour map
+// with a boundary norm of our up-to values). Ours times a refill of every Y (one notification)
+// and a full chart drawing, so the grid index and the cell picture are rebuilt; the peer times
+// set_data and a canvas drawing. Medians of ten after a cold first drawing. Both pictures must
+// equal numpy's lookup of the palette (searchsorted + take) pixel for pixel, else, or when the
+// peer fails, the bench fails. Last line: "ratio: <ours/peer>".
+#include <QApplication>
+#include <QImage>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchPython.h"
+#include "BenchWalk.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartEngineModules.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/ChartGraphicsModules.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/series-ext/ChartSeriesExtModules.h"
+#include "chart/series-ext/DuvSurfaColorGrid.h"
+#include "chart/series/ChartSeriesModules.h"
+
+namespace {
+
+using namespace benchwalk;
+
+constexpr int Side = 1000, Runs = 10, Entries = 32;
+
+const char* kPeer = R"(
+import sys, time
+import numpy as np
+import matplotlib
+matplotlib.use('Agg')
+from matplotlib.figure import Figure
+from matplotlib.backends.backend_agg import FigureCanvasAgg
+from matplotlib.colors import ListedColormap, BoundaryNorm
+folder, side, runs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+heights = np.fromfile(folder + '/heights.bin', dtype=np.float64)
+bounds = np.fromfile(folder + '/bounds.bin', dtype=np.float64)
+colours = np.fromfile(folder + '/colours.bin', dtype=np.uint32)
+# The reference: each node's palette entry is the first whose bound is not below its value.
+index = np.minimum(np.searchsorted(bounds, heights, side='left'), len(bounds) - 1)
+np.take(colours, index).astype(np.uint32).tofile(folder + '/reference.bin')
+# Colour map entries in 0xBBGGRR; half a step up survives the map's truncation to bytes.
+rgb = np.stack([(colours >> s) & 0xFF for s in (0, 8, 16)], axis=1).astype(np.float64)
+cmap = ListedColormap(np.minimum((rgb + 0.5) / 255.0, 1.0))
+edges = np.concatenate([[heights.min() - 1.0], bounds[:-1], [max(heights.max(), bounds[-1]) + 1.0]])
+norm = BoundaryNorm(edges, len(colours))
+grid = heights.reshape(side, side)
+figure = Figure(figsize=(side / 100.0, side / 100.0), dpi=100)
+canvas = FigureCanvasAgg(figure)
+axes = figure.add_axes([0, 0, 1, 1])
+axes.set_axis_off()
+start = time.perf_counter()
+image = axes.imshow(grid, cmap=cmap, norm=norm, origin='lower', interpolation='nearest', aspect='auto')
+canvas.draw()
+cold = time.perf_counter() - start
+times = []
+for _ in range(runs):
+    start = time.perf_counter()
+    image.set_data(grid)
+    canvas.draw()
+    times.append(time.perf_counter() - start)
+np.asarray(canvas.buffer_rgba()).tofile(folder + '/peer.rgba')
+print(cold, sorted(times)[len(times) // 2])
+)";
+
+// The cells' heights, row by row from the bottom: a smooth field and a little noise.
+std::vector<double> Heights()
+{
+    std::mt19937 random(20261211);
+    std::uniform_real_distribution<double> noise(0.0, 0.05);
+    std::vector<double> heights;
+    heights.reserve(static_cast<std::size_t>(Side) * Side);
+    for (int z = 1; z <= Side; ++z)
+        for (int x = 1; x <= Side; ++x)
+            heights.push_back(9.5 * std::sin(x * 0.011) * std::cos(z * 0.007) + noise(random));
+    return heights;
+}
+
+template <class T>
+void WriteArray(const std::filesystem::path& file, const std::vector<T>& values)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(T)));
+    if (!out) Fail("cannot write " + file.string());
+}
+
+template <class T>
+std::vector<T> ReadArray(const std::filesystem::path& file, std::size_t count)
+{
+    std::vector<T> values(count);
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(count * sizeof(T)));
+    if (!in) Fail("the peer left no complete " + file.filename().string());
+    return values;
+}
+
+// The pixels differing from the reference and where the first one lies; the picture's top row
+// shows the last grid row.
+template <class Pixel>
+std::string Mismatches(const std::vector<std::uint32_t>& reference, Pixel pixel)
+{
+    long long wrong = 0;
+    std::string first;
+    for (int z = 1; z <= Side; ++z)
+        for (int x = 1; x <= Side; ++x)
+            if (pixel(x - 1, Side - z) != reference[static_cast<std::size_t>(z - 1) * Side + static_cast<std::size_t>(x - 1)]) {
+                if (wrong++ == 0) first = " (first at pixel " + std::to_string(x - 1) + "," + std::to_string(Side - z) + ")";
+            }
+    return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels" + first;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitializeChartGraphicsModules();
+    InitializeChartEngineModules();
+    InitializeChartSeriesModules();
+    InitializeChartSeriesExtModules();
+
+    const std::vector<double> heights = Heights();
+    std::vector<double> bounds;
+    std::vector<std::uint32_t> colours;
+    for (int k = 0; k < Entries; ++k) {
+        bounds.push_back(-10.0 + k * 0.65);
+        colours.push_back(static_cast<std::uint32_t>((k * 8) | ((255 - k * 7) << 8) | ((k * 37 % 256) << 16)));
+    }
+
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, Side, Side);
+    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    chart.SetView3D(false);
+    chart.SetView3DWalls(false);
+    chart.SetAxisVisible(false);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetVisible(false);
+    chart.SetMarginLeft(0);
+    chart.SetMarginTop(0);
+    chart.SetMarginRight(0);
+    chart.SetMarginBottom(0);
+    chart.SetBevelOuter(bvNone);
+    chart.SetBevelInner(bvNone);
+    chart.SetBorderWidth(0);
+    chart.Border().SetVisible(false);
+    // The series area's clip leaves out the column of the (hidden) left axis line.
+    chart.SetClipPoints(false);
+    auto* grid = new TColorGridSeries(&chart);
+    grid->SetParentChart(&chart);
+    grid->Marks().SetVisible(false);
+    grid->Pen().SetVisible(false);
+    grid->SetUseColorRange(false);
+    grid->SetUsePalette(true);
+    grid->SetPaletteStyle(psCustom);
+    grid->ClearPalette();
+    for (int k = 0; k < Entries; ++k) grid->AddPalette(colours[static_cast<std::size_t>(k)], bounds[static_cast<std::size_t>(k)]);
+    grid->SuspendUpdates();
+    for (int z = 1; z <= Side; ++z)
+        for (int x = 1; x <= Side; ++x)
+            grid->AddXYZ(x, heights[static_cast<std::size_t>(z - 1) * Side + static_cast<std::size_t>(x - 1)], z);
+    grid->ResumeUpdates();
+
+    std::unique_ptr<QImage> ours;
+    const double ourCold = Milliseconds([&] { ours = chart.CreatePanelBitmap(); });
+    const TRect& plot = chart.ChartRect;
+    if (plot.Left != 0 || plot.Top != 0 || plot.Right != Side || plot.Bottom != Side)
+        Fail("the plot rectangle " + std::to_string(plot.Left) + "," + std::to_string(plot.Top) + "," + std::to_string(plot.Right) + "," + std::to_string(plot.Bottom) + " does not fill the picture");
+    const int buildsBefore = grid->BitmapBuilds();
+    std::vector<double> ourTimes;
+    TChartValueList* ys = grid->YValues();
+    for (int run = 0; run < Runs; ++run)
+        ourTimes.push_back(Milliseconds([&] {
+            grid->SuspendUpdates();
+            ys->EmptyKeepingStorage();
+            ys->AppendValues(heights.data(), Side * Side);
+            grid->ResumeUpdates();
+            ours = chart.CreatePanelBitmap();
+        }));
+    if (grid->BitmapBuilds() != buildsBefore + Runs) Fail("the cell picture was not rebuilt on every drawing");
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qb_bench_color_grid_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    WriteArray(folder / "heights.bin", heights);
+    WriteArray(folder / "bounds.bin", bounds);
+    WriteArray(folder / "colours.bin", colours);
+    const benchpython::TPeerRun python = benchpython::RunPython(
+        kPeer, {QString::fromStdString(folder.string()), QString::number(Side), QString::number(Runs)}, 100000);
+    if (!python.Ok) {
+        std::filesystem::remove_all(folder);
+        Fail("the peer failed:\n" + python.Errors);
+    }
+    double peerCold = 0, peerMedian = 0;
+    if (std::sscanf(python.Output.constData(), "%lf %lf", &peerCold, &peerMedian) != 2 || peerMedian <= 0)
+        Fail("the peer printed no times: " + python.Output.toStdString());
+    peerCold *= 1000;
+    peerMedian *= 1000;
+    const std::size_t cells = static_cast<std::size_t>(Side) * Side;
+    const std::vector<std::uint32_t> reference = ReadArray<std::uint32_t>(folder / "reference.bin", cells);
+    const std::vector<std::uint8_t> peerPixels = ReadArray<std::uint8_t>(folder / "peer.rgba", cells * 4);
+    std::filesystem::remove_all(folder);
+
+    if (!ours || ours->size() != QSize(Side, Side)) Fail("our chart drew no picture of the right size");
+    const QImage ourImage = ours->convertToFormat(QImage::Format_RGB32);
+    const std::string ourWrong = Mismatches(reference, [&](int x, int y) {
+        const QRgb p = ourImage.pixel(x, y);
+        return static_cast<std::uint32_t>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+    });
+    const std::string peerWrong = Mismatches(reference, [&](int x, int y) {
+        const std::uint8_t* p = &peerPixels[(static_cast<std::size_t>(y) * Side + static_cast<std::size_t>(x)) * 4];
+        return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+    });
+    if (std::getenv("QB_BENCH_PICTURES")) ourImage.save("bench_color_grid_ours.png");
+    if (!peerWrong.empty()) Fail("the peer's picture differs from numpy's lookup in " + peerWrong);
+    if (!ourWrong.empty()) Fail("our picture differs from numpy's lookup in " + ourWrong);
+
+    std::printf("%d x %d cells, %d palette entries, both pictures equal numpy's lookup\n", Side, Side, Entries);
+    std::printf("cold first drawing: ours %.2f ms, matplotlib %.2f ms\n", ourCold, peerCold);
+    std::printf("median of %d refills and drawings: ours %.2f ms, matplotlib %.2f ms\n", Runs, Median(ourTimes), peerMedian);
+    std::printf("ratio: %.3f\n", Median(ourTimes) / peerMedian);
+    return 0;
+}
