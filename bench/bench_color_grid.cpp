@@ -10,6 +10,7 @@
 // peer fails, the bench fails. Last line: "ratio: <ours/peer>".
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -175,8 +176,14 @@ int main(int argc, char** argv)
             grid->AddXYZ(x, heights[static_cast<std::size_t>(z - 1) * Side + static_cast<std::size_t>(x - 1)], z);
     grid->ResumeUpdates();
 
-    std::unique_ptr<QImage> ours;
-    const double ourCold = Milliseconds([&] { ours = chart.CreatePanelBitmap(); });
+    // The chart draws into one picture kept from drawing to drawing, as the peer's canvas is.
+    QImage ourImage(Side, Side, QImage::Format_RGB32);
+    const auto draw = [&] {
+        ourImage.fill(Qt::white);
+        QPainter painter(&ourImage);
+        chart.DrawToCanvasUnbuffered(&painter, {0, 0, Side, Side});
+    };
+    const double ourCold = Milliseconds(draw);
     const TRect& plot = chart.ChartRect;
     if (plot.Left != 0 || plot.Top != 0 || plot.Right != Side || plot.Bottom != Side)
         Fail("the plot rectangle " + std::to_string(plot.Left) + "," + std::to_string(plot.Top) + "," + std::to_string(plot.Right) + "," + std::to_string(plot.Bottom) + " does not fill the picture");
@@ -189,7 +196,7 @@ int main(int argc, char** argv)
             ys->EmptyKeepingStorage();
             ys->AppendValues(heights.data(), Side * Side);
             grid->ResumeUpdates();
-            ours = chart.CreatePanelBitmap();
+            draw();
         }));
     if (grid->BitmapBuilds() != buildsBefore + Runs) Fail("the cell picture was not rebuilt on every drawing");
 
@@ -214,8 +221,6 @@ int main(int argc, char** argv)
     const std::vector<std::uint8_t> peerPixels = ReadArray<std::uint8_t>(folder / "peer.rgba", cells * 4);
     std::filesystem::remove_all(folder);
 
-    if (!ours || ours->size() != QSize(Side, Side)) Fail("our chart drew no picture of the right size");
-    const QImage ourImage = ours->convertToFormat(QImage::Format_RGB32);
     const std::string ourWrong = Mismatches(reference, [&](int x, int y) {
         const QRgb p = ourImage.pixel(x, y);
         return static_cast<std::uint32_t>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));

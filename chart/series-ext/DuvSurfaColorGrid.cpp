@@ -253,17 +253,16 @@ void TColorGridSeries::BuildBitmap(const TCellRange& range)
     for (int j = 0; j < height; ++j) {
         auto* line = reinterpret_cast<QRgb*>(bitmap_.scanLine(j));
         const int row = topIsLast ? range.LastRow - j : range.FirstRow + j;
-        const int* nodes = index.Row(row);
+        const int* nodes = index.Row(row) + (leftToRight ? range.FirstColumn : range.LastColumn);
+        const int step = leftToRight ? 1 : -1;
+        bool empty = false;
         for (int i = 0; i < width; ++i) {
-            const int node = nodes[leftToRight ? range.FirstColumn + i : range.LastColumn - i];
+            const int node = nodes[i * step];
             const TColor color = node == -1 ? clNone : colors[node];
-            if (color == clNone) {
-                line[i] = white;
-                transparent_ = true;
-            } else {
-                line[i] = ToRgb(color);
-            }
+            empty = empty || color == clNone;
+            line[i] = color == clNone ? white : ToRgb(color);
         }
+        transparent_ = transparent_ || empty;
     }
     if (!transparent_) return;
     // White is the transparent colour.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
@@ -141,6 +142,9 @@ void TCustom3DGridSeries::FillRegularIndex()
     const double* z = zs->Values();
     const double maxX = xs->GetMaximum(), maxZ = zs->GetMaximum();
     const int count = PointCount();
+    // Node (column, row) of the index sits at row * stride + column, rows and columns from 1.
+    int* const cells = &index_.At(0, 0);
+    const long long stride = columns + 1, origin = (1 - z0) * stride + 1 - x0;
     for (int i = 0; i < count; ++i) {
         // A NaN value has no place in the grid.
         if (!(x[i] >= minX && x[i] <= maxX && z[i] >= minZ && z[i] <= maxZ)) continue;
@@ -148,7 +152,7 @@ void TCustom3DGridSeries::FillRegularIndex()
         auto column = static_cast<long long>(x[i]), row = static_cast<long long>(z[i]);
         if (static_cast<double>(column) != x[i]) column = Rnd(x[i]);
         if (static_cast<double>(row) != z[i]) row = Rnd(z[i]);
-        index_.At(static_cast<int>(column - x0 + 1), static_cast<int>(row - z0 + 1)) = i;
+        cells[origin + row * stride + column] = i;
     }
     numXValues_ = static_cast<int>(columns);
     numZValues_ = static_cast<int>(rows);
@@ -281,6 +285,8 @@ public:
             return;
         const std::size_t slices = 256 * n;
         scale_ = static_cast<double>(slices) / span;
+        // A last bound no value passes ends each step without a test of the count.
+        bounds_.push_back(std::numeric_limits<double>::infinity());
         below_.resize(slices + 1);
         std::size_t count = 0;
         for (std::size_t k = 0; k <= slices; ++k) {
@@ -291,14 +297,16 @@ public:
     }
     TColor Color(double value) const
     {
-        const std::size_t n = bounds_.size();
+        const std::size_t n = colors_.size();
         std::size_t found = 0;
         if (!(value > low_)) {
             found = 0;  // at or below the first bound, or NaN
         } else if (!below_.empty()) {
             const double slice = (value - low_) * scale_;
             found = slice < static_cast<double>(below_.size() - 1) ? below_[static_cast<std::size_t>(slice)] : below_.back();
-            while (found < n && bounds_[found] < value) ++found;
+            // Mostly no bound, seldom one, lies between the slice's count and the value.
+            found += bounds_[found] < value ? 1 : 0;
+            while (bounds_[found] < value) ++found;
         } else {
             found = static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.end(), value) - bounds_.begin());
         }

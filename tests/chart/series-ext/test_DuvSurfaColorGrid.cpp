@@ -69,6 +69,38 @@ TEST_F(ColorGridTest, ExtentsOfRegularAndIrregularGrids)
     }
 }
 
+TEST_F(ColorGridTest, PictureShowsTheCellsTheWayTheAxesRun)
+{
+    // A 3 x 2 grid whose every node has its own colour: the picture's left column is the first
+    // grid column unless the horizontal axis runs backwards, its top row the last grid row
+    // unless the vertical axis does; each pixel keeps its node's colour after a rebuild.
+    struct Case {
+        bool horizontalInverted, verticalInverted;
+    } const cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        TColorGridSeries* series = Grid(3, 2);
+        series->SetColorEachPoint(true);
+        for (int i = 0; i < series->PointCount(); ++i) series->SetPointColor(i, static_cast<TColor>(0x102030 * (i + 1)));
+        chart.BottomAxis()->SetInverted(c.horizontalInverted);
+        chart.LeftAxis()->SetInverted(c.verticalInverted);
+        chart.Draw();
+        const QImage& picture = series->Bitmap();
+        ASSERT_EQ(picture.size(), QSize(3, 2));
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const int column = c.horizontalInverted ? 3 - i : 1 + i;
+                const int row = c.verticalInverted ? 1 + j : 2 - j;
+                const auto expected = static_cast<TColor>(0x102030 * ((row - 1) * 3 + column));
+                const QRgb pixel = picture.pixel(i, j);
+                EXPECT_EQ(static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16)), expected)
+                    << "pixel " << i << "," << j << " inverted " << c.horizontalInverted << c.verticalInverted;
+            }
+        chart.BottomAxis()->SetInverted(false);
+        chart.LeftAxis()->SetInverted(false);
+        series->SetParentChart(nullptr);
+    }
+}
+
 TEST_F(ColorGridTest, PictureIsReusedUntilValuesOrTheVisibleRangeChange)
 {
     TColorGridSeries* series = Grid(10, 5);
