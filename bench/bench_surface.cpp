@@ -4,8 +4,8 @@
 // no antialiasing, drawn into a 1000 x 1000 picture; against matplotlib's plot_surface (one face
 // per cell, the same colours as a listed colour map with a boundary norm of our up-to values, no
 // edges, no antialiasing, no shading) and an Agg canvas drawing of the same size, both timed.
-// Ours: median of five full chart drawings after a cold first one; the peer: median of three
-// runs (it builds its polygons in Python). An untimed drawing on the recording canvas must fill
+// Ours: median of five full chart drawings after a cold first one; the peer: the faster of two
+// runs (each takes many seconds: it builds its polygons in Python). An untimed drawing on the recording canvas must fill
 // all 998,001 cells, and each cell's colour must equal the peer's face colour of that cell; else,
 // or when the peer fails, the bench fails. Last line: "ratio: <ours/peer>".
 #include <QApplication>
@@ -36,7 +36,7 @@ namespace {
 
 using namespace benchwalk;
 
-constexpr int Side = 1000, OurRuns = 5, PeerRuns = 3, Entries = 32;
+constexpr int Side = 1000, OurRuns = 5, PeerRuns = 2, Entries = 32;
 constexpr int Faces = (Side - 1) * (Side - 1);
 
 const char* kPeer = R"(
@@ -73,7 +73,7 @@ for _ in range(runs):
 faces = surface.to_rgba(surface.get_array(), bytes=True)
 packed = faces[:, 0].astype(np.uint32) | (faces[:, 1].astype(np.uint32) << 8) | (faces[:, 2].astype(np.uint32) << 16)
 packed.astype(np.uint32).tofile(folder + '/faces.bin')
-print(sorted(times)[len(times) // 2])
+print(min(times))
 )";
 
 // The nodes' heights, row by row from the front: a smooth field and a little noise.
@@ -218,7 +218,7 @@ int main(int argc, char** argv)
     const double peer = peerSeconds * 1000;
     std::printf("%d x %d nodes, %d cells filled in depth order, each in the peer's face colour\n", Side, Side, Faces);
     std::printf("cold first drawing: ours %.1f ms\n", ourCold);
-    std::printf("median of %d drawings: ours %.1f ms; median of %d plot_surface and drawings: matplotlib %.1f ms\n",
+    std::printf("median of %d drawings: ours %.1f ms; faster of %d plot_surface and drawings: matplotlib %.1f ms\n",
                 OurRuns, Median(ourTimes), PeerRuns, peer);
     std::printf("ratio: %.3f\n", Median(ourTimes) / peer);
     return 0;
