@@ -16,49 +16,28 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "BenchGrid.h"
 #include "BenchPython.h"
 #include "BenchWalk.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/engine/ChartLegend.h"
-#include "chart/engine/RuRazaziAxis.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/graphics/DuvCanvas3D.h"
-#include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/series-ext/DuvSurfaColorGrid.h"
-#include "chart/series/ChartSeriesModules.h"
 
 namespace {
 
 using namespace benchwalk;
+using namespace benchgrid;
 
-constexpr int Side = 1000, Runs = 10, Entries = 32;
+constexpr int Runs = 10;
 
+// Follows the shared start of the peer script.
 const char* kPeer = R"(
-import sys, time
-import numpy as np
-import matplotlib
-matplotlib.use('Agg')
-from matplotlib.figure import Figure
-from matplotlib.backends.backend_agg import FigureCanvasAgg
-from matplotlib.colors import ListedColormap, BoundaryNorm
-folder, side, runs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-heights = np.fromfile(folder + '/heights.bin', dtype=np.float64)
-bounds = np.fromfile(folder + '/bounds.bin', dtype=np.float64)
-colours = np.fromfile(folder + '/colours.bin', dtype=np.uint32)
 # The reference: each node's palette entry is the first whose bound is not below its value.
 index = np.minimum(np.searchsorted(bounds, heights, side='left'), len(bounds) - 1)
 np.take(colours, index).astype(np.uint32).tofile(folder + '/reference.bin')
-# Colour map entries in 0xBBGGRR; half a step up survives the map's truncation to bytes.
-rgb = np.stack([(colours >> s) & 0xFF for s in (0, 8, 16)], axis=1).astype(np.float64)
-cmap = ListedColormap(np.minimum((rgb + 0.5) / 255.0, 1.0))
-edges = np.concatenate([[heights.min() - 1.0], bounds[:-1], [max(heights.max(), bounds[-1]) + 1.0]])
-norm = BoundaryNorm(edges, len(colours))
 grid = heights.reshape(side, side)
 figure = Figure(figsize=(side / 100.0, side / 100.0), dpi=100)
 canvas = FigureCanvasAgg(figure)
@@ -77,27 +56,6 @@ for _ in range(runs):
 np.asarray(canvas.buffer_rgba()).tofile(folder + '/peer.rgba')
 print(cold, sorted(times)[len(times) // 2])
 )";
-
-// The cells' heights, row by row from the bottom: a smooth field and a little noise.
-std::vector<double> Heights()
-{
-    std::mt19937 random(20261211);
-    std::uniform_real_distribution<double> noise(0.0, 0.05);
-    std::vector<double> heights;
-    heights.reserve(static_cast<std::size_t>(Side) * Side);
-    for (int z = 1; z <= Side; ++z)
-        for (int x = 1; x <= Side; ++x)
-            heights.push_back(9.5 * std::sin(x * 0.011) * std::cos(z * 0.007) + noise(random));
-    return heights;
-}
-
-template <class T>
-void WriteArray(const std::filesystem::path& file, const std::vector<T>& values)
-{
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(T)));
-    if (!out) Fail("cannot write " + file.string());
-}
 
 template <class T>
 std::vector<T> ReadArray(const std::filesystem::path& file, std::size_t count)
@@ -130,27 +88,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartSeriesExtModules();
+    InitializeModules();
 
     const std::vector<double> heights = Heights();
-    std::vector<double> bounds;
-    std::vector<std::uint32_t> colours;
-    for (int k = 0; k < Entries; ++k) {
-        bounds.push_back(-10.0 + k * 0.65);
-        colours.push_back(static_cast<std::uint32_t>((k * 8) | ((255 - k * 7) << 8) | ((k * 37 % 256) << 16)));
-    }
+    const TPalette palette = Palette();
 
     TChart chart(nullptr);
-    chart.SetBounds(0, 0, Side, Side);
-    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    ShowSeriesOnly(chart);
     chart.SetView3D(false);
-    chart.SetView3DWalls(false);
-    chart.SetAxisVisible(false);
-    chart.Legend()->SetVisible(false);
-    chart.Title()->SetVisible(false);
     chart.SetMarginLeft(0);
     chart.SetMarginTop(0);
     chart.SetMarginRight(0);
@@ -163,18 +108,7 @@ int main(int argc, char** argv)
     chart.SetClipPoints(false);
     auto* grid = new TColorGridSeries(&chart);
     grid->SetParentChart(&chart);
-    grid->Marks().SetVisible(false);
-    grid->Pen().SetVisible(false);
-    grid->SetUseColorRange(false);
-    grid->SetUsePalette(true);
-    grid->SetPaletteStyle(psCustom);
-    grid->ClearPalette();
-    for (int k = 0; k < Entries; ++k) grid->AddPalette(colours[static_cast<std::size_t>(k)], bounds[static_cast<std::size_t>(k)]);
-    grid->SuspendUpdates();
-    for (int z = 1; z <= Side; ++z)
-        for (int x = 1; x <= Side; ++x)
-            grid->AddXYZ(x, heights[static_cast<std::size_t>(z - 1) * Side + static_cast<std::size_t>(x - 1)], z);
-    grid->ResumeUpdates();
+    Fill(*grid, heights, palette);
 
     // The chart draws into one picture kept from drawing to drawing, as the peer's canvas is.
     QImage ourImage(Side, Side, QImage::Format_RGB32);
@@ -202,11 +136,9 @@ int main(int argc, char** argv)
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qb_bench_color_grid_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    WriteArray(folder / "heights.bin", heights);
-    WriteArray(folder / "bounds.bin", bounds);
-    WriteArray(folder / "colours.bin", colours);
+    WriteGrid(folder, heights, palette);
     const benchpython::TPeerRun python = benchpython::RunPython(
-        kPeer, {QString::fromStdString(folder.string()), QString::number(Side), QString::number(Runs)}, 100000);
+        (std::string(kPeerStart) + kPeer).c_str(), {QString::fromStdString(folder.string()), QString::number(Side), QString::number(Runs)}, 100000);
     if (!python.Ok) {
         std::filesystem::remove_all(folder);
         Fail("the peer failed:\n" + python.Errors);

@@ -15,47 +15,28 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "BenchGrid.h"
 #include "BenchPython.h"
 #include "BenchWalk.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/engine/ChartLegend.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/RecordingCanvas.h"
-#include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
-#include "chart/series/ChartSeriesModules.h"
 
 namespace {
 
 using namespace benchwalk;
+using namespace benchgrid;
 
-constexpr int Side = 1000, OurRuns = 5, PeerRuns = 2, Entries = 32;
+constexpr int OurRuns = 5, PeerRuns = 2;
 constexpr int Faces = (Side - 1) * (Side - 1);
 
+// Follows the shared start of the peer script.
 const char* kPeer = R"(
-import sys, time
-import numpy as np
-import matplotlib
-matplotlib.use('Agg')
-from matplotlib.figure import Figure
-from matplotlib.backends.backend_agg import FigureCanvasAgg
-from matplotlib.colors import ListedColormap, BoundaryNorm
-folder, side, runs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-heights = np.fromfile(folder + '/heights.bin', dtype=np.float64).reshape(side, side)
-bounds = np.fromfile(folder + '/bounds.bin', dtype=np.float64)
-colours = np.fromfile(folder + '/colours.bin', dtype=np.uint32)
-# Colour map entries in 0xBBGGRR; half a step up survives the map's truncation to bytes.
-rgb = np.stack([(colours >> s) & 0xFF for s in (0, 8, 16)], axis=1).astype(np.float64)
-cmap = ListedColormap(np.minimum((rgb + 0.5) / 255.0, 1.0))
-edges = np.concatenate([[heights.min() - 1.0], bounds[:-1], [max(heights.max(), bounds[-1]) + 1.0]])
-norm = BoundaryNorm(edges, len(colours))
+heights = heights.reshape(side, side)
 axis = np.arange(1, side + 1, dtype=np.float64)
 x, z = np.meshgrid(axis, axis)
 times = []
@@ -76,27 +57,6 @@ packed.astype(np.uint32).tofile(folder + '/faces.bin')
 print(min(times))
 )";
 
-// The nodes' heights, row by row from the front: a smooth field and a little noise.
-std::vector<double> Heights()
-{
-    std::mt19937 random(20261211);
-    std::uniform_real_distribution<double> noise(0.0, 0.05);
-    std::vector<double> heights;
-    heights.reserve(static_cast<std::size_t>(Side) * Side);
-    for (int z = 1; z <= Side; ++z)
-        for (int x = 1; x <= Side; ++x)
-            heights.push_back(9.5 * std::sin(x * 0.011) * std::cos(z * 0.007) + noise(random));
-    return heights;
-}
-
-template <class T>
-void WriteArray(const std::filesystem::path& file, const std::vector<T>& values)
-{
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(T)));
-    if (!out) Fail("cannot write " + file.string());
-}
-
 // The chart that draws on the recording canvas for the check.
 class TCheckedChart : public TChart {
 public:
@@ -110,46 +70,21 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartSeriesExtModules();
+    InitializeModules();
 
     const std::vector<double> heights = Heights();
-    std::vector<double> bounds;
-    std::vector<std::uint32_t> colours;
-    for (int k = 0; k < Entries; ++k) {
-        bounds.push_back(-10.0 + k * 0.65);
-        colours.push_back(static_cast<std::uint32_t>((k * 8) | ((255 - k * 7) << 8) | ((k * 37 % 256) << 16)));
-    }
+    const TPalette palette = Palette();
 
     TCheckedChart chart(nullptr);
-    chart.SetBounds(0, 0, Side, Side);
-    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    ShowSeriesOnly(chart);
     chart.SetView3D(true);
     chart.View3DOptions().SetOrthogonal(false);
     chart.View3DOptions().SetRotation(345);
-    chart.SetView3DWalls(false);
-    chart.SetAxisVisible(false);
-    chart.Legend()->SetVisible(false);
-    chart.Title()->SetVisible(false);
     auto* surface = new TSurfaceSeries(&chart);
     surface->SetParentChart(&chart);
-    surface->Marks().SetVisible(false);
-    surface->Pen().SetVisible(false);
     surface->SetHideCells(true);
     surface->SetSmoothPalette(true);
-    surface->SetUseColorRange(false);
-    surface->SetUsePalette(true);
-    surface->SetPaletteStyle(psCustom);
-    surface->ClearPalette();
-    for (int k = 0; k < Entries; ++k)
-        surface->AddPalette(colours[static_cast<std::size_t>(k)], bounds[static_cast<std::size_t>(k)]);
-    surface->SuspendUpdates();
-    for (int z = 1; z <= Side; ++z)
-        for (int x = 1; x <= Side; ++x)
-            surface->AddXYZ(x, heights[static_cast<std::size_t>(z - 1) * Side + static_cast<std::size_t>(x - 1)], z);
-    surface->ResumeUpdates();
+    Fill(*surface, heights, palette);
 
     std::unique_ptr<QImage> ours;
     const double ourCold = Milliseconds([&] { ours = chart.CreatePanelBitmap(); });
@@ -189,11 +124,9 @@ int main(int argc, char** argv)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qb_bench_surface_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    WriteArray(folder / "heights.bin", heights);
-    WriteArray(folder / "bounds.bin", bounds);
-    WriteArray(folder / "colours.bin", colours);
+    WriteGrid(folder, heights, palette);
     const benchpython::TPeerRun python = benchpython::RunPython(
-        kPeer, {QString::fromStdString(folder.string()), QString::number(Side), QString::number(PeerRuns)}, 110000);
+        (std::string(kPeerStart) + kPeer).c_str(), {QString::fromStdString(folder.string()), QString::number(Side), QString::number(PeerRuns)}, 110000);
     std::vector<std::uint32_t> faces(static_cast<std::size_t>(Faces));
     bool facesRead = false;
     if (python.Ok) {
