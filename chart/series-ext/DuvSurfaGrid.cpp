@@ -263,64 +263,38 @@ bool TCustom3DGridSeries::FunctionAcceptsSource(const TChartSeries* source) cons
     return dynamic_cast<const TCustom3DGridSeries*>(source) != nullptr;
 }
 
-namespace {
 
-// The palette's colour of a value as ValueColor finds it (the first entry whose bound is not
-// below the value, the last beyond them all, the first for NaN), for loops over every node. A
-// table of equal slices between the first and the last bound gives for each slice how many
-// bounds lie below the slice before it; the few bounds left are stepped over.
-class TPaletteLookup {
-public:
-    explicit TPaletteLookup(const TCustom3DPalette& palette)
-    {
-        for (const TGridPalette& entry : palette) {
-            bounds_.push_back(entry.UpToValue);
-            colors_.push_back(entry.Color);
-        }
-        const std::size_t n = bounds_.size();
-        low_ = bounds_.front();
-        const double span = bounds_.back() - low_;
-        if (n < 2 || !std::isfinite(low_) || !std::isfinite(span) || !(span > 0) ||
-            !std::is_sorted(bounds_.begin(), bounds_.end()))
-            return;
-        const std::size_t slices = 256 * n;
-        scale_ = static_cast<double>(slices) / span;
-        // A last bound no value passes ends each step without a test of the count.
-        bounds_.push_back(std::numeric_limits<double>::infinity());
-        below_.resize(slices + 1);
-        std::size_t count = 0;
-        for (std::size_t k = 0; k <= slices; ++k) {
-            const double start = low_ + (static_cast<double>(k) - 1.0) / scale_;
-            while (count < n && bounds_[count] < start) ++count;
-            below_[k] = static_cast<std::uint32_t>(count);
-        }
+TPaletteLookup::TPaletteLookup(const TCustom3DPalette& palette)
+{
+    for (const TGridPalette& entry : palette) {
+        bounds_.push_back(entry.UpToValue);
+        colors_.push_back(entry.Color);
     }
-    TColor Color(double value) const
-    {
-        const std::size_t n = colors_.size();
-        std::size_t found = 0;
-        if (!(value > low_)) {
-            found = 0;  // at or below the first bound, or NaN
-        } else if (!below_.empty()) {
-            const double slice = (value - low_) * scale_;
-            found = slice < static_cast<double>(below_.size() - 1) ? below_[static_cast<std::size_t>(slice)] : below_.back();
-            // Mostly no bound, seldom one, lies between the slice's count and the value.
-            found += bounds_[found] < value ? 1 : 0;
-            while (bounds_[found] < value) ++found;
-        } else {
-            found = static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.end(), value) - bounds_.begin());
-        }
-        return colors_[std::min(found, n - 1)];
+    const std::size_t n = bounds_.size();
+    low_ = bounds_.front();
+    const double span = bounds_.back() - low_;
+    if (n < 2 || !std::isfinite(low_) || !std::isfinite(span) || !(span > 0) ||
+        !std::is_sorted(bounds_.begin(), bounds_.end()))
+        return;
+    const std::size_t slices = 256 * n;
+    scale_ = static_cast<double>(slices) / span;
+    // A last bound no value passes ends each step without a test of the count.
+    bounds_.push_back(std::numeric_limits<double>::infinity());
+    below_.resize(slices + 1);
+    std::size_t count = 0;
+    for (std::size_t k = 0; k <= slices; ++k) {
+        const double start = low_ + (static_cast<double>(k) - 1.0) / scale_;
+        while (count < n && bounds_[count] < start) ++count;
+        below_[k] = static_cast<std::uint32_t>(count);
     }
+}
 
-private:
-    std::vector<double> bounds_;
-    std::vector<TColor> colors_;
-    std::vector<std::uint32_t> below_;
-    double low_ = 0, scale_ = 0;
-};
-
-}  // namespace
+bool ColorsByPaletteAlone(const TCustom3DPaletteSeries& series)
+{
+    const std::vector<TColor>* own = series.PointColors();
+    return (!own || own->empty()) && !series.OnGetColor && !series.ColorEachPoint() && !series.UseColorRange() &&
+           series.UsePalette() && !series.Palette().empty();
+}
 
 void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors)
 {

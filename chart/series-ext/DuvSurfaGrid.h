@@ -6,6 +6,8 @@
 // What always holds: the index is one contiguous array of (rows + 1) x (columns + 1) point
 // indexes, -1 for an empty node; column 0 and row 0 stay empty. A stale index is rebuilt
 // before the next drawing.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "chart/series-ext/DuvSurfaPalette.h"
@@ -89,3 +91,41 @@ private:
 
 // The colour of every point as GetPointColor gives it, for drawing loops that read an array.
 void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors);
+
+// The palette's colour of a value as ValueColor finds it (the first entry whose bound is not
+// below the value, the last beyond them all, the first for NaN), for loops over every node. A
+// table of equal slices between the first and the last bound gives for each slice how many
+// bounds lie below the slice before it; the few bounds left are stepped over.
+class TPaletteLookup {
+public:
+    // The palette holds at least one entry.
+    explicit TPaletteLookup(const TCustom3DPalette& palette);
+    TColor Color(double value) const;
+
+private:
+    std::vector<double> bounds_;
+    std::vector<TColor> colors_;
+    std::vector<std::uint32_t> below_;
+    double low_ = 0, scale_ = 0;
+};
+
+inline TColor TPaletteLookup::Color(double value) const
+{
+    const std::size_t n = colors_.size();
+    std::size_t found = 0;
+    if (!(value > low_)) {
+        found = 0;  // at or below the first bound, or NaN
+    } else if (!below_.empty()) {
+        const double slice = (value - low_) * scale_;
+        found = slice < static_cast<double>(below_.size() - 1) ? below_[static_cast<std::size_t>(slice)] : below_.back();
+        // Mostly no bound, seldom one, lies between the slice's count and the value.
+        found += bounds_[found] < value ? 1 : 0;
+        while (bounds_[found] < value) ++found;
+    } else {
+        found = static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.end(), value) - bounds_.begin());
+    }
+    return colors_[std::min(found, n - 1)];
+}
+
+// The palette alone colours the points: no own colours, no colour event, no colour range.
+bool ColorsByPaletteAlone(const TCustom3DPaletteSeries& series);
