@@ -263,7 +263,6 @@ bool TCustom3DGridSeries::FunctionAcceptsSource(const TChartSeries* source) cons
     return dynamic_cast<const TCustom3DGridSeries*>(source) != nullptr;
 }
 
-
 TPaletteLookup::TPaletteLookup(const TCustom3DPalette& palette)
 {
     for (const TGridPalette& entry : palette) {
@@ -273,7 +272,10 @@ TPaletteLookup::TPaletteLookup(const TCustom3DPalette& palette)
     const std::size_t n = bounds_.size();
     low_ = bounds_.front();
     const double span = bounds_.back() - low_;
-    if (n < 2 || !std::isfinite(low_) || !std::isfinite(span) || !(span > 0) ||
+    // Slices finer than the spacing of doubles near the bounds could start past a value of
+    // theirs; such palettes are searched instead.
+    const double magnitude = std::max(std::abs(low_), std::abs(bounds_.back()));
+    if (n < 2 || !std::isfinite(low_) || !std::isfinite(span) || !(span > 1e-9 * magnitude) ||
         !std::is_sorted(bounds_.begin(), bounds_.end()))
         return;
     const std::size_t slices = 256 * n;

@@ -292,7 +292,8 @@ TEST_F(ColorGridTest, NodeColoursTakeThePaletteEntryOfTheirValue)
     // The node colours of a drawing come from a table of the bounds; each must be the entry
     // whose bound is the first not below the value, the last one past all bounds, the first
     // for NaN, as a single value's colour is found. Palettes whose bounds cannot be sliced
-    // evenly (one entry, equal, infinite) take the same answers.
+    // evenly (one entry, equal, infinite, or closer than doubles there allow) take the same
+    // answers.
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::vector<double>> palettes = {
         {-1, 0, 0.5, 2, 1e6},
@@ -300,6 +301,7 @@ TEST_F(ColorGridTest, NodeColoursTakeThePaletteEntryOfTheirValue)
         {1, 1, 1, 2},
         {-inf, 0, inf},
         {-1e308, 1e308},
+        {1e15, 1e15 + 0.25, 1e15 + 0.5},
     };
     for (const std::vector<double>& bounds : palettes) {
         auto* series = seriestest::AddSeriesTo<TColorGridSeries>(chart);
