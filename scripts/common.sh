@@ -46,6 +46,8 @@ QB_PACKAGES=(
   libpulse-dev pulseaudio pulseaudio-utils
   # the virtual X server scripts/editor_shots.sh shows the chart editor on
   xvfb
+  # the peer of the colour grid and surface benchmarks
+  python3-matplotlib
 )
 
 qb_missing_packages() {

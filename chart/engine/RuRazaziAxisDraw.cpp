@@ -852,14 +852,20 @@ bool TChartAxisTitle::HitTest(int x, int y) const
 
 int TChartAxis::HoverLabelAt(int x, int y)
 {
-    if (!chart_) return -1;
+    if (!chart_ || items_->Count() == 0) return -1;
+    // Outward is down for a bottom axis, up for a top one, left and right likewise.
+    const int outward = (horizontal_ ? !otherSide_ : otherSide_) ? 1 : -1;
+    if (!Is3D()) {
+        // Every label's band starts at the axis line or the labels' position and reaches outward
+        // only: a mouse on the inner side (over the plot, on most moves) needs no text measured.
+        const int across = horizontal_ ? y : x;
+        if (outward > 0 ? across < std::min(AxisPos, LabelsPos) : across > std::max(AxisPos, LabelsPos)) return -1;
+    }
     TCanvas3D& canvas = chart_->Canvas();
     for (int i = 0; i < items_->Count(); ++i) {
         TAxisItem* item = items_->Item(i);
         canvas.AssignFont(*item->EffectiveFormat()->Font());
         const int w = canvas.TextWidth(item->Text()), h = canvas.TextHeight("W");
-        // Outward is down for a bottom axis, up for a top one, left and right likewise.
-        const int outward = (horizontal_ ? !otherSide_ : otherSide_) ? 1 : -1;
         const int extent = horizontal_ ? h : w;
         const int c0 = std::min({AxisPos, LabelsPos, LabelsPos + outward * extent});
         const int c1 = std::max({AxisPos, LabelsPos, LabelsPos + outward * extent});

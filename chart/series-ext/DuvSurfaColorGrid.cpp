@@ -236,31 +236,43 @@ TColorGridSeries::TCellRange TColorGridSeries::CalcVisibleCells() const
 void TColorGridSeries::BuildBitmap(const TCellRange& range)
 {
     const int width = range.LastColumn - range.FirstColumn + 1, height = range.LastRow - range.FirstRow + 1;
-    bitmap_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    // A rebuild of the same size writes over the last picture instead of asking for new memory.
+    const QSize size(std::max(width, 0), std::max(height, 0));
+    if (bitmap_.size() != size || bitmap_.format() != QImage::Format_RGB32) bitmap_ = QImage(size, QImage::Format_RGB32);
     builtClear_ = Brush().Style() == bsClear;
     transparent_ = builtClear_;
     ++builds_;
     if (bitmap_.isNull()) return;
-    FillNodeColors(*this, colors_);
     const TGridIndex& index = GridIndex();
     const bool leftToRight = !HorizAxisObject()->Inverted();
     const bool topIsLast = !VertAxisObject()->Inverted();
     const QRgb white = qRgb(255, 255, 255);
     // Row by row from the index; the picture's top row is the row shown at the top.
-    for (int j = 0; j < height; ++j) {
-        auto* line = reinterpret_cast<QRgb*>(bitmap_.scanLine(j));
-        const int row = topIsLast ? range.LastRow - j : range.FirstRow + j;
-        for (int i = 0; i < width; ++i) {
-            const int column = leftToRight ? range.FirstColumn + i : range.LastColumn - i;
-            const int node = index.At(column, row);
-            const TColor color = node == -1 ? clNone : colors_[static_cast<std::size_t>(node)];
-            if (color == clNone) {
-                line[i] = white;
-                transparent_ = true;
-            } else {
-                line[i] = ToRgb(color);
+    const auto fill = [&](auto colorOf) {
+        for (int j = 0; j < height; ++j) {
+            auto* line = reinterpret_cast<QRgb*>(bitmap_.scanLine(j));
+            const int row = topIsLast ? range.LastRow - j : range.FirstRow + j;
+            const int* nodes = index.Row(row) + (leftToRight ? range.FirstColumn : range.LastColumn);
+            const int step = leftToRight ? 1 : -1;
+            bool empty = false;
+            for (int i = 0; i < width; ++i) {
+                const int node = nodes[i * step];
+                const TColor color = node == -1 ? clNone : colorOf(node);
+                empty = empty || color == clNone;
+                line[i] = color == clNone ? white : ToRgb(color);
             }
+            transparent_ = transparent_ || empty;
         }
+    };
+    if (ColorsByPaletteAlone(*this)) {
+        // Only the visible cells are looked up, straight from their values.
+        const TPaletteLookup lookup(Palette());
+        const double* y = MandatoryList()->Values();
+        fill([&](int node) { return lookup.Color(y[node]); });
+    } else {
+        FillNodeColors(*this, colors_);
+        const TColor* colors = colors_.data();
+        fill([colors](int node) { return colors[node]; });
     }
     if (!transparent_) return;
     // White is the transparent colour.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
@@ -10,8 +11,8 @@ void TGridIndex::Resize(int columns, int rows)
 {
     columns_ = std::max(0, columns);
     rows_ = std::max(0, rows);
-    stride_ = static_cast<std::size_t>(rows_) + 1;
-    cells_.assign((static_cast<std::size_t>(columns_) + 1) * stride_, -1);
+    stride_ = static_cast<std::size_t>(columns_) + 1;
+    cells_.assign((static_cast<std::size_t>(rows_) + 1) * stride_, -1);
 }
 
 TCustom3DGridSeries::TCustom3DGridSeries(TComponent* owner) : TCustom3DPaletteSeries(owner) { ClearPoints(); }
@@ -139,11 +140,19 @@ void TCustom3DGridSeries::FillRegularIndex()
     index_.Resize(static_cast<int>(columns), static_cast<int>(rows));
     const double* x = xs->Values();
     const double* z = zs->Values();
+    const double maxX = xs->GetMaximum(), maxZ = zs->GetMaximum();
     const int count = PointCount();
+    // Node (column, row) of the index sits at row * stride + column, rows and columns from 1.
+    int* const cells = &index_.At(0, 0);
+    const long long stride = columns + 1, origin = (1 - z0) * stride + 1 - x0;
     for (int i = 0; i < count; ++i) {
         // A NaN value has no place in the grid.
-        if (!(x[i] >= minX && x[i] <= xs->GetMaximum() && z[i] >= minZ && z[i] <= zs->GetMaximum())) continue;
-        index_.At(static_cast<int>(Rnd(x[i]) - x0 + 1), static_cast<int>(Rnd(z[i]) - z0 + 1)) = i;
+        if (!(x[i] >= minX && x[i] <= maxX && z[i] >= minZ && z[i] <= maxZ)) continue;
+        // Whole numbers, the usual grid values, need no rounding call.
+        auto column = static_cast<long long>(x[i]), row = static_cast<long long>(z[i]);
+        if (static_cast<double>(column) != x[i]) column = Rnd(x[i]);
+        if (static_cast<double>(row) != z[i]) row = Rnd(z[i]);
+        cells[origin + row * stride + column] = i;
     }
     numXValues_ = static_cast<int>(columns);
     numZValues_ = static_cast<int>(rows);
@@ -254,6 +263,41 @@ bool TCustom3DGridSeries::FunctionAcceptsSource(const TChartSeries* source) cons
     return dynamic_cast<const TCustom3DGridSeries*>(source) != nullptr;
 }
 
+TPaletteLookup::TPaletteLookup(const TCustom3DPalette& palette)
+{
+    for (const TGridPalette& entry : palette) {
+        bounds_.push_back(entry.UpToValue);
+        colors_.push_back(entry.Color);
+    }
+    const std::size_t n = bounds_.size();
+    low_ = bounds_.front();
+    const double span = bounds_.back() - low_;
+    // Slices finer than the spacing of doubles near the bounds could start past a value of
+    // theirs; such palettes are searched instead.
+    const double magnitude = std::max(std::abs(low_), std::abs(bounds_.back()));
+    if (n < 2 || !std::isfinite(low_) || !std::isfinite(span) || !(span > 1e-9 * magnitude) ||
+        !std::is_sorted(bounds_.begin(), bounds_.end()))
+        return;
+    const std::size_t slices = 256 * n;
+    scale_ = static_cast<double>(slices) / span;
+    // A last bound no value passes ends each step without a test of the count.
+    bounds_.push_back(std::numeric_limits<double>::infinity());
+    below_.resize(slices + 1);
+    std::size_t count = 0;
+    for (std::size_t k = 0; k <= slices; ++k) {
+        const double start = low_ + (static_cast<double>(k) - 1.0) / scale_;
+        while (count < n && bounds_[count] < start) ++count;
+        below_[k] = static_cast<std::uint32_t>(count);
+    }
+}
+
+bool ColorsByPaletteAlone(const TCustom3DPaletteSeries& series)
+{
+    const std::vector<TColor>* own = series.PointColors();
+    return (!own || own->empty()) && !series.OnGetColor && !series.ColorEachPoint() && !series.UseColorRange() &&
+           series.UsePalette() && !series.Palette().empty();
+}
+
 void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors)
 {
     const int count = series.PointCount();
@@ -262,6 +306,16 @@ void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors)
     const std::vector<TColor>* own = series.PointColors();
     const int owned = own ? static_cast<int>(own->size()) : 0;
     const bool byValue = !series.ColorEachPoint() && (series.UseColorRange() || series.UsePalette());
+    const bool byPalette = byValue && !series.UseColorRange() && !series.Palette().empty();
+    if (byPalette && !series.OnGetColor) {
+        const TPaletteLookup lookup(series.Palette());
+        TColor* out = colors.data();
+        for (int i = 0; i < count; ++i) {
+            const TColor color = i < owned ? (*own)[static_cast<std::size_t>(i)] : clDefault;
+            out[i] = color == clDefault ? lookup.Color(y[i]) : color;
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         TColor color = i < owned ? (*own)[static_cast<std::size_t>(i)] : clDefault;
         if (color == clDefault) color = byValue ? series.ValueColor(y[i]) : series.TCustom3DSeries::GetPointColor(i);

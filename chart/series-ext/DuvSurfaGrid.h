@@ -3,9 +3,11 @@
 // in column X and row Z with height Y. The grid index maps every (column, row) to the point
 // stored there, so drawing walks cells and their corners without searching.
 //
-// What always holds: the index is one contiguous array of (columns + 1) x (rows + 1) point
+// What always holds: the index is one contiguous array of (rows + 1) x (columns + 1) point
 // indexes, -1 for an empty node; column 0 and row 0 stay empty. A stale index is rebuilt
 // before the next drawing.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "chart/series-ext/DuvSurfaPalette.h"
@@ -18,10 +20,12 @@ public:
     int Rows() const { return rows_; }
     // Columns 0 .. columns, rows 0 .. rows, all -1.
     void Resize(int columns, int rows);
-    int At(int column, int row) const { return cells_[static_cast<std::size_t>(column) * stride_ + static_cast<std::size_t>(row)]; }
-    int& At(int column, int row) { return cells_[static_cast<std::size_t>(column) * stride_ + static_cast<std::size_t>(row)]; }
+    // Row by row: pictures and the depth-sorted cell walk read a row's nodes one after another.
+    int At(int column, int row) const { return cells_[static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(column)]; }
+    int& At(int column, int row) { return cells_[static_cast<std::size_t>(row) * stride_ + static_cast<std::size_t>(column)]; }
+    // The nodes of a row, columns 0 .. Columns().
+    const int* Row(int row) const { return cells_.data() + static_cast<std::size_t>(row) * stride_; }
     bool Contains(int column, int row) const { return column >= 0 && row >= 0 && column <= columns_ && row <= rows_; }
-    const int* Cells() const { return cells_.data(); }
 
 private:
     std::vector<int> cells_;
@@ -87,3 +91,41 @@ private:
 
 // The colour of every point as GetPointColor gives it, for drawing loops that read an array.
 void FillNodeColors(TCustom3DPaletteSeries& series, std::vector<TColor>& colors);
+
+// The palette's colour of a value as ValueColor finds it (the first entry whose bound is not
+// below the value, the last beyond them all, the first for NaN), for loops over every node. A
+// table of equal slices between the first and the last bound gives for each slice how many
+// bounds lie below the slice before it; the few bounds left are stepped over.
+class TPaletteLookup {
+public:
+    // The palette holds at least one entry.
+    explicit TPaletteLookup(const TCustom3DPalette& palette);
+    TColor Color(double value) const;
+
+private:
+    std::vector<double> bounds_;
+    std::vector<TColor> colors_;
+    std::vector<std::uint32_t> below_;
+    double low_ = 0, scale_ = 0;
+};
+
+inline TColor TPaletteLookup::Color(double value) const
+{
+    const std::size_t n = colors_.size();
+    std::size_t found = 0;
+    if (!(value > low_)) {
+        found = 0;  // at or below the first bound, or NaN
+    } else if (!below_.empty()) {
+        const double slice = (value - low_) * scale_;
+        found = slice < static_cast<double>(below_.size() - 1) ? below_[static_cast<std::size_t>(slice)] : below_.back();
+        // Mostly no bound, seldom one, lies between the slice's count and the value.
+        found += bounds_[found] < value ? 1 : 0;
+        while (bounds_[found] < value) ++found;
+    } else {
+        found = static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.end(), value) - bounds_.begin());
+    }
+    return colors_[std::min(found, n - 1)];
+}
+
+// The palette alone colours the points: no own colours, no colour event, no colour range.
+bool ColorsByPaletteAlone(const TCustom3DPaletteSeries& series);

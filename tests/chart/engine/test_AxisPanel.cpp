@@ -805,6 +805,45 @@ TEST_F(AxisPanelTest, HoveringALabelMarksItOnItsAxis)
     EXPECT_FALSE(chart.HoverAxisLabels(200, 360)) << "the chart's hover is off";
 }
 
+TEST_F(AxisPanelTest, ALabelsBandReachesFromTheAxisLineOrTheLabelsOutward)
+{
+    // One label "25" (14 x 13 pixels on the recording canvas) at 200 along each axis. The band
+    // that hovers it spans the axis line, the labels' position and the text beyond it outward;
+    // a pixel one step further in, towards the plot, or one step past the text hovers nothing.
+    TSmallChart chart;
+    chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+    chart.SetView3D(false);
+    struct Case {
+        const char* axis;
+        int axisPos, labelsPos;
+        int x, y, index;
+    } const cases[] = {
+        {"bottom", 350, 354, 200, 350, 0},  {"bottom", 350, 354, 200, 349, -1}, {"bottom", 350, 354, 200, 367, 0},
+        {"bottom", 350, 354, 200, 368, -1}, {"bottom", 350, 340, 200, 340, 0},  {"bottom", 350, 340, 200, 339, -1},
+        {"bottom", 350, 354, 207, 360, 0},  {"bottom", 350, 354, 208, 360, -1},
+        {"top", 50, 46, 200, 50, 0},        {"top", 50, 46, 200, 51, -1},       {"top", 50, 46, 200, 33, 0},
+        {"top", 50, 46, 200, 32, -1},       {"top", 50, 60, 200, 60, 0},        {"top", 50, 60, 200, 61, -1},
+        {"left", 100, 96, 100, 200, 0},     {"left", 100, 96, 101, 200, -1},    {"left", 100, 96, 82, 200, 0},
+        {"left", 100, 96, 81, 200, -1},     {"left", 100, 96, 90, 206, 0},      {"left", 100, 96, 90, 207, -1},
+        {"right", 500, 504, 500, 200, 0},   {"right", 500, 504, 499, 200, -1},  {"right", 500, 504, 518, 200, 0},
+        {"right", 500, 504, 519, 200, -1},  {"right", 500, 490, 490, 200, 0},   {"right", 500, 490, 489, 200, -1},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.axis;
+        TChartAxis& axis = name == "bottom" ? *chart.BottomAxis()
+                           : name == "top"  ? *chart.TopAxis()
+                           : name == "left" ? *chart.LeftAxis()
+                                            : *chart.RightAxis();
+        axis.Items().Clear();
+        axis.Items().Add("25", 25);
+        axis.Items().Item(0)->LabelPos = 200;
+        axis.AxisPos = c.axisPos;
+        axis.LabelsPos = c.labelsPos;
+        EXPECT_EQ(axis.HoverLabelAt(c.x, c.y), c.index) << name << " axis at " << c.axisPos << ", labels at "
+                                                        << c.labelsPos << ", mouse " << c.x << "," << c.y;
+    }
+}
+
 }  // namespace
 
 namespace {

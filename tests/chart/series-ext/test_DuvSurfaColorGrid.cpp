@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,6 +66,38 @@ TEST_F(ColorGridTest, ExtentsOfRegularAndIrregularGrids)
         // Z runs along the vertical axis.
         EXPECT_NEAR(series->MinYValue(), c.minimum, 1e-12);
         EXPECT_NEAR(series->MaxYValue(), c.maximum, 1e-12);
+    }
+}
+
+TEST_F(ColorGridTest, PictureShowsTheCellsTheWayTheAxesRun)
+{
+    // A 3 x 2 grid whose every node has its own colour: the picture's left column is the first
+    // grid column unless the horizontal axis runs backwards, its top row the last grid row
+    // unless the vertical axis does; each pixel keeps its node's colour after a rebuild.
+    struct Case {
+        bool horizontalInverted, verticalInverted;
+    } const cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        TColorGridSeries* series = Grid(3, 2);
+        series->SetColorEachPoint(true);
+        for (int i = 0; i < series->PointCount(); ++i) series->SetPointColor(i, static_cast<TColor>(0x102030 * (i + 1)));
+        chart.BottomAxis()->SetInverted(c.horizontalInverted);
+        chart.LeftAxis()->SetInverted(c.verticalInverted);
+        chart.Draw();
+        const QImage& picture = series->Bitmap();
+        ASSERT_EQ(picture.size(), QSize(3, 2));
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const int column = c.horizontalInverted ? 3 - i : 1 + i;
+                const int row = c.verticalInverted ? 1 + j : 2 - j;
+                const auto expected = static_cast<TColor>(0x102030 * ((row - 1) * 3 + column));
+                const QRgb pixel = picture.pixel(i, j);
+                EXPECT_EQ(static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16)), expected)
+                    << "pixel " << i << "," << j << " inverted " << c.horizontalInverted << c.verticalInverted;
+            }
+        chart.BottomAxis()->SetInverted(false);
+        chart.LeftAxis()->SetInverted(false);
+        series->SetParentChart(nullptr);
     }
 }
 
@@ -251,6 +285,49 @@ TEST_F(ColorGridTest, ChartFilesKeepColourGridSettings)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->DrawPlane3D(), cpY);
     EXPECT_EQ(read->XGridEvery(), 3);
+}
+
+TEST_F(ColorGridTest, NodeColoursTakeThePaletteEntryOfTheirValue)
+{
+    // The node colours of a drawing come from a table of the bounds; each must be the entry
+    // whose bound is the first not below the value, the last one past all bounds, the first
+    // for NaN, as a single value's colour is found. Palettes whose bounds cannot be sliced
+    // evenly (one entry, equal, infinite, or closer than doubles there allow) take the same
+    // answers.
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::vector<double>> palettes = {
+        {-1, 0, 0.5, 2, 1e6},
+        {3},
+        {1, 1, 1, 2},
+        {-inf, 0, inf},
+        {-1e308, 1e308},
+        {1e15, 1e15 + 0.25, 1e15 + 0.5},
+    };
+    for (const std::vector<double>& bounds : palettes) {
+        auto* series = seriestest::AddSeriesTo<TColorGridSeries>(chart);
+        series->SetUseColorRange(false);
+        series->SetUsePalette(true);
+        series->SetPaletteStyle(psCustom);
+        series->ClearPalette();
+        for (std::size_t k = 0; k < bounds.size(); ++k) series->AddPalette(static_cast<TColor>(0x100 * (k + 1)), bounds[k]);
+        std::vector<double> values = {std::nan(""), inf, -inf, 1e300, -1e300, 0.25, 1999.5};
+        for (const double b : bounds) {
+            values.push_back(b);
+            values.push_back(std::nextafter(b, inf));
+            values.push_back(std::nextafter(b, -inf));
+        }
+        for (std::size_t i = 0; i < values.size(); ++i) series->AddXYZ(static_cast<double>(i + 1), values[i], 1);
+        std::vector<TColor> colours;
+        FillNodeColors(*series, colours);
+        ASSERT_EQ(colours.size(), values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto entry = std::find_if(series->Palette().begin(), series->Palette().end(),
+                                            [&](const TGridPalette& e) { return !(e.UpToValue < values[i]); });
+            const TColor expected = entry == series->Palette().end() ? series->Palette().back().Color : entry->Color;
+            EXPECT_EQ(colours[i], expected) << "value " << values[i] << " with " << bounds.size() << " bounds";
+            EXPECT_EQ(colours[i], series->ValueColor(values[i])) << "value " << values[i];
+        }
+    }
 }
 
 TEST_F(ColorGridTest, PictureEqualsNumpysPaletteLookup)
