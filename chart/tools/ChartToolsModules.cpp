@@ -1,6 +1,7 @@
 #include "chart/tools/ChartToolsModules.h"
 
 #include "chart/tools/DuvAnimate.h"
+#include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvTools.h"
 
@@ -9,10 +10,12 @@ void InitializeChartToolsModules()
     InitializeDuvAnimate();
     DuvToolsInitialization();
     DuvLegendScrollBarInitialization();
+    DuvAnimationsInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvAnimationsFinalization();
     DuvLegendScrollBarFinalization();
     DuvToolsFinalization();
     FinalizeDuvAnimate();
