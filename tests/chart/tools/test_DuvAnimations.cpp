@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/support_AnimateTest.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 
@@ -511,14 +511,13 @@ TEST_F(AnimationPictureTest, BarsSlideInAndALegendFadesIn)
 
 // ---------------------------------------------------------------- expand under the mouse
 
-class ExpandMouseTest : public testing::Test {
+// The tools' window with a line of five pointed points in place of its bars.
+class ExpandMouseTest : public toolstest::BarChartWindowTest {
 protected:
     void SetUp() override
     {
-        chart.SetBounds(0, 0, 400, 300);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
+        BarChartWindowTest::SetUp();
+        bars->SetActive(false);
         line = new TLineSeries(&chart);
         line->SetParentChart(&chart);
         for (int i = 0; i < 5; ++i) line->AddPointXY(i, i % 2 ? 2 : 4);
@@ -526,15 +525,7 @@ protected:
         tool = new TExpandAnimation(&chart);
         tool->SetParentChart(&chart);
         tool->Animate()->OnPlay = TNotifyEvent(this, &ExpandMouseTest::Played);
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(400, 300);
-        host->show();
         Settle();
-    }
-    void TearDown() override { host.reset(); }
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
     void Played(TObject*) { ++plays; }
     QPoint PointAt(int index, int dx = 0) const { return {line->GetPointScreenX(index) + dx, line->GetPointScreenY(index)}; }
@@ -552,14 +543,10 @@ protected:
         Settle();
     }
 
-    toolstest::TModulesStarted started_;
-    qbtest::ScopedConfigDir config_;
     animtest::HandClock clock;
-    TChart chart;
     TLineSeries* line = nullptr;
     TExpandAnimation* tool = nullptr;
     int plays = 0;
-    std::unique_ptr<TDuvPanelHost> host;
 };
 
 TEST_F(ExpandMouseTest, EachPointSwellsOnceWhenTheMouseEnters)
