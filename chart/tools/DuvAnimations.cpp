@@ -934,6 +934,8 @@ void TDuvAnimationTool::AdoptChildren(const std::vector<TComponent*>& children)
                 for (TDuvAnimation* animation : kept) animation->SetAnimate(player);
                 FreeComponent(old);
             }
+            // Until the file is whole the stream's owner holds it: the tool hears if it goes.
+            player_->FreeNotification(this);
             player_->SetPanel(ParentChart());
         }
     for (TComponent* child : children)
@@ -995,7 +997,9 @@ void TDuvLegacyAnimation::SetAnimation(TDuvAnimation* animation)
     TDuvAnimation* old = animation_;
     animation_ = animation;
     FreeComponent(old);
-    if (animation_) animation_->SetAnimate(Animate());
+    if (!animation_) return;
+    animation_->FreeNotification(this);
+    animation_->SetAnimate(Animate());
 }
 
 void TDuvLegacyAnimation::Notification(TComponent* component, TOperation operation)

@@ -371,9 +371,21 @@ TEST_F(ChartAnimationTest, TransitionMovesBarsBetweenTheRecordedRectangles)
     animation.SetChart(&chart);
     Draw();
     animation.CaptureStart();
+    TRect before, after, between;
+    bars->CalcBarBounds(1, before);
     bars->YValues()->SetValueAt(0, 1);
+    bars->YValues()->SetValueAt(1, 1);
     animation.Prepare();
     EXPECT_TRUE(static_cast<bool>(bars->BarBoundsHook));
+    // The bar whose value fell starts where it stood and moves half way at the middle.
+    bars->CalcBarBounds(1, after);
+    EXPECT_GT(after.Top, before.Top);
+    animation.ApplyFraction(0);
+    bars->BarBoundsOf(1, between);
+    EXPECT_EQ(between, before);
+    animation.ApplyFraction(0.5f);
+    bars->BarBoundsOf(1, between);
+    EXPECT_NEAR(between.Top, (before.Top + after.Top) / 2.0, 0.5);
     animation.StartGeometry()[0][0] = {10, 50, 30, 200};
     animation.EndGeometry()[0][0] = {10, 100, 30, 200};
     struct StepCase {
