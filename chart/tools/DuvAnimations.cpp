@@ -172,16 +172,11 @@ void TTransformAnimation::RememberTransparency(int value)
     if (savedTransparency_ < 0) savedTransparency_ = value;
 }
 
-void TTransformAnimation::TransformPart(TDuvTransform& transform, const TRect& rect, float fraction)
-{
-    ComputeTransform(transform, rect, fraction);
-}
-
 void TTransformAnimation::ApplyToShape(TDuvCustomShape* shape, const TRect& chartRect, float fraction, bool legend)
 {
     if (!shape || !shape->Visible()) return;
     if (!shape->Transform()) shape->SetTransform(std::make_unique<TDuvTransform>());
-    TransformPart(*shape->Transform(), UseBounds ? shape->Bounds : chartRect, fraction);
+    ComputeTransform(*shape->Transform(), UseBounds ? shape->Bounds : chartRect, fraction);
     if (Fade == tfNone) return;
     if (legend) {
         auto* chartLegend = static_cast<TCustomChartLegend*>(shape);
@@ -222,7 +217,7 @@ void TTransformAnimation::ApplyToSeries(TChartSeries& series, float fraction)
         savedClips_.back().Clip = marks.Clip();
         marks.SetClip(series.UsesAxes());
     }
-    TransformPart(*transform, rect, fraction);
+    ComputeTransform(*transform, rect, fraction);
     if (Fade == tfNone) return;
     if (Target == cpSeries) {
         RememberTransparency(series.Transparency());
@@ -269,7 +264,7 @@ void TTransformAnimation::ApplyFraction(float fraction)
     case cpAxis: {
         TChartAxis* axis = Axis();
         if (!axis || !axis->Visible() || !axis->ParentChart()) return;
-        TransformPart(*axis->GetTransform(), axis->ParentChart()->ChartRect, fraction);
+        ComputeTransform(*axis->GetTransform(), axis->ParentChart()->ChartRect, fraction);
         // Only a background the axis has fades: making one would change the stored chart.
         if (Fade != tfNone)
             if (TAxisBackShape* shape = axis->PeekShape()) {
@@ -372,8 +367,6 @@ void TTransformAnimation::Loaded()
 }
 
 // ---------------------------------------------------------------- series values
-
-TSeriesAnimation::~TSeriesAnimation() = default;
 
 void TSeriesAnimation::DeclareProperties(TPropertyDeclarer<TSeriesAnimation>& p)
 {
@@ -525,12 +518,6 @@ bool TSeriesAnimation::EndAnimation()
     return freeAnimation;
 }
 
-void TSeriesAnimation::Notification(TComponent* component, TOperation operation)
-{
-    // A series that goes takes its copy's reference with it; the copy is skipped from then on.
-    TCustomAnimationChart::Notification(component, operation);
-}
-
 void TSeriesAnimation::Assign(const TPersistent* source)
 {
     if (auto* other = dynamic_cast<const TSeriesAnimation*>(source)) {
@@ -669,11 +656,6 @@ void TLineAnimation::Finish()
     switched.swap(switched_);
     for (auto& line : switched)
         if (TCustomSeries* series = line.Get(); series && !Going(series)) series->SetDrawStyle(dsSegments);
-}
-
-void TLineAnimation::Notification(TComponent* component, TOperation operation)
-{
-    TCustomAnimationChart::Notification(component, operation);
 }
 
 // ---------------------------------------------------------------- series transition

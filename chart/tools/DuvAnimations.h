@@ -99,7 +99,6 @@ protected:
     void Loaded() override;
 
 private:
-    void TransformPart(TDuvTransform& transform, const TRect& rect, float fraction);
     void ApplyToShape(TDuvCustomShape* shape, const TRect& chartRect, float fraction, bool legend);
     void ApplyToSeries(TChartSeries& series, float fraction);
     void RememberTransparency(int value);
@@ -120,7 +119,6 @@ class TSeriesAnimation : public TCustomAnimationChart {
     QB_CLASS(TSeriesAnimation, TCustomAnimationChart)
 public:
     explicit TSeriesAnimation(TComponent* owner) : TCustomAnimationChart(owner) {}
-    ~TSeriesAnimation() override;
     static void DeclareProperties(TPropertyDeclarer<TSeriesAnimation>& p);
 
     int DrawEvery = 0;
@@ -159,7 +157,7 @@ protected:
         bool Suspended = false;
     };
     TSeriesCopy* CopyOf(const TChartSeries& series);
-    void Notification(TComponent* component, TOperation operation) override;
+    // A series that goes takes its copy's reference with it; the copy is skipped from then on.
     std::vector<std::unique_ptr<TSeriesCopy>> copies_;
 
 private:
@@ -211,9 +209,6 @@ public:
     void ApplyFraction(float fraction) override;
     void Finish() override;
     std::string Description() const override { return "Progressive Lines"; }
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     std::vector<TComponentRef<TCustomSeries>> switched_;
