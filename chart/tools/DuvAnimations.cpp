@@ -839,6 +839,8 @@ TDuvAnimationTool::~TDuvAnimationTool()
 void TDuvAnimationTool::DeclareProperties(TPropertyDeclarer<TDuvAnimationTool>& p)
 {
     using A = TDuvAnimationTool;
+    // The player's animations are the tool's children in a file; the player itself is not stored.
+    p.Component("Animate", &A::Animate, &A::SetAnimate).NotStored();
     p.Boolean("Loop", &A::Loop, &A::SetLoop).NotStored();
     p.Integer("Speed", &A::Speed, &A::SetSpeed).NotStored();
     p.Event("OnPlay", &A::GetOnPlay, &A::SetOnPlay);
