@@ -348,8 +348,9 @@ void TCustomAxisPanel::DrawSeriesMarks(TCustomChartSeries* series)
     if (!series->HasMarks() || series->GetPointCount() == 0 || !series->MarksVisible()) return;
     const bool clip = series->MarksClipped();
     if (clip) ClipSeriesArea();
+    Canvas().PushTransform("Marks", series->MarksTransform(), nullptr);
     {
-        TCanvasGroup group(Canvas(), "Marks");
+        const TScopeGuard pop([this] { Canvas().PopTransform(); });
         series->DrawAllMarks();
     }
     if (clip) UnclipSeriesArea();

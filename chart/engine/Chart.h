@@ -197,6 +197,14 @@ enum TChartClickedPartStyle : std::uint8_t {
     cpSubFoot,
     cpAxisTitle,
 };
+// The part kinds by name, for the properties that store one.
+inline const TEnumInfo& EnumTypeInfo(TChartClickedPartStyle)
+{
+    static const TEnumInfo info = TEnumInfo::FromList(
+        "TChartClickedPartStyle", "cpNone, cpLegend, cpAxis, cpSeries, cpTitle, cpFoot, cpChartRect, cpSeriesMarks, "
+                                  "cpSeriesPointer, cpSubTitle, cpSubFoot, cpAxisTitle");
+    return info;
+}
 struct TChartHitResult {
     TChartClickedPartStyle Part = cpNone;
     int PointIndex = -1;

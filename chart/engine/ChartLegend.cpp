@@ -721,7 +721,8 @@ void TCustomChartLegend::PaintLegend()
 {
     if (!chart_ || lastShown_ < firstValue_) return;
     TCanvas3D& canvas = chart_->Canvas();
-    canvas.PushTransform("Legend", nullptr, nullptr);
+    if (!Transform()) SetTransform(std::make_unique<TDuvTransform>());
+    canvas.PushTransform("Legend", Transform(), nullptr);
     const TScopeGuard pop([&] { canvas.PopTransform(); });
     TDuvBlend* blend = globalTransparency_ > 0 ? canvas.BeginBlending(Bounds, globalTransparency_) : nullptr;
     DrawAtBounds();

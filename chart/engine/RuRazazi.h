@@ -265,6 +265,8 @@ public:
     virtual void SetMarksVisible(bool) {}
     virtual bool MarksClipped() const { return false; }
     virtual bool MarksOnTop() const { return false; }
+    // Handed to the canvas around the marks' drawing; none for a series without marks.
+    virtual TDuvTransform* MarksTransform() { return nullptr; }
     virtual std::string MarkTextOf(int) const { return {}; }
     // Over the visible marks, in pixels.
     virtual int MaxMarkExtent() { return 0; }

@@ -543,6 +543,12 @@ bool TChartAxis::IsZPositionStored() const
 
 void TChartAxis::SetPartnerAxis(TChartAxis* value) { Change(partnerAxis_, value); }
 
+TDuvTransform* TChartAxis::GetTransform()
+{
+    if (!transform_) transform_ = std::make_unique<TDuvTransform>();
+    return transform_.get();
+}
+
 TChartAxisTitle* TChartAxis::GetTitle()
 {
     if (!title_) {

@@ -456,6 +456,9 @@ public:
     TAxisBackShape* PeekShape() const { return shape_.get(); }
     void SetShape(const TAxisBackShape* value);
     bool IsShapeStored() const { return shape_ != nullptr; }
+    // Handed to the canvas around the axis' drawing; made on first use, none before.
+    TDuvTransform* GetTransform();
+    TDuvTransform* PeekTransform() const { return transform_.get(); }
     TChartCustomAxes* GetSubAxes();
     TChartCustomAxes* PeekSubAxes() const { return subAxes_.get(); }
     void SetSubAxes(const TChartCustomAxes* value);
@@ -690,6 +693,7 @@ private:
     int titleSize_ = 0;
     std::unique_ptr<TChartAxisTitle> title_;
     std::unique_ptr<TAxisBackShape> shape_;
+    std::unique_ptr<TDuvTransform> transform_;
     std::unique_ptr<TChartCustomAxes> subAxes_;
     std::string axisValuesFormat_ = "#,##0.###";
     std::string dateTimeFormat_;

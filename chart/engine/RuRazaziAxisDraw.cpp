@@ -238,7 +238,7 @@ void TChartAxis::Draw(bool calcPos)
 {
     if (!chart_) return;
     TCanvas3D& canvas = chart_->Canvas();
-    canvas.PushTransform(AxisGroupName(), nullptr, this);
+    canvas.PushTransform(AxisGroupName(), GetTransform(), this);
     {
         const TScopeGuard pop([&] { canvas.PopTransform(); });
         IsDateTimeAxis = MasterAxis ? MasterAxis->IsDateTimeAxis : ShowsDateTime();
@@ -618,6 +618,7 @@ void TChartAxis::DrawTitle()
 void TChartAxis::PaintTitle(int x, int y)
 {
     TCanvas3D& canvas = chart_->Canvas();
+    if (!title_->Transform()) title_->SetTransform(std::make_unique<TDuvTransform>());
     canvas.PushTransform("Title", title_->Transform(), this);
     const TScopeGuard pop([&] { canvas.PopTransform(); });
     canvas.AssignFont(*title_->Font());

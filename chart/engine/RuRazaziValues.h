@@ -117,6 +117,14 @@ public:
     int LocateValue(double value) const;
     int LocateRange(int first, int last, double value) const;
 
+    // The stored values to write in place: the statistics follow at their next read, and nobody
+    // is told, so a batch of writes ends with one notification of the writer's own.
+    double* WritableValues()
+    {
+        modified_ = true;
+        indexSequence_ = TIndexSequence::Unknown;
+        return values_.data();
+    }
     bool Modified() const { return modified_; }
     // Turning modified tells the owner's dependents once (code 4).
     void SetModified(bool value);

@@ -468,10 +468,48 @@ std::unique_ptr<TDuvCanvas> TDuvCanvas3D::CreateImageCanvas(QImage& image)
 void TDuvCanvas3D::ApplyClip()
 {
     if (!ReferenceCanvas()) return;
-    if (clip_)
-        Device().setClipRegion(*clip_);
-    else
-        Device().setClipping(false);
+    if (!clip_) return Device().setClipping(false);
+    // Regions are in device pixels: a transform pushed meanwhile must not move them.
+    QPainter& d = Device();
+    if (d.transform().isIdentity()) return d.setClipRegion(*clip_);
+    const QTransform world = d.transform();
+    d.resetTransform();
+    d.setClipRegion(*clip_);
+    d.setTransform(world);
+}
+
+TDuvTransform* TDuvCanvas3D::PushTransform(const std::string&, TDuvTransform* transform, void*)
+{
+    TTransformEntry entry;
+    if (transform && transform->Enabled && ReferenceCanvas()) {
+        QPainter& d = Device();
+        entry.Saved = d.transform();
+        if (transform->Clip) {
+            ClipToRect(transform->ClipRect);
+            entry.Clipped = true;
+        }
+        const TDuvTransform& t = *transform;
+        if (t.TranslateX != 0 || t.TranslateY != 0) d.translate(t.TranslateX, t.TranslateY);
+        if (t.ScaleX != 1 || t.ScaleY != 1 || t.Rotation != 0) {
+            d.translate(t.PivotX, t.PivotY);
+            if (t.Rotation != 0) d.rotate(t.Rotation);
+            if (t.ScaleX != 1 || t.ScaleY != 1) d.scale(t.ScaleX, t.ScaleY);
+            d.translate(-t.PivotX, -t.PivotY);
+        }
+    }
+    transforms_.push_back(entry);
+    return transform;
+}
+
+void TDuvCanvas3D::PopTransform()
+{
+    if (transforms_.empty()) return;
+    const TTransformEntry entry = transforms_.back();
+    transforms_.pop_back();
+    if (!entry.Saved || !ReferenceCanvas()) return;
+    Device().setTransform(*entry.Saved);
+    // Only what this transform clipped is undone: the caller's clip stays.
+    if (entry.Clipped) Unclip();
 }
 
 void TDuvCanvas3D::SetCanvasRegion(const QRegion& region, int mode)

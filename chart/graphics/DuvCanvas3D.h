@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPen>
 #include <QRegion>
+#include <QTransform>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,10 @@ public:
     void PolygonFloat(const TPointFloatArray& points) override;
     void RotateLabel(int x, int y, const std::string& text, double angle, bool flag) override;
     void Unclip() override;
+    // An enabled transform clips to its rectangle when asked, then moves, turns and scales what
+    // is drawn until its pop; pushes nest.
+    TDuvTransform* PushTransform(const std::string& name, TDuvTransform* transform, void* visual) override;
+    void PopTransform() override;
     TSize TextExtent(const std::string& text) override;
     QImage* DrawingImage() override;
     bool PointVisible(int x, int y) override;
@@ -211,6 +216,11 @@ private:
     int compositionMode_ = 0;
     std::optional<QRegion> clip_;
     std::vector<QRegion> clipHistory_;
+    struct TTransformEntry {
+        std::optional<QTransform> Saved;
+        bool Clipped = false;
+    };
+    std::vector<TTransformEntry> transforms_;
 };
 
 // The canvas classes a panel may draw with, looked up by exact class name.

@@ -336,6 +336,7 @@ void TRecordingCanvas::TriangleWithZ(const TPoint& p0, const TPoint& p1, const T
 TDuvTransform* TRecordingCanvas::PushTransform(const std::string& name, TDuvTransform* transform, void*)
 {
     Record("PushTransform", Args(name));
+    if (transform) Transforms.push_back({name, transform, *transform});
     return transform;
 }
 

@@ -20,18 +20,31 @@ struct TRecordedCall {
     std::string Text() const { return Name + "(" + Args + ")"; }
 };
 
+// A transform handed to PushTransform: the object and its settings at that moment.
+struct TPushedTransform {
+    std::string Name;
+    const TDuvTransform* Object = nullptr;
+    TDuvTransform Value;
+};
+
 class TRecordingCanvas : public TCanvas3D {
 public:
     TRecordingCanvas();
 
     std::vector<TRecordedCall> Calls;
+    // Every push that handed a transform, in order.
+    std::vector<TPushedTransform> Transforms;
     // Text metrics: every character CharWidth wide, every line LineHeight high.
     int CharWidth = 7;
     int LineHeight = 13;
 
     // "Name(args)" of every call in order; only the calls with this name when one is given.
     std::vector<std::string> Texts(const std::string& name = {}) const;
-    void Clear() { Calls.clear(); }
+    void Clear()
+    {
+        Calls.clear();
+        Transforms.clear();
+    }
     int ClipDepth() const { return clipDepth_; }
 
     TColor GetBackColor() override { return backColor_; }

@@ -379,6 +379,8 @@ public:
     void SetMarksVisible(bool value) override { marks_.SetVisible(value); }
     bool MarksClipped() const override { return marks_.Clip(); }
     bool MarksOnTop() const override { return marks_.OnTop(); }
+    // Made on first use.
+    TDuvTransform* MarksTransform() override;
     // The widest mark text over the points whose mark format is visible.
     int MaxMarkExtent() override;
     int MarkIndexAtPoint(const TPoint& p) const override { return const_cast<TSeriesMarks&>(marks_).MarkIndexAtPoint(p); }

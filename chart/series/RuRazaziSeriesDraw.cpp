@@ -218,6 +218,12 @@ void TChartSeries::FireAfterDrawValues()
     if (AfterDrawValues) AfterDrawValues(this);
 }
 
+TDuvTransform* TChartSeries::MarksTransform()
+{
+    if (!marks_.Transform()) marks_.SetTransform(std::make_unique<TDuvTransform>());
+    return marks_.Transform();
+}
+
 void TChartSeries::PushDrawTransform()
 {
     TCustomAxisPanel* chart = ParentChart();

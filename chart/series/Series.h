@@ -111,8 +111,9 @@ public:
     virtual void SetLineFlag(bool value);
     // The hidden holder of the unsmoothed points while smoothed; none otherwise.
     TCustomSeries* DataCopy() const { return dataCopy_; }
-    // The share of the points drawn (line animation); 1 draws all.
-    float DrawFraction = 1;
+    // The share of the line drawn (line animation), along the point indexes: 0.5 on ten points
+    // draws up to half way between the fifth and the sixth. 1 draws all.
+    float DrawProgress = 1;
 
     TSeriesClickPointerEvent OnClickPointer;
     TOnGetPointerStyle OnGetPointerStyle;

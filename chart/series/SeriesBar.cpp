@@ -504,7 +504,7 @@ bool TCustomBarSeries::Rotated3D() const
 bool TCustomBarSeries::IsPointInChartRect(int index)
 {
     TRect r;
-    CalcBarBounds(index, r);
+    BarBoundsOf(index, r);
     const TRect& c = ParentChart()->ChartRect;
     const TRect n = OrientRect(r);
     return n.Left <= c.Right && n.Right >= c.Left && n.Top <= c.Bottom && n.Bottom >= c.Top;

@@ -25,6 +25,7 @@ QB_ENUM(TBarRound, brNone, brAtValue, brBothEnds)
 QB_ENUM(TMarksLocation, mlStart, mlCenter, mlEnd)
 
 class TCustomBarSeries;
+using TBarBoundsHook = TEvent<void(TCustomBarSeries* series, int valueIndex, TRect& r)>;
 using TGetBarStyleEvent = TEvent<void(TCustomBarSeries* sender, int valueIndex, TBarStyle& theBarStyle)>;
 
 class TCustomBarSeries : public TChartSeries {
@@ -134,6 +135,15 @@ public:
     // Stacking sub-styles apply to this class.
     virtual bool UsesOrigin() const { return true; }
     virtual void CalcBarBounds(int valueIndex, TRect& r) = 0;
+    // Stands in for CalcBarBounds wherever the series asks for a bar's rectangle while set.
+    TBarBoundsHook BarBoundsHook;
+    void BarBoundsOf(int valueIndex, TRect& r)
+    {
+        if (BarBoundsHook)
+            BarBoundsHook(this, valueIndex, r);
+        else
+            CalcBarBounds(valueIndex, r);
+    }
     // Paints bar valueIndex between two value-axis coordinates (startPos <= endPos).
     virtual void PaintBar(int valueIndex, int startPos, int endPos) = 0;
     virtual void DrawTickLine(int, TBarStyle) {}

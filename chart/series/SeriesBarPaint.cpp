@@ -33,7 +33,7 @@ void TCustomBarSeries::DrawPoint(int index)
     if (!ParentChart()) return;
     BarColor = GetPointColor(index);
     if (BarColor == clNone) return;
-    CalcBarBounds(index, BarBounds);
+    BarBoundsOf(index, BarBounds);
     if (IsStackedKind(multiBar_) && GetMandatoryValue(index) == 0) return;
     DrawBarShadow(index, *shadow_);
     DrawBarShadow(index, *emboss_);
@@ -110,7 +110,7 @@ void TCustomBarSeries::DrawAllPoints()
     VisitPointsInDrawOrder(true, [&](int index) {
         const TColor color = GetPointColor(index);
         if (color == clNone) return;
-        CalcBarBounds(index, r);
+        BarBoundsOf(index, r);
         if (IsStackedKind(multiBar_) && GetMandatoryValue(index) == 0) return;
         if (!IsSolidThinBar(r)) {
             flush();

@@ -332,7 +332,7 @@ bool TCustomBarSeries::IsPointInBarStyle(int valueIndex, const TPoint& p)
     }
     if (in3D) {
         TRect r;
-        CalcBarBounds(valueIndex, r);
+        BarBoundsOf(valueIndex, r);
         return InBox(r, p);
     }
     if (barStyle_ == bsEllipse) {
@@ -417,7 +417,7 @@ void TBarSeries::PlaceBarMark(int index, const std::string& text, TSeriesMarkPos
         return;
     }
     TRect r;
-    CalcBarBounds(index, r);
+    BarBoundsOf(index, r);
     const int angle = Marks().Angle();
     position.LeftTop.X += half;
     if (MarksLocation() == mlCenter) {
@@ -533,7 +533,7 @@ void THorizBarSeries::PlaceBarMark(int index, const std::string& text, TSeriesMa
         return;
     }
     TRect r;
-    CalcBarBounds(index, r);
+    BarBoundsOf(index, r);
     const int angle = Marks().Angle();
     position.LeftTop.Y += half + H / 2;
     if (MarksLocation() == mlCenter) {

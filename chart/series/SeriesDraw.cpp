@@ -375,8 +375,8 @@ bool TCustomSeries::DrawPolyline()
     const bool forward = first <= last;
     const int step = forward ? 1 : -1;
     double rest = 0;
-    if (DrawFraction < 1 && forward) {
-        const double share = count * static_cast<double>(DrawFraction);
+    if (DrawProgress < 1 && forward) {
+        const double share = (count - 1) * static_cast<double>(std::max(DrawProgress, 0.0f));
         last = std::max(first, std::min(static_cast<int>(share), count - 1));
         if (last < count - 1) rest = share - std::trunc(share);
     }

@@ -1,6 +1,7 @@
 #include "chart/tools/ChartToolsModules.h"
 
 #include "chart/tools/DuvAnimate.h"
+#include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
@@ -17,10 +18,12 @@ void InitializeChartToolsModules()
     DuvDragPointInitialization();
     DuvPieToolInitialization();
     DuvGanttToolInitialization();
+    DuvAnimationsInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvAnimationsFinalization();
     DuvGanttToolFinalization();
     DuvPieToolFinalization();
     DuvDragPointFinalization();

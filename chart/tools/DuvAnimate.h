@@ -167,6 +167,12 @@ public:
     TNotifyEvent StopHook;
 
     void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+    // A tool that takes a player read from a file into its own hands ends its loading.
+    void FinishLoading()
+    {
+        Loaded();
+        SetStateFlags(csLoading, false);
+    }
 
 private:
     friend class TAnimations;
@@ -251,6 +257,12 @@ public:
     TComponent* GetParentComponent() const override { return animate_; }
     void SetParentComponent(TComponent* parent) override;
     void DefineProperties(TFiler& filer) override;
+    // A tool that takes an animation read from a file into its own hands ends its loading.
+    void FinishLoading()
+    {
+        Loaded();
+        SetStateFlags(csLoading, false);
+    }
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;

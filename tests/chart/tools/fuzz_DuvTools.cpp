@@ -1,5 +1,5 @@
-// Chart files holding the tools of the tools unit, read by LoadChartFromStream. Reading any
-// stream never crashes or leaks; a stream that fails leaves the chart as it was.
+// Chart files holding the tools of the tools unit and animation tools, read by LoadChartFromStream.
+// Reading any stream never crashes or leaks; a stream that fails leaves the chart as it was.
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -10,6 +10,8 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
+#include "chart/tools/DuvAnimate.h"
+#include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
@@ -42,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvDragPointInitialization();
         DuvPieToolInitialization();
         DuvGanttToolInitialization();
+        InitializeDuvAnimate();
+        DuvAnimationsInitialization();
         return true;
     }();
     (void)started;

@@ -232,9 +232,12 @@ TEST(Animation, DerivedValuesAndNames)
     animation.SetTitle("Growing");
     EXPECT_EQ(animation.DisplayName(), "Growing");
     EXPECT_EQ(animation.GetEditorClassName(), "TAnimationEditor");
-    EXPECT_EQ(AnimationKindNames(), (std::vector<std::string>{"TNumberAnimation", "TColorsAnimation",
-                                                              "TToggleAnimation", "TSinusAnimation",
-                                                              "TPlaySoundAnimation"}));
+    // The chart animations follow the property and sound ones.
+    EXPECT_EQ(AnimationKindNames(),
+              (std::vector<std::string>{"TNumberAnimation", "TColorsAnimation", "TToggleAnimation", "TSinusAnimation",
+                                        "TPlaySoundAnimation", "TTransformAnimation", "TSeriesAnimation",
+                                        "TRandomPointsAnimation", "TRotate3DAnimation", "TLineAnimation",
+                                        "TSeriesTransitionAnimation", "TCustomExpandAnimation"}));
 }
 
 TEST(Animation, ParentAndPlayer)
