@@ -10,6 +10,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvBlend.h"
+#include "chart/graphics/DuvConst.h"
 #include "chart/series/DuvSpline.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"

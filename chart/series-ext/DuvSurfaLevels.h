@@ -50,14 +50,14 @@ public:
     // values). False when the cell lies wholly outside [MinLevel, MaxLevel] or is not finite.
     bool LoadCell(int corner1, int corner2, int corner3, int corner4, bool linesOnly);
 
-    // emit(const TLevelPoint& a, const TLevelPoint& b) for each piece of the level in the cell.
+    // take(const TLevelPoint& a, const TLevelPoint& b) for each piece of the level in the cell.
     template <class Emit>
-    void ContourCell(Emit&& emit, double level) const;
+    void ContourCell(Emit&& take, double level) const;
 
-    // emit(const TLevelValuedPoint* points, int high) for each polygon of the band
+    // take(const TLevelValuedPoint* points, int high) for each polygon of the band
     // [lower, upper] in the cell; needs a cell loaded with valued points.
     template <class Emit>
-    void BandCell(Emit&& emit, double upper, double lower) const;
+    void BandCell(Emit&& take, double upper, double lower) const;
 
 private:
     const double *x_, *y_, *z_;
@@ -65,7 +65,7 @@ private:
 };
 
 template <class Emit>
-void TLevelDifs::ContourCell(Emit&& emit, double level) const
+void TLevelDifs::ContourCell(Emit&& take, double level) const
 {
     double h[5];
     int s[5];
@@ -80,22 +80,22 @@ void TLevelDifs::ContourCell(Emit&& emit, double level) const
     for (int k = 1; k <= 4; ++k) {
         const int m1 = k, m2 = 0, m3 = k == 4 ? 1 : k + 1;
         switch (Case[s[m1]][s[m2]][s[m3]]) {
-        case 1: emit(Flat[m1], Flat[m2]); break;
-        case 2: emit(Flat[m2], Flat[m3]); break;
-        case 3: emit(Flat[m3], Flat[m1]); break;
-        case 4: emit(Flat[m1], cross(m2, m3)); break;
-        case 5: emit(Flat[m2], cross(m3, m1)); break;
-        case 6: emit(Flat[m3], cross(m1, m2)); break;
-        case 7: emit(cross(m1, m2), cross(m2, m3)); break;
-        case 8: emit(cross(m2, m3), cross(m3, m1)); break;
-        case 9: emit(cross(m3, m1), cross(m1, m2)); break;
+        case 1: take(Flat[m1], Flat[m2]); break;
+        case 2: take(Flat[m2], Flat[m3]); break;
+        case 3: take(Flat[m3], Flat[m1]); break;
+        case 4: take(Flat[m1], cross(m2, m3)); break;
+        case 5: take(Flat[m2], cross(m3, m1)); break;
+        case 6: take(Flat[m3], cross(m1, m2)); break;
+        case 7: take(cross(m1, m2), cross(m2, m3)); break;
+        case 8: take(cross(m2, m3), cross(m3, m1)); break;
+        case 9: take(cross(m3, m1), cross(m1, m2)); break;
         default: break;
         }
     }
 }
 
 template <class Emit>
-void TLevelDifs::BandCell(Emit&& emit, double upper, double lower) const
+void TLevelDifs::BandCell(Emit&& take, double upper, double lower) const
 {
     int cls[5];
     for (int k = 0; k < 5; ++k) cls[k] = Valued[k].Value < lower ? 0 : (Valued[k].Value > upper ? 2 : 1);
@@ -125,7 +125,7 @@ void TLevelDifs::BandCell(Emit&& emit, double upper, double lower) const
                 if (cls[q] == 0) polygon[n++] = cross(a, b, lower);
             }
         }
-        emit(static_cast<const TLevelValuedPoint*>(polygon), n - 1);
+        take(static_cast<const TLevelValuedPoint*>(polygon), n - 1);
     }
 }
 
