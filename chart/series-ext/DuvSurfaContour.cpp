@@ -273,7 +273,8 @@ void TContourSeries::DeclareProperties(TPropertyDeclarer<TContourSeries>& p)
     p.Object("CellPen", &S::CellPen, &S::SetCellPen).Peek(&S::PeekCellPen).Stored(&S::HasCellPen);
     p.Boolean("ColorEachPoint", &TChartSeries::ColorEachPoint, &TChartSeries::SetColorEachPoint).Default(true);
     p.Object("ContourMarks", &S::ContourMarks, &S::SetContourMarks);
-    p.Boolean("Filled", &S::Filled, &S::SetFilled).NotStored();
+    // The brush starts clear, so a solid brush is written nowhere else.
+    p.Boolean("Filled", &S::Filled, &S::SetFilled).Default(false);
     p.Object("Frame", &S::Frame, &S::SetFrame);
     p.Boolean("LegendLines", &S::LegendLines, &S::SetLegendLines).Default(false);
     p.Collection("Levels", &S::GetLevels).Stored(&S::LevelsStored);
@@ -326,7 +327,8 @@ bool TContourSeries::Filled() const { return Brush().Style() != bsClear; }
 void TContourSeries::SetFilled(bool value)
 {
     if (value) {
-        Brush().SetStyle(bsSolid);
+        // A hatched fill stays hatched.
+        if (Brush().Style() == bsClear) Brush().SetStyle(bsSolid);
         return;
     }
     Brush().SetStyle(bsClear);

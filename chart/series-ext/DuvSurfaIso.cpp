@@ -1,6 +1,7 @@
 #include "chart/series-ext/DuvSurfaIso.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/Chart.h"
@@ -381,10 +382,13 @@ void TIsoSurfaceSeries::DrawSidePlane(const TPoint points[4], int z0, int z1)
             const TPoint3D& q = outline[(k + 1) % 4];
             const bool pIn = p.Y >= high && p.Y <= low;
             if (pIn) polygon3D_.push_back(p);
-            for (const int cut : {high, low}) {
-                if ((p.Y - cut) * (q.Y - cut) >= 0) continue;
+            // The cuts in the order the edge meets them.
+            const int cuts[2] = {q.Y < p.Y ? low : high, q.Y < p.Y ? high : low};
+            for (const int cut : cuts) {
+                if ((static_cast<long long>(p.Y) - cut) * (static_cast<long long>(q.Y) - cut) >= 0) continue;
                 const double t = static_cast<double>(cut - p.Y) / (q.Y - p.Y);
-                polygon3D_.push_back({static_cast<int>(p.X + t * (q.X - p.X)), cut, static_cast<int>(p.Z + t * (q.Z - p.Z))});
+                polygon3D_.push_back({static_cast<int>(std::lround(p.X + t * (q.X - p.X))), cut,
+                                      static_cast<int>(std::lround(p.Z + t * (q.Z - p.Z)))});
             }
         }
         if (polygon3D_.size() >= 3) canvas.Polygon3D(polygon3D_);
