@@ -230,6 +230,15 @@ void SmoothLevelPoints(const TPointFloatArray& points, bool interpolate, TPointF
     }
 }
 
+double LevelLabelAngle(const TPointFloat& from, const TPointFloat& to)
+{
+    const double dx = double(to.X) - from.X, dy = double(to.Y) - from.Y;
+    double angle = std::fmod((std::atan2(dy, dx) + M_PI / 2) * 180 / M_PI, 360.0);
+    if (angle < 0) angle += 360;
+    if (angle > 90 && angle < 270) angle = std::fmod(angle + 180, 360.0);
+    return angle;
+}
+
 // ---------------------------------------------------------------- series
 
 TContourSeries::TContourSeries(TComponent* owner)
@@ -415,6 +424,7 @@ void TContourSeries::BuildLines()
     for (int i = 0; i < levels_->Count(); ++i) levels_->GetLevel(i)->Segments.clear();
     UsedLevels();
     linesDirty_ = false;
+    ++lineBuilds_;
     if (PointCount() == 0 || used_.empty()) return;
     if (IndexStale()) FillGridIndex();
     const std::size_t n = used_.size();
@@ -656,11 +666,7 @@ void TContourSeries::DrawPolylineWithLabels(const TPointFloatArray& p, const std
         }
         if (anchor == i - 1) LineTo(PointBackFromFloat(p[i], p[i - 1], (seg - gap) / 2), height);
         TPointFloat centre = PointBackFromFloat(p[i], p[anchor], d / 2);
-        const double dx = double(p[i].X) - p[anchor].X, dy = double(p[i].Y) - p[anchor].Y;
-        double angle = std::fmod((std::atan2(dy, dx) + M_PI / 2) * 180 / M_PI, 360.0);
-        if (angle < 0) angle += 360;
-        if (angle > 90 && angle < 270) angle = std::fmod(angle + 180, 360.0);
-        DrawLabel(centre, angle, label, centre.Y, height, GetSeriesColor());
+        DrawLabel(centre, LevelLabelAngle(p[anchor], p[i]), label, centre.Y, height, GetSeriesColor());
         canvas.AssignPenColor(pen, lineColor);
         canvas.Brush().SetStyle(bsClear);
         if (seg < gap)

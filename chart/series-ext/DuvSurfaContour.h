@@ -126,6 +126,10 @@ private:
 // fragments + 1 points.
 void SmoothLevelPoints(const TPointFloatArray& points, bool interpolate, TPointFloatArray& result);
 
+// The angle in degrees of a label on the chord from one screen point to another: across the
+// chord, turned by 180 where the text would stand upside down.
+double LevelLabelAngle(const TPointFloat& from, const TPointFloat& to);
+
 using TOnBeforeDrawLevelEvent = TEvent<void(TContourSeries* sender, int levelIndex)>;
 using TOnGetLevelEvent = TEvent<void(TContourSeries* sender, int levelIndex, double& value, TColor& color)>;
 
@@ -180,6 +184,7 @@ public:
     void BuildLines();
     void MarkLinesDirty() { linesDirty_ = true; }
     bool LinesDirty() const { return linesDirty_; }
+    int LineBuilds() const { return lineBuilds_; }
     // An outside change of a level: automatic levels end (not while they are being made).
     void LevelChanged(bool valueChanged);
     bool RebuildingLevels() const { return rebuilding_ > 0; }
@@ -246,6 +251,7 @@ private:
     bool yPositionLevel_ = false;
 
     bool linesDirty_ = true;
+    int lineBuilds_ = 0;
     int rebuilding_ = 0;
     bool destroying_ = false;
     std::unique_ptr<TIsoSurfaceSeries> fill_;
