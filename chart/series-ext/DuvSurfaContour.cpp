@@ -98,14 +98,14 @@ void TContourLevel::SetPen(const TDuvPen* value)
     Pen()->Assign(value);
 }
 
-TColor TContourLevel::ActualColor() const
+TColor TContourLevel::ActualColorAt(int index) const
 {
     if (color_ != clDefault) return color_;
     const TContourSeries* series = Series();
     if (!series) return color_;
     if (series->ColorEachPoint()) {
         const TCustomAxisPanel* chart = series->ParentChart();
-        return chart ? chart->ColorFromPalette(Index()) : series->GetSeriesColor();
+        return chart ? chart->ColorFromPalette(index) : series->GetSeriesColor();
     }
     if (series->UseColorRange() || series->UsePalette()) return series->ValueColor(upToValue_);
     return series->GetSeriesColor();
@@ -563,7 +563,7 @@ void TContourSeries::DrawLines()
         TContourLevel* level = levels_->GetLevel(i);
         const double value = level->UpToValue();
         TDuvPen& pen = level->PeekPen() ? *level->PeekPen() : Pen();
-        TColor lineColor = filled && linesColor_ != clDefault ? linesColor_ : level->ActualColor();
+        TColor lineColor = filled && linesColor_ != clDefault ? linesColor_ : level->ActualColorAt(i);
         if (const std::uint8_t alpha = TDuvCanvas::ColorAlpha(pen.Color())) lineColor = TDuvCanvas::ColorWithAlpha(lineColor, alpha);
         const bool withMarks = marksShown && i % drawEvery == 0;
         std::string label;
@@ -618,7 +618,7 @@ void TContourSeries::DrawLevel(int index, const std::string& label, bool withMar
             canvas.PolylineFloat(*points);
         }
         if (!pointer_->Visible()) continue;
-        const TColor color = level->ActualColor();
+        const TColor color = level->ActualColorAt(index);
         const int startZ = StartZ, middleZ = MiddleZ, endZ = EndZ;
         for (const TPointFloat& p : *points) {
             if (view3D) {
@@ -724,7 +724,7 @@ void TContourSeries::DrawPointsOnLevel(int index, double value, bool withMarks, 
 {
     TCustomAxisPanel* chart = ParentChart();
     TCanvas3D& canvas = chart->Canvas();
-    const TColor color = levels_->GetLevel(index)->ActualColor();
+    const TColor color = levels_->GetLevel(index)->ActualColorAt(index);
     const double* y = YValues()->Values();
     const double* x = XValues()->Values();
     const double* z = ZValues()->Values();
@@ -801,7 +801,7 @@ void TContourSeries::DrawFill()
     palette.reserve(used_.size());
     for (const int i : used_) {
         const TContourLevel* level = levels_->GetLevel(i);
-        palette.push_back({level->UpToValue(), level->ActualColor(), {}});
+        palette.push_back({level->UpToValue(), level->ActualColorAt(i), {}});
     }
     fill->AssignPaletteArray(palette);
     fill->SetUseYPosition(!yPositionLevel_);
@@ -855,7 +855,7 @@ TColor TContourSeries::GetLegendItemColor(int index) const
 {
     const int level = levels_->Count() - index * std::max(1, LegendEvery()) - 1;
     if (level < 0 || level >= levels_->Count()) return GetSeriesColor();
-    return levels_->GetLevel(level)->ActualColor();
+    return levels_->GetLevel(level)->ActualColorAt(level);
 }
 
 void TContourSeries::BuildMarkText(int index, TLegendTextStyle style, std::string& text) const

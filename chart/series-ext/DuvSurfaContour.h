@@ -41,7 +41,9 @@ public:
 
     // The colour the level is drawn with: its own, else the chart palette's (ColorEachPoint),
     // else the palette or colour range's, else the series colour.
-    TColor ActualColor() const;
+    TColor ActualColor() const { return ActualColorAt(Index()); }
+    // The same for a level whose index the caller knows (finding the index walks the list).
+    TColor ActualColorAt(int index) const;
     TContourSeries* Series() const;
 
     // The polylines of the last build.
