@@ -222,6 +222,7 @@ public:
     void PaletteValueRange(double& minimum, double& range) override;
     void AssignPaletteArray(const TCustom3DPalette& palette) override;
     void AddRandomSamples(int count, bool valuesOnly) override;
+    using TCustom3DGridSeries::AddRandomSamples;
 
 private:
     friend class TContourLevels;
