@@ -9,27 +9,11 @@
 // Per level the sorted crossing points must agree to 1e-9 and the total line length to 1e-9
 // relative, and the band areas to 1e-9 relative, else the bench fails, as it does when the peer
 // fails. Last line: "ratio: <ours/peer>" of the slower part.
-#include <malloc.h>
-#include <unistd.h>
-
-#include <QStringList>
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
-#include <string>
-#include <vector>
 
-#include "BenchPython.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
+#include "BenchFunctions.h"
 #include "chart/series-ext/DuvSurfaContour.h"
-#include "chart/series/ChartSeriesModules.h"
 
 namespace {
 
@@ -38,15 +22,7 @@ constexpr int Levels = 20;
 constexpr int Runs = 10;
 constexpr std::uint64_t Seed = 20261212;
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+using namespace benchfunctions;
 
 // Each crossing once, ordered by its position rounded to 1e-9.
 std::vector<std::pair<double, double>> UniquePoints(const std::vector<std::pair<double, double>>& points)
@@ -123,12 +99,7 @@ print(sorted(lines_ms)[len(lines_ms) // 2], sorted(bands_ms)[len(bands_ms) // 2]
 
 int main()
 {
-    // Freed blocks stay with the process, as the peer's allocator keeps its own.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, -1);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
+    StartOnWarmHeap();
 
     std::mt19937_64 random(Seed);
     std::uniform_real_distribution<double> noise(-0.05, 0.05);
@@ -138,8 +109,8 @@ int main()
     std::vector<double> xs, ys, zs;
     for (int i = 0; i < Nx; ++i)
         for (int j = 0; j < Nz; ++j) {
-            // Nodes 64 apart: two distinct crossings then never come within the joining distance
-            // (0.0001), where joining would keep one of them and the peer both.
+            // Nodes 64 apart: two distinct crossings then hardly ever (with this seed never) come
+            // within the joining distance (0.0001), where joining keeps one and the peer both.
             xs.push_back(i * 64.0);
             zs.push_back(j * 64.0);
             ys.push_back(std::sin(i * 0.021) * std::cos(j * 0.017) * 3 + 0.002 * i + noise(random));
@@ -152,47 +123,42 @@ int main()
     std::vector<double> levels;
     for (int k = 0; k < series.Levels().Count(); ++k) levels.push_back(series.Levels().GetLevel(k)->UpToValue());
     for (const double v : ys)
-        if (std::find(levels.begin(), levels.end(), v) != levels.end()) {
-            std::printf("FAIL: a node lies on a level\n");
-            return 1;
-        }
+        if (std::find(levels.begin(), levels.end(), v) != levels.end()) Fail("a node lies on a level");
 
     // Ours, lines: the public build from a dirty cache.
     std::vector<double> ourLines;
     for (int run = 0; run < Runs; ++run) {
         series.MarkLinesDirty();
-        const auto t0 = Clock::now();
-        series.BuildLines();
-        ourLines.push_back(Ms(t0, Clock::now()));
+        ourLines.push_back(1000 * Timed([&] { series.BuildLines(); }));
     }
     // Ours, bands: every cell loaded once, cut into the 19 bands.
     std::vector<double> ourBands, areas(Levels - 1, 0.0);
     const TGridIndex& index = series.GridIndex();
     for (int run = 0; run < Runs; ++run) {
         std::fill(areas.begin(), areas.end(), 0.0);
-        const auto t0 = Clock::now();
-        TLevelDifs difs(series, levels.front(), levels.back());
-        for (int c = 1; c < index.Columns(); ++c)
-            for (int r = 1; r < index.Rows(); ++r) {
-                if (!difs.LoadCell(index.At(c + 1, r + 1), index.At(c, r + 1), index.At(c, r), index.At(c + 1, r), false)) continue;
-                for (int k = 0; k + 1 < Levels; ++k) {
-                    if (levels[static_cast<std::size_t>(k)] > difs.CellMax) break;
-                    if (levels[static_cast<std::size_t>(k) + 1] < difs.CellMin) continue;
-                    double& area = areas[static_cast<std::size_t>(k)];
-                    difs.BandCell(
-                        [&area](const TLevelValuedPoint* p, int high) {
-                            double twice = 0;
-                            for (int v = 0; v <= high; ++v) {
-                                const TLevelValuedPoint& a = p[v];
-                                const TLevelValuedPoint& b = p[v == high ? 0 : v + 1];
-                                twice += a.X * b.Z - b.X * a.Z;
-                            }
-                            area += std::abs(twice) * 0.5;
-                        },
-                        levels[static_cast<std::size_t>(k) + 1], levels[static_cast<std::size_t>(k)]);
+        ourBands.push_back(1000 * Timed([&] {
+            TLevelDifs difs(series, levels.front(), levels.back());
+            for (int c = 1; c < index.Columns(); ++c)
+                for (int r = 1; r < index.Rows(); ++r) {
+                    if (!difs.LoadCell(index.At(c + 1, r + 1), index.At(c, r + 1), index.At(c, r), index.At(c + 1, r), false)) continue;
+                    for (int k = 0; k + 1 < Levels; ++k) {
+                        if (levels[static_cast<std::size_t>(k)] > difs.CellMax) break;
+                        if (levels[static_cast<std::size_t>(k) + 1] < difs.CellMin) continue;
+                        double& area = areas[static_cast<std::size_t>(k)];
+                        difs.BandCell(
+                            [&area](const TLevelValuedPoint* p, int high) {
+                                double twice = 0;
+                                for (int v = 0; v <= high; ++v) {
+                                    const TLevelValuedPoint& a = p[v];
+                                    const TLevelValuedPoint& b = p[v == high ? 0 : v + 1];
+                                    twice += a.X * b.Z - b.X * a.Z;
+                                }
+                                area += std::abs(twice) * 0.5;
+                            },
+                            levels[static_cast<std::size_t>(k) + 1], levels[static_cast<std::size_t>(k)]);
+                    }
                 }
-            }
-        ourBands.push_back(Ms(t0, Clock::now()));
+        }));
     }
 
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench_contour_" + std::to_string(getpid()));
@@ -207,9 +173,8 @@ int main()
         kPeer, {QString::fromStdString(meshFile), QString::fromStdString(outFile), QString::number(Nx), QString::number(Nz), QString::number(Runs)},
         110000);
     if (!peer.Ok) {
-        std::printf("FAIL: the peer failed: %s\n", peer.Errors.c_str());
         std::filesystem::remove_all(dir);
-        return 1;
+        Fail("the peer failed: " + peer.Errors);
     }
     double peerLines = 0, peerBands = 0;
     std::sscanf(peer.Output.constData(), "%lf %lf", &peerLines, &peerBands);
@@ -239,7 +204,7 @@ int main()
             same = std::abs(a[n].first - b[n].first) <= 1e-9 && std::abs(a[n].second - b[n].second) <= 1e-9;
         const bool lengthSame = std::abs(ourLength - theirLength) <= 1e-9 * std::max(1.0, std::abs(theirLength));
         if (!same || !lengthSame) {
-            std::printf("FAIL: level %d: %zu crossings against %zu, length %.12g against %.12g\n", k, a.size(), b.size(), ourLength,
+            std::printf("FAILED: level %d: %zu crossings against %zu, length %.12g against %.12g\n", k, a.size(), b.size(), ourLength,
                         theirLength);
             agree = false;
         }
@@ -249,15 +214,13 @@ int main()
         in.read(reinterpret_cast<char*>(&theirArea), sizeof theirArea);
         const double ourArea = areas[static_cast<std::size_t>(k)];
         if (!(std::abs(ourArea - theirArea) <= 1e-9 * std::max(1.0, std::abs(theirArea)))) {
-            std::printf("FAIL: band %d: area %.12g against %.12g\n", k, ourArea, theirArea);
+            std::printf("FAILED: band %d: area %.12g against %.12g\n", k, ourArea, theirArea);
             agree = false;
         }
     }
     std::filesystem::remove_all(dir);
-    if (!in || !agree) {
-        if (!in) std::printf("FAIL: the peer's results are incomplete\n");
-        return 1;
-    }
+    if (!in) Fail("the peer's results are incomplete");
+    if (!agree) Fail("the results differ");
     const double lines = Median(ourLines), bands = Median(ourBands);
     std::printf("grid %d x %d, %d levels, %zu distinct crossings, 19 bands\n", Nx, Nz, Levels, crossings);
     std::printf("lines: ours %.1f ms (contour series, lines of all levels from a dirty cache), peer %.1f ms "
