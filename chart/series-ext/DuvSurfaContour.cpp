@@ -155,14 +155,6 @@ void TContourMarks::DeclareProperties(TPropertyDeclarer<TContourMarks>& p)
     p.Boolean("Visible", &M::Visible, &M::SetVisible).NotStored();
 }
 
-template <class V>
-void TContourMarks::Change(V& field, V value)
-{
-    if (field == value) return;
-    field = value;
-    if (series_) series_->RequestRepaint();
-}
-
 bool TContourMarks::Visible() const { return series_ && series_->Marks().Visible(); }
 
 void TContourMarks::SetVisible(bool value)

@@ -265,4 +265,12 @@ private:
     TPointFloatArray screen_, smoothed_;
 };
 
+template <class V>
+void TContourMarks::Change(V& field, V value)
+{
+    if (field == value) return;
+    field = value;
+    if (series_) series_->RequestRepaint();
+}
+
 void DuvSurfaContourInitialization();
