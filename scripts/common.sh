@@ -38,6 +38,9 @@ QB_PACKAGES=(
   libgsl-dev
   # the judges of the statistical functions and the peers of their benchmarks
   python3-shapely libgeos-dev
+  # the judge of the level lines and bands and the peer of the contour, colour grid and surface
+  # benchmarks
+  python3-matplotlib
   # wmf2svg finds no font at all without these (a recommendation apt skips here)
   fonts-urw-base35
   # the export dialog mails through xdg-email and asks xdg-mime for the file type's program
@@ -46,8 +49,6 @@ QB_PACKAGES=(
   libpulse-dev pulseaudio pulseaudio-utils
   # the virtual X server scripts/editor_shots.sh shows the chart editor on
   xvfb
-  # the peer of the colour grid and surface benchmarks
-  python3-matplotlib
 )
 
 qb_missing_packages() {

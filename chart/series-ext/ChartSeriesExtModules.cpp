@@ -6,6 +6,8 @@
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
 #include "chart/series-ext/DuvSurfaColorGrid.h"
+#include "chart/series-ext/DuvSurfaContour.h"
+#include "chart/series-ext/DuvSurfaIso.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
@@ -15,6 +17,8 @@ void InitializeChartSeriesExtModules()
     // The concrete series name their gallery rows before the rows are registered.
     DuvSurfaSurfaceInitialization();
     DuvSurfaColorGridInitialization();
+    DuvSurfaIsoInitialization();
+    DuvSurfaContourInitialization();
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
     CandleChInitialization();

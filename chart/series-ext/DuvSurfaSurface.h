@@ -98,6 +98,8 @@ protected:
     // call the own cell drawing directly.
     bool CellDrawingOverridden = false;
     TPoint CellPoints[4];
+    // A descendant drawing in the X/Z plane puts the Z positions here after PrepareAxisCache.
+    std::vector<int>& CachedScreenY() { return screenY_; }
 
 private:
     void PaintCell(int column, int row);
