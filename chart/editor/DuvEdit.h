@@ -10,7 +10,6 @@
 //    series' chart drops the series;
 //  - the dialog form exists only while Execute runs: OnClose fires and the form is freed also
 //    when the dialog ends with an exception, which then reaches the caller.
-#include <QComboBox>  // the series list keeps a guarded pointer to one
 #include <QFrame>
 
 #include "chart/editor/DuvEditCha.h"

@@ -13,6 +13,7 @@
 //    canvas the chart draws with (a recording one in tests) sees the list's drawing too;
 //  - the series commands do nothing without a chart; add and change type do nothing while the
 //    gallery has not installed its hooks.
+#include <QComboBox>  // a guarded pointer needs the whole class
 #include <QListWidget>
 #include <QPointer>
 #include <array>
@@ -24,7 +25,6 @@
 #include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
 
-class QComboBox;
 class QImage;
 class QLineEdit;
 class TCanvas3D;
