@@ -6,9 +6,10 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "chart/engine/DuvProcs.h"
@@ -17,6 +18,7 @@
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
+#include "support/TestSupport.h"
 
 using seriestest::TTestChart;
 
@@ -434,7 +436,10 @@ TEST(SurfacePictures, DrawnOnTheRealCanvas)
              s->Frame()->SetVisible(true);
          }},
     };
-    const std::filesystem::path dir = std::filesystem::current_path() / "series-ext-pictures";
+    // QB_SERIES_PICTURES=<folder> keeps the pictures for a person to look at.
+    qbtest::TempDir temp;
+    const char* keep = std::getenv("QB_SERIES_PICTURES");
+    const std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : temp.path();
     std::filesystem::create_directories(dir);
     for (const Case& c : cases) {
         TChart chart;
