@@ -19,6 +19,8 @@ void TDuvBrush::DeclareProperties(TPropertyDeclarer<TDuvBrush>& p)
     // Written whenever it differs from the colour the owner gave: a declared default of white
     // would drop a white brush from the stream and reload it in the owner's colour.
     p.Color("Color", &TBrush::Color, &TBrush::SetColor).Stored(&TDuvBrush::IsColorStored);
+    // Written whenever it differs from the style the owner gave, for the same reason.
+    p.Enum("Style", &TBrush::Style, &TBrush::SetStyle).Stored(&TDuvBrush::IsStyleStored);
     p.Object("Gradient", &TDuvBrush::GetGradient, &TDuvBrush::SetGradient).Peek(&TDuvBrush::PeekGradient);
     p.Object("Image", &TDuvBrush::GetImage, &TDuvBrush::SetImage).Peek(&TDuvBrush::PeekImage);
 }
@@ -73,6 +75,15 @@ void TDuvBrush::InitColor(TColor value)
     OnChange = nullptr;
     SetColor(value);
     defaultColor_ = value;
+    OnChange = std::move(saved);
+}
+
+void TDuvBrush::InitStyle(TBrushStyle value)
+{
+    TChangeHandler saved = std::move(OnChange);
+    OnChange = nullptr;
+    SetStyle(value);
+    defaultStyle_ = value;
     OnChange = std::move(saved);
 }
 

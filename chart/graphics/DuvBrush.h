@@ -38,6 +38,9 @@ public:
     // The same for the back colour.
     void InitBackColor(TColor value);
     TColor DefaultBackColor() const { return defaultBackColor_; }
+    // The same for the style: an owner whose brush starts clear still writes a solid one.
+    void InitStyle(TBrushStyle value);
+    bool IsStyleStored() const { return Style() != defaultStyle_; }
     void Assign(const TPersistent* source) override;
 
 private:
@@ -46,4 +49,5 @@ private:
     std::unique_ptr<TDuvPicture> image_;
     TColor defaultColor_ = clDefault;
     TColor defaultBackColor_ = clNone;
+    TBrushStyle defaultStyle_ = bsSolid;
 };

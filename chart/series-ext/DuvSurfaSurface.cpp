@@ -38,7 +38,7 @@ TSurfaceSeries::TSurfaceSeries(TComponent* owner)
 {
     ColumnStep = -1;
     RowStep = -1;
-    sideBrush_->SetStyle(bsClear);
+    sideBrush_->InitStyle(bsClear);
     TDuvHover* hover = GetSelected()->Hover();
     hover->SetVisible(false);
     hover->SetShapeStyle(fosEllipse);

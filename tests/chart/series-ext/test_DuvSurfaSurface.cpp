@@ -474,6 +474,24 @@ TEST_F(SurfaceTest, ChartFilesKeepSurfaceSettings)
     EXPECT_EQ(first, second);
 }
 
+// The side brush starts clear: a solid one (the plain brush's default) must still reach the file.
+TEST_F(SurfaceTest, ChartFilesKeepEverySideBrushStyle)
+{
+    for (const TBrushStyle style : {bsSolid, bsClear, bsCross}) {
+        TTestChart source;
+        source.SetName("Chart1");
+        auto* surface = new TSurfaceSeries(&source);
+        surface->SetName("Surface1");
+        surface->SetParentChart(&source);
+        surface->SideBrush()->SetStyle(style);
+        TTestChart copy;
+        seriestest::ReadComponentText(copy, seriestest::ComponentTextOf(source));
+        auto* read = dynamic_cast<TSurfaceSeries*>(copy.GetSeries(0));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->SideBrush()->Style(), style) << static_cast<int>(style);
+    }
+}
+
 TEST_F(SurfaceTest, FastBrushPaintsTheSamePixels)
 {
     // A real canvas: the device brush set directly gives the pixels of the canvas brush.
