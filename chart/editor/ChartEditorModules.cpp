@@ -2,11 +2,14 @@
 
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvSelectList.h"
@@ -39,6 +42,14 @@ bool TChartEditorFormServices::EmbedPenEditor(QWidget* parent, TDuvPen& pen)
     return true;
 }
 
+bool TChartEditorFormServices::EmbedFontEditor(QWidget* parent, TFont& font)
+{
+    ::EmbedFontEditor(parent)->RefreshControls(&font);
+    return true;
+}
+
+bool TChartEditorFormServices::EditFont(QWidget* owner, TFont& font) { return ::EditFont(owner, &font); }
+
 // The texts come first: everything after registers references to them.
 void InitializeChartEditorModules()
 {
@@ -52,6 +63,9 @@ void InitializeChartEditorModules()
     DuvFiltersEditorInitialization();
     DuvFilterGalleryInitialization();
     DuvBackImageInitialization();
+    DuvEdiFontInitialization();
+    DuvMarginsInitialization();
+    DuvCustomShapeEditorInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
@@ -64,6 +78,9 @@ void FinalizeChartEditorModules()
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();
+    DuvCustomShapeEditorFinalization();
+    DuvMarginsFinalization();
+    DuvEdiFontFinalization();
     DuvBackImageFinalization();
     DuvFilterGalleryFinalization();
     DuvFiltersEditorFinalization();

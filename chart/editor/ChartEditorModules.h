@@ -16,6 +16,8 @@ public:
     bool EmbedPenEditor(QWidget* parent, TDuvPen& pen) override;
     bool CanEditPictureFilters() const override { return true; }
     bool EditPictureFilters(QWidget* owner, const QImage& picture, TFilterItems& filters) override;
+    bool EmbedFontEditor(QWidget* parent, TFont& font) override;
+    bool EditFont(QWidget* owner, TFont& font) override;
 };
 
 void InitializeChartEditorModules();

@@ -21,6 +21,7 @@ class TCustomDuvPanel;
 class TDuvGradient;
 class TDuvPen;
 class TFilterItems;
+class TFont;
 
 class TChartEditorServices {
 public:
@@ -57,6 +58,12 @@ public:
     // builds them inside parent. False: no page (the preview leaves the tab empty).
     virtual bool EmbedPanelEditor(QWidget* /*parent*/, TCustomDuvPanel& /*panel*/) { return false; }
     virtual bool EmbedPenEditor(QWidget* /*parent*/, TDuvPen& /*pen*/) { return false; }
+
+    // ------------------------------------------------ format pages of titles, legends, axes, marks
+    // The font editor as the "Font" page inside parent, bound to font. False: no page.
+    virtual bool EmbedFontEditor(QWidget* /*parent*/, TFont& /*font*/) { return false; }
+    // The font editor run modally; true on OK (Cancel gives the font back).
+    virtual bool EditFont(QWidget* /*owner*/, TFont& /*font*/) { return false; }
 
     // ------------------------------------------------ export options
     // The picture filters of a bitmap export, shown on picture. True when they changed.
