@@ -278,6 +278,7 @@ void TFormDuvShape::RefreshControls(TPersistent* shape)
 {
     shape_ = dynamic_cast<TDuvCustomShape*>(shape);
     TDuvEditorForm::RefreshControls(shape_);
+    loading_ = false;  // pages moved elsewhere never show this form, yet edit from here on
 }
 
 void TFormDuvShape::LoadControls()
