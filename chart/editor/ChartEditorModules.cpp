@@ -10,6 +10,7 @@
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvMargins.h"
+#include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvSelectList.h"
@@ -63,6 +64,7 @@ void InitializeChartEditorModules()
     DuvFiltersEditorInitialization();
     DuvFilterGalleryInitialization();
     DuvBackImageInitialization();
+    DuvMouseCursorInitialization();
     DuvEdiFontInitialization();
     DuvMarginsInitialization();
     DuvCustomShapeEditorInitialization();
@@ -81,6 +83,7 @@ void FinalizeChartEditorModules()
     DuvCustomShapeEditorFinalization();
     DuvMarginsFinalization();
     DuvEdiFontFinalization();
+    DuvMouseCursorFinalization();
     DuvBackImageFinalization();
     DuvFilterGalleryFinalization();
     DuvFiltersEditorFinalization();
