@@ -16,7 +16,10 @@
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSourceEdit.h"
+#include "chart/editor/DuvStringsEditor.h"
+#include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvThemes.h"
+#include "chart/editor/DuvVisualsEditor.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPen.h"
 
@@ -68,6 +71,9 @@ void InitializeChartEditorModules()
     DuvEdiFontInitialization();
     DuvMarginsInitialization();
     DuvCustomShapeEditorInitialization();
+    DuvStringsEditorInitialization();
+    DuvTextShapeEditorInitialization();
+    DuvVisualsEditorInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
@@ -80,6 +86,9 @@ void FinalizeChartEditorModules()
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();
+    DuvVisualsEditorFinalization();
+    DuvTextShapeEditorFinalization();
+    DuvStringsEditorFinalization();
     DuvCustomShapeEditorFinalization();
     DuvMarginsFinalization();
     DuvEdiFontFinalization();

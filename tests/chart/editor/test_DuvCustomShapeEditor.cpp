@@ -21,6 +21,7 @@
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvShadowEditor.h"
+#include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/DuvShape.h"
@@ -268,7 +269,7 @@ TEST_F(ShapeEditor, AChildWhoseEditorIsNotRegisteredGetsThePlainShapeEditor)
         EXPECT_EQ(dynamic_cast<TFormDuvShape*>(child) != nullptr, !registered);
         UnregisterEditorFormClass(name);
     }
-    editortest::StartEditorModules();
+    DuvTextShapeEditorInitialization();
 }
 
 TEST_F(ShapeEditor, ItsPagesMoveIntoAnotherPageControlInOrder)
