@@ -1,6 +1,7 @@
 #!/bin/bash
 # Pictures of every tab of the format dialogs (pen, gradient, shadow, pattern, picture filters,
-# filter gallery, back image) and of the hatch, texture and filter galleries, taken on a real
+# filter gallery, back image, font, mouse cursor, shape, margins, text shape, text, visuals)
+# and of the hatch, texture and filter galleries, taken on a real
 # X desktop of 1366 x 768 (Xvfb), for a person to look at.
 #   scripts/editor_shots.sh [folder]   (default: build-test/editor-shots; uses build-test)
 set -euo pipefail

@@ -54,6 +54,27 @@ bool TChartEditorFormServices::EmbedFontEditor(QWidget* parent, TFont& font)
 
 bool TChartEditorFormServices::EditFont(QWidget* owner, TFont& font) { return ::EditFont(owner, &font); }
 
+bool TChartEditorFormServices::AddShapeEditorTabs(QTabWidget* target, TDuvCustomShape& shape)
+{
+    ::AddShapeEditorTabs(target, &shape)->RefreshControls(&shape);
+    return true;
+}
+
+int TChartEditorFormServices::EditCursor(TComponent* component, int cursor)
+{
+    return TMouseCursorEdit::EditCursor(component, cursor);
+}
+
+bool TChartEditorFormServices::EditStrings(QWidget* owner, TStringList& lines, bool readOnly)
+{
+    return ::EditStrings(owner, lines, readOnly);
+}
+
+bool TChartEditorFormServices::EditText(QWidget* owner, std::string& text, bool readOnly)
+{
+    return ::EditText(owner, text, readOnly);
+}
+
 // The texts come first: everything after registers references to them.
 void InitializeChartEditorModules()
 {

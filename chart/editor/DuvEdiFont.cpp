@@ -38,7 +38,7 @@ const TControlTable& FontEditorTable()
     static const TControlTable table{
         .Name = "DuvFontEditor",
         .Caption = "DuvFont Editor",
-        .DesignClient = {300, 262},
+        .DesignClient = {300, 240},
         .Edited = &TDuvFont::StaticClass,
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 4},
@@ -64,9 +64,9 @@ const TControlTable& FontEditorTable()
             {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {150, 76, 124, 27}, .Parent = "TabFont",
              .Class = "TButtonColor"},
             {.Kind = K::Button, .Name = "BFont", .Caption = "&Edit...", .Place = {150, 112, 124, 27}, .Parent = "TabFont"},
-            {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 190, 90, 16},
+            {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {150, 146, 124, 16},
              .Parent = "TabFont", .Buddy = "TBTransp"},
-            {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 184, 174, 28},
+            {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {146, 162, 128, 28},
              .Parent = "TabFont", .Min = 0, .Max = 100, .Frequency = 10},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LInter", .Caption = "&Inter-char spacing:", .Place = {8, 12, 124, 16},
@@ -363,6 +363,7 @@ bool EditFont(QWidget* owner, TFont* font)
     editor->BorderStyle = TFormBorderStyle::bsSizeable;
     editor->RefreshControls(font);
     editor->PanelButtons->show();
+    editor->resize(editor->width(), editor->height() + editor->PanelButtons->sizeHint().height());
     const int result = editor->ShowModal();
     if (result != mrOk) editor->Button2Click();
     return result == mrOk;

@@ -347,14 +347,14 @@ const TControlTable& MouseCursorTable()
     static const TControlTable table{
         .Name = "MouseCursorEdit",
         .Caption = "Mouse Cursor Editor",
-        .DesignClient = {232, 150},
+        .DesignClient = {270, 150},
         .Rows = {
             {.Kind = K::Label, .Name = "LCursor", .Caption = "&Cursor:", .Place = {8, 12, 56, 16}, .Buddy = "CBCursor"},
-            {.Kind = K::ComboBox, .Name = "CBCursor", .Caption = "&Cursor:", .Place = {66, 8, 158, 22}},
+            {.Kind = K::ComboBox, .Name = "CBCursor", .Caption = "&Cursor:", .Place = {66, 8, 196, 22}},
             {.Kind = K::GroupBox, .Name = "GBPreview", .Caption = "Preview:", .Place = {8, 38, 110, 104}},
             {.Kind = K::Label, .Name = "Image1", .Accessible = "Cursor preview", .Place = {8, 20, 94, 76},
              .Parent = "GBPreview"},
-            {.Kind = K::Button, .Name = "BLoad", .Caption = "&Load...", .Place = {130, 46, 94, 27}},
+            {.Kind = K::Button, .Name = "BLoad", .Caption = "&Load...", .Place = {168, 46, 94, 27}},
         },
     };
     return table;

@@ -18,10 +18,13 @@ class TCustomAxisPanel;
 class TCustomChart;
 class TCustomChartSeries;
 class TCustomDuvPanel;
+class QTabWidget;
+class TDuvCustomShape;
 class TDuvGradient;
 class TDuvPen;
 class TFilterItems;
 class TFont;
+class TStringList;
 
 class TChartEditorServices {
 public:
@@ -64,6 +67,16 @@ public:
     virtual bool EmbedFontEditor(QWidget* /*parent*/, TFont& /*font*/) { return false; }
     // The font editor run modally; true on OK (Cancel gives the font back).
     virtual bool EditFont(QWidget* /*owner*/, TFont& /*font*/) { return false; }
+    // The shape editor's pages (format, border, font, pattern, ...) added to target, editing
+    // shape. False: no pages.
+    virtual bool AddShapeEditorTabs(QTabWidget* /*target*/, TDuvCustomShape& /*shape*/) { return false; }
+    // The cursor editor for component's cursor (component may be null); answers the cursor
+    // picked, the given one while none is installed.
+    virtual bool CanEditCursor() const { return false; }
+    virtual int EditCursor(TComponent* /*component*/, int cursor) { return cursor; }
+    // The text editor on lines or on one text; true on OK.
+    virtual bool EditStrings(QWidget* /*owner*/, TStringList& /*lines*/, bool /*readOnly*/) { return false; }
+    virtual bool EditText(QWidget* /*owner*/, std::string& /*text*/, bool /*readOnly*/) { return false; }
 
     // ------------------------------------------------ export options
     // The picture filters of a bitmap export, shown on picture. True when they changed.

@@ -22,6 +22,7 @@
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvVisualsEditor.h"
 #include "chart/editor/support_EditorTest.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvPanel.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/series/Series.h"
@@ -307,4 +308,43 @@ TEST(VisualsEditor, ClearRemovesTheTemplateAndChooseDoesNothingWithoutAChooser)
     EXPECT_EQ(visuals.Template(), nullptr);
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(editor.BClearVisual->isEnabled());
+}
+
+// ---------------------------------------------------------------- through the editor services
+
+TEST(FormatDialogServices, TheInstalledServicesReachEachEditor)
+{
+    editortest::StartEditorModules();
+    TChartEditorServices& services = ChartEditorServices();
+    ASSERT_TRUE(services.CanEditCursor());
+
+    TTextShape shape;
+    QTabWidget target;
+    ASSERT_TRUE(services.AddShapeEditorTabs(&target, shape));
+    EXPECT_EQ(target.count(), 8);
+    auto* shapeEditor = target.findChild<TFormDuvShape*>();
+    ASSERT_NE(shapeEditor, nullptr);
+    shapeEditor->TBTransp->setValue(25);
+    EXPECT_EQ(shape.Transparency(), 25);
+
+    QTimer::singleShot(0, [] {
+        if (auto* editor = Shown<TMouseCursorEdit>()) {
+            editor->CBCursor->setCurrentIndex(editor->CBCursor->findText("SizeAll"));
+            editor->close();
+        }
+    });
+    EXPECT_EQ(services.EditCursor(nullptr, crDefault), crSizeAll);
+
+    TStringList lines;
+    lines.Add("kept");
+    QTimer::singleShot(0, [] {
+        if (auto* editor = Shown<TStringsEditor>()) editor->BOK->click();
+    });
+    EXPECT_TRUE(services.EditStrings(nullptr, lines, true));
+    EXPECT_EQ(lines.CommaText(), "kept");
+    std::string text = "t";
+    QTimer::singleShot(0, [] {
+        if (auto* editor = Shown<TStringsEditor>()) editor->BCancel->click();
+    });
+    EXPECT_FALSE(services.EditText(nullptr, text, false));
 }
