@@ -144,24 +144,8 @@ const TControlTable& ShapeEditorTable()
     return table;
 }
 
-template <class W, class V>
-void SetQuietly(W* control, V value)
-{
-    const QSignalBlocker blocker(control);
-    control->setValue(value);
-}
 
-void CheckQuietly(QAbstractButton* box, bool checked)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
 
-void SelectQuietly(QComboBox* combo, int index)
-{
-    const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(index);
-}
 
 QString ChildLine(int index)
 {
@@ -286,19 +270,19 @@ void TFormDuvShape::LoadControls()
     if (!shape_) shape_ = dynamic_cast<TDuvCustomShape*>(Tag());
     if (!shape_) return;
     TDuvCustomShape& s = *shape_;
-    CheckQuietly(CBVisible, s.Visible());
+    SetCheckedQuietly(CBVisible, s.Visible());
     const bool round = s.ShapeStyle() == fosRoundRectangle;
-    CheckQuietly(CBRound, round);
-    SetQuietly(ERoundSize, s.RoundSize());
+    SetCheckedQuietly(CBRound, round);
+    SetValueQuietly(ERoundSize, s.RoundSize());
     ERoundSize->setEnabled(round);
     GBCorners->setEnabled(round);
     if (TDuvCorners* corners = s.PeekCorners())
-        for (int i = 0; i < 4; ++i) SelectQuietly(CBCorner[i], static_cast<int>(CornerOf(*corners, i)->Style()));
-    CheckQuietly(CBTransparent, s.Transparent());
+        for (int i = 0; i < 4; ++i) SetIndexQuietly(CBCorner[i], static_cast<int>(CornerOf(*corners, i)->Style()));
+    SetCheckedQuietly(CBTransparent, s.Transparent());
     const int bevel = std::clamp(static_cast<int>(s.Bevel()), 0, 2);
-    CheckQuietly(RBBevel[bevel], true);
-    SetQuietly(EBevWidth, s.BevelWidth());
-    SetQuietly(TBTransp, s.Transparency());
+    SetCheckedQuietly(RBBevel[bevel], true);
+    SetValueQuietly(EBevWidth, s.BevelWidth());
+    SetValueQuietly(TBTransp, s.Transparency());
     LTranspValue->setText(QString::number(s.Transparency()));
     if (frameEditor_) frameEditor_->RefreshControls(&s.Pen());
     if (patternEditor_) patternEditor_->RefreshControls(&s.Brush());
@@ -309,12 +293,12 @@ void TFormDuvShape::LoadControls()
     const TShapeCallout* callout = s.PeekShapeCallout();
     const TShapeCallout plain;
     if (!callout) callout = &plain;
-    SelectQuietly(CBSide, static_cast<int>(callout->Side()));
+    SetIndexQuietly(CBSide, static_cast<int>(callout->Side()));
     const std::tuple<QSlider*, QLabel*, int> bars[] = {{TBSize, LSizeValue, callout->Size()},
                                                        {TBPosition, LPositionValue, callout->Position()},
                                                        {TBWidth, LWidthValue, callout->Width()}};
     for (const auto& [bar, label, value] : bars) {
-        SetQuietly(bar, value);
+        SetValueQuietly(bar, value);
         label->setText(QString::number(value));
     }
     BColor->LinkProperty(shape_, "Color");
@@ -450,7 +434,7 @@ void TFormDuvShape::PageBorderChange()
 void TFormDuvShape::FillChildren()
 {
     if (LBChildren->count() > 0) return;
-    SelectQuietly(CBLayout, static_cast<int>(shape_->ChildLayout()));
+    SetIndexQuietly(CBLayout, static_cast<int>(shape_->ChildLayout()));
     const QSignalBlocker blocker(LBChildren);
     for (int i = 0; i < shape_->Children()->Count(); ++i) LBChildren->addItem(ChildLine(i));
     if (LBChildren->count() == 0) return;

@@ -97,18 +97,7 @@ const TControlTable& FontEditorTable()
     return table;
 }
 
-template <class W, class V>
-void SetQuietly(W* control, V value)
-{
-    const QSignalBlocker blocker(control);
-    control->setValue(value);
-}
 
-void CheckQuietly(QCheckBox* box, bool checked)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
 
 }  // namespace
 
@@ -206,12 +195,12 @@ void TDuvFontEditor::FillNames()
 void TDuvFontEditor::LoadFontPage()
 {
     TFont& f = *font_;
-    SetQuietly(TBSize, f.Size());
+    SetValueQuietly(TBSize, f.Size());
     LSizeValue->setText(QString::number(f.Size()));
-    CheckQuietly(CBBold, f.Style().Contains(fsBold));
-    CheckQuietly(CBItalic, f.Style().Contains(fsItalic));
-    CheckQuietly(CBUnder, f.Style().Contains(fsUnderline));
-    CheckQuietly(CBStrike, f.Style().Contains(fsStrikeOut));
+    SetCheckedQuietly(CBBold, f.Style().Contains(fsBold));
+    SetCheckedQuietly(CBItalic, f.Style().Contains(fsItalic));
+    SetCheckedQuietly(CBUnder, f.Style().Contains(fsUnderline));
+    SetCheckedQuietly(CBStrike, f.Style().Contains(fsStrikeOut));
     const QString name = QString::fromStdString(f.Name());
     const QSignalBlocker blocker(CBName);
     int index = CBName->findText(name, Qt::MatchFixedString);
@@ -233,16 +222,13 @@ void TDuvFontEditor::LoadControls()
     FillNames();
     BColor->LinkProperty(font_, "Color");
     LoadFontPage();
-    SetQuietly(TBTransp, TransparencyPercentOf(font_->Color()));
+    SetValueQuietly(TBTransp, TransparencyPercentOf(font_->Color()));
     TDuvFont* duv = DuvFont();
     TabOptions->setEnabled(duv != nullptr);
     if (!duv) return;
-    SetQuietly(EInter, duv->InterCharSize());
-    {
-        const QSignalBlocker blocker(CBQuality);
-        CBQuality->setCurrentIndex(static_cast<int>(duv->Quality()));
-    }
-    SetQuietly(EDepth, static_cast<int>(std::lround(duv->Depth())));
+    SetValueQuietly(EInter, duv->InterCharSize());
+    SetIndexQuietly(CBQuality, static_cast<int>(duv->Quality()));
+    SetValueQuietly(EDepth, static_cast<int>(std::lround(duv->Depth())));
     if (gradientEditor_) gradientEditor_->RefreshControls(duv->GetGradient());
     if (shadowEditor_) shadowEditor_->RefreshControls(duv->GetShadow());
     if (embossEditor_) embossEditor_->RefreshControls(duv->GetEmboss());

@@ -52,11 +52,6 @@ const TControlTable& MarginsEditorTable()
     return table;
 }
 
-void SetQuietly(QSlider* bar, int value)
-{
-    const QSignalBlocker blocker(bar);
-    bar->setValue(value);
-}
 
 }  // namespace
 
@@ -113,7 +108,7 @@ void TMarginsEditor::LoadControls()
         {TBLeft, LLeftValue}, {TBTop, LTopValue}, {TBRight, LRightValue}, {TBBottom, LBottomValue}};
     const int values[] = {m.Left(), m.Top(), m.Right(), m.Bottom()};
     for (int i = 0; i < 4; ++i) {
-        SetQuietly(bars[i].first, values[i]);
+        SetValueQuietly(bars[i].first, values[i]);
         bars[i].second->setText(QString::number(bars[i].first->value()));
     }
 }

@@ -43,7 +43,15 @@ const TControlTable& StringsEditorTable()
     return table;
 }
 
-std::string TextFileFilter() { return DuvMsgTextFile + "|*.txt"; }
+// The open and save dialogs: text files, under the library's title.
+TFileDialogOptions TextFileDialog(const std::string& title)
+{
+    TFileDialogOptions dialog;
+    dialog.Title = title;
+    dialog.Filter = DuvMsgTextFile + "|*.txt";
+    dialog.DefaultExt = "txt";
+    return dialog;
+}
 
 // The memo's lines as a list; the memo shows them one per line.
 void MemoToLines(const QPlainTextEdit* memo, TStringList& lines)
@@ -107,10 +115,7 @@ void TStringsEditor::Button3Click()
 
 void TStringsEditor::Button4Click()
 {
-    TFileDialogOptions dialog;
-    dialog.Title = DuvMsgSelectTextFile;
-    dialog.Filter = TextFileFilter();
-    dialog.DefaultExt = "txt";
+    TFileDialogOptions dialog = TextFileDialog(DuvMsgSelectTextFile);
     if (!UiServices().OpenFileDialog(dialog)) return;
     TStringList lines;
     lines.LoadFromFile(dialog.FileName);
@@ -119,10 +124,7 @@ void TStringsEditor::Button4Click()
 
 void TStringsEditor::Button5Click()
 {
-    TFileDialogOptions dialog;
-    dialog.Title = DuvMsgSaveAsTextFile;
-    dialog.Filter = TextFileFilter();
-    dialog.DefaultExt = "txt";
+    TFileDialogOptions dialog = TextFileDialog(DuvMsgSaveAsTextFile);
     if (!UiServices().SaveFileDialog(dialog)) return;
     TStringList lines;
     MemoToLines(Memo1, lines);

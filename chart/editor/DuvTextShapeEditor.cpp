@@ -157,19 +157,12 @@ void TTextShapeEditor::LoadControls()
         // Lines are kept apart by carriage returns; the memo shows them one per line.
         MemoText->setPlainText(QString::fromStdString(s.Text()).replace('\r', '\n'));
     }
-    const auto select = [](QComboBox* combo, int index) {
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(index);
-    };
-    select(CBTextAlign, AlignIndex(s.TextAlignment()));
-    select(CBAlign, AlignIndex(s.Alignment()));
+    SetIndexQuietly(CBTextAlign, AlignIndex(s.TextAlignment()));
+    SetIndexQuietly(CBAlign, AlignIndex(s.Alignment()));
     CBClip->setChecked(s.ClipText());
     CBVisible->setChecked(s.Visible());
     RBFormat[s.TextFormat() == ttfHtml ? 1 : 0]->setChecked(true);
-    {
-        const QSignalBlocker blocker(TBAngle);
-        TBAngle->setValue(s.Angle());
-    }
+    SetValueQuietly(TBAngle, s.Angle());
     FillCursorCombo(CBCursor, s.Cursor());
     loading_ = false;
 }

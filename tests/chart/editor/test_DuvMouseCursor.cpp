@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <algorithm>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/support_EditorTest.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvPanel.h"
 #include "chart/graphics/GraphicClasses.h"
 #include "platform/core/Component.h"
@@ -219,4 +221,33 @@ TEST_F(MouseCursor, TheEditorAnswersTheLastPickOrTheGivenCursor)
         EXPECT_EQ(TMouseCursorEdit::EditCursor(nullptr, crSizeNS), c.Answer);
         EXPECT_FALSE(loadShown);  // nothing to load a cursor for without a component
     }
+}
+
+TEST_F(MouseCursor, TheTranslationPassesOverTheComboOfIdentifiers)
+{
+    // A translation that would turn every text it reaches into upper case.
+    struct Upper : TChartEditorServices {
+        void TranslateForm(QWidget* form, const std::vector<QWidget*>& excluded) override
+        {
+            for (auto* combo : form->findChildren<QComboBox*>())
+                if (std::find(excluded.begin(), excluded.end(), combo) == excluded.end())
+                    for (int i = 0; i < combo->count(); ++i) combo->setItemText(i, combo->itemText(i).toUpper());
+            for (auto* button : form->findChildren<QPushButton*>()) button->setText(button->text().toUpper());
+        }
+    } upper;
+    TScopedChartEditorServices scope(upper);
+    QStringList items;
+    QString load;
+    QTimer::singleShot(0, [&] {
+        TMouseCursorEdit* editor = ShownCursorEditor();
+        if (!editor) return;
+        for (int i = 0; i < editor->CBCursor->count(); ++i) items << editor->CBCursor->itemText(i);
+        load = editor->BLoad->text();
+        EXPECT_FALSE(editor->CBCursor->accessibleName().isEmpty());
+        editor->close();
+    });
+    TMouseCursorEdit::EditCursor(nullptr, crDefault);
+    EXPECT_EQ(load, "&LOAD...");  // the rest of the form is translated
+    EXPECT_TRUE(items.contains("DuvHand"));
+    EXPECT_TRUE(items.contains("HourGlass"));
 }
