@@ -2,8 +2,10 @@
 # Opens an example chart in the chart editor at each start page under a virtual X desktop of
 # 1366 x 768 and saves two pictures per page into the folder given (default:
 # build-test/editor-shots): the editor's own picture and the whole screen; then pictures of every
-# tab of the format dialogs and of their galleries into its folder "format". A person looks at
-# them. Without Xvfb this fails.
+# tab of the format dialogs (pen, gradient, shadow, pattern, picture filters, filter gallery,
+# back image, font, mouse cursor, shape, margins, text shape, text, visuals) and of the hatch,
+# texture and filter galleries into its folder "format". A person looks at them. Without Xvfb
+# this fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$QB_ROOT"

@@ -2,6 +2,8 @@
 
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
@@ -9,12 +11,17 @@
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvMargins.h"
+#include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSourceEdit.h"
+#include "chart/editor/DuvStringsEditor.h"
+#include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvThemes.h"
+#include "chart/editor/DuvVisualsEditor.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPen.h"
 
@@ -48,6 +55,35 @@ bool TChartEditorFormServices::EmbedPenEditor(QWidget* parent, TDuvPen& pen)
     return true;
 }
 
+bool TChartEditorFormServices::EmbedFontEditor(QWidget* parent, TFont& font)
+{
+    ::EmbedFontEditor(parent)->RefreshControls(&font);
+    return true;
+}
+
+bool TChartEditorFormServices::EditFont(QWidget* owner, TFont& font) { return ::EditFont(owner, &font); }
+
+bool TChartEditorFormServices::AddShapeEditorTabs(QTabWidget* target, TDuvCustomShape& shape)
+{
+    ::AddShapeEditorTabs(target, &shape)->RefreshControls(&shape);
+    return true;
+}
+
+int TChartEditorFormServices::EditCursor(TComponent* component, int cursor)
+{
+    return TMouseCursorEdit::EditCursor(component, cursor);
+}
+
+bool TChartEditorFormServices::EditStrings(QWidget* owner, TStringList& lines, bool readOnly)
+{
+    return ::EditStrings(owner, lines, readOnly);
+}
+
+bool TChartEditorFormServices::EditText(QWidget* owner, std::string& text, bool readOnly)
+{
+    return ::EditText(owner, text, readOnly);
+}
+
 // The texts come first: everything after registers references to them.
 void InitializeChartEditorModules()
 {
@@ -61,6 +97,13 @@ void InitializeChartEditorModules()
     DuvFiltersEditorInitialization();
     DuvFilterGalleryInitialization();
     DuvBackImageInitialization();
+    DuvMouseCursorInitialization();
+    DuvEdiFontInitialization();
+    DuvMarginsInitialization();
+    DuvCustomShapeEditorInitialization();
+    DuvStringsEditorInitialization();
+    DuvTextShapeEditorInitialization();
+    DuvVisualsEditorInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
     DuvEditChaInitialization();
@@ -77,6 +120,13 @@ void FinalizeChartEditorModules()
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();
+    DuvVisualsEditorFinalization();
+    DuvTextShapeEditorFinalization();
+    DuvStringsEditorFinalization();
+    DuvCustomShapeEditorFinalization();
+    DuvMarginsFinalization();
+    DuvEdiFontFinalization();
+    DuvMouseCursorFinalization();
     DuvBackImageFinalization();
     DuvFilterGalleryFinalization();
     DuvFiltersEditorFinalization();

@@ -20,6 +20,13 @@ public:
     bool EmbedPenEditor(QWidget* parent, TDuvPen& pen) override;
     bool CanEditPictureFilters() const override { return true; }
     bool EditPictureFilters(QWidget* owner, const QImage& picture, TFilterItems& filters) override;
+    bool EmbedFontEditor(QWidget* parent, TFont& font) override;
+    bool EditFont(QWidget* owner, TFont& font) override;
+    bool AddShapeEditorTabs(QTabWidget* target, TDuvCustomShape& shape) override;
+    bool CanEditCursor() const override { return true; }
+    int EditCursor(TComponent* component, int cursor) override;
+    bool EditStrings(QWidget* owner, TStringList& lines, bool readOnly) override;
+    bool EditText(QWidget* owner, std::string& text, bool readOnly) override;
 };
 
 void InitializeChartEditorModules();

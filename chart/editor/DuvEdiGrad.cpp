@@ -289,13 +289,6 @@ const TControlTable& GradientEditorTable()
     return table;
 }
 
-
-void SetValueQuietly(QAbstractSlider* control, int value)
-{
-    const QSignalBlocker blocker(control);
-    control->setValue(value);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the editor

@@ -144,6 +144,26 @@ private:
     std::unique_ptr<TFormBinder> binder_;
 };
 
+// A control's value, check or selection set while the form loads, without its change signal.
+template <class W, class V>
+void SetValueQuietly(W* control, V value)
+{
+    const QSignalBlocker blocker(control);
+    control->setValue(value);
+}
+template <class W>
+void SetCheckedQuietly(W* control, bool checked)
+{
+    const QSignalBlocker blocker(control);
+    control->setChecked(checked);
+}
+template <class W>
+void SetIndexQuietly(W* control, int index)
+{
+    const QSignalBlocker blocker(control);
+    control->setCurrentIndex(index);
+}
+
 // Runs a control's handler only for changes the user (or a test) makes, never while the form
 // loads its controls, with the application's error handling.
 void RunUnlessLoading(const TDuvEditorForm* form, const std::function<void()>& handler);

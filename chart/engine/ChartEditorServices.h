@@ -18,9 +18,13 @@ class TCustomAxisPanel;
 class TCustomChart;
 class TCustomChartSeries;
 class TCustomDuvPanel;
+class QTabWidget;
+class TDuvCustomShape;
 class TDuvGradient;
 class TDuvPen;
 class TFilterItems;
+class TFont;
+class TStringList;
 
 class TChartEditorServices {
 public:
@@ -57,6 +61,22 @@ public:
     // builds them inside parent. False: no page (the preview leaves the tab empty).
     virtual bool EmbedPanelEditor(QWidget* /*parent*/, TCustomDuvPanel& /*panel*/) { return false; }
     virtual bool EmbedPenEditor(QWidget* /*parent*/, TDuvPen& /*pen*/) { return false; }
+
+    // ------------------------------------------------ format pages of titles, legends, axes, marks
+    // The font editor as the "Font" page inside parent, bound to font. False: no page.
+    virtual bool EmbedFontEditor(QWidget* /*parent*/, TFont& /*font*/) { return false; }
+    // The font editor run modally; true on OK (Cancel gives the font back).
+    virtual bool EditFont(QWidget* /*owner*/, TFont& /*font*/) { return false; }
+    // The shape editor's pages (format, border, font, pattern, ...) added to target, editing
+    // shape. False: no pages.
+    virtual bool AddShapeEditorTabs(QTabWidget* /*target*/, TDuvCustomShape& /*shape*/) { return false; }
+    // The cursor editor for component's cursor (component may be null); answers the cursor
+    // picked, the given one while none is installed.
+    virtual bool CanEditCursor() const { return false; }
+    virtual int EditCursor(TComponent* /*component*/, int cursor) { return cursor; }
+    // The text editor on lines or on one text; true on OK.
+    virtual bool EditStrings(QWidget* /*owner*/, TStringList& /*lines*/, bool /*readOnly*/) { return false; }
+    virtual bool EditText(QWidget* /*owner*/, std::string& /*text*/, bool /*readOnly*/) { return false; }
 
     // ------------------------------------------------ export options
     // The picture filters of a bitmap export, shown on picture. True when they changed.

@@ -1,5 +1,6 @@
 // The pen dialog, the gradient editor, the shadow editor, the pattern editor, the picture filter
-// editor with its gallery and the back image editor, on every tab, modal and embedded:
+// editor with its gallery, the back image editor, the font, cursor, shape, margins, text shape,
+// text and visuals editors, on every tab, modal and embedded:
 // every control has its names and every caption fits its control at the program's fonts, and
 // each window fits a 1366 x 768 screen. With QB_EDITOR_SHOTS naming a folder, a picture of each
 // tab is written there (run under Xvfb to see them as the desktop shows them).
@@ -13,14 +14,23 @@
 
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvMargins.h"
+#include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvShadowEditor.h"
+#include "chart/editor/DuvStringsEditor.h"
+#include "chart/editor/DuvTextShapeEditor.h"
+#include "chart/editor/DuvVisualsEditor.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/DuvPanelExtended.h"
+#include "chart/engine/DuvTextShape.h"
+#include "chart/graphics/DuvFont.h"
 #include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvGradient.h"
@@ -40,6 +50,7 @@ struct FormCase {
     QSize Host = {460, 340};  // the page an embedded form fills
     // Every page control walked, tab by tab; the second runs on the first's first tab.
     std::vector<const char*> Pages = {"PageControl1"};
+    int MinControls = 4;  // named controls each tab shows at least
 };
 
 QImage SamplePicture()
@@ -51,10 +62,21 @@ QImage SamplePicture()
     return picture;
 }
 
-void WalkTabs(TDuvEditorForm* form, QWidget* window, const std::string& name, const char* pageControl = "PageControl1")
+void WalkTabs(TDuvEditorForm* form, QWidget* window, const std::string& name, const char* pageControl = "PageControl1",
+              int minControls = 4)
 {
-    auto* pages = form->findChild<QTabWidget*>(pageControl);
-    ASSERT_NE(pages, nullptr);
+    // A form without pages is one tab.
+    auto* pages = pageControl[0] ? form->findChild<QTabWidget*>(pageControl) : nullptr;
+    ASSERT_TRUE(pages || !pageControl[0]);
+    // An inner page control shows once the outer page holding it does.
+    for (QWidget* child = pages; child && child != form; child = child->parentWidget())
+        if (auto* outer = qobject_cast<QTabWidget*>(child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr))
+            if (outer->indexOf(child) >= 0) outer->setCurrentWidget(child);
+    QTabWidget single;
+    if (!pages) {
+        pages = &single;
+        single.addTab(new QWidget, "Form");
+    }
     const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
     for (int i = 0; i < pages->count(); ++i) {
         if (!pages->isTabVisible(i)) continue;
@@ -67,7 +89,7 @@ void WalkTabs(TDuvEditorForm* form, QWidget* window, const std::string& name, co
         qbtest::AppendAccessibilityFaults(window, faults, controls);
         for (const std::string& fault : qbtest::LayoutFaults(window)) faults.push_back(fault);
         for (const std::string& fault : faults) ADD_FAILURE() << fault;
-        EXPECT_GT(controls, 3);
+        EXPECT_GE(controls, minControls);
         const QSize frame = window->frameGeometry().size();
         EXPECT_LE(frame.width(), 1366);
         EXPECT_LE(frame.height(), 768);
@@ -104,6 +126,12 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
     filters.AddFilter(TCropFilter::StaticClass());
     TBackImage backImage;
     backImage.SetGraphic(&sample);
+    TDuvFont font;
+    TDuvShape shape;
+    shape.Children()->Add();
+    TTextShape textShape;
+    textShape.SetText("Text\rshape");
+    TComponent cursorOwner(nullptr);
     const FormCase cases[] = {
         {"pen", [&](QWidget* page) -> TDuvEditorForm* {
              return page ? static_cast<TDuvEditorForm*>(TPenDialog::Embed(&pen, page)) : CreatePenDialog(nullptr, &pen);
@@ -148,6 +176,55 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
              return editor;
          },
          {640, 440}},
+        {"font", [&](QWidget* page) -> TDuvEditorForm* {
+             TDuvFontEditor* editor = page ? EmbedFontEditor(page) : new TDuvFontEditor;
+             editor->RefreshControls(&font);
+             if (!page) {
+                 editor->PanelButtons->show();
+                 editor->resize(editor->width(), editor->height() + editor->PanelButtons->sizeHint().height());
+             }
+             return editor;
+         },
+         {460, 400}},
+        {"cursor", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             auto* editor = new TMouseCursorEdit;
+             editor->SetComponent(&cursorOwner);
+             editor->SetCursor(crDuvHand);
+             return editor;
+         },
+         {}, {""}, 3},
+        {"shape", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return TFormDuvShape::CreateForShape(page, &shape, page);
+             auto* editor = new TFormDuvShape;
+             editor->RefreshControls(&shape);
+             return editor;
+         },
+         {560, 420}, {"PC1", "PageBorder"}},
+        {"margins", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return TDuvEditorForm::Embed<TMarginsEditor>(textShape.Margins(), page);
+             auto* editor = new TMarginsEditor;
+             editor->RefreshControls(textShape.Margins());
+             return editor;
+         },
+         {340, 240}, {""}},
+        {"textshape", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return TTextShapeEditor::Embed(&textShape, page);
+             auto* editor = new TTextShapeEditor;
+             editor->RefreshControls(&textShape);
+             return editor;
+         },
+         {600, 460}, {"PageControl1", "PageFormat"}},
+        {"strings", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             return new TStringsEditor;
+         },
+         {}, {""}},
+        {"visuals", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             return new TVisualsEditor;
+         },
+         {}, {""}},
     };
     for (const FormCase& c : cases) {
         {
@@ -155,7 +232,7 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
             form->setFont(FormFont());
             form->show();
             QApplication::processEvents();
-            for (const char* pages : c.Pages) WalkTabs(form.get(), form.get(), std::string(c.Name) + "_modal", pages);
+            for (const char* pages : c.Pages) WalkTabs(form.get(), form.get(), std::string(c.Name) + "_modal", pages, c.MinControls);
         }
         QTabWidget host;
         host.setObjectName("Host");
@@ -169,7 +246,7 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
         TDuvEditorForm* form = c.Make(page);
         if (!form) continue;  // shown only as a window
         QApplication::processEvents();
-        for (const char* pages : c.Pages) WalkTabs(form, &host, std::string(c.Name) + "_embedded", pages);
+        for (const char* pages : c.Pages) WalkTabs(form, &host, std::string(c.Name) + "_embedded", pages, c.MinControls);
     }
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// The margins editor: the unit and the four margins of a text block, written at once.
+#include "chart/editor/DuvEditorForm.h"
+
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+class TMargins;
+
+class TMarginsEditor : public TDuvEditorForm {
+public:
+    explicit TMarginsEditor(QWidget* owner = nullptr);
+    ~TMarginsEditor() override;
+
+    static const TControlTable& Table();
+
+    void RefreshControls(TPersistent* margins) override;
+    TMargins* Margins() const { return margins_; }
+
+    // Handlers a test drives as the controls do.
+    void RGUnitsClick();
+    void TBLeftChange();
+    void TBTopChange();
+    void TBRightChange();
+    void TBBottomChange();
+
+    QGroupBox* RGUnits = nullptr;
+    QRadioButton* RBUnits[3] = {};
+    QSlider* TBLeft = nullptr;
+    QSlider* TBTop = nullptr;
+    QSlider* TBRight = nullptr;
+    QSlider* TBBottom = nullptr;
+    QLabel* LLeftValue = nullptr;
+    QLabel* LTopValue = nullptr;
+    QLabel* LRightValue = nullptr;
+    QLabel* LBottomValue = nullptr;
+
+protected:
+    void FormShow() override;
+    void LoadControls() override;
+
+private:
+    int UnitIndex() const;
+    // Writes a bar's margin and label; only while showing, never while loading.
+    void BarChanged(QSlider* bar, QLabel* value, void (TMargins::*set)(int));
+
+    TMargins* margins_ = nullptr;
+};
+
+void DuvMarginsInitialization();
+void DuvMarginsFinalization();

@@ -1,0 +1,80 @@
+#pragma once
+// The text shape editor: the lines, alignments, rotation, clipping, cursor and text format of a
+// text shape, its margins, and on the "Format" page the shape editor's pages for its frame and
+// fill. Shapes name it as their editor class; changes reach the shape at once.
+#include "chart/editor/DuvEditorForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class TCustomTextShape;
+class TFormDuvShape;
+class TMarginsEditor;
+
+class TTextShapeEditor : public TDuvEditorForm {
+public:
+    explicit TTextShapeEditor(QWidget* owner = nullptr);
+    ~TTextShapeEditor() override;
+
+    static const TControlTable& Table();
+    // Made inside tab sheet (owned by the sheet's owner) for shape.
+    static TTextShapeEditor* Embed(TCustomTextShape* shape, QWidget* tabSheet);
+
+    void RefreshControls(TPersistent* shape) override;
+    TCustomTextShape* Shape() const { return shape_; }
+    TFormDuvShape* ShapeEditor() const { return shapeEditor_; }
+    TMarginsEditor* MarginsEditor() const { return marginsEditor_; }
+
+    // Handlers a test drives as the controls do.
+    void PageControl1Change();
+    void PageFormatChange();
+    void MemoTextChange();
+    void CBTextAlignChange();
+    void CBAlignChange();
+    void CBCursorChange();
+    void SpeedButton1Click();  // the cursor editor
+    void CBClipClick();
+    void CBVisibleClick();
+    void Button1Click();  // the text editor
+    void TBAngleChange();
+    void RGFormatClick();
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabOptions = nullptr;
+    QWidget* TabText = nullptr;
+    QWidget* TabMargins = nullptr;
+    QWidget* TabFormat = nullptr;
+    QTabWidget* PageFormat = nullptr;
+    QCheckBox* CBVisible = nullptr;
+    QComboBox* CBAlign = nullptr;
+    QGroupBox* RGFormat = nullptr;
+    QRadioButton* RBFormat[2] = {};
+    QPlainTextEdit* MemoText = nullptr;
+    QComboBox* CBTextAlign = nullptr;
+    QComboBox* CBCursor = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QCheckBox* CBClip = nullptr;
+    QPushButton* Button1 = nullptr;
+    QSlider* TBAngle = nullptr;
+
+protected:
+    void FormShow() override;
+    void LoadControls() override;
+
+private:
+    bool Idle() const { return Loading() || loading_ || !shape_; }
+
+    TCustomTextShape* shape_ = nullptr;
+    TFormDuvShape* shapeEditor_ = nullptr;
+    TMarginsEditor* marginsEditor_ = nullptr;
+    bool loading_ = true;
+    bool loadingMemo_ = false;
+};
+
+void DuvTextShapeEditorInitialization();
+void DuvTextShapeEditorFinalization();
