@@ -449,8 +449,14 @@ const std::vector<std::string>& AnimationKindNames()
     return KindNames();
 }
 
+namespace {
+int AnimateUnitStarts = 0;
+}  // namespace
+
+// Counted, so a second start and its stop leave the shared timer and the kinds to the first.
 void InitializeDuvAnimate()
 {
+    if (AnimateUnitStarts++ > 0) return;
     CreateAnimationMultiTimer();
     RegisterClass(TDuvAnimate::StaticClass());
     RegisterAnimationKind(TNumberAnimation::StaticClass());
@@ -462,6 +468,7 @@ void InitializeDuvAnimate()
 
 void FinalizeDuvAnimate()
 {
+    if (AnimateUnitStarts == 0 || --AnimateUnitStarts > 0) return;
     for (auto kind = KindClasses().rbegin(); kind != KindClasses().rend(); ++kind) UnregisterClass(**kind);
     KindClasses().clear();
     KindNames().clear();

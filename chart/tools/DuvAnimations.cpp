@@ -1194,8 +1194,13 @@ std::vector<const TClassInfo*> AnimationToolClasses()
 
 }  // namespace
 
+namespace {
+int AnimationsUnitStarts = 0;
+}  // namespace
+
 void DuvAnimationsInitialization()
 {
+    if (AnimationsUnitStarts++ > 0) return;
     RegisterAnimationKind(TTransformAnimation::StaticClass());
     RegisterAnimationKind(TSeriesAnimation::StaticClass());
     RegisterAnimationKind(TRandomPointsAnimation::StaticClass());
@@ -1206,4 +1211,8 @@ void DuvAnimationsInitialization()
     RegisterAnimationClasses(AnimationToolClasses());
 }
 
-void DuvAnimationsFinalization() { UnregisterAnimationClasses(AnimationToolClasses()); }
+void DuvAnimationsFinalization()
+{
+    if (AnimationsUnitStarts == 0 || --AnimationsUnitStarts > 0) return;
+    UnregisterAnimationClasses(AnimationToolClasses());
+}

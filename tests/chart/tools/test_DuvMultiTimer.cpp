@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/support_AnimateTest.h"
 #include "chart/tools/support_ToolsTest.h"
@@ -158,6 +159,19 @@ TEST(MultiTimer, CheckMethodDecidesWhetherTheEventTakesPart)
     timer.AddEvent(16, true, "", 0, TTimerCheck(&gate, &Gate::Check), counter.Event());
     EXPECT_FALSE(timer.Event(0)->Enabled);
     EXPECT_FALSE(timer.HasThread());
+}
+
+// A second start of the tools modules and its stop leave the first start's timer and kinds alone.
+TEST(AnimationUnit, ASecondStartAndItsStopKeepTheSharedTimerAndKinds)
+{
+    toolstest::StartToolsModules();
+    TMultiTimer* timer = AnimationMultiTimer();
+    ASSERT_NE(timer, nullptr);
+    const std::vector<std::string> kinds = AnimationKindNames();
+    InitializeChartToolsModules();
+    FinalizeChartToolsModules();
+    EXPECT_EQ(AnimationMultiTimer(), timer);
+    EXPECT_EQ(AnimationKindNames(), kinds);
 }
 
 // ---------------------------------------------------------------- the worker on the real clock
