@@ -4,15 +4,10 @@
 // may fail with a read error; drawing flat and in 3D, the hit tests, dragging a point, the legend
 // symbols and the writing that follow never crash or hang.
 #include <cstdint>
-#include <memory>
 
-#include "chart/engine/Chart.h"
-#include "chart/engine/DuvProcs.h"
-#include "chart/graphics/RecordingCanvas.h"
 #include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series/SeriesFuzzStart.h"
-#include "platform/core/ComponentWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -22,16 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)started;
-    TChart chart;
-    chart.SetBounds(0, 0, 400, 250);
-    seriesfuzz::ReadChartBytes(data, size, &chart);
-    chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
-    for (const bool view3D : {false, true}) {
-        chart.SetView3D(view3D);
-        try {
-            chart.DrawToCanvas(nullptr, chart.GetPanelRect());
-        } catch (const Exception&) {
-        }
+    seriesfuzz::ReadDrawAndWriteChart(data, size, [](TChart& chart) {
         for (int i = 0; i < chart.SeriesList().Count(); ++i) {
             auto* series = dynamic_cast<TCustomCircledSeries*>(chart.GetSeries(i));
             if (!series) continue;
@@ -39,8 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             series->PaintLegendSymbol(0, {10, 10, 30, 20});
             if (auto* drag = dynamic_cast<ISeriesPointDrag*>(series)) drag->DragPoint(150, 90, true, true, 0);
         }
-    }
-    TMemoryStream out;
-    WriteComponentToStream(out, &chart);
+    });
     return 0;
 }

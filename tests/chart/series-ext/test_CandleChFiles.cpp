@@ -6,6 +6,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
 
 namespace {
@@ -50,25 +51,18 @@ void BuildChart(TChart& chart)
     volume->SetYOrigin(-2.5);
 }
 
-std::string Save(TChart& chart, bool text)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
-
 TEST(CandleChartFiles, SaveLoadSaveGivesTheSameBytes)
 {
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
         BuildChart(chart);
-        const std::string first = Save(chart, text);
+        const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
         LoadChartFromStream(loaded, in);
         ASSERT_EQ(loaded.CountSeries(), 4) << text;
-        EXPECT_EQ(Save(loaded, text), first) << (text ? "text" : "binary");
+        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? "text" : "binary");
 
         auto* candle = dynamic_cast<TCandleSeries*>(loaded.GetSeries(0));
         ASSERT_NE(candle, nullptr);
@@ -99,7 +93,7 @@ TEST(CandleChartFiles, DefaultsAreNotWritten)
     TChart chart;
     AddTo<TCandleSeries>(chart, "Candle1");
     AddTo<TDarvasSeries>(chart, "Darvas1");
-    const std::string text = Save(chart, true);
+    const std::string text = toolstest::Saved(chart, true);
     for (const char* name : {"UpCloseColor", "DownCloseColor", "BoxTransparency", "CandleWidth", "RemoveGaps",
                              "OpenTickColor", "AutoSize", "CandleStyle"})
         EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;

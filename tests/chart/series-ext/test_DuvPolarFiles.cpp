@@ -13,6 +13,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 
@@ -64,25 +65,18 @@ void BuildChart(TChart& chart)
     smith->SetTreatNulls(tnSkip);
 }
 
-std::string Save(TChart& chart, bool text)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
-
 TEST(PolarChartFiles, SaveLoadSaveGivesTheSameBytes)
 {
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
         BuildChart(chart);
-        const std::string first = Save(chart, text);
+        const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
         LoadChartFromStream(loaded, in);
         ASSERT_EQ(loaded.CountSeries(), 4) << text;
-        EXPECT_EQ(Save(loaded, text), first) << (text ? "text" : "binary") << "\n" << (text ? first : "");
+        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? "text" : "binary") << "\n" << (text ? first : "");
 
         auto* polar = dynamic_cast<TPolarSeries*>(loaded.GetSeries(0));
         ASSERT_NE(polar, nullptr);
@@ -131,7 +125,7 @@ TEST(PolarChartFiles, DefaultsAreNotWritten)
     TChart chart;
     AddTo<TPolarSeries>(chart, "Polar1")->AddAngleRadius(1, 2);
     AddTo<TSmithSeries>(chart, "Smith1")->AddRX(1, 2);
-    const std::string text = Save(chart, true);
+    const std::string text = toolstest::Saved(chart, true);
     for (const char* name : {"CloseCircle", "DrawStyle", "TreatNulls", "ImagSymbol", "PointerBehind", "RadiusValues",
                              "AngleIncrement", "CLabels", "CircleLabels "})
         EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;

@@ -1,13 +1,18 @@
 #pragma once
 // The series fuzz targets start the chart modules once per process, as the program does.
+#include "chart/engine/Chart.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/graphics/ChartGraphicsModules.h"
+#include "chart/graphics/RecordingCanvas.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentText.h"
+#include "platform/core/ComponentWriter.h"
 #include "platform/core/Streams.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace seriesfuzz {
@@ -41,6 +46,27 @@ inline void ReadChartBytes(const std::uint8_t* data, std::size_t size, TComponen
         }
     } catch (const Exception&) {
     }
+}
+
+// Reads the bytes into a 400 x 250 chart, draws it on the recording canvas flat and in 3D,
+// calling probe (hit tests and the like) after each drawing, then writes it.
+inline void ReadDrawAndWriteChart(const std::uint8_t* data, std::size_t size,
+                                  const std::function<void(TChart&)>& probe = {})
+{
+    TChart chart;
+    chart.SetBounds(0, 0, 400, 250);
+    ReadChartBytes(data, size, &chart);
+    chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+    for (const bool view3D : {false, true}) {
+        chart.SetView3D(view3D);
+        try {
+            chart.DrawToCanvas(nullptr, chart.GetPanelRect());
+        } catch (const Exception&) {
+        }
+        if (probe) probe(chart);
+    }
+    TMemoryStream out;
+    WriteComponentToStream(out, &chart);
 }
 
 }  // namespace seriesfuzz
