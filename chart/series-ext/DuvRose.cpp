@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QTimer>
+
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
@@ -11,6 +13,8 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvTypes.h"
+#include "chart/graphics/DuvGradient.h"
+#include "platform/core/ScopeGuard.h"
 
 // ================================================================= rose
 
@@ -274,6 +278,290 @@ void TWindRoseSeries::DeclareProperties(TPropertyDeclarer<TWindRoseSeries>& p)
     p.Boolean("MirrorLabels", &S::MirrorLabels, &S::SetMirrorLabels).Default(false);
 }
 
+// ================================================================= clock
+
+TClockHand::TClockHand(TClockSeries* clock) : clock_(clock) {}
+
+void TClockHand::InitSizes(int width, int height, int size)
+{
+    width_ = defaultWidth_ = width;
+    height_ = defaultHeight_ = height;
+    size_ = defaultSize_ = size;
+}
+
+void TClockHand::Change(int& field, int value)
+{
+    if (field == value) return;
+    field = value;
+    InvalidateParent();
+}
+
+void TClockHand::SetHandVisible(bool value)
+{
+    if (Visible() == value) return;
+    SetVisible(value);
+    InvalidateParent();
+}
+
+void TClockHand::InvalidateParent()
+{
+    if (clock_) clock_->RequestRepaint();
+}
+
+void TClockHand::Assign(const TPersistent* source)
+{
+    if (auto* other = dynamic_cast<const TClockHand*>(source)) {
+        arrow_ = other->arrow_;
+        height_ = other->height_;
+        size_ = other->size_;
+        width_ = other->width_;
+    }
+    TDuvCustomShapeBrushPen::Assign(source);
+    InvalidateParent();
+}
+
+void TClockHand::DeclareProperties(TPropertyDeclarer<TClockHand>& p)
+{
+    using H = TClockHand;
+    p.Integer("Arrow", &H::Arrow, &H::SetArrow).Default(50);
+    p.Integer("Height", &H::Height, &H::SetHeight).DefaultFrom(&H::DefaultHeight);
+    p.Integer("Size", &H::Size, &H::SetSize).DefaultFrom(&H::DefaultSize);
+    p.Integer("Width", &H::Width, &H::SetWidth).DefaultFrom(&H::DefaultWidth);
+    p.Object("Brush", [](const H& h) { return &h.Brush(); }, &H::SetBrush);
+    p.Object("Pen", [](const H& h) { return &h.Pen(); }, &H::SetPen);
+    p.Boolean("Visible", &H::HandVisible, &H::SetHandVisible).Default(true);
+}
+
+std::string ClockRoman(int hour)
+{
+    static const char* const numerals[] = {"XII", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI"};
+    return numerals[((hour % 12) + 12) % 12];
+}
+
+TClockSeries::TClockSeries(TComponent* owner)
+    : TCustom2DPolarSeries(owner),
+      hours_(std::make_unique<TClockHand>(this)),
+      minutes_(std::make_unique<TClockHand>(this)),
+      seconds_(std::make_unique<TClockHand>(this)),
+      center_(std::make_unique<TSeriesPointer>(this)),
+      timer_(std::make_unique<QTimer>())
+{
+    hours_->InitSizes(14, 20, 30);
+    minutes_->InitSizes(10, 16, 70);
+    seconds_->InitSizes(0, 0, 80);
+    center_->SetStyle(psCircle);
+    Pointer().SetVisible(false);
+    Brush().SetStyle(bsSolid);
+    SetCircleLabels(true);
+    SetRotationAngle(90);
+    SetShowInLegend(false);
+    // Never empty: the clock draws one thing, its face.
+    AddPointXY(0, 0);
+    timer_->setInterval(1000);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+    timer_->start();
+}
+
+TClockSeries::~TClockSeries() { timer_->stop(); }
+
+bool TClockSeries::TimerRunning() const { return timer_->isActive(); }
+
+void TClockSeries::SwitchTimer()
+{
+    if (Active() && !customTime_)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+void TClockSeries::Tick()
+{
+    timer_->stop();
+    RequestRepaint();
+    if (Active() && !customTime_) timer_->start();
+}
+
+void TClockSeries::SetStyle(TClockSeriesStyle value)
+{
+    if (style_ == value) return;
+    style_ = value;
+    RequestRepaint();
+}
+
+void TClockSeries::SetCustomTime(bool value)
+{
+    if (customTime_ == value) return;
+    customTime_ = value;
+    SwitchTimer();
+    RequestRepaint();
+}
+
+void TClockSeries::SetTime(TDateTime value)
+{
+    SetCustomTime(true);
+    time_ = value;
+    RequestRepaint();
+}
+
+TDateTime TClockSeries::GetTime() const
+{
+    if (!customTime_) time_ = Now();
+    TDateTime result = time_;
+    if (OnGetTime) OnGetTime(const_cast<TClockSeries*>(this), result);
+    return result;
+}
+
+void TClockSeries::HandAngles(TDateTime time, double& hours, double& minutes, double& seconds)
+{
+    // The time of day is the fraction's absolute value, also before the zero day.
+    double fraction = std::fabs(time - std::trunc(time));
+    if (!std::isfinite(fraction)) fraction = 0;
+    const long long msOfDay = std::llround(fraction * 86400000.0) % 86400000;
+    const int h = static_cast<int>(msOfDay / 3600000) % 12;
+    const int m = static_cast<int>(msOfDay / 60000 % 60);
+    const int s = static_cast<int>(msOfDay / 1000 % 60);
+    const int ms = static_cast<int>(msOfDay % 1000);
+    hours = 360 - (60.0 * h + m) * 360 / 720;
+    minutes = 360 - m * 360.0 / 60;
+    seconds = 360 - (s + ms / 1000.0) * 360 / 60;
+}
+
+std::array<TClockHandPlace, 3> TClockSeries::CalcHands(TDateTime time) const
+{
+    std::array<TClockHandPlace, 3> places;
+    HandAngles(time, places[0].Angle, places[1].Angle, places[2].Angle);
+    const TClockHand* hands[] = {hours_.get(), minutes_.get(), seconds_.get()};
+    for (int i = 0; i < 3; ++i) {
+        const double f = 1 + hands[i]->Size() / 100.0;
+        places[i].Tip = PointAtAngle(places[i].Angle * M_PI / 180, f * XRadius / 2, f * YRadius / 2);
+    }
+    return places;
+}
+
+void TClockSeries::TakeAxes()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    if (!axesTaken_) {
+        savedAxisVisible_ = chart->AxisVisible();
+        chart->SetAxisVisible(false);
+        axesTaken_ = true;
+    }
+    SetAngleIncrement(30);
+}
+
+void TClockSeries::ReleaseAxes()
+{
+    if (!axesTaken_) return;
+    axesTaken_ = false;
+    if (TCustomAxisPanel* chart = ParentChart()) chart->SetAxisVisible(savedAxisVisible_);
+}
+
+void TClockSeries::SetActive(bool value)
+{
+    TCustom2DPolarSeries::SetActive(value);
+    if (Active())
+        TakeAxes();
+    else
+        ReleaseAxes();
+    SwitchTimer();
+}
+
+void TClockSeries::SetParentChart(TCustomAxisPanel* value)
+{
+    if (value != ParentChart()) ReleaseAxes();
+    TCustom2DPolarSeries::SetParentChart(value);
+    if (value && Active()) TakeAxes();
+}
+
+void TClockSeries::AssignFormat(const TCustomChartSeries* source)
+{
+    TCustom2DPolarSeries::AssignFormat(source);
+    if (auto* other = dynamic_cast<const TClockSeries*>(source)) {
+        hours_->Assign(other->hours_.get());
+        minutes_->Assign(other->minutes_.get());
+        seconds_->Assign(other->seconds_.get());
+        style_ = other->style_;
+        center_->Assign(other->center_.get());
+    }
+}
+
+void TClockSeries::FireBeforeDrawValues()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    TDuvBlend* blend = chart && Transparency() > 0 ? chart->Canvas().BeginBlending(chart->ChartRect, Transparency()) : nullptr;
+    const TScopeGuard endBlend([&] {
+        if (blend) chart->Canvas().EndBlending(blend);
+    });
+    TCustom2DPolarSeries::FireBeforeDrawValues();
+}
+
+void TClockSeries::DrawAllPoints()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    TCanvas3D& canvas = chart->Canvas();
+    TDuvBlend* blend = Transparency() > 0 ? canvas.BeginBlending(chart->ChartRect, Transparency()) : nullptr;
+    const TScopeGuard endBlend([&] {
+        if (blend) canvas.EndBlending(blend);
+    });
+    const std::array<TClockHandPlace, 3> places = CalcHands(GetTime());
+    const TClockHand* hands[] = {hours_.get(), minutes_.get(), seconds_.get()};
+    const TPoint centre = Centre();
+    for (int i = 0; i < 3; ++i) {
+        const TClockHand& hand = *hands[i];
+        if (!hand.Visible()) continue;
+        canvas.AssignBrush(hand.Brush());
+        canvas.AssignPen(hand.Pen());
+        canvas.Arrow(true, centre, places[i].Tip, hand.Width(), hand.Height(), hand.Arrow());
+    }
+    const auto drawPointer = [&](TSeriesPointer& pointer, const TPoint& at) {
+        if (!pointer.Visible()) return;
+        const TColor color = pointer.GetColor() != clDefault ? pointer.GetColor() : GetSeriesColor();
+        pointer.PreparePen(canvas, color);
+        pointer.DrawStyled(canvas, chart->View3D(), at.X, at.Y, pointer.HorizSize(), pointer.VertSize(), color,
+                           pointer.Style());
+    };
+    drawPointer(Pointer(), places[2].Tip);
+    drawPointer(*center_, centre);
+}
+
+void TClockSeries::BuildMarkText(int, TLegendTextStyle, std::string& text) const { text = TimeToStr(GetTime()); }
+
+std::string TClockSeries::AngleLabelText(int, double angle)
+{
+    const double k = (360 - angle) / 30;
+    if (!std::isfinite(k) || std::fabs(k) > 1e9) return {};
+    const long long hour = std::llround(k);
+    if (style_ == cssDecimal) return std::to_string(hour);
+    return ClockRoman(static_cast<int>(hour % 12));
+}
+
+void TClockSeries::SetGalleryLook()
+{
+    TCustom2DPolarSeries::SetGalleryLook();
+    Brush().GetGradient()->SetVisible(true);
+}
+
+void TClockSeries::DeclareProperties(TPropertyDeclarer<TClockSeries>& p)
+{
+    using S = TClockSeries;
+    DeclarePolarProperties(p, 0);
+    p.Integer("RotationAngle", &S::RotationAngle, &S::SetRotationAngle).Default(90);
+    p.Object("Hours", [](const S& s) { return &s.Hours(); }, &S::SetHours);
+    p.Object("Minutes", [](const S& s) { return &s.Minutes(); }, &S::SetMinutes);
+    p.Object("Seconds", [](const S& s) { return &s.Seconds(); }, &S::SetSeconds);
+    // The hands hold their pens.
+    p.Object("PenHours", [](const S& s) { return &s.Hours().Pen(); }, [](S& s, const TDuvPen* v) { s.Hours().SetPen(v); }).NotStored();
+    p.Object("PenMinutes", [](const S& s) { return &s.Minutes().Pen(); }, [](S& s, const TDuvPen* v) { s.Minutes().SetPen(v); }).NotStored();
+    p.Object("PenSeconds", [](const S& s) { return &s.Seconds().Pen(); }, [](S& s, const TDuvPen* v) { s.Seconds().SetPen(v); }).NotStored();
+    p.Object("Center", [](const S& s) { return &s.Center(); }, &S::SetCenter);
+    p.Enum("Style", &S::Style, &S::SetStyle).Default(cssRoman);
+    p.Boolean("CustomTime", &S::CustomTime, &S::SetCustomTime).Default(false);
+    p.Float("Time", &S::Time, &S::SetTime).Stored(&S::CustomTime);
+    p.Event("OnGetTime", &S::OnGetTime);
+}
+
 // ================================================================= start-up
 
 namespace {
@@ -283,10 +571,12 @@ int duvRoseStarted = 0;
 void DuvRoseInitialization()
 {
     if (duvRoseStarted++ != 0) return;
-    for (const TClassInfo* cls : {&TRoseSeries::StaticClass(), &TWindRoseSeries::StaticClass()})
+    for (const TClassInfo* cls : {&TRoseSeries::StaticClass(), &TWindRoseSeries::StaticClass(),
+                                  &TClockHand::StaticClass(), &TClockSeries::StaticClass()})
         RegisterClassForStreaming(*cls);
     RegisterSeriesType(&TWindRoseSeries::StaticClass(), &DuvMsgGalleryWindRose, &DuvMsgGalleryOther, 1);
     RegisterSeriesType(&TRoseSeries::StaticClass(), &DuvMsgGalleryRose, &DuvMsgGalleryOther, 1);
+    // The clock comes from chart files and program code only.
 }
 
 void DuvRoseFinalization()
