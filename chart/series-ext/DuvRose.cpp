@@ -511,8 +511,10 @@ void TClockSeries::DrawAllPoints()
     for (int i = 0; i < 3; ++i) {
         const TClockHand& hand = *hands[i];
         if (!hand.Visible()) continue;
-        canvas.AssignBrush(hand.Brush());
-        canvas.AssignPen(hand.Pen());
+        // A hand without a colour of its own takes the series' colour.
+        const auto own = [&](TColor color) { return color == clDefault || color == clNone ? GetSeriesColor() : color; };
+        canvas.AssignBrushBack(hand.Brush(), own(hand.Brush().Color()));
+        canvas.AssignPenColor(hand.Pen(), own(hand.Pen().Color()));
         canvas.Arrow(true, centre, places[i].Tip, hand.Width(), hand.Height(), hand.Arrow());
     }
     const auto drawPointer = [&](TSeriesPointer& pointer, const TPoint& at) {
@@ -526,7 +528,15 @@ void TClockSeries::DrawAllPoints()
     drawPointer(*center_, centre);
 }
 
-void TClockSeries::BuildMarkText(int, TLegendTextStyle, std::string& text) const { text = TimeToStr(GetTime()); }
+void TClockSeries::BuildMarkText(int, TLegendTextStyle, std::string& text) const
+{
+    try {
+        text = TimeToStr(GetTime());
+    } catch (const EConvertError&) {
+        // A time beyond the calendar (from a file or OnGetTime) has no text; the face still draws.
+        text.clear();
+    }
+}
 
 std::string TClockSeries::AngleLabelText(int, double angle)
 {

@@ -3,10 +3,15 @@
 // its registration and its chart files.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <memory>
+
+#include <QImage>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvCanvas.h"
@@ -17,6 +22,7 @@
 #include "chart/series/support_SeriesTest.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Streams.h"
+#include "support/TestSupport.h"
 
 using roundtest::SeriesCalls;
 using roundtest::Texts;
@@ -188,6 +194,36 @@ TEST_F(ClockTest, OnePointNoLegendColourTimeAsMarkText)
     EXPECT_FALSE(clock->ShowInLegend());
 }
 
+TEST_F(ClockTest, HostileSettingsDraw)
+{
+    const struct {
+        int Size, Width, Height, Arrow;
+        double Time;
+    } cases[] = {
+        {INT_MIN, INT_MAX, 1000000000, -5, 1e300},
+        {INT_MAX, 0, 0, 0, std::nan("")},
+        {-100, -1, -1, 1000, -693594.75},
+    };
+    TClockSeries* clock = Add();
+    clock->Pointer().SetVisible(true);
+    for (const auto& c : cases) {
+        for (TClockHand* hand : {&clock->Hours(), &clock->Minutes(), &clock->Seconds()}) {
+            hand->SetSize(c.Size);
+            hand->SetWidth(c.Width);
+            hand->SetHeight(c.Height);
+            hand->SetArrow(c.Arrow);
+        }
+        clock->SetTime(c.Time);
+        chart.Draw();
+        std::string text;
+        clock->BuildMarkText(0, ltsPlain, text);
+        if (c.Time == 1e300) {
+            EXPECT_EQ(text, "");
+        }
+        EXPECT_FALSE(chart.Recording().Calls.empty());
+    }
+}
+
 TEST(ClockRegistration, StreamedButNotInTheGallery)
 {
     seriesexttest::StartSeriesExtModules();
@@ -250,6 +286,73 @@ TEST(ClockChartFiles, TimeIsWrittenOnlyWithCustomTime)
     const std::string text = Save(chart, true);
     for (const char* name : {"    Time =", "    CustomTime =", "    Style =", "RotationAngle", "Hours.", "Minutes.", "Seconds."})
         EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
+// ---------------------------------------------------------------- pictures
+
+void Prepare(TChart& chart)
+{
+    chart.SetBounds(0, 0, 320, 300);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+}
+
+void Expect(TChart& chart, const std::string& name)
+{
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
+}
+
+template <class S>
+S* PictureSeries(TChart& chart, const std::string& name)
+{
+    auto* series = new S(&chart);
+    series->SetName(name);
+    series->SetParentChart(&chart);
+    return series;
+}
+
+TEST(RosePictures, StackedRoseOfTwoSeries)
+{
+    seriesexttest::StartSeriesExtModules();
+    TChart chart;
+    Prepare(chart);
+    for (int s = 0; s < 2; ++s) {
+        auto* rose = PictureSeries<TRoseSeries>(chart, "Rose" + std::to_string(s));
+        for (int i = 0; i < 8; ++i) rose->AddAngleRadius(i * 45, 10 + ((i + 3 * s) * 17) % 30);
+        rose->SetSeriesColor(s == 0 ? 0x3060C0 : 0x40B0F0);
+        rose->Pointer().SetVisible(false);
+    }
+    dynamic_cast<TRoseSeries*>(chart.GetSeries(1))->SetMultiRose(mrStacked);
+    chart.BottomAxis()->SetIncrement(45);
+    Expect(chart, "rose-stacked");
+}
+
+TEST(RosePictures, WindRose)
+{
+    seriesexttest::StartSeriesExtModules();
+    TChart chart;
+    Prepare(chart);
+    auto* wind = PictureSeries<TWindRoseSeries>(chart, "Wind1");
+    for (int i = 0; i < 16; ++i) wind->AddPointXY(i * 22.5, 20 + (i * 37) % 60);
+    wind->SetSeriesColor(0x008000);
+    wind->Pen().SetWidth(2);
+    wind->SetAngleIncrement(22.5);
+    Expect(chart, "wind-rose");
+}
+
+TEST(RosePictures, ClockAtAFixedTime)
+{
+    seriesexttest::StartSeriesExtModules();
+    TChart chart;
+    Prepare(chart);
+    auto* clock = PictureSeries<TClockSeries>(chart, "Clock1");
+    clock->SetTime(EncodeTime(10, 8, 37, 0));
+    clock->Hours().Brush().SetColor(0x202020);
+    clock->Minutes().Brush().SetColor(0x404040);
+    clock->Seconds().Pen().SetColor(clRed);
+    Expect(chart, "clock");
 }
 
 }  // namespace
