@@ -3,6 +3,7 @@
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/DuvPolar.h"
+#include "chart/series-ext/DuvPolarGrid.h"
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
@@ -28,10 +29,12 @@ void InitializeChartSeriesExtModules()
     DuvPolarInitialization();
     DuvSmithInitialization();
     DuvRoseInitialization();
+    DuvPolarGridInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvPolarGridFinalization();
     DuvRoseFinalization();
     DuvSmithFinalization();
     DuvPolarFinalization();
