@@ -138,35 +138,32 @@ int TRoseSeries::PointAtScreen(int x, int y)
     return -1;
 }
 
-double TRoseSeries::SumOverFamily(double (TRoseSeries::*value)())
+double TRoseSeries::SumOfMaxima(bool yValues)
 {
     TCustomAxisPanel* chart = ParentChart();
     double sum = 0;
     for (int i = 0; i < chart->CountSeries(); ++i) {
-        auto* rose = dynamic_cast<TRoseSeries*>(chart->GetSeries(i));
-        if (rose && SameFamily(rose)) sum += (rose->*value)();
+        TCustomChartSeries* other = chart->GetSeries(i);
+        if (!SameFamily(other)) continue;
+        // Each series' own maximum; a rose's, not its stacked one.
+        if (auto* rose = dynamic_cast<TRoseSeries*>(other))
+            sum += yValues ? rose->TPolarSeries::MaxYValue() : rose->TPolarSeries::MaxXValue();
+        else
+            sum += yValues ? other->MaxYValue() : other->MaxXValue();
     }
     return sum;
 }
 
-namespace {
-// The inherited maxima, reachable through a member pointer without calling back the override.
-struct TRoseMaxima : TRoseSeries {
-    double OwnMaxX() { return TPolarSeries::MaxXValue(); }
-    double OwnMaxY() { return TPolarSeries::MaxYValue(); }
-};
-}  // namespace
-
 double TRoseSeries::MaxXValue()
 {
     if (multiRose_ != mrStacked || !ParentChart()) return TPolarSeries::MaxXValue();
-    return SumOverFamily(static_cast<double (TRoseSeries::*)()>(&TRoseMaxima::OwnMaxX));
+    return SumOfMaxima(false);
 }
 
 double TRoseSeries::MaxYValue()
 {
     if (multiRose_ != mrStacked || !ParentChart()) return TPolarSeries::MaxYValue();
-    return SumOverFamily(static_cast<double (TRoseSeries::*)()>(&TRoseMaxima::OwnMaxY));
+    return SumOfMaxima(true);
 }
 
 void TRoseSeries::DeclareProperties(TPropertyDeclarer<TRoseSeries>& p)

@@ -53,8 +53,8 @@ private:
     bool IsFirstOfFamily() const;
     int NextAngleIndex(int index) const;
     TPoint RadiusToScreen(double radius, int angleIndex) const;
-    // Sum over the active series of the family of what value gives for each.
-    double SumOverFamily(double (TRoseSeries::*value)()) ;
+    // Sum over the active roses of the family of their own maxima.
+    double SumOfMaxima(bool yValues);
 
     TMultiRose multiRose_ = mrNone;
     std::array<TPoint, 4> wedge_{};

@@ -227,6 +227,8 @@ TEST_F(WindRoseTest, MirrorsAnglesAndLabels)
     EXPECT_EQ(wind->GetXValue(1), 60);
     auto* twin = seriestest::AddSeriesTo<TWindRoseSeries>(chart);
     twin->AddPointXY(330, 5);
+    chart.LeftAxis()->SetMinMax(0, 10);
+    chart.BottomAxis()->SetMinMax(0, 10);
     chart.Draw();
     // The drawn points follow the mirrored angles.
     ASSERT_EQ(wind->Pixels().size(), 2u);
