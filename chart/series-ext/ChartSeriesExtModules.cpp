@@ -3,6 +3,8 @@
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/DuvPolar.h"
+#include "chart/series-ext/DuvPolarGrid.h"
+#include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
 #include "chart/series-ext/DuvSurfaColorGrid.h"
@@ -26,10 +28,14 @@ void InitializeChartSeriesExtModules()
     DuvSurfaceToolInitialization();
     DuvPolarInitialization();
     DuvSmithInitialization();
+    DuvRoseInitialization();
+    DuvPolarGridInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvPolarGridFinalization();
+    DuvRoseFinalization();
     DuvSmithFinalization();
     DuvPolarFinalization();
     DuvSurfaceToolFinalization();

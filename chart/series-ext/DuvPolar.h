@@ -300,6 +300,53 @@ private:
     TPoint previous_, first_;
 };
 
+// The published set of the polar series; the radar leaves out what its computed angles make moot.
+enum : unsigned { pubPolarRadar = 1 };
+
+template <class T>
+void DeclarePolarProperties(TPropertyDeclarer<T>& p, unsigned flags)
+{
+    using S = TCustomPolarSeries;
+    const bool radar = flags & pubPolarRadar;
+    p.Object("AngleLabels", [](const S& s) { return &s.AngleLabels(); }, &S::SetAngleLabels);
+    if (!radar) {
+        // Kept in the horizontal axis, which the file holds.
+        p.Float("AngleIncrement", &S::AngleIncrement, &S::SetAngleIncrement).NotStored();
+        p.Object("AngleValues", &S::GetAngleValues, &S::SetAngleValues);
+        p.Object("CircleBrush", [](const S& s) { return &s.CircleBrush(); }, &S::SetCircleBrush);
+        p.Boolean("CircleLabelsInside", &S::CircleLabelsInside, &S::SetCircleLabelsInside).NotStored();
+        p.Boolean("ClockWiseLabels", &S::ClockWiseLabels, &S::SetClockWiseLabels).NotStored();
+        p.Integer("RotationAngle", &S::RotationAngle, &S::SetRotationAngle).Default(0);
+    }
+    p.Float("RadiusIncrement", &S::RadiusIncrement, &S::SetRadiusIncrement).NotStored();
+    p.Object("RadiusValues", &S::RadiusValues, &S::SetRadiusValues).Stored(&S::IsRadiusValuesStored);
+    // The angle labels hold these; without a circle brush of their own the file keeps the
+    // circle's colour and gradient here.
+    p.Boolean("CircleLabels", &S::CircleLabels, &S::SetCircleLabels).NotStored();
+    p.Object("CircleLabelsFont", &S::CircleLabelsFont, &S::SetCircleLabelsFont).NotStored();
+    p.Boolean("CircleLabelsRotated", &S::CircleLabelsRotated, &S::SetCircleLabelsRotated).NotStored();
+    p.Integer("LabelsMargin", &S::LabelsMargin, &S::SetLabelsMargin).NotStored();
+    p.Boolean("CloseCircle", &S::CloseCircle, &S::SetCloseCircle).Default(true);
+    auto backColor = p.Color("CircleBackColor", &S::CircleBackColor, &S::SetCircleBackColor);
+    auto gradient = p.Object("CircleGradient", &S::CircleGradient, &S::SetCircleGradient);
+    if (radar) {
+        backColor.Default(clDefault);
+    } else {
+        backColor.NotStored();
+        gradient.NotStored();
+    }
+    p.Object("CirclePen", [](const S& s) { return &s.CirclePen(); }, &S::SetCirclePen);
+    p.Object("Brush", [](const S& s) { return &s.Brush(); }, &S::SetBrush);
+    p.Object("Pen", [](const S& s) { return &s.Pen(); }, &S::SetPen);
+    p.Object("Pointer", &S::GetPointer, &S::SetPointer);
+    p.Boolean("PointerBehind", &S::PointerBehind, &S::SetPointerBehind).Default(false);
+    p.Enum("DrawStyle", &S::DrawStyle, &S::SetDrawStyle).Default(dsSegments);
+    p.Enum("TreatNulls", &S::TreatNulls, &S::SetTreatNulls).Default(tnDontPaint);
+    p.Boolean("ColorEachLine", &S::ColorEachLine, &S::SetColorEachLine).Default(true);
+    p.Event("OnGetCircleLabel", &S::OnGetCircleLabel);
+    p.Event("OnGetPointerStyle", &S::OnGetPointerStyle);
+}
+
 // ---------------------------------------------------------------- polar, radar, polar bar
 
 class TPolarSeries : public TCustomPolarSeries {
