@@ -20,6 +20,7 @@
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
 #include "chart/editor/DuvTextShapeEditor.h"
+#include "chart/editor/DuvThemeEditor.h"
 #include "chart/editor/DuvThemes.h"
 #include "chart/editor/DuvVisualsEditor.h"
 #include "chart/graphics/DuvGradient.h"
@@ -107,6 +108,7 @@ void InitializeChartEditorModules()
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
     DuvEditChaInitialization();
+    DuvThemeEditorInitialization();
     DuvEditInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
 }
@@ -116,6 +118,7 @@ void FinalizeChartEditorModules()
     if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
     DuvEditFinalization();
+    DuvThemeEditorFinalization();
     DuvEditChaFinalization();
     DuvLisBFinalization();
     DuvSelectListFinalization();

@@ -1,0 +1,426 @@
+#include "chart/editor/DuvThemeEditor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvProCo.h"
+#include "chart/editor/DuvThemes.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/DuvConst.h"
+#include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/RuRazaziSeries.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormTable.h"
+
+namespace {
+
+const TControlTable& ThemeSelectorTable()
+{
+    using K = TControlKind;
+    static const TControlTable table{
+        .Name = "ChartThemeSelector",
+        .Caption = "Chart Theme Selector",
+        .DesignClient = {620, 440},
+        .Rows = {
+            {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 4},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Theme pages", .Parent = "LayoutForm",
+             .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = "TabGallery", .Caption = "Gallery", .Parent = "PageControl1"},
+            {.Kind = K::VBox, .Name = "LayoutGallery", .Parent = "TabGallery", .Margin = 0},
+            {.Kind = K::Custom, .Name = "ChartGalleryPanel1", .Accessible = "Themes gallery", .Parent = "LayoutGallery",
+             .Stretch = 1, .Class = "TChartGalleryPanel"},
+            {.Kind = K::TabSheet, .Name = "TabPreview", .Caption = "Preview", .Parent = "PageControl1"},
+            {.Kind = K::HBox, .Name = "LayoutPreview", .Parent = "TabPreview", .Margin = 0},
+            {.Kind = K::PageControl, .Name = "PageControl2", .Accessible = "Theme lists", .Parent = "LayoutPreview"},
+            {.Kind = K::TabSheet, .Name = "TabThemes", .Caption = "Themes", .Parent = "PageControl2"},
+            {.Kind = K::VBox, .Name = "LayoutThemes", .Parent = "TabThemes", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelButtons", .Accessible = "Theme selector buttons", .Parent = "LayoutForm"},
+            {.Kind = K::HBox, .Name = "LayoutButtons", .Parent = "PanelButtons", .Margin = 2},
+            {.Kind = K::ToolButton, .Name = "SpeedView", .Caption = "View", .Parent = "LayoutButtons"},
+            {.Kind = K::Stretch, .Name = "ButtonsGap", .Parent = "LayoutButtons"},
+            {.Kind = K::Button, .Name = "BSaveAs", .Caption = "&Save as...", .Parent = "LayoutButtons"},
+            {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Parent = "LayoutButtons"},
+            {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Parent = "LayoutButtons"},
+        },
+    };
+    return table;
+}
+
+constexpr int kImageRole = Qt::UserRole;
+constexpr int kClassRole = Qt::UserRole + 1;
+
+// A chart becomes a copy of the source with its points, whatever fed them.
+void CopyChart(TCustomChart* destination, TCustomChart* source, TComponent* owner)
+{
+    CloneChartContents(destination, source, owner, true);
+}
+
+}  // namespace
+
+TChartThemeSelector::TChartThemeSelector(QWidget* owner) : TDuvEditorForm(owner)
+{
+    BuildControls(ThemeSelectorTable());
+    const TBuiltForm& b = Built();
+    PageControl1 = b.Get<QTabWidget>("PageControl1");
+    TabGallery = b.Control("TabGallery");
+    TabPreview = b.Control("TabPreview");
+    ChartGalleryPanel1 = b.Get<TChartGalleryPanel>("ChartGalleryPanel1");
+    SpeedView = b.Get<QToolButton>("SpeedView");
+    BSaveAs = b.Get<QPushButton>("BSaveAs");
+    BOK = b.Get<QPushButton>("BOK");
+    BCancel = b.Get<QPushButton>("BCancel");
+    SetOKCancelPanel(nullptr);
+
+    LBThemes = new QTreeWidget(b.Control("TabThemes"));
+    LBThemes->setObjectName("LBThemes");
+    LBThemes->setAccessibleName("Themes");
+    LBThemes->setHeaderHidden(true);
+    LBThemes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LBThemes->setMouseTracking(true);
+    b.Layout("LayoutThemes")->addWidget(LBThemes);
+    b.Control("PageControl2")->setMaximumWidth(180);
+
+    preview_ = std::make_unique<TChart>();
+    preview_->SetName("PreviewChart");
+    preview_->SetDefaultCanvas("TGDIPlusCanvas");
+    preview_->SelectCanvasClass();
+    preview_->SetAllowZoom(false);
+    preview_->SetAllowPanning(TPanningMode::pmNone);
+    previewHost_ = new TDuvPanelHost(*preview_, TabPreview);
+    previewHost_->setObjectName("PreviewChart");
+    previewHost_->setAccessibleName("Theme preview");
+    static_cast<QBoxLayout*>(b.Layout("LayoutPreview"))->addWidget(previewHost_, 1);
+
+    ViewMenu = new QMenu(this);
+    ViewMenu->setObjectName("PopupView");
+    View3D = ViewMenu->addAction("&View 3D");
+    View3D->setObjectName("View3D");
+    View3D->setCheckable(true);
+    SpeedView->setMenu(ViewMenu);
+    SpeedView->setPopupMode(QToolButton::InstantPopup);
+
+    ChartGalleryPanel1->SetNumCols(2);
+    ChartGalleryPanel1->SetDisplaySub(false);
+    ChartGalleryPanel1->SetView3D(false);
+    ChartGalleryPanel1->setStyleSheet("background: white");
+
+    BSaveAs->setEnabled(false);
+    BOK->setEnabled(false);
+    BCancel->setDefault(true);
+    PageControl1->setCurrentWidget(TabPreview);
+
+    connect(LBThemes, &QTreeWidget::currentItemChanged, this,
+            [this] { RunHandler([this] { LBThemesChange(); }); });
+    connect(BOK, &QPushButton::clicked, this, [this] {
+        RunHandler([this] { BOKClick(); });
+        if (!embedded_) done(mrOk);
+    });
+    connect(BCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
+    connect(View3D, &QAction::triggered, this, [this] { RunHandler([this] { View3DClick(); }); });
+    ChartGalleryPanel1->OnChangeChart = TNotifyEvent(this, &TChartThemeSelector::ChartGalleryPanel1ChangeChart);
+    ChartGalleryPanel1->OnSelectedChart = TNotifyEvent(this, &TChartThemeSelector::ChartGalleryPanel1SelectedChart);
+}
+
+TChartThemeSelector::~TChartThemeSelector()
+{
+    // The gallery's charts go before the panel that lays them out.
+    ChartGalleryPanel1->OnChangeChart = {};
+    ChartGalleryPanel1->OnSelectedChart = {};
+    ChartGalleryPanel1->ClearCharts();
+    delete previewHost_;
+}
+
+const TControlTable& TChartThemeSelector::Table() { return ThemeSelectorTable(); }
+
+TChartThemeSelector* TChartThemeSelector::CreateEmbedded(QWidget* owner, TCustomChart* chart)
+{
+    auto* selector = new TChartThemeSelector(owner);
+    selector->target_ = chart;
+    selector->embedded_ = true;
+    selector->BCancel->hide();
+    // "OK" takes the place "Cancel" had, and applies without closing anything.
+    auto* buttons = static_cast<QBoxLayout*>(selector->Built().Layout("LayoutButtons"));
+    buttons->removeWidget(selector->BOK);
+    buttons->addWidget(selector->BOK);
+    selector->BOK->setText(QString::fromStdString(DuvMsgApply));
+    selector->BOK->setAccessibleName(QString::fromStdString(DuvMsgApply));
+    selector->SetAlign(alClient);
+    selector->Built().Control("PageControl2")->setMaximumWidth(100);
+    return selector;
+}
+
+int TChartThemeSelector::ImageOf(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, kImageRole).toInt() : -1;
+}
+
+void TChartThemeSelector::FillThemes()
+{
+    const QSignalBlocker blocker(LBThemes);
+    LBThemes->clear();
+    auto addRoot = [this](const std::string& text) {
+        auto* node = new QTreeWidgetItem(LBThemes, QStringList{QString::fromStdString(text)});
+        node->setData(0, kImageRole, -1);
+        return node;
+    };
+    current_ = addRoot(DuvMsgCurrent);
+    current_->setData(0, kImageRole, CurrentThemeImage);
+    standard_ = addRoot(DuvMsgGalleryStandard);
+    for (int i = 0; ThemesList && i < ThemesList->Count(); ++i) {
+        const TClassInfo* themeClass = ThemesList->ThemeAt(i);
+        std::unique_ptr<TPersistent> created(themeClass->Create(nullptr));
+        std::string description;
+        if (auto* theme = dynamic_cast<TChartTheme*>(created.get())) theme->Description(description);
+        auto* node = new QTreeWidgetItem(standard_, QStringList{QString::fromStdString(description)});
+        node->setData(0, kImageRole, i);
+        node->setData(0, kClassRole, QVariant::fromValue(static_cast<const void*>(themeClass)));
+    }
+    standard_->setExpanded(true);
+    custom_ = addRoot("Custom");
+    const std::string folder = ThemesFolder();
+    if (!folder.empty()) {
+        const int first = standard_->childCount();
+        const QStringList files =
+            QDir(QString::fromStdString(folder)).entryList({"*.duv"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (int i = 0; i < files.size(); ++i) {
+            auto* node = new QTreeWidgetItem(custom_, QStringList{QFileInfo(files[i]).completeBaseName()});
+            node->setData(0, kImageRole, first + i);
+        }
+    }
+}
+
+QTreeWidgetItem* TChartThemeSelector::NodeOfImage(int image) const
+{
+    if (image == CurrentThemeImage) return current_;
+    for (QTreeWidgetItem* root : {standard_, custom_}) {
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (ImageOf(root->child(i)) == image) return root->child(i);
+    }
+    return nullptr;
+}
+
+const TClassInfo* TChartThemeSelector::SelectedThemeClass() const
+{
+    const QTreeWidgetItem* node = LBThemes->currentItem();
+    if (!node || node->parent() != standard_) return nullptr;
+    return static_cast<const TClassInfo*>(node->data(0, kClassRole).value<const void*>());
+}
+
+void TChartThemeSelector::ApplyNodeTheme(const QTreeWidgetItem* node, TCustomChart* chart) const
+{
+    if (!node || !chart) return;
+    if (node->parent() == standard_) {
+        const auto* themeClass = static_cast<const TClassInfo*>(node->data(0, kClassRole).value<const void*>());
+        // No palette chosen here: the theme's own colours stay.
+        if (themeClass) ApplyChartTheme(*themeClass, chart, -1);
+    } else if (node->parent() == custom_) {
+        // The folder is joined with "/", which every platform this program runs on accepts.
+        ThemesList->ApplyThemeFile(chart, ThemesFolder() + "/" + node->text(0).toStdString() + ".duv");
+    }
+}
+
+void TChartThemeSelector::FormShow()
+{
+    FillThemes();
+    {
+        const QSignalBlocker blocker(LBThemes);
+        LBThemes->setCurrentItem(current_);
+    }
+    ShowNode(current_);
+    BOK->setEnabled(false);
+    TDuvEditorForm::FormShow();
+}
+
+void TChartThemeSelector::LBThemesChange() { ShowNode(LBThemes->currentItem()); }
+
+void TChartThemeSelector::ShowNode(QTreeWidgetItem* node)
+{
+    if (!node || node->childCount() > 0 || (!node->parent() && node != current_)) return;
+    if (node == current_) {
+        if (target_) CopyChart(preview_.get(), target_, preview_.get());
+        preview_->SetView3D(target_ ? target_->View3D() : preview_->View3D());
+        SetCheckedQuietly(View3D, target_ && target_->View3D());
+        BOK->setEnabled(false);
+    } else {
+        // The preview starts from the chart each time, so themes never pile up on it.
+        if (target_) CopyChart(preview_.get(), target_, preview_.get());
+        ApplyNodeTheme(node, preview_.get());
+        preview_->SetView3D(View3D->isChecked());
+        BOK->setEnabled(true);
+    }
+    BSaveAs->setEnabled(node == current_);
+    preview_->Invalidate();
+    SelectGalleryChart();
+}
+
+void TChartThemeSelector::BOKClick()
+{
+    if (!target_) return;
+    target_->SetView3D(View3D->isChecked());
+    QTreeWidgetItem* node = LBThemes->currentItem();
+    if (node && node != current_) ApplyNodeTheme(node, target_);
+    BOK->setEnabled(false);
+}
+
+bool TChartThemeSelector::FormCloseQuery()
+{
+    if (!BOK->isEnabled()) return true;
+    switch (UiServices().MessageDlg(DuvMsgApplyChanges, TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel)) {
+    case mrYes:
+        BOKClick();
+        return !BOK->isEnabled();
+    case mrNo:
+        BOK->setEnabled(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TChartThemeSelector::View3DClick()
+{
+    preview_->SetView3D(View3D->isChecked());
+    if (PageControl1->currentWidget() == TabGallery) FillGallery();
+    BOK->setEnabled(true);
+}
+
+void TChartThemeSelector::PageControl1Change()
+{
+    if (PageControl1->currentWidget() == TabGallery) FillGallery();
+}
+
+void TChartThemeSelector::FillGallery()
+{
+    ChartGalleryPanel1->ClearCharts();
+    if (!target_) return;
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItem* root : {standard_, custom_})
+        for (int i = 0; root && i < root->childCount(); ++i) nodes.push_back(root->child(i));
+    for (QTreeWidgetItem* node : nodes) {
+        auto* chart = new TGalleryChart(this->ChartGalleryPanel1->ChartOwner());
+        chart->SetTag(ImageOf(node));
+        chart->Title()->Lines().SetText(node->text(0).toStdString());
+        ChartGalleryPanel1->Charts().Add(chart);
+        ChartGalleryPanel1->PrepareChart(chart, false);
+        chart->SetAxisVisible(false);
+        chart->SetView3D(false);
+
+        // The look is drawn on a copy of the chart, never on the chart itself.
+        TChart look;
+        look.SetBounds(0, 0, target_->Width(), target_->Height());
+        CopyChart(&look, target_, &look);
+        if (look.CountSeries() > 0)
+            if (auto* first = dynamic_cast<TChartSeries*>(look.GetSeries(0)); first && first->PointCount() == 0)
+                first->FillSampleValues(0);
+        ApplyNodeTheme(node, &look);
+        look.SetView3D(View3D->isChecked());
+        std::unique_ptr<QImage> picture =
+            look.RenderBitmap(clNone, TRect(0, 0, std::max(1, target_->Width()), std::max(1, target_->Height())), 0);
+        if (picture) chart->GetBackImage()->SetGraphic(picture.get());
+        chart->GetBackImage()->SetInside(true);
+        chart->SetParentWidget(ChartGalleryPanel1->ContentWidget());
+        chart->Host()->setToolTip(node->text(0));
+    }
+    ChartGalleryPanel1->ArrangeCharts();
+    SelectGalleryChart();
+}
+
+void TChartThemeSelector::SelectGalleryChart()
+{
+    if (ChartGalleryPanel1->Charts().Count() == 0) return;
+    const int image = ImageOf(LBThemes->currentItem());
+    TGalleryChart* chosen = ChartGalleryPanel1->GetChart(0);
+    for (TGalleryChart* chart : ChartGalleryPanel1->Charts())
+        if (chart->Tag() == image) chosen = chart;
+    selectingFromTree_ = true;
+    TScopeGuard done([this] { selectingFromTree_ = false; });
+    ChartGalleryPanel1->SelectChart(chosen);
+}
+
+void TChartThemeSelector::ChartGalleryPanel1ChangeChart(TObject*)
+{
+    TGalleryChart* chart = ChartGalleryPanel1->SelectedChart;
+    if (!chart) return;
+    BSaveAs->setEnabled(chart->Tag() == CurrentThemeImage);
+    if (selectingFromTree_) return;
+    if (QTreeWidgetItem* node = NodeOfImage(static_cast<int>(chart->Tag()))) {
+        {
+            const QSignalBlocker blocker(LBThemes);
+            LBThemes->setCurrentItem(node);
+        }
+        ShowNode(node);
+    }
+}
+
+void TChartThemeSelector::ChartGalleryPanel1SelectedChart(TObject*) { PageControl1->setCurrentWidget(TabPreview); }
+
+// ---------------------------------------------------------------- the modal dialog and the sheet
+
+TThemeSelectorHook ThemeSelectorHook = nullptr;
+
+const TClassInfo* ShowThemeSelector(TCustomChart* chart)
+{
+    std::unique_ptr<TChartThemeSelector> selector(new TChartThemeSelector(nullptr));
+    selector->SetTargetChart(chart);
+    selector->Position = poScreenCenter;
+    return selector->ShowModal() == mrOk ? selector->SelectedThemeClass() : nullptr;
+}
+
+namespace {
+
+void ThemesEditorExtension(TChartEditForm* form, TCustomChart* chart, QWidget* sheet, QTabWidget* mainPage)
+{
+    if (!chart || !mainPage) return;
+    QWidget* active = mainPage->currentWidget();
+    const QString caption = QString::fromStdString(DuvMsgThemes);
+    if (!sheet) {
+        for (int i = 0; i < mainPage->count(); ++i)
+            if (mainPage->tabText(i) == caption) return;
+        auto* page = new QWidget(form);
+        page->setObjectName("TabThemes");
+        page->setAccessibleName(caption);
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const QSignalBlocker blocker(mainPage);
+        mainPage->addTab(page, caption);
+    } else {
+        const int index = mainPage->indexOf(sheet);
+        if (index < 0 || mainPage->tabText(index) != caption) return;
+        if (sheet->findChild<TChartThemeSelector*>()) return;
+        TChartThemeSelector* selector = TChartThemeSelector::CreateEmbedded(form, chart);
+        EmbedForm(selector, sheet);
+        if (sheet->layout()) sheet->layout()->addWidget(selector);
+    }
+    const QSignalBlocker blocker(mainPage);
+    mainPage->setCurrentWidget(active);
+}
+
+}  // namespace
+
+void DuvThemeEditorInitialization()
+{
+    RegisterEditorFormClass("TChartThemeSelector", &CreateEditorFormOf<TChartThemeSelector>, &TChartThemeSelector::Table());
+    AddChartEditorExtension(&ThemesEditorExtension);
+    ThemeSelectorHook = &ShowThemeSelector;
+}
+
+void DuvThemeEditorFinalization()
+{
+    ThemeSelectorHook = nullptr;
+    RemoveChartEditorExtension(&ThemesEditorExtension);
+    UnregisterEditorFormClass("TChartThemeSelector");
+}
