@@ -1,6 +1,12 @@
 #include "chart/editor/DuvThemeEditor.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStyledItemDelegate>
 #include <QDir>
 #include <QLayout>
 #include <QMenu>
@@ -16,6 +22,14 @@
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvThemes.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/ChartPalettes.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvPen.h"
+#include "chart/graphics/widgets/DuvControls.h"
+#include "chart/output/widgets/ChartGrid.h"
+#include "chart/series/Series.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/ChartSeriesCopy.h"
@@ -47,6 +61,34 @@ const TControlTable& ThemeSelectorTable()
             {.Kind = K::PageControl, .Name = "PageControl2", .Accessible = "Theme lists", .Parent = "LayoutPreview"},
             {.Kind = K::TabSheet, .Name = "TabThemes", .Caption = "Themes", .Parent = "PageControl2"},
             {.Kind = K::VBox, .Name = "LayoutThemes", .Parent = "TabThemes", .Margin = 0},
+            {.Kind = K::TabSheet, .Name = "TabPalette", .Caption = "Palette", .Parent = "PageControl1"},
+            {.Kind = K::HBox, .Name = "LayoutPalette", .Parent = "TabPalette"},
+            {.Kind = K::VBox, .Name = "LayoutPaletteList", .Parent = "LayoutPalette", .Margin = 0},
+            {.Kind = K::Label, .Name = "LabelPalette", .Caption = "&Color palette:", .Parent = "LayoutPaletteList",
+             .Buddy = "LBPalette"},
+            {.Kind = K::ListBox, .Name = "LBPalette", .Caption = "Color palette", .Parent = "LayoutPaletteList",
+             .Stretch = 1},
+            {.Kind = K::Custom, .Name = "ChartGrid1", .Accessible = "Palette colors", .Parent = "LayoutPalette",
+             .Stretch = 1, .Class = "TChartGrid"},
+            {.Kind = K::TabSheet, .Name = "TabFonts", .Caption = "Fonts", .Parent = "PageControl1"},
+            {.Kind = K::HBox, .Name = "LayoutFonts", .Parent = "TabFonts"},
+            {.Kind = K::VBox, .Name = "LayoutFontList", .Parent = "LayoutFonts", .Stretch = 1, .Margin = 0},
+            {.Kind = K::Label, .Name = "LabelFontName", .Caption = "Font Name:", .Parent = "LayoutFontList",
+             .Buddy = "LBFonts"},
+            {.Kind = K::ListBox, .Name = "LBFonts", .Caption = "Font Name", .Parent = "LayoutFontList", .Stretch = 1},
+            {.Kind = K::VBox, .Name = "LayoutFontSize", .Parent = "LayoutFonts", .Margin = 0},
+            {.Kind = K::Label, .Name = "LabelSize", .Caption = "&Size:", .Parent = "LayoutFontSize", .Buddy = "SBFontUp"},
+            {.Kind = K::Button, .Name = "SBFontUp", .Caption = "+", .Hint = "Larger fonts", .Parent = "LayoutFontSize"},
+            {.Kind = K::Button, .Name = "SBFontDown", .Caption = "-", .Hint = "Smaller fonts", .Parent = "LayoutFontSize"},
+            {.Kind = K::Stretch, .Name = "FontSizeGap", .Parent = "LayoutFontSize"},
+            {.Kind = K::TabSheet, .Name = "TabColors", .Caption = "Colors", .Parent = "PageControl1"},
+            {.Kind = K::VBox, .Name = "LayoutColors", .Parent = "TabColors"},
+            {.Kind = K::Label, .Name = "LabelSchemes", .Caption = "Schemes:", .Parent = "LayoutColors", .Buddy = "LBColors"},
+            {.Kind = K::ListBox, .Name = "LBColors", .Caption = "Schemes", .Parent = "LayoutColors", .Stretch = 1},
+            {.Kind = K::HBox, .Name = "LayoutOffset", .Parent = "LayoutColors", .Margin = 0},
+            {.Kind = K::Label, .Name = "LabelOffset", .Caption = "&Offset:", .Parent = "LayoutOffset", .Buddy = "TBOffset"},
+            {.Kind = K::TrackBar, .Name = "TBOffset", .Caption = "Offset", .Parent = "LayoutOffset", .Stretch = 1,
+             .Min = 0, .Max = 4, .Frequency = 1},
             {.Kind = K::Panel, .Name = "PanelButtons", .Accessible = "Theme selector buttons", .Parent = "LayoutForm"},
             {.Kind = K::HBox, .Name = "LayoutButtons", .Parent = "PanelButtons", .Margin = 2},
             {.Kind = K::ToolButton, .Name = "SpeedView", .Caption = "View", .Parent = "LayoutButtons"},
@@ -68,7 +110,69 @@ void CopyChart(TCustomChart* destination, TCustomChart* source, TComponent* owne
     CloneChartContents(destination, source, owner, true);
 }
 
+// Draws each schemes list item as its row of colour boxes; the item's text stays its accessible text.
+class TSchemeDelegate : public QStyledItemDelegate {
+public:
+    TSchemeDelegate(QObject* parent, const TChartThemeSelector* selector) : QStyledItemDelegate(parent), selector_(selector) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        TDuvCanvas3D canvas;
+        canvas.SetBufferedDisplay(false);
+        canvas.SetCanvas(painter);
+        const QRect r = option.rect;
+        DrawSchemeRow(canvas, TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, selector_->SchemeColors(index.row()));
+        canvas.SetCanvas(nullptr);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 24};
+    }
+
+private:
+    const TChartThemeSelector* selector_;
+};
+
+TColor ColorAt(TCustomChart* chart, const char* path)
+{
+    return static_cast<TColor>(GetPropValue(chart, path).AsInteger());
+}
+
 }  // namespace
+
+int SchemeBoxWidth(int itemWidth, int count) { return count > 0 ? (itemWidth - 2) / count - 2 : 0; }
+
+TRect SchemeBoxRect(const TRect& item, int count, int index)
+{
+    const int w = SchemeBoxWidth(item.Right - item.Left, count);
+    const int left = item.Left + index * (w + 2) + 2;
+    return TRect{left, item.Top + 2, left + w, item.Top + 2 + (item.Bottom - item.Top - 4)};
+}
+
+void DrawSchemeRow(TDuvCanvas& canvas, const TRect& item, const std::vector<TColor>& colors)
+{
+    const int n = static_cast<int>(colors.size());
+    TDuvPen outline;
+    outline.SetColor(clBlack);
+    canvas.AssignPenColor(outline, clBlack);
+    canvas.Brush().SetStyle(bsSolid);
+    for (int i = 0; i < n; ++i) {
+        canvas.Brush().SetColor(colors[static_cast<std::size_t>(i)]);
+        const TRect box = SchemeBoxRect(item, n, i);
+        canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+    }
+}
+
+int SchemeBoxAt(const TRect& item, int count, int x)
+{
+    const int w = SchemeBoxWidth(item.Right - item.Left, count);
+    if (count <= 0 || w <= 0 || x < 2) return -1;
+    const int index = (x - 2) / (w + 2);
+    // The two pixels between boxes and anything past the last box hit nothing.
+    if (index >= count || (x - 2) % (w + 2) >= w) return -1;
+    return index;
+}
 
 TChartThemeSelector::TChartThemeSelector(QWidget* owner) : TDuvEditorForm(owner)
 {
@@ -83,6 +187,22 @@ TChartThemeSelector::TChartThemeSelector(QWidget* owner) : TDuvEditorForm(owner)
     BOK = b.Get<QPushButton>("BOK");
     BCancel = b.Get<QPushButton>("BCancel");
     SetOKCancelPanel(nullptr);
+    TabPalette = b.Control("TabPalette");
+    TabFonts = b.Control("TabFonts");
+    TabColors = b.Control("TabColors");
+    LBPalette = b.Get<QListWidget>("LBPalette");
+    ChartGrid1 = b.Get<TChartGrid>("ChartGrid1");
+    LBFonts = b.Get<QListWidget>("LBFonts");
+    SBFontUp = b.Get<QPushButton>("SBFontUp");
+    SBFontDown = b.Get<QPushButton>("SBFontDown");
+    LBColors = b.Get<QListWidget>("LBColors");
+    TBOffset = b.Get<QSlider>("TBOffset");
+    LBColors->setItemDelegate(new TSchemeDelegate(LBColors, this));
+    LBColors->setCursor(Qt::PointingHandCursor);
+    LBColors->viewport()->installEventFilter(this);
+    ChartGrid1->SetShowLabels(false);
+    ChartGrid1->SetShowColors(true);
+    ChartGrid1->SetShowSeriesTitles(false);
 
     LBThemes = new QTreeWidget(b.Control("TabThemes"));
     LBThemes->setObjectName("LBThemes");
@@ -133,6 +253,23 @@ TChartThemeSelector::TChartThemeSelector(QWidget* owner) : TDuvEditorForm(owner)
     connect(View3D, &QAction::triggered, this, [this] { RunHandler([this] { View3DClick(); }); });
     ChartGalleryPanel1->OnChangeChart = TNotifyEvent(this, &TChartThemeSelector::ChartGalleryPanel1ChangeChart);
     ChartGalleryPanel1->OnSelectedChart = TNotifyEvent(this, &TChartThemeSelector::ChartGalleryPanel1SelectedChart);
+    connect(LBPalette, &QListWidget::itemClicked, this, [this] { RunHandler([this] { LBPaletteClick(); }); });
+    ChartGrid1->OnChangeColor = TChartGridNotifyEvent(this, &TChartThemeSelector::ChartGrid1ChangeColor);
+    connect(LBFonts, &QListWidget::itemClicked, this, [this] { RunHandler([this] { LBFontsClick(); }); });
+    connect(SBFontUp, &QPushButton::clicked, this, [this] { RunHandler([this] { SBFontUpClick(); }); });
+    connect(SBFontDown, &QPushButton::clicked, this, [this] { RunHandler([this] { SBFontDownClick(); }); });
+    connect(LBColors, &QListWidget::itemClicked, this, [this] { RunHandler([this] { LBColorsClick(); }); });
+    connect(TBOffset, &QSlider::valueChanged, this, [this] { RunHandler([this] { TBOffsetChange(); }); });
+}
+
+bool TChartThemeSelector::eventFilter(QObject* watched, QEvent* event)
+{
+    if (LBColors && watched == LBColors->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+        RunHandler([this, x] { LBColorsDblClick(x); });
+        return true;
+    }
+    return TDuvEditorForm::eventFilter(watched, event);
 }
 
 TChartThemeSelector::~TChartThemeSelector()
@@ -141,6 +278,7 @@ TChartThemeSelector::~TChartThemeSelector()
     ChartGalleryPanel1->OnChangeChart = {};
     ChartGalleryPanel1->OnSelectedChart = {};
     ChartGalleryPanel1->ClearCharts();
+    ChartGrid1->SetSeries(nullptr);
     delete previewHost_;
 }
 
@@ -264,6 +402,7 @@ void TChartThemeSelector::ShowNode(QTreeWidgetItem* node)
     }
     BSaveAs->setEnabled(node == current_);
     preview_->Invalidate();
+    FillPaletteGrid();
     SelectGalleryChart();
 }
 
@@ -300,7 +439,192 @@ void TChartThemeSelector::View3DClick()
 
 void TChartThemeSelector::PageControl1Change()
 {
-    if (PageControl1->currentWidget() == TabGallery) FillGallery();
+    QWidget* page = PageControl1->currentWidget();
+    if (page == TabGallery)
+        FillGallery();
+    else if (page == TabPalette)
+        EnterPalette();
+    else if (page == TabFonts)
+        EnterFonts();
+    else if (page == TabColors)
+        EnterColors();
+}
+
+QTreeWidgetItem* TChartThemeSelector::SelectedNode() const { return LBThemes->currentItem(); }
+
+void TChartThemeSelector::RepaintPreview() { preview_->Invalidate(); }
+
+void TChartThemeSelector::EnterPalette()
+{
+    if (LBPalette->count() == 0 && ChartPaletteNames) {
+        TStringList names;
+        ChartPaletteNames->AddNamesTo(names, true);
+        const QSignalBlocker blocker(LBPalette);
+        for (int i = 0; i < names.Count(); ++i) LBPalette->addItem(QString::fromStdString(names[i]));
+        LBPalette->setCurrentRow(0);
+    }
+    if (!paletteSeries_) {
+        paletteSeries_.reset(new TLineSeries(nullptr));
+        paletteSeries_->MandatoryList()->SetName(DuvMsgIndex);
+        ChartGrid1->SetSeries(paletteSeries_.get());
+        ChartGrid1->SetShowSeriesTitles(false);
+    }
+    FillPaletteGrid();
+}
+
+void TChartThemeSelector::FillPaletteGrid()
+{
+    if (!paletteSeries_) return;
+    const std::vector<TColor>& colors = preview_->CustomPalette.empty() ? DefaultColorPalette : preview_->CustomPalette;
+    paletteSeries_->ClearPoints();
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        paletteSeries_->AddPointXY(static_cast<double>(i), static_cast<double>(i), "", colors[i]);
+    ChartGrid1->RecalcDimensions();
+    if (ChartGrid1->model() && ChartGrid1->model()->columnCount() > 2) ChartGrid1->setColumnWidth(2, 90);
+    ChartGrid1->viewport()->update();
+}
+
+void TChartThemeSelector::LBPaletteClick()
+{
+    const int item = LBPalette->currentRow();
+    if (item == 0) {
+        ShowNode(SelectedNode());
+    } else if (item > 0) {
+        preview_->SetColorPaletteIndex(item - 1);
+        RepaintPreview();
+    }
+    FillPaletteGrid();
+    BOK->setEnabled(true);
+}
+
+void TChartThemeSelector::ChartGrid1ChangeColor(TCustomChartGrid*)
+{
+    TColor color = clNone;
+    TChartSeries* series = ChartGrid1->CurrentColorSeries(color);
+    if (!series) return;
+    const int point = ChartGrid1->Row() - ChartGrid1->Model().HeaderRowCount();
+    std::vector<TColor>& palette = preview_->CustomPalette;
+    if (palette.empty()) palette = DefaultColorPalette;
+    if (point < 0 || point >= static_cast<int>(palette.size())) return;
+    palette[static_cast<std::size_t>(point)] = color;
+    preview_->ResolveDefaultColors();
+    RepaintPreview();
+}
+
+void TChartThemeSelector::EnterFonts()
+{
+    loadingFonts_ = true;
+    TScopeGuard done([this] { loadingFonts_ = false; });
+    if (LBFonts->count() == 0) {
+        const QStringList families = QFontDatabase::families();
+        for (const QString& family : families) {
+            auto* item = new QListWidgetItem(family, LBFonts);
+            // Each name shows in its own font, as tall as that font's text.
+            item->setFont(QFont(family));
+            item->setSizeHint(QSize(0, QFontMetrics(QFont(family)).height() + 2));
+        }
+    }
+    if (target_) {
+        const auto found = LBFonts->findItems(QString::fromStdString(target_->Legend()->Font()->Name()), Qt::MatchExactly);
+        const QSignalBlocker blocker(LBFonts);
+        if (!found.isEmpty()) LBFonts->setCurrentItem(found.first());
+    }
+}
+
+void TChartThemeSelector::LBFontsClick()
+{
+    if (loadingFonts_ || !target_ || !LBFonts->currentItem()) return;
+    const std::string name = LBFonts->currentItem()->text().toStdString();
+    SetChartFontName(target_, name);
+    // The preview is a copy: it shows the change too.
+    SetChartFontName(preview_.get(), name);
+    RepaintPreview();
+}
+
+void TChartThemeSelector::SBFontUpClick()
+{
+    if (loadingFonts_ || !target_) return;
+    ChangeChartFontSizes(target_, 1);
+    ChangeChartFontSizes(preview_.get(), 1);
+    RepaintPreview();
+}
+
+void TChartThemeSelector::SBFontDownClick()
+{
+    if (loadingFonts_ || !target_) return;
+    ChangeChartFontSizes(target_, -1);
+    ChangeChartFontSizes(preview_.get(), -1);
+    // Repaints as "+" does, so the smaller sizes show at once.
+    RepaintPreview();
+}
+
+std::vector<TColor> TChartThemeSelector::SchemeColors(int item) const
+{
+    if (item == 0) return currentColors_;
+    if (item > 0 && item <= static_cast<int>(ThemePalettes.size())) return ThemePalettes[static_cast<std::size_t>(item - 1)];
+    return {};
+}
+
+void TChartThemeSelector::EnterColors()
+{
+    loadingColors_ = true;
+    TScopeGuard done([this] { loadingColors_ = false; });
+    if (LBColors->count() == 0) {
+        LBColors->addItem("Current colors");
+        for (std::size_t i = 0; i < ThemePalettes.size(); ++i) LBColors->addItem(QString("Scheme %1").arg(i + 1));
+    }
+    if (!target_) return;
+    currentColors_ = {ColorAt(target_, "Legend.Color"), ColorAt(target_, "Legend.Frame.Color"),
+                      ColorAt(target_, "Legend.Font.Color"), ColorAt(target_, "BackWall.Color"),
+                      ColorAt(target_, "BottomWall.Color")};
+    int selected = 0;
+    for (std::size_t i = 0; i < ThemePalettes.size() && selected == 0; ++i) {
+        const TThemePalette& scheme = ThemePalettes[i];
+        if (scheme.size() >= 5 && std::equal(currentColors_.begin(), currentColors_.end(), scheme.begin())) {
+            currentColors_ = scheme;
+            selected = static_cast<int>(i) + 1;
+        }
+    }
+    LBColors->setCurrentRow(selected);
+    LBColors->viewport()->update();
+}
+
+void TChartThemeSelector::ApplyScheme()
+{
+    if (!target_) return;
+    const std::vector<TColor> colors = SchemeColors(std::max(0, LBColors->currentRow()));
+    ApplyThemePalette(target_, colors, TBOffset->value());
+    ApplyThemePalette(preview_.get(), colors, TBOffset->value());
+    RepaintPreview();
+}
+
+void TChartThemeSelector::LBColorsClick()
+{
+    if (!loadingColors_) ApplyScheme();
+}
+
+void TChartThemeSelector::TBOffsetChange()
+{
+    if (!loadingColors_) ApplyScheme();
+}
+
+void TChartThemeSelector::LBColorsDblClick(int x)
+{
+    const int item = LBColors->currentRow();
+    if (item < 0) return;
+    std::vector<TColor> colors = SchemeColors(item);
+    const QRect r = LBColors->visualItemRect(LBColors->item(item));
+    const int box = SchemeBoxAt(TRect{0, 0, r.width(), r.height()}, static_cast<int>(colors.size()), x - r.left());
+    if (box < 0) return;
+    TColor color = colors[static_cast<std::size_t>(box)];
+    if (!EditColorValue(this, color, true)) return;
+    // The scheme itself changes for as long as the program runs.
+    if (item == 0)
+        currentColors_[static_cast<std::size_t>(box)] = color;
+    else
+        ThemePalettes[static_cast<std::size_t>(item - 1)][static_cast<std::size_t>(box)] = color;
+    ApplyScheme();
+    LBColors->viewport()->update();
 }
 
 void TChartThemeSelector::FillGallery()

@@ -5,6 +5,11 @@
 // also run as a modal dialog.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/core/Colors.h"
+#include "chart/graphics/DuvTypes.h"
+#include "platform/core/Component.h"
 
 #include "chart/editor/DuvEditorForm.h"
 
@@ -16,6 +21,12 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TChart;
+class TChartGrid;
+class TCustomChartGrid;
+class TChartSeries;
+class TDuvCanvas;
+class QListWidget;
+class QSlider;
 class TChartGalleryPanel;
 class TCustomChart;
 class TDuvPanelHost;
@@ -24,6 +35,14 @@ class TObject;
 
 // The image index of the "Current" node and of the gallery chart that stands for it.
 inline constexpr int CurrentThemeImage = 5555;
+
+// The colour rows of the "Colors" page: n boxes of width (W - 2) div n - 2 and height H - 4 across
+// an item rectangle, box i at left + i x (w + 2) + 2, each outlined in black.
+int SchemeBoxWidth(int itemWidth, int count);
+TRect SchemeBoxRect(const TRect& item, int count, int index);
+void DrawSchemeRow(TDuvCanvas& canvas, const TRect& item, const std::vector<TColor>& colors);
+// The box under x (the item's own coordinates), or -1 between or beyond the boxes.
+int SchemeBoxAt(const TRect& item, int count, int x);
 
 class TChartThemeSelector : public TDuvEditorForm {
 public:
@@ -54,11 +73,32 @@ public:
     void ChartGalleryPanel1ChangeChart(TObject* sender);
     void ChartGalleryPanel1SelectedChart(TObject* sender);
     void View3DClick();
+    void LBPaletteClick();
+    void ChartGrid1ChangeColor(TCustomChartGrid* sender);
+    void LBFontsClick();
+    void SBFontUpClick();
+    void SBFontDownClick();
+    void LBColorsClick();
+    void LBColorsDblClick(int x);
+    void TBOffsetChange();
+    // The colours of the schemes list's item: the chart's own (item 0) or a scheme's.
+    std::vector<TColor> SchemeColors(int item) const;
+    const std::vector<TColor>& CurrentColors() const { return currentColors_; }
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabGallery = nullptr;
     QWidget* TabPreview = nullptr;
     QTreeWidget* LBThemes = nullptr;
+    QWidget* TabPalette = nullptr;
+    QWidget* TabFonts = nullptr;
+    QWidget* TabColors = nullptr;
+    QListWidget* LBPalette = nullptr;
+    TChartGrid* ChartGrid1 = nullptr;
+    QListWidget* LBFonts = nullptr;
+    QPushButton* SBFontUp = nullptr;
+    QPushButton* SBFontDown = nullptr;
+    QListWidget* LBColors = nullptr;
+    QSlider* TBOffset = nullptr;
     TChartGalleryPanel* ChartGalleryPanel1 = nullptr;
     QToolButton* SpeedView = nullptr;
     QMenu* ViewMenu = nullptr;
@@ -75,12 +115,24 @@ protected:
     void FormShow() override;
     void LoadControls() override {}
     bool FormCloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillThemes();
     void ShowNode(QTreeWidgetItem* node);
     void FillGallery();
     void SelectGalleryChart();
+    void EnterPalette();
+    void FillPaletteGrid();
+    void EnterFonts();
+    void EnterColors();
+    void ApplyScheme();
+    void RepaintPreview();
+    QTreeWidgetItem* SelectedNode() const;
+    TComponentPtr<TChartSeries> paletteSeries_;
+    std::vector<TColor> currentColors_;
+    bool loadingFonts_ = true;
+    bool loadingColors_ = false;
 
     TCustomChart* target_ = nullptr;
     std::unique_ptr<TChart> preview_;

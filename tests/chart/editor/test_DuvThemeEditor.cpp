@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QSlider>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -17,7 +21,11 @@
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartPalettes.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/output/widgets/ChartGrid.h"
+#include "chart/output/ChartGridModel.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/Series.h"
@@ -291,6 +299,169 @@ TEST_F(ThemeSelectorTest, ModalRunAnswersTheChosenStandardTheme)
         EXPECT_EQ(ThemeSelectorHook(&target), c.Answer);
         EXPECT_EQ(GetPropValue(&target, "Color") == TVariant(0xC4C4C4), c.PressOK);
     }
+}
+
+TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
+{
+    struct Case {
+        const char* Name;
+        TRect Item;
+        int Count;
+        int Width;
+        std::vector<int> Lefts;
+    };
+    const Case cases[] = {
+        {"five boxes at the origin", {0, 0, 102, 20}, 5, 18, {2, 22, 42, 62, 82}},
+        {"five boxes in an offset item", {10, 40, 112, 60}, 5, 18, {12, 32, 52, 72, 92}},
+        {"seven boxes, width rounded down", {0, 0, 100, 20}, 7, 12, {2, 16, 30, 44, 58, 72, 86}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(SchemeBoxWidth(c.Item.Right - c.Item.Left, c.Count), c.Width);
+        for (int i = 0; i < c.Count; ++i) {
+            const TRect box = SchemeBoxRect(c.Item, c.Count, i);
+            EXPECT_EQ(box.Left, c.Lefts[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(box.Right - box.Left, c.Width);
+            EXPECT_EQ(box.Top, c.Item.Top + 2);
+            EXPECT_EQ(box.Bottom - box.Top, c.Item.Bottom - c.Item.Top - 4);
+        }
+    }
+    struct Hit {
+        int X;
+        int Box;
+    };
+    // Five boxes of 18 in a 102-wide item: box i covers 2 + 20 i .. 19 + 20 i.
+    const Hit hits[] = {{0, -1}, {1, -1}, {2, 0}, {19, 0}, {20, -1}, {21, -1}, {22, 1}, {99, 4}, {100, -1}, {150, -1}};
+    for (const Hit& h : hits) EXPECT_EQ(SchemeBoxAt({0, 0, 102, 20}, 5, h.X), h.Box) << "x " << h.X;
+    EXPECT_EQ(SchemeBoxAt({0, 0, 102, 20}, 0, 10), -1);
+}
+
+TEST(SchemeRows, RowDrawsEachColourInsideABlackOutline)
+{
+    QImage image(102, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TDuvCanvas3D canvas;
+        canvas.SetBufferedDisplay(false);
+        canvas.SetCanvas(&painter);
+        DrawSchemeRow(canvas, {0, 0, 102, 20}, {clRed, clLime, clBlue, clYellow, clFuchsia});
+        canvas.SetCanvas(nullptr);
+    }
+    const QRgb inside[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0), qRgb(255, 0, 255)};
+    for (int i = 0; i < 5; ++i) {
+        const int left = 2 + 20 * i;
+        EXPECT_EQ(image.pixel(left + 9, 10), inside[i]) << i;
+        EXPECT_EQ(image.pixel(left, 10), qRgb(0, 0, 0)) << i;
+        EXPECT_EQ(image.pixel(left + 9, 2), qRgb(0, 0, 0)) << i;
+    }
+    EXPECT_EQ(image.pixel(21, 10), qRgb(255, 255, 255)) << "the gap stays";
+}
+
+TEST_F(ThemeSelectorTest, PaletteListSetsThePreviewsPaletteAndTheGridFollows)
+{
+    const std::string before = Text(chart);
+    auto selector = Shown();
+    selector->PageControl1->setCurrentWidget(selector->TabPalette);
+    QApplication::processEvents();
+    QListWidget* list = selector->LBPalette;
+    ASSERT_EQ(list->count(), ChartPaletteNames->Count() + 1);
+    EXPECT_EQ(list->currentRow(), 0);
+    TChartGrid* grid = selector->ChartGrid1;
+    ASSERT_NE(grid->Series(), nullptr);
+    const std::vector<TColor>& own = selector->PreviewChart()->CustomPalette;
+    EXPECT_EQ(grid->Series()->PointCount(), static_cast<int>((own.empty() ? DefaultColorPalette : own).size()));
+    for (int k : {1, 5, BuiltInPaletteCount}) {
+        SCOPED_TRACE(k);
+        list->setCurrentRow(k);
+        selector->LBPaletteClick();
+        EXPECT_EQ(selector->PreviewChart()->ColorPaletteIndex(), k - 1);
+        const std::vector<TColor> colors = TColorPalettes::BuiltInPalette(k - 1);
+        const std::vector<TColor>& shown = colors.empty() ? DefaultColorPalette : colors;
+        ASSERT_EQ(grid->Series()->PointCount(), static_cast<int>(shown.size()));
+        for (int i = 0; i < grid->Series()->PointCount(); ++i) {
+            EXPECT_EQ(grid->Series()->StoredPointColor(i), shown[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(grid->Series()->MandatoryList()->GetValueAt(i), i);
+        }
+        EXPECT_TRUE(selector->BOK->isEnabled());
+    }
+    // A colour changed in the grid reaches the preview's palette at that place.
+    grid->SetCurrentCell(grid->Model().ColorColumn(), grid->Model().HeaderRowCount() + 2);
+    grid->SetCurrentColor(0x123456);
+    EXPECT_EQ(selector->PreviewChart()->CustomPalette.at(2), 0x123456);
+    EXPECT_EQ(Text(chart), before);
+}
+
+TEST_F(ThemeSelectorTest, FontsGoToEveryTextOfTheChartAndThePreview)
+{
+    auto selector = Shown();
+    selector->PageControl1->setCurrentWidget(selector->TabFonts);
+    QApplication::processEvents();
+    QListWidget* list = selector->LBFonts;
+    ASSERT_GT(list->count(), 1);
+    const QString name = list->item(list->count() - 1)->text();
+    list->setCurrentRow(list->count() - 1);
+    selector->LBFontsClick();
+    for (const char* path : {"Legend.Font.Name", "Title.Font.Name", "LeftAxis.LabelsFont.Name"}) {
+        EXPECT_EQ(GetPropValue(chart, path), TVariant(name.toStdString())) << path;
+        EXPECT_EQ(GetPropValue(selector->PreviewChart(), path), TVariant(name.toStdString())) << path;
+    }
+    const long long size = GetPropValue(chart, "Title.Font.Size").AsInteger();
+    struct Step {
+        QPushButton* Button;
+        long long Size;
+    };
+    const Step steps[] = {{selector->SBFontUp, size + 1}, {selector->SBFontUp, size + 2}, {selector->SBFontDown, size + 1}};
+    for (const Step& step : steps) {
+        step.Button->click();
+        EXPECT_EQ(GetPropValue(chart, "Title.Font.Size").AsInteger(), step.Size);
+        EXPECT_EQ(GetPropValue(selector->PreviewChart(), "Title.Font.Size").AsInteger(), step.Size);
+    }
+}
+
+TEST_F(ThemeSelectorTest, ColorsPageFindsTheChartsSchemeAndAppliesFromTheOffset)
+{
+    ASSERT_GE(ThemePalettes.size(), 4u);
+    const TThemePalette scheme = ThemePalettes[3];
+    ASSERT_GE(scheme.size(), 5u);
+    SetPropValue(chart, "Legend.Color", static_cast<long long>(scheme[0]));
+    SetPropValue(chart, "Legend.Frame.Color", static_cast<long long>(scheme[1]));
+    SetPropValue(chart, "Legend.Font.Color", static_cast<long long>(scheme[2]));
+    SetPropValue(chart, "BackWall.Color", static_cast<long long>(scheme[3]));
+    SetPropValue(chart, "BottomWall.Color", static_cast<long long>(scheme[4]));
+    auto selector = Shown();
+    selector->PageControl1->setCurrentWidget(selector->TabColors);
+    QApplication::processEvents();
+    ASSERT_EQ(selector->LBColors->count(), static_cast<int>(ThemePalettes.size()) + 1);
+    EXPECT_EQ(selector->LBColors->currentRow(), 4);
+    EXPECT_EQ(selector->CurrentColors(), scheme);
+
+    // Offset 2: the background starts with the scheme's third colour.
+    selector->TBOffset->setValue(2);
+    EXPECT_EQ(GetPropValue(chart, "Color").AsInteger(), scheme[2]);
+    EXPECT_EQ(GetPropValue(selector->PreviewChart(), "Color").AsInteger(), scheme[2]);
+
+    // A double click on the second box edits that colour and applies the scheme again.
+    selector->TBOffset->setValue(1);
+    const QRect item = selector->LBColors->visualItemRect(selector->LBColors->item(4));
+    const int w = SchemeBoxWidth(item.width(), static_cast<int>(scheme.size()));
+    ui.Push(TUiAnswer::ChooseColor(0x00AB12));
+    selector->LBColorsDblClick(item.left() + 2 + (w + 2) + w / 2);
+    EXPECT_EQ(ui.Pending(), 0);
+    EXPECT_EQ(ThemePalettes[3][1], 0x00AB12);
+    EXPECT_EQ(GetPropValue(chart, "Color").AsInteger(), 0x00AB12);
+    ThemePalettes[3] = scheme;
+}
+
+TEST_F(ThemeSelectorTest, ColorsPageWithoutAMatchingSchemeShowsTheChartsColours)
+{
+    SetPropValue(chart, "Legend.Color", 0x010203LL);
+    auto selector = Shown();
+    selector->PageControl1->setCurrentWidget(selector->TabColors);
+    QApplication::processEvents();
+    EXPECT_EQ(selector->LBColors->currentRow(), 0);
+    ASSERT_EQ(selector->CurrentColors().size(), 5u);
+    EXPECT_EQ(selector->CurrentColors()[0], 0x010203);
 }
 
 using ThemesSheet = editortest::ChartEditorFixture;
