@@ -1,6 +1,7 @@
 #include "chart/editor/DuvThemeEditor.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -32,6 +33,7 @@
 #include "chart/series/Series.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ClassRegistry.h"
@@ -141,6 +143,14 @@ TColor ColorAt(TCustomChart* chart, const char* path)
 
 }  // namespace
 
+std::string FreeThemeName(const std::string& folder)
+{
+    const QDir dir(QString::fromStdString(folder));
+    std::string name = "My Theme";
+    for (int i = 1; dir.exists(QString::fromStdString(name + ".duv")); ++i) name = "My Theme " + std::to_string(i);
+    return name;
+}
+
 int SchemeBoxWidth(int itemWidth, int count) { return count > 0 ? (itemWidth - 2) / count - 2 : 0; }
 
 TRect SchemeBoxRect(const TRect& item, int count, int index)
@@ -248,6 +258,7 @@ TChartThemeSelector::TChartThemeSelector(QWidget* owner) : TDuvEditorForm(owner)
         RunHandler([this] { BOKClick(); });
         if (!embedded_) done(mrOk);
     });
+    connect(BSaveAs, &QPushButton::clicked, this, [this] { RunHandler([this] { BSaveAsClick(); }); });
     connect(BCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
     connect(View3D, &QAction::triggered, this, [this] { RunHandler([this] { View3DClick(); }); });
@@ -332,10 +343,14 @@ void TChartThemeSelector::FillThemes()
     const std::string folder = ThemesFolder();
     if (!folder.empty()) {
         const int first = standard_->childCount();
-        const QStringList files =
-            QDir(QString::fromStdString(folder)).entryList({"*.duv"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (int i = 0; i < files.size(); ++i) {
-            auto* node = new QTreeWidgetItem(custom_, QStringList{QFileInfo(files[i]).completeBaseName()});
+        QStringList names;
+        for (const QString& file : QDir(QString::fromStdString(folder)).entryList({"*.duv"}, QDir::Files))
+            names.push_back(QFileInfo(file).completeBaseName());
+        // By name without the extension, so "My Theme" comes before "My Theme 1".
+        std::sort(names.begin(), names.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        for (int i = 0; i < names.size(); ++i) {
+            auto* node = new QTreeWidgetItem(custom_, QStringList{names[i]});
             node->setData(0, kImageRole, first + i);
         }
     }
@@ -428,6 +443,32 @@ bool TChartThemeSelector::FormCloseQuery()
     default:
         return false;
     }
+}
+
+void TChartThemeSelector::BSaveAsClick()
+{
+    if (!target_) return;
+    std::string folder = ThemesFolder();
+    if (folder.empty()) {
+        if (!SelectFolder(DuvMsgSelectDatabaseFolder, "", folder)) return;
+        WriteEditorString("VCLThemesPath", folder);
+    }
+    if (folder.empty() || !QDir(QString::fromStdString(folder)).exists()) return;
+    std::string name = FreeThemeName(folder);
+    if (!UiServices().InputQuery(DuvMsgNewChart, "Chart Name:", name) || name.empty()) return;
+    // The name is a file of the folder, never a path that leads out of it.
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
+        UiServices().ShowError("A theme name cannot contain a folder: " + name);
+        return;
+    }
+    // The look only: a theme file carries no points.
+    SaveChartToFile(*target_, folder + "/" + name, false, false);
+    const QString text = QString::fromStdString(name);
+    for (int i = 0; i < custom_->childCount(); ++i)
+        if (custom_->child(i)->text(0).compare(text, Qt::CaseInsensitive) == 0) return;
+    auto* node = new QTreeWidgetItem(custom_, QStringList{text});
+    node->setData(0, kImageRole, standard_->childCount() + custom_->childCount() - 1);
+    custom_->setExpanded(true);
 }
 
 void TChartThemeSelector::View3DClick()

@@ -44,6 +44,9 @@ void DrawSchemeRow(TDuvCanvas& canvas, const TRect& item, const std::vector<TCol
 // The box under x (the item's own coordinates), or -1 between or beyond the boxes.
 int SchemeBoxAt(const TRect& item, int count, int x);
 
+// A theme name not yet taken in the folder: "My Theme", else "My Theme 1", "My Theme 2", ...
+std::string FreeThemeName(const std::string& folder);
+
 class TChartThemeSelector : public TDuvEditorForm {
 public:
     explicit TChartThemeSelector(QWidget* owner = nullptr);
@@ -73,6 +76,9 @@ public:
     void ChartGalleryPanel1ChangeChart(TObject* sender);
     void ChartGalleryPanel1SelectedChart(TObject* sender);
     void View3DClick();
+    // Saves the chart's look as a theme file of the themes folder (asking for a folder when
+    // none is set) and lists it under "Custom".
+    void BSaveAsClick();
     void LBPaletteClick();
     void ChartGrid1ChangeColor(TCustomChartGrid* sender);
     void LBFontsClick();

@@ -301,6 +301,76 @@ TEST_F(ThemeSelectorTest, ModalRunAnswersTheChosenStandardTheme)
     }
 }
 
+TEST_F(ThemeSelectorTest, SaveAsProposesAFreeNameAndTheFileComesBackAsATheme)
+{
+    qbtest::TempDir folder;
+    SetPropValue(chart, "Color", 0x2468ACLL);
+    // No themes folder yet: the user picks one and it is kept.
+    auto selector = Shown();
+    ui.Push(TUiAnswer::Directory(folder.path().string()));
+    ui.Push(TUiAnswer::Input("My Theme"));
+    ui.Push(TUiAnswer::Input("My Theme 1"));
+    selector->BSaveAs->click();
+    EXPECT_EQ(ReadEditorString("VCLThemesPath", ""), folder.path().string());
+    selector->BSaveAs->click();
+    EXPECT_EQ(ui.Pending(), 0);
+    std::vector<std::string> proposed;
+    for (const TUiCall& call : ui.Log())
+        if (call.Kind == TUiCallKind::Input) {
+            proposed.push_back(call.Default);
+            EXPECT_EQ(call.Caption, "New Chart");
+            EXPECT_EQ(call.Text, "Chart Name:");
+        }
+    EXPECT_EQ(proposed, (std::vector<std::string>{"My Theme", "My Theme 1"}));
+    EXPECT_EQ(ChildTexts(selector->CustomNode()), (std::vector<std::string>{"My Theme", "My Theme 1"}));
+    EXPECT_EQ(TChartThemeSelector::ImageOf(selector->CustomNode()->child(1)), 14);
+    EXPECT_EQ(FreeThemeName(folder.path().string()), "My Theme 2");
+
+    // The file holds the look without the points, and themes another chart.
+    TChart other;
+    auto* series = new TLineSeries(&other);
+    series->SetParentChart(&other);
+    series->AddPointXY(0, 1);
+    ThemesList->ApplyThemeFile(&other, folder.file("My Theme.duv"));
+    EXPECT_EQ(GetPropValue(&other, "Color").AsInteger(), 0x2468AC);
+    EXPECT_EQ(series->PointCount(), 1);
+
+    // Shown again, the saved files are listed and load on the preview.
+    selector->close();
+    auto again = Shown();
+    ASSERT_EQ(ChildTexts(again->CustomNode()), (std::vector<std::string>{"My Theme", "My Theme 1"}));
+    Choose(*again, again->CustomNode()->child(0));
+    EXPECT_TRUE(again->BOK->isEnabled());
+    EXPECT_EQ(again->PreviewChart()->CountSeries(), 2);
+}
+
+TEST_F(ThemeSelectorTest, SaveAsWritesNothingWithoutAFolderOrAName)
+{
+    qbtest::TempDir folder;
+    struct Case {
+        const char* Name;
+        std::vector<TUiAnswer> Answers;
+        bool Error;
+    };
+    const Case cases[] = {
+        {"folder choice cancelled", {TUiAnswer::Cancel(TUiCallKind::Directory)}, false},
+        {"name cancelled", {TUiAnswer::Directory(folder.path().string()), TUiAnswer::Cancel(TUiCallKind::Input)}, false},
+        {"name with a folder", {TUiAnswer::Directory(folder.path().string()), TUiAnswer::Input("../Escaped")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteEditorString("VCLThemesPath", "");
+        auto selector = Shown();
+        for (const TUiAnswer& answer : c.Answers) ui.Push(answer);
+        if (c.Error) ui.Push(TUiAnswer::Press(mrOk));
+        selector->BSaveAsClick();
+        EXPECT_EQ(ui.Pending(), 0);
+        EXPECT_EQ(selector->CustomNode()->childCount(), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+        EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "Escaped.duv"));
+    }
+}
+
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
 {
     struct Case {
