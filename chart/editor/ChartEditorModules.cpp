@@ -8,6 +8,7 @@
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvFilterGallery.h"
+#include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
@@ -109,6 +110,7 @@ void InitializeChartEditorModules()
     DuvSelectListInitialization();
     DuvEditChaInitialization();
     DuvThemeEditorInitialization();
+    DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
 }
@@ -118,6 +120,7 @@ void FinalizeChartEditorModules()
     if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
     DuvEditFinalization();
+    DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
     DuvEditChaFinalization();
     DuvLisBFinalization();
