@@ -32,7 +32,9 @@
 #include "chart/output/widgets/ChartGrid.h"
 #include "chart/series/Series.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/output/DuvDraw3D.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
@@ -234,11 +236,26 @@ TChartThemeSelector::TChartThemeSelector(QWidget* owner) : TDuvEditorForm(owner)
     previewHost_->setAccessibleName("Theme preview");
     static_cast<QBoxLayout*>(b.Layout("LayoutPreview"))->addWidget(previewHost_, 1);
 
+    scaled_ = std::make_unique<TDraw3D>();
+    scaled_->SetName("ScaledChart");
+    scaled_->SetDefaultCanvas("TGDIPlusCanvas");
+    scaled_->SelectCanvasClass();
+    scaled_->SetView3D(false);
+    scaled_->OnPaint = TDraw3DPaintEvent(this, &TChartThemeSelector::ScaledChartPaint);
+    scaledHost_ = new TDuvPanelHost(*scaled_, TabPreview);
+    scaledHost_->setObjectName("ScaledChart");
+    scaledHost_->setAccessibleName("Scaled theme preview");
+    static_cast<QBoxLayout*>(b.Layout("LayoutPreview"))->addWidget(scaledHost_, 1);
+
     ViewMenu = new QMenu(this);
     ViewMenu->setObjectName("PopupView");
     View3D = ViewMenu->addAction("&View 3D");
     View3D->setObjectName("View3D");
     View3D->setCheckable(true);
+    ScaleView = ViewMenu->addAction("&Scale");
+    ScaleView->setObjectName("Scale");
+    ScaleView->setCheckable(true);
+    ScaleView->setChecked(true);
     SpeedView->setMenu(ViewMenu);
     SpeedView->setPopupMode(QToolButton::InstantPopup);
 
@@ -261,6 +278,7 @@ TChartThemeSelector::TChartThemeSelector(QWidget* owner) : TDuvEditorForm(owner)
     connect(BSaveAs, &QPushButton::clicked, this, [this] { RunHandler([this] { BSaveAsClick(); }); });
     connect(BCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
+    connect(ScaleView, &QAction::triggered, this, [this] { RunHandler([this] { ScaleClick(); }); });
     connect(View3D, &QAction::triggered, this, [this] { RunHandler([this] { View3DClick(); }); });
     ChartGalleryPanel1->OnChangeChart = TNotifyEvent(this, &TChartThemeSelector::ChartGalleryPanel1ChangeChart);
     ChartGalleryPanel1->OnSelectedChart = TNotifyEvent(this, &TChartThemeSelector::ChartGalleryPanel1SelectedChart);
@@ -290,6 +308,7 @@ TChartThemeSelector::~TChartThemeSelector()
     ChartGalleryPanel1->OnSelectedChart = {};
     ChartGalleryPanel1->ClearCharts();
     ChartGrid1->SetSeries(nullptr);
+    delete scaledHost_;
     delete previewHost_;
 }
 
@@ -405,6 +424,7 @@ void TChartThemeSelector::ShowNode(QTreeWidgetItem* node)
     if (!node || node->childCount() > 0 || (!node->parent() && node != current_)) return;
     if (node == current_) {
         if (target_) CopyChart(preview_.get(), target_, preview_.get());
+        ApplyScaling();
         preview_->SetView3D(target_ ? target_->View3D() : preview_->View3D());
         SetCheckedQuietly(View3D, target_ && target_->View3D());
         BOK->setEnabled(false);
@@ -416,7 +436,7 @@ void TChartThemeSelector::ShowNode(QTreeWidgetItem* node)
         BOK->setEnabled(true);
     }
     BSaveAs->setEnabled(node == current_);
-    preview_->Invalidate();
+    RepaintScaled();
     FillPaletteGrid();
     SelectGalleryChart();
 }
@@ -471,6 +491,47 @@ void TChartThemeSelector::BSaveAsClick()
     custom_->setExpanded(true);
 }
 
+void TChartThemeSelector::ApplyScaling()
+{
+    const bool scale = ScaleView->isChecked();
+    if (scale && target_) preview_->SetBounds(0, 0, std::max(1, target_->Width()), std::max(1, target_->Height()));
+    previewHost_->setVisible(!scale);
+    scaledHost_->setVisible(scale);
+}
+
+QImage TChartThemeSelector::ScaledPicture(int width, int height)
+{
+    QImage scaled(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    const int w = target_ ? std::max(1, target_->Width()) : scaled.width();
+    const int h = target_ ? std::max(1, target_->Height()) : scaled.height();
+    const std::unique_ptr<QImage> picture = preview_->RenderBitmap(clWhite, TRect{0, 0, w, h}, 0);
+    if (!picture) {
+        scaled.fill(Qt::white);
+        return scaled;
+    }
+    const QImage source = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ResampleBitmap(source, scaled);
+    return scaled;
+}
+
+void TChartThemeSelector::ScaledChartPaint(TObject*, const TRect& rect)
+{
+    const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
+    if (w > 0 && h > 0) scaled_->Canvas().DrawGraphic(rect.Left, rect.Top, ScaledPicture(w, h));
+}
+
+void TChartThemeSelector::RepaintScaled()
+{
+    preview_->Invalidate();
+    scaled_->Invalidate();
+}
+
+void TChartThemeSelector::ScaleClick()
+{
+    ApplyScaling();
+    RepaintScaled();
+}
+
 void TChartThemeSelector::View3DClick()
 {
     preview_->SetView3D(View3D->isChecked());
@@ -493,7 +554,7 @@ void TChartThemeSelector::PageControl1Change()
 
 QTreeWidgetItem* TChartThemeSelector::SelectedNode() const { return LBThemes->currentItem(); }
 
-void TChartThemeSelector::RepaintPreview() { preview_->Invalidate(); }
+void TChartThemeSelector::RepaintPreview() { RepaintScaled(); }
 
 void TChartThemeSelector::EnterPalette()
 {

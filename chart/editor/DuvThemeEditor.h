@@ -30,6 +30,8 @@ class QSlider;
 class TChartGalleryPanel;
 class TCustomChart;
 class TDuvPanelHost;
+class TDraw3D;
+class QImage;
 class TGalleryChart;
 class TObject;
 
@@ -109,6 +111,12 @@ public:
     QToolButton* SpeedView = nullptr;
     QMenu* ViewMenu = nullptr;
     QAction* View3D = nullptr;
+    QAction* ScaleView = nullptr;
+    TDraw3D* ScaledChart() const { return scaled_.get(); }
+    // The preview drawn at the chart's size, resampled to width x height.
+    QImage ScaledPicture(int width, int height);
+    void ScaleClick();
+    void ScaledChartPaint(TObject* sender, const TRect& rect);
     QPushButton* BSaveAs = nullptr;
     QPushButton* BOK = nullptr;
     QPushButton* BCancel = nullptr;
@@ -143,6 +151,10 @@ private:
     TCustomChart* target_ = nullptr;
     std::unique_ptr<TChart> preview_;
     TDuvPanelHost* previewHost_ = nullptr;
+    std::unique_ptr<TDraw3D> scaled_;
+    TDuvPanelHost* scaledHost_ = nullptr;
+    void ApplyScaling();
+    void RepaintScaled();
     QTreeWidgetItem* current_ = nullptr;
     QTreeWidgetItem* standard_ = nullptr;
     QTreeWidgetItem* custom_ = nullptr;

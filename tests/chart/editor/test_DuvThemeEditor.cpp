@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/widgets/ChartGrid.h"
 #include "chart/output/ChartGridModel.h"
@@ -369,6 +371,35 @@ TEST_F(ThemeSelectorTest, SaveAsWritesNothingWithoutAFolderOrAName)
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
         EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "Escaped.duv"));
     }
+}
+
+TEST_F(ThemeSelectorTest, ScaledViewIsThePreviewAtTheChartsSizeResampled)
+{
+    auto selector = Shown();
+    EXPECT_TRUE(selector->ScaleView->isChecked());
+    QWidget* previewHost = selector->findChild<QWidget*>("PreviewChart");
+    QWidget* scaledHost = selector->findChild<QWidget*>("ScaledChart");
+    ASSERT_NE(previewHost, nullptr);
+    ASSERT_NE(scaledHost, nullptr);
+    EXPECT_TRUE(previewHost->isHidden());
+    EXPECT_FALSE(scaledHost->isHidden());
+    EXPECT_EQ(selector->PreviewChart()->Width(), 600);
+    EXPECT_EQ(selector->PreviewChart()->Height(), 400);
+
+    Choose(*selector, selector->StandardNode()->child(4));
+    const std::unique_ptr<QImage> full = selector->PreviewChart()->RenderBitmap(clWhite, TRect{0, 0, 600, 400}, 0);
+    ASSERT_TRUE(full);
+    QImage expected(210, 140, QImage::Format_ARGB32_Premultiplied);
+    ResampleBitmap(full->convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    const QImage scaled = selector->ScaledPicture(210, 140);
+    ASSERT_EQ(scaled.size(), expected.size());
+    EXPECT_EQ(scaled, expected);
+    // The themed background shows in the scaled picture, not the chart's own.
+    EXPECT_EQ(QColor(scaled.pixel(105, 3)), QColor(QColor(0xC4, 0xC4, 0xC4)));
+
+    selector->ScaleView->trigger();
+    EXPECT_FALSE(previewHost->isHidden());
+    EXPECT_TRUE(scaledHost->isHidden());
 }
 
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
