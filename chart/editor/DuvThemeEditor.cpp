@@ -114,6 +114,15 @@ void CopyChart(TCustomChart* destination, TCustomChart* source, TComponent* owne
     CloneChartContents(destination, source, owner, true);
 }
 
+// The preview turns with the mouse once the rotate tool's library has registered its class.
+void AddRotateTool(TCustomChart* chart)
+{
+    const TClassInfo* rotate = GetClass("TRotateTool");
+    if (!rotate) return;
+    auto* tool = dynamic_cast<TDuvCustomTool*>(rotate->Create(chart));
+    if (tool) tool->SetParentChart(chart);
+}
+
 // Draws each schemes list item as its row of colour boxes; the item's text stays its accessible text.
 class TSchemeDelegate : public QStyledItemDelegate {
 public:
@@ -424,6 +433,7 @@ void TChartThemeSelector::ShowNode(QTreeWidgetItem* node)
     if (!node || node->childCount() > 0 || (!node->parent() && node != current_)) return;
     if (node == current_) {
         if (target_) CopyChart(preview_.get(), target_, preview_.get());
+        AddRotateTool(preview_.get());
         ApplyScaling();
         preview_->SetView3D(target_ ? target_->View3D() : preview_->View3D());
         SetCheckedQuietly(View3D, target_ && target_->View3D());
@@ -431,6 +441,7 @@ void TChartThemeSelector::ShowNode(QTreeWidgetItem* node)
     } else {
         // The preview starts from the chart each time, so themes never pile up on it.
         if (target_) CopyChart(preview_.get(), target_, preview_.get());
+        AddRotateTool(preview_.get());
         ApplyNodeTheme(node, preview_.get());
         preview_->SetView3D(View3D->isChecked());
         BOK->setEnabled(true);

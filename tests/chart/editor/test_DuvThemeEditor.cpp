@@ -24,6 +24,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/widgets/ChartGrid.h"
@@ -32,6 +33,8 @@
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
@@ -400,6 +403,39 @@ TEST_F(ThemeSelectorTest, ScaledViewIsThePreviewAtTheChartsSizeResampled)
     selector->ScaleView->trigger();
     EXPECT_FALSE(previewHost->isHidden());
     EXPECT_TRUE(scaledHost->isHidden());
+}
+
+// Stands in for the rotate tool of the tools library, found by its class name.
+class TRotateTool : public TDuvCustomTool {
+    QB_CLASS(TRotateTool, TDuvCustomTool)
+public:
+    explicit TRotateTool(TComponent* owner = nullptr) : TDuvCustomTool(owner) {}
+};
+
+int RotateTools(TCustomChart* c)
+{
+    int count = 0;
+    for (int i = 0; i < c->Tools()->Count(); ++i) count += dynamic_cast<TRotateTool*>(c->Tools()->GetTool(i)) ? 1 : 0;
+    return count;
+}
+
+TEST_F(ThemeSelectorTest, PreviewTurnsWithARotateToolOnceItsClassIsRegistered)
+{
+    UnregisterClass(TRotateTool::StaticClass());
+    {
+        auto selector = Shown();
+        EXPECT_EQ(RotateTools(selector->PreviewChart()), 0);
+    }
+    RegisterClass(TRotateTool::StaticClass());
+    TScopeGuard unregister([] { UnregisterClass(TRotateTool::StaticClass()); });
+    auto selector = Shown();
+    EXPECT_EQ(RotateTools(selector->PreviewChart()), 1);
+    // Each theme shown keeps one, and the chart itself gets none.
+    Choose(*selector, selector->StandardNode()->child(4));
+    Choose(*selector, selector->StandardNode()->child(7));
+    EXPECT_EQ(RotateTools(selector->PreviewChart()), 1);
+    selector->BOKClick();
+    EXPECT_EQ(RotateTools(chart), 0);
 }
 
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
