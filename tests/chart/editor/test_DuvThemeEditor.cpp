@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QVBoxLayout>
 #include <QColor>
 #include <QImage>
 #include <QListWidget>
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvThemeEditor.h"
 #include "chart/editor/DuvThemes.h"
 #include "chart/editor/support_ChartEditor.h"
@@ -436,6 +440,62 @@ TEST_F(ThemeSelectorTest, PreviewTurnsWithARotateToolOnceItsClassIsRegistered)
     EXPECT_EQ(RotateTools(selector->PreviewChart()), 1);
     selector->BOKClick();
     EXPECT_EQ(RotateTools(chart), 0);
+}
+
+// Every page of the selector, as a dialog and embedded in a sheet, and the canvas options page:
+// every control named, nothing overlapping, each window within a 1366 x 768 screen. With
+// QB_EDITOR_SHOTS naming a folder a picture of each page goes there for a person to look at
+// (the gallery of the thirteen themes and the colour scheme rows among them).
+void WalkWindow(QWidget* window, QTabWidget* pages, const std::string& name)
+{
+    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
+    const int count = pages ? pages->count() : 1;
+    for (int i = 0; i < count; ++i) {
+        if (pages) pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        const std::string page = name + (pages ? " / " + pages->tabText(i).toStdString() : std::string());
+        SCOPED_TRACE(page);
+        std::vector<std::string> faults;
+        int controls = 0;
+        qbtest::AppendAccessibilityFaults(window, faults, controls);
+        for (const std::string& fault : qbtest::LayoutFaults(window)) faults.push_back(fault);
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+        EXPECT_GE(controls, 3);
+        const QSize frame = window->frameGeometry().size();
+        EXPECT_LE(frame.width(), 1366);
+        EXPECT_LE(frame.height(), 768);
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QString file = QString::fromStdString(page + ".png");
+            file.replace(" / ", "_").replace(' ', '_');
+            window->grab().save(shots + "/" + file);
+        }
+    }
+}
+
+TEST_F(ThemeSelectorTest, ThemeSelectorWindowsNameEveryControlAndFit)
+{
+    {
+        auto selector = Shown();
+        selector->resize(640, 480);
+        WalkWindow(selector.get(), selector->PageControl1, "themes_dialog");
+    }
+    QTabWidget host;
+    host.resize(700, 520);
+    auto* sheet = new QWidget;
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    host.addTab(sheet, "Themes");
+    host.show();
+    TChartThemeSelector* embedded = TChartThemeSelector::CreateEmbedded(&host, chart);
+    EmbedForm(embedded, sheet);
+    layout->addWidget(embedded);
+    WalkWindow(&host, embedded->PageControl1, "themes_embedded");
+
+    TGDIPlusEditor gdiPlus;
+    gdiPlus.RefreshControls(chart);
+    gdiPlus.show();
+    WalkWindow(&gdiPlus, nullptr, "gdiplus_editor");
 }
 
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
