@@ -791,9 +791,9 @@ void TChartThemeSelector::SelectGalleryChart()
 void TChartThemeSelector::ChartGalleryPanel1ChangeChart(TObject*)
 {
     TGalleryChart* chart = ChartGalleryPanel1->SelectedChart;
-    if (!chart) return;
+    // Following the tree, the tree's node decides: "Current" has no chart of its own here.
+    if (!chart || selectingFromTree_) return;
     BSaveAs->setEnabled(chart->Tag() == CurrentThemeImage);
-    if (selectingFromTree_) return;
     if (QTreeWidgetItem* node = NodeOfImage(static_cast<int>(chart->Tag()))) {
         {
             const QSignalBlocker blocker(LBThemes);

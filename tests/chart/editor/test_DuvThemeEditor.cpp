@@ -260,8 +260,9 @@ TEST_F(ThemeSelectorTest, GalleryShowsEveryThemeOnCopiesAndPicksTheTreeNode)
     }
     EXPECT_EQ(gallery->GetChart(13)->Caption(), "Mine");
     EXPECT_EQ(Text(chart), before);
-    // "Current" selected: the first chart is.
+    // "Current" selected: the first chart is, and "Current" can still be saved.
     EXPECT_EQ(gallery->SelectedChart, gallery->GetChart(0));
+    EXPECT_TRUE(selector->BSaveAs->isEnabled());
 
     gallery->SelectChart(gallery->GetChart(4));
     EXPECT_EQ(selector->LBThemes->currentItem(), selector->StandardNode()->child(4));
