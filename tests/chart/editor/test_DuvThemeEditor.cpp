@@ -499,6 +499,24 @@ TEST_F(ThemeSelectorTest, ThemeSelectorWindowsNameEveryControlAndFit)
     WalkWindow(&gdiPlus, nullptr, "gdiplus_editor");
 }
 
+// Both size steps show at once in the scaled view, which keeps its picture until told to repaint.
+TEST_F(ThemeSelectorTest, FontSizeStepsRepaintTheScaledView)
+{
+    auto selector = Shown();
+    selector->resize(640, 480);
+    selector->PageControl1->setCurrentWidget(selector->TabFonts);
+    QApplication::processEvents();
+    QWidget* scaledHost = selector->findChild<QWidget*>("ScaledChart");
+    ASSERT_NE(scaledHost, nullptr);
+    scaledHost->resize(400, 300);
+    for (QPushButton* step : {selector->SBFontUp, selector->SBFontDown, selector->SBFontDown}) {
+        SCOPED_TRACE(step->text().toStdString());
+        const QImage before = scaledHost->grab().toImage();
+        for (int i = 0; i < 4; ++i) step->click();
+        EXPECT_NE(scaledHost->grab().toImage(), before);
+    }
+}
+
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
 {
     struct Case {
