@@ -38,7 +38,7 @@ ASAN_OPTIONS=detect_leaks=0 QUELLBROOK_CONFIG_DIR="$(mktemp -d)" DISPLAY=":$disp
   "$build/tests/editor-shots/editor_shots" "$out"
 mkdir -p "$out/format"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/format" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  "$build/tests/chart_editor_tests" --gtest_filter='FormatDialogWindows.*:ThemeSelectorTest.ThemeSelectorWindows*' >/dev/null
+  "$build/tests/chart_editor_tests" --gtest_filter='FormatDialogWindows.*:ThemeSelectorTest.ThemeSelectorWindows*:ThemesSheet.*' >/dev/null
 count=$(find "$out" -name '*.png' | wc -l)
 echo "editor shots: $count pictures in $out"
 [ "$count" -gt 0 ]

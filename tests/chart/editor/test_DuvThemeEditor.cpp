@@ -33,6 +33,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/widgets/ChartGrid.h"
 #include "chart/output/ChartGridModel.h"
+#include "chart/output/DuvGDIPlus.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/Series.h"
@@ -265,6 +266,8 @@ TEST_F(ThemeSelectorTest, GalleryShowsEveryThemeOnCopiesAndPicksTheTreeNode)
     EXPECT_TRUE(selector->BSaveAs->isEnabled());
 
     gallery->SelectChart(gallery->GetChart(4));
+    gallery->OnSelectedChart(gallery);
+    EXPECT_EQ(selector->PageControl1->currentWidget(), selector->TabPreview) << "a chosen chart is previewed";
     EXPECT_EQ(selector->LBThemes->currentItem(), selector->StandardNode()->child(4));
     EXPECT_EQ(GetPropValue(selector->PreviewChart(), "Color"), TVariant(0xC4C4C4));
     EXPECT_TRUE(selector->BOK->isEnabled());
@@ -493,8 +496,11 @@ TEST_F(ThemeSelectorTest, ThemeSelectorWindowsNameEveryControlAndFit)
     layout->addWidget(embedded);
     WalkWindow(&host, embedded->PageControl1, "themes_embedded");
 
+    auto* smooth = new TDuvGDIPlus(&owner);
+    smooth->SetDuvPanel(chart);
+    smooth->SetActive(true);
     TGDIPlusEditor gdiPlus;
-    gdiPlus.RefreshControls(chart);
+    gdiPlus.RefreshControls(smooth);
     gdiPlus.show();
     WalkWindow(&gdiPlus, nullptr, "gdiplus_editor");
 }
@@ -712,6 +718,9 @@ TEST_F(ThemesSheet, ChartEditorGetsAThemesSheetWithTheSelectorEmbedded)
     EXPECT_EQ(GetPropValue(chart, "Color"), TVariant(0xC4C4C4));
     EXPECT_TRUE(selector->isVisible());
     EXPECT_FALSE(selector->BOK->isEnabled());
+
+    // Every page inside the chart editor names its controls and fits.
+    WalkWindow(form.get(), selector->PageControl1, "chart_editor_themes");
 
     // Coming back to the sheet keeps the one selector.
     pages->setCurrentIndex(0);
