@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -523,6 +524,27 @@ TEST_F(ThemeSelectorTest, FontSizeStepsRepaintTheScaledView)
     }
 }
 
+TEST_F(ThemeSelectorTest, AThemeFileThatDoesNotLoadIsReportedAndThePreviewKeepsItsCopy)
+{
+    qbtest::TempDir folder;
+    {
+        std::ofstream bad(folder.file("Broken.duv"), std::ios::binary);
+        bad << "not a chart at all";
+    }
+    WriteEditorString("VCLThemesPath", folder.path().string());
+    const std::string before = Text(chart);
+    auto selector = Shown();
+    ASSERT_EQ(ChildTexts(selector->CustomNode()), (std::vector<std::string>{"Broken"}));
+    const TVariant colour = GetPropValue(selector->PreviewChart(), "Color");
+    ui.Push(TUiAnswer::Press(mrOk));
+    Choose(*selector, selector->CustomNode()->child(0));
+    EXPECT_EQ(ui.Pending(), 0) << "the loader's error is shown";
+    EXPECT_EQ(GetPropValue(selector->PreviewChart(), "Color"), colour);
+    EXPECT_EQ(selector->PreviewChart()->CountSeries(), 2);
+    EXPECT_FALSE(selector->BOK->isEnabled());
+    EXPECT_EQ(Text(chart), before);
+}
+
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
 {
     struct Case {
@@ -607,6 +629,10 @@ TEST_F(ThemeSelectorTest, PaletteListSetsThePreviewsPaletteAndTheGridFollows)
         }
         EXPECT_TRUE(selector->BOK->isEnabled());
     }
+    // The first entry shows the chosen node again, with its own palette.
+    list->setCurrentRow(0);
+    selector->LBPaletteClick();
+    EXPECT_EQ(selector->PreviewChart()->CustomPalette, chart->CustomPalette);
     // A colour changed in the grid reaches the preview's palette at that place.
     grid->SetCurrentCell(grid->Model().ColorColumn(), grid->Model().HeaderRowCount() + 2);
     grid->SetCurrentColor(0x123456);
