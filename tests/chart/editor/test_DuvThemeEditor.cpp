@@ -545,6 +545,24 @@ TEST_F(ThemeSelectorTest, AThemeFileThatDoesNotLoadIsReportedAndThePreviewKeepsI
     EXPECT_EQ(Text(chart), before);
 }
 
+TEST_F(ThemeSelectorTest, View3DGoesToThePreviewAndWithOKToTheChart)
+{
+    chart->SetView3D(true);
+    auto selector = Shown();
+    EXPECT_TRUE(selector->View3D->isChecked());
+    selector->View3D->trigger();
+    EXPECT_FALSE(selector->PreviewChart()->View3D());
+    EXPECT_TRUE(chart->View3D());
+    EXPECT_TRUE(selector->BOK->isEnabled());
+    // Shown in the gallery, the mini charts are drawn in 2D too: still one per theme.
+    selector->PageControl1->setCurrentWidget(selector->TabGallery);
+    selector->View3D->trigger();
+    selector->View3D->trigger();
+    EXPECT_EQ(selector->ChartGalleryPanel1->Charts().Count(), 13);
+    selector->BOKClick();
+    EXPECT_FALSE(chart->View3D());
+}
+
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
 {
     struct Case {
