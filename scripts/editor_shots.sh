@@ -3,8 +3,9 @@
 # 1366 x 768 and saves two pictures per page into the folder given (default:
 # build-test/editor-shots): the editor's own picture and the whole screen; then pictures of every
 # tab of the format dialogs (pen, gradient, shadow, pattern, picture filters, filter gallery,
-# back image, font, mouse cursor, shape, margins, text shape, text, visuals) and of the hatch,
-# texture and filter galleries into its folder "format". A person looks at them. Without Xvfb
+# back image, font, mouse cursor, shape, margins, text shape, text, visuals), of the hatch,
+# texture and filter galleries, and of every page of the theme selector (as a dialog and embedded)
+# and of the smooth canvas' options into its folder "format". A person looks at them. Without Xvfb
 # this fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -37,7 +38,7 @@ ASAN_OPTIONS=detect_leaks=0 QUELLBROOK_CONFIG_DIR="$(mktemp -d)" DISPLAY=":$disp
   "$build/tests/editor-shots/editor_shots" "$out"
 mkdir -p "$out/format"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/format" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  "$build/tests/chart_editor_tests" --gtest_filter='FormatDialogWindows.*' >/dev/null
+  "$build/tests/chart_editor_tests" --gtest_filter='FormatDialogWindows.*:ThemeSelectorTest.ThemeSelectorWindows*:ThemesSheet.*' >/dev/null
 count=$(find "$out" -name '*.png' | wc -l)
 echo "editor shots: $count pictures in $out"
 [ "$count" -gt 0 ]

@@ -8,6 +8,7 @@
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvFilterGallery.h"
+#include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
@@ -20,6 +21,7 @@
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
 #include "chart/editor/DuvTextShapeEditor.h"
+#include "chart/editor/DuvThemeEditor.h"
 #include "chart/editor/DuvThemes.h"
 #include "chart/editor/DuvVisualsEditor.h"
 #include "chart/graphics/DuvGradient.h"
@@ -107,6 +109,8 @@ void InitializeChartEditorModules()
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
     DuvEditChaInitialization();
+    DuvThemeEditorInitialization();
+    DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
 }
@@ -116,6 +120,8 @@ void FinalizeChartEditorModules()
     if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
     DuvEditFinalization();
+    DuvGDIPlusEditorFinalization();
+    DuvThemeEditorFinalization();
     DuvEditChaFinalization();
     DuvLisBFinalization();
     DuvSelectListFinalization();

@@ -90,7 +90,7 @@ TEST_F(EditForm, TheSheetsComeInTheirOrder)
 {
     auto form = Open();
     EXPECT_EQ(TabTexts(form->MainPage),
-              (std::vector<std::string>{"Chart", "Series", "Data", "Tools", "Animations", "Export", "Print"}));
+              (std::vector<std::string>{"Chart", "Series", "Data", "Tools", "Animations", "Export", "Print", "Themes"}));
     EXPECT_EQ(TabTexts(form->SubPage), (std::vector<std::string>{"Series", "General", "Axis", "Titles", "Legend",
                                                                  "Panel", "Paging", "Walls", "3D"}));
     EXPECT_EQ(form->windowTitle(), "Editing Chart1");
