@@ -11,6 +11,7 @@
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvEdiGene.h"
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -106,6 +107,7 @@ void InitializeChartEditorModules()
     DuvVisualsEditorInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
+    DuvEdiGeneInitialization();
     DuvEditChaInitialization();
     DuvEditInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
@@ -117,6 +119,7 @@ void FinalizeChartEditorModules()
     servicesBefore = nullptr;
     DuvEditFinalization();
     DuvEditChaFinalization();
+    DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();

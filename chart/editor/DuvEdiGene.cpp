@@ -1,0 +1,374 @@
+#include "chart/editor/DuvEdiGene.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/DuvPanelExtended.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziSelect.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormTable.h"
+
+namespace {
+
+const TControlTable& GeneralTable()
+{
+    using K = TControlKind;
+    static const TControlTable table{
+        .Name = "FormDuvGeneral",
+        .Caption = "General",
+        .DesignClient = {420, 260},
+        .Rows = {
+            {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 0},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "General pages", .Parent = "LayoutForm",
+             .Stretch = 1},
+            // Mouse
+            {.Kind = K::TabSheet, .Name = "TabMouse", .Caption = "Mouse", .Parent = "PageControl1"},
+            {.Kind = K::GroupBox, .Name = "GBButtons", .Caption = "Buttons:", .Place = {8, 8, 190, 110},
+             .Parent = "TabMouse"},
+            {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 24, 60, 16}, .Parent = "GBButtons",
+             .Buddy = "CBLeft"},
+            {.Kind = K::ComboBox, .Name = "CBLeft", .Accessible = "Left", .Place = {70, 20, 110, 22},
+             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"}},
+            {.Kind = K::Label, .Name = "LMiddle", .Caption = "&Middle:", .Place = {8, 52, 60, 16},
+             .Parent = "GBButtons", .Buddy = "CBMiddle"},
+            {.Kind = K::ComboBox, .Name = "CBMiddle", .Accessible = "Middle", .Place = {70, 48, 110, 22},
+             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"}},
+            {.Kind = K::Label, .Name = "LRight", .Caption = "&Right:", .Place = {8, 80, 60, 16}, .Parent = "GBButtons",
+             .Buddy = "CBRight"},
+            {.Kind = K::ComboBox, .Name = "CBRight", .Accessible = "Right", .Place = {70, 76, 110, 22},
+             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"}},
+            {.Kind = K::GroupBox, .Name = "GBWheel", .Caption = "Wheel:", .Place = {206, 8, 190, 150},
+             .Parent = "TabMouse"},
+            {.Kind = K::RadioButton, .Name = "RBWheelScroll", .Caption = "&Scroll Axes", .Place = {8, 20, 170, 20},
+             .Parent = "GBWheel"},
+            {.Kind = K::RadioButton, .Name = "RBWheelZoom", .Caption = "&Zoom Data", .Place = {8, 44, 170, 20},
+             .Parent = "GBWheel"},
+            {.Kind = K::RadioButton, .Name = "RBWheelChart", .Caption = "Zoom &Chart", .Place = {8, 68, 170, 20},
+             .Parent = "GBWheel"},
+            {.Kind = K::RadioButton, .Name = "RBWheelNothing", .Caption = "&Nothing", .Place = {8, 92, 170, 20},
+             .Parent = "GBWheel"},
+            {.Kind = K::CheckBox, .Name = "CBWheelInverted", .Caption = "&Inverted", .Place = {8, 120, 170, 20},
+             .Parent = "GBWheel"},
+            // Zoom
+            {.Kind = K::TabSheet, .Name = "TabZoom", .Caption = "Zoom", .Parent = "PageControl1"},
+            {.Kind = K::CheckBox, .Name = "CBAllowZoom", .Caption = "&Allow", .Place = {8, 8, 180, 20},
+             .Parent = "TabZoom"},
+            {.Kind = K::CheckBox, .Name = "CBAnimatedZoom", .Caption = "An&imated", .Place = {8, 32, 180, 20},
+             .Parent = "TabZoom"},
+            {.Kind = K::Label, .Name = "LSteps", .Caption = "&Steps:", .Place = {8, 60, 100, 16}, .Parent = "TabZoom",
+             .Buddy = "EZoomSteps"},
+            {.Kind = K::SpinEdit, .Name = "EZoomSteps", .Caption = "&Steps:", .Place = {110, 56, 70, 22},
+             .Parent = "TabZoom", .Min = 1, .Max = 100},
+            {.Kind = K::Label, .Name = "LMinPixels", .Caption = "&Minimum pixels:", .Place = {8, 88, 100, 16},
+             .Parent = "TabZoom", .Buddy = "EMinPixels"},
+            {.Kind = K::SpinEdit, .Name = "EMinPixels", .Caption = "&Minimum pixels:", .Place = {110, 84, 70, 22},
+             .Parent = "TabZoom", .Min = 0, .Max = 1000},
+            {.Kind = K::Label, .Name = "LDirection", .Caption = "&Direction:", .Place = {8, 116, 100, 16},
+             .Parent = "TabZoom", .Buddy = "CBZoomDirection"},
+            {.Kind = K::ComboBox, .Name = "CBZoomDirection", .Accessible = "Direction", .Place = {110, 112, 90, 22},
+             .Parent = "TabZoom", .Choices = {"Horizontal", "Vertical", "Both"}},
+            {.Kind = K::Label, .Name = "LZoomButton", .Caption = "M&ouse Button:", .Place = {8, 144, 100, 16},
+             .Parent = "TabZoom", .Buddy = "CBZoomButton"},
+            {.Kind = K::ComboBox, .Name = "CBZoomButton", .Accessible = "Mouse Button", .Place = {110, 140, 90, 22},
+             .Parent = "TabZoom", .Choices = {"Left", "Right", "Middle"}},
+            {.Kind = K::CheckBox, .Name = "CBUpLeft", .Caption = "Zoom on &Up Left drag", .Place = {210, 8, 190, 20},
+             .Parent = "TabZoom"},
+            {.Kind = K::CheckBox, .Name = "CBHistory", .Caption = "&Historical unzoom", .Place = {210, 32, 190, 20},
+             .Parent = "TabZoom"},
+            {.Kind = K::CheckBox, .Name = "CBAspect", .Caption = "&Keep aspect ratio", .Place = {210, 56, 190, 20},
+             .Parent = "TabZoom"},
+            {.Kind = K::CheckBox, .Name = "CBFullRepaint", .Caption = "&Full Repaint", .Place = {210, 80, 190, 20},
+             .Parent = "TabZoom"},
+            // Scroll
+            {.Kind = K::TabSheet, .Name = "TabScroll", .Caption = "Scroll", .Parent = "PageControl1"},
+            {.Kind = K::GroupBox, .Name = "RGPanning", .Caption = "Allow Scroll:", .Place = {8, 8, 150, 124},
+             .Parent = "TabScroll"},
+            {.Kind = K::RadioButton, .Name = "RBPanNone", .Caption = "&None", .Place = {8, 20, 130, 20},
+             .Parent = "RGPanning"},
+            {.Kind = K::RadioButton, .Name = "RBPanHoriz", .Caption = "&Horizontal", .Place = {8, 44, 130, 20},
+             .Parent = "RGPanning"},
+            {.Kind = K::RadioButton, .Name = "RBPanVert", .Caption = "&Vertical", .Place = {8, 68, 130, 20},
+             .Parent = "RGPanning"},
+            {.Kind = K::RadioButton, .Name = "RBPanBoth", .Caption = "&Both", .Place = {8, 92, 130, 20},
+             .Parent = "RGPanning"},
+            {.Kind = K::Label, .Name = "LScrollButton", .Caption = "&Mouse Button:", .Place = {170, 12, 100, 16},
+             .Parent = "TabScroll", .Buddy = "CBScrollButton"},
+            {.Kind = K::ComboBox, .Name = "CBScrollButton", .Accessible = "Mouse Button", .Place = {170, 30, 100, 22},
+             .Parent = "TabScroll", .Choices = {"Left", "Right", "Middle"}},
+            {.Kind = K::CheckBox, .Name = "CBInsideBounds", .Caption = "&Inside Bounds", .Place = {170, 62, 160, 20},
+             .Parent = "TabScroll"},
+            // Hover
+            {.Kind = K::TabSheet, .Name = "TabHover", .Caption = "Hover", .Parent = "PageControl1"},
+            {.Kind = K::CheckBox, .Name = "CBHover", .Caption = "&Visible", .Place = {8, 8, 160, 20},
+             .Parent = "TabHover"},
+        },
+    };
+    return table;
+}
+
+TMouseButton ButtonOfIndex(int index) { return index == 1 ? mbRight : index == 2 ? mbMiddle : mbLeft; }
+int IndexOfButton(TMouseButton button) { return button == mbRight ? 1 : button == mbMiddle ? 2 : 0; }
+
+}  // namespace
+
+TMouseButton PartnerButton(TMouseButton button) { return button == mbRight ? mbLeft : mbRight; }
+
+TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
+{
+    BorderIcons = TBorderIcons{biSystemMenu};
+    BuildControls(GeneralTable());
+    const TBuiltForm& b = Built();
+    PageControl1 = b.Get<QTabWidget>("PageControl1");
+    CBLeft = b.Get<QComboBox>("CBLeft");
+    CBMiddle = b.Get<QComboBox>("CBMiddle");
+    CBRight = b.Get<QComboBox>("CBRight");
+    RBWheelScroll = b.Get<QRadioButton>("RBWheelScroll");
+    RBWheelZoom = b.Get<QRadioButton>("RBWheelZoom");
+    RBWheelChart = b.Get<QRadioButton>("RBWheelChart");
+    RBWheelNothing = b.Get<QRadioButton>("RBWheelNothing");
+    CBWheelInverted = b.Get<QCheckBox>("CBWheelInverted");
+    CBAllowZoom = b.Get<QCheckBox>("CBAllowZoom");
+    CBAnimatedZoom = b.Get<QCheckBox>("CBAnimatedZoom");
+    EZoomSteps = b.Get<QSpinBox>("EZoomSteps");
+    EMinPixels = b.Get<QSpinBox>("EMinPixels");
+    CBZoomDirection = b.Get<QComboBox>("CBZoomDirection");
+    CBZoomButton = b.Get<QComboBox>("CBZoomButton");
+    CBUpLeft = b.Get<QCheckBox>("CBUpLeft");
+    CBHistory = b.Get<QCheckBox>("CBHistory");
+    CBAspect = b.Get<QCheckBox>("CBAspect");
+    CBFullRepaint = b.Get<QCheckBox>("CBFullRepaint");
+    RBPanning[0] = b.Get<QRadioButton>("RBPanNone");
+    RBPanning[1] = b.Get<QRadioButton>("RBPanHoriz");
+    RBPanning[2] = b.Get<QRadioButton>("RBPanVert");
+    RBPanning[3] = b.Get<QRadioButton>("RBPanBoth");
+    CBScrollButton = b.Get<QComboBox>("CBScrollButton");
+    CBInsideBounds = b.Get<QCheckBox>("CBInsideBounds");
+    CBHover = b.Get<QCheckBox>("CBHover");
+    PageControl1->setCurrentIndex(0);
+
+    const std::pair<QComboBox*, TMouseButton> combos[] = {{CBLeft, mbLeft}, {CBMiddle, mbMiddle}, {CBRight, mbRight}};
+    for (const auto& [combo, button] : combos)
+        connect(combo, &QComboBox::activated, this, [this, button] { RunUnlessLoading(this, [&] { ButtonChange(button); }); });
+    for (QRadioButton* radio : {RBWheelScroll, RBWheelZoom, RBWheelChart, RBWheelNothing})
+        connect(radio, &QRadioButton::clicked, this, [this, radio] { RunUnlessLoading(this, [&] { WheelClick(radio); }); });
+    connect(CBWheelInverted, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBWheelInvertedClick));
+    connect(CBAllowZoom, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBAllowZoomClick));
+    for (QCheckBox* box : {CBAnimatedZoom, CBUpLeft, CBHistory, CBAspect, CBFullRepaint})
+        connect(box, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::ZoomOptionChange));
+    for (QComboBox* combo : {CBZoomDirection, CBZoomButton})
+        connect(combo, &QComboBox::activated, this, Guarded(this, &TFormDuvGeneral::ZoomOptionChange));
+    connect(EZoomSteps, &QSpinBox::valueChanged, this, Guarded(this, &TFormDuvGeneral::EZoomStepsChange));
+    connect(EMinPixels, &QSpinBox::valueChanged, this, Guarded(this, &TFormDuvGeneral::EMinPixelsChange));
+    for (QRadioButton* radio : RBPanning)
+        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TFormDuvGeneral::RGPanningClick));
+    connect(CBScrollButton, &QComboBox::activated, this, Guarded(this, &TFormDuvGeneral::CBScrollButtonChange));
+    connect(CBInsideBounds, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBInsideBoundsClick));
+    connect(CBHover, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBHoverClick));
+}
+
+TFormDuvGeneral::~TFormDuvGeneral() = default;
+
+const TControlTable& TFormDuvGeneral::Table() { return GeneralTable(); }
+
+void TFormDuvGeneral::RefreshControls(TPersistent* chart)
+{
+    chart_ = dynamic_cast<TCustomChart*>(chart);
+    TDuvEditorForm::RefreshControls(chart_);
+}
+
+QComboBox* TFormDuvGeneral::ButtonCombo(TMouseButton button) const
+{
+    return button == mbLeft ? CBLeft : button == mbMiddle ? CBMiddle : CBRight;
+}
+
+bool TFormDuvGeneral::Writable() const { return chart_ && !Loading(); }
+
+void TFormDuvGeneral::FormShow()
+{
+    if (Tag()) chart_ = dynamic_cast<TCustomChart*>(Tag());
+    if (chart_) LoadUnderFlag();
+    TranslateControl(this);
+}
+
+void TFormDuvGeneral::ShowButtons()
+{
+    for (QComboBox* combo : {CBLeft, CBMiddle, CBRight}) SetIndexQuietly(combo, ciNothing);
+    if (chart_->Zoom().Allow) SetIndexQuietly(ButtonCombo(chart_->Zoom().MouseButton), ciZoom);
+    if (chart_->AllowPanning() != pmNone) SetIndexQuietly(ButtonCombo(chart_->ScrollMouseButton()), ciScroll);
+}
+
+void TFormDuvGeneral::EnableZoomControls()
+{
+    const bool on = CBAllowZoom->isChecked();
+    for (QWidget* control : std::initializer_list<QWidget*>{CBAnimatedZoom, EZoomSteps, EMinPixels, CBZoomDirection,
+                                                            CBZoomButton, CBUpLeft, CBHistory, CBAspect})
+        control->setEnabled(on);
+}
+
+void TFormDuvGeneral::LoadControls()
+{
+    if (Tag()) chart_ = dynamic_cast<TCustomChart*>(Tag());
+    if (!chart_) return;
+    TCustomChart& c = *chart_;
+    const TDuvZoom& zoom = c.Zoom();
+
+    SetCheckedQuietly(RBPanning[c.AllowPanning()], true);
+    CBScrollButton->setCurrentIndex(IndexOfButton(c.ScrollMouseButton()));
+    CBScrollButton->setEnabled(c.AllowPanning() != pmNone);
+    SetCheckedQuietly(CBInsideBounds, c.Panning().InsideBounds);
+    SetCheckedQuietly(CBHover, c.Hover() && c.Hover()->Visible());
+
+    QRadioButton* wheel = RBWheelChart;
+    TMouseWheelStyle style = c.ZoomWheel();
+    if (c.Panning().MouseWheel != pmwNone) {
+        wheel = RBWheelScroll;
+        style = c.Panning().MouseWheel;
+    } else if (zoom.MouseWheel != pmwNone) {
+        wheel = RBWheelZoom;
+        style = zoom.MouseWheel;
+    } else if (c.ZoomWheel() == pmwNone) {
+        wheel = RBWheelNothing;
+    }
+    SetCheckedQuietly(wheel, true);
+    SetCheckedQuietly(CBWheelInverted, style == pmwInverted);
+    CBWheelInverted->setEnabled(wheel != RBWheelNothing);
+
+    ShowButtons();
+
+    SetCheckedQuietly(CBAllowZoom, zoom.Allow);
+    SetCheckedQuietly(CBAnimatedZoom, zoom.Animated);
+    SetValueQuietly(EZoomSteps, zoom.AnimatedSteps);
+    SetValueQuietly(EMinPixels, zoom.MinimumPixels);
+    SetIndexQuietly(CBZoomDirection, static_cast<int>(zoom.Direction));
+    SetIndexQuietly(CBZoomButton, IndexOfButton(zoom.MouseButton));
+    SetCheckedQuietly(CBUpLeft, zoom.UpLeftZooms);
+    SetCheckedQuietly(CBHistory, zoom.History());
+    SetCheckedQuietly(CBAspect, zoom.KeepAspectRatio);
+    SetCheckedQuietly(CBFullRepaint, zoom.FullRepaint);
+    EnableZoomControls();
+}
+
+void TFormDuvGeneral::ButtonChange(TMouseButton button)
+{
+    if (!Writable()) return;
+    TCustomChart& c = *chart_;
+    TDuvZoom& zoom = c.Zoom();
+    const TMouseButton partner = PartnerButton(button);
+    switch (ButtonCombo(button)->currentIndex()) {
+    case ciZoom:
+        zoom.Allow = true;
+        zoom.MouseButton = button;
+        if (c.ScrollMouseButton() == button) c.SetScrollMouseButton(partner);
+        break;
+    case ciScroll:
+        if (c.AllowPanning() == pmNone) c.SetAllowPanning(pmBoth);
+        c.SetScrollMouseButton(button);
+        if (zoom.MouseButton == button) zoom.MouseButton = partner;
+        break;
+    default:
+        if (zoom.Allow && zoom.MouseButton == button) zoom.Allow = false;
+        if (c.AllowPanning() != pmNone && c.ScrollMouseButton() == button) c.SetAllowPanning(pmNone);
+        break;
+    }
+    // All three combos again, so none keeps showing a function that moved away from it.
+    ShowButtons();
+}
+
+void TFormDuvGeneral::WheelClick(QRadioButton* chosen)
+{
+    if (!Writable()) return;
+    for (QRadioButton* radio : {RBWheelScroll, RBWheelZoom, RBWheelChart, RBWheelNothing})
+        SetCheckedQuietly(radio, radio == chosen);
+    CBWheelInverted->setEnabled(chosen != RBWheelNothing);
+    TCustomChart& c = *chart_;
+    c.Panning().MouseWheel = pmwNone;
+    c.Zoom().MouseWheel = pmwNone;
+    c.SetZoomWheel(pmwNone);
+    CBWheelInvertedClick();
+}
+
+void TFormDuvGeneral::CBWheelInvertedClick()
+{
+    if (!Writable()) return;
+    TCustomChart& c = *chart_;
+    const TMouseWheelStyle style = CBWheelInverted->isChecked() ? pmwInverted : pmwNormal;
+    if (RBWheelScroll->isChecked())
+        c.Panning().MouseWheel = style;
+    else if (RBWheelZoom->isChecked())
+        c.Zoom().MouseWheel = style;
+    else if (RBWheelChart->isChecked())
+        c.SetZoomWheel(style);
+}
+
+void TFormDuvGeneral::CBAllowZoomClick()
+{
+    if (!Writable()) return;
+    chart_->Zoom().Allow = CBAllowZoom->isChecked();
+    EnableZoomControls();
+    ShowButtons();
+}
+
+void TFormDuvGeneral::ZoomOptionChange()
+{
+    if (!Writable()) return;
+    TDuvZoom& zoom = chart_->Zoom();
+    zoom.Animated = CBAnimatedZoom->isChecked();
+    zoom.Direction = static_cast<TDuvZoomDirection>(std::max(0, CBZoomDirection->currentIndex()));
+    zoom.MouseButton = ButtonOfIndex(CBZoomButton->currentIndex());
+    zoom.UpLeftZooms = CBUpLeft->isChecked();
+    // Through the setter: switching the history off empties it.
+    if (zoom.History() != CBHistory->isChecked()) zoom.SetHistory(CBHistory->isChecked());
+    zoom.KeepAspectRatio = CBAspect->isChecked();
+    zoom.FullRepaint = CBFullRepaint->isChecked();
+    ShowButtons();
+}
+
+void TFormDuvGeneral::EZoomStepsChange()
+{
+    if (Writable() && isVisible()) chart_->Zoom().AnimatedSteps = EZoomSteps->value();
+}
+
+void TFormDuvGeneral::EMinPixelsChange()
+{
+    if (Writable() && isVisible()) chart_->Zoom().MinimumPixels = EMinPixels->value();
+}
+
+void TFormDuvGeneral::RGPanningClick()
+{
+    if (!Writable()) return;
+    for (int i = 0; i < 4; ++i)
+        if (RBPanning[i]->isChecked()) chart_->SetAllowPanning(static_cast<TPanningMode>(i));
+    CBScrollButton->setEnabled(chart_->AllowPanning() != pmNone);
+    ShowButtons();
+}
+
+void TFormDuvGeneral::CBScrollButtonChange()
+{
+    if (!Writable()) return;
+    chart_->SetScrollMouseButton(ButtonOfIndex(CBScrollButton->currentIndex()));
+    ShowButtons();
+}
+
+void TFormDuvGeneral::CBInsideBoundsClick()
+{
+    if (Writable()) chart_->Panning().InsideBounds = CBInsideBounds->isChecked();
+}
+
+void TFormDuvGeneral::CBHoverClick()
+{
+    if (Writable() && chart_->Hover()) chart_->Hover()->SetVisible(CBHover->isChecked());
+}
+
+void DuvEdiGeneInitialization()
+{
+    RegisterEditorFormClass("TFormDuvGeneral", &CreateEditorFormOf<TFormDuvGeneral>, &TFormDuvGeneral::Table());
+}
+
+void DuvEdiGeneFinalization() { UnregisterEditorFormClass("TFormDuvGeneral"); }

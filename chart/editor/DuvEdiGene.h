@@ -1,0 +1,72 @@
+#pragma once
+// The chart editor's General page: which mouse buttons zoom and scroll, the wheel, the zoom
+// rectangle, scrolling and hover. Every control writes its chart property at once.
+#include "chart/editor/DuvEditorForm.h"
+#include "platform/ui/Controls.h"
+
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class TCustomChart;
+
+class TFormDuvGeneral : public TDuvEditorForm {
+public:
+    explicit TFormDuvGeneral(QWidget* owner = nullptr);
+    ~TFormDuvGeneral() override;
+
+    static const TControlTable& Table();
+    void RefreshControls(TPersistent* chart) override;
+    TCustomChart* Chart() const { return chart_; }
+
+    // The button combos' choices.
+    enum { ciZoom = 0, ciScroll = 1, ciNothing = 2 };
+    // The combo of a mouse button.
+    QComboBox* ButtonCombo(TMouseButton button) const;
+
+    // Handlers a test drives as the controls do.
+    void ButtonChange(TMouseButton button);
+    void WheelClick(QRadioButton* chosen);
+    void CBWheelInvertedClick();
+    void CBAllowZoomClick();
+    void ZoomOptionChange();
+    void EZoomStepsChange();
+    void EMinPixelsChange();
+    void RGPanningClick();
+    void CBScrollButtonChange();
+    void CBInsideBoundsClick();
+    void CBHoverClick();
+
+    QTabWidget* PageControl1 = nullptr;
+    QComboBox *CBLeft = nullptr, *CBMiddle = nullptr, *CBRight = nullptr;
+    QRadioButton *RBWheelScroll = nullptr, *RBWheelZoom = nullptr, *RBWheelChart = nullptr,
+                 *RBWheelNothing = nullptr;
+    QCheckBox* CBWheelInverted = nullptr;
+    QCheckBox *CBAllowZoom = nullptr, *CBAnimatedZoom = nullptr, *CBUpLeft = nullptr, *CBHistory = nullptr,
+              *CBAspect = nullptr, *CBFullRepaint = nullptr;
+    QSpinBox *EZoomSteps = nullptr, *EMinPixels = nullptr;
+    QComboBox *CBZoomDirection = nullptr, *CBZoomButton = nullptr;
+    QRadioButton* RBPanning[4] = {};
+    QComboBox* CBScrollButton = nullptr;
+    QCheckBox* CBInsideBounds = nullptr;
+    QCheckBox* CBHover = nullptr;
+
+protected:
+    void FormShow() override;
+    void LoadControls() override;
+
+private:
+    void ShowButtons();
+    void EnableZoomControls();
+    bool Writable() const;
+
+    TCustomChart* chart_ = nullptr;
+};
+
+// The button that takes over a function another one gave up: left and middle give way to
+// right, right to left.
+TMouseButton PartnerButton(TMouseButton button);
+
+void DuvEdiGeneInitialization();
+void DuvEdiGeneFinalization();
