@@ -7,7 +7,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvMouseCursor.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/DuvProcs.h"
@@ -23,7 +26,7 @@ const TControlTable& GeneralTable()
     static const TControlTable table{
         .Name = "FormDuvGeneral",
         .Caption = "General",
-        .DesignClient = {420, 260},
+        .DesignClient = {440, 300},
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 0},
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "General pages", .Parent = "LayoutForm",
@@ -58,34 +61,40 @@ const TControlTable& GeneralTable()
              .Parent = "GBWheel"},
             // Zoom
             {.Kind = K::TabSheet, .Name = "TabZoom", .Caption = "Zoom", .Parent = "PageControl1"},
+            {.Kind = K::VBox, .Name = "LayoutZoom", .Parent = "TabZoom", .Margin = 0},
+            {.Kind = K::PageControl, .Name = "PageControlZoom", .Accessible = "Zoom pages", .Parent = "LayoutZoom",
+             .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = "TabZoomOptions", .Caption = "Options", .Parent = "PageControlZoom"},
             {.Kind = K::CheckBox, .Name = "CBAllowZoom", .Caption = "&Allow", .Place = {8, 8, 180, 20},
-             .Parent = "TabZoom"},
+             .Parent = "TabZoomOptions"},
             {.Kind = K::CheckBox, .Name = "CBAnimatedZoom", .Caption = "An&imated", .Place = {8, 32, 180, 20},
-             .Parent = "TabZoom"},
-            {.Kind = K::Label, .Name = "LSteps", .Caption = "&Steps:", .Place = {8, 60, 100, 16}, .Parent = "TabZoom",
+             .Parent = "TabZoomOptions"},
+            {.Kind = K::Label, .Name = "LSteps", .Caption = "&Steps:", .Place = {8, 60, 100, 16}, .Parent = "TabZoomOptions",
              .Buddy = "EZoomSteps"},
             {.Kind = K::SpinEdit, .Name = "EZoomSteps", .Caption = "&Steps:", .Place = {110, 56, 70, 22},
-             .Parent = "TabZoom", .Min = 1, .Max = 100},
+             .Parent = "TabZoomOptions", .Min = 1, .Max = 100},
             {.Kind = K::Label, .Name = "LMinPixels", .Caption = "&Minimum pixels:", .Place = {8, 88, 100, 16},
-             .Parent = "TabZoom", .Buddy = "EMinPixels"},
+             .Parent = "TabZoomOptions", .Buddy = "EMinPixels"},
             {.Kind = K::SpinEdit, .Name = "EMinPixels", .Caption = "&Minimum pixels:", .Place = {110, 84, 70, 22},
-             .Parent = "TabZoom", .Min = 0, .Max = 1000},
+             .Parent = "TabZoomOptions", .Min = 0, .Max = 1000},
             {.Kind = K::Label, .Name = "LDirection", .Caption = "&Direction:", .Place = {8, 116, 100, 16},
-             .Parent = "TabZoom", .Buddy = "CBZoomDirection"},
+             .Parent = "TabZoomOptions", .Buddy = "CBZoomDirection"},
             {.Kind = K::ComboBox, .Name = "CBZoomDirection", .Accessible = "Direction", .Place = {110, 112, 90, 22},
-             .Parent = "TabZoom", .Choices = {"Horizontal", "Vertical", "Both"}},
+             .Parent = "TabZoomOptions", .Choices = {"Horizontal", "Vertical", "Both"}},
             {.Kind = K::Label, .Name = "LZoomButton", .Caption = "M&ouse Button:", .Place = {8, 144, 100, 16},
-             .Parent = "TabZoom", .Buddy = "CBZoomButton"},
+             .Parent = "TabZoomOptions", .Buddy = "CBZoomButton"},
             {.Kind = K::ComboBox, .Name = "CBZoomButton", .Accessible = "Mouse Button", .Place = {110, 140, 90, 22},
-             .Parent = "TabZoom", .Choices = {"Left", "Right", "Middle"}},
+             .Parent = "TabZoomOptions", .Choices = {"Left", "Right", "Middle"}},
             {.Kind = K::CheckBox, .Name = "CBUpLeft", .Caption = "Zoom on &Up Left drag", .Place = {210, 8, 190, 20},
-             .Parent = "TabZoom"},
+             .Parent = "TabZoomOptions"},
             {.Kind = K::CheckBox, .Name = "CBHistory", .Caption = "&Historical unzoom", .Place = {210, 32, 190, 20},
-             .Parent = "TabZoom"},
+             .Parent = "TabZoomOptions"},
             {.Kind = K::CheckBox, .Name = "CBAspect", .Caption = "&Keep aspect ratio", .Place = {210, 56, 190, 20},
-             .Parent = "TabZoom"},
+             .Parent = "TabZoomOptions"},
             {.Kind = K::CheckBox, .Name = "CBFullRepaint", .Caption = "&Full Repaint", .Place = {210, 80, 190, 20},
-             .Parent = "TabZoom"},
+             .Parent = "TabZoomOptions"},
+            {.Kind = K::TabSheet, .Name = "TabZoomBorder", .Caption = "Border", .Parent = "PageControlZoom"},
+            {.Kind = K::TabSheet, .Name = "TabZoomPattern", .Caption = "Pattern", .Parent = "PageControlZoom"},
             // Scroll
             {.Kind = K::TabSheet, .Name = "TabScroll", .Caption = "Scroll", .Parent = "PageControl1"},
             {.Kind = K::GroupBox, .Name = "RGPanning", .Caption = "Allow Scroll:", .Place = {8, 8, 150, 124},
@@ -104,6 +113,7 @@ const TControlTable& GeneralTable()
              .Parent = "TabScroll", .Choices = {"Left", "Right", "Middle"}},
             {.Kind = K::CheckBox, .Name = "CBInsideBounds", .Caption = "&Inside Bounds", .Place = {170, 62, 160, 20},
              .Parent = "TabScroll"},
+            {.Kind = K::TabSheet, .Name = "TabCursor", .Caption = "Cursor", .Parent = "PageControl1"},
             // Hover
             {.Kind = K::TabSheet, .Name = "TabHover", .Caption = "Hover", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBHover", .Caption = "&Visible", .Place = {8, 8, 160, 20},
@@ -126,6 +136,15 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     BuildControls(GeneralTable());
     const TBuiltForm& b = Built();
     PageControl1 = b.Get<QTabWidget>("PageControl1");
+    PageControlZoom = b.Get<QTabWidget>("PageControlZoom");
+    TabMouse = b.Control("TabMouse");
+    TabZoom = b.Control("TabZoom");
+    TabScroll = b.Control("TabScroll");
+    TabCursor = b.Control("TabCursor");
+    TabHover = b.Control("TabHover");
+    TabZoomOptions = b.Control("TabZoomOptions");
+    TabZoomBorder = b.Control("TabZoomBorder");
+    TabZoomPattern = b.Control("TabZoomPattern");
     CBLeft = b.Get<QComboBox>("CBLeft");
     CBMiddle = b.Get<QComboBox>("CBMiddle");
     CBRight = b.Get<QComboBox>("CBRight");
@@ -152,6 +171,10 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     CBInsideBounds = b.Get<QCheckBox>("CBInsideBounds");
     CBHover = b.Get<QCheckBox>("CBHover");
     PageControl1->setCurrentIndex(0);
+    PageControlZoom->setCurrentIndex(0);
+    connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TFormDuvGeneral::PageControl1Change));
+    connect(PageControlZoom, &QTabWidget::currentChanged, this,
+            Guarded(this, &TFormDuvGeneral::PageControlZoomChange));
 
     const std::pair<QComboBox*, TMouseButton> combos[] = {{CBLeft, mbLeft}, {CBMiddle, mbMiddle}, {CBRight, mbRight}};
     for (const auto& [combo, button] : combos)
@@ -194,7 +217,41 @@ void TFormDuvGeneral::FormShow()
 {
     if (Tag()) chart_ = dynamic_cast<TCustomChart*>(Tag());
     if (chart_) LoadUnderFlag();
-    TranslateControl(this);
+    TranslateControlWith(this, TranslationExclusions());
+}
+
+std::vector<QWidget*> TFormDuvGeneral::TranslationExclusions() const
+{
+    // The cursor names are identifiers, not words.
+    if (cursorEditor_) return {cursorEditor_->CBCursor};
+    return {};
+}
+
+void TFormDuvGeneral::PageControl1Change()
+{
+    if (!chart_) return;
+    if (PageControl1->currentWidget() == TabCursor && !cursorEditor_) {
+        cursorEditor_ = new TMouseCursorEdit(this);
+        cursorEditor_->SetCursor(chart_->Cursor());
+        cursorEditor_->SetComponent(chart_);
+        cursorEditor_->OnChange = [this](int cursor) {
+            if (!chart_) return;
+            chart_->SetCursor(cursor);
+            // Hovering gives the chart this cursor back when it ends.
+            chart_->SavedCursor = cursor;
+        };
+        EmbedForm(cursorEditor_, TabCursor);
+    }
+}
+
+void TFormDuvGeneral::PageControlZoomChange()
+{
+    if (!chart_) return;
+    QWidget* sheet = PageControlZoom->currentWidget();
+    if (sheet == TabZoomBorder && !penEditor_)
+        penEditor_ = TPenDialog::Embed(chart_->Zoom().GetPen(), TabZoomBorder);
+    else if (sheet == TabZoomPattern && !brushEditor_)
+        brushEditor_ = TBrushDialog::Embed(chart_->Zoom().GetBrush(), TabZoomPattern);
 }
 
 void TFormDuvGeneral::ShowButtons()

@@ -4,12 +4,17 @@
 #include "chart/editor/DuvEditorForm.h"
 #include "platform/ui/Controls.h"
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class TBrushDialog;
 class TCustomChart;
+class TMouseCursorEdit;
+class TPenDialog;
 
 class TFormDuvGeneral : public TDuvEditorForm {
 public:
@@ -37,8 +42,18 @@ public:
     void CBScrollButtonChange();
     void CBInsideBoundsClick();
     void CBHoverClick();
+    void PageControl1Change();
+    void PageControlZoomChange();
 
-    QTabWidget* PageControl1 = nullptr;
+    std::vector<QWidget*> TranslationExclusions() const override;
+    // The editors made on the first visit of their page; none before.
+    TPenDialog* ZoomPenEditor() const { return penEditor_; }
+    TBrushDialog* ZoomBrushEditor() const { return brushEditor_; }
+    TMouseCursorEdit* CursorEditor() const { return cursorEditor_; }
+
+    QTabWidget *PageControl1 = nullptr, *PageControlZoom = nullptr;
+    QWidget *TabMouse = nullptr, *TabZoom = nullptr, *TabScroll = nullptr, *TabCursor = nullptr, *TabHover = nullptr;
+    QWidget *TabZoomOptions = nullptr, *TabZoomBorder = nullptr, *TabZoomPattern = nullptr;
     QComboBox *CBLeft = nullptr, *CBMiddle = nullptr, *CBRight = nullptr;
     QRadioButton *RBWheelScroll = nullptr, *RBWheelZoom = nullptr, *RBWheelChart = nullptr,
                  *RBWheelNothing = nullptr;
@@ -62,6 +77,9 @@ private:
     bool Writable() const;
 
     TCustomChart* chart_ = nullptr;
+    TPenDialog* penEditor_ = nullptr;
+    TBrushDialog* brushEditor_ = nullptr;
+    TMouseCursorEdit* cursorEditor_ = nullptr;
 };
 
 // The button that takes over a function another one gave up: left and middle give way to

@@ -5,11 +5,15 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <algorithm>
 #include <memory>
 
+#include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiGene.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/DuvPanelExtended.h"
@@ -282,6 +286,56 @@ TEST_F(GeneralPage, ZoomControlsFollowAllow)
     EXPECT_TRUE(chart->Zoom().Allow);
     for (const QWidget* control : dependent) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_EQ(form->CBLeft->currentIndex(), Z);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneralPage, SubEditorsAreEmbeddedOnTheFirstVisitOfTheirPage)
+{
+    auto form = Open();
+    EXPECT_EQ(form->ZoomPenEditor(), nullptr);
+    EXPECT_EQ(form->ZoomBrushEditor(), nullptr);
+    EXPECT_EQ(form->CursorEditor(), nullptr);
+
+    form->PageControl1->setCurrentWidget(form->TabZoom);
+    form->PageControlZoom->setCurrentWidget(form->TabZoomBorder);
+    ASSERT_NE(form->ZoomPenEditor(), nullptr);
+    EXPECT_EQ(form->ZoomPenEditor()->Tag(), chart->Zoom().PeekPen());
+    EXPECT_EQ(form->ZoomPenEditor()->parentWidget(), form->TabZoomBorder);
+    form->PageControlZoom->setCurrentWidget(form->TabZoomPattern);
+    ASSERT_NE(form->ZoomBrushEditor(), nullptr);
+    EXPECT_EQ(form->ZoomBrushEditor()->Tag(), chart->Zoom().PeekBrush());
+
+    // Later visits keep the editors made first.
+    TDuvEditorForm* pen = form->ZoomPenEditor();
+    form->PageControlZoom->setCurrentWidget(form->TabZoomOptions);
+    form->PageControlZoom->setCurrentWidget(form->TabZoomBorder);
+    EXPECT_EQ(form->ZoomPenEditor(), pen);
+}
+
+TEST_F(GeneralPage, TheCursorPagePicksTheChartsCursor)
+{
+    chart->SetCursor(crCross);
+    auto form = Open();
+    form->PageControl1->setCurrentWidget(form->TabCursor);
+    TMouseCursorEdit* editor = form->CursorEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parentWidget(), form->TabCursor);
+    EXPECT_EQ(editor->Cursor(), crCross);
+    EXPECT_EQ(editor->CBCursor->currentText(), "Cross");
+
+    const int index = editor->CBCursor->findText("HandPoint");
+    ASSERT_GE(index, 0);
+    editor->CBCursor->setCurrentIndex(index);
+    editor->CBCursorChange();
+    EXPECT_EQ(chart->Cursor(), crHandPoint);
+    EXPECT_EQ(chart->SavedCursor, crHandPoint);
+
+    // The cursor names stay as they are when the page is translated.
+    const std::vector<QWidget*> excluded = form->TranslationExclusions();
+    EXPECT_NE(std::find(excluded.begin(), excluded.end(), editor->CBCursor), excluded.end());
 }
 
 }  // namespace
