@@ -6,6 +6,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
@@ -15,6 +18,9 @@
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziSelect.h"
+#include "platform/core/NumText.h"
+#include "platform/core/SafeFile.h"
+#include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
@@ -421,6 +427,99 @@ void TFormDuvGeneral::CBInsideBoundsClick()
 void TFormDuvGeneral::CBHoverClick()
 {
     if (Writable() && chart_->Hover()) chart_->Hover()->SetVisible(CBHover->isChecked());
+}
+
+// ---------------------------------------------------------------- palette files
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    std::size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+// "$" or "0x" and one to eight hexadecimal digits, the full 32 bits kept (system colours
+// have the top bit set); anything else as a decimal integer.
+bool TryReadColor(const std::string& text, TColor& color)
+{
+    std::size_t start = 0;
+    if (!text.empty() && text[0] == '$') start = 1;
+    else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) start = 2;
+    if (start == 0) {
+        int value = 0;
+        if (!TryStrToInt(text, value)) return false;
+        color = value;
+        return true;
+    }
+    const std::size_t digits = text.size() - start;
+    if (digits == 0 || digits > 8) return false;
+    std::uint32_t value = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = 0;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    color = static_cast<TColor>(value);
+    return true;
+}
+
+}  // namespace
+
+std::string ColorPaletteText(const std::vector<TColor>& colors)
+{
+    std::string text;
+    text.reserve(colors.size() * 10);
+    char line[16];
+    for (const TColor color : colors) {
+        std::snprintf(line, sizeof line, "$%.8x\n", static_cast<unsigned>(static_cast<std::uint32_t>(color)));
+        text += line;
+    }
+    return text;
+}
+
+std::vector<TColor> ReadColorPaletteText(const std::string& text)
+{
+    std::vector<TColor> colors;
+    std::size_t pos = 0;
+    int number = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        ++number;
+        const std::string line = Trimmed(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty() || line.starts_with("//")) continue;
+        TColor color = 0;
+        if (!TryReadColor(line, color)) {
+            const std::string shown = line.size() > 40 ? line.substr(0, 40) + "..." : line;
+            throw EConvertError("Line " + std::to_string(number) + " of the palette is not a colour: '" + shown + "'");
+        }
+        colors.push_back(color);
+    }
+    return colors;
+}
+
+void SaveColorPaletteFile(const std::string& path, const std::vector<TColor>& colors)
+{
+    WriteFileSafely(path, ColorPaletteText(colors));
+}
+
+std::vector<TColor> LoadColorPaletteFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw EFOpenError("Cannot open file \"" + path + "\"");
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad()) throw EFOpenError("Cannot read file \"" + path + "\"");
+    return ReadColorPaletteText(bytes.str());
 }
 
 void DuvEdiGeneInitialization()

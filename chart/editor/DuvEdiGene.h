@@ -4,7 +4,10 @@
 #include "chart/editor/DuvEditorForm.h"
 #include "platform/ui/Controls.h"
 
+#include <string>
 #include <vector>
+
+#include "platform/core/Colors.h"
 
 class QCheckBox;
 class QComboBox;
@@ -85,6 +88,19 @@ private:
 // The button that takes over a function another one gave up: left and middle give way to
 // right, right to left.
 TMouseButton PartnerButton(TMouseButton button);
+
+// ---------------------------------------------------------------- palette files
+// One colour a line, "$" and eight hexadecimal digits. Reading skips blank lines and lines
+// starting with "//"; every other line must be a whole number (decimal, or hexadecimal after
+// "$" or "0x"). The whole text is read before anything is answered, so a caller that assigns
+// only the answer keeps its palette when a line is bad.
+std::string ColorPaletteText(const std::vector<TColor>& colors);
+// Raises EConvertError naming the first bad line (from 1) and its text.
+std::vector<TColor> ReadColorPaletteText(const std::string& text);
+// Writes through a temporary file renamed over the target: a failed save leaves the old file.
+void SaveColorPaletteFile(const std::string& path, const std::vector<TColor>& colors);
+// EFOpenError when the file cannot be read; EConvertError as ReadColorPaletteText.
+std::vector<TColor> LoadColorPaletteFile(const std::string& path);
 
 void DuvEdiGeneInitialization();
 void DuvEdiGeneFinalization();
