@@ -3,6 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -15,10 +21,15 @@
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartPalettes.h"
+#include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvFilters.h"
+#include "chart/graphics/widgets/DuvControls.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziSelect.h"
 #include "platform/core/NumText.h"
+#include "platform/core/StringList.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -120,6 +131,46 @@ const TControlTable& GeneralTable()
             {.Kind = K::CheckBox, .Name = "CBInsideBounds", .Caption = "&Inside Bounds", .Place = {170, 62, 160, 20},
              .Parent = "TabScroll"},
             {.Kind = K::TabSheet, .Name = "TabCursor", .Caption = "Cursor", .Parent = "PageControl1"},
+            // Palette
+            {.Kind = K::TabSheet, .Name = "TabPalette", .Caption = "Palette", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LPalette", .Caption = "Color &palette:", .Place = {8, 6, 140, 16},
+             .Parent = "TabPalette", .Buddy = "LBPalette"},
+            {.Kind = K::ListBox, .Name = "LBPalette", .Accessible = "Color palette", .Place = {8, 24, 140, 180},
+             .Parent = "TabPalette"},
+            {.Kind = K::ListBox, .Name = "LBColors", .Accessible = "Colors", .Place = {156, 24, 60, 180},
+             .Parent = "TabPalette"},
+            {.Kind = K::CheckBox, .Name = "CBCustom", .Caption = "&Custom", .Place = {224, 6, 100, 20},
+             .Parent = "TabPalette"},
+            {.Kind = K::ToolButton, .Name = "BAddColor", .Caption = "+", .Hint = "Add Color", .Place = {224, 30, 26, 24},
+             .Parent = "TabPalette"},
+            {.Kind = K::ToolButton, .Name = "BDeleteColor", .Caption = "-", .Hint = "Delete Color",
+             .Place = {252, 30, 26, 24}, .Parent = "TabPalette"},
+            {.Kind = K::ToolButton, .Name = "BChangeColor", .Caption = "...", .Hint = "Change Color",
+             .Place = {280, 30, 26, 24}, .Parent = "TabPalette"},
+            {.Kind = K::ToolButton, .Name = "BColorUp", .Hint = "Move up", .Place = {308, 30, 26, 24},
+             .Parent = "TabPalette", .Picture = QStyle::SP_ArrowUp},
+            {.Kind = K::ToolButton, .Name = "BColorDown", .Hint = "Move down", .Place = {336, 30, 26, 24},
+             .Parent = "TabPalette", .Picture = QStyle::SP_ArrowDown},
+            {.Kind = K::ToolButton, .Name = "BLoadPalette", .Hint = "Load palette", .Place = {364, 30, 26, 24},
+             .Parent = "TabPalette", .Picture = QStyle::SP_DialogOpenButton},
+            {.Kind = K::ToolButton, .Name = "BSavePalette", .Hint = "Save palette", .Place = {392, 30, 26, 24},
+             .Parent = "TabPalette", .Picture = QStyle::SP_DialogSaveButton},
+            {.Kind = K::Label, .Name = "LColor", .Accessible = "Color value", .Place = {224, 60, 100, 16},
+             .Parent = "TabPalette"},
+            {.Kind = K::GroupBox, .Name = "GBColors", .Caption = "Colors:", .Place = {224, 80, 194, 120},
+             .Parent = "TabPalette"},
+            {.Kind = K::Label, .Name = "LLuminance", .Caption = "&Luminance:", .Place = {8, 22, 70, 16},
+             .Parent = "GBColors", .Buddy = "SBLuminance"},
+            {.Kind = K::ScrollBar, .Name = "SBLuminance", .Accessible = "Luminance", .Place = {80, 20, 104, 18},
+             .Parent = "GBColors", .Min = -128, .Max = 128},
+            {.Kind = K::Label, .Name = "LHue", .Caption = "&Hue:", .Place = {8, 54, 70, 16}, .Parent = "GBColors",
+             .Buddy = "SBHue"},
+            {.Kind = K::ScrollBar, .Name = "SBHue", .Accessible = "Hue", .Place = {80, 52, 104, 18}, .Parent = "GBColors",
+             .Min = -128, .Max = 128},
+            {.Kind = K::Label, .Name = "LSaturation", .Caption = "&Saturation:", .Place = {8, 86, 70, 16},
+             .Parent = "GBColors", .Buddy = "SBSaturation"},
+            {.Kind = K::ScrollBar, .Name = "SBSaturation", .Accessible = "Saturation", .Place = {80, 84, 104, 18},
+             .Parent = "GBColors", .Min = -128, .Max = 128},
             // Hover
             {.Kind = K::TabSheet, .Name = "TabHover", .Caption = "Hover", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBHover", .Caption = "&Visible", .Place = {8, 8, 160, 20},
@@ -176,6 +227,22 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     CBScrollButton = b.Get<QComboBox>("CBScrollButton");
     CBInsideBounds = b.Get<QCheckBox>("CBInsideBounds");
     CBHover = b.Get<QCheckBox>("CBHover");
+    TabPalette = b.Control("TabPalette");
+    LBPalette = b.Get<QListWidget>("LBPalette");
+    LBColors = b.Get<QListWidget>("LBColors");
+    CBCustom = b.Get<QCheckBox>("CBCustom");
+    BAddColor = b.Get<QToolButton>("BAddColor");
+    BDeleteColor = b.Get<QToolButton>("BDeleteColor");
+    BChangeColor = b.Get<QToolButton>("BChangeColor");
+    BColorUp = b.Get<QToolButton>("BColorUp");
+    BColorDown = b.Get<QToolButton>("BColorDown");
+    BLoadPalette = b.Get<QToolButton>("BLoadPalette");
+    BSavePalette = b.Get<QToolButton>("BSavePalette");
+    LColor = b.Get<QLabel>("LColor");
+    GBColors = b.Get<QGroupBox>("GBColors");
+    SBLuminance = b.Get<QScrollBar>("SBLuminance");
+    SBHue = b.Get<QScrollBar>("SBHue");
+    SBSaturation = b.Get<QScrollBar>("SBSaturation");
     PageControl1->setCurrentIndex(0);
     PageControlZoom->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TFormDuvGeneral::PageControl1Change));
@@ -200,6 +267,20 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     connect(CBScrollButton, &QComboBox::activated, this, Guarded(this, &TFormDuvGeneral::CBScrollButtonChange));
     connect(CBInsideBounds, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBInsideBoundsClick));
     connect(CBHover, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBHoverClick));
+    connect(LBPalette, &QListWidget::itemClicked, this, Guarded(this, &TFormDuvGeneral::LBPaletteClick));
+    connect(LBColors, &QListWidget::itemClicked, this, Guarded(this, &TFormDuvGeneral::LBColorsClick));
+    connect(LBColors, &QListWidget::itemDoubleClicked, this, Guarded(this, &TFormDuvGeneral::BChangeColorClick));
+    connect(LBColors, &QListWidget::currentRowChanged, this, [this] { EnableColorButtons(); });
+    connect(CBCustom, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBCustomClick));
+    connect(BAddColor, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BAddColorClick));
+    connect(BDeleteColor, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BDeleteColorClick));
+    connect(BChangeColor, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BChangeColorClick));
+    connect(BColorUp, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BColorUpClick));
+    connect(BColorDown, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BColorDownClick));
+    connect(BLoadPalette, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BLoadPaletteClick));
+    connect(BSavePalette, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BSavePaletteClick));
+    for (QScrollBar* bar : {SBLuminance, SBHue, SBSaturation})
+        connect(bar, &QScrollBar::valueChanged, this, Guarded(this, &TFormDuvGeneral::ShiftColors));
 }
 
 TFormDuvGeneral::~TFormDuvGeneral() = default;
@@ -316,6 +397,207 @@ void TFormDuvGeneral::LoadControls()
     SetCheckedQuietly(CBAspect, zoom.KeepAspectRatio);
     SetCheckedQuietly(CBFullRepaint, zoom.FullRepaint);
     EnableZoomControls();
+
+    // Palette: the default entry first, then the built-in palettes.
+    {
+        const QSignalBlocker blocker(LBPalette);
+        LBPalette->clear();
+        if (ChartPaletteNames) {
+            TStringList names;
+            ChartPaletteNames->AddNamesTo(names, true);
+            for (int i = 0; i < names.Count(); ++i) LBPalette->addItem(QString::fromStdString(names[i]));
+        }
+        const int index = c.ColorPaletteIndex();
+        LBPalette->setCurrentRow(index == 0 ? 0 : index + 1);
+    }
+    FillColors();
+    ShowCustom();
+}
+
+// ---------------------------------------------------------------- palette
+
+std::vector<TColor> TFormDuvGeneral::PaletteColors() const
+{
+    if (!chart_) return {};
+    return chart_->CustomPalette.empty() ? DefaultColorPalette : chart_->CustomPalette;
+}
+
+void TFormDuvGeneral::FillColors()
+{
+    const int row = LBColors->currentRow();
+    const QSignalBlocker blocker(LBColors);
+    LBColors->clear();
+    for (const TColor color : PaletteColors()) {
+        auto* item = new QListWidgetItem(LBColors);
+        item->setBackground(ToQColor(color));
+        item->setSizeHint(QSize(40, 14));
+    }
+    if (row >= 0 && row < LBColors->count()) LBColors->setCurrentRow(row);
+    EnableColorButtons();
+}
+
+bool TFormDuvGeneral::PaletteCustom() const { return chart_ && chart_->ColorPaletteIndex() == -2; }
+
+void TFormDuvGeneral::ShowCustom()
+{
+    const bool custom = PaletteCustom();
+    SetCheckedQuietly(CBCustom, custom);
+    LBPalette->setEnabled(!custom);
+    GBColors->setEnabled(custom);
+    for (QScrollBar* bar : {SBLuminance, SBHue, SBSaturation}) SetValueQuietly(bar, 0);
+    if (custom) base_ = PaletteColors();
+    EnableColorButtons();
+}
+
+void TFormDuvGeneral::EnableColorButtons()
+{
+    const int row = LBColors->currentRow();
+    const bool custom = PaletteCustom();
+    BColorUp->setEnabled(custom && row > 0);
+    BColorDown->setEnabled(custom && row >= 0 && row < LBColors->count() - 1);
+}
+
+void TFormDuvGeneral::MakeCustom()
+{
+    if (!chart_) return;
+    if (chart_->ColorPaletteIndex() != -2) chart_->SetColorPaletteIndex(-2);
+    // The default palette becomes the chart's own once edited.
+    if (chart_->CustomPalette.empty()) chart_->CustomPalette = DefaultColorPalette;
+    ShowCustom();
+}
+
+void TFormDuvGeneral::PaletteEdited()
+{
+    base_ = chart_->CustomPalette;
+    chart_->ResolveDefaultColors();
+    chart_->Invalidate();
+    FillColors();
+}
+
+void TFormDuvGeneral::LBPaletteClick()
+{
+    if (!Writable() || LBPalette->currentRow() < 0) return;
+    chart_->SetColorPaletteIndex(LBPalette->currentRow() - 1);
+    FillColors();
+    ShowCustom();
+}
+
+void TFormDuvGeneral::LBColorsClick()
+{
+    const std::vector<TColor> colors = PaletteColors();
+    const int row = LBColors->currentRow();
+    if (row < 0 || row >= static_cast<int>(colors.size())) return;
+    LColor->setText(QString::asprintf("%.6X", static_cast<unsigned>(colors[static_cast<std::size_t>(row)]) & 0xFFFFFFu));
+}
+
+void TFormDuvGeneral::CBCustomClick()
+{
+    if (!Writable()) return;
+    if (CBCustom->isChecked()) {
+        MakeCustom();
+        return;
+    }
+    const int row = LBPalette->currentRow();
+    chart_->SetColorPaletteIndex(row < 0 ? -1 : row - 1);
+    if (row < 0) LBPalette->setCurrentRow(0);
+    chart_->Invalidate();
+    FillColors();
+    ShowCustom();
+}
+
+void TFormDuvGeneral::BAddColorClick()
+{
+    if (!Writable()) return;
+    TColor color = clWhite;
+    if (!EditColorValue(this, color, true)) return;
+    MakeCustom();
+    chart_->CustomPalette.push_back(color);
+    PaletteEdited();
+}
+
+void TFormDuvGeneral::BDeleteColorClick()
+{
+    if (!Writable()) return;
+    const int row = LBColors->currentRow();
+    if (row < 0) return;
+    MakeCustom();
+    auto& colors = chart_->CustomPalette;
+    if (row >= static_cast<int>(colors.size())) return;
+    colors.erase(colors.begin() + row);
+    PaletteEdited();
+    LBColors->setCurrentRow(std::min(row, LBColors->count() - 1));
+}
+
+void TFormDuvGeneral::BChangeColorClick()
+{
+    if (!Writable()) return;
+    const int row = LBColors->currentRow();
+    if (row < 0) return;
+    TColor color = PaletteColors()[static_cast<std::size_t>(row)];
+    if (!EditColorValue(this, color, true)) return;
+    MakeCustom();
+    chart_->CustomPalette[static_cast<std::size_t>(row)] = color;
+    PaletteEdited();
+    LBColorsClick();
+}
+
+void TFormDuvGeneral::ExchangeColors(int from, int to)
+{
+    if (!Writable()) return;
+    const int count = static_cast<int>(PaletteColors().size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
+    MakeCustom();
+    std::swap(chart_->CustomPalette[static_cast<std::size_t>(from)], chart_->CustomPalette[static_cast<std::size_t>(to)]);
+    PaletteEdited();
+    LBColors->setCurrentRow(to);
+}
+
+void TFormDuvGeneral::BColorUpClick() { ExchangeColors(LBColors->currentRow(), LBColors->currentRow() - 1); }
+void TFormDuvGeneral::BColorDownClick() { ExchangeColors(LBColors->currentRow(), LBColors->currentRow() + 1); }
+
+void TFormDuvGeneral::ShiftColors()
+{
+    if (!Writable() || !PaletteCustom()) return;
+    const auto clamp = [](int v) { return std::clamp(v, 0, 240); };
+    std::vector<TColor> shifted;
+    shifted.reserve(base_.size());
+    for (const TColor color : base_) {
+        const THLS hls = ColorToHLS(color);
+        shifted.push_back(ColorFromHLS(clamp(hls.Hue + SBHue->value()), clamp(hls.Luminance + SBLuminance->value()),
+                                       clamp(hls.Saturation + SBSaturation->value())));
+    }
+    // At no shift the saved colours come back exactly, not through the conversion.
+    if (SBHue->value() == 0 && SBLuminance->value() == 0 && SBSaturation->value() == 0) shifted = base_;
+    chart_->CustomPalette = shifted;
+    chart_->ResolveDefaultColors();
+    chart_->Invalidate();
+    FillColors();
+}
+
+void TFormDuvGeneral::BSavePaletteClick()
+{
+    if (!chart_) return;
+    TFileDialogOptions dialog;
+    dialog.Filter = "Color Palette files|*.txt";
+    dialog.Title = "Save color palette";
+    dialog.DefaultExt = "txt";
+    if (!UiServices().SaveFileDialog(dialog)) return;
+    SaveColorPaletteFile(dialog.FileName, PaletteColors());
+}
+
+void TFormDuvGeneral::BLoadPaletteClick()
+{
+    if (!Writable()) return;
+    TFileDialogOptions dialog;
+    dialog.Filter = "Color palette files|*.txt";
+    dialog.Title = "Load color palette";
+    dialog.DefaultExt = "txt";
+    if (!UiServices().OpenFileDialog(dialog)) return;
+    // Read whole before anything changes: a bad file leaves the palette as it was.
+    std::vector<TColor> colors = LoadColorPaletteFile(dialog.FileName);
+    MakeCustom();
+    chart_->CustomPalette = std::move(colors);
+    PaletteEdited();
 }
 
 void TFormDuvGeneral::ButtonChange(TMouseButton button)

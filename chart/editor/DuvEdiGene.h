@@ -11,6 +11,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QScrollBar;
+class QToolButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -46,6 +51,19 @@ public:
     void CBInsideBoundsClick();
     void CBHoverClick();
     void PageControl1Change();
+    void LBPaletteClick();
+    void LBColorsClick();
+    void CBCustomClick();
+    void BAddColorClick();
+    void BDeleteColorClick();
+    void BChangeColorClick();
+    void BColorUpClick();
+    void BColorDownClick();
+    void BLoadPaletteClick();
+    void BSavePaletteClick();
+    void ShiftColors();
+    // Swaps two colours of the palette (the move buttons; a colour dropped on another).
+    void ExchangeColors(int from, int to);
     void PageControlZoomChange();
 
     std::vector<QWidget*> TranslationExclusions() const override;
@@ -69,6 +87,14 @@ public:
     QComboBox* CBScrollButton = nullptr;
     QCheckBox* CBInsideBounds = nullptr;
     QCheckBox* CBHover = nullptr;
+    QWidget* TabPalette = nullptr;
+    QListWidget *LBPalette = nullptr, *LBColors = nullptr;
+    QCheckBox* CBCustom = nullptr;
+    QToolButton *BAddColor = nullptr, *BDeleteColor = nullptr, *BChangeColor = nullptr, *BColorUp = nullptr,
+                *BColorDown = nullptr, *BLoadPalette = nullptr, *BSavePalette = nullptr;
+    QLabel* LColor = nullptr;
+    QGroupBox* GBColors = nullptr;
+    QScrollBar *SBLuminance = nullptr, *SBHue = nullptr, *SBSaturation = nullptr;
 
 protected:
     void FormShow() override;
@@ -78,11 +104,21 @@ private:
     void ShowButtons();
     void EnableZoomControls();
     bool Writable() const;
+    // The colours the chart paints with: its own, else the library's default palette.
+    std::vector<TColor> PaletteColors() const;
+    bool PaletteCustom() const;
+    void FillColors();
+    void ShowCustom();
+    void EnableColorButtons();
+    void MakeCustom();
+    // After each edit: the shifts start again from the new colours, the series follow, the chart repaints.
+    void PaletteEdited();
 
     TCustomChart* chart_ = nullptr;
     TPenDialog* penEditor_ = nullptr;
     TBrushDialog* brushEditor_ = nullptr;
     TMouseCursorEdit* cursorEditor_ = nullptr;
+    std::vector<TColor> base_;  // the colours the hue, luminance and saturation shifts start from
 };
 
 // The button that takes over a function another one gave up: left and middle give way to

@@ -3,9 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -16,9 +21,15 @@
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartPalettes.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvFilters.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/RuRazaziSelect.h"
 #include "platform/core/Component.h"
+#include "platform/core/SysUtils.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -336,6 +347,163 @@ TEST_F(GeneralPage, TheCursorPagePicksTheChartsCursor)
     // The cursor names stay as they are when the page is translated.
     const std::vector<QWidget*> excluded = form->TranslationExclusions();
     EXPECT_NE(std::find(excluded.begin(), excluded.end(), editor->CBCursor), excluded.end());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<TColor> ListColors(const TFormDuvGeneral& form)
+{
+    std::vector<TColor> colors;
+    for (int i = 0; i < form.LBColors->count(); ++i) {
+        const QColor c = form.LBColors->item(i)->background().color();
+        colors.push_back(static_cast<TColor>(c.red() | c.green() << 8 | c.blue() << 16));
+    }
+    return colors;
+}
+
+TEST_F(GeneralPage, PaletteNamesAndIndexMapping)
+{
+    struct Case {
+        int index;
+        int row;
+        bool custom;
+    } cases[] = {{-1, 0, false}, {0, 0, false}, {1, 2, false}, {5, 6, false}, {-2, -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        chart->SetColorPaletteIndex(c.index);
+        auto form = Open();
+        ASSERT_NE(ChartPaletteNames, nullptr);
+        EXPECT_EQ(form->LBPalette->count(), ChartPaletteNames->Count() + 1);
+        EXPECT_EQ(form->LBPalette->item(0)->text(), "Default");
+        if (c.row >= 0) {
+            EXPECT_EQ(form->LBPalette->currentRow(), c.row);
+        }
+        EXPECT_EQ(form->CBCustom->isChecked(), c.custom);
+        EXPECT_EQ(form->LBPalette->isEnabled(), !c.custom);
+        EXPECT_EQ(form->GBColors->isEnabled(), c.custom);
+        EXPECT_EQ(ListColors(*form), chart->CustomPalette.empty() ? DefaultColorPalette : chart->CustomPalette);
+    }
+    // Choosing a name applies its palette.
+    chart->SetColorPaletteIndex(-1);
+    auto form = Open();
+    form->LBPalette->setCurrentRow(3);
+    form->LBPaletteClick();
+    EXPECT_EQ(chart->ColorPaletteIndex(), 2);
+    EXPECT_EQ(ListColors(*form), TColorPalettes::BuiltInPalette(2));
+}
+
+TEST_F(GeneralPage, EveryPaletteEditMakesThePaletteCustom)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFormDuvGeneral&, TScriptedUiServices&)> edit;
+        std::function<std::vector<TColor>(std::vector<TColor>)> expected;
+    } cases[] = {
+        {"add", [](TFormDuvGeneral& f, TScriptedUiServices& ui) {
+             ui.Push(TUiAnswer::ChooseColor(0x123456));
+             f.BAddColorClick();
+         },
+         [](std::vector<TColor> c) { c.push_back(0x123456); return c; }},
+        {"delete", [](TFormDuvGeneral& f, TScriptedUiServices&) {
+             f.LBColors->setCurrentRow(1);
+             f.BDeleteColorClick();
+         },
+         [](std::vector<TColor> c) { c.erase(c.begin() + 1); return c; }},
+        {"change", [](TFormDuvGeneral& f, TScriptedUiServices& ui) {
+             f.LBColors->setCurrentRow(2);
+             ui.Push(TUiAnswer::ChooseColor(0x00ABCD));
+             f.BChangeColorClick();
+         },
+         [](std::vector<TColor> c) { c[2] = 0x00ABCD; return c; }},
+        {"down", [](TFormDuvGeneral& f, TScriptedUiServices&) {
+             f.LBColors->setCurrentRow(0);
+             f.CBCustom->click();
+             f.LBColors->setCurrentRow(0);
+             f.BColorDownClick();
+         },
+         [](std::vector<TColor> c) { std::swap(c[0], c[1]); return c; }},
+        {"dropped on another", [](TFormDuvGeneral& f, TScriptedUiServices&) { f.ExchangeColors(3, 1); },
+         [](std::vector<TColor> c) { std::swap(c[3], c[1]); return c; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetColorPaletteIndex(1);
+        const std::vector<TColor> before = TColorPalettes::BuiltInPalette(1);
+        ASSERT_EQ(chart->CustomPalette, before);
+        TScriptedUiServices ui;
+        TScopedUiServices installed(ui);
+        auto form = Open();
+        c.edit(*form, ui);
+        EXPECT_EQ(chart->ColorPaletteIndex(), -2);
+        EXPECT_TRUE(form->CBCustom->isChecked());
+        EXPECT_FALSE(form->LBPalette->isEnabled());
+        EXPECT_EQ(chart->CustomPalette, c.expected(before));
+        EXPECT_EQ(ListColors(*form), chart->CustomPalette);
+    }
+}
+
+TEST_F(GeneralPage, HueLuminanceAndSaturationShiftFromTheSavedColours)
+{
+    chart->SetColorPaletteIndex(-2);
+    chart->CustomPalette = {0x0000FF, 0x00FF00, 0x808080, 0x000000, 0xFFFFFF, 0x1E90FF};
+    const std::vector<TColor> saved = chart->CustomPalette;
+    auto form = Open();
+    struct Shift {
+        int luminance, hue, saturation;
+    } shifts[] = {{40, 0, 0}, {0, 100, 0}, {-128, 128, -50}, {128, -128, 128}};
+    for (const Shift& s : shifts) {
+        SCOPED_TRACE(testing::Message() << s.luminance << " " << s.hue << " " << s.saturation);
+        form->SBLuminance->setValue(s.luminance);
+        form->SBHue->setValue(s.hue);
+        form->SBSaturation->setValue(s.saturation);
+        ASSERT_EQ(chart->CustomPalette.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            const THLS hls = ColorToHLS(saved[i]);
+            EXPECT_EQ(chart->CustomPalette[i],
+                      ColorFromHLS(std::clamp(hls.Hue + s.hue, 0, 240), std::clamp(hls.Luminance + s.luminance, 0, 240),
+                                   std::clamp(hls.Saturation + s.saturation, 0, 240)))
+                << i;
+        }
+    }
+    form->SBLuminance->setValue(0);
+    form->SBHue->setValue(0);
+    form->SBSaturation->setValue(0);
+    EXPECT_EQ(chart->CustomPalette, saved);
+}
+
+TEST_F(GeneralPage, PaletteFilesThroughTheDialogs)
+{
+    qbtest::TempDir dir;
+    const std::string path = dir.file("colours.txt");
+    chart->SetColorPaletteIndex(-2);
+    chart->CustomPalette = {0x112233, 0x445566};
+    TScriptedUiServices ui;
+    TScopedUiServices installed(ui);
+    auto form = Open();
+    ui.Push(TUiAnswer::SaveFile(path));
+    form->BSavePaletteClick();
+    EXPECT_EQ(LoadColorPaletteFile(path), chart->CustomPalette);
+
+    // A good file replaces the palette, a bad one leaves it as it was.
+    SaveColorPaletteFile(path, {0x010203, 0x040506, 0x070809});
+    chart->SetColorPaletteIndex(3);
+    ui.Push(TUiAnswer::OpenFile(path));
+    form->BLoadPaletteClick();
+    EXPECT_EQ(chart->ColorPaletteIndex(), -2);
+    EXPECT_EQ(chart->CustomPalette, (std::vector<TColor>{0x010203, 0x040506, 0x070809}));
+    EXPECT_EQ(ListColors(*form), chart->CustomPalette);
+
+    {
+        std::ofstream(path, std::ios::binary) << "$00000001\nnot a colour\n";
+    }
+    chart->SetColorPaletteIndex(4);
+    const std::vector<TColor> before = chart->CustomPalette;
+    ui.Push(TUiAnswer::OpenFile(path));
+    EXPECT_THROW(form->BLoadPaletteClick(), EConvertError);
+    EXPECT_EQ(chart->ColorPaletteIndex(), 4);
+    EXPECT_EQ(chart->CustomPalette, before);
 }
 
 }  // namespace
