@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -271,6 +272,13 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     connect(LBColors, &QListWidget::itemClicked, this, Guarded(this, &TFormDuvGeneral::LBColorsClick));
     connect(LBColors, &QListWidget::itemDoubleClicked, this, Guarded(this, &TFormDuvGeneral::BChangeColorClick));
     connect(LBColors, &QListWidget::currentRowChanged, this, [this] { EnableColorButtons(); });
+    // A colour dragged onto another swaps places with it.
+    LBColors->setDragEnabled(true);
+    LBColors->setAcceptDrops(true);
+    LBColors->viewport()->setAcceptDrops(true);
+    LBColors->setDragDropMode(QAbstractItemView::DragDrop);
+    LBColors->setDefaultDropAction(Qt::MoveAction);
+    LBColors->viewport()->installEventFilter(this);
     connect(CBCustom, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBCustomClick));
     connect(BAddColor, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BAddColorClick));
     connect(BDeleteColor, &QToolButton::clicked, this, Guarded(this, &TFormDuvGeneral::BDeleteColorClick));
@@ -550,6 +558,27 @@ void TFormDuvGeneral::ExchangeColors(int from, int to)
     std::swap(chart_->CustomPalette[static_cast<std::size_t>(from)], chart_->CustomPalette[static_cast<std::size_t>(to)]);
     PaletteEdited();
     LBColors->setCurrentRow(to);
+}
+
+bool TFormDuvGeneral::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LBColors->viewport() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        // Only colours of this list; the list's own move is never done.
+        if (drop->source() == LBColors) {
+            const QListWidgetItem* target = LBColors->itemAt(drop->position().toPoint());
+            RunHandler([&] { LBColorsDragDrop(target ? LBColors->row(target) : -1); });
+        }
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        return true;
+    }
+    return TDuvEditorForm::eventFilter(watched, event);
+}
+
+void TFormDuvGeneral::LBColorsDragDrop(int target)
+{
+    if (target >= 0) ExchangeColors(LBColors->currentRow(), target);
 }
 
 void TFormDuvGeneral::BColorUpClick() { ExchangeColors(LBColors->currentRow(), LBColors->currentRow() - 1); }

@@ -64,6 +64,8 @@ public:
     void ShiftColors();
     // Swaps two colours of the palette (the move buttons; a colour dropped on another).
     void ExchangeColors(int from, int to);
+    // The dragged (current) colour dropped on the colour of row target (-1: on no colour).
+    void LBColorsDragDrop(int target);
     void PageControlZoomChange();
 
     std::vector<QWidget*> TranslationExclusions() const override;
@@ -99,6 +101,7 @@ public:
 protected:
     void FormShow() override;
     void LoadControls() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowButtons();

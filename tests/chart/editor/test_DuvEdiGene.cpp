@@ -424,7 +424,10 @@ TEST_F(GeneralPage, EveryPaletteEditMakesThePaletteCustom)
              f.BColorDownClick();
          },
          [](std::vector<TColor> c) { std::swap(c[0], c[1]); return c; }},
-        {"dropped on another", [](TFormDuvGeneral& f, TScriptedUiServices&) { f.ExchangeColors(3, 1); },
+        {"dropped on another", [](TFormDuvGeneral& f, TScriptedUiServices&) {
+             f.LBColors->setCurrentRow(3);
+             f.LBColorsDragDrop(1);
+         },
          [](std::vector<TColor> c) { std::swap(c[3], c[1]); return c; }},
     };
     for (const Case& c : cases) {
