@@ -24,6 +24,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/output/widgets/DuvPrevi.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/engine/DuvPanelExtended.h"
@@ -833,9 +834,70 @@ std::vector<TColor> LoadColorPaletteFile(const std::string& path)
     return ReadColorPaletteText(bytes.str());
 }
 
+// ---------------------------------------------------------------- page navigator
+
+TChartPageNavigator::TChartPageNavigator(QWidget* parent) : TCustomDuvNavigator(parent) { EnableButtons(); }
+
+TChartPageNavigator::~TChartPageNavigator() { SetPanel(nullptr); }
+
+void TChartPageNavigator::SetPanel(TCustomAxisPanel* panel)
+{
+    TCustomDuvNavigator::SetPanel(dynamic_cast<TCustomAxisPanel*>(panel));
+}
+
+void TChartPageNavigator::PanelEvent(TDuvEvent& event)
+{
+    if (dynamic_cast<TChartChangePage*>(&event)) {
+        EnableButtons();
+    } else if (auto* series = dynamic_cast<TDuvSeriesEvent*>(&event);
+               series && series->Event == TSeriesEventKind::DataChanged) {
+        EnableButtons();
+    }
+}
+
+int TChartPageNavigator::PageCount() const { return Chart() ? Chart()->GetPageCount() : 1; }
+
+void TChartPageNavigator::EnableButtons()
+{
+    const int current = Chart() ? Chart()->Pages()->Current() : 1;
+    const int count = PageCount();
+    Button(TDuvNavigateBtn::nbFirst)->setEnabled(current > 1);
+    Button(TDuvNavigateBtn::nbPrior)->setEnabled(current > 1);
+    Button(TDuvNavigateBtn::nbNext)->setEnabled(current < count);
+    Button(TDuvNavigateBtn::nbLast)->setEnabled(current < count);
+}
+
+void TChartPageNavigator::ButtonClicked(TDuvNavigateBtn index)
+{
+    if (TCustomAxisPanel* chart = Chart()) {
+        TChartPage& pages = *chart->Pages();
+        switch (index) {
+        case TDuvNavigateBtn::nbFirst: pages.SetCurrent(1); break;
+        case TDuvNavigateBtn::nbPrior: pages.Previous(); break;
+        case TDuvNavigateBtn::nbNext: pages.Next(); break;
+        case TDuvNavigateBtn::nbLast: pages.SetCurrent(PageCount()); break;
+        default: break;
+        }
+    }
+    TCustomDuvNavigator::ButtonClicked(index);
+}
+
+void TChartPageNavigator::Print()
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart) return;
+    // Every page: the range a page-range question would offer first.
+    chart->PrintPageRange(1, std::max(1, PageCount()));
+}
+
 void DuvEdiGeneInitialization()
 {
+    ChartPageNavigatorClass = [](QWidget* parent) -> TCustomDuvNavigator* { return new TChartPageNavigator(parent); };
     RegisterEditorFormClass("TFormDuvGeneral", &CreateEditorFormOf<TFormDuvGeneral>, &TFormDuvGeneral::Table());
 }
 
-void DuvEdiGeneFinalization() { UnregisterEditorFormClass("TFormDuvGeneral"); }
+void DuvEdiGeneFinalization()
+{
+    UnregisterEditorFormClass("TFormDuvGeneral");
+    ChartPageNavigatorClass = nullptr;
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/output/widgets/DuvNavigator.h"
 #include "platform/core/Colors.h"
 
 class QCheckBox;
@@ -127,6 +128,27 @@ private:
 // The button that takes over a function another one gave up: left and middle give way to
 // right, right to left.
 TMouseButton PartnerButton(TMouseButton button);
+
+// ---------------------------------------------------------------- page navigator
+
+// First, previous, next and last page of a paged chart; the print preview shows it for paged
+// charts. Only a chart panel is accepted as its panel.
+class TChartPageNavigator : public TCustomDuvNavigator {
+public:
+    explicit TChartPageNavigator(QWidget* parent = nullptr);
+    ~TChartPageNavigator() override;
+
+    TCustomAxisPanel* Chart() const { return Panel(); }
+    void SetChart(TCustomAxisPanel* chart) { SetPanel(chart); }
+    void SetPanel(TCustomAxisPanel* panel) override;
+    // Page changes and changed series values refresh the buttons.
+    void PanelEvent(TDuvEvent& event) override;
+    void EnableButtons() override;
+    int PageCount() const override;
+    // Prints pages 1 to the last (page 1 alone for a one-page chart).
+    void Print() override;
+    void ButtonClicked(TDuvNavigateBtn index) override;
+};
 
 // ---------------------------------------------------------------- palette files
 // One colour a line, "$" and eight hexadecimal digits. Reading skips blank lines and lines

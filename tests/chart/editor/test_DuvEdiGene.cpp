@@ -19,7 +19,9 @@
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvMouseCursor.h"
+#include "chart/editor/support_ChartEditor.h"
 #include "chart/editor/support_EditorTest.h"
+#include "chart/output/widgets/DuvPrevi.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/DuvProcs.h"
@@ -507,6 +509,83 @@ TEST_F(GeneralPage, PaletteFilesThroughTheDialogs)
     EXPECT_THROW(form->BLoadPaletteClick(), EConvertError);
     EXPECT_EQ(chart->ColorPaletteIndex(), 4);
     EXPECT_EQ(chart->CustomPalette, before);
+}
+
+}  // namespace
+
+namespace {
+
+class PageNavigator : public editortest::ChartEditorFixture {};
+
+struct ClickRecorder {
+    std::vector<TDuvNavigateBtn> told;
+    void Clicked(TDuvNavigateBtn b) { told.push_back(b); }
+};
+
+TEST_F(PageNavigator, ButtonsFollowThePageAndClicksMoveIt)
+{
+    AddLine("One", 10);
+    chart->Pages()->SetMaxPointsPerPage(3);
+    ASSERT_EQ(chart->GetPageCount(), 4);
+    TChartPageNavigator bar;
+    bar.SetChart(chart);
+    const auto states = [&] {
+        std::string s;
+        for (TDuvNavigateBtn b : {TDuvNavigateBtn::nbFirst, TDuvNavigateBtn::nbPrior, TDuvNavigateBtn::nbNext,
+                                  TDuvNavigateBtn::nbLast})
+            s += bar.Button(b)->isEnabled() ? '1' : '0';
+        return s;
+    };
+    struct Case {
+        int page;
+        const char* states;
+    } shown[] = {{1, "0011"}, {2, "1111"}, {4, "1100"}};
+    for (const Case& c : shown) {
+        // Set from elsewhere: the page change event refreshes the bar.
+        chart->Pages()->SetCurrent(c.page);
+        EXPECT_EQ(states(), c.states) << c.page;
+    }
+    struct Click {
+        int from;
+        TDuvNavigateBtn button;
+        int to;
+        const char* states;
+    } clicks[] = {
+        {1, TDuvNavigateBtn::nbNext, 2, "1111"},  {2, TDuvNavigateBtn::nbLast, 4, "1100"},
+        {4, TDuvNavigateBtn::nbPrior, 3, "1111"}, {3, TDuvNavigateBtn::nbFirst, 1, "0011"},
+        {4, TDuvNavigateBtn::nbNext, 4, "1100"},  {1, TDuvNavigateBtn::nbPrior, 1, "0011"},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(testing::Message() << c.from << " " << static_cast<int>(c.button));
+        chart->Pages()->SetCurrent(c.from);
+        ClickRecorder recorder;
+        bar.OnButtonClicked = {&recorder, &ClickRecorder::Clicked};
+        bar.ButtonClicked(c.button);
+        EXPECT_EQ(chart->Pages()->Current(), c.to);
+        EXPECT_EQ(states(), c.states);
+        EXPECT_EQ(recorder.told, std::vector<TDuvNavigateBtn>{c.button});
+        bar.OnButtonClicked = nullptr;
+    }
+}
+
+TEST_F(PageNavigator, ChangedValuesRefreshTheButtons)
+{
+    TLineSeries* series = AddLine("One", 3);
+    chart->Pages()->SetMaxPointsPerPage(3);
+    TChartPageNavigator bar;
+    bar.SetChart(chart);
+    EXPECT_FALSE(bar.Button(TDuvNavigateBtn::nbNext)->isEnabled());
+    for (int i = 0; i < 3; ++i) series->AddPointXY(10 + i, i);
+    chart->NotifySeriesEvent(series, TSeriesEventKind::DataChanged);
+    EXPECT_TRUE(bar.Button(TDuvNavigateBtn::nbNext)->isEnabled());
+}
+
+TEST_F(PageNavigator, ThePrintPreviewOfAChartMakesThePageNavigator)
+{
+    ASSERT_TRUE(ChartPageNavigatorClass);
+    QWidget parent;
+    std::unique_ptr<TCustomDuvNavigator> bar(ChartPageNavigatorClass(&parent));
+    EXPECT_NE(dynamic_cast<TChartPageNavigator*>(bar.get()), nullptr);
 }
 
 }  // namespace
