@@ -1,6 +1,7 @@
 #pragma once
 // The chart editor's General page: which mouse buttons zoom and scroll, the wheel, the zoom
-// rectangle, scrolling and hover. Every control writes its chart property at once.
+// rectangle and its pen and pattern, scrolling, the cursor, the colour palette and hover. Every
+// control writes its chart property at once. Also the palette files and the page navigator.
 #include "chart/editor/DuvEditorForm.h"
 #include "platform/ui/Controls.h"
 

@@ -50,6 +50,19 @@ protected:
         form->show();
         return form;
     }
+    void SetMouse(bool zoomAllow, TMouseButton zoomButton, TPanningMode panning, TMouseButton scrollButton)
+    {
+        chart->Zoom().Allow = zoomAllow;
+        chart->Zoom().MouseButton = zoomButton;
+        chart->SetAllowPanning(panning);
+        chart->SetScrollMouseButton(scrollButton);
+    }
+    static void ExpectCombos(const TFormDuvGeneral& form, int left, int middle, int right)
+    {
+        EXPECT_EQ(form.CBLeft->currentIndex(), left);
+        EXPECT_EQ(form.CBMiddle->currentIndex(), middle);
+        EXPECT_EQ(form.CBRight->currentIndex(), right);
+    }
     static void Choose(TFormDuvGeneral& form, TMouseButton button, int choice)
     {
         form.ButtonCombo(button)->setCurrentIndex(choice);
@@ -94,14 +107,9 @@ TEST_F(GeneralPage, ButtonCombosAtShowFollowZoomAndScroll)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        chart->Zoom().Allow = c.zoomAllow;
-        chart->Zoom().MouseButton = c.zoomButton;
-        chart->SetAllowPanning(c.panning);
-        chart->SetScrollMouseButton(c.scrollButton);
+        SetMouse(c.zoomAllow, c.zoomButton, c.panning, c.scrollButton);
         auto form = Open();
-        EXPECT_EQ(form->CBLeft->currentIndex(), c.left);
-        EXPECT_EQ(form->CBMiddle->currentIndex(), c.middle);
-        EXPECT_EQ(form->CBRight->currentIndex(), c.right);
+        ExpectCombos(*form, c.left, c.middle, c.right);
         EXPECT_EQ(form->CBScrollButton->isEnabled(), c.panning != pmNone);
     }
 }
@@ -152,19 +160,14 @@ TEST_F(GeneralPage, ButtonChoicesMoveZoomAndScrollToTheirPartners)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        chart->Zoom().Allow = c.zoomAllow;
-        chart->Zoom().MouseButton = c.zoomButton;
-        chart->SetAllowPanning(c.panning);
-        chart->SetScrollMouseButton(c.scrollButton);
+        SetMouse(c.zoomAllow, c.zoomButton, c.panning, c.scrollButton);
         auto form = Open();
         Choose(*form, c.button, c.choice);
         EXPECT_EQ(chart->Zoom().Allow, c.zoomAllowAfter);
         EXPECT_EQ(chart->Zoom().MouseButton, c.zoomAfter);
         EXPECT_EQ(chart->AllowPanning(), c.panningAfter);
         EXPECT_EQ(chart->ScrollMouseButton(), c.scrollAfter);
-        EXPECT_EQ(form->CBLeft->currentIndex(), c.left);
-        EXPECT_EQ(form->CBMiddle->currentIndex(), c.middle);
-        EXPECT_EQ(form->CBRight->currentIndex(), c.right);
+        ExpectCombos(*form, c.left, c.middle, c.right);
     }
 }
 
