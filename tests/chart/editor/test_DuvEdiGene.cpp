@@ -30,6 +30,7 @@
 #include "chart/engine/RuRazaziSelect.h"
 #include "platform/core/Component.h"
 #include "platform/core/SysUtils.h"
+#include "platform/ui/Printers.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
 
@@ -589,6 +590,53 @@ TEST_F(PageNavigator, ThePrintPreviewOfAChartMakesThePageNavigator)
     QWidget parent;
     std::unique_ptr<TCustomDuvNavigator> bar(ChartPageNavigatorClass(&parent));
     EXPECT_NE(dynamic_cast<TChartPageNavigator*>(bar.get()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageNavigator, PrintPrintsEveryPage)
+{
+    struct Case {
+        int points;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {3, {"BeginDoc", "EndDoc"}},
+        {10, {"BeginDoc", "NewPage", "NewPage", "NewPage", "EndDoc"}},
+    };
+    TLineSeries* series = AddLine("One", 0);
+    chart->Pages()->SetMaxPointsPerPage(3);
+    TChartPageNavigator bar;
+    bar.SetChart(chart);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        series->ClearPoints();
+        for (int i = 0; i < c.points; ++i) series->AddPointXY(i, i);
+        auto owned = std::make_unique<TRecordingPrinter>(800, 600);
+        TRecordingPrinter* printer = owned.get();
+        std::unique_ptr<TPrinter> previous = SetPrinter(std::move(owned));
+        bar.Print();
+        EXPECT_EQ(printer->Steps, c.steps);
+        SetPrinter(std::move(previous));
+    }
+}
+
+TEST_F(PageNavigator, AOnePageChartPrintsToAPdfFile)
+{
+    AddLine("One", 3);
+    qbtest::TempDir dir;
+    auto pdf = std::make_unique<TQtPrinter>();
+    pdf->SetOutputFileName(dir.file("chart.pdf"));
+    std::unique_ptr<TPrinter> previous = SetPrinter(std::move(pdf));
+    TChartPageNavigator bar;
+    bar.SetChart(chart);
+    bar.Print();
+    SetPrinter(std::move(previous));
+    std::ifstream file(dir.file("chart.pdf"), std::ios::binary);
+    std::string head(5, '\0');
+    file.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
 }
 
 }  // namespace
