@@ -29,7 +29,13 @@
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/RuRazaziSelect.h"
+#include "chart/graphics/DuvFont.h"
+#include "chart/series/RuRazaziMarks.h"
+#include "chart/series/RuRazaziSeries.h"
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SafeFile.h"
@@ -832,6 +838,71 @@ std::vector<TColor> LoadColorPaletteFile(const std::string& path)
     bytes << file.rdbuf();
     if (file.bad()) throw EFOpenError("Cannot read file \"" + path + "\"");
     return ReadColorPaletteText(bytes.str());
+}
+
+// ---------------------------------------------------------------- fonts
+
+TDuvFont* FindOwnFont(TPersistent* object, const TDuvFont* excluded)
+{
+    if (!object) return nullptr;
+    for (const TPropInfo* prop : object->ClassType().Properties()) {
+        if (prop->Kind != TPropKind::Object || !prop->Object) continue;
+        TObject* held = prop->Object(*object, false);
+        if (auto* font = dynamic_cast<TDuvFont*>(held)) {
+            if (font != excluded) return font;
+            continue;
+        }
+        auto* nested = dynamic_cast<TPersistent*>(held);
+        if (!nested || dynamic_cast<TComponent*>(held)) continue;
+        if (TDuvFont* found = FindOwnFont(nested, excluded)) return found;
+    }
+    return nullptr;
+}
+
+TDuvFont* FontOfItem(TPersistent* object)
+{
+    if (auto* shape = dynamic_cast<TDuvCustomShape*>(object)) return shape->Font();
+    if (auto* axis = dynamic_cast<TChartAxis*>(object)) return axis->Labels().Font();
+    if (auto* series = dynamic_cast<TChartSeries*>(object)) return FindOwnFont(series, series->Marks().Font());
+    return FindOwnFont(object);
+}
+
+std::vector<TFontItem> FillFontItems(TCustomChart* chart, bool onlyWithFonts)
+{
+    std::vector<TFontItem> items;
+    if (!chart) return items;
+    const auto add = [&](const std::string& text, TPersistent* object) { items.push_back({text, object}); };
+    add(TranslateString("Legend"), chart->Legend());
+    add(TranslateString("Legend title"), chart->Legend()->GetTitle());
+    add(TranslateString("Title"), chart->Title());
+    add(TranslateString("Footer"), chart->Foot());
+    add(TranslateString("SubTitle"), chart->SubTitle());
+    add(TranslateString("SubFoot"), chart->SubFoot());
+    for (int i = 0; i < chart->CountSeries(); ++i) {
+        auto* series = dynamic_cast<TChartSeries*>(chart->GetSeries(i));
+        if (!series) continue;
+        const std::string title = SeriesTitleOrName(*series, false);
+        if (!onlyWithFonts || FindOwnFont(series, series->Marks().Font())) add(title, series);
+        add(title + " (" + TranslateString("Marks") + ")", &series->Marks());
+    }
+    for (int i = 0; i < chart->Tools()->Count(); ++i) {
+        TDuvCustomTool* tool = chart->Tools()->GetTool(i);
+        if (onlyWithFonts && !FindOwnFont(tool)) continue;
+        add(tool->Name().empty() ? tool->GetDescription() : tool->Name(), tool);
+    }
+    const auto addAxis = [&](const std::string& name, TChartAxis* axis) {
+        add(name, axis);
+        add(name + " (" + TranslateString("Axis Title") + ")", axis->GetTitle());
+    };
+    addAxis(TranslateString("Left Axis"), chart->LeftAxis());
+    addAxis(TranslateString("Right Axis"), chart->RightAxis());
+    addAxis(TranslateString("Top Axis"), chart->TopAxis());
+    addAxis(TranslateString("Bottom Axis"), chart->BottomAxis());
+    addAxis(TranslateString("Depth Top"), chart->DepthTopAxis());
+    addAxis(TranslateString("Depth Right"), chart->DepthAxis());
+    for (int i = 0; i < chart->CustomAxes()->Count(); ++i)
+        addAxis(TranslateString("Custom axis") + " " + std::to_string(i), chart->CustomAxes()->GetAxis(i));
+    return items;
 }
 
 // ---------------------------------------------------------------- page navigator

@@ -130,6 +130,26 @@ private:
 // right, right to left.
 TMouseButton PartnerButton(TMouseButton button);
 
+// ---------------------------------------------------------------- fonts
+
+class TDuvFont;
+class TDuvFontEditor;
+
+// An entry of the font list: its text and the chart part whose font it edits.
+struct TFontItem {
+    std::string Text;
+    TPersistent* Object = nullptr;
+};
+// Legend, legend title, the four titles; per series its own font (only when it has one, with
+// onlyWithFonts) and its marks; per tool its font (likewise); then the six axes and the custom
+// axes, each with its title.
+std::vector<TFontItem> FillFontItems(TCustomChart* chart, bool onlyWithFonts);
+// The first font held by object's properties other than excluded, depth first through held
+// objects that are not components; none when it holds none.
+TDuvFont* FindOwnFont(TPersistent* object, const TDuvFont* excluded = nullptr);
+// The font an item edits.
+TDuvFont* FontOfItem(TPersistent* object);
+
 // ---------------------------------------------------------------- page navigator
 
 // First, previous, next and last page of a paged chart; the print preview shows it for paged

@@ -27,7 +27,10 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/engine/DuvPanelExtended.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziSelect.h"
+#include "chart/series/RuRazaziMarks.h"
 #include "platform/core/Component.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Printers.h"
@@ -637,6 +640,59 @@ TEST_F(PageNavigator, AOnePageChartPrintsToAPdfFile)
     std::string head(5, '\0');
     file.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
+}
+
+}  // namespace
+
+namespace {
+
+class FontItems : public editortest::ChartEditorFixture {};
+
+TEST_F(FontItems, EveryChartPartInOrderWithTheFontItEdits)
+{
+    TLineSeries* line = AddLine("Heights", 2);
+    TChartAxis* custom = chart->CustomAxes()->AddAxis();
+    const std::vector<TFontItem> items = FillFontItems(chart, true);
+    struct Expected {
+        const char* text;
+        TPersistent* object;
+        TDuvFont* font;
+    } expected[] = {
+        {"Legend", chart->Legend(), chart->Legend()->Font()},
+        {"Legend title", chart->Legend()->GetTitle(), chart->Legend()->GetTitle()->Font()},
+        {"Title", chart->Title(), chart->Title()->Font()},
+        {"Footer", chart->Foot(), chart->Foot()->Font()},
+        {"SubTitle", chart->SubTitle(), chart->SubTitle()->Font()},
+        {"SubFoot", chart->SubFoot(), chart->SubFoot()->Font()},
+        // A line series has no font of its own: only its marks.
+        {"Heights (Marks)", &line->Marks(), line->Marks().Font()},
+        {"Left Axis", chart->LeftAxis(), chart->LeftAxis()->Labels().Font()},
+        {"Left Axis (Axis Title)", chart->LeftAxis()->GetTitle(), chart->LeftAxis()->GetTitle()->Font()},
+        {"Right Axis", chart->RightAxis(), chart->RightAxis()->Labels().Font()},
+        {"Right Axis (Axis Title)", chart->RightAxis()->GetTitle(), chart->RightAxis()->GetTitle()->Font()},
+        {"Top Axis", chart->TopAxis(), chart->TopAxis()->Labels().Font()},
+        {"Top Axis (Axis Title)", chart->TopAxis()->GetTitle(), chart->TopAxis()->GetTitle()->Font()},
+        {"Bottom Axis", chart->BottomAxis(), chart->BottomAxis()->Labels().Font()},
+        {"Bottom Axis (Axis Title)", chart->BottomAxis()->GetTitle(), chart->BottomAxis()->GetTitle()->Font()},
+        {"Depth Top", chart->DepthTopAxis(), chart->DepthTopAxis()->Labels().Font()},
+        {"Depth Top (Axis Title)", chart->DepthTopAxis()->GetTitle(), chart->DepthTopAxis()->GetTitle()->Font()},
+        {"Depth Right", chart->DepthAxis(), chart->DepthAxis()->Labels().Font()},
+        {"Depth Right (Axis Title)", chart->DepthAxis()->GetTitle(), chart->DepthAxis()->GetTitle()->Font()},
+        {"Custom axis 0", custom, custom->Labels().Font()},
+        {"Custom axis 0 (Axis Title)", custom->GetTitle(), custom->GetTitle()->Font()},
+    };
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(items[i].Text, expected[i].text);
+        EXPECT_EQ(items[i].Object, expected[i].object);
+        ASSERT_NE(expected[i].font, nullptr);
+        EXPECT_EQ(FontOfItem(items[i].Object), expected[i].font);
+    }
+    // Without the flag the series is listed even without a font of its own.
+    const std::vector<TFontItem> all = FillFontItems(chart, false);
+    EXPECT_EQ(all.size(), items.size() + 1);
+    EXPECT_EQ(all[6].Text, "Heights");
 }
 
 }  // namespace
