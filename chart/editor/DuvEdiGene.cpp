@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -34,6 +35,8 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/RuRazaziSelect.h"
 #include "chart/graphics/DuvFont.h"
+#include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvShadow.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/NumText.h"
@@ -139,6 +142,14 @@ const TControlTable& GeneralTable()
             {.Kind = K::CheckBox, .Name = "CBInsideBounds", .Caption = "&Inside Bounds", .Place = {170, 62, 160, 20},
              .Parent = "TabScroll"},
             {.Kind = K::TabSheet, .Name = "TabCursor", .Caption = "Cursor", .Parent = "PageControl1"},
+            // Fonts
+            {.Kind = K::TabSheet, .Name = "TabFonts", .Caption = "Fonts", .Parent = "PageControl1"},
+            {.Kind = K::ListBox, .Name = "LBFonts", .Accessible = "Fonts", .Place = {8, 8, 150, 190},
+             .Parent = "TabFonts"},
+            {.Kind = K::CheckBox, .Name = "CBAllFonts", .Caption = "&All Fonts", .Place = {8, 204, 150, 20},
+             .Parent = "TabFonts"},
+            {.Kind = K::Panel, .Name = "PanelFont", .Accessible = "Font", .Place = {164, 4, 266, 226},
+             .Parent = "TabFonts"},
             // Palette
             {.Kind = K::TabSheet, .Name = "TabPalette", .Caption = "Palette", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LPalette", .Caption = "Color &palette:", .Place = {8, 6, 140, 16},
@@ -236,6 +247,14 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     CBInsideBounds = b.Get<QCheckBox>("CBInsideBounds");
     CBHover = b.Get<QCheckBox>("CBHover");
     TabPalette = b.Control("TabPalette");
+    TabFonts = b.Control("TabFonts");
+    LBFonts = b.Get<QListWidget>("LBFonts");
+    CBAllFonts = b.Get<QCheckBox>("CBAllFonts");
+    PanelFont = b.Control("PanelFont");
+    LBFonts->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LBFonts->setSortingEnabled(true);
+    connect(LBFonts, &QListWidget::currentItemChanged, this, Guarded(this, &TFormDuvGeneral::LBFontsChange));
+    connect(CBAllFonts, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBAllFontsClick));
     LBPalette = b.Get<QListWidget>("LBPalette");
     LBColors = b.Get<QListWidget>("LBColors");
     CBCustom = b.Get<QCheckBox>("CBCustom");
@@ -298,7 +317,7 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
         connect(bar, &QScrollBar::valueChanged, this, Guarded(this, &TFormDuvGeneral::ShiftColors));
 }
 
-TFormDuvGeneral::~TFormDuvGeneral() = default;
+TFormDuvGeneral::~TFormDuvGeneral() { ReleaseFont(); }
 
 const TControlTable& TFormDuvGeneral::Table() { return GeneralTable(); }
 
@@ -343,7 +362,124 @@ void TFormDuvGeneral::PageControl1Change()
             chart_->SavedCursor = cursor;
         };
         EmbedForm(cursorEditor_, TabCursor);
+    } else if (PageControl1->currentWidget() == TabFonts && fontItems_.empty()) {
+        FillFonts();
     }
+}
+
+// ---------------------------------------------------------------- fonts page
+
+void TFormDuvGeneral::FillFonts()
+{
+    fontItems_ = FillFontItems(chart_, true);
+    const QSignalBlocker blocker(LBFonts);
+    LBFonts->clear();
+    QListWidgetItem* title = nullptr;
+    for (std::size_t i = 0; i < fontItems_.size(); ++i) {
+        auto* item = new QListWidgetItem(QString::fromStdString(fontItems_[i].Text), LBFonts);
+        item->setData(Qt::UserRole, static_cast<int>(i));
+        if (fontItems_[i].Object == chart_->Title()) title = item;
+    }
+    if (title) {
+        LBFonts->setCurrentItem(title);
+        title->setSelected(true);
+    }
+    LBFontsChange();
+    if (LBFonts->isVisible()) LBFonts->setFocus();
+}
+
+TPersistent* TFormDuvGeneral::FontItemObject(const QListWidgetItem* item) const
+{
+    const int index = item ? item->data(Qt::UserRole).toInt() : -1;
+    return index >= 0 && index < static_cast<int>(fontItems_.size()) ? fontItems_[static_cast<std::size_t>(index)].Object
+                                                                       : nullptr;
+}
+
+void TFormDuvGeneral::ReleaseFont()
+{
+    if (editedFont_) editedFont_->OnChange = oldFontChange_;
+    editedFont_ = nullptr;
+    oldFontChange_ = nullptr;
+    fontBefore_.reset();
+}
+
+void TFormDuvGeneral::LBFontsChange()
+{
+    ReleaseFont();
+    TDuvFont* font = FontOfItem(FontItemObject(LBFonts->currentItem()));
+    if (!font) return;
+    editedFont_ = font;
+    fontBefore_ = std::make_unique<TDuvFont>();
+    fontBefore_->Assign(font);
+    oldFontChange_ = font->OnChange;
+    font->OnChange = [this](TObject* sender) { EditedFontChanged(sender); };
+    if (!fontEditor_) {
+        fontEditor_ = new TDuvFontEditor(nullptr);
+        fontEditor_->SetAlign(alClient);
+        EmbedForm(fontEditor_, PanelFont);
+    }
+    fontEditor_->RefreshControls(font);
+}
+
+namespace {
+
+// Copies to target each attribute in which edited differs from before.
+void CopyChangedAttributes(const TDuvFont& before, TDuvFont& edited, TDuvFont& target)
+{
+    if (edited.Name() != before.Name()) target.SetName(edited.Name());
+    if (edited.Size() != before.Size()) target.SetSize(edited.Size());
+    if (edited.Style() != before.Style()) target.SetStyle(edited.Style());
+    if (edited.Color() != before.Color()) target.SetColor(edited.Color());
+    if (edited.InterCharSize() != before.InterCharSize()) target.SetInterCharSize(edited.InterCharSize());
+    const TDuvShadow* was = before.PeekShadow();
+    if (const TDuvShadow* now = edited.PeekShadow()) {
+        const TDuvShadow plain;
+        if (!was) was = &plain;
+        if (now->HorizSize() != was->HorizSize()) target.GetShadow()->SetHorizSize(now->HorizSize());
+        if (now->VertSize() != was->VertSize()) target.GetShadow()->SetVertSize(now->VertSize());
+        if (now->Color() != was->Color()) target.GetShadow()->SetColor(now->Color());
+        if (now->Visible() != was->Visible()) target.GetShadow()->SetVisible(now->Visible());
+        if (now->Transparency() != was->Transparency()) target.GetShadow()->SetTransparency(now->Transparency());
+        if (now->Smooth() != was->Smooth()) target.GetShadow()->SetSmooth(now->Smooth());
+    }
+    auto& beforeFont = const_cast<TDuvFont&>(before);
+    if (edited.GetGradient()->Visible() != beforeFont.GetGradient()->Visible())
+        target.GetGradient()->SetVisible(edited.GetGradient()->Visible());
+}
+
+}  // namespace
+
+void TFormDuvGeneral::EditedFontChanged(TObject* sender)
+{
+    TDuvFont* font = editedFont_;
+    if (!font) return;
+    if (!isVisible()) {
+        const TChangeHandler old = oldFontChange_;
+        ReleaseFont();
+        if (old) old(sender);
+        return;
+    }
+    for (QListWidgetItem* item : LBFonts->selectedItems()) {
+        if (item == LBFonts->currentItem()) continue;
+        TDuvFont* target = FontOfItem(FontItemObject(item));
+        if (target && target != font) CopyChangedAttributes(*fontBefore_, *font, *target);
+    }
+    fontBefore_->Assign(font);
+    if (oldFontChange_) oldFontChange_(sender);
+}
+
+void TFormDuvGeneral::CBAllFontsClick()
+{
+    if (CBAllFonts->isChecked()) {
+        LBFonts->selectAll();
+        return;
+    }
+    LBFonts->clearSelection();
+    for (int i = 0; i < LBFonts->count(); ++i)
+        if (FontItemObject(LBFonts->item(i)) == chart_->Title()) {
+            LBFonts->setCurrentItem(LBFonts->item(i));
+            LBFonts->item(i)->setSelected(true);
+        }
 }
 
 void TFormDuvGeneral::PageControlZoomChange()

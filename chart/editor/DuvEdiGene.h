@@ -5,6 +5,7 @@
 #include "chart/editor/DuvEditorForm.h"
 #include "platform/ui/Controls.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QScrollBar;
 class QToolButton;
 class QRadioButton;
@@ -25,6 +27,10 @@ class TBrushDialog;
 class TCustomChart;
 class TMouseCursorEdit;
 class TPenDialog;
+
+class TDuvFont;
+class TDuvFontEditor;
+struct TFontItem;
 
 class TFormDuvGeneral : public TDuvEditorForm {
 public:
@@ -53,6 +59,14 @@ public:
     void CBInsideBoundsClick();
     void CBHoverClick();
     void PageControl1Change();
+    void LBFontsChange();
+    void CBAllFontsClick();
+    // The font being edited changed: its changes go to the other selected fonts.
+    void EditedFontChanged(TObject* sender);
+    TDuvFontEditor* FontEditor() const { return fontEditor_; }
+    TDuvFont* EditedFont() const { return editedFont_; }
+    const std::vector<TFontItem>& FontItems() const { return fontItems_; }
+    TPersistent* FontItemObject(const QListWidgetItem* item) const;
     void LBPaletteClick();
     void LBColorsClick();
     void CBCustomClick();
@@ -92,6 +106,9 @@ public:
     QCheckBox* CBInsideBounds = nullptr;
     QCheckBox* CBHover = nullptr;
     QWidget* TabPalette = nullptr;
+    QWidget *TabFonts = nullptr, *PanelFont = nullptr;
+    QListWidget* LBFonts = nullptr;
+    QCheckBox* CBAllFonts = nullptr;
     QListWidget *LBPalette = nullptr, *LBColors = nullptr;
     QCheckBox* CBCustom = nullptr;
     QToolButton *BAddColor = nullptr, *BDeleteColor = nullptr, *BChangeColor = nullptr, *BColorUp = nullptr,
@@ -118,11 +135,19 @@ private:
     void MakeCustom();
     // After each edit: the shifts start again from the new colours, the series follow, the chart repaints.
     void PaletteEdited();
+    void FillFonts();
+    // Gives the edited font its own change handler back.
+    void ReleaseFont();
 
     TCustomChart* chart_ = nullptr;
     TPenDialog* penEditor_ = nullptr;
     TBrushDialog* brushEditor_ = nullptr;
     TMouseCursorEdit* cursorEditor_ = nullptr;
+    std::vector<TFontItem> fontItems_;
+    TDuvFont* editedFont_ = nullptr;
+    std::unique_ptr<TDuvFont> fontBefore_;  // the edited font before its last change
+    TChangeHandler oldFontChange_;
+    TDuvFontEditor* fontEditor_ = nullptr;
     std::vector<TColor> base_;  // the colours the hue, luminance and saturation shifts start from
 };
 

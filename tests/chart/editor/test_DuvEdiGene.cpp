@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGene.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvEditCha.h"
@@ -26,6 +27,9 @@
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvFilters.h"
+#include "chart/graphics/DuvFont.h"
+#include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvShadow.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -693,6 +697,113 @@ TEST_F(FontItems, EveryChartPartInOrderWithTheFontItEdits)
     const std::vector<TFontItem> all = FillFontItems(chart, false);
     EXPECT_EQ(all.size(), items.size() + 1);
     EXPECT_EQ(all[6].Text, "Heights");
+}
+
+}  // namespace
+
+namespace {
+
+QListWidgetItem* FontItem(const TFormDuvGeneral& form, TPersistent* object)
+{
+    for (int i = 0; i < form.LBFonts->count(); ++i)
+        if (form.FontItemObject(form.LBFonts->item(i)) == object) return form.LBFonts->item(i);
+    return nullptr;
+}
+
+TEST_F(GeneralPage, TheFontsPageEditsTheTitleFirstAndSelectsAll)
+{
+    auto form = Open();
+    form->PageControl1->setCurrentWidget(form->TabFonts);
+    ASSERT_NE(form->FontEditor(), nullptr);
+    EXPECT_EQ(form->FontEditor()->parentWidget(), form->PanelFont);
+    EXPECT_EQ(form->EditedFont(), chart->Title()->Font());
+    EXPECT_EQ(form->FontEditor()->EditedFont(), chart->Title()->Font());
+    EXPECT_EQ(form->LBFonts->count(), static_cast<int>(form->FontItems().size()));
+
+    form->CBAllFonts->click();
+    EXPECT_EQ(form->LBFonts->selectedItems().size(), form->LBFonts->count());
+    form->CBAllFonts->click();
+    ASSERT_EQ(form->LBFonts->selectedItems().size(), 1);
+    EXPECT_EQ(form->FontItemObject(form->LBFonts->selectedItems()[0]), chart->Title());
+
+    // Another item: its font is edited, the title's gets its own handler back.
+    form->LBFonts->setCurrentItem(FontItem(*form, chart->LeftAxis()));
+    EXPECT_EQ(form->EditedFont(), chart->LeftAxis()->Labels().Font());
+    EXPECT_EQ(form->FontEditor()->EditedFont(), chart->LeftAxis()->Labels().Font());
+}
+
+TEST_F(GeneralPage, AChangeOfTheEditedFontCopiesOnlyWhatChangedToTheOtherSelectedFonts)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDuvFont&)> change;
+        std::function<bool(const TDuvFont&)> changed;
+    } cases[] = {
+        {"name", [](TDuvFont& f) { f.SetName("Courier New"); }, [](const TDuvFont& f) { return f.Name() == "Courier New"; }},
+        {"size", [](TDuvFont& f) { f.SetSize(23); }, [](const TDuvFont& f) { return f.Size() == 23; }},
+        {"style", [](TDuvFont& f) { f.SetStyle(TFontStyles{fsItalic}); },
+         [](const TDuvFont& f) { return f.Style() == TFontStyles{fsItalic}; }},
+        {"colour", [](TDuvFont& f) { f.SetColor(0x0000FE); }, [](const TDuvFont& f) { return f.Color() == 0x0000FE; }},
+        {"spacing", [](TDuvFont& f) { f.SetInterCharSize(4); }, [](const TDuvFont& f) { return f.InterCharSize() == 4; }},
+        {"shadow across", [](TDuvFont& f) { f.GetShadow()->SetHorizSize(7); },
+         [](const TDuvFont& f) { return f.PeekShadow() && f.PeekShadow()->HorizSize() == 7; }},
+        {"shadow down", [](TDuvFont& f) { f.GetShadow()->SetVertSize(6); },
+         [](const TDuvFont& f) { return f.PeekShadow() && f.PeekShadow()->VertSize() == 6; }},
+        {"shadow colour", [](TDuvFont& f) { f.GetShadow()->SetColor(0x00FE00); },
+         [](const TDuvFont& f) { return f.PeekShadow() && f.PeekShadow()->Color() == 0x00FE00; }},
+        {"shadow visible", [](TDuvFont& f) { f.GetShadow()->SetVisible(!f.GetShadow()->Visible()); },
+         [](const TDuvFont& f) { return f.PeekShadow() && f.PeekShadow()->Visible() != TDuvShadow().Visible(); }},
+        {"shadow transparency", [](TDuvFont& f) { f.GetShadow()->SetTransparency(33); },
+         [](const TDuvFont& f) { return f.PeekShadow() && f.PeekShadow()->Transparency() == 33; }},
+        {"shadow smoothing", [](TDuvFont& f) { f.GetShadow()->SetSmooth(!f.GetShadow()->Smooth()); },
+         [](const TDuvFont& f) { return f.PeekShadow() && f.PeekShadow()->Smooth() != TDuvShadow().Smooth(); }},
+        // The font's gradient does not tell the font of its changes: the change is told by hand.
+        {"gradient visible", [](TDuvFont& f) {
+             f.GetGradient()->SetVisible(true);
+             if (f.OnChange) f.OnChange(&f);
+         },
+         [](const TDuvFont& f) { return const_cast<TDuvFont&>(f).GetGradient()->Visible(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TComponent caseOwner(nullptr);
+        auto* fresh = new TChart(&caseOwner);
+        chart = fresh;
+        TDuvFont* title = chart->Title()->Font();
+        TDuvFont* foot = chart->Foot()->Font();
+        TDuvFont* axis = chart->LeftAxis()->Labels().Font();
+        // The footer differs from the title, so a whole copy would show.
+        foot->SetName("Foot Face");
+        foot->SetSize(31);
+        int oldCalls = 0;
+        const TChangeHandler old = title->OnChange;
+        title->OnChange = [&](TObject* sender) {
+            ++oldCalls;
+            if (old) old(sender);
+        };
+        auto form = Open();
+        form->PageControl1->setCurrentWidget(form->TabFonts);
+        FontItem(*form, chart->Foot())->setSelected(true);
+        ASSERT_EQ(form->EditedFont(), title);
+        const std::string footName = foot->Name();
+        const int footSize = foot->Size();
+        c.change(*title);
+        EXPECT_TRUE(c.changed(*foot));
+        EXPECT_FALSE(c.changed(*axis)) << "not selected";
+        EXPECT_GE(oldCalls, 1);
+        // What did not change stays as it was.
+        if (std::string(c.name) != "name") {
+            EXPECT_EQ(foot->Name(), footName);
+        }
+        if (std::string(c.name) != "size") {
+            EXPECT_EQ(foot->Size(), footSize);
+        }
+        form.reset();
+        EXPECT_EQ(title->OnChange != nullptr, true);
+        const int before = oldCalls;
+        title->SetSize(title->Size() + 1);
+        EXPECT_EQ(oldCalls, before + 1) << "the title's own handler is back";
+    }
 }
 
 }  // namespace
