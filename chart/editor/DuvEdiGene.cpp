@@ -24,6 +24,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartPalettes.h"
+#include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/output/widgets/DuvPrevi.h"
 #include "chart/graphics/DuvFilters.h"
@@ -144,12 +145,19 @@ const TControlTable& GeneralTable()
             {.Kind = K::TabSheet, .Name = "TabCursor", .Caption = "Cursor", .Parent = "PageControl1"},
             // Fonts
             {.Kind = K::TabSheet, .Name = "TabFonts", .Caption = "Fonts", .Parent = "PageControl1"},
-            {.Kind = K::ListBox, .Name = "LBFonts", .Accessible = "Fonts", .Place = {8, 8, 150, 190},
+            {.Kind = K::ListBox, .Name = "LBFonts", .Accessible = "Fonts", .Place = {8, 8, 130, 124},
              .Parent = "TabFonts"},
-            {.Kind = K::CheckBox, .Name = "CBAllFonts", .Caption = "&All Fonts", .Place = {8, 204, 150, 20},
+            {.Kind = K::CheckBox, .Name = "CBAllFonts", .Caption = "&All Fonts", .Place = {8, 136, 130, 20},
              .Parent = "TabFonts"},
-            {.Kind = K::Panel, .Name = "PanelFont", .Accessible = "Font", .Place = {164, 4, 266, 226},
+            {.Kind = K::Panel, .Name = "PanelFont", .Accessible = "Font", .Place = {144, 4, 286, 226},
              .Parent = "TabFonts"},
+            {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {8, 160, 130, 16},
+             .Parent = "TabFonts", .Buddy = "CBZoomText"},
+            {.Kind = K::ComboBox, .Name = "CBZoomText", .Accessible = "Zoom Text", .Place = {8, 178, 70, 22},
+             .Parent = "TabFonts", .Choices = {"Manual", "No", "Auto"}},
+            {.Kind = K::SpinEdit, .Name = "EFontZoom", .Accessible = "Text size", .Place = {80, 178, 50, 22},
+             .Parent = "TabFonts", .Min = 1, .Max = 2000},
+            {.Kind = K::Label, .Name = "LPercent", .Caption = "%", .Place = {132, 182, 10, 16}, .Parent = "TabFonts"},
             // Palette
             {.Kind = K::TabSheet, .Name = "TabPalette", .Caption = "Palette", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LPalette", .Caption = "Color &palette:", .Place = {8, 6, 140, 16},
@@ -251,6 +259,11 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     LBFonts = b.Get<QListWidget>("LBFonts");
     CBAllFonts = b.Get<QCheckBox>("CBAllFonts");
     PanelFont = b.Control("PanelFont");
+    CBZoomText = b.Get<QComboBox>("CBZoomText");
+    EFontZoom = b.Get<QSpinBox>("EFontZoom");
+    EFontZoom->setSingleStep(5);
+    connect(CBZoomText, &QComboBox::activated, this, Guarded(this, &TFormDuvGeneral::CBZoomTextChange));
+    connect(EFontZoom, &QSpinBox::valueChanged, this, Guarded(this, &TFormDuvGeneral::EFontZoomChange));
     LBFonts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LBFonts->setSortingEnabled(true);
     connect(LBFonts, &QListWidget::currentItemChanged, this, Guarded(this, &TFormDuvGeneral::LBFontsChange));
@@ -468,6 +481,18 @@ void TFormDuvGeneral::EditedFontChanged(TObject* sender)
     if (oldFontChange_) oldFontChange_(sender);
 }
 
+void TFormDuvGeneral::CBZoomTextChange()
+{
+    const int index = std::max(0, CBZoomText->currentIndex());
+    EFontZoom->setEnabled(index == ztManual);
+    if (Writable()) chart_->View3DOptions().SetZoomText(static_cast<TCanvasZoomText>(index));
+}
+
+void TFormDuvGeneral::EFontZoomChange()
+{
+    if (Writable() && isVisible()) chart_->View3DOptions().SetFontZoom(EFontZoom->value());
+}
+
 void TFormDuvGeneral::CBAllFontsClick()
 {
     if (CBAllFonts->isChecked()) {
@@ -548,6 +573,10 @@ void TFormDuvGeneral::LoadControls()
     SetCheckedQuietly(CBAspect, zoom.KeepAspectRatio);
     SetCheckedQuietly(CBFullRepaint, zoom.FullRepaint);
     EnableZoomControls();
+
+    SetIndexQuietly(CBZoomText, static_cast<int>(c.View3DOptions().ZoomText()));
+    EFontZoom->setEnabled(c.View3DOptions().ZoomText() == ztManual);
+    SetValueQuietly(EFontZoom, c.View3DOptions().FontZoom());
 
     // Palette: the default entry first, then the built-in palettes.
     {

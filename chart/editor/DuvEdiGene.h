@@ -61,6 +61,8 @@ public:
     void PageControl1Change();
     void LBFontsChange();
     void CBAllFontsClick();
+    void CBZoomTextChange();
+    void EFontZoomChange();
     // The font being edited changed: its changes go to the other selected fonts.
     void EditedFontChanged(TObject* sender);
     TDuvFontEditor* FontEditor() const { return fontEditor_; }
@@ -109,6 +111,8 @@ public:
     QWidget *TabFonts = nullptr, *PanelFont = nullptr;
     QListWidget* LBFonts = nullptr;
     QCheckBox* CBAllFonts = nullptr;
+    QComboBox* CBZoomText = nullptr;
+    QSpinBox* EFontZoom = nullptr;
     QListWidget *LBPalette = nullptr, *LBColors = nullptr;
     QCheckBox* CBCustom = nullptr;
     QToolButton *BAddColor = nullptr, *BDeleteColor = nullptr, *BChangeColor = nullptr, *BColorUp = nullptr,

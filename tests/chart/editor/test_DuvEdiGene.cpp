@@ -26,6 +26,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvFont.h"
 #include "chart/graphics/DuvGradient.h"
@@ -804,6 +805,35 @@ TEST_F(GeneralPage, AChangeOfTheEditedFontCopiesOnlyWhatChangedToTheOtherSelecte
         title->SetSize(title->Size() + 1);
         EXPECT_EQ(oldCalls, before + 1) << "the title's own handler is back";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneralPage, ZoomTextEnablesTheSizeOnlyWhenManual)
+{
+    struct Case {
+        TCanvasZoomText zoom;
+        bool sizeEnabled;
+    } cases[] = {{ztManual, true}, {ztNo, false}, {ztAuto, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.zoom));
+        chart->View3DOptions().SetZoomText(ztManual);
+        chart->View3DOptions().SetFontZoom(120);
+        auto form = Open();
+        EXPECT_EQ(form->EFontZoom->value(), 120);
+        form->CBZoomText->setCurrentIndex(static_cast<int>(c.zoom));
+        emit form->CBZoomText->activated(static_cast<int>(c.zoom));
+        EXPECT_EQ(chart->View3DOptions().ZoomText(), c.zoom);
+        EXPECT_EQ(form->EFontZoom->isEnabled(), c.sizeEnabled);
+    }
+    auto form = Open();
+    form->EFontZoom->setValue(135);
+    EXPECT_EQ(chart->View3DOptions().FontZoom(), 135);
+    form->hide();
+    form->EFontZoom->setValue(140);
+    EXPECT_EQ(chart->View3DOptions().FontZoom(), 135) << "written only while shown";
 }
 
 }  // namespace
