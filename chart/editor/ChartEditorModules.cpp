@@ -12,6 +12,7 @@
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvEdiGene.h"
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -108,6 +109,7 @@ void InitializeChartEditorModules()
     DuvVisualsEditorInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
+    DuvEdiGeneInitialization();
     DuvEditChaInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
@@ -123,6 +125,7 @@ void FinalizeChartEditorModules()
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
     DuvEditChaFinalization();
+    DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();

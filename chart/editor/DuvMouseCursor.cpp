@@ -423,6 +423,7 @@ void TMouseCursorEdit::CBCursorChange()
 {
     cursor_ = CursorByName(cursor_, CBCursor->currentText().toStdString());
     ShowPreview();
+    if (OnChange) OnChange(cursor_);
 }
 
 void TMouseCursorEdit::BLoadClick()
@@ -435,6 +436,7 @@ void TMouseCursorEdit::BLoadClick()
     SetScreenCursor(slot, std::move(frames));
     cursor_ = slot;
     ShowPreview();
+    if (OnChange) OnChange(cursor_);
     const QSignalBlocker blocker(CBCursor);
     CBCursor->setCurrentIndex(-1);
 }

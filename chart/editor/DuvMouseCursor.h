@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ public:
     void SetCursor(int cursor) { cursor_ = cursor; }
     TComponent* Component() const { return component_; }
     void SetComponent(TComponent* component) { component_ = component; }
+    // Told each pick (a chosen name or a loaded file) with the new cursor.
+    std::function<void(int)> OnChange;
 
     // Handlers a test drives as the controls do.
     void CBCursorChange();

@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
 #include "chart/editor/ChartEditorModules.h"
+#include "chart/editor/DuvEdiGene.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
@@ -53,8 +55,26 @@ bool Shoot(TChartEditor& editor, const QString& folder, const QString& name)
         auto* form = dynamic_cast<TChartEditForm*>(QApplication::activeModalWidget());
         if (!form) return;
         QApplication::processEvents();
-        const bool grabbed = form->grab().save(folder + "/" + name + "-form.png");
+        bool grabbed = form->grab().save(folder + "/" + name + "-form.png");
         const int screen = QProcess::execute("import", {"-window", "root", folder + "/" + name + "-screen.png"});
+        // The General page: each of its own pages as well, the zoom's pen and pattern too.
+        // (a plain dynamic cast: the page forms carry no meta-object of their own)
+        TFormDuvGeneral* general = nullptr;
+        for (QWidget* child : form->findChildren<QWidget*>())
+            if (!general) general = dynamic_cast<TFormDuvGeneral*>(child);
+        if (general) {
+            const auto shootPages = [&](QTabWidget* pages, const QString& prefix) {
+                for (int i = 0; i < pages->count(); ++i) {
+                    pages->setCurrentIndex(i);
+                    QApplication::processEvents();
+                    const QString page = pages->tabText(i).toLower().remove('&');
+                    grabbed = form->grab().save(folder + "/" + name + "-" + prefix + page + "-form.png") && grabbed;
+                }
+            };
+            general->PageControl1->setCurrentWidget(general->TabZoom);
+            shootPages(general->PageControlZoom, "zoom-");
+            shootPages(general->PageControl1, "");
+        }
         saved = grabbed && screen == 0;
         form->BClose->click();
     });

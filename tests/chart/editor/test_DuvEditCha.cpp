@@ -424,6 +424,20 @@ TEST_F(EditForm, EachSheetMakesItsPageOnceWithItsObject)
 
 TEST_F(EditForm, AnUnregisteredPageLeavesItsSheetEmpty)
 {
+    // Pages the modules register are taken out for this test and put back after it.
+    std::vector<TEditorFormClass> taken;
+    for (const std::string& name : editortest::PageNames())
+        if (const TEditorFormClass* found = FindEditorFormClass(name)) {
+            taken.push_back(*found);
+            UnregisterEditorFormClass(name);
+        }
+    struct PutBack {
+        std::vector<TEditorFormClass>& classes;
+        ~PutBack()
+        {
+            for (const TEditorFormClass& c : classes) RegisterEditorFormClass(c.Name, c.Create, c.Table);
+        }
+    } putBack{taken};
     AddLine("One");
     auto form = Open();
     for (QWidget* sheet : {form->TabGeneral, form->TabAxis, form->Tab3D}) {
