@@ -10,6 +10,7 @@
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
@@ -108,6 +109,7 @@ void InitializeChartEditorModules()
     DuvSelectListInitialization();
     DuvEditChaInitialization();
     DuvEditInitialization();
+    DuvGallyInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
 }
 
@@ -115,6 +117,7 @@ void FinalizeChartEditorModules()
 {
     if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
+    DuvGallyFinalization();
     DuvEditFinalization();
     DuvEditChaFinalization();
     DuvLisBFinalization();

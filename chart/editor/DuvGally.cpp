@@ -1,0 +1,370 @@
+#include "chart/editor/DuvGally.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QBoxLayout>
+#include <algorithm>
+#include <memory>
+
+#include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvLisB.h"
+#include "chart/engine/ChartPalettes.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvConst.h"
+#include "chart/series/ChartSeriesCopy.h"
+#include "platform/core/StringList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormTable.h"
+
+namespace {
+
+const TControlTable& GalleryTable()
+{
+    using K = TControlKind;
+    static const TControlTable table{
+        .Name = "DuvGallery",
+        .Caption = "Plotwise Gallery",
+        .DesignClient = {680, 463},
+        .Rows = {
+            {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 4},
+            {.Kind = K::PageControl, .Name = "TabTypes", .Accessible = "Gallery kinds", .Parent = "LayoutForm",
+             .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = "TabSeries", .Caption = "Series", .Parent = "TabTypes"},
+            {.Kind = K::VBox, .Name = "LayoutSeries", .Parent = "TabSeries", .Margin = 0},
+            {.Kind = K::Custom, .Name = "ChartGalleryPanel1", .Accessible = "Series types", .Parent = "LayoutSeries",
+             .Stretch = 1, .Class = "TChartGalleryPanel"},
+            {.Kind = K::Panel, .Name = "P1", .Accessible = "Gallery options", .Parent = "LayoutForm"},
+            {.Kind = K::HBox, .Name = "LayoutP1", .Parent = "P1", .Margin = 2},
+            {.Kind = K::CheckBox, .Name = "CB3D", .Caption = "&3D", .Parent = "LayoutP1"},
+            {.Kind = K::CheckBox, .Name = "CBSmooth", .Caption = "&Smooth", .Parent = "LayoutP1"},
+            {.Kind = K::Edit, .Name = "ESearch", .Caption = "Search", .Hint = "type to search", .Parent = "LayoutP1"},
+            {.Kind = K::ComboBox, .Name = "CBPalette", .Caption = "Palette", .Parent = "LayoutP1"},
+            {.Kind = K::Stretch, .Name = "P1Gap", .Parent = "LayoutP1"},
+            {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Parent = "LayoutP1"},
+            {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Parent = "LayoutP1"},
+        },
+    };
+    return table;
+}
+
+TChartSeries* FirstSeriesOf(const TCustomChart* chart)
+{
+    return chart && chart->CountSeries() > 0 ? dynamic_cast<TChartSeries*>(chart->GetSeries(0)) : nullptr;
+}
+
+// The gallery pages of the entries that show in page lists, in registry order, each once.
+std::vector<std::string> GalleryPages(bool functions)
+{
+    std::vector<std::string> pages;
+    if (!GalleryTypeList) return pages;
+    for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+        const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+        if (entry.NumGallerySeries <= 0 || !entry.GalleryPage) continue;
+        if ((entry.FunctionClass != nullptr) != functions) continue;
+        if (std::find(pages.begin(), pages.end(), *entry.GalleryPage) == pages.end())
+            pages.push_back(*entry.GalleryPage);
+    }
+    return pages;
+}
+
+std::string Upper(std::string text)
+{
+    return QString::fromStdString(text).toUpper().toStdString();
+}
+
+}  // namespace
+
+TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
+{
+    BuildControls(GalleryTable());
+    const TBuiltForm& b = Built();
+    TabTypes = b.Get<QTabWidget>("TabTypes");
+    ChartGalleryPanel1 = b.Get<TChartGalleryPanel>("ChartGalleryPanel1");
+    CB3D = b.Get<QCheckBox>("CB3D");
+    CBSmooth = b.Get<QCheckBox>("CBSmooth");
+    ESearch = b.Get<QLineEdit>("ESearch");
+    CBPalette = b.Get<QComboBox>("CBPalette");
+    BOK = b.Get<QPushButton>("BOK");
+    SetOKCancelPanel(b.Control("P1"));
+    CB3D->setChecked(true);
+    ESearch->setPlaceholderText(QString::fromStdString("type to search"));
+    CBPalette->setMaxVisibleItems(25);
+    BOK->setDefault(true);
+
+    // The page tabs sit above the grid and switch what it shows; the table has no tab strip.
+    TabPages = new QTabBar(b.Control("TabSeries"));
+    TabPages->setObjectName("TabPages");
+    TabPages->setAccessibleName("Gallery pages");
+    TabPages->setExpanding(false);
+    static_cast<QBoxLayout*>(b.Control("TabSeries")->layout())->insertWidget(0, TabPages);
+
+    ChartGalleryPanel1->setStyleSheet("background: white");
+    ChartGalleryPanel1->SetDisplaySub(true);
+    ChartGalleryPanel1->SetSmooth(ReadEditorBool("SmoothGallery", ChartGalleryPanel1->Smooth()));
+    ChartGalleryPanel1->OnSelectedChart = TNotifyEvent(this, &TDuvGallery::ChartChosen);
+
+    if (ChartPaletteNames) {
+        TStringList names;
+        ChartPaletteNames->AddNamesTo(names, false);
+        for (int i = 0; i < names.Count(); ++i) CBPalette->addItem(QString::fromStdString(names[i]));
+    }
+
+    connect(BOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(b.Get<QPushButton>("BCancel"), &QPushButton::clicked, this, [this] { reject(); });
+    connect(TabTypes, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { TabTypesChange(); }); });
+    connect(TabPages, &QTabBar::currentChanged, this, [this] { RunHandler([this] { TabPagesChange(); }); });
+    connect(CBPalette, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { CBPaletteChange(); }); });
+    connect(CB3D, &QCheckBox::clicked, this, [this] { RunHandler([this] { CB3DClick(); }); });
+    connect(CBSmooth, &QCheckBox::clicked, this, [this] { RunHandler([this] { CBSmoothClick(); }); });
+    connect(ESearch, &QLineEdit::textChanged, this, [this] { RunHandler([this] { ESearchChange(); }); });
+}
+
+TDuvGallery::~TDuvGallery()
+{
+    if (shown_ && !sizeRequested() && ReadEditorBool("RememberGallerySize", true)) SaveFormSize(this, "Gallery");
+}
+
+const TControlTable& TDuvGallery::Table() { return GalleryTable(); }
+
+void TDuvGallery::FormShow()
+{
+    ChartGalleryPanel1->SetNumCols(ReadEditorInteger("GalleryColumns", 4));
+    ChartGalleryPanel1->CurrentSeries = ChangingSeries;
+    {
+        const QSignalBlocker quiet(CBSmooth);
+        CBSmooth->setChecked(ChartGalleryPanel1->Smooth());
+    }
+    if (TabTypes->isTabVisible(0)) TabTypes->setCurrentIndex(0);
+    TabTypesChange();
+    if (sizeRequested()) {
+        const QPoint at = pos();
+        SetFrameBounds(at.x(), at.y(), std::max(100, RequestedWidth), std::max(100, RequestedHeight));
+    } else if (ReadEditorBool("RememberGallerySize", true)) {
+        LoadFormSize(this, "Gallery");
+    }
+    shown_ = true;
+    TranslateControl(this);
+}
+
+void TDuvGallery::FillPageTabs()
+{
+    const QSignalBlocker quiet(TabPages);
+    while (TabPages->count() > 0) TabPages->removeTab(0);
+    std::vector<std::string> pages = GalleryPages(false);
+    const auto standard = std::find(pages.begin(), pages.end(), DuvMsgGalleryStandard);
+    if (standard != pages.end() && standard != pages.begin()) std::iter_swap(pages.begin(), standard);
+    for (const std::string& page : pages) TabPages->addTab(QString::fromStdString(page));
+    if (TabPages->count() > 0) TabPages->setCurrentIndex(0);
+}
+
+void TDuvGallery::TabTypesChange()
+{
+    CBSmooth->setVisible(true);
+    if (TabTypes->currentIndex() == 0 && TabPages->count() == 0) {
+        FillPageTabs();
+        TabPagesChange();
+    }
+}
+
+void TDuvGallery::TabPagesChange()
+{
+    ChartGalleryPanel1->FunctionsMode = FunctionsOnly;
+    ChartGalleryPanel1->SetView3D(CB3D->isChecked());
+    const int tab = TabPages->currentIndex();
+    if (tab < 0)
+        ChartGalleryPanel1->ClearCharts();
+    else
+        ChartGalleryPanel1->ShowPage(TabPages->tabText(tab).toStdString());
+    CBPaletteChange();
+}
+
+void TDuvGallery::CBPaletteChange()
+{
+    const int index = CBPalette->currentIndex();
+    if (index < 0) return;
+    for (TGalleryChart* chart : ChartGalleryPanel1->Charts()) {
+        chart->SetColorPaletteIndex(index);
+        if (TChartSeries* first = FirstSeriesOf(chart)) first->SetGalleryView3D(CB3D->isChecked());
+    }
+}
+
+void TDuvGallery::CB3DClick() { ChartGalleryPanel1->SetView3D(CB3D->isChecked()); }
+
+void TDuvGallery::CBSmoothClick()
+{
+    ChartGalleryPanel1->SetSmooth(CBSmooth->isChecked());
+    WriteEditorBool("SmoothGallery", ChartGalleryPanel1->Smooth());
+}
+
+void TDuvGallery::ESearchChange()
+{
+    const std::string text = QString::fromStdString(ESearch->text().toStdString()).trimmed().toStdString();
+    const std::string searchCaption = DuvMsgSearch;
+    if (!text.empty()) {
+        if (TabTypes->tabText(0).toStdString() != searchCaption) {
+            const QSignalBlocker quiet(TabPages);
+            while (TabPages->count() > 0) TabPages->removeTab(0);
+            TabTypes->setTabText(0, QString::fromStdString(searchCaption));
+        }
+        TChartGalleryPanel& grid = *ChartGalleryPanel1;
+        grid.ClearCharts();
+        const std::string wanted = Upper(text);
+        const bool functions = FunctionsOnly;
+        for (int i = 0; GalleryTypeList && i < GalleryTypeList->Count(); ++i) {
+            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+            if (entry.NumGallerySeries <= 0 || (entry.FunctionClass != nullptr) != functions) continue;
+            if (!entry.Description || Upper(*entry.Description).find(wanted) == std::string::npos) continue;
+            grid.CreateChart(entry);
+            if (grid.Charts().Count() >= grid.NumRows() * grid.NumCols()) break;
+        }
+        grid.ArrangeCharts();
+        grid.SelectChart(nullptr);
+        for (TGalleryChart* chart : grid.Charts())
+            if (!chart->Disabled) {
+                grid.SelectChart(chart);
+                break;
+            }
+        CBPaletteChange();
+    } else if (TabTypes->tabText(0).toStdString() == searchCaption) {
+        TabTypes->setCurrentIndex(0);
+        TabTypesChange();
+        ESearch->setFocus();
+    }
+}
+
+void TDuvGallery::ChartChosen(TObject*)
+{
+    // A disabled chart cannot be chosen; the panel never reports one, this keeps it so.
+    if (ChartGalleryPanel1->SelectedChart && ChartGalleryPanel1->SelectedChart->Disabled) return;
+    SetModalResult(mrOk);
+}
+
+bool TDuvGallery::GetSelection(const TClassInfo*& seriesClass, const TClassInfo*& functionClass, int& subIndex)
+{
+    functionClass = nullptr;
+    TGalleryChart* selected = ChartGalleryPanel1->SelectedChart;
+    if (!selected || selected->Disabled) return false;
+    return ChartGalleryPanel1->GetSelection(seriesClass, functionClass, subIndex) && seriesClass;
+}
+
+// ---------------------------------------------------------------- running the dialog
+
+bool RunGalleryDialog(bool /*listMode*/, QWidget* owner, TChartSeries* oldSeries, bool noFunctions,
+                      TCustomChart* chart, int width, int height, int& paletteIndex, int& subIndex,
+                      bool checkCompatibility, const TClassInfo*& functionClass, bool& view3D,
+                      const TClassInfo*& seriesClass)
+{
+    std::unique_ptr<TDuvGallery> dialog(new TDuvGallery(owner));
+    dialog->RequestedWidth = width;
+    dialog->RequestedHeight = height;
+    CenterForm(dialog.get());
+    dialog->CB3D->setChecked(view3D);
+    dialog->ChangingSeries = oldSeries;
+    dialog->ChartGalleryPanel1->CurrentSeries = oldSeries;
+    dialog->NoFunctions = noFunctions;
+    dialog->TemplateTarget = oldSeries ? nullptr : chart;
+    dialog->ChartGalleryPanel1->CheckCompatibility = checkCompatibility;
+    {
+        const QSignalBlocker quiet(dialog->CBPalette);
+        dialog->CBPalette->setCurrentIndex(paletteIndex < dialog->CBPalette->count() ? paletteIndex : -1);
+    }
+    if (dialog->ShowModal() != mrOk) return false;
+    if (dialog->CBPalette->currentIndex() >= 0) paletteIndex = dialog->CBPalette->currentIndex();
+    if (!dialog->GetSelection(seriesClass, functionClass, subIndex)) return false;
+    TGalleryChart* selected = dialog->ChartGalleryPanel1->SelectedChart;
+    view3D = dialog->CB3D->isChecked() && (!selected || selected->View3D());
+    return true;
+}
+
+namespace {
+
+TChartSeries* CreateFromGallery(QWidget* owner, TChartSeries* oldSeries, TCustomChart* chart, bool allowFunctions,
+                                bool checkCompatibility, bool& chosen, int& subIndex)
+{
+    chosen = false;
+    subIndex = -1;
+    if (!chart) return nullptr;
+    bool view3D = chart->View3D();
+    int paletteIndex = chart->ColorPaletteIndex();
+    int width = 0, height = 0;
+    if (auto* editor = dynamic_cast<TChartEditForm*>(owner); editor && editor->GalleryWidth > 0 &&
+                                                             editor->GalleryHeight > 0) {
+        width = editor->GalleryWidth;
+        height = editor->GalleryHeight;
+    }
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    if (!RunGalleryDialog(ReadEditorInteger("GalleryMode", 0) != 0, owner, oldSeries, !allowFunctions, chart, width,
+                          height, paletteIndex, subIndex, checkCompatibility, functionClass, view3D, seriesClass))
+        return nullptr;
+    chosen = true;
+    chart->SetView3D(view3D);
+    chart->SetColorPaletteIndex(paletteIndex);
+    if (oldSeries && !allowFunctions && seriesClass == &oldSeries->ClassType() && subIndex == -1) return nullptr;
+    TComponent* seriesOwner = oldSeries ? oldSeries->Owner() : chart->GetSeriesOwner();
+    TChartSeries* series = CreateChartSeries(seriesOwner, chart, *seriesClass, functionClass);
+    if (subIndex != -1) series->ApplySubGalleryStyle(subIndex);
+    return series;
+}
+
+}  // namespace
+
+TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* oldSeries, TCustomChart* chart,
+                                      bool allowFunctions, bool checkCompatibility, bool* chosen)
+{
+    bool answered = false;
+    int subIndex = -1;
+    TChartSeries* series =
+        CreateFromGallery(owner, oldSeries, chart, allowFunctions, checkCompatibility, answered, subIndex);
+    if (chosen) *chosen = answered;
+    return series;
+}
+
+// ---------------------------------------------------------------- the series list's hooks
+
+namespace {
+
+TChartSeries* AddSeriesFromGalleryHandler(QWidget* owner, TCustomChart* chart)
+{
+    if (!chart) return nullptr;
+    return CreateSeriesFromGallery(owner, nullptr, chart, true, false);
+}
+
+const TClassInfo* ChangeSeriesGalleryHandler(QWidget* owner, TChartSeries*& series)
+{
+    bool chosen = false;
+    int subIndex = -1;
+    TChartSeries* replacement = CreateFromGallery(owner, series, dynamic_cast<TCustomChart*>(series->ParentChart()),
+                                                  false, true, chosen, subIndex);
+    // Ended without a choice: the list converts nothing else either.
+    if (!chosen) return nullptr;
+    if (replacement) {
+        // Replacing copies the old settings over the new series; its sub-style comes back after.
+        ReplaceSeries(series, replacement);
+        series = replacement;
+        if (subIndex != -1) series->ApplySubGalleryStyle(subIndex);
+    }
+    return &series->ClassType();
+}
+
+}  // namespace
+
+void DuvGallyInitialization()
+{
+    RegisterEditorFormClass("TDuvGallery", &CreateEditorFormOf<TDuvGallery>, &TDuvGallery::Table());
+    AddSeriesFromGalleryHook = &AddSeriesFromGalleryHandler;
+    ChangeSeriesGalleryHook = &ChangeSeriesGalleryHandler;
+}
+
+void DuvGallyFinalization()
+{
+    AddSeriesFromGalleryHook = nullptr;
+    ChangeSeriesGalleryHook = nullptr;
+    UnregisterEditorFormClass("TDuvGallery");
+}

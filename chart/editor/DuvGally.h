@@ -1,0 +1,78 @@
+#pragma once
+// The series gallery: the dialog in which the user picks a series type (or one of its
+// sub-styles) to add to a chart or to change a series into. Every registered entry shows as a
+// live mini chart drawn by its own series class, one tab per gallery page; a search box finds
+// entries by their description. The chart editor's series list reaches it through the two hooks
+// this module installs at start-up.
+#include <string>
+
+#include "chart/editor/DuvPenDlg.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class TChartGalleryPanel;
+class TChartSeries;
+class TCustomChart;
+
+class TDuvGallery : public TDuvEditorForm {
+public:
+    explicit TDuvGallery(QWidget* owner = nullptr);
+    ~TDuvGallery() override;
+
+    static const TControlTable& Table();
+
+    // ------------------------------------------------ set before showing
+    bool FunctionsOnly = false;
+    bool NoFunctions = false;
+    TChartSeries* ChangingSeries = nullptr;
+    TCustomChart* TemplateTarget = nullptr;
+    int RequestedWidth = 0, RequestedHeight = 0;
+
+    // The chosen entry; false when nothing is selected.
+    bool GetSelection(const TClassInfo*& seriesClass, const TClassInfo*& functionClass, int& subIndex);
+
+    // Handlers a test drives as the controls do.
+    void TabTypesChange();
+    void TabPagesChange();
+    void CBPaletteChange();
+    void CB3DClick();
+    void CBSmoothClick();
+    void ESearchChange();
+    void ChartChosen(TObject* sender);
+
+    QTabWidget* TabTypes = nullptr;
+    QTabBar* TabPages = nullptr;
+    TChartGalleryPanel* ChartGalleryPanel1 = nullptr;
+    QCheckBox* CB3D = nullptr;
+    QCheckBox* CBSmooth = nullptr;
+    QLineEdit* ESearch = nullptr;
+    QComboBox* CBPalette = nullptr;
+    QPushButton* BOK = nullptr;
+
+protected:
+    void FormShow() override;
+    void LoadControls() override {}
+
+private:
+    bool sizeRequested() const { return RequestedWidth > 0 && RequestedHeight > 0; }
+    void FillPageTabs();
+    bool shown_ = false;
+};
+
+// Runs the dialog; true with a series choice (class, sub-style index or -1, 3D flag and palette
+// index set). The palette index is read back on OK, the 3D flag only with a choice.
+bool RunGalleryDialog(bool listMode, QWidget* owner, TChartSeries* oldSeries, bool noFunctions, TCustomChart* chart,
+                      int width, int height, int& paletteIndex, int& subIndex, bool checkCompatibility,
+                      const TClassInfo*& functionClass, bool& view3D, const TClassInfo*& seriesClass);
+
+// A new series of the chosen type on chart, or null when the user cancelled or chose what the
+// old series already is. chosen (when given) tells whether the dialog ended with a choice.
+TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* oldSeries, TCustomChart* chart,
+                                      bool allowFunctions, bool checkCompatibility, bool* chosen = nullptr);
+
+void DuvGallyInitialization();
+void DuvGallyFinalization();

@@ -1,0 +1,336 @@
+// The series gallery offscreen: its page tabs over the registry, the search, what adding and
+// changing a series through the chart editor's list does, and its sizes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <set>
+
+#include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGally.h"
+#include "chart/editor/DuvLisB.h"
+#include "chart/editor/support_ChartEditor.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvConst.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
+#include "platform/core/ScopeGuard.h"
+#include "support/TestSupport.h"
+#include "support/WindowChecks.h"
+
+namespace {
+
+using Gallery = editortest::ChartEditorFixture;
+
+// A series that takes no other series as its source, for the type-change check.
+class TRefusingSeries : public TLineSeries {
+    QB_CLASS(TRefusingSeries, TLineSeries)
+public:
+    using TLineSeries::TLineSeries;
+    bool AcceptsSourceSeries(const TChartSeries*) const override { return false; }
+};
+
+std::string refusingDescription = "Refusing";
+
+// Registers the refusing series on the "Standard" page for its life.
+struct TScopedRefusingEntry {
+    TScopedRefusingEntry()
+    {
+        RegisterSeriesType(&TRefusingSeries::StaticClass(), &refusingDescription, &DuvMsgGalleryStandard, 1);
+    }
+    ~TScopedRefusingEntry() { RemoveGalleryEntries(true, &TRefusingSeries::StaticClass()); }
+};
+
+std::vector<std::string> TabTexts(QTabBar* tabs)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < tabs->count(); ++i) texts.push_back(tabs->tabText(i).toStdString());
+    return texts;
+}
+
+TGalleryChart* ChartOfClass(TChartGalleryPanel* panel, const TClassInfo& cls)
+{
+    for (TGalleryChart* chart : panel->Charts())
+        if (chart->CountSeries() > 0 && &chart->GetSeries(0)->ClassType() == &cls) return chart;
+    return nullptr;
+}
+
+// Shows a gallery and runs its show steps, as the modal run would.
+std::unique_ptr<TDuvGallery> ShownGallery(const std::function<void(TDuvGallery&)>& configure = {})
+{
+    auto gallery = std::make_unique<TDuvGallery>();
+    if (configure) configure(*gallery);
+    gallery->show();
+    QApplication::processEvents();
+    return gallery;
+}
+
+// The answer the scripted dialog gives once it shows.
+enum class Answer { DoubleClickBar, DoubleClickOwnClass, OKNothingSelected, Cancel };
+
+void AnswerGallery(Answer answer, const TClassInfo* ownClass = nullptr)
+{
+    qbtest::WhenModal([answer, ownClass](QWidget* window) {
+        auto* gallery = dynamic_cast<TDuvGallery*>(window);
+        ASSERT_NE(gallery, nullptr);
+        TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+        switch (answer) {
+            case Answer::DoubleClickBar:
+            case Answer::DoubleClickOwnClass: {
+                const TClassInfo& cls = answer == Answer::DoubleClickBar ? TBarSeries::StaticClass() : *ownClass;
+                TGalleryChart* chart = ChartOfClass(grid, cls);
+                ASSERT_NE(chart, nullptr);
+                QTest::mouseDClick(chart->Host(), Qt::LeftButton, {}, chart->Host()->rect().center());
+                break;
+            }
+            case Answer::OKNothingSelected:
+                grid->SelectedChart = nullptr;
+                gallery->BOK->click();
+                break;
+            case Answer::Cancel:
+                gallery->reject();
+                break;
+        }
+        if (gallery->isVisible()) gallery->reject();
+    });
+}
+
+}  // namespace
+
+TEST_F(Gallery, PageTabsFollowTheRegistryWithStandardFirstAndEachPageOnce)
+{
+    static std::string lateDescription = "Late", latePage = "ZLate";
+    RegisterSeriesType(&TRefusingSeries::StaticClass(), &lateDescription, &latePage, 1);
+    const TScopeGuard unregister([] { RemoveGalleryEntries(true, &TRefusingSeries::StaticClass()); });
+    auto gallery = ShownGallery();
+    std::vector<std::string> expected;
+    for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+        const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+        if (entry.FunctionClass || entry.NumGallerySeries <= 0) continue;
+        if (std::find(expected.begin(), expected.end(), *entry.GalleryPage) == expected.end())
+            expected.push_back(*entry.GalleryPage);
+    }
+    auto standard = std::find(expected.begin(), expected.end(), DuvMsgGalleryStandard);
+    ASSERT_NE(standard, expected.end());
+    std::iter_swap(expected.begin(), standard);
+    EXPECT_EQ(TabTexts(gallery->TabPages), expected);
+    EXPECT_EQ(gallery->TabPages->currentIndex(), 0);
+
+    // Each page shows one chart per series entry on it, sub-styles included.
+    for (int tab = 0; tab < gallery->TabPages->count(); ++tab) {
+        SCOPED_TRACE(expected[static_cast<std::size_t>(tab)]);
+        gallery->TabPages->setCurrentIndex(tab);
+        int entries = 0;
+        for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+            if (!entry.FunctionClass && *entry.GalleryPage == expected[static_cast<std::size_t>(tab)]) ++entries;
+        }
+        EXPECT_EQ(gallery->ChartGalleryPanel1->Charts().Count(), entries);
+    }
+}
+
+TEST_F(Gallery, ThePageSelectsTheChangedSeriesClass)
+{
+    auto* bar = new TBarSeries(&owner);
+    auto gallery = ShownGallery([&](TDuvGallery& g) { g.ChangingSeries = bar; });
+    TGalleryChart* selected = gallery->ChartGalleryPanel1->SelectedChart;
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(&selected->GetSeries(0)->ClassType(), &TBarSeries::StaticClass());
+}
+
+TEST_F(Gallery, SearchShowsMatchesUpToOneScreenAndClearingRebuildsThePages)
+{
+    struct Case {
+        const char* text;
+    } cases[] = {{"bar"}, {"  LINE "}, {"e"}, {"no such type"}};
+    auto gallery = ShownGallery();
+    TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+    const int screen = grid->NumRows() * grid->NumCols();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gallery->ESearch->setText(c.text);
+        const std::string wanted = QString(c.text).trimmed().toUpper().toStdString();
+        std::vector<std::string> matches;
+        for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+            if (entry.FunctionClass || entry.NumGallerySeries <= 0) continue;
+            if (QString::fromStdString(*entry.Description).toUpper().toStdString().find(wanted) != std::string::npos)
+                matches.push_back(*entry.Description);
+        }
+        const int shown = std::min(static_cast<int>(matches.size()), screen);
+        ASSERT_EQ(grid->Charts().Count(), shown);
+        EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
+        EXPECT_EQ(gallery->TabPages->count(), 0);
+        if (shown > 0) {
+            EXPECT_EQ(grid->SelectedChart, grid->GetChart(0));
+            EXPECT_EQ(QString::fromStdString(grid->GetChart(0)->Caption()).simplified().toStdString(),
+                      QString::fromStdString(matches[0]).simplified().toStdString());
+        } else {
+            EXPECT_EQ(grid->SelectedChart, nullptr);
+        }
+    }
+    ASSERT_GT(screen, 0);
+    gallery->ESearch->clear();
+    EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
+    EXPECT_EQ(gallery->TabPages->currentIndex(), 0);
+    EXPECT_EQ(gallery->TabPages->tabText(0).toStdString(), DuvMsgGalleryStandard);
+    EXPECT_GT(grid->Charts().Count(), 0);
+}
+
+TEST_F(Gallery, TheEditorsAddButtonAddsTheChosenSeries)
+{
+    AddLine("A");
+    auto form = Open();
+    const int before = chart->CountSeries();
+    AnswerGallery(Answer::DoubleClickBar);
+    form->BAddSeries->click();
+    ASSERT_EQ(chart->CountSeries(), before + 1);
+    auto* bar = dynamic_cast<TBarSeries*>(chart->GetSeries(before));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Owner(), &owner);
+    EXPECT_EQ(form->LBSeries->count(), before + 1);
+    EXPECT_EQ(form->LBSeries->SelectedSeries(), bar);
+}
+
+TEST_F(Gallery, EndingWithoutAChoiceChangesNothing)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+    } cases[] = {{"cancel", Answer::Cancel}, {"OK with nothing selected", Answer::OKNothingSelected}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetView3D(false);
+        chart->SetColorPaletteIndex(3);
+        const int before = chart->CountSeries();
+        AnswerGallery(c.answer);
+        bool chosen = true;
+        EXPECT_EQ(CreateSeriesFromGallery(nullptr, nullptr, chart, true, false, &chosen), nullptr);
+        EXPECT_FALSE(chosen);
+        EXPECT_EQ(chart->CountSeries(), before);
+        EXPECT_FALSE(chart->View3D());
+        EXPECT_EQ(chart->ColorPaletteIndex(), 3);
+    }
+}
+
+TEST_F(Gallery, ChangingASeriesReplacesItAndCancelReportsNoClass)
+{
+    ASSERT_TRUE(ChangeSeriesGalleryHook);
+    struct Case {
+        const char* name;
+        Answer answer;
+        const TClassInfo* result;  // null: cancelled
+        bool replaced;
+    } cases[] = {
+        {"to a bar", Answer::DoubleClickBar, &TBarSeries::StaticClass(), true},
+        {"to its own class through the grid", Answer::DoubleClickOwnClass, &TLineSeries::StaticClass(), true},
+        {"cancelled", Answer::Cancel, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.DestroyComponents();
+        chart = new TChart(&owner);
+        TLineSeries* line = AddLine("A");
+        TChartSeries* series = line;
+        AnswerGallery(c.answer, &TLineSeries::StaticClass());
+        const TClassInfo* result = ChangeSeriesGalleryHook(nullptr, series);
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(chart->CountSeries(), 1);
+        EXPECT_EQ(chart->GetSeries(0), series);
+        EXPECT_EQ(series != line, c.replaced);
+        if (c.result) {
+            EXPECT_EQ(&series->ClassType(), c.result);
+        }
+        EXPECT_EQ(series->GetDisplayTitle(), "A");
+    }
+}
+
+TEST_F(Gallery, AChartThatRefusesTheChangedSeriesCannotBeChosen)
+{
+    const TScopedRefusingEntry entry;
+    TLineSeries* line = AddLine("A");
+    auto gallery = ShownGallery([&](TDuvGallery& g) {
+        g.ChangingSeries = line;
+        g.NoFunctions = true;
+        g.ChartGalleryPanel1->CheckCompatibility = true;
+    });
+    TGalleryChart* refusing = ChartOfClass(gallery->ChartGalleryPanel1, TRefusingSeries::StaticClass());
+    ASSERT_NE(refusing, nullptr);
+    EXPECT_TRUE(refusing->Disabled);
+    gallery->ChartGalleryPanel1->SelectChart(refusing);
+    EXPECT_NE(gallery->ChartGalleryPanel1->SelectedChart, refusing);
+    // Even when it ends up selected, it is no choice.
+    gallery->ChartGalleryPanel1->SelectedChart = refusing;
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    int index = -1;
+    EXPECT_FALSE(gallery->GetSelection(seriesClass, functionClass, index));
+}
+
+TEST_F(Gallery, SizesFollowTheRequestOrTheRememberedSize)
+{
+    struct Case {
+        const char* name;
+        int requestedWidth, requestedHeight;
+        bool remember;
+        int expectedWidth, expectedHeight;  // 0: not the stored 600 x 500
+        bool written;
+    } cases[] = {
+        {"a request wins over the stored size", 640, 480, true, 640, 480, false},
+        {"no request: the stored size", 0, 0, true, 600, 500, true},
+        {"a half request counts as none", 640, 0, true, 600, 500, true},
+        {"not remembered: the designed size", 0, 0, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteEditorBool("RememberGallerySize", c.remember);
+        WriteEditorInteger("GalleryWidth", 600);
+        WriteEditorInteger("GalleryHeight", 500);
+        {
+            auto gallery = ShownGallery([&](TDuvGallery& g) {
+                g.RequestedWidth = c.requestedWidth;
+                g.RequestedHeight = c.requestedHeight;
+            });
+            if (c.expectedWidth > 0) {
+                EXPECT_EQ(gallery->FrameSize(), QSize(c.expectedWidth, c.expectedHeight));
+            } else {
+                EXPECT_NE(gallery->FrameSize(), QSize(600, 500));
+            }
+            gallery->SetFrameBounds(0, 0, 733, 522);
+        }
+        EXPECT_EQ(ReadEditorInteger("GalleryWidth", 0), c.written ? 733 : 600);
+    }
+}
+
+TEST_F(Gallery, TheEditorsGallerySizeIsRequested)
+{
+    auto form = Open([](TChartEditForm& f) {
+        f.GalleryWidth = 720;
+        f.GalleryHeight = 520;
+    });
+    QSize seen;
+    qbtest::WhenModal([&](QWidget* window) {
+        seen = static_cast<TDuvGallery*>(window)->FrameSize();
+        static_cast<TDuvGallery*>(window)->reject();
+    });
+    form->BAddSeries->click();
+    EXPECT_EQ(seen, QSize(720, 520));
+}
+
+TEST_F(Gallery, EveryControlHasAName)
+{
+    auto gallery = ShownGallery();
+    std::vector<std::string> faults;
+    int controls = 0;
+    qbtest::AppendAccessibilityFaults(gallery.get(), faults, controls);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_GT(controls, 5);
+}
