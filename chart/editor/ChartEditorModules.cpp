@@ -7,6 +7,7 @@
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
@@ -110,6 +111,7 @@ void InitializeChartEditorModules()
     DuvEditChaInitialization();
     DuvEditInitialization();
     DuvGallyInitialization();
+    DuvEditToolsInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
 }
 
@@ -117,6 +119,7 @@ void FinalizeChartEditorModules()
 {
     if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
+    DuvEditToolsFinalization();
     DuvGallyFinalization();
     DuvEditFinalization();
     DuvEditChaFinalization();
