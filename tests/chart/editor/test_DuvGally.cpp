@@ -49,6 +49,26 @@ struct TScopedRefusingEntry {
     ~TScopedRefusingEntry() { RemoveGalleryEntries(true, &TRefusingSeries::StaticClass()); }
 };
 
+// A series that tells whether a sub-style was applied after its settings were copied over.
+class TStyledSeries : public TLineSeries {
+    QB_CLASS(TStyledSeries, TLineSeries)
+public:
+    using TLineSeries::TLineSeries;
+    int LastStyle = -1;
+    void ApplySubGalleryStyle(int index) override
+    {
+        TLineSeries::ApplySubGalleryStyle(index);
+        LastStyle = index;
+    }
+    void Assign(const TPersistent* source) override
+    {
+        TLineSeries::Assign(source);
+        LastStyle = -1;
+    }
+};
+
+std::string styledPlain = "Styled", styledSecond = "Styled second";
+
 std::vector<std::string> TabTexts(QTabBar* tabs)
 {
     std::vector<std::string> texts;
@@ -251,6 +271,44 @@ TEST_F(Gallery, ChangingASeriesReplacesItAndCancelReportsNoClass)
         }
         EXPECT_EQ(series->GetDisplayTitle(), "A");
     }
+}
+
+TEST_F(Gallery, AChosenSubStyleSurvivesTheReplacement)
+{
+    RegisterSeriesType(&TStyledSeries::StaticClass(), &styledPlain, &DuvMsgGalleryStandard, 1);
+    RegisterGalleryEntry(&TStyledSeries::StaticClass(), nullptr, &styledSecond, 2, 1, &DuvMsgGalleryStandard);
+    const TScopeGuard unregister([] { RemoveGalleryEntries(true, &TStyledSeries::StaticClass()); });
+    TChartSeries* series = AddLine("A");
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        for (TGalleryChart* chart : gallery->ChartGalleryPanel1->Charts())
+            if (chart->Tag() == 2 && &chart->GetSeries(0)->ClassType() == &TStyledSeries::StaticClass()) {
+                QTest::mouseDClick(chart->Host(), Qt::LeftButton, {}, chart->Host()->rect().center());
+                return;
+            }
+        ADD_FAILURE() << "no chart of the second style";
+        gallery->reject();
+    });
+    EXPECT_EQ(ChangeSeriesGalleryHook(nullptr, series), &TStyledSeries::StaticClass());
+    auto* styled = dynamic_cast<TStyledSeries*>(series);
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->LastStyle, 2);
+}
+
+TEST_F(Gallery, TheChosenSeriesBringsThe3DFlagAndPalette)
+{
+    chart->SetView3D(true);
+    chart->SetColorPaletteIndex(1);
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        gallery->CB3D->click();  // off
+        gallery->CBPalette->setCurrentIndex(4);
+        gallery->BOK->click();
+    });
+    TChartSeries* made = CreateSeriesFromGallery(nullptr, nullptr, chart, true, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(chart->View3D());
+    EXPECT_EQ(chart->ColorPaletteIndex(), 4);
 }
 
 TEST_F(Gallery, AChartThatRefusesTheChangedSeriesCannotBeChosen)
