@@ -18,6 +18,12 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/DuvFunci.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/series/SeriesPie.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -38,6 +44,10 @@ const TControlTable& GalleryTable()
             {.Kind = K::TabSheet, .Name = "TabSeries", .Caption = "Series", .Parent = "TabTypes"},
             {.Kind = K::VBox, .Name = "LayoutSeries", .Parent = "TabSeries", .Margin = 0},
             {.Kind = K::Custom, .Name = "ChartGalleryPanel1", .Accessible = "Series types", .Parent = "LayoutSeries",
+             .Stretch = 1, .Class = "TChartGalleryPanel"},
+            {.Kind = K::TabSheet, .Name = "TabTemplates", .Caption = "Templates", .Parent = "TabTypes"},
+            {.Kind = K::VBox, .Name = "LayoutTemplates", .Parent = "TabTemplates", .Margin = 0},
+            {.Kind = K::Custom, .Name = "Templates", .Accessible = "Template charts", .Parent = "LayoutTemplates",
              .Stretch = 1, .Class = "TChartGalleryPanel"},
             {.Kind = K::Panel, .Name = "P1", .Accessible = "Gallery options", .Parent = "LayoutForm"},
             {.Kind = K::HBox, .Name = "LayoutP1", .Parent = "P1", .Margin = 2},
@@ -86,6 +96,10 @@ TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
     const TBuiltForm& b = Built();
     TabTypes = b.Get<QTabWidget>("TabTypes");
     ChartGalleryPanel1 = b.Get<TChartGalleryPanel>("ChartGalleryPanel1");
+    TabTemplates = b.Control("TabTemplates");
+    Templates = b.Get<TChartGalleryPanel>("Templates");
+    Templates->SetNumCols(2);
+    Templates->OnSelectedChart = TNotifyEvent(this, &TDuvGallery::ChartChosen);
     CB3D = b.Get<QCheckBox>("CB3D");
     CBSmooth = b.Get<QCheckBox>("CBSmooth");
     ESearch = b.Get<QLineEdit>("ESearch");
@@ -134,6 +148,7 @@ const TControlTable& TDuvGallery::Table() { return GalleryTable(); }
 
 void TDuvGallery::FormShow()
 {
+    if (ChangingSeries || NoFunctions) TabTypes->setTabVisible(TabTypes->indexOf(TabTemplates), false);
     ChartGalleryPanel1->SetNumCols(ReadEditorInteger("GalleryColumns", 4));
     ChartGalleryPanel1->CurrentSeries = ChangingSeries;
     {
@@ -169,6 +184,12 @@ void TDuvGallery::TabTypesChange()
     if (TabTypes->currentIndex() == 0 && TabPages->count() == 0) {
         FillPageTabs();
         TabPagesChange();
+    } else if (TabTypes->currentWidget() == TabTemplates && Templates->Charts().Count() == 0 && GalleryTemplateClass) {
+        const std::unique_ptr<TDuvTemplate> builder = GalleryTemplateClass();
+        builder->Owner = this;
+        builder->Templates = Templates;
+        builder->AddTemplates();
+        Templates->ArrangeCharts();
     }
 }
 
@@ -188,13 +209,18 @@ void TDuvGallery::CBPaletteChange()
 {
     const int index = CBPalette->currentIndex();
     if (index < 0) return;
-    for (TGalleryChart* chart : ChartGalleryPanel1->Charts()) {
-        chart->SetColorPaletteIndex(index);
-        if (TChartSeries* first = FirstSeriesOf(chart)) first->SetGalleryView3D(CB3D->isChecked());
-    }
+    for (TChartGalleryPanel* panel : {ChartGalleryPanel1, Templates})
+        for (TGalleryChart* chart : panel->Charts()) {
+            chart->SetColorPaletteIndex(index);
+            if (TChartSeries* first = FirstSeriesOf(chart)) first->SetGalleryView3D(CB3D->isChecked());
+        }
 }
 
-void TDuvGallery::CB3DClick() { ChartGalleryPanel1->SetView3D(CB3D->isChecked()); }
+void TDuvGallery::CB3DClick()
+{
+    ChartGalleryPanel1->SetView3D(CB3D->isChecked());
+    Templates->SetView3D(CB3D->isChecked());
+}
 
 void TDuvGallery::CBSmoothClick()
 {
@@ -238,19 +264,97 @@ void TDuvGallery::ESearchChange()
     }
 }
 
-void TDuvGallery::ChartChosen(TObject*)
+void TDuvGallery::ChartChosen(TObject* sender)
 {
     // A disabled chart cannot be chosen; the panel never reports one, this keeps it so.
-    if (ChartGalleryPanel1->SelectedChart && ChartGalleryPanel1->SelectedChart->Disabled) return;
+    auto* panel = dynamic_cast<TChartGalleryPanel*>(sender);
+    if (!panel) panel = ChartGalleryPanel1;
+    if (panel->SelectedChart && panel->SelectedChart->Disabled) return;
     SetModalResult(mrOk);
+}
+
+void TDuvGallery::ApplyTemplate()
+{
+    TGalleryChart* source = Templates->SelectedChart;
+    TCustomChart* target = TemplateTarget;
+    if (!source || !target) return;
+    const std::string templateTitle = source->Title()->Lines().Text();
+    source->SetAllowZoom(target->GetAllowZoom());
+    source->SetAllowPanning(target->AllowPanning());
+    source->SetChart3DPercent(target->Chart3DPercent());
+    source->SetClipPoints(target->ClipPoints());
+    source->Legend()->SetVisible(target->Legend()->Visible());
+    source->SetView3D(target->View3D());
+    source->View3DOptions().Assign(&target->View3DOptions());
+    source->Title()->Assign(target->Title());
+    target->Title()->Lines().SetText(templateTitle);
+    CloneChartContents(target, source, target->Owner(), false);
 }
 
 bool TDuvGallery::GetSelection(const TClassInfo*& seriesClass, const TClassInfo*& functionClass, int& subIndex)
 {
     functionClass = nullptr;
+    if (TabTypes->currentWidget() == TabTemplates) {
+        ApplyTemplate();
+        return false;
+    }
     TGalleryChart* selected = ChartGalleryPanel1->SelectedChart;
     if (!selected || selected->Disabled) return false;
     return ChartGalleryPanel1->GetSelection(seriesClass, functionClass, subIndex) && seriesClass;
+}
+
+// ---------------------------------------------------------------- templates
+
+TGalleryTemplateFactory GalleryTemplateClass = &NewPlainTemplate;
+
+std::unique_ptr<TDuvTemplate> NewPlainTemplate() { return std::make_unique<TDuvTemplate>(); }
+
+TGalleryChart* TDuvTemplate::NewChart(const std::string& caption)
+{
+    auto* chart = new TGalleryChart(Templates->ChartOwner());
+    chart->Title()->Lines().SetText(caption);
+    Templates->Charts().Add(chart);
+    Templates->PrepareChart(chart, false);
+    chart->SetParentWidget(Templates->ContentWidget());
+    return chart;
+}
+
+void TDuvTemplate::AddTemplates()
+{
+    auto add = [](TGalleryChart* chart, const TClassInfo& cls, int points) {
+        auto* series = static_cast<TChartSeries*>(cls.Create(chart));
+        series->SetParentChart(chart);
+        series->FillSampleValues(points);
+        return series;
+    };
+    TGalleryChart* bars = NewChart("Stacked Bars");
+    for (int i = 0; i < 3; ++i) add(bars, TBarSeries::StaticClass(), 4);
+    static_cast<TBarSeries*>(bars->GetSeries(0))->SetMultiBar(mbStacked);
+
+    TGalleryChart* linePoint = NewChart("Line and Point");
+    add(linePoint, TLineSeries::StaticClass(), 14);
+    add(linePoint, TPointSeries::StaticClass(), 14);
+
+    TGalleryChart* donuts = NewChart("Concentric Donuts");
+    for (int i = 0; i < 3; ++i) {
+        auto* pie = static_cast<TPieSeries*>(add(donuts, TPieSeries::StaticClass(), 4));
+        pie->SetMarksVisible(false);
+        pie->SetMultiPie(mpConcentric);
+    }
+
+    TGalleryChart* pareto = NewChart(DuvMsgFunctionPareto);
+    auto* bar = static_cast<TChartSeries*>(TBarSeries::StaticClass().Create(pareto));
+    bar->XValues()->SetOrder(loNone);
+    bar->YValues()->SetOrder(loDescending);
+    bar->SetParentChart(pareto);
+    bar->FillSampleValues(8);
+    auto* line = static_cast<TLineSeries*>(TLineSeries::StaticClass().Create(pareto));
+    line->Pointer().SetVisible(true);
+    line->SetParentChart(pareto);
+    line->SetDataSource(bar);
+    line->SetFunction(new TParetoDuvFunction(Templates->ChartOwner()));
+    line->SetVertAxis(aRightAxis);
+    pareto->RightAxis()->SetAxisValuesFormat(DuvMsgDefPercentFormat);
 }
 
 // ---------------------------------------------------------------- running the dialog

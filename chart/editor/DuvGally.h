@@ -4,6 +4,8 @@
 // live mini chart drawn by its own series class, one tab per gallery page; a search box finds
 // entries by their description. The chart editor's series list reaches it through the two hooks
 // this module installs at start-up.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "chart/editor/DuvPenDlg.h"
@@ -17,6 +19,26 @@ class QTabWidget;
 class TChartGalleryPanel;
 class TChartSeries;
 class TCustomChart;
+class TGalleryChart;
+class TDuvGallery;
+
+// Fills the gallery's "Templates" page with whole charts; the chosen one is copied into the
+// chart being added to.
+class TDuvTemplate {
+public:
+    virtual ~TDuvTemplate() = default;
+    TDuvGallery* Owner = nullptr;
+    TChartGalleryPanel* Templates = nullptr;
+    virtual void AddTemplates();
+    // A template chart titled caption, on the template page.
+    TGalleryChart* NewChart(const std::string& caption);
+};
+
+// Makes the template builder the gallery uses; a later library installs a richer one and puts
+// the plain one back when it stops.
+using TGalleryTemplateFactory = std::function<std::unique_ptr<TDuvTemplate>()>;
+extern TGalleryTemplateFactory GalleryTemplateClass;
+std::unique_ptr<TDuvTemplate> NewPlainTemplate();
 
 class TDuvGallery : public TDuvEditorForm {
 public:
@@ -44,7 +66,13 @@ public:
     void ESearchChange();
     void ChartChosen(TObject* sender);
 
+    // Copies the selected template into TemplateTarget, keeping the target's title and its
+    // zoom, panning, 3D and legend settings.
+    void ApplyTemplate();
+
     QTabWidget* TabTypes = nullptr;
+    QWidget* TabTemplates = nullptr;
+    TChartGalleryPanel* Templates = nullptr;
     QTabBar* TabPages = nullptr;
     TChartGalleryPanel* ChartGalleryPanel1 = nullptr;
     QCheckBox* CB3D = nullptr;

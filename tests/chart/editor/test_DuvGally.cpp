@@ -22,6 +22,10 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
+#include "chart/series/SeriesPie.h"
+#include "chart/series/DuvFunci.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
 #include "platform/core/ScopeGuard.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
@@ -391,4 +395,84 @@ TEST_F(Gallery, EveryControlHasAName)
     qbtest::AppendAccessibilityFaults(gallery.get(), faults, controls);
     EXPECT_TRUE(faults.empty()) << faults.front();
     EXPECT_GT(controls, 5);
+}
+
+TEST_F(Gallery, TheTemplatesHoldTheirSeriesAndSettings)
+{
+    auto gallery = ShownGallery();
+    gallery->TabTypes->setCurrentWidget(gallery->TabTemplates);
+    TChartGalleryPanel* panel = gallery->Templates;
+    ASSERT_EQ(panel->Charts().Count(), 4);
+    struct Case {
+        std::string title;
+        std::vector<const TClassInfo*> classes;
+        int points;
+    } cases[] = {
+        {"Stacked Bars", {&TBarSeries::StaticClass(), &TBarSeries::StaticClass(), &TBarSeries::StaticClass()}, 4},
+        {"Line and Point", {&TLineSeries::StaticClass(), &TPointSeries::StaticClass()}, 14},
+        {"Concentric Donuts", {&TPieSeries::StaticClass(), &TPieSeries::StaticClass(), &TPieSeries::StaticClass()}, 4},
+        {DuvMsgFunctionPareto, {&TBarSeries::StaticClass(), &TLineSeries::StaticClass()}, 8},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.title);
+        TGalleryChart* chart = panel->GetChart(i);
+        EXPECT_EQ(QString::fromStdString(chart->Title()->Lines().Text()).trimmed().toStdString(), c.title);
+        ASSERT_EQ(chart->CountSeries(), static_cast<int>(c.classes.size()));
+        for (int k = 0; k < chart->CountSeries(); ++k) {
+            EXPECT_EQ(&chart->GetSeries(k)->ClassType(), c.classes[static_cast<std::size_t>(k)]);
+        }
+        EXPECT_EQ(static_cast<TChartSeries*>(chart->GetSeries(0))->YValues()->Count(), c.points);
+    }
+    EXPECT_EQ(static_cast<TBarSeries*>(panel->GetChart(0)->GetSeries(0))->MultiBar(), mbStacked);
+    for (int k = 0; k < 3; ++k) {
+        auto* pie = static_cast<TPieSeries*>(panel->GetChart(2)->GetSeries(k));
+        EXPECT_EQ(pie->MultiPie(), mpConcentric);
+        EXPECT_FALSE(pie->Marks().Visible());
+    }
+    TGalleryChart* pareto = panel->GetChart(3);
+    auto* bars = static_cast<TChartSeries*>(pareto->GetSeries(0));
+    auto* line = static_cast<TChartSeries*>(pareto->GetSeries(1));
+    EXPECT_EQ(bars->XValues()->Order(), loNone);
+    EXPECT_EQ(bars->YValues()->Order(), loDescending);
+    EXPECT_NE(dynamic_cast<TParetoDuvFunction*>(line->Function()), nullptr);
+    EXPECT_EQ(line->DataSource(), bars);
+    EXPECT_EQ(line->VertAxis(), aRightAxis);
+    EXPECT_EQ(pareto->RightAxis()->AxisValuesFormat(), DuvMsgDefPercentFormat);
+    // Built once: a second visit makes no more.
+    gallery->TabTypes->setCurrentIndex(0);
+    gallery->TabTypes->setCurrentWidget(gallery->TabTemplates);
+    EXPECT_EQ(panel->Charts().Count(), 4);
+}
+
+TEST_F(Gallery, AChosenTemplateIsCopiedIntoTheChartWithItsOwnTitleKept)
+{
+    AddLine("A");
+    chart->Title()->Lines().SetText("My chart");
+    chart->SetView3D(false);
+    chart->Legend()->SetVisible(false);
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        gallery->TabTypes->setCurrentWidget(gallery->TabTemplates);
+        TGalleryChart* donuts = gallery->Templates->GetChart(2);
+        QTest::mouseDClick(donuts->Host(), Qt::LeftButton, {}, donuts->Host()->rect().center());
+    });
+    bool chosen = true;
+    EXPECT_EQ(CreateSeriesFromGallery(nullptr, nullptr, chart, true, false, &chosen), nullptr);
+    EXPECT_FALSE(chosen);
+    ASSERT_EQ(chart->CountSeries(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(&chart->GetSeries(k)->ClassType(), &TPieSeries::StaticClass());
+    EXPECT_EQ(QString::fromStdString(chart->Title()->Lines().Text()).trimmed().toStdString(), "My chart");
+    EXPECT_FALSE(chart->View3D());
+    EXPECT_FALSE(chart->Legend()->Visible());
+}
+
+TEST_F(Gallery, ATypeChangeOffersNoTemplates)
+{
+    TLineSeries* line = AddLine("A");
+    auto gallery = ShownGallery([&](TDuvGallery& g) {
+        g.ChangingSeries = line;
+        g.NoFunctions = true;
+    });
+    EXPECT_FALSE(gallery->TabTypes->isTabVisible(gallery->TabTypes->indexOf(gallery->TabTemplates)));
 }
