@@ -20,6 +20,12 @@
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/DuvFunci.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesFastLine.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include <QListWidget>
+#include <QSlider>
+#include <QSpinBox>
+#include <cmath>
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesPie.h"
 #include "chart/engine/ChartLegend.h"
@@ -45,6 +51,23 @@ const TControlTable& GalleryTable()
             {.Kind = K::VBox, .Name = "LayoutSeries", .Parent = "TabSeries", .Margin = 0},
             {.Kind = K::Custom, .Name = "ChartGalleryPanel1", .Accessible = "Series types", .Parent = "LayoutSeries",
              .Stretch = 1, .Class = "TChartGalleryPanel"},
+            {.Kind = K::TabSheet, .Name = "TabFunctions", .Caption = "Functions", .Parent = "TabTypes"},
+            {.Kind = K::VBox, .Name = "LayoutFunctions", .Parent = "TabFunctions", .Margin = 2},
+            {.Kind = K::HBox, .Name = "LayoutFuncTop", .Parent = "LayoutFunctions"},
+            {.Kind = K::ComboBox, .Name = "CBFuncPage", .Caption = "Function page", .Parent = "LayoutFuncTop"},
+            {.Kind = K::Label, .Name = "LabelSamples", .Caption = "&Samples:", .Parent = "LayoutFuncTop",
+             .Buddy = "TBData"},
+            {.Kind = K::TrackBar, .Name = "TBData", .Caption = "Samples", .Parent = "LayoutFuncTop", .Min = 1,
+             .Max = 200},
+            {.Kind = K::Label, .Name = "LabelPeriod", .Caption = "&Period:", .Parent = "LayoutFuncTop",
+             .Buddy = "CBPeriod"},
+            {.Kind = K::SpinEdit, .Name = "CBPeriod", .Caption = "Period", .Parent = "LayoutFuncTop", .Min = 0,
+             .Max = 100000},
+            {.Kind = K::HBox, .Name = "LayoutFuncBody", .Parent = "LayoutFunctions", .Stretch = 1},
+            {.Kind = K::ListBox, .Name = "LBFuncs", .Caption = "Functions", .Parent = "LayoutFuncBody", .Stretch = 1},
+            {.Kind = K::Panel, .Name = "PanelFunctionChart", .Accessible = "Function preview",
+             .Parent = "LayoutFuncBody", .Stretch = 3},
+            {.Kind = K::VBox, .Name = "LayoutFunctionChart", .Parent = "PanelFunctionChart", .Margin = 0},
             {.Kind = K::TabSheet, .Name = "TabTemplates", .Caption = "Templates", .Parent = "TabTypes"},
             {.Kind = K::VBox, .Name = "LayoutTemplates", .Parent = "TabTemplates", .Margin = 0},
             {.Kind = K::Custom, .Name = "Templates", .Accessible = "Template charts", .Parent = "LayoutTemplates",
@@ -96,6 +119,23 @@ TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
     const TBuiltForm& b = Built();
     TabTypes = b.Get<QTabWidget>("TabTypes");
     ChartGalleryPanel1 = b.Get<TChartGalleryPanel>("ChartGalleryPanel1");
+    TabSeries = b.Control("TabSeries");
+    TabFunctions = b.Control("TabFunctions");
+    CBFuncPage = b.Get<QComboBox>("CBFuncPage");
+    LBFuncs = b.Get<QListWidget>("LBFuncs");
+    TBData = b.Get<QSlider>("TBData");
+    CBPeriod = b.Get<QSpinBox>("CBPeriod");
+    TBData->setValue(50);
+    TBData->setSingleStep(5);
+    TBData->setPageStep(20);
+    // The preview chart lives as long as the dialog and is shown by a host in its panel.
+    ChartFunctions = new TChart(nullptr);
+    chartFunctions_.reset(ChartFunctions);
+    ChartFunctions->SetColorPaletteIndex(13);
+    auto* host = new TDuvPanelHost(*ChartFunctions, b.Control("PanelFunctionChart"));
+    functionsHost_ = host;
+    host->setAccessibleName("Function preview chart");
+    b.Control("PanelFunctionChart")->layout()->addWidget(host);
     TabTemplates = b.Control("TabTemplates");
     Templates = b.Get<TChartGalleryPanel>("Templates");
     Templates->SetNumCols(2);
@@ -136,11 +176,20 @@ TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
     connect(CBPalette, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { CBPaletteChange(); }); });
     connect(CB3D, &QCheckBox::clicked, this, [this] { RunHandler([this] { CB3DClick(); }); });
     connect(CBSmooth, &QCheckBox::clicked, this, [this] { RunHandler([this] { CBSmoothClick(); }); });
+    connect(CBFuncPage, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { CBFuncPageChange(); }); });
+    connect(LBFuncs, &QListWidget::currentRowChanged, this, [this] { RunHandler([this] { LBFuncsClick(); }); });
+    connect(LBFuncs, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
+    connect(TBData, &QSlider::valueChanged, this, [this] { RunHandler([this] { TBDataChange(); }); });
+    connect(CBPeriod, &QSpinBox::valueChanged, this, [this] { RunHandler([this] { CBPeriodChange(); }); });
     connect(ESearch, &QLineEdit::textChanged, this, [this] { RunHandler([this] { ESearchChange(); }); });
 }
 
 TDuvGallery::~TDuvGallery()
 {
+    // The host paints the preview chart: it goes before the chart does.
+    delete functionsHost_;
+    // Some functions make their preview series without an owner: the chart frees only its own.
+    while (ChartFunctions->CountSeries() > 0) ChartFunctions->GetSeries(0)->Free();
     if (shown_ && !sizeRequested() && ReadEditorBool("RememberGallerySize", true)) SaveFormSize(this, "Gallery");
 }
 
@@ -149,6 +198,12 @@ const TControlTable& TDuvGallery::Table() { return GalleryTable(); }
 void TDuvGallery::FormShow()
 {
     if (ChangingSeries || NoFunctions) TabTypes->setTabVisible(TabTypes->indexOf(TabTemplates), false);
+    if (NoFunctions) TabTypes->setTabVisible(TabTypes->indexOf(TabFunctions), false);
+    if (FunctionsOnly) {
+        TabTypes->setTabVisible(TabTypes->indexOf(TabSeries), false);
+        TabTypes->setTabVisible(TabTypes->indexOf(TabTemplates), false);
+        TabTypes->setCurrentWidget(TabFunctions);
+    }
     ChartGalleryPanel1->SetNumCols(ReadEditorInteger("GalleryColumns", 4));
     ChartGalleryPanel1->CurrentSeries = ChangingSeries;
     {
@@ -180,7 +235,26 @@ void TDuvGallery::FillPageTabs()
 
 void TDuvGallery::TabTypesChange()
 {
-    CBSmooth->setVisible(true);
+    functionsMode_ = FunctionsOnly || TabTypes->currentWidget() == TabFunctions;
+    CBSmooth->setVisible(!functionsMode_);
+    if (functionsMode_) {
+        if (LBFuncs->count() > 0) return;
+        {
+            const QSignalBlocker quiet(CBFuncPage);
+            CBFuncPage->clear();
+            CBFuncPage->addItem(QString::fromStdString(DuvMsgAll));
+            for (const std::string& page : GalleryPages(true)) CBFuncPage->addItem(QString::fromStdString(page));
+            CBFuncPage->setCurrentIndex(0);
+        }
+        CBFuncPageChange();
+        const QList<QListWidgetItem*> average =
+            LBFuncs->findItems(QString::fromStdString(DuvMsgFunctionAverage), Qt::MatchExactly);
+        if (!average.isEmpty()) LBFuncs->setCurrentItem(average.front());
+        // Functions preview flat: every gallery turns 2D.
+        CB3D->setChecked(false);
+        CB3DClick();
+        return;
+    }
     if (TabTypes->currentIndex() == 0 && TabPages->count() == 0) {
         FillPageTabs();
         TabPagesChange();
@@ -241,7 +315,7 @@ void TDuvGallery::ESearchChange()
         TChartGalleryPanel& grid = *ChartGalleryPanel1;
         grid.ClearCharts();
         const std::string wanted = Upper(text);
-        const bool functions = FunctionsOnly;
+        const bool functions = functionsMode_;
         for (int i = 0; GalleryTypeList && i < GalleryTypeList->Count(); ++i) {
             const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
             if (entry.NumGallerySeries <= 0 || (entry.FunctionClass != nullptr) != functions) continue;
@@ -273,6 +347,120 @@ void TDuvGallery::ChartChosen(TObject* sender)
     SetModalResult(mrOk);
 }
 
+namespace {
+
+std::string FlatDescription(const TDuvSeriesType& entry)
+{
+    std::string text = entry.Description ? *entry.Description : std::string();
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+constexpr int kEntryRole = Qt::UserRole + 1;
+
+}  // namespace
+
+void TDuvGallery::CBFuncPageChange()
+{
+    const int pageIndex = CBFuncPage->currentIndex();
+    const std::string page = pageIndex > 0 ? CBFuncPage->currentText().toStdString() : std::string();
+    {
+        const QSignalBlocker quiet(LBFuncs);
+        LBFuncs->clear();
+        for (int i = 0; GalleryTypeList && i < GalleryTypeList->Count(); ++i) {
+            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+            if (entry.NumGallerySeries <= 0 || !entry.FunctionClass) continue;
+            if (pageIndex > 0 && (!entry.GalleryPage || *entry.GalleryPage != page)) continue;
+            auto* item = new QListWidgetItem(QString::fromStdString(FlatDescription(entry)));
+            item->setData(kEntryRole, i);
+            LBFuncs->addItem(item);
+        }
+        LBFuncs->sortItems();
+    }
+    if (LBFuncs->count() > 0) LBFuncs->setCurrentRow(0);
+}
+
+void TDuvGallery::LBFuncsClick()
+{
+    QListWidgetItem* item = LBFuncs->currentItem();
+    if (!item) return;
+    ChartFunctions->Title()->Lines().SetText(item->text().toStdString());
+    PreviewFunction(item->data(kEntryRole).toInt());
+}
+
+void TDuvGallery::FillSources()
+{
+    for (int i = 0; i + 1 < ChartFunctions->CountSeries(); ++i) {
+        auto* series = static_cast<TChartSeries*>(ChartFunctions->GetSeries(i));
+        if (series->Function()) continue;
+        series->FillSampleValues(TBData->value());
+    }
+}
+
+void TDuvGallery::PreviewFunction(int entryIndex)
+{
+    try {
+        BuildPreview(entryIndex);
+    } catch (const std::exception&) {
+        // A function whose sample source is missing in this program cannot be previewed; it
+        // can still be chosen, so the page shows an empty preview instead of an error.
+        previewed_ = nullptr;
+        while (ChartFunctions->CountSeries() > 0) ChartFunctions->GetSeries(0)->Free();
+        CBPeriod->setEnabled(false);
+    }
+}
+
+void TDuvGallery::BuildPreview(int entryIndex)
+{
+    previewed_ = nullptr;
+    while (ChartFunctions->CountSeries() > 0) ChartFunctions->GetSeries(0)->Free();
+    if (!GalleryTypeList || entryIndex < 0 || entryIndex >= GalleryTypeList->Count()) return;
+    const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(entryIndex);
+    auto* function = dynamic_cast<TDuvFunction*>(entry.FunctionClass->Create(ChartFunctions));
+    if (!function) return;
+    const TClassInfo* sourceClass = function->GetSourceSeriesClass();
+    if (!sourceClass) sourceClass = &TFastLineSeries::StaticClass();
+    auto* source = static_cast<TChartSeries*>(sourceClass->Create(ChartFunctions));
+    source->SetParentChart(ChartFunctions);
+    source->FillSampleValues(TBData->value());
+    if (auto* fast = dynamic_cast<TFastLineSeries*>(source)) fast->SetDrawStyle(flAll);
+    source->SetTitle(DuvMsgData);
+    ChartFunctions->Legend()->SetVisible(true);
+    auto* output = new TFastLineSeries(ChartFunctions);
+    output->LinePen().SetWidth(2);
+    output->SetDrawStyle(flAll);
+    output->SetParentChart(ChartFunctions);
+    function->SetUpInGallery(ChartFunctions);
+    if (!function->OutputSeries()) {
+        auto* further = new TFastLineSeries(ChartFunctions);
+        further->LinePen().SetWidth(2);
+        further->SetParentChart(ChartFunctions);
+        auto* second = static_cast<TChartSeries*>(ChartFunctions->GetSeries(1));
+        second->SetFunction(function);
+        second->SetDataSource(ChartFunctions->GetSeries(0));
+    }
+    previewed_ = function;
+    CBPeriod->setEnabled(function->PeriodEditable);
+    SetValueQuietly(CBPeriod, static_cast<int>(std::lround(function->Period())));
+    if (TChartSeries* out = function->OutputSeries()) out->SetTitle(FlatDescription(entry));
+}
+
+void TDuvGallery::TBDataChange()
+{
+    if (auto* custom = dynamic_cast<TCustomDuvFunction*>(previewed_)) {
+        custom->NumPoints = TBData->value();
+        custom->Recalculate();
+    } else {
+        FillSources();
+    }
+}
+
+void TDuvGallery::CBPeriodChange()
+{
+    if (previewed_) previewed_->SetPeriod(CBPeriod->value());
+}
+
 void TDuvGallery::ApplyTemplate()
 {
     TGalleryChart* source = Templates->SelectedChart;
@@ -297,6 +485,17 @@ bool TDuvGallery::GetSelection(const TClassInfo*& seriesClass, const TClassInfo*
     if (TabTypes->currentWidget() == TabTemplates) {
         ApplyTemplate();
         return false;
+    }
+    if (functionsMode_) {
+        QListWidgetItem* item = LBFuncs->currentItem();
+        if (!item || !GalleryTypeList) return false;
+        const int entry = item->data(kEntryRole).toInt();
+        if (entry < 0 || entry >= GalleryTypeList->Count()) return false;
+        const int count = ChartFunctions->CountSeries();
+        seriesClass = count > 0 ? &ChartFunctions->GetSeries(count - 1)->ClassType() : &TFastLineSeries::StaticClass();
+        functionClass = GalleryTypeList->TypeAt(entry)->FunctionClass;
+        subIndex = 0;
+        return true;
     }
     TGalleryChart* selected = ChartGalleryPanel1->SelectedChart;
     if (!selected || selected->Disabled) return false;
@@ -418,6 +617,18 @@ TChartSeries* CreateFromGallery(QWidget* owner, TChartSeries* oldSeries, TCustom
 }
 
 }  // namespace
+
+const TClassInfo* ChooseFunctionClass(QWidget* owner)
+{
+    std::unique_ptr<TDuvGallery> dialog(new TDuvGallery(owner));
+    CenterForm(dialog.get());
+    dialog->FunctionsOnly = true;
+    if (dialog->ShowModal() != mrOk) return nullptr;
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    int subIndex = 0;
+    return dialog->GetSelection(seriesClass, functionClass, subIndex) ? functionClass : nullptr;
+}
 
 TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* oldSeries, TCustomChart* chart,
                                       bool allowFunctions, bool checkCompatibility, bool* chosen)

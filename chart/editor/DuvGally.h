@@ -13,6 +13,11 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
+class QSlider;
+class QSpinBox;
+class TChart;
+class TDuvFunction;
 class QPushButton;
 class QTabBar;
 class QTabWidget;
@@ -66,10 +71,26 @@ public:
     void ESearchChange();
     void ChartChosen(TObject* sender);
 
+    // Functions page: fills the list for the page combo's choice, previews an entry.
+    void CBFuncPageChange();
+    void LBFuncsClick();
+    void TBDataChange();
+    void CBPeriodChange();
+    void PreviewFunction(int entryIndex);
+    TDuvFunction* PreviewedFunction() const { return previewed_; }
+    bool FunctionsMode() const { return functionsMode_; }
+
     // Copies the selected template into TemplateTarget, keeping the target's title and its
     // zoom, panning, 3D and legend settings.
     void ApplyTemplate();
 
+    QWidget* TabSeries = nullptr;
+    QWidget* TabFunctions = nullptr;
+    QComboBox* CBFuncPage = nullptr;
+    QListWidget* LBFuncs = nullptr;
+    QSlider* TBData = nullptr;
+    QSpinBox* CBPeriod = nullptr;
+    TChart* ChartFunctions = nullptr;
     QTabWidget* TabTypes = nullptr;
     QWidget* TabTemplates = nullptr;
     TChartGalleryPanel* Templates = nullptr;
@@ -88,8 +109,17 @@ protected:
 private:
     bool sizeRequested() const { return RequestedWidth > 0 && RequestedHeight > 0; }
     void FillPageTabs();
+    void FillSources();
+    void BuildPreview(int entryIndex);
     bool shown_ = false;
+    bool functionsMode_ = false;
+    std::unique_ptr<TChart> chartFunctions_;
+    QWidget* functionsHost_ = nullptr;
+    TDuvFunction* previewed_ = nullptr;
 };
+
+// The function-only gallery: the chosen function class, or none.
+const TClassInfo* ChooseFunctionClass(QWidget* owner);
 
 // Runs the dialog; true with a series choice (class, sub-style index or -1, 3D flag and palette
 // index set). The palette index is read back on OK, the 3D flag only with a choice.

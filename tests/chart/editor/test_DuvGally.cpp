@@ -23,6 +23,11 @@
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesPie.h"
+#include "chart/series/SeriesFastLine.h"
+#include "chart/series/RuRazaziFunction.h"
+#include <QListWidget>
+#include <QSpinBox>
+#include <cmath>
 #include "chart/series/DuvFunci.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -475,4 +480,78 @@ TEST_F(Gallery, ATypeChangeOffersNoTemplates)
         g.NoFunctions = true;
     });
     EXPECT_FALSE(gallery->TabTypes->isTabVisible(gallery->TabTypes->indexOf(gallery->TabTemplates)));
+}
+
+TEST_F(Gallery, TheFunctionsPageListsSortedFunctionsAndPreviewsAverage)
+{
+    auto gallery = ShownGallery();
+    ASSERT_TRUE(gallery->CB3D->isChecked());
+    gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+    EXPECT_TRUE(gallery->FunctionsMode());
+    EXPECT_FALSE(gallery->CB3D->isChecked());
+    EXPECT_FALSE(gallery->ChartGalleryPanel1->View3D());
+    ASSERT_GT(gallery->CBFuncPage->count(), 1);
+    EXPECT_EQ(gallery->CBFuncPage->itemText(0).toStdString(), DuvMsgAll);
+    std::vector<std::string> listed;
+    for (int i = 0; i < gallery->LBFuncs->count(); ++i) listed.push_back(gallery->LBFuncs->item(i)->text().toStdString());
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).localeAwareCompare(QString::fromStdString(b)) < 0;
+    }));
+    ASSERT_NE(gallery->LBFuncs->currentItem(), nullptr);
+    EXPECT_EQ(gallery->LBFuncs->currentItem()->text().toStdString(), DuvMsgFunctionAverage);
+    ASSERT_NE(gallery->PreviewedFunction(), nullptr);
+    EXPECT_EQ(gallery->ChartFunctions->GetSeries(0)->Title(), DuvMsgData);
+    EXPECT_NE(gallery->PreviewedFunction()->OutputSeries(), nullptr);
+}
+
+TEST_F(Gallery, EveryFunctionPreviewsWithItsSourceAndPeriod)
+{
+    // Price functions take their samples from the candle series, which this program does not
+    // load: they show no preview here and can still be chosen.
+    const std::set<std::string> needCandles = {
+        "Accelerator Decelerator", "Alligator", "Awesome Oscillator", "Close Location Value",
+        "Commodity Channel Index", "Gator Oscillator", "Money Flow", "On Balance Volume", "RVI", "SAR"};
+    // Functions that build their own sample source in the preview.
+    const std::set<std::string> ownSource = {DuvMsgFunctionPareto};
+    auto gallery = ShownGallery();
+    gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+    ASSERT_GT(gallery->LBFuncs->count(), 0);
+    for (int row = 0; row < gallery->LBFuncs->count(); ++row) {
+        const std::string name = gallery->LBFuncs->item(row)->text().toStdString();
+        SCOPED_TRACE(name);
+        gallery->LBFuncs->setCurrentRow(row);
+        TDuvFunction* function = gallery->PreviewedFunction();
+        if (needCandles.count(name)) {
+            EXPECT_EQ(function, nullptr);
+            EXPECT_FALSE(gallery->CBPeriod->isEnabled());
+            const TClassInfo* seriesClass = nullptr;
+            const TClassInfo* functionClass = nullptr;
+            int index = -1;
+            EXPECT_TRUE(gallery->GetSelection(seriesClass, functionClass, index));
+            EXPECT_NE(functionClass, nullptr);
+            continue;
+        }
+        ASSERT_NE(function, nullptr);
+        ASSERT_NE(function->OutputSeries(), nullptr);
+        EXPECT_EQ(function->OutputSeries()->Title(), name);
+        const TClassInfo* sourceClass = function->GetSourceSeriesClass();
+        if (!ownSource.count(name)) {
+            EXPECT_EQ(&gallery->ChartFunctions->GetSeries(0)->ClassType(),
+                      sourceClass ? sourceClass : &TFastLineSeries::StaticClass());
+        }
+        EXPECT_EQ(gallery->CBPeriod->isEnabled(), function->PeriodEditable);
+        EXPECT_EQ(gallery->CBPeriod->value(), static_cast<int>(std::lround(function->Period())));
+    }
+}
+
+TEST_F(Gallery, TheFunctionOnlyGalleryAnswersTheChosenFunction)
+{
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        EXPECT_FALSE(gallery->TabTypes->isTabVisible(0));
+        gallery->BOK->click();
+    });
+    const TClassInfo* chosen = ChooseFunctionClass(nullptr);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->Name(), "TAverageDuvFunction");
 }
