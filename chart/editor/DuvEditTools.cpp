@@ -58,7 +58,8 @@ std::string GalleryName(const TDuvCustomTool* tool)
 
 QListWidgetItem* ToolItem(TDuvCustomTool* tool)
 {
-    auto* item = new QListWidgetItem(QString::fromStdString(GalleryName(tool)));
+    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(ToolClassPicture(tool->ClassType()))),
+                                     QString::fromStdString(GalleryName(tool)));
     item->setData(kToolRole, QVariant::fromValue(reinterpret_cast<quintptr>(tool)));
     return item;
 }

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -61,7 +62,51 @@ std::unique_ptr<TDuvCustomTool> SampleTool(const TClassInfo& cls)
     return std::unique_ptr<TDuvCustomTool>(dynamic_cast<TDuvCustomTool*>(cls.Create(nullptr)));
 }
 
+// The three glyphs drawn once: a line over a baseline (series tools), two axes (axis tools), a
+// framed square (other tools).
+QImage KindGlyph(int kind)
+{
+    static QImage glyphs[3];
+    QImage& glyph = glyphs[kind];
+    if (!glyph.isNull()) return glyph;
+    glyph = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setPen(QPen(Qt::darkGray, 1));
+    switch (kind) {
+        case 0:
+            painter.drawLine(1, 14, 14, 14);
+            painter.setPen(QPen(Qt::blue, 2));
+            painter.drawPolyline(QPolygon({QPoint(2, 11), QPoint(6, 5), QPoint(9, 9), QPoint(14, 2)}));
+            break;
+        case 1:
+            painter.drawLine(2, 1, 2, 14);
+            painter.drawLine(2, 14, 15, 14);
+            for (int y = 3; y < 14; y += 4) painter.drawLine(0, y, 2, y);
+            break;
+        default:
+            painter.setBrush(QColor(255, 220, 120));
+            painter.drawRect(2, 2, 11, 11);
+            break;
+    }
+    return glyph;
+}
+
 }  // namespace
+
+QImage ToolClassPicture(const TClassInfo& toolClass)
+{
+    for (const TClassInfo* cls = &toolClass; cls; cls = cls->Parent()) {
+        const QImage picture(QString::fromStdString(":/bitmaps/" + cls->Name()));
+        if (!picture.isNull()) return picture;
+    }
+    int kind = 2;
+    if (toolClass.InheritsFrom(TDuvCustomToolSeries::StaticClass()))
+        kind = 0;
+    else if (toolClass.InheritsFrom(TDuvCustomToolAxis::StaticClass()))
+        kind = 1;
+    return KindGlyph(kind);
+}
 
 TDuvToolsGallery::TDuvToolsGallery(QWidget* owner) : TDuvEditorForm(owner), classes_(&GetToolClassList())
 {
@@ -127,7 +172,8 @@ void TDuvToolsGallery::AddTool(const TClassInfo& toolClass)
 {
     const std::unique_ptr<TDuvCustomTool> tool = SampleTool(toolClass);
     const std::string name = tool && !tool->GetDescription().empty() ? tool->GetDescription() : toolClass.Name();
-    auto* item = new QListWidgetItem(QString::fromStdString(name));
+    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(ToolClassPicture(toolClass))),
+                                     QString::fromStdString(name));
     item->setData(kClassRole, QVariant::fromValue(reinterpret_cast<quintptr>(&toolClass)));
     const QSignalBlocker quiet(LBTool);
     LBTool->addItem(item);

@@ -3,6 +3,7 @@
 // others) and a fourth that lists all, each with its picture, name and summary, and a live demo
 // chart of the tool when a demo factory is installed. "&Add" answers the chosen class.
 #include <functional>
+#include <QImage>
 #include <memory>
 
 #include "chart/editor/DuvPenDlg.h"
@@ -32,6 +33,10 @@ extern TToolDemosFactory ToolDemosFactory;
 // Opens a tool's own editor as a modal dialog; installed by the tools tab.
 using TEditToolHook = std::function<void(QWidget* owner, TDuvCustomTool* tool)>;
 extern TEditToolHook EditToolHook;
+
+// The picture of a tool class: the bitmap resource named after the class or the nearest parent
+// class that has one; else the glyph of its kind (series tool, axis tool, any other tool).
+QImage ToolClassPicture(const TClassInfo& toolClass);
 
 class TDuvToolsGallery : public TDuvEditorForm {
 public:

@@ -49,6 +49,19 @@ public:
     std::string GetEditorClassName() const override { return "TTestToolEditor"; }
 };
 
+// Named after a bitmap the editor ships, so its picture is found by name; its child has none
+// and finds its parent's.
+class DuvArrowUp : public TTestOtherTool {
+    QB_CLASS(DuvArrowUp, TTestOtherTool)
+public:
+    using TTestOtherTool::TTestOtherTool;
+};
+class TArrowChildTool : public DuvArrowUp {
+    QB_CLASS(TArrowChildTool, DuvArrowUp)
+public:
+    using DuvArrowUp::DuvArrowUp;
+};
+
 // The editor of the other tool: it may refuse to close.
 class TTestToolEditor : public TDuvEditorForm {
 public:
@@ -373,4 +386,24 @@ TEST_F(ToolsPage, EveryControlHasAName)
         qbtest::AppendAccessibilityFaults(window, faults, controls);
         EXPECT_TRUE(faults.empty()) << faults.front();
     }
+}
+
+TEST_F(ToolsGalleryTest, EachKindOfToolHasItsOwnPicture)
+{
+    // None of the test classes has a bitmap: each shows the glyph of its kind.
+    const QImage series = ToolClassPicture(TTestSeriesTool::StaticClass());
+    const QImage axis = ToolClassPicture(TTestAxisTool::StaticClass());
+    const QImage other = ToolClassPicture(TTestOtherTool::StaticClass());
+    for (const QImage* picture : {&series, &axis, &other}) EXPECT_FALSE(picture->isNull());
+    EXPECT_NE(series, axis);
+    EXPECT_NE(series, other);
+    EXPECT_NE(axis, other);
+    EXPECT_EQ(ToolClassPicture(TDuvCustomToolSeries::StaticClass()), series);
+    const QImage bitmap(":/bitmaps/DuvArrowUp");
+    ASSERT_FALSE(bitmap.isNull());
+    EXPECT_EQ(ToolClassPicture(DuvArrowUp::StaticClass()), bitmap);
+    EXPECT_EQ(ToolClassPicture(TArrowChildTool::StaticClass()), bitmap);
+    auto gallery = Shown();
+    ASSERT_GT(gallery->LBTool->count(), 0);
+    EXPECT_FALSE(gallery->LBTool->item(0)->icon().isNull());
 }
