@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QBoxLayout>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
+#include "platform/core/ScopeGuard.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
@@ -45,6 +47,18 @@ const TControlTable& GalleryTable()
         .DesignClient = {680, 463},
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 4},
+            {.Kind = K::Panel, .Name = "TopPanel", .Accessible = "Series type pages", .Parent = "LayoutForm",
+             .Hidden = true},
+            {.Kind = K::HBox, .Name = "LayoutTop", .Parent = "TopPanel", .Margin = 2},
+            {.Kind = K::ComboBox, .Name = "CBPage", .Caption = "Page", .Parent = "LayoutTop"},
+            {.Kind = K::ToolButton, .Name = "SpeedButton1", .Caption = "...", .Hint = "Back to the gallery",
+             .Parent = "LayoutTop"},
+            {.Kind = K::Stretch, .Name = "TopGap", .Parent = "LayoutTop"},
+            {.Kind = K::HBox, .Name = "LayoutList", .Parent = "LayoutForm", .Stretch = 1},
+            {.Kind = K::Custom, .Name = "ChartListBox1", .Accessible = "Series types", .Parent = "LayoutList",
+             .Stretch = 1, .Class = "TChartListBox", .Hidden = true},
+            {.Kind = K::Custom, .Name = "ChartSubGallery", .Accessible = "Series styles", .Parent = "LayoutList",
+             .Stretch = 3, .Class = "TChartGalleryPanel", .Hidden = true},
             {.Kind = K::PageControl, .Name = "TabTypes", .Accessible = "Gallery kinds", .Parent = "LayoutForm",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabSeries", .Caption = "Series", .Parent = "TabTypes"},
@@ -119,6 +133,23 @@ TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
     const TBuiltForm& b = Built();
     TabTypes = b.Get<QTabWidget>("TabTypes");
     ChartGalleryPanel1 = b.Get<TChartGalleryPanel>("ChartGalleryPanel1");
+    TopPanel = b.Control("TopPanel");
+    CBPage = b.Get<QComboBox>("CBPage");
+    CBPage->setMaxVisibleItems(25);
+    ChartListBox1 = b.Get<TChartListBox>("ChartListBox1");
+    ChartListBox1->AllowAddSeries = false;
+    ChartListBox1->AllowDeleteSeries = false;
+    ChartListBox1->EnableDragSeries = false;
+    ChartListBox1->EnableChangeColor = false;
+    ChartListBox1->EnableChangeType = false;
+    ChartListBox1->SetShowActiveCheck(false);
+    ChartListBox1->SetShowSeriesColor(false);
+    ChartSubGallery = b.Get<TChartGalleryPanel>("ChartSubGallery");
+    ChartSubGallery->OnSelectedChart = TNotifyEvent(this, &TDuvGallery::ChartChosen);
+    connect(CBPage, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { CBPageChange(); }); });
+    connect(b.Get<QToolButton>("SpeedButton1"), &QToolButton::clicked, this,
+            [this] { RunHandler([this] { SpeedButton1Click(); }); });
+    connect(ChartListBox1, &QListWidget::currentRowChanged, this, [this] { RunHandler([this] { ListClick(); }); });
     TabSeries = b.Control("TabSeries");
     TabFunctions = b.Control("TabFunctions");
     CBFuncPage = b.Get<QComboBox>("CBFuncPage");
@@ -162,6 +193,7 @@ TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
     ChartGalleryPanel1->SetDisplaySub(true);
     ChartGalleryPanel1->SetSmooth(ReadEditorBool("SmoothGallery", ChartGalleryPanel1->Smooth()));
     ChartGalleryPanel1->OnSelectedChart = TNotifyEvent(this, &TDuvGallery::ChartChosen);
+    ChartGalleryPanel1->OnShowSubGallery = TNotifyEvent(this, &TDuvGallery::ShowSubGallery);
 
     if (ChartPaletteNames) {
         TStringList names;
@@ -212,6 +244,7 @@ void TDuvGallery::FormShow()
     }
     if (TabTypes->isTabVisible(0)) TabTypes->setCurrentIndex(0);
     TabTypesChange();
+    ApplyListMode();
     if (sizeRequested()) {
         const QPoint at = pos();
         SetFrameBounds(at.x(), at.y(), std::max(100, RequestedWidth), std::max(100, RequestedHeight));
@@ -283,7 +316,7 @@ void TDuvGallery::CBPaletteChange()
 {
     const int index = CBPalette->currentIndex();
     if (index < 0) return;
-    for (TChartGalleryPanel* panel : {ChartGalleryPanel1, Templates})
+    for (TChartGalleryPanel* panel : {ChartGalleryPanel1, ChartSubGallery, Templates})
         for (TGalleryChart* chart : panel->Charts()) {
             chart->SetColorPaletteIndex(index);
             if (TChartSeries* first = FirstSeriesOf(chart)) first->SetGalleryView3D(CB3D->isChecked());
@@ -461,6 +494,111 @@ void TDuvGallery::CBPeriodChange()
     if (previewed_) previewed_->SetPeriod(CBPeriod->value());
 }
 
+void TDuvGallery::TFreeComponent::operator()(TChart* chart) const { chart->Free(); }
+
+void TDuvGallery::ShowSubGallery(TObject*)
+{
+    ListMode = true;
+    ApplyListMode();
+}
+
+void TDuvGallery::SpeedButton1Click()
+{
+    ListMode = false;
+    ApplyListMode();
+}
+
+void TDuvGallery::ApplyListMode()
+{
+    TopPanel->setVisible(ListMode);
+    ChartListBox1->setVisible(ListMode);
+    TabTypes->setVisible(!ListMode);
+    ESearch->setVisible(!ListMode);
+    if (!ListMode) {
+        ChartSubGallery->setVisible(false);
+        return;
+    }
+    if (!listChart_) {
+        listChart_.reset(new TChart(nullptr));
+        ChartListBox1->SetChart(listChart_.get());
+        std::vector<std::string> pages = GalleryPages(false);
+        std::sort(pages.begin(), pages.end());
+        const QSignalBlocker quiet(CBPage);
+        for (const std::string& page : pages) CBPage->addItem(QString::fromStdString(page));
+        CBPage->insertItem(0, QString::fromStdString(DuvMsgAll));
+    }
+    const int tab = TabPages->currentIndex();
+    const QString page = tab >= 0 ? TabPages->tabText(tab) : QString::fromStdString(DuvMsgGalleryStandard);
+    SetIndexQuietly(CBPage, std::max(0, CBPage->findText(page)));
+    CBPageChange();
+    if (TGalleryChart* selected = ChartGalleryPanel1->SelectedChart; selected && selected->CountSeries() > 0) {
+        const TClassInfo& cls = selected->GetSeries(0)->ClassType();
+        for (int i = 0; i < listChart_->CountSeries(); ++i)
+            if (&listChart_->GetSeries(i)->ClassType() == &cls) ChartListBox1->SelectSeries(listChart_->GetSeries(i));
+        ListClick();
+    }
+    ChartSubGallery->setVisible(true);
+    ChartSubGallery->ArrangeCharts();
+}
+
+void TDuvGallery::CBPageChange()
+{
+    if (!listChart_) return;
+    TCustomChartSeries* selected = ChartListBox1->SelectedSeries();
+    const std::string rememberedClass = selected ? selected->ClassName() : std::string();
+    while (listChart_->CountSeries() > 0) listChart_->GetSeries(0)->Free();
+    const bool all = CBPage->currentIndex() <= 0;
+    const std::string page = CBPage->currentText().toStdString();
+    TCustomChartSeries* again = nullptr;
+    for (int i = 0; GalleryTypeList && i < GalleryTypeList->Count(); ++i) {
+        const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+        if (entry.FunctionClass || !entry.SeriesClass || entry.SubIndex != 0) continue;
+        if (!all && (!entry.GalleryPage || *entry.GalleryPage != page)) continue;
+        auto* series = static_cast<TChartSeries*>(entry.SeriesClass->Create(listChart_.get()));
+        const TDuvSeriesType* plain = GalleryTypeList->FindSeriesType(entry.SeriesClass, 0);
+        series->SetTitle(FlatDescription(plain ? *plain : entry));
+        series->SetParentChart(listChart_.get());
+        if (series->ClassName() == rememberedClass) again = series;
+    }
+    ChartListBox1->FillSeries(again);
+    ListClick();
+}
+
+void TDuvGallery::ListClick()
+{
+    TCustomChartSeries* selected = ChartListBox1->SelectedSeries();
+    if (!selected) return;
+    const TClassInfo* cls = &selected->ClassType();
+    if (cls != LastListClass) {
+        ChartSubGallery->SetDisplaySub(false);
+        const std::string description = selected->ClassName();
+        TDuvSeriesType entry;
+        entry.SeriesClass = cls;
+        entry.Description = &description;
+        entry.NumGallerySeries = 1;
+        auto* example = static_cast<TChartSeries*>(cls->Create(nullptr));
+        const TScopeGuard freeExample([example] { example->Free(); });
+        ChartSubGallery->ClearCharts();
+        ChartSubGallery->SelectedChart = nullptr;
+        ChartSubGallery->SubGalleryEntry = &entry;
+        ChartSubGallery->ExampleSeries = example;
+        const TScopeGuard forget([this] {
+            ChartSubGallery->SubGalleryEntry = nullptr;
+            ChartSubGallery->ExampleSeries = nullptr;
+        });
+        example->ListSubGalleryStyles([this](const std::string& style) { ChartSubGallery->AddSubChart(style); });
+        ChartSubGallery->ArrangeCharts();
+        for (TGalleryChart* chart : ChartSubGallery->Charts())
+            if (!chart->Disabled) {
+                ChartSubGallery->SelectChart(chart);
+                break;
+            }
+        LastListClass = cls;
+    }
+    CBPaletteChange();
+    if (ChartListBox1->isVisible()) ChartListBox1->setFocus();
+}
+
 void TDuvGallery::ApplyTemplate()
 {
     TGalleryChart* source = Templates->SelectedChart;
@@ -485,6 +623,13 @@ bool TDuvGallery::GetSelection(const TClassInfo*& seriesClass, const TClassInfo*
     if (TabTypes->currentWidget() == TabTemplates) {
         ApplyTemplate();
         return false;
+    }
+    if (ListMode) {
+        TCustomChartSeries* listed = ChartListBox1->SelectedSeries();
+        if (!listed) return false;
+        seriesClass = &listed->ClassType();
+        subIndex = ChartSubGallery->SelectedChart ? ChartSubGallery->Charts().IndexOf(ChartSubGallery->SelectedChart) : -1;
+        return true;
     }
     if (functionsMode_) {
         QListWidgetItem* item = LBFuncs->currentItem();
@@ -558,12 +703,13 @@ void TDuvTemplate::AddTemplates()
 
 // ---------------------------------------------------------------- running the dialog
 
-bool RunGalleryDialog(bool /*listMode*/, QWidget* owner, TChartSeries* oldSeries, bool noFunctions,
+bool RunGalleryDialog(bool listMode, QWidget* owner, TChartSeries* oldSeries, bool noFunctions,
                       TCustomChart* chart, int width, int height, int& paletteIndex, int& subIndex,
                       bool checkCompatibility, const TClassInfo*& functionClass, bool& view3D,
                       const TClassInfo*& seriesClass)
 {
     std::unique_ptr<TDuvGallery> dialog(new TDuvGallery(owner));
+    dialog->ListMode = listMode;
     dialog->RequestedWidth = width;
     dialog->RequestedHeight = height;
     CenterForm(dialog.get());

@@ -17,6 +17,7 @@ class QListWidget;
 class QSlider;
 class QSpinBox;
 class TChart;
+class TChartListBox;
 class TDuvFunction;
 class QPushButton;
 class QTabBar;
@@ -53,6 +54,7 @@ public:
     static const TControlTable& Table();
 
     // ------------------------------------------------ set before showing
+    bool ListMode = false;
     bool FunctionsOnly = false;
     bool NoFunctions = false;
     TChartSeries* ChangingSeries = nullptr;
@@ -79,6 +81,19 @@ public:
     void PreviewFunction(int entryIndex);
     TDuvFunction* PreviewedFunction() const { return previewed_; }
     bool FunctionsMode() const { return functionsMode_; }
+
+    // List mode: a list of series types beside the sub-styles of the selected one.
+    void ApplyListMode();
+    void CBPageChange();
+    void ListClick();
+    void SpeedButton1Click();
+    void ShowSubGallery(TObject* sender);
+    TChart* ListChart() const { return listChart_.get(); }
+    const TClassInfo* LastListClass = nullptr;
+    QWidget* TopPanel = nullptr;
+    QComboBox* CBPage = nullptr;
+    TChartListBox* ChartListBox1 = nullptr;
+    TChartGalleryPanel* ChartSubGallery = nullptr;
 
     // Copies the selected template into TemplateTarget, keeping the target's title and its
     // zoom, panning, 3D and legend settings.
@@ -114,6 +129,11 @@ private:
     bool shown_ = false;
     bool functionsMode_ = false;
     std::unique_ptr<TChart> chartFunctions_;
+    // Freed through its notification round: the list box keeps a reference to it.
+    struct TFreeComponent {
+        void operator()(TChart* chart) const;
+    };
+    std::unique_ptr<TChart, TFreeComponent> listChart_;
     QWidget* functionsHost_ = nullptr;
     TDuvFunction* previewed_ = nullptr;
 };

@@ -555,3 +555,70 @@ TEST_F(Gallery, TheFunctionOnlyGalleryAnswersTheChosenFunction)
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->Name(), "TAverageDuvFunction");
 }
+
+TEST_F(Gallery, ListModeListsPlainTypesWithTheirSubStyles)
+{
+    auto gallery = ShownGallery();
+    TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+    TGalleryChart* bar = ChartOfClass(grid, TBarSeries::StaticClass());
+    ASSERT_NE(bar, nullptr);
+    grid->SelectChart(bar);
+    gallery->ShowSubGallery(nullptr);
+    EXPECT_TRUE(gallery->TopPanel->isVisible());
+    EXPECT_FALSE(gallery->TabTypes->isVisible());
+    // "(all)" first, then the pages sorted.
+    ASSERT_GT(gallery->CBPage->count(), 1);
+    EXPECT_EQ(gallery->CBPage->itemText(0).toStdString(), DuvMsgAll);
+    std::vector<std::string> pages;
+    for (int i = 1; i < gallery->CBPage->count(); ++i) pages.push_back(gallery->CBPage->itemText(i).toStdString());
+    EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end()));
+    EXPECT_EQ(gallery->CBPage->currentText().toStdString(), DuvMsgGalleryStandard);
+    // One row per plain series type of the page, titled by its plain entry.
+    std::vector<std::string> expected;
+    for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+        const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+        if (!entry.FunctionClass && entry.SubIndex == 0 && *entry.GalleryPage == DuvMsgGalleryStandard)
+            expected.push_back(QString::fromStdString(*entry.Description).simplified().toStdString());
+    }
+    std::vector<std::string> listed;
+    for (int i = 0; i < gallery->ListChart()->CountSeries(); ++i)
+        listed.push_back(QString::fromStdString(static_cast<TChartSeries*>(gallery->ListChart()->GetSeries(i))->Title())
+                             .simplified()
+                             .toStdString());
+    EXPECT_EQ(listed, expected);
+    // The grid's bar stays chosen, and its sub-styles show with their positions as tags.
+    ASSERT_NE(gallery->ChartListBox1->SelectedSeries(), nullptr);
+    EXPECT_EQ(&gallery->ChartListBox1->SelectedSeries()->ClassType(), &TBarSeries::StaticClass());
+    TChartGalleryPanel* sub = gallery->ChartSubGallery;
+    ASSERT_GT(sub->Charts().Count(), 1);
+    for (int i = 0; i < sub->Charts().Count(); ++i) EXPECT_EQ(sub->GetChart(i)->Tag(), i);
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    int index = -1;
+    sub->SelectChart(sub->GetChart(1));
+    ASSERT_TRUE(gallery->GetSelection(seriesClass, functionClass, index));
+    EXPECT_EQ(seriesClass, &TBarSeries::StaticClass());
+    EXPECT_EQ(index, 1);
+    sub->SelectedChart = nullptr;
+    ASSERT_TRUE(gallery->GetSelection(seriesClass, functionClass, index));
+    EXPECT_EQ(index, -1);
+    // "..." goes back to the grid.
+    gallery->SpeedButton1Click();
+    EXPECT_TRUE(gallery->TabTypes->isVisible());
+    EXPECT_FALSE(gallery->ChartSubGallery->isVisible());
+}
+
+TEST_F(Gallery, TheOwnClassInListModeWithoutASubStyleChangesNothing)
+{
+    WriteEditorInteger("GalleryMode", 1);
+    TLineSeries* line = AddLine("A");
+    TChartSeries* series = line;
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        gallery->ChartSubGallery->SelectedChart = nullptr;
+        gallery->BOK->click();
+    });
+    EXPECT_EQ(ChangeSeriesGalleryHook(nullptr, series), &TLineSeries::StaticClass());
+    EXPECT_EQ(series, line);
+    EXPECT_EQ(chart->CountSeries(), 1);
+}
