@@ -32,6 +32,7 @@
 #include "chart/series/SeriesPie.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/Random.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -422,12 +423,31 @@ void TDuvGallery::LBFuncsClick()
     PreviewFunction(item->data(kEntryRole).toInt());
 }
 
+namespace {
+
+// The multiply function's sources: small values wandering around, so the product stays readable.
+void FillSource(TChartSeries* series, const TDuvFunction* function, int count)
+{
+    if (!dynamic_cast<const TMultiplyDuvFunction*>(function)) {
+        series->FillSampleValues(count);
+        return;
+    }
+    series->ClearPoints();
+    int x = Random(1000);
+    for (int i = 0; i < count; ++i) {
+        series->AddPointY(x * 0.001);
+        x += Random(50) - 25;
+    }
+}
+
+}  // namespace
+
 void TDuvGallery::FillSources()
 {
     for (int i = 0; i + 1 < ChartFunctions->CountSeries(); ++i) {
         auto* series = static_cast<TChartSeries*>(ChartFunctions->GetSeries(i));
         if (series->Function()) continue;
-        series->FillSampleValues(TBData->value());
+        FillSource(series, previewed_, TBData->value());
     }
 }
 
@@ -456,7 +476,7 @@ void TDuvGallery::BuildPreview(int entryIndex)
     if (!sourceClass) sourceClass = &TFastLineSeries::StaticClass();
     auto* source = static_cast<TChartSeries*>(sourceClass->Create(ChartFunctions));
     source->SetParentChart(ChartFunctions);
-    source->FillSampleValues(TBData->value());
+    FillSource(source, function, TBData->value());
     if (auto* fast = dynamic_cast<TFastLineSeries*>(source)) fast->SetDrawStyle(flAll);
     source->SetTitle(DuvMsgData);
     ChartFunctions->Legend()->SetVisible(true);

@@ -31,6 +31,7 @@
 #include "chart/series/DuvFunci.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
@@ -621,4 +622,35 @@ TEST_F(Gallery, TheOwnClassInListModeWithoutASubStyleChangesNothing)
     EXPECT_EQ(ChangeSeriesGalleryHook(nullptr, series), &TLineSeries::StaticClass());
     EXPECT_EQ(series, line);
     EXPECT_EQ(chart->CountSeries(), 1);
+}
+
+TEST_F(Gallery, TheSamplesFollowTheTrackBar)
+{
+    auto gallery = ShownGallery();
+    gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+    auto select = [&](const std::string& name) {
+        const QList<QListWidgetItem*> found = gallery->LBFuncs->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name;
+        gallery->LBFuncs->setCurrentItem(found.front());
+    };
+    // The multiply function's source wanders from a random start in small random steps.
+    SetRandSeed(7);
+    select("Multiply");
+    SetRandSeed(7);
+    int x = Random(1000);
+    auto* source = static_cast<TChartSeries*>(gallery->ChartFunctions->GetSeries(0));
+    ASSERT_EQ(source->YValues()->Count(), gallery->TBData->value());
+    for (int i = 0; i < source->YValues()->Count(); ++i) {
+        EXPECT_DOUBLE_EQ((*source->YValues())[i], x * 0.001) << i;
+        x += Random(50) - 25;
+    }
+    // Moving the bar refills the sources.
+    gallery->TBData->setValue(20);
+    EXPECT_EQ(static_cast<TChartSeries*>(gallery->ChartFunctions->GetSeries(0))->YValues()->Count(), 20);
+    select(DuvMsgFunctionAverage);
+    gallery->TBData->setValue(30);
+    EXPECT_EQ(static_cast<TChartSeries*>(gallery->ChartFunctions->GetSeries(0))->YValues()->Count(), 30);
+    // A period typed in goes to the previewed function.
+    gallery->CBPeriod->setValue(3);
+    EXPECT_EQ(gallery->PreviewedFunction()->Period(), 3);
 }
