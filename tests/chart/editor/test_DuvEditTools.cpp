@@ -407,3 +407,20 @@ TEST_F(ToolsGalleryTest, EachKindOfToolHasItsOwnPicture)
     ASSERT_GT(gallery->LBTool->count(), 0);
     EXPECT_FALSE(gallery->LBTool->item(0)->icon().isNull());
 }
+
+TEST_F(ToolsGalleryTest, ADoubleClickAddsAndTheSizeIsRemembered)
+{
+    {
+        auto gallery = Shown();
+        gallery->SetFrameBounds(0, 0, 640, 430);
+    }
+    auto gallery = std::make_unique<TDuvToolsGallery>();
+    qbtest::WhenModal([](QWidget* window) {
+        auto* shown = static_cast<TDuvToolsGallery*>(window);
+        EXPECT_EQ(shown->FrameSize(), QSize(640, 430));
+        emit shown->LBTool->itemDoubleClicked(shown->LBTool->item(0));
+        if (shown->isVisible()) shown->reject();
+    });
+    EXPECT_EQ(gallery->ShowModal(), mrOk);
+    EXPECT_EQ(gallery->SelectedTool(), &TTestSeriesTool::StaticClass());
+}
