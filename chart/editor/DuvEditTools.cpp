@@ -84,6 +84,10 @@ TFormDuvTools::TFormDuvTools(QWidget* owner) : TDuvEditorForm(owner)
     CBActive = b.Get<QCheckBox>("CBActive");
     BMoveUp = b.Get<QToolButton>("BMoveUp");
     BMoveDown = b.Get<QToolButton>("BMoveDown");
+    SetToolItemPainter(LBTools, [](const QListWidgetItem* item) {
+        const TDuvCustomTool* tool = ItemTool(item);
+        return tool ? &tool->ClassType() : nullptr;
+    });
     BClone->setEnabled(false);
     BDelete->setEnabled(false);
     QImage up, down;

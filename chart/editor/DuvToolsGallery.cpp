@@ -3,7 +3,10 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QApplication>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include "chart/graphics/DuvCanvas3D.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -94,6 +97,58 @@ QImage KindGlyph(int kind)
 
 }  // namespace
 
+void DrawToolItem(TDuvCanvas& canvas, const TRect& rect, const TClassInfo& toolClass, const std::string& text)
+{
+    canvas.DrawGraphic(rect.Left + 2, rect.Top + 1, ToolClassPicture(toolClass));
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextOut(rect.Left + 22, rect.Top + 2, text);
+}
+
+namespace {
+
+class TToolItemDelegate : public QStyledItemDelegate {
+public:
+    TToolItemDelegate(QObject* parent, std::function<const TClassInfo*(const QListWidgetItem*)> classOf)
+        : QStyledItemDelegate(parent), classOf_(std::move(classOf))
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem look = option;
+        initStyleOption(&look, index);
+        look.text.clear();
+        look.icon = QIcon();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &look, painter, widget);
+        auto* list = qobject_cast<const QListWidget*>(widget);
+        const QListWidgetItem* item = list ? list->item(index.row()) : nullptr;
+        const TClassInfo* cls = item ? classOf_(item) : nullptr;
+        if (!cls) return;
+        painter->save();
+        canvas_.SetCanvas(painter);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        canvas_.Font().SetColor(static_cast<TColor>(ink.red() | (ink.green() << 8) | (ink.blue() << 16)));
+        const QRect r = option.rect;
+        DrawToolItem(canvas_, TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, *cls,
+                     index.data(Qt::DisplayRole).toString().toStdString());
+        canvas_.SetCanvas(nullptr);
+        painter->restore();
+    }
+
+private:
+    std::function<const TClassInfo*(const QListWidgetItem*)> classOf_;
+    mutable TDuvCanvas3D canvas_;
+};
+
+}  // namespace
+
+void SetToolItemPainter(QListWidget* list, std::function<const TClassInfo*(const QListWidgetItem*)> classOf)
+{
+    list->setItemDelegate(new TToolItemDelegate(list, std::move(classOf)));
+}
+
 QImage ToolClassPicture(const TClassInfo& toolClass)
 {
     for (const TClassInfo* cls = &toolClass; cls; cls = cls->Parent()) {
@@ -120,6 +175,7 @@ TDuvToolsGallery::TDuvToolsGallery(QWidget* owner) : TDuvEditorForm(owner), clas
     BOk = b.Get<QPushButton>("BOk");
     SetOKCancelPanel(b.Control("P1"));
     LBTool->setSortingEnabled(true);
+    SetToolItemPainter(LBTool, [](const QListWidgetItem* item) { return ItemClass(item); });
     MemoDesc->setMaximumHeight(60);
     PanelDemos->setStyleSheet("background: white");
     BOk->setDefault(true);

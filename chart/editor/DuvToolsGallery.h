@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/graphics/DuvTypes.h"
 
 class QCheckBox;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
@@ -37,6 +39,14 @@ extern TEditToolHook EditToolHook;
 // The picture of a tool class: the bitmap resource named after the class or the nearest parent
 // class that has one; else the glyph of its kind (series tool, axis tool, any other tool).
 QImage ToolClassPicture(const TClassInfo& toolClass);
+
+class TDuvCanvas;
+// One row of a tool list: the class picture at (left + 2, top + 1), the text with a clear brush
+// at (left + 22, top + 2) in the font colour already set on the canvas.
+void DrawToolItem(TDuvCanvas& canvas, const TRect& rect, const TClassInfo& toolClass, const std::string& text);
+// Paints the rows of a list whose items carry a tool class in their data: selection background
+// as the style draws it, then DrawToolItem.
+void SetToolItemPainter(QListWidget* list, std::function<const TClassInfo*(const QListWidgetItem*)> classOf);
 
 class TDuvToolsGallery : public TDuvEditorForm {
 public:

@@ -18,6 +18,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -423,4 +424,20 @@ TEST_F(ToolsGalleryTest, ADoubleClickAddsAndTheSizeIsRemembered)
     });
     EXPECT_EQ(gallery->ShowModal(), mrOk);
     EXPECT_EQ(gallery->SelectedTool(), &TTestSeriesTool::StaticClass());
+}
+
+TEST_F(ToolsGalleryTest, AToolRowDrawsItsPictureAndText)
+{
+    TRecordingCanvas canvas;
+    DrawToolItem(canvas, TRect{10, 20, 200, 44}, TTestAxisTool::StaticClass(), "Axis test tool");
+    const std::vector<std::string> graphics = canvas.Texts("DrawGraphic");
+    ASSERT_EQ(graphics.size(), 1u);
+    EXPECT_EQ(graphics[0].rfind("DrawGraphic(12,21", 0), 0u) << graphics[0];
+    const std::vector<std::string> texts = canvas.Texts("TextOut");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "TextOut(32,22,\"Axis test tool\")");
+    EXPECT_EQ(canvas.Calls.back().BrushStyle, bsClear);
+    // The lists paint their rows that way without failing offscreen.
+    auto gallery = Shown();
+    EXPECT_FALSE(gallery->LBTool->grab().isNull());
 }
