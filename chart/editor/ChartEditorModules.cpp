@@ -7,10 +7,12 @@
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvEdiGene.h"
 #include "chart/editor/DuvMargins.h"
@@ -114,6 +116,8 @@ void InitializeChartEditorModules()
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
+    DuvGallyInitialization();
+    DuvEditToolsInitialization();
     servicesBefore = InstallChartEditorServices(&editorServices);
 }
 
@@ -121,6 +125,8 @@ void FinalizeChartEditorModules()
 {
     if (&ChartEditorServices() == &editorServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
+    DuvEditToolsFinalization();
+    DuvGallyFinalization();
     DuvEditFinalization();
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();

@@ -347,6 +347,11 @@ void TChartTools::Remove(TDuvCustomTool* tool)
     if (tool == holder_) holder_ = nullptr;
 }
 
+void TChartTools::Exchange(int a, int b)
+{
+    std::swap(items_.at(static_cast<std::size_t>(a)), items_.at(static_cast<std::size_t>(b)));
+}
+
 TDuvCustomTool* TChartTools::AddTool(TDuvCustomTool* tool)
 {
     if (Chart) tool->SetParentChart(Chart);

@@ -328,6 +328,8 @@ public:
     void Clear();
     void Append(TDuvCustomTool* tool);
     void Remove(TDuvCustomTool* tool);
+    // Swaps two places of the list, and so the order the tools draw and hear events in.
+    void Exchange(int a, int b);
 
     // The chart's calls, to the active tools in list order (see the contract above). Mouse,
     // wheel and keys answer the first reply other than PassOn; heldElsewhere: another list's

@@ -52,6 +52,8 @@ const std::vector<std::string>& PageNames()
 
 TScopedTestPages::TScopedTestPages()
 {
+    for (const std::string& name : PageNames())
+        if (const TEditorFormClass* found = FindEditorFormClass(name)) before_.push_back(*found);
     for (const std::string& name : PageNames()) RegisterEditorFormClass(name, &CreateEditorFormOf<TRecordingPage>);
     RegisterEditorFormClass("TFormDuvSeries", &CreateEditorFormOf<TTestSeriesPage>);
     TTestSeriesPage::Last = nullptr;
@@ -61,6 +63,7 @@ TScopedTestPages::~TScopedTestPages()
 {
     UnregisterEditorFormClass("TFormDuvSeries");
     for (const std::string& name : PageNames()) UnregisterEditorFormClass(name);
+    for (const TEditorFormClass& page : before_) RegisterEditorFormClass(page.Name, page.Create, page.Table);
     TTestSeriesPage::Last = nullptr;
 }
 

@@ -55,6 +55,8 @@ protected:
     void SetUp() override
     {
         editortest::StartEditorModules();
+        addHookBefore = AddSeriesFromGalleryHook;
+        changeHookBefore = ChangeSeriesGalleryHook;
         chart.SetName("Chart1");
         host.resize(320, 200);
         auto* layout = new QVBoxLayout(&host);
@@ -72,11 +74,14 @@ protected:
         list->OnOtherItemsChange = TNotifyEvent(&events, &TListEvents::OtherItems);
         list->OnRefresh = TNotifyEvent(&events, &TListEvents::Refresh);
     }
+    // The hooks go back to what start-up installed, for the tests that run after these.
     void TearDown() override
     {
-        AddSeriesFromGalleryHook = nullptr;
-        ChangeSeriesGalleryHook = nullptr;
+        AddSeriesFromGalleryHook = addHookBefore;
+        ChangeSeriesGalleryHook = changeHookBefore;
     }
+    TAddSeriesFromGalleryHook addHookBefore;
+    TChangeSeriesGalleryHook changeHookBefore;
     template <class S>
     S* Add(const std::string& name, const std::string& title = {})
     {

@@ -1,0 +1,656 @@
+// The series gallery offscreen: its page tabs over the registry, the search, what adding and
+// changing a series through the chart editor's list does, and its sizes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <set>
+
+#include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGally.h"
+#include "chart/editor/DuvLisB.h"
+#include "chart/editor/support_ChartEditor.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvConst.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/series/SeriesPie.h"
+#include "chart/series/SeriesFastLine.h"
+#include "chart/series/RuRazaziFunction.h"
+#include <QListWidget>
+#include <QSpinBox>
+#include <cmath>
+#include "chart/series/DuvFunci.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/Random.h"
+#include "platform/core/ScopeGuard.h"
+#include "support/TestSupport.h"
+#include "support/WindowChecks.h"
+
+namespace {
+
+using Gallery = editortest::ChartEditorFixture;
+
+// A series that takes no other series as its source, for the type-change check.
+class TRefusingSeries : public TLineSeries {
+    QB_CLASS(TRefusingSeries, TLineSeries)
+public:
+    using TLineSeries::TLineSeries;
+    bool AcceptsSourceSeries(const TChartSeries*) const override { return false; }
+};
+
+std::string refusingDescription = "Refusing";
+
+// Registers the refusing series on the "Standard" page for its life.
+struct TScopedRefusingEntry {
+    TScopedRefusingEntry()
+    {
+        RegisterSeriesType(&TRefusingSeries::StaticClass(), &refusingDescription, &DuvMsgGalleryStandard, 1);
+    }
+    ~TScopedRefusingEntry() { RemoveGalleryEntries(true, &TRefusingSeries::StaticClass()); }
+};
+
+// A series that tells whether a sub-style was applied after its settings were copied over.
+class TStyledSeries : public TLineSeries {
+    QB_CLASS(TStyledSeries, TLineSeries)
+public:
+    using TLineSeries::TLineSeries;
+    int LastStyle = -1;
+    void ApplySubGalleryStyle(int index) override
+    {
+        TLineSeries::ApplySubGalleryStyle(index);
+        LastStyle = index;
+    }
+    void Assign(const TPersistent* source) override
+    {
+        TLineSeries::Assign(source);
+        LastStyle = -1;
+    }
+};
+
+std::string styledPlain = "Styled", styledSecond = "Styled second";
+
+std::vector<std::string> TabTexts(QTabBar* tabs)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < tabs->count(); ++i) texts.push_back(tabs->tabText(i).toStdString());
+    return texts;
+}
+
+TGalleryChart* ChartOfClass(TChartGalleryPanel* panel, const TClassInfo& cls)
+{
+    for (TGalleryChart* chart : panel->Charts())
+        if (chart->CountSeries() > 0 && &chart->GetSeries(0)->ClassType() == &cls) return chart;
+    return nullptr;
+}
+
+// Shows a gallery and runs its show steps, as the modal run would.
+std::unique_ptr<TDuvGallery> ShownGallery(const std::function<void(TDuvGallery&)>& configure = {})
+{
+    auto gallery = std::make_unique<TDuvGallery>();
+    if (configure) configure(*gallery);
+    gallery->show();
+    QApplication::processEvents();
+    return gallery;
+}
+
+// The answer the scripted dialog gives once it shows.
+enum class Answer { DoubleClickBar, DoubleClickOwnClass, OKNothingSelected, Cancel };
+
+void AnswerGallery(Answer answer, const TClassInfo* ownClass = nullptr)
+{
+    qbtest::WhenModal([answer, ownClass](QWidget* window) {
+        auto* gallery = dynamic_cast<TDuvGallery*>(window);
+        ASSERT_NE(gallery, nullptr);
+        TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+        switch (answer) {
+            case Answer::DoubleClickBar:
+            case Answer::DoubleClickOwnClass: {
+                const TClassInfo& cls = answer == Answer::DoubleClickBar ? TBarSeries::StaticClass() : *ownClass;
+                TGalleryChart* chart = ChartOfClass(grid, cls);
+                ASSERT_NE(chart, nullptr);
+                QTest::mouseDClick(chart->Host(), Qt::LeftButton, {}, chart->Host()->rect().center());
+                break;
+            }
+            case Answer::OKNothingSelected:
+                grid->SelectedChart = nullptr;
+                gallery->BOK->click();
+                break;
+            case Answer::Cancel:
+                gallery->reject();
+                break;
+        }
+        if (gallery->isVisible()) gallery->reject();
+    });
+}
+
+}  // namespace
+
+TEST_F(Gallery, PageTabsFollowTheRegistryWithStandardFirstAndEachPageOnce)
+{
+    static std::string lateDescription = "Late", latePage = "ZLate";
+    RegisterSeriesType(&TRefusingSeries::StaticClass(), &lateDescription, &latePage, 1);
+    const TScopeGuard unregister([] { RemoveGalleryEntries(true, &TRefusingSeries::StaticClass()); });
+    auto gallery = ShownGallery();
+    std::vector<std::string> expected;
+    for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+        const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+        if (entry.FunctionClass || entry.NumGallerySeries <= 0) continue;
+        if (std::find(expected.begin(), expected.end(), *entry.GalleryPage) == expected.end())
+            expected.push_back(*entry.GalleryPage);
+    }
+    auto standard = std::find(expected.begin(), expected.end(), DuvMsgGalleryStandard);
+    ASSERT_NE(standard, expected.end());
+    std::iter_swap(expected.begin(), standard);
+    EXPECT_EQ(TabTexts(gallery->TabPages), expected);
+    EXPECT_EQ(gallery->TabPages->currentIndex(), 0);
+
+    // Each page shows one chart per series entry on it, sub-styles included.
+    for (int tab = 0; tab < gallery->TabPages->count(); ++tab) {
+        SCOPED_TRACE(expected[static_cast<std::size_t>(tab)]);
+        gallery->TabPages->setCurrentIndex(tab);
+        int entries = 0;
+        for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+            if (!entry.FunctionClass && *entry.GalleryPage == expected[static_cast<std::size_t>(tab)]) ++entries;
+        }
+        EXPECT_EQ(gallery->ChartGalleryPanel1->Charts().Count(), entries);
+    }
+}
+
+TEST_F(Gallery, ThePageSelectsTheChangedSeriesClass)
+{
+    auto* bar = new TBarSeries(&owner);
+    auto gallery = ShownGallery([&](TDuvGallery& g) { g.ChangingSeries = bar; });
+    TGalleryChart* selected = gallery->ChartGalleryPanel1->SelectedChart;
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(&selected->GetSeries(0)->ClassType(), &TBarSeries::StaticClass());
+}
+
+TEST_F(Gallery, SearchShowsMatchesUpToOneScreenAndClearingRebuildsThePages)
+{
+    struct Case {
+        const char* text;
+    } cases[] = {{"bar"}, {"  LINE "}, {"e"}, {"no such type"}};
+    auto gallery = ShownGallery();
+    TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+    const int screen = grid->NumRows() * grid->NumCols();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gallery->ESearch->setText(c.text);
+        const std::string wanted = QString(c.text).trimmed().toUpper().toStdString();
+        std::vector<std::string> matches;
+        for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+            if (entry.FunctionClass || entry.NumGallerySeries <= 0) continue;
+            if (QString::fromStdString(*entry.Description).toUpper().toStdString().find(wanted) != std::string::npos)
+                matches.push_back(*entry.Description);
+        }
+        const int shown = std::min(static_cast<int>(matches.size()), screen);
+        ASSERT_EQ(grid->Charts().Count(), shown);
+        EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
+        EXPECT_EQ(gallery->TabPages->count(), 0);
+        if (shown > 0) {
+            EXPECT_EQ(grid->SelectedChart, grid->GetChart(0));
+            EXPECT_EQ(QString::fromStdString(grid->GetChart(0)->Caption()).simplified().toStdString(),
+                      QString::fromStdString(matches[0]).simplified().toStdString());
+        } else {
+            EXPECT_EQ(grid->SelectedChart, nullptr);
+        }
+    }
+    ASSERT_GT(screen, 0);
+    gallery->ESearch->clear();
+    EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
+    EXPECT_EQ(gallery->TabPages->currentIndex(), 0);
+    EXPECT_EQ(gallery->TabPages->tabText(0).toStdString(), DuvMsgGalleryStandard);
+    EXPECT_GT(grid->Charts().Count(), 0);
+}
+
+TEST_F(Gallery, TheEditorsAddButtonAddsTheChosenSeries)
+{
+    AddLine("A");
+    auto form = Open();
+    const int before = chart->CountSeries();
+    AnswerGallery(Answer::DoubleClickBar);
+    form->BAddSeries->click();
+    ASSERT_EQ(chart->CountSeries(), before + 1);
+    auto* bar = dynamic_cast<TBarSeries*>(chart->GetSeries(before));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Owner(), &owner);
+    EXPECT_EQ(form->LBSeries->count(), before + 1);
+    EXPECT_EQ(form->LBSeries->SelectedSeries(), bar);
+}
+
+TEST_F(Gallery, EndingWithoutAChoiceChangesNothing)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+    } cases[] = {{"cancel", Answer::Cancel}, {"OK with nothing selected", Answer::OKNothingSelected}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetView3D(false);
+        chart->SetColorPaletteIndex(3);
+        const int before = chart->CountSeries();
+        AnswerGallery(c.answer);
+        bool chosen = true;
+        EXPECT_EQ(CreateSeriesFromGallery(nullptr, nullptr, chart, true, false, &chosen), nullptr);
+        EXPECT_FALSE(chosen);
+        EXPECT_EQ(chart->CountSeries(), before);
+        EXPECT_FALSE(chart->View3D());
+        EXPECT_EQ(chart->ColorPaletteIndex(), 3);
+    }
+}
+
+TEST_F(Gallery, ChangingASeriesReplacesItAndCancelReportsNoClass)
+{
+    ASSERT_TRUE(ChangeSeriesGalleryHook);
+    struct Case {
+        const char* name;
+        Answer answer;
+        const TClassInfo* result;  // null: cancelled
+        bool replaced;
+    } cases[] = {
+        {"to a bar", Answer::DoubleClickBar, &TBarSeries::StaticClass(), true},
+        {"to its own class through the grid", Answer::DoubleClickOwnClass, &TLineSeries::StaticClass(), true},
+        {"cancelled", Answer::Cancel, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.DestroyComponents();
+        chart = new TChart(&owner);
+        TLineSeries* line = AddLine("A");
+        TChartSeries* series = line;
+        AnswerGallery(c.answer, &TLineSeries::StaticClass());
+        const TClassInfo* result = ChangeSeriesGalleryHook(nullptr, series);
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(chart->CountSeries(), 1);
+        EXPECT_EQ(chart->GetSeries(0), series);
+        EXPECT_EQ(series != line, c.replaced);
+        if (c.result) {
+            EXPECT_EQ(&series->ClassType(), c.result);
+        }
+        EXPECT_EQ(series->GetDisplayTitle(), "A");
+    }
+}
+
+TEST_F(Gallery, AChosenSubStyleSurvivesTheReplacement)
+{
+    RegisterSeriesType(&TStyledSeries::StaticClass(), &styledPlain, &DuvMsgGalleryStandard, 1);
+    RegisterGalleryEntry(&TStyledSeries::StaticClass(), nullptr, &styledSecond, 2, 1, &DuvMsgGalleryStandard);
+    const TScopeGuard unregister([] { RemoveGalleryEntries(true, &TStyledSeries::StaticClass()); });
+    TChartSeries* series = AddLine("A");
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        for (TGalleryChart* chart : gallery->ChartGalleryPanel1->Charts())
+            if (chart->Tag() == 2 && &chart->GetSeries(0)->ClassType() == &TStyledSeries::StaticClass()) {
+                QTest::mouseDClick(chart->Host(), Qt::LeftButton, {}, chart->Host()->rect().center());
+                return;
+            }
+        ADD_FAILURE() << "no chart of the second style";
+        gallery->reject();
+    });
+    EXPECT_EQ(ChangeSeriesGalleryHook(nullptr, series), &TStyledSeries::StaticClass());
+    auto* styled = dynamic_cast<TStyledSeries*>(series);
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->LastStyle, 2);
+}
+
+TEST_F(Gallery, TheChosenSeriesBringsThe3DFlagAndPalette)
+{
+    chart->SetView3D(true);
+    chart->SetColorPaletteIndex(1);
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        gallery->CB3D->click();  // off
+        gallery->CBPalette->setCurrentIndex(4);
+        gallery->BOK->click();
+    });
+    TChartSeries* made = CreateSeriesFromGallery(nullptr, nullptr, chart, true, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(chart->View3D());
+    EXPECT_EQ(chart->ColorPaletteIndex(), 4);
+}
+
+TEST_F(Gallery, AChartThatRefusesTheChangedSeriesCannotBeChosen)
+{
+    const TScopedRefusingEntry entry;
+    TLineSeries* line = AddLine("A");
+    auto gallery = ShownGallery([&](TDuvGallery& g) {
+        g.ChangingSeries = line;
+        g.NoFunctions = true;
+        g.ChartGalleryPanel1->CheckCompatibility = true;
+    });
+    TGalleryChart* refusing = ChartOfClass(gallery->ChartGalleryPanel1, TRefusingSeries::StaticClass());
+    ASSERT_NE(refusing, nullptr);
+    EXPECT_TRUE(refusing->Disabled);
+    gallery->ChartGalleryPanel1->SelectChart(refusing);
+    EXPECT_NE(gallery->ChartGalleryPanel1->SelectedChart, refusing);
+    // Even when it ends up selected, it is no choice.
+    gallery->ChartGalleryPanel1->SelectedChart = refusing;
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    int index = -1;
+    EXPECT_FALSE(gallery->GetSelection(seriesClass, functionClass, index));
+}
+
+TEST_F(Gallery, SizesFollowTheRequestOrTheRememberedSize)
+{
+    struct Case {
+        const char* name;
+        int requestedWidth, requestedHeight;
+        bool remember;
+        int expectedWidth, expectedHeight;  // 0: not the stored 600 x 500
+        bool written;
+    } cases[] = {
+        {"a request wins over the stored size", 640, 480, true, 640, 480, false},
+        {"no request: the stored size", 0, 0, true, 600, 500, true},
+        {"a half request counts as none", 640, 0, true, 600, 500, true},
+        {"not remembered: the designed size", 0, 0, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteEditorBool("RememberGallerySize", c.remember);
+        WriteEditorInteger("GalleryWidth", 600);
+        WriteEditorInteger("GalleryHeight", 500);
+        {
+            auto gallery = ShownGallery([&](TDuvGallery& g) {
+                g.RequestedWidth = c.requestedWidth;
+                g.RequestedHeight = c.requestedHeight;
+            });
+            if (c.expectedWidth > 0) {
+                EXPECT_EQ(gallery->FrameSize(), QSize(c.expectedWidth, c.expectedHeight));
+            } else {
+                EXPECT_NE(gallery->FrameSize(), QSize(600, 500));
+            }
+            gallery->SetFrameBounds(0, 0, 733, 522);
+        }
+        EXPECT_EQ(ReadEditorInteger("GalleryWidth", 0), c.written ? 733 : 600);
+    }
+}
+
+TEST_F(Gallery, TheEditorsGallerySizeIsRequested)
+{
+    auto form = Open([](TChartEditForm& f) {
+        f.GalleryWidth = 720;
+        f.GalleryHeight = 520;
+    });
+    QSize seen;
+    qbtest::WhenModal([&](QWidget* window) {
+        seen = static_cast<TDuvGallery*>(window)->FrameSize();
+        static_cast<TDuvGallery*>(window)->reject();
+    });
+    form->BAddSeries->click();
+    EXPECT_EQ(seen, QSize(720, 520));
+}
+
+TEST_F(Gallery, EveryControlHasAName)
+{
+    auto gallery = ShownGallery();
+    std::vector<std::string> faults;
+    int controls = 0;
+    qbtest::AppendAccessibilityFaults(gallery.get(), faults, controls);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_GT(controls, 5);
+}
+
+TEST_F(Gallery, TheTemplatesHoldTheirSeriesAndSettings)
+{
+    auto gallery = ShownGallery();
+    gallery->TabTypes->setCurrentWidget(gallery->TabTemplates);
+    TChartGalleryPanel* panel = gallery->Templates;
+    ASSERT_EQ(panel->Charts().Count(), 4);
+    struct Case {
+        std::string title;
+        std::vector<const TClassInfo*> classes;
+        int points;
+    } cases[] = {
+        {"Stacked Bars", {&TBarSeries::StaticClass(), &TBarSeries::StaticClass(), &TBarSeries::StaticClass()}, 4},
+        {"Line and Point", {&TLineSeries::StaticClass(), &TPointSeries::StaticClass()}, 14},
+        {"Concentric Donuts", {&TPieSeries::StaticClass(), &TPieSeries::StaticClass(), &TPieSeries::StaticClass()}, 4},
+        {DuvMsgFunctionPareto, {&TBarSeries::StaticClass(), &TLineSeries::StaticClass()}, 8},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.title);
+        TGalleryChart* chart = panel->GetChart(i);
+        EXPECT_EQ(QString::fromStdString(chart->Title()->Lines().Text()).trimmed().toStdString(), c.title);
+        ASSERT_EQ(chart->CountSeries(), static_cast<int>(c.classes.size()));
+        for (int k = 0; k < chart->CountSeries(); ++k) {
+            EXPECT_EQ(&chart->GetSeries(k)->ClassType(), c.classes[static_cast<std::size_t>(k)]);
+        }
+        EXPECT_EQ(static_cast<TChartSeries*>(chart->GetSeries(0))->YValues()->Count(), c.points);
+    }
+    EXPECT_EQ(static_cast<TBarSeries*>(panel->GetChart(0)->GetSeries(0))->MultiBar(), mbStacked);
+    for (int k = 0; k < 3; ++k) {
+        auto* pie = static_cast<TPieSeries*>(panel->GetChart(2)->GetSeries(k));
+        EXPECT_EQ(pie->MultiPie(), mpConcentric);
+        EXPECT_FALSE(pie->Marks().Visible());
+    }
+    TGalleryChart* pareto = panel->GetChart(3);
+    auto* bars = static_cast<TChartSeries*>(pareto->GetSeries(0));
+    auto* line = static_cast<TChartSeries*>(pareto->GetSeries(1));
+    EXPECT_EQ(bars->XValues()->Order(), loNone);
+    EXPECT_EQ(bars->YValues()->Order(), loDescending);
+    EXPECT_NE(dynamic_cast<TParetoDuvFunction*>(line->Function()), nullptr);
+    EXPECT_EQ(line->DataSource(), bars);
+    EXPECT_EQ(line->VertAxis(), aRightAxis);
+    EXPECT_EQ(pareto->RightAxis()->AxisValuesFormat(), DuvMsgDefPercentFormat);
+    // Built once: a second visit makes no more.
+    gallery->TabTypes->setCurrentIndex(0);
+    gallery->TabTypes->setCurrentWidget(gallery->TabTemplates);
+    EXPECT_EQ(panel->Charts().Count(), 4);
+}
+
+TEST_F(Gallery, AChosenTemplateIsCopiedIntoTheChartWithItsOwnTitleKept)
+{
+    AddLine("A");
+    chart->Title()->Lines().SetText("My chart");
+    chart->SetView3D(false);
+    chart->Legend()->SetVisible(false);
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        gallery->TabTypes->setCurrentWidget(gallery->TabTemplates);
+        TGalleryChart* donuts = gallery->Templates->GetChart(2);
+        QTest::mouseDClick(donuts->Host(), Qt::LeftButton, {}, donuts->Host()->rect().center());
+    });
+    bool chosen = true;
+    EXPECT_EQ(CreateSeriesFromGallery(nullptr, nullptr, chart, true, false, &chosen), nullptr);
+    EXPECT_FALSE(chosen);
+    ASSERT_EQ(chart->CountSeries(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(&chart->GetSeries(k)->ClassType(), &TPieSeries::StaticClass());
+    EXPECT_EQ(QString::fromStdString(chart->Title()->Lines().Text()).trimmed().toStdString(), "My chart");
+    EXPECT_FALSE(chart->View3D());
+    EXPECT_FALSE(chart->Legend()->Visible());
+}
+
+TEST_F(Gallery, ATypeChangeOffersNoTemplates)
+{
+    TLineSeries* line = AddLine("A");
+    auto gallery = ShownGallery([&](TDuvGallery& g) {
+        g.ChangingSeries = line;
+        g.NoFunctions = true;
+    });
+    EXPECT_FALSE(gallery->TabTypes->isTabVisible(gallery->TabTypes->indexOf(gallery->TabTemplates)));
+}
+
+TEST_F(Gallery, TheFunctionsPageListsSortedFunctionsAndPreviewsAverage)
+{
+    auto gallery = ShownGallery();
+    ASSERT_TRUE(gallery->CB3D->isChecked());
+    gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+    EXPECT_TRUE(gallery->FunctionsMode());
+    EXPECT_FALSE(gallery->CB3D->isChecked());
+    EXPECT_FALSE(gallery->ChartGalleryPanel1->View3D());
+    ASSERT_GT(gallery->CBFuncPage->count(), 1);
+    EXPECT_EQ(gallery->CBFuncPage->itemText(0).toStdString(), DuvMsgAll);
+    std::vector<std::string> listed;
+    for (int i = 0; i < gallery->LBFuncs->count(); ++i) listed.push_back(gallery->LBFuncs->item(i)->text().toStdString());
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).localeAwareCompare(QString::fromStdString(b)) < 0;
+    }));
+    ASSERT_NE(gallery->LBFuncs->currentItem(), nullptr);
+    EXPECT_EQ(gallery->LBFuncs->currentItem()->text().toStdString(), DuvMsgFunctionAverage);
+    ASSERT_NE(gallery->PreviewedFunction(), nullptr);
+    EXPECT_EQ(gallery->ChartFunctions->GetSeries(0)->Title(), DuvMsgData);
+    EXPECT_NE(gallery->PreviewedFunction()->OutputSeries(), nullptr);
+}
+
+TEST_F(Gallery, EveryFunctionPreviewsWithItsSourceAndPeriod)
+{
+    // Price functions take their samples from the candle series, which this program does not
+    // load: they show no preview here and can still be chosen.
+    const std::set<std::string> needCandles = {
+        "Accelerator Decelerator", "Alligator", "Awesome Oscillator", "Close Location Value",
+        "Commodity Channel Index", "Gator Oscillator", "Money Flow", "On Balance Volume", "RVI", "SAR"};
+    // Functions that build their own sample source in the preview.
+    const std::set<std::string> ownSource = {DuvMsgFunctionPareto};
+    auto gallery = ShownGallery();
+    gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+    ASSERT_GT(gallery->LBFuncs->count(), 0);
+    for (int row = 0; row < gallery->LBFuncs->count(); ++row) {
+        const std::string name = gallery->LBFuncs->item(row)->text().toStdString();
+        SCOPED_TRACE(name);
+        gallery->LBFuncs->setCurrentRow(row);
+        TDuvFunction* function = gallery->PreviewedFunction();
+        if (needCandles.count(name)) {
+            EXPECT_EQ(function, nullptr);
+            EXPECT_FALSE(gallery->CBPeriod->isEnabled());
+            const TClassInfo* seriesClass = nullptr;
+            const TClassInfo* functionClass = nullptr;
+            int index = -1;
+            EXPECT_TRUE(gallery->GetSelection(seriesClass, functionClass, index));
+            EXPECT_NE(functionClass, nullptr);
+            continue;
+        }
+        ASSERT_NE(function, nullptr);
+        ASSERT_NE(function->OutputSeries(), nullptr);
+        EXPECT_EQ(function->OutputSeries()->Title(), name);
+        const TClassInfo* sourceClass = function->GetSourceSeriesClass();
+        if (!ownSource.count(name)) {
+            EXPECT_EQ(&gallery->ChartFunctions->GetSeries(0)->ClassType(),
+                      sourceClass ? sourceClass : &TFastLineSeries::StaticClass());
+        }
+        EXPECT_EQ(gallery->CBPeriod->isEnabled(), function->PeriodEditable);
+        EXPECT_EQ(gallery->CBPeriod->value(), static_cast<int>(std::lround(function->Period())));
+    }
+}
+
+TEST_F(Gallery, TheFunctionOnlyGalleryAnswersTheChosenFunction)
+{
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        EXPECT_FALSE(gallery->TabTypes->isTabVisible(0));
+        gallery->BOK->click();
+    });
+    const TClassInfo* chosen = ChooseFunctionClass(nullptr);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->Name(), "TAverageDuvFunction");
+}
+
+TEST_F(Gallery, ListModeListsPlainTypesWithTheirSubStyles)
+{
+    auto gallery = ShownGallery();
+    TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+    TGalleryChart* bar = ChartOfClass(grid, TBarSeries::StaticClass());
+    ASSERT_NE(bar, nullptr);
+    grid->SelectChart(bar);
+    gallery->ShowSubGallery(nullptr);
+    EXPECT_TRUE(gallery->TopPanel->isVisible());
+    EXPECT_FALSE(gallery->TabTypes->isVisible());
+    // "(all)" first, then the pages sorted.
+    ASSERT_GT(gallery->CBPage->count(), 1);
+    EXPECT_EQ(gallery->CBPage->itemText(0).toStdString(), DuvMsgAll);
+    std::vector<std::string> pages;
+    for (int i = 1; i < gallery->CBPage->count(); ++i) pages.push_back(gallery->CBPage->itemText(i).toStdString());
+    EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end()));
+    EXPECT_EQ(gallery->CBPage->currentText().toStdString(), DuvMsgGalleryStandard);
+    // One row per plain series type of the page, titled by its plain entry.
+    std::vector<std::string> expected;
+    for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+        const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+        if (!entry.FunctionClass && entry.SubIndex == 0 && *entry.GalleryPage == DuvMsgGalleryStandard)
+            expected.push_back(QString::fromStdString(*entry.Description).simplified().toStdString());
+    }
+    std::vector<std::string> listed;
+    for (int i = 0; i < gallery->ListChart()->CountSeries(); ++i)
+        listed.push_back(QString::fromStdString(static_cast<TChartSeries*>(gallery->ListChart()->GetSeries(i))->Title())
+                             .simplified()
+                             .toStdString());
+    EXPECT_EQ(listed, expected);
+    // The grid's bar stays chosen, and its sub-styles show with their positions as tags.
+    ASSERT_NE(gallery->ChartListBox1->SelectedSeries(), nullptr);
+    EXPECT_EQ(&gallery->ChartListBox1->SelectedSeries()->ClassType(), &TBarSeries::StaticClass());
+    TChartGalleryPanel* sub = gallery->ChartSubGallery;
+    ASSERT_GT(sub->Charts().Count(), 1);
+    for (int i = 0; i < sub->Charts().Count(); ++i) EXPECT_EQ(sub->GetChart(i)->Tag(), i);
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    int index = -1;
+    sub->SelectChart(sub->GetChart(1));
+    ASSERT_TRUE(gallery->GetSelection(seriesClass, functionClass, index));
+    EXPECT_EQ(seriesClass, &TBarSeries::StaticClass());
+    EXPECT_EQ(index, 1);
+    sub->SelectedChart = nullptr;
+    ASSERT_TRUE(gallery->GetSelection(seriesClass, functionClass, index));
+    EXPECT_EQ(index, -1);
+    // "..." goes back to the grid.
+    gallery->SpeedButton1Click();
+    EXPECT_TRUE(gallery->TabTypes->isVisible());
+    EXPECT_FALSE(gallery->ChartSubGallery->isVisible());
+}
+
+TEST_F(Gallery, TheOwnClassInListModeWithoutASubStyleChangesNothing)
+{
+    WriteEditorInteger("GalleryMode", 1);
+    TLineSeries* line = AddLine("A");
+    TChartSeries* series = line;
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        gallery->ChartSubGallery->SelectedChart = nullptr;
+        gallery->BOK->click();
+    });
+    EXPECT_EQ(ChangeSeriesGalleryHook(nullptr, series), &TLineSeries::StaticClass());
+    EXPECT_EQ(series, line);
+    EXPECT_EQ(chart->CountSeries(), 1);
+}
+
+TEST_F(Gallery, TheSamplesFollowTheTrackBar)
+{
+    auto gallery = ShownGallery();
+    gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+    auto select = [&](const std::string& name) {
+        const QList<QListWidgetItem*> found = gallery->LBFuncs->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name;
+        gallery->LBFuncs->setCurrentItem(found.front());
+    };
+    // The multiply function's source wanders from a random start in small random steps.
+    SetRandSeed(7);
+    select("Multiply");
+    SetRandSeed(7);
+    int x = Random(1000);
+    auto* source = static_cast<TChartSeries*>(gallery->ChartFunctions->GetSeries(0));
+    ASSERT_EQ(source->YValues()->Count(), gallery->TBData->value());
+    for (int i = 0; i < source->YValues()->Count(); ++i) {
+        EXPECT_DOUBLE_EQ((*source->YValues())[i], x * 0.001) << i;
+        x += Random(50) - 25;
+    }
+    // Moving the bar refills the sources.
+    gallery->TBData->setValue(20);
+    EXPECT_EQ(static_cast<TChartSeries*>(gallery->ChartFunctions->GetSeries(0))->YValues()->Count(), 20);
+    select(DuvMsgFunctionAverage);
+    gallery->TBData->setValue(30);
+    EXPECT_EQ(static_cast<TChartSeries*>(gallery->ChartFunctions->GetSeries(0))->YValues()->Count(), 30);
+    // A period typed in goes to the previewed function.
+    gallery->CBPeriod->setValue(3);
+    EXPECT_EQ(gallery->PreviewedFunction()->Period(), 3);
+}
