@@ -9,6 +9,7 @@
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvFiltersEditor.h"
+#include "chart/editor/DuvFormatting.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvMargins.h"
@@ -23,6 +24,7 @@
 #include "chart/editor/DuvThemes.h"
 #include "chart/editor/DuvVisualsEditor.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvPen.h"
 
 namespace {
@@ -84,6 +86,17 @@ bool TChartEditorFormServices::EditText(QWidget* owner, std::string& text, bool 
     return ::EditText(owner, text, readOnly);
 }
 
+std::vector<std::string> TChartEditorFormServices::ValueFormatPresets() const { return DefaultNumberFormats(); }
+
+// The stored format uses '.' and ','; the editor works in the locale's separators.
+bool TChartEditorFormServices::EditValueFormat(QWidget* owner, std::string& format)
+{
+    std::string result;
+    if (!TFormatEditor::EditFormat(owner, NumberTextToLocale(format), result, true)) return false;
+    format = NumberTextFromLocale(result);
+    return true;
+}
+
 // The texts come first: everything after registers references to them.
 void InitializeChartEditorModules()
 {
@@ -100,6 +113,7 @@ void InitializeChartEditorModules()
     DuvMouseCursorInitialization();
     DuvEdiFontInitialization();
     DuvMarginsInitialization();
+    DuvFormattingInitialization();
     DuvCustomShapeEditorInitialization();
     DuvStringsEditorInitialization();
     DuvTextShapeEditorInitialization();
@@ -124,6 +138,7 @@ void FinalizeChartEditorModules()
     DuvTextShapeEditorFinalization();
     DuvStringsEditorFinalization();
     DuvCustomShapeEditorFinalization();
+    DuvFormattingFinalization();
     DuvMarginsFinalization();
     DuvEdiFontFinalization();
     DuvMouseCursorFinalization();
