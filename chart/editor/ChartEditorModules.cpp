@@ -1,5 +1,7 @@
 #include "chart/editor/ChartEditorModules.h"
 
+#include "chart/editor/DuvAxMaxMin.h"
+#include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
@@ -114,6 +116,8 @@ void InitializeChartEditorModules()
     DuvEdiFontInitialization();
     DuvMarginsInitialization();
     DuvFormattingInitialization();
+    DuvAxMaxMinInitialization();
+    DuvAxisIncrInitialization();
     DuvCustomShapeEditorInitialization();
     DuvStringsEditorInitialization();
     DuvTextShapeEditorInitialization();
@@ -138,6 +142,8 @@ void FinalizeChartEditorModules()
     DuvTextShapeEditorFinalization();
     DuvStringsEditorFinalization();
     DuvCustomShapeEditorFinalization();
+    DuvAxisIncrFinalization();
+    DuvAxMaxMinFinalization();
     DuvFormattingFinalization();
     DuvMarginsFinalization();
     DuvEdiFontFinalization();

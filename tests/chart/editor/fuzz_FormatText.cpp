@@ -1,9 +1,13 @@
 // Any text as a format in the format editor: it opens on some radio, and what the controls
-// then say composes without a crash, under both separator conventions.
+// then say composes without a crash, under both separator conventions. The same text typed as
+// a custom axis increment or limit gives a finite number or the conversion error.
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "chart/editor/DuvAxMaxMin.h"
+#include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvFormatting.h"
 #include "platform/core/NumText.h"
 
@@ -28,6 +32,15 @@ void Check(const std::string& text)
     }
 }
 
+template <class Read>
+void CheckNumber(Read read)
+{
+    try {
+        assert(std::isfinite(read()));
+    } catch (const EConvertError&) {
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -41,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TFormatSettings& settings : {english, swapped}) {
         const ScopedFormatSettings scoped(settings);
         Check(text);
+        CheckNumber([&] { return ReadCustomIncrement(text); });
+        CheckNumber([&] { return ReadAxisLimit(true, text, text); });
+        CheckNumber([&] { return ReadAxisLimit(true, "", text); });
     }
     return 0;
 }
