@@ -5,6 +5,7 @@
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvEdit.h"
@@ -118,6 +119,7 @@ void InitializeChartEditorModules()
     DuvFormattingInitialization();
     DuvAxMaxMinInitialization();
     DuvAxisIncrInitialization();
+    DuvEdiAxisInitialization();
     DuvCustomShapeEditorInitialization();
     DuvStringsEditorInitialization();
     DuvTextShapeEditorInitialization();
@@ -142,6 +144,7 @@ void FinalizeChartEditorModules()
     DuvTextShapeEditorFinalization();
     DuvStringsEditorFinalization();
     DuvCustomShapeEditorFinalization();
+    DuvEdiAxisFinalization();
     DuvAxisIncrFinalization();
     DuvAxMaxMinFinalization();
     DuvFormattingFinalization();

@@ -52,7 +52,10 @@ const std::vector<std::string>& PageNames()
 
 TScopedTestPages::TScopedTestPages()
 {
-    for (const std::string& name : PageNames()) RegisterEditorFormClass(name, &CreateEditorFormOf<TRecordingPage>);
+    for (const std::string& name : PageNames()) {
+        if (const TEditorFormClass* real = FindEditorFormClass(name)) replaced_.push_back(*real);
+        RegisterEditorFormClass(name, &CreateEditorFormOf<TRecordingPage>);
+    }
     RegisterEditorFormClass("TFormDuvSeries", &CreateEditorFormOf<TTestSeriesPage>);
     TTestSeriesPage::Last = nullptr;
 }
@@ -61,6 +64,7 @@ TScopedTestPages::~TScopedTestPages()
 {
     UnregisterEditorFormClass("TFormDuvSeries");
     for (const std::string& name : PageNames()) UnregisterEditorFormClass(name);
+    for (const TEditorFormClass& real : replaced_) RegisterEditorFormClass(real.Name, real.Create, real.Table);
     TTestSeriesPage::Last = nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 #include "chart/editor/ChartEditorModules.h"
 #include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/Chart.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/series/Series.h"
@@ -77,6 +78,9 @@ public:
     ~TScopedTestPages();
     TScopedTestPages(const TScopedTestPages&) = delete;
     TScopedTestPages& operator=(const TScopedTestPages&) = delete;
+
+private:
+    std::vector<TEditorFormClass> replaced_;  // the real pages, registered again at the end
 };
 
 // The editor services with the translation recorded: each translated form and what it left out.

@@ -424,6 +424,16 @@ TEST_F(EditForm, EachSheetMakesItsPageOnceWithItsObject)
 
 TEST_F(EditForm, AnUnregisteredPageLeavesItsSheetEmpty)
 {
+    // The axis page is registered by its own unit; taken out here, given back at the end.
+    struct TWithoutAxisPage {
+        const TEditorFormClass* found = FindEditorFormClass("TFormDuvAxis");
+        TEditorFormClass saved = found ? *found : TEditorFormClass{};
+        TWithoutAxisPage() { UnregisterEditorFormClass("TFormDuvAxis"); }
+        ~TWithoutAxisPage()
+        {
+            if (saved.Create) RegisterEditorFormClass(saved.Name, saved.Create, saved.Table);
+        }
+    } withoutAxisPage;
     AddLine("One");
     auto form = Open();
     for (QWidget* sheet : {form->TabGeneral, form->TabAxis, form->Tab3D}) {

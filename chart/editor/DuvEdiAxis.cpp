@@ -1,0 +1,500 @@
+#include "chart/editor/DuvEdiAxis.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <cmath>
+#include <numbers>
+
+#include "chart/editor/DuvAxMaxMin.h"
+#include "chart/editor/DuvAxisIncr.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/NumText.h"
+#include "platform/core/StringList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormTable.h"
+
+namespace {
+
+constexpr int StandardAxes = 6;  // the entries before the custom axes
+
+std::shared_ptr<TPersistent> SampleAxis()
+{
+    // The axis lives as long as its chart; the sample keeps both.
+    auto chart = std::make_shared<TChart>(nullptr);
+    return std::shared_ptr<TPersistent>(chart, chart->LeftAxis());
+}
+
+const TControlTable& FormDuvAxisTable()
+{
+    using K = TControlKind;
+    const char* scales = "PageScales";
+    static const TControlTable table{
+        .Name = "FormDuvAxis",
+        .Caption = "Axis",
+        .DesignClient = {560, 330},
+        .Edited = &TChartAxis::StaticClass,
+        .Sample = &SampleAxis,
+        .Rows = {
+            {.Kind = K::CheckBox, .Name = "CBShow", .Caption = "Visible", .Place = {8, 6, 116, 20}},
+            {.Kind = K::CheckBox, .Name = "CBBehind", .Caption = "&Behind", .Place = {8, 28, 116, 20}},
+            {.Kind = K::Label, .Name = "LAxes", .Caption = "A&xes:", .Place = {8, 52, 116, 16}, .Buddy = "LBAxes"},
+            {.Kind = K::ListBox, .Name = "LBAxes", .Caption = "A&xes:", .Place = {8, 70, 116, 220},
+             .Anchors = faLeft | faTop | faBottom},
+            {.Kind = K::ToolButton, .Name = "BAdd", .Caption = "+", .Hint = "Add a custom axis",
+             .Place = {8, 296, 28, 26}, .Anchors = faLeft | faBottom},
+            {.Kind = K::ToolButton, .Name = "BDelete", .Caption = "-", .Hint = "Delete the custom axis",
+             .Place = {40, 296, 28, 26}, .Anchors = faLeft | faBottom},
+            {.Kind = K::PageControl, .Name = "PageAxis", .Accessible = "Axis settings", .Place = {132, 4, 424, 322},
+             .Anchors = faAll},
+            {.Kind = K::TabSheet, .Name = "TabScales", .Caption = "Scales", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageScales", .Accessible = "Scales", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabScales"},
+            {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = scales},
+            {.Kind = K::CheckBox, .Name = "CBAutomatic", .Caption = "&Automatic", .Place = {8, 8, 160, 20},
+             .Parent = "TabOptions"},
+            {.Kind = K::CheckBox, .Name = "CBAxisVisible", .Caption = "&Visible", .Place = {8, 32, 160, 20},
+             .Parent = "TabOptions", .Property = "Visible"},
+            {.Kind = K::CheckBox, .Name = "CBInverted", .Caption = "&Inverted", .Place = {8, 56, 160, 20},
+             .Parent = "TabOptions", .Property = "Inverted"},
+            {.Kind = K::CheckBox, .Name = "CBLogarithmic", .Caption = "&Logarithmic", .Place = {8, 80, 160, 20},
+             .Parent = "TabOptions"},
+            {.Kind = K::Label, .Name = "LLogBase", .Caption = "L&og Base:", .Place = {8, 110, 76, 16},
+             .Parent = "TabOptions", .Buddy = "ELogBase"},
+            {.Kind = K::Edit, .Name = "ELogBase", .Caption = "L&og Base:", .Place = {88, 106, 90, 22},
+             .Parent = "TabOptions", .Text = "10"},
+            {.Kind = K::CheckBox, .Name = "CBLogE", .Caption = "&e", .Place = {186, 108, 48, 20},
+             .Parent = "TabOptions"},
+            {.Kind = K::TabSheet, .Name = "TabMinimum", .Caption = "Minimum", .Parent = scales},
+            {.Kind = K::CheckBox, .Name = "CBAutoMin", .Caption = "A&uto", .Place = {8, 8, 120, 20},
+             .Parent = "TabMinimum"},
+            {.Kind = K::Edit, .Name = "EMinimum", .Accessible = "Minimum", .Place = {8, 34, 170, 22},
+             .Parent = "TabMinimum"},
+            {.Kind = K::Button, .Name = "BChangeMin", .Caption = "&Change...", .Accessible = "Change minimum",
+             .Place = {186, 33, 90, 25}, .Parent = "TabMinimum"},
+            {.Kind = K::Label, .Name = "LMinOffset", .Caption = "&Offset:", .Place = {8, 72, 60, 16},
+             .Parent = "TabMinimum", .Buddy = "EMinOffset"},
+            {.Kind = K::SpinEdit, .Name = "EMinOffset", .Caption = "&Offset:", .Accessible = "Minimum offset",
+             .Place = {72, 68, 90, 22}, .Parent = "TabMinimum", .Property = "MinimumOffset", .Min = -10000,
+             .Max = 10000},
+            {.Kind = K::CheckBox, .Name = "CBRoundMin", .Caption = "Round", .Accessible = "Round minimum",
+             .Place = {8, 100, 120, 20}, .Parent = "TabMinimum", .Property = "MinimumRound"},
+            {.Kind = K::TabSheet, .Name = "TabMaximum", .Caption = "Maximum", .Parent = scales},
+            {.Kind = K::CheckBox, .Name = "CBAutoMax", .Caption = "A&uto", .Place = {8, 8, 120, 20},
+             .Parent = "TabMaximum"},
+            {.Kind = K::Edit, .Name = "EMaximum", .Accessible = "Maximum", .Place = {8, 34, 170, 22},
+             .Parent = "TabMaximum"},
+            {.Kind = K::Button, .Name = "BChangeMax", .Caption = "&Change...", .Accessible = "Change maximum",
+             .Place = {186, 33, 90, 25}, .Parent = "TabMaximum"},
+            {.Kind = K::Label, .Name = "LMaxOffset", .Caption = "&Offset:", .Place = {8, 72, 60, 16},
+             .Parent = "TabMaximum", .Buddy = "EMaxOffset"},
+            {.Kind = K::SpinEdit, .Name = "EMaxOffset", .Caption = "&Offset:", .Accessible = "Maximum offset",
+             .Place = {72, 68, 90, 22}, .Parent = "TabMaximum", .Property = "MaximumOffset", .Min = -10000,
+             .Max = 10000},
+            {.Kind = K::CheckBox, .Name = "CBRoundMax", .Caption = "Round", .Accessible = "Round maximum",
+             .Place = {8, 100, 120, 20}, .Parent = "TabMaximum", .Property = "MaximumRound"},
+            {.Kind = K::TabSheet, .Name = "TabIncrement", .Caption = "Increment", .Parent = scales},
+            {.Kind = K::Label, .Name = "LIncrement", .Caption = "Desired Increment:", .Place = {8, 10, 170, 16},
+             .Parent = "TabIncrement", .Buddy = "EIncrement"},
+            {.Kind = K::Edit, .Name = "EIncrement", .Caption = "Desired Increment:", .Place = {8, 28, 170, 22},
+             .Parent = "TabIncrement"},
+            {.Kind = K::Button, .Name = "BChangeIncrement", .Caption = "&Change...", .Accessible = "Change increment",
+             .Place = {186, 27, 90, 25}, .Parent = "TabIncrement"},
+            {.Kind = K::CheckBox, .Name = "CBIncrementAuto", .Caption = "&Automatic", .Accessible = "Automatic increment",
+             .Place = {8, 60, 170, 20}, .Parent = "TabIncrement"},
+            {.Kind = K::CheckBox, .Name = "CBShowAll", .Caption = "Show &all labels", .Place = {8, 84, 170, 20},
+             .Parent = "TabIncrement"},
+            {.Kind = K::TabSheet, .Name = "TabTitle", .Caption = "Title", .Parent = "PageAxis"},
+            {.Kind = K::TabSheet, .Name = "TabLabels", .Caption = "Labels", .Parent = "PageAxis"},
+            {.Kind = K::TabSheet, .Name = "TabAxisLine", .Caption = "Axis", .Parent = "PageAxis"},
+            {.Kind = K::TabSheet, .Name = "TabTicks", .Caption = "Ticks", .Parent = "PageAxis"},
+            {.Kind = K::TabSheet, .Name = "TabGrid", .Caption = "Grid", .Parent = "PageAxis"},
+            {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageAxis"},
+            {.Kind = K::TabSheet, .Name = "TabItems", .Caption = "Items", .Parent = "PageAxis"},
+        },
+    };
+    return table;
+}
+
+// A number typed in an edit, or fallback when the text is none.
+double NumberOr(const QLineEdit* edit, double fallback)
+{
+    double value = 0;
+    return TryStrToFloat(edit->text().toStdString(), value) ? value : fallback;
+}
+
+// The base shows as e: the shortest text of e does not read back as e exactly.
+bool IsBaseE(double base) { return FloatToStr(base) == FloatToStr(std::numbers::e); }
+
+void SetTextQuietly(QLineEdit* edit, const std::string& text)
+{
+    const QSignalBlocker blocker(edit);
+    edit->setText(QString::fromStdString(text));
+}
+
+}  // namespace
+
+void FillAxesList(TCustomAxisPanel* chart, TStringList& list, bool depthAxes)
+{
+    list.Clear();
+    for (const char* name : {"Left Axis", "Right Axis", "Top Axis", "Bottom Axis"}) list.Add(name);
+    if (depthAxes) {
+        list.Add("Depth Right");
+        list.Add("Depth Top");
+    }
+    if (!chart) return;
+    for (int i = StandardAxes; i < chart->AxesList().Count(); ++i) list.Add("Custom " + IntToStr(i - StandardAxes));
+}
+
+TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(owner), axis_(axis)
+{
+    BuildControls(FormDuvAxisTable());
+    const TBuiltForm& b = Built();
+    CBShow = b.Get<QCheckBox>("CBShow");
+    CBBehind = b.Get<QCheckBox>("CBBehind");
+    LBAxes = b.Get<QListWidget>("LBAxes");
+    BAdd = b.Get<QToolButton>("BAdd");
+    BDelete = b.Get<QToolButton>("BDelete");
+    PageAxis = b.Get<QTabWidget>("PageAxis");
+    PageScales = b.Get<QTabWidget>("PageScales");
+    CBAutomatic = b.Get<QCheckBox>("CBAutomatic");
+    CBAxisVisible = b.Get<QCheckBox>("CBAxisVisible");
+    CBInverted = b.Get<QCheckBox>("CBInverted");
+    CBLogarithmic = b.Get<QCheckBox>("CBLogarithmic");
+    ELogBase = b.Get<QLineEdit>("ELogBase");
+    CBLogE = b.Get<QCheckBox>("CBLogE");
+    CBAutoMin = b.Get<QCheckBox>("CBAutoMin");
+    EMinimum = b.Get<QLineEdit>("EMinimum");
+    BChangeMin = b.Get<QPushButton>("BChangeMin");
+    CBRoundMin = b.Get<QCheckBox>("CBRoundMin");
+    CBAutoMax = b.Get<QCheckBox>("CBAutoMax");
+    EMaximum = b.Get<QLineEdit>("EMaximum");
+    BChangeMax = b.Get<QPushButton>("BChangeMax");
+    CBRoundMax = b.Get<QCheckBox>("CBRoundMax");
+    EIncrement = b.Get<QLineEdit>("EIncrement");
+    BChangeIncrement = b.Get<QPushButton>("BChangeIncrement");
+    CBIncrementAuto = b.Get<QCheckBox>("CBIncrementAuto");
+    CBShowAll = b.Get<QCheckBox>("CBShowAll");
+    BDelete->setEnabled(false);
+    EMinimum->setEnabled(false);
+    EMaximum->setEnabled(false);
+
+    const auto on = [this](auto* sender, auto signal, auto handler) {
+        connect(sender, signal, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    };
+    connect(CBShow, &QCheckBox::clicked, this, [this](bool checked) {
+        if (Chart()) Chart()->SetAxisVisible(checked);
+    });
+    connect(CBBehind, &QCheckBox::clicked, this, [this](bool checked) {
+        if (Chart()) Chart()->SetAxisBehind(checked);
+    });
+    on(LBAxes, &QListWidget::currentRowChanged, &TFormDuvAxis::LBAxesClick);
+    on(BAdd, &QToolButton::clicked, &TFormDuvAxis::BAddClick);
+    on(BDelete, &QToolButton::clicked, &TFormDuvAxis::BDeleteClick);
+    on(PageAxis, &QTabWidget::currentChanged, &TFormDuvAxis::PageAxisChange);
+    on(CBAutomatic, &QCheckBox::clicked, &TFormDuvAxis::CBAutomaticClick);
+    on(CBLogarithmic, &QCheckBox::clicked, &TFormDuvAxis::CBLogarithmicClick);
+    on(ELogBase, &QLineEdit::textChanged, &TFormDuvAxis::ELogBaseChange);
+    on(CBLogE, &QCheckBox::clicked, &TFormDuvAxis::CBLogEClick);
+    on(EIncrement, &QLineEdit::textChanged, &TFormDuvAxis::EIncrementChange);
+    on(BChangeIncrement, &QPushButton::clicked, &TFormDuvAxis::BChangeIncrementClick);
+    on(CBIncrementAuto, &QCheckBox::clicked, &TFormDuvAxis::CBIncrementAutoClick);
+    on(CBShowAll, &QCheckBox::clicked, &TFormDuvAxis::CBShowAllClick);
+    for (const bool minimum : {true, false}) {
+        connect(minimum ? CBAutoMin : CBAutoMax, &QCheckBox::clicked, this,
+                [this, minimum] { RunHandler([&] { CBAutoMinMaxClick(minimum); }); });
+        connect(minimum ? EMinimum : EMaximum, &QLineEdit::textChanged, this,
+                [this, minimum] { RunHandler([&] { ELimitChange(minimum); }); });
+        connect(minimum ? BChangeMin : BChangeMax, &QPushButton::clicked, this,
+                [this, minimum] { RunHandler([&] { BChangeLimitClick(minimum); }); });
+    }
+}
+
+TFormDuvAxis::~TFormDuvAxis() = default;
+
+const TControlTable& TFormDuvAxis::Table() { return FormDuvAxisTable(); }
+
+TCustomAxisPanel* TFormDuvAxis::Chart() const { return axis_ ? axis_->ParentChart() : nullptr; }
+
+void TFormDuvAxis::RefreshControls(TPersistent* axis)
+{
+    axis_ = dynamic_cast<TChartAxis*>(axis);
+    TDuvEditorForm::RefreshControls(axis_);
+}
+
+void TFormDuvAxis::LoadControls()
+{
+    if (auto* axis = dynamic_cast<TChartAxis*>(Tag())) axis_ = axis;
+    TDuvEditorForm::LoadControls();
+}
+
+TChartAxis* TFormDuvAxis::AxisOfEntry(int index) const
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart || index < 0) return nullptr;
+    TChartAxis* const standard[StandardAxes] = {chart->LeftAxis(),  chart->RightAxis(), chart->TopAxis(),
+                                                chart->BottomAxis(), chart->DepthAxis(), chart->DepthTopAxis()};
+    if (index < StandardAxes) return standard[index];
+    return index < chart->AxesList().Count() ? chart->AxesList().GetAxis(index) : nullptr;
+}
+
+int TFormDuvAxis::EntryOfAxis(const TChartAxis* axis) const
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart) return -1;
+    for (int i = 0; i < StandardAxes; ++i)
+        if (AxisOfEntry(i) == axis) return i;
+    for (int i = StandardAxes; i < chart->AxesList().Count(); ++i)
+        if (chart->AxesList().GetAxis(i) == axis) return i;
+    return -1;
+}
+
+void TFormDuvAxis::FillList()
+{
+    TStringList names;
+    FillAxesList(Chart(), names, true);
+    const QSignalBlocker blocker(LBAxes);
+    LBAxes->clear();
+    for (int i = 0; i < names.Count(); ++i) LBAxes->addItem(QString::fromStdString(names[i]));
+    LBAxes->setCurrentRow(EntryOfAxis(axis_));
+}
+
+void TFormDuvAxis::FormShow()
+{
+    if (auto* axis = dynamic_cast<TChartAxis*>(Tag())) axis_ = axis;
+    if (!axis_) return;
+    FillList();
+    SetCheckedQuietly(CBShow, Chart()->AxisVisible());
+    SetCheckedQuietly(CBBehind, Chart()->AxisBehind());
+    SetIndexQuietly(PageAxis, 0);
+    PageAxisChange();
+    TranslateControlWith(this, TranslationExclusions());
+}
+
+void TFormDuvAxis::PageAxisChange()
+{
+    if (!axis_) return;
+    refreshing_ = true;
+    if (Binder() && Binder()->Object() != axis_) Binder()->Bind(axis_);
+    if (PageAxis->currentWidget() == Built().Control("TabScales")) LoadScales();
+    BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
+    SetCheckedQuietly(CBAxisVisible, axis_->Visible());
+    refreshing_ = false;
+}
+
+std::string TFormDuvAxis::LimitText(double value) const
+{
+    if (!axis_->ShowsDateTime()) return FloatToStr(value);
+    const std::string date = AxisLimitDateText(value);
+    return date.empty() ? AxisLimitTimeText(value) : DateTimeToStr(value);
+}
+
+void TFormDuvAxis::LoadScales()
+{
+    const bool dateTime = axis_->ShowsDateTime();
+    SetTextQuietly(EIncrement, AxisIncrementText(dateTime, axis_->ExactDateTime(), axis_->AxisValuesFormat(),
+                                                 axis_->Increment()));
+    EIncrement->setEnabled(!dateTime);
+    SetCheckedQuietly(CBIncrementAuto, axis_->Increment() == 0);
+    CBIncrementAuto->setEnabled(!CBIncrementAuto->isChecked());
+    loadingLimits_ = true;
+    SetTextQuietly(EMinimum, LimitText(axis_->Minimum()));
+    SetTextQuietly(EMaximum, LimitText(axis_->Maximum()));
+    EMinimum->setEnabled(!dateTime);
+    EMaximum->setEnabled(!dateTime);
+    SetCheckedQuietly(CBAutomatic, axis_->Automatic());
+    SetCheckedQuietly(CBAutoMin, axis_->AutomaticMinimum());
+    SetCheckedQuietly(CBAutoMax, axis_->AutomaticMaximum());
+    if (Binder()) Binder()->Refresh();
+    CBRoundMin->setEnabled(CBAutoMin->isChecked());
+    CBRoundMax->setEnabled(CBAutoMax->isChecked());
+    loadingLimits_ = false;
+    LoadLogControls();
+    SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
+}
+
+void TFormDuvAxis::LoadLogControls()
+{
+    SetCheckedQuietly(CBLogarithmic, axis_->Logarithmic());
+    CBLogarithmic->setEnabled(!axis_->IsDepthAxis);
+    SetCheckedQuietly(CBLogE, IsBaseE(axis_->LogarithmicBase()));
+    SetTextQuietly(ELogBase, FloatToStr(axis_->LogarithmicBase()));
+    ELogBase->setEnabled(CBLogarithmic->isChecked() && CBLogarithmic->isEnabled());
+    CBLogE->setEnabled(ELogBase->isEnabled());
+}
+
+void TFormDuvAxis::LBAxesClick()
+{
+    TChartAxis* axis = AxisOfEntry(LBAxes->currentRow());
+    if (!axis) return;
+    refreshing_ = true;
+    axis_ = axis;
+    SetTag(axis_);
+    PageAxisChange();
+}
+
+void TFormDuvAxis::BAddClick()
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart) return;
+    axis_ = chart->CustomAxes()->AddAxis();
+    SetTag(axis_);
+    FillList();
+    PageAxisChange();
+}
+
+void TFormDuvAxis::BDeleteClick()
+{
+    const int row = LBAxes->currentRow();
+    if (row < StandardAxes || !axis_) return;
+    TChartAxis* gone = axis_;
+    axis_ = AxisOfEntry(row - 1);
+    SetTag(axis_);
+    delete gone;
+    FillList();
+    PageAxisChange();
+}
+
+void TFormDuvAxis::CBAutomaticClick()
+{
+    axis_->SetAutomatic(CBAutomatic->isChecked());
+    if (CBAutomatic->isChecked()) {
+        axis_->UpdateInternalRange();
+    } else {
+        axis_->SetAutomaticMaximum(false);
+        axis_->SetAutomaticMinimum(false);
+    }
+    LoadScales();
+}
+
+void TFormDuvAxis::CBLogarithmicClick()
+{
+    try {
+        axis_->SetLogarithmic(CBLogarithmic->isChecked());
+    } catch (...) {
+        // The axis refuses a range with negative values; the box follows it.
+        axis_->SetLogarithmic(false);
+        SetCheckedQuietly(CBLogarithmic, false);
+        LoadLogControls();
+        throw;
+    }
+    LoadLogControls();
+}
+
+void TFormDuvAxis::ELogBaseChange()
+{
+    if (refreshing_) return;
+    const double base = NumberOr(ELogBase, axis_->LogarithmicBase());
+    if (base == 0 || base == 1) return;
+    axis_->SetLogarithmicBase(base);
+    SetCheckedQuietly(CBLogE, IsBaseE(axis_->LogarithmicBase()));
+    CBLogE->setEnabled(!CBLogE->isChecked());
+}
+
+void TFormDuvAxis::CBLogEClick()
+{
+    if (!CBLogE->isChecked()) return;
+    axis_->SetLogarithmicBase(std::numbers::e);
+    SetTextQuietly(ELogBase, FloatToStr(std::numbers::e));
+    CBLogE->setEnabled(false);
+}
+
+void TFormDuvAxis::CBAutoMinMaxClick(bool minimum)
+{
+    if (loadingLimits_) return;
+    QCheckBox* box = minimum ? CBAutoMin : CBAutoMax;
+    if (minimum)
+        axis_->SetAutomaticMinimum(box->isChecked());
+    else
+        axis_->SetAutomaticMaximum(box->isChecked());
+    (minimum ? CBRoundMin : CBRoundMax)->setEnabled(box->isChecked());
+    axis_->UpdateInternalRange();
+    LoadScales();
+}
+
+void TFormDuvAxis::ELimitChange(bool minimum)
+{
+    if (loadingLimits_ || refreshing_) return;
+    const double current = minimum ? axis_->Minimum() : axis_->Maximum();
+    const double value = NumberOr(minimum ? EMinimum : EMaximum, current);
+    if (value == current) return;
+    QCheckBox* box = minimum ? CBAutoMin : CBAutoMax;
+    const bool wasAutomatic = minimum ? axis_->AutomaticMinimum() : axis_->AutomaticMaximum();
+    const bool wasChecked = box->isChecked();
+    const auto setAutomatic = [&](bool on) {
+        if (minimum)
+            axis_->SetAutomaticMinimum(on);
+        else
+            axis_->SetAutomaticMaximum(on);
+    };
+    loadingLimits_ = true;
+    try {
+        box->setChecked(false);
+        setAutomatic(false);
+        if (minimum)
+            axis_->SetMinimum(value);
+        else
+            axis_->SetMaximum(value);
+    } catch (...) {
+        // A refused limit leaves the axis as automatic as it was.
+        setAutomatic(wasAutomatic);
+        box->setChecked(wasChecked);
+        loadingLimits_ = false;
+        throw;
+    }
+    loadingLimits_ = false;
+}
+
+void TFormDuvAxis::BChangeLimitClick(bool minimum)
+{
+    TAxisMaxMin dialog(this);
+    std::string name;
+    if (auto* chart = dynamic_cast<TCustomChart*>(Chart())) chart->AxisDisplayName(axis_, name);
+    dialog.setWindowTitle(QString::fromStdString(std::string(minimum ? "Minimum" : "Maximum") + " " + name));
+    dialog.IsDateTime = axis_->ShowsDateTime();
+    dialog.Value = minimum ? axis_->Minimum() : axis_->Maximum();
+    if (dialog.ShowModal() != mrOk) return;
+    if (minimum)
+        axis_->SetMinimum(dialog.Value);
+    else
+        axis_->SetMaximum(dialog.Value);
+    QCheckBox* box = minimum ? CBAutoMin : CBAutoMax;
+    box->setChecked(false);
+    CBAutoMinMaxClick(minimum);
+}
+
+void TFormDuvAxis::EIncrementChange()
+{
+    if (refreshing_) return;
+    axis_->SetIncrement(NumberOr(EIncrement, axis_->Increment()));
+    SetCheckedQuietly(CBIncrementAuto, axis_->Increment() == 0);
+    CBIncrementAuto->setEnabled(!CBIncrementAuto->isChecked());
+}
+
+void TFormDuvAxis::BChangeIncrementClick()
+{
+    if (TAxisIncrement::EditAxis(this, axis_)) LoadScales();
+}
+
+void TFormDuvAxis::CBIncrementAutoClick()
+{
+    if (CBIncrementAuto->isChecked() && axis_->Increment() != 0) axis_->SetIncrement(0);
+    LoadScales();
+}
+
+void TFormDuvAxis::CBShowAllClick() { axis_->Labels().SetSeparation(CBShowAll->isChecked() ? 0 : 10); }
+
+void DuvEdiAxisInitialization()
+{
+    RegisterEditorFormClass("TFormDuvAxis", &CreateEditorFormOf<TFormDuvAxis>, &TFormDuvAxis::Table());
+}
+
+void DuvEdiAxisFinalization() { UnregisterEditorFormClass("TFormDuvAxis"); }

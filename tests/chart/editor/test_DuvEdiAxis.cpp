@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <numbers>
+
+#include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/support_ChartEditor.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/NumText.h"
+#include "platform/core/StringList.h"
+
+namespace {
+
+class AxisPage : public editortest::ChartEditorFixture {
+protected:
+    AxisPage() { series = AddLine("Line"); }
+    // The page shown on axis, as the chart editor embeds it.
+    TFormDuvAxis* Show(TChartAxis* axis)
+    {
+        host = std::make_unique<QWidget>();
+        host->resize(560, 330);
+        TFormDuvAxis* page = TDuvEditorForm::Embed<TFormDuvAxis>(axis, host.get());
+        host->show();
+        return page;
+    }
+    const ScopedFormatSettings locale{[] {
+        TFormatSettings s = TFormatSettings::Invariant();
+        s.DecimalSeparator = '.';
+        return s;
+    }()};
+    TLineSeries* series = nullptr;
+    std::unique_ptr<QWidget> host;
+};
+
+TEST_F(AxisPage, TheListEndsInTheCustomAxesThatOnlyMinusDeletes)
+{
+    chart->CustomAxes()->AddAxis();
+    chart->CustomAxes()->AddAxis();
+    TStringList names;
+    FillAxesList(chart, names, true);
+    ASSERT_EQ(names.Count(), 8);
+    EXPECT_EQ(names[5], "Depth Top");
+    EXPECT_EQ(names[6], "Custom 0");
+    EXPECT_EQ(names[7], "Custom 1");
+    FillAxesList(nullptr, names, false);
+    EXPECT_EQ(names.Count(), 4);
+
+    TFormDuvAxis* page = Show(chart->LeftAxis());
+    ASSERT_EQ(page->LBAxes->count(), 8);
+    EXPECT_EQ(page->LBAxes->currentRow(), 0);
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        page->LBAxes->setCurrentRow(row);
+        EXPECT_EQ(page->BDelete->isEnabled(), row > 5);
+    }
+    TChartAxis* second = chart->AxesList().GetAxis(7);
+    page->LBAxes->setCurrentRow(6);
+    page->BDelete->click();
+    EXPECT_EQ(page->LBAxes->count(), 7);
+    EXPECT_EQ(page->LBAxes->currentItem()->text(), "Depth Top");
+    EXPECT_EQ(page->Axis(), chart->DepthTopAxis());
+    EXPECT_EQ(chart->AxesList().GetAxis(6), second);
+    EXPECT_FALSE(page->BDelete->isEnabled());
+    page->BAdd->click();
+    EXPECT_EQ(page->LBAxes->count(), 8);
+    EXPECT_EQ(page->LBAxes->currentRow(), 7);
+    EXPECT_EQ(page->Axis(), chart->AxesList().GetAxis(7));
+    EXPECT_TRUE(page->BDelete->isEnabled());
+}
+
+struct LogBaseCase {
+    const char* Typed;
+    double Base;
+    bool EChecked, EEnabled;
+};
+
+TEST_F(AxisPage, TheLogBaseTakesNeitherZeroNorOne)
+{
+    TChartAxis* axis = chart->LeftAxis();
+    TFormDuvAxis* page = Show(axis);
+    page->CBLogarithmic->click();
+    ASSERT_TRUE(axis->Logarithmic());
+    EXPECT_TRUE(page->ELogBase->isEnabled());
+    const LogBaseCase cases[] = {
+        {"0", 10, false, true}, {"1", 10, false, true}, {"x", 10, false, true}, {"2", 2, false, true},
+    };
+    for (const LogBaseCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        page->ELogBase->setText(c.Typed);
+        EXPECT_EQ(axis->LogarithmicBase(), c.Base);
+        EXPECT_EQ(page->CBLogE->isChecked(), c.EChecked);
+        EXPECT_EQ(page->CBLogE->isEnabled(), c.EEnabled);
+    }
+    page->CBLogE->click();
+    EXPECT_EQ(axis->LogarithmicBase(), std::numbers::e);
+    EXPECT_TRUE(page->CBLogE->isChecked());
+    EXPECT_FALSE(page->CBLogE->isEnabled());
+}
+
+TEST_F(AxisPage, LogarithmicOverNegativeValuesIsRefused)
+{
+    series->AddPointXY(5, -3);
+    TChartAxis* axis = chart->LeftAxis();
+    TFormDuvAxis* page = Show(axis);
+    ui.Push(TUiAnswer::Press(mrOk));
+    page->CBLogarithmic->click();
+    EXPECT_FALSE(axis->Logarithmic());
+    EXPECT_FALSE(page->CBLogarithmic->isChecked());
+    EXPECT_FALSE(page->ELogBase->isEnabled());
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].MsgType, TMsgDlgType::mtError);
+}
+
+TEST_F(AxisPage, ALimitTypedAboveTheMaximumIsRefusedAndStaysAutomatic)
+{
+    TChartAxis* axis = chart->LeftAxis();
+    axis->UpdateInternalRange();
+    ASSERT_GT(axis->Maximum(), 1);
+    TFormDuvAxis* page = Show(axis);
+    ASSERT_TRUE(axis->AutomaticMinimum());
+    const double minimum = axis->Minimum();
+    ui.Push(TUiAnswer::Press(mrOk));
+    page->EMinimum->setText(QString::number(axis->Maximum() + 100));
+    EXPECT_EQ(ui.Log().size(), 1u);
+    EXPECT_TRUE(axis->AutomaticMinimum());
+    EXPECT_TRUE(page->CBAutoMin->isChecked());
+    EXPECT_EQ(axis->Minimum(), minimum);
+
+    page->EMinimum->setText("0.5");
+    EXPECT_FALSE(axis->AutomaticMinimum());
+    EXPECT_FALSE(page->CBAutoMin->isChecked());
+    EXPECT_EQ(axis->Minimum(), 0.5);
+    page->CBAutoMin->click();
+    EXPECT_TRUE(axis->AutomaticMinimum());
+    EXPECT_TRUE(page->CBRoundMin->isEnabled());
+}
+
+TEST_F(AxisPage, OnADateTimeAxisOnlyTheDialogsEditLimitsAndIncrement)
+{
+    series->XValues()->SetDateTime(true);
+    TChartAxis* axis = chart->BottomAxis();
+    axis->SetIncrement(7);
+    axis->SetExactDateTime(true);
+    TFormDuvAxis* page = Show(axis);
+    page->PageScales->setCurrentIndex(3);
+    EXPECT_FALSE(page->EMinimum->isEnabled());
+    EXPECT_FALSE(page->EMaximum->isEnabled());
+    EXPECT_FALSE(page->EIncrement->isEnabled());
+    EXPECT_EQ(page->EIncrement->text(), "One Week");
+    EXPECT_TRUE(page->BChangeIncrement->isEnabled());
+}
+
+struct IncrementCase {
+    const char* Typed;
+    double Increment;
+    bool AutoChecked;
+};
+
+TEST_F(AxisPage, TheIncrementAndItsAutomaticBox)
+{
+    TChartAxis* axis = chart->LeftAxis();
+    TFormDuvAxis* page = Show(axis);
+    EXPECT_TRUE(page->CBIncrementAuto->isChecked());
+    EXPECT_FALSE(page->CBIncrementAuto->isEnabled());
+    const IncrementCase cases[] = {{"5", 5, false}, {"oops", 5, false}, {"0", 0, true}, {"2.5", 2.5, false}};
+    for (const IncrementCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        page->EIncrement->setText(c.Typed);
+        EXPECT_EQ(axis->Increment(), c.Increment);
+        EXPECT_EQ(page->CBIncrementAuto->isChecked(), c.AutoChecked);
+        EXPECT_EQ(page->CBIncrementAuto->isEnabled(), !c.AutoChecked);
+    }
+    page->CBIncrementAuto->click();
+    EXPECT_EQ(axis->Increment(), 0);
+    EXPECT_EQ(page->EIncrement->text(), "0");
+
+    axis->Labels().SetSeparation(0);
+    page->PageAxisChange();
+    EXPECT_TRUE(page->CBShowAll->isChecked());
+    page->CBShowAll->click();
+    EXPECT_EQ(axis->Labels().Separation(), 10);
+    page->CBShowAll->click();
+    EXPECT_EQ(axis->Labels().Separation(), 0);
+}
+
+// Each bound control writes its property of the edited axis.
+struct BoundCase {
+    const char* Control;
+    std::function<void(QWidget*)> Act;
+    std::function<bool(const TChartAxis&)> Written;
+};
+
+TEST_F(AxisPage, BoundControlsWriteTheirProperty)
+{
+    const BoundCase cases[] = {
+        {"CBInverted", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](const TChartAxis& a) { return a.Inverted(); }},
+        {"CBAxisVisible", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](const TChartAxis& a) { return !a.Visible(); }},
+        {"EMinOffset", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(-7); },
+         [](const TChartAxis& a) { return a.MinimumOffset() == -7; }},
+        {"EMaxOffset", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(12); },
+         [](const TChartAxis& a) { return a.MaximumOffset() == 12; }},
+        {"CBRoundMin", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](const TChartAxis& a) { return a.MinimumRound(); }},
+        {"CBRoundMax", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](const TChartAxis& a) { return a.MaximumRound(); }},
+    };
+    chart->CustomAxes()->AddAxis();
+    TFormDuvAxis* page = Show(chart->LeftAxis());
+    page->LBAxes->setCurrentRow(6);  // a custom axis: the page follows the list
+    TChartAxis* axis = chart->AxesList().GetAxis(6);
+    ASSERT_EQ(page->Axis(), axis);
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.Control);
+        c.Act(page->Built().Control(c.Control));
+        EXPECT_TRUE(c.Written(*axis));
+    }
+    EXPECT_FALSE(chart->LeftAxis()->Inverted());
+}
+
+TEST_F(AxisPage, TheChartEditorShowsItOnItsAxisSheet)
+{
+    auto form = Open([](TChartEditForm& f) { f.DefaultTab = cetAxis; });
+    ASSERT_EQ(form->SubPage->currentWidget(), form->TabAxis);
+    auto* page = dynamic_cast<TFormDuvAxis*>(form->PageForm(form->TabAxis));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Axis(), chart->LeftAxis());
+    EXPECT_EQ(page->LBAxes->count(), 6);
+}
+
+}  // namespace
