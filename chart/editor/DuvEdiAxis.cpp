@@ -1,6 +1,10 @@
 #include "chart/editor/DuvEdiAxis.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +15,7 @@
 
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvAxisIncr.h"
+#include "chart/editor/DuvFormatting.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/Chart.h"
@@ -114,10 +119,43 @@ const TControlTable& FormDuvAxisTable()
              .Parent = "TabIncrement"},
             {.Kind = K::TabSheet, .Name = "TabTitle", .Caption = "Title", .Parent = "PageAxis"},
             {.Kind = K::TabSheet, .Name = "TabLabels", .Caption = "Labels", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageLabels", .Accessible = "Labels", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabLabels"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsOptions", .Caption = "Options", .Parent = "PageLabels"},
+            {.Kind = K::Label, .Name = "LFormat", .Caption = "Values For&mat:", .Place = {8, 10, 200, 16},
+             .Parent = "TabLabelsOptions", .Buddy = "CBFormat"},
+            {.Kind = K::ComboBox, .Name = "CBFormat", .Caption = "Values For&mat:", .Place = {8, 28, 200, 22},
+             .Parent = "TabLabelsOptions"},
+            {.Kind = K::Button, .Name = "BFormat", .Caption = "...", .Accessible = "Edit the labels format",
+             .Place = {212, 27, 28, 25}, .Parent = "TabLabelsOptions"},
             {.Kind = K::TabSheet, .Name = "TabAxisLine", .Caption = "Axis", .Parent = "PageAxis"},
             {.Kind = K::TabSheet, .Name = "TabTicks", .Caption = "Ticks", .Parent = "PageAxis"},
             {.Kind = K::TabSheet, .Name = "TabGrid", .Caption = "Grid", .Parent = "PageAxis"},
             {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageAxis"},
+            {.Kind = K::Label, .Name = "LPositionPercent", .Caption = "&Position %:", .Place = {8, 12, 90, 16},
+             .Parent = "TabPosition", .Buddy = "EPositionPercent"},
+            {.Kind = K::SpinEdit, .Name = "EPositionPercent", .Caption = "&Position %:", .Place = {102, 8, 80, 22},
+             .Parent = "TabPosition", .Property = "PositionPercent", .Min = -1000, .Max = 1000},
+            {.Kind = K::Label, .Name = "LStart", .Caption = "St&art %:", .Place = {8, 40, 90, 16},
+             .Parent = "TabPosition", .Buddy = "EStart"},
+            {.Kind = K::SpinEdit, .Name = "EStart", .Caption = "St&art %:", .Place = {102, 36, 80, 22},
+             .Parent = "TabPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LEnd", .Caption = "&End %:", .Place = {8, 68, 90, 16}, .Parent = "TabPosition",
+             .Buddy = "EEnd"},
+            {.Kind = K::SpinEdit, .Name = "EEnd", .Caption = "&End %:", .Place = {102, 64, 80, 22},
+             .Parent = "TabPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LZ", .Caption = "&Z %:", .Place = {8, 96, 90, 16}, .Parent = "TabPosition",
+             .Buddy = "EZ"},
+            {.Kind = K::SpinEdit, .Name = "EZ", .Caption = "&Z %:", .Place = {102, 92, 80, 22}, .Parent = "TabPosition",
+             .Property = "ZPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {8, 124, 90, 16},
+             .Parent = "TabPosition", .Buddy = "CBUnits"},
+            {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {102, 120, 100, 22},
+             .Parent = "TabPosition", .Property = "PositionUnits", .Choices = {"Percent", "Pixels"}},
+            {.Kind = K::CheckBox, .Name = "CBOtherSide", .Caption = "&Other side", .Place = {216, 8, 160, 20},
+             .Parent = "TabPosition", .Property = "OtherSide"},
+            {.Kind = K::CheckBox, .Name = "CBHorizontal", .Caption = "&Horizontal", .Place = {216, 32, 160, 20},
+             .Parent = "TabPosition"},
             {.Kind = K::TabSheet, .Name = "TabItems", .Caption = "Items", .Parent = "PageAxis"},
         },
     };
@@ -183,6 +221,16 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     BChangeIncrement = b.Get<QPushButton>("BChangeIncrement");
     CBIncrementAuto = b.Get<QCheckBox>("CBIncrementAuto");
     CBShowAll = b.Get<QCheckBox>("CBShowAll");
+    PageLabels = b.Get<QTabWidget>("PageLabels");
+    LFormat = b.Get<QLabel>("LFormat");
+    CBFormat = b.Get<QComboBox>("CBFormat");
+    CBFormat->setEditable(true);
+    BFormat = b.Get<QPushButton>("BFormat");
+    EStart = b.Get<QSpinBox>("EStart");
+    EEnd = b.Get<QSpinBox>("EEnd");
+    EZ = b.Get<QSpinBox>("EZ");
+    CBOtherSide = b.Get<QCheckBox>("CBOtherSide");
+    CBHorizontal = b.Get<QCheckBox>("CBHorizontal");
     BDelete->setEnabled(false);
     EMinimum->setEnabled(false);
     EMaximum->setEnabled(false);
@@ -208,6 +256,11 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     on(BChangeIncrement, &QPushButton::clicked, &TFormDuvAxis::BChangeIncrementClick);
     on(CBIncrementAuto, &QCheckBox::clicked, &TFormDuvAxis::CBIncrementAutoClick);
     on(CBShowAll, &QCheckBox::clicked, &TFormDuvAxis::CBShowAllClick);
+    on(CBFormat, &QComboBox::editTextChanged, &TFormDuvAxis::CBFormatChange);
+    on(BFormat, &QPushButton::clicked, &TFormDuvAxis::BFormatClick);
+    on(EStart, &QSpinBox::valueChanged, &TFormDuvAxis::EStartChange);
+    on(EEnd, &QSpinBox::valueChanged, &TFormDuvAxis::EEndChange);
+    on(CBHorizontal, &QCheckBox::clicked, &TFormDuvAxis::CBHorizontalClick);
     for (const bool minimum : {true, false}) {
         connect(minimum ? CBAutoMin : CBAutoMax, &QCheckBox::clicked, this,
                 [this, minimum] { RunHandler([&] { CBAutoMinMaxClick(minimum); }); });
@@ -284,7 +337,10 @@ void TFormDuvAxis::PageAxisChange()
     if (!axis_) return;
     refreshing_ = true;
     if (Binder() && Binder()->Object() != axis_) Binder()->Bind(axis_);
-    if (PageAxis->currentWidget() == Built().Control("TabScales")) LoadScales();
+    QWidget* tab = PageAxis->currentWidget();
+    if (tab == Built().Control("TabScales")) LoadScales();
+    if (tab == Built().Control("TabLabels")) LoadLabelsFormat();
+    if (tab == Built().Control("TabPosition")) LoadPosition();
     BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
     SetCheckedQuietly(CBAxisVisible, axis_->Visible());
     refreshing_ = false;
@@ -491,6 +547,98 @@ void TFormDuvAxis::CBIncrementAutoClick()
 }
 
 void TFormDuvAxis::CBShowAllClick() { axis_->Labels().SetSeparation(CBShowAll->isChecked() ? 0 : 10); }
+
+bool TFormDuvAxis::IsCustomAxis() const
+{
+    return EntryOfAxis(axis_) >= StandardAxes;
+}
+
+void TFormDuvAxis::LoadLabelsFormat()
+{
+    const bool dateTime = axis_->ShowsDateTime();
+    const TFormatSettings& fs = FormatSettings();
+    std::vector<std::string> items;
+    std::string shown;
+    if (dateTime) {
+        const double span = axis_->Maximum() - axis_->Minimum();
+        if (span > 1)
+            items = {fs.ShortDateFormat, fs.LongDateFormat, "yyyy-mm-dd", "mm-dd-yyyy", "dd-mm-yyyy",
+                     "ddd",              "dddd",            "mmm",        "mmmm"};
+        else
+            items = {fs.ShortTimeFormat, fs.LongTimeFormat, "hh:nn", "hh:nn:ss", "hh:nn:ss.zzz"};
+        shown = axis_->DateTimeFormat().empty() ? DateOrTimeFormat(span) : axis_->DateTimeFormat();
+        LFormat->setText("DateTime For&mat:");
+    } else {
+        // The list shows and reads back the locale's separators, the presets too.
+        for (const std::string& preset : DefaultNumberFormats()) items.push_back(NumberTextToLocale(preset));
+        shown = NumberTextToLocale(axis_->AxisValuesFormat().empty() ? "#,##0.###" : axis_->AxisValuesFormat());
+        LFormat->setText("Values For&mat:");
+    }
+    if (std::find(items.begin(), items.end(), shown) == items.end()) items.push_back(shown);
+    const QSignalBlocker blocker(CBFormat);
+    CBFormat->clear();
+    for (const std::string& item : items) CBFormat->addItem(QString::fromStdString(item));
+    CBFormat->setAccessibleName(LFormat->text().remove('&'));
+    CBFormat->setEditText(QString::fromStdString(shown));
+}
+
+void TFormDuvAxis::CBFormatChange()
+{
+    if (refreshing_) return;
+    const std::string text = CBFormat->currentText().toStdString();
+    if (axis_->ShowsDateTime())
+        axis_->SetDateTimeFormat(text);
+    else
+        axis_->SetAxisValuesFormat(NumberTextFromLocale(text));
+}
+
+void TFormDuvAxis::BFormatClick()
+{
+    std::string result;
+    if (TFormatEditor::EditFormat(this, CBFormat->currentText().toStdString(), result, axis_->ShowsDateTime()))
+        CBFormat->setEditText(QString::fromStdString(result));  // written by the change handler
+}
+
+void TFormDuvAxis::LoadPosition()
+{
+    if (Binder()) Binder()->Refresh();
+    SetValueQuietly(EStart, static_cast<int>(std::lround(axis_->StartPosition())));
+    SetValueQuietly(EEnd, static_cast<int>(std::lround(axis_->EndPosition())));
+    EZ->setEnabled(!axis_->IsDepthAxis);
+    CBOtherSide->setEnabled(IsCustomAxis());
+    CBHorizontal->setEnabled(IsCustomAxis());
+    SetCheckedQuietly(CBHorizontal, axis_->Horizontal());
+}
+
+void TFormDuvAxis::EStartChange()
+{
+    if (refreshing_) return;
+    if (EStart->value() < axis_->EndPosition())
+        axis_->SetStartPosition(EStart->value());
+    else
+        SetValueQuietly(EStart, static_cast<int>(std::lround(axis_->StartPosition())));
+}
+
+void TFormDuvAxis::EEndChange()
+{
+    if (refreshing_) return;
+    if (EEnd->value() > axis_->StartPosition())
+        axis_->SetEndPosition(EEnd->value());
+    else
+        SetValueQuietly(EEnd, static_cast<int>(std::lround(axis_->EndPosition())));
+}
+
+void TFormDuvAxis::CBHorizontalClick()
+{
+    // The six standard axes keep their direction.
+    if (!IsCustomAxis()) {
+        SetCheckedQuietly(CBHorizontal, axis_->Horizontal());
+        return;
+    }
+    axis_->SetHorizontal(CBHorizontal->isChecked());
+    if (OnChangeHorizAxis) OnChangeHorizAxis(axis_);
+    if (OnHorizAxisChange) OnHorizAxisChange();
+}
 
 void DuvEdiAxisInitialization()
 {

@@ -8,6 +8,9 @@
 #include "chart/editor/DuvEditorForm.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSpinBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -53,6 +56,11 @@ public:
     void BChangeIncrementClick();
     void CBIncrementAutoClick();
     void CBShowAllClick();
+    void CBFormatChange();
+    void BFormatClick();
+    void EStartChange();
+    void EEndChange();
+    void CBHorizontalClick();
 
     QCheckBox* CBShow = nullptr;
     QCheckBox* CBBehind = nullptr;
@@ -79,6 +87,15 @@ public:
     QPushButton* BChangeIncrement = nullptr;
     QCheckBox* CBIncrementAuto = nullptr;
     QCheckBox* CBShowAll = nullptr;
+    QTabWidget* PageLabels = nullptr;
+    QLabel* LFormat = nullptr;
+    QComboBox* CBFormat = nullptr;
+    QPushButton* BFormat = nullptr;
+    QSpinBox* EStart = nullptr;
+    QSpinBox* EEnd = nullptr;
+    QSpinBox* EZ = nullptr;
+    QCheckBox* CBOtherSide = nullptr;
+    QCheckBox* CBHorizontal = nullptr;
 
 protected:
     void FormShow() override;
@@ -91,6 +108,9 @@ private:
     void FillList();
     void LoadScales();
     void LoadLogControls();
+    void LoadLabelsFormat();
+    void LoadPosition();
+    bool IsCustomAxis() const;
     std::string LimitText(double value) const;
 
     TChartAxis* axis_ = nullptr;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -12,6 +14,7 @@
 #include <numbers>
 
 #include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/DuvFormatting.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "platform/core/NumText.h"
@@ -213,6 +216,14 @@ TEST_F(AxisPage, BoundControlsWriteTheirProperty)
          [](const TChartAxis& a) { return a.MinimumRound(); }},
         {"CBRoundMax", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
          [](const TChartAxis& a) { return a.MaximumRound(); }},
+        {"EPositionPercent", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(15); },
+         [](const TChartAxis& a) { return a.PositionPercent() == 15; }},
+        {"EZ", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(30); },
+         [](const TChartAxis& a) { return a.ZPosition() == 30; }},
+        {"CBUnits", [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(1); },
+         [](const TChartAxis& a) { return a.PositionUnits() == muPixels; }},
+        {"CBOtherSide", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](const TChartAxis& a) { return a.OtherSide(); }},
     };
     chart->CustomAxes()->AddAxis();
     TFormDuvAxis* page = Show(chart->LeftAxis());
@@ -225,6 +236,107 @@ TEST_F(AxisPage, BoundControlsWriteTheirProperty)
         EXPECT_TRUE(c.Written(*axis));
     }
     EXPECT_FALSE(chart->LeftAxis()->Inverted());
+}
+
+TEST_F(AxisPage, StartAndEndKeepTheirOrder)
+{
+    TChartAxis* axis = chart->LeftAxis();
+    TFormDuvAxis* page = Show(axis);
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabPosition"));
+    page->EEnd->setValue(50);
+    EXPECT_EQ(axis->EndPosition(), 50);
+    page->EStart->setValue(50);
+    EXPECT_EQ(axis->StartPosition(), 0);
+    EXPECT_EQ(page->EStart->value(), 0);
+    page->EStart->setValue(20);
+    EXPECT_EQ(axis->StartPosition(), 20);
+    page->EEnd->setValue(10);
+    EXPECT_EQ(axis->EndPosition(), 50);
+    EXPECT_EQ(page->EEnd->value(), 50);
+}
+
+TEST_F(AxisPage, OnlyACustomAxisTurnsHorizontal)
+{
+    chart->CustomAxes()->AddAxis();
+    TFormDuvAxis* page = Show(chart->LeftAxis());
+    std::vector<TChartAxis*> turned;
+    page->OnChangeHorizAxis = [&](TChartAxis* axis) { turned.push_back(axis); };
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabPosition"));
+    EXPECT_FALSE(page->CBHorizontal->isEnabled());
+    EXPECT_FALSE(page->CBOtherSide->isEnabled());
+    page->CBHorizontal->setChecked(true);  // as a click that reached it anyway
+    page->CBHorizontalClick();
+    EXPECT_FALSE(chart->LeftAxis()->Horizontal());
+    EXPECT_FALSE(page->CBHorizontal->isChecked());
+    EXPECT_TRUE(turned.empty());
+
+    page->LBAxes->setCurrentRow(6);
+    TChartAxis* custom = chart->AxesList().GetAxis(6);
+    EXPECT_TRUE(page->CBHorizontal->isEnabled());
+    page->CBHorizontal->click();
+    EXPECT_TRUE(custom->Horizontal());
+    EXPECT_EQ(turned, std::vector<TChartAxis*>{custom});
+}
+
+TEST_F(AxisPage, TheLabelsFormatListUsesTheLocalesSeparators)
+{
+    TFormatSettings swapped = TFormatSettings::Invariant();
+    swapped.DecimalSeparator = ',';
+    swapped.ThousandSeparator = '.';
+    const ScopedFormatSettings scoped(swapped);
+    TChartAxis* axis = chart->LeftAxis();
+    TFormDuvAxis* page = Show(axis);
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabLabels"));
+    EXPECT_EQ(page->LFormat->text(), "Values For&mat:");
+    EXPECT_EQ(page->CBFormat->currentText(), "#.##0,###");
+    const int preset = page->CBFormat->findText("#.##0,00;(#.##0,00)");
+    ASSERT_GE(preset, 0);
+    page->CBFormat->setCurrentIndex(preset);
+    EXPECT_EQ(axis->AxisValuesFormat(), "#,##0.00;(#,##0.00)");
+
+    page->CBFormat->setEditText("#.##0,00");
+    EXPECT_EQ(axis->AxisValuesFormat(), "#,##0.00");
+    // The format editor composes in the locale's separators; the axis gets the stored form.
+    qbtest::WhenModal([](QWidget* window) {
+        auto* editor = dynamic_cast<TFormatEditor*>(window);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->CBThousands->isChecked());
+        EXPECT_EQ(editor->EDecimals->value(), 2);
+        editor->EFixed->setValue(0);
+        editor->BOK->click();
+    });
+    page->BFormat->click();
+    EXPECT_EQ(page->CBFormat->currentText(), "#.###,00");
+    EXPECT_EQ(axis->AxisValuesFormat(), "#,###.00");
+}
+
+struct DateFormatCase {
+    const char* Name;
+    double Last;  // the axis range is 0 to Last
+    const char* FirstItem;
+};
+
+TEST_F(AxisPage, TheDateTimeFormatListFollowsTheRange)
+{
+    const DateFormatCase cases[] = {{"days", 10, "M/d/yyyy"}, {"hours", 0.5, "h:mm AMPM"}};
+    for (const DateFormatCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFormatSettings settings = TFormatSettings::Invariant();
+        settings.ShortDateFormat = "M/d/yyyy";
+        settings.ShortTimeFormat = "h:mm AMPM";
+        const ScopedFormatSettings scoped(settings);
+        series->XValues()->SetDateTime(true);
+        TChartAxis* axis = chart->BottomAxis();
+        axis->SetMinMax(0, c.Last);
+        axis->SetDateTimeFormat("");  // shown: the range's own format
+        TFormDuvAxis* page = Show(axis);
+        page->PageAxis->setCurrentWidget(page->Built().Control("TabLabels"));
+        EXPECT_EQ(page->LFormat->text(), "DateTime For&mat:");
+        EXPECT_EQ(page->CBFormat->itemText(0).toStdString(), c.FirstItem);
+        EXPECT_EQ(page->CBFormat->currentText().toStdString(), c.FirstItem);
+        page->CBFormat->setEditText("yyyy");
+        EXPECT_EQ(axis->DateTimeFormat(), "yyyy");
+    }
 }
 
 TEST_F(AxisPage, TheChartEditorShowsItOnItsAxisSheet)
