@@ -12,6 +12,7 @@
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/editor/support_EditorTest.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "platform/core/DateTime.h"
@@ -19,25 +20,8 @@
 
 namespace {
 
-TFormatSettings EnglishSettings()
-{
-    TFormatSettings s = TFormatSettings::Invariant();
-    s.DecimalSeparator = '.';
-    s.ThousandSeparator = ',';
-    s.ShortDateFormat = "M/d/yyyy";
-    s.LongTimeFormat = "hh:nn:ss";
-    return s;
-}
-
-TFormatSettings SwappedSettings()
-{
-    TFormatSettings s = EnglishSettings();
-    s.DecimalSeparator = ',';
-    s.ThousandSeparator = '.';
-    s.DateSeparator = '.';
-    s.ShortDateFormat = "dd/mm/yyyy";
-    return s;
-}
+using editortest::EnglishFormatSettings;
+using editortest::SwappedFormatSettings;
 
 // ---------------------------------------------------------------- texts
 
@@ -66,7 +50,7 @@ TEST(AxisIncrementTexts, TheAxisPageShowsIncrementsAsTheirStepOrText)
         {false, false, "#,##0.###", 0.125, "0.125", "0,125"},
     };
     for (const bool swapped : {false, true}) {
-        const ScopedFormatSettings locale(swapped ? SwappedSettings() : EnglishSettings());
+        const ScopedFormatSettings locale(swapped ? SwappedFormatSettings() : EnglishFormatSettings());
         for (const IncrementTextCase& c : cases) {
             SCOPED_TRACE(std::string(swapped ? "swapped " : "en-US ") + std::to_string(c.Value) + " " + c.Format);
             EXPECT_EQ(AxisIncrementText(c.DateTime, c.Exact, c.Format, c.Value), swapped ? c.Swapped : c.English);
@@ -110,17 +94,17 @@ TEST(AxisIncrementTexts, CustomIncrementsReadAsDaysAndTimeOfDay)
         }
     };
     {
-        const ScopedFormatSettings locale(EnglishSettings());
+        const ScopedFormatSettings locale(EnglishFormatSettings());
         for (const ReadCase& c : english) check(c);
     }
-    const ScopedFormatSettings locale(SwappedSettings());
+    const ScopedFormatSettings locale(SwappedFormatSettings());
     for (const ReadCase& c : swapped) check(c);
 }
 
 TEST(AxisIncrementTexts, ShownCustomIncrementsReadBack)
 {
     for (const bool swapped : {false, true}) {
-        const ScopedFormatSettings locale(swapped ? SwappedSettings() : EnglishSettings());
+        const ScopedFormatSettings locale(swapped ? SwappedFormatSettings() : EnglishFormatSettings());
         for (const double days : {1.0, 1.5, 2.25, 0.5, 1.0 / 1440, 10.75, 400.0}) {
             SCOPED_TRACE(days);
             EXPECT_NEAR(ReadCustomIncrement(CustomIncrementText(days)), days, 1e-9);
@@ -130,7 +114,7 @@ TEST(AxisIncrementTexts, ShownCustomIncrementsReadBack)
 
 TEST(AxisLimitTexts, DatesOnlyWithinTheDaysDatesCanShow)
 {
-    const ScopedFormatSettings locale(EnglishSettings());
+    const ScopedFormatSettings locale(EnglishFormatSettings());
     EXPECT_EQ(AxisLimitDateText(-657435), "");
     EXPECT_EQ(AxisLimitDateText(2958466), "");
     EXPECT_EQ(AxisLimitDateText(1e300), "");
@@ -145,7 +129,7 @@ TEST(AxisLimitTexts, DatesOnlyWithinTheDaysDatesCanShow)
     EXPECT_THROW(ReadAxisLimit(false, "a", ""), EConvertError);
     EXPECT_THROW(ReadAxisLimit(true, "", "a"), EConvertError);
     EXPECT_THROW(ReadAxisLimit(true, "13/45/2000", "00:00"), EConvertError);
-    const ScopedFormatSettings swapped(SwappedSettings());
+    const ScopedFormatSettings swapped(SwappedFormatSettings());
     EXPECT_EQ(ReadAxisLimit(false, "-2,5", ""), -2.5);
 }
 
@@ -173,7 +157,7 @@ protected:
         EXPECT_TRUE(reached);
         return ok;
     }
-    const ScopedFormatSettings locale{EnglishSettings()};
+    const ScopedFormatSettings locale{EnglishFormatSettings()};
     TLineSeries* series = nullptr;
     TChartAxis* axis = nullptr;
 };

@@ -18,30 +18,14 @@
 
 namespace {
 
-TFormatSettings EnglishSettings()
-{
-    TFormatSettings s = TFormatSettings::Invariant();
-    s.DecimalSeparator = '.';
-    s.ThousandSeparator = ',';
-    s.CurrencyString = "$";
-    return s;
-}
-
-// "," and "." swapped, as many European locales have them.
-TFormatSettings SwappedSettings()
-{
-    TFormatSettings s = EnglishSettings();
-    s.DecimalSeparator = ',';
-    s.ThousandSeparator = '.';
-    s.CurrencyString = "EUR";
-    return s;
-}
+using editortest::EnglishFormatSettings;
+using editortest::SwappedFormatSettings;
 
 struct NamedSettings {
     const char* Name;
     TFormatSettings (*Make)();
 };
-const NamedSettings bothLocales[] = {{"en-US", &EnglishSettings}, {"swapped", &SwappedSettings}};
+const NamedSettings bothLocales[] = {{"en-US", &EnglishFormatSettings}, {"swapped", &SwappedFormatSettings}};
 
 // ---------------------------------------------------------------- analysis
 
@@ -56,7 +40,7 @@ struct AnalyseCase {
 
 TEST(FormatAnalysis, FormatsOpenOnTheirControls)
 {
-    const ScopedFormatSettings locale(EnglishSettings());
+    const ScopedFormatSettings locale(EnglishFormatSettings());
     using F = TFormatKind;
     const AnalyseCase cases[] = {
         {"#,##0.00", F::Number, false, true, false, true, 2, 1, true},
@@ -92,7 +76,7 @@ TEST(FormatAnalysis, FormatsOpenOnTheirControls)
 
 TEST(FormatAnalysis, ACustomFormatIsListedOnce)
 {
-    const ScopedFormatSettings locale(EnglishSettings());
+    const ScopedFormatSettings locale(EnglishFormatSettings());
     for (const char* format : {"00e-0", "0.0%x", "#.0 \"x10\" E+0", "dd/mm"}) {
         SCOPED_TRACE(format);
         const TFormatState s = AnalyseFormat(format);
@@ -103,7 +87,7 @@ TEST(FormatAnalysis, ACustomFormatIsListedOnce)
 
 TEST(FormatAnalysis, TooManyDigitsStopAtTheUpDownsRange)
 {
-    const ScopedFormatSettings locale(EnglishSettings());
+    const ScopedFormatSettings locale(EnglishFormatSettings());
     const TFormatState s = AnalyseFormat(std::string(30, '0') + "." + std::string(25, '0'));
     EXPECT_EQ(s.Kind, TFormatKind::Number);
     EXPECT_EQ(s.Fixed, 20);
@@ -137,7 +121,7 @@ TEST(FormatComposition, ControlsComposeTheFormatInTheLocalesSeparators)
     };
     for (const NamedSettings& locale : bothLocales) {
         const ScopedFormatSettings scoped(locale.Make());
-        const bool english = locale.Make == &EnglishSettings;
+        const bool english = locale.Make == &EnglishFormatSettings;
         for (const ComposeCase& c : cases) {
             SCOPED_TRACE(std::string(locale.Name) + ": " + c.Name);
             TFormatState s;
@@ -213,7 +197,7 @@ TEST(FormatComposition, EveryPresetComposesBackToItself)
 class FormatEditorForm : public testing::Test {
 protected:
     void SetUp() override { editortest::StartEditorModules(); }
-    const ScopedFormatSettings locale_{EnglishSettings()};
+    const ScopedFormatSettings locale_{EnglishFormatSettings()};
 
     // Runs the editor on format, lets act drive it, and answers what EditFormat gave.
     static std::pair<bool, std::string> Edit(const std::string& format, bool showDate,
@@ -346,7 +330,7 @@ TEST_F(FormatEditorForm, ValueFormatServiceConvertsTheLocaleForm)
 {
     EXPECT_TRUE(ChartEditorServices().CanEditValueFormat());
     EXPECT_EQ(ChartEditorServices().ValueFormatPresets(), DefaultNumberFormats());
-    const ScopedFormatSettings swapped(SwappedSettings());
+    const ScopedFormatSettings swapped(SwappedFormatSettings());
     struct Case {
         int Fixed;
         const char* Result;
