@@ -3,7 +3,8 @@
 # 1366 x 768 and saves two pictures per page into the folder given (default:
 # build-test/editor-shots): the editor's own picture and the whole screen; then pictures of every
 # tab of the format dialogs (pen, gradient, shadow, pattern, picture filters, filter gallery,
-# back image, font, mouse cursor, shape, margins, text shape, text, visuals) and of the hatch,
+# back image, font, mouse cursor, shape, margins, text shape, text, visuals, numeric format, axis
+# limit, axis increment, and every tab and sub-tab of the Axis page) and of the hatch,
 # texture and filter galleries into its folder "format". A person looks at them. Without Xvfb
 # this fails.
 set -euo pipefail

@@ -24,15 +24,15 @@ const TControlTable& AxisMaxMinTable()
     static const TControlTable table{
         .Name = "AxisMaxMin",
         .Caption = "Axis Maximum and Minimum",
-        .DesignClient = {300, 96},
+        .DesignClient = {340, 96},
         .Rows = {
             {.Kind = K::Label, .Name = "LDate", .Caption = "&Date:", .Place = {8, 8, 140, 16}, .Buddy = "EDate"},
             {.Kind = K::Edit, .Name = "EDate", .Caption = "&Date:", .Hint = "Enter Date", .Place = {8, 26, 140, 22}},
-            {.Kind = K::Label, .Name = "LTime", .Caption = "&Time:", .Place = {156, 8, 136, 16}, .Buddy = "ETime"},
-            {.Kind = K::Edit, .Name = "ETime", .Caption = "&Time:", .Hint = "Enter Time", .Place = {156, 26, 136, 22}},
-            {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Place = {136, 62, 75, 25},
+            {.Kind = K::Label, .Name = "LTime", .Caption = "&Time:", .Place = {156, 8, 176, 16}, .Buddy = "ETime"},
+            {.Kind = K::Edit, .Name = "ETime", .Caption = "&Time:", .Hint = "Enter Time", .Place = {156, 26, 176, 22}},
+            {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Place = {176, 62, 75, 25},
              .Anchors = faRight | faBottom},
-            {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Place = {217, 62, 75, 25},
+            {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Place = {257, 62, 75, 25},
              .Anchors = faRight | faBottom},
         },
     };

@@ -37,7 +37,13 @@
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvShadow.h"
 #include "platform/ui/Application.h"
+#include "chart/editor/DuvAxMaxMin.h"
+#include "chart/editor/DuvAxisIncr.h"
+#include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/DuvFormatting.h"
+#include "chart/engine/Chart.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
@@ -132,6 +138,8 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
     TTextShape textShape;
     textShape.SetText("Text\rshape");
     TComponent cursorOwner(nullptr);
+    TChart axisChart(nullptr);
+    axisChart.CustomAxes()->AddAxis();
     const FormCase cases[] = {
         {"pen", [&](QWidget* page) -> TDuvEditorForm* {
              return page ? static_cast<TDuvEditorForm*>(TPenDialog::Embed(&pen, page)) : CreatePenDialog(nullptr, &pen);
@@ -225,6 +233,38 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
              return new TVisualsEditor;
          },
          {}, {""}},
+        {"numericformat", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             auto* editor = new TFormatEditor;
+             editor->TheFormat = "#,##0.00";
+             return editor;
+         },
+         {}, {""}},
+        {"axismaxmin", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             auto* dialog = new TAxisMaxMin;
+             dialog->IsDateTime = true;
+             dialog->Value = 40000.25;
+             return dialog;
+         },
+         {}, {""}},
+        {"axisincrement", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             auto* dialog = new TAxisIncrement;
+             dialog->IsDateTime = true;
+             dialog->Exact = true;
+             dialog->Value = 7;
+             dialog->Step = MatchDateTimeStep(7);
+             return dialog;
+         },
+         {}, {""}},
+        {"axis", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return TDuvEditorForm::Embed<TFormDuvAxis>(axisChart.LeftAxis(), page);
+             auto* editor = new TFormDuvAxis(nullptr, axisChart.LeftAxis());
+             editor->RefreshControls(axisChart.LeftAxis());
+             return editor;
+         },
+         {600, 380}, {"PageAxis", "PageScales", "PageLabels"}},
     };
     for (const FormCase& c : cases) {
         {
