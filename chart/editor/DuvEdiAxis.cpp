@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
@@ -118,6 +119,35 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::CheckBox, .Name = "CBShowAll", .Caption = "Show &all labels", .Place = {8, 84, 170, 20},
              .Parent = "TabIncrement"},
             {.Kind = K::TabSheet, .Name = "TabTitle", .Caption = "Title", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageTitle", .Accessible = "Title", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabTitle"},
+            {.Kind = K::TabSheet, .Name = "TabTitleStyle", .Caption = "Style", .Parent = "PageTitle"},
+            {.Kind = K::Label, .Name = "LTitle", .Caption = "T&itle:", .Place = {8, 12, 60, 16},
+             .Parent = "TabTitleStyle", .Buddy = "ETitle"},
+            {.Kind = K::Edit, .Name = "ETitle", .Caption = "T&itle:", .Place = {72, 8, 220, 22},
+             .Parent = "TabTitleStyle", .Property = "Title.Caption"},
+            {.Kind = K::Label, .Name = "LTitleAngle", .Caption = "&Angle:", .Place = {8, 42, 60, 16},
+             .Parent = "TabTitleStyle", .Buddy = "ETitleAngle"},
+            {.Kind = K::SpinEdit, .Name = "ETitleAngle", .Caption = "&Angle:", .Place = {72, 38, 70, 22},
+             .Parent = "TabTitleStyle", .Property = "Title.Angle", .Min = 0, .Max = 360},
+            {.Kind = K::Label, .Name = "LTitleSize", .Caption = "Si&ze:", .Place = {8, 72, 60, 16},
+             .Parent = "TabTitleStyle", .Buddy = "ETitleSize"},
+            {.Kind = K::SpinEdit, .Name = "ETitleSize", .Caption = "Si&ze:", .Place = {72, 68, 70, 22},
+             .Parent = "TabTitleStyle", .Property = "TitleSize", .Min = 0, .Max = 1000},
+            {.Kind = K::CheckBox, .Name = "CBTitleVisible", .Caption = "&Visible", .Accessible = "Title visible",
+             .Place = {8, 100, 120, 20}, .Parent = "TabTitleStyle", .Property = "Title.Visible"},
+            {.Kind = K::GroupBox, .Name = "RGTitlePosition", .Caption = "&Position:", .Place = {200, 38, 110, 90},
+             .Parent = "TabTitleStyle"},
+            {.Kind = K::RadioButton, .Name = "RBTitleStart", .Caption = "&Start", .Place = {8, 18, 94, 20},
+             .Parent = "RGTitlePosition"},
+            {.Kind = K::RadioButton, .Name = "RBTitleCenter", .Caption = "&Center", .Place = {8, 40, 94, 20},
+             .Parent = "RGTitlePosition"},
+            {.Kind = K::RadioButton, .Name = "RBTitleEnd", .Caption = "&End", .Place = {8, 62, 94, 20},
+             .Parent = "RGTitlePosition"},
+            {.Kind = K::Label, .Name = "LTitleFormat", .Caption = "&Format:", .Place = {8, 136, 60, 16},
+             .Parent = "TabTitleStyle", .Buddy = "CBTitleFormat"},
+            {.Kind = K::ComboBox, .Name = "CBTitleFormat", .Caption = "&Format:", .Place = {72, 132, 100, 22},
+             .Parent = "TabTitleStyle", .Property = "Title.TextFormat", .Choices = {"Normal", "HTML"}},
             {.Kind = K::TabSheet, .Name = "TabLabels", .Caption = "Labels", .Parent = "PageAxis"},
             {.Kind = K::PageControl, .Name = "PageLabels", .Accessible = "Labels", .Place = {2, 2, 412, 280},
              .Anchors = faAll, .Parent = "TabLabels"},
@@ -231,6 +261,10 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     EZ = b.Get<QSpinBox>("EZ");
     CBOtherSide = b.Get<QCheckBox>("CBOtherSide");
     CBHorizontal = b.Get<QCheckBox>("CBHorizontal");
+    b.Get<QSpinBox>("ETitleAngle")->setSingleStep(90);
+    RBTitlePosition[0] = b.Get<QRadioButton>("RBTitleStart");
+    RBTitlePosition[1] = b.Get<QRadioButton>("RBTitleCenter");
+    RBTitlePosition[2] = b.Get<QRadioButton>("RBTitleEnd");
     BDelete->setEnabled(false);
     EMinimum->setEnabled(false);
     EMaximum->setEnabled(false);
@@ -261,6 +295,7 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     on(EStart, &QSpinBox::valueChanged, &TFormDuvAxis::EStartChange);
     on(EEnd, &QSpinBox::valueChanged, &TFormDuvAxis::EEndChange);
     on(CBHorizontal, &QCheckBox::clicked, &TFormDuvAxis::CBHorizontalClick);
+    for (QRadioButton* radio : RBTitlePosition) on(radio, &QRadioButton::clicked, &TFormDuvAxis::RGTitlePositionClick);
     for (const bool minimum : {true, false}) {
         connect(minimum ? CBAutoMin : CBAutoMax, &QCheckBox::clicked, this,
                 [this, minimum] { RunHandler([&] { CBAutoMinMaxClick(minimum); }); });
@@ -341,6 +376,7 @@ void TFormDuvAxis::PageAxisChange()
     if (tab == Built().Control("TabScales")) LoadScales();
     if (tab == Built().Control("TabLabels")) LoadLabelsFormat();
     if (tab == Built().Control("TabPosition")) LoadPosition();
+    if (tab == Built().Control("TabTitle")) LoadTitle();
     BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
     SetCheckedQuietly(CBAxisVisible, axis_->Visible());
     refreshing_ = false;
@@ -547,6 +583,19 @@ void TFormDuvAxis::CBIncrementAutoClick()
 }
 
 void TFormDuvAxis::CBShowAllClick() { axis_->Labels().SetSeparation(CBShowAll->isChecked() ? 0 : 10); }
+
+void TFormDuvAxis::LoadTitle()
+{
+    if (Binder()) Binder()->Refresh();
+    SetCheckedQuietly(RBTitlePosition[static_cast<int>(axis_->GetTitle()->Position())], true);
+}
+
+void TFormDuvAxis::RGTitlePositionClick()
+{
+    const TAxisTitlePosition positions[] = {tpStart, tpCenter, tpEnd};
+    for (int i = 0; i < 3; ++i)
+        if (RBTitlePosition[i]->isChecked()) axis_->GetTitle()->SetPosition(positions[i]);
+}
 
 bool TFormDuvAxis::IsCustomAxis() const
 {

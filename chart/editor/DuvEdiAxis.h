@@ -14,6 +14,7 @@ class QSpinBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TChartAxis;
@@ -61,6 +62,7 @@ public:
     void EStartChange();
     void EEndChange();
     void CBHorizontalClick();
+    void RGTitlePositionClick();
 
     QCheckBox* CBShow = nullptr;
     QCheckBox* CBBehind = nullptr;
@@ -96,6 +98,7 @@ public:
     QSpinBox* EZ = nullptr;
     QCheckBox* CBOtherSide = nullptr;
     QCheckBox* CBHorizontal = nullptr;
+    QRadioButton* RBTitlePosition[3] = {};  // start, centre, end
 
 protected:
     void FormShow() override;
@@ -110,6 +113,7 @@ private:
     void LoadLogControls();
     void LoadLabelsFormat();
     void LoadPosition();
+    void LoadTitle();
     bool IsCustomAxis() const;
     std::string LimitText(double value) const;
 

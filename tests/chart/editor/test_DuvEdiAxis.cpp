@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -198,7 +199,7 @@ TEST_F(AxisPage, TheIncrementAndItsAutomaticBox)
 struct BoundCase {
     const char* Control;
     std::function<void(QWidget*)> Act;
-    std::function<bool(const TChartAxis&)> Written;
+    std::function<bool(TChartAxis&)> Written;
 };
 
 TEST_F(AxisPage, BoundControlsWriteTheirProperty)
@@ -224,6 +225,25 @@ TEST_F(AxisPage, BoundControlsWriteTheirProperty)
          [](const TChartAxis& a) { return a.PositionUnits() == muPixels; }},
         {"CBOtherSide", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
          [](const TChartAxis& a) { return a.OtherSide(); }},
+        {"ETitle",
+         [](QWidget* w) {
+             auto* edit = static_cast<QLineEdit*>(w);
+             edit->setText("Depth");
+             Q_EMIT edit->editingFinished();  // as leaving the edit does
+         },
+         [](TChartAxis& a) { return a.GetTitle()->Caption() == "Depth"; }},
+        {"ETitleAngle", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(90); },
+         [](TChartAxis& a) { return a.GetTitle()->Angle() == 90; }},
+        {"ETitleSize", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(20); },
+         [](const TChartAxis& a) { return a.TitleSize() == 20; }},
+        {"CBTitleVisible", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](TChartAxis& a) { return !a.GetTitle()->Visible(); }},
+        {"CBTitleFormat", [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(1); },
+         [](TChartAxis& a) { return a.GetTitle()->TextFormat() == ttfHtml; }},
+        {"RBTitleEnd", [](QWidget* w) { static_cast<QRadioButton*>(w)->click(); },
+         [](TChartAxis& a) { return a.GetTitle()->Position() == tpEnd; }},
+        {"RBTitleStart", [](QWidget* w) { static_cast<QRadioButton*>(w)->click(); },
+         [](TChartAxis& a) { return a.GetTitle()->Position() == tpStart; }},
     };
     chart->CustomAxes()->AddAxis();
     TFormDuvAxis* page = Show(chart->LeftAxis());
