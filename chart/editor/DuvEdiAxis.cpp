@@ -17,6 +17,7 @@
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvFormatting.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/Chart.h"
@@ -151,7 +152,39 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::TabSheet, .Name = "TabLabels", .Caption = "Labels", .Parent = "PageAxis"},
             {.Kind = K::PageControl, .Name = "PageLabels", .Accessible = "Labels", .Place = {2, 2, 412, 280},
              .Anchors = faAll, .Parent = "TabLabels"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsStyle", .Caption = "Style", .Parent = "PageLabels"},
+            {.Kind = K::CheckBox, .Name = "CBLabels", .Caption = "V&isible", .Accessible = "Labels visible",
+             .Place = {8, 8, 170, 20}, .Parent = "TabLabelsStyle", .Property = "Labels"},
+            {.Kind = K::CheckBox, .Name = "CBMultiLine", .Caption = "Multi-lin&e", .Place = {8, 30, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "LabelsMultiLine"},
+            {.Kind = K::CheckBox, .Name = "CBRoundFirst", .Caption = "Ro&und First", .Place = {8, 52, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "RoundFirstLabel"},
+            {.Kind = K::CheckBox, .Name = "CBLabelOnAxis", .Caption = "Label on A&xis", .Place = {8, 74, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "LabelsOnAxis"},
+            {.Kind = K::CheckBox, .Name = "CBAlternate", .Caption = "&Alternate", .Place = {8, 96, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "LabelsAlternate"},
+            {.Kind = K::CheckBox, .Name = "CBLabelsBehind", .Caption = "Behind Grid", .Place = {8, 118, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "LabelsBehind"},
+            {.Kind = K::Label, .Name = "LLabelsSize", .Caption = "Si&ze:", .Place = {190, 12, 120, 16},
+             .Parent = "TabLabelsStyle", .Buddy = "ELabelsSize"},
+            {.Kind = K::SpinEdit, .Name = "ELabelsSize", .Caption = "Si&ze:", .Accessible = "Labels size",
+             .Place = {314, 8, 80, 22}, .Parent = "TabLabelsStyle", .Property = "LabelsSize", .Min = 0, .Max = 1000},
+            {.Kind = K::Label, .Name = "LLabelsAngle", .Caption = "An&gle:", .Place = {190, 40, 120, 16},
+             .Parent = "TabLabelsStyle", .Buddy = "ELabelsAngle"},
+            {.Kind = K::SpinEdit, .Name = "ELabelsAngle", .Caption = "An&gle:", .Place = {314, 36, 80, 22},
+             .Parent = "TabLabelsStyle", .Property = "LabelsAngle", .Min = 0, .Max = 360},
+            {.Kind = K::Label, .Name = "LSeparation", .Caption = "Min. Se&paration %:", .Place = {190, 68, 120, 16},
+             .Parent = "TabLabelsStyle", .Buddy = "ESeparation"},
+            {.Kind = K::SpinEdit, .Name = "ESeparation", .Caption = "Min. Se&paration %:", .Place = {314, 64, 80, 22},
+             .Parent = "TabLabelsStyle", .Property = "LabelsSeparation", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LLabelStyle", .Caption = "&Style:", .Place = {190, 96, 120, 16},
+             .Parent = "TabLabelsStyle", .Buddy = "CBLabelStyle"},
+            {.Kind = K::ComboBox, .Name = "CBLabelStyle", .Caption = "&Style:", .Accessible = "Labels style",
+             .Place = {290, 92, 104, 22}, .Parent = "TabLabelsStyle", .Property = "LabelStyle",
+             .Choices = {"Auto", "None", "Value", "Mark", "Text", "Point Value"}},
             {.Kind = K::TabSheet, .Name = "TabLabelsOptions", .Caption = "Options", .Parent = "PageLabels"},
+            {.Kind = K::CheckBox, .Name = "CBExponent", .Caption = "&Exponential", .Place = {8, 62, 170, 20},
+             .Parent = "TabLabelsOptions", .Property = "LabelsExponent"},
             {.Kind = K::Label, .Name = "LFormat", .Caption = "Values For&mat:", .Place = {8, 10, 200, 16},
              .Parent = "TabLabelsOptions", .Buddy = "CBFormat"},
             {.Kind = K::ComboBox, .Name = "CBFormat", .Caption = "Values For&mat:", .Place = {8, 28, 200, 22},
@@ -159,8 +192,66 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::Button, .Name = "BFormat", .Caption = "...", .Accessible = "Edit the labels format",
              .Place = {212, 27, 28, 25}, .Parent = "TabLabelsOptions"},
             {.Kind = K::TabSheet, .Name = "TabAxisLine", .Caption = "Axis", .Parent = "PageAxis"},
+            {.Kind = K::Panel, .Name = "PanelAxisPen", .Accessible = "Axis line", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabAxisLine"},
             {.Kind = K::TabSheet, .Name = "TabTicks", .Caption = "Ticks", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageTicks", .Accessible = "Ticks", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabTicks"},
+            {.Kind = K::TabSheet, .Name = "TabTicksOuter", .Caption = "Outer", .Parent = "PageTicks"},
+            {.Kind = K::Label, .Name = "LTickLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
+             .Parent = "TabTicksOuter", .Buddy = "ETickLength"},
+            {.Kind = K::SpinEdit, .Name = "ETickLength", .Caption = "&Length:", .Accessible = "Outer tick length",
+             .Place = {72, 8, 80, 22}, .Parent = "TabTicksOuter", .Property = "TickLength", .Min = -1000, .Max = 1000},
+            {.Kind = K::CheckBox, .Name = "CBTickOnLabels", .Caption = "At Labels Onl&y", .Place = {170, 10, 160, 20},
+             .Parent = "TabTicksOuter", .Property = "TickOnLabelsOnly"},
+            {.Kind = K::Panel, .Name = "PanelTicks", .Accessible = "Outer ticks", .Place = {2, 38, 400, 208},
+             .Anchors = faAll, .Parent = "TabTicksOuter"},
+            {.Kind = K::TabSheet, .Name = "TabTicksInner", .Caption = "Inner", .Parent = "PageTicks"},
+            {.Kind = K::Label, .Name = "LTickInnerLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
+             .Parent = "TabTicksInner", .Buddy = "ETickInnerLength"},
+            {.Kind = K::SpinEdit, .Name = "ETickInnerLength", .Caption = "&Length:", .Accessible = "Inner tick length",
+             .Place = {72, 8, 80, 22}, .Parent = "TabTicksInner", .Property = "TickInnerLength", .Min = -1000,
+             .Max = 1000},
+            {.Kind = K::Panel, .Name = "PanelTicksInner", .Accessible = "Inner ticks", .Place = {2, 38, 400, 208},
+             .Anchors = faAll, .Parent = "TabTicksInner"},
+            {.Kind = K::TabSheet, .Name = "TabTicksMinor", .Caption = "Minor", .Parent = "PageTicks"},
+            {.Kind = K::Label, .Name = "LMinorLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
+             .Parent = "TabTicksMinor", .Buddy = "EMinorLength"},
+            {.Kind = K::SpinEdit, .Name = "EMinorLength", .Caption = "&Length:", .Accessible = "Minor tick length",
+             .Place = {72, 8, 80, 22}, .Parent = "TabTicksMinor", .Property = "MinorTickLength", .Min = -1000,
+             .Max = 1000},
+            {.Kind = K::Label, .Name = "LMinorCount", .Caption = "&Count:", .Place = {170, 12, 60, 16},
+             .Parent = "TabTicksMinor", .Buddy = "EMinorCount"},
+            {.Kind = K::SpinEdit, .Name = "EMinorCount", .Caption = "&Count:", .Accessible = "Minor tick count",
+             .Place = {234, 8, 80, 22}, .Parent = "TabTicksMinor", .Property = "MinorTickCount", .Min = 0,
+             .Max = 1000},
+            {.Kind = K::Panel, .Name = "PanelMinorTicks", .Accessible = "Minor ticks", .Place = {2, 38, 400, 208},
+             .Anchors = faAll, .Parent = "TabTicksMinor"},
             {.Kind = K::TabSheet, .Name = "TabGrid", .Caption = "Grid", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageGrid", .Accessible = "Grid", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabGrid"},
+            {.Kind = K::TabSheet, .Name = "TabGridBorder", .Caption = "Border", .Parent = "PageGrid"},
+            {.Kind = K::CheckBox, .Name = "CBGridCentered", .Caption = "C&entered", .Place = {8, 10, 110, 20},
+             .Parent = "TabGridBorder", .Property = "GridCentered"},
+            {.Kind = K::CheckBox, .Name = "CBDrawAlways", .Caption = "Draw &Always", .Place = {120, 10, 120, 20},
+             .Parent = "TabGridBorder", .Property = "Grid.DrawAlways"},
+            {.Kind = K::Label, .Name = "LGridZ", .Caption = "&Z:", .Place = {248, 12, 20, 16}, .Parent = "TabGridBorder",
+             .Buddy = "EGridZ"},
+            {.Kind = K::SpinEdit, .Name = "EGridZ", .Caption = "&Z:", .Accessible = "Grid Z", .Place = {270, 8, 60, 22},
+             .Parent = "TabGridBorder", .Property = "Grid.ZPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LDrawEvery", .Caption = "Draw &every:", .Place = {8, 40, 80, 16},
+             .Parent = "TabGridBorder", .Buddy = "EDrawEvery"},
+            {.Kind = K::SpinEdit, .Name = "EDrawEvery", .Caption = "Draw &every:", .Place = {92, 36, 70, 22},
+             .Parent = "TabGridBorder", .Property = "Grid.DrawEvery", .Min = 1, .Max = 5000},
+            {.Kind = K::Panel, .Name = "PanelGrid", .Accessible = "Grid", .Place = {2, 64, 400, 182},
+             .Anchors = faAll, .Parent = "TabGridBorder"},
+            {.Kind = K::TabSheet, .Name = "TabGridMinor", .Caption = "Minor", .Parent = "PageGrid"},
+            {.Kind = K::Label, .Name = "LMinorGridCount", .Caption = "&Count:", .Place = {8, 12, 60, 16},
+             .Parent = "TabGridMinor", .Buddy = "EMinorGridCount"},
+            {.Kind = K::SpinEdit, .Name = "EMinorGridCount", .Caption = "&Count:", .Accessible = "Minor grid count",
+             .Place = {72, 8, 80, 22}, .Parent = "TabGridMinor", .Property = "MinorTickCount", .Min = 0, .Max = 1000},
+            {.Kind = K::Panel, .Name = "PanelMinorGrid", .Accessible = "Minor grid", .Place = {2, 38, 400, 208},
+             .Anchors = faAll, .Parent = "TabGridMinor"},
             {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageAxis"},
             {.Kind = K::Label, .Name = "LPositionPercent", .Caption = "&Position %:", .Place = {8, 12, 90, 16},
              .Parent = "TabPosition", .Buddy = "EPositionPercent"},
@@ -262,6 +353,13 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     CBOtherSide = b.Get<QCheckBox>("CBOtherSide");
     CBHorizontal = b.Get<QCheckBox>("CBHorizontal");
     b.Get<QSpinBox>("ETitleAngle")->setSingleStep(90);
+    b.Get<QSpinBox>("ELabelsAngle")->setSingleStep(90);
+    b.Get<QSpinBox>("ESeparation")->setSingleStep(10);
+    // "Show all labels" tells whether the separation is 0, however it was written.
+    Binder()->OnWritten = [this](const TControlRow& row) {
+        if (std::string(row.Name) == "ESeparation" && axis_)
+            SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
+    };
     RBTitlePosition[0] = b.Get<QRadioButton>("RBTitleStart");
     RBTitlePosition[1] = b.Get<QRadioButton>("RBTitleCenter");
     RBTitlePosition[2] = b.Get<QRadioButton>("RBTitleEnd");
@@ -295,6 +393,8 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     on(EStart, &QSpinBox::valueChanged, &TFormDuvAxis::EStartChange);
     on(EEnd, &QSpinBox::valueChanged, &TFormDuvAxis::EEndChange);
     on(CBHorizontal, &QCheckBox::clicked, &TFormDuvAxis::CBHorizontalClick);
+    for (const char* pages : {"PageTicks", "PageGrid"})
+        on(b.Get<QTabWidget>(pages), &QTabWidget::currentChanged, &TFormDuvAxis::LoadPens);
     for (QRadioButton* radio : RBTitlePosition) on(radio, &QRadioButton::clicked, &TFormDuvAxis::RGTitlePositionClick);
     for (const bool minimum : {true, false}) {
         connect(minimum ? CBAutoMin : CBAutoMax, &QCheckBox::clicked, this,
@@ -374,9 +474,17 @@ void TFormDuvAxis::PageAxisChange()
     if (Binder() && Binder()->Object() != axis_) Binder()->Bind(axis_);
     QWidget* tab = PageAxis->currentWidget();
     if (tab == Built().Control("TabScales")) LoadScales();
-    if (tab == Built().Control("TabLabels")) LoadLabelsFormat();
+    if (tab == Built().Control("TabLabels")) {
+        if (Binder()) Binder()->Refresh();
+        LoadLabelsFormat();
+    }
     if (tab == Built().Control("TabPosition")) LoadPosition();
     if (tab == Built().Control("TabTitle")) LoadTitle();
+    if (tab == Built().Control("TabAxisLine") || tab == Built().Control("TabTicks") ||
+        tab == Built().Control("TabGrid")) {
+        if (Binder()) Binder()->Refresh();
+        LoadPens();
+    }
     BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
     SetCheckedQuietly(CBAxisVisible, axis_->Visible());
     refreshing_ = false;
@@ -583,6 +691,28 @@ void TFormDuvAxis::CBIncrementAutoClick()
 }
 
 void TFormDuvAxis::CBShowAllClick() { axis_->Labels().SetSeparation(CBShowAll->isChecked() ? 0 : 10); }
+
+void TFormDuvAxis::LoadPens()
+{
+    using Of = TPen* (*)(TChartAxis*);
+    static const std::pair<const char*, Of> pens[] = {
+        {"PanelAxisPen", [](TChartAxis* a) -> TPen* { return a->Axis(); }},
+        {"PanelTicks", [](TChartAxis* a) -> TPen* { return a->Ticks(); }},
+        {"PanelTicksInner", [](TChartAxis* a) -> TPen* { return a->TicksInner(); }},
+        {"PanelMinorTicks", [](TChartAxis* a) -> TPen* { return a->MinorTicks(); }},
+        {"PanelGrid", [](TChartAxis* a) -> TPen* { return a->Grid(); }},
+        {"PanelMinorGrid", [](TChartAxis* a) -> TPen* { return a->MinorGrid(); }},
+    };
+    for (const auto& [name, of] : pens) {
+        QWidget* panel = Built().Control(name);
+        TPenDialog*& editor = penEditors_[name];
+        // Made the first time its tab shows; reloaded for the current axis after that.
+        if (!editor && panel->isVisibleTo(this))
+            editor = TPenDialog::Embed(of(axis_), panel);
+        else if (editor)
+            editor->RefreshControls(of(axis_));
+    }
+}
 
 void TFormDuvAxis::LoadTitle()
 {

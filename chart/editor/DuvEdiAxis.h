@@ -2,6 +2,7 @@
 // The chart editor's Axis page: the chart's axes in a list, and tabs that edit the chosen axis
 // as the user changes each control.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "chart/editor/DuvEditCha.h"
@@ -19,6 +20,7 @@ class QTabWidget;
 class QToolButton;
 class TChartAxis;
 class TCustomAxisPanel;
+class TPenDialog;
 class TStringList;
 
 // The axis list's entries: the four sides, with depth axes the two depth axes, then "Custom n"
@@ -114,12 +116,14 @@ private:
     void LoadLabelsFormat();
     void LoadPosition();
     void LoadTitle();
+    void LoadPens();
     bool IsCustomAxis() const;
     std::string LimitText(double value) const;
 
     TChartAxis* axis_ = nullptr;
     bool refreshing_ = true;
     bool loadingLimits_ = false;
+    std::map<std::string, TPenDialog*> penEditors_;  // by the panel they fill
 };
 
 void DuvEdiAxisInitialization();

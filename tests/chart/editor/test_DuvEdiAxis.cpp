@@ -16,6 +16,7 @@
 
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvFormatting.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "platform/core/NumText.h"
@@ -186,8 +187,8 @@ TEST_F(AxisPage, TheIncrementAndItsAutomaticBox)
     EXPECT_EQ(axis->Increment(), 0);
     EXPECT_EQ(page->EIncrement->text(), "0");
 
-    axis->Labels().SetSeparation(0);
-    page->PageAxisChange();
+    page->Built().Get<QSpinBox>("ESeparation")->setValue(0);
+    EXPECT_EQ(axis->Labels().Separation(), 0);
     EXPECT_TRUE(page->CBShowAll->isChecked());
     page->CBShowAll->click();
     EXPECT_EQ(axis->Labels().Separation(), 10);
@@ -240,6 +241,38 @@ TEST_F(AxisPage, BoundControlsWriteTheirProperty)
          [](TChartAxis& a) { return !a.GetTitle()->Visible(); }},
         {"CBTitleFormat", [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(1); },
          [](TChartAxis& a) { return a.GetTitle()->TextFormat() == ttfHtml; }},
+        {"CBLabels", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](TChartAxis& a) { return !a.Labels().Visible(); }},
+        {"CBMultiLine", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](TChartAxis& a) { return a.Labels().MultiLine(); }},
+        {"ELabelsSize", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(33); },
+         [](TChartAxis& a) { return a.Labels().Size() == 33; }},
+        {"ELabelsAngle", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(90); },
+         [](TChartAxis& a) { return a.Labels().Angle() == 90; }},
+        {"CBLabelStyle", [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(4); },
+         [](TChartAxis& a) { return a.Labels().Style() == talText; }},
+        {"CBExponent", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](TChartAxis& a) { return a.Labels().Exponent(); }},
+        {"ETickLength", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(-6); },
+         [](TChartAxis& a) { return a.TickLength() == -6; }},
+        {"CBTickOnLabels", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](TChartAxis& a) { return !a.TickOnLabelsOnly(); }},
+        {"ETickInnerLength", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(4); },
+         [](TChartAxis& a) { return a.TickInnerLength() == 4; }},
+        {"EMinorLength", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(3); },
+         [](TChartAxis& a) { return a.MinorTickLength() == 3; }},
+        {"EMinorCount", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(7); },
+         [](TChartAxis& a) { return a.MinorTickCount() == 7; }},
+        {"EMinorGridCount", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(2); },
+         [](TChartAxis& a) { return a.MinorTickCount() == 2; }},
+        {"CBGridCentered", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](TChartAxis& a) { return a.GridCentered(); }},
+        {"CBDrawAlways", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); },
+         [](TChartAxis& a) { return a.Grid()->DrawAlways(); }},
+        {"EGridZ", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(40); },
+         [](TChartAxis& a) { return a.Grid()->ZPosition() == 40; }},
+        {"EDrawEvery", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(3); },
+         [](TChartAxis& a) { return a.Grid()->DrawEvery() == 3; }},
         {"RBTitleEnd", [](QWidget* w) { static_cast<QRadioButton*>(w)->click(); },
          [](TChartAxis& a) { return a.GetTitle()->Position() == tpEnd; }},
         {"RBTitleStart", [](QWidget* w) { static_cast<QRadioButton*>(w)->click(); },
@@ -357,6 +390,32 @@ TEST_F(AxisPage, TheDateTimeFormatListFollowsTheRange)
         page->CBFormat->setEditText("yyyy");
         EXPECT_EQ(axis->DateTimeFormat(), "yyyy");
     }
+}
+
+TEST_F(AxisPage, PenEditorsAreMadeWhenShownAndFollowTheAxis)
+{
+    chart->CustomAxes()->AddAxis();
+    TFormDuvAxis* page = Show(chart->LeftAxis());
+    const auto editorIn = [&](const char* panel) {
+        return page->Built().Control(panel)->findChild<TPenDialog*>();
+    };
+    EXPECT_EQ(editorIn("PanelAxisPen"), nullptr);
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabAxisLine"));
+    TPenDialog* axisPen = editorIn("PanelAxisPen");
+    ASSERT_NE(axisPen, nullptr);
+    EXPECT_EQ(axisPen->Tag(), chart->LeftAxis()->Axis());
+    EXPECT_EQ(editorIn("PanelTicks"), nullptr);
+
+    page->LBAxes->setCurrentRow(6);
+    EXPECT_EQ(editorIn("PanelAxisPen"), axisPen);
+    EXPECT_EQ(axisPen->Tag(), chart->AxesList().GetAxis(6)->Axis());
+
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabTicks"));
+    ASSERT_NE(editorIn("PanelTicks"), nullptr);
+    EXPECT_EQ(editorIn("PanelTicksInner"), nullptr);
+    page->Built().Get<QTabWidget>("PageTicks")->setCurrentIndex(1);
+    ASSERT_NE(editorIn("PanelTicksInner"), nullptr);
+    EXPECT_EQ(editorIn("PanelTicksInner")->Tag(), chart->AxesList().GetAxis(6)->TicksInner());
 }
 
 TEST_F(AxisPage, TheChartEditorShowsItOnItsAxisSheet)

@@ -264,7 +264,7 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
              editor->RefreshControls(axisChart.LeftAxis());
              return editor;
          },
-         {600, 380}, {"PageAxis", "PageScales", "PageLabels"}},
+         {600, 380}, {"PageAxis", "PageScales", "PageTitle", "PageLabels", "PageTicks", "PageGrid"}},
     };
     for (const FormCase& c : cases) {
         {
