@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -278,6 +279,20 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::CheckBox, .Name = "CBHorizontal", .Caption = "&Horizontal", .Place = {216, 32, 160, 20},
              .Parent = "TabPosition"},
             {.Kind = K::TabSheet, .Name = "TabItems", .Caption = "Items", .Parent = "PageAxis"},
+            {.Kind = K::CheckBox, .Name = "CBItemsAuto", .Caption = "Automatic", .Accessible = "Automatic labels",
+             .Place = {8, 6, 160, 20}, .Parent = "TabItems"},
+            {.Kind = K::ListBox, .Name = "LBItems", .Accessible = "Custom labels", .Place = {8, 30, 140, 220},
+             .Anchors = faLeft | faTop | faBottom, .Parent = "TabItems"},
+            {.Kind = K::Panel, .Name = "PanelItem", .Accessible = "Custom label", .Place = {154, 30, 254, 220},
+             .Anchors = faAll, .Parent = "TabItems"},
+            {.Kind = K::Label, .Name = "LItemValue", .Caption = "&Value:", .Place = {8, 8, 60, 16}, .Parent = "PanelItem",
+             .Buddy = "EItemValue"},
+            {.Kind = K::Edit, .Name = "EItemValue", .Caption = "&Value:", .Accessible = "Label value",
+             .Place = {70, 4, 120, 22}, .Parent = "PanelItem"},
+            {.Kind = K::Label, .Name = "LItemText", .Caption = "&Text:", .Place = {8, 36, 60, 16}, .Parent = "PanelItem",
+             .Buddy = "MItemText"},
+            {.Kind = K::Memo, .Name = "MItemText", .Caption = "&Text:", .Accessible = "Label text",
+             .Place = {70, 32, 176, 64}, .Parent = "PanelItem"},
         },
     };
     return table;
@@ -353,6 +368,10 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     CBOtherSide = b.Get<QCheckBox>("CBOtherSide");
     CBHorizontal = b.Get<QCheckBox>("CBHorizontal");
     b.Get<QSpinBox>("ETitleAngle")->setSingleStep(90);
+    CBItemsAuto = b.Get<QCheckBox>("CBItemsAuto");
+    LBItems = b.Get<QListWidget>("LBItems");
+    EItemValue = b.Get<QLineEdit>("EItemValue");
+    MItemText = b.Get<QPlainTextEdit>("MItemText");
     b.Get<QSpinBox>("ELabelsAngle")->setSingleStep(90);
     b.Get<QSpinBox>("ESeparation")->setSingleStep(10);
     // "Show all labels" tells whether the separation is 0, however it was written.
@@ -393,6 +412,10 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     on(EStart, &QSpinBox::valueChanged, &TFormDuvAxis::EStartChange);
     on(EEnd, &QSpinBox::valueChanged, &TFormDuvAxis::EEndChange);
     on(CBHorizontal, &QCheckBox::clicked, &TFormDuvAxis::CBHorizontalClick);
+    on(CBItemsAuto, &QCheckBox::clicked, &TFormDuvAxis::CBItemsAutoClick);
+    on(LBItems, &QListWidget::currentRowChanged, &TFormDuvAxis::LBItemsClick);
+    on(EItemValue, &QLineEdit::editingFinished, &TFormDuvAxis::EItemValueChange);
+    on(MItemText, &QPlainTextEdit::textChanged, &TFormDuvAxis::MItemTextChange);
     for (const char* pages : {"PageTicks", "PageGrid"})
         on(b.Get<QTabWidget>(pages), &QTabWidget::currentChanged, &TFormDuvAxis::LoadPens);
     for (QRadioButton* radio : RBTitlePosition) on(radio, &QRadioButton::clicked, &TFormDuvAxis::RGTitlePositionClick);
@@ -480,6 +503,7 @@ void TFormDuvAxis::PageAxisChange()
     }
     if (tab == Built().Control("TabPosition")) LoadPosition();
     if (tab == Built().Control("TabTitle")) LoadTitle();
+    if (tab == Built().Control("TabItems")) LoadItems();
     if (tab == Built().Control("TabAxisLine") || tab == Built().Control("TabTicks") ||
         tab == Built().Control("TabGrid")) {
         if (Binder()) Binder()->Refresh();
@@ -712,6 +736,56 @@ void TFormDuvAxis::LoadPens()
         else if (editor)
             editor->RefreshControls(of(axis_));
     }
+}
+
+TAxisItem* TFormDuvAxis::SelectedItem() const
+{
+    const int row = LBItems->currentRow();
+    return row >= 0 && row < axis_->Items().Count() ? axis_->Items().Item(row) : nullptr;
+}
+
+void TFormDuvAxis::LoadItems()
+{
+    const TAxisItems& items = axis_->Items();
+    {
+        const QSignalBlocker blocker(LBItems);
+        LBItems->clear();
+        for (int i = 0; i < items.Count(); ++i) LBItems->addItem(QString::fromStdString(items.Item(i)->Text()));
+        LBItems->setCurrentRow(items.Count() > 0 ? 0 : -1);
+    }
+    SetCheckedQuietly(CBItemsAuto, items.AutomaticLabels);
+    CBItemsAutoClick();
+    LBItemsClick();
+}
+
+void TFormDuvAxis::CBItemsAutoClick()
+{
+    axis_->Items().AutomaticLabels = CBItemsAuto->isChecked();
+    // The items count only while the labels are not automatic.
+    Built().Control("PanelItem")->setEnabled(!CBItemsAuto->isChecked());
+    LBItems->setEnabled(!CBItemsAuto->isChecked());
+}
+
+void TFormDuvAxis::LBItemsClick()
+{
+    const TAxisItem* item = SelectedItem();
+    SetTextQuietly(EItemValue, item ? FloatToStr(item->Value()) : std::string());
+    EItemValue->setEnabled(item != nullptr);
+    const QSignalBlocker blocker(MItemText);
+    MItemText->setPlainText(item ? QString::fromStdString(item->Text()) : QString());
+}
+
+void TFormDuvAxis::EItemValueChange()
+{
+    if (TAxisItem* item = SelectedItem()) item->SetValue(StrToFloat(EItemValue->text().toStdString()));
+}
+
+void TFormDuvAxis::MItemTextChange()
+{
+    TAxisItem* item = SelectedItem();
+    if (!item) return;
+    item->SetText(MItemText->toPlainText().toStdString());
+    LBItems->currentItem()->setText(QString::fromStdString(item->Text()));
 }
 
 void TFormDuvAxis::LoadTitle()

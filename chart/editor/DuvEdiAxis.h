@@ -14,10 +14,12 @@ class QLabel;
 class QSpinBox;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
+class TAxisItem;
 class TChartAxis;
 class TCustomAxisPanel;
 class TPenDialog;
@@ -65,6 +67,10 @@ public:
     void EEndChange();
     void CBHorizontalClick();
     void RGTitlePositionClick();
+    void CBItemsAutoClick();
+    void LBItemsClick();
+    void EItemValueChange();
+    void MItemTextChange();
 
     QCheckBox* CBShow = nullptr;
     QCheckBox* CBBehind = nullptr;
@@ -101,6 +107,10 @@ public:
     QCheckBox* CBOtherSide = nullptr;
     QCheckBox* CBHorizontal = nullptr;
     QRadioButton* RBTitlePosition[3] = {};  // start, centre, end
+    QCheckBox* CBItemsAuto = nullptr;
+    QListWidget* LBItems = nullptr;
+    QLineEdit* EItemValue = nullptr;
+    QPlainTextEdit* MItemText = nullptr;
 
 protected:
     void FormShow() override;
@@ -117,6 +127,8 @@ private:
     void LoadPosition();
     void LoadTitle();
     void LoadPens();
+    void LoadItems();
+    TAxisItem* SelectedItem() const;
     bool IsCustomAxis() const;
     std::string LimitText(double value) const;
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -416,6 +417,53 @@ TEST_F(AxisPage, PenEditorsAreMadeWhenShownAndFollowTheAxis)
     page->Built().Get<QTabWidget>("PageTicks")->setCurrentIndex(1);
     ASSERT_NE(editorIn("PanelTicksInner"), nullptr);
     EXPECT_EQ(editorIn("PanelTicksInner")->Tag(), chart->AxesList().GetAxis(6)->TicksInner());
+}
+
+TEST_F(AxisPage, CustomLabelsAreEditedInTheItemsTab)
+{
+    TChartAxis* axis = chart->LeftAxis();
+    axis->Items().Add("low", 1);
+    axis->Items().Add("high", 9);
+    axis->Items().AutomaticLabels = false;
+    TFormDuvAxis* page = Show(axis);
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabItems"));
+    ASSERT_EQ(page->LBItems->count(), 2);
+    EXPECT_EQ(page->LBItems->currentRow(), 0);
+    EXPECT_EQ(page->EItemValue->text(), "1");
+    EXPECT_EQ(page->MItemText->toPlainText(), "low");
+
+    page->LBItems->setCurrentRow(1);
+    EXPECT_EQ(page->EItemValue->text(), "9");
+    page->EItemValue->setText("7.5");
+    Q_EMIT page->EItemValue->editingFinished();
+    EXPECT_EQ(axis->Items().Item(1)->Value(), 7.5);
+    page->MItemText->setPlainText("top");
+    EXPECT_EQ(axis->Items().Item(1)->Text(), "top");
+    EXPECT_EQ(page->LBItems->item(1)->text(), "top");
+
+    // No number: the error reaches the application, the item keeps its value.
+    ui.Push(TUiAnswer::Press(mrOk));
+    page->EItemValue->setText("seven");
+    Q_EMIT page->EItemValue->editingFinished();
+    EXPECT_EQ(axis->Items().Item(1)->Value(), 7.5);
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].Text, "'seven' is not a valid floating point value");
+
+    page->CBItemsAuto->click();
+    EXPECT_TRUE(axis->Items().AutomaticLabels);
+    EXPECT_FALSE(page->LBItems->isEnabled());
+    EXPECT_FALSE(page->Built().Control("PanelItem")->isEnabled());
+}
+
+TEST_F(AxisPage, VisibleAndBehindEditEveryAxisOfTheChart)
+{
+    TFormDuvAxis* page = Show(chart->LeftAxis());
+    EXPECT_TRUE(page->CBShow->isChecked());
+    page->CBShow->click();
+    EXPECT_FALSE(chart->AxisVisible());
+    const bool behind = chart->AxisBehind();
+    page->CBBehind->click();
+    EXPECT_EQ(chart->AxisBehind(), !behind);
 }
 
 TEST_F(AxisPage, TheChartEditorShowsItOnItsAxisSheet)
