@@ -186,6 +186,13 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::TabSheet, .Name = "TabLabelsOptions", .Caption = "Options", .Parent = "PageLabels"},
             {.Kind = K::CheckBox, .Name = "CBExponent", .Caption = "&Exponential", .Place = {8, 62, 170, 20},
              .Parent = "TabLabelsOptions", .Property = "LabelsExponent"},
+            {.Kind = K::CheckBox, .Name = "CBDefaultAlign", .Caption = "&Default Alignment", .Place = {8, 86, 170, 20},
+             .Parent = "TabLabelsOptions"},
+            {.Kind = K::Label, .Name = "LLabelsPosition", .Caption = "&Position:", .Place = {8, 116, 70, 16},
+             .Parent = "TabLabelsOptions", .Buddy = "CBLabelsPosition"},
+            {.Kind = K::ComboBox, .Name = "CBLabelsPosition", .Caption = "&Position:", .Accessible = "Labels position",
+             .Place = {82, 112, 120, 22}, .Parent = "TabLabelsOptions",
+             .Choices = {"At Tick", "Before Tick", "After Tick", "Center"}},
             {.Kind = K::Label, .Name = "LFormat", .Caption = "Values For&mat:", .Place = {8, 10, 200, 16},
              .Parent = "TabLabelsOptions", .Buddy = "CBFormat"},
             {.Kind = K::ComboBox, .Name = "CBFormat", .Caption = "Values For&mat:", .Place = {8, 28, 200, 22},
@@ -369,6 +376,8 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     CBHorizontal = b.Get<QCheckBox>("CBHorizontal");
     b.Get<QSpinBox>("ETitleAngle")->setSingleStep(90);
     CBItemsAuto = b.Get<QCheckBox>("CBItemsAuto");
+    CBDefaultAlign = b.Get<QCheckBox>("CBDefaultAlign");
+    CBLabelsPosition = b.Get<QComboBox>("CBLabelsPosition");
     LBItems = b.Get<QListWidget>("LBItems");
     EItemValue = b.Get<QLineEdit>("EItemValue");
     MItemText = b.Get<QPlainTextEdit>("MItemText");
@@ -413,6 +422,8 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     on(EEnd, &QSpinBox::valueChanged, &TFormDuvAxis::EEndChange);
     on(CBHorizontal, &QCheckBox::clicked, &TFormDuvAxis::CBHorizontalClick);
     on(CBItemsAuto, &QCheckBox::clicked, &TFormDuvAxis::CBItemsAutoClick);
+    on(CBDefaultAlign, &QCheckBox::clicked, &TFormDuvAxis::CBDefaultAlignClick);
+    on(CBLabelsPosition, &QComboBox::currentIndexChanged, &TFormDuvAxis::CBLabelsPositionChange);
     on(LBItems, &QListWidget::currentRowChanged, &TFormDuvAxis::LBItemsClick);
     on(EItemValue, &QLineEdit::editingFinished, &TFormDuvAxis::EItemValueChange);
     on(MItemText, &QPlainTextEdit::textChanged, &TFormDuvAxis::MItemTextChange);
@@ -511,6 +522,9 @@ void TFormDuvAxis::PageAxisChange()
     }
     BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
     SetCheckedQuietly(CBAxisVisible, axis_->Visible());
+    SetCheckedQuietly(CBDefaultAlign, axis_->Labels().Align() == alDefault);
+    CBDefaultAlign->setEnabled(!axis_->Horizontal() && !axis_->IsDepthAxis);
+    SetIndexQuietly(CBLabelsPosition, static_cast<int>(axis_->Labels().Position()));
     refreshing_ = false;
 }
 
@@ -736,6 +750,17 @@ void TFormDuvAxis::LoadPens()
         else if (editor)
             editor->RefreshControls(of(axis_));
     }
+}
+
+void TFormDuvAxis::CBDefaultAlignClick()
+{
+    axis_->Labels().SetAlign(CBDefaultAlign->isChecked() ? alDefault : alOpposite);
+}
+
+void TFormDuvAxis::CBLabelsPositionChange()
+{
+    const int index = CBLabelsPosition->currentIndex();
+    if (index >= 0) axis_->Labels().SetPosition(static_cast<TAxisLabelsPosition>(index));
 }
 
 TAxisItem* TFormDuvAxis::SelectedItem() const

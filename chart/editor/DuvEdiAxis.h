@@ -68,6 +68,8 @@ public:
     void CBHorizontalClick();
     void RGTitlePositionClick();
     void CBItemsAutoClick();
+    void CBDefaultAlignClick();
+    void CBLabelsPositionChange();
     void LBItemsClick();
     void EItemValueChange();
     void MItemTextChange();
@@ -108,6 +110,8 @@ public:
     QCheckBox* CBHorizontal = nullptr;
     QRadioButton* RBTitlePosition[3] = {};  // start, centre, end
     QCheckBox* CBItemsAuto = nullptr;
+    QCheckBox* CBDefaultAlign = nullptr;
+    QComboBox* CBLabelsPosition = nullptr;
     QListWidget* LBItems = nullptr;
     QLineEdit* EItemValue = nullptr;
     QPlainTextEdit* MItemText = nullptr;

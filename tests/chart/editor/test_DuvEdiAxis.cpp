@@ -466,6 +466,34 @@ TEST_F(AxisPage, VisibleAndBehindEditEveryAxisOfTheChart)
     EXPECT_EQ(chart->AxisBehind(), !behind);
 }
 
+struct AlignCase {
+    const char* Entry;
+    bool Enabled;
+};
+
+TEST_F(AxisPage, DefaultAlignmentOnlyOnVerticalAxesAndLabelsPosition)
+{
+    TFormDuvAxis* page = Show(chart->LeftAxis());
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabLabels"));
+    const AlignCase cases[] = {{"Left Axis", true},   {"Right Axis", true},   {"Top Axis", false},
+                               {"Bottom Axis", false}, {"Depth Right", false}, {"Depth Top", false}};
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(cases[row].Entry);
+        page->LBAxes->setCurrentRow(row);
+        EXPECT_EQ(page->LBAxes->currentItem()->text().toStdString(), cases[row].Entry);
+        EXPECT_EQ(page->CBDefaultAlign->isEnabled(), cases[row].Enabled);
+    }
+    page->LBAxes->setCurrentRow(0);
+    TChartAxis* axis = chart->LeftAxis();
+    EXPECT_TRUE(page->CBDefaultAlign->isChecked());
+    page->CBDefaultAlign->click();
+    EXPECT_EQ(axis->Labels().Align(), alOpposite);
+    page->CBDefaultAlign->click();
+    EXPECT_EQ(axis->Labels().Align(), alDefault);
+    page->CBLabelsPosition->setCurrentIndex(3);
+    EXPECT_EQ(axis->Labels().Position(), lpCenter);
+}
+
 TEST_F(AxisPage, TheChartEditorShowsItOnItsAxisSheet)
 {
     auto form = Open([](TChartEditForm& f) { f.DefaultTab = cetAxis; });
