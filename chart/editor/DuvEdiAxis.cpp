@@ -18,6 +18,8 @@
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvFormatting.h"
+#include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/AxisPanel.h"
@@ -150,6 +152,9 @@ const TControlTable& FormDuvAxisTable()
              .Parent = "TabTitleStyle", .Buddy = "CBTitleFormat"},
             {.Kind = K::ComboBox, .Name = "CBTitleFormat", .Caption = "&Format:", .Place = {72, 132, 100, 22},
              .Parent = "TabTitleStyle", .Property = "Title.TextFormat", .Choices = {"Normal", "HTML"}},
+            {.Kind = K::TabSheet, .Name = "TabTitleFormat", .Caption = "Format", .Parent = "PageTitle"},
+            {.Kind = K::Panel, .Name = "PanelTitleFormat", .Accessible = "Title format", .Place = {2, 2, 400, 244},
+             .Anchors = faAll, .Parent = "TabTitleFormat"},
             {.Kind = K::TabSheet, .Name = "TabLabels", .Caption = "Labels", .Parent = "PageAxis"},
             {.Kind = K::PageControl, .Name = "PageLabels", .Accessible = "Labels", .Place = {2, 2, 412, 280},
              .Anchors = faAll, .Parent = "TabLabels"},
@@ -199,6 +204,15 @@ const TControlTable& FormDuvAxisTable()
              .Parent = "TabLabelsOptions"},
             {.Kind = K::Button, .Name = "BFormat", .Caption = "...", .Accessible = "Edit the labels format",
              .Place = {212, 27, 28, 25}, .Parent = "TabLabelsOptions"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsFormat", .Caption = "Format", .Parent = "PageLabels"},
+            {.Kind = K::Panel, .Name = "PanelLabelsFormat", .Accessible = "Labels format", .Place = {2, 2, 400, 244},
+             .Anchors = faAll, .Parent = "TabLabelsFormat"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsMargins", .Caption = "Margins", .Parent = "PageLabels"},
+            {.Kind = K::Panel, .Name = "PanelLabelsMargins", .Accessible = "Labels margins",
+             .Place = {2, 2, 400, 244}, .Anchors = faAll, .Parent = "TabLabelsMargins"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsBack", .Caption = "Back", .Parent = "PageLabels"},
+            {.Kind = K::Panel, .Name = "PanelLabelsBack", .Accessible = "Axis background", .Place = {2, 2, 400, 244},
+             .Anchors = faAll, .Parent = "TabLabelsBack"},
             {.Kind = K::TabSheet, .Name = "TabAxisLine", .Caption = "Axis", .Parent = "PageAxis"},
             {.Kind = K::Panel, .Name = "PanelAxisPen", .Accessible = "Axis line", .Place = {2, 2, 412, 280},
              .Anchors = faAll, .Parent = "TabAxisLine"},
@@ -427,6 +441,8 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     on(LBItems, &QListWidget::currentRowChanged, &TFormDuvAxis::LBItemsClick);
     on(EItemValue, &QLineEdit::editingFinished, &TFormDuvAxis::EItemValueChange);
     on(MItemText, &QPlainTextEdit::textChanged, &TFormDuvAxis::MItemTextChange);
+    for (const char* pages : {"PageTitle", "PageLabels"})
+        on(b.Get<QTabWidget>(pages), &QTabWidget::currentChanged, &TFormDuvAxis::LoadShapes);
     for (const char* pages : {"PageTicks", "PageGrid"})
         on(b.Get<QTabWidget>(pages), &QTabWidget::currentChanged, &TFormDuvAxis::LoadPens);
     for (QRadioButton* radio : RBTitlePosition) on(radio, &QRadioButton::clicked, &TFormDuvAxis::RGTitlePositionClick);
@@ -514,6 +530,7 @@ void TFormDuvAxis::PageAxisChange()
     }
     if (tab == Built().Control("TabPosition")) LoadPosition();
     if (tab == Built().Control("TabTitle")) LoadTitle();
+    if (tab == Built().Control("TabTitle") || tab == Built().Control("TabLabels")) LoadShapes();
     if (tab == Built().Control("TabItems")) LoadItems();
     if (tab == Built().Control("TabAxisLine") || tab == Built().Control("TabTicks") ||
         tab == Built().Control("TabGrid")) {
@@ -743,7 +760,7 @@ void TFormDuvAxis::LoadPens()
     };
     for (const auto& [name, of] : pens) {
         QWidget* panel = Built().Control(name);
-        TPenDialog*& editor = penEditors_[name];
+        TDuvEditorForm*& editor = subEditors_[name];
         // Made the first time its tab shows; reloaded for the current axis after that.
         if (!editor && panel->isVisibleTo(this))
             editor = TPenDialog::Embed(of(axis_), panel);
@@ -811,6 +828,42 @@ void TFormDuvAxis::MItemTextChange()
     if (!item) return;
     item->SetText(MItemText->toPlainText().toStdString());
     LBItems->currentItem()->setText(QString::fromStdString(item->Text()));
+}
+
+void TFormDuvAxis::LoadShapes()
+{
+    enum class Kind { Shape, Margins, Back };
+    struct Place {
+        const char* Panel;
+        Kind What;
+        TPersistent* (*Of)(TChartAxis*);
+    };
+    static const Place places[] = {
+        {"PanelTitleFormat", Kind::Shape, [](TChartAxis* a) -> TPersistent* { return a->GetTitle(); }},
+        {"PanelLabelsFormat", Kind::Shape, [](TChartAxis* a) -> TPersistent* { return a->Labels().Format(); }},
+        {"PanelLabelsMargins", Kind::Margins,
+         [](TChartAxis* a) -> TPersistent* { return a->Labels().Format()->Margins(); }},
+        {"PanelLabelsBack", Kind::Back, [](TChartAxis* a) -> TPersistent* { return a->GetShape(); }},
+    };
+    for (const Place& place : places) {
+        QWidget* panel = Built().Control(place.Panel);
+        TDuvEditorForm*& editor = subEditors_[place.Panel];
+        TPersistent* edited = place.Of(axis_);
+        if (editor) {
+            editor->RefreshControls(edited);
+            continue;
+        }
+        // Made the first time its sub-tab shows.
+        if (!panel->isVisibleTo(this)) continue;
+        if (place.What == Kind::Margins) {
+            editor = TDuvEditorForm::Embed<TMarginsEditor>(edited, panel);
+            continue;
+        }
+        auto* shape = TFormDuvShape::CreateForShape(this, dynamic_cast<TDuvCustomShape*>(edited), panel);
+        // The axis background has no text of its own.
+        if (place.What == Kind::Back) shape->PC1->setTabVisible(shape->PC1->indexOf(shape->TabFont), false);
+        editor = shape;
+    }
 }
 
 void TFormDuvAxis::LoadTitle()

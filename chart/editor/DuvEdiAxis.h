@@ -22,7 +22,6 @@ class QToolButton;
 class TAxisItem;
 class TChartAxis;
 class TCustomAxisPanel;
-class TPenDialog;
 class TStringList;
 
 // The axis list's entries: the four sides, with depth axes the two depth axes, then "Custom n"
@@ -131,6 +130,7 @@ private:
     void LoadPosition();
     void LoadTitle();
     void LoadPens();
+    void LoadShapes();
     void LoadItems();
     TAxisItem* SelectedItem() const;
     bool IsCustomAxis() const;
@@ -139,7 +139,8 @@ private:
     TChartAxis* axis_ = nullptr;
     bool refreshing_ = true;
     bool loadingLimits_ = false;
-    std::map<std::string, TPenDialog*> penEditors_;  // by the panel they fill
+    // The pen, shape and margins editors, by the panel they fill; made when first shown.
+    std::map<std::string, TDuvEditorForm*> subEditors_;
 };
 
 void DuvEdiAxisInitialization();

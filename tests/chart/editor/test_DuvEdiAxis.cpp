@@ -16,7 +16,9 @@
 #include <numbers>
 
 #include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvFormatting.h"
+#include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -492,6 +494,39 @@ TEST_F(AxisPage, DefaultAlignmentOnlyOnVerticalAxesAndLabelsPosition)
     EXPECT_EQ(axis->Labels().Align(), alDefault);
     page->CBLabelsPosition->setCurrentIndex(3);
     EXPECT_EQ(axis->Labels().Position(), lpCenter);
+}
+
+TEST_F(AxisPage, ShapeEditorsOfTitleAndLabelsFollowTheAxis)
+{
+    TFormDuvAxis* page = Show(chart->LeftAxis());
+    const auto shapeIn = [&](const char* panel) {
+        return page->Built().Control(panel)->findChild<TFormDuvShape*>();
+    };
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabLabels"));
+    auto* labels = page->Built().Get<QTabWidget>("PageLabels");
+    EXPECT_EQ(shapeIn("PanelLabelsFormat"), nullptr);
+    labels->setCurrentWidget(page->Built().Control("TabLabelsFormat"));
+    ASSERT_NE(shapeIn("PanelLabelsFormat"), nullptr);
+    EXPECT_EQ(shapeIn("PanelLabelsFormat")->Shape(), chart->LeftAxis()->Labels().Format());
+    labels->setCurrentWidget(page->Built().Control("TabLabelsMargins"));
+    auto* margins = page->Built().Control("PanelLabelsMargins")->findChild<TMarginsEditor*>();
+    ASSERT_NE(margins, nullptr);
+    EXPECT_EQ(margins->Margins(), chart->LeftAxis()->Labels().Format()->Margins());
+    labels->setCurrentWidget(page->Built().Control("TabLabelsBack"));
+    TFormDuvShape* back = shapeIn("PanelLabelsBack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->PC1->isTabVisible(back->PC1->indexOf(back->TabFont)));
+
+    page->LBAxes->setCurrentRow(3);
+    TChartAxis* bottom = chart->BottomAxis();
+    EXPECT_EQ(shapeIn("PanelLabelsFormat")->Shape(), bottom->Labels().Format());
+    EXPECT_EQ(margins->Margins(), bottom->Labels().Format()->Margins());
+    EXPECT_EQ(back->Shape(), bottom->GetShape());
+
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabTitle"));
+    page->Built().Get<QTabWidget>("PageTitle")->setCurrentIndex(1);
+    ASSERT_NE(shapeIn("PanelTitleFormat"), nullptr);
+    EXPECT_EQ(shapeIn("PanelTitleFormat")->Shape(), bottom->GetTitle());
 }
 
 TEST_F(AxisPage, TheChartEditorShowsItOnItsAxisSheet)
