@@ -140,6 +140,12 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
     TComponent cursorOwner(nullptr);
     TChart axisChart(nullptr);
     axisChart.CustomAxes()->AddAxis();
+    const auto makeAxisPage = [&](QWidget* page) -> TDuvEditorForm* {
+        if (page) return TDuvEditorForm::Embed<TFormDuvAxis>(axisChart.LeftAxis(), page);
+        auto* editor = new TFormDuvAxis(nullptr, axisChart.LeftAxis());
+        editor->RefreshControls(axisChart.LeftAxis());
+        return editor;
+    };
     const FormCase cases[] = {
         {"pen", [&](QWidget* page) -> TDuvEditorForm* {
              return page ? static_cast<TDuvEditorForm*>(TPenDialog::Embed(&pen, page)) : CreatePenDialog(nullptr, &pen);
@@ -258,13 +264,13 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
              return dialog;
          },
          {}, {""}},
-        {"axis", [&](QWidget* page) -> TDuvEditorForm* {
-             if (page) return TDuvEditorForm::Embed<TFormDuvAxis>(axisChart.LeftAxis(), page);
-             auto* editor = new TFormDuvAxis(nullptr, axisChart.LeftAxis());
-             editor->RefreshControls(axisChart.LeftAxis());
-             return editor;
-         },
-         {600, 380}, {"PageAxis", "PageScales", "PageTitle", "PageLabels", "PageTicks", "PageGrid"}},
+        // One case a page control of the Axis page, so that sub-tabs of the same caption
+        // ("Style", "Format", "Minor") give pictures of their own.
+        {"axis", makeAxisPage, {600, 380}, {"PageAxis", "PageScales"}},
+        {"axis_title", makeAxisPage, {600, 380}, {"PageTitle"}},
+        {"axis_labels", makeAxisPage, {600, 380}, {"PageLabels"}},
+        {"axis_ticks", makeAxisPage, {600, 380}, {"PageTicks"}},
+        {"axis_grid", makeAxisPage, {600, 380}, {"PageGrid"}},
     };
     for (const FormCase& c : cases) {
         {
