@@ -301,10 +301,10 @@ const TControlTable& FormDuvAxisTable()
              .Parent = "TabPosition"},
             {.Kind = K::TabSheet, .Name = "TabItems", .Caption = "Items", .Parent = "PageAxis"},
             {.Kind = K::CheckBox, .Name = "CBItemsAuto", .Caption = "Automatic", .Accessible = "Automatic labels",
-             .Place = {8, 6, 160, 20}, .Parent = "TabItems"},
-            {.Kind = K::ListBox, .Name = "LBItems", .Accessible = "Custom labels", .Place = {8, 30, 140, 220},
+             .Place = {8, 6, 108, 20}, .Parent = "TabItems"},
+            {.Kind = K::ListBox, .Name = "LBItems", .Accessible = "Custom labels", .Place = {8, 30, 108, 220},
              .Anchors = faLeft | faTop | faBottom, .Parent = "TabItems"},
-            {.Kind = K::Panel, .Name = "PanelItem", .Accessible = "Custom label", .Place = {154, 30, 254, 220},
+            {.Kind = K::Panel, .Name = "PanelItem", .Accessible = "Custom label", .Place = {122, 4, 286, 246},
              .Anchors = faAll, .Parent = "TabItems"},
             {.Kind = K::Label, .Name = "LItemValue", .Caption = "&Value:", .Place = {8, 8, 60, 16}, .Parent = "PanelItem",
              .Buddy = "EItemValue"},
@@ -313,7 +313,9 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::Label, .Name = "LItemText", .Caption = "&Text:", .Place = {8, 36, 60, 16}, .Parent = "PanelItem",
              .Buddy = "MItemText"},
             {.Kind = K::Memo, .Name = "MItemText", .Caption = "&Text:", .Accessible = "Label text",
-             .Place = {70, 32, 176, 64}, .Parent = "PanelItem"},
+             .Place = {70, 32, 210, 48}, .Parent = "PanelItem"},
+            {.Kind = K::Panel, .Name = "PanelItemFormat", .Accessible = "Custom label format",
+             .Place = {2, 84, 282, 160}, .Anchors = faAll, .Parent = "PanelItem"},
         },
     };
     return table;
@@ -810,7 +812,17 @@ void TFormDuvAxis::CBItemsAutoClick()
 
 void TFormDuvAxis::LBItemsClick()
 {
-    const TAxisItem* item = SelectedItem();
+    TAxisItem* item = SelectedItem();
+    // The selected label's own format; none without a selected label.
+    TDuvEditorForm*& format = subEditors_["PanelItemFormat"];
+    if (!item) {
+        delete format;
+        format = nullptr;
+    } else if (format) {
+        format->RefreshControls(item->GetFormat());
+    } else {
+        format = TFormDuvShape::CreateForShape(this, item->GetFormat(), Built().Control("PanelItemFormat"));
+    }
     SetTextQuietly(EItemValue, item ? FloatToStr(item->Value()) : std::string());
     EItemValue->setEnabled(item != nullptr);
     const QSignalBlocker blocker(MItemText);

@@ -434,7 +434,13 @@ TEST_F(AxisPage, CustomLabelsAreEditedInTheItemsTab)
     EXPECT_EQ(page->EItemValue->text(), "1");
     EXPECT_EQ(page->MItemText->toPlainText(), "low");
 
+    const auto formatEditor = [&] {
+        return page->Built().Control("PanelItemFormat")->findChild<TFormDuvShape*>();
+    };
+    ASSERT_NE(formatEditor(), nullptr);
+    EXPECT_EQ(formatEditor()->Shape(), axis->Items().Item(0)->GetFormat());
     page->LBItems->setCurrentRow(1);
+    EXPECT_EQ(formatEditor()->Shape(), axis->Items().Item(1)->GetFormat());
     EXPECT_EQ(page->EItemValue->text(), "9");
     page->EItemValue->setText("7.5");
     Q_EMIT page->EItemValue->editingFinished();
@@ -450,6 +456,10 @@ TEST_F(AxisPage, CustomLabelsAreEditedInTheItemsTab)
     EXPECT_EQ(axis->Items().Item(1)->Value(), 7.5);
     ASSERT_EQ(ui.Log().size(), 1u);
     EXPECT_EQ(ui.Log()[0].Text, "'seven' is not a valid floating point value");
+
+    page->LBItems->setCurrentRow(-1);
+    EXPECT_EQ(formatEditor(), nullptr);
+    EXPECT_FALSE(page->EItemValue->isEnabled());
 
     page->CBItemsAuto->click();
     EXPECT_TRUE(axis->Items().AutomaticLabels);
