@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <cmath>
 #include <numbers>
@@ -407,6 +408,14 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     RBTitlePosition[0] = b.Get<QRadioButton>("RBTitleStart");
     RBTitlePosition[1] = b.Get<QRadioButton>("RBTitleCenter");
     RBTitlePosition[2] = b.Get<QRadioButton>("RBTitleEnd");
+    // A tab holding only sub-tabs (or the axis pen) gives them all its room, whatever the sheet's size.
+    for (const auto& [tab, content] : {std::pair{"TabScales", "PageScales"}, {"TabTitle", "PageTitle"},
+                                       {"TabLabels", "PageLabels"}, {"TabTicks", "PageTicks"},
+                                       {"TabGrid", "PageGrid"}, {"TabAxisLine", "PanelAxisPen"}}) {
+        auto* fill = new QVBoxLayout(b.Control(tab));
+        fill->setContentsMargins(2, 2, 2, 2);
+        fill->addWidget(b.Control(content));
+    }
     BDelete->setEnabled(false);
     EMinimum->setEnabled(false);
     EMaximum->setEnabled(false);
@@ -474,6 +483,13 @@ void TFormDuvAxis::LoadControls()
 {
     if (auto* axis = dynamic_cast<TChartAxis*>(Tag())) axis_ = axis;
     TDuvEditorForm::LoadControls();
+}
+
+void TFormDuvAxis::resizeEvent(QResizeEvent* event)
+{
+    TDuvEditorForm::resizeEvent(event);
+    // The list, its buttons and the tabs follow the sheet the page fills.
+    const_cast<TBuiltForm&>(Built()).Replace(FormDuvAxisTable().DesignClient);
 }
 
 TChartAxis* TFormDuvAxis::AxisOfEntry(int index) const

@@ -9,6 +9,7 @@
 #include "chart/editor/DuvEditorForm.h"
 
 class QCheckBox;
+class QResizeEvent;
 class QComboBox;
 class QLabel;
 class QSpinBox;
@@ -118,6 +119,7 @@ public:
 protected:
     void FormShow() override;
     void LoadControls() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TCustomAxisPanel* Chart() const;
