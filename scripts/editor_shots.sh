@@ -3,9 +3,10 @@
 # 1366 x 768 and saves two pictures per page into the folder given (default:
 # build-test/editor-shots): the editor's own picture and the whole screen; then pictures of every
 # tab of the format dialogs (pen, gradient, shadow, pattern, picture filters, filter gallery,
-# back image, font, mouse cursor, shape, margins, text shape, text, visuals), of the hatch,
-# texture and filter galleries, and of every page of the theme selector (as a dialog and embedded)
-# and of the smooth canvas' options into its folder "format". A person looks at them. Without Xvfb
+# back image, font, mouse cursor, shape, margins, text shape, text, visuals, numeric format, axis
+# limit, axis increment, and every tab and sub-tab of the Axis page), of the hatch, texture and
+# filter galleries, and of every page of the theme selector (as a dialog and embedded) and of the
+# smooth canvas' options into its folder "format". A person looks at them. Without Xvfb
 # this fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

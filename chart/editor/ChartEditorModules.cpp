@@ -1,8 +1,11 @@
 #include "chart/editor/ChartEditorModules.h"
 
+#include "chart/editor/DuvAxMaxMin.h"
+#include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvEdit.h"
@@ -11,6 +14,7 @@
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
+#include "chart/editor/DuvFormatting.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
@@ -28,6 +32,7 @@
 #include "chart/editor/DuvThemes.h"
 #include "chart/editor/DuvVisualsEditor.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvPen.h"
 
 namespace {
@@ -89,6 +94,17 @@ bool TChartEditorFormServices::EditText(QWidget* owner, std::string& text, bool 
     return ::EditText(owner, text, readOnly);
 }
 
+std::vector<std::string> TChartEditorFormServices::ValueFormatPresets() const { return DefaultNumberFormats(); }
+
+// The stored format uses '.' and ','; the editor works in the locale's separators.
+bool TChartEditorFormServices::EditValueFormat(QWidget* owner, std::string& format)
+{
+    std::string result;
+    if (!TFormatEditor::EditFormat(owner, NumberTextToLocale(format), result, true)) return false;
+    format = NumberTextFromLocale(result);
+    return true;
+}
+
 // The texts come first: everything after registers references to them.
 void InitializeChartEditorModules()
 {
@@ -105,6 +121,10 @@ void InitializeChartEditorModules()
     DuvMouseCursorInitialization();
     DuvEdiFontInitialization();
     DuvMarginsInitialization();
+    DuvFormattingInitialization();
+    DuvAxMaxMinInitialization();
+    DuvAxisIncrInitialization();
+    DuvEdiAxisInitialization();
     DuvCustomShapeEditorInitialization();
     DuvStringsEditorInitialization();
     DuvTextShapeEditorInitialization();
@@ -139,6 +159,10 @@ void FinalizeChartEditorModules()
     DuvTextShapeEditorFinalization();
     DuvStringsEditorFinalization();
     DuvCustomShapeEditorFinalization();
+    DuvEdiAxisFinalization();
+    DuvAxisIncrFinalization();
+    DuvAxMaxMinFinalization();
+    DuvFormattingFinalization();
     DuvMarginsFinalization();
     DuvEdiFontFinalization();
     DuvMouseCursorFinalization();

@@ -27,6 +27,9 @@ public:
     int EditCursor(TComponent* component, int cursor) override;
     bool EditStrings(QWidget* owner, TStringList& lines, bool readOnly) override;
     bool EditText(QWidget* owner, std::string& text, bool readOnly) override;
+    std::vector<std::string> ValueFormatPresets() const override;
+    bool CanEditValueFormat() const override { return true; }
+    bool EditValueFormat(QWidget* owner, std::string& format) override;
 };
 
 void InitializeChartEditorModules();

@@ -19,4 +19,26 @@ void StartEditorModules()
     (void)started;
 }
 
+TFormatSettings EnglishFormatSettings()
+{
+    TFormatSettings s = TFormatSettings::Invariant();
+    s.DecimalSeparator = '.';
+    s.ThousandSeparator = ',';
+    s.CurrencyString = "$";
+    s.ShortDateFormat = "M/d/yyyy";
+    s.LongTimeFormat = "hh:nn:ss";
+    return s;
+}
+
+TFormatSettings SwappedFormatSettings()
+{
+    TFormatSettings s = EnglishFormatSettings();
+    s.DecimalSeparator = ',';
+    s.ThousandSeparator = '.';
+    s.DateSeparator = '.';
+    s.CurrencyString = "EUR";
+    s.ShortDateFormat = "dd/mm/yyyy";
+    return s;
+}
+
 }  // namespace editortest

@@ -37,7 +37,13 @@
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvShadow.h"
 #include "platform/ui/Application.h"
+#include "chart/editor/DuvAxMaxMin.h"
+#include "chart/editor/DuvAxisIncr.h"
+#include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/DuvFormatting.h"
+#include "chart/engine/Chart.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
@@ -132,6 +138,14 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
     TTextShape textShape;
     textShape.SetText("Text\rshape");
     TComponent cursorOwner(nullptr);
+    TChart axisChart(nullptr);
+    axisChart.CustomAxes()->AddAxis();
+    const auto makeAxisPage = [&](QWidget* page) -> TDuvEditorForm* {
+        if (page) return TDuvEditorForm::Embed<TFormDuvAxis>(axisChart.LeftAxis(), page);
+        auto* editor = new TFormDuvAxis(nullptr, axisChart.LeftAxis());
+        editor->RefreshControls(axisChart.LeftAxis());
+        return editor;
+    };
     const FormCase cases[] = {
         {"pen", [&](QWidget* page) -> TDuvEditorForm* {
              return page ? static_cast<TDuvEditorForm*>(TPenDialog::Embed(&pen, page)) : CreatePenDialog(nullptr, &pen);
@@ -225,6 +239,38 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
              return new TVisualsEditor;
          },
          {}, {""}},
+        {"numericformat", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             auto* editor = new TFormatEditor;
+             editor->TheFormat = "#,##0.00";
+             return editor;
+         },
+         {}, {""}},
+        {"axismaxmin", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             auto* dialog = new TAxisMaxMin;
+             dialog->IsDateTime = true;
+             dialog->Value = 40000.25;
+             return dialog;
+         },
+         {}, {""}},
+        {"axisincrement", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return nullptr;
+             auto* dialog = new TAxisIncrement;
+             dialog->IsDateTime = true;
+             dialog->Exact = true;
+             dialog->Value = 7;
+             dialog->Step = MatchDateTimeStep(7);
+             return dialog;
+         },
+         {}, {""}},
+        // One case a page control of the Axis page, so that sub-tabs of the same caption
+        // ("Style", "Format", "Minor") give pictures of their own.
+        {"axis", makeAxisPage, {600, 380}, {"PageAxis", "PageScales"}},
+        {"axis_title", makeAxisPage, {600, 380}, {"PageTitle"}},
+        {"axis_labels", makeAxisPage, {600, 380}, {"PageLabels"}},
+        {"axis_ticks", makeAxisPage, {600, 380}, {"PageTicks"}},
+        {"axis_grid", makeAxisPage, {600, 380}, {"PageGrid"}},
     };
     for (const FormCase& c : cases) {
         {

@@ -1,0 +1,1007 @@
+#include "chart/editor/DuvEdiAxis.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <algorithm>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QToolButton>
+#include <cmath>
+#include <numbers>
+
+#include "chart/editor/DuvAxMaxMin.h"
+#include "chart/editor/DuvAxisIncr.h"
+#include "chart/editor/DuvFormatting.h"
+#include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvMargins.h"
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/NumText.h"
+#include "platform/core/StringList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormTable.h"
+
+namespace {
+
+constexpr int StandardAxes = 6;  // the entries before the custom axes
+
+std::shared_ptr<TPersistent> SampleAxis()
+{
+    // The axis lives as long as its chart; the sample keeps both.
+    auto chart = std::make_shared<TChart>(nullptr);
+    return std::shared_ptr<TPersistent>(chart, chart->LeftAxis());
+}
+
+const TControlTable& FormDuvAxisTable()
+{
+    using K = TControlKind;
+    const char* scales = "PageScales";
+    static const TControlTable table{
+        .Name = "FormDuvAxis",
+        .Caption = "Axis",
+        .DesignClient = {560, 330},
+        .Edited = &TChartAxis::StaticClass,
+        .Sample = &SampleAxis,
+        .Rows = {
+            {.Kind = K::CheckBox, .Name = "CBShow", .Caption = "Visible", .Place = {8, 6, 116, 20}},
+            {.Kind = K::CheckBox, .Name = "CBBehind", .Caption = "&Behind", .Place = {8, 28, 116, 20}},
+            {.Kind = K::Label, .Name = "LAxes", .Caption = "A&xes:", .Place = {8, 52, 116, 16}, .Buddy = "LBAxes"},
+            {.Kind = K::ListBox, .Name = "LBAxes", .Caption = "A&xes:", .Place = {8, 70, 116, 220},
+             .Anchors = faLeft | faTop | faBottom},
+            {.Kind = K::ToolButton, .Name = "BAdd", .Caption = "+", .Hint = "Add a custom axis",
+             .Place = {8, 296, 28, 26}, .Anchors = faLeft | faBottom},
+            {.Kind = K::ToolButton, .Name = "BDelete", .Caption = "-", .Hint = "Delete the custom axis",
+             .Place = {40, 296, 28, 26}, .Anchors = faLeft | faBottom},
+            {.Kind = K::PageControl, .Name = "PageAxis", .Accessible = "Axis settings", .Place = {132, 4, 424, 322},
+             .Anchors = faAll},
+            {.Kind = K::TabSheet, .Name = "TabScales", .Caption = "Scales", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageScales", .Accessible = "Scales", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabScales"},
+            {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = scales},
+            {.Kind = K::CheckBox, .Name = "CBAutomatic", .Caption = "&Automatic", .Place = {8, 8, 160, 20},
+             .Parent = "TabOptions"},
+            {.Kind = K::CheckBox, .Name = "CBAxisVisible", .Caption = "&Visible", .Place = {8, 32, 160, 20},
+             .Parent = "TabOptions", .Property = "Visible"},
+            {.Kind = K::CheckBox, .Name = "CBInverted", .Caption = "&Inverted", .Place = {8, 56, 160, 20},
+             .Parent = "TabOptions", .Property = "Inverted"},
+            {.Kind = K::CheckBox, .Name = "CBLogarithmic", .Caption = "&Logarithmic", .Place = {8, 80, 160, 20},
+             .Parent = "TabOptions"},
+            {.Kind = K::Label, .Name = "LLogBase", .Caption = "L&og Base:", .Place = {8, 110, 76, 16},
+             .Parent = "TabOptions", .Buddy = "ELogBase"},
+            {.Kind = K::Edit, .Name = "ELogBase", .Caption = "L&og Base:", .Place = {88, 106, 90, 22},
+             .Parent = "TabOptions", .Text = "10"},
+            {.Kind = K::CheckBox, .Name = "CBLogE", .Caption = "&e", .Place = {186, 108, 48, 20},
+             .Parent = "TabOptions"},
+            {.Kind = K::TabSheet, .Name = "TabMinimum", .Caption = "Minimum", .Parent = scales},
+            {.Kind = K::CheckBox, .Name = "CBAutoMin", .Caption = "A&uto", .Place = {8, 8, 120, 20},
+             .Parent = "TabMinimum"},
+            {.Kind = K::Edit, .Name = "EMinimum", .Accessible = "Minimum", .Place = {8, 34, 170, 22},
+             .Parent = "TabMinimum"},
+            {.Kind = K::Button, .Name = "BChangeMin", .Caption = "&Change...", .Accessible = "Change minimum",
+             .Place = {186, 33, 90, 25}, .Parent = "TabMinimum"},
+            {.Kind = K::Label, .Name = "LMinOffset", .Caption = "&Offset:", .Place = {8, 72, 60, 16},
+             .Parent = "TabMinimum", .Buddy = "EMinOffset"},
+            {.Kind = K::SpinEdit, .Name = "EMinOffset", .Caption = "&Offset:", .Accessible = "Minimum offset",
+             .Place = {72, 68, 90, 22}, .Parent = "TabMinimum", .Property = "MinimumOffset", .Min = -10000,
+             .Max = 10000},
+            {.Kind = K::CheckBox, .Name = "CBRoundMin", .Caption = "Round", .Accessible = "Round minimum",
+             .Place = {8, 100, 120, 20}, .Parent = "TabMinimum", .Property = "MinimumRound"},
+            {.Kind = K::TabSheet, .Name = "TabMaximum", .Caption = "Maximum", .Parent = scales},
+            {.Kind = K::CheckBox, .Name = "CBAutoMax", .Caption = "A&uto", .Place = {8, 8, 120, 20},
+             .Parent = "TabMaximum"},
+            {.Kind = K::Edit, .Name = "EMaximum", .Accessible = "Maximum", .Place = {8, 34, 170, 22},
+             .Parent = "TabMaximum"},
+            {.Kind = K::Button, .Name = "BChangeMax", .Caption = "&Change...", .Accessible = "Change maximum",
+             .Place = {186, 33, 90, 25}, .Parent = "TabMaximum"},
+            {.Kind = K::Label, .Name = "LMaxOffset", .Caption = "&Offset:", .Place = {8, 72, 60, 16},
+             .Parent = "TabMaximum", .Buddy = "EMaxOffset"},
+            {.Kind = K::SpinEdit, .Name = "EMaxOffset", .Caption = "&Offset:", .Accessible = "Maximum offset",
+             .Place = {72, 68, 90, 22}, .Parent = "TabMaximum", .Property = "MaximumOffset", .Min = -10000,
+             .Max = 10000},
+            {.Kind = K::CheckBox, .Name = "CBRoundMax", .Caption = "Round", .Accessible = "Round maximum",
+             .Place = {8, 100, 120, 20}, .Parent = "TabMaximum", .Property = "MaximumRound"},
+            {.Kind = K::TabSheet, .Name = "TabIncrement", .Caption = "Increment", .Parent = scales},
+            {.Kind = K::Label, .Name = "LIncrement", .Caption = "Desired Increment:", .Place = {8, 10, 170, 16},
+             .Parent = "TabIncrement", .Buddy = "EIncrement"},
+            {.Kind = K::Edit, .Name = "EIncrement", .Caption = "Desired Increment:", .Place = {8, 28, 170, 22},
+             .Parent = "TabIncrement"},
+            {.Kind = K::Button, .Name = "BChangeIncrement", .Caption = "&Change...", .Accessible = "Change increment",
+             .Place = {186, 27, 90, 25}, .Parent = "TabIncrement"},
+            {.Kind = K::CheckBox, .Name = "CBIncrementAuto", .Caption = "&Automatic", .Accessible = "Automatic increment",
+             .Place = {8, 60, 170, 20}, .Parent = "TabIncrement"},
+            {.Kind = K::CheckBox, .Name = "CBShowAll", .Caption = "Show &all labels", .Place = {8, 84, 170, 20},
+             .Parent = "TabIncrement"},
+            {.Kind = K::TabSheet, .Name = "TabTitle", .Caption = "Title", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageTitle", .Accessible = "Title", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabTitle"},
+            {.Kind = K::TabSheet, .Name = "TabTitleStyle", .Caption = "Style", .Parent = "PageTitle"},
+            {.Kind = K::Label, .Name = "LTitle", .Caption = "T&itle:", .Place = {8, 12, 60, 16},
+             .Parent = "TabTitleStyle", .Buddy = "ETitle"},
+            {.Kind = K::Edit, .Name = "ETitle", .Caption = "T&itle:", .Place = {72, 8, 220, 22},
+             .Parent = "TabTitleStyle", .Property = "Title.Caption"},
+            {.Kind = K::Label, .Name = "LTitleAngle", .Caption = "&Angle:", .Place = {8, 42, 60, 16},
+             .Parent = "TabTitleStyle", .Buddy = "ETitleAngle"},
+            {.Kind = K::SpinEdit, .Name = "ETitleAngle", .Caption = "&Angle:", .Place = {72, 38, 70, 22},
+             .Parent = "TabTitleStyle", .Property = "Title.Angle", .Min = 0, .Max = 360},
+            {.Kind = K::Label, .Name = "LTitleSize", .Caption = "Si&ze:", .Place = {8, 72, 60, 16},
+             .Parent = "TabTitleStyle", .Buddy = "ETitleSize"},
+            {.Kind = K::SpinEdit, .Name = "ETitleSize", .Caption = "Si&ze:", .Place = {72, 68, 70, 22},
+             .Parent = "TabTitleStyle", .Property = "TitleSize", .Min = 0, .Max = 1000},
+            {.Kind = K::CheckBox, .Name = "CBTitleVisible", .Caption = "&Visible", .Accessible = "Title visible",
+             .Place = {8, 100, 120, 20}, .Parent = "TabTitleStyle", .Property = "Title.Visible"},
+            {.Kind = K::GroupBox, .Name = "RGTitlePosition", .Caption = "&Position:", .Place = {200, 38, 110, 90},
+             .Parent = "TabTitleStyle"},
+            {.Kind = K::RadioButton, .Name = "RBTitleStart", .Caption = "&Start", .Place = {8, 18, 94, 20},
+             .Parent = "RGTitlePosition"},
+            {.Kind = K::RadioButton, .Name = "RBTitleCenter", .Caption = "&Center", .Place = {8, 40, 94, 20},
+             .Parent = "RGTitlePosition"},
+            {.Kind = K::RadioButton, .Name = "RBTitleEnd", .Caption = "&End", .Place = {8, 62, 94, 20},
+             .Parent = "RGTitlePosition"},
+            {.Kind = K::Label, .Name = "LTitleFormat", .Caption = "&Format:", .Place = {8, 136, 60, 16},
+             .Parent = "TabTitleStyle", .Buddy = "CBTitleFormat"},
+            {.Kind = K::ComboBox, .Name = "CBTitleFormat", .Caption = "&Format:", .Place = {72, 132, 100, 22},
+             .Parent = "TabTitleStyle", .Property = "Title.TextFormat", .Choices = {"Normal", "HTML"}},
+            {.Kind = K::TabSheet, .Name = "TabTitleFormat", .Caption = "Format", .Parent = "PageTitle"},
+            {.Kind = K::Panel, .Name = "PanelTitleFormat", .Accessible = "Title format", .Place = {2, 2, 400, 244},
+             .Anchors = faAll, .Parent = "TabTitleFormat"},
+            {.Kind = K::TabSheet, .Name = "TabLabels", .Caption = "Labels", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageLabels", .Accessible = "Labels", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabLabels"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsStyle", .Caption = "Style", .Parent = "PageLabels"},
+            {.Kind = K::CheckBox, .Name = "CBLabels", .Caption = "V&isible", .Accessible = "Labels visible",
+             .Place = {8, 8, 170, 20}, .Parent = "TabLabelsStyle", .Property = "Labels"},
+            {.Kind = K::CheckBox, .Name = "CBMultiLine", .Caption = "Multi-lin&e", .Place = {8, 30, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "LabelsMultiLine"},
+            {.Kind = K::CheckBox, .Name = "CBRoundFirst", .Caption = "Ro&und First", .Place = {8, 52, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "RoundFirstLabel"},
+            {.Kind = K::CheckBox, .Name = "CBLabelOnAxis", .Caption = "Label on A&xis", .Place = {8, 74, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "LabelsOnAxis"},
+            {.Kind = K::CheckBox, .Name = "CBAlternate", .Caption = "&Alternate", .Place = {8, 96, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "LabelsAlternate"},
+            {.Kind = K::CheckBox, .Name = "CBLabelsBehind", .Caption = "Behind Grid", .Place = {8, 118, 170, 20},
+             .Parent = "TabLabelsStyle", .Property = "LabelsBehind"},
+            {.Kind = K::Label, .Name = "LLabelsSize", .Caption = "Si&ze:", .Place = {190, 12, 120, 16},
+             .Parent = "TabLabelsStyle", .Buddy = "ELabelsSize"},
+            {.Kind = K::SpinEdit, .Name = "ELabelsSize", .Caption = "Si&ze:", .Accessible = "Labels size",
+             .Place = {314, 8, 80, 22}, .Parent = "TabLabelsStyle", .Property = "LabelsSize", .Min = 0, .Max = 1000},
+            {.Kind = K::Label, .Name = "LLabelsAngle", .Caption = "An&gle:", .Place = {190, 40, 120, 16},
+             .Parent = "TabLabelsStyle", .Buddy = "ELabelsAngle"},
+            {.Kind = K::SpinEdit, .Name = "ELabelsAngle", .Caption = "An&gle:", .Place = {314, 36, 80, 22},
+             .Parent = "TabLabelsStyle", .Property = "LabelsAngle", .Min = 0, .Max = 360},
+            {.Kind = K::Label, .Name = "LSeparation", .Caption = "Min. Se&paration %:", .Place = {190, 68, 120, 16},
+             .Parent = "TabLabelsStyle", .Buddy = "ESeparation"},
+            {.Kind = K::SpinEdit, .Name = "ESeparation", .Caption = "Min. Se&paration %:", .Place = {314, 64, 80, 22},
+             .Parent = "TabLabelsStyle", .Property = "LabelsSeparation", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LLabelStyle", .Caption = "&Style:", .Place = {190, 96, 120, 16},
+             .Parent = "TabLabelsStyle", .Buddy = "CBLabelStyle"},
+            {.Kind = K::ComboBox, .Name = "CBLabelStyle", .Caption = "&Style:", .Accessible = "Labels style",
+             .Place = {290, 92, 104, 22}, .Parent = "TabLabelsStyle", .Property = "LabelStyle",
+             .Choices = {"Auto", "None", "Value", "Mark", "Text", "Point Value"}},
+            {.Kind = K::TabSheet, .Name = "TabLabelsOptions", .Caption = "Options", .Parent = "PageLabels"},
+            {.Kind = K::CheckBox, .Name = "CBExponent", .Caption = "&Exponential", .Place = {8, 62, 170, 20},
+             .Parent = "TabLabelsOptions", .Property = "LabelsExponent"},
+            {.Kind = K::CheckBox, .Name = "CBDefaultAlign", .Caption = "&Default Alignment", .Place = {8, 86, 170, 20},
+             .Parent = "TabLabelsOptions"},
+            {.Kind = K::Label, .Name = "LLabelsPosition", .Caption = "&Position:", .Place = {8, 116, 70, 16},
+             .Parent = "TabLabelsOptions", .Buddy = "CBLabelsPosition"},
+            {.Kind = K::ComboBox, .Name = "CBLabelsPosition", .Caption = "&Position:", .Accessible = "Labels position",
+             .Place = {82, 112, 120, 22}, .Parent = "TabLabelsOptions",
+             .Choices = {"At Tick", "Before Tick", "After Tick", "Center"}},
+            {.Kind = K::Label, .Name = "LFormat", .Caption = "Values For&mat:", .Place = {8, 10, 200, 16},
+             .Parent = "TabLabelsOptions", .Buddy = "CBFormat"},
+            {.Kind = K::ComboBox, .Name = "CBFormat", .Caption = "Values For&mat:", .Place = {8, 28, 200, 22},
+             .Parent = "TabLabelsOptions"},
+            {.Kind = K::Button, .Name = "BFormat", .Caption = "...", .Accessible = "Edit the labels format",
+             .Place = {212, 27, 28, 25}, .Parent = "TabLabelsOptions"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsFormat", .Caption = "Format", .Parent = "PageLabels"},
+            {.Kind = K::Panel, .Name = "PanelLabelsFormat", .Accessible = "Labels format", .Place = {2, 2, 400, 244},
+             .Anchors = faAll, .Parent = "TabLabelsFormat"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsMargins", .Caption = "Margins", .Parent = "PageLabels"},
+            {.Kind = K::Panel, .Name = "PanelLabelsMargins", .Accessible = "Labels margins",
+             .Place = {2, 2, 400, 244}, .Anchors = faAll, .Parent = "TabLabelsMargins"},
+            {.Kind = K::TabSheet, .Name = "TabLabelsBack", .Caption = "Back", .Parent = "PageLabels"},
+            {.Kind = K::Panel, .Name = "PanelLabelsBack", .Accessible = "Axis background", .Place = {2, 2, 400, 244},
+             .Anchors = faAll, .Parent = "TabLabelsBack"},
+            {.Kind = K::TabSheet, .Name = "TabAxisLine", .Caption = "Axis", .Parent = "PageAxis"},
+            {.Kind = K::Panel, .Name = "PanelAxisPen", .Accessible = "Axis line", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabAxisLine"},
+            {.Kind = K::TabSheet, .Name = "TabTicks", .Caption = "Ticks", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageTicks", .Accessible = "Ticks", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabTicks"},
+            {.Kind = K::TabSheet, .Name = "TabTicksOuter", .Caption = "Outer", .Parent = "PageTicks"},
+            {.Kind = K::Label, .Name = "LTickLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
+             .Parent = "TabTicksOuter", .Buddy = "ETickLength"},
+            {.Kind = K::SpinEdit, .Name = "ETickLength", .Caption = "&Length:", .Accessible = "Outer tick length",
+             .Place = {72, 8, 80, 22}, .Parent = "TabTicksOuter", .Property = "TickLength", .Min = -1000, .Max = 1000},
+            {.Kind = K::CheckBox, .Name = "CBTickOnLabels", .Caption = "At Labels Onl&y", .Place = {170, 10, 160, 20},
+             .Parent = "TabTicksOuter", .Property = "TickOnLabelsOnly"},
+            {.Kind = K::Panel, .Name = "PanelTicks", .Accessible = "Outer ticks", .Place = {2, 38, 400, 208},
+             .Anchors = faAll, .Parent = "TabTicksOuter"},
+            {.Kind = K::TabSheet, .Name = "TabTicksInner", .Caption = "Inner", .Parent = "PageTicks"},
+            {.Kind = K::Label, .Name = "LTickInnerLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
+             .Parent = "TabTicksInner", .Buddy = "ETickInnerLength"},
+            {.Kind = K::SpinEdit, .Name = "ETickInnerLength", .Caption = "&Length:", .Accessible = "Inner tick length",
+             .Place = {72, 8, 80, 22}, .Parent = "TabTicksInner", .Property = "TickInnerLength", .Min = -1000,
+             .Max = 1000},
+            {.Kind = K::Panel, .Name = "PanelTicksInner", .Accessible = "Inner ticks", .Place = {2, 38, 400, 208},
+             .Anchors = faAll, .Parent = "TabTicksInner"},
+            {.Kind = K::TabSheet, .Name = "TabTicksMinor", .Caption = "Minor", .Parent = "PageTicks"},
+            {.Kind = K::Label, .Name = "LMinorLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
+             .Parent = "TabTicksMinor", .Buddy = "EMinorLength"},
+            {.Kind = K::SpinEdit, .Name = "EMinorLength", .Caption = "&Length:", .Accessible = "Minor tick length",
+             .Place = {72, 8, 80, 22}, .Parent = "TabTicksMinor", .Property = "MinorTickLength", .Min = -1000,
+             .Max = 1000},
+            {.Kind = K::Label, .Name = "LMinorCount", .Caption = "&Count:", .Place = {170, 12, 60, 16},
+             .Parent = "TabTicksMinor", .Buddy = "EMinorCount"},
+            {.Kind = K::SpinEdit, .Name = "EMinorCount", .Caption = "&Count:", .Accessible = "Minor tick count",
+             .Place = {234, 8, 80, 22}, .Parent = "TabTicksMinor", .Property = "MinorTickCount", .Min = 0,
+             .Max = 1000},
+            {.Kind = K::Panel, .Name = "PanelMinorTicks", .Accessible = "Minor ticks", .Place = {2, 38, 400, 208},
+             .Anchors = faAll, .Parent = "TabTicksMinor"},
+            {.Kind = K::TabSheet, .Name = "TabGrid", .Caption = "Grid", .Parent = "PageAxis"},
+            {.Kind = K::PageControl, .Name = "PageGrid", .Accessible = "Grid", .Place = {2, 2, 412, 280},
+             .Anchors = faAll, .Parent = "TabGrid"},
+            {.Kind = K::TabSheet, .Name = "TabGridBorder", .Caption = "Border", .Parent = "PageGrid"},
+            {.Kind = K::CheckBox, .Name = "CBGridCentered", .Caption = "C&entered", .Place = {8, 10, 110, 20},
+             .Parent = "TabGridBorder", .Property = "GridCentered"},
+            {.Kind = K::CheckBox, .Name = "CBDrawAlways", .Caption = "Draw &Always", .Place = {120, 10, 120, 20},
+             .Parent = "TabGridBorder", .Property = "Grid.DrawAlways"},
+            {.Kind = K::Label, .Name = "LGridZ", .Caption = "&Z:", .Place = {248, 12, 20, 16}, .Parent = "TabGridBorder",
+             .Buddy = "EGridZ"},
+            {.Kind = K::SpinEdit, .Name = "EGridZ", .Caption = "&Z:", .Accessible = "Grid Z", .Place = {270, 8, 60, 22},
+             .Parent = "TabGridBorder", .Property = "Grid.ZPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LDrawEvery", .Caption = "Draw &every:", .Place = {8, 40, 80, 16},
+             .Parent = "TabGridBorder", .Buddy = "EDrawEvery"},
+            {.Kind = K::SpinEdit, .Name = "EDrawEvery", .Caption = "Draw &every:", .Place = {92, 36, 70, 22},
+             .Parent = "TabGridBorder", .Property = "Grid.DrawEvery", .Min = 1, .Max = 5000},
+            {.Kind = K::Panel, .Name = "PanelGrid", .Accessible = "Grid", .Place = {2, 64, 400, 182},
+             .Anchors = faAll, .Parent = "TabGridBorder"},
+            {.Kind = K::TabSheet, .Name = "TabGridMinor", .Caption = "Minor", .Parent = "PageGrid"},
+            {.Kind = K::Label, .Name = "LMinorGridCount", .Caption = "&Count:", .Place = {8, 12, 60, 16},
+             .Parent = "TabGridMinor", .Buddy = "EMinorGridCount"},
+            {.Kind = K::SpinEdit, .Name = "EMinorGridCount", .Caption = "&Count:", .Accessible = "Minor grid count",
+             .Place = {72, 8, 80, 22}, .Parent = "TabGridMinor", .Property = "MinorTickCount", .Min = 0, .Max = 1000},
+            {.Kind = K::Panel, .Name = "PanelMinorGrid", .Accessible = "Minor grid", .Place = {2, 38, 400, 208},
+             .Anchors = faAll, .Parent = "TabGridMinor"},
+            {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageAxis"},
+            {.Kind = K::Label, .Name = "LPositionPercent", .Caption = "&Position %:", .Place = {8, 12, 90, 16},
+             .Parent = "TabPosition", .Buddy = "EPositionPercent"},
+            {.Kind = K::SpinEdit, .Name = "EPositionPercent", .Caption = "&Position %:", .Place = {102, 8, 80, 22},
+             .Parent = "TabPosition", .Property = "PositionPercent", .Min = -1000, .Max = 1000},
+            {.Kind = K::Label, .Name = "LStart", .Caption = "St&art %:", .Place = {8, 40, 90, 16},
+             .Parent = "TabPosition", .Buddy = "EStart"},
+            {.Kind = K::SpinEdit, .Name = "EStart", .Caption = "St&art %:", .Place = {102, 36, 80, 22},
+             .Parent = "TabPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LEnd", .Caption = "&End %:", .Place = {8, 68, 90, 16}, .Parent = "TabPosition",
+             .Buddy = "EEnd"},
+            {.Kind = K::SpinEdit, .Name = "EEnd", .Caption = "&End %:", .Place = {102, 64, 80, 22},
+             .Parent = "TabPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LZ", .Caption = "&Z %:", .Place = {8, 96, 90, 16}, .Parent = "TabPosition",
+             .Buddy = "EZ"},
+            {.Kind = K::SpinEdit, .Name = "EZ", .Caption = "&Z %:", .Place = {102, 92, 80, 22}, .Parent = "TabPosition",
+             .Property = "ZPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {8, 124, 90, 16},
+             .Parent = "TabPosition", .Buddy = "CBUnits"},
+            {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {102, 120, 100, 22},
+             .Parent = "TabPosition", .Property = "PositionUnits", .Choices = {"Percent", "Pixels"}},
+            {.Kind = K::CheckBox, .Name = "CBOtherSide", .Caption = "&Other side", .Place = {216, 8, 160, 20},
+             .Parent = "TabPosition", .Property = "OtherSide"},
+            {.Kind = K::CheckBox, .Name = "CBHorizontal", .Caption = "&Horizontal", .Place = {216, 32, 160, 20},
+             .Parent = "TabPosition"},
+            {.Kind = K::TabSheet, .Name = "TabItems", .Caption = "Items", .Parent = "PageAxis"},
+            {.Kind = K::CheckBox, .Name = "CBItemsAuto", .Caption = "Automatic", .Accessible = "Automatic labels",
+             .Place = {8, 6, 108, 20}, .Parent = "TabItems"},
+            {.Kind = K::ListBox, .Name = "LBItems", .Accessible = "Custom labels", .Place = {8, 30, 108, 220},
+             .Anchors = faLeft | faTop | faBottom, .Parent = "TabItems"},
+            {.Kind = K::Panel, .Name = "PanelItem", .Accessible = "Custom label", .Place = {122, 4, 286, 246},
+             .Anchors = faAll, .Parent = "TabItems"},
+            {.Kind = K::Label, .Name = "LItemValue", .Caption = "&Value:", .Place = {8, 8, 60, 16}, .Parent = "PanelItem",
+             .Buddy = "EItemValue"},
+            {.Kind = K::Edit, .Name = "EItemValue", .Caption = "&Value:", .Accessible = "Label value",
+             .Place = {70, 4, 120, 22}, .Parent = "PanelItem"},
+            {.Kind = K::Label, .Name = "LItemText", .Caption = "&Text:", .Place = {8, 36, 60, 16}, .Parent = "PanelItem",
+             .Buddy = "MItemText"},
+            {.Kind = K::Memo, .Name = "MItemText", .Caption = "&Text:", .Accessible = "Label text",
+             .Place = {70, 32, 210, 48}, .Parent = "PanelItem"},
+            {.Kind = K::Panel, .Name = "PanelItemFormat", .Accessible = "Custom label format",
+             .Place = {2, 84, 282, 160}, .Anchors = faAll, .Parent = "PanelItem"},
+        },
+    };
+    return table;
+}
+
+// A number typed in an edit, or fallback when the text is none.
+double NumberOr(const QLineEdit* edit, double fallback)
+{
+    double value = 0;
+    return TryStrToFloat(edit->text().toStdString(), value) ? value : fallback;
+}
+
+// The base shows as e: the shortest text of e does not read back as e exactly.
+bool IsBaseE(double base) { return FloatToStr(base) == FloatToStr(std::numbers::e); }
+
+void SetTextQuietly(QLineEdit* edit, const std::string& text)
+{
+    const QSignalBlocker blocker(edit);
+    edit->setText(QString::fromStdString(text));
+}
+
+}  // namespace
+
+void FillAxesList(TCustomAxisPanel* chart, TStringList& list, bool depthAxes)
+{
+    list.Clear();
+    for (const char* name : {"Left Axis", "Right Axis", "Top Axis", "Bottom Axis"}) list.Add(name);
+    if (depthAxes) {
+        list.Add("Depth Right");
+        list.Add("Depth Top");
+    }
+    if (!chart) return;
+    for (int i = StandardAxes; i < chart->AxesList().Count(); ++i) list.Add("Custom " + IntToStr(i - StandardAxes));
+}
+
+TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(owner), axis_(axis)
+{
+    BuildControls(FormDuvAxisTable());
+    const TBuiltForm& b = Built();
+    CBShow = b.Get<QCheckBox>("CBShow");
+    CBBehind = b.Get<QCheckBox>("CBBehind");
+    LBAxes = b.Get<QListWidget>("LBAxes");
+    BAdd = b.Get<QToolButton>("BAdd");
+    BDelete = b.Get<QToolButton>("BDelete");
+    PageAxis = b.Get<QTabWidget>("PageAxis");
+    PageScales = b.Get<QTabWidget>("PageScales");
+    CBAutomatic = b.Get<QCheckBox>("CBAutomatic");
+    CBAxisVisible = b.Get<QCheckBox>("CBAxisVisible");
+    CBInverted = b.Get<QCheckBox>("CBInverted");
+    CBLogarithmic = b.Get<QCheckBox>("CBLogarithmic");
+    ELogBase = b.Get<QLineEdit>("ELogBase");
+    CBLogE = b.Get<QCheckBox>("CBLogE");
+    CBAutoMin = b.Get<QCheckBox>("CBAutoMin");
+    EMinimum = b.Get<QLineEdit>("EMinimum");
+    BChangeMin = b.Get<QPushButton>("BChangeMin");
+    CBRoundMin = b.Get<QCheckBox>("CBRoundMin");
+    CBAutoMax = b.Get<QCheckBox>("CBAutoMax");
+    EMaximum = b.Get<QLineEdit>("EMaximum");
+    BChangeMax = b.Get<QPushButton>("BChangeMax");
+    CBRoundMax = b.Get<QCheckBox>("CBRoundMax");
+    EIncrement = b.Get<QLineEdit>("EIncrement");
+    BChangeIncrement = b.Get<QPushButton>("BChangeIncrement");
+    CBIncrementAuto = b.Get<QCheckBox>("CBIncrementAuto");
+    CBShowAll = b.Get<QCheckBox>("CBShowAll");
+    PageLabels = b.Get<QTabWidget>("PageLabels");
+    LFormat = b.Get<QLabel>("LFormat");
+    CBFormat = b.Get<QComboBox>("CBFormat");
+    CBFormat->setEditable(true);
+    BFormat = b.Get<QPushButton>("BFormat");
+    EStart = b.Get<QSpinBox>("EStart");
+    EEnd = b.Get<QSpinBox>("EEnd");
+    EZ = b.Get<QSpinBox>("EZ");
+    CBOtherSide = b.Get<QCheckBox>("CBOtherSide");
+    CBHorizontal = b.Get<QCheckBox>("CBHorizontal");
+    b.Get<QSpinBox>("ETitleAngle")->setSingleStep(90);
+    CBItemsAuto = b.Get<QCheckBox>("CBItemsAuto");
+    CBDefaultAlign = b.Get<QCheckBox>("CBDefaultAlign");
+    CBLabelsPosition = b.Get<QComboBox>("CBLabelsPosition");
+    LBItems = b.Get<QListWidget>("LBItems");
+    EItemValue = b.Get<QLineEdit>("EItemValue");
+    MItemText = b.Get<QPlainTextEdit>("MItemText");
+    b.Get<QSpinBox>("ELabelsAngle")->setSingleStep(90);
+    b.Get<QSpinBox>("ESeparation")->setSingleStep(10);
+    // "Show all labels" tells whether the separation is 0, however it was written.
+    Binder()->OnWritten = [this](const TControlRow& row) {
+        if (std::string(row.Name) == "ESeparation" && axis_)
+            SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
+    };
+    RBTitlePosition[0] = b.Get<QRadioButton>("RBTitleStart");
+    RBTitlePosition[1] = b.Get<QRadioButton>("RBTitleCenter");
+    RBTitlePosition[2] = b.Get<QRadioButton>("RBTitleEnd");
+    // A tab holding only sub-tabs (or the axis pen) gives them all its room, whatever the sheet's size.
+    for (const auto& [tab, content] : {std::pair{"TabScales", "PageScales"}, {"TabTitle", "PageTitle"},
+                                       {"TabLabels", "PageLabels"}, {"TabTicks", "PageTicks"},
+                                       {"TabGrid", "PageGrid"}, {"TabAxisLine", "PanelAxisPen"}}) {
+        auto* fill = new QVBoxLayout(b.Control(tab));
+        fill->setContentsMargins(2, 2, 2, 2);
+        fill->addWidget(b.Control(content));
+    }
+    BDelete->setEnabled(false);
+    EMinimum->setEnabled(false);
+    EMaximum->setEnabled(false);
+
+    const auto on = [this](auto* sender, auto signal, auto handler) {
+        connect(sender, signal, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    };
+    connect(CBShow, &QCheckBox::clicked, this, [this](bool checked) {
+        if (Chart()) Chart()->SetAxisVisible(checked);
+    });
+    connect(CBBehind, &QCheckBox::clicked, this, [this](bool checked) {
+        if (Chart()) Chart()->SetAxisBehind(checked);
+    });
+    on(LBAxes, &QListWidget::currentRowChanged, &TFormDuvAxis::LBAxesClick);
+    on(BAdd, &QToolButton::clicked, &TFormDuvAxis::BAddClick);
+    on(BDelete, &QToolButton::clicked, &TFormDuvAxis::BDeleteClick);
+    on(PageAxis, &QTabWidget::currentChanged, &TFormDuvAxis::PageAxisChange);
+    on(CBAutomatic, &QCheckBox::clicked, &TFormDuvAxis::CBAutomaticClick);
+    on(CBLogarithmic, &QCheckBox::clicked, &TFormDuvAxis::CBLogarithmicClick);
+    on(ELogBase, &QLineEdit::textChanged, &TFormDuvAxis::ELogBaseChange);
+    on(CBLogE, &QCheckBox::clicked, &TFormDuvAxis::CBLogEClick);
+    on(EIncrement, &QLineEdit::textChanged, &TFormDuvAxis::EIncrementChange);
+    on(BChangeIncrement, &QPushButton::clicked, &TFormDuvAxis::BChangeIncrementClick);
+    on(CBIncrementAuto, &QCheckBox::clicked, &TFormDuvAxis::CBIncrementAutoClick);
+    on(CBShowAll, &QCheckBox::clicked, &TFormDuvAxis::CBShowAllClick);
+    on(CBFormat, &QComboBox::editTextChanged, &TFormDuvAxis::CBFormatChange);
+    on(BFormat, &QPushButton::clicked, &TFormDuvAxis::BFormatClick);
+    on(EStart, &QSpinBox::valueChanged, &TFormDuvAxis::EStartChange);
+    on(EEnd, &QSpinBox::valueChanged, &TFormDuvAxis::EEndChange);
+    on(CBHorizontal, &QCheckBox::clicked, &TFormDuvAxis::CBHorizontalClick);
+    on(CBItemsAuto, &QCheckBox::clicked, &TFormDuvAxis::CBItemsAutoClick);
+    on(CBDefaultAlign, &QCheckBox::clicked, &TFormDuvAxis::CBDefaultAlignClick);
+    on(CBLabelsPosition, &QComboBox::currentIndexChanged, &TFormDuvAxis::CBLabelsPositionChange);
+    on(LBItems, &QListWidget::currentRowChanged, &TFormDuvAxis::LBItemsClick);
+    on(EItemValue, &QLineEdit::editingFinished, &TFormDuvAxis::EItemValueChange);
+    on(MItemText, &QPlainTextEdit::textChanged, &TFormDuvAxis::MItemTextChange);
+    for (const char* pages : {"PageTitle", "PageLabels"})
+        on(b.Get<QTabWidget>(pages), &QTabWidget::currentChanged, &TFormDuvAxis::LoadShapes);
+    for (const char* pages : {"PageTicks", "PageGrid"})
+        on(b.Get<QTabWidget>(pages), &QTabWidget::currentChanged, &TFormDuvAxis::LoadPens);
+    for (QRadioButton* radio : RBTitlePosition) on(radio, &QRadioButton::clicked, &TFormDuvAxis::RGTitlePositionClick);
+    for (const bool minimum : {true, false}) {
+        connect(minimum ? CBAutoMin : CBAutoMax, &QCheckBox::clicked, this,
+                [this, minimum] { RunHandler([&] { CBAutoMinMaxClick(minimum); }); });
+        connect(minimum ? EMinimum : EMaximum, &QLineEdit::textChanged, this,
+                [this, minimum] { RunHandler([&] { ELimitChange(minimum); }); });
+        connect(minimum ? BChangeMin : BChangeMax, &QPushButton::clicked, this,
+                [this, minimum] { RunHandler([&] { BChangeLimitClick(minimum); }); });
+    }
+}
+
+TFormDuvAxis::~TFormDuvAxis() = default;
+
+const TControlTable& TFormDuvAxis::Table() { return FormDuvAxisTable(); }
+
+TCustomAxisPanel* TFormDuvAxis::Chart() const { return axis_ ? axis_->ParentChart() : nullptr; }
+
+void TFormDuvAxis::RefreshControls(TPersistent* axis)
+{
+    axis_ = dynamic_cast<TChartAxis*>(axis);
+    TDuvEditorForm::RefreshControls(axis_);
+}
+
+void TFormDuvAxis::LoadControls()
+{
+    if (auto* axis = dynamic_cast<TChartAxis*>(Tag())) axis_ = axis;
+    TDuvEditorForm::LoadControls();
+}
+
+void TFormDuvAxis::resizeEvent(QResizeEvent* event)
+{
+    TDuvEditorForm::resizeEvent(event);
+    // The list, its buttons and the tabs follow the sheet the page fills.
+    const_cast<TBuiltForm&>(Built()).Replace(FormDuvAxisTable().DesignClient);
+}
+
+TChartAxis* TFormDuvAxis::AxisOfEntry(int index) const
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart || index < 0) return nullptr;
+    TChartAxis* const standard[StandardAxes] = {chart->LeftAxis(),  chart->RightAxis(), chart->TopAxis(),
+                                                chart->BottomAxis(), chart->DepthAxis(), chart->DepthTopAxis()};
+    if (index < StandardAxes) return standard[index];
+    return index < chart->AxesList().Count() ? chart->AxesList().GetAxis(index) : nullptr;
+}
+
+int TFormDuvAxis::EntryOfAxis(const TChartAxis* axis) const
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart) return -1;
+    for (int i = 0; i < StandardAxes; ++i)
+        if (AxisOfEntry(i) == axis) return i;
+    for (int i = StandardAxes; i < chart->AxesList().Count(); ++i)
+        if (chart->AxesList().GetAxis(i) == axis) return i;
+    return -1;
+}
+
+void TFormDuvAxis::FillList()
+{
+    TStringList names;
+    FillAxesList(Chart(), names, true);
+    const QSignalBlocker blocker(LBAxes);
+    LBAxes->clear();
+    for (int i = 0; i < names.Count(); ++i) LBAxes->addItem(QString::fromStdString(names[i]));
+    LBAxes->setCurrentRow(EntryOfAxis(axis_));
+}
+
+void TFormDuvAxis::FormShow()
+{
+    if (auto* axis = dynamic_cast<TChartAxis*>(Tag())) axis_ = axis;
+    if (!axis_) return;
+    FillList();
+    SetCheckedQuietly(CBShow, Chart()->AxisVisible());
+    SetCheckedQuietly(CBBehind, Chart()->AxisBehind());
+    SetIndexQuietly(PageAxis, 0);
+    PageAxisChange();
+    TranslateControlWith(this, TranslationExclusions());
+}
+
+void TFormDuvAxis::PageAxisChange()
+{
+    if (!axis_) return;
+    refreshing_ = true;
+    if (Binder() && Binder()->Object() != axis_) Binder()->Bind(axis_);
+    QWidget* tab = PageAxis->currentWidget();
+    if (tab == Built().Control("TabScales")) LoadScales();
+    if (tab == Built().Control("TabLabels")) {
+        if (Binder()) Binder()->Refresh();
+        LoadLabelsFormat();
+    }
+    if (tab == Built().Control("TabPosition")) LoadPosition();
+    if (tab == Built().Control("TabTitle")) LoadTitle();
+    if (tab == Built().Control("TabTitle") || tab == Built().Control("TabLabels")) LoadShapes();
+    if (tab == Built().Control("TabItems")) LoadItems();
+    if (tab == Built().Control("TabAxisLine") || tab == Built().Control("TabTicks") ||
+        tab == Built().Control("TabGrid")) {
+        if (Binder()) Binder()->Refresh();
+        LoadPens();
+    }
+    BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
+    SetCheckedQuietly(CBAxisVisible, axis_->Visible());
+    SetCheckedQuietly(CBDefaultAlign, axis_->Labels().Align() == alDefault);
+    CBDefaultAlign->setEnabled(!axis_->Horizontal() && !axis_->IsDepthAxis);
+    SetIndexQuietly(CBLabelsPosition, static_cast<int>(axis_->Labels().Position()));
+    refreshing_ = false;
+}
+
+std::string TFormDuvAxis::LimitText(double value) const
+{
+    if (!axis_->ShowsDateTime()) return FloatToStr(value);
+    const std::string date = AxisLimitDateText(value);
+    return date.empty() ? AxisLimitTimeText(value) : DateTimeToStr(value);
+}
+
+void TFormDuvAxis::LoadScales()
+{
+    const bool dateTime = axis_->ShowsDateTime();
+    SetTextQuietly(EIncrement, AxisIncrementText(dateTime, axis_->ExactDateTime(), axis_->AxisValuesFormat(),
+                                                 axis_->Increment()));
+    EIncrement->setEnabled(!dateTime);
+    SetCheckedQuietly(CBIncrementAuto, axis_->Increment() == 0);
+    CBIncrementAuto->setEnabled(!CBIncrementAuto->isChecked());
+    loadingLimits_ = true;
+    SetTextQuietly(EMinimum, LimitText(axis_->Minimum()));
+    SetTextQuietly(EMaximum, LimitText(axis_->Maximum()));
+    EMinimum->setEnabled(!dateTime);
+    EMaximum->setEnabled(!dateTime);
+    SetCheckedQuietly(CBAutomatic, axis_->Automatic());
+    SetCheckedQuietly(CBAutoMin, axis_->AutomaticMinimum());
+    SetCheckedQuietly(CBAutoMax, axis_->AutomaticMaximum());
+    if (Binder()) Binder()->Refresh();
+    CBRoundMin->setEnabled(CBAutoMin->isChecked());
+    CBRoundMax->setEnabled(CBAutoMax->isChecked());
+    loadingLimits_ = false;
+    LoadLogControls();
+    SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
+}
+
+void TFormDuvAxis::LoadLogControls()
+{
+    SetCheckedQuietly(CBLogarithmic, axis_->Logarithmic());
+    CBLogarithmic->setEnabled(!axis_->IsDepthAxis);
+    SetCheckedQuietly(CBLogE, IsBaseE(axis_->LogarithmicBase()));
+    SetTextQuietly(ELogBase, FloatToStr(axis_->LogarithmicBase()));
+    ELogBase->setEnabled(CBLogarithmic->isChecked() && CBLogarithmic->isEnabled());
+    CBLogE->setEnabled(ELogBase->isEnabled());
+}
+
+void TFormDuvAxis::LBAxesClick()
+{
+    TChartAxis* axis = AxisOfEntry(LBAxes->currentRow());
+    if (!axis) return;
+    refreshing_ = true;
+    axis_ = axis;
+    SetTag(axis_);
+    PageAxisChange();
+}
+
+void TFormDuvAxis::BAddClick()
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart) return;
+    axis_ = chart->CustomAxes()->AddAxis();
+    SetTag(axis_);
+    FillList();
+    PageAxisChange();
+}
+
+void TFormDuvAxis::BDeleteClick()
+{
+    const int row = LBAxes->currentRow();
+    if (row < StandardAxes || !axis_) return;
+    TChartAxis* gone = axis_;
+    axis_ = AxisOfEntry(row - 1);
+    SetTag(axis_);
+    delete gone;
+    FillList();
+    PageAxisChange();
+}
+
+void TFormDuvAxis::CBAutomaticClick()
+{
+    axis_->SetAutomatic(CBAutomatic->isChecked());
+    if (CBAutomatic->isChecked()) {
+        axis_->UpdateInternalRange();
+    } else {
+        axis_->SetAutomaticMaximum(false);
+        axis_->SetAutomaticMinimum(false);
+    }
+    LoadScales();
+}
+
+void TFormDuvAxis::CBLogarithmicClick()
+{
+    try {
+        axis_->SetLogarithmic(CBLogarithmic->isChecked());
+    } catch (...) {
+        // The axis refuses a range with negative values; the box follows it.
+        axis_->SetLogarithmic(false);
+        SetCheckedQuietly(CBLogarithmic, false);
+        LoadLogControls();
+        throw;
+    }
+    LoadLogControls();
+}
+
+void TFormDuvAxis::ELogBaseChange()
+{
+    if (refreshing_) return;
+    const double base = NumberOr(ELogBase, axis_->LogarithmicBase());
+    if (base == 0 || base == 1) return;
+    axis_->SetLogarithmicBase(base);
+    SetCheckedQuietly(CBLogE, IsBaseE(axis_->LogarithmicBase()));
+    CBLogE->setEnabled(!CBLogE->isChecked());
+}
+
+void TFormDuvAxis::CBLogEClick()
+{
+    if (!CBLogE->isChecked()) return;
+    axis_->SetLogarithmicBase(std::numbers::e);
+    SetTextQuietly(ELogBase, FloatToStr(std::numbers::e));
+    CBLogE->setEnabled(false);
+}
+
+void TFormDuvAxis::CBAutoMinMaxClick(bool minimum)
+{
+    if (loadingLimits_) return;
+    QCheckBox* box = minimum ? CBAutoMin : CBAutoMax;
+    if (minimum)
+        axis_->SetAutomaticMinimum(box->isChecked());
+    else
+        axis_->SetAutomaticMaximum(box->isChecked());
+    (minimum ? CBRoundMin : CBRoundMax)->setEnabled(box->isChecked());
+    axis_->UpdateInternalRange();
+    LoadScales();
+}
+
+void TFormDuvAxis::ELimitChange(bool minimum)
+{
+    if (loadingLimits_ || refreshing_) return;
+    const double current = minimum ? axis_->Minimum() : axis_->Maximum();
+    const double value = NumberOr(minimum ? EMinimum : EMaximum, current);
+    if (value == current) return;
+    QCheckBox* box = minimum ? CBAutoMin : CBAutoMax;
+    const bool wasAutomatic = minimum ? axis_->AutomaticMinimum() : axis_->AutomaticMaximum();
+    const bool wasChecked = box->isChecked();
+    const auto setAutomatic = [&](bool on) {
+        if (minimum)
+            axis_->SetAutomaticMinimum(on);
+        else
+            axis_->SetAutomaticMaximum(on);
+    };
+    loadingLimits_ = true;
+    try {
+        box->setChecked(false);
+        setAutomatic(false);
+        if (minimum)
+            axis_->SetMinimum(value);
+        else
+            axis_->SetMaximum(value);
+    } catch (...) {
+        // A refused limit leaves the axis as automatic as it was.
+        setAutomatic(wasAutomatic);
+        box->setChecked(wasChecked);
+        loadingLimits_ = false;
+        throw;
+    }
+    loadingLimits_ = false;
+}
+
+void TFormDuvAxis::BChangeLimitClick(bool minimum)
+{
+    TAxisMaxMin dialog(this);
+    std::string name;
+    if (auto* chart = dynamic_cast<TCustomChart*>(Chart())) chart->AxisDisplayName(axis_, name);
+    dialog.setWindowTitle(QString::fromStdString(std::string(minimum ? "Minimum" : "Maximum") + " " + name));
+    dialog.IsDateTime = axis_->ShowsDateTime();
+    dialog.Value = minimum ? axis_->Minimum() : axis_->Maximum();
+    if (dialog.ShowModal() != mrOk) return;
+    if (minimum)
+        axis_->SetMinimum(dialog.Value);
+    else
+        axis_->SetMaximum(dialog.Value);
+    QCheckBox* box = minimum ? CBAutoMin : CBAutoMax;
+    box->setChecked(false);
+    CBAutoMinMaxClick(minimum);
+}
+
+void TFormDuvAxis::EIncrementChange()
+{
+    if (refreshing_) return;
+    axis_->SetIncrement(NumberOr(EIncrement, axis_->Increment()));
+    SetCheckedQuietly(CBIncrementAuto, axis_->Increment() == 0);
+    CBIncrementAuto->setEnabled(!CBIncrementAuto->isChecked());
+}
+
+void TFormDuvAxis::BChangeIncrementClick()
+{
+    if (TAxisIncrement::EditAxis(this, axis_)) LoadScales();
+}
+
+void TFormDuvAxis::CBIncrementAutoClick()
+{
+    if (CBIncrementAuto->isChecked() && axis_->Increment() != 0) axis_->SetIncrement(0);
+    LoadScales();
+}
+
+void TFormDuvAxis::CBShowAllClick() { axis_->Labels().SetSeparation(CBShowAll->isChecked() ? 0 : 10); }
+
+void TFormDuvAxis::LoadPens()
+{
+    using Of = TPen* (*)(TChartAxis*);
+    static const std::pair<const char*, Of> pens[] = {
+        {"PanelAxisPen", [](TChartAxis* a) -> TPen* { return a->Axis(); }},
+        {"PanelTicks", [](TChartAxis* a) -> TPen* { return a->Ticks(); }},
+        {"PanelTicksInner", [](TChartAxis* a) -> TPen* { return a->TicksInner(); }},
+        {"PanelMinorTicks", [](TChartAxis* a) -> TPen* { return a->MinorTicks(); }},
+        {"PanelGrid", [](TChartAxis* a) -> TPen* { return a->Grid(); }},
+        {"PanelMinorGrid", [](TChartAxis* a) -> TPen* { return a->MinorGrid(); }},
+    };
+    for (const auto& [name, of] : pens) {
+        QWidget* panel = Built().Control(name);
+        TDuvEditorForm*& editor = subEditors_[name];
+        // Made the first time its tab shows; reloaded for the current axis after that.
+        if (!editor && panel->isVisibleTo(this))
+            editor = TPenDialog::Embed(of(axis_), panel);
+        else if (editor)
+            editor->RefreshControls(of(axis_));
+    }
+}
+
+void TFormDuvAxis::CBDefaultAlignClick()
+{
+    axis_->Labels().SetAlign(CBDefaultAlign->isChecked() ? alDefault : alOpposite);
+}
+
+void TFormDuvAxis::CBLabelsPositionChange()
+{
+    const int index = CBLabelsPosition->currentIndex();
+    if (index >= 0) axis_->Labels().SetPosition(static_cast<TAxisLabelsPosition>(index));
+}
+
+TAxisItem* TFormDuvAxis::SelectedItem() const
+{
+    const int row = LBItems->currentRow();
+    return row >= 0 && row < axis_->Items().Count() ? axis_->Items().Item(row) : nullptr;
+}
+
+void TFormDuvAxis::LoadItems()
+{
+    const TAxisItems& items = axis_->Items();
+    {
+        const QSignalBlocker blocker(LBItems);
+        LBItems->clear();
+        for (int i = 0; i < items.Count(); ++i) LBItems->addItem(QString::fromStdString(items.Item(i)->Text()));
+        LBItems->setCurrentRow(items.Count() > 0 ? 0 : -1);
+    }
+    SetCheckedQuietly(CBItemsAuto, items.AutomaticLabels);
+    CBItemsAutoClick();
+    LBItemsClick();
+}
+
+void TFormDuvAxis::CBItemsAutoClick()
+{
+    axis_->Items().AutomaticLabels = CBItemsAuto->isChecked();
+    // The items count only while the labels are not automatic.
+    Built().Control("PanelItem")->setEnabled(!CBItemsAuto->isChecked());
+    LBItems->setEnabled(!CBItemsAuto->isChecked());
+}
+
+void TFormDuvAxis::LBItemsClick()
+{
+    TAxisItem* item = SelectedItem();
+    // The selected label's own format; none without a selected label.
+    TDuvEditorForm*& format = subEditors_["PanelItemFormat"];
+    if (!item) {
+        delete format;
+        format = nullptr;
+    } else if (format) {
+        format->RefreshControls(item->GetFormat());
+    } else {
+        format = TFormDuvShape::CreateForShape(this, item->GetFormat(), Built().Control("PanelItemFormat"));
+    }
+    SetTextQuietly(EItemValue, item ? FloatToStr(item->Value()) : std::string());
+    EItemValue->setEnabled(item != nullptr);
+    const QSignalBlocker blocker(MItemText);
+    MItemText->setPlainText(item ? QString::fromStdString(item->Text()) : QString());
+}
+
+void TFormDuvAxis::EItemValueChange()
+{
+    if (TAxisItem* item = SelectedItem()) item->SetValue(StrToFloat(EItemValue->text().toStdString()));
+}
+
+void TFormDuvAxis::MItemTextChange()
+{
+    TAxisItem* item = SelectedItem();
+    if (!item) return;
+    item->SetText(MItemText->toPlainText().toStdString());
+    LBItems->currentItem()->setText(QString::fromStdString(item->Text()));
+}
+
+void TFormDuvAxis::LoadShapes()
+{
+    enum class Kind { Shape, Margins, Back };
+    struct Place {
+        const char* Panel;
+        Kind What;
+        TPersistent* (*Of)(TChartAxis*);
+    };
+    static const Place places[] = {
+        {"PanelTitleFormat", Kind::Shape, [](TChartAxis* a) -> TPersistent* { return a->GetTitle(); }},
+        {"PanelLabelsFormat", Kind::Shape, [](TChartAxis* a) -> TPersistent* { return a->Labels().Format(); }},
+        {"PanelLabelsMargins", Kind::Margins,
+         [](TChartAxis* a) -> TPersistent* { return a->Labels().Format()->Margins(); }},
+        {"PanelLabelsBack", Kind::Back, [](TChartAxis* a) -> TPersistent* { return a->GetShape(); }},
+    };
+    for (const Place& place : places) {
+        QWidget* panel = Built().Control(place.Panel);
+        TDuvEditorForm*& editor = subEditors_[place.Panel];
+        TPersistent* edited = place.Of(axis_);
+        if (editor) {
+            editor->RefreshControls(edited);
+            continue;
+        }
+        // Made the first time its sub-tab shows.
+        if (!panel->isVisibleTo(this)) continue;
+        if (place.What == Kind::Margins) {
+            editor = TDuvEditorForm::Embed<TMarginsEditor>(edited, panel);
+            continue;
+        }
+        auto* shape = TFormDuvShape::CreateForShape(this, dynamic_cast<TDuvCustomShape*>(edited), panel);
+        // The axis background has no text of its own.
+        if (place.What == Kind::Back) shape->PC1->setTabVisible(shape->PC1->indexOf(shape->TabFont), false);
+        editor = shape;
+    }
+}
+
+void TFormDuvAxis::LoadTitle()
+{
+    if (Binder()) Binder()->Refresh();
+    SetCheckedQuietly(RBTitlePosition[static_cast<int>(axis_->GetTitle()->Position())], true);
+}
+
+void TFormDuvAxis::RGTitlePositionClick()
+{
+    const TAxisTitlePosition positions[] = {tpStart, tpCenter, tpEnd};
+    for (int i = 0; i < 3; ++i)
+        if (RBTitlePosition[i]->isChecked()) axis_->GetTitle()->SetPosition(positions[i]);
+}
+
+bool TFormDuvAxis::IsCustomAxis() const
+{
+    return EntryOfAxis(axis_) >= StandardAxes;
+}
+
+void TFormDuvAxis::LoadLabelsFormat()
+{
+    const bool dateTime = axis_->ShowsDateTime();
+    const TFormatSettings& fs = FormatSettings();
+    std::vector<std::string> items;
+    std::string shown;
+    if (dateTime) {
+        const double span = axis_->Maximum() - axis_->Minimum();
+        if (span > 1)
+            items = {fs.ShortDateFormat, fs.LongDateFormat, "yyyy-mm-dd", "mm-dd-yyyy", "dd-mm-yyyy",
+                     "ddd",              "dddd",            "mmm",        "mmmm"};
+        else
+            items = {fs.ShortTimeFormat, fs.LongTimeFormat, "hh:nn", "hh:nn:ss", "hh:nn:ss.zzz"};
+        shown = axis_->DateTimeFormat().empty() ? DateOrTimeFormat(span) : axis_->DateTimeFormat();
+        LFormat->setText("DateTime For&mat:");
+    } else {
+        // The list shows and reads back the locale's separators, the presets too.
+        for (const std::string& preset : DefaultNumberFormats()) items.push_back(NumberTextToLocale(preset));
+        shown = NumberTextToLocale(axis_->AxisValuesFormat().empty() ? "#,##0.###" : axis_->AxisValuesFormat());
+        LFormat->setText("Values For&mat:");
+    }
+    if (std::find(items.begin(), items.end(), shown) == items.end()) items.push_back(shown);
+    const QSignalBlocker blocker(CBFormat);
+    CBFormat->clear();
+    for (const std::string& item : items) CBFormat->addItem(QString::fromStdString(item));
+    CBFormat->setAccessibleName(LFormat->text().remove('&'));
+    CBFormat->setEditText(QString::fromStdString(shown));
+}
+
+void TFormDuvAxis::CBFormatChange()
+{
+    if (refreshing_) return;
+    const std::string text = CBFormat->currentText().toStdString();
+    if (axis_->ShowsDateTime())
+        axis_->SetDateTimeFormat(text);
+    else
+        axis_->SetAxisValuesFormat(NumberTextFromLocale(text));
+}
+
+void TFormDuvAxis::BFormatClick()
+{
+    std::string result;
+    if (TFormatEditor::EditFormat(this, CBFormat->currentText().toStdString(), result, axis_->ShowsDateTime()))
+        CBFormat->setEditText(QString::fromStdString(result));  // written by the change handler
+}
+
+void TFormDuvAxis::LoadPosition()
+{
+    if (Binder()) Binder()->Refresh();
+    SetValueQuietly(EStart, static_cast<int>(std::lround(axis_->StartPosition())));
+    SetValueQuietly(EEnd, static_cast<int>(std::lround(axis_->EndPosition())));
+    EZ->setEnabled(!axis_->IsDepthAxis);
+    CBOtherSide->setEnabled(IsCustomAxis());
+    CBHorizontal->setEnabled(IsCustomAxis());
+    SetCheckedQuietly(CBHorizontal, axis_->Horizontal());
+}
+
+void TFormDuvAxis::EStartChange()
+{
+    if (refreshing_) return;
+    if (EStart->value() < axis_->EndPosition())
+        axis_->SetStartPosition(EStart->value());
+    else
+        SetValueQuietly(EStart, static_cast<int>(std::lround(axis_->StartPosition())));
+}
+
+void TFormDuvAxis::EEndChange()
+{
+    if (refreshing_) return;
+    if (EEnd->value() > axis_->StartPosition())
+        axis_->SetEndPosition(EEnd->value());
+    else
+        SetValueQuietly(EEnd, static_cast<int>(std::lround(axis_->EndPosition())));
+}
+
+void TFormDuvAxis::CBHorizontalClick()
+{
+    // The six standard axes keep their direction.
+    if (!IsCustomAxis()) {
+        SetCheckedQuietly(CBHorizontal, axis_->Horizontal());
+        return;
+    }
+    axis_->SetHorizontal(CBHorizontal->isChecked());
+    if (OnChangeHorizAxis) OnChangeHorizAxis(axis_);
+    if (OnHorizAxisChange) OnHorizAxisChange();
+}
+
+void DuvEdiAxisInitialization()
+{
+    RegisterEditorFormClass("TFormDuvAxis", &CreateEditorFormOf<TFormDuvAxis>, &TFormDuvAxis::Table());
+}
+
+void DuvEdiAxisFinalization() { UnregisterEditorFormClass("TFormDuvAxis"); }
