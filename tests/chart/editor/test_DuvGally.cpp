@@ -378,6 +378,20 @@ TEST_F(Gallery, SizesFollowTheRequestOrTheRememberedSize)
     }
 }
 
+TEST_F(Gallery, TheSmoothBoxStartsFromTheStoredSettingAndWritesItBack)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        WriteEditorBool("SmoothGallery", stored);
+        auto gallery = ShownGallery();
+        EXPECT_EQ(gallery->CBSmooth->isChecked(), stored);
+        EXPECT_EQ(gallery->ChartGalleryPanel1->Smooth(), stored);
+        gallery->CBSmooth->click();
+        EXPECT_EQ(gallery->ChartGalleryPanel1->Smooth(), !stored);
+        EXPECT_EQ(ReadEditorBool("SmoothGallery", stored), !stored);
+    }
+}
+
 TEST_F(Gallery, TheEditorsGallerySizeIsRequested)
 {
     auto form = Open([](TChartEditForm& f) {
