@@ -1,8 +1,13 @@
 #include "chart/series-ext/support_RoundSeriesTest.h"
 
+#include <QImage>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
+#include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "support/TestSupport.h"
 
 namespace roundtest {
 
@@ -43,6 +48,26 @@ void HideGrid(TChart& chart)
     chart.BottomAxis()->Grid()->SetVisible(false);
     chart.BottomAxis()->Ticks()->SetVisible(false);
     chart.BottomAxis()->MinorTicks()->SetVisible(false);
+}
+
+void ExpectNear(const TPoint& actual, const TPoint& expected, const std::string& what)
+{
+    EXPECT_LE(std::abs(actual.X - expected.X), 1) << what << " x " << actual.X << " vs " << expected.X;
+    EXPECT_LE(std::abs(actual.Y - expected.Y), 1) << what << " y " << actual.Y << " vs " << expected.Y;
+}
+
+void PreparePicture(TChart& chart)
+{
+    chart.SetBounds(0, 0, 320, 300);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+}
+
+void ExpectPicture(TChart& chart, const std::string& name)
+{
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
 }
 
 }  // namespace roundtest

@@ -16,5 +16,11 @@ std::vector<std::string> Texts(const std::vector<TRecordedCall>& calls, const st
 int Count(const std::vector<std::string>& texts, const std::string& prefix);
 // No scales, spokes, ticks or rings: what a round series draws then is its points.
 void HideGrid(TChart& chart);
+// Pixels within one of each other.
+void ExpectNear(const TPoint& actual, const TPoint& expected, const std::string& what);
+// The picture tests' chart: 320 x 300, flat, without legend.
+void PreparePicture(TChart& chart);
+// The chart's picture looks like the fixture chart/series-ext/<name>.png.
+void ExpectPicture(TChart& chart, const std::string& name);
 
 }  // namespace roundtest

@@ -12,6 +12,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/DuvSmith.h"
+#include "chart/series-ext/support_RoundSeriesTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
@@ -133,25 +134,11 @@ TEST(PolarChartFiles, DefaultsAreNotWritten)
 
 // ---------------------------------------------------------------- pictures
 
-void Prepare(TChart& chart)
-{
-    chart.SetBounds(0, 0, 320, 300);
-    chart.SetView3D(false);
-    chart.Legend()->SetVisible(false);
-}
-
-void Expect(TChart& chart, const std::string& name)
-{
-    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
-}
-
 TEST(PolarPictures, FilledPolarWithRotatedLabels)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart);
+    roundtest::PreparePicture(chart);
     auto* polar = AddTo<TPolarSeries>(chart, "Polar1");
     for (int i = 0; i < 12; ++i) polar->AddAngleRadius(i * 30, 20 + (i * 37) % 60);
     polar->Brush().SetStyle(bsSolid);
@@ -160,14 +147,14 @@ TEST(PolarPictures, FilledPolarWithRotatedLabels)
     polar->SetCircleLabels(true);
     polar->SetCircleLabelsRotated(true);
     chart.BottomAxis()->SetIncrement(30);
-    Expect(chart, "polar-filled");
+    roundtest::ExpectPicture(chart, "polar-filled");
 }
 
 TEST(PolarPictures, RadarOfTwoSeries)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart);
+    roundtest::PreparePicture(chart);
     const char* names[] = {"Speed", "Range", "Cost", "Comfort", "Safety", "Noise"};
     for (int s = 0; s < 2; ++s) {
         auto* radar = AddTo<TRadarSeries>(chart, "Radar" + std::to_string(s));
@@ -177,27 +164,27 @@ TEST(PolarPictures, RadarOfTwoSeries)
         radar->SetCircleLabels(true);
     }
     chart.LeftAxis()->SetMinMax(0, 100);
-    Expect(chart, "radar-two");
+    roundtest::ExpectPicture(chart, "radar-two");
 }
 
 TEST(PolarPictures, PolarBar)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart);
+    roundtest::PreparePicture(chart);
     auto* bars = AddTo<TPolarBarSeries>(chart, "Bars1");
     for (int i = 0; i < 24; ++i) bars->AddAngleRadius(i * 15, 10 + (i * 53) % 90);
     bars->Pen().SetWidth(4);
     bars->SetSeriesColor(0x2080E0);
     bars->Pointer().SetVisible(false);
-    Expect(chart, "polar-bar");
+    roundtest::ExpectPicture(chart, "polar-bar");
 }
 
 TEST(PolarPictures, SmithWithPoints)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart);
+    roundtest::PreparePicture(chart);
     auto* smith = AddTo<TSmithSeries>(chart, "Smith1");
     const double points[][2] = {{0.2, 0.5}, {0.5, 1}, {1, 1.2}, {2, 0.8}, {3, -0.5}, {1, -1}, {0.4, -0.6}};
     for (const auto& p : points) smith->AddRX(p[0], p[1]);
@@ -205,7 +192,7 @@ TEST(PolarPictures, SmithWithPoints)
     smith->Pen().SetWidth(2);
     smith->CCirclePen()->SetColor(0xA0A0A0);
     smith->RCirclePen()->SetColor(0xC08080);
-    Expect(chart, "smith");
+    roundtest::ExpectPicture(chart, "smith");
 }
 
 }  // namespace

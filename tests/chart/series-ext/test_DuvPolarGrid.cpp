@@ -22,12 +22,14 @@
 #include "chart/series-ext/DuvPolarGrid.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 
 using roundtest::Count;
+using roundtest::ExpectNear;
 using roundtest::HideGrid;
 using roundtest::SeriesCalls;
 using roundtest::Texts;
@@ -56,11 +58,6 @@ public:
         const double a = (degrees + 90) * M_PI / 180;
         return {static_cast<int>(std::lround(grid.CircleXCenter + t / 4 * grid.XRadius * std::cos(a))),
                 static_cast<int>(std::lround(grid.CircleYCenter - t / 4 * grid.YRadius * std::sin(a)))};
-    }
-    static void ExpectNear(const TPoint& actual, const TPoint& expected, const std::string& what)
-    {
-        EXPECT_LE(std::abs(actual.X - expected.X), 1) << what << " x " << actual.X << " vs " << expected.X;
-        EXPECT_LE(std::abs(actual.Y - expected.Y), 1) << what << " y " << actual.Y << " vs " << expected.Y;
     }
     TTestChart chart;
 };
@@ -287,13 +284,6 @@ TEST(PolarGridGallery, OnTheThreeDPage)
     EXPECT_EQ(type->NumGallerySeries, 1);
 }
 
-std::string Save(TChart& chart, bool text)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
-
 TEST(PolarGridChartFiles, SaveLoadSaveGivesTheSameBytes)
 {
     seriesexttest::StartSeriesExtModules();
@@ -307,12 +297,12 @@ TEST(PolarGridChartFiles, SaveLoadSaveGivesTheSameBytes)
         grid->SetCentered(false);
         grid->AddSectorValue(5, 2, 1.25);
         grid->AddSectorValue(1, 0, -3);
-        const std::string first = Save(chart, text);
+        const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
         LoadChartFromStream(loaded, in);
         ASSERT_EQ(loaded.CountSeries(), 1);
-        EXPECT_EQ(Save(loaded, text), first) << (text ? first : "");
+        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? first : "");
         auto* back = dynamic_cast<TPolarGridSeries*>(loaded.GetSeries(0));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->NumSectors(), 6);

@@ -12,11 +12,13 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
 #include "platform/core/Streams.h"
 
 using roundtest::Count;
+using roundtest::ExpectNear;
 using roundtest::HideGrid;
 using roundtest::SeriesCalls;
 using roundtest::Texts;
@@ -49,11 +51,6 @@ public:
         const double a = degrees * M_PI / 180;
         return {static_cast<int>(std::lround(rose.CircleXCenter + r / 10 * rose.XRadius * std::cos(a))),
                 static_cast<int>(std::lround(rose.CircleYCenter - r / 10 * rose.YRadius * std::sin(a)))};
-    }
-    static void ExpectNear(const TPoint& actual, const TPoint& expected, const std::string& what)
-    {
-        EXPECT_LE(std::abs(actual.X - expected.X), 1) << what << " x " << actual.X << " vs " << expected.X;
-        EXPECT_LE(std::abs(actual.Y - expected.Y), 1) << what << " y " << actual.Y << " vs " << expected.Y;
     }
     TTestChart chart;
 };
@@ -275,13 +272,6 @@ TEST(RoseGallery, RoseAndWindRoseAreOnTheOtherPage)
 
 // ---------------------------------------------------------------- chart files
 
-std::string Save(TChart& chart, bool text)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
-
 template <class S>
 S* AddTo(TChart& chart, const std::string& name)
 {
@@ -308,12 +298,12 @@ TEST(RoseChartFiles, SaveLoadSaveGivesTheSameBytes)
         wind->SetMirrorAngles(true);
         wind->SetMirrorLabels(true);
         wind->SetRotationAngle(30);
-        const std::string first = Save(chart, text);
+        const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
         LoadChartFromStream(loaded, in);
         ASSERT_EQ(loaded.CountSeries(), 3);
-        EXPECT_EQ(Save(loaded, text), first) << (text ? first : "");
+        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? first : "");
         auto* rose1 = dynamic_cast<TRoseSeries*>(loaded.GetSeries(0));
         ASSERT_NE(rose1, nullptr);
         EXPECT_EQ(rose1->MultiRose(), mrStacked);
@@ -336,7 +326,7 @@ TEST(RoseChartFiles, DefaultsAreNotWritten)
     TChart chart;
     AddTo<TRoseSeries>(chart, "Rose1")->AddAngleRadius(1, 2);
     AddTo<TWindRoseSeries>(chart, "Wind1")->AddPointXY(1, 2);
-    const std::string text = Save(chart, true);
+    const std::string text = toolstest::Saved(chart, true);
     for (const char* name : {"MultiRose", "MirrorAngles", "MirrorLabels", "RotationAngle"})
         EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
 }

@@ -18,6 +18,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
 #include "platform/core/ClassRegistry.h"
@@ -233,13 +234,6 @@ TEST(ClockRegistration, StreamedButNotInTheGallery)
 
 // ---------------------------------------------------------------- chart files
 
-std::string Save(TChart& chart, bool text)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, text);
-    return stream.Bytes();
-}
-
 TEST(ClockChartFiles, SaveLoadSaveGivesTheSameBytes)
 {
     seriesexttest::StartSeriesExtModules();
@@ -255,12 +249,12 @@ TEST(ClockChartFiles, SaveLoadSaveGivesTheSameBytes)
         clock->Minutes().SetSize(60);
         clock->Seconds().SetHandVisible(false);
         clock->Hours().Pen().SetColor(0x0000C0);
-        const std::string first = Save(chart, text);
+        const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
         LoadChartFromStream(loaded, in);
         ASSERT_EQ(loaded.CountSeries(), 1);
-        EXPECT_EQ(Save(loaded, text), first) << (text ? first : "");
+        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? first : "");
         auto* back = dynamic_cast<TClockSeries*>(loaded.GetSeries(0));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->Style(), cssDecimal);
@@ -283,26 +277,12 @@ TEST(ClockChartFiles, TimeIsWrittenOnlyWithCustomTime)
     auto* clock = new TClockSeries(&chart);
     clock->SetName("Clock1");
     clock->SetParentChart(&chart);
-    const std::string text = Save(chart, true);
+    const std::string text = toolstest::Saved(chart, true);
     for (const char* name : {"    Time =", "    CustomTime =", "    Style =", "RotationAngle", "Hours.", "Minutes.", "Seconds."})
         EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
 }
 
 // ---------------------------------------------------------------- pictures
-
-void Prepare(TChart& chart)
-{
-    chart.SetBounds(0, 0, 320, 300);
-    chart.SetView3D(false);
-    chart.Legend()->SetVisible(false);
-}
-
-void Expect(TChart& chart, const std::string& name)
-{
-    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
-}
 
 template <class S>
 S* PictureSeries(TChart& chart, const std::string& name)
@@ -317,7 +297,7 @@ TEST(RosePictures, StackedRoseOfTwoSeries)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart);
+    roundtest::PreparePicture(chart);
     for (int s = 0; s < 2; ++s) {
         auto* rose = PictureSeries<TRoseSeries>(chart, "Rose" + std::to_string(s));
         for (int i = 0; i < 8; ++i) rose->AddAngleRadius(i * 45, 10 + ((i + 3 * s) * 17) % 30);
@@ -326,33 +306,33 @@ TEST(RosePictures, StackedRoseOfTwoSeries)
     }
     dynamic_cast<TRoseSeries*>(chart.GetSeries(1))->SetMultiRose(mrStacked);
     chart.BottomAxis()->SetIncrement(45);
-    Expect(chart, "rose-stacked");
+    roundtest::ExpectPicture(chart, "rose-stacked");
 }
 
 TEST(RosePictures, WindRose)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart);
+    roundtest::PreparePicture(chart);
     auto* wind = PictureSeries<TWindRoseSeries>(chart, "Wind1");
     for (int i = 0; i < 16; ++i) wind->AddPointXY(i * 22.5, 20 + (i * 37) % 60);
     wind->SetSeriesColor(0x008000);
     wind->Pen().SetWidth(2);
     wind->SetAngleIncrement(22.5);
-    Expect(chart, "wind-rose");
+    roundtest::ExpectPicture(chart, "wind-rose");
 }
 
 TEST(RosePictures, ClockAtAFixedTime)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart);
+    roundtest::PreparePicture(chart);
     auto* clock = PictureSeries<TClockSeries>(chart, "Clock1");
     clock->SetTime(EncodeTime(10, 8, 37, 0));
     clock->Hours().Brush().SetColor(0x202020);
     clock->Minutes().Brush().SetColor(0x404040);
     clock->Seconds().Pen().SetColor(clRed);
-    Expect(chart, "clock");
+    roundtest::ExpectPicture(chart, "clock");
 }
 
 }  // namespace
