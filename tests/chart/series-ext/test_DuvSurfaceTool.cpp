@@ -15,6 +15,7 @@
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/Series.h"
 #include "chart/series/support_SeriesTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 
 namespace {
 
@@ -23,15 +24,11 @@ struct TSelectLog {
     void On(TObject*) { ++Count; }
 };
 
-class SurfaceToolTest : public testing::Test {
+class SurfaceToolTest : public toolstest::ChartWindowTest {
 protected:
-    void SetUp() override
+    void Fill() override
     {
         seriesexttest::StartSeriesExtModules();
-        chart.SetBounds(0, 0, 400, 300);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
         surface = seriestest::AddSeriesTo<TSurfaceSeries>(chart);
         for (int z = 1; z <= 3; ++z)
             for (int x = 1; x <= 3; ++x) surface->AddXYZ(x, x + 3 * z, z);
@@ -39,15 +36,6 @@ protected:
         tool->SetParentChart(&chart);
         tool->SetSeries(surface);
         tool->OnSelectCell = {&log, &TSelectLog::On};
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(400, 300);
-        host->show();
-        Settle();
-    }
-    void TearDown() override { host.reset(); }
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
     // The middle of the cell between columns c, c + 1 and rows r, r + 1 on screen.
     QPoint CellMiddle(int column, int row) const
@@ -62,11 +50,9 @@ protected:
         QTest::mouseMove(host.get(), p);
         Settle();
     }
-    TChart chart;
     TSurfaceSeries* surface = nullptr;
     TSurfaceNearestTool* tool = nullptr;
     TSelectLog log;
-    std::unique_ptr<TDuvPanelHost> host;
 };
 
 TEST_F(SurfaceToolTest, HoveredCellItsRowAndColumnTakeTheToolColours)

@@ -11,16 +11,14 @@
 
 namespace toolstest {
 
-void BarChartWindowTest::SetUp()
+void ChartWindowTest::SetUp()
 {
     StartToolsModules();
     chart.SetBounds(0, 0, 400, 300);
     chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
     chart.SetView3D(false);
     chart.Legend()->SetVisible(false);
-    bars = new TBarSeries(&chart);
-    bars->SetParentChart(&chart);
-    for (double v : {3.0, 5.0, 2.0, 6.0, 4.0}) bars->AddPointY(v);
+    Fill();
     chart.OnAfterDraw = {&draws, &TDrawCounter::On};
     host = std::make_unique<TDuvPanelHost>(chart);
     host->resize(400, 300);
@@ -28,25 +26,32 @@ void BarChartWindowTest::SetUp()
     Settle();
 }
 
-void BarChartWindowTest::TearDown() { host.reset(); }
+void ChartWindowTest::TearDown() { host.reset(); }
 
-void BarChartWindowTest::Settle()
+void ChartWindowTest::Settle()
 {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-QImage BarChartWindowTest::Buffer() const
+QImage ChartWindowTest::Buffer() const
 {
     QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
     return buffer ? buffer->copy() : QImage();
 }
 
-void BarChartWindowTest::Drag(QPoint from, QPoint to, Qt::MouseButton button, int steps)
+void ChartWindowTest::Drag(QPoint from, QPoint to, Qt::MouseButton button, int steps)
 {
     QTest::mousePress(host.get(), button, Qt::NoModifier, from);
     for (int i = 1; i <= steps; ++i) QTest::mouseMove(host.get(), from + (to - from) * i / steps);
     QTest::mouseRelease(host.get(), button, Qt::NoModifier, to);
     Settle();
+}
+
+void BarChartWindowTest::Fill()
+{
+    bars = new TBarSeries(&chart);
+    bars->SetParentChart(&chart);
+    for (double v : {3.0, 5.0, 2.0, 6.0, 4.0}) bars->AddPointY(v);
 }
 
 testing::AssertionResult BarChartWindowTest::PictureAfter(const std::function<void()>& build,

@@ -1,6 +1,6 @@
 #pragma once
-// The window the tools' mouse tests drive: a 400 x 300 flat bar chart (3, 5, 2, 6, 4) without
-// legend on the GDI canvas, whose picture tools may draw on between paints.
+// The windows the tools' mouse tests drive: a 400 x 300 flat chart without legend on the GDI
+// canvas, whose picture tools may draw on between paints; the bar chart shows 3, 5, 2, 6, 4.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -24,24 +24,33 @@ struct TDrawCounter {
     void On(TObject*) { ++Count; }
 };
 
-class BarChartWindowTest : public testing::Test {
+// A 400 x 300 flat chart without legend on the GDI canvas in a shown window; Fill adds what the
+// test needs before the window shows.
+class ChartWindowTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    virtual void Fill() {}
 
     // Lets the window handle what is pending (paints included).
     static void Settle();
     // The picture of the last paint as it is now.
     QImage Buffer() const;
     void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 4);
-    // The picture a flat chart without tools shows after build, against a fixture.
-    testing::AssertionResult PictureAfter(const std::function<void()>& build, const std::string& fixture);
 
     qbtest::ScopedConfigDir config_;
     TChart chart;
-    TBarSeries* bars = nullptr;
     TDrawCounter draws;
     std::unique_ptr<TDuvPanelHost> host;
+};
+
+class BarChartWindowTest : public ChartWindowTest {
+protected:
+    void Fill() override;
+    // The picture a flat chart without tools shows after build, against a fixture.
+    testing::AssertionResult PictureAfter(const std::function<void()>& build, const std::string& fixture);
+
+    TBarSeries* bars = nullptr;
 };
 
 }  // namespace toolstest

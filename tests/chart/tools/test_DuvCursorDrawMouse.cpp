@@ -16,53 +16,21 @@
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDrawLineTool.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-struct TDrawCounter {
-    int Count = 0;
-    void On(TObject*) { ++Count; }
-};
-
 // A 400 x 300 flat line chart without legend in a window, axes fixed at 0 .. 10.
-class CursorDrawMouseTest : public testing::Test {
+class CursorDrawMouseTest : public toolstest::ChartWindowTest {
 protected:
-    void SetUp() override
+    void Fill() override
     {
-        toolstest::StartToolsModules();
-        chart.SetBounds(0, 0, 400, 300);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
         auto* line = new TLineSeries(&chart);
         line->SetParentChart(&chart);
         for (double x : {0.0, 2.0, 4.0, 6.0, 8.0, 10.0}) line->AddPointXY(x, x / 2 + 2);
         chart.BottomAxis()->SetMinMax(0, 10);
         chart.LeftAxis()->SetMinMax(0, 10);
-        chart.OnAfterDraw = {&draws, &TDrawCounter::On};
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(400, 300);
-        host->show();
-        Settle();
-    }
-    void TearDown() override { host.reset(); }
-
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    }
-    QImage Buffer() const
-    {
-        QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
-        return buffer ? buffer->copy() : QImage();
-    }
-    void Drag(QPoint from, QPoint to, int steps = 4)
-    {
-        QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= steps; ++i) QTest::mouseMove(host.get(), from + (to - from) * i / steps);
-        QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, to);
-        Settle();
     }
     int X(double v) const { return chart.BottomAxis()->CalcXPosValue(v); }
     int Y(double v) const { return chart.LeftAxis()->CalcYPosValue(v); }
@@ -84,11 +52,6 @@ protected:
         Settle();
         return tool;
     }
-
-    qbtest::ScopedConfigDir config_;
-    TChart chart;
-    TDrawCounter draws;
-    std::unique_ptr<TDuvPanelHost> host;
 };
 
 // ---------------------------------------------------------------- cursor
@@ -314,7 +277,7 @@ TEST_F(CursorDrawMouseTest, WithoutDrawingAPressOnNothingZoomsTheChart)
     tool->SetEnableDraw(false);
     TDrawLine* line = tool->Lines().AddLine(2, 8, 6, 4);
     Settle();
-    Drag({X(1), Y(9)}, {X(5), Y(5)}, 8);
+    Drag({X(1), Y(9)}, {X(5), Y(5)}, Qt::LeftButton, 8);
     EXPECT_EQ(tool->Lines().Count(), 1);
     EXPECT_NEAR(chart.BottomAxis()->Minimum(), 1, 0.05);
     EXPECT_NEAR(chart.BottomAxis()->Maximum(), 5, 0.05);
