@@ -12,6 +12,7 @@
 #include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/tools/ChartToolsModules.h"
+#include "chart/tools/widgets/ChartToolsWidgetModules.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SafeFile.h"
@@ -48,11 +49,13 @@ struct ChartModules {
         InitializeChartOutputWidgetModules();
         InitializeChartEditorModules();
         InitializeChartToolsModules();
+        InitializeChartToolsWidgetModules();
         InitializeChartSeriesExtModules();
     }
     ~ChartModules()
     {
         FinalizeChartSeriesExtModules();
+        FinalizeChartToolsWidgetModules();
         FinalizeChartToolsModules();
         FinalizeChartEditorModules();
         FinalizeChartOutputWidgetModules();

@@ -3,6 +3,8 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvDragPoint.h"
+#include "chart/tools/DuvFaderTool.h"
+#include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvPieTool.h"
@@ -18,12 +20,16 @@ void InitializeChartToolsModules()
     DuvDragPointInitialization();
     DuvPieToolInitialization();
     DuvGanttToolInitialization();
+    DuvFrameToolInitialization();
+    DuvFaderToolInitialization();
     DuvAnimationsInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
     DuvAnimationsFinalization();
+    DuvFaderToolFinalization();
+    DuvFrameToolFinalization();
     DuvGanttToolFinalization();
     DuvPieToolFinalization();
     DuvDragPointFinalization();

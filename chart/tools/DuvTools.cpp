@@ -20,6 +20,7 @@
 #include "chart/graphics/PixelRange.h"
 #include "chart/output/DBChart.h"
 #include "chart/tools/DuvAxisArrowTool.h"
+#include "chart/tools/DuvToolsClip.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/DuvToolsMarks.h"
@@ -825,8 +826,8 @@ const TToolsUnitEntry ToolsUnitTable[] = {
     {"TGridBandTool", &ClassOf<TGridBandTool>},
     {"TAxisScrollTool", &ClassOf<TAxisScrollTool>},
     {"TRectangleTool", &ClassOf<TRectangleTool>},
-    {"TClipSeriesTool", nullptr},
-    {"TFullScreenTool", nullptr},
+    {"TClipSeriesTool", &ClassOf<TClipSeriesTool>},
+    {"TFullScreenTool", &ClassOf<TFullScreenTool>},
     {"TRepaintMonitor", nullptr},
     {"TAxisScrollBarTool", &ClassOf<TAxisScrollBarTool>},
 };

@@ -13,7 +13,10 @@
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/output/ChartOutputModules.h"
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
+#include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/series/ChartSeriesModules.h"
+#include "chart/tools/ChartToolsModules.h"
+#include "chart/tools/widgets/ChartToolsWidgetModules.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -101,9 +104,15 @@ public:
         InitializeChartOutputModules();
         InitializeChartOutputWidgetModules();
         InitializeChartEditorModules();
+        InitializeChartToolsModules();
+        InitializeChartToolsWidgetModules();
+        InitializeChartSeriesExtModules();
     }
     ~ChartModulesRunning()
     {
+        FinalizeChartSeriesExtModules();
+        FinalizeChartToolsWidgetModules();
+        FinalizeChartToolsModules();
         FinalizeChartEditorModules();
         FinalizeChartOutputWidgetModules();
         FinalizeChartOutputModules();

@@ -8,6 +8,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
+#include "chart/tools/widgets/ChartToolsWidgetModules.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 
@@ -18,6 +19,7 @@ void StartToolsModules()
     static const bool started = [] {
         editortest::StartEditorModules();
         InitializeChartToolsModules();
+        InitializeChartToolsWidgetModules();
         return true;
     }();
     (void)started;

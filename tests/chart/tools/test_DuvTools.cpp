@@ -13,11 +13,14 @@
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvDrawLineTool.h"
+#include "chart/tools/DuvFaderTool.h"
+#include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvToolsClip.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/DuvToolsNearest.h"
@@ -292,7 +295,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
         &TDrawLineTool::StaticClass(),    &TNearestTool::StaticClass(),    &TColorBandTool::StaticClass(),
         &TColorLineTool::StaticClass(),   &TRotateTool::StaticClass(),     &TChartImageTool::StaticClass(),
         &TMarksTipTool::StaticClass(),    &TAnnotationTool::StaticClass(), &TGridBandTool::StaticClass(),
-        &TAxisScrollTool::StaticClass(),  &TRectangleTool::StaticClass(),  &TAxisScrollBarTool::StaticClass()};
+        &TAxisScrollTool::StaticClass(),  &TRectangleTool::StaticClass(),  &TClipSeriesTool::StaticClass(),
+        &TFullScreenTool::StaticClass(),  &TAxisScrollBarTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
     const int first = GetToolClassList().IndexOf(expected.front());
@@ -302,7 +306,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     // The one-tool units register their tools after this unit, each its own.
     std::vector<const TClassInfo*> withOneToolUnits = expected;
     for (const TClassInfo* one : {&TLegendScrollBar::StaticClass(), &TSelectorTool::StaticClass(),
-                                  &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass()})
+                                  &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass(),
+                                  &TFrameTool::StaticClass(), &TFaderTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.

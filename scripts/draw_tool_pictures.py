@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
+the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
+of the clip series, full screen, frame and fader tools. Seeded noise only, so running the script
+again gives the same files."""
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_brush_pictures import clamp, mix, value_noise, write_png  # noqa: E402
+
+# name, size, base colour, grain (0 = smooth metal), shine
+FRAMES = [
+    ("Metal", (70, 278), (150, 156, 166), 0.0, 0.5),
+    ("Gold", (36, 190), (212, 172, 60), 0.0, 0.6),
+    ("Silver", (123, 364), (196, 198, 206), 0.0, 0.6),
+    ("Wood", (133, 271), (128, 88, 58), 0.35, 0.15),
+    ("Cherry", (36, 268), (122, 44, 32), 0.25, 0.2),
+    ("Modern", (82, 414), (36, 36, 40), 0.0, 0.3),
+    ("Pine", (29, 196), (206, 170, 112), 0.4, 0.1),
+]
+
+
+def profile(t):
+    """Light across a moulding from its outer edge (0) to its inner edge (1): a dark outer step,
+    a rounded ridge, a groove and a lighter inner lip."""
+    if t < 0.08:
+        return 0.45 + 2.0 * t
+    if t < 0.6:
+        u = (t - 0.08) / 0.52
+        return 0.7 + 0.45 * math.sin(math.pi * u)
+    if t < 0.75:
+        return 0.55
+    return 0.85 - 0.3 * (t - 0.75) / 0.25
+
+
+def frame_strip(size, base, grain, shine, seed):
+    width, height = size
+    rng = random.Random(seed)
+    noise = value_noise(rng, width, height, 6)
+    streaks = [rng.random() for _ in range(width)]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            light = profile(x / max(1, width - 1))
+            if grain:
+                # Long streaks along the strip, wavering a little with the noise.
+                light *= 1.0 + grain * (streaks[x] - 0.5) * 0.6 + grain * (noise(x, y) - 0.5) * 0.5
+            else:
+                light *= 1.0 + 0.06 * (noise(x, y) - 0.5)
+            colour = tuple(clamp(c * light) for c in base)
+            if shine and light > 1.05:
+                colour = mix(colour, (255, 255, 255), min(1.0, shine * (light - 1.05) * 3))
+            row.append(colour)
+        rows.append(row)
+    return rows
+
+
+def icon(kind):
+    white, grey, dark = (255, 255, 255), (160, 160, 160), (40, 40, 40)
+    rows = [[white] * 16 for _ in range(16)]
+
+    def put(x, y, c):
+        if 0 <= x < 16 and 0 <= y < 16:
+            rows[y][x] = c
+
+    if kind == "TClipSeriesTool":
+        for i in range(2, 14):
+            put(2, i, dark); put(13, i, dark); put(i, 2, dark); put(i, 13, dark)
+        for x in range(0, 16):
+            y = int(8 - 6 * math.sin(x / 15 * math.pi * 1.5))
+            put(x, y, (200, 30, 30) if 3 <= x <= 12 and 3 <= y <= 12 else grey)
+    elif kind == "TFullScreenTool":
+        for i in range(0, 16):
+            put(i, 0, dark); put(i, 15, dark); put(0, i, dark); put(15, i, dark)
+        for x, y in [(1, 1), (14, 1), (1, 14), (14, 14)]:
+            for d in range(4):
+                put(x + (d if x < 8 else -d), y, (30, 80, 200)); put(x, y + (d if y < 8 else -d), (30, 80, 200))
+        for y in range(5, 11):
+            for x in range(5, 11):
+                put(x, y, (90, 160, 90))
+    elif kind == "TFrameTool":
+        for y in range(16):
+            for x in range(16):
+                edge = min(x, y, 15 - x, 15 - y)
+                put(x, y, (150, 100, 50) if edge < 3 else (235, 235, 225) if edge < 5 else (120, 170, 220))
+    elif kind == "TFaderTool":
+        for y in range(16):
+            for x in range(16):
+                put(x, y, mix((20, 20, 20), (90, 150, 230), x / 15))
+    return rows
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "tools")
+    for number, (name, size, base, grain, shine) in enumerate(FRAMES, start=1):
+        write_png(os.path.join(out, "DuvFrame%d.png" % number), size[0], size[1],
+                  frame_strip(size, base, grain, shine, number), False)
+    for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool"):
+        write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
+
+
+if __name__ == "__main__":
+    main()
