@@ -1,6 +1,7 @@
 // The fader tool fading a chart shown in a window, picture by picture, and its editor.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "chart/editor/DuvEditTools.h"
+#include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
@@ -280,6 +283,31 @@ TEST_F(FaderTest, TheEditorStartsFadesAndWritesTheSettings)
     fader->Start();
     RunToEnd();
     EXPECT_EQ(log.Stops, 1);
+}
+
+// The chart editor's Tools page shows the fader's editor for the selected fader; with
+// QB_EDITOR_SHOTS naming a folder a picture of the page goes there for a person to look at.
+TEST_F(FaderTest, TheToolsPageOfTheChartEditorShowsTheFadersEditor)
+{
+    fader->SetName("Fader1");
+    std::unique_ptr<TFormDuvTools> page(static_cast<TFormDuvTools*>(CreateEditorFormByName("TFormDuvTools", nullptr)));
+    ASSERT_TRUE(page);
+    page->SetTag(&chart);
+    page->resize(520, 330);
+    page->show();
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<TFaderEditor*>(page->ToolEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Tag(), fader);
+    EXPECT_EQ(editor->parentWidget(), page->PanelToolEditor);
+    // Every control of the editor lies inside the panel that shows it.
+    for (QWidget* control : editor->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->parentWidget() != editor) continue;
+        EXPECT_TRUE(QRect(QPoint(0, 0), page->PanelToolEditor->size()).contains(control->geometry()))
+            << control->objectName().toStdString();
+    }
+    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
+    if (!shots.isEmpty()) page->grab().save(shots + "/tools_page_fader.png");
 }
 
 }  // namespace
