@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
-of the clip series, full screen, frame and fader tools. Seeded noise only, so running the script
+of the clip series, full screen, frame, fader, lighting and anti-alias tools. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -87,6 +87,18 @@ def icon(kind):
             for x in range(16):
                 edge = min(x, y, 15 - x, 15 - y)
                 put(x, y, (150, 100, 50) if edge < 3 else (235, 235, 225) if edge < 5 else (120, 170, 220))
+    elif kind == "TLightTool":
+        for y in range(16):
+            for x in range(16):
+                d = math.hypot(x - 5, y - 5)
+                put(x, y, mix((255, 250, 200), (30, 30, 60), min(1.0, d / 12)))
+    elif kind == "TAntiAliasTool":
+        for x in range(16):
+            # A diagonal drawn with soft edges on white.
+            for y in range(16):
+                dist = abs((x - 1) - (y - 1) * 0.8)
+                if dist < 1.6:
+                    put(x, 15 - y, mix((20, 20, 120), white, dist / 1.6))
     elif kind == "TFaderTool":
         for y in range(16):
             for x in range(16):
@@ -99,7 +111,7 @@ def main():
     for number, (name, size, base, grain, shine) in enumerate(FRAMES, start=1):
         write_png(os.path.join(out, "DuvFrame%d.png" % number), size[0], size[1],
                   frame_strip(size, base, grain, shine, number), False)
-    for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool"):
+    for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

@@ -2,10 +2,12 @@
 
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
+#include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
+#include "chart/tools/DuvLighting.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
@@ -22,12 +24,16 @@ void InitializeChartToolsModules()
     DuvGanttToolInitialization();
     DuvFrameToolInitialization();
     DuvFaderToolInitialization();
+    DuvLightingInitialization();
+    DuvAntiAliasInitialization();
     DuvAnimationsInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
     DuvAnimationsFinalization();
+    DuvAntiAliasFinalization();
+    DuvLightingFinalization();
     DuvFaderToolFinalization();
     DuvFrameToolFinalization();
     DuvGanttToolFinalization();

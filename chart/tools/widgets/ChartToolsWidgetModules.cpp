@@ -1,7 +1,9 @@
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
 
+#include "chart/tools/widgets/DuvAntiAliasEditor.h"
 #include "chart/tools/widgets/DuvFaderEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
+#include "chart/tools/widgets/DuvLightingEditor.h"
 
 namespace {
 
@@ -15,11 +17,15 @@ void InitializeChartToolsWidgetModules()
     if (Starts++ > 0) return;
     SetFullScreenWindows(&FullScreen);
     DuvFaderEditorInitialization();
+    DuvLightingEditorInitialization();
+    DuvAntiAliasEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvAntiAliasEditorFinalization();
+    DuvLightingEditorFinalization();
     DuvFaderEditorFinalization();
     if (FullScreenWindows() == &FullScreen) SetFullScreenWindows(nullptr);
 }

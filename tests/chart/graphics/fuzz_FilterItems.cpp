@@ -7,6 +7,7 @@
 
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvPicture.h"
+#include "chart/tools/DuvLighting.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
@@ -34,8 +35,9 @@ void Read(const std::string& bytes, TFilterItems& list)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // every filter class, and a streamable class that is no filter
-    static bool registered = (DuvFiltersInitialization(), RegisterClass(TFloatXYZ::StaticClass()), true);
+    // every filter class (the tools' light filter too), and a streamable class that is no filter
+    static bool registered = (DuvFiltersInitialization(), RegisterFilterClasses({&TLightFilter::StaticClass()}),
+                              RegisterClass(TFloatXYZ::StaticClass()), true);
     (void)registered;
     TFilterItems list;
     try {
