@@ -102,7 +102,8 @@ void TAntiAliasEditor::BFiltersClick()
         TDuvCustomTool* raw = tool;
         raw->TDuvCustomTool::SetActive(false);
         const TScopeGuard restoreActive([&] { raw->TDuvCustomTool::SetActive(active); });
-        picture = chart->RenderBitmap(chart->Color(), chart->GetPanelRect(), 0);
+        // Drawn afresh: the last paint's picture already went through the filters.
+        picture = chart->RenderBitmap(clDefault, chart->GetPanelRect(), 0);
     }
     const std::string before = FiltersBytes(tool->Filters());
     EditPictureFilters(this, picture.get(), &tool->Filters());
