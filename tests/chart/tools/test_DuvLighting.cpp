@@ -7,11 +7,16 @@
 #include <QPainter>
 #include <QCheckBox>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTimer>
+#include <QSpinBox>
 #include <QSlider>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
 
+#include "chart/editor/DuvFiltersEditor.h"
+#include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
@@ -204,6 +209,47 @@ TEST(LightFilter, TheFilterListSeedHoldsALightFilter)
     EXPECT_EQ(back->Factor, 42);
     EXPECT_EQ(back->Style, lsSpotLight);
     EXPECT_EQ(back->Region()->Width, 20);
+}
+
+// The light filter in the picture filter editor: its own options through the form creator.
+TEST(LightFilter, TheFilterEditorMakesItsOptionControls)
+{
+    toolstest::StartToolsModules();
+    TFilterItems filters;
+    auto* light = static_cast<TLightFilter*>(filters.AddFilter(TLightFilter::StaticClass()));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    std::unique_ptr<TFiltersEditor> editor(CreateEditorForm<TFiltersEditor>(nullptr));
+    editor->Bind(&filters, &picture);
+    editor->show();
+    while (editor->Timer1->isActive()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const auto control = [&](const char* property) {
+        return editor->TabOptions->findChild<QWidget*>(QString("Filter") + property);
+    };
+    struct TCase {
+        const char* Property;
+        int Min, Max;
+    };
+    for (const TCase c : {TCase{"Left", -1, 2000}, TCase{"Top", -1, 2000}}) {
+        auto* edit = dynamic_cast<QSpinBox*>(control(c.Property));
+        ASSERT_NE(edit, nullptr) << c.Property;
+        EXPECT_EQ(edit->minimum(), c.Min);
+        EXPECT_EQ(edit->maximum(), c.Max);
+        edit->setValue(123);
+    }
+    EXPECT_EQ(light->Left, 123);
+    EXPECT_EQ(light->Top, 123);
+    auto* factor = dynamic_cast<QScrollBar*>(control("Factor"));
+    ASSERT_NE(factor, nullptr);
+    EXPECT_EQ(factor->minimum(), 1);
+    EXPECT_EQ(factor->maximum(), 100);
+    factor->setValue(77);
+    EXPECT_EQ(light->Factor, 77);
+    auto* style = dynamic_cast<QComboBox*>(control("Style"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->count(), 2);
+    style->setCurrentIndex(1);
+    EXPECT_EQ(light->Style, lsSpotLight);
 }
 
 // ---------------------------------------------------------------- tool
