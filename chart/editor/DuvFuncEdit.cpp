@@ -300,7 +300,7 @@ TChartSeries* TDuvFuncEditor::SingleSeries() const
     return index < 0 ? nullptr : reinterpret_cast<TChartSeries*>(CBSingle->itemData(index).value<quintptr>());
 }
 
-void TDuvFuncEditor::FillSourceLists(const TCustomChartSeries* leaving)
+void TDuvFuncEditor::FillSourceLists()
 {
     TChartSeries* series = Series();
     if (!series || !chooser_) return;
@@ -310,19 +310,17 @@ void TDuvFuncEditor::FillSourceLists(const TCustomChartSeries* leaving)
         const QSignalBlocker quiet(CBSingle);
         CBSingle->clear();
         for (int i = 0; i < single.Count(); ++i)
-            if (single.Objects(i) != leaving)
-                CBSingle->addItem(QString::fromStdString(single[i]),
-                                  QVariant::fromValue(reinterpret_cast<quintptr>(single.Objects(i))));
+            CBSingle->addItem(QString::fromStdString(single[i]),
+                              QVariant::fromValue(reinterpret_cast<quintptr>(single.Objects(i))));
         CBSingle->setCurrentIndex(-1);
     }
     chooser_->FromList->clear();
     chooser_->ToList->clear();
     for (int i = 0; i < available.Count(); ++i)
-        if (available.Objects(i) != leaving)
-            AddSeriesItem(*chooser_->FromList, available[i], static_cast<TChartSeries*>(available.Objects(i)));
+        AddSeriesItem(*chooser_->FromList, available[i], static_cast<TChartSeries*>(available.Objects(i)));
     for (int i = 0; i < series->DataSourceCount(); ++i) {
         auto* source = dynamic_cast<TChartSeries*>(series->DataSource(i));
-        if (!source || source == leaving) continue;
+        if (!source) continue;
         AddSeriesItem(*chooser_->ToList, SeriesTitleOrName(*source, false), source);
         for (int row = chooser_->FromList->count() - 1; row >= 0; --row)
             if (SeriesOfItem(chooser_->FromList->item(row)) == source) delete chooser_->FromList->takeItem(row);
@@ -330,7 +328,7 @@ void TDuvFuncEditor::FillSourceLists(const TCustomChartSeries* leaving)
     chooser_->EnableButtons();
     if (PanSingle->isHidden()) return;
     auto* first = dynamic_cast<TChartSeries*>(series->GetDataSource());
-    const int index = first && first != leaving ? CBSingle->findData(QVariant::fromValue(reinterpret_cast<quintptr>(first))) : -1;
+    const int index = first ? CBSingle->findData(QVariant::fromValue(reinterpret_cast<quintptr>(first))) : -1;
     if (index < 0) return;
     noApply_ = true;
     const TScopeGuard done([this] { noApply_ = false; });
@@ -471,8 +469,7 @@ void TDuvFuncEditor::PanelEvent(TDuvEvent& event)
         BApply->setEnabled(false);
         return;
     }
-    // A series about to leave is not offered again, nor kept as a chosen source.
-    FillSourceLists(seriesEvent->Event == TSeriesEventKind::Removing ? seriesEvent->Series : nullptr);
+    FillSourceLists();
 }
 
 void DuvFuncEditInitialization()

@@ -78,7 +78,7 @@ protected:
     void BApplyClick() override;
 
 private:
-    void FillSourceLists(const TCustomChartSeries* leaving = nullptr);
+    void FillSourceLists();
     void BuildOptionsEditor(const std::string& className);
     TChartSeries* SingleSeries() const;
     void JoinChart(TCustomAxisPanel* chart);

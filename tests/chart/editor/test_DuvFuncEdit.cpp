@@ -115,9 +115,11 @@ protected:
         return series;
     }
 
-    // As the series tab hosts it: made by name, embedded with the series as Tag.
+    // As the series tab hosts it: made by name, embedded with the series as Tag, on a page the
+    // user sees (so tabs really show and hide the pages).
     TDuvFuncEditor* Host(TChartSeries* series)
     {
+        page->show();
         auto* editor = dynamic_cast<TDuvFuncEditor*>(CreateEditorFormByName("TDuvFuncEditor", page.get()));
         EXPECT_NE(editor, nullptr);
         EmbedFormWithTag(editor, page.get(), series);
@@ -255,6 +257,48 @@ TEST_F(FunctionEditorTest, EveryPeriodControlEnablesApply)
     // Nothing reached the function before Apply.
     EXPECT_EQ(function->Period(), 2.75);
     EXPECT_EQ(function->PeriodAlign(), paCenter);
+}
+
+TEST_F(FunctionEditorTest, UnappliedPageEditsSurviveTabsAndSourceChoices)
+{
+    auto* function = new TAddDuvFunction(&chart);
+    function->StorePeriod(2);
+    output->SetFunction(function);
+    output->SetDataSource(source);
+    TDuvFuncEditor* editor = Host(output);
+    TDuvFunctionEditor* periods = PeriodPage(*editor);
+    ASSERT_NE(periods, nullptr);
+    editor->PageControl1->setCurrentWidget(editor->TabOptions);
+    periods->CBStyle->setCurrentIndex(2);
+    periods->ENum->setText("5");
+    struct Case {
+        const char* Name;
+        std::function<void()> Act;
+    };
+    const Case cases[] = {
+        {"tabs", [&] {
+             editor->PageControl1->setCurrentWidget(editor->TabSource);
+             editor->PageControl1->setCurrentWidget(editor->TabOptions);
+         }},
+        {"a source chosen", [&] {
+             editor->Chooser()->FromList->item(0)->setSelected(true);
+             editor->Chooser()->BRightOne->click();
+             Settle(*editor);
+             editor->PageControl1->setCurrentWidget(editor->TabOptions);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Act();
+        ASSERT_EQ(PeriodPage(*editor), periods);
+        EXPECT_EQ(periods->CBStyle->currentIndex(), 2);
+        EXPECT_EQ(periods->ENum->text().toStdString(), "5");
+        EXPECT_TRUE(editor->BApply->isEnabled());
+    }
+    editor->BApply->click();
+    EXPECT_EQ(function->PeriodStyle(), psRange);
+    EXPECT_EQ(function->Period(), 5);
+    EXPECT_EQ(output->DataSourceCount(), 2);
 }
 
 TEST_F(FunctionEditorTest, ApplyWritesThePeriodPage)
@@ -449,6 +493,42 @@ TEST_F(FunctionEditorTest, AFunctionOfAClassTheListLacksStays)
     EXPECT_EQ(output->Function(), function);
     EXPECT_EQ(editor->SelectedFunctionClass(), &TCountingFunction::StaticClass());
     EXPECT_FALSE(editor->BApply->isEnabled());
+    editor->BApply->setEnabled(true);
+    editor->BApply->click();
+    EXPECT_EQ(output->Function(), function);
+}
+
+TEST_F(FunctionEditorTest, TheGalleryButtonChoosesTheFunction)
+{
+    struct Case {
+        const char* Name;
+        bool Chosen;
+        const TClassInfo* After;
+    };
+    const Case cases[] = {
+        {"chosen", true, &TAverageDuvFunction::StaticClass()},
+        {"cancelled", false, &TAddDuvFunction::StaticClass()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        output->SetFunction(new TAddDuvFunction(&chart));
+        output->SetDataSource(source);
+        TDuvFuncEditor* editor = Host(output);
+        qbtest::WhenModal([&](QWidget* window) {
+            auto* gallery = dynamic_cast<TDuvGallery*>(window);
+            ASSERT_NE(gallery, nullptr);
+            if (c.Chosen)
+                gallery->BOK->click();  // the functions gallery starts on the average
+            else
+                gallery->reject();
+        });
+        editor->SpeedButton1->click();
+        Settle(*editor);
+        ASSERT_NE(output->Function(), nullptr);
+        EXPECT_EQ(&output->Function()->ClassType(), c.After);
+        EXPECT_EQ(editor->SelectedFunctionClass(), c.After);
+        delete editor;
+    }
 }
 
 TEST_F(FunctionEditorTest, ApplySetsTheSources)
@@ -599,6 +679,7 @@ TEST_F(FunctionEditorTest, TheListsFollowTheChart)
          true},
         {"exchanged", [&] { chart.ExchangeSeries(0, 1); }, {"Hail"}, {"Rainfall", "Snow"}, {"Snow", "Rainfall", "Hail"},
          true},
+        // A freed series is offered no more, nor kept as a chosen source.
         {"a source removed", [&] { other->Free(); }, {"Hail"}, {"Rainfall"}, {"Rainfall", "Hail"}, true},
         {"a candidate removed", [&] { late->Free(); }, {}, {"Rainfall"}, {"Rainfall"}, true},
         // Events about the edited series leave the lists as the user left them.
