@@ -18,6 +18,12 @@
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 
+double PeriodFromText(const std::string& text)
+{
+    double period = 0;
+    return TryStrToFloat(text, period) ? period : 0;
+}
+
 const TControlTable& TDuvFunctionEditor::Table()
 {
     using K = TControlKind;
@@ -99,9 +105,7 @@ void TDuvFunctionEditor::ApplyToFunction()
     if (!function) return;
     function->SetPeriodAlign(static_cast<TFunctionPeriodAlign>(std::clamp(CBAlign->currentIndex(), 0, 2)));
     function->SetPeriodStyle(CBStyle->currentIndex() == pcRange ? psRange : psNumPoints);
-    double period = 0;
-    if (!TryStrToFloat(ENum->text().toStdString(), period)) period = 0;
-    function->SetPeriod(period);  // the function refuses a negative period with its own message
+    function->SetPeriod(PeriodFromText(ENum->text().toStdString()));  // refuses a negative one itself
 }
 
 void TDuvFunctionEditor::BChangeClick()
