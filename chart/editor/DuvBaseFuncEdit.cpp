@@ -3,11 +3,11 @@
 #include <QPushButton>
 
 #include "chart/editor/DuvFormRegistry.h"
-#include "chart/editor/DuvFuncEdit.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziFunction.h"
+#include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 
@@ -24,7 +24,7 @@ const TControlTable& TBaseFunctionEditor::Table()
 TBaseFunctionEditor::TBaseFunctionEditor(QWidget* owner) : TBaseFunctionEditor(owner, Table()) {}
 
 TBaseFunctionEditor::TBaseFunctionEditor(QWidget* owner, const TControlTable& table)
-    : TDuvEditorForm(owner), host_(dynamic_cast<TDuvFuncEditor*>(owner))
+    : TDuvEditorForm(owner), host_(dynamic_cast<IFunctionEditorHost*>(owner))
 {
     BuildControls(table);
     SetAlign(alClient);
@@ -32,7 +32,7 @@ TBaseFunctionEditor::TBaseFunctionEditor(QWidget* owner, const TControlTable& ta
 
 void TBaseFunctionEditor::EnableApply()
 {
-    if (host_) host_->BApply->setEnabled(true);
+    if (host_) host_->ApplyButton()->setEnabled(true);
 }
 
 void TBaseFunctionEditor::FormShow()
@@ -45,7 +45,7 @@ void TBaseFunctionEditor::FormShow()
     loaded_ = true;
     TDuvEditorForm::FormShow();
     // Loading the page is no change of the function.
-    if (function && host_) host_->BApply->setEnabled(false);
+    if (function && host_) host_->ApplyButton()->setEnabled(false);
 }
 
 void TBaseFunctionEditor::LoadControls()
@@ -58,7 +58,7 @@ bool TBaseFunctionEditor::FormCloseQuery()
 {
     TDuvFunction* function = function_.Get();
     if (!function) {
-        TChartSeries* series = host_ ? host_->Series() : nullptr;
+        TChartSeries* series = host_ ? host_->EditedSeries() : nullptr;
         const TClassInfo* functionClass = host_ ? host_->SelectedFunctionClass() : nullptr;
         // "Copy" chosen: there is no function to write into.
         if (!series || !functionClass) return true;
@@ -71,7 +71,7 @@ bool TBaseFunctionEditor::FormCloseQuery()
         const TScopeGuard resume([function] { function->ResumeRecalculation(); });
         ApplyToFunction();
     }
-    if (TChartSeries* series = host_ ? host_->Series() : nullptr; series && !series->Function())
+    if (TChartSeries* series = host_ ? host_->EditedSeries() : nullptr; series && !series->Function())
         series->SetFunction(function);
     return true;
 }

@@ -6,7 +6,18 @@
 #include "chart/series/RuRazaziFunction.h"
 #include "platform/core/ComponentRef.h"
 
-class TDuvFuncEditor;
+class QPushButton;
+class TChartSeries;
+
+// What an option page uses of the editor that hosts it.
+class IFunctionEditorHost {
+public:
+    virtual ~IFunctionEditorHost() = default;
+    virtual QPushButton* ApplyButton() const = 0;
+    virtual TChartSeries* EditedSeries() const = 0;
+    // The function class chosen in the host; none for "Copy".
+    virtual const TClassInfo* SelectedFunctionClass() const = 0;
+};
 class TStringList;
 
 class TBaseFunctionEditor : public TDuvEditorForm {
@@ -17,7 +28,7 @@ public:
     static const TControlTable& Table();
 
     TDuvFunction* Function() const { return function_.Get(); }
-    TDuvFuncEditor* Host() const { return host_; }
+    IFunctionEditorHost* Host() const { return host_; }
 
     // Enables the host's "&Apply"; every control change of a page calls it.
     void EnableApply();
@@ -39,7 +50,7 @@ protected:
     void LoadControls() override;
 
 private:
-    TDuvFuncEditor* host_ = nullptr;
+    IFunctionEditorHost* host_ = nullptr;
     TComponentRef<TDuvFunction> function_;
     bool loaded_ = false;
 };

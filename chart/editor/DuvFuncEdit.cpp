@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "chart/editor/DuvBaseFuncEdit.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -122,9 +121,12 @@ struct TFunctionTraits {
 
 TFunctionTraits TraitsOf(const TClassInfo& functionClass)
 {
-    std::unique_ptr<TObject> object(functionClass.Create(nullptr));
-    const auto* function = dynamic_cast<const TDuvFunction*>(object.get());
-    if (!function) throw Exception(functionClass.Name() + " is no function");
+    TObject* object = functionClass.Create(nullptr);
+    const TComponentPtr<TDuvFunction> function(dynamic_cast<TDuvFunction*>(object));
+    if (!function) {
+        delete object;
+        throw Exception(functionClass.Name() + " is no function");
+    }
     return {function->GetEditorClassName(), function->NeedsNoSource, function->SingleSourceOnly,
             function->HidesValueSource};
 }

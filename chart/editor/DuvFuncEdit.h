@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/editor/DuvBaseFuncEdit.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/engine/DuvPanel.h"
 
@@ -33,7 +34,7 @@ void SelectValueSource(const TChartSeries& series, QComboBox& combo);
 // its source series, one with a chosen value list or several in order, and the function's own
 // option page. Choosing another function attaches it at once; the rest waits for "&Apply".
 // The page follows the chart: series added, removed or reordered elsewhere refill the lists.
-class TDuvFuncEditor : public TBaseSourceEditor, public IPanelEventListener {
+class TDuvFuncEditor : public TBaseSourceEditor, public IPanelEventListener, public IFunctionEditorHost {
 public:
     explicit TDuvFuncEditor(QWidget* owner = nullptr);
     ~TDuvFuncEditor() override;
@@ -57,7 +58,9 @@ public:
     TSelectListForm* Chooser() const { return chooser_; }
     TDuvEditorForm* OptionsEditor() const { return options_; }
     // The class chosen in the function combo; none for "Copy".
-    const TClassInfo* SelectedFunctionClass() const;
+    const TClassInfo* SelectedFunctionClass() const override;
+    QPushButton* ApplyButton() const override { return BApply; }
+    TChartSeries* EditedSeries() const override { return Series(); }
 
     // The series gets a new function of the class unless its function already is one; none
     // removes the function.

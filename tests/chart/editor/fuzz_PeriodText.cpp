@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "chart/editor/DuvEdiPeri.h"
-#include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvConst.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/DuvFunci.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesFuzzStart.h"
 #include "platform/core/NumText.h"
 
 namespace {
@@ -61,13 +58,7 @@ void Check(const std::string& text, TFunctionPeriodStyle style)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool started = [] {
-        InitializeChartGraphicsModules();
-        InitializeChartEngineModules();
-        InitializeChartSeriesModules();
-        return true;
-    }();
-    (void)started;
+    seriesfuzz::StartSeriesModulesOnce();
     const std::string text(reinterpret_cast<const char*>(data), size);
     TFormatSettings english = TFormatSettings::Invariant();
     TFormatSettings swapped = english;

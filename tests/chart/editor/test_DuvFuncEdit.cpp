@@ -128,6 +128,14 @@ protected:
         return editor;
     }
 
+    // The output computed by function from the source, hosted.
+    TDuvFuncEditor* HostFedBy(TDuvFunction* function)
+    {
+        output->SetFunction(function);
+        output->SetDataSource(source);
+        return Host(output);
+    }
+
     // Lets the page timers run.
     static void Settle(TDuvFuncEditor& editor)
     {
@@ -202,9 +210,7 @@ TEST_F(FunctionEditorTest, ThePeriodPageShowsTheStoredPeriod)
         function->StorePeriod(c.Period);
         function->SetPeriodStyle(c.Style);
         function->SetPeriodAlign(c.Align);
-        output->SetFunction(function);
-        output->SetDataSource(source);
-        TDuvFuncEditor* editor = Host(output);
+        TDuvFuncEditor* editor = HostFedBy(function);
         TDuvFunctionEditor* periods = PeriodPage(*editor);
         ASSERT_NE(periods, nullptr);
         EXPECT_EQ(periods->CBStyle->currentIndex(), c.Choice);
@@ -222,9 +228,7 @@ TEST_F(FunctionEditorTest, EveryPeriodControlEnablesApply)
 {
     auto* function = new TAddDuvFunction(&chart);
     function->StorePeriod(2.75);
-    output->SetFunction(function);
-    output->SetDataSource(source);
-    TDuvFuncEditor* editor = Host(output);
+    TDuvFuncEditor* editor = HostFedBy(function);
     TDuvFunctionEditor* periods = PeriodPage(*editor);
     ASSERT_NE(periods, nullptr);
     struct Case {
@@ -263,9 +267,7 @@ TEST_F(FunctionEditorTest, UnappliedPageEditsSurviveTabsAndSourceChoices)
 {
     auto* function = new TAddDuvFunction(&chart);
     function->StorePeriod(2);
-    output->SetFunction(function);
-    output->SetDataSource(source);
-    TDuvFuncEditor* editor = Host(output);
+    TDuvFuncEditor* editor = HostFedBy(function);
     TDuvFunctionEditor* periods = PeriodPage(*editor);
     ASSERT_NE(periods, nullptr);
     editor->PageControl1->setCurrentWidget(editor->TabOptions);
@@ -321,9 +323,7 @@ TEST_F(FunctionEditorTest, ApplyWritesThePeriodPage)
         SCOPED_TRACE(c.Name);
         auto* function = new TAddDuvFunction(&chart);
         function->StorePeriod(9);
-        output->SetFunction(function);
-        output->SetDataSource(source);
-        TDuvFuncEditor* editor = Host(output);
+        TDuvFuncEditor* editor = HostFedBy(function);
         TDuvFunctionEditor* periods = PeriodPage(*editor);
         ASSERT_NE(periods, nullptr);
         periods->CBStyle->setCurrentIndex(c.Choice);
@@ -364,9 +364,7 @@ TEST_F(FunctionEditorTest, ChangeAsksForTheRangeInTheIncrementDialog)
         auto* function = new TAddDuvFunction(&chart);
         function->SetPeriodStyle(psRange);
         function->SetPeriod(c.Period);
-        output->SetFunction(function);
-        output->SetDataSource(source);
-        TDuvFuncEditor* editor = Host(output);
+        TDuvFuncEditor* editor = HostFedBy(function);
         TDuvFunctionEditor* periods = PeriodPage(*editor);
         ASSERT_NE(periods, nullptr);
         ASSERT_TRUE(periods->BChange->isEnabled());
@@ -487,9 +485,7 @@ TEST_F(FunctionEditorTest, TheFunctionListHasCopyAndEachFunctionOnceInOrder)
 TEST_F(FunctionEditorTest, AFunctionOfAClassTheListLacksStays)
 {
     auto* function = new TCountingFunction(&chart);
-    output->SetFunction(function);
-    output->SetDataSource(source);
-    TDuvFuncEditor* editor = Host(output);
+    TDuvFuncEditor* editor = HostFedBy(function);
     EXPECT_EQ(output->Function(), function);
     EXPECT_EQ(editor->SelectedFunctionClass(), &TCountingFunction::StaticClass());
     EXPECT_FALSE(editor->BApply->isEnabled());
@@ -511,9 +507,7 @@ TEST_F(FunctionEditorTest, TheGalleryButtonChoosesTheFunction)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        output->SetFunction(new TAddDuvFunction(&chart));
-        output->SetDataSource(source);
-        TDuvFuncEditor* editor = Host(output);
+        TDuvFuncEditor* editor = HostFedBy(new TAddDuvFunction(&chart));
         qbtest::WhenModal([&](QWidget* window) {
             auto* gallery = dynamic_cast<TDuvGallery*>(window);
             ASSERT_NE(gallery, nullptr);
@@ -597,9 +591,7 @@ TEST_F(FunctionEditorTest, ApplySetsTheSources)
 
 TEST_F(FunctionEditorTest, CopyRemovesTheFunctionAndMirrorsTheSource)
 {
-    output->SetFunction(new TAverageDuvFunction(&chart));
-    output->SetDataSource(source);
-    TDuvFuncEditor* editor = Host(output);
+    TDuvFuncEditor* editor = HostFedBy(new TAverageDuvFunction(&chart));
     Choose(*editor, nullptr);
     editor->BApply->click();
     EXPECT_EQ(output->Function(), nullptr);
@@ -615,9 +607,7 @@ TEST_F(FunctionEditorTest, CopyRemovesTheFunctionAndMirrorsTheSource)
 TEST_F(FunctionEditorTest, OneApplyRecalculatesOnce)
 {
     auto* function = new TCountingFunction(&chart);
-    output->SetFunction(function);
-    output->SetDataSource(source);
-    TDuvFuncEditor* editor = Host(output);
+    TDuvFuncEditor* editor = HostFedBy(function);
     TDuvFunctionEditor* periods = PeriodPage(*editor);
     ASSERT_NE(periods, nullptr);
     periods->CBStyle->setCurrentIndex(1);
@@ -715,9 +705,7 @@ TEST_F(FunctionEditorTest, LeavingWithPendingChangesAsks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        output->SetFunction(new TAverageDuvFunction(&chart));
-        output->SetDataSource(source);
-        TDuvFuncEditor* editor = Host(output);
+        TDuvFuncEditor* editor = HostFedBy(new TAverageDuvFunction(&chart));
         editor->Chooser()->BLeftAll->click();
         ASSERT_TRUE(editor->BApply->isEnabled());
         ui.Push(TUiAnswer::Press(c.Pressed));
