@@ -631,6 +631,15 @@ TEST_F(FunctionEditorTest, TheListsOfferOnlySeriesThatMayFeedTheOutput)
     hidden->HiddenFromLists = true;
     TLineSeries* fed = AddLine("Fed", "Downstream");
     fed->AddDataSource(output);
+    TLineSeries* refused = AddLine("Refused", "Refused");
+    struct Refuser {
+        TComponent* Refused;
+        void ValidSource(TCustomAxisPanel*, TCustomChartSeries*, TComponent* component, bool& valid)
+        {
+            if (component == Refused) valid = false;
+        }
+    } refuser{refused};
+    chart.OnValidDataSource = TValidDataSourceEvent(&refuser, &Refuser::ValidSource);
     output->SetFunction(new TAverageDuvFunction(&chart));
     output->AddDataSource(source);
     TDuvFuncEditor* editor = Host(output);
