@@ -3,11 +3,13 @@
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvBackImage.h"
+#include "chart/editor/DuvBaseFuncEdit.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvEdiPeri.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
@@ -15,6 +17,7 @@
 #include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvFormatting.h"
+#include "chart/editor/DuvFuncEdit.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
@@ -131,6 +134,9 @@ void InitializeChartEditorModules()
     DuvVisualsEditorInitialization();
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
+    DuvBaseFuncEditInitialization();
+    DuvEdiPeriInitialization();
+    DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEditChaInitialization();
     DuvThemeEditorInitialization();
@@ -153,6 +159,9 @@ void FinalizeChartEditorModules()
     DuvEditChaFinalization();
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
+    DuvFuncEditFinalization();
+    DuvEdiPeriFinalization();
+    DuvBaseFuncEditFinalization();
     DuvSelectListFinalization();
     DuvSourceEditFinalization();
     DuvVisualsEditorFinalization();

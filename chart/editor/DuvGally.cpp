@@ -381,8 +381,6 @@ void TDuvGallery::ChartChosen(TObject* sender)
     SetModalResult(mrOk);
 }
 
-namespace {
-
 std::string FlatDescription(const TDuvSeriesType& entry)
 {
     std::string text = entry.Description ? *entry.Description : std::string();
@@ -390,6 +388,8 @@ std::string FlatDescription(const TDuvSeriesType& entry)
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }
+
+namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
 

@@ -27,6 +27,7 @@ class TChartSeries;
 class TCustomChart;
 class TGalleryChart;
 class TDuvGallery;
+struct TDuvSeriesType;
 
 // Fills the gallery's "Templates" page with whole charts; the chosen one is copied into the
 // chart being added to.
@@ -140,6 +141,8 @@ private:
 
 // The function-only gallery: the chosen function class, or none.
 const TClassInfo* ChooseFunctionClass(QWidget* owner);
+// An entry's description on one line, as lists show it.
+std::string FlatDescription(const TDuvSeriesType& entry);
 
 // Runs the dialog; true with a series choice (class, sub-style index or -1, 3D flag and palette
 // index set). The palette index is read back on OK, the 3D flag only with a choice.

@@ -37,9 +37,11 @@ const TControlTable& BaseSourceEditorTable()
     return table;
 }
 
-TBaseSourceEditor::TBaseSourceEditor(QWidget* owner) : TDuvEditorForm(owner)
+TBaseSourceEditor::TBaseSourceEditor(QWidget* owner) : TBaseSourceEditor(owner, BaseSourceEditorTable()) {}
+
+TBaseSourceEditor::TBaseSourceEditor(QWidget* owner, const TControlTable& table) : TDuvEditorForm(owner)
 {
-    BuildControls(BaseSourceEditorTable());
+    BuildControls(table);
     BorderIcons = TBorderIcons{biSystemMenu};
     ParentFont = true;
     Pan = Built().Get<QFrame>("Pan");

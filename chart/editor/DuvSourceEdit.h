@@ -41,6 +41,8 @@ public:
     bool FormCloseQuery() override;
 
 protected:
+    // Descendants with controls of their own build from a table that holds the base's rows too.
+    TBaseSourceEditor(QWidget* owner, const TControlTable& table);
     void FormShow() override;
     // "&Apply" clicked; descendants apply their changes and disable the button.
     virtual void BApplyClick() {}
