@@ -4,6 +4,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -21,15 +22,7 @@ QImage BitmapResource(const std::string& name)
 QImage PointImageWithTransparency(const QImage& picture, bool transparent)
 {
     if (!transparent || picture.isNull() || picture.hasAlphaChannel()) return picture;
-    // As a bitmap's automatic transparency: the colour of the bottom-left pixel is see-through.
-    QImage result = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = result.pixel(0, result.height() - 1) | 0xFF000000u;
-    for (int y = 0; y < result.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x)
-            if ((row[x] | 0xFF000000u) == key) row[x] = 0;
-    }
-    return result;
+    return BottomLeftColourTransparent(picture);
 }
 
 // ---------------------------------------------------------------- one picture per point
