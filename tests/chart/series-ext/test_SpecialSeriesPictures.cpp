@@ -10,6 +10,9 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvFilterBase.h"
+#include "chart/graphics/DuvFilters.h"
+#include "chart/graphics/DuvPicture.h"
 #include "chart/series-ext/DuvKagiSeries.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
 #include "chart/series-ext/DuvVolumePipe.h"
@@ -96,6 +99,36 @@ TEST(SpecialSeriesPictures, DeltaPointsWithSmiles)
     auto* deltas = Add<TDeltaPointSeries>(chart);
     for (double p : {5.0, 6.0, 6.0, 4.0, 7.0, 7.0, 3.0, 8.0}) deltas->AddPointY(p);
     Expect(chart, "delta-smiles");
+}
+
+TEST(SpecialSeriesPictures, ImagePointsDrawThePictureThroughItsFiltersAndKeyColour)
+{
+    seriesexttest::StartSeriesExtModules();
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
+    // Left half red, right half blue, a white bottom row whose colour is the see-through key.
+    QImage picture(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) picture.setPixel(x, y, y == 15 ? white : x < 8 ? red : blue);
+    TChart chart;
+    Prepare(chart, false);
+    chart.SetColor(0x00FF00);  // a green back wall and panel to see through to
+    chart.BackWall()->Brush().SetColor(0x00FF00);
+    auto* images = Add<TImagePointSeries>(chart);
+    images->AddPointXY(1, 1);
+    images->AddPointXY(2, 2);
+    images->ImagePoint()->SetGraphic(&picture);
+    images->ImagePoint()->GetFilters()->AddFilter(TReverseFilter::StaticClass());
+    const std::unique_ptr<QImage> shown = chart.CreatePanelBitmap();
+    ASSERT_TRUE(shown);
+    const int x = images->GetPointScreenX(0), y = images->GetPointScreenY(0);
+    // Mirrored: blue on the left now.
+    EXPECT_EQ(shown->pixel(x - 6, y - 4) & 0xFFFFFF, blue & 0xFFFFFF);
+    EXPECT_EQ(shown->pixel(x + 5, y - 4) & 0xFFFFFF, red & 0xFFFFFF);
+    // The white row is see-through: the wall shows.
+    EXPECT_NE(shown->pixel(x - 6, y + 7) & 0xFFFFFF, white & 0xFFFFFF);
+    images->SetImageTransparent(false);
+    const std::unique_ptr<QImage> opaque = chart.CreatePanelBitmap();
+    EXPECT_EQ(opaque->pixel(x - 6, y + 7) & 0xFFFFFF, white & 0xFFFFFF);
 }
 
 }  // namespace
