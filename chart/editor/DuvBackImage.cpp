@@ -15,6 +15,7 @@
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/GraphicClasses.h"
@@ -94,15 +95,7 @@ const TControlTable& BackImageEditorTable()
 QImage WithTransparency(const QImage& picture, bool transparent)
 {
     if (!transparent) return picture.convertToFormat(QImage::Format_RGB32);
-    QImage result = picture.convertToFormat(QImage::Format_ARGB32);
-    if (result.isNull()) return result;
-    const QRgb key = result.pixel(0, result.height() - 1) | 0xFF000000u;
-    for (int y = 0; y < result.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x)
-            if ((row[x] | 0xFF000000u) == key) row[x] = 0;
-    }
-    return result;
+    return BottomLeftColourTransparent(picture);
 }
 
 }  // namespace

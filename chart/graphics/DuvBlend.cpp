@@ -279,3 +279,16 @@ TPointFloat PointBackFromFloat(const TPointFloat& p0, const TPointFloat& p1, dou
 }
 
 double DistanceXY(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+QImage BottomLeftColourTransparent(const QImage& picture)
+{
+    QImage result = picture.convertToFormat(QImage::Format_ARGB32);
+    if (result.isNull()) return result;
+    const QRgb key = result.pixel(0, result.height() - 1) | 0xFF000000u;
+    for (int y = 0; y < result.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x)
+            if ((row[x] | 0xFF000000u) == key) row[x] = 0;
+    }
+    return result;
+}

@@ -45,6 +45,10 @@ void ResampleBitmapQuality(const QImage& source, QImage& destination, bool fast)
 // destination; false when an image could not be allocated.
 bool ResampleBitmapPart(const QImage& source, QSize full, QPoint origin, QImage& destination);
 
+// The picture with every pixel of its bottom-left pixel's colour see-through, as a bitmap's
+// automatic transparency makes it (32 bits with alpha).
+QImage BottomLeftColourTransparent(const QImage& picture);
+
 // Blurs the inclusive rectangle of the image in place, steps times.
 void BlurImageRect(QImage& image, const TRect& rect, int steps);
 

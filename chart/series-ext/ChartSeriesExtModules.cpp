@@ -1,5 +1,6 @@
 #include "chart/series-ext/ChartSeriesExtModules.h"
 
+#include "chart/series-ext/Bar3D.h"
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/DuvPolar.h"
@@ -13,6 +14,11 @@
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
+#include "chart/series-ext/DuvKagiSeries.h"
+#include "chart/series-ext/DuvRenkoSeries.h"
+#include "chart/series-ext/DuvVolumePipe.h"
+#include "chart/series-ext/ImaPoint.h"
+#include "chart/series-ext/MyPoint.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -30,10 +36,22 @@ void InitializeChartSeriesExtModules()
     DuvSmithInitialization();
     DuvRoseInitialization();
     DuvPolarGridInitialization();
+    DuvRenkoSeriesInitialization();
+    DuvKagiSeriesInitialization();
+    DuvVolumePipeInitialization();
+    MyPointInitialization();
+    ImaPointInitialization();
+    Bar3DInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    Bar3DFinalization();
+    ImaPointFinalization();
+    MyPointFinalization();
+    DuvVolumePipeFinalization();
+    DuvKagiSeriesFinalization();
+    DuvRenkoSeriesFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();
     DuvSmithFinalization();

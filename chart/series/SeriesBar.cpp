@@ -439,7 +439,8 @@ int TCustomBarSeries::BarOriginPos(int valueIndex, int defaultPos) const
     }
     case mbStacked:
     case mbSelfStack: return ValueToScreenMandatory(s);
-    default: return useYOrigin_ ? ValueToScreenMandatory(yOrigin_) : defaultPos;
+    // The start value of an unstacked bar: the origin, unless a bar type gives each bar its own.
+    default: return useYOrigin_ ? ValueToScreenMandatory(s) : defaultPos;
     }
 }
 
