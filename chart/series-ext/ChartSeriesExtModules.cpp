@@ -3,6 +3,7 @@
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/DuvPolar.h"
+#include "chart/series-ext/DuvPolarContour.h"
 #include "chart/series-ext/DuvPolarGrid.h"
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/DuvSmith.h"
@@ -30,10 +31,12 @@ void InitializeChartSeriesExtModules()
     DuvSmithInitialization();
     DuvRoseInitialization();
     DuvPolarGridInitialization();
+    DuvPolarContourInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvPolarContourFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();
     DuvSmithFinalization();
