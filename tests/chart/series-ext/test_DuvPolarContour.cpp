@@ -346,6 +346,37 @@ TEST(PolarContourChartFiles, ManualLevelsSaveLoadSaveGivesTheSameBytes)
     }
 }
 
+TEST(PolarContourChartFiles, AGridSourceRefillsTheLoadedContour)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const bool text : {false, true}) {
+        TChart chart;
+        auto* grid = new TContourSeries(&chart);
+        grid->SetName("Grid1");
+        grid->SetParentChart(&chart);
+        grid->SetActive(false);
+        grid->SetNumXValues(3);
+        grid->SetNumZValues(2);
+        for (int z = 0; z < 2; ++z)
+            for (int x = 0; x < 3; ++x) grid->AddXYZ(x, x * 10 + z, z);
+        auto* polar = new TPolarContourSeries(&chart);
+        polar->SetName("Contour1");
+        polar->SetParentChart(&chart);
+        polar->SetDataSource(grid);
+        const std::string first = toolstest::Saved(chart, text);
+        TChart loaded;
+        TMemoryStream in(first);
+        LoadChartFromStream(loaded, in);
+        ASSERT_EQ(loaded.CountSeries(), 2);
+        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? first : "binary");
+        auto* back = dynamic_cast<TPolarContourSeries*>(loaded.GetSeries(1));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Contour().PointCount(), 6);
+        EXPECT_EQ(back->Contour().NumXValues(), 3);
+        EXPECT_EQ(back->PointCount(), 6);
+    }
+}
+
 TEST(PolarContourChartFiles, AutomaticLevelsAreNotWritten)
 {
     seriesexttest::StartSeriesExtModules();
