@@ -5,6 +5,7 @@
 #include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvPolarContour.h"
 #include "chart/series-ext/DuvPolarGrid.h"
+#include "chart/series-ext/DuvProTemplate.h"
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
@@ -32,10 +33,13 @@ void InitializeChartSeriesExtModules()
     DuvRoseInitialization();
     DuvPolarGridInitialization();
     DuvPolarContourInitialization();
+    // The richer templates use the series registered above.
+    DuvProTemplateInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvProTemplateFinalization();
     DuvPolarContourFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();

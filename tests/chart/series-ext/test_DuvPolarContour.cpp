@@ -30,15 +30,14 @@ using seriestest::TTestChart;
 
 namespace {
 
-// Counts the series events the chart sends its listeners.
-class TSeriesEventCount : public IPanelEventListener {
-public:
-    int Heard = 0;
-    void PanelEvent(TDuvEvent& event) override
-    {
-        if (dynamic_cast<TDuvSeriesEvent*>(&event)) ++Heard;
-    }
-};
+// A polar contour named Contour1 on the chart.
+TPolarContourSeries* AddContour(TChart& chart)
+{
+    auto* polar = new TPolarContourSeries(&chart);
+    polar->SetName("Contour1");
+    polar->SetParentChart(&chart);
+    return polar;
+}
 
 // The corners of a recorded polygon, "[x:y x:y ...]".
 std::vector<std::pair<float, float>> PolygonPoints(const TRecordedCall& call)
@@ -57,8 +56,7 @@ public:
     void SetUp() override
     {
         seriesexttest::StartSeriesExtModules();
-        polar = seriestest::AddSeriesTo<TPolarContourSeries>(chart);
-        polar->SetName("Contour1");
+        polar = AddContour(chart);
         HideGrid(chart);
     }
     // columns x rows grid points, X = column, Z = 1 + row (so radius 0 is not on the grid).
@@ -255,7 +253,7 @@ TEST_F(PolarContourTest, FilledBandsArePlacedLikeTheLevelPoints)
 {
     Grid(9, 4, [](int x, int z) { return std::sin(x * M_PI / 4) * z + z; });
     polar->Brush().SetStyle(bsSolid);
-    TSeriesEventCount log;
+    seriesexttest::TSeriesEventCount log;
     chart.Listeners().Add(&log);
     chart.Draw();
     chart.Listeners().RemoveListener(&log);
@@ -316,9 +314,7 @@ TEST(PolarContourChartFiles, ManualLevelsSaveLoadSaveGivesTheSameBytes)
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
-        auto* polar = new TPolarContourSeries(&chart);
-        polar->SetName("Contour1");
-        polar->SetParentChart(&chart);
+        auto* polar = AddContour(chart);
         polar->SetAutomaticLevels(false);
         polar->GetLevels()->AddLevel(clRed, 2.5);
         polar->GetLevels()->AddLevel(clDefault, 4);
@@ -359,9 +355,7 @@ TEST(PolarContourChartFiles, AGridSourceRefillsTheLoadedContour)
         grid->SetNumZValues(2);
         for (int z = 0; z < 2; ++z)
             for (int x = 0; x < 3; ++x) grid->AddXYZ(x, x * 10 + z, z);
-        auto* polar = new TPolarContourSeries(&chart);
-        polar->SetName("Contour1");
-        polar->SetParentChart(&chart);
+        auto* polar = AddContour(chart);
         polar->SetDataSource(grid);
         const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
@@ -381,9 +375,7 @@ TEST(PolarContourChartFiles, AutomaticLevelsAreNotWritten)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    auto* polar = new TPolarContourSeries(&chart);
-    polar->SetName("Contour1");
-    polar->SetParentChart(&chart);
+    auto* polar = AddContour(chart);
     polar->FillSampleValues(0);
     const std::string text = toolstest::Saved(chart, true);
     for (const char* name : {"AutomaticLevels", "Levels", "NumLevels", "TreatNulls"})
@@ -395,9 +387,7 @@ TEST(PolarContourPictures, FilledPolarContour)
     seriesexttest::StartSeriesExtModules();
     TChart chart;
     roundtest::PreparePicture(chart);
-    auto* polar = new TPolarContourSeries(&chart);
-    polar->SetName("Contour1");
-    polar->SetParentChart(&chart);
+    auto* polar = AddContour(chart);
     TInnerContour& inner = polar->Contour();
     inner.SetNumXValues(25);
     inner.SetNumZValues(12);
