@@ -39,6 +39,16 @@ TPolarContourSeries* AddContour(TChart& chart)
     return polar;
 }
 
+// The chart's file, loaded into loaded, whose file must be the same bytes.
+std::string SavedLoadedAndSavedAgain(TChart& chart, TChart& loaded, bool text)
+{
+    const std::string first = toolstest::Saved(chart, text);
+    TMemoryStream in(first);
+    LoadChartFromStream(loaded, in);
+    EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? first : "binary");
+    return first;
+}
+
 // The corners of a recorded polygon, "[x:y x:y ...]".
 std::vector<std::pair<float, float>> PolygonPoints(const TRecordedCall& call)
 {
@@ -320,12 +330,9 @@ TEST(PolarContourChartFiles, ManualLevelsSaveLoadSaveGivesTheSameBytes)
         polar->GetLevels()->AddLevel(clDefault, 4);
         polar->SetNumLevels(3);
         polar->SetRotationAngle(30);
-        const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
-        TMemoryStream in(first);
-        LoadChartFromStream(loaded, in);
+        const std::string first = SavedLoadedAndSavedAgain(chart, loaded, text);
         ASSERT_EQ(loaded.CountSeries(), 1);
-        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? first : "binary");
         auto* back = dynamic_cast<TPolarContourSeries*>(loaded.GetSeries(0));
         ASSERT_NE(back, nullptr);
         EXPECT_FALSE(back->AutomaticLevels());
@@ -357,12 +364,9 @@ TEST(PolarContourChartFiles, AGridSourceRefillsTheLoadedContour)
             for (int x = 0; x < 3; ++x) grid->AddXYZ(x, x * 10 + z, z);
         auto* polar = AddContour(chart);
         polar->SetDataSource(grid);
-        const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
-        TMemoryStream in(first);
-        LoadChartFromStream(loaded, in);
+        SavedLoadedAndSavedAgain(chart, loaded, text);
         ASSERT_EQ(loaded.CountSeries(), 2);
-        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? first : "binary");
         auto* back = dynamic_cast<TPolarContourSeries*>(loaded.GetSeries(1));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->Contour().PointCount(), 6);
