@@ -4,7 +4,9 @@
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/DuvPolar.h"
+#include "chart/series-ext/DuvPolarContour.h"
 #include "chart/series-ext/DuvPolarGrid.h"
+#include "chart/series-ext/DuvProTemplate.h"
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
@@ -36,22 +38,27 @@ void InitializeChartSeriesExtModules()
     DuvSmithInitialization();
     DuvRoseInitialization();
     DuvPolarGridInitialization();
+    DuvPolarContourInitialization();
     DuvRenkoSeriesInitialization();
     DuvKagiSeriesInitialization();
     DuvVolumePipeInitialization();
     MyPointInitialization();
     ImaPointInitialization();
     Bar3DInitialization();
+    // The richer templates use the series registered above.
+    DuvProTemplateInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvProTemplateFinalization();
     Bar3DFinalization();
     ImaPointFinalization();
     MyPointFinalization();
     DuvVolumePipeFinalization();
     DuvKagiSeriesFinalization();
     DuvRenkoSeriesFinalization();
+    DuvPolarContourFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();
     DuvSmithFinalization();

@@ -469,18 +469,7 @@ const TChartAxis* TContourSeries::ZAxis() const
     return chart->View3D() ? chart->DepthAxis() : VertAxisObject();
 }
 
-TPoint TContourSeries::CalcLevelPoint(double x, double z) const
-{
-    const TChartAxis* horiz = HorizAxisObject();
-    const TChartAxis* zAxis = ZAxis();
-    return {horiz ? Clamped(horiz->CalcPosValue(x)) : 0, zAxis ? Clamped(zAxis->CalcPosValue(z)) : 0};
-}
-
-TPointFloat TContourSeries::CalcLevelPointFloat(double x, double z) const
-{
-    const TPoint p = CalcLevelPoint(x, z);
-    return {static_cast<float>(p.X), static_cast<float>(p.Y)};
-}
+TLevelMapping TContourSeries::LevelMapping() const { return TLevelMapping::Straight(HorizAxisObject(), ZAxis()); }
 
 int TContourSeries::LevelHeight(double value) const
 {
@@ -510,6 +499,9 @@ void TContourSeries::DrawAllPoints()
         return;
     }
     BuildLines();
+    map_ = LevelMapping();
+    view3D_ = chart->View3D() && !map_.Flat();
+    flatIn3D_ = chart->View3D() && map_.Flat();
     DrawLines();
     if (frame_->Visible()) DrawFrame();
     StoreDrawnBounds();
@@ -518,8 +510,10 @@ void TContourSeries::DrawAllPoints()
 void TContourSeries::MoveTo(const TPointFloat& p, int height)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
-    if (ParentChart()->View3D())
+    if (view3D_)
         canvas.MoveTo3DFloat(p.X, static_cast<float>(height), p.Y);
+    else if (flatIn3D_)
+        canvas.MoveTo3DFloat(p.X, p.Y, static_cast<float>(map_.Depth()));
     else
         canvas.MoveToFloat(p);
 }
@@ -527,8 +521,10 @@ void TContourSeries::MoveTo(const TPointFloat& p, int height)
 void TContourSeries::LineTo(const TPointFloat& p, int height)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
-    if (ParentChart()->View3D())
+    if (view3D_)
         canvas.LineTo3DFloat(p.X, static_cast<float>(height), p.Y);
+    else if (flatIn3D_)
+        canvas.LineTo3DFloat(p.X, p.Y, static_cast<float>(map_.Depth()));
     else
         canvas.LineToFloat(p);
 }
@@ -591,11 +587,11 @@ void TContourSeries::DrawLevel(int index, const std::string& label, bool withMar
         Marks().CalcSize(chart);
         size = {static_cast<float>(Marks().BoundsWidth()), static_cast<float>(Marks().BoundsHeight())};
     }
-    const bool view3D = chart->View3D();
+    const bool view3D = view3D_;
     for (const TLevelSegment& segment : level->Segments) {
         screen_.resize(segment.Points.size());
         for (std::size_t k = 0; k < segment.Points.size(); ++k)
-            screen_[k] = CalcLevelPointFloat(segment.Points[k].X, segment.Points[k].Z);
+            screen_[k] = map_.PointFloat(segment.Points[k].X, segment.Points[k].Z);
         const TPointFloatArray* points = &screen_;
         if (smoothing_->Active()) {
             SmoothLevelPoints(screen_, smoothing_->Interpolate(), smoothed_);
@@ -603,7 +599,7 @@ void TContourSeries::DrawLevel(int index, const std::string& label, bool withMar
         }
         if (withMarks) {
             DrawPolylineWithLabels(*points, label, size, height, pen, lineColor);
-        } else if (view3D) {
+        } else if (view3D || flatIn3D_) {
             MoveTo(points->front(), height);
             for (std::size_t k = 1; k < points->size(); ++k) LineTo((*points)[k], height);
         } else {
@@ -681,7 +677,7 @@ void TContourSeries::DrawLabel(const TPointFloat& centre, double angle, const st
     TSeriesMarkPosition position;
     position.Width = marks.BoundsWidth();
     position.Height = marks.BoundsHeight();
-    const bool view3D = chart->View3D();
+    const bool view3D = view3D_;
     int x = static_cast<int>(std::lround(centre.X));
     int y;
     if (view3D) {
@@ -721,10 +717,10 @@ void TContourSeries::DrawPointsOnLevel(int index, double value, bool withMarks, 
     const double* x = XValues()->Values();
     const double* z = ZValues()->Values();
     const double tolerance = std::max(1e-12, 1e-12 * std::abs(value));
-    const bool view3D = chart->View3D();
+    const bool view3D = view3D_;
     for (int i = 0; i < PointCount(); ++i) {
         if (!(std::abs(y[i] - value) <= std::max(tolerance, 1e-12 * std::min(std::abs(y[i]), std::abs(value))))) continue;
-        const TPointFloat p = CalcLevelPointFloat(x[i], z[i]);
+        const TPointFloat p = map_.PointFloat(x[i], z[i]);
         const int px = static_cast<int>(p.X), pz = static_cast<int>(p.Y);
         if (pointer_->Visible()) {
             if (view3D) {
@@ -765,16 +761,18 @@ void TContourSeries::DrawFrame()
         canvas.Rectangle(left, std::min(front, back), right, std::max(front, back));
 }
 
-TIsoSurfaceSeries* TContourSeries::CreateFillSeries()
+std::unique_ptr<TIsoSurfaceSeries> TContourSeries::CreateFillSeries() { return std::make_unique<TIsoSurfaceSeries>(nullptr); }
+
+TIsoSurfaceSeries* TContourSeries::Fill()
 {
-    if (!fill_) fill_ = std::make_unique<TIsoSurfaceSeries>(nullptr);
+    if (!fill_) fill_ = CreateFillSeries();
     return fill_.get();
 }
 
 void TContourSeries::DrawFill()
 {
     TCustomAxisPanel* chart = ParentChart();
-    TIsoSurfaceSeries* fill = CreateFillSeries();
+    TIsoSurfaceSeries* fill = Fill();
     fill->SetHideCells(false);
     fill->SetUseColorRange(false);
     fill->SetFastBrush(true);
@@ -827,11 +825,12 @@ int TContourSeries::PointAtScreen(int x, int y)
     if (!chart) return -1;
     chart->Canvas().Unproject(x, y, MiddleZ);
     const TPoint pixel{x, y};
+    const TLevelMapping map = LevelMapping();
     for (int i = 0; i < levels_->Count(); ++i)
         for (const TLevelSegment& segment : levels_->GetLevel(i)->Segments) {
             TPoint previous;
             for (std::size_t k = 0; k < segment.Points.size(); ++k) {
-                const TPoint p = CalcLevelPoint(segment.Points[k].X, segment.Points[k].Z);
+                const TPoint p = map.Point(segment.Points[k].X, segment.Points[k].Z);
                 if (k > 0 && PointOnSegmentTolerance(pixel, previous, p, 0)) return i;
                 previous = p;
             }

@@ -191,9 +191,13 @@ public:
     void LevelChanged(bool valueChanged);
     bool RebuildingLevels() const { return rebuilding_ > 0; }
 
-    TPoint CalcLevelPoint(double x, double z) const;
-    TPointFloat CalcLevelPointFloat(double x, double z) const;
-    TIsoSurfaceSeries* CreateFillSeries();
+    // Where level points land: x through the horizontal axis, z through the depth axis (3D) or
+    // the vertical axis (2D). Read once per drawing; a series that bends the grid answers its own.
+    virtual TLevelMapping LevelMapping() const;
+    TPoint CalcLevelPoint(double x, double z) const { return LevelMapping().Point(x, z); }
+    TPointFloat CalcLevelPointFloat(double x, double z) const { return LevelMapping().PointFloat(x, z); }
+    // A new series for the filled bands, owned by the caller.
+    virtual std::unique_ptr<TIsoSurfaceSeries> CreateFillSeries();
     TIsoSurfaceSeries* FillSeries() const { return fill_.get(); }
     // The rectangles of the labels drawn along lines in the last drawing.
     const std::vector<TRect>& LabelRects() const { return labelRects_; }
@@ -227,6 +231,8 @@ public:
 private:
     friend class TContourLevels;
     const TChartAxis* ZAxis() const;
+    // The fill series, made on first use.
+    TIsoSurfaceSeries* Fill();
     int LevelHeight(double value) const;
     void DrawLines();
     void DrawLevel(int index, const std::string& label, bool withMarks, TColor lineColor, TDuvPen& pen, int height);
@@ -263,6 +269,10 @@ private:
     std::vector<TLevelJoiner> joiners_;
     std::vector<TRect> labelRects_;
     TPointFloatArray screen_, smoothed_;
+    // Per drawing: the mapping, and whether lines go along the depth axis at a level height
+    // (3D) or lie in one plane (2D, or a flat mapping at its depth in a 3D chart).
+    TLevelMapping map_;
+    bool view3D_ = false, flatIn3D_ = false;
 };
 
 template <class V>

@@ -86,12 +86,7 @@ void TIsoSurfaceSeries::DeclareProperties(TPropertyDeclarer<TIsoSurfaceSeries>& 
     p.Float("YPosition", &S::YPosition, &S::SetYPosition).Default(0.0);
 }
 
-TPoint TIsoSurfaceSeries::CalcIsoPoint(double x, double z) const
-{
-    const TChartAxis* horiz = HorizAxisObject();
-    const TChartAxis* vert = VertAxisObject();
-    return {horiz ? Clamped(horiz->CalcPosValue(x)) : 0, vert ? Clamped(vert->CalcPosValue(z)) : 0};
-}
+TLevelMapping TIsoSurfaceSeries::IsoMapping() const { return TLevelMapping::Straight(HorizAxisObject(), VertAxisObject()); }
 
 int TIsoSurfaceSeries::HeightOf(double value) const
 {
@@ -165,7 +160,9 @@ void TIsoSurfaceSeries::DrawAllPoints()
     TCanvas3D& canvas = chart->Canvas();
     const bool fastBrushOff = canvas.SupportsFullRotation() && FastBrush();
     if (fastBrushOff) SetFastBrush(false);
-    view3D_ = chart->View3D();
+    map_ = IsoMapping();
+    view3D_ = chart->View3D() && !map_.Flat();
+    flatIn3D_ = chart->View3D() && map_.Flat();
     // The smooth canvas already centres its lines on pixels when it smooths them.
     const auto* smooth = dynamic_cast<const TGDIPlusCanvas*>(&canvas);
     pixelOffset_ = smooth && smooth->AntiAlias();
@@ -284,8 +281,11 @@ void TIsoSurfaceSeries::DrawBandPolygon(const TLevelValuedPoint* points, int hig
         return;
     }
     polygon_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) polygon_[k] = CalcIsoPoint(points[k].X, points[k].Z);
-    canvas.Polygon(polygon_);
+    for (std::size_t k = 0; k < n; ++k) polygon_[k] = map_.Point(points[k].X, points[k].Z);
+    if (flatIn3D_)
+        canvas.PolygonWithZ(polygon_, map_.Depth());
+    else
+        canvas.Polygon(polygon_);
 }
 
 void TIsoSurfaceSeries::DrawBandLine(const TLevelPoint& a, const TLevelPoint& b, double level)
@@ -300,13 +300,18 @@ void TIsoSurfaceSeries::DrawBandLine(const TLevelPoint& a, const TLevelPoint& b,
         canvas.LineTo3D(horiz ? Clamped(horiz->CalcPosValue(b.X)) : 0, y, Clamped(depth->CalcPosValue(b.Z)));
         return;
     }
-    TPoint pa = CalcIsoPoint(a.X, a.Z), pb = CalcIsoPoint(b.X, b.Z);
+    TPoint pa = map_.Point(a.X, a.Z), pb = map_.Point(b.X, b.Z);
     if (!pixelOffset_) {
         // Lines of the plain canvas land one pixel right of and below the band edges.
         --pa.X;
         --pa.Y;
         --pb.X;
         --pb.Y;
+    }
+    if (flatIn3D_) {
+        canvas.MoveTo3D(pa.X, pa.Y, map_.Depth());
+        canvas.LineTo3D(pb.X, pb.Y, map_.Depth());
+        return;
     }
     canvas.Line(pa.X, pa.Y, pb.X, pb.Y);
 }

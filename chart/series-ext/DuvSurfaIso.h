@@ -67,8 +67,10 @@ public:
     void BorrowGrid(const TIsoBorrowedGrid* grid) { borrowed_ = grid; }
     const TIsoBorrowedGrid* BorrowedGrid() const { return borrowed_; }
 
-    // (x, z) in the plane of a 2D chart: x through the horizontal axis, z through the vertical.
-    TPoint CalcIsoPoint(double x, double z) const;
+    // Where (x, z) lands in the plane of a 2D chart: x through the horizontal axis, z through the
+    // vertical. Read once per drawing; a series that bends the grid answers its own.
+    virtual TLevelMapping IsoMapping() const;
+    TPoint CalcIsoPoint(double x, double z) const { return IsoMapping().Point(x, z); }
 
     void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TIsoSurfaceEditor"; }
@@ -103,7 +105,9 @@ private:
     // Per drawing.
     TLevelDifs* levels_ = nullptr;
     const double *x_ = nullptr, *y_ = nullptr, *z_ = nullptr;
-    bool view3D_ = true, pixelOffset_ = false, brushPicture_ = false;
+    TLevelMapping map_;
+    // Along the depth axis (3D), or in one plane: the chart's (2D) or a flat mapping's depth.
+    bool view3D_ = true, flatIn3D_ = false, pixelOffset_ = false, brushPicture_ = false;
     int yPositionPixel_ = 0;
     std::vector<TPoint3D> polygon3D_;
     TPointArray polygon_;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvSurfa.h"
 
 // The published CONREC table: [sign(m1)+1][sign(m2)+1][sign(m3)+1].
@@ -232,4 +234,39 @@ void TLevelJoiner::TakeSegments(TLevelSegments& segments)
         segments.push_back(std::move(s));
     }
     Clear();
+}
+
+// ---------------------------------------------------------------- mapping
+
+namespace {
+constexpr int kFarPixel = 1 << 24;
+int ClampedPixel(int pixel) { return std::clamp(pixel, -kFarPixel, kFarPixel); }
+}  // namespace
+
+TLevelMapping TLevelMapping::Straight(const TChartAxis* horiz, const TChartAxis* zAxis)
+{
+    TLevelMapping m;
+    m.horiz_ = horiz;
+    m.zAxis_ = zAxis;
+    return m;
+}
+
+TLevelMapping TLevelMapping::Polar(const TCustomPolarSeries& polar, const TPolarScale& scale, double degreesPerX)
+{
+    TLevelMapping m;
+    m.polar_ = &polar;
+    m.scale_ = &scale;
+    m.degreesPerX_ = degreesPerX;
+    m.depth_ = polar.MiddleZ;
+    return m;
+}
+
+TPoint TLevelMapping::Point(double x, double z) const
+{
+    if (polar_) {
+        const double angle = x * degreesPerX_;
+        return {polar_->ScaledPolarToScreen(*scale_, polar_->InnerXRadius, z, angle).X,
+                polar_->ScaledPolarToScreen(*scale_, polar_->InnerYRadius, z, angle).Y};
+    }
+    return {horiz_ ? ClampedPixel(horiz_->CalcPosValue(x)) : 0, zAxis_ ? ClampedPixel(zAxis_->CalcPosValue(z)) : 0};
 }

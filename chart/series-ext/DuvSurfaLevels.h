@@ -13,7 +13,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/graphics/DuvTypes.h"
+
+class TChartAxis;
 class TCustom3DSeries;
+class TCustomPolarSeries;
+struct TPolarScale;
 
 struct TLevelPoint {
     double X = 0, Z = 0;
@@ -176,3 +181,34 @@ inline bool SameLevelPoint(const TLevelPoint& a, const TLevelPoint& b)
     const double t = TLevelJoiner::Tolerance;
     return a.X - b.X <= t && b.X - a.X <= t && a.Z - b.Z <= t && b.Z - a.Z <= t;
 }
+
+// Where the level points (x, z) of one drawing land on the screen. A series that bends the grid
+// (round a polar centre) chooses its mapping once per drawing, so the points themselves go
+// through plain arithmetic and no call the series chooses.
+class TLevelMapping {
+public:
+    // x through the horizontal axis, z through zAxis (either may be missing: pixel 0).
+    static TLevelMapping Straight(const TChartAxis* horiz, const TChartAxis* zAxis);
+    // x turned into degreesPerX degrees per unit round the polar series' centre, z a value on
+    // scale, the polar series' radius scale; scale must outlive the mapping.
+    static TLevelMapping Polar(const TCustomPolarSeries& polar, const TPolarScale& scale, double degreesPerX);
+
+    // Polar points lie in the circle's plane at Depth(), never along the depth axis.
+    bool Flat() const { return polar_ != nullptr; }
+    int Depth() const { return depth_; }
+    // The angle in degrees of an x value (polar mappings).
+    double AngleOf(double x) const { return x * degreesPerX_; }
+    TPoint Point(double x, double z) const;
+    TPointFloat PointFloat(double x, double z) const
+    {
+        const TPoint p = Point(x, z);
+        return {static_cast<float>(p.X), static_cast<float>(p.Y)};
+    }
+
+private:
+    const TChartAxis *horiz_ = nullptr, *zAxis_ = nullptr;
+    const TCustomPolarSeries* polar_ = nullptr;
+    const TPolarScale* scale_ = nullptr;
+    double degreesPerX_ = 0;
+    int depth_ = 0;
+};

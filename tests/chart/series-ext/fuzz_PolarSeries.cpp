@@ -1,9 +1,10 @@
-// Charts with polar, radar, polar bar, Smith, rose, wind rose, clock and polar grid series read
-// from chart files (binary, or text starting with "object"): angles, radii and times that are no
-// numbers or infinite, huge and tiny increments, logarithmic axes over values at or below 0,
-// radars of very many points, grids of no, negative or a billion sectors. Reading
-// may fail with a read error; drawing flat and in 3D, the hit tests, dragging a point, the legend
-// symbols and the writing that follow never crash or hang.
+// Charts with polar, radar, polar bar, Smith, rose, wind rose, clock, polar grid and polar
+// contour series read from chart files (binary, or text starting with "object"): angles, radii
+// and times that are no numbers or infinite, huge and tiny increments, logarithmic axes over
+// values at or below 0, radars of very many points, grids of no, negative or a billion sectors,
+// polar contours whose grid source has one column, with values that are no numbers and a
+// billion levels. Reading may fail with a read error; drawing flat and in 3D, the hit tests,
+// dragging a point, the legend symbols and the writing that follow never crash or hang.
 #include <cstdint>
 
 #include "chart/series-ext/ChartSeriesExtModules.h"

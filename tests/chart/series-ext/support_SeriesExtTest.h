@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "chart/engine/AxisPanel.h"
+
 class TComponent;
 
 namespace seriesexttest {
@@ -13,5 +15,15 @@ void StartSeriesExtModules();
 
 // The binary chart file of source, and the one written again after reading it into target.
 std::pair<std::string, std::string> BinaryWrittenTwice(TComponent& source, TComponent& target);
+
+// Counts the series events a chart sends its listeners.
+class TSeriesEventCount : public IPanelEventListener {
+public:
+    int Heard = 0;
+    void PanelEvent(TDuvEvent& event) override
+    {
+        if (dynamic_cast<TDuvSeriesEvent*>(&event)) ++Heard;
+    }
+};
 
 }  // namespace seriesexttest

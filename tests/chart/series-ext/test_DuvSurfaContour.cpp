@@ -52,15 +52,6 @@ public:
 };
 
 // Listens for series events of its chart.
-class TSeriesEventLog : public IPanelEventListener {
-public:
-    int Heard = 0;
-    void PanelEvent(TDuvEvent& event) override
-    {
-        if (dynamic_cast<TDuvSeriesEvent*>(&event)) ++Heard;
-    }
-};
-
 class ContourTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -528,7 +519,7 @@ TEST_F(ContourTest, FilledContourDrawsThroughAnInnerSeriesNobodyHears)
     series->SetFilled(true);
     series->CellPen()->SetVisible(true);
     series->CellPen()->SetColor(clGray);
-    TSeriesEventLog log;
+    seriesexttest::TSeriesEventCount log;
     chart.Listeners().Add(&log);
     Draw();
     chart.Listeners().RemoveListener(&log);
