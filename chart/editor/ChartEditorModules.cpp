@@ -5,9 +5,14 @@
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvEdiPage.h"
+#include "chart/editor/DuvEdiPane.h"
+#include "chart/editor/DuvEdiTitl.h"
+#include "chart/editor/DuvEdiWall.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
@@ -62,6 +67,12 @@ void TChartEditorFormServices::ExecuteChartComponent(TComponent& component)
 bool TChartEditorFormServices::EmbedPenEditor(QWidget* parent, TDuvPen& pen)
 {
     TPenDialog::Embed(&pen, parent);
+    return true;
+}
+
+bool TChartEditorFormServices::EmbedPanelEditor(QWidget* parent, TCustomDuvPanel& panel)
+{
+    TFormDuvPanel::Embed(parent, &panel);
     return true;
 }
 
@@ -132,6 +143,11 @@ void InitializeChartEditorModules()
     DuvSourceEditInitialization();
     DuvSelectListInitialization();
     DuvEdiGeneInitialization();
+    DuvEdiPaneInitialization();
+    DuvEdi3DInitialization();
+    DuvEdiPageInitialization();
+    DuvEdiWallInitialization();
+    DuvEdiTitlInitialization();
     DuvEditChaInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
@@ -151,6 +167,11 @@ void FinalizeChartEditorModules()
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
     DuvEditChaFinalization();
+    DuvEdiTitlFinalization();
+    DuvEdiWallFinalization();
+    DuvEdiPageFinalization();
+    DuvEdi3DFinalization();
+    DuvEdiPaneFinalization();
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvSelectListFinalization();

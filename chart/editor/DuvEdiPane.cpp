@@ -1,0 +1,355 @@
+#include "chart/editor/DuvEdiPane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "chart/editor/DuvBackImage.h"
+#include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvFiltersEditor.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvShadowEditor.h"
+#include "chart/engine/DuvPanelExtended.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvPen.h"
+#include "chart/graphics/DuvShadow.h"
+#include "chart/graphics/widgets/DuvControls.h"
+#include "platform/core/Colors.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+std::shared_ptr<TPersistent> SamplePanel()
+{
+    return std::make_shared<TCustomDuvPanelExtended>(nullptr);
+}
+
+const TControlTable& FormDuvPanelTable()
+{
+    using K = TControlKind;
+    const std::vector<std::string> bevels = {"None", "Lowered", "Raised"};
+    static const TControlTable table{
+        .Name = "FormDuvPanel",
+        .Caption = "Panel Editor",
+        .DesignClient = {440, 300},
+        .Edited = &TCustomDuvPanelExtended::StaticClass,
+        .Sample = &SamplePanel,
+        .Rows = {
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Panel settings", .Place = {4, 4, 432, 292},
+             .Anchors = faAll},
+            {.Kind = K::TabSheet, .Name = "TabColor", .Caption = "Color", .Parent = "PageControl1"},
+            {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {12, 12, 110, 26},
+             .Parent = "TabColor", .Class = "TButtonColor"},
+            {.Kind = K::CheckBox, .Name = "CBDefault", .Caption = "&Default", .Place = {134, 15, 140, 20},
+             .Parent = "TabColor"},
+            {.Kind = K::Button, .Name = "BFilters", .Caption = "&Filters...", .Place = {12, 50, 110, 26},
+             .Parent = "TabColor"},
+            {.Kind = K::TabSheet, .Name = "TabBorders", .Caption = "Borders", .Parent = "PageControl1"},
+            {.Kind = K::PageControl, .Name = "PageBorders", .Accessible = "Borders", .Place = {2, 2, 420, 256},
+             .Anchors = faAll, .Parent = "TabBorders"},
+            {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageBorders"},
+            {.Kind = K::Panel, .Name = "PanelBorderPen", .Accessible = "Border pen", .Place = {0, 0, 412, 190},
+             .Anchors = faAll, .Parent = "TabBorder"},
+            {.Kind = K::Label, .Name = "LRound", .Caption = "&Round:", .Place = {8, 198, 60, 16}, .Anchors = faLeft | faBottom,
+             .Parent = "TabBorder", .Buddy = "TBRound"},
+            {.Kind = K::TrackBar, .Name = "TBRound", .Caption = "&Round:", .Place = {72, 194, 200, 26},
+             .Anchors = faLeft | faBottom, .Parent = "TabBorder", .Property = "BorderRound", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LRoundValue", .Caption = "0", .Accessible = "Round value",
+             .Place = {280, 198, 40, 16}, .Anchors = faLeft | faBottom, .Parent = "TabBorder"},
+            {.Kind = K::TabSheet, .Name = "TabBevels", .Caption = "Bevels", .Parent = "PageBorders"},
+            {.Kind = K::Label, .Name = "LSeparation", .Caption = "&Separation:", .Place = {8, 14, 90, 16},
+             .Parent = "TabBevels", .Buddy = "ESeparation"},
+            {.Kind = K::SpinEdit, .Name = "ESeparation", .Caption = "&Separation:", .Place = {104, 10, 70, 22},
+             .Parent = "TabBevels", .Property = "BorderWidth", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LBevelWidth", .Caption = "Widt&h:", .Place = {8, 44, 90, 16},
+             .Parent = "TabBevels", .Buddy = "EBevelWidth"},
+            {.Kind = K::SpinEdit, .Name = "EBevelWidth", .Caption = "Widt&h:", .Place = {104, 40, 70, 22},
+             .Parent = "TabBevels", .Property = "BevelWidth", .Min = 1, .Max = 100},
+            {.Kind = K::Label, .Name = "LBevelInner", .Caption = "Bevel &inner:", .Place = {8, 78, 90, 16},
+             .Parent = "TabBevels", .Buddy = "CBBevelInner"},
+            {.Kind = K::ComboBox, .Name = "CBBevelInner", .Caption = "Bevel &inner:", .Place = {104, 74, 110, 22},
+             .Parent = "TabBevels", .Property = "BevelInner", .Choices = bevels},
+            {.Kind = K::Label, .Name = "LBevelOuter", .Caption = "Bevel &outer:", .Place = {8, 108, 90, 16},
+             .Parent = "TabBevels", .Buddy = "CBBevelOuter"},
+            {.Kind = K::ComboBox, .Name = "CBBevelOuter", .Caption = "Bevel &outer:", .Place = {104, 104, 110, 22},
+             .Parent = "TabBevels", .Property = "BevelOuter", .Choices = bevels},
+            {.Kind = K::TabSheet, .Name = "TabMargins", .Caption = "Margins", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {150, 16, 50, 16}, .Parent = "TabMargins",
+             .Buddy = "ETop"},
+            {.Kind = K::SpinEdit, .Name = "ETop", .Caption = "&Top:", .Accessible = "Top margin",
+             .Place = {200, 12, 70, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {20, 56, 50, 16}, .Parent = "TabMargins",
+             .Buddy = "ELeft"},
+            {.Kind = K::SpinEdit, .Name = "ELeft", .Caption = "&Left:", .Accessible = "Left margin",
+             .Place = {70, 52, 70, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LRight", .Caption = "&Right:", .Place = {280, 56, 50, 16}, .Parent = "TabMargins",
+             .Buddy = "ERight"},
+            {.Kind = K::SpinEdit, .Name = "ERight", .Caption = "&Right:", .Accessible = "Right margin",
+             .Place = {330, 52, 70, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LBottom", .Caption = "&Bottom:", .Place = {140, 96, 60, 16},
+             .Parent = "TabMargins", .Buddy = "EBottom"},
+            {.Kind = K::SpinEdit, .Name = "EBottom", .Caption = "&Bottom:", .Accessible = "Bottom margin",
+             .Place = {200, 92, 70, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {140, 144, 60, 16},
+             .Parent = "TabMargins", .Buddy = "CBUnits"},
+            {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {200, 140, 100, 22},
+             .Parent = "TabMargins", .Choices = {"Percent", "Pixels"}},
+            {.Kind = K::TabSheet, .Name = "TabGradient", .Caption = "Gradient", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabEmboss", .Caption = "Emboss", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabImage", .Caption = "Image", .Parent = "PageControl1"},
+            {.Kind = K::CheckBox, .Name = "CBInside", .Caption = "Back Image I&nside", .Place = {8, 6, 200, 20},
+             .Parent = "TabImage", .Property = "BackImageInside"},
+            {.Kind = K::Panel, .Name = "PanelImage", .Accessible = "Back image", .Place = {0, 30, 424, 228},
+             .Anchors = faAll, .Parent = "TabImage"},
+        }};
+    return table;
+}
+
+// A sheet that holds only an embedded editor gives it all its room.
+void FillWith(QWidget* sheet, QWidget* content)
+{
+    auto* fill = new QVBoxLayout(sheet);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(content);
+}
+
+}  // namespace
+
+bool MarginAccepted(TDuvUnits units, int value, int opposite)
+{
+    return units == muPixels || value + opposite < 100;
+}
+
+std::pair<int, int> MarginRange(TDuvUnits units)
+{
+    return units == muPixels ? std::pair{-2000, 2000} : std::pair{0, 100};
+}
+
+std::unique_ptr<QImage> FilterPreviewPicture(TCustomDuvPanel& panel)
+{
+    if (auto* gdi = dynamic_cast<TDuvCanvas3D*>(&panel.Canvas()))
+        if (const QImage* buffer = gdi->BufferBitmap(); buffer && !buffer->isNull())
+            return std::make_unique<QImage>(buffer->copy());
+    return panel.CreatePanelBitmap();
+}
+
+TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEditorForm(owner), panel_(panel)
+{
+    BuildControls(FormDuvPanelTable());
+    const TBuiltForm& b = Built();
+    PageControl1 = b.Get<QTabWidget>("PageControl1");
+    PageBorders = b.Get<QTabWidget>("PageBorders");
+    TabColor = b.Control("TabColor");
+    TabBorders = b.Control("TabBorders");
+    TabBorder = b.Control("TabBorder");
+    TabBevels = b.Control("TabBevels");
+    TabMargins = b.Control("TabMargins");
+    TabGradient = b.Control("TabGradient");
+    TabShadow = b.Control("TabShadow");
+    TabEmboss = b.Control("TabEmboss");
+    TabImage = b.Control("TabImage");
+    BColor = b.Get<TButtonColor>("BColor");
+    CBDefault = b.Get<QCheckBox>("CBDefault");
+    BFilters = b.Get<QPushButton>("BFilters");
+    PanelBorderPen = b.Control("PanelBorderPen");
+    TBRound = b.Get<QSlider>("TBRound");
+    LRoundValue = b.Get<QLabel>("LRoundValue");
+    ESeparation = b.Get<QSpinBox>("ESeparation");
+    EBevelWidth = b.Get<QSpinBox>("EBevelWidth");
+    CBBevelInner = b.Get<QComboBox>("CBBevelInner");
+    CBBevelOuter = b.Get<QComboBox>("CBBevelOuter");
+    ETop = b.Get<QSpinBox>("ETop");
+    ELeft = b.Get<QSpinBox>("ELeft");
+    EBottom = b.Get<QSpinBox>("EBottom");
+    ERight = b.Get<QSpinBox>("ERight");
+    CBUnits = b.Get<QComboBox>("CBUnits");
+    CBInside = b.Get<QCheckBox>("CBInside");
+    PanelImage = b.Control("PanelImage");
+    FillWith(TabBorders, PageBorders);
+    for (QSpinBox* margin : {ETop, ELeft, EBottom, ERight}) margin->setValue(3);
+    PageControl1->setCurrentWidget(TabColor);
+    SetAlign(alClient);
+
+    BColor->OnClick = [this] { RunHandler([this] { BColorClick(); }); };
+    connect(CBDefault, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBDefaultClick(); }); });
+    connect(BFilters, &QPushButton::clicked, this, [this] { RunHandler([this] { BFiltersClick(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControlChange(); }); });
+    connect(PageBorders, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControlChange(); }); });
+    connect(TBRound, &QSlider::valueChanged, this, [this] { TBRoundChange(); });
+    for (QSpinBox* margin : {ETop, ELeft, EBottom, ERight})
+        connect(margin, &QSpinBox::valueChanged, this,
+                [this, margin] { RunUnlessLoading(this, [this, margin] { MarginChange(margin); }); });
+    connect(CBUnits, &QComboBox::currentIndexChanged, this,
+            [this] { RunUnlessLoading(this, [this] { CBUnitsChange(); }); });
+}
+
+TFormDuvPanel::~TFormDuvPanel() = default;
+
+const TControlTable& TFormDuvPanel::Table() { return FormDuvPanelTable(); }
+
+TFormDuvPanel* TFormDuvPanel::Embed(QWidget* tabSheet, TCustomDuvPanel* panel)
+{
+    auto* page = new TFormDuvPanel(tabSheet, panel);
+    page->SetAlign(alClient);
+    TranslateControl(page);
+    EmbedFormWithTag(page, tabSheet, panel);
+    return page;
+}
+
+void TFormDuvPanel::RefreshControls(TPersistent* panel)
+{
+    panel_ = dynamic_cast<TCustomDuvPanel*>(panel);
+    TDuvEditorForm::RefreshControls(panel_);
+}
+
+void TFormDuvPanel::FormShow()
+{
+    if (!panel_) panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
+    if (!panel_) return;
+    TDuvEditorForm::FormShow();
+    if (gradientEditor_) gradientEditor_->show();
+    PageControl1->setCurrentWidget(TabColor);
+}
+
+void TFormDuvPanel::LoadControls()
+{
+    if (!panel_) panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
+    if (!panel_) return;
+    TDuvEditorForm::LoadControls();  // bevels, widths, round, "inside"
+    LRoundValue->setText(QString::number(panel_->BorderRound()));
+    SetIndexQuietly(CBUnits, static_cast<int>(panel_->MarginUnits()));
+    SetMarginRanges();
+    LoadMargins();
+    RefreshDefault();
+    BColor->LinkProperty(panel_, "Color");
+    BColor->update();
+    auto* extended = dynamic_cast<TCustomDuvPanelExtended*>(panel_);
+    if (gradientEditor_ && extended) gradientEditor_->RefreshControls(extended->GetGradient());
+    if (backImageEditor_ && extended) backImageEditor_->RefreshControls(extended->GetBackImage());
+    if (shadowEditor_) shadowEditor_->RefreshControls(&panel_->Shadow());
+    // Else a page moved to another panel would go on editing the first one's emboss.
+    if (embossEditor_) embossEditor_->RefreshControls(&panel_->Emboss());
+    if (borderEditor_) borderEditor_->RefreshControls(&panel_->Border());
+}
+
+void TFormDuvPanel::RefreshDefault()
+{
+    settingDefault_ = true;
+    const TScopeGuard done([this] { settingDefault_ = false; });
+    SetCheckedQuietly(CBDefault, panel_ && panel_->Color() == clBtnFace);
+    CBDefault->setEnabled(!CBDefault->isChecked());
+}
+
+void TFormDuvPanel::SetMarginRanges()
+{
+    const auto [low, high] = MarginRange(panel_ ? panel_->MarginUnits() : muPercent);
+    for (QSpinBox* margin : {ETop, ELeft, EBottom, ERight}) {
+        const QSignalBlocker blocker(margin);
+        margin->setRange(low, high);
+    }
+}
+
+void TFormDuvPanel::LoadMargins()
+{
+    SetValueQuietly(ETop, panel_->MarginTop());
+    SetValueQuietly(ELeft, panel_->MarginLeft());
+    SetValueQuietly(EBottom, panel_->MarginBottom());
+    SetValueQuietly(ERight, panel_->MarginRight());
+}
+
+void TFormDuvPanel::BColorClick()
+{
+    if (!panel_) return;
+    panel_->Invalidate();
+    RefreshDefault();
+}
+
+void TFormDuvPanel::CBDefaultClick()
+{
+    if (settingDefault_ || !panel_ || !CBDefault->isChecked()) return;
+    panel_->SetColor(clBtnFace);
+    BColor->update();
+    RefreshDefault();
+}
+
+void TFormDuvPanel::BFiltersClick()
+{
+    if (!panel_) return;
+    const std::unique_ptr<QImage> picture = FilterPreviewPicture(*panel_);
+    if (EditPictureFilters(this, picture.get(), panel_->GetFilters())) panel_->Invalidate();
+}
+
+void TFormDuvPanel::PageControlChange()
+{
+    if (!panel_) return;
+    QWidget* page = PageControl1->currentWidget();
+    auto* extended = dynamic_cast<TCustomDuvPanelExtended*>(panel_);
+    if (page == TabBorders && !borderEditor_) {
+        borderEditor_ = TPenDialog::Embed(&panel_->Border(), PanelBorderPen);
+        FillWith(PanelBorderPen, borderEditor_);
+    } else if (page == TabGradient && !gradientEditor_ && extended) {
+        gradientEditor_ = TDuvGradientEditor::Embed(extended->GetGradient(), TabGradient);
+        FillWith(TabGradient, gradientEditor_);
+    } else if (page == TabShadow && !shadowEditor_) {
+        shadowEditor_ = TDuvShadowEditor::Embed(&panel_->Shadow(), TabShadow);
+        FillWith(TabShadow, shadowEditor_);
+    } else if (page == TabEmboss && !embossEditor_) {
+        embossEditor_ = TDuvShadowEditor::Embed(&panel_->Emboss(), TabEmboss);
+        FillWith(TabEmboss, embossEditor_);
+    } else if (page == TabImage && !backImageEditor_ && extended) {
+        backImageEditor_ = TBackImageEditor::Embed(PanelImage, extended->GetBackImage());
+        FillWith(PanelImage, backImageEditor_);
+    }
+}
+
+void TFormDuvPanel::TBRoundChange() { LRoundValue->setText(QString::number(TBRound->value())); }
+
+void TFormDuvPanel::MarginChange(QSpinBox* edit)
+{
+    if (!panel_ || !isVisible()) return;
+    struct Side {
+        QSpinBox* Edit;
+        int (TCustomDuvPanel::*Get)() const;
+        void (TCustomDuvPanel::*Set)(int);
+        int (TCustomDuvPanel::*Opposite)() const;
+    };
+    const Side sides[] = {
+        {ETop, &TCustomDuvPanel::MarginTop, &TCustomDuvPanel::SetMarginTop, &TCustomDuvPanel::MarginBottom},
+        {EBottom, &TCustomDuvPanel::MarginBottom, &TCustomDuvPanel::SetMarginBottom, &TCustomDuvPanel::MarginTop},
+        {ELeft, &TCustomDuvPanel::MarginLeft, &TCustomDuvPanel::SetMarginLeft, &TCustomDuvPanel::MarginRight},
+        {ERight, &TCustomDuvPanel::MarginRight, &TCustomDuvPanel::SetMarginRight, &TCustomDuvPanel::MarginLeft},
+    };
+    for (const Side& side : sides) {
+        if (side.Edit != edit) continue;
+        if (MarginAccepted(panel_->MarginUnits(), edit->value(), (panel_->*side.Opposite)()))
+            (panel_->*side.Set)(edit->value());
+        else
+            SetValueQuietly(edit, (panel_->*side.Get)());
+        return;
+    }
+}
+
+void TFormDuvPanel::CBUnitsChange()
+{
+    if (!panel_ || CBUnits->currentIndex() < 0) return;
+    panel_->SetMarginUnits(static_cast<TDuvUnits>(CBUnits->currentIndex()));
+    SetMarginRanges();
+    LoadMargins();
+}
+
+void DuvEdiPaneInitialization()
+{
+    RegisterEditorFormClass("TFormDuvPanel", &CreateEditorFormOf<TFormDuvPanel>, &TFormDuvPanel::Table());
+}
+
+void DuvEdiPaneFinalization() { UnregisterEditorFormClass("TFormDuvPanel"); }
