@@ -13,6 +13,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -42,77 +43,77 @@ const TControlTable& FormDuv3DTable()
     static const TControlTable table{
         .Name = "FormDuv3D",
         .Caption = "3D",
-        .DesignClient = {440, 300},
+        .DesignClient = {402, 235},
         .Edited = &TChart::StaticClass,
         .Sample = &SampleChart,
         .Rows = {
-            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "3D settings", .Place = {4, 4, 432, 292},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "3D settings", .Place = {2, 2, 398, 231},
              .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
-            {.Kind = K::CheckBox, .Name = "CBView3D", .Caption = "&3 Dimensions", .Place = {8, 6, 150, 20}, .Parent = o},
-            {.Kind = K::CheckBox, .Name = "CBOrthogonal", .Caption = "&Orthogonal", .Place = {8, 28, 150, 20},
+            {.Kind = K::CheckBox, .Name = "CBView3D", .Caption = "&3 Dimensions", .Place = {8, 4, 128, 20}, .Parent = o},
+            {.Kind = K::CheckBox, .Name = "CBOrthogonal", .Caption = "&Orthogonal", .Place = {140, 4, 120, 20},
              .Parent = o},
-            {.Kind = K::Label, .Name = "LZoom", .Caption = "&Zoom:", .Place = {8, 58, 84, 16}, .Parent = o,
+            {.Kind = K::Label, .Name = "LZoom", .Caption = "&Zoom:", .Place = {8, 34, 84, 16}, .Parent = o,
              .Buddy = "TBZoom"},
-            {.Kind = K::TrackBar, .Name = "TBZoom", .Caption = "&Zoom:", .Place = {94, 54, 150, 26}, .Parent = o,
+            {.Kind = K::TrackBar, .Name = "TBZoom", .Caption = "&Zoom:", .Place = {94, 30, 128, 24}, .Parent = o,
              .Min = 1, .Max = 500, .Frequency = 20},
             {.Kind = K::Label, .Name = "LZoomValue", .Caption = "100%", .Accessible = "Zoom value",
-             .Place = {248, 58, 46, 16}, .Parent = o},
-            {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {8, 88, 84, 16}, .Parent = o,
+             .Place = {226, 34, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {8, 62, 84, 16}, .Parent = o,
              .Buddy = "TBRotation"},
-            {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "&Rotation:", .Place = {94, 84, 150, 26},
+            {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "&Rotation:", .Place = {94, 58, 128, 24},
              .Parent = o, .Min = 0, .Max = 360, .Frequency = 45},
             {.Kind = K::Label, .Name = "LRotationValue", .Caption = "345", .Accessible = "Rotation value",
-             .Place = {248, 88, 46, 16}, .Parent = o},
-            {.Kind = K::Label, .Name = "LElevation", .Caption = "E&levation:", .Place = {8, 118, 84, 16}, .Parent = o,
+             .Place = {226, 62, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LElevation", .Caption = "E&levation:", .Place = {8, 90, 84, 16}, .Parent = o,
              .Buddy = "TBElevation"},
-            {.Kind = K::TrackBar, .Name = "TBElevation", .Caption = "E&levation:", .Place = {94, 114, 150, 26},
+            {.Kind = K::TrackBar, .Name = "TBElevation", .Caption = "E&levation:", .Place = {94, 86, 128, 24},
              .Parent = o, .Min = 270, .Max = 360, .Frequency = 10},
             {.Kind = K::Label, .Name = "LElevationValue", .Caption = "345", .Accessible = "Elevation value",
-             .Place = {248, 118, 46, 16}, .Parent = o},
-            {.Kind = K::Label, .Name = "LHorizOffset", .Caption = "&Horiz. Offset:", .Place = {8, 148, 84, 16},
+             .Place = {226, 90, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LHorizOffset", .Caption = "&Horiz. Offset:", .Place = {8, 118, 84, 16},
              .Parent = o, .Buddy = "TBHorizOffset"},
-            {.Kind = K::TrackBar, .Name = "TBHorizOffset", .Caption = "&Horiz. Offset:", .Place = {94, 144, 150, 26},
+            {.Kind = K::TrackBar, .Name = "TBHorizOffset", .Caption = "&Horiz. Offset:", .Place = {94, 114, 128, 24},
              .Parent = o, .Min = -kOffsetBar, .Max = kOffsetBar, .Frequency = 250},
             {.Kind = K::Label, .Name = "LHorizOffsetValue", .Caption = "0", .Accessible = "Horizontal offset value",
-             .Place = {248, 148, 46, 16}, .Parent = o},
-            {.Kind = K::Label, .Name = "LVertOffset", .Caption = "&Vert. Offset:", .Place = {8, 178, 84, 16},
+             .Place = {226, 118, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LVertOffset", .Caption = "&Vert. Offset:", .Place = {8, 146, 84, 16},
              .Parent = o, .Buddy = "TBVertOffset"},
-            {.Kind = K::TrackBar, .Name = "TBVertOffset", .Caption = "&Vert. Offset:", .Place = {94, 174, 150, 26},
+            {.Kind = K::TrackBar, .Name = "TBVertOffset", .Caption = "&Vert. Offset:", .Place = {94, 142, 128, 24},
              .Parent = o, .Min = -kOffsetBar, .Max = kOffsetBar, .Frequency = 250},
             {.Kind = K::Label, .Name = "LVertOffsetValue", .Caption = "0", .Accessible = "Vertical offset value",
-             .Place = {248, 178, 46, 16}, .Parent = o},
-            {.Kind = K::Label, .Name = "LPerspective", .Caption = "&Perspective:", .Place = {8, 208, 84, 16},
+             .Place = {226, 146, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LPerspective", .Caption = "&Perspective:", .Place = {8, 174, 84, 16},
              .Parent = o, .Buddy = "TBPerspective"},
-            {.Kind = K::TrackBar, .Name = "TBPerspective", .Caption = "&Perspective:", .Place = {94, 204, 150, 26},
+            {.Kind = K::TrackBar, .Name = "TBPerspective", .Caption = "&Perspective:", .Place = {94, 170, 128, 24},
              .Parent = o, .Min = 0, .Max = 100, .Frequency = 10},
             {.Kind = K::Label, .Name = "LPerspectiveValue", .Caption = "15", .Accessible = "Perspective value",
-             .Place = {248, 208, 46, 16}, .Parent = o},
-            {.Kind = K::Label, .Name = "LAngle", .Caption = "&Angle:", .Place = {304, 10, 50, 16}, .Parent = o,
+             .Place = {226, 174, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LAngle", .Caption = "&Angle:", .Place = {270, 34, 46, 16}, .Parent = o,
              .Buddy = "SEAngle"},
-            {.Kind = K::SpinEdit, .Name = "SEAngle", .Caption = "&Angle:", .Place = {356, 6, 60, 22}, .Parent = o,
+            {.Kind = K::SpinEdit, .Name = "SEAngle", .Caption = "&Angle:", .Place = {318, 30, 64, 22}, .Parent = o,
              .Min = 0, .Max = 180},
-            {.Kind = K::CheckBox, .Name = "CBClipPoints", .Caption = "&Clip Points", .Place = {304, 36, 112, 20},
+            {.Kind = K::CheckBox, .Name = "CBClipPoints", .Caption = "&Clip Points", .Place = {270, 60, 118, 20},
              .Parent = o},
-            {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {304, 64, 112, 16}, .Parent = o,
+            {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {270, 86, 118, 16}, .Parent = o,
              .Buddy = "CBZoomText"},
-            {.Kind = K::ComboBox, .Name = "CBZoomText", .Caption = "Zoom &Text:", .Place = {304, 82, 112, 22},
+            {.Kind = K::ComboBox, .Name = "CBZoomText", .Caption = "Zoom &Text:", .Place = {270, 104, 100, 22},
              .Parent = o, .Choices = {"Manual", "No", "Auto"}},
-            {.Kind = K::SpinEdit, .Name = "SEFontZoom", .Accessible = "Text size", .Place = {304, 110, 80, 22},
+            {.Kind = K::SpinEdit, .Name = "SEFontZoom", .Accessible = "Text size", .Place = {270, 130, 80, 22},
              .Parent = o, .Min = 1, .Max = 2000},
-            {.Kind = K::Label, .Name = "LDepth", .Caption = "D&epth:", .Place = {304, 144, 112, 16}, .Parent = o,
+            {.Kind = K::Label, .Name = "LDepth", .Caption = "D&epth:", .Place = {270, 158, 118, 16}, .Parent = o,
              .Buddy = "TBDepth"},
-            {.Kind = K::TrackBar, .Name = "TBDepth", .Caption = "D&epth:", .Place = {304, 162, 112, 26}, .Parent = o,
+            {.Kind = K::TrackBar, .Name = "TBDepth", .Caption = "D&epth:", .Place = {270, 174, 118, 24}, .Parent = o,
              .Min = 1, .Max = 100, .Frequency = 5},
             {.Kind = K::TabSheet, .Name = "TabViews", .Caption = "Views", .Parent = "PageControl1"},
-            {.Kind = K::Custom, .Name = "Gallery", .Accessible = "Views", .Place = {0, 0, 424, 262}, .Anchors = faAll,
+            {.Kind = K::Custom, .Name = "Gallery", .Accessible = "Views", .Place = {0, 0, 392, 203}, .Anchors = faAll,
              .Parent = "TabViews", .Class = "TChartGalleryPanel"},
             {.Kind = K::TabSheet, .Name = "TabRender", .Caption = "Render", .Parent = "PageControl1"},
-            {.Kind = K::ListBox, .Name = "LBCanvas", .Accessible = "Render", .Place = {4, 4, 140, 254},
+            {.Kind = K::ListBox, .Name = "LBCanvas", .Accessible = "Render", .Place = {4, 4, 130, 195},
              .Anchors = faLeft | faTop | faBottom, .Parent = "TabRender"},
-            {.Kind = K::Panel, .Name = "PanelOptions", .Accessible = "Render options", .Place = {150, 4, 270, 254},
+            {.Kind = K::Panel, .Name = "PanelOptions", .Accessible = "Render options", .Place = {140, 4, 248, 195},
              .Anchors = faAll, .Parent = "TabRender"},
-            {.Kind = K::Panel, .Name = "PanelGDI", .Accessible = "GDI options", .Place = {0, 0, 260, 80},
+            {.Kind = K::Panel, .Name = "PanelGDI", .Accessible = "GDI options", .Place = {0, 0, 244, 80},
              .Parent = "PanelOptions"},
             {.Kind = K::CheckBox, .Name = "CBBuffered", .Caption = "&Buffered display", .Place = {8, 8, 200, 20},
              .Parent = "PanelGDI"},
@@ -305,6 +306,7 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     on(CBBuffered, &QCheckBox::clicked, &TFormDuv3D::CBBufferedClick);
     on(CBTextQuality, &QComboBox::currentIndexChanged, &TFormDuv3D::CBTextQualityChange);
     Gallery->OnChangeChart = TNotifyEvent(this, &TFormDuv3D::GalleryChangeChart);
+    KeepWindowShowing(this);
 }
 
 TFormDuv3D::~TFormDuv3D()
@@ -333,6 +335,7 @@ void TFormDuv3D::FormShow()
     panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
     TDuvEditorForm::FormShow();
+    GrowWindowToShow(this);
 }
 
 // Loads the Options tab; runs under the loading flag.
@@ -614,6 +617,7 @@ void TFormDuv3D::LoadCanvasOptions()
         TranslateControl(canvasEditor_);
         // The options editors take the panel drawing on their canvas.
         EmbedFormWithTag(canvasEditor_, PanelOptions, panel_);
+        GrowWindowToShow(this);
         return;
     }
     auto* gdi = dynamic_cast<TDuvCanvas3D*>(&panel_->Canvas());

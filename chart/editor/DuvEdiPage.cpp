@@ -29,7 +29,7 @@ const TControlTable& FormDuvPageTable()
     static const TControlTable table{
         .Name = "FormDuvPage",
         .Caption = "Paging",
-        .DesignClient = {440, 300},
+        .DesignClient = {402, 235},
         .Edited = &TChart::StaticClass,
         .Sample = &SampleChart,
         .Rows = {

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractScrollArea>
 #include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -40,11 +42,11 @@ const TControlTable& FormDuvPanelTable()
     static const TControlTable table{
         .Name = "FormDuvPanel",
         .Caption = "Panel Editor",
-        .DesignClient = {440, 300},
+        .DesignClient = {402, 235},
         .Edited = &TCustomDuvPanelExtended::StaticClass,
         .Sample = &SamplePanel,
         .Rows = {
-            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Panel settings", .Place = {4, 4, 432, 292},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Panel settings", .Place = {2, 2, 398, 231},
              .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabColor", .Caption = "Color", .Parent = "PageControl1"},
             {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {12, 12, 110, 26},
@@ -54,17 +56,17 @@ const TControlTable& FormDuvPanelTable()
             {.Kind = K::Button, .Name = "BFilters", .Caption = "&Filters...", .Place = {12, 50, 110, 26},
              .Parent = "TabColor"},
             {.Kind = K::TabSheet, .Name = "TabBorders", .Caption = "Borders", .Parent = "PageControl1"},
-            {.Kind = K::PageControl, .Name = "PageBorders", .Accessible = "Borders", .Place = {2, 2, 420, 256},
+            {.Kind = K::PageControl, .Name = "PageBorders", .Accessible = "Borders", .Place = {2, 2, 386, 197},
              .Anchors = faAll, .Parent = "TabBorders"},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageBorders"},
-            {.Kind = K::Panel, .Name = "PanelBorderPen", .Accessible = "Border pen", .Place = {0, 0, 412, 190},
+            {.Kind = K::Panel, .Name = "PanelBorderPen", .Accessible = "Border pen", .Place = {0, 0, 380, 136},
              .Anchors = faAll, .Parent = "TabBorder"},
-            {.Kind = K::Label, .Name = "LRound", .Caption = "&Round:", .Place = {8, 198, 60, 16}, .Anchors = faLeft | faBottom,
+            {.Kind = K::Label, .Name = "LRound", .Caption = "&Round:", .Place = {8, 144, 60, 16}, .Anchors = faLeft | faBottom,
              .Parent = "TabBorder", .Buddy = "TBRound"},
-            {.Kind = K::TrackBar, .Name = "TBRound", .Caption = "&Round:", .Place = {72, 194, 200, 26},
+            {.Kind = K::TrackBar, .Name = "TBRound", .Caption = "&Round:", .Place = {72, 140, 200, 24},
              .Anchors = faLeft | faBottom, .Parent = "TabBorder", .Property = "BorderRound", .Min = 0, .Max = 100},
             {.Kind = K::Label, .Name = "LRoundValue", .Caption = "0", .Accessible = "Round value",
-             .Place = {280, 198, 40, 16}, .Anchors = faLeft | faBottom, .Parent = "TabBorder"},
+             .Place = {280, 144, 40, 16}, .Anchors = faLeft | faBottom, .Parent = "TabBorder"},
             {.Kind = K::TabSheet, .Name = "TabBevels", .Caption = "Bevels", .Parent = "PageBorders"},
             {.Kind = K::Label, .Name = "LSeparation", .Caption = "&Separation:", .Place = {8, 14, 90, 16},
              .Parent = "TabBevels", .Buddy = "ESeparation"},
@@ -83,33 +85,33 @@ const TControlTable& FormDuvPanelTable()
             {.Kind = K::ComboBox, .Name = "CBBevelOuter", .Caption = "Bevel &outer:", .Place = {104, 104, 110, 22},
              .Parent = "TabBevels", .Property = "BevelOuter", .Choices = bevels},
             {.Kind = K::TabSheet, .Name = "TabMargins", .Caption = "Margins", .Parent = "PageControl1"},
-            {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {150, 16, 50, 16}, .Parent = "TabMargins",
+            {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {110, 16, 58, 16}, .Parent = "TabMargins",
              .Buddy = "ETop"},
             {.Kind = K::SpinEdit, .Name = "ETop", .Caption = "&Top:", .Accessible = "Top margin",
-             .Place = {200, 12, 70, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {20, 56, 50, 16}, .Parent = "TabMargins",
+             .Place = {170, 12, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 56, 46, 16}, .Parent = "TabMargins",
              .Buddy = "ELeft"},
             {.Kind = K::SpinEdit, .Name = "ELeft", .Caption = "&Left:", .Accessible = "Left margin",
-             .Place = {70, 52, 70, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LRight", .Caption = "&Right:", .Place = {280, 56, 50, 16}, .Parent = "TabMargins",
+             .Place = {56, 52, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LRight", .Caption = "&Right:", .Place = {250, 56, 48, 16}, .Parent = "TabMargins",
              .Buddy = "ERight"},
             {.Kind = K::SpinEdit, .Name = "ERight", .Caption = "&Right:", .Accessible = "Right margin",
-             .Place = {330, 52, 70, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LBottom", .Caption = "&Bottom:", .Place = {140, 96, 60, 16},
+             .Place = {300, 52, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LBottom", .Caption = "&Bottom:", .Place = {110, 96, 58, 16},
              .Parent = "TabMargins", .Buddy = "EBottom"},
             {.Kind = K::SpinEdit, .Name = "EBottom", .Caption = "&Bottom:", .Accessible = "Bottom margin",
-             .Place = {200, 92, 70, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {140, 144, 60, 16},
+             .Place = {170, 92, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {110, 140, 58, 16},
              .Parent = "TabMargins", .Buddy = "CBUnits"},
-            {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {200, 140, 100, 22},
+            {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {170, 136, 100, 22},
              .Parent = "TabMargins", .Choices = {"Percent", "Pixels"}},
             {.Kind = K::TabSheet, .Name = "TabGradient", .Caption = "Gradient", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabEmboss", .Caption = "Emboss", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabImage", .Caption = "Image", .Parent = "PageControl1"},
-            {.Kind = K::CheckBox, .Name = "CBInside", .Caption = "Back Image I&nside", .Place = {8, 6, 200, 20},
+            {.Kind = K::CheckBox, .Name = "CBInside", .Caption = "Back Image I&nside", .Place = {8, 4, 200, 20},
              .Parent = "TabImage", .Property = "BackImageInside"},
-            {.Kind = K::Panel, .Name = "PanelImage", .Accessible = "Back image", .Place = {0, 30, 424, 228},
+            {.Kind = K::Panel, .Name = "PanelImage", .Accessible = "Back image", .Place = {0, 28, 392, 175},
              .Anchors = faAll, .Parent = "TabImage"},
         }};
     return table;
@@ -124,6 +126,59 @@ void FillWith(QWidget* sheet, QWidget* content)
 }
 
 }  // namespace
+
+namespace {
+
+bool InsideScrollArea(QWidget* widget, QWidget* page)
+{
+    for (QWidget* above = widget->parentWidget(); above && above != page; above = above->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(above)) return true;
+    return false;
+}
+
+// How far the shown controls of page reach beyond its right and bottom edges.
+QSize Overflow(QWidget* page)
+{
+    QSize over(0, 0);
+    for (QWidget* child : page->findChildren<QWidget*>()) {
+        if (!child->isVisible() || InsideScrollArea(child, page)) continue;
+        const QRect shown(child->mapTo(page, QPoint()), child->size());
+        over = over.expandedTo(QSize(shown.right() - page->rect().right(), shown.bottom() - page->rect().bottom()));
+    }
+    return over;
+}
+
+}  // namespace
+
+void GrowWindowToShow(QWidget* page)
+{
+    QWidget* window = page->window();
+    if (window == page || !page->isVisible()) return;
+    // Controls that follow the growing edges need no second pass; fixed ones may sit in growing parents.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize over = Overflow(page);
+        if (over.width() <= 0 && over.height() <= 0) return;
+        QSize want = window->size() + QSize(std::max(0, over.width()) + 4, std::max(0, over.height()) + 4);
+        if (const QScreen* screen = window->screen()) {
+            const QSize frame = window->frameGeometry().size() - window->size();
+            want = want.boundedTo(screen->availableGeometry().size() - frame);
+        }
+        if (want == window->size()) return;
+        window->resize(want);
+    }
+}
+
+void KeepWindowShowing(QWidget* page)
+{
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+        if (tabs->property("qbKeepsWindowShowing").toBool()) continue;
+        tabs->setProperty("qbKeepsWindowShowing", true);
+        QObject::connect(tabs, &QTabWidget::currentChanged, page, [page] {
+            KeepWindowShowing(page);
+            GrowWindowToShow(page);
+        });
+    }
+}
 
 bool MarginAccepted(TDuvUnits units, int value, int opposite)
 {
@@ -191,6 +246,7 @@ TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEdito
                 [this, margin] { RunUnlessLoading(this, [this, margin] { MarginChange(margin); }); });
     connect(CBUnits, &QComboBox::currentIndexChanged, this,
             [this] { RunUnlessLoading(this, [this] { CBUnitsChange(); }); });
+    KeepWindowShowing(this);
 }
 
 TFormDuvPanel::~TFormDuvPanel() = default;
@@ -219,6 +275,7 @@ void TFormDuvPanel::FormShow()
     TDuvEditorForm::FormShow();
     if (gradientEditor_) gradientEditor_->show();
     PageControl1->setCurrentWidget(TabColor);
+    GrowWindowToShow(this);
 }
 
 void TFormDuvPanel::LoadControls()

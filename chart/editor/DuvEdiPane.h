@@ -30,6 +30,14 @@ std::pair<int, int> MarginRange(TDuvUnits units);
 // fresh one, so the preview is never empty whatever canvas the panel draws on.
 std::unique_ptr<QImage> FilterPreviewPicture(TCustomDuvPanel& panel);
 
+// The editors the chart's pages embed (pen, gradient, shape, text) are larger than the chart
+// editor's first size: the window holding page grows until every shown control of page lies
+// whole inside it, as far as the screen allows.
+void GrowWindowToShow(QWidget* page);
+// GrowWindowToShow after every tab change of every page control inside page, those made later
+// by the embedded editors included.
+void KeepWindowShowing(QWidget* page);
+
 class TFormDuvPanel : public TDuvEditorForm {
 public:
     explicit TFormDuvPanel(QWidget* owner = nullptr, TCustomDuvPanel* panel = nullptr);

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/engine/Chart.h"
@@ -30,13 +31,13 @@ const TControlTable& FormDuvTitleTable()
     static const TControlTable table{
         .Name = "FormDuvTitle",
         .Caption = "Titles",
-        .DesignClient = {440, 300},
+        .DesignClient = {402, 235},
         .Edited = &TChartTitle::StaticClass,
         .Sample = &SampleTitle,
         .Rows = {
-            {.Kind = K::ComboBox, .Name = "CBTitles", .Accessible = "Titles", .Place = {8, 6, 130, 22},
+            {.Kind = K::ComboBox, .Name = "CBTitles", .Accessible = "Titles", .Place = {8, 4, 130, 22},
              .Choices = {"Title", "SubTitle", "SubFoot", "Foot"}},
-            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Title settings", .Place = {4, 34, 432, 262},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Title settings", .Place = {2, 30, 398, 203},
              .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LVertMargin", .Caption = "&Vert. Margin:", .Place = {8, 12, 96, 16},
@@ -113,6 +114,7 @@ TFormDuvTitle::TFormDuvTitle(QWidget* owner, TChartTitle* title, TCustomChart* c
     connect(SELeft, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { SELeftChange(); }); });
     connect(SETop, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { SETopChange(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
+    KeepWindowShowing(this);
 }
 
 TFormDuvTitle::~TFormDuvTitle() = default;
@@ -133,6 +135,7 @@ void TFormDuvTitle::FormShow()
 {
     if (auto* title = dynamic_cast<TChartTitle*>(Tag())) title_ = title;
     TDuvEditorForm::FormShow();
+    GrowWindowToShow(this);
 }
 
 void TFormDuvTitle::LoadControls()

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/Chart.h"
 #include "platform/core/ScopeGuard.h"
@@ -29,7 +30,7 @@ const TControlTable& FormDuvWallTable()
     static const TControlTable table{
         .Name = "FormDuvWall",
         .Caption = "Walls",
-        .DesignClient = {440, 300},
+        .DesignClient = {402, 235},
         .Edited = &TChartWall::StaticClass,
         .Sample = &SampleWall,
         .Rows = {
@@ -37,9 +38,9 @@ const TControlTable& FormDuvWallTable()
             {.Kind = K::Label, .Name = "LSizeAll", .Caption = "Size:", .Place = {170, 8, 40, 16}, .Buddy = "SESizeAll"},
             {.Kind = K::SpinEdit, .Name = "SESizeAll", .Caption = "Size:", .Accessible = "Size of all walls",
              .Place = {212, 4, 60, 22}, .Min = 0, .Max = 100},
-            {.Kind = K::Panel, .Name = "PanelTabs", .Accessible = "Walls", .Place = {4, 32, 432, 26},
+            {.Kind = K::Panel, .Name = "PanelTabs", .Accessible = "Walls", .Place = {2, 30, 398, 26},
              .Anchors = faLeft | faTop | faRight},
-            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Wall settings", .Place = {4, 58, 432, 238},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Wall settings", .Place = {2, 56, 398, 177},
              .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LSize", .Caption = "Siz&e:", .Place = {8, 12, 50, 16}, .Parent = o,
@@ -63,7 +64,7 @@ const TControlTable& FormDuvWallTable()
             {.Kind = K::SpinEdit, .Name = "SEEnd", .Caption = "End:", .Place = {180, 22, 60, 22},
              .Parent = "GBPosition", .Property = "EndPosition", .Min = 0, .Max = 100},
             // Shown only where a creator of per-point visuals is installed; this program installs none.
-            {.Kind = K::Button, .Name = "BVisual", .Caption = "Visua&l...", .Place = {8, 136, 90, 26}, .Parent = o,
+            {.Kind = K::Button, .Name = "BVisual", .Caption = "Visua&l...", .Place = {290, 70, 90, 26}, .Parent = o,
              .Hidden = true},
         }};
     return table;
@@ -127,6 +128,7 @@ TFormDuvWall::TFormDuvWall(QWidget* owner, TChartWall* wall) : TDuvEditorForm(ow
             [this] { RunUnlessLoading(this, [this] { CBVisibleWallsClick(); }); });
     connect(SESizeAll, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { SESizeAllChange(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
+    KeepWindowShowing(this);
 }
 
 TFormDuvWall::~TFormDuvWall() = default;
@@ -145,6 +147,7 @@ void TFormDuvWall::FormShow()
 {
     if (auto* wall = dynamic_cast<TChartWall*>(Tag())) wall_ = wall;
     TDuvEditorForm::FormShow();
+    GrowWindowToShow(this);
 }
 
 void TFormDuvWall::LoadControls()

@@ -27,7 +27,7 @@ protected:
     TFormDuv3D* Show(TPersistent* panel)
     {
         host = std::make_unique<QWidget>();
-        host->resize(440, 300);
+        host->resize(402, 235);
         TFormDuv3D* page = TDuvEditorForm::Embed<TFormDuv3D>(panel, host.get());
         host->show();
         return page;

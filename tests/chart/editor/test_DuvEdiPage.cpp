@@ -46,7 +46,7 @@ protected:
     TFormDuvPage* Show()
     {
         host = std::make_unique<QWidget>();
-        host->resize(440, 300);
+        host->resize(402, 235);
         TFormDuvPage* page = TDuvEditorForm::Embed<TFormDuvPage>(chart, host.get());
         host->show();
         return page;

@@ -50,7 +50,7 @@ protected:
     TFormDuvPanel* Show(TCustomDuvPanel* panel)
     {
         host = std::make_unique<QWidget>();
-        host->resize(440, 300);
+        host->resize(402, 235);
         TFormDuvPanel* page = TFormDuvPanel::Embed(host.get(), panel);
         host->show();
         return page;
@@ -228,7 +228,7 @@ TEST_F(PanelPage, TheFilterPreviewIsNeverEmptyWhateverTheCanvas)
 TEST_F(PanelPage, ThePrintPreviewGetsThePageForItsPanel)
 {
     QWidget sheet;
-    sheet.resize(440, 300);
+    sheet.resize(402, 235);
     auto* panel = new TCustomDuvPanelExtended(&owner);
     ASSERT_TRUE(ChartEditorServices().EmbedPanelEditor(&sheet, *panel));
     TFormDuvPanel* page = nullptr;

@@ -34,7 +34,7 @@ protected:
     TFormDuvTitle* Show(TChartTitle* title)
     {
         host = std::make_unique<QWidget>();
-        host->resize(440, 300);
+        host->resize(402, 235);
         TFormDuvTitle* page = TDuvEditorForm::Embed<TFormDuvTitle>(title, host.get());
         host->show();
         return page;

@@ -17,7 +17,7 @@ protected:
     TFormDuvWall* Show(TChartWall* wall)
     {
         host = std::make_unique<QWidget>();
-        host->resize(440, 300);
+        host->resize(402, 235);
         TFormDuvWall* page = TDuvEditorForm::Embed<TFormDuvWall>(wall, host.get());
         host->show();
         return page;
