@@ -270,9 +270,6 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     PanelGDI = b.Control("PanelGDI");
     CBBuffered = b.Get<QCheckBox>("CBBuffered");
     CBTextQuality = b.Get<QComboBox>("CBTextQuality");
-    auto* fill = new QVBoxLayout(TabViews);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(Gallery);
     CBView3D->setChecked(true);
     SEAngle->setSingleStep(5);
     SEAngle->setValue(45);
@@ -306,6 +303,7 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     on(CBBuffered, &QCheckBox::clicked, &TFormDuv3D::CBBufferedClick);
     on(CBTextQuality, &QComboBox::currentIndexChanged, &TFormDuv3D::CBTextQualityChange);
     Gallery->OnChangeChart = TNotifyEvent(this, &TFormDuv3D::GalleryChangeChart);
+    FollowAnchors(this);
     KeepWindowShowing(this);
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "chart/editor/DuvEdiGene.h"
+#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/engine/AxisPanel.h"
@@ -115,6 +116,7 @@ TFormDuvPage::TFormDuvPage(QWidget* owner, TCustomAxisPanel* chart) : TDuvEditor
     connect(CBShowPageNum, &QCheckBox::clicked, this,
             [this] { RunUnlessLoading(this, [this] { CBShowPageNumClick(); }); });
     connect(BEdit, &QPushButton::clicked, this, [this] { RunHandler([this] { BEditClick(); }); });
+    FollowAnchors(this);
 }
 
 TFormDuvPage::~TFormDuvPage() { Navigator->OnButtonClicked = TNotifyButtonClickedEvent(); }

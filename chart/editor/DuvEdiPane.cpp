@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <map>
 
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvEdiGrad.h"
@@ -150,6 +152,97 @@ QSize Overflow(QWidget* page)
 
 }  // namespace
 
+namespace {
+
+// Where a control designed at design in a parent designed at designSize goes in a parent of size:
+// both edges anchored stretch it, one keeps its distance, none keeps its centre's share.
+QRect FollowRect(const QRect& design, const QSize& designSize, const QSize& size, unsigned anchors)
+{
+    const auto axis = [](int start, int length, int designed, int now, bool near, bool far) {
+        const int grow = now - designed;
+        if (near && far) return std::pair{start, std::max(0, length + grow)};
+        if (far) return std::pair{start + grow, length};
+        if (near) return std::pair{start, length};
+        const int centre = designed > 0 ? (start + length / 2) * now / designed : start + length / 2;
+        return std::pair{centre - length / 2, length};
+    };
+    const auto [x, width] = axis(design.x(), design.width(), designSize.width(), size.width(), anchors & faLeft,
+                                 anchors & faRight);
+    const auto [y, height] = axis(design.y(), design.height(), designSize.height(), size.height(), anchors & faTop,
+                                  anchors & faBottom);
+    return {x, y, width, height};
+}
+
+// Moves the anchored controls of one parent when it resizes, from the parent's designed size.
+class TAnchorFollower : public QObject {
+public:
+    struct Item {
+        QWidget* Control;
+        QRect Design;
+        unsigned Anchors;
+    };
+    TAnchorFollower(QWidget* parent, std::function<QSize()> designSize)
+        : QObject(parent), parent_(parent), designSize_(std::move(designSize))
+    {
+        parent->installEventFilter(this);
+    }
+    std::vector<Item> Items;
+    void Apply() const
+    {
+        const QSize design = designSize_();
+        if (!design.isValid()) return;
+        for (const Item& item : Items)
+            item.Control->setGeometry(FollowRect(item.Design, design, parent_->size(), item.Anchors));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent_ && event->type() == QEvent::Resize) Apply();
+        return false;
+    }
+
+private:
+    QWidget* parent_;
+    std::function<QSize()> designSize_;
+};
+
+}  // namespace
+
+void FollowAnchors(TDuvEditorForm* page)
+{
+    const TBuiltForm& built = page->Built();
+    const TControlTable& table = built.Table();
+    std::map<QWidget*, TAnchorFollower*> followers;
+    const auto follower = [&](const TControlRow& parentRow) -> TAnchorFollower* {
+        QWidget* parent = built.Control(parentRow.Name);
+        if (auto found = followers.find(parent); found != followers.end()) return found->second;
+        std::function<QSize()> design;
+        if (parentRow.Kind == TControlKind::TabSheet) {
+            // A sheet's designed size is its page control's, less what the tabs and frame take now.
+            const TControlRow& tabsRow = table.Row(parentRow.Parent);
+            auto* tabs = built.Get<QTabWidget>(tabsRow.Name);
+            design = [tabs, parent, size = tabsRow.Place.size()] { return size - (tabs->size() - parent->size()); };
+        } else {
+            design = [size = parentRow.Place.size()] { return size; };
+        }
+        return followers[parent] = new TAnchorFollower(parent, design);
+    };
+    for (const TControlRow& row : table.Rows) {
+        if (!*row.Parent || row.Anchors == (faLeft | faTop) || row.Place.isEmpty()) continue;
+        const TControlRow& parentRow = table.Row(row.Parent);
+        if (parentRow.Kind != TControlKind::TabSheet && parentRow.Kind != TControlKind::Panel &&
+            parentRow.Kind != TControlKind::GroupBox)
+            continue;
+        follower(parentRow)->Items.push_back({built.Control(row.Name), row.Place, row.Anchors});
+    }
+    // The page's own controls.
+    auto* own = new TAnchorFollower(page, [design = table.DesignClient] { return design; });
+    for (const TControlRow& row : table.Rows)
+        if (!*row.Parent && !row.Place.isEmpty() && row.Kind != TControlKind::TabSheet)
+            own->Items.push_back({built.Control(row.Name), row.Place, row.Anchors});
+}
+
 void GrowWindowToShow(QWidget* page)
 {
     QWidget* window = page->window();
@@ -230,7 +323,6 @@ TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEdito
     CBUnits = b.Get<QComboBox>("CBUnits");
     CBInside = b.Get<QCheckBox>("CBInside");
     PanelImage = b.Control("PanelImage");
-    FillWith(TabBorders, PageBorders);
     for (QSpinBox* margin : {ETop, ELeft, EBottom, ERight}) margin->setValue(3);
     PageControl1->setCurrentWidget(TabColor);
     SetAlign(alClient);
@@ -246,6 +338,7 @@ TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEdito
                 [this, margin] { RunUnlessLoading(this, [this, margin] { MarginChange(margin); }); });
     connect(CBUnits, &QComboBox::currentIndexChanged, this,
             [this] { RunUnlessLoading(this, [this] { CBUnitsChange(); }); });
+    FollowAnchors(this);
     KeepWindowShowing(this);
 }
 

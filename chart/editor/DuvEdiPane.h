@@ -38,6 +38,10 @@ void GrowWindowToShow(QWidget* page);
 // by the embedded editors included.
 void KeepWindowShowing(QWidget* page);
 
+// The anchored controls of a table-built page follow its size: those on the page itself, and
+// those inside its panels, group boxes and tab sheets as these follow in turn.
+void FollowAnchors(TDuvEditorForm* page);
+
 class TFormDuvPanel : public TDuvEditorForm {
 public:
     explicit TFormDuvPanel(QWidget* owner = nullptr, TCustomDuvPanel* panel = nullptr);

@@ -114,6 +114,7 @@ TFormDuvTitle::TFormDuvTitle(QWidget* owner, TChartTitle* title, TCustomChart* c
     connect(SELeft, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { SELeftChange(); }); });
     connect(SETop, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { SETopChange(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
+    FollowAnchors(this);
     KeepWindowShowing(this);
 }
 

@@ -128,6 +128,7 @@ TFormDuvWall::TFormDuvWall(QWidget* owner, TChartWall* wall) : TDuvEditorForm(ow
             [this] { RunUnlessLoading(this, [this] { CBVisibleWallsClick(); }); });
     connect(SESizeAll, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { SESizeAllChange(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
+    FollowAnchors(this);
     KeepWindowShowing(this);
 }
 

@@ -27,6 +27,7 @@ protected:
     {
         chart->SetBounds(0, 0, 500, 320);
         chart->Title()->Lines().SetText("Survey heights");
+        chart->Title()->LinesChanged();
         AddLine("Heights", 6);
     }
 };
