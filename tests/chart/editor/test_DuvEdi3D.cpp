@@ -18,6 +18,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvFont.h"
 #include "chart/series/SeriesPie.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -229,6 +230,26 @@ TEST_F(ThreeDPage, ChoosingAPresetCopiesOnlyTheFiveViewValues)
     EXPECT_EQ(chart->View3DOptions().OrthoAngle(), 135);
     EXPECT_FALSE(chart->RightWall()->Visible());
     EXPECT_EQ(chart->GetSeries(0)->VertAxis(), aLeftAxis);
+}
+
+// The previews as drawn on the chart canvas, each against the picture a person looked at.
+TEST_F(ThreeDPage, TheNinePresetViewsLookAsTheyWereSeen)
+{
+    ApplyPresetView({true, false, 45, 330, 350}, *chart);  // no preview selected: each shows its own look
+    TFormDuv3D* page = Show(chart);
+    page->PageControl1->setCurrentWidget(page->TabViews);
+    ASSERT_EQ(page->Gallery->SelectedChart, nullptr);
+    const std::vector<std::string>& names = TFormDuv3D::ViewNames();
+    ASSERT_EQ(page->Previews().size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        TGalleryChart* preview = page->Previews()[i];
+        preview->ReplaceCanvas(FindCanvasClass("TDuvCanvas3D").Create(), "TDuvCanvas3D");
+        const std::unique_ptr<QImage> picture = preview->RenderBitmap(preview->Color(), TRect{0, 0, 160, 128}, 0);
+        ASSERT_TRUE(picture);
+        QString file = QString::fromStdString(names[i]).toLower().replace(' ', '-');
+        EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/editor/views/" + file.toStdString() + ".png", 50));
+    }
 }
 
 // The share of pixels that differ by more than a little in any channel.
