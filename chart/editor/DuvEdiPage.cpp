@@ -104,9 +104,7 @@ TFormDuvPage::TFormDuvPage(QWidget* owner, TCustomAxisPanel* chart) : TDuvEditor
     Navigator = new TChartPageNavigator(holder);
     Navigator->setObjectName("Navigator");
     Navigator->setAccessibleName("Page navigator");
-    auto* fill = new QVBoxLayout(holder);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(Navigator);
+    FillWith(holder, Navigator);
     Navigator->SetChart(chart);
     Navigator->OnButtonClicked = TNotifyButtonClickedEvent(this, &TFormDuvPage::NavigatorClicked);
 

@@ -119,15 +119,14 @@ const TControlTable& FormDuvPanelTable()
     return table;
 }
 
-// A sheet that holds only an embedded editor gives it all its room.
-void FillWith(QWidget* sheet, QWidget* content)
+}  // namespace
+
+void FillWith(QWidget* holder, QWidget* content)
 {
-    auto* fill = new QVBoxLayout(sheet);
+    auto* fill = new QVBoxLayout(holder);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(content);
 }
-
-}  // namespace
 
 namespace {
 

@@ -38,6 +38,8 @@ void GrowWindowToShow(QWidget* page);
 // by the embedded editors included.
 void KeepWindowShowing(QWidget* page);
 
+// A holder that shows only content (an embedded editor, a navigator, a tab bar) gives it all its room.
+void FillWith(QWidget* holder, QWidget* content);
 // The anchored controls of a table-built page follow its size: those on the page itself, and
 // those inside its panels, group boxes and tab sheets as these follow in turn.
 void FollowAnchors(TDuvEditorForm* page);

@@ -110,9 +110,7 @@ TFormDuvWall::TFormDuvWall(QWidget* owner, TChartWall* wall) : TDuvEditorForm(ow
     TabControl1->setObjectName("TabControl1");
     TabControl1->setAccessibleName("Walls");
     for (const char* name : {"Left", "Right", "Bottom", "Back"}) TabControl1->addTab(name);
-    auto* fill = new QVBoxLayout(tabs);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(TabControl1);
+    FillWith(tabs, TabControl1);
     SetAlign(alClient);
     shapeEditor_ = AddShapeEditorTabs(PageControl1, nullptr);
     PageControl1->setTabVisible(PageControl1->indexOf(shapeEditor_->TabFont), false);

@@ -15,6 +15,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/engine/support_TestSeries.h"
 #include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/graphics/DuvCanvas3D.h"
@@ -24,21 +25,6 @@
 #include "platform/core/Colors.h"
 
 namespace {
-
-// A chart window that counts the repaints the chart asks for: every effective change asks one.
-class TCountingWindow : public IPanelWindow {
-public:
-    int Repaints = 0;
-    void RepaintWindow() override { ++Repaints; }
-    TRect ClientRect() const override { return {0, 0, 400, 300}; }
-    void SetRoundRegion(int) override {}
-    void ShowCursor(TCursor) override {}
-    bool CanFocus() const override { return false; }
-    bool Focused() const override { return false; }
-    bool ParentFocused() const override { return false; }
-    void TakeFocus() override {}
-    TPoint MousePos() const override { return {}; }
-};
 
 class PanelPage : public editortest::ChartEditorFixture {
 protected:
@@ -150,7 +136,7 @@ TEST_F(PanelPage, DefaultIsCheckedAndDisabledExactlyOnTheButtonFaceColour)
 
 TEST_F(PanelPage, WritingTheSameBevelAgainChangesNothing)
 {
-    TCountingWindow window;
+    enginetest::TCountingWindow window;
     chart->SetWindow(&window);
     TFormDuvPanel* page = Show(chart);
     page->PageControl1->setCurrentWidget(page->TabBorders);

@@ -10,24 +10,10 @@
 #include "chart/editor/DuvEdiTitl.h"
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/engine/support_TestSeries.h"
 #include "platform/core/StringList.h"
 
 namespace {
-
-// A chart window that counts the repaints the chart asks for: every effective change asks one.
-class TCountingWindow : public IPanelWindow {
-public:
-    int Repaints = 0;
-    void RepaintWindow() override { ++Repaints; }
-    TRect ClientRect() const override { return {0, 0, 400, 300}; }
-    void SetRoundRegion(int) override {}
-    void ShowCursor(TCursor) override {}
-    bool CanFocus() const override { return false; }
-    bool Focused() const override { return false; }
-    bool ParentFocused() const override { return false; }
-    void TakeFocus() override {}
-    TPoint MousePos() const override { return {}; }
-};
 
 class TitlesPage : public editortest::ChartEditorFixture {
 protected:
@@ -99,7 +85,7 @@ TEST_F(TitlesPage, CustomPositionSwapsTheMarginForLeftAndTop)
 
 TEST_F(TitlesPage, LeftAndTopWriteOnlyWhatDiffersFromTheTitle)
 {
-    TCountingWindow window;
+    enginetest::TCountingWindow window;
     chart->SetWindow(&window);
     chart->Title()->SetCustomPosition(true);
     chart->Title()->SetLeft(10);
