@@ -102,3 +102,27 @@ TEST_F(TitlesPage, LeftAndTopWriteOnlyWhatDiffersFromTheTitle)
 }
 
 }  // namespace
+
+namespace {
+
+// The title list is translated once, when the page is made (before it holds any user text);
+// every later translation leaves the user's lines and the translated list alone.
+TEST_F(TitlesPage, TheEditorLeavesTheTextAndTheTitleListUntranslated)
+{
+    editortest::TRecordingTranslation services;
+    TScopedChartEditorServices installed(services);
+    auto form = Open([](TChartEditForm& f) { f.DefaultTab = cetTitles; });
+    auto* page = dynamic_cast<TFormDuvTitle*>(form->PageForm(form->TabTitle));
+    ASSERT_NE(page, nullptr);
+    std::vector<std::vector<QWidget*>> translations;
+    for (const auto& t : services.Translated)
+        if (t.Form == page) translations.push_back(t.Excluded);
+    ASSERT_GE(translations.size(), 2u);
+    for (std::size_t i = 1; i < translations.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (QWidget* kept : {static_cast<QWidget*>(page->TextMemo()), static_cast<QWidget*>(page->CBTitles)})
+            EXPECT_NE(std::find(translations[i].begin(), translations[i].end(), kept), translations[i].end());
+    }
+}
+
+}  // namespace
