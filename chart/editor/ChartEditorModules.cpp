@@ -6,10 +6,15 @@
 #include "chart/editor/DuvBaseFuncEdit.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvEdiPage.h"
+#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvEdiPeri.h"
+#include "chart/editor/DuvEdiTitl.h"
+#include "chart/editor/DuvEdiWall.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
@@ -65,6 +70,12 @@ void TChartEditorFormServices::ExecuteChartComponent(TComponent& component)
 bool TChartEditorFormServices::EmbedPenEditor(QWidget* parent, TDuvPen& pen)
 {
     TPenDialog::Embed(&pen, parent);
+    return true;
+}
+
+bool TChartEditorFormServices::EmbedPanelEditor(QWidget* parent, TCustomDuvPanel& panel)
+{
+    TFormDuvPanel::Embed(parent, &panel);
     return true;
 }
 
@@ -138,6 +149,11 @@ void InitializeChartEditorModules()
     DuvEdiPeriInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
+    DuvEdiPaneInitialization();
+    DuvEdi3DInitialization();
+    DuvEdiPageInitialization();
+    DuvEdiWallInitialization();
+    DuvEdiTitlInitialization();
     DuvEditChaInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
@@ -157,6 +173,11 @@ void FinalizeChartEditorModules()
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
     DuvEditChaFinalization();
+    DuvEdiTitlFinalization();
+    DuvEdiWallFinalization();
+    DuvEdiPageFinalization();
+    DuvEdi3DFinalization();
+    DuvEdiPaneFinalization();
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();

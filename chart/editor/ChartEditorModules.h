@@ -7,7 +7,7 @@
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 
 // The services the editor adds to the output ones: the chart editor, the gradient editor for a
-// panel that is no chart, the pen dialog embedded in the print preview, the picture filter editor
+// panel that is no chart, the pen dialog and the Panel page embedded in the print preview, the picture filter editor
 // of the bitmap export. Installed at start-up.
 class TChartEditorFormServices : public TChartOutputServices {
 public:
@@ -18,6 +18,7 @@ public:
     bool CanEditGradient() const override { return true; }
     bool EditGradient(TComponent* owner, TDuvGradient& gradient) override;
     bool EmbedPenEditor(QWidget* parent, TDuvPen& pen) override;
+    bool EmbedPanelEditor(QWidget* parent, TCustomDuvPanel& panel) override;
     bool CanEditPictureFilters() const override { return true; }
     bool EditPictureFilters(QWidget* owner, const QImage& picture, TFilterItems& filters) override;
     bool EmbedFontEditor(QWidget* parent, TFont& font) override;

@@ -1,0 +1,650 @@
+#include "chart/editor/DuvEdi3D.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "chart/editor/DuvEdiPane.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/Canvas3D.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvFont.h"
+#include "chart/series/SeriesFastLine.h"
+#include "chart/series/SeriesPie.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+constexpr int kOffsetBar = 1500;
+
+std::shared_ptr<TPersistent> SampleChart() { return std::make_shared<TChart>(nullptr); }
+
+const TControlTable& FormDuv3DTable()
+{
+    using K = TControlKind;
+    const char* o = "TabOptions";
+    static const TControlTable table{
+        .Name = "FormDuv3D",
+        .Caption = "3D",
+        .DesignClient = {402, 235},
+        .Edited = &TChart::StaticClass,
+        .Sample = &SampleChart,
+        .Rows = {
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "3D settings", .Place = {2, 2, 398, 231},
+             .Anchors = faAll},
+            {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
+            {.Kind = K::CheckBox, .Name = "CBView3D", .Caption = "&3 Dimensions", .Place = {8, 4, 128, 20}, .Parent = o},
+            {.Kind = K::CheckBox, .Name = "CBOrthogonal", .Caption = "&Orthogonal", .Place = {140, 4, 120, 20},
+             .Parent = o},
+            {.Kind = K::Label, .Name = "LZoom", .Caption = "&Zoom:", .Place = {8, 34, 84, 16}, .Parent = o,
+             .Buddy = "TBZoom"},
+            {.Kind = K::TrackBar, .Name = "TBZoom", .Caption = "&Zoom:", .Place = {94, 30, 128, 24}, .Parent = o,
+             .Min = 1, .Max = 500, .Frequency = 20},
+            {.Kind = K::Label, .Name = "LZoomValue", .Caption = "100%", .Accessible = "Zoom value",
+             .Place = {226, 34, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {8, 62, 84, 16}, .Parent = o,
+             .Buddy = "TBRotation"},
+            {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "&Rotation:", .Place = {94, 58, 128, 24},
+             .Parent = o, .Min = 0, .Max = 360, .Frequency = 45},
+            {.Kind = K::Label, .Name = "LRotationValue", .Caption = "345", .Accessible = "Rotation value",
+             .Place = {226, 62, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LElevation", .Caption = "E&levation:", .Place = {8, 90, 84, 16}, .Parent = o,
+             .Buddy = "TBElevation"},
+            {.Kind = K::TrackBar, .Name = "TBElevation", .Caption = "E&levation:", .Place = {94, 86, 128, 24},
+             .Parent = o, .Min = 270, .Max = 360, .Frequency = 10},
+            {.Kind = K::Label, .Name = "LElevationValue", .Caption = "345", .Accessible = "Elevation value",
+             .Place = {226, 90, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LHorizOffset", .Caption = "&Horiz. Offset:", .Place = {8, 118, 84, 16},
+             .Parent = o, .Buddy = "TBHorizOffset"},
+            {.Kind = K::TrackBar, .Name = "TBHorizOffset", .Caption = "&Horiz. Offset:", .Place = {94, 114, 128, 24},
+             .Parent = o, .Min = -kOffsetBar, .Max = kOffsetBar, .Frequency = 250},
+            {.Kind = K::Label, .Name = "LHorizOffsetValue", .Caption = "0", .Accessible = "Horizontal offset value",
+             .Place = {226, 118, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LVertOffset", .Caption = "&Vert. Offset:", .Place = {8, 146, 84, 16},
+             .Parent = o, .Buddy = "TBVertOffset"},
+            {.Kind = K::TrackBar, .Name = "TBVertOffset", .Caption = "&Vert. Offset:", .Place = {94, 142, 128, 24},
+             .Parent = o, .Min = -kOffsetBar, .Max = kOffsetBar, .Frequency = 250},
+            {.Kind = K::Label, .Name = "LVertOffsetValue", .Caption = "0", .Accessible = "Vertical offset value",
+             .Place = {226, 146, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LPerspective", .Caption = "&Perspective:", .Place = {8, 174, 84, 16},
+             .Parent = o, .Buddy = "TBPerspective"},
+            {.Kind = K::TrackBar, .Name = "TBPerspective", .Caption = "&Perspective:", .Place = {94, 170, 128, 24},
+             .Parent = o, .Min = 0, .Max = 100, .Frequency = 10},
+            {.Kind = K::Label, .Name = "LPerspectiveValue", .Caption = "15", .Accessible = "Perspective value",
+             .Place = {226, 174, 40, 16}, .Parent = o},
+            {.Kind = K::Label, .Name = "LAngle", .Caption = "&Angle:", .Place = {270, 34, 46, 16}, .Parent = o,
+             .Buddy = "SEAngle"},
+            {.Kind = K::SpinEdit, .Name = "SEAngle", .Caption = "&Angle:", .Place = {318, 30, 64, 22}, .Parent = o,
+             .Min = 0, .Max = 180},
+            {.Kind = K::CheckBox, .Name = "CBClipPoints", .Caption = "&Clip Points", .Place = {270, 60, 118, 20},
+             .Parent = o},
+            {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {270, 86, 118, 16}, .Parent = o,
+             .Buddy = "CBZoomText"},
+            {.Kind = K::ComboBox, .Name = "CBZoomText", .Caption = "Zoom &Text:", .Place = {270, 104, 100, 22},
+             .Parent = o, .Choices = {"Manual", "No", "Auto"}},
+            {.Kind = K::SpinEdit, .Name = "SEFontZoom", .Accessible = "Text size", .Place = {270, 130, 80, 22},
+             .Parent = o, .Min = 1, .Max = 2000},
+            {.Kind = K::Label, .Name = "LDepth", .Caption = "D&epth:", .Place = {270, 158, 118, 16}, .Parent = o,
+             .Buddy = "TBDepth"},
+            {.Kind = K::TrackBar, .Name = "TBDepth", .Caption = "D&epth:", .Place = {270, 174, 118, 24}, .Parent = o,
+             .Min = 1, .Max = 100, .Frequency = 5},
+            {.Kind = K::TabSheet, .Name = "TabViews", .Caption = "Views", .Parent = "PageControl1"},
+            {.Kind = K::Custom, .Name = "Gallery", .Accessible = "Views", .Place = {0, 0, 392, 203}, .Anchors = faAll,
+             .Parent = "TabViews", .Class = "TChartGalleryPanel"},
+            {.Kind = K::TabSheet, .Name = "TabRender", .Caption = "Render", .Parent = "PageControl1"},
+            {.Kind = K::ListBox, .Name = "LBCanvas", .Accessible = "Render", .Place = {4, 4, 130, 195},
+             .Anchors = faLeft | faTop | faBottom, .Parent = "TabRender"},
+            {.Kind = K::Panel, .Name = "PanelOptions", .Accessible = "Render options", .Place = {140, 4, 248, 195},
+             .Anchors = faAll, .Parent = "TabRender"},
+            {.Kind = K::Panel, .Name = "PanelGDI", .Accessible = "GDI options", .Place = {0, 0, 244, 80},
+             .Parent = "PanelOptions"},
+            {.Kind = K::CheckBox, .Name = "CBBuffered", .Caption = "&Buffered display", .Place = {8, 8, 200, 20},
+             .Parent = "PanelGDI"},
+            {.Kind = K::Label, .Name = "LTextQuality", .Caption = "&Text Quality:", .Place = {8, 42, 90, 16},
+             .Parent = "PanelGDI", .Buddy = "CBTextQuality"},
+            {.Kind = K::ComboBox, .Name = "CBTextQuality", .Caption = "&Text Quality:", .Place = {100, 38, 120, 22},
+             .Parent = "PanelGDI", .Choices = {"Best", "Default", "ClearType", "Normal"}},
+        }};
+    return table;
+}
+
+// The text quality list's rows, in order.
+constexpr TFontQuality kTextQualities[] = {fqBest, fqDefault, fqClearType, fqNormal};
+
+int TextQualityRow(int quality)
+{
+    for (int row = 0; row < 4; ++row)
+        if (static_cast<int>(kTextQualities[row]) == quality) return row;
+    return 3;
+}
+
+// The preset views: the gallery title and what the preview sets beyond its base look.
+struct TViewPreset {
+    const char* Title;
+    bool ThreeD;  // the 3D preview's base: non-orthogonal, both vertical axes, elevation 360
+    void (*Setup)(TCustomChart& chart);
+};
+
+void ShowLeftLabels(TCustomChart& chart) { chart.LeftAxis()->Labels().SetVisible(true); }
+
+const TViewPreset kViewPresets[] = {
+    {"Default", false, [](TCustomChart& chart) { chart.SetView3D(false); }},
+    {"2D", false,
+     [](TCustomChart& chart) {
+         chart.SetView3D(false);
+         ShowLeftLabels(chart);
+     }},
+    {"Ortho Right", false,
+     [](TCustomChart& chart) {
+         chart.SetView3D(true);
+         chart.View3DOptions().SetOrthogonal(true);
+         ShowLeftLabels(chart);
+     }},
+    {"Ortho Left", false,
+     [](TCustomChart& chart) {
+         chart.SetView3D(true);
+         chart.View3DOptions().SetOrthogonal(true);
+         chart.LeftWall()->SetVisible(false);
+         chart.RightWall()->SetVisible(true);
+         for (int i = 0; i < chart.CountSeries(); ++i) chart.GetSeries(i)->SetVertAxis(aRightAxis);
+         chart.RightAxis()->SetZPosition(0);
+         chart.View3DOptions().SetOrthoAngle(135);
+     }},
+    {"3D Front", true,
+     [](TCustomChart& chart) {
+         chart.LeftWall()->SetVisible(true);
+         chart.RightWall()->SetVisible(true);
+         chart.RightAxis()->SetZPosition(0);
+         chart.View3DOptions().SetRotation(360);
+     }},
+    {"3D Right", true,
+     [](TCustomChart& chart) {
+         chart.LeftWall()->SetVisible(true);
+         chart.RightWall()->SetVisible(false);
+         chart.RightAxis()->SetZPosition(100);
+         chart.View3DOptions().SetRotation(300);
+     }},
+    {"3D Left", true,
+     [](TCustomChart& chart) {
+         chart.LeftWall()->SetVisible(false);
+         chart.RightWall()->SetVisible(true);
+         chart.RightAxis()->SetZPosition(0);
+         chart.LeftAxis()->SetZPosition(100);
+         chart.View3DOptions().SetRotation(45);
+     }},
+    {"Top", true,
+     [](TCustomChart& chart) {
+         chart.View3DOptions().SetRotation(0);
+         chart.View3DOptions().SetElevation(270);
+     }},
+    {"Back", true,
+     [](TCustomChart& chart) {
+         chart.View3DOptions().SetRotation(180);
+         chart.View3DOptions().SetElevation(360);
+     }},
+};
+
+}  // namespace
+
+TPresetView PresetViewOf(const TCustomDuvPanel& panel)
+{
+    const TView3DOptions& options = panel.View3DOptions();
+    return {panel.View3D(), options.Orthogonal(), options.OrthoAngle(), options.Rotation(), options.Elevation()};
+}
+
+void ApplyPresetView(const TPresetView& view, TCustomDuvPanel& panel)
+{
+    panel.SetView3D(view.View3D);
+    TView3DOptions& options = panel.View3DOptions();
+    options.SetOrthogonal(view.Orthogonal);
+    options.SetOrthoAngle(view.OrthoAngle);
+    options.SetRotation(view.Rotation);
+    options.SetElevation(view.Elevation);
+}
+
+bool operator==(const TPresetView& a, const TPresetView& b)
+{
+    return a.View3D == b.View3D && a.Orthogonal == b.Orthogonal && a.OrthoAngle == b.OrthoAngle &&
+           a.Rotation == b.Rotation && a.Elevation == b.Elevation;
+}
+
+int OffsetBarMaximum(int designed, int offset)
+{
+    const int size = std::abs(offset);
+    if (size <= designed) return designed;
+    return static_cast<int>(std::min<long>(std::lround(size * 1.5), 32767));
+}
+
+TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
+{
+    BuildControls(FormDuv3DTable());
+    const TBuiltForm& b = Built();
+    PageControl1 = b.Get<QTabWidget>("PageControl1");
+    TabOptions = b.Control("TabOptions");
+    TabViews = b.Control("TabViews");
+    TabRender = b.Control("TabRender");
+    CBView3D = b.Get<QCheckBox>("CBView3D");
+    CBOrthogonal = b.Get<QCheckBox>("CBOrthogonal");
+    CBClipPoints = b.Get<QCheckBox>("CBClipPoints");
+    TBZoom = b.Get<QSlider>("TBZoom");
+    TBRotation = b.Get<QSlider>("TBRotation");
+    TBElevation = b.Get<QSlider>("TBElevation");
+    TBHorizOffset = b.Get<QSlider>("TBHorizOffset");
+    TBVertOffset = b.Get<QSlider>("TBVertOffset");
+    TBPerspective = b.Get<QSlider>("TBPerspective");
+    TBDepth = b.Get<QSlider>("TBDepth");
+    LZoom = b.Get<QLabel>("LZoom");
+    LZoomValue = b.Get<QLabel>("LZoomValue");
+    LRotation = b.Get<QLabel>("LRotation");
+    LRotationValue = b.Get<QLabel>("LRotationValue");
+    LElevation = b.Get<QLabel>("LElevation");
+    LElevationValue = b.Get<QLabel>("LElevationValue");
+    LHorizOffsetValue = b.Get<QLabel>("LHorizOffsetValue");
+    LVertOffsetValue = b.Get<QLabel>("LVertOffsetValue");
+    LPerspectiveValue = b.Get<QLabel>("LPerspectiveValue");
+    LAngle = b.Get<QLabel>("LAngle");
+    LDepth = b.Get<QLabel>("LDepth");
+    SEAngle = b.Get<QSpinBox>("SEAngle");
+    SEFontZoom = b.Get<QSpinBox>("SEFontZoom");
+    CBZoomText = b.Get<QComboBox>("CBZoomText");
+    Gallery = b.Get<TChartGalleryPanel>("Gallery");
+    LBCanvas = b.Get<QListWidget>("LBCanvas");
+    PanelOptions = b.Control("PanelOptions");
+    PanelGDI = b.Control("PanelGDI");
+    CBBuffered = b.Get<QCheckBox>("CBBuffered");
+    CBTextQuality = b.Get<QComboBox>("CBTextQuality");
+    CBView3D->setChecked(true);
+    SEAngle->setSingleStep(5);
+    SEAngle->setValue(45);
+    SEFontZoom->setSingleStep(5);
+    SEFontZoom->setSuffix("%");
+    SEFontZoom->setValue(100);
+    TBZoom->setPageStep(5);
+    TBRotation->setPageStep(10);
+    TBElevation->setPageStep(10);
+    PanelGDI->hide();
+    SetAlign(alClient);
+
+    const auto on = [this](auto* sender, auto signal, void (TFormDuv3D::*handler)()) {
+        connect(sender, signal, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    };
+    on(CBView3D, &QCheckBox::clicked, &TFormDuv3D::CBView3DClick);
+    on(CBOrthogonal, &QCheckBox::clicked, &TFormDuv3D::CBOrthogonalClick);
+    on(TBZoom, &QSlider::valueChanged, &TFormDuv3D::TBZoomChange);
+    on(TBRotation, &QSlider::valueChanged, &TFormDuv3D::TBRotationChange);
+    on(TBElevation, &QSlider::valueChanged, &TFormDuv3D::TBElevationChange);
+    on(TBHorizOffset, &QSlider::valueChanged, &TFormDuv3D::TBHorizOffsetChange);
+    on(TBVertOffset, &QSlider::valueChanged, &TFormDuv3D::TBVertOffsetChange);
+    on(TBPerspective, &QSlider::valueChanged, &TFormDuv3D::TBPerspectiveChange);
+    on(SEAngle, &QSpinBox::valueChanged, &TFormDuv3D::SEAngleChange);
+    on(CBClipPoints, &QCheckBox::clicked, &TFormDuv3D::CBClipPointsClick);
+    on(CBZoomText, &QComboBox::currentIndexChanged, &TFormDuv3D::CBZoomTextChange);
+    on(SEFontZoom, &QSpinBox::valueChanged, &TFormDuv3D::SEFontZoomChange);
+    on(TBDepth, &QSlider::valueChanged, &TFormDuv3D::TBDepthChange);
+    on(PageControl1, &QTabWidget::currentChanged, &TFormDuv3D::PageControl1Change);
+    on(LBCanvas, &QListWidget::currentRowChanged, &TFormDuv3D::LBCanvasClick);
+    on(CBBuffered, &QCheckBox::clicked, &TFormDuv3D::CBBufferedClick);
+    on(CBTextQuality, &QComboBox::currentIndexChanged, &TFormDuv3D::CBTextQualityChange);
+    Gallery->OnChangeChart = TNotifyEvent(this, &TFormDuv3D::GalleryChangeChart);
+    FollowAnchors(this);
+    KeepWindowShowing(this);
+}
+
+TFormDuv3D::~TFormDuv3D()
+{
+    if (Gallery) Gallery->OnChangeChart = TNotifyEvent();
+}
+
+const TControlTable& TFormDuv3D::Table() { return FormDuv3DTable(); }
+
+const std::vector<std::string>& TFormDuv3D::ViewNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const TViewPreset& preset : kViewPresets) list.emplace_back(preset.Title);
+        return list;
+    }();
+    return names;
+}
+
+TView3DOptions* TFormDuv3D::Options() const { return panel_ ? &panel_->View3DOptions() : nullptr; }
+
+bool TFormDuv3D::FullRotation() const { return panel_ && panel_->Canvas().SupportsFullRotation(); }
+
+void TFormDuv3D::FormShow()
+{
+    panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
+    if (!panel_) return;
+    TDuvEditorForm::FormShow();
+    GrowWindowToShow(this);
+}
+
+// Loads the Options tab; runs under the loading flag.
+void TFormDuv3D::LoadControls()
+{
+    if (!panel_) panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
+    if (!panel_) return;
+    TView3DOptions& options = *Options();
+    SetCheckedQuietly(CBView3D, panel_->View3D());
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_);
+    TBDepth->setVisible(chart != nullptr);
+    LDepth->setVisible(chart != nullptr);
+    CBClipPoints->setVisible(chart != nullptr);
+    if (chart) {
+        SetValueQuietly(TBDepth, chart->Chart3DPercent());
+        SetCheckedQuietly(CBClipPoints, chart->ClipPoints());
+    }
+    const bool full = FullRotation();
+    TBRotation->setMinimum(0);
+    TBRotation->setTickInterval(full ? 20 : 45);
+    TBElevation->setMinimum(full ? 0 : 270);
+    TBElevation->setTickInterval(full ? 20 : 10);
+    TBZoom->setValue(options.Zoom());
+    LZoomValue->setText(QString::number(options.Zoom()) + "%");
+    SetCheckedQuietly(CBOrthogonal, options.Orthogonal());
+    TBRotation->setValue(options.Rotation());
+    LRotationValue->setText(QString::number(options.Rotation()));
+    TBElevation->setValue(options.Elevation());
+    LElevationValue->setText(QString::number(options.Elevation()));
+    const std::pair<QSlider*, int> offsets[] = {{TBHorizOffset, options.HorizOffset()},
+                                                {TBVertOffset, options.VertOffset()}};
+    for (const auto& [bar, offset] : offsets) {
+        const int maximum = OffsetBarMaximum(bar->maximum(), offset);
+        bar->setRange(-maximum, maximum);
+        bar->setValue(offset);
+    }
+    LHorizOffsetValue->setText(QString::number(options.HorizOffset()));
+    LVertOffsetValue->setText(QString::number(options.VertOffset()));
+    SetIndexQuietly(CBZoomText, static_cast<int>(options.ZoomText()));
+    ApplyZoomText();
+    TBPerspective->setValue(options.Perspective());
+    LPerspectiveValue->setText(QString::number(options.Perspective()));
+    SetValueQuietly(SEAngle, options.OrthoAngle());
+    SetValueQuietly(SEFontZoom, options.FontZoom());
+    EnableControls();
+}
+
+void TFormDuv3D::EnableControls()
+{
+    if (!panel_) panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
+    if (!panel_) return;
+    const bool full = FullRotation();
+    auto* chart = dynamic_cast<TCustomChart*>(panel_);
+    rotationAllowed_ = full || !chart || !dynamic_cast<TPieSeries*>(chart->FirstActiveSeries());
+    if (optionsToFront_ && PageControl1->currentWidget() != TabOptions) PageControl1->setCurrentWidget(TabOptions);
+    const bool view3D = panel_->View3D();
+    CBOrthogonal->setEnabled(view3D && rotationAllowed_);
+    const bool elevation = view3D && (full || !Options()->Orthogonal());
+    for (QWidget* control : std::initializer_list<QWidget*>{TBElevation, LElevation, LElevationValue})
+        control->setEnabled(elevation);
+    const bool rotation = elevation && CBOrthogonal->isEnabled();
+    for (QWidget* control : std::initializer_list<QWidget*>{TBRotation, LRotation, LRotationValue})
+        control->setEnabled(rotation);
+    SEAngle->setEnabled(CBOrthogonal->isEnabled());
+    LAngle->setEnabled(CBOrthogonal->isEnabled());
+    TBDepth->setEnabled(view3D);
+    LDepth->setEnabled(view3D);
+}
+
+void TFormDuv3D::PageEntered() { EnableControls(); }
+
+void TFormDuv3D::ApplyZoomText() { SEFontZoom->setEnabled(CBZoomText->currentIndex() == ztManual); }
+
+void TFormDuv3D::CBView3DClick()
+{
+    if (Loading() || !panel_) return;
+    panel_->SetView3D(CBView3D->isChecked());
+    EnableControls();
+}
+
+void TFormDuv3D::CBOrthogonalClick()
+{
+    if (Loading() || !panel_) return;
+    Options()->SetOrthogonal(CBOrthogonal->isChecked());
+    EnableControls();
+}
+
+void TFormDuv3D::TBZoomChange()
+{
+    LZoomValue->setText(QString::number(TBZoom->value()) + "%");
+    if (!Loading() && panel_) Options()->SetZoom(TBZoom->value());
+}
+
+void TFormDuv3D::TBRotationChange()
+{
+    LRotationValue->setText(QString::number(TBRotation->value()));
+    if (!Loading() && panel_) Options()->SetRotation(TBRotation->value());
+}
+
+void TFormDuv3D::TBElevationChange()
+{
+    LElevationValue->setText(QString::number(TBElevation->value()));
+    if (!Loading() && panel_) Options()->SetElevation(TBElevation->value());
+}
+
+void TFormDuv3D::TBHorizOffsetChange()
+{
+    LHorizOffsetValue->setText(QString::number(TBHorizOffset->value()));
+    if (!Loading() && panel_) Options()->SetHorizOffset(TBHorizOffset->value());
+}
+
+void TFormDuv3D::TBVertOffsetChange()
+{
+    LVertOffsetValue->setText(QString::number(TBVertOffset->value()));
+    if (!Loading() && panel_) Options()->SetVertOffset(TBVertOffset->value());
+}
+
+void TFormDuv3D::TBPerspectiveChange()
+{
+    LPerspectiveValue->setText(QString::number(TBPerspective->value()));
+    if (!Loading() && panel_) Options()->SetPerspective(TBPerspective->value());
+}
+
+void TFormDuv3D::SEAngleChange()
+{
+    if (!Loading() && panel_) Options()->SetOrthoAngle(SEAngle->value());
+}
+
+void TFormDuv3D::CBClipPointsClick()
+{
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_)) chart->SetClipPoints(CBClipPoints->isChecked());
+}
+
+void TFormDuv3D::CBZoomTextChange()
+{
+    ApplyZoomText();
+    if (!Loading() && panel_ && CBZoomText->currentIndex() >= 0)
+        Options()->SetZoomText(static_cast<TCanvasZoomText>(CBZoomText->currentIndex()));
+}
+
+void TFormDuv3D::SEFontZoomChange()
+{
+    if (!Loading() && panel_) Options()->SetFontZoom(SEFontZoom->value());
+}
+
+void TFormDuv3D::TBDepthChange()
+{
+    if (Loading()) return;
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_)) chart->SetChart3DPercent(TBDepth->value());
+}
+
+void TFormDuv3D::PageControl1Change()
+{
+    if (!panel_) return;
+    QWidget* page = PageControl1->currentWidget();
+    if (page == TabOptions)
+        LoadUnderFlag();
+    else if (page == TabViews)
+        ShowViews();
+    else if (page == TabRender && TabRender->isVisible())
+        LoadRender();
+}
+
+// ---------------------------------------------------------------- views
+
+std::vector<TGalleryChart*> TFormDuv3D::Previews() const
+{
+    std::vector<TGalleryChart*> charts;
+    for (TGalleryChart* chart : Gallery->Charts()) charts.push_back(chart);
+    return charts;
+}
+
+void TFormDuv3D::BuildViews()
+{
+    buildingViews_ = true;
+    const TScopeGuard built([this] { buildingViews_ = false; });
+    Gallery->SetSmooth(false);
+    Gallery->SetDisplaySub(false);
+    Gallery->SetFocusRotation(false);
+    Gallery->SetNumCols(3);
+    Gallery->SetNumRows(3);
+    TDuvSeriesType fallback;
+    const TDuvSeriesType* entry = GetGalleryTypeList().FindSeriesType(&TFastLineSeries::StaticClass(), 0);
+    if (!entry) {
+        fallback.SeriesClass = &TFastLineSeries::StaticClass();
+        entry = &fallback;
+    }
+    for (const TViewPreset& preset : kViewPresets) {
+        TGalleryChart* chart = Gallery->CreateChart(*entry);
+        for (int i = 0; i < chart->CountSeries(); ++i) chart->GetSeries(i)->ClearPoints();
+        chart->BackWall()->SetTransparent(false);
+        chart->Walls()->SetSize(5);
+        chart->Title()->Lines().SetText(TranslateString(preset.Title));
+        chart->Title()->LinesChanged();
+        if (preset.ThreeD) {
+            chart->SetView3D(true);
+            chart->View3DOptions().SetOrthogonal(false);
+            for (int i = 0; i < chart->CountSeries(); ++i) chart->GetSeries(i)->SetVertAxis(aBothVertAxis);
+            chart->View3DOptions().SetElevation(360);
+            ShowLeftLabels(*chart);
+        }
+        preset.Setup(*chart);
+    }
+    Gallery->ArrangeCharts();
+}
+
+void TFormDuv3D::ShowViews()
+{
+    if (Gallery->Charts().Count() == 0) BuildViews();
+    buildingViews_ = true;
+    const TScopeGuard shown([this] { buildingViews_ = false; });
+    TGalleryChart* byDefault = Gallery->GetChart(0);
+    byDefault->SetView3D(panel_->View3D());
+    byDefault->View3DOptions().Assign(&panel_->View3DOptions());
+    // The default preview always equals the chart: a named view is looked for among the others.
+    const TPresetView current = PresetViewOf(*panel_);
+    TGalleryChart* match = nullptr;
+    for (int i = 1; i < Gallery->Charts().Count() && !match; ++i)
+        if (PresetViewOf(*Gallery->GetChart(i)) == current) match = Gallery->GetChart(i);
+    if (match) {
+        Gallery->SelectChart(match);
+        return;
+    }
+    Gallery->SelectedChart = nullptr;
+    for (TGalleryChart* chart : Gallery->Charts()) Gallery->ApplyNormalLook(chart);
+}
+
+void TFormDuv3D::GalleryChangeChart(TObject*)
+{
+    if (buildingViews_ || !panel_ || !Gallery->SelectedChart) return;
+    ApplyPresetView(PresetViewOf(*Gallery->SelectedChart), *panel_);
+}
+
+// ---------------------------------------------------------------- render
+
+void TFormDuv3D::LoadRender()
+{
+    listedCanvases_.clear();
+    const QSignalBlocker blocker(LBCanvas);
+    LBCanvas->clear();
+    if (!CanvasClassList) return;
+    for (const TCanvasClass& canvasClass : *CanvasClassList) {
+        const std::unique_ptr<TCanvas3D> sample = canvasClass.Create();
+        if (!sample) continue;
+        const bool current = typeid(*sample) == typeid(panel_->Canvas());
+        if (canvasClass.ClassName == "TAntiAliasCanvas" && !current) continue;
+        LBCanvas->addItem(QString::fromStdString(TranslateString(sample->GetDescription())));
+        listedCanvases_.push_back(canvasClass.ClassName);
+        if (current) LBCanvas->setCurrentRow(LBCanvas->count() - 1);
+    }
+    LoadCanvasOptions();
+}
+
+void TFormDuv3D::LBCanvasClick()
+{
+    const int row = LBCanvas->currentRow();
+    if (!panel_ || row < 0 || row >= static_cast<int>(listedCanvases_.size())) return;
+    const TCanvasClass& chosen = FindCanvasClass(listedCanvases_[static_cast<std::size_t>(row)]);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TScopeGuard restore([] { QApplication::restoreOverrideCursor(); });
+    std::unique_ptr<TCanvas3D> canvas = chosen.Create();
+    if (!canvas || typeid(*canvas) == typeid(panel_->Canvas())) return;
+    panel_->ReplaceCanvas(std::move(canvas), chosen.ClassName);
+    LoadCanvasOptions();
+}
+
+void TFormDuv3D::LoadCanvasOptions()
+{
+    if (canvasEditor_) {
+        delete canvasEditor_;
+        canvasEditor_ = nullptr;
+    }
+    PanelGDI->hide();
+    if (!panel_) return;
+    const std::string editor = panel_->Canvas().GetEditorClassName();
+    if (!editor.empty() && FindEditorFormClass(editor)) {
+        canvasEditor_ = CreateEditorFormByName(editor, PanelOptions);
+        canvasEditor_->SetAlign(alClient);
+        TranslateControl(canvasEditor_);
+        // The options editors take the panel drawing on their canvas.
+        EmbedFormWithTag(canvasEditor_, PanelOptions, panel_);
+        GrowWindowToShow(this);
+        return;
+    }
+    auto* gdi = dynamic_cast<TDuvCanvas3D*>(&panel_->Canvas());
+    if (!gdi) return;
+    PanelGDI->show();
+    SetCheckedQuietly(CBBuffered, gdi->GetBufferedDisplay());
+    SetIndexQuietly(CBTextQuality, TextQualityRow(gdi->TextQuality));
+}
+
+void TFormDuv3D::CBBufferedClick()
+{
+    auto* gdi = panel_ ? dynamic_cast<TDuvCanvas3D*>(&panel_->Canvas()) : nullptr;
+    if (!gdi) return;
+    gdi->SetBufferedDisplay(CBBuffered->isChecked());
+    panel_->Invalidate();
+}
+
+void TFormDuv3D::CBTextQualityChange()
+{
+    auto* gdi = panel_ ? dynamic_cast<TDuvCanvas3D*>(&panel_->Canvas()) : nullptr;
+    const int row = CBTextQuality->currentIndex();
+    if (!gdi || row < 0) return;
+    gdi->TextQuality = static_cast<std::uint8_t>(kTextQualities[row]);
+    panel_->Invalidate();
+}
+
+void DuvEdi3DInitialization()
+{
+    RegisterEditorFormClass("TFormDuv3D", &CreateEditorFormOf<TFormDuv3D>, &TFormDuv3D::Table());
+}
+
+void DuvEdi3DFinalization() { UnregisterEditorFormClass("TFormDuv3D"); }

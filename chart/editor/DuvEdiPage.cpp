@@ -1,0 +1,212 @@
+#include "chart/editor/DuvEdiPage.h"
+
+#include <QCheckBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "chart/editor/DuvEdiGene.h"
+#include "chart/editor/DuvEdiPane.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvToolsGallery.h"
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziLists.h"
+#include "platform/ui/Application.h"
+
+const TClassInfo* PageNumToolClass = nullptr;
+
+namespace {
+
+std::shared_ptr<TPersistent> SampleChart() { return std::make_shared<TChart>(nullptr); }
+
+const TControlTable& FormDuvPageTable()
+{
+    using K = TControlKind;
+    static const TControlTable table{
+        .Name = "FormDuvPage",
+        .Caption = "Paging",
+        .DesignClient = {402, 235},
+        .Edited = &TChart::StaticClass,
+        .Sample = &SampleChart,
+        .Rows = {
+            {.Kind = K::Label, .Name = "LPointsPerPage", .Caption = "P&oints per Page:", .Place = {8, 14, 120, 16},
+             .Buddy = "EPointsPerPage"},
+            {.Kind = K::Edit, .Name = "EPointsPerPage", .Caption = "P&oints per Page:", .Place = {132, 10, 70, 22},
+             .Text = "0"},
+            {.Kind = K::CheckBox, .Name = "CBNoPages", .Caption = "&No pages", .Place = {214, 12, 150, 20}},
+            {.Kind = K::CheckBox, .Name = "CBScaleLast", .Caption = "&Scale Last Page", .Place = {8, 44, 250, 20},
+             .Property = "Pages.ScaleLastPage"},
+            {.Kind = K::CheckBox, .Name = "CBCurrentLegend", .Caption = "&Current page Legend",
+             .Place = {8, 68, 250, 20}, .Property = "Legend.CurrentPage"},
+            {.Kind = K::CheckBox, .Name = "CBAutoScale", .Caption = "&Auto scale axis", .Place = {8, 92, 250, 20},
+             .Property = "Pages.AutoScale"},
+            {.Kind = K::Panel, .Name = "PanelNavigator", .Accessible = "Page navigator", .Place = {8, 124, 150, 28}},
+            {.Kind = K::Label, .Name = "LPage", .Accessible = "Page", .Place = {166, 130, 200, 16}},
+            {.Kind = K::CheckBox, .Name = "CBShowPageNum", .Caption = "Show &Page Number", .Place = {8, 168, 200, 20},
+             .Hidden = true},
+            {.Kind = K::Button, .Name = "BEdit", .Caption = "&Edit...", .Accessible = "Edit page number",
+             .Place = {214, 164, 90, 26}, .Hidden = true},
+        }};
+    return table;
+}
+
+}  // namespace
+
+TDuvCustomTool* FindPageNumTool(TCustomAxisPanel* chart)
+{
+    if (!chart || !PageNumToolClass) return nullptr;
+    TChartTools& tools = *chart->Tools();
+    for (int i = 0; i < tools.Count(); ++i)
+        if (tools.GetTool(i)->ClassType().InheritsFrom(*PageNumToolClass)) return tools.GetTool(i);
+    return nullptr;
+}
+
+TDuvCustomTool* FindOrCreatePageNumTool(TCustomAxisPanel* chart)
+{
+    if (TDuvCustomTool* tool = FindPageNumTool(chart)) return tool;
+    if (!chart || !PageNumToolClass) return nullptr;
+    TComponent* owner = chart->Owner() ? chart->Owner() : chart;
+    auto* tool = dynamic_cast<TDuvCustomTool*>(PageNumToolClass->Create(owner));
+    if (!tool) return nullptr;
+    tool->SetName(NextFreeComponentName(owner, "ChartTool"));
+    chart->Tools()->AddTool(tool);
+    return tool;
+}
+
+std::string PageOfText(int current, int count)
+{
+    // A translation may reorder the words, not the two numbers.
+    std::string text = TranslateString("Page %d of %d");
+    for (int value : {current, count})
+        if (const std::size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(value));
+    return text;
+}
+
+TFormDuvPage::TFormDuvPage(QWidget* owner, TCustomAxisPanel* chart) : TDuvEditorForm(owner)
+{
+    BuildControls(FormDuvPageTable());
+    const TBuiltForm& b = Built();
+    EPointsPerPage = b.Get<QLineEdit>("EPointsPerPage");
+    EPointsPerPage->setValidator(new QIntValidator(0, 32000, EPointsPerPage));
+    CBNoPages = b.Get<QCheckBox>("CBNoPages");
+    CBScaleLast = b.Get<QCheckBox>("CBScaleLast");
+    CBCurrentLegend = b.Get<QCheckBox>("CBCurrentLegend");
+    CBAutoScale = b.Get<QCheckBox>("CBAutoScale");
+    LPage = b.Get<QLabel>("LPage");
+    CBShowPageNum = b.Get<QCheckBox>("CBShowPageNum");
+    BEdit = b.Get<QPushButton>("BEdit");
+    QWidget* holder = b.Control("PanelNavigator");
+    Navigator = new TChartPageNavigator(holder);
+    Navigator->setObjectName("Navigator");
+    Navigator->setAccessibleName("Page navigator");
+    FillWith(holder, Navigator);
+    Navigator->SetChart(chart);
+    Navigator->OnButtonClicked = TNotifyButtonClickedEvent(this, &TFormDuvPage::NavigatorClicked);
+
+    connect(EPointsPerPage, &QLineEdit::textChanged, this,
+            [this] { RunUnlessLoading(this, [this] { EPointsPerPageChange(); }); });
+    connect(CBNoPages, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBNoPagesClick(); }); });
+    connect(CBShowPageNum, &QCheckBox::clicked, this,
+            [this] { RunUnlessLoading(this, [this] { CBShowPageNumClick(); }); });
+    connect(BEdit, &QPushButton::clicked, this, [this] { RunHandler([this] { BEditClick(); }); });
+    FollowAnchors(this);
+}
+
+TFormDuvPage::~TFormDuvPage() { Navigator->OnButtonClicked = TNotifyButtonClickedEvent(); }
+
+const TControlTable& TFormDuvPage::Table() { return FormDuvPageTable(); }
+
+TCustomAxisPanel* TFormDuvPage::Chart() const { return Navigator->Chart(); }
+
+void TFormDuvPage::FormShow()
+{
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(Tag())) Navigator->SetChart(chart);
+    TDuvEditorForm::FormShow();
+}
+
+void TFormDuvPage::LoadControls()
+{
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(Tag()); chart && chart != Chart()) Navigator->SetChart(chart);
+    TCustomAxisPanel* chart = Chart();
+    if (!chart) return;
+    TDuvEditorForm::LoadControls();  // the three bound boxes
+    EPointsPerPage->setText(QString::number(chart->Pages()->MaxPointsPerPage()));
+    RefreshNoPages();
+    RefreshPageLabel();
+    RefreshPageNumber();
+}
+
+void TFormDuvPage::RefreshNoPages()
+{
+    const bool none = Chart() && Chart()->Pages()->MaxPointsPerPage() == 0;
+    SetCheckedQuietly(CBNoPages, none);
+    CBNoPages->setEnabled(!none);
+}
+
+void TFormDuvPage::RefreshPageLabel()
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart) return;
+    LPage->setText(QString::fromStdString(PageOfText(chart->Pages()->Current(), chart->Pages()->Count())));
+}
+
+void TFormDuvPage::RefreshPageNumber()
+{
+    const bool offered = PageNumToolClass != nullptr;
+    TDuvCustomTool* tool = FindPageNumTool(Chart());
+    CBShowPageNum->setVisible(offered);
+    CBShowPageNum->setEnabled(offered);
+    SetCheckedQuietly(CBShowPageNum, tool && tool->Active());
+    BEdit->setVisible(offered);
+    BEdit->setEnabled(tool != nullptr);
+}
+
+void TFormDuvPage::EPointsPerPageChange()
+{
+    TCustomAxisPanel* chart = Chart();
+    if (!chart || !isVisible()) return;
+    const QString text = EPointsPerPage->text().trimmed();
+    bool number = false;
+    const int points = text.isEmpty() ? 0 : text.toInt(&number);
+    if (!text.isEmpty() && !number) return;
+    chart->Pages()->SetMaxPointsPerPage(points);
+    RefreshNoPages();
+    RefreshPageLabel();
+}
+
+void TFormDuvPage::CBNoPagesClick()
+{
+    if (CBNoPages->isChecked()) EPointsPerPage->setText("0");
+}
+
+void TFormDuvPage::CBScaleLastClick() { CBScaleLast->click(); }
+void TFormDuvPage::CBCurrentLegendClick() { CBCurrentLegend->click(); }
+void TFormDuvPage::CBAutoScaleClick() { CBAutoScale->click(); }
+
+void TFormDuvPage::NavigatorClicked(TDuvNavigateBtn) { RefreshPageLabel(); }
+
+void TFormDuvPage::CBShowPageNumClick()
+{
+    TDuvCustomTool* tool = FindOrCreatePageNumTool(Chart());
+    if (!tool) return;
+    tool->SetActive(CBShowPageNum->isChecked());
+    BEdit->setEnabled(true);
+}
+
+void TFormDuvPage::BEditClick()
+{
+    TDuvCustomTool* tool = FindPageNumTool(Chart());
+    if (tool && EditToolHook) EditToolHook(this, tool);
+}
+
+void DuvEdiPageInitialization()
+{
+    RegisterEditorFormClass("TFormDuvPage", &CreateEditorFormOf<TFormDuvPage>, &TFormDuvPage::Table());
+}
+
+void DuvEdiPageFinalization() { UnregisterEditorFormClass("TFormDuvPage"); }
