@@ -13,6 +13,7 @@
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
+#include "chart/series-ext/DuvTriSurface.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -30,10 +31,12 @@ void InitializeChartSeriesExtModules()
     DuvSmithInitialization();
     DuvRoseInitialization();
     DuvPolarGridInitialization();
+    DuvTriSurfaceInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvTriSurfaceFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();
     DuvSmithFinalization();

@@ -1,4 +1,7 @@
 #pragma once
+// A surface over scattered points: the points are triangulated in the X/Z plane, every triangle
+// takes the palette colour of a corner's value and the triangles are drawn from the back.
+//
 // Triangulation of scattered points in the X/Z plane: the nearest pair starts a triangle, the
 // other points join it in order of their distance from that pair's midpoint, each one outside
 // the hull built so far, and diagonals are swapped where the other diagonal of a quadrilateral
@@ -8,7 +11,13 @@
 // three neighbours (-1 across a hull edge), so a swap finds both triangles of an edge at once.
 // The results use the caller's point numbers; triangles are numbered from 1.
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "chart/engine/AxisPanel.h"
+#include "chart/series-ext/DuvSurfaPalette.h"
+
+class TWhitePen;
 
 class TTriangulator {
 public:
@@ -61,3 +70,79 @@ private:
     std::vector<int> vertices_;
     std::vector<THullEdge> hull_;
 };
+
+class ETriSurfaceException : public ChartException {
+public:
+    using ChartException::ChartException;
+};
+
+// The series never changes its points to triangulate them: vertex v of the triangulation is
+// point v mod n of the series (vertex n standing for point 0).
+class TCustomTriSurfaceSeries : public TCustom3DPaletteSeries {
+    QB_CLASS(TCustomTriSurfaceSeries, TCustom3DPaletteSeries)
+public:
+    explicit TCustomTriSurfaceSeries(TComponent* owner = nullptr);
+    ~TCustomTriSurfaceSeries() override;
+
+    TWhitePen* Border() const { return border_.get(); }
+    void SetBorder(const TWhitePen* value);
+    bool FastBrush() const { return fastBrush_; }
+    void SetFastBrush(bool value) { ChangeBoolean(fastBrush_, value); }
+    bool HideTriangles() const { return hideTriangles_; }
+    void SetHideTriangles(bool value) { ChangeBoolean(hideTriangles_, value); }
+
+    TTriangulator& Triangulator() { return triangulator_; }
+    // The series point of a triangulation vertex.
+    int PointOfVertex(int vertex) const;
+    // Triangulates when the points changed; ETriSurfaceException (series inactive) when they
+    // all lie on one line.
+    void CalcTriangles();
+    bool TrianglesDirty() const { return dirty_; }
+
+    // One triangle of the sorted drawing, in drawing order.
+    struct TDrawnTriangle {
+        int Triangle;  // from 1
+        TColor Color;
+        double Key;
+        TPoint Points[3];
+    };
+    const std::vector<TDrawnTriangle>& SortedTriangles() const { return sorted_; }
+
+    void Assign(const TPersistent* source) override;
+    std::string GetEditorClassName() const override { return "TTriSurfaceSeriesEditor"; }
+    void AssignFormat(const TCustomChartSeries* source) override;
+    void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;
+    void FireBeforeDrawValues() override;
+    void DrawAllPoints() override;
+    void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
+    void NotifyDependents(TDependentChange code, int index) override;
+    void ApplySubGalleryStyle(int index) override;
+    // The triangle (from 1) under the pixel, -1 when none.
+    int PointAtScreen(int x, int y) override;
+    void AddRandomSamples(int count, bool valuesOnly) override;
+    void AddRandomSamples(int count) { AddRandomSamples(count, false); }
+    void SetGalleryLook() override;
+    int DefaultSampleCount() const override { return 15; }
+
+private:
+    TPoint3D VertexScreen(int vertex);
+    void DrawSorted(TCanvas3D& canvas, TDuvBlend* blend);
+
+    std::unique_ptr<TWhitePen> border_;
+    bool fastBrush_ = false, hideTriangles_ = true;
+    TTriangulator triangulator_;
+    bool dirty_ = true;
+    std::vector<TDrawnTriangle> sorted_;
+    bool sortedDrawn_ = false;
+    TPointArray polygon_;
+};
+
+class TTriSurfaceSeries : public TCustomTriSurfaceSeries {
+    QB_CLASS(TTriSurfaceSeries, TCustomTriSurfaceSeries)
+public:
+    using TCustomTriSurfaceSeries::TCustomTriSurfaceSeries;
+    static void DeclareProperties(TPropertyDeclarer<TTriSurfaceSeries>& p);
+};
+
+void DuvTriSurfaceInitialization();
+void DuvTriSurfaceFinalization();

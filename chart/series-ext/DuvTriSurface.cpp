@@ -1,5 +1,6 @@
 #include "chart/series-ext/DuvTriSurface.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -7,6 +8,16 @@
 #include <numeric>
 #include <set>
 #include <utility>
+
+#include "chart/editor/DuvProCo.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvPen.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -324,4 +335,266 @@ void TTriangulator::RefinePasses()
             if (twin_[static_cast<std::size_t>(h)] > h && Flip(h)) ++swaps;
         if (swaps == 0) return;
     }
+}
+
+// ---------------------------------------------------------------- the series
+
+TCustomTriSurfaceSeries::TCustomTriSurfaceSeries(TComponent* owner)
+    : TCustom3DPaletteSeries(owner), border_(std::make_unique<TWhitePen>([this](TObject*) { RequestRepaint(); }))
+{
+    border_->InitVisible(false);
+    triangulator_.RefineTriangles = true;
+}
+
+TCustomTriSurfaceSeries::~TCustomTriSurfaceSeries() = default;
+
+void TTriSurfaceSeries::DeclareProperties(TPropertyDeclarer<TTriSurfaceSeries>& p)
+{
+    using S = TCustomTriSurfaceSeries;
+    p.Object("Border", &S::Border, &S::SetBorder);
+    p.Boolean("FastBrush", &S::FastBrush, &S::SetFastBrush).Default(false);
+    p.Boolean("HideTriangles", &S::HideTriangles, &S::SetHideTriangles).Default(true);
+}
+
+void TCustomTriSurfaceSeries::SetBorder(const TWhitePen* value) { border_->Assign(value); }
+
+int TCustomTriSurfaceSeries::PointOfVertex(int vertex) const
+{
+    const int n = PointCount();
+    return n == 0 ? 0 : vertex % n;
+}
+
+void TCustomTriSurfaceSeries::CalcTriangles()
+{
+    const int n = PointCount();
+    if (n <= 2) {
+        triangulator_.Clear();
+        dirty_ = false;
+        return;
+    }
+    if (!dirty_) return;
+    const double* x = XValues()->Values();
+    const double* z = ZValues()->Values();
+    triangulator_.GetX = [x, n](int i) { return x[i % n]; };
+    triangulator_.GetZ = [z, n](int i) { return z[i % n]; };
+    const bool done = triangulator_.Triangulate(n + 1);
+    triangulator_.GetX = nullptr;
+    triangulator_.GetZ = nullptr;
+    dirty_ = false;
+    sorted_.clear();
+    sortedDrawn_ = false;
+    if (!done) {
+        // Asked again when the points change.
+        dirty_ = true;
+        SetActive(false);
+        throw ETriSurfaceException(DuvMsgSimilarPoints);
+    }
+}
+
+void TCustomTriSurfaceSeries::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TCustomTriSurfaceSeries*>(source)) {
+        triangulator_.RefineTriangles = other->triangulator_.RefineTriangles;
+        hideTriangles_ = other->hideTriangles_;
+        fastBrush_ = other->fastBrush_;
+    }
+    TCustom3DPaletteSeries::Assign(source);
+}
+
+void TCustomTriSurfaceSeries::AssignFormat(const TCustomChartSeries* source)
+{
+    if (const auto* other = dynamic_cast<const TCustomTriSurfaceSeries*>(source)) border_->Assign(other->border_.get());
+    TCustom3DPaletteSeries::AssignFormat(source);
+}
+
+void TCustomTriSurfaceSeries::ListSubGalleryStyles(const TSubGalleryCallback& callback)
+{
+    TCustom3DPaletteSeries::ListSubGalleryStyles(callback);
+    callback(DuvMsgSubWireframe);
+    callback(DuvMsgSubNoLine);
+    callback(DuvMsgSubBorder);
+}
+
+void TCustomTriSurfaceSeries::ApplySubGalleryStyle(int index)
+{
+    switch (index) {
+    case 2: Brush().SetStyle(bsClear); break;
+    case 3: Pen().SetVisible(false); break;
+    case 4: border_->SetVisible(true); break;
+    default: TCustom3DPaletteSeries::ApplySubGalleryStyle(index); break;
+    }
+}
+
+void TCustomTriSurfaceSeries::NotifyDependents(TDependentChange code, int index)
+{
+    dirty_ = true;
+    TCustom3DPaletteSeries::NotifyDependents(code, index);
+}
+
+void TCustomTriSurfaceSeries::FireBeforeDrawValues()
+{
+    TCustom3DPaletteSeries::FireBeforeDrawValues();
+    CalcTriangles();
+}
+
+TPoint3D TCustomTriSurfaceSeries::VertexScreen(int vertex)
+{
+    const int i = PointOfVertex(vertex);
+    return {GetPointScreenX(i), GetPointScreenY(i), CalcZPos(i)};
+}
+
+void TCustomTriSurfaceSeries::DrawAllPoints()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    sorted_.clear();
+    sortedDrawn_ = false;
+    if (!chart || (!Pen().Visible() && Brush().Style() == bsClear)) {
+        StoreDrawnBounds();
+        return;
+    }
+    TCanvas3D& canvas = chart->Canvas();
+    canvas.AssignBrushColor(Brush(), GetSeriesColor(), Brush().BackColor());
+    if (Pen().Visible())
+        canvas.AssignPen(Pen());
+    else
+        canvas.Pen().SetStyle(psClear);
+    TDuvBlend* blend = Transparency() > 0 ? canvas.BeginBlending({}, Transparency()) : nullptr;
+    const int count = triangulator_.TriangleCount();
+    if (!hideTriangles_ || canvas.SupportsFullRotation() || Brush().Style() != bsSolid) {
+        canvas.Triangles(
+            count,
+            [this](int t, TPoint3D points[3], TColor colors[3]) {
+                for (int k = 0; k < 3; ++k) {
+                    const int vertex = triangulator_.Vertex(t, k);
+                    points[k] = VertexScreen(vertex);
+                    colors[k] = GetPointColor(PointOfVertex(vertex));
+                }
+            },
+            Transparency(), blend);
+    } else {
+        DrawSorted(canvas, blend);
+    }
+    if (blend) canvas.EndBlending(blend);
+    if (border_->Visible()) {
+        canvas.AssignPen(*border_);
+        for (const TTriangulator::THullEdge& edge : triangulator_.HullEdges()) {
+            const TPoint3D a = VertexScreen(edge.First), b = VertexScreen(edge.Second);
+            canvas.MoveTo3D(a.X, a.Y, a.Z);
+            canvas.LineTo3D(b.X, b.Y, b.Z);
+        }
+    }
+    StoreDrawnBounds();
+}
+
+void TCustomTriSurfaceSeries::DrawSorted(TCanvas3D& canvas, TDuvBlend* blend)
+{
+    const int count = triangulator_.TriangleCount();
+    const double* z = ZValues()->Values();
+    sorted_.resize(static_cast<std::size_t>(count));
+    for (int t = 1; t <= count; ++t) {
+        TDrawnTriangle& node = sorted_[static_cast<std::size_t>(t - 1)];
+        node.Triangle = t;
+        node.Key = -std::numeric_limits<double>::infinity();
+        for (int k = 0; k < 3; ++k) {
+            const int i = PointOfVertex(triangulator_.Vertex(t, k));
+            const TPoint3D p = VertexScreen(triangulator_.Vertex(t, k));
+            canvas.Project(p.X, p.Y, p.Z, node.Points[k]);
+            node.Key = std::max(node.Key, z[i]);
+        }
+        node.Color = GetPointColor(PointOfVertex(triangulator_.Vertex(t, 0)));
+    }
+    const TCustomAxisPanel* chart = ParentChart();
+    bool descending = !chart->DepthAxis()->Inverted();
+    if (chart->View3D() && chart->View3DOptions().ViewFromBack()) descending = !descending;
+    // Equal keys keep the triangulation's order.
+    if (descending)
+        std::stable_sort(sorted_.begin(), sorted_.end(), [](const TDrawnTriangle& a, const TDrawnTriangle& b) { return a.Key > b.Key; });
+    else
+        std::stable_sort(sorted_.begin(), sorted_.end(), [](const TDrawnTriangle& a, const TDrawnTriangle& b) { return a.Key < b.Key; });
+
+    QPainter* fast = nullptr;
+    if (fastBrush_ && dynamic_cast<TDuvCanvas3D*>(&canvas)) fast = canvas.GetHandle();
+    canvas.SetSmoothing(false);
+    polygon_.resize(3);
+    for (const TDrawnTriangle& node : sorted_) {
+        if (node.Color == clNone) continue;
+        if (fast)
+            fast->setBrush(QColor(static_cast<int>(node.Color & 0xFF), static_cast<int>((node.Color >> 8) & 0xFF),
+                                  static_cast<int>((node.Color >> 16) & 0xFF)));
+        else
+            canvas.Brush().SetColor(node.Color);
+        polygon_.assign(node.Points, node.Points + 3);
+        if (blend && !canvas.NativeBlending) blend->SetRectangle(TriangleBounds(node.Points[0], node.Points[1], node.Points[2]));
+        canvas.Polygon(polygon_);
+        if (blend) blend->BlendOnto(Transparency());
+    }
+    // The device's brush was bypassed: it takes the canvas brush back.
+    if (fast) canvas.ApplyBrush(canvas.Brush());
+    canvas.SetSmoothing(true);
+    sortedDrawn_ = true;
+}
+
+void TCustomTriSurfaceSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position)
+{
+    if (index != -1) MarksSetZ(CalcZPos(index));
+    Marks().ApplyCalloutLength(position);
+    TCustom3DPaletteSeries::DrawPointMark(index, text, position);
+}
+
+int TCustomTriSurfaceSeries::PointAtScreen(int x, int y)
+{
+    const TPoint pixel{x, y};
+    if (sortedDrawn_) {
+        for (auto node = sorted_.rbegin(); node != sorted_.rend(); ++node)
+            if (PointInPolygon(pixel, TPointArray(node->Points, node->Points + 3))) return node->Triangle;
+        return -1;
+    }
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || dirty_) return -1;
+    TCanvas3D& canvas = chart->Canvas();
+    for (int t = 1; t <= triangulator_.TriangleCount(); ++t) {
+        TPointArray points(3);
+        for (int k = 0; k < 3; ++k) {
+            const TPoint3D p = VertexScreen(triangulator_.Vertex(t, k));
+            canvas.Project(p.X, p.Y, p.Z, points[static_cast<std::size_t>(k)]);
+        }
+        if (PointInPolygon(pixel, points)) return t;
+    }
+    return -1;
+}
+
+void TCustomTriSurfaceSeries::AddRandomSamples(int count, bool)
+{
+    const auto f = [](double x, double z) {
+        return 3 * (1 - x) * (1 - x) * std::exp(-x * x - (z + 1) * (z + 1)) -
+               10 * (x / 5 - x * x * x - std::pow(z, 5)) * std::exp(-x * x - z * z) -
+               std::exp(-(x + 1) * (x + 1) - z * z) / 3;
+    };
+    for (int i = 0; i < std::max(count, 3); ++i) {
+        const int x = RandomInt(1000) - 500, z = RandomInt(1000) - 500;
+        AddXYZ(x, f(x / 100.0, z / 100.0), z);
+    }
+}
+
+void TCustomTriSurfaceSeries::SetGalleryLook()
+{
+    TCustom3DPaletteSeries::SetGalleryLook();
+    FillSampleValues(DefaultSampleCount());
+}
+
+namespace {
+int duvTriSurfaceStarted = 0;
+}  // namespace
+
+void DuvTriSurfaceInitialization()
+{
+    if (duvTriSurfaceStarted++ != 0) return;
+    RegisterClassForStreaming(TTriSurfaceSeries::StaticClass());
+    RegisterSeriesType(&TTriSurfaceSeries::StaticClass(), &DuvMsgGalleryTriangleSurf, &DuvMsgGallery3D, 1);
+}
+
+void DuvTriSurfaceFinalization()
+{
+    if (--duvTriSurfaceStarted != 0) return;
+    UnregisterSeriesClasses({&TTriSurfaceSeries::StaticClass()});
 }
