@@ -12,6 +12,7 @@
 #include "chart/series-ext/DuvSurfaIso.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
+#include "chart/series-ext/DuvSurfaVector.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "chart/series-ext/DuvTriSurface.h"
 
@@ -22,6 +23,7 @@ void InitializeChartSeriesExtModules()
     DuvSurfaColorGridInitialization();
     DuvSurfaIsoInitialization();
     DuvSurfaContourInitialization();
+    DuvSurfaVectorInitialization();
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
     CandleChInitialization();
