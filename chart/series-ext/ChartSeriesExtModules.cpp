@@ -12,6 +12,7 @@
 #include "chart/series-ext/DuvSurfaIso.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
+#include "chart/series-ext/DuvSurfaTower.h"
 #include "chart/series-ext/DuvSurfaVector.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "chart/series-ext/DuvTriSurface.h"
@@ -24,6 +25,7 @@ void InitializeChartSeriesExtModules()
     DuvSurfaIsoInitialization();
     DuvSurfaContourInitialization();
     DuvSurfaVectorInitialization();
+    DuvSurfaTowerInitialization();
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
     CandleChInitialization();
