@@ -7,6 +7,7 @@
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
+#include "chart/series-ext/DuvSurfaBubbleCloud.h"
 #include "chart/series-ext/DuvSurfaColorGrid.h"
 #include "chart/series-ext/DuvSurfaContour.h"
 #include "chart/series-ext/DuvSurfaIso.h"
@@ -26,6 +27,7 @@ void InitializeChartSeriesExtModules()
     DuvSurfaContourInitialization();
     DuvSurfaVectorInitialization();
     DuvSurfaTowerInitialization();
+    DuvSurfaBubbleCloudInitialization();
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
     CandleChInitialization();
