@@ -17,6 +17,7 @@
 #include "chart/series-ext/DuvSurfaVector.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "chart/series-ext/DuvTriSurface.h"
+#include "chart/series-ext/ImageBar.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -38,10 +39,12 @@ void InitializeChartSeriesExtModules()
     DuvRoseInitialization();
     DuvPolarGridInitialization();
     DuvTriSurfaceInitialization();
+    ImageBarInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    ImageBarFinalization();
     DuvTriSurfaceFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();
