@@ -204,6 +204,16 @@ TEST_F(TowerTest, CellsAreWalkedFromTheBackAndHitFromTheFront)
     EXPECT_EQ(tower->PointAtScreen(-50, -50), -1);
 }
 
+TEST_F(TowerTest, FarApartNodesDrawFromTheirDistinctValues)
+{
+    // A regular index from 1 to 10^15 would not fit in memory (nor its size in a number).
+    TTowerSeries* tower = Tower("T1", {{1, 2, 1}, {1e15, 3, 1e15}, {1e15, 4, 1}});
+    chart.Draw();
+    EXPECT_EQ(tower->GridIndex().Columns(), 2);
+    EXPECT_EQ(tower->GridIndex().Rows(), 2);
+    EXPECT_EQ(roundtest::Texts(roundtest::SeriesCalls(chart, "T1"), "Cube").size(), 3u);
+}
+
 TEST_F(TowerTest, SubGalleryStyles)
 {
     TTowerSeries* tower = Tower("T1", {});

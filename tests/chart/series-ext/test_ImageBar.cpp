@@ -228,3 +228,25 @@ TEST(ImageBarPictures, TiledAndStretchedIn2DAnd3D)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageBarFiles, BrokenPictureIsRefusedWithAMessage)
+{
+    seriesexttest::StartSeriesExtModules();
+    TChart chart;
+    const std::string text = qbtest::ReadFileBytes(qbtest::DataPath("fuzz/fuzz_DuvSurfaSeries/image-bar-broken-picture.txt"));
+    const std::string error = seriestest::ErrorOf([&] { seriestest::ReadComponentText(chart, text); });
+    EXPECT_NE(error, "no error");
+    EXPECT_EQ(chart.SeriesList().Count(), 0) << error;
+    // A picture that reads but is small draws in tiles like any other.
+    TChart good;
+    seriestest::ReadComponentText(good, qbtest::ReadFileBytes(qbtest::DataPath("fuzz/fuzz_DuvSurfaSeries/image-bars.txt")));
+    ASSERT_EQ(good.SeriesList().Count(), 2);
+    auto* bars = dynamic_cast<TImageBarSeries*>(good.GetSeries(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->Image()->Graphic()->size(), QSize(4, 3));
+    EXPECT_TRUE(good.CreatePanelBitmap());
+}
+
+}  // namespace
