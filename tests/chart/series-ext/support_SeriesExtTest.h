@@ -14,4 +14,8 @@ void StartSeriesExtModules();
 // The binary chart file of source, and the one written again after reading it into target.
 std::pair<std::string, std::string> BinaryWrittenTwice(TComponent& source, TComponent& target);
 
+// The chart file text of source, after checking that the text read into textCopy, and the binary
+// file read into binaryCopy, are each written again unchanged.
+std::string ExpectWrittenAgainAlike(TComponent& source, TComponent& textCopy, TComponent& binaryCopy);
+
 }  // namespace seriesexttest

@@ -210,14 +210,9 @@ TEST_F(BubbleCloudTest, ChartFilesKeepSeparationAndUnits)
     series->SetSeparationUnits(muPixels);
     series->SetRotation(45);
     series->SetSizeRatio(1.5);
-    const std::string text = seriestest::ComponentTextOf(chart);
+    seriestest::TTestChart copy, binary;
+    const std::string text = seriesexttest::ExpectWrittenAgainAlike(chart, copy, binary);
     EXPECT_NE(text.find("SeparationUnits = muPixels"), std::string::npos) << text;
-    seriestest::TTestChart copy;
-    seriestest::ReadComponentText(copy, text);
-    EXPECT_EQ(seriestest::ComponentTextOf(copy), text);
-    seriestest::TTestChart binary;
-    const auto [first, second] = seriesexttest::BinaryWrittenTwice(chart, binary);
-    EXPECT_EQ(first, second);
     series->SetSizeRatio(1.2);
     EXPECT_EQ(seriestest::ComponentTextOf(chart).find("SizeRatio"), std::string::npos)
         << "the default ratio is not written";

@@ -275,14 +275,9 @@ TEST_F(TowerTest, ChartFilesKeepStyleAndStacking)
     second->SetUseOrigin(true);
     second->SetOrigin(1.5);
     first->ForceSaveData = second->ForceSaveData = true;
-    const std::string text = seriestest::ComponentTextOf(chart);
+    seriestest::TTestChart copy, binary;
+    const std::string text = seriesexttest::ExpectWrittenAgainAlike(chart, copy, binary);
     EXPECT_NE(text.find("TowerStyle = tsPyramid"), std::string::npos) << text;
-    seriestest::TTestChart copy;
-    seriestest::ReadComponentText(copy, text);
-    EXPECT_EQ(seriestest::ComponentTextOf(copy), text);
-    seriestest::TTestChart binary;
-    const auto [firstBytes, secondBytes] = seriesexttest::BinaryWrittenTwice(chart, binary);
-    EXPECT_EQ(firstBytes, secondBytes);
     auto* read = dynamic_cast<TTowerSeries*>(binary.GetSeries(1));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Stacked(), tsStacked100);

@@ -153,14 +153,9 @@ TEST_F(VectorTest, ChartFilesKeepEndsAndArrowPens)
     series->StartArrow()->SetVisible(true);
     series->StartArrow()->SetColor(0x00AA00);
     series->EndArrow()->SetWidth(2);
-    const std::string text = seriestest::ComponentTextOf(chart);
+    seriestest::TTestChart copy, binary;
+    const std::string text = seriesexttest::ExpectWrittenAgainAlike(chart, copy, binary);
     EXPECT_NE(text.find("ArrowWidth = 9"), std::string::npos) << text;
-    seriestest::TTestChart copy;
-    seriestest::ReadComponentText(copy, text);
-    EXPECT_EQ(seriestest::ComponentTextOf(copy), text);
-    seriestest::TTestChart binary;
-    const auto [first, second] = seriesexttest::BinaryWrittenTwice(chart, binary);
-    EXPECT_EQ(first, second);
     auto* read = dynamic_cast<TVector3DSeries*>(binary.GetSeries(0));
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->PointCount(), 2);

@@ -486,15 +486,10 @@ TEST_F(TriSurfaceTest, ChartFilesKeepTheSettings)
     series->SetFastBrush(true);
     series->Border()->SetVisible(true);
     series->Border()->SetColor(0x123456);
-    const std::string text = seriestest::ComponentTextOf(chart);
+    seriestest::TTestChart copy, binary;
+    const std::string text = seriesexttest::ExpectWrittenAgainAlike(chart, copy, binary);
     EXPECT_NE(text.find("HideTriangles = False"), std::string::npos) << text;
     EXPECT_NE(text.find("Border.Visible = True"), std::string::npos) << text;
-    seriestest::TTestChart copy;
-    seriestest::ReadComponentText(copy, text);
-    EXPECT_EQ(seriestest::ComponentTextOf(copy), text);
-    seriestest::TTestChart binary;
-    const auto [first, second] = seriesexttest::BinaryWrittenTwice(chart, binary);
-    EXPECT_EQ(first, second);
     auto* read = dynamic_cast<TTriSurfaceSeries*>(binary.GetSeries(0));
     ASSERT_NE(read, nullptr);
     EXPECT_FALSE(read->HideTriangles());

@@ -185,14 +185,9 @@ TEST_F(ImageBarTest, ChartFilesKeepTheOwnTiledPicture)
     series->SetImageTiled(true);
     series->SetImageTransparent(true);
     series->ForceSaveData = true;
-    const std::string text = seriestest::ComponentTextOf(chart);
+    seriestest::TTestChart copy, binary;
+    const std::string text = seriesexttest::ExpectWrittenAgainAlike(chart, copy, binary);
     EXPECT_NE(text.find("ImageTiled = True"), std::string::npos) << text;
-    seriestest::TTestChart copy;
-    seriestest::ReadComponentText(copy, text);
-    EXPECT_EQ(seriestest::ComponentTextOf(copy), text);
-    seriestest::TTestChart binary;
-    const auto [first, second] = seriesexttest::BinaryWrittenTwice(chart, binary);
-    EXPECT_EQ(first, second);
     auto* read = dynamic_cast<TImageBarSeries*>(binary.GetSeries(0));
     ASSERT_NE(read, nullptr);
     ASSERT_TRUE(read->Image()->HasGraphic());
