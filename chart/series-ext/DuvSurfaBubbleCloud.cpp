@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "chart/editor/DuvProCo.h"
@@ -153,8 +154,11 @@ void TBubbleCloudSeries::PackBubbles(const TRect& area)
 void TBubbleCloudSeries::FireBeforeDrawValues()
 {
     TCustom3DPaletteSeries::FireBeforeDrawValues();
-    if (YValues()->Order() != loDescending) YValues()->SetOrder(loDescending);
-    SortByOrder();
+    // Sorted only when out of order: equal values keep their places from one drawing to the
+    // next, and a drawing asks for no repaint. The X values stay as they are.
+    TChartValueList* ys = YValues();
+    if (ys->Order() != loDescending) ys->SetOrder(loDescending);
+    if (!std::is_sorted(ys->Values(), ys->Values() + ys->Count(), std::greater<double>())) ys->SortOwnerPoints();
     const TChartAxis* horizontal = HorizAxisObject();
     const TChartAxis* vertical = VertAxisObject();
     if (!horizontal || !vertical) return;

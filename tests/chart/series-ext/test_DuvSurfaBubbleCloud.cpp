@@ -144,6 +144,18 @@ TEST_F(BubbleCloudTest, PackingTouchesAndNeverOverlaps)
     }
 }
 
+TEST_F(BubbleCloudTest, DrawingSortsOnceAndKeepsTheXValues)
+{
+    for (const double v : {1.0, 10.0, 5.0, 10.0}) series->AddPointXYZ(v * 100, v, 0, {}, clDefault);
+    chart.Draw();
+    EXPECT_EQ(seriestest::Describe(*series), "1000:10 1000:10 500:5 100:1");
+    // An equal pair told apart by colour keeps its order over further drawings.
+    series->SetPointColor(0, 0x0000FF);
+    const std::string drawn = seriestest::Describe(*series);
+    for (int i = 0; i < 3; ++i) chart.Draw();
+    EXPECT_EQ(seriestest::Describe(*series), drawn);
+}
+
 TEST_F(BubbleCloudTest, HitTestFromTheLastBubble)
 {
     Add({10, 5, 1});
