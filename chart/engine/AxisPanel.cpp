@@ -519,7 +519,7 @@ double TCustomAxisPanel::CalcMinMax(TChartAxis* axis, bool wantMinimum, bool hor
     };
     if (axis->IsDepthAxis) {
         auto* depth = dynamic_cast<TChartDepthAxis*>(axis);
-        if (depth && depth->LabelsAsSeriesTitles() && axis->Labels().Style() != talValue)
+        if (depth && depth->LabelsAsSeriesTitles() && axis->EffectiveLabelStyle() != talValue)
             return wantMinimum ? -0.5 : MaxZOrder + 0.5;
         for (TCustomChartSeries* series : *seriesList_)
             if (series->Active()) take(wantMinimum ? series->MinZValue() : series->MaxZValue());

@@ -10,16 +10,21 @@
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
+#include "chart/series-ext/DuvSurfaBubbleCloud.h"
 #include "chart/series-ext/DuvSurfaColorGrid.h"
 #include "chart/series-ext/DuvSurfaContour.h"
 #include "chart/series-ext/DuvSurfaIso.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
+#include "chart/series-ext/DuvSurfaTower.h"
+#include "chart/series-ext/DuvSurfaVector.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "chart/series-ext/DuvKagiSeries.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
+#include "chart/series-ext/DuvTriSurface.h"
 #include "chart/series-ext/DuvVolumePipe.h"
 #include "chart/series-ext/ImaPoint.h"
+#include "chart/series-ext/ImageBar.h"
 #include "chart/series-ext/MyPoint.h"
 
 void InitializeChartSeriesExtModules()
@@ -29,6 +34,9 @@ void InitializeChartSeriesExtModules()
     DuvSurfaColorGridInitialization();
     DuvSurfaIsoInitialization();
     DuvSurfaContourInitialization();
+    DuvSurfaVectorInitialization();
+    DuvSurfaTowerInitialization();
+    DuvSurfaBubbleCloudInitialization();
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
     CandleChInitialization();
@@ -45,6 +53,8 @@ void InitializeChartSeriesExtModules()
     MyPointInitialization();
     ImaPointInitialization();
     Bar3DInitialization();
+    DuvTriSurfaceInitialization();
+    ImageBarInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -52,6 +62,8 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    ImageBarFinalization();
+    DuvTriSurfaceFinalization();
     Bar3DFinalization();
     ImaPointFinalization();
     MyPointFinalization();

@@ -122,8 +122,8 @@ void TCustom3DGridSeries::FillRegularIndex()
     TChartValueList* zs = ZValues();
     const double minX = xs->GetMinimum(), minZ = zs->GetMinimum();
     // Values beyond exact integers (infinite ones among them) have no regular column.
-    constexpr double limit = 4503599627370496.0;  // 2^52
-    const auto inRange = [](double v) { return std::abs(v) < limit; };
+    constexpr double exact = 4503599627370496.0;  // 2^52
+    const auto inRange = [](double v) { return std::abs(v) < exact; };
     if (!inRange(minX) || !inRange(minZ) || !inRange(xs->GetMaximum()) || !inRange(zs->GetMaximum())) {
         FillIrregularIndex();
         return;
@@ -131,7 +131,8 @@ void TCustom3DGridSeries::FillRegularIndex()
     const long long x0 = Rnd(minX), z0 = Rnd(minZ);
     const long long columns = Rnd(xs->GetMaximum()) - x0 + 1, rows = Rnd(zs->GetMaximum()) - z0 + 1;
     // Far-apart values would ask for a huge sparse index: their distinct values serve instead.
-    if ((columns + 1) * (rows + 1) > RegularIndexLimit(PointCount()) || columns < 1 || rows < 1) {
+    const long long limit = RegularIndexLimit(PointCount());
+    if (columns < 1 || rows < 1 || columns >= limit || rows >= limit || (columns + 1) > limit / (rows + 1)) {
         FillIrregularIndex();
         return;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/series-ext/ChartSeriesExtModules.h"
+#include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
@@ -29,6 +30,16 @@ std::pair<std::string, std::string> BinaryWrittenTwice(TComponent& source, TComp
     TMemoryStream second;
     WriteComponentToStream(second, &target);
     return {first.Bytes(), second.Bytes()};
+}
+
+std::string ExpectWrittenAgainAlike(TComponent& source, TComponent& textCopy, TComponent& binaryCopy)
+{
+    const std::string text = seriestest::ComponentTextOf(source);
+    seriestest::ReadComponentText(textCopy, text);
+    EXPECT_EQ(seriestest::ComponentTextOf(textCopy), text);
+    const auto [first, second] = BinaryWrittenTwice(source, binaryCopy);
+    EXPECT_EQ(first, second);
+    return text;
 }
 
 namespace {

@@ -25,5 +25,8 @@ public:
         if (dynamic_cast<TDuvSeriesEvent*>(&event)) ++Heard;
     }
 };
+// The chart file text of source, after checking that the text read into textCopy, and the binary
+// file read into binaryCopy, are each written again unchanged.
+std::string ExpectWrittenAgainAlike(TComponent& source, TComponent& textCopy, TComponent& binaryCopy);
 
 }  // namespace seriesexttest

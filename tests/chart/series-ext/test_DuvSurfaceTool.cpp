@@ -137,7 +137,7 @@ TEST_F(SurfaceToolTest, GalleryNamesAndRegistration)
     std::vector<std::string> captions;
     for (const TDuvSurfaRow& row : DuvSurfaRows())
         if (row.SeriesClass) captions.push_back(*row.Caption);
-    EXPECT_EQ(captions, (std::vector<std::string>{"Surface", "Contour", "Water Fall", "Color Grid", "Iso-Surface"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Surface", "Contour", "Water Fall", "Color Grid", "Vector 3D", "Tower", "Iso-Surface", "Bubble Cloud"}));
 }
 
 TEST_F(SurfaceToolTest, ChartFilesKeepTheToolWithItsSeries)
