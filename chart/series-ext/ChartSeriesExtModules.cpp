@@ -13,6 +13,7 @@
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
+#include "chart/series-ext/DuvTernary.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -30,10 +31,12 @@ void InitializeChartSeriesExtModules()
     DuvSmithInitialization();
     DuvRoseInitialization();
     DuvPolarGridInitialization();
+    DuvTernaryInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvTernaryFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();
     DuvSmithFinalization();
