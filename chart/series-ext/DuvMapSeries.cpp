@@ -20,6 +20,9 @@ namespace {
 
 int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
+// Pixels this far off any screen are not drawn at.
+constexpr long long kFarPixel = 1 << 24;
+
 // A pixel of a value that is no number, or lies far off, is kept where integers hold it.
 int SafePixel(int pixel) { return pixel; }
 
@@ -119,8 +122,9 @@ TDuvPolygon::TDuvPolygon(TCollection* collection)
     TMapSeries* map = map_;
     if (!map) return;
     // The map gets a point for every shape it has not paired yet.
+    const bool adding = map->addingShape_;
     map->addingShape_ = true;
-    const TScopeGuard done([map] { map->addingShape_ = false; });
+    const TScopeGuard done([map, adding] { map->addingShape_ = adding; });
     while (map->PointCount() < map->Shapes()->Count()) map->AddPointXY(0, 0, {}, clDefault);
 }
 
@@ -581,6 +585,18 @@ int TMapSeries::AddPointXY(double x, double y, const std::string& label, TColor 
     return index;
 }
 
+void TMapSeries::Loaded()
+{
+    TCustom3DPaletteSeries::Loaded();
+    // A file may hold the map's own point data besides its shapes: every point gets a shape and
+    // every shape a point, so nothing read is dropped and the pairs hold.
+    addingShape_ = true;
+    const TScopeGuard done([this] { addingShape_ = false; });
+    while (shapes_->Count() < PointCount()) shapes_->AddPolygon();
+    while (PointCount() < shapes_->Count()) TCustom3DPaletteSeries::AddPointXY(0, 0, {}, clDefault);
+    InvalidateScreenCaches();
+}
+
 void TMapSeries::ClearPoints()
 {
     TCustom3DPaletteSeries::ClearPoints();
@@ -724,6 +740,7 @@ void TMapSeries::BuildHitGrid()
     gridColumns_ = gridRows_ = 0;
     cellStart_.clear();
     cellShapes_.clear();
+    looseShapes_.clear();
     bool any = false;
     TRect area;
     for (int i = 0; i < n; ++i) {
@@ -752,9 +769,21 @@ void TMapSeries::BuildHitGrid()
     };
     const std::size_t cells = static_cast<std::size_t>(gridColumns_) * static_cast<std::size_t>(gridRows_);
     std::vector<int> counts(cells + 1, 0);
+    constexpr long long kMostCells = 4096;
+    for (int i = 0; i < n; ++i) {
+        if (ScreenCount(i) == 0) continue;
+        const TRect& b = bounds_[static_cast<std::size_t>(i)];
+        const long long spanned = (cellX(b.Right) - cellX(b.Left) + 1LL) * (cellY(b.Bottom) - cellY(b.Top) + 1LL);
+        if (ScreenCount(i) == 1 || spanned > kMostCells) looseShapes_.push_back(i);
+    }
     auto visit = [&](const std::function<void(std::size_t, int)>& use) {
+        std::size_t loose = 0;
         for (int i = 0; i < n; ++i) {
             if (ScreenCount(i) == 0) continue;
+            if (loose < looseShapes_.size() && looseShapes_[loose] == i) {
+                ++loose;
+                continue;
+            }
             const TRect& b = bounds_[static_cast<std::size_t>(i)];
             for (int cy = cellY(b.Top); cy <= cellY(b.Bottom); ++cy)
                 for (int cx = cellX(b.Left); cx <= cellX(b.Right); ++cx)
@@ -913,7 +942,8 @@ int TMapSeries::PointerHitSize()
     TSeriesPointer* pointer = GetPointer();
     double size = pointer->SizeFloat() != 0 ? pointer->SizeFloat() : pointer->HorizSize();
     if (pointer->SizeUnits() == suAxis) size = CalcXSizeValue(size);
-    return Round(size) + 1;
+    if (!std::isfinite(size)) return 1;
+    return static_cast<int>(std::nearbyint(std::clamp(size, 0.0, static_cast<double>(kFarPixel)))) + 1;
 }
 
 TMapMarkPlace TMapSeries::PlaceMark(int index, int width, int height, double fontSize)
@@ -934,7 +964,10 @@ TMapMarkPlace TMapSeries::PlaceMark(int index, int width, int height, double fon
         const TPoint p = ScreenPoints(index)[0];
         int h = 0, v = 0;
         GetPointer()->CurrentSize(h, v);
-        place.LeftTop = {p.X - width / 2, p.Y - height - v};
+        const long long top = static_cast<long long>(p.Y) - height - v;
+        // A pointer sized beyond any screen leaves no room for its mark.
+        if (top < -kFarPixel || top > kFarPixel) return place;
+        place.LeftTop = {p.X - width / 2, static_cast<int>(top)};
         place.Skip = false;
         return place;
     }
@@ -1018,7 +1051,6 @@ int TMapSeries::PointAtScreen(int x, int y)
             if (HitsShape(i, x, y)) return i;
         return -1;
     }
-    // One-point shapes draw a pointer beyond their box: those are tried outside the grid too.
     const long long cx = (static_cast<long long>(x) - gridArea_.Left) / cellSize_;
     const long long cy = (static_cast<long long>(y) - gridArea_.Top) / cellSize_;
     int best = -1;
@@ -1027,14 +1059,14 @@ int TMapSeries::PointAtScreen(int x, int y)
         // Cells list their shapes in ascending order: the last one first.
         for (int k = cellStart_[cell + 1] - 1; k >= cellStart_[cell]; --k) {
             const int i = cellShapes_[static_cast<std::size_t>(k)];
-            if (ScreenCount(i) != 1 && HitsShape(i, x, y)) {
+            if (HitsShape(i, x, y)) {
                 best = i;
                 break;
             }
         }
     }
-    for (int i = n - 1; i > best; --i)
-        if (ScreenCount(i) == 1 && HitsShape(i, x, y)) return i;
+    for (auto it = looseShapes_.rbegin(); it != looseShapes_.rend() && *it > best; ++it)
+        if (HitsShape(*it, x, y)) return *it;
     return best;
 }
 

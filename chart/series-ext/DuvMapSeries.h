@@ -234,6 +234,9 @@ public:
     void AddRandomSamples(int count, bool valuesOnly) override;
     void SwapPoints(int i, int j) override;
 
+protected:
+    void Loaded() override;
+
 private:
     friend class TDuvPolygon;
     friend class TDuvPolygonList;
@@ -269,6 +272,9 @@ private:
     TRect gridArea_;
     int gridColumns_ = 0, gridRows_ = 0, cellSize_ = 1;
     std::vector<int> cellStart_, cellShapes_;
+    // Shapes tried outside the grid, ascending: one-point shapes (their pointer reaches beyond
+    // their box) and shapes whose box spans too many cells to list.
+    std::vector<int> looseShapes_;
 };
 
 void DuvMapSeriesInitialization();

@@ -593,3 +593,53 @@ TEST_F(MapTest, ChartFileRoundTrip)
 }
 
 }  // namespace
+
+namespace {
+
+// The map files of the fuzz seeds: hostile outlines are refused with a message naming the
+// problem; a map with points of its own besides its shapes comes out paired, nothing dropped.
+TEST_F(MapTest, HostileFilesAreRefusedOrPaired)
+{
+    const struct {
+        const char* File;
+        std::string Error;  // empty: read
+        int Shapes;
+    } cases[] = {
+        {"map-count-huge.txt", "Invalid series data: 2147483647 points", 0},
+        {"map-count-negative.txt", "Invalid series data: negative point count", 0},
+        {"map-truncated.txt", "Invalid series data: 5 points need", 0},
+        {"map-nan.txt", "", 2},
+        {"map-huge-coordinates.txt", "", 2},
+        {"map-more-points.txt", "", 4},
+        {"map-more-shapes.txt", "", 3},
+    };
+    for (const auto& c : cases) {
+        TTestChart loaded;
+        const std::string text = qbtest::ReadFileBytes(qbtest::DataPath("fuzz/fuzz_MapTernary/") + c.File);
+        const std::string error = seriestest::ErrorOf([&] { seriestest::ReadComponentText(loaded, text); });
+        if (!c.Error.empty()) {
+            EXPECT_NE(error.find(c.Error), std::string::npos) << c.File << ": " << error;
+            continue;
+        }
+        EXPECT_EQ(error, "no error") << c.File;
+        ASSERT_EQ(loaded.SeriesList().Count(), 1) << c.File;
+        auto* map = dynamic_cast<TMapSeries*>(loaded.GetSeries(0));
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->Shapes()->Count(), c.Shapes) << c.File;
+        EXPECT_EQ(map->PointCount(), c.Shapes) << c.File;
+        // The file names no canvas: the chart draws on its default one, into a picture.
+        loaded.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+        loaded.Draw();
+        EXPECT_EQ(map->PointAtScreen(-100, -100), -1);
+    }
+    // The map's own values survive the pairing.
+    TTestChart loaded;
+    seriestest::ReadComponentText(loaded, qbtest::ReadFileBytes(qbtest::DataPath("fuzz/fuzz_MapTernary/map-more-points.txt")));
+    auto* map = dynamic_cast<TMapSeries*>(loaded.GetSeries(0));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->Shape(1)->Z(), 0.25);
+    EXPECT_EQ(map->Shape(3)->Z(), 1);
+    EXPECT_EQ(map->Shape(0)->Points().PointCount(), 3);
+}
+
+}  // namespace

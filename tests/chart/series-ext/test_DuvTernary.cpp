@@ -417,3 +417,26 @@ TEST_F(TernaryTest, ChartFileRoundTripAndGallery)
 }
 
 }  // namespace
+
+namespace {
+
+// The hostile ternary file of the fuzz seeds reads, draws and answers hit tests.
+TEST_F(TernaryTest, HostileValuesFromAFile)
+{
+    TTestChart loaded;
+    seriestest::ReadComponentText(loaded, qbtest::ReadFileBytes(qbtest::DataPath("fuzz/fuzz_MapTernary/ternary-hostile.txt")));
+    auto* series = dynamic_cast<TTernarySeries*>(loaded.GetSeries(0));
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->PointCount(), 4);
+    EXPECT_EQ(loaded.BottomAxis()->Increment(), 1e-20);
+    loaded.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+    loaded.Draw();
+    EXPECT_EQ(series->Layout().Divisions, 10);
+    EXPECT_EQ(series->VertexTitles()[1].size(), 3u);
+    // A point without components sits at the left vertex.
+    EXPECT_EQ(series->GetPointScreenX(2), series->Layout().Triangle.Left.X);
+    EXPECT_EQ(series->GetPointScreenY(2), series->Layout().Triangle.Left.Y);
+    EXPECT_GE(series->PointAtScreen(series->Layout().Triangle.Left.X, series->Layout().Triangle.Left.Y), 0);
+}
+
+}  // namespace
