@@ -23,9 +23,6 @@ int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
 // Pixels this far off any screen are not drawn at.
 constexpr long long kFarPixel = 1 << 24;
 
-// A pixel of a value that is no number, or lies far off, is kept where integers hold it.
-int SafePixel(int pixel) { return pixel; }
-
 bool BoxesMeet(double left, double right, double bottom, double top, double axisLeft, double axisRight,
                double axisBottom, double axisTop)
 {
@@ -725,7 +722,12 @@ void TMapSeries::RefreshScreenCaches()
                 out[k] = {sphere[k].X, sphere[k].Y};
             }
         } else {
-            for (int k = 0; k < count; ++k) out[k] = {SafePixel(h->CalcPosValue(xs[k])), SafePixel(v->CalcPosValue(ys[k]))};
+            // A batch per axis: one conversion call per shape, not per point.
+            xPixels_.resize(static_cast<std::size_t>(count));
+            yPixels_.resize(static_cast<std::size_t>(count));
+            h->CalcPosValues(xs, xPixels_.data(), static_cast<std::size_t>(count));
+            v->CalcPosValues(ys, yPixels_.data(), static_cast<std::size_t>(count));
+            for (int k = 0; k < count; ++k) out[k] = {xPixels_[static_cast<std::size_t>(k)], yPixels_[static_cast<std::size_t>(k)]};
         }
         bounds_[static_cast<std::size_t>(i)] = count ? PolygonBounds(out, count) : TRect{};
         centroids_[static_cast<std::size_t>(i)] = ShapeCentroid(out, count);
@@ -904,7 +906,8 @@ void TMapSeries::DrawPoint(int index)
         pointer->DrawStyleAt(points[0].X, points[0].Y, pointer->Style(), c);
         return;
     }
-    const TPointArray outline(points, points + count);
+    TPointArray& outline = outline_;
+    outline.assign(points, points + count);
     const bool penClear = canvas.Pen().Style() == psClear;
     if (view3D && renderMode_ == rm3D) {
         const TPoint3D* sphere = spherePoints_.data() + screenStart_[static_cast<std::size_t>(index)];

@@ -275,6 +275,9 @@ private:
     // Shapes tried outside the grid, ascending: one-point shapes (their pointer reaches beyond
     // their box) and shapes whose box spans too many cells to list.
     std::vector<int> looseShapes_;
+    // The outline handed to the canvas and the pixels of one axis, kept from shape to shape.
+    TPointArray outline_;
+    std::vector<int> xPixels_, yPixels_;
 };
 
 void DuvMapSeriesInitialization();
