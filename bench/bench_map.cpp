@@ -11,8 +11,8 @@
 //
 // Hit testing: 100,000 fixed-seed mouse points against our PointAtScreen, and against the GEOS
 // C API's STR tree of the 10,000 screen polygons with prepared contains; both make their index
-// after the drawing, inside the timing. The answers must be equal except within half a pixel of
-// an edge.
+// after the drawing, inside the timing (medians of five). The answers must be equal except
+// within half a pixel of an edge.
 //
 // The bench fails when a check fails or a peer fails. It prints both parts and ends with
 // "ratio: <ours/peer>" of the part whose ratio is the larger.
@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <geos_c.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -40,7 +41,7 @@ namespace {
 
 using namespace benchwalk;
 
-constexpr int Side = 1000, Cells = 100, Runs = 10, Mice = 100000;
+constexpr int Side = 1000, Cells = 100, Runs = 10, Mice = 100000, HitRuns = 5;
 
 // Shape k of cell (i, j): a hexagon round the cell's centre with jittered corners, and up to six
 // extra points on its edges.
@@ -154,17 +155,7 @@ int main(int argc, char** argv)
     benchgrid::InitializeModules();
 
     TChart chart(nullptr);
-    benchgrid::ShowSeriesOnly(chart);
-    chart.SetView3D(false);
-    chart.SetMarginLeft(0);
-    chart.SetMarginTop(0);
-    chart.SetMarginRight(0);
-    chart.SetMarginBottom(0);
-    chart.SetBevelOuter(bvNone);
-    chart.SetBevelInner(bvNone);
-    chart.SetBorderWidth(0);
-    chart.Border().SetVisible(false);
-    chart.SetClipPoints(false);
+    benchgrid::PlotFillsChart(chart);
     auto* map = new TMapSeries(&chart);
     map->SetParentChart(&chart);
     map->Marks().SetVisible(false);
@@ -262,38 +253,50 @@ int main(int argc, char** argv)
     std::vector<TPoint> mice(Mice);
     for (TPoint& m : mice) m = {coordinate(random), coordinate(random)};
     std::vector<int> ourAnswers(Mice);
-    const double ourHits = Milliseconds([&] {
-        map->InvalidateScreenCaches();
-        for (int k = 0; k < Mice; ++k) ourAnswers[static_cast<std::size_t>(k)] = map->PointAtScreen(mice[static_cast<std::size_t>(k)].X, mice[static_cast<std::size_t>(k)].Y);
-    });
-    TGeosIndex geos;
+    std::vector<double> ourHitTimes;
+    for (int run = 0; run < HitRuns; ++run)
+        ourHitTimes.push_back(Milliseconds([&] {
+            map->InvalidateScreenCaches();
+            for (int k = 0; k < Mice; ++k)
+                ourAnswers[static_cast<std::size_t>(k)] = map->PointAtScreen(mice[static_cast<std::size_t>(k)].X, mice[static_cast<std::size_t>(k)].Y);
+        }));
+    std::unique_ptr<TGeosIndex> geosRun;
     std::vector<int> peerAnswers(Mice);
-    const double peerHits = Milliseconds([&] {
-        geos.Tree = GEOSSTRtree_create_r(geos.Context, 10);
-        geos.Polygons.reserve(static_cast<std::size_t>(shapes));
-        geos.Index.resize(static_cast<std::size_t>(shapes));
-        for (int i = 0; i < shapes; ++i) {
-            geos.Polygons.push_back(PolygonOf(geos.Context, map->ScreenPoints(i), map->ScreenCount(i)));
-            geos.Prepared.push_back(GEOSPrepare_r(geos.Context, geos.Polygons.back()));
-            geos.Index[static_cast<std::size_t>(i)] = i;
-            GEOSSTRtree_insert_r(geos.Context, geos.Tree, geos.Polygons.back(), &geos.Index[static_cast<std::size_t>(i)]);
-        }
-        for (int k = 0; k < Mice; ++k) {
-            GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos.Context, mice[static_cast<std::size_t>(k)].X, mice[static_cast<std::size_t>(k)].Y);
-            TQuery query{&geos, point, -1};
-            GEOSSTRtree_query_r(
-                geos.Context, geos.Tree, point,
-                [](void* item, void* data) {
-                    auto* q = static_cast<TQuery*>(data);
-                    const int i = *static_cast<int*>(item);
-                    if (i > q->Found && GEOSPreparedContains_r(q->Geos->Context, q->Geos->Prepared[static_cast<std::size_t>(i)], q->Point) == 1)
-                        q->Found = i;
-                },
-                &query);
-            peerAnswers[static_cast<std::size_t>(k)] = query.Found;
-            GEOSGeom_destroy_r(geos.Context, point);
-        }
-    });
+    std::vector<double> peerHitTimes;
+    for (int run = 0; run < HitRuns; ++run) {
+        geosRun = std::make_unique<TGeosIndex>();
+        TGeosIndex& geos = *geosRun;
+        peerHitTimes.push_back(Milliseconds([&] {
+            geos.Tree = GEOSSTRtree_create_r(geos.Context, 10);
+            geos.Polygons.reserve(static_cast<std::size_t>(shapes));
+            geos.Index.resize(static_cast<std::size_t>(shapes));
+            for (int i = 0; i < shapes; ++i) {
+                geos.Polygons.push_back(PolygonOf(geos.Context, map->ScreenPoints(i), map->ScreenCount(i)));
+                geos.Prepared.push_back(GEOSPrepare_r(geos.Context, geos.Polygons.back()));
+                geos.Index[static_cast<std::size_t>(i)] = i;
+                GEOSSTRtree_insert_r(geos.Context, geos.Tree, geos.Polygons.back(), &geos.Index[static_cast<std::size_t>(i)]);
+            }
+            for (int k = 0; k < Mice; ++k) {
+                GEOSGeometry* point =
+                    GEOSGeom_createPointFromXY_r(geos.Context, mice[static_cast<std::size_t>(k)].X, mice[static_cast<std::size_t>(k)].Y);
+                TQuery query{&geos, point, -1};
+                GEOSSTRtree_query_r(
+                    geos.Context, geos.Tree, point,
+                    [](void* item, void* data) {
+                        auto* q = static_cast<TQuery*>(data);
+                        const int i = *static_cast<int*>(item);
+                        if (i > q->Found &&
+                            GEOSPreparedContains_r(q->Geos->Context, q->Geos->Prepared[static_cast<std::size_t>(i)], q->Point) == 1)
+                            q->Found = i;
+                    },
+                    &query);
+                peerAnswers[static_cast<std::size_t>(k)] = query.Found;
+                GEOSGeom_destroy_r(geos.Context, point);
+            }
+        }));
+    }
+    TGeosIndex& geos = *geosRun;
+    const double ourHits = Median(ourHitTimes), peerHits = Median(peerHitTimes);
     int differing = 0, excused = 0;
     for (int k = 0; k < Mice; ++k) {
         const int a = ourAnswers[static_cast<std::size_t>(k)], b = peerAnswers[static_cast<std::size_t>(k)];
@@ -325,8 +328,9 @@ int main(int argc, char** argv)
     std::printf("%d shapes, %zu points; interior colours agree with the shapes' in both pictures\n", shapes, points.size() / 2);
     std::printf("median of %d redraws after an axis change: ours %.2f ms, matplotlib %.2f ms (ratio %.3f)\n", Runs,
                 Median(ourTimes), peerDraw, drawRatio);
-    std::printf("%d mouse points (%d inside a shape, %d on an edge left out), index included: ours %.2f ms, GEOS %.2f ms (ratio %.3f)\n",
-                Mice, inside, excused, ourHits, peerHits, hitRatio);
+    std::printf("median of %d runs of %d mouse points (%d inside a shape, %d on an edge left out), index included: ours %.2f ms, "
+                "GEOS %.2f ms (ratio %.3f)\n",
+                HitRuns, Mice, inside, excused, ourHits, peerHits, hitRatio);
     std::printf("ratio: %.3f\n", std::max(drawRatio, hitRatio));
     return 0;
 }
