@@ -471,9 +471,8 @@ void TMapSeries::Assign(const TPersistent* source)
     Marks().SetAutoPosition(false);
     const auto* other = dynamic_cast<const TMapSeries*>(source);
     if (!other) return;
-    // The base copied the points, each with a new shape: they take the source's shapes.
-    for (int i = 0; i < other->PointCount() && i < shapes_->Count() && i < other->shapes_->Count(); ++i)
-        Shape(i)->Assign(other->Shape(i));
+    // A new shape for every point of the source, copied from the source's shape.
+    for (int i = 0; i < other->PointCount() && i < other->shapes_->Count(); ++i) shapes_->AddPolygon()->Assign(other->Shape(i));
     renderMode_ = other->renderMode_;
     mapMarks_->Assign(other->mapMarks_.get());
 }

@@ -643,3 +643,30 @@ TEST_F(MapTest, HostileFilesAreRefusedOrPaired)
 }
 
 }  // namespace
+
+namespace {
+
+// A copy gets a shape per point, each with the source shape's outline, look and values.
+TEST_F(MapTest, AssignCopiesTheShapes)
+{
+    TMapSeries* map = Add();
+    Square(map, 0, 0, 2, "A", 0.5)->SetCode("a");
+    Square(map, 3, 0, 1, "B", 0.25)->SetClosed(false);
+    map->Shape(1)->SetColor(clRed);
+    map->SetRenderMode(rm2D);
+    map->MapMarks()->SetTextStyle(mtCode);
+    TMapSeries copy;
+    copy.Assign(map);
+    ASSERT_EQ(copy.Shapes()->Count(), 2);
+    ASSERT_EQ(copy.PointCount(), 2);
+    EXPECT_EQ(Pairs(copy), "A:0 B:3");
+    EXPECT_EQ(copy.Shape(0)->Code(), "a");
+    EXPECT_FALSE(copy.Shape(1)->Closed());
+    EXPECT_EQ(copy.Shape(1)->Z(), 0.25);
+    EXPECT_EQ(copy.StoredPointColor(1), clRed);
+    EXPECT_EQ(copy.Shape(0)->Points().PointCount(), 4);
+    EXPECT_EQ(copy.RenderMode(), rm2D);
+    EXPECT_EQ(copy.MapMarks()->TextStyle(), mtCode);
+}
+
+}  // namespace
