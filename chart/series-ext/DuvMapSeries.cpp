@@ -359,11 +359,8 @@ void TDuvPolygonList::Update(TCollectionItem* item)
 
 // ---------------------------------------------------------------- map marks
 
-template <class V>
-void TMapMarks::Change(V& field, V value)
+void TMapMarks::Repaint() const
 {
-    if (field == value) return;
-    field = value;
     if (series_) series_->RequestRepaint();
 }
 

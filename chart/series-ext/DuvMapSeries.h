@@ -134,7 +134,13 @@ public:
 
 private:
     template <class V>
-    void Change(V& field, V value);
+    void Change(V& field, V value)
+    {
+        if (field == value) return;
+        field = value;
+        Repaint();
+    }
+    void Repaint() const;
     TMapSeries* series_;
     bool autoSize_ = true, centroid_ = true, uppercase_ = false;
     TMapMarksText textStyle_ = mtLabel;
