@@ -75,6 +75,23 @@ inline void ShowSeriesOnly(TChart& chart)
     chart.Title()->SetVisible(false);
 }
 
+// The same, flat, with the plot rectangle filling the whole chart: no margins, bevels or border.
+inline void PlotFillsChart(TChart& chart)
+{
+    ShowSeriesOnly(chart);
+    chart.SetView3D(false);
+    chart.SetMarginLeft(0);
+    chart.SetMarginTop(0);
+    chart.SetMarginRight(0);
+    chart.SetMarginBottom(0);
+    chart.SetBevelOuter(bvNone);
+    chart.SetBevelInner(bvNone);
+    chart.SetBorderWidth(0);
+    chart.Border().SetVisible(false);
+    // The series area's clip leaves out the column of the (hidden) left axis line.
+    chart.SetClipPoints(false);
+}
+
 // Node (x, z) of X 1..Side, Z 1..Side takes its height; the palette is the series' own.
 inline void Fill(TCustom3DGridSeries& series, const std::vector<double>& heights, const TPalette& palette)
 {

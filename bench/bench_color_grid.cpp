@@ -94,18 +94,7 @@ int main(int argc, char** argv)
     const TPalette palette = Palette();
 
     TChart chart(nullptr);
-    ShowSeriesOnly(chart);
-    chart.SetView3D(false);
-    chart.SetMarginLeft(0);
-    chart.SetMarginTop(0);
-    chart.SetMarginRight(0);
-    chart.SetMarginBottom(0);
-    chart.SetBevelOuter(bvNone);
-    chart.SetBevelInner(bvNone);
-    chart.SetBorderWidth(0);
-    chart.Border().SetVisible(false);
-    // The series area's clip leaves out the column of the (hidden) left axis line.
-    chart.SetClipPoints(false);
+    PlotFillsChart(chart);
     auto* grid = new TColorGridSeries(&chart);
     grid->SetParentChart(&chart);
     Fill(*grid, heights, palette);

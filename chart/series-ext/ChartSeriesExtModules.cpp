@@ -3,6 +3,7 @@
 #include "chart/series-ext/Bar3D.h"
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/DuvMapSeries.h"
 #include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvPolarContour.h"
 #include "chart/series-ext/DuvPolarGrid.h"
@@ -21,6 +22,7 @@
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "chart/series-ext/DuvKagiSeries.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
+#include "chart/series-ext/DuvTernary.h"
 #include "chart/series-ext/DuvTriSurface.h"
 #include "chart/series-ext/DuvVolumePipe.h"
 #include "chart/series-ext/ImaPoint.h"
@@ -55,6 +57,8 @@ void InitializeChartSeriesExtModules()
     Bar3DInitialization();
     DuvTriSurfaceInitialization();
     ImageBarInitialization();
+    DuvTernaryInitialization();
+    DuvMapSeriesInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -62,6 +66,8 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    DuvMapSeriesFinalization();
+    DuvTernaryFinalization();
     ImageBarFinalization();
     DuvTriSurfaceFinalization();
     Bar3DFinalization();

@@ -106,7 +106,7 @@ void TCustom3DPaletteSeries::SetLegendEvery(int value) { ChangeInteger(legendEve
 
 void TCustom3DPaletteSeries::UpdateValueRange()
 {
-    const double range = MandatoryList()->GetSpan();
+    const double range = PaletteValueList()->GetSpan();
     inverseRange_ = range == 0 ? 0 : 1 / range;
 }
 
@@ -143,7 +143,7 @@ TColor TCustom3DPaletteSeries::RangePercentColor(double t) const
 TColor TCustom3DPaletteSeries::RangeColorOf(double value) const
 {
     if (inverseRange_ == 0) return endColor_;
-    TChartValueList* list = MandatoryList();
+    TChartValueList* list = PaletteValueList();
     const double d = value - list->GetMinimum();
     if (d < 0) return endColor_;
     if (value > list->GetMaximum()) return startColor_;
@@ -168,7 +168,7 @@ TColor TCustom3DPaletteSeries::GetPointColor(int index) const
         if (ColorEachPoint() || (!useColorRange_ && !usePalette_))
             color = TCustom3DSeries::GetPointColor(index);
         else
-            color = ValueColor(GetMandatoryValue(index));
+            color = ValueColor(PaletteValueList()->GetValueAt(index));
     }
     if (OnGetColor) OnGetColor(const_cast<TCustom3DPaletteSeries*>(this), index, color);
     return color;
@@ -198,8 +198,8 @@ void TCustom3DPaletteSeries::ClearPalette() { palette_.clear(); }
 
 void TCustom3DPaletteSeries::PaletteValueRange(double& minimum, double& range)
 {
-    minimum = MandatoryList()->GetMinimum();
-    range = MandatoryList()->GetSpan();
+    minimum = PaletteValueList()->GetMinimum();
+    range = PaletteValueList()->GetSpan();
 }
 
 void TCustom3DPaletteSeries::CreateDefaultPalette(int steps)

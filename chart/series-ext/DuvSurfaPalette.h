@@ -77,6 +77,8 @@ public:
     void UpdateValueRange();
 
     virtual void PaletteChanged() {}
+    // The list whose values pick the colours.
+    virtual TChartValueList* PaletteValueList() const { return MandatoryList(); }
     virtual void PaletteValueRange(double& minimum, double& range);
     virtual void AssignPaletteArray(const TCustom3DPalette& palette);
 
