@@ -1122,8 +1122,13 @@ void TChartPageNavigator::Print()
 {
     TCustomAxisPanel* chart = Chart();
     if (!chart) return;
-    // Every page: the range a page-range question would offer first.
-    chart->PrintPageRange(1, std::max(1, PageCount()));
+    const int count = PageCount();
+    if (count < 2) {
+        chart->PrintPageRange(1, 1);
+        return;
+    }
+    TPrintPageRange range{.MinPage = 1, .MaxPage = count, .FromPage = 1, .ToPage = count};
+    if (UiServices().PrintDialog(range)) chart->PrintPageRange(range.FromPage, range.ToPage);
 }
 
 void DuvEdiGeneInitialization()
