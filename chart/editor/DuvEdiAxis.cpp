@@ -10,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QToolButton>
 #include <cmath>
@@ -51,272 +54,308 @@ const TControlTable& FormDuvAxisTable()
     static const TControlTable table{
         .Name = "FormDuvAxis",
         .Caption = "Axis",
-        .DesignClient = {560, 330},
+        // Laid out for the chart editor's Axis sheet at the editor's default size; the pages and
+        // the panels of the embedded editors fill their tabs as the sheet grows.
+        .DesignClient = {405, 238},
         .Edited = &TChartAxis::StaticClass,
         .Sample = &SampleAxis,
         .Rows = {
-            {.Kind = K::CheckBox, .Name = "CBShow", .Caption = "Visible", .Place = {8, 6, 116, 20}},
-            {.Kind = K::CheckBox, .Name = "CBBehind", .Caption = "&Behind", .Place = {8, 28, 116, 20}},
-            {.Kind = K::Label, .Name = "LAxes", .Caption = "A&xes:", .Place = {8, 52, 116, 16}, .Buddy = "LBAxes"},
-            {.Kind = K::ListBox, .Name = "LBAxes", .Caption = "A&xes:", .Place = {8, 70, 116, 220},
+            {.Kind = K::CheckBox, .Name = "CBShow", .Caption = "Visible", .Place = {4, 4, 92, 20}},
+            {.Kind = K::CheckBox, .Name = "CBBehind", .Caption = "&Behind", .Place = {4, 24, 92, 20}},
+            {.Kind = K::Label, .Name = "LAxes", .Caption = "A&xes:", .Place = {4, 46, 92, 16}, .Buddy = "LBAxes"},
+            {.Kind = K::ListBox, .Name = "LBAxes", .Caption = "A&xes:", .Place = {4, 62, 92, 144},
              .Anchors = faLeft | faTop | faBottom},
             {.Kind = K::ToolButton, .Name = "BAdd", .Caption = "+", .Hint = "Add a custom axis",
-             .Place = {8, 296, 28, 26}, .Anchors = faLeft | faBottom},
+             .Place = {4, 210, 28, 24}, .Anchors = faLeft | faBottom},
             {.Kind = K::ToolButton, .Name = "BDelete", .Caption = "-", .Hint = "Delete the custom axis",
-             .Place = {40, 296, 28, 26}, .Anchors = faLeft | faBottom},
-            {.Kind = K::PageControl, .Name = "PageAxis", .Accessible = "Axis settings", .Place = {132, 4, 424, 322},
+             .Place = {36, 210, 28, 24}, .Anchors = faLeft | faBottom},
+            {.Kind = K::PageControl, .Name = "PageAxis", .Accessible = "Axis settings", .Place = {100, 2, 303, 234},
              .Anchors = faAll},
+            // Scales
             {.Kind = K::TabSheet, .Name = "TabScales", .Caption = "Scales", .Parent = "PageAxis"},
-            {.Kind = K::PageControl, .Name = "PageScales", .Accessible = "Scales", .Place = {2, 2, 412, 280},
-             .Anchors = faAll, .Parent = "TabScales"},
+            {.Kind = K::VBox, .Name = "LayoutScales", .Parent = "TabScales", .Margin = 2},
+            {.Kind = K::PageControl, .Name = "PageScales", .Accessible = "Scales", .Parent = "LayoutScales",
+             .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = scales},
-            {.Kind = K::CheckBox, .Name = "CBAutomatic", .Caption = "&Automatic", .Place = {8, 8, 160, 20},
+            {.Kind = K::CheckBox, .Name = "CBAutomatic", .Caption = "&Automatic", .Place = {8, 6, 160, 20},
              .Parent = "TabOptions"},
-            {.Kind = K::CheckBox, .Name = "CBAxisVisible", .Caption = "&Visible", .Place = {8, 32, 160, 20},
+            {.Kind = K::CheckBox, .Name = "CBAxisVisible", .Caption = "&Visible", .Place = {8, 28, 160, 20},
              .Parent = "TabOptions", .Property = "Visible"},
-            {.Kind = K::CheckBox, .Name = "CBInverted", .Caption = "&Inverted", .Place = {8, 56, 160, 20},
+            {.Kind = K::CheckBox, .Name = "CBInverted", .Caption = "&Inverted", .Place = {8, 50, 160, 20},
              .Parent = "TabOptions", .Property = "Inverted"},
-            {.Kind = K::CheckBox, .Name = "CBLogarithmic", .Caption = "&Logarithmic", .Place = {8, 80, 160, 20},
+            {.Kind = K::CheckBox, .Name = "CBLogarithmic", .Caption = "&Logarithmic", .Place = {8, 72, 160, 20},
              .Parent = "TabOptions"},
-            {.Kind = K::Label, .Name = "LLogBase", .Caption = "L&og Base:", .Place = {8, 110, 76, 16},
+            {.Kind = K::Label, .Name = "LLogBase", .Caption = "L&og Base:", .Place = {8, 102, 70, 16},
              .Parent = "TabOptions", .Buddy = "ELogBase"},
-            {.Kind = K::Edit, .Name = "ELogBase", .Caption = "L&og Base:", .Place = {88, 106, 90, 22},
+            {.Kind = K::Edit, .Name = "ELogBase", .Caption = "L&og Base:", .Place = {80, 98, 90, 22},
              .Parent = "TabOptions", .Text = "10"},
-            {.Kind = K::CheckBox, .Name = "CBLogE", .Caption = "&e", .Place = {186, 108, 48, 20},
+            {.Kind = K::CheckBox, .Name = "CBLogE", .Caption = "&e", .Place = {178, 100, 48, 20},
              .Parent = "TabOptions"},
             {.Kind = K::TabSheet, .Name = "TabMinimum", .Caption = "Minimum", .Parent = scales},
-            {.Kind = K::CheckBox, .Name = "CBAutoMin", .Caption = "A&uto", .Place = {8, 8, 120, 20},
+            {.Kind = K::CheckBox, .Name = "CBAutoMin", .Caption = "A&uto", .Place = {8, 6, 120, 20},
              .Parent = "TabMinimum"},
-            {.Kind = K::Edit, .Name = "EMinimum", .Accessible = "Minimum", .Place = {8, 34, 170, 22},
+            {.Kind = K::Edit, .Name = "EMinimum", .Accessible = "Minimum", .Place = {8, 30, 170, 22},
              .Parent = "TabMinimum"},
             {.Kind = K::Button, .Name = "BChangeMin", .Caption = "&Change...", .Accessible = "Change minimum",
-             .Place = {186, 33, 90, 25}, .Parent = "TabMinimum"},
-            {.Kind = K::Label, .Name = "LMinOffset", .Caption = "&Offset:", .Place = {8, 72, 60, 16},
+             .Place = {184, 29, 90, 25}, .Parent = "TabMinimum"},
+            {.Kind = K::Label, .Name = "LMinOffset", .Caption = "&Offset:", .Place = {8, 64, 60, 16},
              .Parent = "TabMinimum", .Buddy = "EMinOffset"},
             {.Kind = K::SpinEdit, .Name = "EMinOffset", .Caption = "&Offset:", .Accessible = "Minimum offset",
-             .Place = {72, 68, 90, 22}, .Parent = "TabMinimum", .Property = "MinimumOffset", .Min = -10000,
+             .Place = {72, 60, 90, 22}, .Parent = "TabMinimum", .Property = "MinimumOffset", .Min = -10000,
              .Max = 10000},
             {.Kind = K::CheckBox, .Name = "CBRoundMin", .Caption = "Round", .Accessible = "Round minimum",
-             .Place = {8, 100, 120, 20}, .Parent = "TabMinimum", .Property = "MinimumRound"},
+             .Place = {8, 90, 120, 20}, .Parent = "TabMinimum", .Property = "MinimumRound"},
             {.Kind = K::TabSheet, .Name = "TabMaximum", .Caption = "Maximum", .Parent = scales},
-            {.Kind = K::CheckBox, .Name = "CBAutoMax", .Caption = "A&uto", .Place = {8, 8, 120, 20},
+            {.Kind = K::CheckBox, .Name = "CBAutoMax", .Caption = "A&uto", .Place = {8, 6, 120, 20},
              .Parent = "TabMaximum"},
-            {.Kind = K::Edit, .Name = "EMaximum", .Accessible = "Maximum", .Place = {8, 34, 170, 22},
+            {.Kind = K::Edit, .Name = "EMaximum", .Accessible = "Maximum", .Place = {8, 30, 170, 22},
              .Parent = "TabMaximum"},
             {.Kind = K::Button, .Name = "BChangeMax", .Caption = "&Change...", .Accessible = "Change maximum",
-             .Place = {186, 33, 90, 25}, .Parent = "TabMaximum"},
-            {.Kind = K::Label, .Name = "LMaxOffset", .Caption = "&Offset:", .Place = {8, 72, 60, 16},
+             .Place = {184, 29, 90, 25}, .Parent = "TabMaximum"},
+            {.Kind = K::Label, .Name = "LMaxOffset", .Caption = "&Offset:", .Place = {8, 64, 60, 16},
              .Parent = "TabMaximum", .Buddy = "EMaxOffset"},
             {.Kind = K::SpinEdit, .Name = "EMaxOffset", .Caption = "&Offset:", .Accessible = "Maximum offset",
-             .Place = {72, 68, 90, 22}, .Parent = "TabMaximum", .Property = "MaximumOffset", .Min = -10000,
+             .Place = {72, 60, 90, 22}, .Parent = "TabMaximum", .Property = "MaximumOffset", .Min = -10000,
              .Max = 10000},
             {.Kind = K::CheckBox, .Name = "CBRoundMax", .Caption = "Round", .Accessible = "Round maximum",
-             .Place = {8, 100, 120, 20}, .Parent = "TabMaximum", .Property = "MaximumRound"},
+             .Place = {8, 90, 120, 20}, .Parent = "TabMaximum", .Property = "MaximumRound"},
             {.Kind = K::TabSheet, .Name = "TabIncrement", .Caption = "Increment", .Parent = scales},
-            {.Kind = K::Label, .Name = "LIncrement", .Caption = "Desired Increment:", .Place = {8, 10, 170, 16},
+            {.Kind = K::Label, .Name = "LIncrement", .Caption = "Desired Increment:", .Place = {8, 8, 170, 16},
              .Parent = "TabIncrement", .Buddy = "EIncrement"},
-            {.Kind = K::Edit, .Name = "EIncrement", .Caption = "Desired Increment:", .Place = {8, 28, 170, 22},
+            {.Kind = K::Edit, .Name = "EIncrement", .Caption = "Desired Increment:", .Place = {8, 26, 170, 22},
              .Parent = "TabIncrement"},
             {.Kind = K::Button, .Name = "BChangeIncrement", .Caption = "&Change...", .Accessible = "Change increment",
-             .Place = {186, 27, 90, 25}, .Parent = "TabIncrement"},
+             .Place = {184, 25, 90, 25}, .Parent = "TabIncrement"},
             {.Kind = K::CheckBox, .Name = "CBIncrementAuto", .Caption = "&Automatic", .Accessible = "Automatic increment",
-             .Place = {8, 60, 170, 20}, .Parent = "TabIncrement"},
-            {.Kind = K::CheckBox, .Name = "CBShowAll", .Caption = "Show &all labels", .Place = {8, 84, 170, 20},
+             .Place = {8, 56, 170, 20}, .Parent = "TabIncrement"},
+            {.Kind = K::CheckBox, .Name = "CBShowAll", .Caption = "Show &all labels", .Place = {8, 78, 170, 20},
              .Parent = "TabIncrement"},
+            // Title
             {.Kind = K::TabSheet, .Name = "TabTitle", .Caption = "Title", .Parent = "PageAxis"},
-            {.Kind = K::PageControl, .Name = "PageTitle", .Accessible = "Title", .Place = {2, 2, 412, 280},
-             .Anchors = faAll, .Parent = "TabTitle"},
+            {.Kind = K::VBox, .Name = "LayoutTitle", .Parent = "TabTitle", .Margin = 2},
+            {.Kind = K::PageControl, .Name = "PageTitle", .Accessible = "Title", .Parent = "LayoutTitle", .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabTitleStyle", .Caption = "Style", .Parent = "PageTitle"},
-            {.Kind = K::Label, .Name = "LTitle", .Caption = "T&itle:", .Place = {8, 12, 60, 16},
+            {.Kind = K::Label, .Name = "LTitle", .Caption = "T&itle:", .Place = {8, 10, 50, 16},
              .Parent = "TabTitleStyle", .Buddy = "ETitle"},
-            {.Kind = K::Edit, .Name = "ETitle", .Caption = "T&itle:", .Place = {72, 8, 220, 22},
+            {.Kind = K::Edit, .Name = "ETitle", .Caption = "T&itle:", .Place = {60, 6, 220, 22},
              .Parent = "TabTitleStyle", .Property = "Title.Caption"},
-            {.Kind = K::Label, .Name = "LTitleAngle", .Caption = "&Angle:", .Place = {8, 42, 60, 16},
+            {.Kind = K::Label, .Name = "LTitleAngle", .Caption = "&Angle:", .Place = {8, 38, 50, 16},
              .Parent = "TabTitleStyle", .Buddy = "ETitleAngle"},
-            {.Kind = K::SpinEdit, .Name = "ETitleAngle", .Caption = "&Angle:", .Place = {72, 38, 70, 22},
+            {.Kind = K::SpinEdit, .Name = "ETitleAngle", .Caption = "&Angle:", .Place = {60, 34, 70, 22},
              .Parent = "TabTitleStyle", .Property = "Title.Angle", .Min = 0, .Max = 360},
-            {.Kind = K::Label, .Name = "LTitleSize", .Caption = "Si&ze:", .Place = {8, 72, 60, 16},
+            {.Kind = K::Label, .Name = "LTitleSize", .Caption = "Si&ze:", .Place = {8, 66, 50, 16},
              .Parent = "TabTitleStyle", .Buddy = "ETitleSize"},
-            {.Kind = K::SpinEdit, .Name = "ETitleSize", .Caption = "Si&ze:", .Place = {72, 68, 70, 22},
+            {.Kind = K::SpinEdit, .Name = "ETitleSize", .Caption = "Si&ze:", .Place = {60, 62, 70, 22},
              .Parent = "TabTitleStyle", .Property = "TitleSize", .Min = 0, .Max = 1000},
             {.Kind = K::CheckBox, .Name = "CBTitleVisible", .Caption = "&Visible", .Accessible = "Title visible",
-             .Place = {8, 100, 120, 20}, .Parent = "TabTitleStyle", .Property = "Title.Visible"},
-            {.Kind = K::GroupBox, .Name = "RGTitlePosition", .Caption = "&Position:", .Place = {200, 38, 110, 90},
+             .Place = {8, 92, 120, 20}, .Parent = "TabTitleStyle", .Property = "Title.Visible"},
+            {.Kind = K::GroupBox, .Name = "RGTitlePosition", .Caption = "&Position:", .Place = {160, 34, 120, 88},
              .Parent = "TabTitleStyle"},
-            {.Kind = K::RadioButton, .Name = "RBTitleStart", .Caption = "&Start", .Place = {8, 18, 94, 20},
+            {.Kind = K::RadioButton, .Name = "RBTitleStart", .Caption = "&Start", .Place = {8, 18, 104, 20},
              .Parent = "RGTitlePosition"},
-            {.Kind = K::RadioButton, .Name = "RBTitleCenter", .Caption = "&Center", .Place = {8, 40, 94, 20},
+            {.Kind = K::RadioButton, .Name = "RBTitleCenter", .Caption = "&Center", .Place = {8, 40, 104, 20},
              .Parent = "RGTitlePosition"},
-            {.Kind = K::RadioButton, .Name = "RBTitleEnd", .Caption = "&End", .Place = {8, 62, 94, 20},
+            {.Kind = K::RadioButton, .Name = "RBTitleEnd", .Caption = "&End", .Place = {8, 62, 104, 20},
              .Parent = "RGTitlePosition"},
-            {.Kind = K::Label, .Name = "LTitleFormat", .Caption = "&Format:", .Place = {8, 136, 60, 16},
+            {.Kind = K::Label, .Name = "LTitleFormat", .Caption = "&Format:", .Place = {8, 124, 50, 16},
              .Parent = "TabTitleStyle", .Buddy = "CBTitleFormat"},
-            {.Kind = K::ComboBox, .Name = "CBTitleFormat", .Caption = "&Format:", .Place = {72, 132, 100, 22},
+            {.Kind = K::ComboBox, .Name = "CBTitleFormat", .Caption = "&Format:", .Place = {60, 120, 90, 22},
              .Parent = "TabTitleStyle", .Property = "Title.TextFormat", .Choices = {"Normal", "HTML"}},
             {.Kind = K::TabSheet, .Name = "TabTitleFormat", .Caption = "Format", .Parent = "PageTitle"},
-            {.Kind = K::Panel, .Name = "PanelTitleFormat", .Accessible = "Title format", .Place = {2, 2, 400, 244},
-             .Anchors = faAll, .Parent = "TabTitleFormat"},
+            {.Kind = K::VBox, .Name = "LayoutTitleFormat", .Parent = "TabTitleFormat", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelTitleFormat", .Accessible = "Title format", .Parent = "LayoutTitleFormat",
+             .Stretch = 1},
+            // Labels
             {.Kind = K::TabSheet, .Name = "TabLabels", .Caption = "Labels", .Parent = "PageAxis"},
-            {.Kind = K::PageControl, .Name = "PageLabels", .Accessible = "Labels", .Place = {2, 2, 412, 280},
-             .Anchors = faAll, .Parent = "TabLabels"},
+            {.Kind = K::VBox, .Name = "LayoutLabels", .Parent = "TabLabels", .Margin = 2},
+            {.Kind = K::PageControl, .Name = "PageLabels", .Accessible = "Labels", .Parent = "LayoutLabels",
+             .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabLabelsStyle", .Caption = "Style", .Parent = "PageLabels"},
             {.Kind = K::CheckBox, .Name = "CBLabels", .Caption = "V&isible", .Accessible = "Labels visible",
-             .Place = {8, 8, 170, 20}, .Parent = "TabLabelsStyle", .Property = "Labels"},
-            {.Kind = K::CheckBox, .Name = "CBMultiLine", .Caption = "Multi-lin&e", .Place = {8, 30, 170, 20},
+             .Place = {8, 6, 124, 20}, .Parent = "TabLabelsStyle", .Property = "Labels"},
+            {.Kind = K::CheckBox, .Name = "CBMultiLine", .Caption = "Multi-lin&e", .Place = {8, 28, 124, 20},
              .Parent = "TabLabelsStyle", .Property = "LabelsMultiLine"},
-            {.Kind = K::CheckBox, .Name = "CBRoundFirst", .Caption = "Ro&und First", .Place = {8, 52, 170, 20},
+            {.Kind = K::CheckBox, .Name = "CBRoundFirst", .Caption = "Ro&und First", .Place = {8, 50, 124, 20},
              .Parent = "TabLabelsStyle", .Property = "RoundFirstLabel"},
-            {.Kind = K::CheckBox, .Name = "CBLabelOnAxis", .Caption = "Label on A&xis", .Place = {8, 74, 170, 20},
+            {.Kind = K::CheckBox, .Name = "CBLabelOnAxis", .Caption = "Label on A&xis", .Place = {8, 72, 124, 20},
              .Parent = "TabLabelsStyle", .Property = "LabelsOnAxis"},
-            {.Kind = K::CheckBox, .Name = "CBAlternate", .Caption = "&Alternate", .Place = {8, 96, 170, 20},
+            {.Kind = K::CheckBox, .Name = "CBAlternate", .Caption = "&Alternate", .Place = {8, 94, 124, 20},
              .Parent = "TabLabelsStyle", .Property = "LabelsAlternate"},
-            {.Kind = K::CheckBox, .Name = "CBLabelsBehind", .Caption = "Behind Grid", .Place = {8, 118, 170, 20},
+            {.Kind = K::CheckBox, .Name = "CBLabelsBehind", .Caption = "Behind Grid", .Place = {8, 116, 124, 20},
              .Parent = "TabLabelsStyle", .Property = "LabelsBehind"},
-            {.Kind = K::Label, .Name = "LLabelsSize", .Caption = "Si&ze:", .Place = {190, 12, 120, 16},
+            {.Kind = K::Label, .Name = "LLabelsSize", .Caption = "Si&ze:", .Place = {140, 10, 60, 16},
              .Parent = "TabLabelsStyle", .Buddy = "ELabelsSize"},
             {.Kind = K::SpinEdit, .Name = "ELabelsSize", .Caption = "Si&ze:", .Accessible = "Labels size",
-             .Place = {314, 8, 80, 22}, .Parent = "TabLabelsStyle", .Property = "LabelsSize", .Min = 0, .Max = 1000},
-            {.Kind = K::Label, .Name = "LLabelsAngle", .Caption = "An&gle:", .Place = {190, 40, 120, 16},
+             .Place = {204, 6, 76, 22}, .Parent = "TabLabelsStyle", .Property = "LabelsSize", .Min = 0, .Max = 1000},
+            {.Kind = K::Label, .Name = "LLabelsAngle", .Caption = "An&gle:", .Place = {140, 38, 60, 16},
              .Parent = "TabLabelsStyle", .Buddy = "ELabelsAngle"},
-            {.Kind = K::SpinEdit, .Name = "ELabelsAngle", .Caption = "An&gle:", .Place = {314, 36, 80, 22},
+            {.Kind = K::SpinEdit, .Name = "ELabelsAngle", .Caption = "An&gle:", .Place = {204, 34, 76, 22},
              .Parent = "TabLabelsStyle", .Property = "LabelsAngle", .Min = 0, .Max = 360},
-            {.Kind = K::Label, .Name = "LSeparation", .Caption = "Min. Se&paration %:", .Place = {190, 68, 120, 16},
+            {.Kind = K::Label, .Name = "LSeparation", .Caption = "Min. Se&paration %:", .Place = {140, 62, 140, 16},
              .Parent = "TabLabelsStyle", .Buddy = "ESeparation"},
-            {.Kind = K::SpinEdit, .Name = "ESeparation", .Caption = "Min. Se&paration %:", .Place = {314, 64, 80, 22},
+            {.Kind = K::SpinEdit, .Name = "ESeparation", .Caption = "Min. Se&paration %:", .Place = {204, 80, 76, 22},
              .Parent = "TabLabelsStyle", .Property = "LabelsSeparation", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LLabelStyle", .Caption = "&Style:", .Place = {190, 96, 120, 16},
+            {.Kind = K::Label, .Name = "LLabelStyle", .Caption = "&Style:", .Place = {140, 108, 60, 16},
              .Parent = "TabLabelsStyle", .Buddy = "CBLabelStyle"},
             {.Kind = K::ComboBox, .Name = "CBLabelStyle", .Caption = "&Style:", .Accessible = "Labels style",
-             .Place = {290, 92, 104, 22}, .Parent = "TabLabelsStyle", .Property = "LabelStyle",
+             .Place = {140, 126, 140, 22}, .Parent = "TabLabelsStyle", .Property = "LabelStyle",
              .Choices = {"Auto", "None", "Value", "Mark", "Text", "Point Value"}},
             {.Kind = K::TabSheet, .Name = "TabLabelsOptions", .Caption = "Options", .Parent = "PageLabels"},
-            {.Kind = K::CheckBox, .Name = "CBExponent", .Caption = "&Exponential", .Place = {8, 62, 170, 20},
+            {.Kind = K::CheckBox, .Name = "CBExponent", .Caption = "&Exponential", .Place = {8, 58, 170, 20},
              .Parent = "TabLabelsOptions", .Property = "LabelsExponent"},
-            {.Kind = K::CheckBox, .Name = "CBDefaultAlign", .Caption = "&Default Alignment", .Place = {8, 86, 170, 20},
+            {.Kind = K::CheckBox, .Name = "CBDefaultAlign", .Caption = "&Default Alignment", .Place = {8, 80, 170, 20},
              .Parent = "TabLabelsOptions"},
-            {.Kind = K::Label, .Name = "LLabelsPosition", .Caption = "&Position:", .Place = {8, 116, 70, 16},
+            {.Kind = K::Label, .Name = "LLabelsPosition", .Caption = "&Position:", .Place = {8, 108, 70, 16},
              .Parent = "TabLabelsOptions", .Buddy = "CBLabelsPosition"},
             {.Kind = K::ComboBox, .Name = "CBLabelsPosition", .Caption = "&Position:", .Accessible = "Labels position",
-             .Place = {82, 112, 120, 22}, .Parent = "TabLabelsOptions",
+             .Place = {82, 104, 120, 22}, .Parent = "TabLabelsOptions",
              .Choices = {"At Tick", "Before Tick", "After Tick", "Center"}},
-            {.Kind = K::Label, .Name = "LFormat", .Caption = "Values For&mat:", .Place = {8, 10, 200, 16},
+            {.Kind = K::Label, .Name = "LFormat", .Caption = "Values For&mat:", .Place = {8, 8, 200, 16},
              .Parent = "TabLabelsOptions", .Buddy = "CBFormat"},
-            {.Kind = K::ComboBox, .Name = "CBFormat", .Caption = "Values For&mat:", .Place = {8, 28, 200, 22},
+            {.Kind = K::ComboBox, .Name = "CBFormat", .Caption = "Values For&mat:", .Place = {8, 26, 200, 22},
              .Parent = "TabLabelsOptions"},
             {.Kind = K::Button, .Name = "BFormat", .Caption = "...", .Accessible = "Edit the labels format",
-             .Place = {212, 27, 28, 25}, .Parent = "TabLabelsOptions"},
+             .Place = {212, 25, 28, 25}, .Parent = "TabLabelsOptions"},
             {.Kind = K::TabSheet, .Name = "TabLabelsFormat", .Caption = "Format", .Parent = "PageLabels"},
-            {.Kind = K::Panel, .Name = "PanelLabelsFormat", .Accessible = "Labels format", .Place = {2, 2, 400, 244},
-             .Anchors = faAll, .Parent = "TabLabelsFormat"},
+            {.Kind = K::VBox, .Name = "LayoutLabelsFormat", .Parent = "TabLabelsFormat", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelLabelsFormat", .Accessible = "Labels format",
+             .Parent = "LayoutLabelsFormat", .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabLabelsMargins", .Caption = "Margins", .Parent = "PageLabels"},
+            {.Kind = K::VBox, .Name = "LayoutLabelsMargins", .Parent = "TabLabelsMargins", .Margin = 0},
             {.Kind = K::Panel, .Name = "PanelLabelsMargins", .Accessible = "Labels margins",
-             .Place = {2, 2, 400, 244}, .Anchors = faAll, .Parent = "TabLabelsMargins"},
+             .Parent = "LayoutLabelsMargins", .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabLabelsBack", .Caption = "Back", .Parent = "PageLabels"},
-            {.Kind = K::Panel, .Name = "PanelLabelsBack", .Accessible = "Axis background", .Place = {2, 2, 400, 244},
-             .Anchors = faAll, .Parent = "TabLabelsBack"},
+            {.Kind = K::VBox, .Name = "LayoutLabelsBack", .Parent = "TabLabelsBack", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelLabelsBack", .Accessible = "Axis background", .Parent = "LayoutLabelsBack",
+             .Stretch = 1},
+            // Axis line
             {.Kind = K::TabSheet, .Name = "TabAxisLine", .Caption = "Axis", .Parent = "PageAxis"},
-            {.Kind = K::Panel, .Name = "PanelAxisPen", .Accessible = "Axis line", .Place = {2, 2, 412, 280},
-             .Anchors = faAll, .Parent = "TabAxisLine"},
+            {.Kind = K::VBox, .Name = "LayoutAxisLine", .Parent = "TabAxisLine", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelAxisPen", .Accessible = "Axis line", .Parent = "LayoutAxisLine",
+             .Stretch = 1},
+            // Ticks
             {.Kind = K::TabSheet, .Name = "TabTicks", .Caption = "Ticks", .Parent = "PageAxis"},
-            {.Kind = K::PageControl, .Name = "PageTicks", .Accessible = "Ticks", .Place = {2, 2, 412, 280},
-             .Anchors = faAll, .Parent = "TabTicks"},
+            {.Kind = K::VBox, .Name = "LayoutTicks", .Parent = "TabTicks", .Margin = 2},
+            {.Kind = K::PageControl, .Name = "PageTicks", .Accessible = "Ticks", .Parent = "LayoutTicks", .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabTicksOuter", .Caption = "Outer", .Parent = "PageTicks"},
-            {.Kind = K::Label, .Name = "LTickLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
-             .Parent = "TabTicksOuter", .Buddy = "ETickLength"},
+            {.Kind = K::VBox, .Name = "LayoutTicksOuter", .Parent = "TabTicksOuter", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelTicksOuterTop", .Accessible = "Outer tick length",
+             .Place = {0, 0, 290, 30}, .Parent = "LayoutTicksOuter"},
+            {.Kind = K::Label, .Name = "LTickLength", .Caption = "&Length:", .Place = {8, 8, 56, 16},
+             .Parent = "PanelTicksOuterTop", .Buddy = "ETickLength"},
             {.Kind = K::SpinEdit, .Name = "ETickLength", .Caption = "&Length:", .Accessible = "Outer tick length",
-             .Place = {72, 8, 80, 22}, .Parent = "TabTicksOuter", .Property = "TickLength", .Min = -1000, .Max = 1000},
-            {.Kind = K::CheckBox, .Name = "CBTickOnLabels", .Caption = "At Labels Onl&y", .Place = {170, 10, 160, 20},
-             .Parent = "TabTicksOuter", .Property = "TickOnLabelsOnly"},
-            {.Kind = K::Panel, .Name = "PanelTicks", .Accessible = "Outer ticks", .Place = {2, 38, 400, 208},
-             .Anchors = faAll, .Parent = "TabTicksOuter"},
+             .Place = {66, 4, 70, 22}, .Parent = "PanelTicksOuterTop", .Property = "TickLength", .Min = -1000,
+             .Max = 1000},
+            {.Kind = K::CheckBox, .Name = "CBTickOnLabels", .Caption = "At Labels Onl&y", .Place = {146, 5, 140, 20},
+             .Parent = "PanelTicksOuterTop", .Property = "TickOnLabelsOnly"},
+            {.Kind = K::Panel, .Name = "PanelTicks", .Accessible = "Outer ticks", .Parent = "LayoutTicksOuter",
+             .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabTicksInner", .Caption = "Inner", .Parent = "PageTicks"},
-            {.Kind = K::Label, .Name = "LTickInnerLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
-             .Parent = "TabTicksInner", .Buddy = "ETickInnerLength"},
+            {.Kind = K::VBox, .Name = "LayoutTicksInner", .Parent = "TabTicksInner", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelTicksInnerTop", .Accessible = "Inner tick length",
+             .Place = {0, 0, 290, 30}, .Parent = "LayoutTicksInner"},
+            {.Kind = K::Label, .Name = "LTickInnerLength", .Caption = "&Length:", .Place = {8, 8, 56, 16},
+             .Parent = "PanelTicksInnerTop", .Buddy = "ETickInnerLength"},
             {.Kind = K::SpinEdit, .Name = "ETickInnerLength", .Caption = "&Length:", .Accessible = "Inner tick length",
-             .Place = {72, 8, 80, 22}, .Parent = "TabTicksInner", .Property = "TickInnerLength", .Min = -1000,
+             .Place = {66, 4, 70, 22}, .Parent = "PanelTicksInnerTop", .Property = "TickInnerLength", .Min = -1000,
              .Max = 1000},
-            {.Kind = K::Panel, .Name = "PanelTicksInner", .Accessible = "Inner ticks", .Place = {2, 38, 400, 208},
-             .Anchors = faAll, .Parent = "TabTicksInner"},
+            {.Kind = K::Panel, .Name = "PanelTicksInner", .Accessible = "Inner ticks", .Parent = "LayoutTicksInner",
+             .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabTicksMinor", .Caption = "Minor", .Parent = "PageTicks"},
-            {.Kind = K::Label, .Name = "LMinorLength", .Caption = "&Length:", .Place = {8, 12, 60, 16},
-             .Parent = "TabTicksMinor", .Buddy = "EMinorLength"},
+            {.Kind = K::VBox, .Name = "LayoutTicksMinor", .Parent = "TabTicksMinor", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelTicksMinorTop", .Accessible = "Minor tick length and count",
+             .Place = {0, 0, 290, 30}, .Parent = "LayoutTicksMinor"},
+            {.Kind = K::Label, .Name = "LMinorLength", .Caption = "&Length:", .Place = {8, 8, 56, 16},
+             .Parent = "PanelTicksMinorTop", .Buddy = "EMinorLength"},
             {.Kind = K::SpinEdit, .Name = "EMinorLength", .Caption = "&Length:", .Accessible = "Minor tick length",
-             .Place = {72, 8, 80, 22}, .Parent = "TabTicksMinor", .Property = "MinorTickLength", .Min = -1000,
+             .Place = {66, 4, 64, 22}, .Parent = "PanelTicksMinorTop", .Property = "MinorTickLength", .Min = -1000,
              .Max = 1000},
-            {.Kind = K::Label, .Name = "LMinorCount", .Caption = "&Count:", .Place = {170, 12, 60, 16},
-             .Parent = "TabTicksMinor", .Buddy = "EMinorCount"},
+            {.Kind = K::Label, .Name = "LMinorCount", .Caption = "&Count:", .Place = {140, 8, 50, 16},
+             .Parent = "PanelTicksMinorTop", .Buddy = "EMinorCount"},
             {.Kind = K::SpinEdit, .Name = "EMinorCount", .Caption = "&Count:", .Accessible = "Minor tick count",
-             .Place = {234, 8, 80, 22}, .Parent = "TabTicksMinor", .Property = "MinorTickCount", .Min = 0,
+             .Place = {192, 4, 64, 22}, .Parent = "PanelTicksMinorTop", .Property = "MinorTickCount", .Min = 0,
              .Max = 1000},
-            {.Kind = K::Panel, .Name = "PanelMinorTicks", .Accessible = "Minor ticks", .Place = {2, 38, 400, 208},
-             .Anchors = faAll, .Parent = "TabTicksMinor"},
+            {.Kind = K::Panel, .Name = "PanelMinorTicks", .Accessible = "Minor ticks", .Parent = "LayoutTicksMinor",
+             .Stretch = 1},
+            // Grid
             {.Kind = K::TabSheet, .Name = "TabGrid", .Caption = "Grid", .Parent = "PageAxis"},
-            {.Kind = K::PageControl, .Name = "PageGrid", .Accessible = "Grid", .Place = {2, 2, 412, 280},
-             .Anchors = faAll, .Parent = "TabGrid"},
+            {.Kind = K::VBox, .Name = "LayoutGrid", .Parent = "TabGrid", .Margin = 2},
+            {.Kind = K::PageControl, .Name = "PageGrid", .Accessible = "Grid", .Parent = "LayoutGrid", .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabGridBorder", .Caption = "Border", .Parent = "PageGrid"},
-            {.Kind = K::CheckBox, .Name = "CBGridCentered", .Caption = "C&entered", .Place = {8, 10, 110, 20},
-             .Parent = "TabGridBorder", .Property = "GridCentered"},
-            {.Kind = K::CheckBox, .Name = "CBDrawAlways", .Caption = "Draw &Always", .Place = {120, 10, 120, 20},
-             .Parent = "TabGridBorder", .Property = "Grid.DrawAlways"},
-            {.Kind = K::Label, .Name = "LGridZ", .Caption = "&Z:", .Place = {248, 12, 20, 16}, .Parent = "TabGridBorder",
+            {.Kind = K::VBox, .Name = "LayoutGridBorder", .Parent = "TabGridBorder", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelGridTop", .Accessible = "Grid placing", .Place = {0, 0, 290, 56},
+             .Parent = "LayoutGridBorder"},
+            {.Kind = K::CheckBox, .Name = "CBGridCentered", .Caption = "C&entered", .Place = {8, 4, 110, 20},
+             .Parent = "PanelGridTop", .Property = "GridCentered"},
+            {.Kind = K::CheckBox, .Name = "CBDrawAlways", .Caption = "Draw &Always", .Place = {124, 4, 120, 20},
+             .Parent = "PanelGridTop", .Property = "Grid.DrawAlways"},
+            {.Kind = K::Label, .Name = "LDrawEvery", .Caption = "Draw &every:", .Place = {8, 32, 80, 16},
+             .Parent = "PanelGridTop", .Buddy = "EDrawEvery"},
+            {.Kind = K::SpinEdit, .Name = "EDrawEvery", .Caption = "Draw &every:", .Place = {90, 28, 64, 22},
+             .Parent = "PanelGridTop", .Property = "Grid.DrawEvery", .Min = 1, .Max = 5000},
+            {.Kind = K::Label, .Name = "LGridZ", .Caption = "&Z:", .Place = {170, 32, 20, 16}, .Parent = "PanelGridTop",
              .Buddy = "EGridZ"},
-            {.Kind = K::SpinEdit, .Name = "EGridZ", .Caption = "&Z:", .Accessible = "Grid Z", .Place = {270, 8, 60, 22},
-             .Parent = "TabGridBorder", .Property = "Grid.ZPosition", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LDrawEvery", .Caption = "Draw &every:", .Place = {8, 40, 80, 16},
-             .Parent = "TabGridBorder", .Buddy = "EDrawEvery"},
-            {.Kind = K::SpinEdit, .Name = "EDrawEvery", .Caption = "Draw &every:", .Place = {92, 36, 70, 22},
-             .Parent = "TabGridBorder", .Property = "Grid.DrawEvery", .Min = 1, .Max = 5000},
-            {.Kind = K::Panel, .Name = "PanelGrid", .Accessible = "Grid", .Place = {2, 64, 400, 182},
-             .Anchors = faAll, .Parent = "TabGridBorder"},
+            {.Kind = K::SpinEdit, .Name = "EGridZ", .Caption = "&Z:", .Accessible = "Grid Z", .Place = {192, 28, 64, 22},
+             .Parent = "PanelGridTop", .Property = "Grid.ZPosition", .Min = 0, .Max = 100},
+            {.Kind = K::Panel, .Name = "PanelGrid", .Accessible = "Grid", .Parent = "LayoutGridBorder", .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabGridMinor", .Caption = "Minor", .Parent = "PageGrid"},
-            {.Kind = K::Label, .Name = "LMinorGridCount", .Caption = "&Count:", .Place = {8, 12, 60, 16},
-             .Parent = "TabGridMinor", .Buddy = "EMinorGridCount"},
+            {.Kind = K::VBox, .Name = "LayoutGridMinor", .Parent = "TabGridMinor", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelGridMinorTop", .Accessible = "Minor grid count", .Place = {0, 0, 290, 30},
+             .Parent = "LayoutGridMinor"},
+            {.Kind = K::Label, .Name = "LMinorGridCount", .Caption = "&Count:", .Place = {8, 8, 56, 16},
+             .Parent = "PanelGridMinorTop", .Buddy = "EMinorGridCount"},
             {.Kind = K::SpinEdit, .Name = "EMinorGridCount", .Caption = "&Count:", .Accessible = "Minor grid count",
-             .Place = {72, 8, 80, 22}, .Parent = "TabGridMinor", .Property = "MinorTickCount", .Min = 0, .Max = 1000},
-            {.Kind = K::Panel, .Name = "PanelMinorGrid", .Accessible = "Minor grid", .Place = {2, 38, 400, 208},
-             .Anchors = faAll, .Parent = "TabGridMinor"},
+             .Place = {66, 4, 70, 22}, .Parent = "PanelGridMinorTop", .Property = "MinorTickCount", .Min = 0,
+             .Max = 1000},
+            {.Kind = K::Panel, .Name = "PanelMinorGrid", .Accessible = "Minor grid", .Parent = "LayoutGridMinor",
+             .Stretch = 1},
+            // Position
             {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageAxis"},
-            {.Kind = K::Label, .Name = "LPositionPercent", .Caption = "&Position %:", .Place = {8, 12, 90, 16},
+            {.Kind = K::Label, .Name = "LPositionPercent", .Caption = "&Position %:", .Place = {8, 10, 86, 16},
              .Parent = "TabPosition", .Buddy = "EPositionPercent"},
-            {.Kind = K::SpinEdit, .Name = "EPositionPercent", .Caption = "&Position %:", .Place = {102, 8, 80, 22},
+            {.Kind = K::SpinEdit, .Name = "EPositionPercent", .Caption = "&Position %:", .Place = {96, 6, 70, 22},
              .Parent = "TabPosition", .Property = "PositionPercent", .Min = -1000, .Max = 1000},
-            {.Kind = K::Label, .Name = "LStart", .Caption = "St&art %:", .Place = {8, 40, 90, 16},
+            {.Kind = K::Label, .Name = "LStart", .Caption = "St&art %:", .Place = {8, 38, 86, 16},
              .Parent = "TabPosition", .Buddy = "EStart"},
-            {.Kind = K::SpinEdit, .Name = "EStart", .Caption = "St&art %:", .Place = {102, 36, 80, 22},
+            {.Kind = K::SpinEdit, .Name = "EStart", .Caption = "St&art %:", .Place = {96, 34, 70, 22},
              .Parent = "TabPosition", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LEnd", .Caption = "&End %:", .Place = {8, 68, 90, 16}, .Parent = "TabPosition",
+            {.Kind = K::Label, .Name = "LEnd", .Caption = "&End %:", .Place = {8, 66, 86, 16}, .Parent = "TabPosition",
              .Buddy = "EEnd"},
-            {.Kind = K::SpinEdit, .Name = "EEnd", .Caption = "&End %:", .Place = {102, 64, 80, 22},
+            {.Kind = K::SpinEdit, .Name = "EEnd", .Caption = "&End %:", .Place = {96, 62, 70, 22},
              .Parent = "TabPosition", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LZ", .Caption = "&Z %:", .Place = {8, 96, 90, 16}, .Parent = "TabPosition",
+            {.Kind = K::Label, .Name = "LZ", .Caption = "&Z %:", .Place = {8, 94, 86, 16}, .Parent = "TabPosition",
              .Buddy = "EZ"},
-            {.Kind = K::SpinEdit, .Name = "EZ", .Caption = "&Z %:", .Place = {102, 92, 80, 22}, .Parent = "TabPosition",
+            {.Kind = K::SpinEdit, .Name = "EZ", .Caption = "&Z %:", .Place = {96, 90, 70, 22}, .Parent = "TabPosition",
              .Property = "ZPosition", .Min = 0, .Max = 100},
-            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {8, 124, 90, 16},
+            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {8, 122, 86, 16},
              .Parent = "TabPosition", .Buddy = "CBUnits"},
-            {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {102, 120, 100, 22},
+            {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {96, 118, 90, 22},
              .Parent = "TabPosition", .Property = "PositionUnits", .Choices = {"Percent", "Pixels"}},
-            {.Kind = K::CheckBox, .Name = "CBOtherSide", .Caption = "&Other side", .Place = {216, 8, 160, 20},
+            {.Kind = K::CheckBox, .Name = "CBOtherSide", .Caption = "&Other side", .Place = {180, 6, 110, 20},
              .Parent = "TabPosition", .Property = "OtherSide"},
-            {.Kind = K::CheckBox, .Name = "CBHorizontal", .Caption = "&Horizontal", .Place = {216, 32, 160, 20},
+            {.Kind = K::CheckBox, .Name = "CBHorizontal", .Caption = "&Horizontal", .Place = {180, 28, 110, 20},
              .Parent = "TabPosition"},
+            // Items: the list and the selected label's value and text over its own format.
             {.Kind = K::TabSheet, .Name = "TabItems", .Caption = "Items", .Parent = "PageAxis"},
+            {.Kind = K::VBox, .Name = "LayoutItems", .Parent = "TabItems", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelItems", .Accessible = "Custom label items", .Place = {0, 0, 296, 84},
+             .Parent = "LayoutItems"},
             {.Kind = K::CheckBox, .Name = "CBItemsAuto", .Caption = "Automatic", .Accessible = "Automatic labels",
-             .Place = {8, 6, 108, 20}, .Parent = "TabItems"},
-            {.Kind = K::ListBox, .Name = "LBItems", .Accessible = "Custom labels", .Place = {8, 30, 108, 220},
-             .Anchors = faLeft | faTop | faBottom, .Parent = "TabItems"},
-            {.Kind = K::Panel, .Name = "PanelItem", .Accessible = "Custom label", .Place = {122, 4, 286, 246},
-             .Anchors = faAll, .Parent = "TabItems"},
-            {.Kind = K::Label, .Name = "LItemValue", .Caption = "&Value:", .Place = {8, 8, 60, 16}, .Parent = "PanelItem",
+             .Place = {4, 2, 96, 20}, .Parent = "PanelItems"},
+            {.Kind = K::ListBox, .Name = "LBItems", .Accessible = "Custom labels", .Place = {4, 24, 96, 58},
+             .Parent = "PanelItems"},
+            {.Kind = K::Panel, .Name = "PanelItem", .Accessible = "Custom label", .Place = {104, 0, 190, 84},
+             .Parent = "PanelItems"},
+            {.Kind = K::Label, .Name = "LItemValue", .Caption = "&Value:", .Place = {2, 6, 44, 16}, .Parent = "PanelItem",
              .Buddy = "EItemValue"},
             {.Kind = K::Edit, .Name = "EItemValue", .Caption = "&Value:", .Accessible = "Label value",
-             .Place = {70, 4, 120, 22}, .Parent = "PanelItem"},
-            {.Kind = K::Label, .Name = "LItemText", .Caption = "&Text:", .Place = {8, 36, 60, 16}, .Parent = "PanelItem",
+             .Place = {48, 2, 138, 22}, .Parent = "PanelItem"},
+            {.Kind = K::Label, .Name = "LItemText", .Caption = "&Text:", .Place = {2, 32, 44, 16}, .Parent = "PanelItem",
              .Buddy = "MItemText"},
             {.Kind = K::Memo, .Name = "MItemText", .Caption = "&Text:", .Accessible = "Label text",
-             .Place = {70, 32, 210, 48}, .Parent = "PanelItem"},
-            {.Kind = K::Panel, .Name = "PanelItemFormat", .Accessible = "Custom label format",
-             .Place = {2, 84, 282, 160}, .Anchors = faAll, .Parent = "PanelItem"},
+             .Place = {48, 28, 138, 54}, .Parent = "PanelItem"},
+            {.Kind = K::Panel, .Name = "PanelItemFormat", .Accessible = "Custom label format", .Parent = "LayoutItems",
+             .Stretch = 1},
         },
     };
     return table;
@@ -331,6 +370,73 @@ double NumberOr(const QLineEdit* edit, double fallback)
 
 // The base shows as e: the shortest text of e does not read back as e exactly.
 bool IsBaseE(double base) { return FloatToStr(base) == FloatToStr(std::numbers::e); }
+
+// The host an embedded editor fills inside panel: the editor keeps the places it was designed
+// with, so in a sheet smaller than those it scrolls instead of being cut off.
+QWidget* ScrolledHost(QWidget* panel)
+{
+    if (auto* scroll = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) return scroll->widget();
+    auto* fill = new QVBoxLayout(panel);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(panel);
+    scroll->setObjectName(panel->objectName() + "Scroll");
+    scroll->setAccessibleName(panel->accessibleName());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* host = new QWidget;
+    host->setObjectName(panel->objectName() + "Host");
+    host->setAccessibleName(panel->accessibleName());
+    scroll->setWidget(host);
+    fill->addWidget(scroll);
+    return host;
+}
+
+// The room a form's placed controls take: the rows on its pages with the pages' tabs, frames
+// and the form's margins around them (a form without pages: its designed client).
+QSize PlacedRoom(const TDuvEditorForm* form)
+{
+    const TControlTable& table = form->Built().Table();
+    QSize room;
+    for (const TControlRow& row : table.Rows) {
+        const TControlRow* parent = *row.Parent ? table.Find(row.Parent) : nullptr;
+        if (!parent || parent->Kind != TControlKind::TabSheet || row.Hidden || row.Place.isEmpty()) continue;
+        room = room.expandedTo(QSize(row.Place.right() + 1, row.Place.bottom() + 1));
+    }
+    if (room.isEmpty()) return table.DesignClient;
+    int tabs = 0;
+    for (const QTabWidget* pages : form->findChildren<QTabWidget*>())
+        tabs = std::max(tabs, pages->tabBar()->sizeHint().height());
+    return room + QSize(20, tabs + 20);
+}
+
+// Keeps room in host for every control the embedded editor places, and for the editors it
+// embeds in its own pages when they first show.
+void KeepRoom(QWidget* host, TDuvEditorForm* editor)
+{
+    QSize room = PlacedRoom(editor);
+    for (QWidget* child : editor->findChildren<QWidget*>()) {
+        auto* inner = dynamic_cast<TDuvEditorForm*>(child);
+        if (!inner || !inner->isVisibleTo(editor)) continue;
+        const QPoint at = inner->mapTo(editor, QPoint(0, 0));
+        room = room.expandedTo(QSize(at.x(), at.y()) + PlacedRoom(inner));
+    }
+    host->setMinimumSize(room.expandedTo(host->minimumSize()));
+    for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
+        if (pages->property("roomKept").toBool()) continue;
+        pages->setProperty("roomKept", true);
+        // After the page's own editors are made and placed.
+        QObject::connect(pages, &QTabWidget::currentChanged, host, [host, editor] {
+            QTimer::singleShot(0, host, [host, editor] { KeepRoom(host, editor); });
+        });
+    }
+}
+
+template <class F>
+F* KeepingRoom(QWidget* host, F* editor)
+{
+    KeepRoom(host, editor);
+    return editor;
+}
 
 void SetTextQuietly(QLineEdit* edit, const std::string& text)
 {
@@ -408,14 +514,6 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     RBTitlePosition[0] = b.Get<QRadioButton>("RBTitleStart");
     RBTitlePosition[1] = b.Get<QRadioButton>("RBTitleCenter");
     RBTitlePosition[2] = b.Get<QRadioButton>("RBTitleEnd");
-    // A tab holding only sub-tabs (or the axis pen) gives them all its room, whatever the sheet's size.
-    for (const auto& [tab, content] : {std::pair{"TabScales", "PageScales"}, {"TabTitle", "PageTitle"},
-                                       {"TabLabels", "PageLabels"}, {"TabTicks", "PageTicks"},
-                                       {"TabGrid", "PageGrid"}, {"TabAxisLine", "PanelAxisPen"}}) {
-        auto* fill = new QVBoxLayout(b.Control(tab));
-        fill->setContentsMargins(2, 2, 2, 2);
-        fill->addWidget(b.Control(content));
-    }
     BDelete->setEnabled(false);
     EMinimum->setEnabled(false);
     EMaximum->setEnabled(false);
@@ -530,6 +628,8 @@ void TFormDuvAxis::FormShow()
     FillList();
     SetCheckedQuietly(CBShow, Chart()->AxisVisible());
     SetCheckedQuietly(CBBehind, Chart()->AxisBehind());
+    // Custom labels are edited only on a chart at run time, not on one being designed.
+    PageAxis->setTabVisible(PageAxis->indexOf(Built().Control("TabItems")), !Chart()->HasState(csDesigning));
     SetIndexQuietly(PageAxis, 0);
     PageAxisChange();
     TranslateControlWith(this, TranslationExclusions());
@@ -780,10 +880,12 @@ void TFormDuvAxis::LoadPens()
         QWidget* panel = Built().Control(name);
         TDuvEditorForm*& editor = subEditors_[name];
         // Made the first time its tab shows; reloaded for the current axis after that.
-        if (!editor && panel->isVisibleTo(this))
-            editor = TPenDialog::Embed(of(axis_), panel);
-        else if (editor)
+        if (!editor && panel->isVisibleTo(this)) {
+            QWidget* host = ScrolledHost(panel);
+            editor = KeepingRoom(host, TPenDialog::Embed(of(axis_), host));
+        } else if (editor) {
             editor->RefreshControls(of(axis_));
+        }
     }
 }
 
@@ -823,6 +925,7 @@ void TFormDuvAxis::CBItemsAutoClick()
     axis_->Items().AutomaticLabels = CBItemsAuto->isChecked();
     // The items count only while the labels are not automatic.
     Built().Control("PanelItem")->setEnabled(!CBItemsAuto->isChecked());
+    Built().Control("PanelItemFormat")->setEnabled(!CBItemsAuto->isChecked());
     LBItems->setEnabled(!CBItemsAuto->isChecked());
 }
 
@@ -837,7 +940,8 @@ void TFormDuvAxis::LBItemsClick()
     } else if (format) {
         format->RefreshControls(item->GetFormat());
     } else {
-        format = TFormDuvShape::CreateForShape(this, item->GetFormat(), Built().Control("PanelItemFormat"));
+        QWidget* host = ScrolledHost(Built().Control("PanelItemFormat"));
+        format = KeepingRoom(host, TFormDuvShape::CreateForShape(this, item->GetFormat(), host));
     }
     SetTextQuietly(EItemValue, item ? FloatToStr(item->Value()) : std::string());
     EItemValue->setEnabled(item != nullptr);
@@ -883,14 +987,15 @@ void TFormDuvAxis::LoadShapes()
         }
         // Made the first time its sub-tab shows.
         if (!panel->isVisibleTo(this)) continue;
+        QWidget* host = ScrolledHost(panel);
         if (place.What == Kind::Margins) {
-            editor = TDuvEditorForm::Embed<TMarginsEditor>(edited, panel);
+            editor = KeepingRoom(host, TDuvEditorForm::Embed<TMarginsEditor>(edited, host));
             continue;
         }
-        auto* shape = TFormDuvShape::CreateForShape(this, dynamic_cast<TDuvCustomShape*>(edited), panel);
+        auto* shape = TFormDuvShape::CreateForShape(this, dynamic_cast<TDuvCustomShape*>(edited), host);
         // The axis background has no text of its own.
         if (place.What == Kind::Back) shape->PC1->setTabVisible(shape->PC1->indexOf(shape->TabFont), false);
-        editor = shape;
+        editor = KeepingRoom(host, shape);
     }
 }
 
