@@ -277,6 +277,21 @@ TEST_F(Gallery, TheGridShowsFunctionEntriesOnlyInTheFunctionOnlyGallery)
         }
 }
 
+// The charts of the mode shown take the dialog's height: nothing empty above them.
+TEST_F(Gallery, TheShownModeFillsTheDialog)
+{
+    for (const bool listMode : {false, true}) {
+        SCOPED_TRACE(listMode ? "list mode" : "grid");
+        auto gallery = ShownGallery([&](TDuvGallery& g) { g.ListMode = listMode; });
+        QApplication::processEvents();
+        QWidget* charts = listMode ? static_cast<QWidget*>(gallery->ChartSubGallery) : gallery->ChartGalleryPanel1;
+        const QWidget* options = gallery->Built().Control("P1");
+        ASSERT_TRUE(charts->isVisible());
+        EXPECT_LT(charts->mapTo(gallery.get(), QPoint(0, 0)).y(), 80);
+        EXPECT_GT(charts->mapTo(gallery.get(), QPoint(0, charts->height())).y(), options->y() - 10);
+    }
+}
+
 TEST_F(Gallery, TheEditorsAddButtonAddsTheChosenSeries)
 {
     AddLine("A");
