@@ -10,10 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QToolButton>
 #include <cmath>
@@ -371,64 +368,10 @@ double NumberOr(const QLineEdit* edit, double fallback)
 // The base shows as e: the shortest text of e does not read back as e exactly.
 bool IsBaseE(double base) { return FloatToStr(base) == FloatToStr(std::numbers::e); }
 
-// The host an embedded editor fills inside panel: the editor keeps the places it was designed
-// with, so in a sheet smaller than those it scrolls instead of being cut off.
-QWidget* ScrolledHost(QWidget* panel)
+void SetTextQuietly(QLineEdit* edit, const std::string& text)
 {
-    if (auto* scroll = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) return scroll->widget();
-    auto* fill = new QVBoxLayout(panel);
-    fill->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(panel);
-    scroll->setObjectName(panel->objectName() + "Scroll");
-    scroll->setAccessibleName(panel->accessibleName());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* host = new QWidget;
-    host->setObjectName(panel->objectName() + "Host");
-    host->setAccessibleName(panel->accessibleName());
-    scroll->setWidget(host);
-    fill->addWidget(scroll);
-    return host;
-}
-
-// The room a form's placed controls take: the rows on its pages with the pages' tabs, frames
-// and the form's margins around them (a form without pages: its designed client).
-QSize PlacedRoom(const TDuvEditorForm* form)
-{
-    const TControlTable& table = form->Built().Table();
-    QSize room;
-    for (const TControlRow& row : table.Rows) {
-        const TControlRow* parent = *row.Parent ? table.Find(row.Parent) : nullptr;
-        if (!parent || parent->Kind != TControlKind::TabSheet || row.Hidden || row.Place.isEmpty()) continue;
-        room = room.expandedTo(QSize(row.Place.right() + 1, row.Place.bottom() + 1));
-    }
-    if (room.isEmpty()) return table.DesignClient;
-    int tabs = 0;
-    for (const QTabWidget* pages : form->findChildren<QTabWidget*>())
-        tabs = std::max(tabs, pages->tabBar()->sizeHint().height());
-    return room + QSize(20, tabs + 20);
-}
-
-// Keeps room in host for every control the embedded editor places, and for the editors it
-// embeds in its own pages when they first show.
-void KeepRoom(QWidget* host, TDuvEditorForm* editor)
-{
-    QSize room = PlacedRoom(editor);
-    for (QWidget* child : editor->findChildren<QWidget*>()) {
-        auto* inner = dynamic_cast<TDuvEditorForm*>(child);
-        if (!inner || !inner->isVisibleTo(editor)) continue;
-        const QPoint at = inner->mapTo(editor, QPoint(0, 0));
-        room = room.expandedTo(QSize(at.x(), at.y()) + PlacedRoom(inner));
-    }
-    host->setMinimumSize(room.expandedTo(host->minimumSize()));
-    for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
-        if (pages->property("roomKept").toBool()) continue;
-        pages->setProperty("roomKept", true);
-        // After the page's own editors are made and placed.
-        QObject::connect(pages, &QTabWidget::currentChanged, host, [host, editor] {
-            QTimer::singleShot(0, host, [host, editor] { KeepRoom(host, editor); });
-        });
-    }
+    const QSignalBlocker blocker(edit);
+    edit->setText(QString::fromStdString(text));
 }
 
 template <class F>
@@ -436,12 +379,6 @@ F* KeepingRoom(QWidget* host, F* editor)
 {
     KeepRoom(host, editor);
     return editor;
-}
-
-void SetTextQuietly(QLineEdit* edit, const std::string& text)
-{
-    const QSignalBlocker blocker(edit);
-    edit->setText(QString::fromStdString(text));
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ bool Shoot(TChartEditor& editor, const QString& folder, const QString& name)
             const auto shootPages = [&](QTabWidget* pages, const QString& prefix) {
                 for (int i = 0; i < pages->count(); ++i) {
                     pages->setCurrentIndex(i);
-                    QApplication::processEvents();
+                    for (int round = 0; round < 3; ++round) QApplication::processEvents();
                     const QString page = pages->tabText(i).toLower().remove('&');
                     grabbed = form->grab().save(folder + "/" + name + "-" + prefix + page + "-form.png") && grabbed;
                 }

@@ -580,7 +580,10 @@ TEST_F(AxisPage, EveryTabFitsTheEditorsAxisSheetAtItsDefaultSize)
         SCOPED_TRACE(tab);
         settle();
         for (const TControlRow& row : TFormDuvAxis::Table().Rows) {
-            if (row.Kind == TControlKind::VBox || row.Kind == TControlKind::TabSheet) continue;
+            using K = TControlKind;
+            if (row.Kind == K::TabSheet || row.Kind == K::VBox || row.Kind == K::HBox || row.Kind == K::Grid ||
+                row.Kind == K::Stretch)
+                continue;
             QWidget* control = page->Built().Control(row.Name);
             if (!control->isVisible()) continue;
             EXPECT_TRUE(inside(control, control->parentWidget())) << row.Name << " is cut off";

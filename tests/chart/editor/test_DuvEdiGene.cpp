@@ -755,7 +755,7 @@ TEST_F(GeneralPage, TheFontsPageEditsTheTitleFirstAndSelectsAll)
     auto form = Open();
     form->PageControl1->setCurrentWidget(form->TabFonts);
     ASSERT_NE(form->FontEditor(), nullptr);
-    EXPECT_EQ(form->FontEditor()->parentWidget(), form->PanelFont);
+    EXPECT_TRUE(form->PanelFont->isAncestorOf(form->FontEditor()));
     EXPECT_EQ(form->EditedFont(), chart->Title()->Font());
     EXPECT_EQ(form->FontEditor()->EditedFont(), chart->Title()->Font());
     EXPECT_EQ(form->LBFonts->count(), static_cast<int>(form->FontItems().size()));
@@ -873,6 +873,54 @@ TEST_F(GeneralPage, ZoomTextEnablesTheSizeOnlyWhenManual)
     form->hide();
     form->EFontZoom->setValue(140);
     EXPECT_EQ(chart->View3DOptions().FontZoom(), 135) << "written only while shown";
+}
+
+}  // namespace
+
+namespace {
+
+class GeneralSheet : public editortest::ChartEditorFixture {};
+
+// In the chart editor at its default size the Fonts page keeps the editor's width: the font
+// editor scrolls beside the list, keeping room for every control of each of its pages.
+TEST_F(GeneralSheet, TheFontEditorFitsTheEditorAtItsDefaultSize)
+{
+    AddLine("Heights");
+    auto form = Open([](TChartEditForm& f) { f.DefaultTab = cetGeneral; });
+    const int width = form->width();
+    TFormDuvGeneral* general = nullptr;
+    for (QWidget* child : form->findChildren<QWidget*>())
+        if (!general) general = dynamic_cast<TFormDuvGeneral*>(child);
+    ASSERT_NE(general, nullptr);
+    general->PageControl1->setCurrentWidget(general->TabFonts);
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round) QApplication::processEvents();
+    };
+    settle();
+    TDuvFontEditor* editor = general->FontEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(form->width(), width);
+    const auto inside = [](const QWidget* control, const QWidget* within) {
+        return QRect(QPoint(0, 0), within->size()).contains(QRect(control->mapTo(within, QPoint(0, 0)), control->size()));
+    };
+    for (const char* name : {"PanelFontList", "PanelFont", "LBFonts", "CBAllFonts", "CBZoomText", "EFontZoom"})
+        EXPECT_TRUE(inside(general->Built().Control(name), general->TabFonts)) << name;
+    QWidget* host = editor->parentWidget();
+    ASSERT_NE(host, nullptr);
+    for (int i = 0; i < editor->PageControl1->count(); ++i) {
+        editor->PageControl1->setCurrentIndex(i);
+        settle();
+        SCOPED_TRACE(editor->PageControl1->tabText(i).toStdString());
+        for (const TControlRow& row : editor->Built().Table().Rows) {
+            using K = TControlKind;
+            if (row.Kind == K::TabSheet || row.Kind == K::VBox || row.Kind == K::HBox || row.Kind == K::Grid ||
+                row.Kind == K::Stretch)
+                continue;
+            QWidget* control = editor->Built().Control(row.Name);
+            if (!control->isVisible()) continue;
+            EXPECT_TRUE(inside(control, host)) << row.Name;
+        }
+    }
 }
 
 }  // namespace
