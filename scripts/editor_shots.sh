@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Opens an example chart in the chart editor at each start page under a virtual X desktop of
 # 1366 x 768 and saves two pictures per page into the folder given (default:
-# build-test/editor-shots): the editor's own picture and the whole screen; then pictures of every
+# build-test/editor-shots): the editor's own picture and the whole screen, with each tab of the
+# General and Axis pages (sub-tabs too) inside the editor at its default size, and each tab of
+# the series gallery (a search and list mode too) and of the tools gallery; then pictures of every
 # tab of the format dialogs (pen, gradient, shadow, pattern, picture filters, filter gallery,
 # back image, font, mouse cursor, shape, margins, text shape, text, visuals, numeric format, axis
 # limit, axis increment, and every tab and sub-tab of the Axis page), of the hatch, texture and

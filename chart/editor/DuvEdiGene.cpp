@@ -145,19 +145,23 @@ const TControlTable& GeneralTable()
             {.Kind = K::TabSheet, .Name = "TabCursor", .Caption = "Cursor", .Parent = "PageControl1"},
             // Fonts
             {.Kind = K::TabSheet, .Name = "TabFonts", .Caption = "Fonts", .Parent = "PageControl1"},
-            {.Kind = K::ListBox, .Name = "LBFonts", .Accessible = "Fonts", .Place = {8, 8, 130, 124},
-             .Parent = "TabFonts"},
-            {.Kind = K::CheckBox, .Name = "CBAllFonts", .Caption = "&All Fonts", .Place = {8, 136, 130, 20},
-             .Parent = "TabFonts"},
-            {.Kind = K::Panel, .Name = "PanelFont", .Accessible = "Font", .Place = {144, 4, 286, 226},
-             .Parent = "TabFonts"},
-            {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {8, 160, 130, 16},
-             .Parent = "TabFonts", .Buddy = "CBZoomText"},
-            {.Kind = K::ComboBox, .Name = "CBZoomText", .Accessible = "Zoom Text", .Place = {8, 178, 70, 22},
-             .Parent = "TabFonts", .Choices = {"Manual", "No", "Auto"}},
-            {.Kind = K::SpinEdit, .Name = "EFontZoom", .Accessible = "Text size", .Place = {80, 178, 50, 22},
-             .Parent = "TabFonts", .Min = 1, .Max = 2000},
-            {.Kind = K::Label, .Name = "LPercent", .Caption = "%", .Place = {132, 182, 10, 16}, .Parent = "TabFonts"},
+            // The list beside the font editor, which takes the rest of the page.
+            {.Kind = K::HBox, .Name = "LayoutFonts", .Parent = "TabFonts", .Margin = 0},
+            {.Kind = K::Panel, .Name = "PanelFontList", .Accessible = "Font items", .Place = {0, 0, 140, 194},
+             .Parent = "LayoutFonts"},
+            {.Kind = K::ListBox, .Name = "LBFonts", .Accessible = "Fonts", .Place = {4, 4, 132, 118},
+             .Parent = "PanelFontList"},
+            {.Kind = K::CheckBox, .Name = "CBAllFonts", .Caption = "&All Fonts", .Place = {4, 126, 132, 20},
+             .Parent = "PanelFontList"},
+            {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {4, 150, 132, 16},
+             .Parent = "PanelFontList", .Buddy = "CBZoomText"},
+            {.Kind = K::ComboBox, .Name = "CBZoomText", .Accessible = "Zoom Text", .Place = {4, 168, 70, 22},
+             .Parent = "PanelFontList", .Choices = {"Manual", "No", "Auto"}},
+            {.Kind = K::SpinEdit, .Name = "EFontZoom", .Accessible = "Text size", .Place = {76, 168, 50, 22},
+             .Parent = "PanelFontList", .Min = 1, .Max = 2000},
+            {.Kind = K::Label, .Name = "LPercent", .Caption = "%", .Place = {128, 172, 10, 16},
+             .Parent = "PanelFontList"},
+            {.Kind = K::Panel, .Name = "PanelFont", .Accessible = "Font", .Parent = "LayoutFonts", .Stretch = 1},
             // Palette
             {.Kind = K::TabSheet, .Name = "TabPalette", .Caption = "Palette", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LPalette", .Caption = "Color &palette:", .Place = {8, 6, 140, 16},
@@ -259,6 +263,7 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     LBFonts = b.Get<QListWidget>("LBFonts");
     CBAllFonts = b.Get<QCheckBox>("CBAllFonts");
     PanelFont = b.Control("PanelFont");
+    b.Control("PanelFontList")->setFixedWidth(b.Table().Row("PanelFontList").Place.width());
     CBZoomText = b.Get<QComboBox>("CBZoomText");
     EFontZoom = b.Get<QSpinBox>("EFontZoom");
     EFontZoom->setSingleStep(5);
@@ -429,7 +434,9 @@ void TFormDuvGeneral::LBFontsChange()
     if (!fontEditor_) {
         fontEditor_ = new TDuvFontEditor(nullptr);
         fontEditor_->SetAlign(alClient);
-        EmbedForm(fontEditor_, PanelFont);
+        QWidget* host = ScrolledHost(PanelFont);
+        EmbedForm(fontEditor_, host);
+        KeepRoom(host, fontEditor_);
     }
     fontEditor_->RefreshControls(font);
 }
@@ -1122,8 +1129,13 @@ void TChartPageNavigator::Print()
 {
     TCustomAxisPanel* chart = Chart();
     if (!chart) return;
-    // Every page: the range a page-range question would offer first.
-    chart->PrintPageRange(1, std::max(1, PageCount()));
+    const int count = PageCount();
+    if (count < 2) {
+        chart->PrintPageRange(1, 1);
+        return;
+    }
+    TPrintPageRange range{.MinPage = 1, .MaxPage = count, .FromPage = 1, .ToPage = count};
+    if (UiServices().PrintDialog(range)) chart->PrintPageRange(range.FromPage, range.ToPage);
 }
 
 void DuvEdiGeneInitialization()

@@ -195,7 +195,7 @@ public:
     void PanelEvent(TDuvEvent& event) override;
     void EnableButtons() override;
     int PageCount() const override;
-    // Prints pages 1 to the last (page 1 alone for a one-page chart).
+    // Prints page 1 of a one-page chart, else the range the user picks in the print dialog.
     void Print() override;
     void ButtonClicked(TDuvNavigateBtn index) override;
 };

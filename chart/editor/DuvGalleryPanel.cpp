@@ -581,8 +581,14 @@ TGalleryChart* TChartGalleryPanel::CreateChart(const TDuvSeriesType& entry)
     if (first) first->SetGalleryView3D(view3D_);
     chart->ResetMargins();
     if (entry.FunctionClass) {
+        // The set-up hands the temporary function to a series: it goes through the freeing
+        // round so that the series lets go of it.
         std::unique_ptr<TPersistent> made(entry.FunctionClass->Create(nullptr));
-        if (auto* function = dynamic_cast<TDuvFunction*>(made.get())) function->SetUpInGallery(chart);
+        if (auto* function = dynamic_cast<TDuvFunction*>(made.get())) {
+            made.release();
+            const TScopeGuard freed([function] { function->Free(); });
+            function->SetUpInGallery(chart);
+        }
     } else {
         for (int i = 0; i < chart->CountSeries(); ++i)
             if (auto* series = dynamic_cast<TChartSeries*>(chart->GetSeries(i))) series->SetGalleryLook();

@@ -533,6 +533,11 @@ void TDuvGallery::ApplyListMode()
     TopPanel->setVisible(ListMode);
     ChartListBox1->setVisible(ListMode);
     TabTypes->setVisible(!ListMode);
+    // The room goes to the mode shown: the hidden list row would keep a share of it empty.
+    if (auto* form = dynamic_cast<QBoxLayout*>(layout())) {
+        form->setStretchFactor(Built().Layout("LayoutList"), ListMode ? 1 : 0);
+        form->setStretchFactor(TabTypes, ListMode ? 0 : 1);
+    }
     ESearch->setVisible(!ListMode);
     if (!ListMode) {
         ChartSubGallery->setVisible(false);

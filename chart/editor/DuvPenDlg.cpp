@@ -8,7 +8,12 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QSpinBox>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <cstdlib>
@@ -72,6 +77,69 @@ void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag)
 }
 
 void EmbedForm(TDuvEditorForm* form, QWidget* parent) { EmbedFormWithTag(form, parent, form->Tag()); }
+
+namespace {
+
+// The room a form's placed controls take: the rows on its pages with the pages' tabs, frames
+// and the form's margins around them (a form without pages: its designed client).
+QSize PlacedRoom(const TDuvEditorForm* form)
+{
+    const TControlTable& table = form->Built().Table();
+    QSize room;
+    for (const TControlRow& row : table.Rows) {
+        const TControlRow* parent = *row.Parent ? table.Find(row.Parent) : nullptr;
+        if (!parent || parent->Kind != TControlKind::TabSheet || row.Hidden || row.Place.isEmpty()) continue;
+        room = room.expandedTo(QSize(row.Place.right() + 1, row.Place.bottom() + 1));
+    }
+    if (room.isEmpty()) return table.DesignClient;
+    int tabs = 0;
+    for (const QTabWidget* pages : form->findChildren<QTabWidget*>())
+        tabs = std::max(tabs, pages->tabBar()->sizeHint().height());
+    return room + QSize(20, tabs + 20);
+}
+
+}  // namespace
+
+QWidget* ScrolledHost(QWidget* panel)
+{
+    if (auto* scroll = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) return scroll->widget();
+    auto* fill = new QVBoxLayout(panel);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(panel);
+    scroll->setObjectName(panel->objectName() + "Scroll");
+    scroll->setAccessibleName(panel->accessibleName());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* host = new QWidget;
+    host->setObjectName(panel->objectName() + "Host");
+    host->setAccessibleName(panel->accessibleName());
+    scroll->setWidget(host);
+    fill->addWidget(scroll);
+    return host;
+}
+
+void KeepRoom(QWidget* host, TDuvEditorForm* editor)
+{
+    QSize room = PlacedRoom(editor);
+    for (QWidget* child : editor->findChildren<QWidget*>()) {
+        auto* inner = dynamic_cast<TDuvEditorForm*>(child);
+        if (!inner || !inner->isVisibleTo(editor)) continue;
+        const QPoint at = inner->mapTo(editor, QPoint(0, 0));
+        room = room.expandedTo(QSize(at.x(), at.y()) + PlacedRoom(inner));
+    }
+    host->setMinimumSize(room.expandedTo(host->minimumSize()));
+    for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
+        if (pages->property("roomKept").toBool()) continue;
+        pages->setProperty("roomKept", true);
+        // After the page's own editors are made and placed.
+        const QPointer<QWidget> form(editor);
+        QObject::connect(pages, &QTabWidget::currentChanged, host, [host, form] {
+            QTimer::singleShot(0, host, [host, form] {
+                if (auto* kept = dynamic_cast<TDuvEditorForm*>(form.data())) KeepRoom(host, kept);
+            });
+        });
+    }
+}
 
 QWidget* ParentCustomForm(QWidget* control)
 {

@@ -34,6 +34,13 @@ F* CreateEditorForm(QWidget* control)
 // parent, which stays hidden); its FormShow runs while the parent is visible.
 void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag);
 void EmbedForm(TDuvEditorForm* form, QWidget* parent);
+// The widget an embedded editor fills inside panel, in a scroll area filling panel (made once
+// per panel): an editor keeps the places it was designed with, so in a panel smaller than those
+// it scrolls instead of being cut off.
+QWidget* ScrolledHost(QWidget* panel);
+// Keeps room in host for every control form places on its pages, and for the editors its pages
+// embed when they first show.
+void KeepRoom(QWidget* host, TDuvEditorForm* form);
 // The nearest form above control (control itself not counted); null when none.
 QWidget* ParentCustomForm(QWidget* control);
 // Scales form to the resolution of the form it lies on, when that differs from its own.

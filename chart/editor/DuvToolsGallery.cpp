@@ -180,17 +180,11 @@ TDuvToolsGallery::TDuvToolsGallery(QWidget* owner) : TDuvEditorForm(owner), clas
     PanelDemos->setStyleSheet("background: white");
     BOk->setDefault(true);
     BOk->setEnabled(false);
-    // The tabs only filter the list above; the table has no tab strip.
+    // The tabs only filter the list below them; the table has no tab strip.
     TabControl1 = new QTabBar(this);
     TabControl1->setObjectName("TabControl1");
     TabControl1->setAccessibleName("Tool kinds");
-    if (auto* box = qobject_cast<QBoxLayout*>(LBTool->parentWidget()->layout()))
-        for (int i = 0; i < box->count(); ++i)
-            if (auto* inner = qobject_cast<QBoxLayout*>(box->itemAt(i)->layout());
-                inner && inner->indexOf(LBTool) >= 0) {
-                inner->insertWidget(0, TabControl1);
-                break;
-            }
+    static_cast<QBoxLayout*>(b.Layout("LayoutTools"))->insertWidget(0, TabControl1);
 
     connect(BOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(b.Get<QPushButton>("BCan"), &QPushButton::clicked, this, [this] { reject(); });

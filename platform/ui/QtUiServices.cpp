@@ -10,10 +10,13 @@
 #include <QSpacerItem>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -249,4 +252,26 @@ bool TQtUiServices::FontDialog(TFontChoice& font)
     font.Underline = chosen.underline();
     font.StrikeOut = chosen.strikeOut();
     return true;  // the colour is not offered by this dialog and stays
+}
+
+bool TQtUiServices::PrintDialog(TPrintPageRange& range)
+{
+    // Only the range is asked here; the printer service prints on the printer the program uses.
+    QPrinter printer;
+    QPrintDialog box(&printer, DialogParent());
+    PrepareModal(&box);
+    box.setOption(QAbstractPrintDialog::PrintPageRange);
+    box.setMinMax(range.MinPage, range.MaxPage);
+    box.setFromTo(range.FromPage, range.ToPage);
+    box.setPrintRange(QAbstractPrintDialog::PageRange);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    if (box.printRange() == QAbstractPrintDialog::PageRange && box.fromPage() > 0) {
+        range.FromPage = std::max(range.MinPage, box.fromPage());
+        range.ToPage = std::min(range.MaxPage, std::max(range.FromPage, box.toPage()));
+    } else {
+        range.FromPage = range.MinPage;
+        range.ToPage = range.MaxPage;
+    }
+    return true;
 }

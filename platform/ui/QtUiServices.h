@@ -19,6 +19,7 @@ public:
     bool SelectDirectory(const std::string& caption, std::string& directory) override;
     bool ColorDialog(std::uint32_t& color) override;
     bool FontDialog(TFontChoice& font) override;
+    bool PrintDialog(TPrintPageRange& range) override;
 
 private:
     int RunMessageBox(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,

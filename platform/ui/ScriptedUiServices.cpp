@@ -25,6 +25,8 @@ std::string Describe(const TUiAnswer& answer)
     case TUiCallKind::Color: return text + " (" + std::to_string(answer.Color) + ")";
     case TUiCallKind::Font: return text + " (\"" + answer.Font.Name + "\")";
     case TUiCallKind::Choice: return text + " (case " + std::to_string(answer.Index) + ")";
+    case TUiCallKind::Print:
+        return text + " (pages " + std::to_string(answer.FromPage) + "-" + std::to_string(answer.ToPage) + ")";
     }
     return text;
 }
@@ -32,8 +34,9 @@ std::string Describe(const TUiAnswer& answer)
 
 std::string UiCallKindName(TUiCallKind kind)
 {
-    static const std::array<const char*, 8> names{"message box",   "input box",     "open dialog", "save dialog",
-                                                  "folder dialog", "colour dialog", "font dialog", "chooser"};
+    static const std::array<const char*, 9> names{"message box",   "input box",     "open dialog",
+                                                  "save dialog",   "folder dialog", "colour dialog",
+                                                  "font dialog",   "chooser",       "print dialog"};
     return names.at(static_cast<size_t>(kind));
 }
 
@@ -61,6 +64,11 @@ TUiAnswer TUiAnswer::ChooseColor(std::uint32_t color) { return {.Kind = TUiCallK
 TUiAnswer TUiAnswer::ChooseFont(const TFontChoice& font) { return {.Kind = TUiCallKind::Font, .Font = font}; }
 
 TUiAnswer TUiAnswer::ChooseCase(int index) { return {.Kind = TUiCallKind::Choice, .Index = index}; }
+
+TUiAnswer TUiAnswer::PrintPages(int fromPage, int toPage)
+{
+    return {.Kind = TUiCallKind::Print, .FromPage = fromPage, .ToPage = toPage};
+}
 
 TUiAnswer TUiAnswer::Cancel(TUiCallKind kind)
 {
@@ -228,6 +236,21 @@ bool TScriptedUiServices::FontDialog(TFontChoice& font)
     if (answer.Accepted)
         font = answer.Font;
     return answer.Accepted;
+}
+
+bool TScriptedUiServices::PrintDialog(TPrintPageRange& range)
+{
+    const auto span = [](int from, int to) { return std::to_string(from) + "-" + std::to_string(to); };
+    const TUiCall call{TUiCallKind::Print, {}, span(range.MinPage, range.MaxPage), span(range.FromPage, range.ToPage)};
+    const TUiAnswer answer = Take(call);
+    if (!answer.Accepted)
+        return false;
+    // A script cannot choose pages the dialog does not offer.
+    if (answer.FromPage < range.MinPage || answer.ToPage > range.MaxPage || answer.FromPage > answer.ToPage)
+        Fail(call, "the scripted pages " + span(answer.FromPage, answer.ToPage) + " are not offered");
+    range.FromPage = answer.FromPage;
+    range.ToPage = answer.ToPage;
+    return true;
 }
 
 int TScriptedUiServices::SelectCaseFixed(QWidget*, const std::string& caption, const std::string& groupCaption,

@@ -9,7 +9,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/ui/UiServices.h"
 
-enum class TUiCallKind { Message, Input, OpenFile, SaveFile, Directory, Color, Font, Choice };
+enum class TUiCallKind { Message, Input, OpenFile, SaveFile, Directory, Color, Font, Choice, Print };
 
 // "message box", "input box", "open dialog", ...
 std::string UiCallKindName(TUiCallKind kind);
@@ -18,8 +18,8 @@ std::string UiCallKindName(TUiCallKind kind);
 struct TUiCall {
     TUiCallKind Kind = TUiCallKind::Message;
     std::string Caption;  // box caption, input caption, dialog title
-    std::string Text;     // message, input prompt, file filter
-    std::string Default;  // input default, proposed file name, starting folder
+    std::string Text;     // message, input prompt, file filter; print: the pages offered "min-max"
+    std::string Default;  // input default, proposed file name, starting folder; print: "from-to"
     TMsgDlgType MsgType = TMsgDlgType::mtInformation;  // message boxes only
     TMsgDlgButtons Buttons = 0;                        // message boxes only
     TMsgDlgBtn DefaultButton = mbOK;                   // message boxes only: the one Enter presses
@@ -38,6 +38,7 @@ struct TUiAnswer {
     int Index = 0;  // the chosen case
     std::uint32_t Color = 0;
     TFontChoice Font{};
+    int FromPage = 1, ToPage = 1;  // the printed range
 
     static TUiAnswer Press(int button);
     static TUiAnswer Input(const std::string& text);
@@ -47,6 +48,7 @@ struct TUiAnswer {
     static TUiAnswer ChooseColor(std::uint32_t color);
     static TUiAnswer ChooseFont(const TFontChoice& font);
     static TUiAnswer ChooseCase(int index);
+    static TUiAnswer PrintPages(int fromPage, int toPage);
     static TUiAnswer Cancel(TUiCallKind kind);  // the dialog closed without OK
 };
 
@@ -89,6 +91,8 @@ public:
     bool SelectDirectory(const std::string& caption, std::string& directory) override;
     bool ColorDialog(std::uint32_t& color) override;
     bool FontDialog(TFontChoice& font) override;
+    // Fails the call when the scripted range lies outside the pages offered.
+    bool PrintDialog(TPrintPageRange& range) override;
     // Logs the items text as the call's Text and the default index as its Default.
     int SelectCaseFixed(QWidget* owner, const std::string& caption, const std::string& groupCaption, int defaultIndex,
                         const std::string& itemsText) override;

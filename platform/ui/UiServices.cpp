@@ -17,6 +17,11 @@ int TUiServices::SelectCaseFixed(QWidget* owner, const std::string& caption, con
     return g_caseChooser(owner, caption, groupCaption, defaultIndex, itemsText);
 }
 
+bool TUiServices::PrintDialog(TPrintPageRange&)
+{
+    throw Exception("No print dialog is installed");
+}
+
 TCaseChooser SetCaseChooser(TCaseChooser chooser)
 {
     TCaseChooser previous = g_caseChooser;

@@ -28,6 +28,15 @@ struct TFileDialogOptions {
     std::string DefaultExt;  // "csv": added when the user typed no extension
 };
 
+// The pages a print dialog offers (MinPage..MaxPage) with the range it preselects; FromPage and
+// ToPage carry the chosen range back.
+struct TPrintPageRange {
+    int MinPage = 1;
+    int MaxPage = 1;
+    int FromPage = 1;
+    int ToPage = 1;
+};
+
 // A font as the font dialog shows it; colours are 0x00BBGGRR (red in the low byte).
 struct TFontChoice {
     std::string Name;
@@ -75,6 +84,9 @@ public:
     virtual bool SelectDirectory(const std::string& caption, std::string& directory) = 0;
     virtual bool ColorDialog(std::uint32_t& color) = 0;
     virtual bool FontDialog(TFontChoice& font) = 0;
+    // The print dialog with its page range; false when the user cancels. Services that have no
+    // print dialog raise Exception, so a headless run never prints what nobody chose.
+    virtual bool PrintDialog(TPrintPageRange& range);
     // The modal chooser of one case among several (a radio group without an Add button): the
     // items are itemsText split at ';', '"' quoting items with blanks or ';'; defaultIndex is
     // preselected. Answers the chosen index after OK, defaultIndex otherwise. Runs the chooser

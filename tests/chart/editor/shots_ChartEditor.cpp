@@ -1,18 +1,24 @@
 // Opens an example chart in the chart editor at each start page and saves what the screen
-// shows: the editor's own picture and the whole screen (ImageMagick's import). A person looks at
-// them; scripts/editor_shots.sh runs this under a virtual X server. Later pages add their start
-// pages to the list below.
+// shows: the editor's own picture and the whole screen (ImageMagick's import); the General and
+// Axis pages tab by tab; then the series gallery (each tab, a search, list mode) and the tools
+// gallery. A person looks at them; scripts/editor_shots.sh runs this under a virtual X server.
+// Later pages add their start pages to the list below.
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
 #include "chart/editor/ChartEditorModules.h"
+#include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiGene.h"
+#include "chart/editor/DuvGally.h"
+#include "chart/editor/DuvToolsGallery.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
@@ -22,6 +28,7 @@
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
+#include "chart/tools/ChartToolsModules.h"
 
 namespace {
 
@@ -62,11 +69,35 @@ bool Shoot(TChartEditor& editor, const QString& folder, const QString& name)
         TFormDuvGeneral* general = nullptr;
         for (QWidget* child : form->findChildren<QWidget*>())
             if (!general) general = dynamic_cast<TFormDuvGeneral*>(child);
+        // The Axis page: every tab, and every sub-tab of the tabs that hold pages of their own.
+        TFormDuvAxis* axis = nullptr;
+        for (QWidget* child : form->findChildren<QWidget*>())
+            if (!axis) axis = dynamic_cast<TFormDuvAxis*>(child);
+        if (axis) {
+            for (int i = 0; i < axis->PageAxis->count(); ++i) {
+                if (!axis->PageAxis->isTabVisible(i)) continue;
+                axis->PageAxis->setCurrentIndex(i);
+                for (int round = 0; round < 3; ++round) QApplication::processEvents();
+                const QString tab = axis->PageAxis->tabText(i).toLower().remove('&');
+                QTabWidget* inner = axis->PageAxis->widget(i)->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                if (!inner) {
+                    grabbed = form->grab().save(folder + "/" + name + "-" + tab + "-form.png") && grabbed;
+                    continue;
+                }
+                for (int j = 0; j < inner->count(); ++j) {
+                    inner->setCurrentIndex(j);
+                    // Editors made for the sub-tab lay out over a few rounds.
+                    for (int round = 0; round < 3; ++round) QApplication::processEvents();
+                    const QString sub = inner->tabText(j).toLower().remove('&');
+                    grabbed = form->grab().save(folder + "/" + name + "-" + tab + "-" + sub + "-form.png") && grabbed;
+                }
+            }
+        }
         if (general) {
             const auto shootPages = [&](QTabWidget* pages, const QString& prefix) {
                 for (int i = 0; i < pages->count(); ++i) {
                     pages->setCurrentIndex(i);
-                    QApplication::processEvents();
+                    for (int round = 0; round < 3; ++round) QApplication::processEvents();
                     const QString page = pages->tabText(i).toLower().remove('&');
                     grabbed = form->grab().save(folder + "/" + name + "-" + prefix + page + "-form.png") && grabbed;
                 }
@@ -80,6 +111,53 @@ bool Shoot(TChartEditor& editor, const QString& folder, const QString& name)
     });
     editor.Execute();
     return saved;
+}
+
+// A window shown at its own size: its picture and the screen's.
+bool ShootWindow(QWidget* window, const QString& folder, const QString& name)
+{
+    QApplication::processEvents();
+    const bool grabbed = window->grab().save(folder + "/" + name + "-form.png");
+    const int screen = QProcess::execute("import", {"-window", "root", folder + "/" + name + "-screen.png"});
+    return grabbed && screen == 0;
+}
+
+// The series gallery on each of its tabs, after a search and in list mode; the tools gallery on
+// each of its tabs.
+int ShootGalleries(const QString& folder)
+{
+    int failures = 0;
+    const auto count = [&](bool saved, const char* what) {
+        if (saved) return;
+        std::fprintf(stderr, "no shot of the %s\n", what);
+        ++failures;
+    };
+    {
+        TDuvGallery gallery;
+        gallery.show();
+        for (int i = 0; i < gallery.TabTypes->count(); ++i) {
+            gallery.TabTypes->setCurrentIndex(i);
+            const QString tab = gallery.TabTypes->tabText(i).toLower().remove('&');
+            count(ShootWindow(&gallery, folder, "gallery-" + tab), "series gallery");
+        }
+        gallery.TabTypes->setCurrentIndex(0);
+        gallery.ESearch->setText("bar");
+        count(ShootWindow(&gallery, folder, "gallery-search"), "gallery's search");
+    }
+    {
+        TDuvGallery gallery;
+        gallery.ListMode = true;
+        gallery.show();
+        count(ShootWindow(&gallery, folder, "gallery-list"), "gallery's list mode");
+    }
+    TDuvToolsGallery tools;
+    tools.show();
+    for (int i = 0; i < tools.TabControl1->count(); ++i) {
+        tools.TabControl1->setCurrentIndex(i);
+        const QString tab = tools.TabControl1->tabText(i).toLower().remove('&').replace(' ', '-');
+        count(ShootWindow(&tools, folder, "tools-gallery-" + tab), "tools gallery");
+    }
+    return failures;
 }
 
 }  // namespace
@@ -99,6 +177,8 @@ int main(int argc, char** argv)
     InitializeChartOutputModules();
     InitializeChartOutputWidgetModules();
     InitializeChartEditorModules();
+    // The tools gallery lists the registered tools.
+    InitializeChartToolsModules();
     int failures = 0;
     {
         TComponent owner(nullptr);
@@ -121,6 +201,8 @@ int main(int argc, char** argv)
             }
         }
     }
+    failures += ShootGalleries(folder);
+    FinalizeChartToolsModules();
     FinalizeChartEditorModules();
     FinalizeChartOutputWidgetModules();
     FinalizeChartOutputModules();

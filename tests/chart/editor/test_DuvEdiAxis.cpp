@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -557,6 +558,88 @@ TEST_F(AxisPage, TheChartEditorShowsItOnItsAxisSheet)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Axis(), chart->LeftAxis());
     EXPECT_EQ(page->LBAxes->count(), 6);
+}
+
+// In the chart editor at its default size every control of every tab and sub-tab lies inside
+// its parent; the embedded editors scroll inside their panels, each keeping room for all it
+// placed.
+TEST_F(AxisPage, EveryTabFitsTheEditorsAxisSheetAtItsDefaultSize)
+{
+    chart->LeftAxis()->Items().Add("low", 1);
+    chart->LeftAxis()->Items().AutomaticLabels = false;
+    auto form = Open([](TChartEditForm& f) { f.DefaultTab = cetAxis; });
+    auto* page = dynamic_cast<TFormDuvAxis*>(form->PageForm(form->TabAxis));
+    ASSERT_NE(page, nullptr);
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round) QApplication::processEvents();
+    };
+    const auto inside = [](const QWidget* control, const QWidget* within) {
+        return QRect(QPoint(0, 0), within->size()).contains(QRect(control->mapTo(within, QPoint(0, 0)), control->size()));
+    };
+    const auto check = [&](const std::string& tab) {
+        SCOPED_TRACE(tab);
+        settle();
+        for (const TControlRow& row : TFormDuvAxis::Table().Rows) {
+            using K = TControlKind;
+            if (row.Kind == K::TabSheet || row.Kind == K::VBox || row.Kind == K::HBox || row.Kind == K::Grid ||
+                row.Kind == K::Stretch)
+                continue;
+            QWidget* control = page->Built().Control(row.Name);
+            if (!control->isVisible()) continue;
+            EXPECT_TRUE(inside(control, control->parentWidget())) << row.Name << " is cut off";
+        }
+        for (QScrollArea* scroll : page->findChildren<QScrollArea*>()) {
+            if (!scroll->isVisible()) continue;
+            QWidget* host = scroll->widget();
+            for (QWidget* control : host->findChildren<QWidget*>()) {
+                if (!control->isVisible() || control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
+                    continue;
+                EXPECT_TRUE(inside(control, host))
+                    << scroll->objectName().toStdString() << ": " << control->objectName().toStdString();
+            }
+        }
+    };
+    ASSERT_GT(page->PageAxis->count(), 0);
+    EXPECT_LE(page->width(), 420);
+    for (int i = 0; i < page->PageAxis->count(); ++i) {
+        ASSERT_TRUE(page->PageAxis->isTabVisible(i));
+        page->PageAxis->setCurrentIndex(i);
+        const std::string tab = page->PageAxis->tabText(i).toStdString();
+        auto* inner = page->PageAxis->widget(i)->findChild<QTabWidget*>();
+        if (!inner) {
+            check(tab);
+            continue;
+        }
+        for (int j = 0; j < inner->count(); ++j) {
+            inner->setCurrentIndex(j);
+            check(tab + " / " + inner->tabText(j).toStdString());
+        }
+    }
+}
+
+// Custom labels belong to a chart at run time: a chart being designed shows no Items tab.
+struct TDesignedChart : TChart {
+    using TChart::TChart;
+    using TComponent::SetStateFlags;
+};
+
+TEST_F(AxisPage, TheItemsTabIsHiddenWhileTheChartIsDesigned)
+{
+    for (const bool designing : {false, true}) {
+        SCOPED_TRACE(designing);
+        auto* designed = new TDesignedChart(&owner);
+        designed->SetStateFlags(csDesigning, designing);
+        TFormDuvAxis* page = Show(designed->LeftAxis());
+        const int items = page->PageAxis->indexOf(page->Built().Control("TabItems"));
+        ASSERT_GE(items, 0);
+        EXPECT_EQ(page->PageAxis->isTabVisible(items), !designing);
+        for (int i = 0; i < page->PageAxis->count(); ++i)
+            if (i != items) {
+                EXPECT_TRUE(page->PageAxis->isTabVisible(i));
+            }
+        host.reset();
+        designed->SetStateFlags(csDesigning, false);
+    }
 }
 
 }  // namespace

@@ -604,29 +604,68 @@ TEST_F(PageNavigator, ThePrintPreviewOfAChartMakesThePageNavigator)
 
 namespace {
 
-TEST_F(PageNavigator, PrintPrintsEveryPage)
+// A one-page chart prints its page without asking; a longer one prints the range the print
+// dialog answers (offering every page, every page preselected), and nothing when it is cancelled.
+TEST_F(PageNavigator, PrintAsksForTheRangeOfAPagedChart)
 {
     struct Case {
         int points;
-        std::vector<std::string> steps;
+        std::vector<TUiAnswer> script;
+        const char* offered;  // "" when no dialog may open
+        std::vector<int> printed;
     } cases[] = {
-        {3, {"BeginDoc", "EndDoc"}},
-        {10, {"BeginDoc", "NewPage", "NewPage", "NewPage", "EndDoc"}},
+        {3, {}, "", {1}},
+        {10, {TUiAnswer::PrintPages(1, 4)}, "1-4", {1, 2, 3, 4}},
+        {10, {TUiAnswer::PrintPages(2, 3)}, "1-4", {2, 3}},
+        {10, {TUiAnswer::PrintPages(4, 4)}, "1-4", {4}},
+        {10, {TUiAnswer::Cancel(TUiCallKind::Print)}, "1-4", {}},
     };
     TLineSeries* series = AddLine("One", 0);
     chart->Pages()->SetMaxPointsPerPage(3);
     TChartPageNavigator bar;
     bar.SetChart(chart);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.points);
-        series->ClearPoints();
-        for (int i = 0; i < c.points; ++i) series->AddPointXY(i, i);
-        auto owned = std::make_unique<TRecordingPrinter>(800, 600);
+    const auto print = [&](std::vector<QImage>& pages, std::vector<std::string>& steps) {
+        auto owned = std::make_unique<TRecordingPrinter>(400, 300);
         TRecordingPrinter* printer = owned.get();
         std::unique_ptr<TPrinter> previous = SetPrinter(std::move(owned));
         bar.Print();
-        EXPECT_EQ(printer->Steps, c.steps);
+        pages = printer->Pages();
+        steps = printer->Steps;
         SetPrinter(std::move(previous));
+    };
+    // Each page of the longer chart as printing all of them gives it: the judge of which pages a
+    // range printed.
+    for (int i = 0; i < 10; ++i) series->AddPointXY(i, i * i % 7);
+    std::vector<QImage> every;
+    std::vector<std::string> steps;
+    ui.Push(TUiAnswer::PrintPages(1, 4));
+    print(every, steps);
+    ASSERT_EQ(every.size(), 4u);
+    EXPECT_NE(every[0], every[1]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        series->ClearPoints();
+        for (int i = 0; i < c.points; ++i) series->AddPointXY(i, i * i % 7);
+        chart->Pages()->SetCurrent(2 <= chart->GetPageCount() ? 2 : 1);
+        const int current = chart->Pages()->Current();
+        for (const TUiAnswer& answer : c.script) ui.Push(answer);
+        const size_t logged = ui.Log().size();
+        std::vector<QImage> pages;
+        print(pages, steps);
+        if (c.offered[0]) {
+            ASSERT_EQ(ui.Log().size(), logged + 1);
+            EXPECT_EQ(ui.Log().back().Kind, TUiCallKind::Print);
+            EXPECT_EQ(ui.Log().back().Text, c.offered);
+            EXPECT_EQ(ui.Log().back().Default, c.offered);
+        } else {
+            EXPECT_EQ(ui.Log().size(), logged);
+        }
+        ASSERT_EQ(pages.size(), c.printed.size());
+        for (size_t i = 0; i < pages.size() && c.points == 10; ++i)
+            EXPECT_EQ(pages[i], every[c.printed[i] - 1]) << "page " << c.printed[i];
+        EXPECT_EQ(steps.empty(), c.printed.empty());
+        // Printing leaves the user on the page shown.
+        EXPECT_EQ(chart->Pages()->Current(), current);
     }
 }
 
@@ -716,7 +755,7 @@ TEST_F(GeneralPage, TheFontsPageEditsTheTitleFirstAndSelectsAll)
     auto form = Open();
     form->PageControl1->setCurrentWidget(form->TabFonts);
     ASSERT_NE(form->FontEditor(), nullptr);
-    EXPECT_EQ(form->FontEditor()->parentWidget(), form->PanelFont);
+    EXPECT_TRUE(form->PanelFont->isAncestorOf(form->FontEditor()));
     EXPECT_EQ(form->EditedFont(), chart->Title()->Font());
     EXPECT_EQ(form->FontEditor()->EditedFont(), chart->Title()->Font());
     EXPECT_EQ(form->LBFonts->count(), static_cast<int>(form->FontItems().size()));
@@ -834,6 +873,54 @@ TEST_F(GeneralPage, ZoomTextEnablesTheSizeOnlyWhenManual)
     form->hide();
     form->EFontZoom->setValue(140);
     EXPECT_EQ(chart->View3DOptions().FontZoom(), 135) << "written only while shown";
+}
+
+}  // namespace
+
+namespace {
+
+class GeneralSheet : public editortest::ChartEditorFixture {};
+
+// In the chart editor at its default size the Fonts page keeps the editor's width: the font
+// editor scrolls beside the list, keeping room for every control of each of its pages.
+TEST_F(GeneralSheet, TheFontEditorFitsTheEditorAtItsDefaultSize)
+{
+    AddLine("Heights");
+    auto form = Open([](TChartEditForm& f) { f.DefaultTab = cetGeneral; });
+    const int width = form->width();
+    TFormDuvGeneral* general = nullptr;
+    for (QWidget* child : form->findChildren<QWidget*>())
+        if (!general) general = dynamic_cast<TFormDuvGeneral*>(child);
+    ASSERT_NE(general, nullptr);
+    general->PageControl1->setCurrentWidget(general->TabFonts);
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round) QApplication::processEvents();
+    };
+    settle();
+    TDuvFontEditor* editor = general->FontEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(form->width(), width);
+    const auto inside = [](const QWidget* control, const QWidget* within) {
+        return QRect(QPoint(0, 0), within->size()).contains(QRect(control->mapTo(within, QPoint(0, 0)), control->size()));
+    };
+    for (const char* name : {"PanelFontList", "PanelFont", "LBFonts", "CBAllFonts", "CBZoomText", "EFontZoom"})
+        EXPECT_TRUE(inside(general->Built().Control(name), general->TabFonts)) << name;
+    QWidget* host = editor->parentWidget();
+    ASSERT_NE(host, nullptr);
+    for (int i = 0; i < editor->PageControl1->count(); ++i) {
+        editor->PageControl1->setCurrentIndex(i);
+        settle();
+        SCOPED_TRACE(editor->PageControl1->tabText(i).toStdString());
+        for (const TControlRow& row : editor->Built().Table().Rows) {
+            using K = TControlKind;
+            if (row.Kind == K::TabSheet || row.Kind == K::VBox || row.Kind == K::HBox || row.Kind == K::Grid ||
+                row.Kind == K::Stretch)
+                continue;
+            QWidget* control = editor->Built().Control(row.Name);
+            if (!control->isVisible()) continue;
+            EXPECT_TRUE(inside(control, host)) << row.Name;
+        }
+    }
 }
 
 }  // namespace

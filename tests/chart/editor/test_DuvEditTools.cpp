@@ -167,6 +167,12 @@ TEST_F(ToolsGalleryTest, WithoutDemosTheGalleryIsNarrowAndShowsNoDemo)
 {
     auto gallery = Shown();
     EXPECT_EQ(gallery->width(), 300);
+    // The tabs stand above the list, not over it.
+    const QRect tabs(gallery->TabControl1->mapTo(gallery.get(), QPoint(0, 0)), gallery->TabControl1->size());
+    const QRect list(gallery->LBTool->mapTo(gallery.get(), QPoint(0, 0)), gallery->LBTool->size());
+    EXPECT_LE(tabs.bottom(), list.top());
+    EXPECT_EQ(tabs.left(), list.left());
+    EXPECT_EQ(tabs.width(), list.width());
     EXPECT_FALSE(gallery->PanelDemos->isVisible());
     EXPECT_FALSE(gallery->CBView3D->isVisible());
     EXPECT_EQ(gallery->MemoDesc->toPlainText().toStdString(), "Works on a series.");

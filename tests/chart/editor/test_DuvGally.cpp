@@ -176,43 +176,120 @@ TEST_F(Gallery, ThePageSelectsTheChangedSeriesClass)
     EXPECT_EQ(&selected->GetSeries(0)->ClassType(), &TBarSeries::StaticClass());
 }
 
+// The descriptions of the entries a search (or a page) shows, in registry order.
+std::vector<std::string> MatchingEntries(bool functions, const std::function<bool(const TDuvSeriesType&)>& wanted)
+{
+    std::vector<std::string> matches;
+    for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+        const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+        if ((entry.FunctionClass != nullptr) != functions || entry.NumGallerySeries <= 0) continue;
+        if (wanted(entry)) matches.push_back(QString::fromStdString(*entry.Description).simplified().toStdString());
+    }
+    return matches;
+}
+
+// The mini charts' titles, each as the entry's description: the formula function's preview
+// titles its chart with its sample formula instead.
+std::vector<std::string> Captions(TChartGalleryPanel* grid)
+{
+    std::vector<std::string> captions;
+    for (TGalleryChart* chart : grid->Charts()) {
+        std::string caption = QString::fromStdString(chart->Caption()).simplified().toStdString();
+        if (caption == "y = Sqr(Sin(x) + Cos(x))") caption = DuvMsgFunctionYFromX;
+        captions.push_back(caption);
+    }
+    return captions;
+}
+
+// Search looks in the series entries, or in the function entries while the Functions page is
+// active.
 TEST_F(Gallery, SearchShowsMatchesUpToOneScreenAndClearingRebuildsThePages)
 {
+    enum class Mode { Series, FunctionsPage };
     struct Case {
+        Mode mode;
         const char* text;
-    } cases[] = {{"bar"}, {"  LINE "}, {"e"}, {"no such type"}};
-    auto gallery = ShownGallery();
-    TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
-    const int screen = grid->NumRows() * grid->NumCols();
+    } cases[] = {
+        {Mode::Series, "bar"},         {Mode::Series, "  LINE "},        {Mode::Series, "e"},
+        {Mode::Series, "no such type"}, {Mode::FunctionsPage, "average"}, {Mode::FunctionsPage, " E "},
+        {Mode::FunctionsPage, "bar"},  {Mode::FunctionsPage, "x"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " \"" << c.text << "\"");
+        auto gallery = ShownGallery();
+        if (c.mode == Mode::FunctionsPage) gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+        const bool functions = c.mode != Mode::Series;
+        EXPECT_EQ(gallery->FunctionsMode(), functions);
+        TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+        const int screen = grid->NumRows() * grid->NumCols();
+        ASSERT_GT(screen, 0);
         gallery->ESearch->setText(c.text);
         const std::string wanted = QString(c.text).trimmed().toUpper().toStdString();
-        std::vector<std::string> matches;
-        for (int i = 0; i < GalleryTypeList->Count(); ++i) {
-            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
-            if (entry.FunctionClass || entry.NumGallerySeries <= 0) continue;
-            if (QString::fromStdString(*entry.Description).toUpper().toStdString().find(wanted) != std::string::npos)
-                matches.push_back(*entry.Description);
-        }
-        const int shown = std::min(static_cast<int>(matches.size()), screen);
-        ASSERT_EQ(grid->Charts().Count(), shown);
+        std::vector<std::string> matches = MatchingEntries(functions, [&](const TDuvSeriesType& entry) {
+            return QString::fromStdString(*entry.Description).toUpper().toStdString().find(wanted) != std::string::npos;
+        });
+        if (static_cast<int>(matches.size()) > screen) matches.resize(static_cast<std::size_t>(screen));
+        EXPECT_EQ(Captions(grid), matches);
         EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
         EXPECT_EQ(gallery->TabPages->count(), 0);
-        if (shown > 0) {
-            EXPECT_EQ(grid->SelectedChart, grid->GetChart(0));
-            EXPECT_EQ(QString::fromStdString(grid->GetChart(0)->Caption()).simplified().toStdString(),
-                      QString::fromStdString(matches[0]).simplified().toStdString());
-        } else {
-            EXPECT_EQ(grid->SelectedChart, nullptr);
+        EXPECT_EQ(grid->SelectedChart, matches.empty() ? nullptr : grid->GetChart(0));
+        if (c.mode == Mode::Series && !matches.empty()) {
+            // A second search keeps the caption.
+            gallery->ESearch->setText("a");
+            EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
         }
     }
-    ASSERT_GT(screen, 0);
+    auto gallery = ShownGallery();
+    gallery->ESearch->setText("bar");
     gallery->ESearch->clear();
     EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
     EXPECT_EQ(gallery->TabPages->currentIndex(), 0);
     EXPECT_EQ(gallery->TabPages->tabText(0).toStdString(), DuvMsgGalleryStandard);
-    EXPECT_GT(grid->Charts().Count(), 0);
+    EXPECT_GT(gallery->ChartGalleryPanel1->Charts().Count(), 0);
+}
+
+// A page of the grid shows the function entries on it only in the function-only gallery, the
+// series entries otherwise.
+TEST_F(Gallery, TheGridShowsFunctionEntriesOnlyInTheFunctionOnlyGallery)
+{
+    std::string page;
+    for (int i = 0; i < GalleryTypeList->Count() && page.empty(); ++i)
+        if (GalleryTypeList->TypeAt(i)->FunctionClass && GalleryTypeList->TypeAt(i)->NumGallerySeries > 0)
+            page = *GalleryTypeList->TypeAt(i)->GalleryPage;
+    ASSERT_FALSE(page.empty());
+    for (const std::string& shown : {page, std::string(DuvMsgGalleryStandard)})
+        for (const bool functionsOnly : {false, true}) {
+            SCOPED_TRACE(shown + (functionsOnly ? " functions only" : " series"));
+            auto gallery = ShownGallery([&](TDuvGallery& g) { g.FunctionsOnly = functionsOnly; });
+            {
+                const QSignalBlocker quiet(gallery->TabPages);
+                while (gallery->TabPages->count() > 0) gallery->TabPages->removeTab(0);
+                gallery->TabPages->addTab(QString::fromStdString(shown));
+            }
+            gallery->TabPagesChange();
+            EXPECT_EQ(gallery->ChartGalleryPanel1->FunctionsMode, functionsOnly);
+            const std::vector<std::string> expected = MatchingEntries(
+                functionsOnly, [&](const TDuvSeriesType& entry) { return *entry.GalleryPage == shown; });
+            EXPECT_EQ(Captions(gallery->ChartGalleryPanel1), expected);
+            if (functionsOnly && shown == page) {
+                EXPECT_FALSE(expected.empty());
+            }
+        }
+}
+
+// The charts of the mode shown take the dialog's height: nothing empty above them.
+TEST_F(Gallery, TheShownModeFillsTheDialog)
+{
+    for (const bool listMode : {false, true}) {
+        SCOPED_TRACE(listMode ? "list mode" : "grid");
+        auto gallery = ShownGallery([&](TDuvGallery& g) { g.ListMode = listMode; });
+        QApplication::processEvents();
+        QWidget* charts = listMode ? static_cast<QWidget*>(gallery->ChartSubGallery) : gallery->ChartGalleryPanel1;
+        const QWidget* options = gallery->Built().Control("P1");
+        ASSERT_TRUE(charts->isVisible());
+        EXPECT_LT(charts->mapTo(gallery.get(), QPoint(0, 0)).y(), 80);
+        EXPECT_GT(charts->mapTo(gallery.get(), QPoint(0, charts->height())).y(), options->y() - 10);
+    }
 }
 
 TEST_F(Gallery, TheEditorsAddButtonAddsTheChosenSeries)

@@ -275,3 +275,50 @@ TEST(ScriptedUiServices, ProgramServicesRunTheInstalledChooser)
     EXPECT_EQ(lastChooserCall.Default, 0);
     SetCaseChooser(previous);
 }
+
+// The print dialog answers the scripted range, false when cancelled; a range outside the pages
+// offered (or turned round) is a fault and leaves the asked range as it was.
+TEST(ScriptedUiServices, PrintDialogAnswersTheScriptedRange)
+{
+    struct Case {
+        TUiAnswer answer;
+        bool accepted;
+        int from, to;       // the range afterwards
+        const char* fault;  // "" when the script is fine
+    } cases[] = {
+        {TUiAnswer::PrintPages(2, 3), true, 2, 3, ""},
+        {TUiAnswer::PrintPages(1, 5), true, 1, 5, ""},
+        {TUiAnswer::Cancel(TUiCallKind::Print), false, 1, 5, ""},
+        {TUiAnswer::PrintPages(0, 2), false, 1, 5, "pages 0-2 are not offered"},
+        {TUiAnswer::PrintPages(4, 6), false, 1, 5, "pages 4-6 are not offered"},
+        {TUiAnswer::PrintPages(3, 2), false, 1, 5, "pages 3-2 are not offered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TScriptedUiServices ui;
+        ui.Push(c.answer);
+        TPrintPageRange range{.MinPage = 1, .MaxPage = 5, .FromPage = 1, .ToPage = 5};
+        bool accepted = false;
+        if (c.fault[0]) {
+            EXPECT_THROW(accepted = ui.PrintDialog(range), EUnexpectedUiCall);
+            const std::vector<std::string> failures = ui.TakeFailures();
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_NE(failures[0].find(c.fault), std::string::npos) << failures[0];
+        } else {
+            accepted = ui.PrintDialog(range);
+        }
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(range.FromPage, c.from);
+        EXPECT_EQ(range.ToPage, c.to);
+        ASSERT_EQ(ui.Log().size(), 1u);
+        EXPECT_EQ(ui.Log()[0].Kind, TUiCallKind::Print);
+        EXPECT_EQ(ui.Log()[0].Text, "1-5");
+        EXPECT_EQ(ui.Log()[0].Default, "1-5");
+    }
+    // Services without a print dialog refuse loudly instead of printing unasked.
+    struct NoDialog : TScriptedUiServices {
+        bool PrintDialog(TPrintPageRange& range) override { return TUiServices::PrintDialog(range); }
+    } none;
+    TPrintPageRange range;
+    EXPECT_THROW(none.PrintDialog(range), Exception);
+}

@@ -1,0 +1,260 @@
+// Opens the series gallery (680 x 720, so that every row shows) on its "Standard" page
+// (offscreen, drawn on the smooth canvas: "GalleryRender" 1) and times it from the call that makes the dialog until every mini chart has
+// painted once; once with Smooth off and once with it on, the first (cold) opening apart, then
+// the median of the runs. The peer is QCustomPlot drawing, antialiased, into images of the same
+// cell size as many plots as the page shows, each with the series and points of its mini chart:
+// bars for bar series (across for the horizontal ones), graphs for every other kind (no peer
+// kind draws pies, bubbles, shapes or Gantt bars: a graph of the same points stands in). Both
+// sides must give as many non-blank pictures as the page has charts, else the bench fails.
+// Last line: "ratio: <ours/peer>" of the medians with Smooth off.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <qcustomplot.h>
+
+#include "chart/editor/ChartEditorModules.h"
+#include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGally.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvConst.h"
+#include "chart/engine/ChartEngineModules.h"
+#include "chart/engine/RuRazaziValues.h"
+#include "chart/graphics/ChartGraphicsModules.h"
+#include "chart/output/ChartOutputModules.h"
+#include "chart/output/widgets/ChartOutputWidgetModules.h"
+#include "chart/series/ChartSeriesModules.h"
+#include "chart/series/RuRazaziSeries.h"
+#include "chart/series/SeriesBar.h"
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr int kWidth = 680, kHeight = 720;  // the gallery's size
+
+[[noreturn]] void Fail(const std::string& why)
+{
+    std::printf("FAILED: %s\n", why.c_str());
+    std::exit(1);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A picture that holds more than its background: at least 1 % of its pixels differ from the
+// top-left one.
+bool NonBlank(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return false;
+    const QRgb background = image.pixel(0, 0);
+    long differing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) differing += line[x] != background;
+    }
+    return differing * 100 >= static_cast<long>(image.width()) * image.height();
+}
+
+// Every widget that painted, wherever in the application.
+class TPaintLog : public QObject {
+public:
+    std::set<const QObject*> Painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) Painted.insert(watched);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What the peer draws for one mini chart.
+struct TPeerSeries {
+    bool Bars = false, Across = false;
+    QVector<double> X, Y;
+};
+struct TPlotWork {
+    std::vector<TPeerSeries> Series;
+};
+
+struct TOurRun {
+    double Milliseconds = -1;
+    int Charts = 0;
+    int NonBlankCharts = 0;
+    QSize Cell;
+    std::vector<TPlotWork> Work;
+};
+
+TOurRun OpenOurs(bool smooth)
+{
+    WriteEditorInteger("GalleryRender", 1);
+    WriteEditorBool("SmoothGallery", smooth);
+    TPaintLog log;
+    qApp->installEventFilter(&log);
+    TOurRun run;
+    QElapsedTimer clock;
+    clock.start();
+    auto gallery = std::make_unique<TDuvGallery>();
+    // Tall enough for every row of the page, so that every chart paints.
+    gallery->RequestedWidth = kWidth;
+    gallery->RequestedHeight = kHeight;
+    gallery->show();
+    TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+    const auto allPainted = [&] {
+        for (TGalleryChart* chart : grid->Charts())
+            if (!chart->Host() || !log.Painted.count(chart->Host())) return false;
+        return grid->Charts().Count() > 0;
+    };
+    QElapsedTimer patience;
+    patience.start();
+    while (!allPainted() && patience.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    run.Milliseconds = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    qApp->removeEventFilter(&log);
+    if (!allPainted()) {
+        int painted = 0;
+        for (TGalleryChart* chart : grid->Charts()) painted += chart->Host() && log.Painted.count(chart->Host());
+        Fail(std::to_string(painted) + " of the gallery's " + std::to_string(grid->Charts().Count()) +
+             " mini charts painted (window " + std::to_string(gallery->width()) + " x " +
+             std::to_string(gallery->height()) + ", cell " + std::to_string(grid->CellWidth()) + " x " + std::to_string(grid->CellHeight()) + ", view " + std::to_string(grid->viewport()->height()) + ")");
+    }
+    if (gallery->TabPages->tabText(gallery->TabPages->currentIndex()).toStdString() != DuvMsgGalleryStandard)
+        Fail("the gallery did not open on its Standard page");
+    run.Charts = grid->Charts().Count();
+    run.Cell = QSize(grid->CellWidth(), grid->CellHeight());
+    for (TGalleryChart* chart : grid->Charts()) {
+        if (chart->Smooth() != smooth) Fail("a mini chart does not follow the Smooth setting");
+        run.NonBlankCharts += NonBlank(chart->Host()->grab().toImage());
+        TPlotWork work;
+        for (int i = 0; i < chart->CountSeries(); ++i) {
+            auto* series = dynamic_cast<TChartSeries*>(chart->GetSeries(i));
+            if (!series) continue;
+            TPeerSeries peer;
+            auto* bars = dynamic_cast<TCustomBarSeries*>(series);
+            peer.Bars = bars != nullptr;
+            peer.Across = dynamic_cast<THorizBarSeries*>(series) != nullptr;
+            for (int p = 0; p < series->PointCount(); ++p) {
+                peer.X.push_back((*series->XValues())[p]);
+                peer.Y.push_back((*series->YValues())[p]);
+            }
+            work.Series.push_back(std::move(peer));
+        }
+        run.Work.push_back(std::move(work));
+    }
+    gallery.reset();
+    return run;
+}
+
+// The peer's plots of the same work, each drawn into an image of the cell's size.
+double DrawPeer(const std::vector<TPlotWork>& work, QSize cell, int& nonBlank)
+{
+    nonBlank = 0;
+    std::vector<QImage> pictures;
+    QElapsedTimer clock;
+    clock.start();
+    for (const TPlotWork& chart : work) {
+        QCustomPlot plot;
+        plot.setAntialiasedElements(QCP::aeAll);
+        plot.resize(cell);
+        for (const TPeerSeries& series : chart.Series) {
+            if (series.Bars) {
+                auto* bars = series.Across ? new QCPBars(plot.yAxis, plot.xAxis) : new QCPBars(plot.xAxis, plot.yAxis);
+                bars->setData(series.X, series.Y);
+                bars->setBrush(QColor(255, 0, 0));
+            } else {
+                QCPGraph* graph = plot.addGraph();
+                graph->setData(series.X, series.Y);
+                graph->setPen(QPen(QColor(0, 0, 255)));
+            }
+        }
+        plot.rescaleAxes();
+        pictures.push_back(plot.toPixmap(cell.width(), cell.height()).toImage());
+    }
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    for (const QImage& picture : pictures) nonBlank += NonBlank(picture);
+    return ms;
+}
+
+struct TSideBySide {
+    double OurCold = 0, OurMedian = 0, PeerCold = 0, PeerMedian = 0;
+    int Charts = 0;
+    QSize Cell;
+};
+
+TSideBySide Measure(bool smooth)
+{
+    TSideBySide result;
+    std::vector<double> ours, peer;
+    for (int run = 0; run <= kRuns; ++run) {
+        const TOurRun our = OpenOurs(smooth);
+        if (our.Charts == 0) Fail("the gallery's Standard page shows no chart");
+        if (our.NonBlankCharts != our.Charts)
+            Fail(std::to_string(our.Charts - our.NonBlankCharts) + " of the gallery's " + std::to_string(our.Charts) +
+                 " mini charts are blank");
+        int peerNonBlank = 0;
+        const double peerMs = DrawPeer(our.Work, our.Cell, peerNonBlank);
+        if (peerNonBlank != our.Charts)
+            Fail("the peer drew " + std::to_string(peerNonBlank) + " non-blank plots of " + std::to_string(our.Charts));
+        result.Charts = our.Charts;
+        result.Cell = our.Cell;
+        if (run == 0) {
+            result.OurCold = our.Milliseconds;
+            result.PeerCold = peerMs;
+            continue;
+        }
+        ours.push_back(our.Milliseconds);
+        peer.push_back(peerMs);
+    }
+    result.OurMedian = Median(ours);
+    result.PeerMedian = Median(peer);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The gallery reads and writes its settings: a settings folder of the run's own.
+    QTemporaryDir settings;
+    qputenv("QUELLBROOK_CONFIG_DIR", settings.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    InitializeChartGraphicsModules();
+    InitializeChartEngineModules();
+    InitializeChartSeriesModules();
+    InitializeChartOutputModules();
+    InitializeChartOutputWidgetModules();
+    InitializeChartEditorModules();
+    {
+        const TSideBySide plain = Measure(false);
+        const TSideBySide smooth = Measure(true);
+        std::printf("Standard page: %d mini charts of %d x %d, all non-blank on both sides\n", plain.Charts,
+                    plain.Cell.width(), plain.Cell.height());
+        std::printf("ours (the gallery), Smooth off, cold: %.1f ms, median of %d: %.1f ms (goal 150 ms: %s)\n",
+                    plain.OurCold, kRuns, plain.OurMedian, plain.OurMedian <= 150 ? "met" : "missed");
+        std::printf("ours (the gallery), Smooth on,  cold: %.1f ms, median of %d: %.1f ms (goal 300 ms: %s)\n",
+                    smooth.OurCold, kRuns, smooth.OurMedian, smooth.OurMedian <= 300 ? "met" : "missed");
+        std::printf("peer (QCustomPlot into images), cold: %.1f ms, median of %d: %.1f ms\n", plain.PeerCold, kRuns,
+                    plain.PeerMedian);
+        std::printf("ratio goal 2.0: %s\n", plain.OurMedian / plain.PeerMedian <= 2.0 ? "met" : "missed");
+        std::printf("ratio: %.3f\n", plain.OurMedian / plain.PeerMedian);
+    }
+    FinalizeChartEditorModules();
+    FinalizeChartOutputWidgetModules();
+    FinalizeChartOutputModules();
+    FinalizeChartSeriesModules();
+    FinalizeChartEngineModules();
+    FinalizeChartGraphicsModules();
+    return 0;
+}
