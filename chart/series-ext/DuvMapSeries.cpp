@@ -9,6 +9,8 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/engine/DuvShape.h"
+#include "chart/engine/DuvTextShape.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
@@ -275,6 +277,7 @@ void TDuvPolygon::Assign(const TPersistent* source)
     size_ = other->size_;
     transparency_ = other->transparency_;
     SetGradient(other->gradient_.get());
+    if (const TBackImage* picture = other->PeekPicture()) GetPicture()->Assign(picture);
     series_->SuspendUpdates();
     {
         const TScopeGuard resume([this] { series_->ResumeUpdates(); });
@@ -320,12 +323,33 @@ void TDuvPolygon::DeclareProperties(TPropertyDeclarer<TDuvPolygon>& p)
     p.Boolean("ParentBrush", &P::ParentBrush, &P::SetParentBrush).Default(true);
     p.Boolean("ParentPen", &P::ParentPen, &P::SetParentPen).Default(true);
     p.Object("Pen", &P::GetPen, &P::SetPen);
+    p.Object("Picture", &P::GetPicture, &P::SetPicture).Peek(&P::PeekPicture);
     p.Float("Size", &P::Size, &P::SetSize);
     p.String("Text", &P::Text, &P::SetText);
     p.Integer("Transparency", &P::Transparency, &P::SetTransparency).Default(0);
     // Kept by ParentBrush and the brush style, which are written already.
     p.Boolean("Transparent", &P::Transparent, &P::SetTransparent).NotStored();
     p.Float("Z", &P::Z, &P::SetZ).Stored([](const P& s) { return s.Z() != 0; });
+}
+
+TBackImage* TDuvPolygon::GetPicture() const
+{
+    // The shape's own series has no chart to tell of a change; the legend repaints with the map.
+    TBackImage* picture = series_->GetLegend()->GetPicture();
+    picture->OnChange = nullptr;
+    return picture;
+}
+
+TBackImage* TDuvPolygon::PeekPicture() const
+{
+    const TSeriesLegend* legend = series_->PeekLegend();
+    return legend ? legend->PeekPicture() : nullptr;
+}
+
+void TDuvPolygon::SetPicture(const TDuvPicture* value)
+{
+    GetPicture()->Assign(value);
+    Repaint();
 }
 
 // ---------------------------------------------------------------- shape list

@@ -17,6 +17,8 @@
 #include "platform/core/Collection.h"
 
 class TMapSeries;
+class TBackImage;
+class TDuvPicture;
 class TDuvPolygon;
 
 QB_ENUM(TMapMarksText, mtLabel, mtCode, mtBoth)
@@ -72,6 +74,10 @@ public:
     void SetParentBrush(bool value);
     bool ParentPen() const { return parentPen_; }
     void SetParentPen(bool value);
+    // The picture of the shape's legend symbol; made on first read.
+    TBackImage* GetPicture() const;
+    TBackImage* PeekPicture() const;
+    void SetPicture(const TDuvPicture* value);
     float Size() const { return size_; }
     void SetSize(float value);
     std::string Text() const;

@@ -3,6 +3,8 @@
 // sample map), samples and the chart file.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QTemporaryDir>
 #include <cmath>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/engine/DuvShape.h"
 #include "chart/series-ext/DuvMapSeries.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
@@ -549,6 +552,9 @@ TEST_F(MapTest, ChartFileRoundTrip)
     map->Shape(4)->SetTransparency(35);
     map->Shape(5)->SetClosed(false);
     map->Shape(6)->SetCode("G-06");
+    QImage flag(6, 4, QImage::Format_RGB32);
+    flag.fill(Qt::darkCyan);
+    map->Shape(7)->GetPicture()->SetGraphic(&flag);
     TDuvPolygon* dot = map->Shapes()->AddPolygon();
     dot->AddXY(3.5, 2.25);
     dot->SetText("M");
@@ -582,13 +588,19 @@ TEST_F(MapTest, ChartFileRoundTrip)
     EXPECT_EQ(copy->Shape(4)->Transparency(), 35);
     EXPECT_FALSE(copy->Shape(5)->Closed());
     EXPECT_EQ(copy->Shape(6)->Code(), "G-06");
+    // Only the shape given a picture has one.
+    ASSERT_NE(copy->Shape(7)->PeekPicture(), nullptr);
+    ASSERT_NE(copy->Shape(7)->PeekPicture()->Graphic(), nullptr);
+    EXPECT_EQ(copy->Shape(7)->PeekPicture()->Graphic()->pixel(0, 0), flag.pixel(0, 0));
+    EXPECT_EQ(copy->Shape(6)->PeekPicture(), nullptr);
     EXPECT_EQ(copy->MapMarks()->TextStyle(), mtBoth);
     EXPECT_EQ(copy->RenderMode(), rm2D);
     // The text form holds no "Data" of the map itself, one per shape.
     const std::string text = seriestest::ComponentTextOf(chart);
     EXPECT_EQ(roundtest::Count({text}, "object"), 1);
     std::size_t data = 0;
-    for (std::size_t at = text.find("Data = {"); at != std::string::npos; at = text.find("Data = {", at + 1)) ++data;
+    for (std::size_t at = text.find("Data = {"); at != std::string::npos; at = text.find("Data = {", at + 1))
+        if (at < 8 || text.compare(at - 8, 8, "Picture.") != 0) ++data;
     EXPECT_EQ(data, 13u);
 }
 
