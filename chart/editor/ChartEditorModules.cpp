@@ -8,6 +8,7 @@
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
@@ -133,6 +134,7 @@ void InitializeChartEditorModules()
     DuvSelectListInitialization();
     DuvEdiGeneInitialization();
     DuvEditChaInitialization();
+    DuvEdiSeriInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
@@ -150,6 +152,7 @@ void FinalizeChartEditorModules()
     DuvEditFinalization();
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
+    DuvEdiSeriFinalization();
     DuvEditChaFinalization();
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
