@@ -100,7 +100,7 @@ const TControlTable& SeriesTable()
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "General pages", .Parent = "LayoutGeneral",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
-            {.Kind = K::GroupBox, .Name = "GBGeneral", .Caption = "General:", .Place = {4, 2, 190, 96},
+            {.Kind = K::GroupBox, .Name = "GBGeneral", .Caption = "General:", .Place = {4, 2, 198, 96},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LCursor", .Caption = "C&ursor:", .Place = {6, 20, 50, 16}, .Parent = "GBGeneral",
              .Buddy = "CBCursor"},
@@ -114,27 +114,27 @@ const TControlTable& SeriesTable()
              .Parent = "GBGeneral", .Min = 0, .Max = 1200},
             {.Kind = K::CheckBox, .Name = "CBDepth", .Caption = "Auto", .Place = {124, 46, 60, 20},
              .Parent = "GBGeneral"},
-            {.Kind = K::GroupBox, .Name = "GBFormats", .Caption = "Formats:", .Place = {4, 100, 190, 76},
+            {.Kind = K::GroupBox, .Name = "GBFormats", .Caption = "Formats:", .Place = {4, 100, 198, 76},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LValues", .Caption = "Values:", .Place = {6, 20, 56, 16}, .Parent = "GBFormats",
              .Buddy = "CBFormat"},
-            {.Kind = K::ComboBox, .Name = "CBFormat", .Accessible = "Values", .Place = {64, 16, 94, 22},
+            {.Kind = K::ComboBox, .Name = "CBFormat", .Accessible = "Values", .Place = {64, 16, 104, 22},
              .Parent = "GBFormats"},
-            {.Kind = K::Button, .Name = "Button1", .Caption = "...", .Hint = "Values format", .Place = {160, 16, 24, 22},
+            {.Kind = K::Button, .Name = "Button1", .Caption = "...", .Hint = "Values format", .Place = {170, 16, 24, 22},
              .Parent = "GBFormats"},
             {.Kind = K::Label, .Name = "LPercents", .Caption = "Percents:", .Place = {6, 48, 56, 16},
              .Parent = "GBFormats", .Buddy = "EPercentFormat"},
-            {.Kind = K::Edit, .Name = "EPercentFormat", .Caption = "Percents:", .Place = {64, 44, 94, 22},
+            {.Kind = K::Edit, .Name = "EPercentFormat", .Caption = "Percents:", .Place = {64, 44, 104, 22},
              .Parent = "GBFormats"},
             {.Kind = K::Button, .Name = "Button2", .Caption = "...", .Hint = "Percents format",
-             .Place = {160, 44, 24, 22}, .Parent = "GBFormats"},
-            {.Kind = K::GroupBox, .Name = "GBHorizAxis", .Caption = "Horizontal Axis:", .Place = {200, 2, 250, 50},
+             .Place = {170, 44, 24, 22}, .Parent = "GBFormats"},
+            {.Kind = K::GroupBox, .Name = "GBHorizAxis", .Caption = "Horizontal Axis:", .Place = {206, 2, 246, 50},
              .Parent = "TabOptions"},
             {.Kind = K::ComboBox, .Name = "CBHorizAxis", .Accessible = "Horizontal Axis", .Place = {6, 20, 130, 22},
              .Parent = "GBHorizAxis", .Choices = {"Top", "Bottom", "Top and Bottom"}},
             {.Kind = K::CheckBox, .Name = "CBXDateTime", .Caption = "Dat&eTime", .Place = {142, 22, 100, 20},
              .Parent = "GBHorizAxis"},
-            {.Kind = K::GroupBox, .Name = "GBVertAxis", .Caption = "Vertical Axis:", .Place = {200, 54, 250, 50},
+            {.Kind = K::GroupBox, .Name = "GBVertAxis", .Caption = "Vertical Axis:", .Place = {206, 54, 246, 50},
              .Parent = "TabOptions"},
             {.Kind = K::ComboBox, .Name = "CBVertAxis", .Accessible = "Vertical Axis", .Place = {6, 20, 130, 22},
              .Parent = "GBVertAxis", .Choices = {"Left", "Right", "Left and Right"}},
@@ -144,7 +144,7 @@ const TControlTable& SeriesTable()
              .Parent = "TabOptions", .Hidden = true},
             {.Kind = K::CheckBox, .Name = "CBShowInEditor", .Caption = "Show in this editor",
              .Place = {206, 130, 160, 20}, .Parent = "TabOptions", .Hidden = true},
-            {.Kind = K::GroupBox, .Name = "GBSort", .Caption = "&Sort:", .Place = {200, 152, 250, 76},
+            {.Kind = K::GroupBox, .Name = "GBSort", .Caption = "&Sort:", .Place = {206, 152, 246, 76},
              .Parent = "TabOptions"},
             {.Kind = K::ComboBox, .Name = "CBSortBy", .Accessible = "Sort", .Place = {6, 20, 110, 22},
              .Parent = "GBSort", .Choices = {"None", "Text"}},
@@ -276,11 +276,11 @@ const TControlTable& SeriesTable()
              .Class = "TChartGridNavigator"},
             {.Kind = K::Panel, .Name = "PanelRandomSource", .Accessible = "Random", .Place = {0, 0, 460, 70},
              .Parent = "LayoutData", .Hidden = true},
-            {.Kind = K::Label, .Name = "LSamples", .Caption = "&Number of sample values:", .Place = {6, 10, 150, 16},
+            {.Kind = K::Label, .Name = "LSamples", .Caption = "&Number of sample values:", .Place = {6, 10, 176, 16},
              .Parent = "PanelRandomSource", .Buddy = "ESamples"},
-            {.Kind = K::Edit, .Name = "ESamples", .Caption = "&Number of sample values:", .Place = {160, 6, 80, 22},
+            {.Kind = K::Edit, .Name = "ESamples", .Caption = "&Number of sample values:", .Place = {186, 6, 80, 22},
              .Parent = "PanelRandomSource"},
-            {.Kind = K::CheckBox, .Name = "CBSamplesDefault", .Caption = "&Default", .Place = {246, 8, 90, 20},
+            {.Kind = K::CheckBox, .Name = "CBSamplesDefault", .Caption = "&Default", .Place = {272, 8, 90, 20},
              .Parent = "PanelRandomSource"},
             {.Kind = K::Button, .Name = "BApplyRandom", .Caption = "&Apply", .Place = {6, 38, 75, 25},
              .Parent = "PanelRandomSource"},
@@ -296,6 +296,7 @@ const TControlTable& SeriesTable()
              .Parent = "PanelSeriesSource"},
             {.Kind = K::Button, .Name = "BClearSource", .Caption = "&Clear", .Place = {86, 38, 75, 25},
              .Parent = "PanelSeriesSource"},
+            {.Kind = K::Stretch, .Name = "StretchData", .Parent = "LayoutData"},
         },
     };
     return table;
@@ -567,6 +568,9 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     BApplySource = b.Get<QPushButton>("BApplySource");
     BClearSource = b.Get<QPushButton>("BClearSource");
     CBPersistent = b.Get<QCheckBox>("CBPersistent");
+    // The random and series panels keep their designed height; the room below them stays empty.
+    PanelRandomSource->setFixedHeight(b.Table().Row("PanelRandomSource").Place.height());
+    PanelSeriesSource->setFixedHeight(b.Table().Row("PanelSeriesSource").Place.height());
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(1);
@@ -938,7 +942,8 @@ void TFormDuvSeries::RemoveEditorTabs()
         PageSeries->removeTab(i);
         delete sheet;
     }
-    if (sourceEditor_ && sourceEditor_->FormCloseQuery()) delete sourceEditor_.data();
+    // A form that goes asks nothing: its answer could change nothing.
+    if (sourceEditor_ && (destroying_ || sourceEditor_->FormCloseQuery())) delete sourceEditor_.data();
 }
 
 void TFormDuvSeries::PanelEvent(TDuvEvent& event)
@@ -1581,6 +1586,7 @@ void TFormDuvSeries::ShowDataSourcePage()
         w->hide();
     TChartSeries* s = series_.Get();
     const int style = CBDataSourcestyle->currentIndex();
+    Panel2->setVisible(style != dsRandom && style != dsSeries);
     switch (style) {
     case dsManual:
         ChartGrid1->SetChart(s->ParentChart());

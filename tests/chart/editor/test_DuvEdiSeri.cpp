@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,6 +35,7 @@
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesPie.h"
 #include "platform/core/StringList.h"
+#include "support/WindowChecks.h"
 
 using namespace editortest;
 
@@ -1070,6 +1072,62 @@ TEST_F(SeriesTab, TheMarkStylesAreTheFifteenInOrder)
     EXPECT_EQ(items[0], "Value");
     EXPECT_EQ(items[9], "X and Y values");
     EXPECT_EQ(items[14], "Label Or Value");
+}
+
+// ---------------------------------------------------------------- every page
+
+// Every page and sub-page of the tab on a bar series with marks children: every control named,
+// every caption fitting, the window within a 1366 x 768 screen. With QB_EDITOR_SHOTS naming a
+// folder, a picture of each page is written there for a person to look at.
+TEST_F(SeriesTab, EveryPageHasItsNamesAndFits)
+{
+    TBarSeries* bar = AddBar("Heights", 6);
+    bar->Marks().Children()->Add();
+    auto page = Page(bar);
+    page->resize(560, 420);
+    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
+    auto check = [&](const std::string& name) {
+        QApplication::processEvents();
+        SCOPED_TRACE(name);
+        std::vector<std::string> faults;
+        int controls = 0;
+        qbtest::AppendAccessibilityFaults(page.get(), faults, controls);
+        for (const std::string& fault : qbtest::LayoutFaults(page.get())) faults.push_back(fault);
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+        EXPECT_LE(page->frameGeometry().width(), 1366);
+        EXPECT_LE(page->frameGeometry().height(), 768);
+        if (shots.isEmpty()) return;
+        QDir().mkpath(shots);
+        QString file = QString::fromStdString("series_" + name + ".png");
+        file.replace(' ', '_').replace('/', '-').remove('&');
+        page->grab().save(shots + "/" + file);
+    };
+    auto walk = [&](QTabWidget* pages, const std::string& prefix, const std::function<void(QWidget*, const std::string&)>& inner) {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i)) continue;
+            pages->setCurrentIndex(i);
+            const std::string name = prefix + pages->tabText(i).toStdString();
+            check(name);
+            if (inner) inner(pages->widget(i), name + " ");
+        }
+    };
+    walk(page->PageSeries, "", [&](QWidget* sheet, const std::string& name) {
+        if (sheet == page->TabGeneral) walk(page->PageControl1, name, {});
+        if (sheet == page->TabMarks)
+            walk(page->PageControlMarks, name, [&](QWidget* inner, const std::string& innerName) {
+                if (inner == page->TabMarksText) {
+                    page->LBChildren->setCurrentRow(1);
+                    walk(page->PageMarksItems, innerName, {});
+                }
+                if (inner == page->TabSheet2) walk(page->PageArrows, innerName, {});
+            });
+        if (sheet == page->TabDataSource)
+            for (int style = 0; style < page->CBDataSourcestyle->count(); ++style) {
+                page->CBDataSourcestyle->setCurrentIndex(style);
+                page->CBDataSourcestyleChange();
+                check(name + page->CBDataSourcestyle->currentText().toStdString());
+            }
+    });
 }
 
 }  // namespace
