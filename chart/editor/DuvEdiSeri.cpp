@@ -1553,7 +1553,7 @@ void TFormDuvSeries::RemoveDataSource()
     TChartSeries* s = series_.Get();
     if (auto* source = dynamic_cast<TDuvSeriesSource*>(s->DataSource()); source && source->Owner() == s) {
         source->SetSeries(nullptr);
-        delete source;
+        FreeComponent(source);
     }
     s->SetDataSource(nullptr);
     s->SetFunction(nullptr);

@@ -25,6 +25,7 @@
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziValues.h"
 #include "chart/output/widgets/ChartGrid.h"
@@ -102,6 +103,42 @@ public:
     }
 };
 TStubSourceEditor* TStubSourceEditor::Last = nullptr;
+
+// A source kind that asks for the New, Edit and Delete buttons, and one the chart refuses.
+class TAskingSource : public TDuvSeriesSource {
+    QB_CLASS(TAskingSource, TDuvSeriesSource)
+public:
+    explicit TAskingSource(TComponent* owner = nullptr) : TDuvSeriesSource(owner) {}
+    std::string GetDescription() const override { return "Asking"; }
+    bool ShowsNewEditDelete() const override { return true; }
+    std::string GetEditorClassName() const override { return "TAskingSourceEditor"; }
+};
+
+class TRefusedSource : public TDuvSeriesSource {
+    QB_CLASS(TRefusedSource, TDuvSeriesSource)
+public:
+    explicit TRefusedSource(TComponent* owner = nullptr) : TDuvSeriesSource(owner) {}
+    std::string GetDescription() const override { return "Refused"; }
+    bool AcceptsChart(const TCustomAxisPanel*) const override { return false; }
+};
+
+// The two kinds registered for a test's life.
+class TScopedSourceKinds {
+public:
+    TScopedSourceKinds() : editor_("TAskingSourceEditor", &CreateEditorFormOf<TStubSourceEditor>)
+    {
+        SeriesSourceClasses().push_back(&TAskingSource::StaticClass());
+        SeriesSourceClasses().push_back(&TRefusedSource::StaticClass());
+    }
+    ~TScopedSourceKinds()
+    {
+        std::erase(SeriesSourceClasses(), &TAskingSource::StaticClass());
+        std::erase(SeriesSourceClasses(), &TRefusedSource::StaticClass());
+    }
+
+private:
+    TScopedEditorName editor_;
+};
 
 class SeriesTab : public ChartEditorFixture {
 protected:
@@ -948,6 +985,37 @@ TEST_F(SeriesTab, TheFunctionStyleEmbedsTheRegisteredFunctionEditor)
     EXPECT_FALSE(page->CanClose());
     ui.Push(TUiAnswer::Press(mrNo));
     EXPECT_TRUE(page->PageSeriesChanging());
+}
+
+TEST_F(SeriesTab, ARegisteredSourceKindIsOfferedRecognisedAndEditedByItsEditor)
+{
+    const TScopedSourceKinds kinds;
+    TLineSeries* line = AddLine("L");
+    auto* source = new TAskingSource(line);
+    source->SetSeries(line);
+    ASSERT_EQ(line->DataSource(), source);
+    auto page = Page(line, [](TFormDuvSeries& p) { p.OnNewData = p.OnDeleteData = [] {}; });
+    Enter(*page, page->TabDataSource);
+    const int asking = page->CBDataSourcestyle->findText("Asking");
+    EXPECT_GE(asking, 4);
+    EXPECT_LT(page->CBDataSourcestyle->findText("Refused"), 0);
+    EXPECT_EQ(page->CBDataSourcestyle->currentIndex(), asking);
+    ASSERT_NE(TStubSourceEditor::Last, nullptr);
+    EXPECT_EQ(page->SourceEditor(), TStubSourceEditor::Last);
+    EXPECT_EQ(TStubSourceEditor::Last->Tag(), line);
+    EXPECT_EQ(TStubSourceEditor::Last->Embedded, 1);
+    // Only the buttons that do something show.
+    EXPECT_TRUE(page->NewDataButton->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->EditDataButton->isVisibleTo(page.get()));
+    EXPECT_TRUE(page->DeleteDataButton->isVisibleTo(page.get()));
+    // Manual detaches the source the series owns and frees it.
+    TComponentRef<TAskingSource> watched(source);
+    page->CBDataSourcestyle->setCurrentIndex(0);
+    page->CBDataSourcestyleChange();
+    EXPECT_EQ(line->DataSource(), nullptr);
+    EXPECT_EQ(watched.Get(), nullptr);
+    EXPECT_EQ(page->SourceEditor(), nullptr);
+    EXPECT_FALSE(page->NewDataButton->isVisibleTo(page.get()));
 }
 
 TEST_F(SeriesTab, AGridEditTellsTheSeriesItsDataChanged)
