@@ -18,6 +18,7 @@
 #include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvFormatting.h"
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
@@ -1085,6 +1086,32 @@ TEST_F(SeriesTab, AddingALineSeriesInTheEditorShowsItOnTheSeriesPage)
     auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->EditedSeries(), made);
+}
+
+TEST_F(SeriesTab, AddingAFunctionInTheEditorOpensItsDataSourceForTheSourceChoice)
+{
+    const TScopedEditorName stub("TDuvFuncEditor", &CreateEditorFormOf<TStubSourceEditor>);
+    AddLine("A");
+    auto form = Open();
+    QTimer::singleShot(0, [] {
+        auto* gallery = dynamic_cast<TDuvGallery*>(QApplication::activeModalWidget());
+        ASSERT_NE(gallery, nullptr);
+        gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+        gallery->BOK->click();
+    });
+    form->BAddSeries->click();
+    ASSERT_EQ(chart->CountSeries(), 2);
+    auto* made = dynamic_cast<TChartSeries*>(chart->GetSeries(1));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->Function(), nullptr);
+    auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(form->MainPage->currentWidget(), form->TabSeries);
+    EXPECT_EQ(page->EditedSeries(), made);
+    EXPECT_EQ(page->PageSeries->currentWidget(), page->TabDataSource);
+    EXPECT_EQ(page->CBDataSourcestyle->currentText().toStdString(), "Function");
+    ASSERT_NE(TStubSourceEditor::Last, nullptr);
+    EXPECT_EQ(TStubSourceEditor::Last->Tag(), made);
 }
 
 TEST_F(SeriesTab, ARefusingSourceEditorKeepsTheChartEditorOnTheSeriesPage)
