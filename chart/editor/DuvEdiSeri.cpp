@@ -70,6 +70,8 @@ const std::vector<std::string>& MarkStyleNames()
     return names;
 }
 
+std::shared_ptr<TPersistent> SampleSeries() { return std::make_shared<TLineSeries>(nullptr); }
+
 const TControlTable& SeriesTable()
 {
     using K = TControlKind;
@@ -77,6 +79,8 @@ const TControlTable& SeriesTable()
         .Name = "FormDuvSeries",
         .Caption = "Series",
         .DesignClient = {470, 330},
+        .Edited = &TChartSeries::StaticClass,
+        .Sample = &SampleSeries,
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 0},
             {.Kind = K::Panel, .Name = "PanelTop", .Accessible = "Series", .Place = {0, 0, 470, 34},
@@ -177,29 +181,29 @@ const TControlTable& SeriesTable()
             {.Kind = K::Label, .Name = "LEvery", .Caption = "Draw &every:", .Place = {6, 56, 80, 16},
              .Parent = "TabSheet1", .Buddy = "EMarksEvery"},
             {.Kind = K::SpinEdit, .Name = "EMarksEvery", .Caption = "Draw &every:", .Place = {88, 52, 60, 22},
-             .Parent = "TabSheet1", .Min = 1, .Max = 5000},
+             .Parent = "TabSheet1", .Property = "Marks.DrawEvery", .Min = 1, .Max = 5000},
             {.Kind = K::Label, .Name = "LAngleCaption", .Caption = "&Angle:", .Place = {6, 84, 50, 16},
              .Parent = "TabSheet1", .Buddy = "TBAngle"},
             {.Kind = K::TrackBar, .Name = "TBAngle", .Caption = "&Angle:", .Place = {56, 80, 100, 24},
-             .Parent = "TabSheet1", .Min = 0, .Max = 360, .Frequency = 45},
+             .Parent = "TabSheet1", .Property = "Marks.Angle", .Min = 0, .Max = 360, .Frequency = 45},
             {.Kind = K::Label, .Name = "LAngle", .Accessible = "Angle value", .Place = {160, 84, 30, 16},
              .Parent = "TabSheet1"},
             {.Kind = K::CheckBox, .Name = "CBMultiLine", .Caption = "&Multi line", .Place = {200, 6, 170, 20},
-             .Parent = "TabSheet1"},
+             .Parent = "TabSheet1", .Property = "Marks.MultiLine"},
             {.Kind = K::CheckBox, .Name = "CBFontSeriesColor", .Caption = "&Font Series Color",
              .Place = {200, 28, 170, 20}, .Parent = "TabSheet1"},
             {.Kind = K::CheckBox, .Name = "CBMarkClip", .Caption = "Cl&ipped", .Place = {200, 50, 170, 20},
-             .Parent = "TabSheet1"},
+             .Parent = "TabSheet1", .Property = "Marks.Clip"},
             {.Kind = K::CheckBox, .Name = "CBAutoPos", .Caption = "Auto Position", .Place = {200, 72, 170, 20},
-             .Parent = "TabSheet1"},
+             .Parent = "TabSheet1", .Property = "Marks.AutoPosition"},
             {.Kind = K::CheckBox, .Name = "CBSoftClip", .Caption = "Soft Clip", .Place = {200, 94, 170, 20},
-             .Parent = "TabSheet1"},
+             .Parent = "TabSheet1", .Property = "Marks.SoftClip"},
             {.Kind = K::CheckBox, .Name = "CBOnTop", .Caption = "On &Top", .Place = {200, 116, 170, 20},
              .Parent = "TabSheet1"},
             {.Kind = K::CheckBox, .Name = "CBTransparent", .Caption = "Tr&ansparent", .Place = {200, 138, 170, 20},
              .Parent = "TabSheet1"},
             {.Kind = K::CheckBox, .Name = "CBSeriesTransp", .Caption = "&Use Series Transparency",
-             .Place = {200, 160, 190, 20}, .Parent = "TabSheet1"},
+             .Place = {200, 160, 190, 20}, .Parent = "TabSheet1", .Property = "Marks.UseSeriesTransparency"},
             {.Kind = K::TabSheet, .Name = "TabMarksText", .Caption = "Text", .Parent = "PageControlMarks"},
             {.Kind = K::ListBox, .Name = "LBChildren", .Accessible = "Children", .Place = {4, 4, 100, 150},
              .Parent = "TabMarksText", .Choices = {"Default"}},
@@ -339,7 +343,7 @@ std::unique_ptr<TDuvSeriesSource> SampleSource(const TClassInfo* kind)
     return std::unique_ptr<TDuvSeriesSource>(source);
 }
 
-// The marks' own check boxes: each reads and writes one flag.
+// The marks' check boxes whose flags the marks do not publish (the others are bound rows).
 struct TMarksFlag {
     QCheckBox* TFormDuvSeries::*Box;
     bool (*Get)(const TSeriesMarks&);
@@ -349,20 +353,10 @@ struct TMarksFlag {
 const std::vector<TMarksFlag>& MarksFlags()
 {
     static const std::vector<TMarksFlag> flags{
-        {&TFormDuvSeries::CBMarkClip, [](const TSeriesMarks& m) { return m.Clip(); },
-         [](TSeriesMarks& m, bool v) { m.SetClip(v); }},
         {&TFormDuvSeries::CBOnTop, [](const TSeriesMarks& m) { return m.OnTop(); },
          [](TSeriesMarks& m, bool v) { m.SetOnTop(v); }},
-        {&TFormDuvSeries::CBSoftClip, [](const TSeriesMarks& m) { return m.SoftClip(); },
-         [](TSeriesMarks& m, bool v) { m.SetSoftClip(v); }},
         {&TFormDuvSeries::CBTransparent, [](const TSeriesMarks& m) { return m.Transparent(); },
          [](TSeriesMarks& m, bool v) { m.SetTransparent(v); }},
-        {&TFormDuvSeries::CBAutoPos, [](const TSeriesMarks& m) { return m.AutoPosition(); },
-         [](TSeriesMarks& m, bool v) { m.SetAutoPosition(v); }},
-        {&TFormDuvSeries::CBMultiLine, [](const TSeriesMarks& m) { return m.MultiLine(); },
-         [](TSeriesMarks& m, bool v) { m.SetMultiLine(v); }},
-        {&TFormDuvSeries::CBSeriesTransp, [](const TSeriesMarks& m) { return m.UseSeriesTransparency(); },
-         [](TSeriesMarks& m, bool v) { m.SetUseSeriesTransparency(v); }},
         {&TFormDuvSeries::CBFontSeriesColor, [](const TSeriesMarks& m) { return m.FontSeriesColor(); },
          [](TSeriesMarks& m, bool v) { m.SetFontSeriesColor(v); }},
     };
@@ -623,7 +617,6 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     }
     connect(CBMarksVisible, &QCheckBox::clicked, this, Guarded(this, &TFormDuvSeries::CBMarksVisibleClick));
     connect(CBAllVisible, &QCheckBox::clicked, this, Guarded(this, &TFormDuvSeries::CBAllVisibleClick));
-    connect(EMarksEvery, &QSpinBox::valueChanged, this, Guarded(this, &TFormDuvSeries::EMarksEveryChange));
     connect(TBAngle, &QSlider::valueChanged, this, Guarded(this, &TFormDuvSeries::TBAngleChange));
     connect(CBHead, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::ArrowChange));
     for (QSpinBox* box : {Edit1, SEArrowLength, EArrowDist})
@@ -961,6 +954,7 @@ void TFormDuvSeries::PanelEvent(TDuvEvent& event)
             // The reference forgets a series as it starts to go, so the one edited is compared by address.
             if (about && (about == series_.Get() || about == editedAddress_)) {
                 editedAddress_ = nullptr;
+                Binder()->Bind(nullptr);
                 RemoveEditorTabs();
                 series_ = nullptr;
                 lastLoaded_ = nullptr;
@@ -1235,15 +1229,17 @@ void TFormDuvSeries::LoadMarks()
     TSeriesMarks& marks = series_->Marks();
     if (marksShapeEditor_) marksShapeEditor_->RefreshControls(MarkRowShape());
     if (symbolEditor_) symbolEditor_->RefreshControls(marks.GetSymbol());
-    const QSignalBlocker b1(RGMarkStyle), b2(SEArrowLength), b3(EArrowDist), b4(TBAngle), b5(EMarksEvery), b6(CBHead),
-        b7(Edit1), b8(CBMarksVisible), b9(CBAllVisible);
+    if (Binder()->Object() != series_.Get())
+        Binder()->Bind(series_.Get());
+    else
+        Binder()->Refresh();
+    const QSignalBlocker b1(RGMarkStyle), b2(SEArrowLength), b3(EArrowDist), b6(CBHead), b7(Edit1), b8(CBMarksVisible),
+        b9(CBAllVisible);
     SEArrowLength->setValue(marks.Callout().Length());
     EArrowDist->setValue(marks.Callout().Distance());
-    TBAngle->setValue(marks.MarksAngle());
     LAngle->setText(QString::number(marks.MarksAngle()));
     for (const TMarksFlag& flag : MarksFlags()) SetCheckedQuietly(this->*flag.Box, flag.Get(marks));
     CBMarksVisible->setChecked(marks.Visible());
-    EMarksEvery->setValue(marks.DrawEvery());
     CBHead->setCurrentIndex(static_cast<int>(marks.Callout().ArrowHead()));
     Edit1->setValue(marks.Callout().ArrowHeadSize());
     bool all = true;
@@ -1436,16 +1432,7 @@ void TFormDuvSeries::CBAllVisibleClick()
     SetCheckedQuietly(CBMarksVisible, CBAllVisible->isChecked());
 }
 
-void TFormDuvSeries::EMarksEveryChange()
-{
-    if (Writable()) series_->Marks().SetDrawEvery(EMarksEvery->value());
-}
-
-void TFormDuvSeries::TBAngleChange()
-{
-    LAngle->setText(QString::number(TBAngle->value()));
-    if (Writable()) series_->Marks().SetMarksAngle(TBAngle->value());
-}
+void TFormDuvSeries::TBAngleChange() { LAngle->setText(QString::number(TBAngle->value())); }
 
 void TFormDuvSeries::ArrowChange()
 {

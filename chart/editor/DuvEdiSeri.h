@@ -125,7 +125,6 @@ public:
     void MarksBoxClick(QCheckBox* box);
     void CBMarksVisibleClick();
     void CBAllVisibleClick();
-    void EMarksEveryChange();
     void TBAngleChange();
     void ArrowChange();
     void LBChildrenClick();

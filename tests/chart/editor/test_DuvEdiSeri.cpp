@@ -1061,11 +1061,16 @@ TEST_F(SeriesTab, RemovingTheEditedSeriesElsewhereEmptiesThePage)
 {
     TLineSeries* a = AddLine("A");
     auto page = Page(a);
+    Enter(*page, page->TabMarks);
     ASSERT_TRUE(page->PageSeries->isVisibleTo(page.get()));
     FreeComponent(a);
     EXPECT_EQ(page->EditedSeries(), nullptr);
     EXPECT_EQ(page->SeriesEditor(), nullptr);
     EXPECT_FALSE(page->PageSeries->isVisibleTo(page.get()));
+    // The controls write nowhere now.
+    page->CBMarkClip->click();
+    page->EMarksEvery->setValue(9);
+    page->CBOnTop->click();
 }
 
 TEST_F(SeriesTab, AddingALineSeriesInTheEditorShowsItOnTheSeriesPage)
