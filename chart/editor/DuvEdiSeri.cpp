@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -573,6 +575,7 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
         if (PageSeries->currentWidget() == TabDataSource) PageSeries->currentWidget()->update();
     });
     fixedTabs_ = {TheTabSheet, TabGeneral, TabMarks, TabDataSource};
+    PageSeries->tabBar()->installEventFilter(this);
 
     chartMarks_ = new TCustomChart(nullptr);
     BuildMarksTemplates(*chartMarks_);
@@ -973,10 +976,21 @@ void TFormDuvSeries::PanelEvent(TDuvEvent& event)
     if (OnSeriesEvent) OnSeriesEvent(passed, about);
 }
 
+bool TFormDuvSeries::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on another tab asks a source editor with changes not applied first; it may keep
+    // the page where it is (the tab bar has no event of its own before it changes).
+    if (watched == PageSeries->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const int index = PageSeries->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index >= 0 && index != PageSeries->currentIndex() && sourceEditor_ && !PageSeriesChanging()) return true;
+    }
+    return TDuvEditorForm::eventFilter(watched, event);
+}
+
 void TFormDuvSeries::PageSeriesChange()
 {
-    if (!series_) return;
     QWidget* page = PageSeries->currentWidget();
+    if (!series_) return;
     if (page == TabGeneral)
         LoadGeneral();
     else if (page == TabMarks)

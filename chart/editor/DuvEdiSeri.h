@@ -230,6 +230,7 @@ public:
 protected:
     void FormShow() override;
     bool FormCloseQuery() override { return PageSeriesChanging(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
     std::vector<QWidget*> TranslationExclusions() const override;
 
 private:

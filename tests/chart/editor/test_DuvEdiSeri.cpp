@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -984,8 +986,28 @@ TEST_F(SeriesTab, TheFunctionStyleEmbedsTheRegisteredFunctionEditor)
     EXPECT_FALSE(page->PageSeriesChanging());
     ui.Push(TUiAnswer::Press(mrCancel));
     EXPECT_FALSE(page->CanClose());
+    // Nor does the user's click on another tab leave the page.
+    QTabBar* tabs = page->PageSeries->tabBar();
+    ui.Push(TUiAnswer::Press(mrCancel));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page->PageSeries->indexOf(page->TabGeneral)).center());
+    EXPECT_EQ(page->PageSeries->currentWidget(), page->TabDataSource);
+    EXPECT_TRUE(TStubSourceEditor::Last->BApply->isEnabled());
     ui.Push(TUiAnswer::Press(mrNo));
     EXPECT_TRUE(page->PageSeriesChanging());
+}
+
+TEST_F(SeriesTab, TheSwatchShowsAndChangesTheSeriesColour)
+{
+    TLineSeries* line = AddLine("L");
+    line->SetSeriesColor(clRed);
+    auto page = Page(line);
+    EXPECT_FALSE(page->PaintBox1->icon().isNull());
+    ui.Push(TUiAnswer::ChooseColor(clNavy));
+    page->PaintBox1->click();
+    EXPECT_EQ(line->SeriesColor(), clNavy);
+    ui.Push(TUiAnswer::Cancel(TUiCallKind::Color));
+    page->PaintBox1->click();
+    EXPECT_EQ(line->SeriesColor(), clNavy);
 }
 
 TEST_F(SeriesTab, ARegisteredSourceKindIsOfferedRecognisedAndEditedByItsEditor)
