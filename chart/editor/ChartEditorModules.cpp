@@ -13,6 +13,7 @@
 #include "chart/editor/DuvEdiPage.h"
 #include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvEdiPeri.h"
+#include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvEdiTitl.h"
 #include "chart/editor/DuvEdiWall.h"
 #include "chart/editor/DuvEdit.h"
@@ -155,6 +156,7 @@ void InitializeChartEditorModules()
     DuvEdiWallInitialization();
     DuvEdiTitlInitialization();
     DuvEditChaInitialization();
+    DuvEdiSeriInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
@@ -172,6 +174,7 @@ void FinalizeChartEditorModules()
     DuvEditFinalization();
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
+    DuvEdiSeriFinalization();
     DuvEditChaFinalization();
     DuvEdiTitlFinalization();
     DuvEdiWallFinalization();

@@ -60,6 +60,8 @@ void TSeriesMarksSymbol::InitEmboss(TDuvEmboss& emboss) { emboss.SetDefaultValue
 TSeriesMarkShape::TSeriesMarkShape(TCustomDuvPanel* panel) : TCustomTextShape(panel)
 {
     SetShapeStyle(fosRoundRectangle);
+    // The base constructor could only ask its own class: mark children are mark shapes, with a style.
+    Children()->ShapeClass = &GetChildShapeClass();
 }
 
 void TSeriesMarkShape::DeclareProperties(TPropertyDeclarer<TSeriesMarkShape>& p)

@@ -219,6 +219,8 @@ public:
     int SourceReactions = srAll;
     int LabelSortOrder = 0;
     int SampleCount = 0;
+    // The user chose to type the points in; a function set later clears it.
+    bool ManualData = false;
     bool DontSaveData = false, ForceSaveData = false;
     bool StoresXValues = true;
     bool ComputeVisiblePoints = true;

@@ -215,6 +215,7 @@ void TChartSeries::SetFunction(TDuvFunction* value)
     }
     function_ = value;
     if (value) {
+        ManualData = false;
         if (value->outputSeries_ && value->outputSeries_ != this) {
             value->outputSeries_->RemoveFreeNotification(value);
             value->outputSeries_->function_ = nullptr;

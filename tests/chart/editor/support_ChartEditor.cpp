@@ -54,6 +54,7 @@ TScopedTestPages::TScopedTestPages()
 {
     for (const std::string& name : PageNames())
         if (const TEditorFormClass* found = FindEditorFormClass(name)) before_.push_back(*found);
+    if (const TEditorFormClass* found = FindEditorFormClass("TFormDuvSeries")) before_.push_back(*found);
     for (const std::string& name : PageNames()) RegisterEditorFormClass(name, &CreateEditorFormOf<TRecordingPage>);
     RegisterEditorFormClass("TFormDuvSeries", &CreateEditorFormOf<TTestSeriesPage>);
     TTestSeriesPage::Last = nullptr;

@@ -426,7 +426,9 @@ TEST_F(EditForm, AnUnregisteredPageLeavesItsSheetEmpty)
 {
     // Pages the modules register are taken out for this test and put back after it.
     std::vector<TEditorFormClass> taken;
-    for (const std::string& name : editortest::PageNames())
+    std::vector<std::string> names = editortest::PageNames();
+    names.push_back("TFormDuvSeries");
+    for (const std::string& name : names)
         if (const TEditorFormClass* found = FindEditorFormClass(name)) {
             taken.push_back(*found);
             UnregisterEditorFormClass(name);
