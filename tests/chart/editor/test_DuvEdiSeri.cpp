@@ -19,12 +19,14 @@
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvFormatting.h"
+#include "chart/editor/DuvFuncEdit.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/ChartRegistry.h"
@@ -1139,6 +1141,50 @@ TEST_F(SeriesTab, AddingAFunctionInTheEditorOpensItsDataSourceForTheSourceChoice
     EXPECT_EQ(page->CBDataSourcestyle->currentText().toStdString(), "Function");
     ASSERT_NE(TStubSourceEditor::Last, nullptr);
     EXPECT_EQ(TStubSourceEditor::Last->Tag(), made);
+}
+
+// The whole road with the real function editor: "&Add..." of the gallery's average opens the
+// function page on the Data Source tab; choosing the sources there and "&Apply" computes the series.
+TEST_F(SeriesTab, AddingAnAverageAndChoosingItsSourcesComputesIt)
+{
+    TLineSeries* a = AddLine("A");
+    TLineSeries* b = AddLine("B");
+    a->ClearPoints();
+    b->ClearPoints();
+    for (double v : {1.0, 2.0, 3.0}) a->AddPointY(v);
+    for (double v : {5.0, 6.0, 7.0}) b->AddPointY(v);
+    auto form = Open();
+    QTimer::singleShot(0, [] {
+        auto* gallery = dynamic_cast<TDuvGallery*>(QApplication::activeModalWidget());
+        ASSERT_NE(gallery, nullptr);
+        gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+        gallery->BOK->click();
+    });
+    form->BAddSeries->click();
+    ASSERT_EQ(chart->CountSeries(), 3);
+    auto* made = dynamic_cast<TChartSeries*>(chart->GetSeries(2));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->Function(), nullptr);
+    auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->CBDataSourcestyle->currentText().toStdString(), "Function");
+    auto* functions = dynamic_cast<TDuvFuncEditor*>(page->SourceEditor());
+    ASSERT_NE(functions, nullptr) << "the real function editor is embedded";
+    EXPECT_EQ(functions->Tag(), made);
+    ASSERT_NE(functions->Chooser(), nullptr);
+    // Both lines go to the chosen sources, in order, then Apply.
+    TSelectListForm& chooser = *functions->Chooser();
+    ASSERT_EQ(chooser.FromList->count(), 2);
+    chooser.FromList->setCurrentRow(0);
+    chooser.BRightAllClick();
+    ASSERT_EQ(chooser.ToList->count(), 2);
+    functions->BApply->click();
+    ASSERT_EQ(made->DataSourceCount(), 2);
+    EXPECT_EQ(made->DataSource(0), a);
+    EXPECT_EQ(made->DataSource(1), b);
+    ASSERT_EQ(made->PointCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(made->YValues()->GetValueAt(i), 3.0 + i);
+    EXPECT_FALSE(functions->BApply->isEnabled());
 }
 
 TEST_F(SeriesTab, ARefusingSourceEditorKeepsTheChartEditorOnTheSeriesPage)
