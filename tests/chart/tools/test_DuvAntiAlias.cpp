@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <algorithm>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <set>
 
+#include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvFiltersEditor.h"
+#include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
@@ -225,6 +229,32 @@ TEST_F(AntiAliasTest, TheFiltersButtonRestoresTheToolAndRepaintsOnlyOnChange)
     EXPECT_THROW(editor.BFiltersClick(), Exception);
     EXPECT_TRUE(tool->Active());
     EXPECT_TRUE(chart.AutoRepaint);
+}
+
+// The chart editor's 3D page lists the anti-alias canvas (by its description) while the chart draws
+// with it, and shows its editor, given the chart, with the filters button hidden.
+TEST_F(AntiAliasTest, TheRenderPageShowsTheCanvasAndItsEditor)
+{
+    AddTool();
+    std::unique_ptr<TFormDuv3D> page(static_cast<TFormDuv3D*>(CreateEditorFormByName("TFormDuv3D", nullptr)));
+    ASSERT_TRUE(page);
+    page->SetTag(&chart);
+    page->show();
+    page->PageControl1->setCurrentWidget(page->TabRender);
+    QApplication::processEvents();
+    const std::vector<std::string>& listed = page->ListedCanvases();
+    const auto at = std::find(listed.begin(), listed.end(), "TAntiAliasCanvas");
+    ASSERT_NE(at, listed.end());
+    const int row = static_cast<int>(at - listed.begin());
+    EXPECT_EQ(page->LBCanvas->currentRow(), row);
+    EXPECT_EQ(page->LBCanvas->item(row)->text().toStdString(), TAntiAliasCanvas().GetDescription());
+    auto* editor = dynamic_cast<TAntiAliasEditor*>(page->CanvasEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Tag(), &chart);
+    EXPECT_TRUE(editor->CBAnti->isChecked());
+    EXPECT_FALSE(editor->BFilters->isVisibleTo(editor));
+    editor->CBAnti->click();
+    EXPECT_TRUE(static_cast<TAntiAliasCanvas&>(chart.Canvas()).SmoothingOff());
 }
 
 // The tools fuzz target starts from a chart with a light and an anti-alias tool with filters.
