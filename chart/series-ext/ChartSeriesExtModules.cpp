@@ -13,6 +13,7 @@
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
+#include "chart/series-ext/ErrorBar.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -30,10 +31,12 @@ void InitializeChartSeriesExtModules()
     DuvSmithInitialization();
     DuvRoseInitialization();
     DuvPolarGridInitialization();
+    ErrorBarInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    ErrorBarFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();
     DuvSmithFinalization();
