@@ -10,6 +10,8 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
+#include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvConst.h"
 #include "chart/engine/DuvProcs.h"
 #include "platform/core/NumText.h"
 
@@ -350,6 +352,215 @@ void TErrorBarSeries::SetGalleryLook()
     TCustomErrorSeries::SetGalleryLook();
 }
 
+// ---------------------------------------------------------------- high-low
+
+TBaseHighLowSeries::TBaseHighLowSeries(TComponent* owner)
+    : TChartSeries(owner), lowValues_(new TChartValueList(this, "Low"))
+{
+    YValues()->SetName("High");
+}
+
+void TBaseHighLowSeries::DeclareProperties(TPropertyDeclarer<TBaseHighLowSeries>& p)
+{
+    using S = TBaseHighLowSeries;
+    p.Object("HighValues", &S::HighValues, &S::SetHighValues);
+    p.Object("LowValues", &S::LowValues, &S::SetLowValues);
+    p.Object("Pen", [](const S& s) { return &s.Pen(); }, &S::SetPen);
+}
+
+void TBaseHighLowSeries::SetHighValues(const TChartValueList* value)
+{
+    AssignValueList(YValues(), value);
+    RequestRepaint();
+}
+
+int TBaseHighLowSeries::AddHighLowPoint(double x, double high, double low, const std::string& label, TColor color)
+{
+    lowValues_->PendingValue = low;
+    return AddPointXY(x, high, label, color);
+}
+
+bool TBaseHighLowSeries::AcceptsSourceSeries(const TChartSeries* source) const
+{
+    return dynamic_cast<const TBaseHighLowSeries*>(source) != nullptr && source != this;
+}
+
+double TBaseHighLowSeries::MaxYValue()
+{
+    const double high = TChartSeries::MaxYValue();
+    return lowValues_->Count() > 0 ? std::max(high, lowValues_->GetMaximum()) : high;
+}
+
+double TBaseHighLowSeries::MinYValue()
+{
+    const double low = TChartSeries::MinYValue();
+    return lowValues_->Count() > 0 ? std::min(low, lowValues_->GetMinimum()) : low;
+}
+
+void TBaseHighLowSeries::AddRandomSamples(int count, bool)
+{
+    const TSampleRanges ranges = SampleValueRanges(count);
+    const int range = static_cast<int>(Rnd(ranges.YRange)), fifth = static_cast<int>(Rnd(ranges.YRange / 5));
+    double x = ranges.StartX;
+    double v = static_cast<double>(RandomInt(range));
+    for (int i = 0; i < count; ++i) {
+        v += RandomInt(fifth) - ranges.YRange / 10;
+        AddHighLowPoint(x, v, v - RandomInt(fifth));
+        x += ranges.XStep;
+    }
+}
+
+THighLowSeries::THighLowSeries(TComponent* owner)
+    : TBaseHighLowSeries(owner),
+      highPen_(std::make_unique<TDuvPen>([this](TObject*) { RequestRepaint(); })),
+      lowPen_(std::make_unique<TDuvPen>([this](TObject*) { RequestRepaint(); })),
+      lowBrush_(std::make_unique<TDuvBrush>([this](TObject*) { RequestRepaint(); }))
+{
+    lowBrush_->InitStyle(bsClear);
+    Brush().InitStyle(bsClear);
+    Pen().SetColor(clDefault);
+    // Every point is looked at: the band joins neighbours whatever the axis shows.
+    ComputeVisiblePoints = false;
+}
+
+THighLowSeries::~THighLowSeries() = default;
+
+void THighLowSeries::DeclareProperties(TPropertyDeclarer<THighLowSeries>& p)
+{
+    using S = THighLowSeries;
+    p.Object("HighBrush", &S::HighBrush, &S::SetHighBrush);
+    p.Object("HighPen", &S::HighPen, &S::SetHighPen);
+    p.Object("LowBrush", &S::LowBrush, &S::SetLowBrush);
+    p.Object("LowPen", &S::LowPen, &S::SetLowPen);
+}
+
+void THighLowSeries::DrawAllPoints()
+{
+    prevIndex_ = -1;
+    TBaseHighLowSeries::DrawAllPoints();
+}
+
+void THighLowSeries::DrawBandPiece(int index, int x, int yh, int yl, TColor color, bool draw3D)
+{
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    TDuvBrush& brush = HighValues()->GetValueAt(index) > LowValues()->GetValueAt(index) ? Brush() : *lowBrush_;
+    if (brush.Style() != bsClear) {
+        const TPoint corners[4] = {{prevX_, prevHigh_}, {prevX_, prevLow_}, {x, yl}, {x, yh}};
+        TDuvBlend* blend = nullptr;
+        if (Transparency() > 0) {
+            TRect r;
+            if (!canvas.NativeBlending) {
+                r = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+                for (TPoint c : corners) {
+                    if (draw3D) canvas.ProjectPointAt(TPoint(c), MiddleZ, c);
+                    r = {std::min(r.Left, c.X), std::min(r.Top, c.Y), std::max(r.Right, c.X), std::max(r.Bottom, c.Y)};
+                }
+            }
+            blend = canvas.BeginBlending(r, Transparency());
+        }
+        canvas.AssignBrushColor(brush, color, clNone);
+        canvas.Pen().SetStyle(psClear);
+        if (draw3D)
+            canvas.PlaneFour3D(corners[0], corners[1], corners[2], corners[3], MiddleZ);
+        else
+            canvas.Polygon(TPointArray(corners, corners + 4));
+        if (blend) canvas.EndBlending(blend);
+    }
+    auto line = [&](TDuvPen& pen, int y0, int y1) {
+        if (!pen.Visible()) return;
+        canvas.AssignPen(pen);
+        canvas.SetBackMode(1);
+        if (draw3D)
+            canvas.LineWithZ(prevX_, y0, x, y1, MiddleZ);
+        else
+            canvas.Line(prevX_, y0, x, y1);
+    };
+    line(*highPen_, prevHigh_, yh);
+    line(*lowPen_, prevLow_, yl);
+}
+
+void THighLowSeries::DrawPoint(int index)
+{
+    TChartAxis* vert = VertAxisObject();
+    const int x = GetPointScreenX(index);
+    const int yh = vert->CalcPosValue(HighValues()->GetValueAt(index));
+    const int yl = vert->CalcPosValue(LowValues()->GetValueAt(index));
+    const bool draw3D = ParentChart()->View3D();
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    auto verticalLine = [&](int at, int top, int bottom, TColor color) {
+        canvas.AssignPenColor(Pen(), Pen().Color() == clDefault ? color : Pen().Color());
+        if (draw3D)
+            canvas.VertLine3D(at, top, bottom, MiddleZ);
+        else
+            canvas.VertLine(at, top, bottom);
+    };
+    if (prevIndex_ >= 0) {
+        const TColor color = GetPointColor(prevIndex_);
+        const bool prevNull = IsNullPoint(prevIndex_);
+        if (!IsNullPoint(index) && !prevNull) DrawBandPiece(index, x, yh, yl, color, draw3D);
+        if (Pen().Visible() && !prevNull) verticalLine(prevX_, prevHigh_, prevLow_, color);
+        if (Pen().Visible() && index == LastIndexInDrawOrder() && !IsNullPoint(index))
+            verticalLine(x, yh, yl, GetPointColor(index));
+    }
+    prevIndex_ = index;
+    prevX_ = x;
+    prevHigh_ = yh;
+    prevLow_ = yl;
+}
+
+int THighLowSeries::PointAtScreen(int x, int y)
+{
+    if (!ParentChart()) return -1;
+    CalcFirstLastVisible();
+    if (FirstVisibleIndex < 0 || LastVisibleIndex < 0) return -1;
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    const bool in3D = ParentChart()->View3D();
+    TChartAxis* vert = VertAxisObject();
+    TPoint prevLow, prevHigh;
+    const int last = std::min(LastVisibleIndex, PointCount() - 1);
+    for (int i = FirstVisibleIndex; i <= last; ++i) {
+        const int px = GetPointScreenX(i);
+        TPoint low(px, vert->CalcPosValue(LowValues()->GetValueAt(i)));
+        TPoint high(px, vert->CalcPosValue(HighValues()->GetValueAt(i)));
+        if (in3D) {
+            canvas.ProjectPointAt(TPoint(low), MiddleZ, low);
+            canvas.ProjectPointAt(TPoint(high), MiddleZ, high);
+        }
+        if (i > FirstVisibleIndex && PointInPolygon({x, y}, TPointArray{prevLow, low, high, prevHigh})) return i;
+        prevLow = low;
+        prevHigh = high;
+    }
+    return -1;
+}
+
+void THighLowSeries::AssignFormat(const TCustomChartSeries* source)
+{
+    if (const auto* other = dynamic_cast<const THighLowSeries*>(source)) {
+        highPen_->Assign(other->highPen_.get());
+        lowPen_->Assign(other->lowPen_.get());
+        lowBrush_->Assign(other->lowBrush_.get());
+    }
+    TBaseHighLowSeries::AssignFormat(source);
+}
+
+void THighLowSeries::ListSubGalleryStyles(const TSubGalleryCallback& callback)
+{
+    TBaseHighLowSeries::ListSubGalleryStyles(callback);
+    for (const std::string& caption : {DuvMsgSubFilled, DuvMsgSubNoLines, DuvMsgSubNoHigh, DuvMsgSubNoLow})
+        callback(caption);
+}
+
+void THighLowSeries::ApplySubGalleryStyle(int index)
+{
+    switch (index) {
+    case 1: Brush().SetStyle(bsSolid); break;
+    case 2: Pen().SetVisible(false); break;
+    case 3: highPen_->SetVisible(false); break;
+    case 4: lowPen_->SetVisible(false); break;
+    default: TBaseHighLowSeries::ApplySubGalleryStyle(index);
+    }
+}
+
 // ---------------------------------------------------------------- start-up
 
 namespace {
@@ -359,14 +570,17 @@ int errorBarStarted = 0;
 void ErrorBarInitialization()
 {
     if (errorBarStarted++ != 0) return;
-    for (const TClassInfo* cls : {&TErrorBarSeries::StaticClass(), &TErrorSeries::StaticClass()})
+    for (const TClassInfo* cls :
+         {&TErrorBarSeries::StaticClass(), &TErrorSeries::StaticClass(), &THighLowSeries::StaticClass()})
         RegisterClassForStreaming(*cls);
     RegisterSeriesType(&TErrorBarSeries::StaticClass(), &DuvMsgGalleryErrorBar, &GalleryStats, 1);
     RegisterSeriesType(&TErrorSeries::StaticClass(), &DuvMsgGalleryError, &GalleryStats, 1);
+    RegisterSeriesType(&THighLowSeries::StaticClass(), &DuvMsgGalleryHighLow, &GalleryStats, 1);
 }
 
 void ErrorBarFinalization()
 {
     if (--errorBarStarted != 0) return;
-    UnregisterSeriesClasses({&TErrorBarSeries::StaticClass(), &TErrorSeries::StaticClass()});
+    UnregisterSeriesClasses(
+        {&TErrorBarSeries::StaticClass(), &TErrorSeries::StaticClass(), &THighLowSeries::StaticClass()});
 }

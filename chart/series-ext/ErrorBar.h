@@ -7,6 +7,7 @@
 // hit is what is drawn; ErrorValues holds one absolute error per point.
 #include <memory>
 
+#include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvPen.h"
 #include "chart/series/SeriesBar.h"
 
@@ -106,6 +107,64 @@ class TErrorBarSeries : public TCustomErrorSeries {
 public:
     explicit TErrorBarSeries(TComponent* owner = nullptr);
     void SetGalleryLook() override;
+};
+
+// A pair of values, high and low, at each X position.
+class TBaseHighLowSeries : public TChartSeries {
+    QB_CLASS(TBaseHighLowSeries, TChartSeries)
+public:
+    explicit TBaseHighLowSeries(TComponent* owner = nullptr);
+    static void DeclareProperties(TPropertyDeclarer<TBaseHighLowSeries>& p);
+
+    TChartValueList* HighValues() const { return YValues(); }
+    void SetHighValues(const TChartValueList* value);
+    TChartValueList* LowValues() const { return lowValues_; }
+    void SetLowValues(const TChartValueList* value) { AssignValueList(lowValues_, value); }
+
+    int AddHighLowPoint(double x, double high, double low, const std::string& label = {}, TColor color = clDefault);
+
+    bool AcceptsSourceSeries(const TChartSeries* source) const override;
+    double MaxYValue() override;
+    double MinYValue() override;
+    void AddRandomSamples(int count, bool valuesOnly) override;
+
+private:
+    TChartValueList* lowValues_;
+};
+
+// The band between the high and the low line, with a vertical line at each point.
+class THighLowSeries : public TBaseHighLowSeries {
+    QB_CLASS(THighLowSeries, TBaseHighLowSeries)
+public:
+    explicit THighLowSeries(TComponent* owner = nullptr);
+    ~THighLowSeries() override;
+    static void DeclareProperties(TPropertyDeclarer<THighLowSeries>& p);
+
+    TDuvBrush* HighBrush() const { return &Brush(); }
+    void SetHighBrush(const TDuvBrush* value) { SetBrush(value); }
+    TDuvPen* HighPen() const { return highPen_.get(); }
+    void SetHighPen(const TDuvPen* value) { highPen_->Assign(value); }
+    TDuvPen* LowPen() const { return lowPen_.get(); }
+    void SetLowPen(const TDuvPen* value) { lowPen_->Assign(value); }
+    TDuvBrush* LowBrush() const { return lowBrush_.get(); }
+    void SetLowBrush(const TDuvBrush* value) { lowBrush_->Assign(value); }
+
+    std::string GetEditorClassName() const override { return "THighLowEditor"; }
+    void DrawAllPoints() override;
+    void DrawPoint(int index) override;
+    int PointAtScreen(int x, int y) override;
+    void AssignFormat(const TCustomChartSeries* source) override;
+    void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;
+    void ApplySubGalleryStyle(int index) override;
+
+private:
+    // The band piece between the previous point and point index.
+    void DrawBandPiece(int index, int x, int yh, int yl, TColor color, bool draw3D);
+
+    std::unique_ptr<TDuvPen> highPen_, lowPen_;
+    std::unique_ptr<TDuvBrush> lowBrush_;
+    // Screen X, high Y and low Y of the previously drawn point; index -1 before the first.
+    int prevIndex_ = -1, prevX_ = 0, prevHigh_ = 0, prevLow_ = 0;
 };
 
 void ErrorBarInitialization();

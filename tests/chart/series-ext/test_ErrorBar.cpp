@@ -345,6 +345,14 @@ void BuildChart(TChart& chart)
             errors->AddXYError(i, 10 + i, 0.5 + i);
             bars->AddXYError(i, 20 - i, 1.25 * i);
         }
+        auto* band = new THighLowSeries(&chart);
+        band->SetName("Band1");
+        band->SetParentChart(&chart);
+        band->HighBrush()->SetStyle(bsSolid);
+        band->LowBrush()->SetColor(0x00AA00);
+        band->LowPen()->SetWidth(2);
+        band->SetTransparency(30);
+        for (int i = 0; i < 4; ++i) band->AddHighLowPoint(i, 10 + i, 4 - 0.5 * i);
 }
 
 TEST(ErrorBarFiles, SaveLoadSaveGivesTheSameBytes)
@@ -357,7 +365,7 @@ TEST(ErrorBarFiles, SaveLoadSaveGivesTheSameBytes)
         TChart loaded;
         TMemoryStream in(first);
         LoadChartFromStream(loaded, in);
-        ASSERT_EQ(loaded.CountSeries(), 2);
+        ASSERT_EQ(loaded.CountSeries(), 3);
         EXPECT_EQ(toolstest::Saved(loaded, text), first) << text;
         auto* e = dynamic_cast<TErrorSeries*>(loaded.GetSeries(0));
         auto* b = dynamic_cast<TErrorBarSeries*>(loaded.GetSeries(1));
@@ -372,11 +380,20 @@ TEST(ErrorBarFiles, SaveLoadSaveGivesTheSameBytes)
             EXPECT_DOUBLE_EQ(e->ErrorValues()->GetValueAt(i), 0.5 + i);
             EXPECT_DOUBLE_EQ(b->ErrorValues()->GetValueAt(i), 1.25 * i);
         }
+        auto* band = dynamic_cast<THighLowSeries*>(loaded.GetSeries(2));
+        ASSERT_NE(band, nullptr);
+        ASSERT_EQ(band->LowValues()->Count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(band->HighValues()->GetValueAt(i), 10 + i);
+            EXPECT_DOUBLE_EQ(band->LowValues()->GetValueAt(i), 4 - 0.5 * i);
+        }
+        EXPECT_EQ(band->LowPen()->Width(), 2);
+        EXPECT_EQ(band->HighBrush()->Style(), bsSolid);
     }
 }
 
 // The fuzz target's seeds are these charts as saved now: a plain one and one with negative, NaN
-// and huge errors and widths.
+// and huge errors and widths and a band with NaN and infinite values.
 TEST(ErrorBarFiles, FuzzSeedsAreCurrentCharts)
 {
     seriesexttest::StartSeriesExtModules();
@@ -393,6 +410,10 @@ TEST(ErrorBarFiles, FuzzSeedsAreCurrentCharts)
     bars->SetErrorWidth(2000000000);
     bars->ErrorValues()->SetValueAt(3, -std::numeric_limits<double>::infinity());
     bars->SetMultiBar(mbStacked100);
+    auto* band = dynamic_cast<THighLowSeries*>(hostile.GetSeries(2));
+    band->LowValues()->SetValueAt(1, std::numeric_limits<double>::quiet_NaN());
+    band->HighValues()->SetValueAt(2, std::numeric_limits<double>::infinity());
+    band->SetTransparency(100);
     for (const auto& [name, chart] : {std::pair<std::string, TChart*>{"two-series", &plain}, {"hostile-errors", &hostile}})
         for (const bool text : {false, true}) {
             const std::string bytes = toolstest::Saved(*chart, text);
