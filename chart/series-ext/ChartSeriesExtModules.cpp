@@ -2,6 +2,7 @@
 
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/DuvHighLowLine.h"
 #include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvPolarGrid.h"
 #include "chart/series-ext/DuvRose.h"
@@ -32,10 +33,12 @@ void InitializeChartSeriesExtModules()
     DuvRoseInitialization();
     DuvPolarGridInitialization();
     ErrorBarInitialization();
+    DuvHighLowLineInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvHighLowLineFinalization();
     ErrorBarFinalization();
     DuvPolarGridFinalization();
     DuvRoseFinalization();

@@ -1,6 +1,6 @@
 // Error and error-bar series: whiskers of every style and width as the canvas receives them,
 // flat and in 3D, the bar below its origin, ranges, margins, hit tests, the legend, colours,
-// chart files and the gallery.
+// chart files and the gallery; the chart file holds the high-low series too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/output/DuvStore.h"
-#include "chart/series-ext/ErrorBar.h"
+#include "chart/series-ext/DuvHighLowLine.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
@@ -353,6 +353,12 @@ void BuildChart(TChart& chart)
         band->LowPen()->SetWidth(2);
         band->SetTransparency(30);
         for (int i = 0; i < 4; ++i) band->AddHighLowPoint(i, 10 + i, 4 - 0.5 * i);
+        auto* sticks = new THighLowLineSeries(&chart);
+        sticks->SetName("Sticks1");
+        sticks->SetParentChart(&chart);
+        sticks->HighPointer()->SetStyle(psTriangle);
+        sticks->LowPointer()->SetHorizSize(7);
+        for (int i = 0; i < 3; ++i) sticks->AddHighLowPoint(i, 3 + i, 1 + i);
 }
 
 TEST(ErrorBarFiles, SaveLoadSaveGivesTheSameBytes)
@@ -365,7 +371,7 @@ TEST(ErrorBarFiles, SaveLoadSaveGivesTheSameBytes)
         TChart loaded;
         TMemoryStream in(first);
         LoadChartFromStream(loaded, in);
-        ASSERT_EQ(loaded.CountSeries(), 3);
+        ASSERT_EQ(loaded.CountSeries(), 4);
         EXPECT_EQ(toolstest::Saved(loaded, text), first) << text;
         auto* e = dynamic_cast<TErrorSeries*>(loaded.GetSeries(0));
         auto* b = dynamic_cast<TErrorBarSeries*>(loaded.GetSeries(1));
@@ -389,6 +395,12 @@ TEST(ErrorBarFiles, SaveLoadSaveGivesTheSameBytes)
         }
         EXPECT_EQ(band->LowPen()->Width(), 2);
         EXPECT_EQ(band->HighBrush()->Style(), bsSolid);
+        auto* sticks = dynamic_cast<THighLowLineSeries*>(loaded.GetSeries(3));
+        ASSERT_NE(sticks, nullptr);
+        EXPECT_EQ(sticks->HighPointer()->Style(), psTriangle);
+        EXPECT_EQ(sticks->LowPointer()->HorizSize(), 7);
+        ASSERT_EQ(sticks->LowValues()->Count(), 3);
+        EXPECT_DOUBLE_EQ(sticks->LowValues()->GetValueAt(2), 3);
     }
 }
 

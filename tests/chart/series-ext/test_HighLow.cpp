@@ -4,7 +4,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/series-ext/ErrorBar.h"
+#include "chart/series-ext/DuvHighLowLine.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/Series.h"
@@ -163,6 +163,88 @@ TEST_F(HighLowTest, GalleryStyles)
     EXPECT_FALSE(series->HighPen()->Visible());
     series->ApplySubGalleryStyle(4);
     EXPECT_FALSE(series->LowPen()->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+class HighLowLineTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        seriesexttest::StartSeriesExtModules();
+        chart.LeftAxis()->SetMinMax(0, 10);
+        chart.BottomAxis()->SetMinMax(0, 4);
+        series = new THighLowLineSeries(&chart);
+        series->SetName("Sticks");
+        series->SetParentChart(&chart);
+    }
+    int X(double v) { return chart.BottomAxis()->CalcPosValue(v); }
+    int Y(double v) { return chart.LeftAxis()->CalcPosValue(v); }
+    TTestChart chart;
+    THighLowLineSeries* series = nullptr;
+};
+
+TEST_F(HighLowLineTest, LineThenPointersAtBothEndsInTheSeriesColour)
+{
+    series->SetSeriesColor(0x00AA00);
+    series->AddHighLowPoint(2, 8, 3, "", 0x0000FF);
+    series->AddHighLowPoint(3, 5, 5, "", clNone);
+    chart.Draw();
+    const std::vector<TRecordedCall> calls = roundtest::SeriesCalls(chart, "Sticks");
+    const std::vector<std::string> texts = roundtest::Texts(calls);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "MoveTo(" + std::to_string(X(2)) + "," + std::to_string(Y(8)) + ")");
+    EXPECT_EQ(texts[1], "LineTo(" + std::to_string(X(2)) + "," + std::to_string(Y(3)) + ")");
+    EXPECT_EQ(calls[1].PenColor, 0x0000FF);
+    std::vector<TColor> pointerBrushes;
+    for (std::size_t i = 2; i < calls.size(); ++i)
+        if (calls[i].Name != "MoveTo" && calls[i].Name != "LineTo" && calls[i].Name != "Unclip" &&
+            calls[i].Name.find("Transform") == std::string::npos)
+            pointerBrushes.push_back(calls[i].BrushColor);
+    // Two pointers, nothing for the null point.
+    EXPECT_EQ(pointerBrushes, (std::vector<TColor>{0x00AA00, 0x00AA00}));
+}
+
+TEST_F(HighLowLineTest, MarginsFromPenAndInflatingPointers)
+{
+    series->AddHighLowPoint(2, 8, 3);
+    series->Pen().SetWidth(3);
+    series->HighPointer()->SetHorizSize(6);
+    series->HighPointer()->SetVertSize(7);
+    series->LowPointer()->SetVertSize(9);
+    struct Case {
+        bool Inflate;
+        int Side, Top, Bottom;
+    };
+    for (const Case& c : {Case{false, 3, 0, 0}, Case{true, 6, 7, 9}}) {
+        series->HighPointer()->SetInflateMargins(c.Inflate);
+        series->LowPointer()->SetInflateMargins(c.Inflate);
+        int l = 0, r = 0, t = 0, b = 0;
+        series->GetHorizMargins(l, r);
+        series->GetVertMargins(t, b);
+        EXPECT_EQ(l, c.Side) << c.Inflate;
+        EXPECT_EQ(r, c.Side) << c.Inflate;
+        EXPECT_EQ(t, c.Top) << c.Inflate;
+        EXPECT_EQ(b, c.Bottom) << c.Inflate;
+    }
+}
+
+TEST_F(HighLowLineTest, HiddenPointersStillHitOnTheLine)
+{
+    series->AddHighLowPoint(2, 8, 3);
+    series->HighPointer()->SetVisible(false);
+    series->LowPointer()->SetVisible(false);
+    chart.Draw();
+    struct Case {
+        int X, Y, Expected;
+    };
+    const Case cases[] = {{X(2), Y(5), 0}, {X(2) + 1, Y(5), 0}, {X(2) - 2, Y(5), -1}, {X(2), Y(9), -1}};
+    for (const Case& c : cases) EXPECT_EQ(series->PointAtScreen(c.X, c.Y), c.Expected) << c.X << "," << c.Y;
+    // A visible pointer hits around its end.
+    series->HighPointer()->SetVisible(true);
+    EXPECT_EQ(series->PointAtScreen(X(2) + 3, Y(8) - 2), 0);
 }
 
 }  // namespace
