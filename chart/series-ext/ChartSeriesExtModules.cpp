@@ -3,6 +3,7 @@
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/DuvHighLowLine.h"
+#include "chart/series-ext/DuvPoin3.h"
 #include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvPolarGrid.h"
 #include "chart/series-ext/DuvRose.h"
@@ -34,10 +35,12 @@ void InitializeChartSeriesExtModules()
     DuvPolarGridInitialization();
     ErrorBarInitialization();
     DuvHighLowLineInitialization();
+    DuvPoin3Initialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvPoin3Finalization();
     DuvHighLowLineFinalization();
     ErrorBarFinalization();
     DuvPolarGridFinalization();
