@@ -2,6 +2,7 @@
 
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/DuvErrorPoint.h"
 #include "chart/series-ext/DuvHighLowLine.h"
 #include "chart/series-ext/DuvPoin3.h"
 #include "chart/series-ext/DuvPolar.h"
@@ -36,10 +37,12 @@ void InitializeChartSeriesExtModules()
     ErrorBarInitialization();
     DuvHighLowLineInitialization();
     DuvPoin3Initialization();
+    DuvErrorPointInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvErrorPointFinalization();
     DuvPoin3Finalization();
     DuvHighLowLineFinalization();
     ErrorBarFinalization();

@@ -1,4 +1,5 @@
-// Chart files with error, error-bar, high-low, high-low line, point 3D and bubble 3D series, read as the chart toolbar reads them (binary or
+// Chart files with error, error-bar, high-low, high-low line, point 3D, bubble 3D and
+// error point series, read as the chart toolbar reads them (binary or
 // text form): negative and NaN errors, error lists shorter than the points and hostile widths
 // end in a read error or a finished drawing, flat and in 3D, with hit tests and the value
 // range; the chart then writes itself again.
@@ -9,6 +10,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
+#include "chart/series-ext/DuvErrorPoint.h"
 #include "chart/series-ext/DuvHighLowLine.h"
 #include "chart/series-ext/DuvPoin3.h"
 #include "chart/series/SeriesFuzzStart.h"
@@ -20,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         seriesfuzz::StartSeriesModulesOnce();
         for (const TClassInfo* cls : {&TErrorSeries::StaticClass(), &TErrorBarSeries::StaticClass(), &THighLowSeries::StaticClass(),
                                       &THighLowLineSeries::StaticClass(),
-                                      &TPoint3DSeries::StaticClass(), &TBubble3DSeries::StaticClass()})
+                                      &TPoint3DSeries::StaticClass(), &TBubble3DSeries::StaticClass(),
+                                      &TErrorPointSeries::StaticClass(), &TErrorPoint3DSeries::StaticClass()})
             RegisterClassForStreaming(*cls);
         return true;
     }();
