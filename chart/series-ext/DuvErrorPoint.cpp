@@ -397,7 +397,7 @@ void PaintErrorPoint(TErrorPointPainter& painter, TCustomAxisPanel& chart, DrawP
             painter.Draw(order[i]);
 }
 
-int HitErrorPoint(TErrorPointPainter& painter, int x, int y)
+bool HitErrorPoint(TErrorPointPainter& painter, int x, int y)
 {
     static constexpr int kOrder[] = {eppTop, eppBottom, eppLeft, eppRight, eppFront, eppBack};
     for (int part : kOrder) {
@@ -405,6 +405,21 @@ int HitErrorPoint(TErrorPointPainter& painter, int x, int y)
         if (painter.Hits(part, x, y)) return true;
     }
     return false;
+}
+
+// The first visible point with a whisker under (x, y), or -1; depthOf gives a point's depth.
+template <class DepthOf>
+int WhiskerAtScreen(TChartSeries& series, const TErrorsBase& errors, const TSeriesPointer& pointer, bool depthWhiskers,
+                    int x, int y, DepthOf depthOf)
+{
+    series.CalcFirstLastVisible();
+    if (series.FirstVisibleIndex < 0) return -1;
+    const int last = std::min(series.LastVisibleIndex, series.PointCount() - 1);
+    for (int i = series.FirstVisibleIndex; i <= last; ++i) {
+        TErrorPointPainter painter(series, errors, pointer, i, depthOf(i), depthWhiskers);
+        if (HitErrorPoint(painter, x, y)) return i;
+    }
+    return -1;
 }
 
 // The margins that show the outermost whiskers.
@@ -476,14 +491,7 @@ int TCustomErrorPointSeries::PointAtScreen(int x, int y)
 {
     const int base = TPointSeries::PointAtScreen(x, y);
     if (base != -1 || !ParentChart()) return base;
-    CalcFirstLastVisible();
-    if (FirstVisibleIndex < 0) return -1;
-    const int last = std::min(LastVisibleIndex, PointCount() - 1);
-    for (int i = FirstVisibleIndex; i <= last; ++i) {
-        TErrorPointPainter painter(*this, *errors_, Pointer(), i, MiddleZ, false);
-        if (HitErrorPoint(painter, x, y)) return i;
-    }
-    return -1;
+    return WhiskerAtScreen(*this, *errors_, Pointer(), false, x, y, [this](int) { return MiddleZ; });
 }
 
 void TCustomErrorPointSeries::AddRandomSamples(int count, bool valuesOnly)
@@ -519,6 +527,11 @@ void TErrorPoint3DSeries::DeclareProperties(TPropertyDeclarer<TErrorPoint3DSerie
     p.Object("Errors", &TErrorPoint3DSeries::Errors, &TErrorPoint3DSeries::SetErrors);
 }
 
+int TCustomErrorPoint3DSeries::WhiskerDepth(int index) const
+{
+    return ParentChart()->View3D() ? Far(CalcZPos(index)) : MiddleZ;
+}
+
 void TCustomErrorPoint3DSeries::GetHorizMargins(int& left, int& right)
 {
     TPoint3DSeries::GetHorizMargins(left, right);
@@ -534,8 +547,7 @@ void TCustomErrorPoint3DSeries::GetVertMargins(int& top, int& bottom)
 void TCustomErrorPoint3DSeries::DrawPoint(int index)
 {
     CalcPointDepth(index);
-    const int z = ParentChart()->View3D() ? Far(CalcZPos(index)) : MiddleZ;
-    TErrorPointPainter painter(*this, *errors_, Pointer(), index, z, true);
+    TErrorPointPainter painter(*this, *errors_, Pointer(), index, WhiskerDepth(index), true);
     PaintErrorPoint(painter, *ParentChart(), [&] {
         const TColor color = GetPointColor(index);
         if (color == clNone || !Pointer().Visible()) return;
@@ -550,15 +562,7 @@ int TCustomErrorPoint3DSeries::PointAtScreen(int x, int y)
 {
     const int base = TPoint3DSeries::PointAtScreen(x, y);
     if (base != -1 || !ParentChart()) return base;
-    CalcFirstLastVisible();
-    if (FirstVisibleIndex < 0) return -1;
-    const int last = std::min(LastVisibleIndex, PointCount() - 1);
-    for (int i = FirstVisibleIndex; i <= last; ++i) {
-        const int z = ParentChart()->View3D() ? Far(CalcZPos(i)) : MiddleZ;
-        TErrorPointPainter painter(*this, *errors_, Pointer(), i, z, true);
-        if (HitErrorPoint(painter, x, y)) return i;
-    }
-    return -1;
+    return WhiskerAtScreen(*this, *errors_, Pointer(), true, x, y, [this](int i) { return WhiskerDepth(i); });
 }
 
 void TCustomErrorPoint3DSeries::AddRandomSamples(int count, bool valuesOnly)

@@ -194,6 +194,8 @@ public:
     void Assign(const TPersistent* source) override;
 
 private:
+    // The depth a point's whiskers are drawn at: its Z position in 3D.
+    int WhiskerDepth(int index) const;
     std::unique_ptr<TErrors3D> errors_;
 };
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/Streams.h"
+#include "support/TestSupport.h"
 
 namespace seriesexttest {
 
@@ -29,6 +32,16 @@ std::pair<std::string, std::string> BinaryWrittenTwice(TComponent& source, TComp
     TMemoryStream second;
     WriteComponentToStream(second, &target);
     return {first.Bytes(), second.Bytes()};
+}
+
+void ExpectFuzzSeeds(TChart& chart, const std::string& target, const std::string& name)
+{
+    for (const bool text : {false, true}) {
+        const std::string bytes = toolstest::Saved(chart, text);
+        const std::string path = std::string(QB_TEST_DATA) + "/fuzz/" + target + "/" + name + (text ? ".txt" : ".bin");
+        if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(path, bytes);
+        EXPECT_EQ(qbtest::ReadFileBytes(path), bytes) << path;
+    }
 }
 
 namespace {

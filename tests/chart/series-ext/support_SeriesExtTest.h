@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+class TChart;
 class TComponent;
 
 namespace seriesexttest {
@@ -13,5 +14,9 @@ void StartSeriesExtModules();
 
 // The binary chart file of source, and the one written again after reading it into target.
 std::pair<std::string, std::string> BinaryWrittenTwice(TComponent& source, TComponent& target);
+
+// The chart saved in both forms equals the seeds <name>.bin and .txt of the fuzz target (written
+// first when QB_UPDATE_SEEDS is set).
+void ExpectFuzzSeeds(TChart& chart, const std::string& target, const std::string& name);
 
 }  // namespace seriesexttest

@@ -16,7 +16,6 @@
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
-#include "support/TestSupport.h"
 
 using seriestest::TTestChart;
 
@@ -293,12 +292,7 @@ TEST(ErrorPointFiles, FuzzSeedIsCurrentChart)
             deep->Errors()->ListOf(part)->SetValueAt(i, value);
         }
     }
-    for (const bool text : {false, true}) {
-        const std::string bytes = toolstest::Saved(chart, text);
-        const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_ErrorSeries/error-points" + (text ? ".txt" : ".bin");
-        if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(path, bytes);
-        EXPECT_EQ(qbtest::ReadFileBytes(path), bytes) << path;
-    }
+    seriesexttest::ExpectFuzzSeeds(chart, "fuzz_ErrorSeries", "error-points");
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
-#include "support/TestSupport.h"
 
 using seriestest::TTestChart;
 
@@ -227,12 +226,7 @@ TEST(Point3DFiles, FuzzSeedIsCurrentChart)
     bubbles->AddXYZRadius(1, 2, 3, std::numeric_limits<double>::quiet_NaN());
     bubbles->AddXYZRadius(2, 3, 4, -1e300);
     bubbles->AddXYZRadius(3, 4, 5, 0);
-    for (const bool text : {false, true}) {
-        const std::string bytes = toolstest::Saved(chart, text);
-        const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_ErrorSeries/points-3d" + (text ? ".txt" : ".bin");
-        if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(path, bytes);
-        EXPECT_EQ(qbtest::ReadFileBytes(path), bytes) << path;
-    }
+    seriesexttest::ExpectFuzzSeeds(chart, "fuzz_ErrorSeries", "points-3d");
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
-#include "support/TestSupport.h"
 
 using seriestest::TTestChart;
 
@@ -426,13 +425,8 @@ TEST(ErrorBarFiles, FuzzSeedsAreCurrentCharts)
     band->LowValues()->SetValueAt(1, std::numeric_limits<double>::quiet_NaN());
     band->HighValues()->SetValueAt(2, std::numeric_limits<double>::infinity());
     band->SetTransparency(100);
-    for (const auto& [name, chart] : {std::pair<std::string, TChart*>{"two-series", &plain}, {"hostile-errors", &hostile}})
-        for (const bool text : {false, true}) {
-            const std::string bytes = toolstest::Saved(*chart, text);
-            const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_ErrorSeries/" + name + (text ? ".txt" : ".bin");
-            if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(path, bytes);
-            EXPECT_EQ(qbtest::ReadFileBytes(path), bytes) << path;
-        }
+    seriesexttest::ExpectFuzzSeeds(plain, "fuzz_ErrorSeries", "two-series");
+    seriesexttest::ExpectFuzzSeeds(hostile, "fuzz_ErrorSeries", "hostile-errors");
 }
 
 }  // namespace
