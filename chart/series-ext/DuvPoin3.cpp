@@ -118,12 +118,26 @@ void TPoint3DSeries::DrawPoint(int index)
     prevZ_ = MiddleZ;
 }
 
-bool TPoint3DSeries::IsPointHit(int index, int mouseX, int mouseY)
+bool TPoint3DSeries::IsPointHit(int index, int pointX, int pointY, int mouseX, int mouseY)
 {
     if (!ParentChart()) return false;
     TPoint p;
-    ParentChart()->Canvas().Project(GetPointScreenX(index), GetPointScreenY(index), CalcZPos(index), p);
+    ParentChart()->Canvas().Project(pointX, pointY, CalcZPos(index), p);
     return std::abs(p.X - mouseX) <= pointer_->HorizSize() && std::abs(p.Y - mouseY) <= pointer_->VertSize();
+}
+
+bool TPoint3DSeries::HasClickHandlers() const
+{
+    return TCustom3DPaletteSeries::HasClickHandlers() || (pointer_->Visible() && static_cast<bool>(OnClickPointer));
+}
+
+void TPoint3DSeries::FireClick(int index, TMouseButton button, TShiftState shift, int x, int y, bool onPointer)
+{
+    TCustom3DPaletteSeries::FireClick(index, button, shift, x, y);
+    TCustomAxisPanel* chart = ParentChart();
+    // A click the series' OnClick took goes no further.
+    if (onPointer && chart && chart->MouseReply() == TEventReply::PassOn && OnClickPointer)
+        OnClickPointer(this, index, x, y);
 }
 
 int TPoint3DSeries::PointAtScreen(int x, int y)
@@ -131,7 +145,7 @@ int TPoint3DSeries::PointAtScreen(int x, int y)
     const int base = TCustom3DPaletteSeries::PointAtScreen(x, y);
     if (base != -1 || !pointer_->Visible()) return base;
     for (int i = 0; i < PointCount(); ++i)
-        if (IsPointHit(i, x, y)) return i;
+        if (IsPointHitAt(i, x, y)) return i;
     return -1;
 }
 

@@ -43,7 +43,11 @@ public:
     void DrawAllPoints() override;
     void DrawPoint(int index) override;
     int PointAtScreen(int x, int y) override;
-    bool IsPointHit(int index, int mouseX, int mouseY);
+    // The projected point lies within the pointer's sizes of the mouse.
+    bool IsPointHit(int index, int pointX, int pointY, int mouseX, int mouseY) override;
+    bool HasClickHandlers() const override;
+    void FireClick(int index, TMouseButton button, TShiftState shift, int x, int y, bool onPointer) override;
+    using TCustom3DPaletteSeries::FireClick;
     void GetHorizMargins(int& left, int& right) override;
     void GetVertMargins(int& top, int& bottom) override;
     double MaxZValue() override;

@@ -215,6 +215,35 @@ TEST_F(ErrorPointTest, HitTestsWhiskersButNeverZeroOrNegativeErrors)
     for (const Case& c : cases) EXPECT_EQ(series->PointAtScreen(c.X, c.Y), c.Expected) << c.X << "," << c.Y;
 }
 
+// In an orthogonal 3D view the depth whiskers go between the bottom and top ones, the back one
+// first, each in its own pen.
+TEST(ErrorPoint3D, DepthWhiskersInTheirPlaceAndPens)
+{
+    seriesexttest::StartSeriesExtModules();
+    TTestChart chart;
+    chart.SetView3D(true);
+    chart.View3DOptions().SetOrthogonal(true);
+    chart.DepthAxis()->SetMinMax(0, 10);
+    chart.LeftAxis()->SetMinMax(0, 10);
+    chart.BottomAxis()->SetMinMax(0, 10);
+    auto* s = new TErrorPoint3DSeries(&chart);
+    s->SetName("Deep");
+    s->SetParentChart(&chart);
+    s->AddXYZ(5, 5, 5);
+    for (int part = 0; part < 6; ++part) {
+        s->Errors()->ListOf(part)->SetValueAt(0, 3);
+        s->Errors()->Format()->PenOf(part)->SetColor(static_cast<TColor>(0x10 * (part + 1)));
+    }
+    chart.Draw();
+    ASSERT_GT(chart.DepthAxis()->CalcSizeValue(3), s->Pointer().Depth());
+    std::vector<TColor> pens;
+    for (const TRecordedCall& c : roundtest::SeriesCalls(chart, "Deep"))
+        if (c.Name == "LineTo") pens.push_back(c.PenColor);
+    // Left, bottom, back, front, top, right; the pointer between back and front draws no lines.
+    const std::vector<TColor> expected{0x10, 0x10, 0x40, 0x40, 0x60, 0x60, 0x50, 0x50, 0x30, 0x30, 0x20, 0x20};
+    EXPECT_EQ(pens, expected);
+}
+
 TEST(ErrorPointFiles, SaveLoadSaveKeepsEveryErrorList)
 {
     seriesexttest::StartSeriesExtModules();

@@ -126,6 +126,31 @@ TEST_F(Point3DTest, HitTestAroundTheProjectedPoint)
     EXPECT_EQ(s->PointAtScreen(x + h + 1, y), -1);
 }
 
+struct TPointerClicks {
+    std::vector<int> Indexes;
+    void Clicked(TPoint3DSeries*, int index, int, int) { Indexes.push_back(index); }
+};
+
+TEST_F(Point3DTest, ClickOnAPointerReachesItsEvent)
+{
+    TPointerClicks clicks;
+    auto* s = Add();
+    s->AddXYZ(2, 3, 4);
+    s->AddXYZ(5, 6, 7);
+    EXPECT_FALSE(s->HasClickHandlers());
+    s->OnClickPointer = TSeriesClickPointer3DEvent(&clicks, &TPointerClicks::Clicked);
+    EXPECT_TRUE(s->HasClickHandlers());
+    chart.Draw();
+    const int x = chart.BottomAxis()->CalcPosValue(5), y = chart.LeftAxis()->CalcPosValue(6);
+    EXPECT_TRUE(s->IsPointHitAt(1, x + 2, y - 2));
+    EXPECT_FALSE(s->IsPointHitAt(0, x, y));
+    s->FireClick(1, mbLeft, {}, x, y, true);
+    s->FireClick(0, mbLeft, {}, x, y, false);
+    EXPECT_EQ(clicks.Indexes, std::vector<int>{1});
+    s->Pointer().SetVisible(false);
+    EXPECT_FALSE(s->HasClickHandlers());
+}
+
 TEST_F(Point3DTest, BubbleSizesDepthAndRanges)
 {
     chart.SetView3D(true);
