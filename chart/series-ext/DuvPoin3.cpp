@@ -161,6 +161,28 @@ void TPoint3DSeries::GetVertMargins(int& top, int& bottom)
     pointer_->VertMarginsNeeded(top, bottom);
 }
 
+void TPoint3DSeries::PaintLegendSymbol(int index, const TRect& rect)
+{
+    if (!pointer_->Visible()) {
+        TCustom3DPaletteSeries::PaintLegendSymbol(index, rect);
+        return;
+    }
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    TColor color = index == -1 ? GetSeriesColor() : GetPointColor(index);
+    TSeriesPointerStyle style = pointer_->Style();
+    // A style chosen per point shows in the pointer's own colour.
+    if (OnGetPointerStyle) {
+        style = OnGetPointerStyle(this, index);
+        color = pointer_->Brush().Color();
+    }
+    if (Pen().Visible()) {
+        canvas.AssignPen(Pen());
+        const int middle = (rect.Top + rect.Bottom) / 2;
+        canvas.Line(rect.Left, middle, rect.Right, middle);
+    }
+    DrawPointerLegendSymbol(*pointer_, color, rect, style, Pen().Visible());
+}
+
 double TPoint3DSeries::MaxZValue() { return ZValues()->GetMaximum() + depthSize_; }
 
 void TPoint3DSeries::AssignFormat(const TCustomChartSeries* source)

@@ -50,6 +50,7 @@ public:
     using TCustom3DPaletteSeries::FireClick;
     void GetHorizMargins(int& left, int& right) override;
     void GetVertMargins(int& top, int& bottom) override;
+    void PaintLegendSymbol(int index, const TRect& rect) override;
     double MaxZValue() override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void AddRandomSamples(int count, bool valuesOnly) override;

@@ -151,6 +151,35 @@ TEST_F(Point3DTest, ClickOnAPointerReachesItsEvent)
     EXPECT_FALSE(s->HasClickHandlers());
 }
 
+TEST_F(Point3DTest, LegendShowsThePointerOverTheLine)
+{
+    auto* s = Add();
+    s->SetSeriesColor(0x00AA00);
+    s->AddXYZ(2, 3, 4);
+    chart.Draw();
+    struct Case {
+        bool Line;
+        std::vector<std::string> Starts;
+    };
+    const Case cases[] = {{true, {"MoveTo(100,55)", "LineTo(120,55)", "Rectangle"}}, {false, {"Rectangle"}}};
+    for (const Case& c : cases) {
+        s->LinePen()->SetVisible(c.Line);
+        chart.Recording().Calls.clear();
+        s->PaintLegendSymbol(-1, TRect(100, 50, 120, 60));
+        std::vector<std::string> texts;
+        TColor fill = clNone;
+        for (const TRecordedCall& call : chart.Recording().Calls) {
+            if (call.Name == "MoveTo" || call.Name == "LineTo") texts.push_back(call.Text());
+            if (call.Name == "Rectangle") {
+                texts.push_back("Rectangle");
+                fill = call.BrushColor;
+            }
+        }
+        EXPECT_EQ(texts, c.Starts) << c.Line;
+        EXPECT_EQ(fill, 0x00AA00) << c.Line;
+    }
+}
+
 TEST_F(Point3DTest, BubbleSizesDepthAndRanges)
 {
     chart.SetView3D(true);
