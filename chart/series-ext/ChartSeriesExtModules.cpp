@@ -3,7 +3,10 @@
 #include "chart/series-ext/Bar3D.h"
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/DuvErrorPoint.h"
+#include "chart/series-ext/DuvHighLowLine.h"
 #include "chart/series-ext/DuvMapSeries.h"
+#include "chart/series-ext/DuvPoin3.h"
 #include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvPolarContour.h"
 #include "chart/series-ext/DuvPolarGrid.h"
@@ -28,6 +31,7 @@
 #include "chart/series-ext/ImaPoint.h"
 #include "chart/series-ext/ImageBar.h"
 #include "chart/series-ext/MyPoint.h"
+#include "chart/series-ext/ErrorBar.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -59,6 +63,10 @@ void InitializeChartSeriesExtModules()
     ImageBarInitialization();
     DuvTernaryInitialization();
     DuvMapSeriesInitialization();
+    ErrorBarInitialization();
+    DuvHighLowLineInitialization();
+    DuvPoin3Initialization();
+    DuvErrorPointInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -66,6 +74,10 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    DuvErrorPointFinalization();
+    DuvPoin3Finalization();
+    DuvHighLowLineFinalization();
+    ErrorBarFinalization();
     DuvMapSeriesFinalization();
     DuvTernaryFinalization();
     ImageBarFinalization();

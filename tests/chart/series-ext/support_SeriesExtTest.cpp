@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/Streams.h"
+#include "support/TestSupport.h"
 
 namespace seriesexttest {
 
@@ -40,6 +43,16 @@ std::string ExpectWrittenAgainAlike(TComponent& source, TComponent& textCopy, TC
     const auto [first, second] = BinaryWrittenTwice(source, binaryCopy);
     EXPECT_EQ(first, second);
     return text;
+}
+
+void ExpectFuzzSeeds(TChart& chart, const std::string& target, const std::string& name)
+{
+    for (const bool text : {false, true}) {
+        const std::string bytes = toolstest::Saved(chart, text);
+        const std::string path = std::string(QB_TEST_DATA) + "/fuzz/" + target + "/" + name + (text ? ".txt" : ".bin");
+        if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(path, bytes);
+        EXPECT_EQ(qbtest::ReadFileBytes(path), bytes) << path;
+    }
 }
 
 namespace {

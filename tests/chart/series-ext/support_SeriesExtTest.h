@@ -7,6 +7,7 @@
 
 #include "chart/engine/AxisPanel.h"
 
+class TChart;
 class TComponent;
 
 namespace seriesexttest {
@@ -28,5 +29,8 @@ public:
 // The chart file text of source, after checking that the text read into textCopy, and the binary
 // file read into binaryCopy, are each written again unchanged.
 std::string ExpectWrittenAgainAlike(TComponent& source, TComponent& textCopy, TComponent& binaryCopy);
+// The chart saved in both forms equals the seeds <name>.bin and .txt of the fuzz target (written
+// first when QB_UPDATE_SEEDS is set).
+void ExpectFuzzSeeds(TChart& chart, const std::string& target, const std::string& name);
 
 }  // namespace seriesexttest

@@ -1,0 +1,54 @@
+// Chart files with error, error-bar, high-low, high-low line, point 3D, bubble 3D and
+// error point series, read as the chart toolbar reads them (binary or
+// text form): negative and NaN errors, error lists shorter than the points and hostile widths
+// end in a read error or a finished drawing, flat and in 3D, with hit tests and the value
+// range; the chart then writes itself again.
+#include <cstdint>
+#include <memory>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/RecordingCanvas.h"
+#include "chart/output/DuvStore.h"
+#include "chart/series-ext/DuvErrorPoint.h"
+#include "chart/series-ext/DuvHighLowLine.h"
+#include "chart/series-ext/DuvPoin3.h"
+#include "chart/series/SeriesFuzzStart.h"
+#include "platform/core/ComponentWriter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool started = [] {
+        seriesfuzz::StartSeriesModulesOnce();
+        for (const TClassInfo* cls : {&TErrorSeries::StaticClass(), &TErrorBarSeries::StaticClass(), &THighLowSeries::StaticClass(),
+                                      &THighLowLineSeries::StaticClass(),
+                                      &TPoint3DSeries::StaticClass(), &TBubble3DSeries::StaticClass(),
+                                      &TErrorPointSeries::StaticClass(), &TErrorPoint3DSeries::StaticClass()})
+            RegisterClassForStreaming(*cls);
+        return true;
+    }();
+    (void)started;
+    TChart chart;
+    chart.SetBounds(0, 0, 400, 250);
+    try {
+        TMemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
+        LoadChartFromStream(chart, stream);
+    } catch (const Exception&) {
+    }
+    chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+    for (const bool view3D : {false, true}) {
+        chart.SetView3D(view3D);
+        try {
+            chart.DrawToCanvas(nullptr, chart.GetPanelRect());
+            for (int i = 0; i < chart.CountSeries(); ++i) {
+                chart.GetSeries(i)->PointAtScreen(200, 120);
+                chart.GetSeries(i)->MaxYValue();
+                chart.GetSeries(i)->MinYValue();
+            }
+        } catch (const Exception&) {
+        }
+    }
+    TMemoryStream out;
+    WriteComponentToStream(out, &chart);
+    return 0;
+}
