@@ -11,6 +11,7 @@
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
+#include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvTools.h"
 
 void InitializeChartToolsModules()
@@ -27,10 +28,12 @@ void InitializeChartToolsModules()
     DuvLightingInitialization();
     DuvAntiAliasInitialization();
     DuvAnimationsInitialization();
+    DuvSeriesBandToolInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvSeriesBandToolFinalization();
     DuvAnimationsFinalization();
     DuvAntiAliasFinalization();
     DuvLightingFinalization();

@@ -9,6 +9,7 @@
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
+#include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDragPoint.h"
@@ -17,8 +18,10 @@
 #include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvLighting.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
+#include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsClip.h"
 #include "chart/tools/DuvToolsColorLine.h"
@@ -307,7 +310,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     std::vector<const TClassInfo*> withOneToolUnits = expected;
     for (const TClassInfo* one : {&TLegendScrollBar::StaticClass(), &TSelectorTool::StaticClass(),
                                   &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass(),
-                                  &TFrameTool::StaticClass(), &TFaderTool::StaticClass()})
+                                  &TFrameTool::StaticClass(), &TFaderTool::StaticClass(), &TLightTool::StaticClass(),
+                                  &TAntiAliasTool::StaticClass(), &TSeriesBandTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
