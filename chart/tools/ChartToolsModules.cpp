@@ -12,6 +12,7 @@
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
+#include "chart/tools/DuvSeriesRegion.h"
 #include "chart/tools/DuvTools.h"
 
 void InitializeChartToolsModules()
@@ -29,10 +30,12 @@ void InitializeChartToolsModules()
     DuvAntiAliasInitialization();
     DuvAnimationsInitialization();
     DuvSeriesBandToolInitialization();
+    DuvSeriesRegionInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvSeriesRegionFinalization();
     DuvSeriesBandToolFinalization();
     DuvAnimationsFinalization();
     DuvAntiAliasFinalization();

@@ -22,6 +22,7 @@
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
+#include "chart/tools/DuvSeriesRegion.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsClip.h"
 #include "chart/tools/DuvToolsColorLine.h"
@@ -311,7 +312,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     for (const TClassInfo* one : {&TLegendScrollBar::StaticClass(), &TSelectorTool::StaticClass(),
                                   &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass(),
                                   &TFrameTool::StaticClass(), &TFaderTool::StaticClass(), &TLightTool::StaticClass(),
-                                  &TAntiAliasTool::StaticClass(), &TSeriesBandTool::StaticClass()})
+                                  &TAntiAliasTool::StaticClass(), &TSeriesBandTool::StaticClass(),
+                                  &TSeriesRegionTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
