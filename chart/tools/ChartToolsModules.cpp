@@ -4,6 +4,7 @@
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvDragPoint.h"
+#include "chart/tools/DuvExtraLegendTool.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
@@ -31,10 +32,12 @@ void InitializeChartToolsModules()
     DuvAnimationsInitialization();
     DuvSeriesBandToolInitialization();
     DuvSeriesRegionInitialization();
+    DuvExtraLegendToolInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvExtraLegendToolFinalization();
     DuvSeriesRegionFinalization();
     DuvSeriesBandToolFinalization();
     DuvAnimationsFinalization();

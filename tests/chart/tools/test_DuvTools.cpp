@@ -14,6 +14,7 @@
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvDrawLineTool.h"
+#include "chart/tools/DuvExtraLegendTool.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
@@ -313,7 +314,7 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
                                   &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass(),
                                   &TFrameTool::StaticClass(), &TFaderTool::StaticClass(), &TLightTool::StaticClass(),
                                   &TAntiAliasTool::StaticClass(), &TSeriesBandTool::StaticClass(),
-                                  &TSeriesRegionTool::StaticClass()})
+                                  &TSeriesRegionTool::StaticClass(), &TExtraLegendTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
