@@ -15,6 +15,7 @@
 #include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvSeriesRegion.h"
 #include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvTransposeSeries.h"
 
 void InitializeChartToolsModules()
 {
@@ -33,10 +34,12 @@ void InitializeChartToolsModules()
     DuvSeriesBandToolInitialization();
     DuvSeriesRegionInitialization();
     DuvExtraLegendToolInitialization();
+    DuvTransposeSeriesInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvTransposeSeriesFinalization();
     DuvExtraLegendToolFinalization();
     DuvSeriesRegionFinalization();
     DuvSeriesBandToolFinalization();

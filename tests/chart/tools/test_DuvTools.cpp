@@ -29,6 +29,7 @@
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/DuvToolsNearest.h"
+#include "chart/tools/DuvTransposeSeries.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Streams.h"
@@ -314,7 +315,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
                                   &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass(),
                                   &TFrameTool::StaticClass(), &TFaderTool::StaticClass(), &TLightTool::StaticClass(),
                                   &TAntiAliasTool::StaticClass(), &TSeriesBandTool::StaticClass(),
-                                  &TSeriesRegionTool::StaticClass(), &TExtraLegendTool::StaticClass()})
+                                  &TSeriesRegionTool::StaticClass(), &TExtraLegendTool::StaticClass(),
+                                  &TTransposeSeriesTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
