@@ -14,6 +14,7 @@
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
+#include "chart/series-ext/DuvTransposeTool.h"
 #include "chart/series-ext/DuvKagiSeries.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
 #include "chart/series-ext/DuvVolumePipe.h"
@@ -42,10 +43,12 @@ void InitializeChartSeriesExtModules()
     MyPointInitialization();
     ImaPointInitialization();
     Bar3DInitialization();
+    DuvTransposeToolInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    DuvTransposeToolFinalization();
     Bar3DFinalization();
     ImaPointFinalization();
     MyPointFinalization();
