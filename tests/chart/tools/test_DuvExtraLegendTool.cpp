@@ -126,19 +126,14 @@ TEST_F(ExtraLegendTest, TheLegendsSettingsRoundTripInTheChartFile)
     legend->SetTextStyle(ltsRightValue);
     const std::string text = toolstest::Saved(chart, true);
     EXPECT_NE(text.find("Legend.Left = 40"), std::string::npos) << text;
-    for (bool textForm : {false, true}) {
-        const std::string saved = toolstest::Saved(chart, textForm);
-        TChart loaded;
-        TMemoryStream stream(saved);
-        LoadChartFromStream(loaded, stream);
-        EXPECT_EQ(toolstest::Saved(loaded, textForm), saved);
+    toolstest::ExpectFileReadsBack(chart, [](TChart& loaded) {
         auto* back = dynamic_cast<TExtraLegendTool*>(loaded.Tools()->GetTool(0));
         ASSERT_NE(back, nullptr);
         ASSERT_NE(back->PeekLegend(), nullptr);
         EXPECT_EQ(back->PeekLegend()->Left(), 40);
         EXPECT_EQ(back->PeekLegend()->Chart(), &loaded);
         EXPECT_EQ(back->PeekLegend()->LegendStyle(), lsValues);
-    }
+    });
     toolstest::ExpectSeedsHoldChart(chart, "extra_legend");
 }
 

@@ -296,18 +296,13 @@ TEST_F(SeriesBandTest, ItsSettingsRoundTripInTheChartFile)
     tool->Gradient()->SetStartColor(clYellow);
     const std::string text = toolstest::Saved(chart, true);
     EXPECT_NE(text.find("Series2 = Second"), std::string::npos) << text;
-    for (bool textForm : {false, true}) {
-        const std::string saved = toolstest::Saved(chart, textForm);
-        TChart loaded;
-        TMemoryStream stream(saved);
-        LoadChartFromStream(loaded, stream);
-        EXPECT_EQ(toolstest::Saved(loaded, textForm), saved);
+    toolstest::ExpectFileReadsBack(chart, [](TChart& loaded) {
         auto* back = dynamic_cast<TSeriesBandTool*>(loaded.Tools()->GetTool(0));
         ASSERT_NE(back, nullptr);
         ASSERT_NE(back->Series2(), nullptr);
         EXPECT_EQ(back->Series2()->Name(), "Second");
         EXPECT_EQ(back->Condition(), bcLower);
-    }
+    });
     toolstest::ExpectSeedsHoldChart(chart, "series_band");
 }
 

@@ -230,17 +230,12 @@ TEST_F(SeriesRegionTest, ItsSettingsRoundTripInTheChartFile)
     tool->Gradient()->SetEndColor(clMaroon);
     const std::string text = toolstest::Saved(chart, true);
     EXPECT_NE(text.find("OriginPen.Visible = True"), std::string::npos) << text;
-    for (bool textForm : {false, true}) {
-        const std::string saved = toolstest::Saved(chart, textForm);
-        TChart loaded;
-        TMemoryStream stream(saved);
-        LoadChartFromStream(loaded, stream);
-        EXPECT_EQ(toolstest::Saved(loaded, textForm), saved);
+    toolstest::ExpectFileReadsBack(chart, [](TChart& loaded) {
         auto* back = dynamic_cast<TSeriesRegionTool*>(loaded.Tools()->GetTool(0));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->Color(), clYellow);
         EXPECT_EQ(back->OriginPen()->Width(), 3);
-    }
+    });
     toolstest::ExpectSeedsHoldChart(chart, "series_region");
 }
 
