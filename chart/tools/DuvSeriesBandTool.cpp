@@ -233,8 +233,11 @@ void TSeriesBandTool::DrawBand()
 {
     TCustomAxisPanel* chart = ParentChart();
     auto* first = dynamic_cast<TChartSeries*>(Series());
-    if (!Active() || !chart || !first || first->FirstVisibleIndex == -1) return;
+    if (!Active() || !chart || !first) return;
+    // The visible ranges are taken afresh: under a second series listed first, the first one
+    // has not yet worked out its own in this drawing.
     const TBandPolygons& polygons = Polygons();
+    if (first->FirstVisibleIndex == -1) return;
     auto* second = dynamic_cast<TChartSeries*>(Series2());
     const int z = second ? std::max(first->StartZ, second->StartZ) : first->StartZ;
 

@@ -231,6 +231,13 @@ TEST_F(SeriesBandTest, EachPassDrawsTheBandOnceWhereItsFlagsSay)
     }
 }
 
+// The first drawing of a new chart, with the second series listed first, already has its band.
+TEST_F(SeriesBandTest, TheFirstDrawingUnderASecondSeriesListedFirstHasItsBand)
+{
+    chart.ExchangeSeries(0, 1);
+    EXPECT_EQ(BandCalls(Draw()).size(), 1u);
+}
+
 TEST_F(SeriesBandTest, NothingVisibleOrInactiveDrawsNoBand)
 {
     chart.BottomAxis()->SetMinMax(100, 200);
