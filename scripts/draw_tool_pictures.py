@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
-of the clip series, full screen, frame, fader, lighting and anti-alias tools. Seeded noise only, so running the script
+of the clip series, full screen, frame, fader, lighting, anti-alias, series band, series region, extra legend and transpose tools. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -99,6 +99,50 @@ def icon(kind):
                 dist = abs((x - 1) - (y - 1) * 0.8)
                 if dist < 1.6:
                     put(x, 15 - y, mix((20, 20, 120), white, dist / 1.6))
+    elif kind == "TSeriesBandTool":
+        # Two lines with the space between them filled.
+        for x in range(16):
+            top = int(5 - 3 * math.sin(x / 15 * math.pi))
+            bottom = int(11 + 2 * math.sin(x / 15 * math.pi * 2))
+            for y in range(top + 1, bottom):
+                put(x, y, (170, 210, 150))
+            put(x, top, (200, 30, 30)); put(x, bottom, (30, 60, 200))
+    elif kind == "TSeriesRegionTool":
+        # A line filled down to a base between two bounds.
+        for x in range(16):
+            top = int(8 - 5 * math.sin(x / 15 * math.pi))
+            if 3 <= x <= 12:
+                for y in range(top + 1, 14):
+                    put(x, y, (150, 190, 230))
+            put(x, top, (200, 30, 30))
+        for x in range(3, 13):
+            put(x, 14, dark)
+    elif kind == "TExtraLegendTool":
+        for i in range(3, 15):
+            put(i, 2, dark); put(i, 13, dark); put(3, i - 1, dark); put(14, i - 1, dark)
+        for n, c in enumerate([(200, 30, 30), (30, 130, 30), (30, 60, 200)]):
+            y = 4 + 3 * n
+            for x in range(5, 7):
+                put(x, y, c); put(x, y + 1, c)
+            for x in range(8, 13):
+                put(x, y, grey)
+    elif kind == "TTransposeSeriesTool":
+        # A grid of cells, rows turned into columns along the diagonal.
+        for i in range(16):
+            put(i, i, dark)
+        for n in range(4):
+            for x in range(6 + 2 * n, 16, 3):
+                put(x, 1 + 3 * n, (200, 30, 30))
+            for y in range(6 + 2 * n, 16, 3):
+                put(1 + 3 * n, y, (30, 60, 200))
+    elif kind == "TGridTransposeTool":
+        # A surface grid seen from above, with a turning arrow.
+        for y in range(2, 14, 3):
+            for x in range(2, 14):
+                put(x, y, (90, 160, 90)); put(y, x, (90, 160, 90))
+        for a in range(0, 12):
+            t = a / 11 * math.pi / 2
+            put(int(14 - 12 * math.cos(t)), int(14 - 12 * math.sin(t)), (200, 30, 30))
     elif kind == "TFaderTool":
         for y in range(16):
             for x in range(16):
@@ -111,7 +155,9 @@ def main():
     for number, (name, size, base, grain, shine) in enumerate(FRAMES, start=1):
         write_png(os.path.join(out, "DuvFrame%d.png" % number), size[0], size[1],
                   frame_strip(size, base, grain, shine, number), False)
-    for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool"):
+    for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
+                 "TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
+                 "TGridTransposeTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

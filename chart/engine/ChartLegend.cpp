@@ -250,6 +250,14 @@ TCustomChartLegend::TCustomChartLegend(TCustomChart* chart)
 
 TCustomChartLegend::~TCustomChartLegend() = default;
 
+void TCustomChartLegend::AttachToPanel(TCustomDuvPanel* panel)
+{
+    TDuvCustomShapePosition::AttachToPanel(panel);
+    chart_ = dynamic_cast<TCustomChart*>(panel);
+    symbol_->AttachToPanel(panel);
+    if (title_) title_->AttachToPanel(panel);
+}
+
 void TCustomChartLegend::SetCheckBoxes(bool value)
 {
     if (!SetIfChanged(checkBoxes_, value)) return;

@@ -75,6 +75,7 @@ public:
     int PixelWidth(int base) const;
     // Shadow, emboss, pen and brush (or gradient) of the colour, then the rectangle.
     void PaintSymbol(TColor color, const TRect& r);
+    void AttachToPanel(TCustomDuvPanel* panel) { panel_ = panel; }
     void Assign(const TPersistent* source) override;
 
 private:
@@ -240,6 +241,8 @@ public:
     void SetVertSpacing(int value) { ChangeValue(vertSpacing_, value); }
 
     TCustomChart* Chart() const { return chart_; }
+    // Moves the legend to another chart (a legend a tool owns follows its tool).
+    void AttachToPanel(TCustomDuvPanel* panel) override;
 
     // ---------------------------------------------------- layout and drawing
     // Lays the legend out and takes its room from the chart rectangle.

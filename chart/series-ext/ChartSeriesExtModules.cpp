@@ -23,6 +23,7 @@
 #include "chart/series-ext/DuvSurfaTower.h"
 #include "chart/series-ext/DuvSurfaVector.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
+#include "chart/series-ext/DuvTransposeTool.h"
 #include "chart/series-ext/DuvKagiSeries.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
 #include "chart/series-ext/DuvTernary.h"
@@ -67,6 +68,7 @@ void InitializeChartSeriesExtModules()
     DuvHighLowLineInitialization();
     DuvPoin3Initialization();
     DuvErrorPointInitialization();
+    DuvTransposeToolInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -74,6 +76,7 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    DuvTransposeToolFinalization();
     DuvErrorPointFinalization();
     DuvPoin3Finalization();
     DuvHighLowLineFinalization();

@@ -4,6 +4,7 @@
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvDragPoint.h"
+#include "chart/tools/DuvExtraLegendTool.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
@@ -11,7 +12,10 @@
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
+#include "chart/tools/DuvSeriesBandTool.h"
+#include "chart/tools/DuvSeriesRegion.h"
 #include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvTransposeSeries.h"
 
 void InitializeChartToolsModules()
 {
@@ -27,10 +31,18 @@ void InitializeChartToolsModules()
     DuvLightingInitialization();
     DuvAntiAliasInitialization();
     DuvAnimationsInitialization();
+    DuvSeriesBandToolInitialization();
+    DuvSeriesRegionInitialization();
+    DuvExtraLegendToolInitialization();
+    DuvTransposeSeriesInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvTransposeSeriesFinalization();
+    DuvExtraLegendToolFinalization();
+    DuvSeriesRegionFinalization();
+    DuvSeriesBandToolFinalization();
     DuvAnimationsFinalization();
     DuvAntiAliasFinalization();
     DuvLightingFinalization();

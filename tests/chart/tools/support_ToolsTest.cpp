@@ -32,6 +32,18 @@ std::string Saved(TChart& chart, bool text)
     return stream.Bytes();
 }
 
+void ExpectFileReadsBack(TChart& chart, const std::function<void(TChart& loaded)>& check)
+{
+    for (bool text : {false, true}) {
+        const std::string saved = Saved(chart, text);
+        TChart loaded;
+        TMemoryStream stream(saved);
+        LoadChartFromStream(loaded, stream);
+        EXPECT_EQ(Saved(loaded, text), saved) << (text ? "text" : "binary");
+        check(loaded);
+    }
+}
+
 void ExpectSeedsHoldChart(TChart& chart, const std::string& name)
 {
     const std::string binary = Saved(chart), text = Saved(chart, true);

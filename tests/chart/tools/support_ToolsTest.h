@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the tools tests: every chart module up to the tools, once per test program, as the
 // program starts them; a chart's file as the tools tests compare it.
+#include <functional>
 #include <string>
 
 class TChart;
@@ -17,6 +18,9 @@ struct TModulesStarted {
 
 // The chart's file with its points, binary or as text.
 std::string Saved(TChart& chart, bool text = false);
+// The chart's file, binary and as text, read into a new chart and written again gives the same
+// bytes; check then looks at the chart read.
+void ExpectFileReadsBack(TChart& chart, const std::function<void(TChart& loaded)>& check);
 // The tools fuzz target's seeds <name>.bin and <name>.txt hold the chart's files (both forms);
 // QB_UPDATE_SEEDS in the environment writes them anew first.
 void ExpectSeedsHoldChart(TChart& chart, const std::string& name);

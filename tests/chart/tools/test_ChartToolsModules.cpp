@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/support_ToolsTest.h"
 
@@ -10,4 +12,16 @@ TEST(ChartToolsModules, StopAndStartAgain)
     FinalizeChartToolsModules();
     InitializeChartToolsModules();
     SUCCEED();
+}
+
+// The tools gallery finds each class's picture under its class name.
+TEST(ChartToolsModules, GalleryPicturesStandUnderTheClassNames)
+{
+    toolstest::StartToolsModules();
+    for (const char* name : {"TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
+                             "TGridTransposeTool", "TFrameTool", "TFaderTool"}) {
+        const QImage picture(QStringLiteral(":/bitmaps/") + QString::fromLatin1(name));
+        EXPECT_FALSE(picture.isNull()) << name;
+        EXPECT_EQ(picture.size(), QSize(16, 16)) << name;
+    }
 }

@@ -14,6 +14,7 @@
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvDrawLineTool.h"
+#include "chart/tools/DuvExtraLegendTool.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
@@ -21,11 +22,14 @@
 #include "chart/tools/DuvLighting.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
+#include "chart/tools/DuvSeriesBandTool.h"
+#include "chart/tools/DuvSeriesRegion.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsClip.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/DuvToolsNearest.h"
+#include "chart/tools/DuvTransposeSeries.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Streams.h"
@@ -310,7 +314,9 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     for (const TClassInfo* one : {&TLegendScrollBar::StaticClass(), &TSelectorTool::StaticClass(),
                                   &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass(),
                                   &TFrameTool::StaticClass(), &TFaderTool::StaticClass(), &TLightTool::StaticClass(),
-                                  &TAntiAliasTool::StaticClass()})
+                                  &TAntiAliasTool::StaticClass(), &TSeriesBandTool::StaticClass(),
+                                  &TSeriesRegionTool::StaticClass(), &TExtraLegendTool::StaticClass(),
+                                  &TTransposeSeriesTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
