@@ -26,7 +26,8 @@ QB_ENUM(TTernaryMarkStyle, tmsShort, tmsLong, tmsLongLabelled)
 using TTernaryVertexTitles = std::array<std::vector<std::string>, 3>;
 
 class TTernarySeries;
-using TSeriesClickPointer3DEvent = TEvent<void(TTernarySeries* sender, int valueIndex, int x, int y)>;
+// The point series of 3D charts names its own click event alike; this one tells a ternary series.
+using TTernaryClickPointerEvent = TEvent<void(TTernarySeries* sender, int valueIndex, int x, int y)>;
 
 // The triangle of a chart rectangle: its square and the three vertices.
 struct TTernaryTriangle {
@@ -110,7 +111,7 @@ public:
     const TTernaryVertexTitles& VertexTitles() const { return vertexTitles_; }
     void SetVertexTitle(int vertex, const std::vector<std::string>& lines);
 
-    TSeriesClickPointer3DEvent OnClickPointer;
+    TTernaryClickPointerEvent OnClickPointer;
     TOnGetPointerStyle OnGetPointerStyle;
 
     // The drawing's layout; filled by each drawing.
