@@ -31,6 +31,7 @@
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShadowEditor.h"
@@ -157,6 +158,7 @@ void InitializeChartEditorModules()
     DuvEdiTitlInitialization();
     DuvEditChaInitialization();
     DuvEdiSeriInitialization();
+    DuvPoEdiInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
@@ -174,6 +176,7 @@ void FinalizeChartEditorModules()
     DuvEditFinalization();
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
+    DuvPoEdiFinalization();
     DuvEdiSeriFinalization();
     DuvEditChaFinalization();
     DuvEdiTitlFinalization();
