@@ -37,6 +37,7 @@
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
+#include "chart/editor/DuvSymbolEditor.h"
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvThemeEditor.h"
 #include "chart/editor/DuvThemes.h"
@@ -159,6 +160,7 @@ void InitializeChartEditorModules()
     DuvEditChaInitialization();
     DuvEdiSeriInitialization();
     DuvPoEdiInitialization();
+    DuvSymbolEditorInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
@@ -176,6 +178,7 @@ void FinalizeChartEditorModules()
     DuvEditFinalization();
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
+    DuvSymbolEditorFinalization();
     DuvPoEdiFinalization();
     DuvEdiSeriFinalization();
     DuvEditChaFinalization();
