@@ -18,6 +18,7 @@
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/series/Series.h"
+#include "support/TestSupport.h"
 
 using namespace editortest;
 
@@ -267,6 +268,28 @@ TEST_F(PointerEditor, TheGalleryShowsEveryStyleAndPicksLikeTheCombo)
     g->SelectChart(g->GetChart(diamond));
     EXPECT_EQ(e->CBStyle->currentIndex(), diamond);
     EXPECT_EQ(line->Pointer().Style(), psDiamond);
+}
+
+// The gallery as a person looked at it, flat and solid.
+TEST_F(PointerEditor, GalleryPictures)
+{
+    const struct {
+        const char* Fixture;
+        bool View3D;
+    } cases[] = {{"chart/editor/pointer_styles_2d.png", false}, {"chart/editor/pointer_styles_3d.png", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fixture);
+        chart->SetView3D(c.View3D);
+        TLineSeries* line = AddLine(c.View3D ? "Solid" : "Flat");
+        line->Pointer().SetVisible(true);
+        line->Pointer().Brush().SetColor(clTeal);
+        TSeriesPointerEditor* e = Show(&line->Pointer());
+        e->PageControl1->setCurrentWidget(e->TabStyle);
+        e->StyleGallery->resize(320, 320);
+        e->StyleGallery->ArrangeCharts();
+        QApplication::processEvents();
+        EXPECT_TRUE(qbtest::LooksLikePicture(e->StyleGallery->grab().toImage(), c.Fixture, 100));
+    }
 }
 
 // ---------------------------------------------------------------- the style combo's lines
