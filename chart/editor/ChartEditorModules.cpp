@@ -31,11 +31,13 @@
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
+#include "chart/editor/DuvSymbolEditor.h"
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvThemeEditor.h"
 #include "chart/editor/DuvThemes.h"
@@ -157,6 +159,8 @@ void InitializeChartEditorModules()
     DuvEdiTitlInitialization();
     DuvEditChaInitialization();
     DuvEdiSeriInitialization();
+    DuvPoEdiInitialization();
+    DuvSymbolEditorInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
@@ -174,6 +178,8 @@ void FinalizeChartEditorModules()
     DuvEditFinalization();
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
+    DuvSymbolEditorFinalization();
+    DuvPoEdiFinalization();
     DuvEdiSeriFinalization();
     DuvEditChaFinalization();
     DuvEdiTitlFinalization();

@@ -14,7 +14,7 @@ TBubbleSeries::TBubbleSeries(TComponent* owner)
     : TPointSeries(owner), radiusValues_(new TChartValueList(this, DuvMsgValuesBubbleRadius))
 {
     Pointer().SetStyle(psCircle);
-    Pointer().SizeMayChange = false;
+    Pointer().SizeChangeAllowed = false;
     Marks().Frame()->InitVisible(false);
     Marks().SetDefaultTransparent(true);
     InitColorEachPoint(true);

@@ -74,7 +74,7 @@ public:
     int Transparency() const { return transparency_; }
     void SetTransparency(int value) { Change(transparency_, std::clamp(value, 0, 100)); }
     // Tells the pointer editor whether its size controls apply.
-    bool SizeMayChange = true;
+    bool SizeChangeAllowed = true;
 
     TSeriesPointerStyle Style() const { return style_; }
     void SetStyle(TSeriesPointerStyle value) { Change(style_, value); }

@@ -723,9 +723,10 @@ TEST_F(SeriesTab, TheSymbolMarginsAndArrowPagesAreMadeOnTheirFirstVisit)
     page->PageArrows->setCurrentWidget(page->TabArrowBorder);
     ASSERT_NE(page->ArrowPenEditor(), nullptr);
     EXPECT_EQ(page->ArrowPenEditor()->Pen(), &line->Marks().Callout().Arrow());
-    // No pointer editor is registered yet: the page stays empty.
+    // The pointer editor registered by name edits the callout.
     page->PageArrows->setCurrentWidget(page->TabArrowPointer);
-    EXPECT_EQ(page->PointerEditor(), nullptr);
+    ASSERT_NE(page->PointerEditor(), nullptr);
+    EXPECT_EQ(page->PointerEditor()->Tag(), static_cast<TPersistent*>(&line->Marks().Callout()));
 }
 
 // ---------------------------------------------------------------- marks looks

@@ -1,4 +1,4 @@
-// The pen dialog, the gradient editor, the shadow editor, the pattern editor, the picture filter
+// The pointer and legend symbol editors, the pen dialog, the gradient editor, the shadow editor, the pattern editor, the picture filter
 // editor with its gallery, the back image editor, the font, cursor, shape, margins, text shape,
 // text and visuals editors, on every tab, modal and embedded:
 // every control has its names and every caption fits its control at the program's fonts, and
@@ -23,8 +23,10 @@
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvStringsEditor.h"
+#include "chart/editor/DuvSymbolEditor.h"
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvVisualsEditor.h"
 #include "chart/editor/support_EditorTest.h"
@@ -42,8 +44,10 @@
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvFormatting.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/series/Series.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
@@ -146,7 +150,25 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
         editor->RefreshControls(axisChart.LeftAxis());
         return editor;
     };
+    TChart pointerChart(nullptr);
+    auto* pointerLine = new TLineSeries(&pointerChart);
+    pointerLine->SetParentChart(&pointerChart);
+    pointerLine->Pointer().SetVisible(true);
     const FormCase cases[] = {
+        {"pointer", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return TSeriesPointerEditor::Embed(&pointerLine->Pointer(), page);
+             auto* editor = new TSeriesPointerEditor;
+             editor->SetTag(pointerLine);
+             return editor;
+         },
+         {460, 380}},
+        {"legendsymbol", [&](QWidget* page) -> TDuvEditorForm* {
+             if (page) return TSymbolEditor::Embed(pointerChart.Legend()->Symbol(), page);
+             auto* editor = new TSymbolEditor;
+             editor->SetTag(pointerChart.Legend()->Symbol());
+             return editor;
+         },
+         {460, 380}},
         {"pen", [&](QWidget* page) -> TDuvEditorForm* {
              return page ? static_cast<TDuvEditorForm*>(TPenDialog::Embed(&pen, page)) : CreatePenDialog(nullptr, &pen);
          }},

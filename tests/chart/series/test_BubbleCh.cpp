@@ -123,7 +123,7 @@ TEST_F(BubbleTest, ANewBubbleSeriesLooksAsTheGalleryShowsIt)
 {
     auto* bubbles = Add<TBubbleSeries>("Bubbles");
     EXPECT_EQ(bubbles->Pointer().Style(), psCircle);
-    EXPECT_FALSE(bubbles->Pointer().SizeMayChange);
+    EXPECT_FALSE(bubbles->Pointer().SizeChangeAllowed);
     EXPECT_TRUE(bubbles->ColorEachPoint());
     EXPECT_TRUE(bubbles->Marks().Transparent());
     EXPECT_FALSE(bubbles->Marks().Frame()->Visible());

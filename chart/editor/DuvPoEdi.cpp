@@ -1,0 +1,589 @@
+#include "chart/editor/DuvPoEdi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+
+#include "chart/editor/DuvBackImage.h"
+#include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvShadowEditor.h"
+#include "chart/editor/DuvSourceEdit.h"
+#include "chart/engine/DuvPanel.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvShadow.h"
+#include "chart/series/Series.h"
+#include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormTable.h"
+
+namespace {
+
+constexpr int kStyleItemHeight = 16;
+
+const TControlTable& PointerEditorTable()
+{
+    using K = TControlKind;
+    static const TControlTable table{
+        .Name = "SeriesPointerEditor",
+        .Caption = "Pointer",
+        .DesignClient = {330, 250},
+        .Edited = &TSeriesPointer::StaticClass,
+        .Rows = {
+            {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Pointer pages", .Parent = "LayoutForm",
+             .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
+            {.Kind = K::CheckBox, .Name = "CBDrawPoint", .Caption = "&Visible", .Place = {8, 8, 120, 20},
+             .Parent = "TabFormat"},
+            {.Kind = K::CheckBox, .Name = "CB3dPoint", .Caption = "&3D", .Place = {8, 32, 120, 20}, .Parent = "TabFormat"},
+            {.Kind = K::CheckBox, .Name = "CBPoDark", .Caption = "Dar&k 3D", .Place = {8, 56, 120, 20},
+             .Parent = "TabFormat"},
+            {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "&Color Each ", .Place = {150, 8, 140, 20},
+             .Parent = "TabFormat"},
+            {.Kind = K::CheckBox, .Name = "CBIgnoreNulls", .Caption = "&Ignore nulls", .Place = {150, 32, 140, 20},
+             .Parent = "TabFormat"},
+            {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 90, 90, 16},
+             .Parent = "TabFormat", .Buddy = "TBTransp"},
+            {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 84, 150, 28},
+             .Parent = "TabFormat", .Min = 0, .Max = 100, .Frequency = 10},
+            {.Kind = K::Label, .Name = "LTranspValue", .Caption = "0 %", .Accessible = "Transparency value",
+             .Place = {256, 90, 50, 16}, .Parent = "TabFormat"},
+            {.Kind = K::TabSheet, .Name = "TabStyle", .Caption = "Style", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LStyle", .Caption = "&Style:", .Place = {8, 10, 50, 16}, .Parent = "TabStyle",
+             .Buddy = "CBStyle"},
+            {.Kind = K::ComboBox, .Name = "CBStyle", .Caption = "&Style:", .Place = {60, 6, 150, 22}, .Parent = "TabStyle",
+             .Choices = {}},
+            {.Kind = K::Custom, .Name = "StyleGallery", .Accessible = "Pointer styles", .Place = {8, 34, 300, 170},
+             .Anchors = faAll, .Parent = "TabStyle", .Class = "TChartGalleryPanel"},
+            {.Kind = K::TabSheet, .Name = "TabSize", .Caption = "Size", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LSize", .Caption = "&Size:", .Place = {8, 10, 50, 16}, .Parent = "TabSize",
+             .Buddy = "ESize"},
+            {.Kind = K::SpinEdit, .Name = "ESize", .Caption = "&Size:", .Place = {60, 6, 70, 22}, .Parent = "TabSize",
+             .Min = 0, .Max = 1000},
+            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {150, 10, 50, 16}, .Parent = "TabSize",
+             .Buddy = "CBPointUnits"},
+            {.Kind = K::ComboBox, .Name = "CBPointUnits", .Caption = "&Units:", .Place = {200, 6, 90, 22},
+             .Parent = "TabSize", .Choices = {"Pixels", "Axis"}},
+            {.Kind = K::CheckBox, .Name = "CBInflate", .Caption = "Inflate &Margins", .Place = {8, 36, 150, 20},
+             .Parent = "TabSize"},
+            {.Kind = K::GroupBox, .Name = "GroupSizes", .Caption = "Size:", .Place = {8, 62, 290, 84}, .Parent = "TabSize"},
+            {.Kind = K::Label, .Name = "LHorizSize", .Caption = "&Width:", .Place = {8, 24, 50, 16},
+             .Parent = "GroupSizes", .Buddy = "SEPointHorizSize"},
+            {.Kind = K::SpinEdit, .Name = "SEPointHorizSize", .Caption = "&Width:", .Place = {60, 20, 70, 22},
+             .Parent = "GroupSizes", .Min = 1, .Max = 1000},
+            {.Kind = K::Label, .Name = "LVertSize", .Caption = "&Height:", .Place = {140, 24, 60, 16},
+             .Parent = "GroupSizes", .Buddy = "SEPointVertSize"},
+            {.Kind = K::SpinEdit, .Name = "SEPointVertSize", .Caption = "&Height:", .Place = {200, 20, 70, 22},
+             .Parent = "GroupSizes", .Min = 1, .Max = 1000},
+            {.Kind = K::Label, .Name = "LDepth", .Caption = "&Depth:", .Place = {8, 54, 50, 16}, .Parent = "GroupSizes",
+             .Buddy = "SEPointDepth"},
+            {.Kind = K::SpinEdit, .Name = "SEPointDepth", .Caption = "&Depth:", .Place = {60, 50, 70, 22},
+             .Parent = "GroupSizes", .Min = 0, .Max = 1000},
+            {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageControl1"},
+            {.Kind = K::VBox, .Name = "LayoutPattern", .Parent = "TabPattern", .Margin = 2},
+            {.Kind = K::CheckBox, .Name = "CBDefBrushColor", .Caption = "&Default Color", .Parent = "LayoutPattern"},
+            {.Kind = K::CheckBox, .Name = "CBFullGradient", .Caption = "Use &Full Gradient", .Parent = "LayoutPattern"},
+            {.Kind = K::Panel, .Name = "PanelBrush", .Accessible = "Pattern editor", .Parent = "LayoutPattern",
+             .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
+            {.Kind = K::VBox, .Name = "LayoutBorder", .Parent = "TabBorder", .Margin = 2},
+            {.Kind = K::HBox, .Name = "LayoutDarkPen", .Parent = "LayoutBorder"},
+            {.Kind = K::Label, .Name = "LDarkPen", .Caption = "&Dark Pen:", .Parent = "LayoutDarkPen",
+             .Buddy = "TBDarkPen"},
+            {.Kind = K::TrackBar, .Name = "TBDarkPen", .Accessible = "Dark Pen", .Parent = "LayoutDarkPen",
+             .Stretch = 1, .Min = -255, .Max = 255, .Frequency = 32},
+            {.Kind = K::Panel, .Name = "PanelPen", .Accessible = "Border editor", .Parent = "LayoutBorder",
+             .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabEmboss", .Caption = "Emboss", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabPicture", .Caption = "Picture", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabVisual", .Caption = "Visual", .Parent = "PageControl1"},
+            {.Kind = K::Panel, .Name = "PanelBottom", .Accessible = "Pointer editor buttons", .Parent = "LayoutForm",
+             .Hidden = true},
+            {.Kind = K::HBox, .Name = "LayoutButtons", .Parent = "PanelBottom", .Margin = 2},
+            {.Kind = K::Stretch, .Name = "ButtonsGap", .Parent = "LayoutButtons"},
+            {.Kind = K::Button, .Name = "Button1", .Caption = "Close", .Parent = "LayoutButtons"},
+        },
+    };
+    return table;
+}
+
+// Draws the style combo's lines through DrawPointerStyleItem.
+class TPointerStyleDelegate : public QStyledItemDelegate {
+public:
+    explicit TPointerStyleDelegate(TSeriesPointerEditor* editor, QObject* parent)
+        : QStyledItemDelegate(parent), editor_(editor)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TSeriesPointer* pointer = editor_->Pointer();
+        if (!pointer) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& palette = option.palette;
+        TDuvCanvas3D canvas;
+        canvas.SetBufferedDisplay(false);
+        canvas.SetCanvas(painter);
+        const QRect r = option.rect;
+        DrawPointerStyleItem(canvas, *pointer, static_cast<TSeriesPointerStyle>(index.data(Qt::UserRole).toInt()),
+                             index.data().toString().toStdString(), TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                             QColorToTColor(selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base)),
+                             QColorToTColor(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text)));
+        canvas.SetCanvas(nullptr);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width() + 16, kStyleItemHeight};
+    }
+
+private:
+    TSeriesPointerEditor* editor_;
+};
+
+bool IsLineStyle(TSeriesPointerStyle style)
+{
+    return style == psCross || style == psDiagCross || style == psStar || style == psSmallDot;
+}
+
+}  // namespace
+
+const std::vector<std::string>& PointerStyleNames()
+{
+    static const std::vector<std::string> names{"Square",      "Circle",         "Triangle", "Down Triangle",
+                                                "Cross",       "Diagonal Cross", "Star",     "Diamond",
+                                                "Small Dot",   "Nothing",        "Left Triangle", "Right Triangle",
+                                                "Hexagon",     "Visual",         "Donut",    "Arrow"};
+    return names;
+}
+
+void DrawPointerStyleItem(TCanvas3D& canvas, TSeriesPointer& pointer, TSeriesPointerStyle style,
+                          const std::string& text, const TRect& rect, TColor background, TColor textColor)
+{
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(background);
+    canvas.FillRect(rect);
+    TColor color = pointer.Brush().Color();
+    if (color == clDefault && pointer.Series()) color = pointer.Series()->GetSeriesColor();
+    pointer.PreparePen(canvas, color);
+    if (IsLineStyle(style) && !pointer.Pen().Visible()) {
+        canvas.Pen().SetStyle(psSolid);
+        canvas.Pen().SetWidth(1);
+        canvas.Pen().SetColor(color);
+        canvas.ApplyPen();
+    }
+    // Axis units would scale the half sizes by the series' axis.
+    const TPointerSizeUnits units = pointer.SizeUnits();
+    pointer.SetSizeUnits(suPixels);
+    const TScopeGuard restore([&] { pointer.SetSizeUnits(units); });
+    pointer.DrawStyled(canvas, false, rect.Left + 6, rect.Top + 8, 4, 4, color, style);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Font().SetColor(textColor);
+    canvas.TextOut(rect.Left + 14, rect.Top + 2, text);
+}
+
+TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TDuvEditorForm(owner)
+{
+    BuildControls(PointerEditorTable());
+    const TBuiltForm& b = Built();
+    PageControl1 = b.Get<QTabWidget>("PageControl1");
+    TabFormat = b.Control("TabFormat");
+    TabStyle = b.Control("TabStyle");
+    TabSize = b.Control("TabSize");
+    TabPattern = b.Control("TabPattern");
+    TabBorder = b.Control("TabBorder");
+    TabShadow = b.Control("TabShadow");
+    TabEmboss = b.Control("TabEmboss");
+    TabPicture = b.Control("TabPicture");
+    TabVisual = b.Control("TabVisual");
+    CBDrawPoint = b.Get<QCheckBox>("CBDrawPoint");
+    CB3dPoint = b.Get<QCheckBox>("CB3dPoint");
+    CBPoDark = b.Get<QCheckBox>("CBPoDark");
+    CBColorEach = b.Get<QCheckBox>("CBColorEach");
+    CBIgnoreNulls = b.Get<QCheckBox>("CBIgnoreNulls");
+    TBTransp = b.Get<QSlider>("TBTransp");
+    LTranspValue = b.Get<QLabel>("LTranspValue");
+    CBStyle = b.Get<QComboBox>("CBStyle");
+    StyleGallery = b.Get<TChartGalleryPanel>("StyleGallery");
+    StyleGallery->setStyleSheet("background: white");
+    StyleGallery->OnChangeChart = TNotifyEvent(this, &TSeriesPointerEditor::StyleGalleryChangeChart);
+    StyleGallery->installEventFilter(this);
+    ESize = b.Get<QSpinBox>("ESize");
+    CBPointUnits = b.Get<QComboBox>("CBPointUnits");
+    CBInflate = b.Get<QCheckBox>("CBInflate");
+    LHorizSize = b.Get<QLabel>("LHorizSize");
+    LVertSize = b.Get<QLabel>("LVertSize");
+    SEPointHorizSize = b.Get<QSpinBox>("SEPointHorizSize");
+    SEPointVertSize = b.Get<QSpinBox>("SEPointVertSize");
+    SEPointDepth = b.Get<QSpinBox>("SEPointDepth");
+    CBDefBrushColor = b.Get<QCheckBox>("CBDefBrushColor");
+    CBFullGradient = b.Get<QCheckBox>("CBFullGradient");
+    TBDarkPen = b.Get<QSlider>("TBDarkPen");
+    PanelBottom = b.Control("PanelBottom");
+    SetOKCancelPanel(PanelBottom);
+    SetAlign(alClient);
+    PageControl1->setCurrentWidget(TabFormat);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabVisual), false);
+
+    // The style travels as item data: the combo is sorted by name.
+    const std::vector<std::string>& names = PointerStyleNames();
+    for (int i = 0; i < static_cast<int>(names.size()); ++i)
+        CBStyle->addItem(QString::fromStdString(TranslateString(names[i])), i);
+    CBStyle->model()->sort(0);
+    CBStyle->setMaxVisibleItems(12);
+    CBStyle->setItemDelegate(new TPointerStyleDelegate(this, CBStyle));
+
+    connect(b.Get<QPushButton>("Button1"), &QPushButton::clicked, this, Guarded(this, &TSeriesPointerEditor::Button1Click));
+    connect(CBDrawPoint, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBDrawPointClick));
+    connect(CB3dPoint, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CB3dPointClick));
+    connect(CBPoDark, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBPoDarkClick));
+    connect(CBColorEach, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBColorEachClick));
+    connect(CBIgnoreNulls, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBIgnoreNullsClick));
+    connect(CBInflate, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBInflateClick));
+    connect(CBDefBrushColor, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBDefBrushColorClick));
+    connect(CBFullGradient, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBFullGradientClick));
+    connect(TBTransp, &QSlider::valueChanged, this, Guarded(this, &TSeriesPointerEditor::TBTranspChange));
+    connect(TBDarkPen, &QSlider::valueChanged, this, Guarded(this, &TSeriesPointerEditor::TBDarkPenChange));
+    connect(CBStyle, &QComboBox::currentIndexChanged, this, Guarded(this, &TSeriesPointerEditor::CBStyleChange));
+    connect(CBPointUnits, &QComboBox::currentIndexChanged, this,
+            Guarded(this, &TSeriesPointerEditor::CBPointUnitsChange));
+    connect(ESize, &QSpinBox::valueChanged, this, Guarded(this, &TSeriesPointerEditor::ESizeChange));
+    connect(SEPointHorizSize, &QSpinBox::valueChanged, this,
+            Guarded(this, &TSeriesPointerEditor::SEPointHorizSizeChange));
+    connect(SEPointVertSize, &QSpinBox::valueChanged, this, Guarded(this, &TSeriesPointerEditor::SEPointVertSizeChange));
+    connect(SEPointDepth, &QSpinBox::valueChanged, this, Guarded(this, &TSeriesPointerEditor::SEPointDepthChange));
+    connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TSeriesPointerEditor::PageControl1Change));
+}
+
+TSeriesPointerEditor::~TSeriesPointerEditor() = default;
+
+const TControlTable& TSeriesPointerEditor::Table() { return PointerEditorTable(); }
+
+TSeriesPointerEditor* TSeriesPointerEditor::Embed(TSeriesPointer* pointer, QWidget* parent)
+{
+    auto* editor = new TSeriesPointerEditor(parent);
+    editor->pointer_ = pointer;
+    EmbedFormWithTag(editor, parent, pointer);
+    return editor;
+}
+
+TCustomSeries* TSeriesPointerEditor::EditedSeries() const { return dynamic_cast<TCustomSeries*>(Tag()); }
+
+void TSeriesPointerEditor::HideSizeControls()
+{
+    for (QWidget* w : {static_cast<QWidget*>(LHorizSize), static_cast<QWidget*>(LVertSize),
+                       static_cast<QWidget*>(SEPointHorizSize), static_cast<QWidget*>(SEPointVertSize)})
+        w->hide();
+}
+
+TSeriesPointerStyle TSeriesPointerEditor::SelectedStyle() const
+{
+    return static_cast<TSeriesPointerStyle>(CBStyle->currentData().toInt());
+}
+
+void TSeriesPointerEditor::SelectStyle(TSeriesPointerStyle style)
+{
+    SetIndexQuietly(CBStyle, CBStyle->findData(static_cast<int>(style)));
+}
+
+void TSeriesPointerEditor::FormShow()
+{
+    if (!Tag()) return;
+    TCustomSeries* series = EditedSeries();
+    pointer_ = series ? &series->Pointer() : dynamic_cast<TSeriesPointer*>(Tag());
+    if (!pointer_) return;
+    CBColorEach->setVisible(series != nullptr);
+    CBColorEach->setEnabled(series != nullptr);
+    CBIgnoreNulls->setVisible(series != nullptr);
+    CBIgnoreNulls->setEnabled(series != nullptr);
+    if (series) {
+        SetCheckedQuietly(CBColorEach, series->ColorEachPoint());
+        SetCheckedQuietly(CBIgnoreNulls, series->TreatNulls() == tnIgnore);
+    }
+    TSeriesPointer& p = *pointer_;
+    SetCheckedQuietly(CBDrawPoint, p.Visible());
+    SetCheckedQuietly(CB3dPoint, p.Draw3D());
+    ApplyVisible(p.Visible());
+    {
+        loadingSizes_ = true;
+        const TScopeGuard done([this] { loadingSizes_ = false; });
+        SetValueQuietly(ESize, p.GetMaxSize());
+        SetValueQuietly(SEPointHorizSize, p.HorizSize());
+        SetValueQuietly(SEPointVertSize, p.VertSize());
+        SetValueQuietly(SEPointDepth, p.Depth());
+        SetIndexQuietly(CBPointUnits, static_cast<int>(p.SizeUnits()));
+    }
+    SelectStyle(p.Style());
+    SetCheckedQuietly(CBInflate, p.InflateMargins());
+    SetCheckedQuietly(CBPoDark, p.Dark3D());
+    SetValueQuietly(TBDarkPen, p.DarkPen());
+    SetCheckedQuietly(CBFullGradient, p.FullGradient());
+    LoadDefaultColor();
+    SetValueQuietly(TBTransp, p.Transparency());
+    LTranspValue->setText(QString::number(p.Transparency()) + QStringLiteral(" %"));
+    if (!p.SizeChangeAllowed) HideSizeControls();
+    // No visuals template chooser is installed, so the Visual page stays hidden.
+    PageControl1->setTabVisible(PageControl1->indexOf(TabVisual), false);
+    TranslateControl(this);
+    showing_ = true;
+}
+
+void TSeriesPointerEditor::LoadDefaultColor()
+{
+    SetCheckedQuietly(CBDefBrushColor,
+                      pointer_->Brush().Color() == clDefault && pointer_->Pen().Color() == clDefault);
+}
+
+void TSeriesPointerEditor::Enable3D()
+{
+    TCustomDuvPanel* panel = pointer_->Panel();
+    bool allowed = false;
+    if (panel && panel->View3D()) {
+        const TSeriesPointerStyle style = pointer_->Style();
+        allowed = style == psRectangle || style == psTriangle || style == psDownTriangle ||
+                  (style == psCircle && panel->Canvas().SupportsFullRotation());
+    }
+    CB3dPoint->setEnabled(allowed);
+    CBPoDark->setEnabled(allowed && CB3dPoint->isChecked());
+}
+
+void TSeriesPointerEditor::ApplyVisible(bool visible)
+{
+    if (visible) {
+        Enable3D();
+    } else {
+        CB3dPoint->setEnabled(false);
+        CBPoDark->setEnabled(false);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(CBInflate), static_cast<QWidget*>(SEPointHorizSize),
+                       static_cast<QWidget*>(SEPointVertSize), static_cast<QWidget*>(CBStyle),
+                       static_cast<QWidget*>(CBDefBrushColor)})
+        w->setEnabled(visible);
+}
+
+void TSeriesPointerEditor::CBDrawPointClick()
+{
+    if (!pointer_) return;
+    pointer_->SetVisible(CBDrawPoint->isChecked());
+    ApplyVisible(CBDrawPoint->isChecked());
+}
+
+void TSeriesPointerEditor::CB3dPointClick()
+{
+    if (!pointer_) return;
+    pointer_->SetDraw3D(CB3dPoint->isChecked());
+    CBPoDark->setEnabled(CB3dPoint->isEnabled() && CB3dPoint->isChecked());
+}
+
+void TSeriesPointerEditor::CBPoDarkClick()
+{
+    if (pointer_) pointer_->SetDark3D(CBPoDark->isChecked());
+}
+
+void TSeriesPointerEditor::CBStyleChange()
+{
+    if (!pointer_ || CBStyle->currentIndex() < 0) return;
+    pointer_->SetStyle(SelectedStyle());
+    Enable3D();
+    SelectGalleryStyle();
+}
+
+void TSeriesPointerEditor::FillStyleGallery()
+{
+    TColor color = pointer_->Brush().Color();
+    if (color == clDefault && pointer_->Series()) color = pointer_->Series()->GetSeriesColor();
+    for (int i = 0; i < CBStyle->count(); ++i) {
+        auto* chart = new TGalleryChart(StyleGallery->ChartOwner());
+        const std::string text = CBStyle->itemText(i).toStdString();
+        auto* series = new TPointSeries(chart);
+        series->SetParentChart(chart);
+        series->AddYWithIndexX(0);
+        chart->View3DOptions().SetOrthogonal(true);
+        chart->SetAxisVisible(false);
+        chart->Walls()->SetVisible(false);
+        TSeriesPointer& p = series->Pointer();
+        p.SetStyle(static_cast<TSeriesPointerStyle>(CBStyle->itemData(i).toInt()));
+        p.SetBothSizes(14);
+        if (color != clDefault && color != p.Brush().Color()) p.Brush().SetColor(color);
+        chart->Title()->Lines().SetText(text);
+        StyleGallery->Charts().Add(chart);
+        StyleGallery->PrepareChart(chart, false);
+        chart->SetParentWidget(StyleGallery->ContentWidget());
+        chart->Host()->setToolTip(QString::fromStdString(text));
+    }
+    StyleGallery->ArrangeCharts();
+    TCustomDuvPanel* panel = pointer_->Panel();
+    StyleGallery->SetView3D(panel && panel->View3D() && pointer_->Draw3D());
+    StyleGalleryResize();
+    SelectGalleryStyle();
+}
+
+void TSeriesPointerEditor::SelectGalleryStyle()
+{
+    const int index = CBStyle->currentIndex();
+    if (index < 0 || index >= StyleGallery->Charts().Count()) return;
+    syncingGallery_ = true;
+    const TScopeGuard done([this] { syncingGallery_ = false; });
+    StyleGallery->SelectChart(StyleGallery->GetChart(index));
+}
+
+void TSeriesPointerEditor::StyleGalleryChangeChart(TObject*)
+{
+    if (syncingGallery_ || !StyleGallery->SelectedChart) return;
+    const int index = StyleGallery->Charts().IndexOf(StyleGallery->SelectedChart);
+    if (index < 0 || index == CBStyle->currentIndex()) return;
+    CBStyle->setCurrentIndex(index);  // runs the style handler
+}
+
+void TSeriesPointerEditor::StyleGalleryResize()
+{
+    const int cols = std::max(1, StyleGallery->NumCols());
+    const int size = static_cast<int>(Rnd(StyleGallery->width() / static_cast<double>(cols) * 0.25));
+    for (int i = 0; i < StyleGallery->Charts().Count(); ++i) {
+        TGalleryChart* chart = StyleGallery->GetChart(i);
+        if (chart->CountSeries() > 0)
+            if (auto* series = dynamic_cast<TCustomSeries*>(chart->GetSeries(0))) series->Pointer().SetBothSizes(size);
+    }
+}
+
+bool TSeriesPointerEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StyleGallery && event->type() == QEvent::Resize)
+        RunHandler([this] { StyleGalleryResize(); });
+    return TDuvEditorForm::eventFilter(watched, event);
+}
+
+void TSeriesPointerEditor::ESizeChange()
+{
+    if (!pointer_ || !showing_ || loadingSizes_) return;
+    if (ESize->value() == pointer_->GetMaxSize()) return;
+    pointer_->SetBothSizes(ESize->value());
+    SetValueQuietly(SEPointHorizSize, pointer_->HorizSize());
+    SetValueQuietly(SEPointVertSize, pointer_->VertSize());
+}
+
+void TSeriesPointerEditor::SEPointHorizSizeChange()
+{
+    if (!pointer_ || !showing_) return;
+    pointer_->SetHorizSize(SEPointHorizSize->value());
+    if (pointer_->HorizSize() == pointer_->VertSize()) SetValueQuietly(ESize, pointer_->GetMaxSize());
+}
+
+void TSeriesPointerEditor::SEPointVertSizeChange()
+{
+    if (!pointer_ || !showing_) return;
+    pointer_->SetVertSize(SEPointVertSize->value());
+    if (pointer_->HorizSize() == pointer_->VertSize()) SetValueQuietly(ESize, pointer_->GetMaxSize());
+}
+
+void TSeriesPointerEditor::SEPointDepthChange()
+{
+    if (pointer_ && showing_) pointer_->SetDepth(SEPointDepth->value());
+}
+
+void TSeriesPointerEditor::CBPointUnitsChange()
+{
+    if (!pointer_ || !showing_ || loadingSizes_) return;
+    pointer_->SetSizeUnits(static_cast<TPointerSizeUnits>(std::max(0, CBPointUnits->currentIndex())));
+    pointer_->InvalidateParent();
+}
+
+void TSeriesPointerEditor::CBInflateClick()
+{
+    if (pointer_) pointer_->SetInflateMargins(CBInflate->isChecked());
+}
+
+void TSeriesPointerEditor::CBDefBrushColorClick()
+{
+    if (!pointer_) return;
+    if (CBDefBrushColor->isChecked()) {
+        pointer_->Brush().SetColor(clDefault);
+        pointer_->Pen().SetColor(clDefault);
+    } else if (pointer_->Pen().Color() == clDefault) {
+        pointer_->Pen().SetColor(clBlack);
+    }
+    CBStyle->update();
+}
+
+void TSeriesPointerEditor::CBFullGradientClick()
+{
+    if (pointer_) pointer_->SetFullGradient(CBFullGradient->isChecked());
+}
+
+void TSeriesPointerEditor::CBColorEachClick()
+{
+    if (TCustomSeries* series = EditedSeries()) series->SetColorEachPoint(CBColorEach->isChecked());
+}
+
+void TSeriesPointerEditor::CBIgnoreNullsClick()
+{
+    if (TCustomSeries* series = EditedSeries()) series->SetTreatNulls(CBIgnoreNulls->isChecked() ? tnIgnore : tnDontPaint);
+}
+
+void TSeriesPointerEditor::TBTranspChange()
+{
+    if (!pointer_) return;
+    pointer_->SetTransparency(TBTransp->value());
+    LTranspValue->setText(QString::number(TBTransp->value()) + QStringLiteral(" %"));
+}
+
+void TSeriesPointerEditor::TBDarkPenChange()
+{
+    if (pointer_) pointer_->SetDarkPen(TBDarkPen->value());
+}
+
+void TSeriesPointerEditor::Button1Click() { close(); }
+
+void TSeriesPointerEditor::PageControl1Change()
+{
+    if (!pointer_) return;
+    QWidget* page = PageControl1->currentWidget();
+    if (page == TabFormat) {
+        LoadDefaultColor();
+    } else if (page == TabPattern && !brushEditor_) {
+        brushEditor_ = TBrushDialog::Embed(&pointer_->Brush(), Built().Control("PanelBrush"));
+    } else if (page == TabBorder && !penEditor_) {
+        penEditor_ = TPenDialog::Embed(&pointer_->Pen(), Built().Control("PanelPen"));
+    } else if (page == TabShadow && !shadowEditor_) {
+        shadowEditor_ = TDuvShadowEditor::Embed(pointer_->GetShadow(), TabShadow);
+    } else if (page == TabEmboss && !embossEditor_) {
+        embossEditor_ = TDuvShadowEditor::Embed(pointer_->GetEmboss(), TabEmboss);
+    } else if (page == TabPicture && !pictureEditor_) {
+        pictureEditor_ = TBackImageEditor::Embed(TabPicture, pointer_->GetPicture());
+    } else if (page == TabStyle) {
+        if (StyleGallery->Charts().Count() == 0)
+            FillStyleGallery();
+        else
+            CBStyle->update();
+    }
+}
+
+TSeriesPointerEditor* InsertPointerEditorTab(QWidget* seriesEditor, TPersistent* object, const std::string& caption)
+{
+    return static_cast<TSeriesPointerEditor*>(TFormDuvSeries::InsertEditorTab(
+        seriesEditor, &CreateEditorFormOf<TSeriesPointerEditor>, object, caption, 1));
+}
+
+void DuvPoEdiInitialization()
+{
+    RegisterEditorFormClass("TSeriesPointerEditor", &CreateEditorFormOf<TSeriesPointerEditor>,
+                            &TSeriesPointerEditor::Table());
+}
+
+void DuvPoEdiFinalization() { UnregisterEditorFormClass("TSeriesPointerEditor"); }
