@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
-of the clip series, full screen, frame, fader, lighting and anti-alias tools. Seeded noise only, so running the script
+of the clip series, full screen, frame, fader, lighting, anti-alias and page number tools. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -103,6 +103,18 @@ def icon(kind):
         for y in range(16):
             for x in range(16):
                 put(x, y, mix((20, 20, 20), (90, 150, 230), x / 15))
+    elif kind == "TPageNumTool":
+        # A page with two lines of text between a previous and a next triangle.
+        for y in range(3, 13):
+            for x in range(5, 11):
+                put(x, y, white if 5 < x < 10 and 3 < y < 12 else dark)
+        for x in (7, 8):
+            for y in (6, 9):
+                put(x, y, grey)
+        for d in range(4):
+            for y in range(8 - d, 8 + d + 1):
+                put(1 + d, y, dark)
+                put(14 - d, y, dark)
     return rows
 
 
@@ -111,7 +123,8 @@ def main():
     for number, (name, size, base, grain, shine) in enumerate(FRAMES, start=1):
         write_png(os.path.join(out, "DuvFrame%d.png" % number), size[0], size[1],
                   frame_strip(size, base, grain, shine, number), False)
-    for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool"):
+    for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
+                 "TPageNumTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

@@ -9,6 +9,7 @@
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLighting.h"
 #include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
@@ -27,10 +28,12 @@ void InitializeChartToolsModules()
     DuvLightingInitialization();
     DuvAntiAliasInitialization();
     DuvAnimationsInitialization();
+    DuvPageNumToolInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvPageNumToolFinalization();
     DuvAnimationsFinalization();
     DuvAntiAliasFinalization();
     DuvLightingFinalization();

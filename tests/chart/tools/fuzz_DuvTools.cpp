@@ -15,6 +15,7 @@
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvDragPointInitialization();
         DuvPieToolInitialization();
         DuvGanttToolInitialization();
+        DuvPageNumToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

@@ -19,6 +19,7 @@
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvLighting.h"
+#include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
@@ -310,7 +311,7 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     for (const TClassInfo* one : {&TLegendScrollBar::StaticClass(), &TSelectorTool::StaticClass(),
                                   &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass(),
                                   &TFrameTool::StaticClass(), &TFaderTool::StaticClass(), &TLightTool::StaticClass(),
-                                  &TAntiAliasTool::StaticClass()})
+                                  &TAntiAliasTool::StaticClass(), &TPageNumTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
