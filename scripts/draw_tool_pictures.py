@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
-of the clip series, full screen, frame, fader, lighting, anti-alias and page number tools. Seeded noise only, so running the script
+of the clip series, full screen, frame, fader, lighting, anti-alias, page number, banner and repaint monitor tools. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -115,6 +115,22 @@ def icon(kind):
             for y in range(8 - d, 8 + d + 1):
                 put(1 + d, y, dark)
                 put(14 - d, y, dark)
+    elif kind == "TBannerTool":
+        # A strip of text running out at the right.
+        for x in range(16):
+            put(x, 4, dark); put(x, 11, dark)
+            for y in range(5, 11):
+                put(x, y, (250, 240, 170))
+        for x in range(2, 16, 3):
+            for y in (7, 8):
+                put(x, y, dark); put(x + 1, y, dark)
+    elif kind == "TRepaintMonitor":
+        # A grey box with a rising rate.
+        for y in range(2, 14):
+            for x in range(1, 15):
+                put(x, y, grey)
+        for x in range(2, 14):
+            put(x, 12 - (x - 2) * 8 // 11, white)
     return rows
 
 
@@ -124,7 +140,7 @@ def main():
         write_png(os.path.join(out, "DuvFrame%d.png" % number), size[0], size[1],
                   frame_strip(size, base, grain, shine, number), False)
     for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
-                 "TPageNumTool"):
+                 "TPageNumTool", "TBannerTool", "TRepaintMonitor"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

@@ -3,6 +3,7 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvFrameTool.h"
@@ -29,10 +30,12 @@ void InitializeChartToolsModules()
     DuvAntiAliasInitialization();
     DuvAnimationsInitialization();
     DuvPageNumToolInitialization();
+    DuvBannerToolInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvBannerToolFinalization();
     DuvPageNumToolFinalization();
     DuvAnimationsFinalization();
     DuvAntiAliasFinalization();

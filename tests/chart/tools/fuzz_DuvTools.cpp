@@ -12,6 +12,7 @@
 #include "chart/series/Series.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
+#include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvPieToolInitialization();
         DuvGanttToolInitialization();
         DuvPageNumToolInitialization();
+        DuvBannerToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;
