@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
-of the clip series, full screen, frame, fader, lighting, anti-alias, page number, banner and repaint monitor tools. Seeded noise only, so running the script
+of the clip series, full screen, frame, fader, lighting, anti-alias, page number, banner, repaint monitor and link tools. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -131,6 +131,17 @@ def icon(kind):
                 put(x, y, grey)
         for x in range(2, 14):
             put(x, 12 - (x - 2) * 8 // 11, white)
+    elif kind == "TLinkTool":
+        # Underlined blue text with a pointing hand's finger below it.
+        blue = (30, 60, 200)
+        for x in range(1, 15):
+            put(x, 8, blue)
+            if x % 3:
+                for y in range(4, 7):
+                    put(x, y, blue)
+        for y in range(10, 16):
+            put(9, y, dark); put(11, y, dark)
+        put(10, 10, dark)
     return rows
 
 
@@ -140,7 +151,7 @@ def main():
         write_png(os.path.join(out, "DuvFrame%d.png" % number), size[0], size[1],
                   frame_strip(size, base, grain, shine, number), False)
     for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
-                 "TPageNumTool", "TBannerTool", "TRepaintMonitor"):
+                 "TPageNumTool", "TBannerTool", "TRepaintMonitor", "TLinkTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

@@ -9,6 +9,7 @@
 #include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLighting.h"
+#include "chart/tools/DuvLinkTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
@@ -31,10 +32,12 @@ void InitializeChartToolsModules()
     DuvAnimationsInitialization();
     DuvPageNumToolInitialization();
     DuvBannerToolInitialization();
+    DuvLinkToolInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvLinkToolFinalization();
     DuvBannerToolFinalization();
     DuvPageNumToolFinalization();
     DuvAnimationsFinalization();

@@ -16,6 +16,7 @@
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvLinkTool.h"
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvGanttToolInitialization();
         DuvPageNumToolInitialization();
         DuvBannerToolInitialization();
+        DuvLinkToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

@@ -32,6 +32,15 @@ std::string Saved(TChart& chart, bool text)
     return stream.Bytes();
 }
 
+std::unique_ptr<TChart> Loaded(const std::string& file)
+{
+    auto chart = std::make_unique<TChart>();
+    chart->SetName("Chart1");
+    TMemoryStream stream(file);
+    LoadChartFromStream(*chart, stream);
+    return chart;
+}
+
 void ExpectSeedsHoldChart(TChart& chart, const std::string& name)
 {
     const std::string binary = Saved(chart), text = Saved(chart, true);

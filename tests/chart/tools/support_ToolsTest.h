@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the tools tests: every chart module up to the tools, once per test program, as the
 // program starts them; a chart's file as the tools tests compare it.
+#include <memory>
 #include <string>
 
 class TChart;
@@ -17,6 +18,8 @@ struct TModulesStarted {
 
 // The chart's file with its points, binary or as text.
 std::string Saved(TChart& chart, bool text = false);
+// A chart named "Chart1" read from file.
+std::unique_ptr<TChart> Loaded(const std::string& file);
 // The tools fuzz target's seeds <name>.bin and <name>.txt hold the chart's files (both forms);
 // QB_UPDATE_SEEDS in the environment writes them anew first.
 void ExpectSeedsHoldChart(TChart& chart, const std::string& name);

@@ -120,19 +120,16 @@ TEST_F(BannerToolTest, ChartFilesKeepTheBannerAndACopyTakesItsTimers)
     banner->SetScrollDirection(sdLeftRight);
     banner->SetScrollStep(3);
     const std::string first = toolstest::Saved(chart);
-    TChart loaded;
-    loaded.SetName("Chart1");
-    TMemoryStream stream(first);
-    LoadChartFromStream(loaded, stream);
-    ASSERT_EQ(loaded.Tools()->Count(), 1);
-    auto* back = dynamic_cast<TBannerTool*>(loaded.Tools()->GetTool(0));
+    const auto loaded = toolstest::Loaded(first);
+    ASSERT_EQ(loaded->Tools()->Count(), 1);
+    auto* back = dynamic_cast<TBannerTool*>(loaded->Tools()->GetTool(0));
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->Blink());
     EXPECT_EQ(back->BlinkDelayOff(), 200);
     EXPECT_EQ(back->ScrollDelay(), 80);
     EXPECT_EQ(back->ScrollDirection(), sdLeftRight);
     EXPECT_EQ(back->ScrollStep(), 3);
-    EXPECT_EQ(toolstest::Saved(loaded), first);
+    EXPECT_EQ(toolstest::Saved(*loaded), first);
 
     TBannerTool copy;
     copy.Assign(banner);

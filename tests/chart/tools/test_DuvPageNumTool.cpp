@@ -175,12 +175,9 @@ TEST_F(PageNumToolTest, ChartFilesKeepTheToolAndTheLibraryFormatIsNotStored)
     tool->SetPosition(ppRightBottom);
     const std::string first = toolstest::Saved(chart);
     EXPECT_NE(toolstest::Saved(chart, true).find("Format = '%d / %d'"), std::string::npos);
-    TChart loaded;
-    loaded.SetName("Chart1");
-    TMemoryStream stream(first);
-    LoadChartFromStream(loaded, stream);
-    ASSERT_EQ(loaded.Tools()->Count(), 1);
-    auto* back = dynamic_cast<TPageNumTool*>(loaded.Tools()->GetTool(0));
+    const auto loaded = toolstest::Loaded(first);
+    ASSERT_EQ(loaded->Tools()->Count(), 1);
+    auto* back = dynamic_cast<TPageNumTool*>(loaded->Tools()->GetTool(0));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Format(), "%d / %d");
     EXPECT_EQ(back->ButtonWidth(), 9);
@@ -188,7 +185,7 @@ TEST_F(PageNumToolTest, ChartFilesKeepTheToolAndTheLibraryFormatIsNotStored)
     EXPECT_EQ(back->TextAlignment(), taRightJustify);
     EXPECT_EQ(back->ButtonPen().Color(), clRed);
     EXPECT_EQ(back->EnabledButton()->StartColor(), clBlue);
-    EXPECT_EQ(toolstest::Saved(loaded), first);
+    EXPECT_EQ(toolstest::Saved(*loaded), first);
     toolstest::ExpectSeedsHoldChart(chart, "pagenum");
 }
 

@@ -21,6 +21,7 @@
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvLighting.h"
+#include "chart/tools/DuvLinkTool.h"
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
@@ -314,7 +315,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     for (const TClassInfo* one : {&TLegendScrollBar::StaticClass(), &TSelectorTool::StaticClass(),
                                   &TDragPointTool::StaticClass(), &TPieTool::StaticClass(), &TGanttTool::StaticClass(),
                                   &TFrameTool::StaticClass(), &TFaderTool::StaticClass(), &TLightTool::StaticClass(),
-                                  &TAntiAliasTool::StaticClass(), &TPageNumTool::StaticClass(), &TBannerTool::StaticClass()})
+                                  &TAntiAliasTool::StaticClass(), &TPageNumTool::StaticClass(), &TBannerTool::StaticClass(),
+                                  &TLinkTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
@@ -492,16 +494,13 @@ TEST_F(DuvToolsTest, TheRepaintMonitorKeepsNoCountInChartFiles)
     const std::string first = Saved(chart);
     const std::string text = Saved(chart, true);
     EXPECT_EQ(text.find("\n    Text = "), std::string::npos) << text;
-    TChart loaded;
-    loaded.SetName("Chart1");
-    TMemoryStream stream(first);
-    LoadChartFromStream(loaded, stream);
-    ASSERT_EQ(loaded.Tools()->Count(), 1);
-    auto* back = dynamic_cast<TRepaintMonitor*>(loaded.Tools()->GetTool(0));
+    const auto loaded = toolstest::Loaded(first);
+    ASSERT_EQ(loaded->Tools()->Count(), 1);
+    auto* back = dynamic_cast<TRepaintMonitor*>(loaded->Tools()->GetTool(0));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Text(), "fps 0");
     EXPECT_EQ(back->Shape().Transparency(), 20);
-    EXPECT_EQ(Saved(loaded), first);
+    EXPECT_EQ(Saved(*loaded), first);
 }
 
 // The fuzz target's seeds: the charts above as binary and text files.
