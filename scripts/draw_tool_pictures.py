@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
-of the clip series, full screen, frame, fader, lighting, anti-alias, series band, series region, extra legend and transpose tools. Seeded noise only, so running the script
+of the clip series, full screen, frame, fader, lighting, anti-alias, series band, series region, extra legend,
+transpose, page number, banner, repaint monitor and link tools. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -147,6 +148,45 @@ def icon(kind):
         for y in range(16):
             for x in range(16):
                 put(x, y, mix((20, 20, 20), (90, 150, 230), x / 15))
+    elif kind == "TPageNumTool":
+        # A page with two lines of text between a previous and a next triangle.
+        for y in range(3, 13):
+            for x in range(5, 11):
+                put(x, y, white if 5 < x < 10 and 3 < y < 12 else dark)
+        for x in (7, 8):
+            for y in (6, 9):
+                put(x, y, grey)
+        for d in range(4):
+            for y in range(8 - d, 8 + d + 1):
+                put(1 + d, y, dark)
+                put(14 - d, y, dark)
+    elif kind == "TBannerTool":
+        # A strip of text running out at the right.
+        for x in range(16):
+            put(x, 4, dark); put(x, 11, dark)
+            for y in range(5, 11):
+                put(x, y, (250, 240, 170))
+        for x in range(2, 16, 3):
+            for y in (7, 8):
+                put(x, y, dark); put(x + 1, y, dark)
+    elif kind == "TRepaintMonitor":
+        # A grey box with a rising rate.
+        for y in range(2, 14):
+            for x in range(1, 15):
+                put(x, y, grey)
+        for x in range(2, 14):
+            put(x, 12 - (x - 2) * 8 // 11, white)
+    elif kind == "TLinkTool":
+        # Underlined blue text with a pointing hand's finger below it.
+        blue = (30, 60, 200)
+        for x in range(1, 15):
+            put(x, 8, blue)
+            if x % 3:
+                for y in range(4, 7):
+                    put(x, y, blue)
+        for y in range(10, 16):
+            put(9, y, dark); put(11, y, dark)
+        put(10, 10, dark)
     return rows
 
 
@@ -157,7 +197,7 @@ def main():
                   frame_strip(size, base, grain, shine, number), False)
     for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
                  "TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
-                 "TGridTransposeTool"):
+                 "TGridTransposeTool", "TPageNumTool", "TBannerTool", "TRepaintMonitor", "TLinkTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

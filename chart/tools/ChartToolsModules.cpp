@@ -3,13 +3,16 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvExtraLegendTool.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvFrameTool.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLighting.h"
+#include "chart/tools/DuvLinkTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
@@ -35,6 +38,9 @@ void InitializeChartToolsModules()
     DuvSeriesRegionInitialization();
     DuvExtraLegendToolInitialization();
     DuvTransposeSeriesInitialization();
+    DuvPageNumToolInitialization();
+    DuvBannerToolInitialization();
+    DuvLinkToolInitialization();
 }
 
 void FinalizeChartToolsModules()
@@ -43,6 +49,9 @@ void FinalizeChartToolsModules()
     DuvExtraLegendToolFinalization();
     DuvSeriesRegionFinalization();
     DuvSeriesBandToolFinalization();
+    DuvLinkToolFinalization();
+    DuvBannerToolFinalization();
+    DuvPageNumToolFinalization();
     DuvAnimationsFinalization();
     DuvAntiAliasFinalization();
     DuvLightingFinalization();

@@ -19,6 +19,7 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/output/DBChart.h"
+#include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvToolsClip.h"
 #include "chart/tools/DuvToolsColorLine.h"
@@ -795,6 +796,43 @@ void TRotateTool::Assign(const TPersistent* source)
     TDuvCustomTool::Assign(source);
 }
 
+// ---------------------------------------------------------------- repaint monitor
+
+TRepaintMonitor::TRepaintMonitor(TComponent* owner) : TAnnotationTool(owner)
+{
+    Shape().GetShadow()->SetVisible(false);
+    Shape().SetColor(clGray);
+    Shape().Font()->SetColor(clWhite);
+    Shape().SetTransparency(20);
+}
+
+void TRepaintMonitor::DeclareProperties(TPropertyDeclarer<TRepaintMonitor>& p)
+{
+    // The text is counted while painting: nothing of it is kept in files.
+    p.String("Text", &TRepaintMonitor::Text, &TRepaintMonitor::SetText).Stored([](TRepaintMonitor&) {
+        return false;
+    });
+}
+
+std::string TRepaintMonitor::GetText() const { return rate_ + "fps " + std::to_string(frames_); }
+
+void TRepaintMonitor::HandleChartEvent(TChartEventCode code)
+{
+    TAnnotationTool::HandleChartEvent(code);
+    if (code != TChartEventCode::AfterDraw) return;
+    ++frames_;
+    // The 64-bit clock: a single-precision one steps by many milliseconds after hours of uptime.
+    const std::int64_t now = AnimationClockMs();
+    if (now - measuredAt_ > 1000) {
+        rate_ = std::to_string(frames_ - measuredFrames_);
+        measuredAt_ = now;
+        measuredFrames_ = frames_;
+    }
+}
+
+std::string TRepaintMonitor::GetDescription() const { return DuvMsgToolRepaintMonitor; }
+std::string TRepaintMonitor::GetSummary() const { return DuvMsgToolRepaintMonitorSummary; }
+
 // ---------------------------------------------------------------- registration
 
 namespace {
@@ -828,7 +866,7 @@ const TToolsUnitEntry ToolsUnitTable[] = {
     {"TRectangleTool", &ClassOf<TRectangleTool>},
     {"TClipSeriesTool", &ClassOf<TClipSeriesTool>},
     {"TFullScreenTool", &ClassOf<TFullScreenTool>},
-    {"TRepaintMonitor", nullptr},
+    {"TRepaintMonitor", &ClassOf<TRepaintMonitor>},
     {"TAxisScrollBarTool", &ClassOf<TAxisScrollBarTool>},
 };
 

@@ -5,6 +5,7 @@
 // What always holds: an annotation owns its shape, callout and hover settings from construction
 // to destruction; a tool draws only inside the chart's drawing or, between paints, inside the
 // panel's direct drawing (the wire-frame box), never on a device it keeps.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -273,6 +274,27 @@ private:
     double rotationDelta_ = 0;
     double elevationDelta_ = 0;
     std::unique_ptr<QTimer> inertiaTimer_;
+};
+
+
+// An annotation that counts the chart's paints and shows the paints of the last measured second.
+class TRepaintMonitor : public TAnnotationTool {
+    QB_CLASS(TRepaintMonitor, TAnnotationTool)
+public:
+    explicit TRepaintMonitor(TComponent* owner = nullptr);
+    static void DeclareProperties(TPropertyDeclarer<TRepaintMonitor>& p);
+
+    // The rate measured last (empty before the first second), "fps " and the paints counted.
+    std::string GetText() const override;
+    void HandleChartEvent(TChartEventCode code) override;
+    std::string GetDescription() const override;
+    std::string GetSummary() const override;
+
+private:
+    int frames_ = 0;
+    int measuredFrames_ = 0;
+    std::int64_t measuredAt_ = 0;
+    std::string rate_;
 };
 
 

@@ -1,5 +1,7 @@
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
 
+#include "chart/engine/ShellOpener.h"
+#include "chart/engine/widgets/DuvProcsWidgets.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
 #include "chart/tools/widgets/DuvFaderEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
@@ -16,6 +18,7 @@ void InitializeChartToolsWidgetModules()
 {
     if (Starts++ > 0) return;
     SetFullScreenWindows(&FullScreen);
+    SetShellOpener([](const std::string& target) { return OpenWithShell(nullptr, target); });
     DuvFaderEditorInitialization();
     DuvLightingEditorInitialization();
     DuvAntiAliasEditorInitialization();
@@ -28,4 +31,5 @@ void FinalizeChartToolsWidgetModules()
     DuvLightingEditorFinalization();
     DuvFaderEditorFinalization();
     if (FullScreenWindows() == &FullScreen) SetFullScreenWindows(nullptr);
+    SetShellOpener(nullptr);
 }

@@ -12,9 +12,12 @@
 #include "chart/series/Series.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
+#include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvLinkTool.h"
+#include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
@@ -44,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvDragPointInitialization();
         DuvPieToolInitialization();
         DuvGanttToolInitialization();
+        DuvPageNumToolInitialization();
+        DuvBannerToolInitialization();
+        DuvLinkToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

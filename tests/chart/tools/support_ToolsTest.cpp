@@ -44,6 +44,15 @@ void ExpectFileReadsBack(TChart& chart, const std::function<void(TChart& loaded)
     }
 }
 
+std::unique_ptr<TChart> Loaded(const std::string& file)
+{
+    auto chart = std::make_unique<TChart>();
+    chart->SetName("Chart1");
+    TMemoryStream stream(file);
+    LoadChartFromStream(*chart, stream);
+    return chart;
+}
+
 void ExpectSeedsHoldChart(TChart& chart, const std::string& name)
 {
     const std::string binary = Saved(chart), text = Saved(chart, true);

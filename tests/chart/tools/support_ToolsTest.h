@@ -2,6 +2,7 @@
 // Start-up of the tools tests: every chart module up to the tools, once per test program, as the
 // program starts them; a chart's file as the tools tests compare it.
 #include <functional>
+#include <memory>
 #include <string>
 
 class TChart;
@@ -21,6 +22,8 @@ std::string Saved(TChart& chart, bool text = false);
 // The chart's file, binary and as text, read into a new chart and written again gives the same
 // bytes; check then looks at the chart read.
 void ExpectFileReadsBack(TChart& chart, const std::function<void(TChart& loaded)>& check);
+// A chart named "Chart1" read from file.
+std::unique_ptr<TChart> Loaded(const std::string& file);
 // The tools fuzz target's seeds <name>.bin and <name>.txt hold the chart's files (both forms);
 // QB_UPDATE_SEEDS in the environment writes them anew first.
 void ExpectSeedsHoldChart(TChart& chart, const std::string& name);

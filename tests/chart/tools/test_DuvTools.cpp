@@ -9,7 +9,9 @@
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
+#include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDragPoint.h"
@@ -20,6 +22,8 @@
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvLighting.h"
+#include "chart/tools/DuvLinkTool.h"
+#include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
@@ -32,6 +36,7 @@
 #include "chart/tools/DuvTransposeSeries.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 
@@ -302,7 +307,7 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
         &TColorLineTool::StaticClass(),   &TRotateTool::StaticClass(),     &TChartImageTool::StaticClass(),
         &TMarksTipTool::StaticClass(),    &TAnnotationTool::StaticClass(), &TGridBandTool::StaticClass(),
         &TAxisScrollTool::StaticClass(),  &TRectangleTool::StaticClass(),  &TClipSeriesTool::StaticClass(),
-        &TFullScreenTool::StaticClass(),  &TAxisScrollBarTool::StaticClass()};
+        &TFullScreenTool::StaticClass(),  &TRepaintMonitor::StaticClass(), &TAxisScrollBarTool::StaticClass()};
     EXPECT_EQ(DuvToolsClasses(), expected);
     // Lower libraries register their own tools first; this unit's follow in their order.
     const int first = GetToolClassList().IndexOf(expected.front());
@@ -316,7 +321,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
                                   &TFrameTool::StaticClass(), &TFaderTool::StaticClass(), &TLightTool::StaticClass(),
                                   &TAntiAliasTool::StaticClass(), &TSeriesBandTool::StaticClass(),
                                   &TSeriesRegionTool::StaticClass(), &TExtraLegendTool::StaticClass(),
-                                  &TTransposeSeriesTool::StaticClass()})
+                                  &TTransposeSeriesTool::StaticClass(), &TPageNumTool::StaticClass(),
+                                  &TBannerTool::StaticClass(), &TLinkTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
@@ -428,6 +434,79 @@ TEST_F(DuvToolsTest, TheRectangleStoresItsPlaceAndSizeOnlyWhenTheyDiffer)
         EXPECT_EQ(text.find("    Width =") != std::string::npos, c.StoresSize) << text;
         EXPECT_EQ(text.find("    Height =") != std::string::npos, c.StoresSize) << text;
     }
+}
+
+// The monitor's drawing shows the count before that paint; a measurement closes once more than a
+// second has passed on the program's clock, which the test drives.
+TEST_F(DuvToolsTest, TheRepaintMonitorCountsPaintsAndMeasuresEachSecond)
+{
+    std::int64_t now = 0;
+    SetAnimationClock([&now] { return now; });
+    const TScopeGuard restore([] { SetAnimationClock(nullptr); });
+    chart.SetView3D(false);
+    chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+    auto& canvas = static_cast<TRecordingCanvas&>(chart.Canvas());
+    chart.PanelBounds = {0, 0, 400, 300};
+    auto* monitor = new TRepaintMonitor(&chart);
+    monitor->SetParentChart(&chart);
+    const auto paint = [&] {
+        canvas.Clear();
+        monitor->HandleChartEvent(TChartEventCode::AfterDraw);
+        std::string shown;
+        for (const TRecordedCall& call : canvas.Calls)
+            if (call.Name == "TextOut") shown += call.Args;
+        return shown;
+    };
+    struct TPaint {
+        std::int64_t At;
+        const char* Shows;
+    };
+    // Thirty paints in the first second, one more at 1001 ms, then the next second's.
+    std::vector<TPaint> paints{{0, "fps 0"}};
+    for (int i = 1; i < 29; ++i) paints.push_back({i * 33, nullptr});
+    paints.push_back({957, "fps 29"});
+    paints.push_back({1001, "fps 30"});
+    paints.push_back({1500, "31fps 31"});
+    paints.push_back({2001, "31fps 32"});
+    paints.push_back({2002, "31fps 33"});
+    paints.push_back({2003, "3fps 34"});
+    for (const TPaint& p : paints) {
+        now = p.At;
+        const std::string shown = paint();
+        if (p.Shows) {
+            EXPECT_NE(shown.find(std::string("\"") + p.Shows + "\""), std::string::npos) << p.At << ": " << shown;
+        }
+    }
+    // After about a hundred days of uptime a single-precision clock steps by 1024 ms; this one
+    // still closes the measurement only after more than 1000 ms.
+    now = std::int64_t{1} << 33;
+    paint();
+    EXPECT_EQ(monitor->Text(), "2fps 36");
+    now += 1000;
+    paint();
+    paint();
+    EXPECT_EQ(monitor->Text(), "2fps 38");
+    now += 1;
+    paint();
+    EXPECT_EQ(monitor->Text(), "3fps 39");
+}
+
+TEST_F(DuvToolsTest, TheRepaintMonitorKeepsNoCountInChartFiles)
+{
+    auto* monitor = new TRepaintMonitor(&chart);
+    monitor->SetName("Monitor1");
+    monitor->SetParentChart(&chart);
+    monitor->HandleChartEvent(TChartEventCode::AfterDraw);
+    const std::string first = Saved(chart);
+    const std::string text = Saved(chart, true);
+    EXPECT_EQ(text.find("\n    Text = "), std::string::npos) << text;
+    const auto loaded = toolstest::Loaded(first);
+    ASSERT_EQ(loaded->Tools()->Count(), 1);
+    auto* back = dynamic_cast<TRepaintMonitor*>(loaded->Tools()->GetTool(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Text(), "fps 0");
+    EXPECT_EQ(back->Shape().Transparency(), 20);
+    EXPECT_EQ(Saved(*loaded), first);
 }
 
 // The fuzz target's seeds: the charts above as binary and text files.
