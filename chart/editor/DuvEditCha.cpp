@@ -454,6 +454,12 @@ void TChartEditForm::Wire()
     connect(Tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { RunHandler([this, node] { TreeChange(node); }); });
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupTree->popup(Tree->viewport()->mapToGlobal(at)); });
+    connect(PopupTree, &QMenu::aboutToShow, this, [this] { PopupTreePopup(); });
+    item(PopupTree, "&Add Sub Axis", [this] { AddSubAxisClick(); });
+    item(PopupTree, "&Delete Sub Axis", [this] { DeleteSubAxisClick(); });
     Tree->setHeaderHidden(true);
     connect(MainPage, &QTabWidget::currentChanged, this, [this](int index) {
         if (changingBack_ || treeMoving_) return;
@@ -1152,22 +1158,18 @@ void TChartEditForm::TreeChange(QTreeWidgetItem* node)
         SubPage->setTabVisible(SubPage->indexOf(TabSeriesList), false);
         treeMoving_ = false;
         SubPageChange();
-    } else if (sheet && MainPage->indexOf(sheet) >= 0) {
+    } else if (sheet) {
         treeMoving_ = true;
         PutBackAll();
-        MainPage->setCurrentWidget(sheet);
-        lastMain_ = MainPage->currentIndex();
+        QTabWidget* pages = MainPage->indexOf(sheet) >= 0 ? MainPage : SubPage;
+        if (pages->indexOf(sheet) < 0) return;
+        pages->setCurrentWidget(sheet);
+        (pages == MainPage ? lastMain_ : lastSub_) = pages->currentIndex();
         treeMoving_ = false;
-        MainPageChange();
-        treeMoving_ = true;
-        MoveIntoClient(sheet);
-    } else if (sheet && SubPage->indexOf(sheet) >= 0) {
-        treeMoving_ = true;
-        PutBackAll();
-        SubPage->setCurrentWidget(sheet);
-        lastSub_ = SubPage->currentIndex();
-        treeMoving_ = false;
-        SubPageChange();
+        if (pages == MainPage)
+            MainPageChange();
+        else
+            SubPageChange();
         treeMoving_ = true;
         MoveIntoClient(sheet);
         if (sheet == TabSeriesList) {
@@ -1188,6 +1190,38 @@ void TChartEditForm::TreeChange(QTreeWidgetItem* node)
         treeMoving_ = false;
         TreeChange(parent);
     }
+}
+
+void TChartEditForm::PopupTreePopup()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    const bool axis = node && TreeNodeKind(node) == TTreeNodeKind::Axis;
+    const bool sub = axis && node->parent() && TreeNodeKind(node->parent()) == TTreeNodeKind::Axis;
+    Item(PopupTree, "&Add Sub Axis")->setVisible(axis && !sub);
+    Item(PopupTree, "&Delete Sub Axis")->setVisible(sub);
+}
+
+void TChartEditForm::AddSubAxisClick()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    auto* axis = node ? dynamic_cast<TChartAxis*>(TreeNodeObject(node)) : nullptr;
+    if (!axis) return;
+    TChartCustomAxes* subs = axis->GetSubAxes();
+    TChartAxis* sub = subs->AddAxis();
+    QTreeWidgetItem* subNode = AddNode(node, Tree, "SubAxis " + std::to_string(subs->Count() - 1),
+                                       TTreeNodeKind::Axis, static_cast<TObject*>(sub));
+    Tree->setCurrentItem(subNode);
+}
+
+void TChartEditForm::DeleteSubAxisClick()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    auto* sub = node ? dynamic_cast<TChartAxis*>(TreeNodeObject(node)) : nullptr;
+    if (!sub || !node->parent()) return;
+    // The parent first, so no page keeps editing the axis that goes.
+    Tree->setCurrentItem(node->parent());
+    delete node;
+    delete sub;
 }
 
 void TChartEditForm::SelectTreeNode(const QWidget* sheet)

@@ -174,6 +174,10 @@ public:
     int WidthWithoutTree() const { return widthWithoutTree_; }
     void TreeChange(QTreeWidgetItem* node);
     void FillSeriesNodes();
+    // The sub-axis commands show on axis nodes only: adding on a main axis, deleting on a sub-axis.
+    void PopupTreePopup();
+    void AddSubAxisClick();
+    void DeleteSubAxisClick();
     // Every sheet back to its page control and the width as it was without the tree.
     void LeaveTreeMode();
 

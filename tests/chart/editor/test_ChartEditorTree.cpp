@@ -322,3 +322,38 @@ TEST_F(EditorTree, LeavingTheTreeGivesEverythingBack)
     EXPECT_TRUE(form->Tree->isHidden()) << "tree mode off keeps the tabs";
     EXPECT_EQ(form->TreeClient(), nullptr);
 }
+
+TEST_F(EditorTree, SubAxesAreAddedAndDeletedFromTheTree)
+{
+    TLineSeries* line = AddLine("A");
+    auto form = OpenTree();
+    QAction* add = form->Item(form->PopupTree, "&Add Sub Axis");
+    QAction* remove = form->Item(form->PopupTree, "&Delete Sub Axis");
+    auto offered = [&](const std::string& node) {
+        form->Tree->setCurrentItem(Node(form->Tree, node));
+        form->PopupTreePopup();
+        return std::pair{add->isVisible(), remove->isVisible()};
+    };
+    EXPECT_EQ(offered("Left Axis"), std::pair(true, false));
+    EXPECT_EQ(offered("General"), std::pair(false, false));
+    EXPECT_EQ(offered("A"), std::pair(false, false));
+
+    form->Tree->setCurrentItem(Node(form->Tree, "Left Axis"));
+    add->trigger();
+    QTreeWidgetItem* subNode = form->Tree->currentItem();
+    ASSERT_NE(subNode, nullptr);
+    EXPECT_EQ(subNode->text(0), "SubAxis 0");
+    EXPECT_EQ(subNode->parent(), Node(form->Tree, "Left Axis"));
+    ASSERT_EQ(chart->LeftAxis()->PeekSubAxes()->Count(), 1);
+    TChartAxis* sub = chart->LeftAxis()->PeekSubAxes()->GetAxis(0);
+    EXPECT_EQ(form->TreeNodeObject(subNode), static_cast<TObject*>(sub));
+    EXPECT_EQ(offered("SubAxis 0"), std::pair(false, true));
+
+    line->SetCustomVertAxis(sub);
+    ASSERT_EQ(line->CustomVertAxis(), sub);
+    remove->trigger();
+    EXPECT_EQ(form->Tree->currentItem(), Node(form->Tree, "Left Axis"));
+    EXPECT_EQ(Node(form->Tree, "SubAxis 0"), nullptr);
+    EXPECT_EQ(chart->LeftAxis()->PeekSubAxes()->Count(), 0);
+    EXPECT_EQ(line->CustomVertAxis(), nullptr) << "the series went back to its own axis";
+}
