@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QSignalBlocker>
@@ -453,6 +454,12 @@ void TChartEditForm::Wire()
 
     connect(Tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { RunHandler([this, node] { TreeChange(node); }); });
+    auto* groups = static_cast<QListWidget*>(Groups);
+    connect(groups, &QListWidget::currentRowChanged, this, [this] {
+        if (!fillingGroups_) RunHandler([this] { GroupsClick(); });
+    });
+    connect(groups, &QListWidget::itemChanged, this,
+            [this, groups](QListWidgetItem* row) { RunHandler([&] { GroupsClickCheck(groups->row(row)); }); });
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Tree, &QWidget::customContextMenuRequested, this,
@@ -545,6 +552,7 @@ void TChartEditForm::FormShow()
     if (!chart) return;
     SpeedSeries->setVisible(Options.Contains(ceGroups));
     LBSeries->SetChart(chart);
+    UpdateGroupsPanel();
     if (windowTitle().isEmpty()) {
         std::string caption = DuvMsgEditing;
         if (const auto at = caption.find("%s"); at != std::string::npos) caption.replace(at, 2, chart->Name());
@@ -1175,6 +1183,7 @@ void TChartEditForm::TreeChange(QTreeWidgetItem* node)
         if (sheet == TabSeriesList) {
             LBSeries->setFocus();
             LBSeries->viewport()->update();
+            UpdateGroupsPanel();
         }
     } else if (TreeNodeKind(node) == K::Series) {
         if (seriesPage_ && !seriesPage_->PageSeriesChanging()) return;
@@ -1420,6 +1429,91 @@ void TChartEditForm::ViewGroupsClick()
         Options.Include(ceGroups);
     else
         Options.Exclude(ceGroups);
+    UpdateGroupsPanel();
+}
+
+// ---------------------------------------------------------------- series groups
+
+void TChartEditForm::UpdateGroupsPanel()
+{
+    const bool on = Options.Contains(ceGroups);
+    for (QWidget* control : std::initializer_list<QWidget*>{BAddGroup, BDeleteGroup, BRenameGroup, PanelGroups, Splitter1})
+        control->setVisible(on);
+    if (on) FillGroups();
+}
+
+int TChartEditForm::GroupRowOffset() const { return Options.Contains(ceGroupAll) ? 1 : 0; }
+
+void TChartEditForm::FillGroups()
+{
+    auto* list = static_cast<QListWidget*>(Groups);
+    TCustomChart* chart = Chart();
+    if (!chart || !PanelGroups->isVisibleTo(this)) return;
+    {
+        const TScopeGuard done([this] { fillingGroups_ = false; });
+        fillingGroups_ = true;
+        const int remembered = std::max(0, list->currentRow());
+        list->clear();
+        auto addRow = [list](const std::string& text, Qt::CheckState state) {
+            auto* row = new QListWidgetItem(QString::fromStdString(text), list);
+            row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            row->setCheckState(state);
+        };
+        if (GroupRowOffset()) addRow(DuvMsgAll, AllSeriesActive() ? Qt::Checked : Qt::Unchecked);
+        const TSeriesGroups& groups = chart->SeriesList().Groups();
+        for (int i = 0; i < groups.Count(); ++i) {
+            const TSeriesGroupActive active = groups.GetGroup(i)->GetActive();
+            addRow(groups.GetGroup(i)->Name, active == gaYes ? Qt::Checked : active == gaNo ? Qt::Unchecked : Qt::PartiallyChecked);
+        }
+        list->setCurrentRow(std::min(remembered, list->count() - 1));
+    }
+    GroupsClick();
+}
+
+bool TChartEditForm::AllSeriesActive() const
+{
+    TCustomChart* chart = Chart();
+    for (int i = 0; chart && i < chart->CountSeries(); ++i)
+        if (!chart->GetSeries(i)->Active()) return false;
+    return true;
+}
+
+TSeriesGroup* TChartEditForm::SelectedGroup() const
+{
+    const int index = static_cast<QListWidget*>(Groups)->currentRow() - GroupRowOffset();
+    const TSeriesGroups& groups = Chart()->SeriesList().Groups();
+    return index >= 0 && index < groups.Count() ? groups.GetGroup(index) : nullptr;
+}
+
+void TChartEditForm::GroupsClick()
+{
+    if (!Chart()) return;
+    TSeriesGroup* group = SelectedGroup();
+    LBSeries->SetSeriesGroup(group);
+    BDeleteGroup->setEnabled(group != nullptr);
+    BRenameGroup->setEnabled(group != nullptr);
+}
+
+void TChartEditForm::GroupsClickCheck(int row)
+{
+    auto* list = static_cast<QListWidget*>(Groups);
+    TCustomChart* chart = Chart();
+    if (!chart || fillingGroups_ || row < 0 || row >= list->count()) return;
+    const Qt::CheckState state = list->item(row)->checkState();
+    const int index = row - GroupRowOffset();
+    if (index < 0) {
+        for (int i = 0; i < chart->CountSeries(); ++i) chart->GetSeries(i)->SetActive(state == Qt::Checked);
+        FillGroups();
+    } else {
+        chart->SeriesList().Groups().GetGroup(index)->SetActive(
+            state == Qt::Checked ? gaYes : state == Qt::Unchecked ? gaNo : gaSome);
+        if (GroupRowOffset()) {
+            const TScopeGuard done([this] { fillingGroups_ = false; });
+            fillingGroups_ = true;
+            list->item(0)->setCheckState(AllSeriesActive() ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    GroupsClick();
 }
 
 bool TChartEditForm::EmbeddedEditor() const { return Item(PopupSeries, "Embedded Editor")->isChecked(); }

@@ -36,6 +36,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TSeriesGroup;
 class TChartGrid;
 class TChartGridNavigator;
 class TChartListBox;
@@ -244,6 +245,11 @@ public:
     void BMoveDownClick();
     void ViewNamesClick();
     void ViewGroupsClick();
+    // The groups panel shows with ceGroups; its rows: "(all)" with ceGroupAll, then one per group.
+    void UpdateGroupsPanel();
+    void FillGroups();
+    void GroupsClick();
+    void GroupsClickCheck(int row);
     void EmbeddedEditorClick();
     bool EmbeddedEditor() const;
     void PopupListSeriesPopup();
@@ -308,6 +314,10 @@ private:
     int widthWithoutTree_ = 0;
     bool treeMoving_ = false;
     bool seriesListTabHidden_ = false;
+    bool fillingGroups_ = false;
+    int GroupRowOffset() const;
+    bool AllSeriesActive() const;
+    TSeriesGroup* SelectedGroup() const;
 
     TComponentRef<TCustomChart> chart_;
     bool treeMode_ = true;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -96,6 +98,14 @@ QTreeWidgetItem* Node(QTreeWidget* tree, const std::string& caption)
 }
 
 const void* Obj(TObject* object) { return object; }
+
+struct Row {
+    std::string Text;
+    Qt::CheckState State;
+    bool operator==(const Row&) const = default;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.Text << ':' << row.State; }
 
 class EditorTree : public editortest::ChartEditorFixture {
 protected:
@@ -356,4 +366,64 @@ TEST_F(EditorTree, SubAxesAreAddedAndDeletedFromTheTree)
     EXPECT_EQ(Node(form->Tree, "SubAxis 0"), nullptr);
     EXPECT_EQ(chart->LeftAxis()->PeekSubAxes()->Count(), 0);
     EXPECT_EQ(line->CustomVertAxis(), nullptr) << "the series went back to its own axis";
+}
+
+// The groups list: its rows and check states, the series list filtered to the chosen group,
+// and checking rows switching series on and off.
+TEST_F(EditorTree, GroupsListShowsAndSwitchesTheGroups)
+{
+    TLineSeries* a = AddLine("A");
+    TLineSeries* b = AddLine("B");
+    TLineSeries* c = AddLine("C");
+    TSeriesGroup* yes = chart->SeriesList().AddGroup("Yes");
+    yes->AddSeries(a);
+    TSeriesGroup* some = chart->SeriesList().AddGroup("Some");
+    some->AddSeries(b);
+    some->AddSeries(c);
+    c->SetActive(false);
+    chart->SeriesList().AddGroup("Empty");
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "with (all)" : "without (all)");
+        auto form = Open([&](TChartEditForm& f) {
+            f.Options.Include(ceGroups);
+            if (all)
+                f.Options.Include(ceGroupAll);
+            else
+                f.Options.Exclude(ceGroupAll);
+        });
+        auto* list = static_cast<QListWidget*>(form->Groups);
+        auto rows = [&] {
+            std::vector<Row> got;
+            for (int i = 0; i < list->count(); ++i) got.push_back({list->item(i)->text().toStdString(), list->item(i)->checkState()});
+            return got;
+        };
+        std::vector<Row> expected = {{"Yes", Qt::Checked}, {"Some", Qt::PartiallyChecked}, {"Empty", Qt::Unchecked}};
+        if (all) expected.insert(expected.begin(), {"(all)", Qt::Unchecked});
+        EXPECT_EQ(rows(), expected);
+        EXPECT_FALSE(form->BAddGroup->isHidden());
+        EXPECT_FALSE(form->PanelGroups->isHidden());
+
+        const int lead = all ? 1 : 0;
+        list->setCurrentRow(lead + 1);
+        EXPECT_EQ(form->LBSeries->count(), 2) << "only the group's series";
+        EXPECT_TRUE(form->BRenameGroup->isEnabled());
+        list->setCurrentRow(0);
+        EXPECT_EQ(form->LBSeries->count(), all ? 3 : 1);
+        EXPECT_EQ(form->BDeleteGroup->isEnabled(), !all);
+
+        list->item(lead + 1)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(c->Active()) << "checking a group switches its series on";
+        if (all) {
+            EXPECT_EQ(list->item(0)->checkState(), Qt::Checked) << "every series is on now";
+            list->item(0)->setCheckState(Qt::Unchecked);
+            EXPECT_FALSE(a->Active() || b->Active() || c->Active());
+            EXPECT_EQ(rows()[1], (Row{"Yes", Qt::Unchecked})) << "the list was filled again";
+            for (TLineSeries* s : {a, b}) s->SetActive(true);
+        }
+        c->SetActive(false);
+    }
+    // The stored choice brings the option back; switched off, the panel goes.
+    auto form = Open([](TChartEditForm& f) { f.Options.Exclude(ceGroups); });
+    EXPECT_TRUE(form->PanelGroups->isHidden()) << "no groups panel without the option";
+    EXPECT_TRUE(form->BAddGroup->isHidden());
 }
