@@ -404,6 +404,9 @@ void TChartEditForm::Wire()
     click(BCloneSeries, &TChartEditForm::BCloneSeriesClick);
     click(BChangeTypeSeries, &TChartEditForm::BChangeTypeSeriesClick);
     click(BMoveUP, &TChartEditForm::BMoveUPClick);
+    click(BAddGroup, &TChartEditForm::BAddGroupClick);
+    click(BRenameGroup, &TChartEditForm::BRenameGroupClick);
+    click(BDeleteGroup, &TChartEditForm::BDeleteGroupClick);
     click(BMoveDown, &TChartEditForm::BMoveDownClick);
     click(SBCopyData, &TChartEditForm::SBCopyDataClick);
     connect(BClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
@@ -1492,6 +1495,38 @@ void TChartEditForm::GroupsClick()
     LBSeries->SetSeriesGroup(group);
     BDeleteGroup->setEnabled(group != nullptr);
     BRenameGroup->setEnabled(group != nullptr);
+}
+
+void TChartEditForm::BAddGroupClick()
+{
+    std::string name;
+    // An empty name asks again; Cancel adds nothing.
+    do {
+        if (!UiServices().InputQuery(DuvMsgAddNewGroup, DuvMsgGroupName, name)) return;
+    } while (name.empty());
+    Chart()->SeriesList().AddGroup(name);
+    FillGroups();
+    auto* list = static_cast<QListWidget*>(Groups);
+    list->setCurrentRow(list->count() - 1);
+    GroupsClick();
+}
+
+void TChartEditForm::BRenameGroupClick()
+{
+    TSeriesGroup* group = SelectedGroup();
+    if (!group) return;
+    std::string name = static_cast<QListWidget*>(Groups)->currentItem()->text().toStdString();
+    if (!UiServices().InputQuery(DuvMsgChangeGroupName, DuvMsgGroupName, name)) return;
+    group->Name = name;
+    FillGroups();
+}
+
+void TChartEditForm::BDeleteGroupClick()
+{
+    TSeriesGroup* group = SelectedGroup();
+    if (!group || !ConfirmDelete(static_cast<QListWidget*>(Groups)->currentItem()->text().toStdString(), this)) return;
+    delete group;
+    FillGroups();
 }
 
 void TChartEditForm::GroupsClickCheck(int row)

@@ -250,6 +250,9 @@ public:
     void FillGroups();
     void GroupsClick();
     void GroupsClickCheck(int row);
+    void BAddGroupClick();
+    void BRenameGroupClick();
+    void BDeleteGroupClick();
     void EmbeddedEditorClick();
     bool EmbeddedEditor() const;
     void PopupListSeriesPopup();

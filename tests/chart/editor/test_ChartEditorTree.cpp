@@ -427,3 +427,36 @@ TEST_F(EditorTree, GroupsListShowsAndSwitchesTheGroups)
     EXPECT_TRUE(form->PanelGroups->isHidden()) << "no groups panel without the option";
     EXPECT_TRUE(form->BAddGroup->isHidden());
 }
+
+TEST_F(EditorTree, GroupCommandsAskThroughTheDialogs)
+{
+    AddLine("A");
+    auto form = Open([](TChartEditForm& f) {
+        f.Options.Include(ceGroups);
+        f.Options.Exclude(ceGroupAll);
+    });
+    auto* list = static_cast<QListWidget*>(form->Groups);
+    const TSeriesGroups& groups = chart->SeriesList().Groups();
+    ui.Push(TUiAnswer::Cancel(TUiCallKind::Input));
+    form->BAddGroup->click();
+    EXPECT_EQ(groups.Count(), 0) << "Cancel adds nothing";
+    ui.Push(TUiAnswer::Input(""));
+    ui.Push(TUiAnswer::Input("First"));
+    form->BAddGroup->click();
+    ASSERT_EQ(groups.Count(), 1) << "an empty name asked again";
+    EXPECT_EQ(groups.GetGroup(0)->Name, "First");
+    EXPECT_EQ(list->currentRow(), 0);
+    ui.Push(TUiAnswer::Input(""));
+    form->BRenameGroup->click();
+    EXPECT_EQ(groups.GetGroup(0)->Name, "") << "an empty name is kept";
+    ui.Push(TUiAnswer::Input("Renamed"));
+    form->BRenameGroup->click();
+    EXPECT_EQ(list->item(0)->text(), "Renamed");
+    ui.Push(TUiAnswer::Press(mrNo));
+    form->BDeleteGroup->click();
+    EXPECT_EQ(groups.Count(), 1);
+    ui.Push(TUiAnswer::Press(mrYes));
+    form->BDeleteGroup->click();
+    EXPECT_EQ(groups.Count(), 0);
+    EXPECT_EQ(list->count(), 0);
+}
