@@ -14,7 +14,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QListWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <charconv>
 
@@ -401,6 +404,9 @@ void TChartEditForm::Wire()
     click(BCloneSeries, &TChartEditForm::BCloneSeriesClick);
     click(BChangeTypeSeries, &TChartEditForm::BChangeTypeSeriesClick);
     click(BMoveUP, &TChartEditForm::BMoveUPClick);
+    click(BAddGroup, &TChartEditForm::BAddGroupClick);
+    click(BRenameGroup, &TChartEditForm::BRenameGroupClick);
+    click(BDeleteGroup, &TChartEditForm::BDeleteGroupClick);
     click(BMoveDown, &TChartEditForm::BMoveDownClick);
     click(SBCopyData, &TChartEditForm::SBCopyDataClick);
     connect(BClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
@@ -449,8 +455,24 @@ void TChartEditForm::Wire()
     LBSeries->OnOtherItemsChange = TNotifyEvent(this, &TChartEditForm::LBSeriesOtherItemsChange);
     LBSeries->OnRemovedSeries = TNotifySeriesEvent(this, &TChartEditForm::LBSeriesRemovedSeries);
 
+    connect(Tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { RunHandler([this, node] { TreeChange(node); }); });
+    auto* groups = static_cast<QListWidget*>(Groups);
+    connect(groups, &QListWidget::currentRowChanged, this, [this] {
+        if (!fillingGroups_) RunHandler([this] { GroupsClick(); });
+    });
+    connect(groups, &QListWidget::itemChanged, this,
+            [this, groups](QListWidgetItem* row) { RunHandler([&] { GroupsClickCheck(groups->row(row)); }); });
+    Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupTree->popup(Tree->viewport()->mapToGlobal(at)); });
+    connect(PopupTree, &QMenu::aboutToShow, this, [this] { PopupTreePopup(); });
+    item(PopupTree, "&Add Sub Axis", [this] { AddSubAxisClick(); });
+    item(PopupTree, "&Delete Sub Axis", [this] { DeleteSubAxisClick(); });
+    Tree->setHeaderHidden(true);
     connect(MainPage, &QTabWidget::currentChanged, this, [this](int index) {
-        if (changingBack_) return;
+        if (changingBack_ || treeMoving_) return;
         if (lastMain_ >= 0 && lastMain_ != index) {
             bool allowed = true;
             RunHandler([&] { allowed = MainPageChanging(); });
@@ -463,11 +485,14 @@ void TChartEditForm::Wire()
         }
         lastMain_ = index;
         RunHandler([this] { MainPageChange(); });
+        RunHandler([this] { SelectTreeNode(MainPage->currentWidget()); });
     });
     connect(SubPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (treeMoving_) return;
         if (HighLightTabs && lastSub_ >= 0) SetHighlighted(SubPage, lastSub_, false);
         lastSub_ = index;
         RunHandler([this] { SubPageChange(); });
+        RunHandler([this] { SelectTreeNode(SubPage->currentWidget()); });
     });
     ChartGrid1->viewport()->installEventFilter(this);
 }
@@ -479,6 +504,7 @@ TChartEditForm::~TChartEditForm()
     } catch (const std::exception&) {
         // A settings store that cannot be written costs the placement, not the program.
     }
+    LeaveTreeMode();
     LBSeries->OnRefresh = nullptr;
     LBSeries->OnDblClickSeries = nullptr;
     LBSeries->OnOtherItemsChange = nullptr;
@@ -529,6 +555,7 @@ void TChartEditForm::FormShow()
     if (!chart) return;
     SpeedSeries->setVisible(Options.Contains(ceGroups));
     LBSeries->SetChart(chart);
+    UpdateGroupsPanel();
     if (windowTitle().isEmpty()) {
         std::string caption = DuvMsgEditing;
         if (const auto at = caption.find("%s"); at != std::string::npos) caption.replace(at, 2, chart->Name());
@@ -558,6 +585,8 @@ void TChartEditForm::FormShow()
     }
     ChartGrid1->SetAllowSeriesChanges(true);
     ChartGrid1->SetShowColors(true);
+    Tree->setVisible(treeMode_);
+    if (treeMode_ && !treeClient_) BuildTree();
     shown_ = true;
 }
 
@@ -778,6 +807,10 @@ void TChartEditForm::resizeEvent(QResizeEvent* event)
     TDuvEditorForm::resizeEvent(event);
     // The pages and the bottom strip keep their distances to the window's edges.
     const_cast<TBuiltForm&>(Built()).Replace(ChartEditFormTable().DesignClient);
+    if (treeClient_) {
+        LayOutTree();
+        widthWithoutTree_ = width() - Tree->width() - TreeSplitter->width();
+    }
 }
 
 void TChartEditForm::GridButtonClick(QToolButton* button)
@@ -908,11 +941,338 @@ void TChartEditForm::EnterPrintPage()
     PutInSheet(previewForm_, TabPrint);
 }
 
+// ---------------------------------------------------------------- tree mode
+
+namespace {
+
+constexpr int kNodeKindRole = Qt::UserRole;
+constexpr int kNodeDataRole = Qt::UserRole + 1;
+
+// Keeps whatever it holds filling it, as a client-aligned control would.
+class TTreeClientPanel : public QFrame {
+public:
+    explicit TTreeClientPanel(QWidget* parent) : QFrame(parent) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QFrame::resizeEvent(event);
+        for (QObject* child : children())
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow()) widget->setGeometry(rect());
+    }
+};
+
+QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, QTreeWidget* tree, const std::string& caption,
+                         TChartEditForm::TTreeNodeKind kind, const void* data)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    node->setText(0, QString::fromStdString(caption));
+    node->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    node->setData(0, kNodeKindRole, static_cast<int>(kind));
+    node->setData(0, kNodeDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+    return node;
+}
+
+const void* NodeData(const QTreeWidgetItem* node)
+{
+    return node ? reinterpret_cast<const void*>(node->data(0, kNodeDataRole).value<quintptr>()) : nullptr;
+}
+
+}  // namespace
+
+TChartEditForm::TTreeNodeKind TChartEditForm::TreeNodeKind(const QTreeWidgetItem* node)
+{
+    return static_cast<TTreeNodeKind>(node->data(0, kNodeKindRole).toInt());
+}
+
+QWidget* TChartEditForm::TreeNodeSheet(const QTreeWidgetItem* node)
+{
+    if (!node || TreeNodeKind(node) != TTreeNodeKind::Sheet) return nullptr;
+    return static_cast<QWidget*>(const_cast<void*>(NodeData(node)));
+}
+
+TObject* TChartEditForm::TreeNodeObject(const QTreeWidgetItem* node)
+{
+    if (!node || TreeNodeKind(node) == TTreeNodeKind::Sheet) return nullptr;
+    return static_cast<TObject*>(const_cast<void*>(NodeData(node)));
+}
+
+void TChartEditForm::BuildTree()
+{
+    TCustomChart* chart = Chart();
+    TreeSplitter->show();
+    widthWithoutTree_ = width();
+    Tree->resize(treeWidth_, Tree->height());
+    MainPage->hide();
+    treeClient_ = new TTreeClientPanel(this);
+    treeClient_->setObjectName(QStringLiteral("TreeClient"));
+    treeClient_->setAccessibleName(QStringLiteral("Chart part"));
+    treeClient_->show();
+    resize(widthWithoutTree_ + Tree->width() + TreeSplitter->width(), height());
+    LayOutTree();
+    const QSignalBlocker quiet(Tree);
+    Tree->clear();
+    seriesNode_ = toolsNode_ = animationsNode_ = nullptr;
+    using K = TTreeNodeKind;
+    auto shown = [](QTabWidget* pages, QWidget* sheet) { return pages->isTabVisible(pages->indexOf(sheet)); };
+
+    if (shown(SubPage, TabSeriesList) || shown(MainPage, TabSeries)) {
+        seriesNode_ = AddNode(nullptr, Tree, SubPage->tabText(SubPage->indexOf(TabSeriesList)).toStdString(), K::Sheet,
+                              TabSeriesList);
+        FillSeriesNodes();
+        seriesNode_->setExpanded(chart->CountSeries() < 11);
+    }
+    bool anySheet = false;
+    for (int i = 1; i < SubPage->count(); ++i) anySheet = anySheet || SubPage->isTabVisible(i);
+    if (anySheet) {
+        QTreeWidgetItem* chartNode =
+            AddNode(nullptr, Tree, MainPage->tabText(MainPage->indexOf(TabChart)).toStdString(), K::Sheet, SubPage);
+        for (int i = 1; i < SubPage->count(); ++i) {
+            if (!SubPage->isTabVisible(i)) continue;
+            QWidget* sheet = SubPage->widget(i);
+            QTreeWidgetItem* node = AddNode(chartNode, Tree, SubPage->tabText(i).toStdString(), K::Sheet, sheet);
+            if (sheet == TabAxis) {
+                auto addAxis = [&](TChartAxis* axis, const std::string& caption) {
+                    QTreeWidgetItem* axisNode = AddNode(node, Tree, caption, K::Axis, static_cast<TObject*>(axis));
+                    if (TChartCustomAxes* subs = axis->PeekSubAxes())
+                        for (int s = 0; s < subs->Count(); ++s)
+                            AddNode(axisNode, Tree, "SubAxis " + std::to_string(s), K::Axis,
+                                    static_cast<TObject*>(subs->GetAxis(s)));
+                };
+                addAxis(chart->LeftAxis(), DuvMsgLeftAxis);
+                addAxis(chart->RightAxis(), DuvMsgRightAxis);
+                addAxis(chart->TopAxis(), DuvMsgTopAxis);
+                addAxis(chart->BottomAxis(), DuvMsgBottomAxis);
+                addAxis(chart->DepthAxis(), DuvMsgDepthRightAxis);
+                addAxis(chart->DepthTopAxis(), DuvMsgDepthTopAxis);
+                if (TChartCustomAxes* custom = chart->CustomAxes())
+                    for (int c = 0; c < custom->Count(); ++c) addAxis(custom->GetAxis(c), "Custom " + std::to_string(c));
+            } else if (sheet == TabTitle) {
+                const std::pair<TChartTitle*, std::string> titles[] = {
+                    {chart->Title(), DuvMsgTitle}, {chart->SubTitle(), DuvMsgSubTitle},
+                    {chart->SubFoot(), DuvMsgSubFoot}, {chart->Foot(), DuvMsgFooter}};
+                for (const auto& [title, caption] : titles)
+                    AddNode(node, Tree, caption, K::Title, static_cast<TObject*>(title));
+            } else if (sheet == TabWalls) {
+                const std::pair<TObject*, const char*> walls[] = {
+                    {chart->LeftWall(), "Left"}, {chart->RightWall(), "Right"},
+                    {chart->BottomWall(), "Bottom"}, {chart->BackWall(), "Back"}};
+                for (const auto& [wall, caption] : walls) AddNode(node, Tree, TranslateString(caption), K::Wall, wall);
+            }
+        }
+        chartNode->setExpanded(true);
+    }
+    for (int i = 2; i < MainPage->count(); ++i) {
+        if (!MainPage->isTabVisible(i)) continue;
+        QWidget* sheet = MainPage->widget(i);
+        QTreeWidgetItem* node = AddNode(nullptr, Tree, MainPage->tabText(i).toStdString(), K::Sheet, sheet);
+        const bool animations = sheet == TabAnimations;
+        if (sheet != TabTools && !animations) continue;
+        (animations ? animationsNode_ : toolsNode_) = node;
+        TChartTools* list = animations ? static_cast<TChartTools*>(chart->Animations()) : chart->Tools();
+        for (int t = 0; list && t < list->Count(); ++t) {
+            TDuvCustomTool* tool = list->GetTool(t);
+            if (tool->ShowInEditor)
+                AddNode(node, Tree, tool->GetDescription(), animations ? K::Animation : K::Tool,
+                        static_cast<TObject*>(tool));
+        }
+    }
+    if (seriesNode_) {
+        Tree->setCurrentItem(seriesNode_);
+        TreeChange(seriesNode_);
+    }
+    Tree->setFocus();
+}
+
+void TChartEditForm::FillSeriesNodes()
+{
+    if (!seriesNode_ || !Chart()) return;
+    const QSignalBlocker quiet(Tree);
+    const bool wasCurrent = Tree->currentItem() && Tree->currentItem()->parent() == seriesNode_;
+    qDeleteAll(seriesNode_->takeChildren());
+    if (wasCurrent) Tree->setCurrentItem(seriesNode_);
+    TCustomChart* chart = Chart();
+    const bool designing = (chart->ComponentState() & csDesigning) != 0;
+    for (int i = 0; i < chart->CountSeries(); ++i) {
+        TCustomChartSeries* series = chart->GetSeries(i);
+        if (series->ShowInEditor || designing)
+            AddNode(seriesNode_, Tree, SeriesTitleOrName(*series, true), TTreeNodeKind::Series,
+                    static_cast<TObject*>(series));
+    }
+}
+
+void TChartEditForm::LayOutTree()
+{
+    if (!treeClient_) return;
+    // The pages keep their place from the table; the tree takes the left of it.
+    const QRect pages = MainPage->geometry();
+    Tree->setGeometry(0, pages.top(), Tree->width(), pages.height());
+    TreeSplitter->setGeometry(Tree->width(), pages.top(), TreeSplitter->width(), pages.height());
+    const int left = Tree->width() + TreeSplitter->width();
+    treeClient_->setGeometry(left, pages.top(), std::max(0, width() - left), pages.height());
+}
+
+void TChartEditForm::MoveIntoClient(QWidget* part)
+{
+    TMovedPart moved{part, nullptr, -1, {}, true, part->parentWidget(), part->geometry()};
+    for (QTabWidget* pages : {MainPage, SubPage}) {
+        const int index = pages->indexOf(part);
+        if (index < 0) continue;
+        moved.Pages = pages;
+        moved.Index = index;
+        moved.Caption = pages->tabText(index);
+        moved.TabVisible = pages->isTabVisible(index);
+        pages->removeTab(index);
+    }
+    moved_.push_back(moved);
+    part->setParent(treeClient_);
+    part->setGeometry(treeClient_->rect());
+    part->show();
+}
+
+void TChartEditForm::PutBackAll()
+{
+    const TScopeGuard done([this, was = treeMoving_] { treeMoving_ = was; });
+    treeMoving_ = true;
+    while (!moved_.empty()) {
+        const TMovedPart moved = moved_.back();
+        moved_.pop_back();
+        if (moved.Pages) {
+            moved.Pages->insertTab(std::min(moved.Index, moved.Pages->count()), moved.Part, moved.Caption);
+            moved.Pages->setTabVisible(moved.Pages->indexOf(moved.Part), moved.TabVisible);
+        } else if (moved.Parent) {
+            moved.Part->setParent(moved.Parent);
+            if (auto* box = qobject_cast<QBoxLayout*>(moved.Parent->layout()))
+                box->addWidget(moved.Part, 1);
+            else
+                moved.Part->setGeometry(moved.Geometry);
+            moved.Part->show();
+        }
+    }
+    if (seriesListTabHidden_) SubPage->setTabVisible(SubPage->indexOf(TabSeriesList), true);
+    seriesListTabHidden_ = false;
+    lastMain_ = MainPage->currentIndex();
+    lastSub_ = SubPage->currentIndex();
+}
+
+void TChartEditForm::TreeChange(QTreeWidgetItem* node)
+{
+    if (!node || !treeClient_ || treeMoving_) return;
+    const TScopeGuard done([this] { treeMoving_ = false; });
+    using K = TTreeNodeKind;
+    QWidget* sheet = TreeNodeSheet(node);
+    if (sheet == SubPage) {
+        treeMoving_ = true;
+        PutBackAll();
+        MoveIntoClient(SubPage);
+        seriesListTabHidden_ = SubPage->isTabVisible(SubPage->indexOf(TabSeriesList));
+        SubPage->setTabVisible(SubPage->indexOf(TabSeriesList), false);
+        treeMoving_ = false;
+        SubPageChange();
+    } else if (sheet) {
+        treeMoving_ = true;
+        PutBackAll();
+        QTabWidget* pages = MainPage->indexOf(sheet) >= 0 ? MainPage : SubPage;
+        if (pages->indexOf(sheet) < 0) return;
+        pages->setCurrentWidget(sheet);
+        (pages == MainPage ? lastMain_ : lastSub_) = pages->currentIndex();
+        treeMoving_ = false;
+        if (pages == MainPage)
+            MainPageChange();
+        else
+            SubPageChange();
+        treeMoving_ = true;
+        MoveIntoClient(sheet);
+        if (sheet == TabSeriesList) {
+            LBSeries->setFocus();
+            LBSeries->viewport()->update();
+            UpdateGroupsPanel();
+        }
+    } else if (TreeNodeKind(node) == K::Series) {
+        if (seriesPage_ && !seriesPage_->PageSeriesChanging()) return;
+        treeMoving_ = true;
+        PutBackAll();
+        LBSeries->SelectSeries(dynamic_cast<TChartSeries*>(TreeNodeObject(node)));
+        if (MainPage->indexOf(TabSeries) < 0 && TabSeries->parentWidget() != PanBot) PutSeriesSheetBack();
+        MoveIntoClient(TabSeries);
+        ShowSeriesPage();
+    } else if (QTreeWidgetItem* parent = node->parent()) {
+        // A chart object's node shows the page of its kind.
+        while (parent->parent() && !TreeNodeSheet(parent)) parent = parent->parent();
+        treeMoving_ = false;
+        TreeChange(parent);
+    }
+}
+
+void TChartEditForm::PopupTreePopup()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    const bool axis = node && TreeNodeKind(node) == TTreeNodeKind::Axis;
+    const bool sub = axis && node->parent() && TreeNodeKind(node->parent()) == TTreeNodeKind::Axis;
+    Item(PopupTree, "&Add Sub Axis")->setVisible(axis && !sub);
+    Item(PopupTree, "&Delete Sub Axis")->setVisible(sub);
+}
+
+void TChartEditForm::AddSubAxisClick()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    auto* axis = node ? dynamic_cast<TChartAxis*>(TreeNodeObject(node)) : nullptr;
+    if (!axis) return;
+    TChartCustomAxes* subs = axis->GetSubAxes();
+    TChartAxis* sub = subs->AddAxis();
+    QTreeWidgetItem* subNode = AddNode(node, Tree, "SubAxis " + std::to_string(subs->Count() - 1),
+                                       TTreeNodeKind::Axis, static_cast<TObject*>(sub));
+    Tree->setCurrentItem(subNode);
+}
+
+void TChartEditForm::DeleteSubAxisClick()
+{
+    QTreeWidgetItem* node = Tree->currentItem();
+    auto* sub = node ? dynamic_cast<TChartAxis*>(TreeNodeObject(node)) : nullptr;
+    if (!sub || !node->parent()) return;
+    // The parent first, so no page keeps editing the axis that goes.
+    Tree->setCurrentItem(node->parent());
+    delete node;
+    delete sub;
+}
+
+void TChartEditForm::SelectTreeNode(const QWidget* sheet)
+{
+    if (!treeClient_ || treeMoving_ || !sheet) return;
+    // A chosen object's node stays chosen while its page shows.
+    for (QTreeWidgetItem* node = Tree->currentItem(); node; node = node->parent())
+        if (TreeNodeSheet(node)) {
+            if (TreeNodeSheet(node) == sheet) return;
+            break;
+        }
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+        if (TreeNodeSheet(*it) == sheet) {
+            Tree->setCurrentItem(*it);
+            return;
+        }
+}
+
+void TChartEditForm::LeaveTreeMode()
+{
+    if (!treeClient_) return;
+    {
+        const QSignalBlocker quiet(Tree);
+        PutBackAll();
+    }
+    delete treeClient_;
+    treeClient_ = nullptr;
+    Tree->hide();
+    TreeSplitter->hide();
+    MainPage->show();
+    resize(widthWithoutTree_, height());
+}
+
 // ---------------------------------------------------------------- the series page
 
 void TChartEditForm::PutSeriesSheetBack()
 {
     if (MainPage->indexOf(TabSeries) >= 0 || TabSeries->parentWidget() == PanBot) return;
+    if (treeClient_ && TabSeries->parentWidget() == treeClient_) return;
     MainPage->insertTab(1, TabSeries, QStringLiteral("Series"));
 }
 
@@ -975,10 +1335,7 @@ void TChartEditForm::LBSeriesOtherItemsChange(TObject*)
     if (QComboBox* combo = seriesPage_->SeriesCombo()) combo->setCurrentIndex(LBSeries->ItemIndex());
 }
 
-void TChartEditForm::LBSeriesRemovedSeries(TObject*, TCustomChartSeries*)
-{
-    // The tree's series nodes follow once the tree is built.
-}
+void TChartEditForm::LBSeriesRemovedSeries(TObject*, TCustomChartSeries*) { FillSeriesNodes(); }
 
 // ---------------------------------------------------------------- the series list page
 
@@ -1017,6 +1374,7 @@ void TChartEditForm::LBSeriesRefreshButtons()
     if (!Options.Contains(ceChange) && LBSeries->ShowSeriesIcon()) changeTypeOff_ = true;
     if (changeTypeOff_) LBSeries->EnableChangeType = false;
     if (selected && EmbeddedEditor()) ShowSeriesPage();
+    if (seriesNode_ && seriesNode_->childCount() != LBSeries->count()) FillSeriesNodes();
 }
 
 void TChartEditForm::BMoveUPClick() { LBSeries->MoveUp(); }
@@ -1074,6 +1432,123 @@ void TChartEditForm::ViewGroupsClick()
         Options.Include(ceGroups);
     else
         Options.Exclude(ceGroups);
+    UpdateGroupsPanel();
+}
+
+// ---------------------------------------------------------------- series groups
+
+void TChartEditForm::UpdateGroupsPanel()
+{
+    const bool on = Options.Contains(ceGroups);
+    for (QWidget* control : std::initializer_list<QWidget*>{BAddGroup, BDeleteGroup, BRenameGroup, PanelGroups, Splitter1})
+        control->setVisible(on);
+    if (on) FillGroups();
+}
+
+int TChartEditForm::GroupRowOffset() const { return Options.Contains(ceGroupAll) ? 1 : 0; }
+
+void TChartEditForm::FillGroups()
+{
+    auto* list = static_cast<QListWidget*>(Groups);
+    TCustomChart* chart = Chart();
+    if (!chart || !PanelGroups->isVisibleTo(this)) return;
+    {
+        const TScopeGuard done([this] { fillingGroups_ = false; });
+        fillingGroups_ = true;
+        const int remembered = std::max(0, list->currentRow());
+        list->clear();
+        auto addRow = [list](const std::string& text, Qt::CheckState state) {
+            auto* row = new QListWidgetItem(QString::fromStdString(text), list);
+            row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            row->setCheckState(state);
+        };
+        if (GroupRowOffset()) addRow(DuvMsgAll, AllSeriesActive() ? Qt::Checked : Qt::Unchecked);
+        const TSeriesGroups& groups = chart->SeriesList().Groups();
+        for (int i = 0; i < groups.Count(); ++i) {
+            const TSeriesGroupActive active = groups.GetGroup(i)->GetActive();
+            addRow(groups.GetGroup(i)->Name, active == gaYes ? Qt::Checked : active == gaNo ? Qt::Unchecked : Qt::PartiallyChecked);
+        }
+        list->setCurrentRow(std::min(remembered, list->count() - 1));
+    }
+    GroupsClick();
+}
+
+bool TChartEditForm::AllSeriesActive() const
+{
+    TCustomChart* chart = Chart();
+    for (int i = 0; chart && i < chart->CountSeries(); ++i)
+        if (!chart->GetSeries(i)->Active()) return false;
+    return true;
+}
+
+TSeriesGroup* TChartEditForm::SelectedGroup() const
+{
+    const int index = static_cast<QListWidget*>(Groups)->currentRow() - GroupRowOffset();
+    const TSeriesGroups& groups = Chart()->SeriesList().Groups();
+    return index >= 0 && index < groups.Count() ? groups.GetGroup(index) : nullptr;
+}
+
+void TChartEditForm::GroupsClick()
+{
+    if (!Chart()) return;
+    TSeriesGroup* group = SelectedGroup();
+    LBSeries->SetSeriesGroup(group);
+    BDeleteGroup->setEnabled(group != nullptr);
+    BRenameGroup->setEnabled(group != nullptr);
+}
+
+void TChartEditForm::BAddGroupClick()
+{
+    std::string name;
+    // An empty name asks again; Cancel adds nothing.
+    do {
+        if (!UiServices().InputQuery(DuvMsgAddNewGroup, DuvMsgGroupName, name)) return;
+    } while (name.empty());
+    Chart()->SeriesList().AddGroup(name);
+    FillGroups();
+    auto* list = static_cast<QListWidget*>(Groups);
+    list->setCurrentRow(list->count() - 1);
+    GroupsClick();
+}
+
+void TChartEditForm::BRenameGroupClick()
+{
+    TSeriesGroup* group = SelectedGroup();
+    if (!group) return;
+    std::string name = static_cast<QListWidget*>(Groups)->currentItem()->text().toStdString();
+    if (!UiServices().InputQuery(DuvMsgChangeGroupName, DuvMsgGroupName, name)) return;
+    group->Name = name;
+    FillGroups();
+}
+
+void TChartEditForm::BDeleteGroupClick()
+{
+    TSeriesGroup* group = SelectedGroup();
+    if (!group || !ConfirmDelete(static_cast<QListWidget*>(Groups)->currentItem()->text().toStdString(), this)) return;
+    delete group;
+    FillGroups();
+}
+
+void TChartEditForm::GroupsClickCheck(int row)
+{
+    auto* list = static_cast<QListWidget*>(Groups);
+    TCustomChart* chart = Chart();
+    if (!chart || fillingGroups_ || row < 0 || row >= list->count()) return;
+    const Qt::CheckState state = list->item(row)->checkState();
+    const int index = row - GroupRowOffset();
+    if (index < 0) {
+        for (int i = 0; i < chart->CountSeries(); ++i) chart->GetSeries(i)->SetActive(state == Qt::Checked);
+        FillGroups();
+    } else {
+        chart->SeriesList().Groups().GetGroup(index)->SetActive(
+            state == Qt::Checked ? gaYes : state == Qt::Unchecked ? gaNo : gaSome);
+        if (GroupRowOffset()) {
+            const TScopeGuard done([this] { fillingGroups_ = false; });
+            fillingGroups_ = true;
+            list->item(0)->setCheckState(AllSeriesActive() ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    GroupsClick();
 }
 
 bool TChartEditForm::EmbeddedEditor() const { return Item(PopupSeries, "Embedded Editor")->isChecked(); }

@@ -35,6 +35,8 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TSeriesGroup;
 class TChartGrid;
 class TChartGridNavigator;
 class TChartListBox;
@@ -159,6 +161,27 @@ public:
     void SetTreeMode(bool value) { treeMode_ = value; }
     int TreeWidth() const { return treeWidth_; }
 
+    // ------------------------------------------------ the tree (built at show in tree mode)
+    enum class TTreeNodeKind { Sheet, Series, Axis, Title, Wall, Tool, Animation };
+    static TTreeNodeKind TreeNodeKind(const QTreeWidgetItem* node);
+    // A node's sheet (or SubPage for the "Chart" node) and a node's chart object.
+    static QWidget* TreeNodeSheet(const QTreeWidgetItem* node);
+    static TObject* TreeNodeObject(const QTreeWidgetItem* node);
+    bool TreeActive() const { return treeClient_ != nullptr; }
+    // Where a chosen node's sheet or page part shows; none outside tree mode.
+    QWidget* TreeClient() const { return treeClient_; }
+    QTreeWidgetItem* SeriesNode() const { return seriesNode_; }
+    QTreeWidgetItem* ToolsNode() const { return toolsNode_; }
+    int WidthWithoutTree() const { return widthWithoutTree_; }
+    void TreeChange(QTreeWidgetItem* node);
+    void FillSeriesNodes();
+    // The sub-axis commands show on axis nodes only: adding on a main axis, deleting on a sub-axis.
+    void PopupTreePopup();
+    void AddSubAxisClick();
+    void DeleteSubAxisClick();
+    // Every sheet back to its page control and the width as it was without the tree.
+    void LeaveTreeMode();
+
     // ------------------------------------------------ controls
     QTabWidget* MainPage;
     QWidget *TabChart, *TabSeries, *TabData, *TabTools, *TabAnimations, *TabExport, *TabPrint;
@@ -222,6 +245,14 @@ public:
     void BMoveDownClick();
     void ViewNamesClick();
     void ViewGroupsClick();
+    // The groups panel shows with ceGroups; its rows: "(all)" with ceGroupAll, then one per group.
+    void UpdateGroupsPanel();
+    void FillGroups();
+    void GroupsClick();
+    void GroupsClickCheck(int row);
+    void BAddGroupClick();
+    void BRenameGroupClick();
+    void BDeleteGroupClick();
     void EmbeddedEditorClick();
     bool EmbeddedEditor() const;
     void PopupListSeriesPopup();
@@ -262,6 +293,34 @@ private:
     void LBSeriesDblClick(TObject* sender, int index);
     void LBSeriesOtherItemsChange(TObject* sender);
     void LBSeriesRemovedSeries(TObject* sender, TCustomChartSeries* series);
+
+    void BuildTree();
+    void SelectTreeNode(const QWidget* sheet);
+    void LayOutTree();
+    void MoveIntoClient(QWidget* part);
+    void PutBackAll();
+    // Where a part moved into the tree's client panel came from.
+    struct TMovedPart {
+        QWidget* Part;
+        QTabWidget* Pages;  // a sheet: its page control, index, caption and tab visibility
+        int Index;
+        QString Caption;
+        bool TabVisible;
+        QWidget* Parent;  // else its parent and place
+        QRect Geometry;
+    };
+    std::vector<TMovedPart> moved_;
+    QWidget* treeClient_ = nullptr;
+    QTreeWidgetItem* seriesNode_ = nullptr;
+    QTreeWidgetItem* toolsNode_ = nullptr;
+    QTreeWidgetItem* animationsNode_ = nullptr;
+    int widthWithoutTree_ = 0;
+    bool treeMoving_ = false;
+    bool seriesListTabHidden_ = false;
+    bool fillingGroups_ = false;
+    int GroupRowOffset() const;
+    bool AllSeriesActive() const;
+    TSeriesGroup* SelectedGroup() const;
 
     TComponentRef<TCustomChart> chart_;
     bool treeMode_ = true;

@@ -95,6 +95,8 @@ std::unique_ptr<TChartEditForm> ChartEditorFixture::Open(const std::function<voi
 {
     auto form = std::make_unique<TChartEditForm>();
     form->SetChart(chart);
+    // The tab layout unless a test asks for the tree.
+    form->SetTreeMode(false);
     if (configure) configure(*form);
     form->show();
     QApplication::processEvents();
