@@ -5,6 +5,7 @@
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBaseFuncEdit.h"
 #include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvCCIFunction.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiAxis.h"
@@ -31,7 +32,9 @@
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvPVOFunction.h"
 #include "chart/editor/DuvProCo.h"
+#include "chart/editor/DuvSAR.h"
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSourceEdit.h"
@@ -148,6 +151,9 @@ void InitializeChartEditorModules()
     DuvSelectListInitialization();
     DuvBaseFuncEditInitialization();
     DuvEdiPeriInitialization();
+    DuvSARInitialization();
+    DuvPVOFunctionInitialization();
+    DuvCCIFunctionInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -184,6 +190,9 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvCCIFunctionFinalization();
+    DuvPVOFunctionFinalization();
+    DuvSARFinalization();
     DuvEdiPeriFinalization();
     DuvBaseFuncEditFinalization();
     DuvSelectListFinalization();

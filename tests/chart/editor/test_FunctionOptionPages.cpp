@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "chart/editor/DuvCCIFunction.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvFuncEdit.h"
+#include "chart/editor/support_EditorTest.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/OHLChart.h"
+#include "chart/series/Series.h"
+#include "chart/series/StatCharIndicators.h"
+#include "platform/core/NumText.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/UpDown.h"
+
+namespace {
+
+// How often any of the functions below filled its output series.
+int calculations = 0;
+
+class TCountedSAR : public TSARFunction {
+    QB_CLASS(TCountedSAR, TSARFunction)
+public:
+    using TSARFunction::TSARFunction;
+    void CalculateFromSources(TChartSeries* source) override
+    {
+        ++calculations;
+        TSARFunction::CalculateFromSources(source);
+    }
+};
+
+class TCountedPVO : public TPVOFunction {
+    QB_CLASS(TCountedPVO, TPVOFunction)
+public:
+    using TPVOFunction::TPVOFunction;
+    void CalculateFromSources(TChartSeries* source) override
+    {
+        ++calculations;
+        TPVOFunction::CalculateFromSources(source);
+    }
+};
+
+class TCountedCCI : public TCCIFunction {
+    QB_CLASS(TCountedCCI, TCCIFunction)
+public:
+    using TCCIFunction::TCCIFunction;
+    void CalculateFromSources(TChartSeries* source) override
+    {
+        ++calculations;
+        TCCIFunction::CalculateFromSources(source);
+    }
+};
+
+// A control of the page by name and what it shows: an edit's text, a check box's "1" or "0".
+using TControlValues = std::vector<std::pair<const char*, const char*>>;
+
+std::string Shown(QWidget* page, const char* name)
+{
+    auto* control = page->findChild<QWidget*>(name);
+    if (!control) return "<no control>";
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
+    if (auto* box = qobject_cast<QCheckBox*>(control)) return box->isChecked() ? "1" : "0";
+    return "<unknown kind>";
+}
+
+// As the user does it: types the text, ticks ("1") or clears ("0") the box, or steps the
+// up-down ("up", "down").
+void Change(QWidget* page, const char* name, const std::string& value)
+{
+    auto* control = page->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr) << name;
+    if (auto* upDown = dynamic_cast<TUpDown*>(control)) {
+        (value == "up" ? upDown->UpButton() : upDown->DownButton())->click();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->selectAll();
+        edit->setText(QString::fromStdString(value));
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(value == "1");
+    } else {
+        FAIL() << "no way to change " << name;
+    }
+}
+
+class FunctionOptionPagesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        editortest::StartEditorModules();
+        calculations = 0;
+        // Price bars feed the indicators that need them and the ones that take one value alike.
+        source = new TOHLCSeries(&chart);
+        source->SetName("Source");
+        source->SetParentChart(&chart);
+        for (int i = 0; i < 40; ++i) {
+            const double close = 10 + (i * 7) % 13;
+            source->AddPriceBar(i, close - 1, close + 2, close - 3, close);
+        }
+        output = new TLineSeries(&chart);
+        output->SetName("Output");
+        output->SetParentChart(&chart);
+    }
+
+    // The function page as the series tab hosts it, on the output the function computes.
+    TDuvFuncEditor* Host(TDuvFunction* function)
+    {
+        output->SetFunction(function);
+        output->SetDataSource(source);
+        page->show();
+        auto* editor = dynamic_cast<TDuvFuncEditor*>(CreateEditorFormByName("TDuvFuncEditor", page.get()));
+        EXPECT_NE(editor, nullptr);
+        EmbedFormWithTag(editor, page.get(), output);
+        editor->AfterEmbed();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 2000));
+        return editor;
+    }
+
+    TScriptedUiServices ui;
+    TScopedUiServices scoped{ui};
+    TChart chart;
+    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
+    TOHLCSeries* source = nullptr;
+    TLineSeries* output = nullptr;
+};
+
+TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
+{
+    auto sar = [](double accel, double maxStep) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedSAR(owner);
+            f->SetAccelerationFactor(accel);
+            f->SetMaxStep(maxStep);
+            return f;
+        };
+    };
+    auto sarSettings = [](const TDuvFunction& f) {
+        const auto& s = dynamic_cast<const TSARFunction&>(f);
+        return std::vector<double>{s.AccelerationFactor(), s.MaxStep()};
+    };
+    auto pvo = [](double period, int period2, bool percentage) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedPVO(owner);
+            f->SetPeriod(period);
+            f->SetPeriod2(period2);
+            f->SetPercentage(percentage);
+            return f;
+        };
+    };
+    auto pvoSettings = [](const TDuvFunction& f) {
+        const auto& p = dynamic_cast<const TPVOFunction&>(f);
+        return std::vector<double>{p.Period(), double(p.Period2()), p.Percentage() ? 1.0 : 0.0};
+    };
+    auto cci = [](double constant, double period) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedCCI(owner);
+            f->SetConstant(constant);
+            f->SetPeriod(period);
+            return f;
+        };
+    };
+    auto cciSettings = [](const TDuvFunction& f) {
+        const auto& c = dynamic_cast<const TCCIFunction&>(f);
+        return std::vector<double>{c.Constant(), c.Period()};
+    };
+
+    struct Case {
+        const char* Name;
+        const char* PageClass;
+        std::function<TDuvFunction*(TComponent*)> Make;
+        std::function<std::vector<double>(const TDuvFunction&)> Settings;
+        TControlValues Loaded;
+        TControlValues Changes;
+        std::vector<double> Applied;
+    };
+    const Case cases[] = {
+        {"SAR both edits", "TSARFuncEditor", sar(0.03, 0.25), sarSettings,
+         {{"EAccel", "0.03"}, {"EMaxStep", "0.25"}},
+         {{"EAccel", "0.05"}, {"EMaxStep", "0.3"}}, {0.05, 0.3}},
+        {"SAR acceleration that is no number keeps the old one", "TSARFuncEditor", sar(0.03, 0.25), sarSettings,
+         {{"EAccel", "0.03"}, {"EMaxStep", "0.25"}},
+         {{"EAccel", "abc"}, {"EMaxStep", "0.4"}}, {0.03, 0.4}},
+        {"SAR step that is no number keeps the old one", "TSARFuncEditor", sar(0.02, 0.2), sarSettings,
+         {{"EAccel", "0.02"}, {"EMaxStep", "0.2"}},
+         {{"EAccel", "0.1"}, {"EMaxStep", ""}}, {0.1, 0.2}},
+        {"PVO periods and percentage", "TPVOFuncEditor", pvo(9, 30, false), pvoSettings,
+         {{"EPeriod", "9"}, {"Edit1", "30"}, {"CBPercent", "0"}},
+         {{"EPeriod", "15"}, {"Edit1", "40"}, {"CBPercent", "1"}}, {15, 40, 1}},
+        {"PVO period rounded for its up-down, stepped by the arrows", "TPVOFuncEditor", pvo(4.6, 26, true),
+         pvoSettings, {{"EPeriod", "5"}, {"Edit1", "26"}, {"CBPercent", "1"}},
+         {{"UDPeriod", "up"}, {"UDPeriod2", "down"}}, {6, 25, 1}},
+        {"PVO periods held to the up-downs' range", "TPVOFuncEditor", pvo(12, 26, true), pvoSettings,
+         {{"EPeriod", "12"}, {"Edit1", "26"}, {"CBPercent", "1"}},
+         {{"EPeriod", "20000"}, {"Edit1", "0"}, {"CBPercent", "0"}}, {10000, 1, 0}},
+        {"CCI constant and period", "TCCIFuncEditor", cci(0.02, 14), cciSettings,
+         {{"EConst", "0.02"}, {"EPeriod", "14"}},
+         {{"EConst", "0.03"}, {"EPeriod", "10"}}, {0.03, 10}},
+        {"CCI constant that is no number keeps the old one", "TCCIFuncEditor", cci(0.02, 14), cciSettings,
+         {{"EConst", "0.02"}, {"EPeriod", "14"}},
+         {{"EConst", "abc"}, {"UDPeriod", "up"}}, {0.02, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDuvFunction* function = c.Make(&chart);
+        ASSERT_EQ(function->GetEditorClassName(), c.PageClass);
+        const std::vector<double> stored = c.Settings(*function);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+        QWidget* options = editor->OptionsEditor();
+        ASSERT_NE(options, nullptr);
+        // The page made for the function is the one registered under the name it gives.
+        const std::unique_ptr<TDuvEditorForm> named(CreateEditorFormByName(c.PageClass, nullptr));
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(typeid(*options), typeid(*named));
+        for (const auto& [name, text] : c.Loaded) EXPECT_EQ(Shown(options, name), text) << name;
+        EXPECT_FALSE(editor->BApply->isEnabled()) << "loading is no change";
+        for (const auto& [name, value] : c.Changes) {
+            editor->BApply->setEnabled(false);
+            Change(options, name, value);
+            EXPECT_TRUE(editor->BApply->isEnabled()) << name;
+        }
+        EXPECT_EQ(c.Settings(*function), stored) << "nothing reaches the function before Apply";
+        calculations = 0;
+        editor->BApply->click();
+        EXPECT_EQ(c.Settings(*function), c.Applied);
+        EXPECT_EQ(calculations, 1);
+        EXPECT_FALSE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, TheCCIConstantStartsInTheLocalesNotation)
+{
+    struct Case {
+        char Separator;
+        const char* Text;
+    };
+    for (const Case& c : {Case{'.', "0.015"}, Case{',', "0,015"}}) {
+        SCOPED_TRACE(c.Text);
+        TFormatSettings settings = FormatSettings();
+        settings.DecimalSeparator = c.Separator;
+        ScopedFormatSettings scopedSettings(settings);
+        TCCIFuncEditor page;
+        EXPECT_EQ(page.EConst->text().toStdString(), c.Text);
+    }
+}
+
+}  // namespace
