@@ -6,6 +6,7 @@
 #include "chart/editor/DuvBaseFuncEdit.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCCIFunction.h"
+#include "chart/editor/DuvCLVFunction.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiAxis.h"
@@ -32,6 +33,7 @@
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvOBVFunction.h"
 #include "chart/editor/DuvPVOFunction.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvSAR.h"
@@ -154,6 +156,8 @@ void InitializeChartEditorModules()
     DuvSARInitialization();
     DuvPVOFunctionInitialization();
     DuvCCIFunctionInitialization();
+    DuvOBVFunctionInitialization();
+    DuvCLVFunctionInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -190,6 +194,8 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvCLVFunctionFinalization();
+    DuvOBVFunctionFinalization();
     DuvCCIFunctionFinalization();
     DuvPVOFunctionFinalization();
     DuvSARFinalization();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "chart/editor/DuvCCIFunction.h"
+#include "chart/editor/DuvOBVFunction.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvFuncEdit.h"
 #include "chart/editor/support_EditorTest.h"
@@ -50,6 +52,28 @@ public:
     }
 };
 
+class TCountedOBV : public TOBVFunction {
+    QB_CLASS(TCountedOBV, TOBVFunction)
+public:
+    using TOBVFunction::TOBVFunction;
+    void CalculateFromSources(TChartSeries* source) override
+    {
+        ++calculations;
+        TOBVFunction::CalculateFromSources(source);
+    }
+};
+
+class TCountedCLV : public TCLVFunction {
+    QB_CLASS(TCountedCLV, TCLVFunction)
+public:
+    using TCLVFunction::TCLVFunction;
+    void CalculateFromSources(TChartSeries* source) override
+    {
+        ++calculations;
+        TCLVFunction::CalculateFromSources(source);
+    }
+};
+
 class TCountedCCI : public TCCIFunction {
     QB_CLASS(TCountedCCI, TCCIFunction)
 public:
@@ -61,7 +85,8 @@ public:
     }
 };
 
-// A control of the page by name and what it shows: an edit's text, a check box's "1" or "0".
+// A control of the page by name and what it shows: an edit's text, a check box's "1" or "0",
+// a combo box's chosen item.
 using TControlValues = std::vector<std::pair<const char*, const char*>>;
 
 std::string Shown(QWidget* page, const char* name)
@@ -70,6 +95,7 @@ std::string Shown(QWidget* page, const char* name)
     if (!control) return "<no control>";
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
     if (auto* box = qobject_cast<QCheckBox*>(control)) return box->isChecked() ? "1" : "0";
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
     return "<unknown kind>";
 }
 
@@ -86,6 +112,10 @@ void Change(QWidget* page, const char* name, const std::string& value)
         edit->setText(QString::fromStdString(value));
     } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
         box->setChecked(value == "1");
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        const int index = combo->findText(QString::fromStdString(value));
+        ASSERT_GE(index, 0) << value;
+        combo->setCurrentIndex(index);
     } else {
         FAIL() << "no way to change " << name;
     }
@@ -105,9 +135,23 @@ protected:
             const double close = 10 + (i * 7) % 13;
             source->AddPriceBar(i, close - 1, close + 2, close - 3, close);
         }
+        source->SetTitle("Prices");
+        volume = new TLineSeries(&chart);
+        volume->SetName("Volume");
+        volume->SetTitle("Traded");
+        volume->SetParentChart(&chart);
+        for (int i = 0; i < 40; ++i) volume->AddPointXY(i, 100 + i);
         output = new TLineSeries(&chart);
         output->SetName("Output");
+        output->SetTitle("Computed");
         output->SetParentChart(&chart);
+    }
+
+    // The volume series of a function as the volume list names it.
+    std::string VolumeName(const TDuvFunction& f) const
+    {
+        const TChartSeries* chosen = dynamic_cast<const TVolumeLinkedFunction&>(f).Volume();
+        return !chosen ? "(none)" : chosen->Title();
     }
 
     // The function page as the series tab hosts it, on the output the function computes.
@@ -130,6 +174,7 @@ protected:
     TChart chart;
     std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
     TOHLCSeries* source = nullptr;
+    TLineSeries* volume = nullptr;
     TLineSeries* output = nullptr;
 };
 
@@ -173,6 +218,30 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         return std::vector<double>{c.Constant(), c.Period()};
     };
 
+    auto obv = [this](bool linked) {
+        return [=, this](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedOBV(owner);
+            f->SetVolume(linked ? volume : nullptr);
+            return f;
+        };
+    };
+    auto volumeSettings = [this](const TDuvFunction& f) {
+        return std::vector<double>{VolumeName(f) == "Traded" ? 1.0 : VolumeName(f) == "Prices" ? 2.0 : 0.0};
+    };
+    auto clv = [this](bool linked, bool accumulate) {
+        return [=, this](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedCLV(owner);
+            f->SetVolume(linked ? volume : nullptr);
+            f->SetAccumulate(accumulate);
+            return f;
+        };
+    };
+    auto clvSettings = [&](const TDuvFunction& f) {
+        std::vector<double> settings = volumeSettings(f);
+        settings.push_back(dynamic_cast<const TCLVFunction&>(f).Accumulate() ? 1 : 0);
+        return settings;
+    };
+
     struct Case {
         const char* Name;
         const char* PageClass;
@@ -207,6 +276,17 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         {"CCI constant that is no number keeps the old one", "TCCIFuncEditor", cci(0.02, 14), cciSettings,
          {{"EConst", "0.02"}, {"EPeriod", "14"}},
          {{"EConst", "abc"}, {"UDPeriod", "up"}}, {0.02, 15}},
+        // Volume settings: 0 none, 1 the volume series, 2 the price series.
+        {"OBV volume chosen", "TOBVFuncEditor", obv(false), volumeSettings, {{"CBVolume", "(none)"}},
+         {{"CBVolume", "Traded"}}, {1}},
+        {"OBV volume removed", "TOBVFuncEditor", obv(true), volumeSettings, {{"CBVolume", "Traded"}},
+         {{"CBVolume", "(none)"}}, {0}},
+        {"CLV volume and accumulation", "TCLVFuncEditor", clv(true, true), clvSettings,
+         {{"CBVolume", "Traded"}, {"CBAccumulate", "1"}},
+         {{"CBVolume", "Prices"}, {"CBAccumulate", "0"}}, {2, 0}},
+        {"CLV without volume", "TCLVFuncEditor", clv(false, false), clvSettings,
+         {{"CBVolume", "(none)"}, {"CBAccumulate", "0"}},
+         {{"CBAccumulate", "1"}}, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -232,6 +312,46 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         editor->BApply->click();
         EXPECT_EQ(c.Settings(*function), c.Applied);
         EXPECT_EQ(calculations, 1);
+        EXPECT_FALSE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, TheVolumeListOffersTheChartsOtherSeries)
+{
+    struct Case {
+        const char* Name;
+        std::function<TDuvFunction*(TComponent*)> Make;
+        std::vector<std::string> Items;
+        const char* Chosen;
+    };
+    const Case cases[] = {
+        {"on-balance volume without volume",
+         [](TComponent* o) -> TDuvFunction* { return new TOBVFunction(o); }, {"(none)", "Prices", "Traded"}, "(none)"},
+        {"on-balance volume reading the volume series",
+         [this](TComponent* o) -> TDuvFunction* {
+             auto* f = new TOBVFunction(o);
+             f->SetVolume(volume);
+             return f;
+         },
+         {"(none)", "Prices", "Traded"}, "Traded"},
+        {"close location value reading the volume series",
+         [this](TComponent* o) -> TDuvFunction* {
+             auto* f = new TCLVFunction(o);
+             f->SetVolume(volume);
+             return f;
+         },
+         {"(none)", "Prices", "Traded"}, "Traded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(c.Make(&chart)));
+        auto* combo = editor->OptionsEditor()->findChild<QComboBox*>("CBVolume");
+        ASSERT_NE(combo, nullptr);
+        std::vector<std::string> items;
+        for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
+        // The function's own output ("Computed") is no volume it could read.
+        EXPECT_EQ(items, c.Items);
+        EXPECT_EQ(combo->currentText().toStdString(), c.Chosen);
         EXPECT_FALSE(editor->BApply->isEnabled());
     }
 }
