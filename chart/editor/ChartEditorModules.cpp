@@ -21,6 +21,7 @@
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
+#include "chart/editor/DuvExpAveFuncEdit.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
@@ -158,6 +159,7 @@ void InitializeChartEditorModules()
     DuvCCIFunctionInitialization();
     DuvOBVFunctionInitialization();
     DuvCLVFunctionInitialization();
+    DuvExpAveFuncEditInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -194,6 +196,7 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvExpAveFuncEditFinalization();
     DuvCLVFunctionFinalization();
     DuvOBVFunctionFinalization();
     DuvCCIFunctionFinalization();

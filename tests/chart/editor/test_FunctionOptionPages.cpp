@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/editor/DuvCCIFunction.h"
+#include "chart/editor/DuvExpAveFuncEdit.h"
 #include "chart/editor/DuvOBVFunction.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvFuncEdit.h"
@@ -20,6 +21,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/series/OHLChart.h"
 #include "chart/series/Series.h"
+#include "chart/series/StatChar.h"
 #include "chart/series/StatCharIndicators.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -71,6 +73,17 @@ public:
     {
         ++calculations;
         TCLVFunction::CalculateFromSources(source);
+    }
+};
+
+class TCountedExpAverage : public TExpAverageFunction {
+    QB_CLASS(TCountedExpAverage, TExpAverageFunction)
+public:
+    using TExpAverageFunction::TExpAverageFunction;
+    void CalculateFromSources(TChartSeries* source) override
+    {
+        ++calculations;
+        TExpAverageFunction::CalculateFromSources(source);
     }
 };
 
@@ -242,6 +255,18 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         return settings;
     };
 
+    auto expAverage = [](double weight, TFunctionPeriodAlign align) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedExpAverage(owner);
+            f->SetWeight(weight);
+            f->SetPeriodAlign(align);
+            return f;
+        };
+    };
+    auto expAverageSettings = [](const TDuvFunction& f) {
+        return std::vector<double>{dynamic_cast<const TExpAverageFunction&>(f).Weight(), double(f.PeriodAlign())};
+    };
+
     struct Case {
         const char* Name;
         const char* PageClass;
@@ -287,6 +312,11 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         {"CLV without volume", "TCLVFuncEditor", clv(false, false), clvSettings,
          {{"CBVolume", "(none)"}, {"CBAccumulate", "0"}},
          {{"CBAccumulate", "1"}}, {0, 1}},
+        {"exponential average weight and alignment", "TExpAveFuncEditor", expAverage(0.4, paFirst),
+         expAverageSettings, {{"Edit1", "0.4"}, {"CBAlign", "First"}},
+         {{"Edit1", "0.75"}, {"CBAlign", "Last"}}, {0.75, double(paLast)}},
+        {"exponential average weight at its bounds", "TExpAveFuncEditor", expAverage(1, paCenter),
+         expAverageSettings, {{"Edit1", "1"}, {"CBAlign", "Center"}}, {{"Edit1", "0"}}, {0, double(paCenter)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -353,6 +383,37 @@ TEST_F(FunctionOptionPagesTest, TheVolumeListOffersTheChartsOtherSeries)
         EXPECT_EQ(items, c.Items);
         EXPECT_EQ(combo->currentText().toStdString(), c.Chosen);
         EXPECT_FALSE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, ABadExponentialWeightIsToldAndNothingIsApplied)
+{
+    struct Case {
+        const char* Weight;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"1.5", "ExpAverage Weight must be between 0 and 1"},
+        {"-0.1", "ExpAverage Weight must be between 0 and 1"},
+        {"abc", "'abc' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Weight);
+        auto* function = new TExpAverageFunction(&chart);
+        function->SetWeight(0.3);
+        function->SetPeriodAlign(paCenter);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+        QWidget* options = editor->OptionsEditor();
+        Change(options, "Edit1", c.Weight);
+        Change(options, "CBAlign", "Last");
+        const size_t shown = ui.Log().size();
+        ui.Push(TUiAnswer::Press(mrOk));
+        editor->BApply->click();
+        ASSERT_EQ(ui.Log().size(), shown + 1);
+        EXPECT_EQ(ui.Log().back().Text, c.Message);
+        EXPECT_EQ(function->Weight(), 0.3);
+        EXPECT_EQ(function->PeriodAlign(), paCenter);
+        EXPECT_TRUE(editor->BApply->isEnabled()) << "the edit still waits to be applied";
     }
 }
 
