@@ -37,6 +37,7 @@
 #include "chart/editor/DuvOBVFunction.h"
 #include "chart/editor/DuvPVOFunction.h"
 #include "chart/editor/DuvProCo.h"
+#include "chart/editor/DuvRMSFuncEdit.h"
 #include "chart/editor/DuvSAR.h"
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShadowEditor.h"
@@ -160,6 +161,7 @@ void InitializeChartEditorModules()
     DuvOBVFunctionInitialization();
     DuvCLVFunctionInitialization();
     DuvExpAveFuncEditInitialization();
+    DuvRMSFuncEditInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -196,6 +198,7 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvRMSFuncEditFinalization();
     DuvExpAveFuncEditFinalization();
     DuvCLVFunctionFinalization();
     DuvOBVFunctionFinalization();

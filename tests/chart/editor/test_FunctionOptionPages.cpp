@@ -32,71 +32,28 @@ namespace {
 // How often any of the functions below filled its output series.
 int calculations = 0;
 
-class TCountedSAR : public TSARFunction {
-    QB_CLASS(TCountedSAR, TSARFunction)
-public:
-    using TSARFunction::TSARFunction;
-    void CalculateFromSources(TChartSeries* source) override
-    {
-        ++calculations;
-        TSARFunction::CalculateFromSources(source);
-    }
-};
+// A function of class Base that counts its calculations.
+#define COUNTED_FUNCTION(Name, Base)                                \
+    class Name : public Base {                                      \
+        QB_CLASS(Name, Base)                                        \
+    public:                                                         \
+        using Base::Base;                                           \
+        void CalculateFromSources(TChartSeries* source) override    \
+        {                                                           \
+            ++calculations;                                         \
+            Base::CalculateFromSources(source);                     \
+        }                                                           \
+    };
 
-class TCountedPVO : public TPVOFunction {
-    QB_CLASS(TCountedPVO, TPVOFunction)
-public:
-    using TPVOFunction::TPVOFunction;
-    void CalculateFromSources(TChartSeries* source) override
-    {
-        ++calculations;
-        TPVOFunction::CalculateFromSources(source);
-    }
-};
-
-class TCountedOBV : public TOBVFunction {
-    QB_CLASS(TCountedOBV, TOBVFunction)
-public:
-    using TOBVFunction::TOBVFunction;
-    void CalculateFromSources(TChartSeries* source) override
-    {
-        ++calculations;
-        TOBVFunction::CalculateFromSources(source);
-    }
-};
-
-class TCountedCLV : public TCLVFunction {
-    QB_CLASS(TCountedCLV, TCLVFunction)
-public:
-    using TCLVFunction::TCLVFunction;
-    void CalculateFromSources(TChartSeries* source) override
-    {
-        ++calculations;
-        TCLVFunction::CalculateFromSources(source);
-    }
-};
-
-class TCountedExpAverage : public TExpAverageFunction {
-    QB_CLASS(TCountedExpAverage, TExpAverageFunction)
-public:
-    using TExpAverageFunction::TExpAverageFunction;
-    void CalculateFromSources(TChartSeries* source) override
-    {
-        ++calculations;
-        TExpAverageFunction::CalculateFromSources(source);
-    }
-};
-
-class TCountedCCI : public TCCIFunction {
-    QB_CLASS(TCountedCCI, TCCIFunction)
-public:
-    using TCCIFunction::TCCIFunction;
-    void CalculateFromSources(TChartSeries* source) override
-    {
-        ++calculations;
-        TCCIFunction::CalculateFromSources(source);
-    }
-};
+COUNTED_FUNCTION(TCountedSAR, TSARFunction)
+COUNTED_FUNCTION(TCountedPVO, TPVOFunction)
+COUNTED_FUNCTION(TCountedOBV, TOBVFunction)
+COUNTED_FUNCTION(TCountedCLV, TCLVFunction)
+COUNTED_FUNCTION(TCountedExpAverage, TExpAverageFunction)
+COUNTED_FUNCTION(TCountedCCI, TCCIFunction)
+COUNTED_FUNCTION(TCountedRMS, TRMSFunction)
+COUNTED_FUNCTION(TCountedStdDeviation, TStdDeviationFunction)
+COUNTED_FUNCTION(TCountedSkewness, TSkewnessFunction)
 
 // A control of the page by name and what it shows: an edit's text, a check box's "1" or "0",
 // a combo box's chosen item.
@@ -121,8 +78,12 @@ void Change(QWidget* page, const char* name, const std::string& value)
     if (auto* upDown = dynamic_cast<TUpDown*>(control)) {
         (value == "up" ? upDown->UpButton() : upDown->DownButton())->click();
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        // Typed over the selected old text.
         edit->selectAll();
-        edit->setText(QString::fromStdString(value));
+        if (value.empty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, QString::fromStdString(value));
     } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
         box->setChecked(value == "1");
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
@@ -267,6 +228,39 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         return std::vector<double>{dynamic_cast<const TExpAverageFunction&>(f).Weight(), double(f.PeriodAlign())};
     };
 
+    // Period 5 in points, and the population box.
+    auto rms = [](bool complete) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedRMS(owner);
+            f->SetPeriod(5);
+            f->SetComplete(complete);
+            return f;
+        };
+    };
+    auto deviation = [](bool complete) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedStdDeviation(owner);
+            f->SetPeriod(5);
+            f->SetComplete(complete);
+            return f;
+        };
+    };
+    auto skewness = [](bool complete) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedSkewness(owner);
+            f->SetPeriod(5);
+            f->SetComplete(complete);
+            return f;
+        };
+    };
+    auto completeSettings = [](const TDuvFunction& f) {
+        bool complete = false;
+        if (const auto* r = dynamic_cast<const TRMSFunction*>(&f)) complete = r->Complete();
+        if (const auto* d = dynamic_cast<const TStdDeviationFunction*>(&f)) complete = d->Complete();
+        if (const auto* k = dynamic_cast<const TSkewnessFunction*>(&f)) complete = k->Complete();
+        return std::vector<double>{f.Period(), complete ? 1.0 : 0.0};
+    };
+
     struct Case {
         const char* Name;
         const char* PageClass;
@@ -317,6 +311,12 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
          {{"Edit1", "0.75"}, {"CBAlign", "Last"}}, {0.75, double(paLast)}},
         {"exponential average weight at its bounds", "TExpAveFuncEditor", expAverage(1, paCenter),
          expAverageSettings, {{"Edit1", "1"}, {"CBAlign", "Center"}}, {{"Edit1", "0"}}, {0, double(paCenter)}},
+        {"root mean square over the population", "TRMSFuncEditor", rms(false), completeSettings,
+         {{"ENum", "5"}, {"CBComplete", "0"}}, {{"ENum", "7"}, {"CBComplete", "1"}}, {7, 1}},
+        {"standard deviation of a sample", "TRMSFuncEditor", deviation(true), completeSettings,
+         {{"ENum", "5"}, {"CBComplete", "1"}}, {{"CBComplete", "0"}}, {5, 0}},
+        {"skewness shows its own box and keeps it", "TRMSFuncEditor", skewness(true), completeSettings,
+         {{"ENum", "5"}, {"CBComplete", "1"}}, {{"ENum", "3"}, {"CBComplete", "0"}}, {3, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
