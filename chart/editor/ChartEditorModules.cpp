@@ -4,6 +4,7 @@
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBaseFuncEdit.h"
+#include "chart/editor/DuvBollingerEditor.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCCIFunction.h"
 #include "chart/editor/DuvCLVFunction.h"
@@ -162,6 +163,7 @@ void InitializeChartEditorModules()
     DuvCLVFunctionInitialization();
     DuvExpAveFuncEditInitialization();
     DuvRMSFuncEditInitialization();
+    DuvBollingerEditorInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -198,6 +200,7 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvBollingerEditorFinalization();
     DuvRMSFuncEditFinalization();
     DuvExpAveFuncEditFinalization();
     DuvCLVFunctionFinalization();

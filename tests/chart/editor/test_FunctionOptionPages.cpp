@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -12,7 +13,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "chart/editor/DuvBollingerEditor.h"
 #include "chart/editor/DuvCCIFunction.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvExpAveFuncEdit.h"
 #include "chart/editor/DuvOBVFunction.h"
 #include "chart/editor/DuvFormRegistry.h"
@@ -54,6 +57,7 @@ COUNTED_FUNCTION(TCountedCCI, TCCIFunction)
 COUNTED_FUNCTION(TCountedRMS, TRMSFunction)
 COUNTED_FUNCTION(TCountedStdDeviation, TStdDeviationFunction)
 COUNTED_FUNCTION(TCountedSkewness, TSkewnessFunction)
+COUNTED_FUNCTION(TCountedBollinger, TBollingerFunction)
 
 // A control of the page by name and what it shows: an edit's text, a check box's "1" or "0",
 // a combo box's chosen item.
@@ -261,6 +265,20 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         return std::vector<double>{f.Period(), complete ? 1.0 : 0.0};
     };
 
+    auto bollinger = [](double period, bool exponential, double deviation) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedBollinger(owner);
+            f->SetPeriod(period);
+            f->SetExponential(exponential);
+            f->SetDeviation(deviation);
+            return f;
+        };
+    };
+    auto bollingerSettings = [](const TDuvFunction& f) {
+        const auto& b = dynamic_cast<const TBollingerFunction&>(f);
+        return std::vector<double>{b.Period(), b.Exponential() ? 1.0 : 0.0, b.Deviation()};
+    };
+
     struct Case {
         const char* Name;
         const char* PageClass;
@@ -317,6 +335,11 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
          {{"ENum", "5"}, {"CBComplete", "1"}}, {{"CBComplete", "0"}}, {5, 0}},
         {"skewness shows its own box and keeps it", "TRMSFuncEditor", skewness(true), completeSettings,
          {{"ENum", "5"}, {"CBComplete", "1"}}, {{"ENum", "3"}, {"CBComplete", "0"}}, {3, 1}},
+        {"Bollinger bands", "TBollingerFuncEditor", bollinger(20, false, 2), bollingerSettings,
+         {{"ENum", "20"}, {"CheckBox1", "0"}, {"Edit1", "2"}},
+         {{"ENum", "14"}, {"CheckBox1", "1"}, {"Edit1", "2.5"}}, {14, 1, 2.5}},
+        {"Bollinger period rounded and stepped", "TBollingerFuncEditor", bollinger(9.6, true, 1.5), bollingerSettings,
+         {{"ENum", "10"}, {"CheckBox1", "1"}, {"Edit1", "1.5"}}, {{"UpDown1", "up"}}, {11, 1, 1.5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -414,6 +437,53 @@ TEST_F(FunctionOptionPagesTest, ABadExponentialWeightIsToldAndNothingIsApplied)
         EXPECT_EQ(function->Weight(), 0.3);
         EXPECT_EQ(function->PeriodAlign(), paCenter);
         EXPECT_TRUE(editor->BApply->isEnabled()) << "the edit still waits to be applied";
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, ABadBollingerDeviationIsToldAndNothingIsApplied)
+{
+    for (const char* text : {"abc", ""}) {
+        SCOPED_TRACE(text);
+        auto* function = new TBollingerFunction(&chart);
+        function->SetPeriod(20);
+        function->SetExponential(false);
+        function->SetDeviation(2);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+        QWidget* options = editor->OptionsEditor();
+        Change(options, "ENum", "5");
+        Change(options, "CheckBox1", "1");
+        Change(options, "Edit1", text);
+        ui.Push(TUiAnswer::Press(mrOk));
+        editor->BApply->click();
+        ASSERT_FALSE(ui.Log().empty());
+        EXPECT_EQ(ui.Log().back().Text, "'" + std::string(text) + "' is not a valid floating point value");
+        EXPECT_EQ(function->Period(), 20);
+        EXPECT_FALSE(function->Exponential());
+        EXPECT_EQ(function->Deviation(), 2);
+        EXPECT_TRUE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, PenTabsEmbedThePenOfTheirLineWhenFirstShown)
+{
+    auto* function = new TBollingerFunction(&chart);
+    std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+    auto* page = dynamic_cast<TBollingerFuncEditor*>(editor->OptionsEditor());
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        QWidget* Tab;
+        TPen* Pen;
+    };
+    for (const Case& c : {Case{page->TabUpper, function->UpperBandPen()}, Case{page->TabLower, function->LowBandPen()}}) {
+        EXPECT_EQ(c.Tab->findChild<TPenDialog*>(), nullptr) << "empty until shown";
+        page->PageControl1->setCurrentWidget(c.Tab);
+        const QList<TPenDialog*> dialogs = c.Tab->findChildren<TPenDialog*>();
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs.front()->Pen(), c.Pen);
+        // Coming back shows the same editor again.
+        page->PageControl1->setCurrentWidget(page->TabOptions);
+        page->PageControl1->setCurrentWidget(c.Tab);
+        EXPECT_EQ(c.Tab->findChildren<TPenDialog*>().size(), 1);
     }
 }
 
