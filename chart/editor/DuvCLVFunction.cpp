@@ -9,18 +9,14 @@
 
 const TControlTable& TCLVFuncEditor::Table()
 {
-    using K = TControlKind;
-    static const TControlTable table{
-        .Name = "CLVFuncEditor",
-        .Caption = "Function",
-        .DesignClient = {312, 213},
-        .Rows = {
-            {.Kind = K::Label, .Name = "LVolume", .Caption = "&Volume series:", .Place = {8, 12, 90, 16},
-             .Buddy = "CBVolume"},
-            {.Kind = K::ComboBox, .Name = "CBVolume", .Caption = "Volume series", .Place = {102, 8, 170, 22}},
-            {.Kind = K::CheckBox, .Name = "CBAccumulate", .Caption = "&Accumulate", .Place = {102, 40, 120, 18}},
-        },
-    };
+    // The volume page's rows and the accumulate box.
+    static const TControlTable table = [] {
+        TControlTable rows = TOBVFuncEditor::Table();
+        rows.Name = "CLVFuncEditor";
+        rows.Rows.push_back({.Kind = TControlKind::CheckBox, .Name = "CBAccumulate", .Caption = "&Accumulate",
+                             .Place = {102, 40, 120, 18}});
+        return rows;
+    }();
     return table;
 }
 
