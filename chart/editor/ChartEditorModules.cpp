@@ -1,5 +1,6 @@
 #include "chart/editor/ChartEditorModules.h"
 
+#include "chart/editor/DuvAlligatorFuncEditor.h"
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvBackImage.h"
@@ -164,6 +165,7 @@ void InitializeChartEditorModules()
     DuvExpAveFuncEditInitialization();
     DuvRMSFuncEditInitialization();
     DuvBollingerEditorInitialization();
+    DuvAlligatorFuncEditorInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -200,6 +202,7 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvAlligatorFuncEditorFinalization();
     DuvBollingerEditorFinalization();
     DuvRMSFuncEditFinalization();
     DuvExpAveFuncEditFinalization();

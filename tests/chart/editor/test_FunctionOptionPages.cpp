@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "chart/editor/DuvAlligatorFuncEditor.h"
 #include "chart/editor/DuvBollingerEditor.h"
 #include "chart/editor/DuvCCIFunction.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -24,6 +25,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/series/OHLChart.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
 #include "chart/series/StatChar.h"
 #include "chart/series/StatCharIndicators.h"
 #include "platform/core/NumText.h"
@@ -484,6 +486,53 @@ TEST_F(FunctionOptionPagesTest, PenTabsEmbedThePenOfTheirLineWhenFirstShown)
         page->PageControl1->setCurrentWidget(page->TabOptions);
         page->PageControl1->setCurrentWidget(c.Tab);
         EXPECT_EQ(c.Tab->findChildren<TPenDialog*>().size(), 1);
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, TheAlligatorShowsThePensOfItsLines)
+{
+    // An output that draws no line has no jaw to edit; the page opens on the teeth.
+    for (const bool lineOutput : {true, false}) {
+        SCOPED_TRACE(lineOutput ? "line output" : "bar output");
+        auto* function = new TAlligatorFunction(&chart);
+        TChartSeries* host = output;
+        if (!lineOutput) {
+            auto* bars = new TBarSeries(&chart);
+            bars->SetParentChart(&chart);
+            host = bars;
+        }
+        host->SetFunction(function);
+        host->SetDataSource(source);
+        page->show();
+        std::unique_ptr<TDuvFuncEditor> editor(
+            dynamic_cast<TDuvFuncEditor*>(CreateEditorFormByName("TDuvFuncEditor", page.get())));
+        ASSERT_NE(editor, nullptr);
+        EmbedFormWithTag(editor.get(), page.get(), host);
+        editor->AfterEmbed();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 2000));
+        auto* alligator = dynamic_cast<TAlligatorFuncEditor*>(editor->OptionsEditor());
+        ASSERT_NE(alligator, nullptr);
+        QTabWidget* tabs = alligator->PageControl1;
+        EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(alligator->TabJaw)), lineOutput);
+        struct Step {
+            QWidget* Tab;
+            TPen* Pen;
+        };
+        std::vector<Step> steps;
+        if (lineOutput) steps.push_back({alligator->TabJaw, &output->LinePen()});
+        steps.push_back({alligator->TabTeeth, function->TeethPen()});
+        steps.push_back({alligator->TabLips, function->LipsPen()});
+        // The tab active when loaded has its editor already.
+        ASSERT_EQ(tabs->currentWidget(), steps.front().Tab);
+        for (const Step& step : steps) {
+            tabs->setCurrentWidget(step.Tab);
+            const QList<TPenDialog*> dialogs = step.Tab->findChildren<TPenDialog*>();
+            ASSERT_EQ(dialogs.size(), 1);
+            EXPECT_EQ(dialogs.front()->Pen(), step.Pen);
+        }
+        EXPECT_EQ(alligator->TabJaw->findChild<TPenDialog*>() != nullptr, lineOutput);
+        EXPECT_FALSE(editor->BApply->isEnabled());
     }
 }
 
