@@ -134,15 +134,17 @@ protected:
         return !chosen ? "(none)" : chosen->Title();
     }
 
-    // The function page as the series tab hosts it, on the output the function computes.
-    TDuvFuncEditor* Host(TDuvFunction* function)
+    // The function page as the series tab hosts it, on the series the function computes
+    // (the line output unless told otherwise).
+    TDuvFuncEditor* Host(TDuvFunction* function, TChartSeries* computed = nullptr)
     {
-        output->SetFunction(function);
-        output->SetDataSource(source);
+        if (!computed) computed = output;
+        computed->SetFunction(function);
+        computed->SetDataSource(source);
         page->show();
         auto* editor = dynamic_cast<TDuvFuncEditor*>(CreateEditorFormByName("TDuvFuncEditor", page.get()));
         EXPECT_NE(editor, nullptr);
-        EmbedFormWithTag(editor, page.get(), output);
+        EmbedFormWithTag(editor, page.get(), computed);
         editor->AfterEmbed();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 2000));
@@ -501,16 +503,7 @@ TEST_F(FunctionOptionPagesTest, TheAlligatorShowsThePensOfItsLines)
             bars->SetParentChart(&chart);
             host = bars;
         }
-        host->SetFunction(function);
-        host->SetDataSource(source);
-        page->show();
-        std::unique_ptr<TDuvFuncEditor> editor(
-            dynamic_cast<TDuvFuncEditor*>(CreateEditorFormByName("TDuvFuncEditor", page.get())));
-        ASSERT_NE(editor, nullptr);
-        EmbedFormWithTag(editor.get(), page.get(), host);
-        editor->AfterEmbed();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 2000));
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function, host));
         auto* alligator = dynamic_cast<TAlligatorFuncEditor*>(editor->OptionsEditor());
         ASSERT_NE(alligator, nullptr);
         QTabWidget* tabs = alligator->PageControl1;
