@@ -1,10 +1,14 @@
 #include "chart/editor/ChartEditorModules.h"
 
+#include "chart/editor/DuvAlligatorFuncEditor.h"
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBaseFuncEdit.h"
+#include "chart/editor/DuvBollingerEditor.h"
 #include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvCCIFunction.h"
+#include "chart/editor/DuvCLVFunction.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiAxis.h"
@@ -19,6 +23,7 @@
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
+#include "chart/editor/DuvExpAveFuncEdit.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
@@ -31,8 +36,12 @@
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvOBVFunction.h"
+#include "chart/editor/DuvPVOFunction.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/DuvProCo.h"
+#include "chart/editor/DuvRMSFuncEdit.h"
+#include "chart/editor/DuvSAR.h"
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSourceEdit.h"
@@ -150,6 +159,15 @@ void InitializeChartEditorModules()
     DuvSelectListInitialization();
     DuvBaseFuncEditInitialization();
     DuvEdiPeriInitialization();
+    DuvSARInitialization();
+    DuvPVOFunctionInitialization();
+    DuvCCIFunctionInitialization();
+    DuvOBVFunctionInitialization();
+    DuvCLVFunctionInitialization();
+    DuvExpAveFuncEditInitialization();
+    DuvRMSFuncEditInitialization();
+    DuvBollingerEditorInitialization();
+    DuvAlligatorFuncEditorInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -190,6 +208,15 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvAlligatorFuncEditorFinalization();
+    DuvBollingerEditorFinalization();
+    DuvRMSFuncEditFinalization();
+    DuvExpAveFuncEditFinalization();
+    DuvCLVFunctionFinalization();
+    DuvOBVFunctionFinalization();
+    DuvCCIFunctionFinalization();
+    DuvPVOFunctionFinalization();
+    DuvSARFinalization();
     DuvEdiPeriFinalization();
     DuvBaseFuncEditFinalization();
     DuvSelectListFinalization();

@@ -252,7 +252,7 @@ void TPoint3DSeries::ApplySubGalleryStyle(int index)
 TBubble3DSeries::TBubble3DSeries(TComponent* owner)
     : TPoint3DSeries(owner), radiusValues_(new TChartValueList(this, "Radius"))
 {
-    pointer_->SizeMayChange = false;
+    pointer_->SizeChangeAllowed = false;
     pointer_->SetStyle(psCircle);
     InitColorEachPoint(true);
     Pen().SetVisible(false);

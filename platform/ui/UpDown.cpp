@@ -37,3 +37,15 @@ void TUpDown::Step(int delta)
     if (!TryStrToInt(associate_->text().toStdString(), value)) value = min_ - delta;
     associate_->setText(QString::fromStdString(IntToStr(std::clamp(value + delta, min_, max_))));
 }
+
+int TUpDown::Position() const
+{
+    int value = 0;
+    if (!TryStrToInt(associate_->text().toStdString(), value)) return min_;
+    return std::clamp(value, min_, max_);
+}
+
+void TUpDown::SetPosition(int value)
+{
+    associate_->setText(QString::fromStdString(IntToStr(std::clamp(value, min_, max_))));
+}

@@ -17,6 +17,9 @@ public:
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
     void Step(int delta);
+    // The whole number in the edit within Min..Max; text that is no number stands for Min.
+    int Position() const;
+    void SetPosition(int value);
 
 private:
     QLineEdit* associate_;

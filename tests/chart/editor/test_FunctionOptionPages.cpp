@@ -1,0 +1,548 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "chart/editor/DuvAlligatorFuncEditor.h"
+#include "chart/editor/DuvBollingerEditor.h"
+#include "chart/editor/DuvCCIFunction.h"
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvExpAveFuncEdit.h"
+#include "chart/editor/DuvOBVFunction.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvFuncEdit.h"
+#include "chart/editor/support_EditorTest.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/OHLChart.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/series/StatChar.h"
+#include "chart/series/StatCharIndicators.h"
+#include "platform/core/NumText.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/UpDown.h"
+
+namespace {
+
+// How often any of the functions below filled its output series.
+int calculations = 0;
+
+// A function of class Base that counts its calculations.
+#define COUNTED_FUNCTION(Name, Base)                                \
+    class Name : public Base {                                      \
+        QB_CLASS(Name, Base)                                        \
+    public:                                                         \
+        using Base::Base;                                           \
+        void CalculateFromSources(TChartSeries* source) override    \
+        {                                                           \
+            ++calculations;                                         \
+            Base::CalculateFromSources(source);                     \
+        }                                                           \
+    };
+
+COUNTED_FUNCTION(TCountedSAR, TSARFunction)
+COUNTED_FUNCTION(TCountedPVO, TPVOFunction)
+COUNTED_FUNCTION(TCountedOBV, TOBVFunction)
+COUNTED_FUNCTION(TCountedCLV, TCLVFunction)
+COUNTED_FUNCTION(TCountedExpAverage, TExpAverageFunction)
+COUNTED_FUNCTION(TCountedCCI, TCCIFunction)
+COUNTED_FUNCTION(TCountedRMS, TRMSFunction)
+COUNTED_FUNCTION(TCountedStdDeviation, TStdDeviationFunction)
+COUNTED_FUNCTION(TCountedSkewness, TSkewnessFunction)
+COUNTED_FUNCTION(TCountedBollinger, TBollingerFunction)
+
+// A control of the page by name and what it shows: an edit's text, a check box's "1" or "0",
+// a combo box's chosen item.
+using TControlValues = std::vector<std::pair<const char*, const char*>>;
+
+std::string Shown(QWidget* page, const char* name)
+{
+    auto* control = page->findChild<QWidget*>(name);
+    if (!control) return "<no control>";
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
+    if (auto* box = qobject_cast<QCheckBox*>(control)) return box->isChecked() ? "1" : "0";
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
+    return "<unknown kind>";
+}
+
+// As the user does it: types the text, ticks ("1") or clears ("0") the box, or steps the
+// up-down ("up", "down").
+void Change(QWidget* page, const char* name, const std::string& value)
+{
+    auto* control = page->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr) << name;
+    if (auto* upDown = dynamic_cast<TUpDown*>(control)) {
+        (value == "up" ? upDown->UpButton() : upDown->DownButton())->click();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        // Typed over the selected old text.
+        edit->selectAll();
+        if (value.empty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, QString::fromStdString(value));
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(value == "1");
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        const int index = combo->findText(QString::fromStdString(value));
+        ASSERT_GE(index, 0) << value;
+        combo->setCurrentIndex(index);
+    } else {
+        FAIL() << "no way to change " << name;
+    }
+}
+
+class FunctionOptionPagesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        editortest::StartEditorModules();
+        calculations = 0;
+        // Price bars feed the indicators that need them and the ones that take one value alike.
+        source = new TOHLCSeries(&chart);
+        source->SetName("Source");
+        source->SetParentChart(&chart);
+        for (int i = 0; i < 40; ++i) {
+            const double close = 10 + (i * 7) % 13;
+            source->AddPriceBar(i, close - 1, close + 2, close - 3, close);
+        }
+        source->SetTitle("Prices");
+        volume = new TLineSeries(&chart);
+        volume->SetName("Volume");
+        volume->SetTitle("Traded");
+        volume->SetParentChart(&chart);
+        for (int i = 0; i < 40; ++i) volume->AddPointXY(i, 100 + i);
+        output = new TLineSeries(&chart);
+        output->SetName("Output");
+        output->SetTitle("Computed");
+        output->SetParentChart(&chart);
+    }
+
+    // The volume series of a function as the volume list names it.
+    std::string VolumeName(const TDuvFunction& f) const
+    {
+        const TChartSeries* chosen = dynamic_cast<const TVolumeLinkedFunction&>(f).Volume();
+        return !chosen ? "(none)" : chosen->Title();
+    }
+
+    // The function page as the series tab hosts it, on the series the function computes
+    // (the line output unless told otherwise).
+    TDuvFuncEditor* Host(TDuvFunction* function, TChartSeries* computed = nullptr)
+    {
+        if (!computed) computed = output;
+        computed->SetFunction(function);
+        computed->SetDataSource(source);
+        page->show();
+        auto* editor = dynamic_cast<TDuvFuncEditor*>(CreateEditorFormByName("TDuvFuncEditor", page.get()));
+        EXPECT_NE(editor, nullptr);
+        EmbedFormWithTag(editor, page.get(), computed);
+        editor->AfterEmbed();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 2000));
+        return editor;
+    }
+
+    TScriptedUiServices ui;
+    TScopedUiServices scoped{ui};
+    TChart chart;
+    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
+    TOHLCSeries* source = nullptr;
+    TLineSeries* volume = nullptr;
+    TLineSeries* output = nullptr;
+};
+
+TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
+{
+    auto sar = [](double accel, double maxStep) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedSAR(owner);
+            f->SetAccelerationFactor(accel);
+            f->SetMaxStep(maxStep);
+            return f;
+        };
+    };
+    auto sarSettings = [](const TDuvFunction& f) {
+        const auto& s = dynamic_cast<const TSARFunction&>(f);
+        return std::vector<double>{s.AccelerationFactor(), s.MaxStep()};
+    };
+    auto pvo = [](double period, int period2, bool percentage) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedPVO(owner);
+            f->SetPeriod(period);
+            f->SetPeriod2(period2);
+            f->SetPercentage(percentage);
+            return f;
+        };
+    };
+    auto pvoSettings = [](const TDuvFunction& f) {
+        const auto& p = dynamic_cast<const TPVOFunction&>(f);
+        return std::vector<double>{p.Period(), double(p.Period2()), p.Percentage() ? 1.0 : 0.0};
+    };
+    auto cci = [](double constant, double period) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedCCI(owner);
+            f->SetConstant(constant);
+            f->SetPeriod(period);
+            return f;
+        };
+    };
+    auto cciSettings = [](const TDuvFunction& f) {
+        const auto& c = dynamic_cast<const TCCIFunction&>(f);
+        return std::vector<double>{c.Constant(), c.Period()};
+    };
+
+    auto obv = [this](bool linked) {
+        return [=, this](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedOBV(owner);
+            f->SetVolume(linked ? volume : nullptr);
+            return f;
+        };
+    };
+    auto volumeSettings = [this](const TDuvFunction& f) {
+        return std::vector<double>{VolumeName(f) == "Traded" ? 1.0 : VolumeName(f) == "Prices" ? 2.0 : 0.0};
+    };
+    auto clv = [this](bool linked, bool accumulate) {
+        return [=, this](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedCLV(owner);
+            f->SetVolume(linked ? volume : nullptr);
+            f->SetAccumulate(accumulate);
+            return f;
+        };
+    };
+    auto clvSettings = [&](const TDuvFunction& f) {
+        std::vector<double> settings = volumeSettings(f);
+        settings.push_back(dynamic_cast<const TCLVFunction&>(f).Accumulate() ? 1 : 0);
+        return settings;
+    };
+
+    auto expAverage = [](double weight, TFunctionPeriodAlign align) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedExpAverage(owner);
+            f->SetWeight(weight);
+            f->SetPeriodAlign(align);
+            return f;
+        };
+    };
+    auto expAverageSettings = [](const TDuvFunction& f) {
+        return std::vector<double>{dynamic_cast<const TExpAverageFunction&>(f).Weight(), double(f.PeriodAlign())};
+    };
+
+    // Period 5 in points, and the population box.
+    auto rms = [](bool complete) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedRMS(owner);
+            f->SetPeriod(5);
+            f->SetComplete(complete);
+            return f;
+        };
+    };
+    auto deviation = [](bool complete) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedStdDeviation(owner);
+            f->SetPeriod(5);
+            f->SetComplete(complete);
+            return f;
+        };
+    };
+    auto skewness = [](bool complete) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedSkewness(owner);
+            f->SetPeriod(5);
+            f->SetComplete(complete);
+            return f;
+        };
+    };
+    auto completeSettings = [](const TDuvFunction& f) {
+        bool complete = false;
+        if (const auto* r = dynamic_cast<const TRMSFunction*>(&f)) complete = r->Complete();
+        if (const auto* d = dynamic_cast<const TStdDeviationFunction*>(&f)) complete = d->Complete();
+        if (const auto* k = dynamic_cast<const TSkewnessFunction*>(&f)) complete = k->Complete();
+        return std::vector<double>{f.Period(), complete ? 1.0 : 0.0};
+    };
+
+    auto bollinger = [](double period, bool exponential, double deviation) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedBollinger(owner);
+            f->SetPeriod(period);
+            f->SetExponential(exponential);
+            f->SetDeviation(deviation);
+            return f;
+        };
+    };
+    auto bollingerSettings = [](const TDuvFunction& f) {
+        const auto& b = dynamic_cast<const TBollingerFunction&>(f);
+        return std::vector<double>{b.Period(), b.Exponential() ? 1.0 : 0.0, b.Deviation()};
+    };
+
+    struct Case {
+        const char* Name;
+        const char* PageClass;
+        std::function<TDuvFunction*(TComponent*)> Make;
+        std::function<std::vector<double>(const TDuvFunction&)> Settings;
+        TControlValues Loaded;
+        TControlValues Changes;
+        std::vector<double> Applied;
+    };
+    const Case cases[] = {
+        {"SAR both edits", "TSARFuncEditor", sar(0.03, 0.25), sarSettings,
+         {{"EAccel", "0.03"}, {"EMaxStep", "0.25"}},
+         {{"EAccel", "0.05"}, {"EMaxStep", "0.3"}}, {0.05, 0.3}},
+        {"SAR acceleration that is no number keeps the old one", "TSARFuncEditor", sar(0.03, 0.25), sarSettings,
+         {{"EAccel", "0.03"}, {"EMaxStep", "0.25"}},
+         {{"EAccel", "abc"}, {"EMaxStep", "0.4"}}, {0.03, 0.4}},
+        {"SAR step that is no number keeps the old one", "TSARFuncEditor", sar(0.02, 0.2), sarSettings,
+         {{"EAccel", "0.02"}, {"EMaxStep", "0.2"}},
+         {{"EAccel", "0.1"}, {"EMaxStep", ""}}, {0.1, 0.2}},
+        {"PVO periods and percentage", "TPVOFuncEditor", pvo(9, 30, false), pvoSettings,
+         {{"EPeriod", "9"}, {"Edit1", "30"}, {"CBPercent", "0"}},
+         {{"EPeriod", "15"}, {"Edit1", "40"}, {"CBPercent", "1"}}, {15, 40, 1}},
+        {"PVO period rounded for its up-down, stepped by the arrows", "TPVOFuncEditor", pvo(4.6, 26, true),
+         pvoSettings, {{"EPeriod", "5"}, {"Edit1", "26"}, {"CBPercent", "1"}},
+         {{"UDPeriod", "up"}, {"UDPeriod2", "down"}}, {6, 25, 1}},
+        {"PVO periods held to the up-downs' range", "TPVOFuncEditor", pvo(12, 26, true), pvoSettings,
+         {{"EPeriod", "12"}, {"Edit1", "26"}, {"CBPercent", "1"}},
+         {{"EPeriod", "20000"}, {"Edit1", "0"}, {"CBPercent", "0"}}, {10000, 1, 0}},
+        {"CCI constant and period", "TCCIFuncEditor", cci(0.02, 14), cciSettings,
+         {{"EConst", "0.02"}, {"EPeriod", "14"}},
+         {{"EConst", "0.03"}, {"EPeriod", "10"}}, {0.03, 10}},
+        {"CCI constant that is no number keeps the old one", "TCCIFuncEditor", cci(0.02, 14), cciSettings,
+         {{"EConst", "0.02"}, {"EPeriod", "14"}},
+         {{"EConst", "abc"}, {"UDPeriod", "up"}}, {0.02, 15}},
+        // Volume settings: 0 none, 1 the volume series, 2 the price series.
+        {"OBV volume chosen", "TOBVFuncEditor", obv(false), volumeSettings, {{"CBVolume", "(none)"}},
+         {{"CBVolume", "Traded"}}, {1}},
+        {"OBV volume removed", "TOBVFuncEditor", obv(true), volumeSettings, {{"CBVolume", "Traded"}},
+         {{"CBVolume", "(none)"}}, {0}},
+        {"CLV volume and accumulation", "TCLVFuncEditor", clv(true, true), clvSettings,
+         {{"CBVolume", "Traded"}, {"CBAccumulate", "1"}},
+         {{"CBVolume", "Prices"}, {"CBAccumulate", "0"}}, {2, 0}},
+        {"CLV without volume", "TCLVFuncEditor", clv(false, false), clvSettings,
+         {{"CBVolume", "(none)"}, {"CBAccumulate", "0"}},
+         {{"CBAccumulate", "1"}}, {0, 1}},
+        {"exponential average weight and alignment", "TExpAveFuncEditor", expAverage(0.4, paFirst),
+         expAverageSettings, {{"Edit1", "0.4"}, {"CBAlign", "First"}},
+         {{"Edit1", "0.75"}, {"CBAlign", "Last"}}, {0.75, double(paLast)}},
+        {"exponential average weight at its bounds", "TExpAveFuncEditor", expAverage(1, paCenter),
+         expAverageSettings, {{"Edit1", "1"}, {"CBAlign", "Center"}}, {{"Edit1", "0"}}, {0, double(paCenter)}},
+        {"root mean square over the population", "TRMSFuncEditor", rms(false), completeSettings,
+         {{"ENum", "5"}, {"CBComplete", "0"}}, {{"ENum", "7"}, {"CBComplete", "1"}}, {7, 1}},
+        {"standard deviation of a sample", "TRMSFuncEditor", deviation(true), completeSettings,
+         {{"ENum", "5"}, {"CBComplete", "1"}}, {{"CBComplete", "0"}}, {5, 0}},
+        {"skewness shows its own box and keeps it", "TRMSFuncEditor", skewness(true), completeSettings,
+         {{"ENum", "5"}, {"CBComplete", "1"}}, {{"ENum", "3"}, {"CBComplete", "0"}}, {3, 1}},
+        {"Bollinger bands", "TBollingerFuncEditor", bollinger(20, false, 2), bollingerSettings,
+         {{"ENum", "20"}, {"CheckBox1", "0"}, {"Edit1", "2"}},
+         {{"ENum", "14"}, {"CheckBox1", "1"}, {"Edit1", "2.5"}}, {14, 1, 2.5}},
+        {"Bollinger period rounded and stepped", "TBollingerFuncEditor", bollinger(9.6, true, 1.5), bollingerSettings,
+         {{"ENum", "10"}, {"CheckBox1", "1"}, {"Edit1", "1.5"}}, {{"UpDown1", "up"}}, {11, 1, 1.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDuvFunction* function = c.Make(&chart);
+        ASSERT_EQ(function->GetEditorClassName(), c.PageClass);
+        const std::vector<double> stored = c.Settings(*function);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+        QWidget* options = editor->OptionsEditor();
+        ASSERT_NE(options, nullptr);
+        // The page made for the function is the one registered under the name it gives.
+        const std::unique_ptr<TDuvEditorForm> named(CreateEditorFormByName(c.PageClass, nullptr));
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(typeid(*options), typeid(*named));
+        for (const auto& [name, text] : c.Loaded) EXPECT_EQ(Shown(options, name), text) << name;
+        EXPECT_FALSE(editor->BApply->isEnabled()) << "loading is no change";
+        for (const auto& [name, value] : c.Changes) {
+            editor->BApply->setEnabled(false);
+            Change(options, name, value);
+            EXPECT_TRUE(editor->BApply->isEnabled()) << name;
+        }
+        EXPECT_EQ(c.Settings(*function), stored) << "nothing reaches the function before Apply";
+        calculations = 0;
+        editor->BApply->click();
+        EXPECT_EQ(c.Settings(*function), c.Applied);
+        EXPECT_EQ(calculations, 1);
+        EXPECT_FALSE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, TheVolumeListOffersTheChartsOtherSeries)
+{
+    struct Case {
+        const char* Name;
+        std::function<TDuvFunction*(TComponent*)> Make;
+        std::vector<std::string> Items;
+        const char* Chosen;
+    };
+    const Case cases[] = {
+        {"on-balance volume without volume",
+         [](TComponent* o) -> TDuvFunction* { return new TOBVFunction(o); }, {"(none)", "Prices", "Traded"}, "(none)"},
+        {"on-balance volume reading the volume series",
+         [this](TComponent* o) -> TDuvFunction* {
+             auto* f = new TOBVFunction(o);
+             f->SetVolume(volume);
+             return f;
+         },
+         {"(none)", "Prices", "Traded"}, "Traded"},
+        {"close location value reading the volume series",
+         [this](TComponent* o) -> TDuvFunction* {
+             auto* f = new TCLVFunction(o);
+             f->SetVolume(volume);
+             return f;
+         },
+         {"(none)", "Prices", "Traded"}, "Traded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(c.Make(&chart)));
+        auto* combo = editor->OptionsEditor()->findChild<QComboBox*>("CBVolume");
+        ASSERT_NE(combo, nullptr);
+        std::vector<std::string> items;
+        for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
+        // The function's own output ("Computed") is no volume it could read.
+        EXPECT_EQ(items, c.Items);
+        EXPECT_EQ(combo->currentText().toStdString(), c.Chosen);
+        EXPECT_FALSE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, ABadExponentialWeightIsToldAndNothingIsApplied)
+{
+    struct Case {
+        const char* Weight;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"1.5", "ExpAverage Weight must be between 0 and 1"},
+        {"-0.1", "ExpAverage Weight must be between 0 and 1"},
+        {"abc", "'abc' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Weight);
+        auto* function = new TExpAverageFunction(&chart);
+        function->SetWeight(0.3);
+        function->SetPeriodAlign(paCenter);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+        QWidget* options = editor->OptionsEditor();
+        Change(options, "Edit1", c.Weight);
+        Change(options, "CBAlign", "Last");
+        const size_t shown = ui.Log().size();
+        ui.Push(TUiAnswer::Press(mrOk));
+        editor->BApply->click();
+        ASSERT_EQ(ui.Log().size(), shown + 1);
+        EXPECT_EQ(ui.Log().back().Text, c.Message);
+        EXPECT_EQ(function->Weight(), 0.3);
+        EXPECT_EQ(function->PeriodAlign(), paCenter);
+        EXPECT_TRUE(editor->BApply->isEnabled()) << "the edit still waits to be applied";
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, ABadBollingerDeviationIsToldAndNothingIsApplied)
+{
+    for (const char* text : {"abc", ""}) {
+        SCOPED_TRACE(text);
+        auto* function = new TBollingerFunction(&chart);
+        function->SetPeriod(20);
+        function->SetExponential(false);
+        function->SetDeviation(2);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+        QWidget* options = editor->OptionsEditor();
+        Change(options, "ENum", "5");
+        Change(options, "CheckBox1", "1");
+        Change(options, "Edit1", text);
+        ui.Push(TUiAnswer::Press(mrOk));
+        editor->BApply->click();
+        ASSERT_FALSE(ui.Log().empty());
+        EXPECT_EQ(ui.Log().back().Text, "'" + std::string(text) + "' is not a valid floating point value");
+        EXPECT_EQ(function->Period(), 20);
+        EXPECT_FALSE(function->Exponential());
+        EXPECT_EQ(function->Deviation(), 2);
+        EXPECT_TRUE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, PenTabsEmbedThePenOfTheirLineWhenFirstShown)
+{
+    auto* function = new TBollingerFunction(&chart);
+    std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+    auto* page = dynamic_cast<TBollingerFuncEditor*>(editor->OptionsEditor());
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        QWidget* Tab;
+        TPen* Pen;
+    };
+    for (const Case& c : {Case{page->TabUpper, function->UpperBandPen()}, Case{page->TabLower, function->LowBandPen()}}) {
+        EXPECT_EQ(c.Tab->findChild<TPenDialog*>(), nullptr) << "empty until shown";
+        page->PageControl1->setCurrentWidget(c.Tab);
+        const QList<TPenDialog*> dialogs = c.Tab->findChildren<TPenDialog*>();
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs.front()->Pen(), c.Pen);
+        // Coming back shows the same editor again.
+        page->PageControl1->setCurrentWidget(page->TabOptions);
+        page->PageControl1->setCurrentWidget(c.Tab);
+        EXPECT_EQ(c.Tab->findChildren<TPenDialog*>().size(), 1);
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, TheAlligatorShowsThePensOfItsLines)
+{
+    // An output that draws no line has no jaw to edit; the page opens on the teeth.
+    for (const bool lineOutput : {true, false}) {
+        SCOPED_TRACE(lineOutput ? "line output" : "bar output");
+        auto* function = new TAlligatorFunction(&chart);
+        TChartSeries* host = output;
+        if (!lineOutput) {
+            auto* bars = new TBarSeries(&chart);
+            bars->SetParentChart(&chart);
+            host = bars;
+        }
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function, host));
+        auto* alligator = dynamic_cast<TAlligatorFuncEditor*>(editor->OptionsEditor());
+        ASSERT_NE(alligator, nullptr);
+        QTabWidget* tabs = alligator->PageControl1;
+        EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(alligator->TabJaw)), lineOutput);
+        struct Step {
+            QWidget* Tab;
+            TPen* Pen;
+        };
+        std::vector<Step> steps;
+        if (lineOutput) steps.push_back({alligator->TabJaw, &output->LinePen()});
+        steps.push_back({alligator->TabTeeth, function->TeethPen()});
+        steps.push_back({alligator->TabLips, function->LipsPen()});
+        // The tab active when loaded has its editor already.
+        ASSERT_EQ(tabs->currentWidget(), steps.front().Tab);
+        for (const Step& step : steps) {
+            tabs->setCurrentWidget(step.Tab);
+            const QList<TPenDialog*> dialogs = step.Tab->findChildren<TPenDialog*>();
+            ASSERT_EQ(dialogs.size(), 1);
+            EXPECT_EQ(dialogs.front()->Pen(), step.Pen);
+        }
+        EXPECT_EQ(alligator->TabJaw->findChild<TPenDialog*>() != nullptr, lineOutput);
+        EXPECT_FALSE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, TheCCIConstantStartsInTheLocalesNotation)
+{
+    struct Case {
+        char Separator;
+        const char* Text;
+    };
+    for (const Case& c : {Case{'.', "0.015"}, Case{',', "0,015"}}) {
+        SCOPED_TRACE(c.Text);
+        TFormatSettings settings = FormatSettings();
+        settings.DecimalSeparator = c.Separator;
+        ScopedFormatSettings scopedSettings(settings);
+        TCCIFuncEditor page;
+        EXPECT_EQ(page.EConst->text().toStdString(), c.Text);
+    }
+}
+
+}  // namespace
