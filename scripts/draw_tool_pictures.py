@@ -2,7 +2,7 @@
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
 of the clip series, full screen, frame, fader, lighting, anti-alias, series band, series region, extra legend,
-transpose, page number, banner, repaint monitor and link tools. Seeded noise only, so running the script
+transpose, page number, banner, repaint monitor, link and magnify tools. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -187,6 +187,22 @@ def icon(kind):
         for y in range(10, 16):
             put(9, y, dark); put(11, y, dark)
         put(10, 10, dark)
+    elif kind == "TMagnifyTool":
+        # A round glass over a line, the line thicker inside it, and the handle.
+        for x in range(16):
+            put(x, 12 - x // 3, grey)
+        for y in range(16):
+            for x in range(16):
+                d = math.hypot(x - 6, y - 6)
+                if d < 4.5:
+                    put(x, y, (225, 235, 250))
+                elif d < 5.6:
+                    put(x, y, dark)
+        for x in range(2, 11):
+            for w in (0, 1):
+                put(x, 9 - (x - 2) * 2 // 3 - w, (200, 30, 30))
+        for d in range(4):
+            put(10 + d, 10 + d, dark); put(11 + d, 10 + d, dark)
     return rows
 
 
@@ -197,7 +213,8 @@ def main():
                   frame_strip(size, base, grain, shine, number), False)
     for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
                  "TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
-                 "TGridTransposeTool", "TPageNumTool", "TBannerTool", "TRepaintMonitor", "TLinkTool"):
+                 "TGridTransposeTool", "TPageNumTool", "TBannerTool", "TRepaintMonitor", "TLinkTool",
+                 "TMagnifyTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

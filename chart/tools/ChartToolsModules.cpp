@@ -11,6 +11,7 @@
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLighting.h"
 #include "chart/tools/DuvLinkTool.h"
+#include "chart/tools/DuvMagnifyTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
@@ -41,6 +42,7 @@ void InitializeChartToolsModules()
     DuvPageNumToolInitialization();
     DuvBannerToolInitialization();
     DuvLinkToolInitialization();
+    DuvMagnifyToolInitialization();
 }
 
 void FinalizeChartToolsModules()
@@ -49,6 +51,7 @@ void FinalizeChartToolsModules()
     DuvExtraLegendToolFinalization();
     DuvSeriesRegionFinalization();
     DuvSeriesBandToolFinalization();
+    DuvMagnifyToolFinalization();
     DuvLinkToolFinalization();
     DuvBannerToolFinalization();
     DuvPageNumToolFinalization();

@@ -17,6 +17,7 @@
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvLinkTool.h"
+#include "chart/tools/DuvMagnifyTool.h"
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvPageNumToolInitialization();
         DuvBannerToolInitialization();
         DuvLinkToolInitialization();
+        DuvMagnifyToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <ostream>
 
 #include "chart/engine/ChartLegend.h"
@@ -71,6 +72,15 @@ TAfterEvent MouseChartTest::Release(QPoint at, Qt::MouseButton button)
 {
     chart.LastReply = TEventReply::PassOn;
     QTest::mouseRelease(host.get(), button, Qt::NoModifier, at);
+    return After();
+}
+
+TAfterEvent MouseChartTest::Wheel(QPoint at, int delta)
+{
+    chart.LastReply = TEventReply::PassOn;
+    QWheelEvent event(at, host->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host.get(), &event);
     return After();
 }
 

@@ -45,6 +45,8 @@ protected:
     TAfterEvent Press(QPoint at, Qt::MouseButton button = Qt::LeftButton);
     TAfterEvent Move(QPoint to);
     TAfterEvent Release(QPoint at, Qt::MouseButton button = Qt::LeftButton);
+    // One wheel notch up (positive) or down per 120 of delta.
+    TAfterEvent Wheel(QPoint at, int delta);
 
     qbtest::ScopedConfigDir config_;
     TModulesStarted modules_;

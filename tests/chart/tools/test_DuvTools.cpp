@@ -23,6 +23,7 @@
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvLighting.h"
 #include "chart/tools/DuvLinkTool.h"
+#include "chart/tools/DuvMagnifyTool.h"
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
@@ -322,7 +323,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
                                   &TAntiAliasTool::StaticClass(), &TSeriesBandTool::StaticClass(),
                                   &TSeriesRegionTool::StaticClass(), &TExtraLegendTool::StaticClass(),
                                   &TTransposeSeriesTool::StaticClass(), &TPageNumTool::StaticClass(),
-                                  &TBannerTool::StaticClass(), &TLinkTool::StaticClass()})
+                                  &TBannerTool::StaticClass(), &TLinkTool::StaticClass(),
+                                  &TMagnifyTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
