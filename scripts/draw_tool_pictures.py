@@ -2,7 +2,7 @@
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
 of the clip series, full screen, frame, fader, lighting, anti-alias, series band, series region, extra legend,
-transpose, page number, banner, repaint monitor, link and magnify tools. Seeded noise only, so running the script
+transpose, page number, banner, repaint monitor, link, magnify and custom legend tools. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -203,6 +203,23 @@ def icon(kind):
                 put(x, 9 - (x - 2) * 2 // 3 - w, (200, 30, 30))
         for d in range(4):
             put(10 + d, 10 + d, dark); put(11 + d, 10 + d, dark)
+    elif kind == "TCustomLegendTool":
+        # A box holding a grid of two columns: colour keys and their texts.
+        for y in range(2, 14):
+            for x in range(1, 15):
+                put(x, y, (250, 245, 220))
+        for i in range(1, 15):
+            put(i, 2, dark); put(i, 13, dark)
+        for i in range(2, 14):
+            put(1, i, dark); put(14, i, dark); put(5, i, grey)
+        for n, c in enumerate([(200, 30, 30), (30, 130, 30), (30, 60, 200)]):
+            y = 4 + 3 * n
+            put(3, y, c); put(3, y + 1, c)
+            for x in range(7, 13):
+                put(x, y, grey)
+            if n < 2:
+                for x in range(2, 14):
+                    put(x, y + 2, grey)
     return rows
 
 
@@ -214,7 +231,7 @@ def main():
     for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
                  "TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
                  "TGridTransposeTool", "TPageNumTool", "TBannerTool", "TRepaintMonitor", "TLinkTool",
-                 "TMagnifyTool"):
+                 "TMagnifyTool", "TCustomLegendTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

@@ -4,6 +4,7 @@
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvBannerTool.h"
+#include "chart/tools/DuvCustomLegendTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvExtraLegendTool.h"
 #include "chart/tools/DuvFaderTool.h"
@@ -43,6 +44,7 @@ void InitializeChartToolsModules()
     DuvBannerToolInitialization();
     DuvLinkToolInitialization();
     DuvMagnifyToolInitialization();
+    DuvCustomLegendToolInitialization();
 }
 
 void FinalizeChartToolsModules()
@@ -51,6 +53,7 @@ void FinalizeChartToolsModules()
     DuvExtraLegendToolFinalization();
     DuvSeriesRegionFinalization();
     DuvSeriesBandToolFinalization();
+    DuvCustomLegendToolFinalization();
     DuvMagnifyToolFinalization();
     DuvLinkToolFinalization();
     DuvBannerToolFinalization();

@@ -13,6 +13,7 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvBannerTool.h"
+#include "chart/tools/DuvCustomLegendTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvGanttTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvBannerToolInitialization();
         DuvLinkToolInitialization();
         DuvMagnifyToolInitialization();
+        DuvCustomLegendToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

@@ -19,7 +19,8 @@ TEST(ChartToolsModules, GalleryPicturesStandUnderTheClassNames)
 {
     toolstest::StartToolsModules();
     for (const char* name : {"TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
-                             "TGridTransposeTool", "TFrameTool", "TFaderTool", "TMagnifyTool"}) {
+                             "TGridTransposeTool", "TFrameTool", "TFaderTool", "TMagnifyTool",
+                             "TCustomLegendTool"}) {
         const QImage picture(QStringLiteral(":/bitmaps/") + QString::fromLatin1(name));
         EXPECT_FALSE(picture.isNull()) << name;
         EXPECT_EQ(picture.size(), QSize(16, 16)) << name;

@@ -13,6 +13,7 @@
 #include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvAxisArrowTool.h"
+#include "chart/tools/DuvCustomLegendTool.h"
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvDrawLineTool.h"
@@ -324,7 +325,7 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
                                   &TSeriesRegionTool::StaticClass(), &TExtraLegendTool::StaticClass(),
                                   &TTransposeSeriesTool::StaticClass(), &TPageNumTool::StaticClass(),
                                   &TBannerTool::StaticClass(), &TLinkTool::StaticClass(),
-                                  &TMagnifyTool::StaticClass()})
+                                  &TMagnifyTool::StaticClass(), &TCustomLegendTool::StaticClass()})
         withOneToolUnits.push_back(one);
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
