@@ -52,32 +52,32 @@ const TControlTable& ChartShapeEditorTable()
              .Parent = st, .Property = "Transparent"},
             {.Kind = K::CheckBox, .Name = "CBRound", .Caption = "&Round Rectangle", .Place = {8, 68, 160, 20},
              .Parent = st, .Property = "RoundRectangle"},
-            {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 104, 80, 16}, .Parent = st,
+            {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 104, 90, 16}, .Parent = st,
              .Buddy = "TBTransp"},
-            {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {90, 98, 160, 28},
+            {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {100, 98, 160, 28},
              .Parent = st, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10},
             {.Kind = K::Label, .Name = "LTranspValue", .Caption = "0", .Accessible = "Transparency value",
-             .Place = {256, 104, 40, 16}, .Parent = st},
+             .Place = {266, 104, 40, 16}, .Parent = st},
             {.Kind = K::TabSheet, .Name = t, .Caption = "Text", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LText", .Caption = "&Text:", .Place = {8, 6, 80, 16}, .Parent = t,
              .Buddy = "MemoText"},
-            {.Kind = K::Memo, .Name = "MemoText", .Caption = "&Text:", .Place = {8, 24, 190, 150},
+            {.Kind = K::Memo, .Name = "MemoText", .Caption = "&Text:", .Place = {8, 24, 170, 120},
              .Anchors = faLeft | faTop | faBottom, .Parent = t},
-            {.Kind = K::Button, .Name = "BEdit", .Caption = "&Edit...", .Place = {8, 180, 80, 25}, .Parent = t},
-            {.Kind = K::GroupBox, .Name = "GBVertAlign", .Caption = "&Alignment", .Place = {210, 6, 90, 92}, .Parent = t},
+            {.Kind = K::Button, .Name = "BEdit", .Caption = "&Edit...", .Place = {8, 150, 80, 25}, .Parent = t},
+            {.Kind = K::GroupBox, .Name = "GBVertAlign", .Caption = "&Alignment", .Place = {186, 6, 90, 92}, .Parent = t},
             {.Kind = K::RadioButton, .Name = "RBTop", .Caption = "Top", .Place = {8, 20, 76, 20},
              .Parent = "GBVertAlign"},
             {.Kind = K::RadioButton, .Name = "RBVCenter", .Caption = "Center", .Place = {8, 44, 76, 20},
              .Parent = "GBVertAlign"},
             {.Kind = K::RadioButton, .Name = "RBBottom", .Caption = "Bottom", .Place = {8, 68, 76, 20},
              .Parent = "GBVertAlign"},
-            {.Kind = K::GroupBox, .Name = "GBHorizAlign", .Caption = "&Horiz. Alignment", .Place = {306, 6, 108, 92},
+            {.Kind = K::GroupBox, .Name = "GBHorizAlign", .Caption = "&Horiz. Alignment", .Place = {282, 6, 124, 92},
              .Parent = t},
-            {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "Left", .Place = {8, 20, 90, 20},
+            {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "Left", .Place = {8, 20, 108, 20},
              .Parent = "GBHorizAlign"},
-            {.Kind = K::RadioButton, .Name = "RBHCenter", .Caption = "Center", .Place = {8, 44, 90, 20},
+            {.Kind = K::RadioButton, .Name = "RBHCenter", .Caption = "Center", .Place = {8, 44, 108, 20},
              .Parent = "GBHorizAlign"},
-            {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "Right", .Place = {8, 68, 90, 20},
+            {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "Right", .Place = {8, 68, 108, 20},
              .Parent = "GBHorizAlign"},
             {.Kind = K::TabSheet, .Name = p, .Caption = "Position", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 12, 60, 16}, .Parent = p,
@@ -199,13 +199,17 @@ void TChartShapeEditor::LoadSeries()
     TChartShape* shape = Shape();
     if (!shape) return;
     const TCustomAxisPanel* chart = shape->ParentChart();
-    CBRound->setEnabled(shape->Style() == chasRectangle && chart && !chart->View3D());
+    // Opened on a 3D chart the box stays off; once the user picks a style, the style decides alone.
+    CBRound->setEnabled(shape->Style() == chasRectangle && (styleChosen_ || (chart && !chart->View3D())));
     LTranspValue->setText(QString::number(shape->Transparency()));
     {
         loadingText_ = true;
         const TScopeGuard done([this] { loadingText_ = false; });
-        // A memo the user is typing in keeps its cursor: only a different text is put back.
-        if (const QString text = MemoLines(shape->Text()); MemoText->toPlainText() != text) MemoText->setPlainText(text);
+        // A memo the user is typing in keeps its text and cursor (a new empty line too): only
+        // other lines are put back.
+        TStringList typed;
+        typed.SetText(MemoText->toPlainText().toStdString());
+        if (typed.Text() != shape->Text().Text()) MemoText->setPlainText(MemoLines(shape->Text()));
         ShowTextInShapeFont();
     }
     QRadioButton* vertical[] = {RBTop, RBVCenter, RBBottom};
@@ -219,11 +223,7 @@ void TChartShapeEditor::LoadSeries()
 
 void TChartShapeEditor::Written(const TControlRow& row)
 {
-    // Once the user picks a style, rounding follows the style alone.
-    if (std::string(row.Name) == "CBStyle") {
-        LoadUnderFlag();
-        CBRound->setEnabled(Shape() && Shape()->Style() == chasRectangle);
-    }
+    if (std::string(row.Name) == "CBStyle") styleChosen_ = true;
 }
 
 void TChartShapeEditor::ShowTextInShapeFont()

@@ -39,6 +39,7 @@ private:
     TChartShape* Shape() const;
     void ShowTextInShapeFont();
     bool loadingText_ = false;
+    bool styleChosen_ = false;
 };
 
 void DuvShapeEdiInitialization();

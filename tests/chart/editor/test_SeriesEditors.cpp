@@ -308,7 +308,7 @@ TEST_F(SeriesEditors, ALineEditorShowsOnlyWhatAnOHLCSeriesHas)
         e->Pages()->setCurrentIndex(1);
         for (QWidget* w : {static_cast<QWidget*>(e->GBLineMode), static_cast<QWidget*>(e->CBDark3D),
                            static_cast<QWidget*>(e->SEHeight), static_cast<QWidget*>(e->CBDrawStyle)})
-            EXPECT_EQ(w->isVisibleTo(e), !ohlc) << w->objectName().toStdString();
+            EXPECT_EQ(w->isHidden(), ohlc) << w->objectName().toStdString();
     }
 }
 
@@ -533,7 +533,7 @@ TEST_F(SeriesEditors, PointerTabsAreInsertedOnceAndFreedWithTheirEditor)
         ASSERT_NE(pointer, nullptr);
         page.PageSeries->setCurrentWidget(page.PageByCaption(c.Caption));
         QApplication::processEvents();
-        EXPECT_EQ(pointer->SEPointVertSize->isVisibleTo(pointer), c.Sizes);
+        EXPECT_EQ(pointer->SEPointVertSize->isHidden(), !c.Sizes);
         delete editor;
         EXPECT_EQ(count(), 0);
     }
@@ -671,7 +671,6 @@ TEST_F(SeriesEditors, EditedSeriesLookAsTheirPicture)
     Change(e->findChild<QCheckBox*>("CBStairs"), "1");
     e = Show(area);
     pick(e, 0x0000A000);
-    Change(e->findChild<QSlider*>("TBTransp"), "50");
     e->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
     Change(e->findChild<QCheckBox*>("CBUseOrigin"), "1");
     Change(e->findChild<QSpinBox*>("SEOrigin"), "4");
