@@ -15,13 +15,13 @@ const TControlTable& TGanttSeriesEditor::Table()
     static const TControlTable table{
         .Name = "GanttSeriesEditor",
         .Caption = "Gantt",
-        .DesignClient = {330, 140},
+        .DesignClient = {360, 140},
         .Edited = &TGanttSeries::StaticClass,
         .Rows = {
             {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height:", .Place = {8, 12, 90, 16}, .Buddy = "SEHeight"},
             {.Kind = K::SpinEdit, .Name = "SEHeight", .Caption = "&Height:", .Place = {100, 8, 70, 22},
              .Property = "Pointer.VertSize", .Min = 1, .Max = 1000},
-            {.Kind = K::Custom, .Name = "BConnecting", .Caption = "Co&nnecting Lines...", .Place = {180, 6, 140, 25},
+            {.Kind = K::Custom, .Name = "BConnecting", .Caption = "Co&nnecting Lines...", .Place = {180, 6, 170, 25},
              .Class = "TButtonPen"},
             {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "Color &Each", .Place = {8, 44, 120, 20},
              .Property = "ColorEachPoint"},

@@ -37,7 +37,11 @@ TSeriesEditorForm::TSeriesEditorForm(QWidget* owner, const TControlTable& table,
 {
     BuildControls(table);
     SetAlign(alClient);
-    if (*colorButton) colorButton_ = Built().Get<TButtonColor>(colorButton);
+    if (*colorButton) {
+        colorButton_ = Built().Get<TButtonColor>(colorButton);
+        // An automatic colour shows as the colour the series draws in.
+        colorButton_->OnGetColor = [this] { return Series() ? Series()->GetSeriesColor() : clNone; };
+    }
     Binder()->OnWritten = [this](const TControlRow& row) {
         Written(row);
         LoadUnderFlag();
