@@ -243,6 +243,11 @@ void TChartShapeEditor::ShowTextInShapeFont()
     MemoText->setPalette(palette);
 }
 
+std::vector<QWidget*> TChartShapeEditor::TranslationExclusions() const
+{
+    return {MemoText, ELeft, ERight, ETop, EBottom};
+}
+
 void TChartShapeEditor::BEditClick()
 {
     TStringList lines;

@@ -30,6 +30,8 @@ public:
 
     // Opens the text editor on the memo's lines.
     void BEditClick();
+    // The user's text and numbers are no words to translate.
+    std::vector<QWidget*> TranslationExclusions() const override;
 
 protected:
     void LoadSeries() override;

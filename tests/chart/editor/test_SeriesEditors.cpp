@@ -26,6 +26,7 @@
 #include "chart/editor/DuvGanttEdi.h"
 #include "chart/editor/DuvShapeEdi.h"
 #include "chart/editor/DuvSourceEdit.h"
+#include "chart/editor/DuvStringsEditor.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/graphics/widgets/DuvControls.h"
@@ -491,6 +492,28 @@ TEST_F(SeriesEditors, TheShapeTextIsTypedAndEditedInTheShapesFont)
     ASSERT_EQ(shape->Text().Count(), 2);
     EXPECT_EQ(shape->Text()[0], "Hi");
     EXPECT_EQ(shape->Text()[1], "there");
+}
+
+TEST_F(SeriesEditors, TheTextEditorsLinesReachTheShapeThroughTheMemo)
+{
+    TChartShape* shape = Add<TChartShape>("A");
+    shape->Text().Add("Old");
+    auto* e = dynamic_cast<TChartShapeEditor*>(Show(shape));
+    e->Pages()->setCurrentIndex(1);
+    bool shown = false;
+    qbtest::WhenModal([&](QWidget* window) {
+        auto* editor = dynamic_cast<TStringsEditor*>(window);
+        if (!editor) return;
+        shown = true;
+        EXPECT_EQ(editor->Memo1->toPlainText().toStdString(), "Old");
+        editor->Memo1->setPlainText("First\nSecond");
+        editor->BOK->click();
+    });
+    QTest::mouseClick(e->BEdit, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(e->MemoText->toPlainText().toStdString(), "First\nSecond");
+    ASSERT_EQ(shape->Text().Count(), 2);
+    EXPECT_EQ(shape->Text()[1], "Second");
 }
 
 // Pointer tabs join the series page once, and go with their editor.
