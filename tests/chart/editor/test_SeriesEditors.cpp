@@ -113,6 +113,18 @@ public:
         return editor;
     }
 
+    // The chart editor's series page shown on series, its editor in "Format".
+    static std::unique_ptr<TFormDuvSeries> Page(TChartSeries* series)
+    {
+        auto page = std::make_unique<TFormDuvSeries>();
+        page->resize(560, 420);
+        page->show();
+        page->SetEditedSeries(series);
+        page->RefreshSeries();
+        QApplication::processEvents();
+        return page;
+    }
+
     // No editor and no series left.
     void Clear()
     {
@@ -123,51 +135,34 @@ public:
     std::unique_ptr<QWidget> sheet;
 };
 
+// Makes a series of class S in the fixture's chart, set up as given.
+using TMake = std::function<TChartSeries*(SeriesEditors&)>;
+template <class S>
+TMake Made(const char* name, void (*setup)(S&) = nullptr)
+{
+    return [name, setup](SeriesEditors& t) -> TChartSeries* {
+        S* series = t.Add<S>(name);
+        if (setup) setup(*series);
+        return series;
+    };
+}
+
 // Every control of each editor writes its property, and showing the editor writes nothing.
 TEST_F(SeriesEditors, EachControlWritesItsPropertyAndLoadingWritesNothing)
 {
-    using TMake = std::function<TChartSeries*(SeriesEditors&)>;
-    const TMake line = [](SeriesEditors& t) { return t.Add<TLineSeries>("Line1"); };
-    const TMake area = [](SeriesEditors& t) { return t.Add<TAreaSeries>("Area1"); };
-    const TMake fast = [](SeriesEditors& t) { return t.Add<TFastLineSeries>("Fast1"); };
-    const TMake arrow = [](SeriesEditors& t) { return t.Add<TArrowSeries>("Arrow1"); };
-    const TMake gantt = [](SeriesEditors& t) { return t.Add<TGanttSeries>("Gantt1"); };
-    const TMake shape = [](SeriesEditors& t) { return t.Add<TChartShape>("Shape1"); };
-    const TMake stairs = [](SeriesEditors& t) {
-        auto* s = t.Add<TLineSeries>("Line1");
-        s->SetStairs(true);
-        return s;
-    };
-    const TMake areaStairs = [](SeriesEditors& t) {
-        auto* s = t.Add<TAreaSeries>("Area1");
-        s->SetStairs(true);
-        return s;
-    };
-    const TMake areaOrigin = [](SeriesEditors& t) {
-        auto* s = t.Add<TAreaSeries>("Area1");
-        s->SetUseYOrigin(true);
-        return s;
-    };
-    const TMake areaStacked = [](SeriesEditors& t) {
-        auto* s = t.Add<TAreaSeries>("Area1");
-        s->SetMultiArea(maStacked);
-        return s;
-    };
-    const TMake fastStairs = [](SeriesEditors& t) {
-        auto* s = t.Add<TFastLineSeries>("Fast1");
-        s->SetStairs(true);
-        return s;
-    };
-    const TMake fastEvery = [](SeriesEditors& t) {
-        auto* s = t.Add<TFastLineSeries>("Fast1");
-        s->SetDrawAllPoints(false);
-        return s;
-    };
-    const TMake rectangle = [](SeriesEditors& t) {
-        auto* s = t.Add<TChartShape>("Shape1");
-        s->SetStyle(chasRectangle);
-        return s;
-    };
+    const TMake line = Made<TLineSeries>("Line1");
+    const TMake area = Made<TAreaSeries>("Area1");
+    const TMake fast = Made<TFastLineSeries>("Fast1");
+    const TMake arrow = Made<TArrowSeries>("Arrow1");
+    const TMake gantt = Made<TGanttSeries>("Gantt1");
+    const TMake shape = Made<TChartShape>("Shape1");
+    const TMake stairs = Made<TLineSeries>("Line1", [](TLineSeries& s) { s.SetStairs(true); });
+    const TMake areaStairs = Made<TAreaSeries>("Area1", [](TAreaSeries& s) { s.SetStairs(true); });
+    const TMake areaOrigin = Made<TAreaSeries>("Area1", [](TAreaSeries& s) { s.SetUseYOrigin(true); });
+    const TMake areaStacked = Made<TAreaSeries>("Area1", [](TAreaSeries& s) { s.SetMultiArea(maStacked); });
+    const TMake fastStairs = Made<TFastLineSeries>("Fast1", [](TFastLineSeries& s) { s.SetStairs(true); });
+    const TMake fastEvery = Made<TFastLineSeries>("Fast1", [](TFastLineSeries& s) { s.SetDrawAllPoints(false); });
+    const TMake rectangle = Made<TChartShape>("Shape1", [](TChartShape& s) { s.SetStyle(chasRectangle); });
     struct Case {
         const char* Name;
         TMake Make;
@@ -259,32 +254,28 @@ TEST_F(SeriesEditors, EachControlWritesItsPropertyAndLoadingWritesNothing)
 TEST_F(SeriesEditors, EachSeriesFindsItsEditorByTheNameItGives)
 {
     struct Case {
-        std::function<TChartSeries*(SeriesEditors&)> Make;
+        TMake Make;
         const char* Editor;
     };
     const Case cases[] = {
-        {[](SeriesEditors& t) { return t.Add<TLineSeries>("A"); }, "TCustomSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<THorizLineSeries>("A"); }, "TCustomSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<TOHLCSeries>("A"); }, "TCustomSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<TAreaSeries>("A"); }, "TAreaSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<THorizAreaSeries>("A"); }, "TAreaSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<TFastLineSeries>("A"); }, "TFastLineSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<TArrowSeries>("A"); }, "TArrowSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<TBubbleSeries>("A"); }, "TBubbleSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<TGanttSeries>("A"); }, "TGanttSeriesEditor"},
-        {[](SeriesEditors& t) { return t.Add<TChartShape>("A"); }, "TChartShapeEditor"},
+        {Made<TLineSeries>("A"), "TCustomSeriesEditor"},
+        {Made<THorizLineSeries>("A"), "TCustomSeriesEditor"},
+        {Made<TOHLCSeries>("A"), "TCustomSeriesEditor"},
+        {Made<TAreaSeries>("A"), "TAreaSeriesEditor"},
+        {Made<THorizAreaSeries>("A"), "TAreaSeriesEditor"},
+        {Made<TFastLineSeries>("A"), "TFastLineSeriesEditor"},
+        {Made<TArrowSeries>("A"), "TArrowSeriesEditor"},
+        {Made<TBubbleSeries>("A"), "TBubbleSeriesEditor"},
+        {Made<TGanttSeries>("A"), "TGanttSeriesEditor"},
+        {Made<TChartShape>("A"), "TChartShapeEditor"},
     };
     for (const Case& c : cases) {
         Clear();
         TChartSeries* series = c.Make(*this);
         SCOPED_TRACE(series->ClassName());
         // Inside the chart editor's series page: the "Format" tab holds it, open on its first page.
-        TFormDuvSeries page;
-        page.resize(520, 420);
-        page.show();
-        page.SetEditedSeries(series);
-        page.RefreshSeries();
-        QApplication::processEvents();
+        const auto shown = Page(series);
+        TFormDuvSeries& page = *shown;
         TDuvEditorForm* editor = page.SeriesEditor();
         ASSERT_NE(editor, nullptr);
         const std::unique_ptr<TDuvEditorForm> named(CreateEditorFormByName(c.Editor, nullptr));
@@ -316,14 +307,14 @@ TEST_F(SeriesEditors, ALineEditorShowsOnlyWhatAnOHLCSeriesHas)
 TEST_F(SeriesEditors, ColorEachDisablesTheColourButtonExceptInTheLineEditor)
 {
     struct Case {
-        std::function<TChartSeries*(SeriesEditors&)> Make;
+        TMake Make;
         bool Follows;
     };
     const Case cases[] = {
-        {[](SeriesEditors& t) { return t.Add<TLineSeries>("A"); }, false},
-        {[](SeriesEditors& t) { return t.Add<TAreaSeries>("A"); }, true},
-        {[](SeriesEditors& t) { return t.Add<TArrowSeries>("A"); }, true},
-        {[](SeriesEditors& t) { return t.Add<TGanttSeries>("A"); }, true},
+        {Made<TLineSeries>("A"), false},
+        {Made<TAreaSeries>("A"), true},
+        {Made<TArrowSeries>("A"), true},
+        {Made<TGanttSeries>("A"), true},
     };
     for (const Case& c : cases) {
         Clear();
@@ -520,25 +511,21 @@ TEST_F(SeriesEditors, TheTextEditorsLinesReachTheShapeThroughTheMemo)
 TEST_F(SeriesEditors, PointerTabsAreInsertedOnceAndFreedWithTheirEditor)
 {
     struct Case {
-        std::function<TChartSeries*(SeriesEditors&)> Make;
+        TMake Make;
         const char* Caption;
         bool Sizes;
     };
     const Case cases[] = {
-        {[](SeriesEditors& t) { return t.Add<TLineSeries>("A"); }, "Point", true},
-        {[](SeriesEditors& t) { return t.Add<TAreaSeries>("A"); }, "Point", true},
-        {[](SeriesEditors& t) { return t.Add<TGanttSeries>("A"); }, "Gantt", false},
+        {Made<TLineSeries>("A"), "Point", true},
+        {Made<TAreaSeries>("A"), "Point", true},
+        {Made<TGanttSeries>("A"), "Gantt", false},
     };
     for (const Case& c : cases) {
         Clear();
         TChartSeries* series = c.Make(*this);
         SCOPED_TRACE(c.Caption);
-        TFormDuvSeries page;
-        page.resize(520, 420);
-        page.show();
-        page.SetEditedSeries(series);
-        page.RefreshSeries();
-        QApplication::processEvents();
+        const auto shown = Page(series);
+        TFormDuvSeries& page = *shown;
         auto count = [&] {
             int n = 0;
             for (int i = 0; i < page.PageSeries->count(); ++i) n += page.PageSeries->tabText(i) == c.Caption;
@@ -601,25 +588,22 @@ TEST_F(SeriesEditors, SubEditorTabsAreMadeWhenFirstShownOnTheirObject)
 TEST_F(SeriesEditors, EveryEditorTabHasItsNamesAndFits)
 {
     chart->SetView3D(false);
-    const std::pair<const char*, std::function<TChartSeries*(SeriesEditors&)>> kinds[] = {
-        {"line", [](SeriesEditors& t) { return t.Add<TLineSeries>("Line1"); }},
-        {"area", [](SeriesEditors& t) { return t.Add<TAreaSeries>("Area1"); }},
-        {"fastline", [](SeriesEditors& t) { return t.Add<TFastLineSeries>("Fast1"); }},
-        {"arrow", [](SeriesEditors& t) { return t.Add<TArrowSeries>("Arrow1"); }},
-        {"bubble", [](SeriesEditors& t) { return t.Add<TBubbleSeries>("Bubble1"); }},
-        {"gantt", [](SeriesEditors& t) { return t.Add<TGanttSeries>("Gantt1"); }},
-        {"shape", [](SeriesEditors& t) { return t.Add<TChartShape>("Shape1"); }},
+    const std::pair<const char*, TMake> kinds[] = {
+        {"line", Made<TLineSeries>("Line1")},
+        {"area", Made<TAreaSeries>("Area1")},
+        {"fastline", Made<TFastLineSeries>("Fast1")},
+        {"arrow", Made<TArrowSeries>("Arrow1")},
+        {"bubble", Made<TBubbleSeries>("Bubble1")},
+        {"gantt", Made<TGanttSeries>("Gantt1")},
+        {"shape", Made<TChartShape>("Shape1")},
     };
     const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
     for (const auto& [kind, make] : kinds) {
         SCOPED_TRACE(kind);
         Clear();
         TChartSeries* series = make(*this);
-        TFormDuvSeries page;
-        page.resize(560, 420);
-        page.show();
-        page.SetEditedSeries(series);
-        page.RefreshSeries();
+        const auto shown = Page(series);
+        TFormDuvSeries& page = *shown;
         auto check = [&](const std::string& name) {
             for (int round = 0; round < 3; ++round) QApplication::processEvents();
             SCOPED_TRACE(name);
