@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/graphics/DuvConst.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series/Series.h"
 
@@ -103,7 +104,7 @@ std::vector<TSubEditorTab> AreaSeriesTabs()
 const TControlTable& TAreaSeriesEditor::Table() { return AreaSeriesEditorTable(); }
 
 TAreaSeriesEditor::TAreaSeriesEditor(QWidget* owner)
-    : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", AreaSeriesTabs(), "Point")
+    : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", AreaSeriesTabs(), DuvMsgGalleryPoint)
 {
     const TBuiltForm& b = Built();
     CBStairs = b.Get<QCheckBox>("CBStairs");

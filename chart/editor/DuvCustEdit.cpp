@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/graphics/DuvConst.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series/Series.h"
@@ -104,7 +105,7 @@ std::vector<TSubEditorTab> CustomSeriesTabs()
 const TControlTable& TCustomSeriesEditor::Table() { return CustomSeriesEditorTable(); }
 
 TCustomSeriesEditor::TCustomSeriesEditor(QWidget* owner)
-    : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", CustomSeriesTabs(), "Point")
+    : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", CustomSeriesTabs(), DuvMsgGalleryPoint)
 {
     const TBuiltForm& b = Built();
     BColor = b.Get<TButtonColor>("BColor");

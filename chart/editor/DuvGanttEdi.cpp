@@ -5,6 +5,7 @@
 #include <QSpinBox>
 
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/graphics/DuvConst.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/series/GanttCh.h"
@@ -36,7 +37,7 @@ const TControlTable& TGanttSeriesEditor::Table()
 }
 
 TGanttSeriesEditor::TGanttSeriesEditor(QWidget* owner)
-    : TSeriesEditorForm(owner, Table(), "", "BColor", {}, "Gantt")
+    : TSeriesEditorForm(owner, Table(), "", "BColor", {}, DuvMsgGalleryGantt)
 {
     const TBuiltForm& b = Built();
     SEHeight = b.Get<QSpinBox>("SEHeight");
