@@ -8,7 +8,8 @@
 # back image, font, mouse cursor, shape, margins, text shape, text, visuals, numeric format, axis
 # limit, axis increment, and every tab and sub-tab of the Axis page), of the hatch, texture and
 # filter galleries, and of every page of the theme selector (as a dialog and embedded) and of the
-# smooth canvas' options, and of every page of the Series tab, into its folder "format", and of every
+# smooth canvas' options, and of every page of the Series tab and every tab of the line, area, fast
+# line, arrow, bubble, Gantt and shape series editors inside it, into its folder "format", and of every
 # tab of the Panel, 3D, Paging, Walls and Titles pages inside the chart editor into its folder
 # "pages". A person looks at them. Without Xvfb
 # this fails.
@@ -43,7 +44,7 @@ ASAN_OPTIONS=detect_leaks=0 QUELLBROOK_CONFIG_DIR="$(mktemp -d)" DISPLAY=":$disp
   "$build/tests/editor-shots/editor_shots" "$out"
 mkdir -p "$out/format"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/format" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  "$build/tests/chart_editor_tests" --gtest_filter='FormatDialogWindows.*:ThemeSelectorTest.ThemeSelectorWindows*:ThemesSheet.*:SeriesTab.EveryPageHasItsNamesAndFits' >/dev/null
+  "$build/tests/chart_editor_tests" --gtest_filter='FormatDialogWindows.*:ThemeSelectorTest.ThemeSelectorWindows*:ThemesSheet.*:SeriesTab.EveryPageHasItsNamesAndFits:SeriesEditors.EveryEditorTabHasItsNamesAndFits' >/dev/null
 mkdir -p "$out/pages"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/pages" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_editor_tests" --gtest_filter='ChartPageWindows.*' >/dev/null

@@ -2,13 +2,19 @@
 
 #include "chart/editor/DuvAlligatorFuncEditor.h"
 #include "chart/editor/DuvAxMaxMin.h"
+#include "chart/editor/DuvArrowEdi.h"
+#include "chart/editor/DuvAreaEdit.h"
+#include "chart/editor/DuvAvgFuncEditor.h"
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvBaseFuncEdit.h"
 #include "chart/editor/DuvBollingerEditor.h"
 #include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvBubbleEdit.h"
 #include "chart/editor/DuvCCIFunction.h"
 #include "chart/editor/DuvCLVFunction.h"
+#include "chart/editor/DuvCustEdit.h"
+#include "chart/editor/DuvCustomFuncEditor.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiAxis.h"
@@ -24,12 +30,14 @@
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvExpAveFuncEdit.h"
+#include "chart/editor/DuvFLineEdi.h"
 #include "chart/editor/DuvFilterGallery.h"
 #include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvFormatting.h"
 #include "chart/editor/DuvFuncEdit.h"
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGanttEdi.h"
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvEdiGene.h"
@@ -43,6 +51,7 @@
 #include "chart/editor/DuvRMSFuncEdit.h"
 #include "chart/editor/DuvSAR.h"
 #include "chart/editor/DuvSelectList.h"
+#include "chart/editor/DuvShapeEdi.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
@@ -168,6 +177,8 @@ void InitializeChartEditorModules()
     DuvRMSFuncEditInitialization();
     DuvBollingerEditorInitialization();
     DuvAlligatorFuncEditorInitialization();
+    DuvAvgFuncEditorInitialization();
+    DuvCustomFuncEditorInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -178,6 +189,13 @@ void InitializeChartEditorModules()
     DuvEditChaInitialization();
     DuvEdiSeriInitialization();
     DuvPoEdiInitialization();
+    DuvCustEditInitialization();
+    DuvAreaEditInitialization();
+    DuvFLineEdiInitialization();
+    DuvArrowEdiInitialization();
+    DuvBubbleEditInitialization();
+    DuvGanttEdiInitialization();
+    DuvShapeEdiInitialization();
     DuvSymbolEditorInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
@@ -197,6 +215,13 @@ void FinalizeChartEditorModules()
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
     DuvSymbolEditorFinalization();
+    DuvShapeEdiFinalization();
+    DuvGanttEdiFinalization();
+    DuvBubbleEditFinalization();
+    DuvArrowEdiFinalization();
+    DuvFLineEdiFinalization();
+    DuvAreaEditFinalization();
+    DuvCustEditFinalization();
     DuvPoEdiFinalization();
     DuvEdiSeriFinalization();
     DuvEditChaFinalization();
@@ -208,6 +233,8 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvCustomFuncEditorFinalization();
+    DuvAvgFuncEditorFinalization();
     DuvAlligatorFuncEditorFinalization();
     DuvBollingerEditorFinalization();
     DuvRMSFuncEditFinalization();

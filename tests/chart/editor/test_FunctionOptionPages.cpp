@@ -23,6 +23,7 @@
 #include "chart/editor/DuvFuncEdit.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/Chart.h"
+#include "chart/series/DuvFunci.h"
 #include "chart/series/OHLChart.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
@@ -60,6 +61,24 @@ COUNTED_FUNCTION(TCountedRMS, TRMSFunction)
 COUNTED_FUNCTION(TCountedStdDeviation, TStdDeviationFunction)
 COUNTED_FUNCTION(TCountedSkewness, TSkewnessFunction)
 COUNTED_FUNCTION(TCountedBollinger, TBollingerFunction)
+COUNTED_FUNCTION(TCountedAverage, TAverageDuvFunction)
+COUNTED_FUNCTION(TCountedCustom, TCustomDuvFunction)
+
+// A custom function starting at start, step apart, count points.
+TDuvFunction* MakeCustom(TComponent* owner, double start, double step, int count)
+{
+    auto* f = new TCountedCustom(owner);
+    f->StartX = start;
+    f->SetPeriod(step);
+    f->NumPoints = count;
+    return f;
+}
+
+std::vector<double> CustomSettings(const TDuvFunction& f)
+{
+    const auto& c = dynamic_cast<const TCustomDuvFunction&>(f);
+    return {c.StartX, c.Period(), double(c.NumPoints)};
+}
 
 // A control of the page by name and what it shows: an edit's text, a check box's "1" or "0",
 // a combo box's chosen item.
@@ -283,6 +302,23 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         return std::vector<double>{b.Period(), b.Exponential() ? 1.0 : 0.0, b.Deviation()};
     };
 
+    auto average = [](double period, bool nulls) {
+        return [=](TComponent* owner) -> TDuvFunction* {
+            auto* f = new TCountedAverage(owner);
+            f->SetPeriod(period);
+            f->SetPeriodAlign(paFirst);
+            f->SetIncludeNulls(nulls);
+            return f;
+        };
+    };
+    auto averageSettings = [](const TDuvFunction& f) {
+        return std::vector<double>{f.Period(), double(f.PeriodStyle()), double(f.PeriodAlign()),
+                                   f.IncludeNulls() ? 1.0 : 0.0};
+    };
+    auto custom = [](double start, double step, int count) {
+        return [=](TComponent* owner) { return MakeCustom(owner, start, step, count); };
+    };
+
     struct Case {
         const char* Name;
         const char* PageClass;
@@ -344,6 +380,16 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
          {{"ENum", "14"}, {"CheckBox1", "1"}, {"Edit1", "2.5"}}, {14, 1, 2.5}},
         {"Bollinger period rounded and stepped", "TBollingerFuncEditor", bollinger(9.6, true, 1.5), bollingerSettings,
          {{"ENum", "10"}, {"CheckBox1", "1"}, {"Edit1", "1.5"}}, {{"UpDown1", "up"}}, {11, 1, 1.5}},
+        // The period page writes what it shows; the box only adds its own setting.
+        {"average without null values", "TAverageFuncEditor", average(4, true), averageSettings,
+         {{"ENum", "4"}, {"CBAlign", "First"}, {"CBNulls", "1"}}, {{"CBNulls", "0"}},
+         {4, double(psNumPoints), double(paFirst), 0}},
+        {"average with null values and a new period", "TAverageFuncEditor", average(3, false), averageSettings,
+         {{"ENum", "3"}, {"CBNulls", "0"}}, {{"ENum", "6"}, {"CBNulls", "1"}},
+         {6, double(psNumPoints), double(paFirst), 1}},
+        {"custom function start, step and count", "TCustomFunctionEditor", custom(5, 0.5, 20), CustomSettings,
+         {{"EStart", "5"}, {"EStep", "0.5"}, {"ENum", "20"}},
+         {{"EStart", "-2.5"}, {"EStep", "0.25"}, {"ENum", "8"}}, {-2.5, 0.25, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -464,6 +510,54 @@ TEST_F(FunctionOptionPagesTest, ABadBollingerDeviationIsToldAndNothingIsApplied)
         EXPECT_EQ(function->Period(), 20);
         EXPECT_FALSE(function->Exponential());
         EXPECT_EQ(function->Deviation(), 2);
+        EXPECT_TRUE(editor->BApply->isEnabled());
+    }
+}
+
+TEST_F(FunctionOptionPagesTest, ACustomFunctionShowsItsSettingsInTheLocalesNotation)
+{
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "',' decimals" : "'.' decimals");
+        const ScopedFormatSettings locale(swapped ? editortest::SwappedFormatSettings()
+                                                  : editortest::EnglishFormatSettings());
+        TDuvFunction* function = MakeCustom(&chart, 5, 0.5, 20);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+        QWidget* options = editor->OptionsEditor();
+        EXPECT_EQ(Shown(options, "EStart"), "5");
+        EXPECT_EQ(Shown(options, "EStep"), swapped ? "0,5" : "0.5");
+        EXPECT_EQ(Shown(options, "ENum"), "20");
+        Change(options, "EStep", swapped ? "1,5" : "1.5");
+        editor->BApply->click();
+        EXPECT_EQ(CustomSettings(*function), (std::vector<double>{5, 1.5, 20}));
+    }
+}
+
+// Each text is read before any is written: one that is no number changes nothing.
+TEST_F(FunctionOptionPagesTest, ACustomFunctionTextThatIsNoNumberLeavesTheFunctionWhole)
+{
+    struct Case {
+        const char* Edit;
+        const char* Text;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"EStart", "abc", "'abc' is not a valid floating point value"},
+        {"EStep", "", "'' is not a valid floating point value"},
+        {"ENum", "2x", "'2x' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        TDuvFunction* function = MakeCustom(&chart, 1, 2, 30);
+        std::unique_ptr<TDuvFuncEditor> editor(Host(function));
+        QWidget* options = editor->OptionsEditor();
+        for (const auto& [name, text] : {std::pair{"EStart", "7"}, std::pair{"EStep", "3"}, std::pair{"ENum", "9"}})
+            Change(options, name, text);
+        Change(options, c.Edit, c.Text);
+        ui.Push(TUiAnswer::Press(mrOk));
+        editor->BApply->click();
+        ASSERT_FALSE(ui.Log().empty());
+        EXPECT_EQ(ui.Log().back().Text, c.Message);
+        EXPECT_EQ(CustomSettings(*function), (std::vector<double>{1, 2, 30}));
         EXPECT_TRUE(editor->BApply->isEnabled());
     }
 }

@@ -1,0 +1,31 @@
+#pragma once
+// The editor of the area series: line mode, colour, transparency, nulls and draw style, the
+// stacking of several areas, and the border, pattern, area lines and area top tabs.
+#include "chart/editor/DuvSeriesEditorScheme.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+
+class TAreaSeriesEditor : public TSeriesEditorForm {
+public:
+    explicit TAreaSeriesEditor(QWidget* owner = nullptr);
+    static const TControlTable& Table();
+
+    QCheckBox *CBStairs, *CBInverted, *CBSmoothed, *CBDark3D, *CBColorEach, *CBDefault, *CBUseOrigin;
+    QSlider* TBTransp;
+    QLabel* LTranspValue;
+    TButtonColor* BColor;
+    QComboBox *CBNulls, *CBDrawStyle;
+    QRadioButton *RBNone, *RBStacked, *RBStacked100;
+    QSpinBox *SEOrigin, *SEStackGroup;
+
+protected:
+    void LoadSeries() override;
+};
+
+void DuvAreaEditInitialization();
+void DuvAreaEditFinalization();

@@ -1,0 +1,35 @@
+#pragma once
+// The editor of the line series and its kin (horizontal line, OHLC, Bezier): colours, line
+// mode, stacking, 3D height, nulls, and the border, pattern, shadow, emboss and outline tabs.
+// Series that are no line series show neither pattern nor outline nor the line-only controls.
+#include "chart/editor/DuvSeriesEditorScheme.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+
+class TCustomSeriesEditor : public TSeriesEditorForm {
+public:
+    explicit TCustomSeriesEditor(QWidget* owner = nullptr);
+    static const TControlTable& Table();
+
+    TButtonColor* BColor;
+    QCheckBox *CBColorEach, *CBColorEachLine, *CBDark3D, *CBDefaultColor, *CBPointerBehind;
+    QSlider* TBTransp;
+    QComboBox *CBDrawStyle, *CBStack, *CBNulls;
+    QGroupBox* GBLineMode;
+    QCheckBox *CBStairs, *CBInverted, *CBSmoothed, *CBClickable;
+    QSpinBox *SEHeight, *SEClickTolerance;
+
+    // After a colour pick: in 3D the series' brush goes back to automatic, the pick kept.
+    void BColorClick();
+
+protected:
+    void LoadSeries() override;
+};
+
+void DuvCustEditInitialization();
+void DuvCustEditFinalization();

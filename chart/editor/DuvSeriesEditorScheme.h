@@ -1,0 +1,87 @@
+#pragma once
+// What the standard series editors do alike. An editor is made by the series tab, gets its
+// series in Tag and loads its controls from it each time it shows (nothing written back while
+// it loads); its bound rows write their property the moment they change. Its colour button
+// edits "SeriesColor". Tabs that hold a pen, pattern, shadow or font editor get it the first
+// time they are shown. A series with a pointer gets one pointer tab in the host, made at the
+// first show and freed with the editor.
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "chart/editor/DuvEditorForm.h"
+#include "chart/editor/DuvPoEdi.h"
+
+class QCheckBox;
+class QTabWidget;
+class TButtonColor;
+class TChartSeries;
+
+// The null treatments and draw styles as their lists show them, in the order of their values.
+const std::vector<std::string>& NullTreatmentChoices();
+const std::vector<std::string>& DrawStyleChoices();
+
+// A "Default" colour box: checked, and then disabled, while the series has no colour of its own.
+void ShowDefaultColorBox(QCheckBox* box, bool automatic);
+
+enum class TSubEditorKind { Pen, Pattern, Shadow, Font };
+
+// A tab sheet of the table (Sheet, a row name) and the object its sub-editor edits.
+struct TSubEditorTab {
+    const char* Sheet;
+    TSubEditorKind Kind;
+    TPersistent* (*Object)(TChartSeries& series);
+};
+
+class TSeriesEditorForm : public TDuvEditorForm {
+public:
+    ~TSeriesEditorForm() override;
+
+    // The edited series (the Tag); none before one is given.
+    TChartSeries* Series() const;
+    QTabWidget* Pages() const { return pages_; }
+    // The sub-editor a tab holds; none before the tab was first shown.
+    TDuvEditorForm* SubEditor(const std::string& sheet) const;
+    // The pointer tab's editor; none before the first show, or for editors without one.
+    TSeriesPointerEditor* PointerEditor() const { return pointerEditor_; }
+    // Makes the sub-editor of the current tab when it has none yet.
+    void PageChanged();
+
+protected:
+    // pages: the table's page control row (empty: none), whose tabs tabs names; colorButton: the colour
+    // button row linked to "SeriesColor" (empty: none); pointerCaption: the pointer tab.
+    TSeriesEditorForm(QWidget* owner, const TControlTable& table, const char* pages, const char* colorButton,
+                      std::vector<TSubEditorTab> tabs, std::string pointerCaption = {});
+
+    void FormShow() override;
+    void LoadControls() override;
+    // Loads what the bound rows cannot show; runs under the loading flag, with a series.
+    virtual void LoadSeries() {}
+    // The pointer tab was just made.
+    virtual void PointerTabMade(TSeriesPointerEditor&) {}
+    // A bound row wrote its property.
+    virtual void Written(const TControlRow&) {}
+    // Runs change on the series, when it is of class S, for a control the user changed (never
+    // while loading), then loads the controls again: a setter may change other properties.
+    template <class S, class F>
+    void Edit(F change);
+    void EditSeries(const std::function<void()>& change);
+    TButtonColor* ColorButton() const { return colorButton_; }
+
+private:
+    QTabWidget* pages_ = nullptr;
+    TButtonColor* colorButton_ = nullptr;
+    std::vector<TSubEditorTab> tabs_;
+    std::vector<QPointer<TDuvEditorForm>> made_;  // by tab
+    std::string pointerCaption_;
+    bool pointerInserted_ = false;
+    QPointer<TSeriesPointerEditor> pointerEditor_;
+};
+
+template <class S, class F>
+void TSeriesEditorForm::Edit(F change)
+{
+    EditSeries([this, change] {
+        if (auto* series = dynamic_cast<S*>(Series())) change(*series);
+    });
+}
