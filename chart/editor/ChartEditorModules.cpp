@@ -1,5 +1,6 @@
 #include "chart/editor/ChartEditorModules.h"
 
+#include "chart/editor/DuvADXFuncEditor.h"
 #include "chart/editor/DuvAlligatorFuncEditor.h"
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvAxisIncr.h"
@@ -9,6 +10,8 @@
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCCIFunction.h"
 #include "chart/editor/DuvCLVFunction.h"
+#include "chart/editor/DuvCompressOHLC.h"
+#include "chart/editor/DuvCurveFittingEditor.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiAxis.h"
@@ -33,7 +36,10 @@
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvEdiGene.h"
+#include "chart/editor/DuvMACDFuncEdit.h"
 #include "chart/editor/DuvMargins.h"
+#include "chart/editor/DuvMoneyFlowFuncEdit.h"
+#include "chart/editor/DuvMovAveFuncEdit.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvOBVFunction.h"
@@ -41,11 +47,14 @@
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvRMSFuncEdit.h"
+#include "chart/editor/DuvRVIFuncEditor.h"
 #include "chart/editor/DuvSAR.h"
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShadowEditor.h"
+#include "chart/editor/DuvSmoothFuncEdit.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
+#include "chart/editor/DuvSubsetEditor.h"
 #include "chart/editor/DuvSymbolEditor.h"
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvThemeEditor.h"
@@ -168,6 +177,15 @@ void InitializeChartEditorModules()
     DuvRMSFuncEditInitialization();
     DuvBollingerEditorInitialization();
     DuvAlligatorFuncEditorInitialization();
+    DuvRVIFuncEditorInitialization();
+    DuvMoneyFlowFuncEditInitialization();
+    DuvMACDFuncEditInitialization();
+    DuvCompressOHLCInitialization();
+    DuvSmoothFuncEditInitialization();
+    DuvMovAveFuncEditInitialization();
+    DuvADXFuncEditorInitialization();
+    DuvCurveFittingEditorInitialization();
+    DuvSubsetEditorInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -208,6 +226,15 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvSubsetEditorFinalization();
+    DuvCurveFittingEditorFinalization();
+    DuvADXFuncEditorFinalization();
+    DuvMovAveFuncEditFinalization();
+    DuvSmoothFuncEditFinalization();
+    DuvCompressOHLCFinalization();
+    DuvMACDFuncEditFinalization();
+    DuvMoneyFlowFuncEditFinalization();
+    DuvRVIFuncEditorFinalization();
     DuvAlligatorFuncEditorFinalization();
     DuvBollingerEditorFinalization();
     DuvRMSFuncEditFinalization();

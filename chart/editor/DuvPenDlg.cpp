@@ -860,6 +860,7 @@ TDuvEditorForm* MakePenDialog(QWidget* control, TPen* pen, bool hideColor)
 }
 
 QWidget* MakeColorButton(QWidget* parent) { return new TButtonColor(parent); }
+QWidget* MakePenButton(QWidget* parent) { return new TButtonPen(parent); }
 QWidget* MakeGalleryPanel(QWidget* parent) { return new TChartGalleryPanel(parent); }
 
 }  // namespace
@@ -867,6 +868,7 @@ QWidget* MakeGalleryPanel(QWidget* parent) { return new TChartGalleryPanel(paren
 void DuvPenDlgInitialization()
 {
     RegisterControlClass("TButtonColor", &MakeColorButton);
+    RegisterControlClass("TButtonPen", &MakePenButton);
     RegisterControlClass("TChartGalleryPanel", &MakeGalleryPanel);
     CreatePenDialogHook = &MakePenDialog;
     RegisterEditorFormClass("TPenDialog", &CreateEditorFormOf<TPenDialog>, &TPenDialog::Table());
@@ -877,5 +879,6 @@ void DuvPenDlgFinalization()
     UnregisterEditorFormClass("TPenDialog");
     CreatePenDialogHook = nullptr;
     UnregisterControlClass("TChartGalleryPanel");
+    UnregisterControlClass("TButtonPen");
     UnregisterControlClass("TButtonColor");
 }
