@@ -92,7 +92,12 @@ QB_ENUM(TCompressionPeriod, ocDay, ocWeek, ocMonth, ocBiMonth, ocQuarter, ocYear
 class TPublishedPeriodFunction : public TDuvFunction {
     QB_CLASS(TPublishedPeriodFunction, TDuvFunction)
 public:
-    using TDuvFunction::TDuvFunction;
+    // Like the price functions it stands for: one source, its values not chosen.
+    explicit TPublishedPeriodFunction(TComponent* owner = nullptr) : TDuvFunction(owner)
+    {
+        SingleSourceOnly = true;
+        HidesValueSource = true;
+    }
     static void DeclareProperties(TPropertyDeclarer<TPublishedPeriodFunction>& p)
     {
         using T = TDuvFunction;
@@ -457,19 +462,22 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         return std::vector<double>{double(c.PolyDegree()), double(c.Factor()),   double(c.FirstCalcPoint()),
                                    double(c.LastCalcPoint()), double(c.FirstPoint()), double(c.LastPoint())};
     };
-    auto subset = [](double start, double end) {
-        return [=](TComponent* owner) -> TDuvFunction* {
+    // The computed series takes its values from no named list at first.
+    auto subset = [this](double start, double end) {
+        return [=, this](TComponent* owner) -> TDuvFunction* {
+            output->MandatoryList()->SetValueSource("");
             auto* f = new TCountedSubset(owner);
             f->SetStartValue(start);
             f->SetEndValue(end);
             return f;
         };
     };
-    // The range, and the named list of the computed series: 0 none, 1 "X", 2 "Y".
-    auto subsetSettings = [](const TDuvFunction& f) {
+    // The range, and the named list of the computed series: 0 none, 1 "X", 2 "Y", 3 another.
+    auto subsetSettings = [this](const TDuvFunction& f) {
         const auto& c = dynamic_cast<const TSubsetDuvFunction&>(f);
-        const std::string& list = f.OutputSeries()->MandatoryList()->ValueSource();
-        return std::vector<double>{c.StartValue(), c.EndValue(), list.empty() ? 0.0 : list == "X" ? 1.0 : 2.0};
+        const std::string& list = output->MandatoryList()->ValueSource();
+        return std::vector<double>{c.StartValue(), c.EndValue(),
+                                   list.empty() ? 0.0 : list == "X" ? 1.0 : list == "Y" ? 2.0 : 3.0};
     };
 
     struct Case {
@@ -596,6 +604,8 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         EXPECT_EQ(typeid(*options), typeid(*named));
         for (const auto& [name, text] : c.Loaded) EXPECT_EQ(Shown(options, name), text) << name;
         EXPECT_FALSE(editor->BApply->isEnabled()) << "loading is no change";
+        // The user brings the page forward.
+        editor->PageControl1->setCurrentWidget(editor->TabOptions);
         for (const auto& [name, value] : c.Changes) {
             editor->BApply->setEnabled(false);
             Change(options, name, value);
