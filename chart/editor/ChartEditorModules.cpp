@@ -1,5 +1,6 @@
 #include "chart/editor/ChartEditorModules.h"
 
+#include "chart/editor/DuvADXFuncEditor.h"
 #include "chart/editor/DuvAlligatorFuncEditor.h"
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvArrowEdi.h"
@@ -15,6 +16,8 @@
 #include "chart/editor/DuvCLVFunction.h"
 #include "chart/editor/DuvCustEdit.h"
 #include "chart/editor/DuvCustomFuncEditor.h"
+#include "chart/editor/DuvCompressOHLC.h"
+#include "chart/editor/DuvCurveFittingEditor.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiAxis.h"
@@ -41,7 +44,10 @@
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvEdiGene.h"
+#include "chart/editor/DuvMACDFuncEdit.h"
 #include "chart/editor/DuvMargins.h"
+#include "chart/editor/DuvMoneyFlowFuncEdit.h"
+#include "chart/editor/DuvMovAveFuncEdit.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvOBVFunction.h"
@@ -49,12 +55,15 @@
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvRMSFuncEdit.h"
+#include "chart/editor/DuvRVIFuncEditor.h"
 #include "chart/editor/DuvSAR.h"
 #include "chart/editor/DuvSelectList.h"
 #include "chart/editor/DuvShapeEdi.h"
 #include "chart/editor/DuvShadowEditor.h"
+#include "chart/editor/DuvSmoothFuncEdit.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
+#include "chart/editor/DuvSubsetEditor.h"
 #include "chart/editor/DuvSymbolEditor.h"
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvThemeEditor.h"
@@ -179,6 +188,15 @@ void InitializeChartEditorModules()
     DuvAlligatorFuncEditorInitialization();
     DuvAvgFuncEditorInitialization();
     DuvCustomFuncEditorInitialization();
+    DuvRVIFuncEditorInitialization();
+    DuvMoneyFlowFuncEditInitialization();
+    DuvMACDFuncEditInitialization();
+    DuvCompressOHLCInitialization();
+    DuvSmoothFuncEditInitialization();
+    DuvMovAveFuncEditInitialization();
+    DuvADXFuncEditorInitialization();
+    DuvCurveFittingEditorInitialization();
+    DuvSubsetEditorInitialization();
     DuvFuncEditInitialization();
     DuvEdiGeneInitialization();
     DuvEdiPaneInitialization();
@@ -233,6 +251,15 @@ void FinalizeChartEditorModules()
     DuvEdiGeneFinalization();
     DuvLisBFinalization();
     DuvFuncEditFinalization();
+    DuvSubsetEditorFinalization();
+    DuvCurveFittingEditorFinalization();
+    DuvADXFuncEditorFinalization();
+    DuvMovAveFuncEditFinalization();
+    DuvSmoothFuncEditFinalization();
+    DuvCompressOHLCFinalization();
+    DuvMACDFuncEditFinalization();
+    DuvMoneyFlowFuncEditFinalization();
+    DuvRVIFuncEditorFinalization();
     DuvCustomFuncEditorFinalization();
     DuvAvgFuncEditorFinalization();
     DuvAlligatorFuncEditorFinalization();

@@ -1,13 +1,19 @@
 #include "chart/editor/DuvBaseFuncEdit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziFunction.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 
@@ -82,6 +88,36 @@ void TBaseFunctionEditor::AddChartSeries(TStringList& list) const
     const TChartSeries* series = function ? function->OutputSeries() : nullptr;
     if (TCustomAxisPanel* chart = series ? series->ParentChart() : nullptr)
         FillSeriesTitles(list, chart->SeriesList(), true);
+}
+
+TChartSeries* TBaseFunctionEditor::EditedSeries() const
+{
+    if (host_) return host_->EditedSeries();
+    const TDuvFunction* function = function_.Get();
+    return function ? function->OutputSeries() : nullptr;
+}
+
+void TBaseFunctionEditor::EnableApplyOnChange(std::initializer_list<QWidget*> controls, bool whileShown)
+{
+    const auto enable = [this, whileShown] {
+        if (!whileShown || isVisible()) RunUnlessLoading(this, [this] { EnableApply(); });
+    };
+    for (QWidget* control : controls) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            connect(edit, &QLineEdit::textChanged, this, enable);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            connect(button, &QAbstractButton::toggled, this, enable);
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            connect(combo, &QComboBox::currentIndexChanged, this, enable);
+    }
+}
+
+void ShowNumber(QLineEdit* edit, double value) { edit->setText(QString::fromStdString(FloatToStr(value))); }
+
+void EmbedPenTab(QWidget* tab, TPen* pen)
+{
+    if (!tab || !pen || tab->findChild<TPenDialog*>()) return;
+    TPenDialog::Embed(pen, tab);
 }
 
 void DuvBaseFuncEditInitialization()

@@ -6,8 +6,12 @@
 #include "chart/series/RuRazaziFunction.h"
 #include "platform/core/ComponentRef.h"
 
+#include <initializer_list>
+
 class QPushButton;
+class QLineEdit;
 class TChartSeries;
+class TPen;
 
 // What an option page uses of the editor that hosts it.
 class IFunctionEditorHost {
@@ -37,6 +41,8 @@ public:
     bool FormCloseQuery() override;
     // The series of the function's chart, under their titles with the series as objects.
     void AddChartSeries(TStringList& list) const;
+    // The series the page edits: the host's, else the function's output.
+    TChartSeries* EditedSeries() const;
 
     // Writes the controls into the function; descendants call the inherited one first.
     virtual void ApplyToFunction() {}
@@ -46,6 +52,10 @@ public:
 protected:
     // Descendants build from their own table.
     TBaseFunctionEditor(QWidget* owner, const TControlTable& table);
+    // Every change the user makes in these controls (edits, check and radio boxes, combo boxes)
+    // enables "&Apply"; filling them while the page loads does not, nor (whileShown) any
+    // change made while the page is not on the screen.
+    void EnableApplyOnChange(std::initializer_list<QWidget*> controls, bool whileShown = false);
     void FormShow() override;
     void LoadControls() override;
 
@@ -54,6 +64,12 @@ private:
     TComponentRef<TDuvFunction> function_;
     bool loaded_ = false;
 };
+
+// A number as the function pages show it: the general number text.
+void ShowNumber(QLineEdit* edit, double value);
+// Embeds the pen editor for pen in tab, unless the tab holds one already (a pen tab fills
+// the first time it is shown, and keeps what it shows when it comes back).
+void EmbedPenTab(QWidget* tab, TPen* pen);
 
 void DuvBaseFuncEditInitialization();
 void DuvBaseFuncEditFinalization();

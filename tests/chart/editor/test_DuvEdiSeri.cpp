@@ -14,6 +14,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
@@ -23,6 +28,7 @@
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvMACDFuncEdit.h"
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -30,6 +36,7 @@
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/engine/support_ChartEngine.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziValues.h"
@@ -40,6 +47,7 @@
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesPie.h"
+#include "chart/series/StatCharIndicators.h"
 #include "platform/core/StringList.h"
 #include "support/WindowChecks.h"
 
@@ -1185,6 +1193,80 @@ TEST_F(SeriesTab, AddingAnAverageAndChoosingItsSourcesComputesIt)
     EXPECT_EQ(made->DataSource(1), b);
     ASSERT_EQ(made->PointCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(made->YValues()->GetValueAt(i), 3.0 + i);
+    EXPECT_FALSE(functions->BApply->isEnabled());
+}
+
+// The road to a function's option page: the MACD added from the gallery's Functions page, its
+// source chosen and its periods set on its page; pandas' exponential averages judge the result.
+TEST_F(SeriesTab, TheMACDSetOnItsOptionPageComputesWhatPandasComputes)
+{
+    TLineSeries* prices = AddLine("Prices");
+    prices->ClearPoints();
+    for (int i = 0; i < 60; ++i) prices->AddPointXY(i, 50 + 10 * std::sin(i / 5.0) + 0.3 * i + (i % 7) * 0.45);
+    auto form = Open();
+    QTimer::singleShot(0, [] {
+        auto* gallery = dynamic_cast<TDuvGallery*>(QApplication::activeModalWidget());
+        ASSERT_NE(gallery, nullptr);
+        gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+        const QList<QListWidgetItem*> found = gallery->LBFuncs->findItems("MACD", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        gallery->LBFuncs->setCurrentItem(found.front());
+        gallery->BOK->click();
+    });
+    form->BAddSeries->click();
+    ASSERT_EQ(chart->CountSeries(), 2);
+    auto* made = dynamic_cast<TChartSeries*>(chart->GetSeries(1));
+    ASSERT_NE(made, nullptr);
+    auto* macd = dynamic_cast<TMACDFunction*>(made->Function());
+    ASSERT_NE(macd, nullptr);
+    auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->CBDataSourcestyle->currentText().toStdString(), "Function");
+    auto* functions = dynamic_cast<TDuvFuncEditor*>(page->SourceEditor());
+    ASSERT_NE(functions, nullptr);
+    ASSERT_FALSE(functions->PanSingle->isHidden()) << "the MACD reads one series";
+    functions->CBSingle->setCurrentIndex(functions->CBSingle->findText("Prices"));
+    functions->PageControl1->setCurrentWidget(functions->TabOptions);
+    auto* options = dynamic_cast<TMACDFuncEditor*>(functions->OptionsEditor());
+    ASSERT_NE(options, nullptr) << "the Options tab shows the MACD's page";
+    ASSERT_TRUE(options->isVisible());
+    for (auto [edit, text] : {std::pair{options->Edit1, "5"}, std::pair{options->Edit2, "10"}, std::pair{options->Edit3, "3"}}) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    functions->BApply->click();
+    EXPECT_EQ(macd->Period(), 5);
+    EXPECT_EQ(macd->Period2(), 10);
+    EXPECT_EQ(macd->Period3(), 3);
+    ASSERT_EQ(made->DataSource(), prices);
+
+    qbtest::TempDir dir;
+    const std::string path = dir.file("points.txt");
+    {
+        std::ofstream out(path);
+        char line[100];
+        for (int i = 0; i < prices->PointCount(); ++i) {
+            std::snprintf(line, sizeof line, "%.17g %.17g\n", prices->GetXValue(i), prices->GetYValue(i));
+            out << line;
+        }
+    }
+    std::istringstream judged(enginetest::Run(
+        {"/usr/bin/python3", qbtest::DataPath("chart/editor/macd_judge.py"), path, "5", "10", "3"}));
+    std::map<std::string, std::map<double, double>> curves;
+    std::string name;
+    double x = 0, y = 0;
+    while (judged >> name >> x >> y) curves[name][x] = y;
+    const std::pair<const char*, TChartSeries*> computed[] = {
+        {"macd", made}, {"signal", macd->SignalLine()}, {"histogram", macd->Histogram()}};
+    for (const auto& [curve, series] : computed) {
+        SCOPED_TRACE(curve);
+        ASSERT_EQ(series->PointCount(), 60);
+        for (int i = 0; i < series->PointCount(); ++i) {
+            const double at = series->GetXValue(i);
+            ASSERT_TRUE(curves[curve].count(at)) << at;
+            EXPECT_NEAR(series->GetYValue(i), curves[curve][at], 1e-9) << at;
+        }
+    }
     EXPECT_FALSE(functions->BApply->isEnabled());
 }
 
