@@ -11,7 +11,8 @@
 # smooth canvas' options, and of every page of the Series tab and every tab of the line, area, fast
 # line, arrow, bubble, Gantt and shape series editors inside it, into its folder "format", and of every
 # tab of the Panel, 3D, Paging, Walls and Titles pages inside the chart editor into its folder
-# "pages". A person looks at them. Without Xvfb
+# "pages", and of every tab of the extended series' editors and their "Grid 3D" page inside the
+# Series tab into its folder "series-ext". A person looks at them. Without Xvfb
 # this fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -26,7 +27,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$QB_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_SANITIZE=ON -DQB_WERROR=ON >/dev/null
 fi
-cmake --build "$build" --target editor_shots chart_editor_tests -j "$(qb_jobs)"
+cmake --build "$build" --target editor_shots chart_editor_tests chart_series-ext_widgets_tests -j "$(qb_jobs)"
 
 # A display number nobody uses.
 display=99
@@ -48,6 +49,9 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/format" DISPLAY=":$display" QT
 mkdir -p "$out/pages"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/pages" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_editor_tests" --gtest_filter='ChartPageWindows.*' >/dev/null
+mkdir -p "$out/series-ext"
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='SeriesEditors.TheSeriesTabEmbedsEachEditorWithItsGrid3DPage' >/dev/null
 count=$(find "$out" -name '*.png' | wc -l)
 echo "editor shots: $count pictures in $out"
 [ "$count" -gt 0 ]

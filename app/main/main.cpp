@@ -10,6 +10,7 @@
 #include "chart/output/ChartOutputModules.h"
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 #include "chart/series-ext/ChartSeriesExtModules.h"
+#include "chart/series-ext/widgets/ChartSeriesExtWidgetModules.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
@@ -51,9 +52,11 @@ struct ChartModules {
         InitializeChartToolsModules();
         InitializeChartToolsWidgetModules();
         InitializeChartSeriesExtModules();
+        InitializeChartSeriesExtWidgetModules();
     }
     ~ChartModules()
     {
+        FinalizeChartSeriesExtWidgetModules();
         FinalizeChartSeriesExtModules();
         FinalizeChartToolsWidgetModules();
         FinalizeChartToolsModules();

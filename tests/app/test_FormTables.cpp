@@ -14,6 +14,7 @@
 #include "chart/output/ChartOutputModules.h"
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 #include "chart/series-ext/ChartSeriesExtModules.h"
+#include "chart/series-ext/widgets/ChartSeriesExtWidgetModules.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
@@ -107,9 +108,11 @@ public:
         InitializeChartToolsModules();
         InitializeChartToolsWidgetModules();
         InitializeChartSeriesExtModules();
+        InitializeChartSeriesExtWidgetModules();
     }
     ~ChartModulesRunning()
     {
+        FinalizeChartSeriesExtWidgetModules();
         FinalizeChartSeriesExtModules();
         FinalizeChartToolsWidgetModules();
         FinalizeChartToolsModules();

@@ -1,0 +1,69 @@
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
+
+#include <QLabel>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "platform/ui/Application.h"
+
+void TFirstVisitTabs::Add(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make)
+{
+    tabs_.push_back({tab, std::move(make), nullptr});
+}
+
+void TFirstVisitTabs::Visit(QWidget* tab)
+{
+    for (TTab& t : tabs_)
+        if (t.Tab == tab && !t.Made) t.Made = t.Make(tab);
+}
+
+TDuvEditorForm* TFirstVisitTabs::Editor(QWidget* tab) const
+{
+    for (const TTab& t : tabs_)
+        if (t.Tab == tab) return t.Made;
+    return nullptr;
+}
+
+TPaletteSeriesEditor::TPaletteSeriesEditor(QWidget* owner, const TControlTable& table) : TDuvEditorForm(owner)
+{
+    BuildControls(table);
+    SetAlign(alClient);
+}
+
+void TPaletteSeriesEditor::WatchPages(QTabWidget* pages)
+{
+    connect(pages, &QTabWidget::currentChanged, this, [this, pages] {
+        RunHandler([this, pages] {
+            if (Tag()) PageChanged(pages);
+        });
+    });
+}
+
+void TPaletteSeriesEditor::PageChanged(QTabWidget* pages) { tabs_.Visit(pages->currentWidget()); }
+
+void TPaletteSeriesEditor::WatchTransparency(QSlider* bar, QLabel* value)
+{
+    transparency_ = bar;
+    transparencyValue_ = value;
+    connect(bar, &QSlider::valueChanged, this, Guarded(this, &TPaletteSeriesEditor::TBTranspChange));
+}
+
+void TPaletteSeriesEditor::TBTranspChange()
+{
+    TCustom3DPaletteSeries* series = PaletteSeries();
+    if (!series || !isVisible() || Loading()) return;
+    series->SetTransparency(transparency_->value());
+    transparencyValue_->setText(QString::number(series->Transparency()));
+}
+
+void TPaletteSeriesEditor::FormShow()
+{
+    TDuvEditorForm::FormShow();
+    TCustom3DPaletteSeries* series = PaletteSeries();
+    if (!series) return;
+    if (transparency_) {
+        SetValueQuietly(transparency_, series->Transparency());
+        transparencyValue_->setText(QString::number(series->Transparency()));
+    }
+    gridPage_.Show(this, series);
+}

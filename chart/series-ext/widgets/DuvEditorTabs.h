@@ -1,0 +1,60 @@
+#pragma once
+// What the palette series editors share: tabs whose format editors are made on the first visit
+// (a series editor that is only looked at builds none of them), the transparency bar that
+// writes only while the editor shows, and the "Grid 3D" page added on the first show.
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "chart/editor/DuvEditorForm.h"
+#include "chart/series-ext/widgets/DuvGriEd.h"
+
+class QLabel;
+class QSlider;
+class QTabWidget;
+
+class TFirstVisitTabs {
+public:
+    // make builds the tab's editor inside it; runs on the first visit only.
+    void Add(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make);
+    // Makes the editor of the tab now shown, when it has none yet.
+    void Visit(QWidget* tab);
+    // The editor of the tab; none before its first visit.
+    TDuvEditorForm* Editor(QWidget* tab) const;
+
+private:
+    struct TTab {
+        QWidget* Tab;
+        std::function<TDuvEditorForm*(QWidget*)> Make;
+        QPointer<TDuvEditorForm> Made;
+    };
+    std::vector<TTab> tabs_;
+};
+
+class TPaletteSeriesEditor : public TDuvEditorForm {
+public:
+    TCustom3DPaletteSeries* PaletteSeries() const { return dynamic_cast<TCustom3DPaletteSeries*>(Tag()); }
+    // The "Grid 3D" page; none before the first show.
+    TGrid3DSeriesEditor* Grid3DPage() const { return gridPage_.Page(); }
+    // The format editor of a tab; none before its first visit.
+    TDuvEditorForm* TabEditor(QWidget* tab) const { return tabs_.Editor(tab); }
+    // The transparency bar: the series' Transparency while the editor shows.
+    void TBTranspChange();
+
+protected:
+    TPaletteSeriesEditor(QWidget* owner, const TControlTable& table);
+    // The tabs of pages get their editors on the first visit of each.
+    void WatchPages(QTabWidget* pages);
+    void AddTab(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make) { tabs_.Add(tab, std::move(make)); }
+    void WatchTransparency(QSlider* bar, QLabel* value);
+    // Loads the bound controls and the transparency, then adds or reloads the "Grid 3D" page.
+    void FormShow() override;
+    // A tab became the current one of its pages.
+    virtual void PageChanged(QTabWidget* pages);
+    TFirstVisitTabs tabs_;
+
+private:
+    TGrid3DPage gridPage_;
+    QSlider* transparency_ = nullptr;
+    QLabel* transparencyValue_ = nullptr;
+};
