@@ -9,7 +9,7 @@
 # limit, axis increment, and every tab and sub-tab of the Axis page), of the hatch, texture and
 # filter galleries, and of every page of the theme selector (as a dialog and embedded) and of the
 # smooth canvas' options, and of every page of the Series tab, into its folder "format", and of every
-# tab of the Panel, 3D, Paging, Walls and Titles pages inside the chart editor into its folder
+# tab of the Panel, 3D, Paging, Walls, Titles and Legend pages inside the chart editor into its folder
 # "pages". A person looks at them. Without Xvfb
 # this fails.
 set -euo pipefail

@@ -14,6 +14,7 @@
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvEdiLege.h"
 #include "chart/editor/DuvEdiPage.h"
 #include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvEdiPeri.h"
@@ -179,6 +180,7 @@ void InitializeChartEditorModules()
     DuvEdiSeriInitialization();
     DuvPoEdiInitialization();
     DuvSymbolEditorInitialization();
+    DuvEdiLegeInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
@@ -196,6 +198,7 @@ void FinalizeChartEditorModules()
     DuvEditFinalization();
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
+    DuvEdiLegeFinalization();
     DuvSymbolEditorFinalization();
     DuvPoEdiFinalization();
     DuvEdiSeriFinalization();
