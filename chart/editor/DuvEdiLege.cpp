@@ -411,22 +411,21 @@ void TFormDuvLegend::CBPercentClick()
     EnableCustomPosition();
 }
 
-void TFormDuvLegend::SELeftChange()
+void TFormDuvLegend::WriteCustomPlace(QSpinBox* edit, void (TCustomChartLegend::*pixels)(int),
+                                      void (TCustomChartLegend::*percent)(int))
 {
     if (!legend_ || loading_ || !legend_->CustomPosition()) return;
-    if (legend_->PositionUnits() == muPercent)
-        legend_->SetLeftPercent(SELeft->value());
-    else
-        legend_->SetLeft(SELeft->value());
+    (legend_->*(legend_->PositionUnits() == muPercent ? percent : pixels))(edit->value());
+}
+
+void TFormDuvLegend::SELeftChange()
+{
+    WriteCustomPlace(SELeft, &TCustomChartLegend::SetLeft, &TCustomChartLegend::SetLeftPercent);
 }
 
 void TFormDuvLegend::SETopChange()
 {
-    if (!legend_ || loading_ || !legend_->CustomPosition()) return;
-    if (legend_->PositionUnits() == muPercent)
-        legend_->SetTopPercent(SETop->value());
-    else
-        legend_->SetTop(SETop->value());
+    WriteCustomPlace(SETop, &TCustomChartLegend::SetTop, &TCustomChartLegend::SetTopPercent);
 }
 
 void TFormDuvLegend::SEMarginChange()

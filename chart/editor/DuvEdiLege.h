@@ -111,6 +111,9 @@ protected:
 private:
     void EnableCustomPosition();
     void LoadCustomLeftTop();
+    // Left or top in the legend's units, only while it is placed freely.
+    void WriteCustomPlace(QSpinBox* edit, void (TCustomChartLegend::*pixels)(int),
+                          void (TCustomChartLegend::*percent)(int));
     void LoadMargin();
     void LoadItems();
     void FillItemList(int selected);

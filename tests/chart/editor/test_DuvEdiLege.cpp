@@ -159,6 +159,7 @@ TEST_F(LegendPage, CustomPositionSwapsTheEnabledControlsAndStopsResizing)
     l.SetTop(30);
     l.SetLeftPercent(15);
     l.SetTopPercent(25);
+    l.SetCustomPosition(false);  // placing it made it free
     TFormDuvLegend* page = Show(&l);
     const std::vector<QWidget*> offset{page->CBResize, page->SEMargin, page->SETopPos};
     const std::vector<QWidget*> place{page->SELeft, page->SETop, page->CBPercent};

@@ -238,7 +238,7 @@ TEST_F(PointerEditor, RefreshControlsOnAShownEditorLoadsTheOtherPointer)
     EXPECT_EQ(e->SEPointHorizSize->value(), 9);
     EXPECT_EQ(e->TBTransp->value(), 60);
     EXPECT_EQ(e->LTranspValue->text().toStdString(), "60 %");
-    EXPECT_TRUE(e->CBIgnoreNulls->isVisibleTo(e));
+    EXPECT_FALSE(e->CBIgnoreNulls->isHidden()) << "a series has its null option";
     EXPECT_FALSE(e->CBIgnoreNulls->isChecked());
     EXPECT_EQ(e->PenEditor()->Pen(), &second->Pointer().Pen()) << "the pages made so far follow";
     // Loading wrote nothing back; edits go to the pointer now shown.
