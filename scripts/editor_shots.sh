@@ -10,7 +10,7 @@
 # filter galleries, and of every page of the theme selector (as a dialog and embedded) and of the
 # smooth canvas' options, and of every page of the Series tab and every tab of the line, area, fast
 # line, arrow, bubble, Gantt and shape series editors inside it, into its folder "format", and of every
-# tab of the Panel, 3D, Paging, Walls and Titles pages inside the chart editor into its folder
+# tab of the Panel, 3D, Paging, Walls, Titles and Legend pages inside the chart editor into its folder
 # "pages", and of every tab of the extended series' editors and their "Grid 3D" page inside the
 # Series tab into its folder "series-ext". A person looks at them. Without Xvfb
 # this fails.

@@ -23,6 +23,7 @@
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvEdiLege.h"
 #include "chart/editor/DuvEdiPage.h"
 #include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvEdiPeri.h"
@@ -215,6 +216,7 @@ void InitializeChartEditorModules()
     DuvGanttEdiInitialization();
     DuvShapeEdiInitialization();
     DuvSymbolEditorInitialization();
+    DuvEdiLegeInitialization();
     DuvThemeEditorInitialization();
     DuvGDIPlusEditorInitialization();
     DuvEditInitialization();
@@ -232,6 +234,7 @@ void FinalizeChartEditorModules()
     DuvEditFinalization();
     DuvGDIPlusEditorFinalization();
     DuvThemeEditorFinalization();
+    DuvEdiLegeFinalization();
     DuvSymbolEditorFinalization();
     DuvShapeEdiFinalization();
     DuvGanttEdiFinalization();

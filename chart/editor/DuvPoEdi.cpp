@@ -304,6 +304,12 @@ void TSeriesPointerEditor::SelectStyle(TSeriesPointerStyle style)
 
 void TSeriesPointerEditor::FormShow()
 {
+    TDuvEditorForm::FormShow();
+    showing_ = pointer_ != nullptr;
+}
+
+void TSeriesPointerEditor::LoadControls()
+{
     if (!Tag()) return;
     TCustomSeries* series = EditedSeries();
     pointer_ = series ? &series->Pointer() : dynamic_cast<TSeriesPointer*>(Tag());
@@ -340,8 +346,12 @@ void TSeriesPointerEditor::FormShow()
     if (!p.SizeChangeAllowed) HideSizeControls();
     // No visuals template chooser is installed, so the Visual page stays hidden.
     PageControl1->setTabVisible(PageControl1->indexOf(TabVisual), false);
-    TranslateControl(this);
-    showing_ = true;
+    // The pages made so far edit the pointer now shown.
+    if (brushEditor_) brushEditor_->RefreshControls(&p.Brush());
+    if (penEditor_) penEditor_->RefreshControls(&p.Pen());
+    if (shadowEditor_) shadowEditor_->RefreshControls(p.GetShadow());
+    if (embossEditor_) embossEditor_->RefreshControls(p.GetEmboss());
+    if (pictureEditor_) pictureEditor_->RefreshControls(p.GetPicture());
 }
 
 void TSeriesPointerEditor::LoadDefaultColor()

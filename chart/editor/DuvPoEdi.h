@@ -44,6 +44,7 @@ public:
 
     // Loads every control from the pointer; descendants call it from their own show.
     void FormShow() override;
+    // RefreshControls(a pointer or a series) on a shown editor edits that one from then on.
     // Fills the page that became active on its first show.
     void PageControl1Change();
 
@@ -109,6 +110,7 @@ public:
     TPenDialog* PenEditor() const { return penEditor_; }
 
 protected:
+    void LoadControls() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -187,6 +187,25 @@ void TLegendItems::Clear()
     if (legend_) legend_->InvalidateParent();
 }
 
+void TLegendItems::Delete(int index)
+{
+    if (index < 0 || index >= Count()) return;
+    items_.erase(items_.begin() + index);
+    if (legend_) legend_->InvalidateParent();
+}
+
+void TLegendItems::SetCustom(bool value)
+{
+    Custom = value;
+    if (legend_) legend_->InvalidateParent();
+}
+
+void TLegendItems::SetCustomPosition(bool value)
+{
+    CustomPositioned = value;
+    if (legend_) legend_->InvalidateParent();
+}
+
 // ---------------------------------------------------------------- title
 
 TLegendTitle::TLegendTitle(TCustomDuvPanel* chart) : TStringsShape(chart)

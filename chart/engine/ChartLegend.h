@@ -150,6 +150,11 @@ public:
     TLegendItem* Peek(int index) const;
     // Frees every item and repaints.
     void Clear();
+    // Frees the item at index (the later ones move up) and repaints.
+    void Delete(int index);
+    // The two flags below, with a repaint.
+    void SetCustom(bool value);
+    void SetCustomPosition(bool value);
     bool Custom = false;
     bool CustomPositioned = false;
 

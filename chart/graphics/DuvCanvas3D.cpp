@@ -798,7 +798,12 @@ void TDuvCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius
     const QRectF outerBox(xCenter - xRadius, yCenter - yRadius, 2.0 * xRadius, 2.0 * yRadius);
     const QRectF innerBox(xCenter - Round(ix), yCenter - Round(iy), 2.0 * Round(ix), 2.0 * Round(iy));
     QPainterPath path(outer(startAngle));
-    if (outer(startAngle) != outer(endAngle) || std::abs(startAngle - endAngle) > 2 * std::numbers::pi - 0.01) {
+    if (std::abs(startAngle - endAngle) > 2 * std::numbers::pi - 0.01) {
+        // A whole ring has no cut: two closed ellipses, the hole left out by the odd-even rule.
+        path = QPainterPath();
+        path.addEllipse(outerBox);
+        path.addEllipse(innerBox);
+    } else if (outer(startAngle) != outer(endAngle)) {
         const double start = startAngle / kDegree, sweep = (endAngle - startAngle) / kDegree;
         path.arcTo(outerBox, start, sweep);
         path.arcTo(innerBox, start + sweep, -sweep);

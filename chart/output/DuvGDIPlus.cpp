@@ -575,9 +575,15 @@ void TGDIPlusCanvas::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadi
     const double ix = xRadius * holePercent / 100, iy = yRadius * holePercent / 100;
     const QRectF inner(xCenter - ix, yCenter - iy, 2 * ix, 2 * iy);
     QPainterPath path;
-    AddGdiArc(path, outer, 360 - e, e - s);
-    AddGdiArc(path, inner, 360 - s, s - e);
-    path.closeSubpath();
+    if (std::abs(e - s) > 359.99) {
+        // A whole ring has no cut: two closed ellipses, the hole left out by the odd-even rule.
+        path.addEllipse(outer);
+        path.addEllipse(inner);
+    } else {
+        AddGdiArc(path, outer, 360 - e, e - s);
+        AddGdiArc(path, inner, 360 - s, s - e);
+        path.closeSubpath();
+    }
     FillAndStroke(path, outer);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPolygon>
+#include <numbers>
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
@@ -394,7 +395,8 @@ void TSeriesPointer::DrawStyled(TCanvas3D& canvas, bool is3D, int x, int y, int 
     case psLeftTriangle: polygon({{left, y}, {right, bottom}, {right, top}}); break;
     case psRightTriangle: polygon({{right, y}, {left, bottom}, {left, top}}); break;
     case psHexagon: polygon(Hexagon(x, y, h, v)); break;
-    case psDonut: canvas.DonutSlice(x, y, h, v, 0, 360, 50); break;
+    // The canvas takes the slice's angles in radians: a whole ring is one turn.
+    case psDonut: canvas.DonutSlice(x, y, h, v, 0, 2 * std::numbers::pi, 50); break;
     case psArrow: {
         const TPointArray arrow = PointerArrowPolygon(x, y, h, v);
         if (canvas.Brush().Style() == bsClear) {

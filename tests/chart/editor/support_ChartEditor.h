@@ -98,6 +98,12 @@ public:
     }
 };
 
+// A chart a test can mark as being designed (custom items belong to charts at run time).
+struct TDesignedChart : TChart {
+    using TChart::TChart;
+    using TComponent::SetStateFlags;
+};
+
 // A fresh settings store, the scripted dialogs, the editor modules and a chart of line series.
 class ChartEditorFixture : public testing::Test {
 protected:

@@ -1,4 +1,4 @@
-// The Panel, 3D, Paging, Walls and Titles pages inside the chart editor, on every tab and sub-tab:
+// The Panel, 3D, Paging, Walls, Titles and Legend pages inside the chart editor, on every tab and sub-tab:
 // every control has its names, every caption fits its control, nothing of a page is cut off by
 // the editor's sheet, and the editor fits a 1366 x 768 screen. With QB_EDITOR_SHOTS naming a
 // folder, a picture of the editor at each tab is written there (scripts/editor_shots.sh runs
@@ -12,11 +12,13 @@
 #include <functional>
 
 #include "chart/editor/DuvEdi3D.h"
+#include "chart/editor/DuvEdiLege.h"
 #include "chart/editor/DuvEdiPage.h"
 #include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvEdiTitl.h"
 #include "chart/editor/DuvEdiWall.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/engine/ChartLegend.h"
 #include "support/WindowChecks.h"
 
 namespace {
@@ -81,7 +83,7 @@ void WalkTabs(TChartEditForm& form, QWidget* sheet, TDuvEditorForm* page, QTabWi
     }
 }
 
-TEST_F(ChartPageWindows, EveryTabOfTheFivePagesInsideTheEditor)
+TEST_F(ChartPageWindows, EveryTabOfTheSixPagesInsideTheEditor)
 {
     const struct {
         const char* name;
@@ -94,6 +96,7 @@ TEST_F(ChartPageWindows, EveryTabOfTheFivePagesInsideTheEditor)
         {"paging", cetPaging, &TChartEditForm::TabPaging, [](TDuvEditorForm* f) { return dynamic_cast<TFormDuvPage*>(f); }},
         {"walls", cetWalls, &TChartEditForm::TabWalls, [](TDuvEditorForm* f) { return dynamic_cast<TFormDuvWall*>(f); }},
         {"titles", cetTitles, &TChartEditForm::TabTitle, [](TDuvEditorForm* f) { return dynamic_cast<TFormDuvTitle*>(f); }},
+        {"legend", cetLegend, &TChartEditForm::TabLegend, [](TDuvEditorForm* f) { return dynamic_cast<TFormDuvLegend*>(f); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +106,7 @@ TEST_F(ChartPageWindows, EveryTabOfTheFivePagesInsideTheEditor)
         ASSERT_TRUE(c.isPage(page)) << "the page registered under the name the editor asks for";
         EXPECT_EQ(page->Tag(), c.tab == cetWalls    ? static_cast<TPersistent*>(chart->LeftWall())
                                : c.tab == cetTitles ? static_cast<TPersistent*>(chart->Title())
+                               : c.tab == cetLegend ? static_cast<TPersistent*>(chart->Legend())
                                                     : static_cast<TPersistent*>(chart));
         CheckShown(*form, sheet, page, c.name);
         for (QTabWidget* pages : page->findChildren<QTabWidget*>())

@@ -618,10 +618,7 @@ TEST_F(AxisPage, EveryTabFitsTheEditorsAxisSheetAtItsDefaultSize)
 }
 
 // Custom labels belong to a chart at run time: a chart being designed shows no Items tab.
-struct TDesignedChart : TChart {
-    using TChart::TChart;
-    using TComponent::SetStateFlags;
-};
+using editortest::TDesignedChart;
 
 TEST_F(AxisPage, TheItemsTabIsHiddenWhileTheChartIsDesigned)
 {

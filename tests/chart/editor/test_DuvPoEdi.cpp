@@ -215,6 +215,40 @@ TEST_F(PointerEditor, GivenASeriesItAlsoEditsColourEachAndNulls)
     EXPECT_FALSE(bare->CBColorEach->isVisibleTo(bare));
 }
 
+TEST_F(PointerEditor, RefreshControlsOnAShownEditorLoadsTheOtherPointer)
+{
+    TLineSeries* first = AddLine("A");
+    TLineSeries* second = AddLine("B");
+    first->Pointer().SetStyle(psStar);
+    first->Pointer().SetBothSizes(6);
+    first->Pointer().SetTransparency(10);
+    second->Pointer().SetStyle(psDiamond);
+    second->Pointer().SetBothSizes(9);
+    second->Pointer().SetTransparency(60);
+    second->SetTreatNulls(tnDontPaint);
+    TSeriesPointerEditor* e = Show(&first->Pointer());
+    e->PageControl1->setCurrentWidget(e->TabBorder);
+    ASSERT_NE(e->PenEditor(), nullptr);
+    ASSERT_EQ(e->SelectedStyle(), psStar);
+
+    e->RefreshControls(second);
+    EXPECT_EQ(e->Pointer(), &second->Pointer());
+    EXPECT_EQ(e->SelectedStyle(), psDiamond);
+    EXPECT_EQ(e->ESize->value(), 9);
+    EXPECT_EQ(e->SEPointHorizSize->value(), 9);
+    EXPECT_EQ(e->TBTransp->value(), 60);
+    EXPECT_EQ(e->LTranspValue->text().toStdString(), "60 %");
+    EXPECT_FALSE(e->CBIgnoreNulls->isHidden()) << "a series has its null option";
+    EXPECT_FALSE(e->CBIgnoreNulls->isChecked());
+    EXPECT_EQ(e->PenEditor()->Pen(), &second->Pointer().Pen()) << "the pages made so far follow";
+    // Loading wrote nothing back; edits go to the pointer now shown.
+    EXPECT_EQ(first->Pointer().Transparency(), 10);
+    EXPECT_EQ(first->Pointer().Style(), psStar);
+    e->ESize->setValue(12);
+    EXPECT_EQ(second->Pointer().HorizSize(), 12);
+    EXPECT_EQ(first->Pointer().HorizSize(), 6);
+}
+
 TEST_F(PointerEditor, PagesGetTheirEditorsOnFirstShow)
 {
     TLineSeries* line = AddLine("A");

@@ -2,6 +2,7 @@
 // sizes and margins.
 #include <gtest/gtest.h>
 #include <QImage>
+#include <cmath>
 #include <cstdlib>
 
 #include "chart/engine/DuvProcs.h"
@@ -134,7 +135,8 @@ TEST_F(SeriesPointerTest, EachStyleDrawsItsShapeFlatAndAtDepth)
         {psRightTriangle, "Polygon([54:60 46:64 46:56])", "Polygon([54:60 46:64 46:56])"},
         {psHexagon, "Polygon([50:56 54:58 54:62 50:64 46:62 46:58])", "Polygon([50:56 54:58 54:62 50:64 46:62 46:58])"},
         {psVisual, "", ""},
-        {psDonut, "DonutSlice(50,60,4,4,0,360,50)", "DonutSlice(50,60,4,4,0,360,50)"},
+        // One whole turn, in radians as the canvas takes its angles.
+        {psDonut, "DonutSlice(50,60,4,4,0,6.28319,50)", "DonutSlice(50,60,4,4,0,6.28319,50)"},
         // The head at the bottom end.
         {psArrow, "Polygon([48:56 52:56 52:60 54:60 50:64 46:60 48:60])",
          "Polygon([48:56 52:56 52:60 54:60 50:64 46:60 48:60])"},
@@ -436,6 +438,49 @@ public:
 };
 
 }  // namespace
+
+// A donut is a whole ring: its hole shows what lies behind it, its ring is the brush's colour
+// all round, and no border line cuts across either.
+TEST_F(SeriesPointerTest, TheDonutIsAWholeRingWithoutACut)
+{
+    TChart chart;
+    chart.SetBounds(0, 0, 200, 200);
+    chart.SetView3D(false);
+    chart.SetAxisVisible(false);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetVisible(false);
+    auto* series = new TStylesSeries(&chart);
+    series->SetParentChart(&chart);
+    series->SetSeriesColor(clBlue);
+    series->Pointer().SetBothSizes(40);
+    series->Pointer().Pen().SetColor(clRed);
+    for (TChartAxis* axis : {chart.BottomAxis(), chart.LeftAxis()}) {
+        axis->SetAutomatic(false);
+        axis->SetMinMax(-1, 1);
+    }
+    series->XValues()->SetOrder(loNone);
+    // The styles series draws point i in style i.
+    for (int i = 0; i <= psDonut; ++i) series->AddPointXY(i == psDonut ? 0 : 5, 0, "", clDefault);
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    const int x = series->GetPointScreenX(psDonut), y = series->GetPointScreenY(psDonut);
+    const QRgb behind = picture->pixel(x + 45, y + 45);
+    int hole = 0, ring = 0;
+    for (int dy = -40; dy <= 40; ++dy)
+        for (int dx = -40; dx <= 40; ++dx) {
+            const double r = std::hypot(dx, dy);
+            const QRgb pixel = picture->pixel(x + dx, y + dy);
+            if (r < 17) {
+                ++hole;
+                EXPECT_EQ(pixel, behind) << "hole at " << dx << "," << dy;
+            } else if (r > 23 && r < 37) {
+                ++ring;
+                EXPECT_EQ(pixel, QColor(Qt::blue).rgb()) << "ring at " << dx << "," << dy;
+            }
+        }
+    EXPECT_GT(hole, 800);
+    EXPECT_GT(ring, 2000);
+}
 
 // All sixteen styles on the real canvas, compared with a picture a person has looked at. Rerun
 // with QB_UPDATE_PICTURES set to write the picture anew after a deliberate change.
