@@ -960,7 +960,8 @@ namespace {
 constexpr int kNodeKindRole = Qt::UserRole;
 constexpr int kNodeDataRole = Qt::UserRole + 1;
 
-// Keeps whatever it holds filling it, as a client-aligned control would.
+// Keeps whatever it holds filling it, as a client-aligned control would, also when the page
+// form it came from lays its controls out again.
 class TTreeClientPanel : public QFrame {
 public:
     explicit TTreeClientPanel(QWidget* parent) : QFrame(parent) {}
@@ -971,6 +972,20 @@ protected:
         QFrame::resizeEvent(event);
         for (QObject* child : children())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow()) widget->setGeometry(rect());
+    }
+    void childEvent(QChildEvent* event) override
+    {
+        QFrame::childEvent(event);
+        if (event->added()) event->child()->installEventFilter(this);
+        if (event->removed()) event->child()->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && widget &&
+            widget->parentWidget() == this && !widget->isWindow() && widget->geometry() != rect())
+            widget->setGeometry(rect());
+        return QFrame::eventFilter(watched, event);
     }
 };
 
