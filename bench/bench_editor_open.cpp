@@ -1,10 +1,11 @@
 // Opens the chart editor on a chart of 50 line series of 100 points (legend shown, 3D on) and
-// closes it once its series list has painted; the peer opens a plain Qt dialog of the same shape
-// (two nested tab widgets of 7 and 9 tabs, a list of 50 checkable rows with a 24 x 24 icon and a
+// closes it once its series list has painted, with its tabs and again in tree mode (the tree's
+// "Series" node with 50 series nodes); the peer opens a plain Qt dialog of the same shape (two
+// nested tab widgets of 7 and 9 tabs, a list of 50 checkable rows with a 24 x 24 icon and a
 // 16 x 16 colour swatch painted by a delegate, six buttons) the same way. Each side is timed from
 // the call that opens it to its list's first paint: the first (cold) opening apart, then the
-// median of 10. Both lists must show 50 rows, else the bench fails.
-// Last line: "ratio: <ours/peer>" of the medians.
+// median of 10. Both lists (and the tree) must show 50 rows, else the bench fails.
+// Last line: "ratio: <ours/peer>" of the medians, the worse of the two layouts.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -79,11 +81,13 @@ struct TOurRun {
     QElapsedTimer clock;
     TFirstPaint* watch = nullptr;
     int rows = -1;
+    int nodes = -1;
     void Shown(QWidget* form)
     {
         auto* editor = dynamic_cast<TChartEditForm*>(form);
         watch = new TFirstPaint(clock, [editor, this] {
             rows = editor->LBSeries->count();
+            nodes = editor->SeriesNode() ? editor->SeriesNode()->childCount() : -1;
             editor->BClose->click();
         });
         watch->setParent(editor);
@@ -91,10 +95,12 @@ struct TOurRun {
     }
 };
 
-double OpenOurs(TChart& chart, int& rows)
+// rows: the series list's rows; in tree mode only when the tree has as many series nodes.
+double OpenOurs(TChart& chart, bool tree, int& rows)
 {
     TChartEditor editor;
     editor.SetChart(&chart);
+    editor.TreeView = tree;
     TOurRun run;
     editor.OnShow = {&run, &TOurRun::Shown};
     run.clock.start();
@@ -107,7 +113,7 @@ double OpenOurs(TChart& chart, int& rows)
     } close{&run, &ms};
     editor.OnClose = {&close, &TClose::Closed};
     editor.Execute();
-    rows = run.rows;
+    rows = !tree || run.nodes == run.rows ? run.rows : -1;
     return ms;
 }
 
@@ -212,28 +218,40 @@ int main(int argc, char** argv)
         picture.fill(Qt::darkCyan);
         const QIcon icon(picture);
 
-        int ourRows = -1, peerRows = -1;
-        const double ourCold = OpenOurs(*chart, ourRows);
-        const double peerCold = OpenPeer(colours, icon, peerRows);
-        std::vector<double> ours, peer;
-        for (int run = 0; run < kRuns; ++run) {
-            int rows = -1;
-            ours.push_back(OpenOurs(*chart, rows));
-            if (rows != kSeries) Fail("the editor's list shows " + std::to_string(rows) + " rows");
-            peer.push_back(OpenPeer(colours, icon, rows));
-            if (rows != kSeries) Fail("the peer's list shows " + std::to_string(rows) + " rows");
+        struct TLayout {
+            const char* Name;
+            bool Tree;
+        };
+        const TLayout layouts[] = {{"tabs", false}, {"tree", true}};
+        double worst = 0;
+        for (const TLayout& layout : layouts) {
+            int ourRows = -1, peerRows = -1;
+            const double ourCold = OpenOurs(*chart, layout.Tree, ourRows);
+            const double peerCold = OpenPeer(colours, icon, peerRows);
+            std::vector<double> ours, peer;
+            for (int run = 0; run < kRuns; ++run) {
+                int rows = -1;
+                ours.push_back(OpenOurs(*chart, layout.Tree, rows));
+                if (rows != kSeries) Fail(std::string("the editor (") + layout.Name + ") shows " + std::to_string(rows) + " rows");
+                peer.push_back(OpenPeer(colours, icon, rows));
+                if (rows != kSeries) Fail("the peer's list shows " + std::to_string(rows) + " rows");
+            }
+            if (peerRows != kSeries || peerCold < 0) Fail("the peer did not show its 50 rows");
+            if (ourRows != kSeries || ourCold < 0) Fail(std::string("the editor (") + layout.Name + ") did not show its 50 rows");
+            const double ourMedian = Median(ours), peerMedian = Median(peer);
+            if (*std::min_element(peer.begin(), peer.end()) < 0) Fail("the peer did not paint its list");
+            if (*std::min_element(ours.begin(), ours.end()) < 0) Fail("the editor did not paint its list");
+            std::printf("%s: series: %d of %d points, rows shown: %d and %d\n", layout.Name, kSeries, kPoints, ourRows,
+                        peerRows);
+            std::printf("%s: ours (the chart editor), cold:  %.1f ms, median of %d: %.1f ms (goal 150 ms: %s)\n",
+                        layout.Name, ourCold, kRuns, ourMedian, ourMedian <= 150 ? "met" : "missed");
+            std::printf("%s: peer (a plain Qt dialog), cold: %.1f ms, median of %d: %.1f ms\n", layout.Name, peerCold,
+                        kRuns, peerMedian);
+            std::printf("%s: ratio %.3f, goal 3.0: %s\n", layout.Name, ourMedian / peerMedian,
+                        ourMedian / peerMedian <= 3.0 ? "met" : "missed");
+            worst = std::max(worst, ourMedian / peerMedian);
         }
-        if (peerRows != kSeries || peerCold < 0) Fail("the peer did not show its 50 rows");
-        if (ourRows != kSeries || ourCold < 0) Fail("the editor did not show its 50 rows");
-        const double ourMedian = Median(ours), peerMedian = Median(peer);
-        if (*std::min_element(peer.begin(), peer.end()) < 0) Fail("the peer did not paint its list");
-        if (*std::min_element(ours.begin(), ours.end()) < 0) Fail("the editor did not paint its list");
-        std::printf("series: %d of %d points, rows shown: %d and %d\n", kSeries, kPoints, ourRows, peerRows);
-        std::printf("ours (the chart editor), cold:  %.1f ms, median of %d: %.1f ms (goal 150 ms: %s)\n", ourCold,
-                    kRuns, ourMedian, ourMedian <= 150 ? "met" : "missed");
-        std::printf("peer (a plain Qt dialog), cold: %.1f ms, median of %d: %.1f ms\n", peerCold, kRuns, peerMedian);
-        std::printf("ratio goal 3.0: %s\n", ourMedian / peerMedian <= 3.0 ? "met" : "missed");
-        std::printf("ratio: %.3f\n", ourMedian / peerMedian);
+        std::printf("ratio: %.3f\n", worst);
     }
     FinalizeChartEditorModules();
     FinalizeChartOutputWidgetModules();

@@ -3,7 +3,8 @@
 # 1366 x 768 and saves two pictures per page into the folder given (default:
 # build-test/editor-shots): the editor's own picture and the whole screen, with each tab of the
 # General and Axis pages (sub-tabs too) inside the editor at its default size, and each tab of
-# the series gallery (a search and list mode too) and of the tools gallery; then pictures of every
+# the series gallery (a search and list mode too) and of the tools gallery, and the editor in tree
+# mode with its series groups panel, one picture per kind of tree node ("tree-*"); then pictures of every
 # tab of the format dialogs (pen, gradient, shadow, pattern, picture filters, filter gallery,
 # back image, font, mouse cursor, shape, margins, text shape, text, visuals, numeric format, axis
 # limit, axis increment, and every tab and sub-tab of the Axis page), of the hatch, texture and

@@ -641,6 +641,20 @@ void TFormDuvAxis::LoadLogControls()
     CBLogE->setEnabled(ELogBase->isEnabled());
 }
 
+QWidget* TFormDuvAxis::ObjectPart() const { return PageAxis; }
+
+bool TFormDuvAxis::ShowObject(TObject* object)
+{
+    auto* axis = dynamic_cast<TChartAxis*>(object);
+    if (!axis) return false;
+    axis_ = axis;
+    SetTag(axis_);
+    // A sub-axis has no entry of its own: the list then shows none chosen.
+    FillList();
+    PageAxisChange();
+    return true;
+}
+
 void TFormDuvAxis::LBAxesClick()
 {
     TChartAxis* axis = AxisOfEntry(LBAxes->currentRow());

@@ -43,6 +43,8 @@ public:
     std::function<void(TChartAxis*)> OnChangeHorizAxis;
 
     void PageEntered() override { PageAxisChange(); }
+    bool ShowObject(TObject* object) override;
+    QWidget* ObjectPart() const override;
     // Loads the tab that became active.
     void PageAxisChange();
 

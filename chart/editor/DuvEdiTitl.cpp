@@ -132,6 +132,16 @@ void TFormDuvTitle::RefreshControls(TPersistent* title)
     TDuvEditorForm::RefreshControls(title_);
 }
 
+QWidget* TFormDuvTitle::ObjectPart() const { return PageControl1; }
+
+bool TFormDuvTitle::ShowObject(TObject* object)
+{
+    auto* title = dynamic_cast<TChartTitle*>(object);
+    if (!title) return false;
+    RefreshControls(title);
+    return true;
+}
+
 void TFormDuvTitle::FormShow()
 {
     if (auto* title = dynamic_cast<TChartTitle*>(Tag())) title_ = title;

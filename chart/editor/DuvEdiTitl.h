@@ -2,6 +2,7 @@
 // The chart editor's Titles page: which of the chart's four titles is edited, its vertical
 // margin, frame adjustment and free position, and its text, format and margins through the
 // text shape editor's pages.
+#include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditorForm.h"
 
 class QCheckBox;
@@ -19,7 +20,7 @@ class TTextShapeEditor;
 TChartTitle* TitleOfIndex(TCustomChart& chart, int index);
 int IndexOfTitle(TCustomChart& chart, const TChartTitle* title);
 
-class TFormDuvTitle : public TDuvEditorForm {
+class TFormDuvTitle : public TDuvEditorForm, public TChartEditorPage {
 public:
     explicit TFormDuvTitle(QWidget* owner = nullptr, TChartTitle* title = nullptr, TCustomChart* chart = nullptr);
     ~TFormDuvTitle() override;
@@ -27,6 +28,8 @@ public:
     static const TControlTable& Table();
 
     void RefreshControls(TPersistent* title) override;
+    bool ShowObject(TObject* object) override;
+    QWidget* ObjectPart() const override;
     TChartTitle* Title() const { return title_; }
     TCustomChart* Chart() const { return chart_; }
     TTextShapeEditor* TextEditor() const { return textEditor_; }

@@ -142,6 +142,14 @@ void TFormDuvWall::RefreshControls(TPersistent* wall)
     TDuvEditorForm::RefreshControls(wall_);
 }
 
+bool TFormDuvWall::ShowObject(TObject* object)
+{
+    auto* wall = dynamic_cast<TChartWall*>(object);
+    if (!wall) return false;
+    RefreshControls(wall);
+    return true;
+}
+
 void TFormDuvWall::FormShow()
 {
     if (auto* wall = dynamic_cast<TChartWall*>(Tag())) wall_ = wall;

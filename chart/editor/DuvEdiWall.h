@@ -3,6 +3,7 @@
 // their common switch and size above, and for the chosen wall its size, 3D shading,
 // visibility, automatic hiding and extent, with the shape editor's pages for its frame, fill,
 // picture and (back wall only) shadow and emboss.
+#include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditorForm.h"
 
 class QCheckBox;
@@ -18,7 +19,7 @@ class TFormDuvShape;
 TChartWall* WallOfTab(TCustomChart& chart, int tab);
 int TabOfWall(TCustomChart& chart, const TChartWall* wall);
 
-class TFormDuvWall : public TDuvEditorForm {
+class TFormDuvWall : public TDuvEditorForm, public TChartEditorPage {
 public:
     explicit TFormDuvWall(QWidget* owner = nullptr, TChartWall* wall = nullptr);
     ~TFormDuvWall() override;
@@ -27,6 +28,8 @@ public:
 
     // Shows wall (from the chart editor's tree, or when shown).
     void RefreshControls(TPersistent* wall) override;
+    // The whole page shows the wall: its tabs choose among the four.
+    bool ShowObject(TObject* object) override;
     TChartWall* Wall() const { return wall_; }
     TCustomChart* Chart() const;
     TFormDuvShape* ShapeEditor() const { return shapeEditor_; }

@@ -454,6 +454,11 @@ void TChartEditForm::Wire()
     LBSeries->OnDblClickSeries = TDblClickSeriesEvent(this, &TChartEditForm::LBSeriesDblClick);
     LBSeries->OnOtherItemsChange = TNotifyEvent(this, &TChartEditForm::LBSeriesOtherItemsChange);
     LBSeries->OnRemovedSeries = TNotifySeriesEvent(this, &TChartEditForm::LBSeriesRemovedSeries);
+    LBSeries->OnDragOutside = [this](const QPoint& globalPos, bool drop) {
+        const int row = GroupsRowAt(globalPos);
+        if (drop) GroupsDragDrop(row);
+        return GroupsDragOver(row);
+    };
 
     connect(Tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { RunHandler([this, node] { TreeChange(node); }); });
@@ -509,6 +514,7 @@ TChartEditForm::~TChartEditForm()
     LBSeries->OnDblClickSeries = nullptr;
     LBSeries->OnOtherItemsChange = nullptr;
     LBSeries->OnRemovedSeries = nullptr;
+    LBSeries->OnDragOutside = nullptr;
 }
 
 void TChartEditForm::SaveSettings()
@@ -888,6 +894,12 @@ void TChartEditForm::EnterToolsPage(bool animations)
     if (!Chart()) return;
     form = CreateEditorFormByName(animations ? "TFormDuvAnimations" : "TFormDuvTools", this);
     if (!form) return;
+    if (auto* page = dynamic_cast<TChartEditorPage*>(form)) {
+        page->OnObjectAdded = [this, animations](TObject* object, const std::string& caption) {
+            AddToolNode(animations, object, caption);
+        };
+        page->OnObjectRemoving = [this](TObject* object) { RemoveToolNode(object); };
+    }
     form->SetAlign(alClient);
     EmbedFormWithTag(form, animations ? TabAnimations : TabTools, Chart());
 }
@@ -948,7 +960,8 @@ namespace {
 constexpr int kNodeKindRole = Qt::UserRole;
 constexpr int kNodeDataRole = Qt::UserRole + 1;
 
-// Keeps whatever it holds filling it, as a client-aligned control would.
+// Keeps whatever it holds filling it, as a client-aligned control would, also when the page
+// form it came from lays its controls out again.
 class TTreeClientPanel : public QFrame {
 public:
     explicit TTreeClientPanel(QWidget* parent) : QFrame(parent) {}
@@ -959,6 +972,20 @@ protected:
         QFrame::resizeEvent(event);
         for (QObject* child : children())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow()) widget->setGeometry(rect());
+    }
+    void childEvent(QChildEvent* event) override
+    {
+        QFrame::childEvent(event);
+        if (event->added()) event->child()->installEventFilter(this);
+        if (event->removed()) event->child()->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && widget &&
+            widget->parentWidget() == this && !widget->isWindow() && widget->geometry() != rect())
+            widget->setGeometry(rect());
+        return QFrame::eventFilter(watched, event);
     }
 };
 
@@ -1089,15 +1116,18 @@ void TChartEditForm::FillSeriesNodes()
     if (!seriesNode_ || !Chart()) return;
     const QSignalBlocker quiet(Tree);
     const bool wasCurrent = Tree->currentItem() && Tree->currentItem()->parent() == seriesNode_;
+    // The chosen series keeps its node chosen; one that went leaves the "Series" node chosen.
+    const TObject* current = wasCurrent ? TreeNodeObject(Tree->currentItem()) : nullptr;
     qDeleteAll(seriesNode_->takeChildren());
     if (wasCurrent) Tree->setCurrentItem(seriesNode_);
     TCustomChart* chart = Chart();
     const bool designing = (chart->ComponentState() & csDesigning) != 0;
     for (int i = 0; i < chart->CountSeries(); ++i) {
         TCustomChartSeries* series = chart->GetSeries(i);
-        if (series->ShowInEditor || designing)
-            AddNode(seriesNode_, Tree, SeriesTitleOrName(*series, true), TTreeNodeKind::Series,
-                    static_cast<TObject*>(series));
+        if (!series->ShowInEditor && !designing) continue;
+        QTreeWidgetItem* node = AddNode(seriesNode_, Tree, SeriesTitleOrName(*series, true), TTreeNodeKind::Series,
+                                        static_cast<TObject*>(series));
+        if (current == static_cast<TObject*>(series)) Tree->setCurrentItem(node);
     }
 }
 
@@ -1197,11 +1227,53 @@ void TChartEditForm::TreeChange(QTreeWidgetItem* node)
         MoveIntoClient(TabSeries);
         ShowSeriesPage();
     } else if (QTreeWidgetItem* parent = node->parent()) {
-        // A chart object's node shows the page of its kind.
+        // A chart object's node shows the object on the page of its kind.
         while (parent->parent() && !TreeNodeSheet(parent)) parent = parent->parent();
-        treeMoving_ = false;
-        TreeChange(parent);
+        ShowTreeObject(TreeNodeObject(node), TreeNodeSheet(parent));
     }
+}
+
+void TChartEditForm::ShowTreeObject(TObject* object, QWidget* sheet)
+{
+    treeMoving_ = true;
+    PutBackAll();
+    QTabWidget* pages = MainPage->indexOf(sheet) >= 0 ? MainPage : SubPage;
+    if (!sheet || pages->indexOf(sheet) < 0) return;
+    pages->setCurrentWidget(sheet);
+    (pages == MainPage ? lastMain_ : lastSub_) = pages->currentIndex();
+    auto* page = dynamic_cast<TChartEditorPage*>(EnsurePageForm(sheet));
+    QWidget* part = page && page->ShowObject(object) ? page->ObjectPart() : nullptr;
+    MoveIntoClient(part ? part : sheet);
+}
+
+TDuvEditorForm* TChartEditForm::EnsurePageForm(QWidget* sheet)
+{
+    if (sheet == TabTools || sheet == TabAnimations) {
+        EnterToolsPage(sheet == TabAnimations);
+        return sheet == TabAnimations ? animationsForm_ : toolsForm_;
+    }
+    if (Chart() && SubPage->indexOf(sheet) > 0 && !PageForm(sheet)) CreateSubPageForm(sheet);
+    return PageForm(sheet);
+}
+
+void TChartEditForm::AddToolNode(bool animation, TObject* object, const std::string& caption)
+{
+    QTreeWidgetItem* parent = animation ? animationsNode_ : toolsNode_;
+    if (!parent || !object) return;
+    const QSignalBlocker quiet(Tree);
+    AddNode(parent, Tree, caption, animation ? TTreeNodeKind::Animation : TTreeNodeKind::Tool, object);
+}
+
+void TChartEditForm::RemoveToolNode(TObject* object)
+{
+    for (QTreeWidgetItem* parent : {animationsNode_, toolsNode_})
+        for (int i = 0; parent && i < parent->childCount(); ++i) {
+            if (TreeNodeObject(parent->child(i)) != object) continue;
+            const QSignalBlocker quiet(Tree);
+            if (Tree->currentItem() == parent->child(i)) Tree->setCurrentItem(parent);
+            delete parent->takeChild(i);
+            return;
+        }
 }
 
 void TChartEditForm::PopupTreePopup()
@@ -1288,6 +1360,9 @@ void TChartEditForm::EnsureSeriesPage()
     seriesPage_ = dynamic_cast<TChartEditorSeriesPage*>(seriesForm_);
     if (seriesPage_) {
         seriesPage_->SetSeriesList(LBSeries);
+        seriesPage_->OnSeriesEvent = [this](TSeriesPageEvent event, TCustomChartSeries*) {
+            if (event != TSeriesPageEvent::Changed) FillSeriesNodes();
+        };
         seriesPage_->SetTabVisible(TSeriesPageTab::DataSource, Options.Contains(ceDataSource));
         seriesPage_->SetTabVisible(TSeriesPageTab::General, !HideTabs.Contains(cetSeriesGeneral));
         seriesPage_->SetTabVisible(TSeriesPageTab::Marks, !HideTabs.Contains(cetSeriesMarks));
@@ -1548,6 +1623,35 @@ void TChartEditForm::GroupsClickCheck(int row)
             list->item(0)->setCheckState(AllSeriesActive() ? Qt::Checked : Qt::Unchecked);
         }
     }
+    GroupsClick();
+}
+
+int TChartEditForm::GroupsRowAt(const QPoint& globalPos) const
+{
+    auto* list = static_cast<QListWidget*>(Groups);
+    if (!list->isVisible()) return -1;
+    const QPoint at = list->viewport()->mapFromGlobal(globalPos);
+    return list->viewport()->rect().contains(at) ? list->row(list->itemAt(at)) : -1;
+}
+
+bool TChartEditForm::GroupsDragOver(int row) const
+{
+    const auto* list = static_cast<QListWidget*>(Groups);
+    const TCustomChartSeries* series = LBSeries->SelectedSeries();
+    if (!Chart() || !series || row < 0 || row >= list->count()) return false;
+    const int index = row - GroupRowOffset();
+    return index < 0 || Chart()->SeriesList().Groups().GetGroup(index)->Series().IndexOf(series) < 0;
+}
+
+void TChartEditForm::GroupsDragDrop(int row)
+{
+    if (!GroupsDragOver(row)) return;
+    TCustomChartSeries* series = LBSeries->SelectedSeries();
+    const int index = row - GroupRowOffset();
+    if (index >= 0) Chart()->SeriesList().Groups().GetGroup(index)->AddSeries(series);
+    if (TSeriesGroup* from = SelectedGroup()) from->Series().Remove(series);
+    FillGroups();
+    static_cast<QListWidget*>(Groups)->setCurrentRow(row);
     GroupsClick();
 }
 

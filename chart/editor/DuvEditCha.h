@@ -106,6 +106,25 @@ public:
     virtual void PageEntered() {}
     // Set by the editor on the axis page: the horizontal axis it edits changed.
     std::function<void()> OnHorizAxisChange;
+
+    // What tree mode asks of the axis, titles, walls, tools and animations pages.
+    // Edits object from now on and shows it: the axis page an axis or sub-axis (its list
+    // choosing it), the titles page a title (its combo choosing it), the walls page a wall, the
+    // tools page a tool and the animations page an animation group (their lists choosing it,
+    // filled first when still empty). False when the object is none of the page's.
+    virtual bool ShowObject(TObject* object)
+    {
+        (void)object;
+        return false;
+    }
+    // The part of the page that shows that object alone in the tree's client panel: the axis
+    // page's axis tabs, the titles page's tabs, the tools and animations pages' editor panels;
+    // none: the whole sheet (the walls page).
+    virtual QWidget* ObjectPart() const { return nullptr; }
+    // Set by the editor on the tools and animations pages: the page added an object (with the
+    // caption its tree node takes), or is about to free one.
+    std::function<void(TObject* object, const std::string& caption)> OnObjectAdded;
+    std::function<void(TObject* object)> OnObjectRemoving;
 };
 
 class TChartEditForm;
@@ -175,6 +194,11 @@ public:
     int WidthWithoutTree() const { return widthWithoutTree_; }
     void TreeChange(QTreeWidgetItem* node);
     void FillSeriesNodes();
+    QTreeWidgetItem* AnimationsNode() const { return animationsNode_; }
+    // A node under "Tools" or "Animations" for an object the tools or animations page added,
+    // and away with the node of one it frees.
+    void AddToolNode(bool animation, TObject* object, const std::string& caption);
+    void RemoveToolNode(TObject* object);
     // The sub-axis commands show on axis nodes only: adding on a main axis, deleting on a sub-axis.
     void PopupTreePopup();
     void AddSubAxisClick();
@@ -250,6 +274,13 @@ public:
     void FillGroups();
     void GroupsClick();
     void GroupsClickCheck(int row);
+    // A series dragged from the series list over a row of the groups list: any row takes it but
+    // the row of a group it is in already. The drop adds it to that group and takes it out of
+    // the group chosen before, so it moves between groups and leaves its group onto "(all)".
+    bool GroupsDragOver(int row) const;
+    void GroupsDragDrop(int row);
+    // The groups list's row under a point of the screen; -1 off its rows.
+    int GroupsRowAt(const QPoint& globalPos) const;
     void BAddGroupClick();
     void BRenameGroupClick();
     void BDeleteGroupClick();
@@ -296,6 +327,11 @@ private:
 
     void BuildTree();
     void SelectTreeNode(const QWidget* sheet);
+    // The chart object's page shows it: its sheet becomes current without the change handling
+    // and the page's part for the object (else the sheet) goes into the client panel.
+    void ShowTreeObject(TObject* object, QWidget* sheet);
+    // The page form of a sheet, made when missing; none for sheets without a page form.
+    TDuvEditorForm* EnsurePageForm(QWidget* sheet);
     void LayOutTree();
     void MoveIntoClient(QWidget* part);
     void PutBackAll();

@@ -146,11 +146,30 @@ TDuvCustomTool* TFormDuvTools::editedTool() const
     return editor_ ? dynamic_cast<TDuvCustomTool*>(editor_->Tag()) : nullptr;
 }
 
+void TFormDuvTools::TakeToolsFromTag()
+{
+    if (tools_) return;
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(Tag())) tools_ = chart->Tools();
+}
+
+bool TFormDuvTools::ShowObject(TObject* object)
+{
+    auto* tool = dynamic_cast<TDuvCustomTool*>(object);
+    if (!tool) return false;
+    TakeToolsFromTag();
+    if (LBTools->count() == 0) FillList();
+    for (int i = 0; i < LBTools->count(); ++i) {
+        if (ItemTool(LBTools->item(i)) != tool) continue;
+        SelectRowQuietly(LBTools, i);
+        LBToolsClick();
+        return true;
+    }
+    return false;
+}
+
 void TFormDuvTools::FormShow()
 {
-    if (!tools_) {
-        if (auto* chart = dynamic_cast<TCustomAxisPanel*>(Tag())) tools_ = chart->Tools();
-    }
+    TakeToolsFromTag();
     if (tools_) {
         FillList();
         if (LBTools->count() > 0) {
@@ -241,6 +260,7 @@ void TFormDuvTools::BAddClick()
     TDuvCustomTool* tool = AddTool();
     if (!tool) return;
     if (OnToolAdded) OnToolAdded(this, tool);
+    if (OnObjectAdded) OnObjectAdded(tool, tool->GetDescription());
     FillList();
     LBTools->setCurrentRow(LBTools->count() - 1);
     LBTools->setFocus();
@@ -253,6 +273,7 @@ void TFormDuvTools::BDeleteClick()
     if (!tool || !ConfirmDelete(GalleryName(tool), BDelete)) return;
     const int previous = LBTools->currentRow();
     if (OnToolDeleting) OnToolDeleting(this, tool);
+    if (OnObjectRemoving) OnObjectRemoving(tool);
     if (editor_) {
         delete editor_;
         editor_ = nullptr;

@@ -35,6 +35,8 @@ public:
     // Rebuilds the list when the chart's tool count changed, then shows the selected tool again.
     void RefreshTools();
     void PageEntered() override { RefreshTools(); }
+    bool ShowObject(TObject* object) override;
+    QWidget* ObjectPart() const override { return PanelToolEditor; }
 
     TToolEvent OnToolAdded;
     TToolEvent OnToolDeleting;
@@ -67,6 +69,7 @@ protected:
     void LoadControls() override {}
 
 private:
+    void TakeToolsFromTag();
     void FillList();
     void RefreshButtons();
     void Move(int by);

@@ -752,9 +752,11 @@ void TChartListBox::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (dragPending_) {
-        if (!dragging_ && (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
-            dragging_ = true;
-            viewport()->setCursor(Qt::DragMoveCursor);
+        if (!dragging_ && (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) dragging_ = true;
+        if (dragging_) {
+            const bool outside = !viewport()->rect().contains(pos);
+            const bool taken = outside && OnDragOutside && OnDragOutside(viewport()->mapToGlobal(pos), false);
+            viewport()->setCursor(outside && !taken ? Qt::ForbiddenCursor : Qt::DragMoveCursor);
         }
         // The drag owns the mouse: no range selection meanwhile.
         return;
@@ -773,6 +775,10 @@ void TChartListBox::mouseReleaseEvent(QMouseEvent* event)
     }
     viewport()->unsetCursor();
     const QPoint pos = event->position().toPoint();
+    if (!viewport()->rect().contains(pos)) {
+        if (OnDragOutside) RunHandler([&] { OnDragOutside(viewport()->mapToGlobal(pos), true); });
+        return;
+    }
     const int target = row(itemAt(pos));
     const int source = ItemIndex();
     if (EnableDragSeries && target >= 0 && source >= 0 && target != source)

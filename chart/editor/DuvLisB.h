@@ -95,6 +95,10 @@ public:
     bool AskDelete = true;
     bool EnableChangeColor = true;  // double click on the colour column
     bool EnableDragSeries = true;
+    // A series dragged out of the list over another control: asked while it moves (drop false)
+    // whether the place under globalPos takes the selected series, and on release (drop true)
+    // to take it.
+    std::function<bool(const QPoint& globalPos, bool drop)> OnDragOutside;
     bool EnableChangeType = true;  // double click on the picture
     bool FontSeriesColor() const { return fontSeriesColor_; }
     void SetFontSeriesColor(bool value);

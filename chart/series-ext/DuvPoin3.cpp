@@ -78,15 +78,17 @@ void TPoint3DSeries::DrawPoint(int index)
     TCanvas3D& canvas = ParentChart()->Canvas();
     const int x = Far(GetPointScreenX(index)), y = Far(GetPointScreenY(index));
     const bool is3D = ParentChart()->View3D();
+    int h = 0, v = 0;
+    SizePointerFor(index, h, v);
     if (pointer_->Visible()) {
         pointer_->PreparePen(canvas, color);
         const TSeriesPointerStyle style = OnGetPointerStyle ? OnGetPointerStyle(this, index) : pointer_->Style();
-        pointer_->DrawStyled(canvas, is3D, x, y, pointer_->HorizSize(), pointer_->VertSize(), color, style);
+        pointer_->DrawStyled(canvas, is3D, x, y, h, v, color, style);
     }
     if (baseLine_->Visible()) {
         const TChartAxis* vert = VertAxisObject();
         const int bottom = std::max(vert->PixelStart, vert->PixelEnd);
-        const int from = y + pointer_->VertSize();
+        const int from = y + v;
         if (from < bottom) {
             canvas.AssignPen(*baseLine_);
             canvas.MoveTo3D(x, from, MiddleZ);
@@ -116,6 +118,19 @@ void TPoint3DSeries::DrawPoint(int index)
     prevX_ = x;
     prevY_ = y;
     prevZ_ = MiddleZ;
+}
+
+void TPoint3DSeries::SizePointerFor(int, int& horizontal, int& vertical)
+{
+    horizontal = pointer_->HorizSize();
+    vertical = pointer_->VertSize();
+}
+
+void TPoint3DSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position)
+{
+    if (index >= 0) CalcPointDepth(index);
+    Marks().ApplyCalloutLength(position);
+    TCustom3DPaletteSeries::DrawPointMark(index, text, position);
 }
 
 bool TPoint3DSeries::IsPointHit(int index, int pointX, int pointY, int mouseX, int mouseY)
@@ -298,12 +313,12 @@ void TBubble3DSeries::CalcPointDepth(int index)
     EndZ = Far(static_cast<long long>(MiddleZ) + half);
 }
 
-void TBubble3DSeries::DrawPoint(int index)
+void TBubble3DSeries::SizePointerFor(int index, int& horizontal, int& vertical)
 {
-    const int size = std::min(VertAxisObject()->CalcSizeValue(Radius(index)), kFarPixel);
+    const int size = std::clamp(VertAxisObject()->CalcSizeValue(Radius(index)), 0, kFarPixel);
     pointer_->StoreHorizSize(size);
     pointer_->StoreVertSize(size);
-    TPoint3DSeries::DrawPoint(index);
+    horizontal = vertical = size;
 }
 
 bool TBubble3DSeries::AcceptsSourceSeries(const TChartSeries* source) const

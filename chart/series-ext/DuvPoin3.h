@@ -42,6 +42,8 @@ public:
     void SetParentChart(TCustomAxisPanel* value) override;
     void DrawAllPoints() override;
     void DrawPoint(int index) override;
+    // The mark rises by the callout's arrow length above the point, at the point's depth.
+    void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     int PointAtScreen(int x, int y) override;
     // The projected point lies within the pointer's sizes of the mouse.
     bool IsPointHit(int index, int pointX, int pointY, int mouseX, int mouseY) override;
@@ -59,6 +61,9 @@ public:
     void ApplySubGalleryStyle(int index) override;
 
 protected:
+    // Sets the pointer's sizes for point index and answers the half sizes it is drawn with.
+    virtual void SizePointerFor(int index, int& horizontal, int& vertical);
+
     std::unique_ptr<TSeriesPointer> pointer_;
 
 private:
@@ -83,7 +88,6 @@ public:
     void CalcPointDepth(int index) override;
     int PointDepthHalfSize(int index) override;
     bool OffersPointerStyles() const override { return false; }
-    void DrawPoint(int index) override;
     bool AcceptsSourceSeries(const TChartSeries* source) const override;
     double MaxYValue() override;
     double MinYValue() override;
@@ -91,6 +95,11 @@ public:
     double MinZValue() override;
     void AddRandomSamples(int count, bool valuesOnly) override;
     void SetGalleryLook() override;
+
+protected:
+    // The radius' pixel length on the vertical axis; a radius of 0 draws a pointer of size 0,
+    // which the pointer itself (whose sizes are at least 1) does not keep.
+    void SizePointerFor(int index, int& horizontal, int& vertical) override;
 
 private:
     double Radius(int index) const;

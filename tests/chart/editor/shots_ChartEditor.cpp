@@ -1,7 +1,8 @@
 // Opens an example chart in the chart editor at each start page and saves what the screen
 // shows: the editor's own picture and the whole screen (ImageMagick's import); the General and
 // Axis pages tab by tab; then the series gallery (each tab, a search, list mode) and the tools
-// gallery. A person looks at them; scripts/editor_shots.sh runs this under a virtual X server.
+// gallery; the editor in tree mode with its series groups, one shot per kind of node. A person
+// looks at them; scripts/editor_shots.sh runs this under a virtual X server.
 // Later pages add their start pages to the list below.
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +25,8 @@
 #include "chart/editor/DuvEdit.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/output/ChartOutputModules.h"
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
@@ -107,6 +112,50 @@ bool Shoot(TChartEditor& editor, const QString& folder, const QString& name)
             shootPages(general->PageControl1, "");
         }
         saved = grabbed && screen == 0;
+        form->BClose->click();
+    });
+    editor.Execute();
+    return saved;
+}
+
+// The editor in tree mode with the groups panel: the whole screen once, then the editor with
+// each node below chosen.
+bool ShootTree(TChart& chart, const QString& folder)
+{
+    TChartEditor editor;
+    editor.SetChart(&chart);
+    editor.TreeView = true;
+    editor.Options.Include(ceGroups);
+    editor.Options.Include(ceGroupAll);
+    bool saved = false;
+    QTimer::singleShot(300, [&] {
+        auto* form = dynamic_cast<TChartEditForm*>(QApplication::activeModalWidget());
+        if (!form) return;
+        QApplication::processEvents();
+        bool grabbed = QProcess::execute("import", {"-window", "root", folder + "/tree-screen.png"}) == 0;
+        const std::pair<const char*, const char*> nodes[] = {
+            {"Series", "series-groups"}, {"Heights", "series"}, {"Chart", "chart"}, {"Bottom Axis", "axis"},
+            {"SubTitle", "title"},       {"Back", "wall"},      {"Tools", "tools"}, {"Data", "data"}};
+        for (const auto& [caption, name] : nodes) {
+            QTreeWidgetItem* node = nullptr;
+            for (QTreeWidgetItemIterator it(form->Tree); *it && !node; ++it)
+                if ((*it)->text(0) == caption) node = *it;
+            if (!node) {
+                std::fprintf(stderr, "no tree node \"%s\"\n", caption);
+                grabbed = false;
+                continue;
+            }
+            form->Tree->setCurrentItem(node);
+            for (int round = 0; round < 3; ++round) QApplication::processEvents();
+            grabbed = form->grab().save(folder + "/tree-" + name + "-form.png") && grabbed;
+        }
+        // The chart's first tool, shown by its own editor.
+        if (QTreeWidgetItem* tools = form->ToolsNode(); tools && tools->childCount() > 0) {
+            form->Tree->setCurrentItem(tools->child(0));
+            for (int round = 0; round < 3; ++round) QApplication::processEvents();
+            grabbed = form->grab().save(folder + "/tree-tool-form.png") && grabbed;
+        }
+        saved = grabbed;
         form->BClose->click();
     });
     editor.Execute();
@@ -199,6 +248,14 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "no shot of the %s page\n", page.name);
                 ++failures;
             }
+        }
+        // A tool for the tree's tool node, and two groups of the example's series for the groups panel.
+        if (GetToolClassList().Count() > 0) chart->Tools()->CreateTool(*GetToolClassList().ToolClassAt(0));
+        chart->SeriesList().AddGroup("Measured")->AddSeries(chart->GetSeries(0));
+        chart->SeriesList().AddGroup("Derived")->AddSeries(chart->GetSeries(1));
+        if (!ShootTree(*chart, folder)) {
+            std::fprintf(stderr, "no shots of the tree\n");
+            ++failures;
         }
     }
     failures += ShootGalleries(folder);

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
+#include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/DuvEdiTitl.h"
+#include "chart/editor/DuvEdiWall.h"
+#include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvToolsGallery.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -33,6 +41,51 @@ class TOtherTreeTestTool : public TDuvCustomTool {
 public:
     using TDuvCustomTool::TDuvCustomTool;
     std::string GetDescription() const override { return "Other test tool"; }
+};
+
+class TTreeTestAnimation : public TDuvCustomAnimation {
+    QB_CLASS(TTreeTestAnimation, TDuvCustomAnimation)
+public:
+    using TDuvCustomAnimation::TDuvCustomAnimation;
+    std::string GetDescription() const override { return "Tree test animation"; }
+    void Play() override {}
+};
+
+// The animations page as tree mode sees it: it shows the group it is given in its editor panel.
+class TTreeAnimationsPage : public TDuvEditorForm, public TChartEditorPage {
+public:
+    explicit TTreeAnimationsPage(QWidget* owner) : TDuvEditorForm(owner), Panel(new QWidget(this))
+    {
+        Panel->setAccessibleName("Animation editor");
+        Last = this;
+    }
+    bool ShowObject(TObject* object) override
+    {
+        Shown = object;
+        return dynamic_cast<TDuvCustomAnimation*>(object) != nullptr;
+    }
+    QWidget* ObjectPart() const override { return Panel; }
+    QWidget* Panel;
+    TObject* Shown = nullptr;
+    static inline TTreeAnimationsPage* Last = nullptr;
+};
+
+// The test animation class and the page above under the animations page's name, for its life.
+struct TScopedTreeAnimations {
+    TScopedTreeAnimations()
+    {
+        if (const TEditorFormClass* found = FindEditorFormClass("TFormDuvAnimations")) before = *found;
+        RegisterEditorFormClass("TFormDuvAnimations", &CreateEditorFormOf<TTreeAnimationsPage>);
+        GetAnimationToolClassList().Add(&TTreeTestAnimation::StaticClass());
+    }
+    ~TScopedTreeAnimations()
+    {
+        GetAnimationToolClassList().Remove(&TTreeTestAnimation::StaticClass());
+        UnregisterEditorFormClass("TFormDuvAnimations");
+        if (before) RegisterEditorFormClass(before->Name, before->Create, before->Table);
+        TTreeAnimationsPage::Last = nullptr;
+    }
+    std::optional<TEditorFormClass> before;
 };
 
 struct TScopedTreeToolClasses {
@@ -368,6 +421,173 @@ TEST_F(EditorTree, SubAxesAreAddedAndDeletedFromTheTree)
     EXPECT_EQ(line->CustomVertAxis(), nullptr) << "the series went back to its own axis";
 }
 
+// Choosing an axis, title, wall or tool node hands the object to its page; the page's part for
+// it (the whole sheet for a wall) is alone in the client panel and goes back when another node
+// is chosen.
+TEST_F(EditorTree, ChoosingAChartObjectShowsItOnItsPage)
+{
+    AddLine("A");
+    TScopedNoClasses none;
+    TScopedTreeToolClasses classes;
+    TChartAxis* sub = chart->BottomAxis()->GetSubAxes()->AddAxis();
+    TDuvCustomTool* tool = chart->Tools()->CreateTool(TOtherTreeTestTool::StaticClass());
+    chart->Tools()->CreateTool(TTreeTestTool::StaticClass());
+    auto form = OpenTree();
+    auto choose = [&](const std::string& caption) {
+        QTreeWidgetItem* node = Node(form->Tree, caption);
+        EXPECT_NE(node, nullptr) << caption;
+        form->Tree->setCurrentItem(node);
+        QApplication::processEvents();
+        std::vector<QWidget*> inClient;
+        for (QObject* child : form->TreeClient()->children())
+            if (auto* w = qobject_cast<QWidget*>(child)) inClient.push_back(w);
+        return inClient;
+    };
+    auto* axisPage = [&] {
+        choose("Bottom Axis");
+        return dynamic_cast<TFormDuvAxis*>(form->PageForm(form->TabAxis));
+    }();
+    ASSERT_NE(axisPage, nullptr);
+    struct Case {
+        std::string Node;
+        std::function<QWidget*()> Part;
+        std::function<void()> Check;
+    };
+    auto titles = [&] { return dynamic_cast<TFormDuvTitle*>(form->PageForm(form->TabTitle)); };
+    auto walls = [&] { return dynamic_cast<TFormDuvWall*>(form->PageForm(form->TabWalls)); };
+    auto tools = [&] { return dynamic_cast<TFormDuvTools*>(form->ToolsForm()); };
+    const Case cases[] = {
+        {"Bottom Axis", [&] { return axisPage->PageAxis; },
+         [&] {
+             EXPECT_EQ(axisPage->Axis(), chart->BottomAxis());
+             EXPECT_EQ(axisPage->LBAxes->currentRow(), 3);
+         }},
+        {"SubAxis 0", [&] { return axisPage->PageAxis; },
+         [&] {
+             EXPECT_EQ(axisPage->Axis(), sub);
+             EXPECT_EQ(axisPage->LBAxes->currentRow(), -1) << "a sub-axis has no row of its own";
+         }},
+        {"Depth Right", [&] { return axisPage->PageAxis; },
+         [&] { EXPECT_EQ(axisPage->Axis(), chart->DepthAxis()); }},
+        {"SubFoot", [&] { return titles()->PageControl1; },
+         [&] {
+             EXPECT_EQ(titles()->Title(), chart->SubFoot());
+             EXPECT_EQ(titles()->CBTitles->currentIndex(), 2);
+         }},
+        {"Footer", [&] { return titles()->PageControl1; }, [&] { EXPECT_EQ(titles()->Title(), chart->Foot()); }},
+        {"Back", [&] { return form->TabWalls; },
+         [&] {
+             EXPECT_EQ(walls()->Wall(), chart->BackWall());
+             EXPECT_EQ(walls()->TabControl1->currentIndex(), 3);
+         }},
+        {"Other test tool", [&] { return tools()->PanelToolEditor; },
+         [&] { EXPECT_EQ(tools()->SelectedTool(), tool); }},
+        {"Legend", [&] { return form->TabLegend; }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Node);
+        const std::vector<QWidget*> inClient = choose(c.Node);
+        c.Check();
+        EXPECT_EQ(inClient, std::vector<QWidget*>{c.Part()});
+        EXPECT_EQ(c.Part()->geometry(), form->TreeClient()->rect());
+        if (c.Part() != axisPage->PageAxis) {
+            EXPECT_EQ(axisPage->PageAxis->parentWidget(), axisPage);
+        }
+        if (titles() && c.Part() != titles()->PageControl1) {
+            EXPECT_EQ(titles()->PageControl1->parentWidget(), titles());
+        }
+    }
+    form->LeaveTreeMode();
+    EXPECT_EQ(form->SubPage->count(), 9);
+    EXPECT_EQ(tools()->PanelToolEditor->parentWidget()->window(), form.get()) << "the editor panel is back in its page";
+}
+
+// The tools page's additions and deletions reach the "Tools" node; the series page's additions,
+// removals and reordering rebuild the series nodes.
+TEST_F(EditorTree, PagesKeepTheirNodesCurrent)
+{
+    AddLine("A");
+    AddLine("B");
+    TScopedNoClasses none;
+    TScopedTreeToolClasses classes;
+    chart->Tools()->CreateTool(TTreeTestTool::StaticClass());
+    auto form = OpenTree();
+    auto children = [&](QTreeWidgetItem* parent) {
+        std::vector<std::string> texts;
+        for (int i = 0; parent && i < parent->childCount(); ++i) texts.push_back(parent->child(i)->text(0).toStdString());
+        return texts;
+    };
+    form->Tree->setCurrentItem(Node(form->Tree, "Tools"));
+    auto* page = dynamic_cast<TFormDuvTools*>(form->ToolsForm());
+    ASSERT_NE(page, nullptr);
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = dynamic_cast<TDuvToolsGallery*>(window);
+        ASSERT_NE(gallery, nullptr);
+        for (int tab = 0; tab < gallery->TabControl1->count() && gallery->LBTool->count() == 0; ++tab)
+            gallery->TabControl1->setCurrentIndex(tab);
+        for (int row = 0; row < gallery->LBTool->count(); ++row)
+            if (gallery->LBTool->item(row)->text() == "Other test tool") gallery->LBTool->setCurrentRow(row);
+        gallery->BOk->click();
+    });
+    page->BAdd->click();
+    ASSERT_EQ(chart->Tools()->Count(), 2);
+    EXPECT_EQ(children(form->ToolsNode()), (std::vector<std::string>{"Tree test tool", "Other test tool"}));
+    EXPECT_EQ(TChartEditForm::TreeNodeObject(form->ToolsNode()->child(1)), static_cast<TObject*>(chart->Tools()->GetTool(1)));
+    page->LBTools->setCurrentRow(0);
+    ui.Push(TUiAnswer::Press(mrYes));
+    page->BDelete->click();
+    EXPECT_EQ(children(form->ToolsNode()), std::vector<std::string>{"Other test tool"});
+
+    form->Tree->setCurrentItem(Node(form->Tree, "A"));
+    ASSERT_NE(form->SeriesPage(), nullptr);
+    TLineSeries* c = AddLine("C");
+    EXPECT_EQ(children(form->SeriesNode()), (std::vector<std::string>{"A", "B", "C"}));
+    chart->ExchangeSeries(0, 2);
+    EXPECT_EQ(children(form->SeriesNode()), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(form->Tree->currentItem(), Node(form->Tree, "A")) << "the chosen series keeps its node";
+    c->Free();
+    EXPECT_EQ(children(form->SeriesNode()), (std::vector<std::string>{"B", "A"}));
+}
+
+// "Animations" lists the chart's animation groups while an animation class is registered;
+// choosing one shows it in the animations page's editor panel, and the page's additions and
+// removals reach the node.
+TEST_F(EditorTree, AnimationNodesFollowTheAnimationsPage)
+{
+    AddLine("A");
+    {
+        auto form = OpenTree();
+        if (GetAnimationToolClassList().Count() == 0) {
+            EXPECT_EQ(Node(form->Tree, "Animations"), nullptr);
+        }
+    }
+    TScopedTreeAnimations animations;
+    auto* group = dynamic_cast<TDuvCustomAnimation*>(chart->Animations()->CreateTool(TTreeTestAnimation::StaticClass()));
+    ASSERT_NE(group, nullptr);
+    auto form = OpenTree();
+    ASSERT_NE(form->AnimationsNode(), nullptr);
+    ASSERT_EQ(form->AnimationsNode()->childCount(), 1);
+    QTreeWidgetItem* node = form->AnimationsNode()->child(0);
+    EXPECT_EQ(node->text(0), "Tree test animation");
+    EXPECT_EQ(TChartEditForm::TreeNodeKind(node), Kind::Animation);
+    form->Tree->setCurrentItem(node);
+    TTreeAnimationsPage* page = TTreeAnimationsPage::Last;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Shown, static_cast<TObject*>(group));
+    EXPECT_EQ(page->Panel->parentWidget(), form->TreeClient());
+
+    auto* added = dynamic_cast<TDuvCustomAnimation*>(chart->Animations()->CreateTool(TTreeTestAnimation::StaticClass()));
+    ASSERT_TRUE(page->OnObjectAdded && page->OnObjectRemoving);
+    page->OnObjectAdded(added, "Second");
+    ASSERT_EQ(form->AnimationsNode()->childCount(), 2);
+    EXPECT_EQ(form->AnimationsNode()->child(1)->text(0), "Second");
+    EXPECT_EQ(TChartEditForm::TreeNodeKind(form->AnimationsNode()->child(1)), Kind::Animation);
+    page->OnObjectRemoving(group);
+    ASSERT_EQ(form->AnimationsNode()->childCount(), 1);
+    EXPECT_EQ(TChartEditForm::TreeNodeObject(form->AnimationsNode()->child(0)), static_cast<TObject*>(added));
+    EXPECT_EQ(form->Tree->currentItem(), form->AnimationsNode()) << "the freed group's node was chosen";
+}
+
 // The groups list: its rows and check states, the series list filtered to the chosen group,
 // and checking rows switching series on and off.
 TEST_F(EditorTree, GroupsListShowsAndSwitchesTheGroups)
@@ -426,6 +646,62 @@ TEST_F(EditorTree, GroupsListShowsAndSwitchesTheGroups)
     auto form = Open([](TChartEditForm& f) { f.Options.Exclude(ceGroups); });
     EXPECT_TRUE(form->PanelGroups->isHidden()) << "no groups panel without the option";
     EXPECT_TRUE(form->BAddGroup->isHidden());
+}
+
+// Dragging a series from the series list onto the groups list: onto another group it joins
+// that group, leaving the group chosen before; onto its own group nothing happens; onto "(all)"
+// it leaves the group chosen before.
+TEST_F(EditorTree, DraggingASeriesOntoTheGroups)
+{
+    TLineSeries* a = AddLine("A");
+    TLineSeries* b = AddLine("B");
+    struct Case {
+        const char* Name;
+        int ChosenRow;  // rows: "(all)", "G1" (with A), "G2" (with B)
+        TLineSeries* Dragged;
+        int DropRow;
+        bool Accepted;
+        std::vector<std::string> G1, G2;
+    };
+    const Case cases[] = {
+        {"from (all) onto another group", 0, a, 2, true, {"A"}, {"B", "A"}},
+        {"onto its own group", 1, a, 1, false, {"A"}, {"B"}},
+        {"from one group to another", 1, a, 2, true, {}, {"B", "A"}},
+        {"onto (all)", 2, b, 0, true, {"A"}, {}},
+    };
+    auto names = [](const TSeriesGroup* group) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < group->Series().Count(); ++i) texts.push_back(group->Series().GetSeries(i)->Name());
+        return texts;
+    };
+    for (const bool mouse : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (mouse ? " with the mouse" : ""));
+            chart->SeriesList().Groups().Clear();
+            chart->SeriesList().AddGroup("G1")->AddSeries(a);
+            chart->SeriesList().AddGroup("G2")->AddSeries(b);
+            auto form = Open([](TChartEditForm& f) { f.Options.Include(ceGroups); f.Options.Include(ceGroupAll); });
+            auto* list = static_cast<QListWidget*>(form->Groups);
+            list->setCurrentRow(c.ChosenRow);
+            form->LBSeries->SelectSeries(c.Dragged);
+            EXPECT_EQ(form->GroupsDragOver(c.DropRow), c.Accepted);
+            if (mouse) {
+                QWidget* from = form->LBSeries->viewport();
+                const QPoint start(100, form->LBSeries->visualItemRect(form->LBSeries->currentItem()).center().y());
+                const QPoint target = from->mapFromGlobal(list->viewport()->mapToGlobal(list->visualItemRect(list->item(c.DropRow)).center()));
+                QTest::mousePress(from, Qt::LeftButton, {}, start);
+                QTest::mouseMove(from, start + QPoint(0, 20));
+                QTest::mouseMove(from, target);
+                EXPECT_EQ(from->cursor().shape(), c.Accepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+                QTest::mouseRelease(from, Qt::LeftButton, {}, target);
+            } else {
+                form->GroupsDragDrop(c.DropRow);
+            }
+            EXPECT_EQ(names(chart->SeriesList().Groups().GetGroup(0)), c.G1);
+            EXPECT_EQ(names(chart->SeriesList().Groups().GetGroup(1)), c.G2);
+            EXPECT_EQ(list->currentRow(), c.Accepted ? c.DropRow : c.ChosenRow);
+        }
+    }
 }
 
 TEST_F(EditorTree, GroupCommandsAskThroughTheDialogs)

@@ -208,6 +208,58 @@ TEST_F(Point3DTest, BubbleSizesDepthAndRanges)
     EXPECT_FALSE(b->AcceptsSourceSeries(points));
 }
 
+// A bubble's pointer is as large as its radius, down to nothing at radius 0; its drop line
+// starts where that pointer ends.
+TEST_F(Point3DTest, BubbleOfRadiusZeroHasAPointerOfSizeZero)
+{
+    for (const double radius : {0.0, 0.5, 1.5}) {
+        SCOPED_TRACE(radius);
+        chart.RemoveAndFreeSeries(nullptr);
+        auto* b = Add<TBubble3DSeries>();
+        b->BaseLine()->SetVisible(true);
+        b->AddXYZRadius(4, 5, 6, radius);
+        const std::vector<std::string> drawn = Calls();
+        const int x = chart.BottomAxis()->CalcPosValue(4), y = chart.LeftAxis()->CalcPosValue(5);
+        const int bottom = std::max(chart.LeftAxis()->PixelStart, chart.LeftAxis()->PixelEnd);
+        const int size = chart.LeftAxis()->CalcSizeValue(radius);
+        EXPECT_EQ(size > 0, radius > 0);
+        const std::string ellipse = "Ellipse(" + std::to_string(x - size) + "," + std::to_string(y - size) + "," +
+                                    std::to_string(x + size) + "," + std::to_string(y + size) + ")";
+        const std::vector<std::string> expected{ellipse, Move(x, y + size), Line(x, bottom), "Unclip()"};
+        EXPECT_EQ(drawn, expected);
+    }
+    // A plain point series keeps its pointer's own size.
+    chart.RemoveAndFreeSeries(nullptr);
+    auto* s = Add();
+    s->Pointer().SetBothSizes(0);
+    EXPECT_EQ(s->Pointer().HorizSize(), 1);
+}
+
+// Marks stand the callout's arrow length above their points.
+TEST_F(Point3DTest, MarksRiseByTheArrowLength)
+{
+    chart.SetView3D(true);
+    for (const bool bubble : {false, true}) {
+        SCOPED_TRACE(bubble ? "bubbles" : "points");
+        chart.RemoveAndFreeSeries(nullptr);
+        TPoint3DSeries* s = bubble ? Add<TBubble3DSeries>() : Add<TPoint3DSeries>();
+        if (auto* b = dynamic_cast<TBubble3DSeries*>(s))
+            b->AddXYZRadius(4, 5, 6, 0.5);
+        else
+            s->AddXYZ(4, 5, 6);
+        s->Marks().SetVisible(true);
+        auto markTop = [&](int length) {
+            s->Marks().SetArrowLength(length);
+            chart.Draw();
+            const TSeriesMarkPosition* p = s->Marks().Positions().PositionAt(0);
+            return p ? p->LeftTop.Y : -1;
+        };
+        const int flat = markTop(0);
+        ASSERT_GT(flat, 0);
+        for (const int length : {8, 20, 35}) EXPECT_EQ(markTop(length), flat - length) << length;
+    }
+}
+
 TEST_F(Point3DTest, GalleryShapesOnlyForPoints)
 {
     for (const bool bubble : {false, true}) {

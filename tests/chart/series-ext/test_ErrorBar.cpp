@@ -64,28 +64,31 @@ public:
     TTestChart chart;
 };
 
-// One point (5, 50) with error 10 (vertical) or 1 (horizontal) under every style and width.
+// One point (5, 50) with error 10 (vertical) or 1 (horizontal) under every style and width; the
+// error bar series draws its top whisker on the end of its bar.
 TEST_F(ErrorBarTest, WhiskersOfEveryStyleAndWidth)
 {
     struct Case {
         TErrorSeriesStyle Style;
         int Width;
         TErrorWidthUnits Units;
+        bool Bar = false;
     };
-    const Case cases[] = {{essLeft, 100, ewuPercent},    {essRight, 0, ewuPercent},   {essLeftRight, 50, ewuPercent},
+    const Case cases[] = {{essLeft, 100, ewuPercent},    {essRight, 0, ewuPercent},    {essLeftRight, 50, ewuPercent},
                           {essTop, 7, ewuPixels},        {essBottom, 100, ewuPercent}, {essTopBottom, 0, ewuPercent},
-                          {essTopBottom, 50, ewuPercent}, {essLeftRight, 7, ewuPixels}};
+                          {essTopBottom, 50, ewuPercent}, {essLeftRight, 7, ewuPixels}, {essTop, 100, ewuPercent, true},
+                          {essTop, 0, ewuPercent, true},  {essTop, 50, ewuPercent, true}, {essTop, 7, ewuPixels, true}};
     for (const bool view3D : {false, true}) {
         for (const Case& c : cases) {
             chart.RemoveAndFreeSeries(nullptr);
             chart.SetView3D(view3D);
-            auto* s = Add<TErrorSeries>();
-            s->SetErrorStyle(c.Style);
+            TCustomErrorSeries* s = c.Bar ? static_cast<TCustomErrorSeries*>(Add<TErrorBarSeries>()) : Add<TErrorSeries>();
+            if (!c.Bar) s->SetErrorStyle(c.Style);
             s->SetErrorWidth(c.Width);
             s->SetErrorWidthUnits(c.Units);
             const bool horizontal = c.Style <= essLeftRight;
             s->AddXYError(5, 50, horizontal ? 1 : 10);
-            const std::vector<std::string> drawn = Lines(Calls());
+            std::vector<std::string> drawn = Lines(Calls());
             const TRect bar = Bar(s, 0);
             const int barWidth = bar.Right - bar.Left;
             const int width = c.Width == 0                ? barWidth
@@ -115,7 +118,9 @@ TEST_F(ErrorBarTest, WhiskersOfEveryStyleAndWidth)
                 expected.push_back(Move(a.X, a.Y));
                 expected.push_back(Line(b.X, b.Y));
             }
-            EXPECT_EQ(drawn, expected) << "style " << c.Style << " width " << c.Width << " 3D " << view3D;
+            // The bar's own edges, where a 3D bar draws any, come before its whisker.
+            if (c.Bar && drawn.size() > expected.size()) drawn.erase(drawn.begin(), drawn.end() - expected.size());
+            EXPECT_EQ(drawn, expected) << "style " << c.Style << " width " << c.Width << " 3D " << view3D << " bar " << c.Bar;
         }
     }
 }

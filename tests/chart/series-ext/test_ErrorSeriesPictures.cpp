@@ -32,7 +32,8 @@ TEST(ErrorSeriesPictures, ErrorBarsOverBars)
     bars->ErrorPen()->SetWidth(2);
     auto* errors = new TErrorSeries(&chart);
     errors->SetParentChart(&chart);
-    errors->ErrorPen()->SetColor(clRed);
+    // The whiskers of an error series take its colour; its pen colour follows.
+    errors->SetSeriesColor(clRed);
     const double values[] = {40, 65, -20, 80, 55};
     for (int i = 0; i < 5; ++i) {
         bars->AddXYError(i, values[i], 8 + i);
@@ -66,6 +67,8 @@ TEST(ErrorSeriesPictures, PointCloudWithBaseLines)
     chart.View3DOptions().SetOrthogonal(false);
     chart.View3DOptions().SetRotation(330);
     chart.View3DOptions().SetElevation(345);
+    // Small enough that the turned cloud stays inside the picture.
+    chart.View3DOptions().SetZoom(75);
     auto* cloud = new TPoint3DSeries(&chart);
     cloud->SetParentChart(&chart);
     cloud->BaseLine()->SetVisible(true);
