@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 #include "chart/graphics/CanvasHelpers.h"
@@ -169,7 +168,9 @@ TContributorList ResampleContributors(int n, int length, double (*kernel)(double
 }
 
 namespace {
-QRgb Weighted(const std::vector<TContributor>& contributors, const std::function<QRgb(int)>& pixel)
+// Called for every pixel of both passes: the pixel reader is inlined, not called through.
+template <class TPixelAt>
+QRgb Weighted(const std::vector<TContributor>& contributors, const TPixelAt& pixel)
 {
     long sums[3] = {0, 0, 0};
     for (const TContributor& c : contributors) {
@@ -200,10 +201,12 @@ bool Resample(const QImage& source, QSize full, QPoint origin, QImage& destinati
         for (int x = 0; x < dw; ++x) out[x] = Weighted(columns[x], [in](int i) { return in[i]; });
     }
     const TContributorList lines = ResampleContributors(full.height(), sh, kernel, support, origin.y(), dh);
+    const QRgb* const rowPixels = reinterpret_cast<const QRgb*>(rows.constBits());
+    const auto rowStride = static_cast<std::size_t>(rows.bytesPerLine() / 4);
     for (int y = 0; y < dh; ++y) {
         auto* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
         for (int x = 0; x < dw; ++x)
-            out[x] = Weighted(lines[y], [&rows, x](int i) { return reinterpret_cast<const QRgb*>(rows.constScanLine(i))[x]; });
+            out[x] = Weighted(lines[y], [rowPixels, rowStride, x](int i) { return rowPixels[i * rowStride + x]; });
     }
     return true;
 }
