@@ -214,6 +214,16 @@ private:
     // the same labels and titles again and again.
     double Advance(const std::string& text);
 
+    // Path gradients are painted pictures; the slices of a pie ask for the same one in turn.
+    struct TPaintedGradient {
+        QPolygonF Outline;
+        QPointF Centre;
+        QGradientStops Stops;
+        std::optional<QRectF> Ellipse;
+        QBrush Brush;
+    };
+    std::vector<TPaintedGradient> paintedGradients_;  // the latest last
+
     QFont gdiFont_;
     bool fontMade_ = false;
     // The current font's measures, and advances measured in the fonts used so far (the font's
