@@ -187,6 +187,30 @@ def icon(kind):
         for y in range(10, 16):
             put(9, y, dark); put(11, y, dark)
         put(10, 10, dark)
+    elif kind == "TAxisBreaksTool":
+        # A bottom axis cut by a zig-zag gap, bars on both sides.
+        for x in range(16):
+            if not 5 <= x <= 11:
+                put(x, 13, dark)
+        for y in range(1, 16):
+            off = [0, 1, 2, 1][y % 4]
+            put(5 + off, y, dark); put(9 + off, y, dark)
+            for x in range(6 + off, 9 + off):
+                put(x, y, white)
+        for x, top in ((1, 8), (2, 8), (12, 4), (13, 4)):
+            for y in range(top, 13):
+                put(x, y, (40, 90, 200))
+    elif kind == "TDataTableTool":
+        # Two bars over a small grid of cells.
+        for x, top in ((4, 2), (5, 2), (10, 5), (11, 5)):
+            for y in range(top, 8):
+                put(x, y, (200, 60, 40))
+        for x in range(1, 15):
+            put(x, 8, dark); put(x, 11, dark); put(x, 14, dark)
+        for y in range(8, 15):
+            put(1, y, dark); put(8, y, dark); put(14, y, dark)
+        for x in (3, 4, 5, 10, 11, 12):
+            put(x, 10, grey); put(x, 13, grey)
     return rows
 
 
@@ -198,6 +222,8 @@ def main():
     for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
                  "TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
                  "TGridTransposeTool", "TPageNumTool", "TBannerTool", "TRepaintMonitor", "TLinkTool"):
+        write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
+    for kind in ("TAxisBreaksTool", "TDataTableTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

@@ -186,7 +186,7 @@ void TChartAxis::PlaceInRect(TRect& rect, bool standard)
     if (labels_->Visible()) {
         labels_->LineFactor = 0;
         int d = LabelsThickness();
-        if (chart_ && chart_->AxesList().SizeHook) d = chart_->AxesList().SizeHook(this, d);
+        if (chart_ && chart_->AxesList().LabelSizeHook) d = chart_->AxesList().LabelSizeHook(this, d);
         ShrinkRectOnSide(rect, d);
         LabelsPos = AxisBasePos(rect);
     }

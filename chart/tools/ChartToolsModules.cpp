@@ -3,7 +3,9 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvBannerTool.h"
+#include "chart/tools/DuvDataTableTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvExtraLegendTool.h"
 #include "chart/tools/DuvFaderTool.h"
@@ -41,10 +43,14 @@ void InitializeChartToolsModules()
     DuvPageNumToolInitialization();
     DuvBannerToolInitialization();
     DuvLinkToolInitialization();
+    DuvAxisBreaksInitialization();
+    DuvDataTableToolInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvDataTableToolFinalization();
+    DuvAxisBreaksFinalization();
     DuvTransposeSeriesFinalization();
     DuvExtraLegendToolFinalization();
     DuvSeriesRegionFinalization();

@@ -18,6 +18,8 @@
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvLinkTool.h"
 #include "chart/tools/DuvPageNumTool.h"
+#include "chart/tools/DuvAxisBreaks.h"
+#include "chart/tools/DuvDataTableTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
@@ -50,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvPageNumToolInitialization();
         DuvBannerToolInitialization();
         DuvLinkToolInitialization();
+        DuvAxisBreaksInitialization();
+        DuvDataTableToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;
