@@ -60,8 +60,9 @@ void TAxisBreak::DeclareProperties(TPropertyDeclarer<TAxisBreak>& p)
     using B = TAxisBreak;
     p.Enum("AxisBreakStyle", &B::AxisBreakStyle, &B::SetAxisBreakStyle).Default(tabZigZag);
     p.Boolean("Enabled", &B::Enabled, &B::SetEnabled).Default(true);
-    p.Float("EndValue", &B::EndValue, &B::SetEndValue);
-    p.Float("StartValue", &B::StartValue, &B::SetStartValue);
+    // Written even at 0, as files of the original program have them.
+    p.Float("EndValue", &B::EndValue, &B::SetEndValue).Stored([](B&) { return true; });
+    p.Float("StartValue", &B::StartValue, &B::SetStartValue).Stored([](B&) { return true; });
 }
 
 TAxisBreaks::TAxisBreaks(TAxisBreaksTool* tool) : TCollection(TAxisBreak::StaticClass(), tool)
@@ -117,7 +118,7 @@ void TAxisBreaksTool::DeclareProperties(TPropertyDeclarer<TAxisBreaksTool>& p)
     p.Object("Brush", &E::Brush, &E::SetBrush);
     p.Integer("GapSize", &T::GapSize, &T::SetGapSize).Default(5);
     p.Object("Pen", &E::Pen, &E::SetPen);
-    p.Float("ScaleAdjustment", &T::ScaleAdjustment, &T::SetScaleAdjustment);
+    p.Float("ScaleAdjustment", &T::ScaleAdjustment, &T::SetScaleAdjustment).Stored([](T&) { return true; });
 }
 
 std::string TAxisBreaksTool::GetDescription() const { return DuvMsgToolAxisBreaks; }

@@ -67,7 +67,7 @@ public:
 // amplitude. from and to run along the band (up the chart for a horizontal axis).
 TPointArray ZigZagBand(bool horizontalAxis, int edge, int gap, int from, int to, int amplitude);
 
-class TAxisBreaksTool : public TDuvCustomToolAxis, private TAxisConverter, private TDrawPointHook {
+class TAxisBreaksTool : public TDuvCustomToolAxis, public TAxisConverter, public TDrawPointHook {
     QB_CLASS(TAxisBreaksTool, TDuvCustomToolAxis)
 public:
     explicit TAxisBreaksTool(TComponent* owner = nullptr);

@@ -3,6 +3,10 @@
 // leaving gives the axis, the chart and the series exactly what they had.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cmath>
+#include <memory>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -18,6 +22,7 @@
 #include "chart/series/Series.h"
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "support/TestSupport.h"
 #include "platform/core/Streams.h"
 
 namespace {
@@ -56,6 +61,14 @@ protected:
         axis.CalcPixelRange();
         axis.UpdateInternalRange();
         return axis;
+    }
+    // A line across the bottom axis, so that the chart draws its axes.
+    void AddLine(double from, double to)
+    {
+        auto* line = new TLineSeries(&chart);
+        line->SetParentChart(&chart);
+        line->AddPointXY(from, 1);
+        line->AddPointXY(to, 2);
     }
     TRecordingCanvas& Canvas() { return static_cast<TRecordingCanvas&>(chart.Canvas()); }
     std::vector<std::string> Draw()
@@ -184,6 +197,7 @@ TEST_F(AxisBreaksTest, TheRangeLosesOnlyBreaksWhollyInsideIt)
 
 TEST_F(AxisBreaksTest, LabelsInsideBreaksAreBlankAndTheFirstMovesUpByWhatWasTakenOut)
 {
+    AddLine(0, 12000);
     // The default format writes thousands separators; the label's value decides, not its text.
     for (const std::string format : {"#,##0.###", "0"}) {
         SCOPED_TRACE(format);
@@ -211,6 +225,7 @@ TEST_F(AxisBreaksTest, LabelsInsideBreaksAreBlankAndTheFirstMovesUpByWhatWasTake
 
 TEST_F(AxisBreaksTest, TheAxisLineLeavesEachGapAndTheMarksFollowTheirStyle)
 {
+    AddLine(0, 120);
     TChartAxis& axis = *chart.BottomAxis();
     axis.SetRange(0, 120);
     tool->Breaks()->AddBreak(20, 40)->SetAxisBreakStyle(tabLine);
@@ -451,4 +466,36 @@ TEST_F(AxisBreaksSeriesTest, TheToolTravelsInChartFilesAndBadAxesFailTheRead)
     TMemoryStream stream(text);
     EXPECT_THROW(LoadChartFromStream(loaded, stream), Exception);
     EXPECT_EQ(loaded.Tools()->Count(), 0);
+}
+
+// A line chart with two zig-zag breaks on the real canvas.
+TEST(AxisBreaksPicture, ALineWithTwoZigZagBreaksLooksAsReviewed)
+{
+    toolstest::StartToolsModules();
+    TChart chart;
+    chart.SetBounds(0, 0, 400, 260);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetVisible(false);
+    auto* line = new TLineSeries(&chart);
+    line->SetParentChart(&chart);
+    line->SetSeriesColor(clRed);
+    for (int i = 0; i <= 60; ++i) line->AddPointXY(i * 2, 50 + 40 * std::sin(i * 0.3));
+    auto* tool = new TAxisBreaksTool(&chart);
+    tool->Breaks()->AddBreak(30, 50);
+    tool->Breaks()->AddBreak(70, 90)->SetAxisBreakStyle(tabSmallZigZag);
+    tool->Brush().SetColor(clWhite);
+    tool->SetAxis(chart.BottomAxis());
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/tools/axis_breaks_zigzag.png", 200));
+}
+
+TEST(AxisBreaksGallery, ThePictureStandsUnderTheClassName)
+{
+    toolstest::StartToolsModules();
+    for (const char* name : {"TAxisBreaksTool", "TDataTableTool"}) {
+        const QImage picture(QStringLiteral(":/bitmaps/") + QString::fromLatin1(name));
+        EXPECT_EQ(picture.size(), QSize(16, 16)) << name;
+    }
 }

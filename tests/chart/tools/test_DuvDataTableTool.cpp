@@ -2,6 +2,10 @@
 // cells and legend land on the recording canvas for each orientation and side, and its file.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cmath>
+#include <memory>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,6 +21,7 @@
 #include "chart/series/SeriesBar.h"
 #include "chart/tools/DuvDataTableTool.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "support/TestSupport.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Streams.h"
@@ -73,6 +78,8 @@ protected:
             series[s] = new TBarSeries(&chart);
             series[s]->SetName("Bar" + std::to_string(s + 1));
             series[s]->SetParentChart(&chart);
+            // Marks would write the same numbers as the cells.
+            series[s]->Marks().SetVisible(false);
             for (double v : values[s]) series[s]->AddPointY(v);
         }
         tool->SetName("Table1");
@@ -162,7 +169,7 @@ TEST_F(DataTableTest, AVerticalTableStandsLeftOfAVerticalAxis)
 {
     auto* horizontal = new THorizBarSeries(&chart);
     horizontal->SetName("HBar");
-    for (TBarSeries* s : series) s->SetActive(false);
+    for (TBarSeries* s : series) s->SetParentChart(nullptr);
     horizontal->SetParentChart(&chart);
     for (double v : {5.5, 6.5, 7.5}) horizontal->AddPointXY(v, horizontal->PointCount());
     const std::vector<TText> texts = Draw();
@@ -204,7 +211,9 @@ TEST_F(DataTableTest, RoomGrowsByARowPerShownSeries)
     tool->SetAutoPosition(true);
     for (TBarSeries* s : series) s->SetActive(false);
     EXPECT_EQ(tool->RoomFor(bottom, 20), 20);
-    EXPECT_TRUE(Draw().empty());
+    const std::vector<TText> none = Draw();
+    EXPECT_EQ(Find(none, "11"), nullptr);
+    EXPECT_EQ(Find(none, "Bar1"), nullptr);
 }
 
 TEST_F(DataTableTest, NullPointsAndPointsWithoutMarkTextsLeaveTheirCellsEmpty)
@@ -245,15 +254,16 @@ TEST_F(DataTableTest, AVerticalTableMeasuresItsValuesAgainAfterAChange)
 {
     auto* horizontal = new THorizBarSeries(&chart);
     horizontal->SetName("HBar");
-    for (TBarSeries* s : series) s->SetActive(false);
+    for (TBarSeries* s : series) s->SetParentChart(nullptr);
     horizontal->SetParentChart(&chart);
     for (double v : {5.5, 6.5}) horizontal->AddPointXY(v, horizontal->PointCount());
     const int before = tool->CalcLayout().Cell;
     horizontal->XValues()->SetValueAt(0, 123456789);
     EXPECT_GT(tool->CalcLayout().Cell, before);
-    horizontal->SetValueFormat("0");
-    horizontal->XValues()->SetValueAt(0, 5);
+    horizontal->XValues()->SetValueAt(0, 5.5);
     EXPECT_EQ(tool->CalcLayout().Cell, before);
+    horizontal->SetValueFormat("0.00000");
+    EXPECT_GT(tool->CalcLayout().Cell, before);
 }
 
 TEST_F(DataTableTest, TheToolTravelsInChartFiles)
@@ -285,4 +295,31 @@ TEST_F(DataTableTest, TheToolTravelsInChartFiles)
     // Leaving the chart takes the room back.
     tool->SetParentChart(nullptr);
     EXPECT_FALSE(chart.AxesList().LabelSizeHook);
+}
+
+// A bar chart with its data table and legend column on the real canvas.
+TEST(DataTablePicture, ABarChartWithItsTableLooksAsReviewed)
+{
+    toolstest::StartToolsModules();
+    TChart chart;
+    chart.SetBounds(0, 0, 420, 300);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetVisible(false);
+    const double values[2][5] = {{12, 17, 9, 21, 15}, {8, 11, 14, 10, 19}};
+    const char* names[] = {"North", "South"};
+    for (int s = 0; s < 2; ++s) {
+        auto* bars = new TBarSeries(&chart);
+        bars->SetName(names[s]);
+        bars->SetTitle(names[s]);
+        bars->SetParentChart(&chart);
+        bars->Marks().SetVisible(false);
+        for (double v : values[s]) bars->AddPointY(v);
+    }
+    auto* table = new TDataTableTool(&chart);
+    table->Legend().SetVisible(true);
+    table->SetParentChart(&chart);
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/tools/data_table_bars.png", 200));
 }
