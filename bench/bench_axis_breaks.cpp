@@ -7,23 +7,17 @@
 // redrawn ten times (median, Invalidate first), against the same chart without the two tools:
 // fails when the tools cost more than 1.3 times the plain drawing.
 // Last line: "ratio: <ours/peer>" of (a).
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QStringList>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "BenchPython.h"
+#include "BenchFunctions.h"
 #include "chart/editor/ChartEditorModules.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartEngineModules.h"
@@ -47,37 +41,7 @@ constexpr int Width = 1000, Height = 600;
 constexpr double Minimum = 0, Maximum = 1000;
 const double kBreaks[3][2] = {{100, 180}, {400, 430}, {700, 820}};
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <class F>
-double Seconds(F&& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-template <class T>
-void WriteAll(const std::filesystem::path& path, const std::vector<T>& data)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() * sizeof(T)));
-}
-
-std::vector<std::int32_t> ReadInts(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::vector<std::int32_t> data(static_cast<std::size_t>(in.tellg()) / sizeof(std::int32_t));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size() * sizeof(std::int32_t)));
-    return data;
-}
+using namespace benchfunctions;
 
 // The peer: the axis' numbers (pixel start, origin, pixels per value, gap) and the breaks, then
 // the values; times the conversion alone and writes the pixels of its last run.
@@ -141,26 +105,19 @@ int Conversions(double& ratio)
     std::vector<int> pixels(values.size());
     std::vector<double> ours;
     for (int r = 0; r < Runs; ++r)
-        ours.push_back(Seconds([&] { axis.CalcPosValues(values.data(), pixels.data(), values.size()); }));
+        ours.push_back(Timed([&] { axis.CalcPosValues(values.data(), pixels.data(), values.size()); }));
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("bench_axis_breaks_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const TScratch scratch("bench_axis_breaks");
     std::vector<double> numbers{static_cast<double>(axis.PixelStart), axis.CurMinimum, axis.PixelsPerValue,
                                 static_cast<double>(tool->GapSize())};
     for (const auto& b : kBreaks) numbers.insert(numbers.end(), {b[0], b[1]});
-    WriteAll(folder / "axis.bin", numbers);
-    WriteAll(folder / "values.bin", values);
-    const benchpython::TPeerRun python =
-        benchpython::RunPython(kPeer, {QString::fromStdString(folder.string()), QString::number(Runs)}, 110000);
-    const std::vector<std::int32_t> peerPixels = python.Ok ? ReadInts(folder / "pixels.bin") : std::vector<std::int32_t>{};
-    std::filesystem::remove_all(folder);
-    if (!python.Ok) {
-        std::printf("peer failed: %s\n", python.Errors.c_str());
-        return 1;
-    }
+    scratch.Write("axis.bin", numbers);
+    scratch.Write("values.bin", values);
+    QByteArray output;
+    if (!RunPeer(kPeer, {QString::fromStdString(scratch.Folder.string()), QString::number(Runs)}, output)) return 1;
+    const std::vector<std::int32_t> peerPixels = scratch.Read<std::int32_t>("pixels.bin", pixels.size());
     if (peerPixels.size() != pixels.size()) {
-        std::printf("the peer gave %zu pixels for %zu values\n", peerPixels.size(), pixels.size());
+        std::printf("the peer gave fewer pixels than %zu\n", pixels.size());
         return 1;
     }
     std::size_t differing = 0;
@@ -169,7 +126,7 @@ int Conversions(double& ratio)
         std::printf("%zu pixels differ from numpy's\n", differing);
         return 1;
     }
-    const double mine = Median(ours), peer = std::stod(python.Output.toStdString());
+    const double mine = Median(ours), peer = std::stod(output.toStdString());
     std::printf("(a) %d values, 3 breaks: the same pixels as numpy\n", Values);
     std::printf("    ours (converter, batch form): %.4f s\n", mine);
     std::printf("    numpy (searchsorted, cumulative shifts, rint): %.4f s\n", peer);
@@ -217,7 +174,7 @@ double Redraw(bool withTools)
     };
     draw();
     std::vector<double> times;
-    for (int i = 0; i < Redraws; ++i) times.push_back(Seconds(draw));
+    for (int i = 0; i < Redraws; ++i) times.push_back(Timed(draw));
     return Median(times);
 }
 

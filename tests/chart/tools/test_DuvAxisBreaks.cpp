@@ -35,11 +35,7 @@ class AxisBreaksTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
-        chart.Title()->SetVisible(false);
-        chart.SetBounds(0, 0, 600, 400);
+        toolstest::PlainChart(chart, 600, 400);
         tool->SetName("Breaks1");
     }
     void FixRect()
@@ -457,15 +453,7 @@ TEST_F(AxisBreaksSeriesTest, TheToolTravelsInChartFilesAndBadAxesFailTheRead)
         EXPECT_NE(loaded.LeftAxis()->Converter(), nullptr);
     });
     toolstest::ExpectSeedsHoldChart(chart, "axis_breaks");
-    const std::string text = "object Chart1: TChart\n"
-                             "  object Breaks1: TAxisBreaksTool\n"
-                             "    AxisID = 42\n"
-                             "  end\n"
-                             "end\n";
-    TChart loaded;
-    TMemoryStream stream(text);
-    EXPECT_THROW(LoadChartFromStream(loaded, stream), Exception);
-    EXPECT_EQ(loaded.Tools()->Count(), 0);
+    toolstest::ExpectAxisOutsideFailsRead("TAxisBreaksTool");
 }
 
 // A line chart with two zig-zag breaks on the real canvas.
@@ -473,10 +461,7 @@ TEST(AxisBreaksPicture, ALineWithTwoZigZagBreaksLooksAsReviewed)
 {
     toolstest::StartToolsModules();
     TChart chart;
-    chart.SetBounds(0, 0, 400, 260);
-    chart.SetView3D(false);
-    chart.Legend()->SetVisible(false);
-    chart.Title()->SetVisible(false);
+    toolstest::PlainChart(chart, 400, 260, false);
     auto* line = new TLineSeries(&chart);
     line->SetParentChart(&chart);
     line->SetSeriesColor(clRed);

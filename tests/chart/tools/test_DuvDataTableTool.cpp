@@ -67,12 +67,8 @@ class DataTableTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+        toolstest::PlainChart(chart, 600, 400);
         chart.SetName("Chart1");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
-        chart.Title()->SetVisible(false);
-        chart.SetBounds(0, 0, 600, 400);
         const double values[3][4] = {{11, 12, 13, 14}, {21, 22, 23, 24}, {31, 32, 33, 34}};
         for (int s = 0; s < 3; ++s) {
             series[s] = new TBarSeries(&chart);
@@ -302,10 +298,7 @@ TEST(DataTablePicture, ABarChartWithItsTableLooksAsReviewed)
 {
     toolstest::StartToolsModules();
     TChart chart;
-    chart.SetBounds(0, 0, 420, 300);
-    chart.SetView3D(false);
-    chart.Legend()->SetVisible(false);
-    chart.Title()->SetVisible(false);
+    toolstest::PlainChart(chart, 420, 300, false);
     const double values[2][5] = {{12, 17, 9, 21, 15}, {8, 11, 14, 10, 19}};
     const char* names[] = {"North", "South"};
     for (int s = 0; s < 2; ++s) {
