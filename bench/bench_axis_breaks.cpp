@@ -7,7 +7,7 @@
 // redrawn ten times (median, Invalidate first), against the same chart without the two tools:
 // fails when the tools cost more than 1.3 times the plain drawing.
 // Last line: "ratio: <ours/peer>" of (a).
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -182,7 +182,8 @@ double Redraw(bool withTools)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Start();
     double ratio = 0;
     if (const int failed = Conversions(ratio)) return failed;
