@@ -108,7 +108,11 @@ TAxisBreaksTool::TAxisBreaksTool(TComponent* owner)
     Pen().SetEndStyle(esFlat);
 }
 
-TAxisBreaksTool::~TAxisBreaksTool() { Release(); }
+TAxisBreaksTool::~TAxisBreaksTool()
+{
+    Release();
+    breaks_->OnUpdate = nullptr;
+}
 
 void TAxisBreaksTool::DeclareProperties(TPropertyDeclarer<TAxisBreaksTool>& p)
 {

@@ -273,6 +273,8 @@ void TDataTableTool::DrawTable()
     const TScopeGuard restoreIncrement([&a, increment] { a.PutIncrement(increment); });
     a.PutIncrement(a.IncrementFromLabelWidths());
     const int o = a.LabelsThickness() + a.AxisPos - a.LabelsPos;
+    const int align = canvas.GetTextAlign();
+    const TScopeGuard restoreAlign([&canvas, align] { canvas.SetTextAlign(align); });
     canvas.SetTextAlign(horizontal ? TA_CENTER : TA_LEFT);
     canvas.SetBackMode(TRANSPARENT);
 
