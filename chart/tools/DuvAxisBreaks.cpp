@@ -110,7 +110,7 @@ TAxisBreaksTool::TAxisBreaksTool(TComponent* owner)
 
 TAxisBreaksTool::~TAxisBreaksTool()
 {
-    Release();
+    SetParentChart(nullptr);
     breaks_->OnUpdate = nullptr;
 }
 
@@ -578,7 +578,7 @@ void TAxisBreaksTool::DrawGapMark(const TAxisBreak& item, int pixel)
     if (is3D) canvas.ProjectRect(TRect(clip), 0, clip);
     canvas.ClipToRect(clip);
     const TScopeGuard unclip([&canvas] { canvas.Unclip(); });
-    canvas.AssignBrush(Brush());
+    canvas.AssignBrushColor(Brush(), Brush().Color(), Brush().BackColor());
     canvas.AssignPen(Pen());
     const int penWidth = Pen().Visible() ? Pen().Width() : 0;
     if (item.AxisBreakStyle() == tabLine) {

@@ -83,7 +83,7 @@ TDataTableTool::TDataTableTool(TComponent* owner)
 {
 }
 
-TDataTableTool::~TDataTableTool() { UnhookChart(); }
+TDataTableTool::~TDataTableTool() { SetParentChart(nullptr); }
 
 void TDataTableTool::DeclareProperties(TPropertyDeclarer<TDataTableTool>& p)
 {

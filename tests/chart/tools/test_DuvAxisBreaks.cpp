@@ -337,7 +337,7 @@ TEST_F(AxisBreaksSeriesTest, LeavingRestoresTheVeryHandlersAndDrawsAsBefore)
         {"axis set to none", [](TAxisBreaksTool*& t) { t->SetAxis(nullptr); }},
         {"tool leaves the chart", [](TAxisBreaksTool*& t) { t->SetParentChart(nullptr); }},
         {"tool freed", [](TAxisBreaksTool*& t) {
-             delete t;
+             t->Free();
              t = nullptr;
          }},
     };

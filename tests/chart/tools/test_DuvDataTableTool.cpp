@@ -69,7 +69,7 @@ protected:
     {
         toolstest::PlainChart(chart, 600, 400);
         chart.SetName("Chart1");
-        const double values[3][4] = {{11, 12, 13, 14}, {21, 22, 23, 24}, {31, 32, 33, 34}};
+        const double values[3][4] = {{11.1, 12.2, 13.3, 14.4}, {21.1, 22.2, 23.3, 24.4}, {31.1, 32.2, 33.3, 34.4}};
         for (int s = 0; s < 3; ++s) {
             series[s] = new TBarSeries(&chart);
             series[s]->SetName("Bar" + std::to_string(s + 1));
@@ -79,6 +79,8 @@ protected:
             for (double v : values[s]) series[s]->AddPointY(v);
         }
         tool->SetName("Table1");
+        // The legend column shows by default; most cases look at the values alone.
+        tool->Legend().SetVisible(false);
         tool->SetParentChart(&chart);
     }
     TRecordingCanvas& Canvas() { return static_cast<TRecordingCanvas&>(chart.Canvas()); }
@@ -99,16 +101,16 @@ protected:
 TEST_F(DataTableTest, EachSeriesHasARowUnderTheAxisLabels)
 {
     const std::vector<TText> texts = Draw();
-    const TText* first = Find(texts, "11");
-    const TText* second = Find(texts, "21");
-    const TText* third = Find(texts, "31");
+    const TText* first = Find(texts, "11.1");
+    const TText* second = Find(texts, "21.1");
+    const TText* third = Find(texts, "31.1");
     ASSERT_TRUE(first && second && third);
     // One row per series, in order down from the axis, each cell under its point's pixel.
     EXPECT_LT(chart.BottomAxis()->AxisPos, first->Y);
     EXPECT_EQ(second->Y - first->Y, third->Y - second->Y);
     EXPECT_GT(second->Y, first->Y);
     EXPECT_EQ(first->X, chart.BottomAxis()->ValueToPixel(series[0]->XValues()->GetValueAt(0)));
-    EXPECT_EQ(Find(texts, "14")->X, Find(texts, "34")->X);
+    EXPECT_EQ(Find(texts, "14.4")->X, Find(texts, "34.4")->X);
     // AutoPosition wrote back where the table went.
     EXPECT_EQ(tool->Top(), chart.BottomAxis()->AxisPos);
     EXPECT_EQ(tool->Left(), 0);
@@ -130,8 +132,8 @@ TEST_F(DataTableTest, InvertedAndOtherSideOrderTheRows)
         tool->SetInverted(c.inverted);
         chart.BottomAxis()->SetOtherSide(c.otherSide);
         const std::vector<TText> texts = Draw();
-        const TText* first = Find(texts, "11");
-        const TText* third = Find(texts, "31");
+        const TText* first = Find(texts, "11.1");
+        const TText* third = Find(texts, "31.1");
         ASSERT_TRUE(first && third);
         EXPECT_EQ(first->Y > third->Y, c.firstBelowThird);
         if (c.otherSide)
@@ -149,8 +151,8 @@ TEST_F(DataTableTest, TheLegendColumnStandsBesideTheTable)
         tool->Legend().SetOtherSide(otherSide);
         const std::vector<TText> texts = Draw();
         const TText* title = Find(texts, "Bar1");
-        const TText* firstCell = Find(texts, "11");
-        const TText* lastCell = Find(texts, "14");
+        const TText* firstCell = Find(texts, "11.1");
+        const TText* lastCell = Find(texts, "14.4");
         ASSERT_TRUE(title && firstCell && lastCell);
         // On the series' row, left of the first cell or right of the last.
         EXPECT_EQ(title->Y, firstCell->Y);
@@ -167,9 +169,10 @@ TEST_F(DataTableTest, AVerticalTableStandsLeftOfAVerticalAxis)
     horizontal->SetName("HBar");
     for (TBarSeries* s : series) s->SetParentChart(nullptr);
     horizontal->SetParentChart(&chart);
-    for (double v : {5.5, 6.5, 7.5}) horizontal->AddPointXY(v, horizontal->PointCount());
+    horizontal->Marks().SetVisible(false);
+    for (double v : {5.123, 6.321, 7.777}) horizontal->AddPointXY(v, horizontal->PointCount());
     const std::vector<TText> texts = Draw();
-    const TText* cell = Find(texts, "5.5");
+    const TText* cell = Find(texts, "5.123");
     ASSERT_NE(cell, nullptr);
     EXPECT_LT(cell->X, chart.LeftAxis()->AxisPos);
     const TDataTableTool::TLayout layout = tool->CalcLayout();
@@ -192,9 +195,9 @@ TEST_F(DataTableTest, RoomGrowsByARowPerShownSeries)
     accept.Refused = "Bar2";
     EXPECT_EQ(tool->RoomFor(bottom, 20), 20 + 2 * layout.Cell + 10);
     const std::vector<TText> texts = Draw();
-    EXPECT_EQ(Find(texts, "21"), nullptr);
-    ASSERT_TRUE(Find(texts, "11") && Find(texts, "31"));
-    EXPECT_EQ(Find(texts, "31")->Y - Find(texts, "11")->Y, layout.Cell);
+    EXPECT_EQ(Find(texts, "21.1"), nullptr);
+    ASSERT_TRUE(Find(texts, "11.1") && Find(texts, "31.1"));
+    EXPECT_EQ(Find(texts, "31.1")->Y - Find(texts, "11.1")->Y, layout.Cell);
     // With the legend on, the left axis keeps room for its widest title.
     tool->Legend().SetVisible(true);
     const TDataTableTool::TLayout withLegend = tool->CalcLayout();
@@ -208,7 +211,7 @@ TEST_F(DataTableTest, RoomGrowsByARowPerShownSeries)
     for (TBarSeries* s : series) s->SetActive(false);
     EXPECT_EQ(tool->RoomFor(bottom, 20), 20);
     const std::vector<TText> none = Draw();
-    EXPECT_EQ(Find(none, "11"), nullptr);
+    EXPECT_EQ(Find(none, "11.1"), nullptr);
     EXPECT_EQ(Find(none, "Bar1"), nullptr);
 }
 
@@ -224,9 +227,9 @@ TEST_F(DataTableTest, NullPointsAndPointsWithoutMarkTextsLeaveTheirCellsEmpty)
     } noMark;
     for (TBarSeries* s : series) s->OnGetMarkText = {&noMark, &TNoMark::Text};
     const std::vector<TText> texts = Draw();
-    EXPECT_EQ(Find(texts, "23"), nullptr);
-    EXPECT_NE(Find(texts, "13"), nullptr);
-    for (const char* gone : {"14", "24", "34"}) EXPECT_EQ(Find(texts, gone), nullptr) << gone;
+    EXPECT_EQ(Find(texts, "23.3"), nullptr);
+    EXPECT_NE(Find(texts, "13.3"), nullptr);
+    for (const char* gone : {"14.4", "24.4", "34.4"}) EXPECT_EQ(Find(texts, gone), nullptr) << gone;
 }
 
 TEST(DataTableValues, DateTimesShowTheShortTimeUpToADayAndTheShortDateAbove)
@@ -252,6 +255,7 @@ TEST_F(DataTableTest, AVerticalTableMeasuresItsValuesAgainAfterAChange)
     horizontal->SetName("HBar");
     for (TBarSeries* s : series) s->SetParentChart(nullptr);
     horizontal->SetParentChart(&chart);
+    horizontal->Marks().SetVisible(false);
     for (double v : {5.5, 6.5}) horizontal->AddPointXY(v, horizontal->PointCount());
     const int before = tool->CalcLayout().Cell;
     horizontal->XValues()->SetValueAt(0, 123456789);
