@@ -271,7 +271,7 @@ double TAxisBreaksTool::RangeReduction(TChartAxis* axis) const
         taken += item.EndValue() - item.StartValue();
         ++count;
     }
-    axis->BreakSpace = count * gapSize_;
+    axis->BreakSpace = static_cast<int>(std::min<std::int64_t>(std::int64_t{count} * Gap(), INT_MAX));
     return taken;
 }
 
@@ -288,7 +288,7 @@ int TAxisBreaksTool::PixelShift(const TChartAxis& axis, double value) const
                                                                                           : 0;
         if (!(std::fabs(span) > 0)) continue;
         const int pixels = SpanPixels(axis, span);
-        shift += axis.Inverted() ? gapSize_ - pixels : pixels - gapSize_;
+        shift += axis.Inverted() ? Gap() - pixels : pixels - Gap();
     }
     return static_cast<int>(std::clamp<std::int64_t>(shift, INT_MIN, INT_MAX));
 }
@@ -326,7 +326,7 @@ void TAxisBreaksTool::ValuesToPixels(const TChartAxis& axis, const TAxisConversi
         if (!item.Effective()) continue;
         const double full = FullSpan(item, minimum);
         prepared.push_back({item.StartValue(), item.EndValue(),
-                            std::fabs(full) > 0 ? sign * (SpanPixels(axis, full) - gapSize_) : 0,
+                            std::fabs(full) > 0 ? sign * (SpanPixels(axis, full) - Gap()) : 0,
                             item.StartValue() > minimum || item.EndValue() > minimum});
     }
     const double perValue = axis.PixelsPerValue;
@@ -339,7 +339,7 @@ void TAxisBreaksTool::ValuesToPixels(const TChartAxis& axis, const TAxisConversi
             if (v >= b.End)
                 shift += b.Full;
             else if (b.Partial)
-                shift += sign * (SaturatedPixel(std::nearbyint((v - b.Start) * perValue)) - gapSize_);
+                shift += sign * (SaturatedPixel(std::nearbyint((v - b.Start) * perValue)) - Gap());
         }
         pixels[i] = ClampPixel(pixels[i] + direction * shift);
     }
@@ -365,11 +365,11 @@ double TAxisBreaksTool::PixelToValue(const TChartAxis& axis, int pixel) const
         const int p = axis.ValueToPixel(item.StartValue());
         const int k = visited - skipped;
         if (after) {
-            if (p + gapSize_ >= pixel) break;
-            v = axis.StandardPixelToValue(pixel - k * gapSize_) + sum;
-        } else if (p - gapSize_ > pixel) {
+            if (p + Gap() >= pixel) break;
+            v = axis.StandardPixelToValue(ClampPixel(std::int64_t{pixel} - std::int64_t{k} * Gap())) + sum;
+        } else if (p - Gap() > pixel) {
             // Beyond the gap the values are larger by what the breaks took out, on this side too.
-            v = axis.StandardPixelToValue(pixel + k * gapSize_) + sum;
+            v = axis.StandardPixelToValue(ClampPixel(std::int64_t{pixel} + std::int64_t{k} * Gap())) + sum;
         }
     }
     return v;
@@ -384,7 +384,7 @@ std::vector<std::pair<int, int>> TAxisBreaksTool::Gaps() const
         const TAxisBreak& item = *breaks_->Break(i);
         if (!item.Effective() || item.StartValue() < axis->Minimum() || item.StartValue() > axis->Maximum()) continue;
         const int p = axis->ValueToPixel(item.StartValue());
-        gaps.push_back(GapAfter(*axis) ? std::pair{p, p + gapSize_} : std::pair{p - gapSize_, p});
+        gaps.push_back(GapAfter(*axis) ? std::pair{p, p + Gap()} : std::pair{p - Gap(), p});
     }
     return gaps;
 }
@@ -529,7 +529,7 @@ void TAxisBreaksTool::DrawPoint(TCustomChartSeries* each, int index)
         for (int i = 0; i < tool->breaks_->Count(); ++i) {
             const TAxisBreak& item = *tool->breaks_->Break(i);
             if (item.Effective() && item.StartValue() < v && v < item.EndValue()) {
-                series->DrawPointShape(index, tool->gapSize_, item.StartValue(), item.EndValue(), tool->Axis());
+                series->DrawPointShape(index, tool->Gap(), item.StartValue(), item.EndValue(), tool->Axis());
                 return;
             }
         }
@@ -564,11 +564,11 @@ void TAxisBreaksTool::DrawGapMark(const TAxisBreak& item, int pixel)
     TCustomAxisPanel* chart = ParentChart();
     TCanvas3D& canvas = chart->Canvas();
     const bool horizontal = axis.Horizontal();
-    const int edge = GapAfter(axis) ? pixel : pixel - gapSize_;
+    const int edge = GapAfter(axis) ? pixel : pixel - Gap();
     const TRect& r = chart->ChartRect;
     const bool is3D = chart->View3D();
     canvas.AssignPen(Pen());
-    for (int side : {edge, edge + gapSize_}) {
+    for (int side : {edge, edge + Gap()}) {
         if (horizontal)
             canvas.VertLine(side, axis.AxisPos - kTickReach, axis.AxisPos + kTickReach);
         else
@@ -582,8 +582,8 @@ void TAxisBreaksTool::DrawGapMark(const TAxisBreak& item, int pixel)
     canvas.AssignPen(Pen());
     const int penWidth = Pen().Visible() ? Pen().Width() : 0;
     if (item.AxisBreakStyle() == tabLine) {
-        const TRect band = horizontal ? TRect{edge, r.Top - penWidth, edge + gapSize_, r.Bottom + kTickReach + penWidth}
-                                      : TRect{axis.AxisPos - kTickReach - penWidth, edge, r.Right + penWidth, edge + gapSize_};
+        const TRect band = horizontal ? TRect{edge, r.Top - penWidth, edge + Gap(), r.Bottom + kTickReach + penWidth}
+                                      : TRect{axis.AxisPos - kTickReach - penWidth, edge, r.Right + penWidth, edge + Gap()};
         if (is3D)
             canvas.RectangleAtZ(band, 0);
         else
@@ -591,8 +591,8 @@ void TAxisBreaksTool::DrawGapMark(const TAxisBreak& item, int pixel)
         return;
     }
     const int amplitude = item.AxisBreakStyle() == tabSmallZigZag ? kSmallAmplitude : kLargeAmplitude;
-    const TPointArray band = horizontal ? ZigZagBand(true, edge, gapSize_, r.Bottom + kTickReach, r.Top, amplitude)
-                                        : ZigZagBand(false, edge, gapSize_, r.Left - kTickReach, r.Right, amplitude);
+    const TPointArray band = horizontal ? ZigZagBand(true, edge, Gap(), r.Bottom + kTickReach, r.Top, amplitude)
+                                        : ZigZagBand(false, edge, Gap(), r.Left - kTickReach, r.Right, amplitude);
     if (is3D)
         canvas.PolygonWithZ(band, 0);
     else

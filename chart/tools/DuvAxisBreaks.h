@@ -7,6 +7,7 @@
 // and its point hook, and the mark events of the series. What it installs it takes back when its
 // axis changes, when it leaves the chart and when it goes, and handlers that were there before
 // it keep running first and come back exactly as they were.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -110,6 +111,8 @@ private:
     void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) override;
     void DrawPoint(TCustomChartSeries* series, int index) override;
 
+    // GapSize as the drawing uses it: a file may hold any number, a gap is 0 .. 32767 pixels.
+    int Gap() const { return std::clamp(gapSize_, 0, 32767); }
     bool Working() const;
     bool ShiftsOn(const TChartAxis& axis, bool horizontal) const;
     // Puts the tool's pieces on the axis and chart it has now, taking them from the old ones.

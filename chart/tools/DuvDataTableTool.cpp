@@ -296,8 +296,10 @@ void TDataTableTool::DrawTable()
             top_ = 0;
         }
     } else {
-        origin = horizontal ? top_ : left_;
-        along = horizontal ? left_ : top_;
+        // Positions from a file may be any number; pixel sums must not overflow.
+        const auto pixel = [](int v) { return std::clamp(v, -32767, 32767); };
+        origin = pixel(horizontal ? top_ : left_);
+        along = pixel(horizontal ? left_ : top_);
     }
 
     const std::vector<int>& shown = layout.Shown;
