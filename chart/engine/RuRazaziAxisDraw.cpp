@@ -280,7 +280,10 @@ void TChartAxis::PaintLabels(const std::vector<TAxisLabelEntry>& labels)
         }
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const TAxisLabelEntry& label = labels[i];
-        if (!(label.Value >= CurMinimum && label.Value <= CurMaximum) && label.Value != CurMinimum) continue;
+        // A tool that moves values (axis breaks) shows labels beyond the internal range too.
+        if (!items_->IgnoreRange && !(label.Value >= CurMinimum && label.Value <= CurMaximum) &&
+            label.Value != CurMinimum)
+            continue;
         DrawAxisLabel(static_cast<int>(i), label.Pos, label.Text, label.Format, label.Value);
     }
 }
