@@ -85,9 +85,10 @@ TEST_F(DrawPointHookTest, ALineLeavesItsPolylineWhileTheHookHoldsPoints)
         chart.Draw();
         return chart.Recording().Texts("Polyline").size();
     };
-    EXPECT_EQ(polylines(), 1u);
+    // The chart's own parts draw polylines too: the line's one goes.
+    const std::size_t withLine = polylines();
     hook.Runs = {{2, 2}};
-    EXPECT_EQ(polylines(), 0u);
+    EXPECT_EQ(polylines(), withLine - 1);
     EXPECT_EQ(hook.Drawn, std::vector<int>{2});
 }
 
