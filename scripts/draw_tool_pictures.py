@@ -220,6 +220,30 @@ def icon(kind):
             if n < 2:
                 for x in range(2, 14):
                     put(x, y + 2, grey)
+    elif kind == "TAxisBreaksTool":
+        # A bottom axis cut by a zig-zag gap, bars on both sides.
+        for x in range(16):
+            if not 5 <= x <= 11:
+                put(x, 13, dark)
+        for y in range(1, 16):
+            off = [0, 1, 2, 1][y % 4]
+            put(5 + off, y, dark); put(9 + off, y, dark)
+            for x in range(6 + off, 9 + off):
+                put(x, y, white)
+        for x, top in ((1, 8), (2, 8), (12, 4), (13, 4)):
+            for y in range(top, 13):
+                put(x, y, (40, 90, 200))
+    elif kind == "TDataTableTool":
+        # Two bars over a small grid of cells.
+        for x, top in ((4, 2), (5, 2), (10, 5), (11, 5)):
+            for y in range(top, 8):
+                put(x, y, (200, 60, 40))
+        for x in range(1, 15):
+            put(x, 8, dark); put(x, 11, dark); put(x, 14, dark)
+        for y in range(8, 15):
+            put(1, y, dark); put(8, y, dark); put(14, y, dark)
+        for x in (3, 4, 5, 10, 11, 12):
+            put(x, 10, grey); put(x, 13, grey)
     return rows
 
 
@@ -231,7 +255,7 @@ def main():
     for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
                  "TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
                  "TGridTransposeTool", "TPageNumTool", "TBannerTool", "TRepaintMonitor", "TLinkTool",
-                 "TMagnifyTool", "TCustomLegendTool"):
+                 "TMagnifyTool", "TCustomLegendTool", "TAxisBreaksTool", "TDataTableTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

@@ -5,6 +5,7 @@
 // their data sources consistent. The drawing steps are slots that the chart fills in.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/engine/DuvPanelExtended.h"
@@ -21,6 +22,21 @@ class TCustomAxisPanel;
 class TCustomChartSeries;
 class TDuvHover;
 class TSeriesGroups;
+
+// Points a tool draws in place of the series (axis breaks). A series asks once per drawing for
+// the runs of its indices the hook takes and hands it only those points, so the others keep the
+// series' own drawing without a call per point.
+class TDrawPointHook {
+public:
+    virtual ~TDrawPointHook() = default;
+    // Appends ascending, disjoint [first, last] runs of the series' point indices.
+    virtual void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) = 0;
+    // Draws one point of a run.
+    virtual void DrawPoint(TCustomChartSeries* series, int index) = 0;
+};
+
+// Whether index lies in one of the ascending runs.
+bool IndexInRuns(const std::vector<std::pair<int, int>>& runs, int index);
 
 // Invalid chart settings and circular data sources.
 class ChartException : public Exception {
@@ -142,6 +158,8 @@ public:
     TEvent<void(TChartAxis*, TCustomChartSeries*, int, std::string&)> OnGetAxisLabel;
     TEvent<void(TChartAxis*, int, double&, bool&)> OnGetNextAxisLabel;
     TValidDataSourceEvent OnValidDataSource;
+    // Set by a tool that draws some points of every series itself; none on a plain chart.
+    TDrawPointHook* DrawPointHook = nullptr;
 
     // ---------------------------------------------------- state
     // The deepest depth slot taken by the series in the current drawing pass.

@@ -134,8 +134,8 @@ void TCustomAxisPanel::CalcAxisSizes()
             const bool overlaps = std::max(r.Left, r2.Left) < std::min(r.Right, r2.Right) &&
                                   std::max(r.Top, r2.Top) < std::min(r.Bottom, r2.Bottom);
             if (overlaps) r = r2;
-        } else if (axes_->SizeHook) {
-            axis->ShrinkRectOnSide(r, axes_->SizeHook(axis, 0));
+        } else if (axes_->LabelSizeHook) {
+            axis->ShrinkRectOnSide(r, axes_->LabelSizeHook(axis, 0));
         }
     }
     ChartRect = r;

@@ -253,6 +253,14 @@ int LogScale(const TAxisConversion& c, double value)
     return SaturatedPixel(c.Base + c.Sign * r);
 }
 
+int Converted(const TAxisConversion& c, double value)
+{
+    return c.Converter->ValueToPixel(*c.Axis, *c.Standard, c.Horizontal, value);
+}
+
+// The standard conversion a converter wraps never clamps: the converter clamps its own result.
+const bool kNoClamp = false;
+
 bool SameWithin(double a, double b, double tolerance)
 {
     return std::fabs(a - b) <= tolerance * std::max(std::fabs(a), std::fabs(b));
@@ -694,8 +702,8 @@ void ExtendRangeByPixels(TChartAxis* axis, int left, int top, int right, int bot
     axis->PixelStart = SaturatedInt(std::int64_t{oldStart} + startMargin);
     axis->PixelEnd = SaturatedInt(std::int64_t{oldEnd} - endMargin);
     axis->PixelSize = SaturatedInt(std::int64_t{axis->PixelEnd} - axis->PixelStart);
-    const double atStart = axis->PixelToValue(oldStart);
-    const double atEnd = axis->PixelToValue(oldEnd);
+    const double atStart = axis->StandardPixelToValue(oldStart);
+    const double atEnd = axis->StandardPixelToValue(oldEnd);
     axis->CalcPixelRange();
     axis->CurMaximum = atStart;
     axis->CurMinimum = atEnd;
@@ -814,12 +822,50 @@ void TChartAxis::UpdateConversions()
         }
         break;
     }
+    if (converter_) {
+        standardHoriz_ = horiz_;
+        standardVert_ = vert_;
+        standardHoriz_.Clamp = standardVert_.Clamp = &kNoClamp;
+        const auto wrap = [this](TAxisConversion& c, const TAxisConversion& standard, bool horizontal) {
+            c = standard;
+            c.Calc = &Converted;
+            c.Converter = converter_;
+            c.Axis = this;
+            c.Standard = &standard;
+            c.Horizontal = horizontal;
+        };
+        wrap(horiz_, standardHoriz_, true);
+        wrap(vert_, standardVert_, false);
+    }
     active_ = horizontal_ ? horiz_ : vert_;
+}
+
+void TChartAxis::SetConverter(const TAxisConverter* value)
+{
+    if (converter_ == value) return;
+    converter_ = value;
+    UpdateConversions();
+}
+
+void TAxisConverter::ValuesToPixels(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
+                                    const double* values, int* pixels, std::size_t count) const
+{
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = ValueToPixel(axis, standard, horizontal, values[i]);
 }
 
 void TChartAxis::CalcPosValues(const double* values, int* pixels, std::size_t count) const
 {
-    const TAxisConversion c = active_;
+    active_.Convert(values, pixels, count);
+}
+
+void TAxisConversion::Convert(const double* values, int* pixels, std::size_t count) const
+{
+    // A local copy: the loops below then keep the factors in registers.
+    const TAxisConversion c = *this;
+    if (c.Calc == &Converted) {
+        c.Converter->ValuesToPixels(*c.Axis, *c.Standard, c.Horizontal, values, pixels, count);
+        return;
+    }
     if (c.Calc == &LinearFast) {
         for (std::size_t i = 0; i < count; ++i) pixels[i] = LinearFast(c, values[i]);
         return;
@@ -835,7 +881,7 @@ void TChartAxis::CalcPosValues(const double* values, int* pixels, std::size_t co
     for (std::size_t i = 0; i < count; ++i) pixels[i] = c.Calc(c, values[i]);
 }
 
-double TChartAxis::PixelToValue(int pixel) const
+double TChartAxis::StandardPixelToValue(int pixel) const
 {
     if (logarithmic_) {
         if (pixel == PixelStart) return horizontal_ != inverted_ ? CurMinimum : CurMaximum;

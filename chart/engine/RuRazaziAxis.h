@@ -246,6 +246,8 @@ public:
     TAxisItems& operator=(const TAxisItems&) = delete;
 
     bool AutomaticLabels = true;
+    // Custom labels outside the axis range are drawn too (a tool that moves values, axis breaks).
+    bool IgnoreRange = false;
     int Count() const { return static_cast<int>(items_.size()); }
     TAxisItem* Item(int index) const { return items_[static_cast<std::size_t>(index)].get(); }
     // A custom label: automatic labels are no longer produced.
@@ -310,6 +312,24 @@ using TAxisGetLabelHook =
     std::function<void(TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text)>;
 using TAxisGetNextLabelHook = std::function<void(TChartAxis* axis, int labelIndex, double& value, bool& stop)>;
 
+struct TAxisConversion;
+
+// A replacement of an axis' conversions installed by a tool (axis breaks). Every call receives
+// the standard conversion the axis would use without it (which does not clamp), so the replacement
+// works on the current scale; an axis without one keeps its plain function pointers.
+class TAxisConverter {
+public:
+    virtual ~TAxisConverter() = default;
+    // horizontal: the function for horizontal use (ValueToPixelX), else for vertical use.
+    virtual int ValueToPixel(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
+                             double value) const = 0;
+    // A whole array in one direction; by default a call per value.
+    virtual void ValuesToPixels(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
+                                const double* values, int* pixels, std::size_t count) const;
+    // The axis' StandardPixelToValue is the conversion it replaces.
+    virtual double PixelToValue(const TChartAxis& axis, int pixel) const = 0;
+};
+
 // One direction of a conversion: base + sign * R((v - origin) * scale), chosen once per range
 // change. A zero range has scale 0 and base PixelCentre.
 struct TAxisConversion {
@@ -323,7 +343,14 @@ struct TAxisConversion {
     int Edge = 0;
     // Guarded linear scales: the axis' ClampPositions.
     const bool* Clamp = nullptr;
+    // A converted axis: its converter, the standard conversion it wraps and the direction.
+    const TAxisConverter* Converter = nullptr;
+    const TChartAxis* Axis = nullptr;
+    const TAxisConversion* Standard = nullptr;
+    bool Horizontal = false;
     int operator()(double value) const { return Calc(*this, value); }
+    // count values into pixels: the plain scales at memory speed, a converter in one call.
+    void Convert(const double* values, int* pixels, std::size_t count) const;
 };
 
 // The int nearest to x, halves to even, saturating at the ends of the int range; NaN gives 0.
@@ -381,6 +408,9 @@ public:
     double Increment() const { return increment_; }
     // Negative raises.
     void SetIncrement(double value);
+    // The increment for a computation inside a drawing, without a repaint; the caller puts the
+    // old one back.
+    void PutIncrement(double value) { increment_ = value; }
     bool Logarithmic() const { return logarithmic_; }
     // True raises when the current range goes below 0.
     void SetLogarithmic(bool value);
@@ -493,6 +523,10 @@ public:
     std::vector<TCustomChartSeries*> AxisSeries;
     TChartAxis* MasterAxis = nullptr;
     std::vector<int> TickPositions;
+    // An axis tool's hooks: RangeHook answers how much of the range is taken out (axis breaks,
+    // subtracted from the internal maximum), LabelValueHook moves or skips a label value, and
+    // DrawLineHook draws the axis line in place of the axis; BreakSpace (the gap total) is the
+    // pixels kept free at the maximum end.
     TAxisRangeHook RangeHook;
     TAxisLabelValueHook LabelValueHook;
     TAxisDrawLineHook DrawLineHook;
@@ -603,8 +637,18 @@ public:
     int CalcYPosValue(double value) const { return vert_(value); }
     // count values into pixels with the active function.
     void CalcPosValues(const double* values, int* pixels, std::size_t count) const;
-    double PixelToValue(int pixel) const;
+    // Through the installed converter, else the standard inversion.
+    double PixelToValue(int pixel) const { return converter_ ? converter_->PixelToValue(*this, pixel) : StandardPixelToValue(pixel); }
+    double StandardPixelToValue(int pixel) const;
     double CalcPosPoint(int pixel) const { return PixelToValue(pixel); }
+    // Installs a replacement of the conversions (none: the standard ones again); not owned.
+    void SetConverter(const TAxisConverter* value);
+    const TAxisConverter* Converter() const { return converter_; }
+    // The conversion functions for horizontal and vertical use (ValueToPixelX, ValueToPixelY) and
+    // the one the axis uses (ValueToPixel), as installed.
+    const TAxisConversion& ValueToPixelX() const { return horiz_; }
+    const TAxisConversion& ValueToPixelY() const { return vert_; }
+    const TAxisConversion& ValueToPixelFunction() const { return active_; }
     int PixelsBetween(double a, double b) const;
     int ValueToPixelSize(double value) const { return PixelsBetween(value, 0); }
     int CalcSizeValue(double value) const { return ValueToPixelSize(value); }
@@ -702,6 +746,9 @@ private:
     std::unique_ptr<TAxisItems> items_;
     int calcKind_ = 0;
     TAxisConversion horiz_, vert_, active_;
+    // With a converter: the standard conversions it wraps.
+    const TAxisConverter* converter_ = nullptr;
+    TAxisConversion standardHoriz_, standardVert_;
 };
 
 // The Depth and DepthTop axes.
@@ -759,8 +806,8 @@ public:
     bool FastCalculation() const { return fastCalculation_; }
     // Every axis chooses its conversion functions again.
     void SetFastCalculation(bool value);
-    // Lets a tool change the size an axis takes in the chart (axis, size) -> size.
-    std::function<int(TChartAxis*, int)> SizeHook;
+    // Lets a tool change the label band an axis reserves in the chart (axis, band size) -> size.
+    std::function<int(TChartAxis*, int)> LabelSizeHook;
 
     int Count() const { return static_cast<int>(items_.size()); }
     TChartAxis* GetAxis(int index) const { return items_[static_cast<std::size_t>(index)]; }

@@ -186,7 +186,7 @@ void TChartAxis::PlaceInRect(TRect& rect, bool standard)
     if (labels_->Visible()) {
         labels_->LineFactor = 0;
         int d = LabelsThickness();
-        if (chart_ && chart_->AxesList().SizeHook) d = chart_->AxesList().SizeHook(this, d);
+        if (chart_ && chart_->AxesList().LabelSizeHook) d = chart_->AxesList().LabelSizeHook(this, d);
         ShrinkRectOnSide(rect, d);
         LabelsPos = AxisBasePos(rect);
     }
@@ -280,7 +280,10 @@ void TChartAxis::PaintLabels(const std::vector<TAxisLabelEntry>& labels)
         }
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const TAxisLabelEntry& label = labels[i];
-        if (!(label.Value >= CurMinimum && label.Value <= CurMaximum) && label.Value != CurMinimum) continue;
+        // A tool that moves values (axis breaks) shows labels beyond the internal range too.
+        if (!items_->IgnoreRange && !(label.Value >= CurMinimum && label.Value <= CurMaximum) &&
+            label.Value != CurMinimum)
+            continue;
         DrawAxisLabel(static_cast<int>(i), label.Pos, label.Text, label.Format, label.Value);
     }
 }

@@ -552,7 +552,7 @@ void TChartAxis::CustomLabels(TLabelPass& pass)
 {
     for (int k = 0; k < items_->Count(); ++k) {
         TAxisItem* item = items_->Item(k);
-        if (item->Value() < minimum_ || item->Value() > maximum_) continue;
+        if (!items_->IgnoreRange && (item->Value() < minimum_ || item->Value() > maximum_)) continue;
         const int pixel = ValueToPixel(item->Value());
         item->LabelPos = pixel;
         TAxisLabelsFormat* format = item->EffectiveFormat();

@@ -135,6 +135,7 @@ void TChartValueList::RemoveAllValues()
     TValueStorage().swap(values_);
     indexSequence_ = TIndexSequence::Yes;
     modified_ = true;
+    ++changeMark_;
 }
 
 void TChartValueList::EmptyKeepingStorage()
@@ -142,6 +143,7 @@ void TChartValueList::EmptyKeepingStorage()
     count_ = 0;
     indexSequence_ = TIndexSequence::Yes;
     modified_ = true;
+    ++changeMark_;
 }
 
 void TChartValueList::EmptyInto(TValueStorage&& storage)
@@ -196,6 +198,7 @@ void TChartValueList::SetValueAt(int index, double value)
         indexSequence_ = TIndexSequence::Unknown;
     values_[static_cast<std::size_t>(index)] = value;
     modified_ = true;
+    ++changeMark_;
     if (owner_) owner_->NotifyDependents(TDependentChange::ValueModified, index);
 }
 
@@ -282,6 +285,7 @@ int TChartValueList::LocateRange(int first, int last, double value) const
 
 void TChartValueList::SetModified(bool value)
 {
+    if (value) ++changeMark_;
     if (value == modified_) return;
     modified_ = value;
     if (value && owner_) owner_->NotifyDependents(TDependentChange::ValueModified, -1);
@@ -289,6 +293,7 @@ void TChartValueList::SetModified(bool value)
 
 void TChartValueList::SetDateTime(bool value)
 {
+    if (value != dateTime_) ++changeMark_;
     if (owner_)
         owner_->ChangeBoolean(dateTime_, value);
     else
@@ -313,6 +318,7 @@ void TChartValueList::Exchange(int i, int j)
     if (i != j) indexSequence_ = TIndexSequence::Unknown;
     std::swap(values_[static_cast<std::size_t>(i)], values_[static_cast<std::size_t>(j)]);
     modified_ = true;
+    ++changeMark_;
     if (owner_) owner_->NotifyDependents(TDependentChange::ValueModified, i);
 }
 
@@ -321,11 +327,13 @@ void TChartValueList::NumberByIndex()
     for (int i = 0; i < count_; ++i) values_[static_cast<std::size_t>(i)] = i;
     indexSequence_ = TIndexSequence::Yes;
     modified_ = true;
+    ++changeMark_;
     if (owner_) owner_->NotifyDependents(TDependentChange::ValueModified, 0);
 }
 
 void TChartValueList::NoteAppend(double value)
 {
+    ++changeMark_;
     // A list that is not 0, 1, 2, ... stays so whatever comes at its end.
     if (indexSequence_ == TIndexSequence::Yes && value != static_cast<double>(count_))
         indexSequence_ = TIndexSequence::No;

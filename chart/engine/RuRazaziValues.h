@@ -122,10 +122,14 @@ public:
     double* WritableValues()
     {
         modified_ = true;
+        ++changeMark_;
         indexSequence_ = TIndexSequence::Unknown;
         return values_.data();
     }
     bool Modified() const { return modified_; }
+    // Grows with every change of the values or of the date-time flag: a reader that keeps
+    // something derived from the list compares it to know when to compute again.
+    unsigned ChangeMark() const { return changeMark_; }
     // Turning modified tells the owner's dependents once (code 4).
     void SetModified(bool value);
 
@@ -174,6 +178,7 @@ private:
     bool defaultDateTime_ = false;
     bool modified_ = true;
     bool totalsStale_ = true;
+    unsigned changeMark_ = 0;
     mutable TIndexSequence indexSequence_ = TIndexSequence::Yes;
     double maximum_ = 0, minimum_ = 0, total_ = 0, totalAbsolute_ = 0;
     std::string valueSource_;

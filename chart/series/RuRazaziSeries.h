@@ -276,6 +276,8 @@ public:
     bool DrawForwardIn3DView(int) const override;
     bool DrawForwardInDepth() const override;
     void DrawAllPoints() override;
+    // The chart's point hook takes some of the series' points in this drawing.
+    bool HasHookedPoints();
     void FireBeforeDrawValues() override;
     void FireAfterDrawValues() override;
     void NotifyToolsOfSeries(TSeriesEventCode code);
@@ -372,6 +374,9 @@ public:
     std::string PercentText(int index, bool withTotal, bool multiLine = false) const;
     // The marks' style text, then OnGetMarkText.
     std::string MarkTextOf(int index) const override;
+    // Draws a point whose value lies inside an axis break (breakStart .. breakEnd, a gap of gap
+    // pixels on axis); nothing here, the line family cuts its line at the break.
+    virtual void DrawPointShape(int index, int gap, double breakStart, double breakEnd, const TChartAxis* axis);
     // Whether point index gets a mark: DrawEvery, null points and SoftClip.
     bool MarkShown(int index);
 

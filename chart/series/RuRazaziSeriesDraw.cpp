@@ -188,16 +188,39 @@ void TChartSeries::DrawAllPoints()
     // Per-point transforms only where a template or stored visuals ask for them, so a plain
     // series draws without a canvas call per point beyond its own.
     TVisualsList* visuals = Visuals();
+    // A point hook takes the runs it asked for; the other points keep the series' own drawing.
+    std::vector<std::pair<int, int>> hooked;
+    if (chart->DrawPointHook) chart->DrawPointHook->HookedRuns(this, hooked);
+    const auto draw = [this, chart, &hooked](int index) {
+        if (!hooked.empty() && IndexInRuns(hooked, index))
+            chart->DrawPointHook->DrawPoint(this, index);
+        else
+            DrawPoint(index);
+    };
     if (!visuals->Template() && visuals->Count() == 0) {
-        VisitPointsInDrawOrder(true, [this](int index) { DrawPoint(index); });
+        if (hooked.empty())
+            VisitPointsInDrawOrder(true, [this](int index) { DrawPoint(index); });
+        else
+            VisitPointsInDrawOrder(true, draw);
         return;
     }
     TCanvas3D& canvas = chart->Canvas();
     VisitPointsInDrawOrder(true, [&](int index) {
         canvas.PushTransform(std::to_string(index), nullptr, visuals->GetVisual(index));
-        DrawPoint(index);
+        draw(index);
         canvas.PopTransform();
     });
+}
+
+void TChartSeries::DrawPointShape(int, int, double, double, const TChartAxis*) {}
+
+bool TChartSeries::HasHookedPoints()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !chart->DrawPointHook) return false;
+    std::vector<std::pair<int, int>> runs;
+    chart->DrawPointHook->HookedRuns(this, runs);
+    return !runs.empty();
 }
 
 void TChartSeries::NotifyToolsOfSeries(TSeriesEventCode code)

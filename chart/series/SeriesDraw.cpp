@@ -367,6 +367,8 @@ bool TCustomSeries::DrawPolyline()
 {
     if (Is3D() || drawStyle_ == dsSegments || !(drawLine_ || drawArea_) || (ColorEachPoint() && colorEachLine_))
         return false;
+    // Points inside axis breaks cut the line: the segment path draws them.
+    if (HasHookedPoints()) return false;
     TCustomAxisPanel* chart = ParentChart();
     TCanvas3D& canvas = chart->Canvas();
     const int count = PointCount();

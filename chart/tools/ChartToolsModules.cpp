@@ -3,8 +3,10 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvCustomLegendTool.h"
+#include "chart/tools/DuvDataTableTool.h"
 #include "chart/tools/DuvDragPoint.h"
 #include "chart/tools/DuvExtraLegendTool.h"
 #include "chart/tools/DuvFaderTool.h"
@@ -45,10 +47,14 @@ void InitializeChartToolsModules()
     DuvLinkToolInitialization();
     DuvMagnifyToolInitialization();
     DuvCustomLegendToolInitialization();
+    DuvAxisBreaksInitialization();
+    DuvDataTableToolInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvDataTableToolFinalization();
+    DuvAxisBreaksFinalization();
     DuvTransposeSeriesFinalization();
     DuvExtraLegendToolFinalization();
     DuvSeriesRegionFinalization();

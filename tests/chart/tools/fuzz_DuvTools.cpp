@@ -20,6 +20,8 @@
 #include "chart/tools/DuvLinkTool.h"
 #include "chart/tools/DuvMagnifyTool.h"
 #include "chart/tools/DuvPageNumTool.h"
+#include "chart/tools/DuvAxisBreaks.h"
+#include "chart/tools/DuvDataTableTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
@@ -54,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvLinkToolInitialization();
         DuvMagnifyToolInitialization();
         DuvCustomLegendToolInitialization();
+        DuvAxisBreaksInitialization();
+        DuvDataTableToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

@@ -6,6 +6,10 @@
 
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/DuvTextShape.h"
+#include "chart/engine/RuRazaziLists.h"
+#include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
@@ -63,6 +67,28 @@ void ExpectSeedsHoldChart(TChart& chart, const std::string& name)
     }
     EXPECT_EQ(qbtest::ReadFileBytes(path + ".bin"), binary) << name;
     EXPECT_EQ(qbtest::ReadFileBytes(path + ".txt"), text) << name;
+}
+
+void PlainChart(TChart& chart, int width, int height, bool recording)
+{
+    if (recording) chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetVisible(false);
+    chart.SetBounds(0, 0, width, height);
+}
+
+void ExpectAxisOutsideFailsRead(const std::string& toolClass)
+{
+    const std::string text = "object Chart1: TChart\n"
+                             "  object Tool1: " + toolClass + "\n"
+                             "    AxisID = 42\n"
+                             "  end\n"
+                             "end\n";
+    TChart loaded;
+    TMemoryStream stream(text);
+    EXPECT_THROW(LoadChartFromStream(loaded, stream), Exception) << toolClass;
+    EXPECT_EQ(loaded.Tools()->Count(), 0) << toolClass;
 }
 
 }  // namespace toolstest

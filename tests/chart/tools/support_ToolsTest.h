@@ -27,5 +27,11 @@ std::unique_ptr<TChart> Loaded(const std::string& file);
 // The tools fuzz target's seeds <name>.bin and <name>.txt hold the chart's files (both forms);
 // QB_UPDATE_SEEDS in the environment writes them anew first.
 void ExpectSeedsHoldChart(TChart& chart, const std::string& name);
+// A chart as the drawing tests take it: flat, without legend and title, of that size, drawing
+// on the recording canvas unless the real one is asked for.
+void PlainChart(TChart& chart, int width, int height, bool recording = true);
+// A chart file holding a tool of the class whose stored axis lies outside the axis list fails
+// to read, and the chart is left without tools.
+void ExpectAxisOutsideFailsRead(const std::string& toolClass);
 
 }  // namespace toolstest

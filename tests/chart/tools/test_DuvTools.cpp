@@ -26,6 +26,8 @@
 #include "chart/tools/DuvLinkTool.h"
 #include "chart/tools/DuvMagnifyTool.h"
 #include "chart/tools/DuvPageNumTool.h"
+#include "chart/tools/DuvAxisBreaks.h"
+#include "chart/tools/DuvDataTableTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
@@ -327,6 +329,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
                                   &TBannerTool::StaticClass(), &TLinkTool::StaticClass(),
                                   &TMagnifyTool::StaticClass(), &TCustomLegendTool::StaticClass()})
         withOneToolUnits.push_back(one);
+    withOneToolUnits.push_back(&TAxisBreaksTool::StaticClass());
+    withOneToolUnits.push_back(&TDataTableTool::StaticClass());
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
     const int count = GetToolClassList().Count();

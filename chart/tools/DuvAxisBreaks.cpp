@@ -1,0 +1,606 @@
+#include "chart/tools/DuvAxisBreaks.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "chart/editor/DuvProCo.h"
+#include "chart/engine/Chart.h"
+#include "chart/graphics/Canvas3D.h"
+#include "chart/series/RuRazaziSeries.h"
+#include "chart/tools/DuvToolUnitStart.h"
+#include "platform/core/ScopeGuard.h"
+
+namespace {
+
+int AxisBreaksStarts = 0;
+
+constexpr int kPixelLimit = 32767;
+// Amplitudes of the two zig-zag styles, the flat start of the wave and the ticks' reach.
+constexpr int kSmallAmplitude = 5, kLargeAmplitude = 15, kWaveStart = 10, kTickReach = 5;
+
+int ClampPixel(std::int64_t p) { return static_cast<int>(std::clamp<std::int64_t>(p, -kPixelLimit, kPixelLimit)); }
+
+// Pixel length of a value span, on the axis' current factor; never through the axis' conversion,
+// which is the tool's own while it is attached.
+int SpanPixels(const TChartAxis& axis, double span)
+{
+    return SaturatedPixel(std::nearbyint(std::fabs(span) * axis.PixelsPerValue));
+}
+
+// The gap of a break next to pixel p: after it on a horizontal normal or vertical inverted axis.
+bool GapAfter(const TChartAxis& axis) { return axis.Horizontal() != axis.Inverted(); }
+
+// What a break takes off values at and beyond its end: E - S inside the range, E - Min for a
+// break partly below the minimum, nothing for one wholly below.
+double FullSpan(const TAxisBreak& item, double minimum)
+{
+    if (item.StartValue() > minimum) return item.EndValue() - item.StartValue();
+    if (item.EndValue() > minimum) return item.EndValue() - minimum;
+    return 0;
+}
+
+// The triangle wave's offset at t pixels from the band's start.
+int WaveOffset(int t, int amplitude)
+{
+    if (t <= kWaveStart || amplitude <= 0) return 0;
+    const int phase = (t - kWaveStart) % (2 * amplitude);
+    return phase <= amplitude ? phase : 2 * amplitude - phase;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- breaks
+
+TAxisBreak::TAxisBreak(TCollection* collection) : TCollectionItem(collection) {}
+
+void TAxisBreak::DeclareProperties(TPropertyDeclarer<TAxisBreak>& p)
+{
+    using B = TAxisBreak;
+    p.Enum("AxisBreakStyle", &B::AxisBreakStyle, &B::SetAxisBreakStyle).Default(tabZigZag);
+    p.Boolean("Enabled", &B::Enabled, &B::SetEnabled).Default(true);
+    // Written even at 0, as files of the original program have them.
+    p.Float("EndValue", &B::EndValue, &B::SetEndValue).Stored([](B&) { return true; });
+    p.Float("StartValue", &B::StartValue, &B::SetStartValue).Stored([](B&) { return true; });
+}
+
+TAxisBreaks::TAxisBreaks(TAxisBreaksTool* tool) : TCollection(TAxisBreak::StaticClass(), tool)
+{
+    OnUpdate = [tool](TCollection*, TCollectionItem*) { tool->RequestRepaint(); };
+}
+
+TAxisBreak* TAxisBreaks::AddBreak(double startValue, double endValue)
+{
+    BeginUpdate();
+    const TScopeGuard end([this] { EndUpdate(); });
+    auto* item = static_cast<TAxisBreak*>(Add());
+    item->SetStartValue(startValue);
+    item->SetEndValue(endValue);
+    return item;
+}
+
+TPointArray ZigZagBand(bool horizontalAxis, int edge, int gap, int from, int to, int amplitude)
+{
+    // Positions along the band where the wave turns, from its start to its end.
+    const int length = std::abs(to - from);
+    const int direction = to >= from ? 1 : -1;
+    std::vector<int> turns{0};
+    for (int t = kWaveStart; t < length; t += amplitude > 0 ? amplitude : length) turns.push_back(t);
+    if (turns.back() != length) turns.push_back(length);
+    const auto at = [&](int t, int side) {
+        const int across = edge + side + WaveOffset(t, amplitude);
+        const int along = from + direction * t;
+        return horizontalAxis ? TPoint{across, along} : TPoint{along, across};
+    };
+    TPointArray points;
+    points.reserve(turns.size() * 2);
+    for (int t : turns) points.push_back(at(t, 0));
+    for (auto it = turns.rbegin(); it != turns.rend(); ++it) points.push_back(at(*it, gap));
+    return points;
+}
+
+// ---------------------------------------------------------------- the tool
+
+TAxisBreaksTool::TAxisBreaksTool(TComponent* owner)
+    : TDuvCustomToolAxis(owner), breaks_(std::make_unique<TAxisBreaks>(this))
+{
+    Pen().SetEndStyle(esFlat);
+}
+
+TAxisBreaksTool::~TAxisBreaksTool()
+{
+    SetParentChart(nullptr);
+    breaks_->OnUpdate = nullptr;
+}
+
+void TAxisBreaksTool::DeclareProperties(TPropertyDeclarer<TAxisBreaksTool>& p)
+{
+    using T = TAxisBreaksTool;
+    using E = TCustomChartElement;
+    p.Collection("Breaks", &T::Breaks);
+    p.Object("Brush", &E::Brush, &E::SetBrush);
+    p.Integer("GapSize", &T::GapSize, &T::SetGapSize).Default(5);
+    p.Object("Pen", &E::Pen, &E::SetPen);
+    p.Float("ScaleAdjustment", &T::ScaleAdjustment, &T::SetScaleAdjustment).Stored([](T&) { return true; });
+}
+
+std::string TAxisBreaksTool::GetDescription() const { return DuvMsgToolAxisBreaks; }
+std::string TAxisBreaksTool::GetSummary() const { return DuvMsgToolAxisBreaksSummary; }
+
+void TAxisBreaksTool::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TAxisBreaksTool*>(source)) {
+        breaks_->Assign(other->breaks_.get());
+        gapSize_ = other->gapSize_;
+    }
+    TDuvCustomToolAxis::Assign(source);
+    Sync();
+}
+
+void TAxisBreaksTool::SetAxis(TChartAxis* value)
+{
+    TDuvCustomToolAxis::SetAxis(value);
+    Sync();
+}
+
+void TAxisBreaksTool::SetParentChart(TCustomAxisPanel* value)
+{
+    // Leaving a chart takes the pieces off its axis while that axis is still the tool's.
+    if (value != ParentChart()) Release();
+    TDuvCustomToolAxis::SetParentChart(value);
+    Sync();
+}
+
+void TAxisBreaksTool::ForgetAxis(const TChartAxis* axis)
+{
+    if (!axis) {
+        Release();
+        return;
+    }
+    if (axis == installedAxis_) RemoveFromAxis();
+}
+
+void TAxisBreaksTool::Sync()
+{
+    TChartAxis* axis = Axis() && Axis()->ParentChart() == ParentChart() ? Axis() : nullptr;
+    if (axis != installedAxis_) {
+        RemoveFromAxis();
+        if (axis) InstallOnAxis(axis);
+    }
+    if (ParentChart() != hookedChart_) {
+        UnhookChart();
+        if (ParentChart()) HookChart(ParentChart());
+    }
+}
+
+void TAxisBreaksTool::Release()
+{
+    RemoveFromAxis();
+    UnhookChart();
+}
+
+void TAxisBreaksTool::InstallOnAxis(TChartAxis* axis)
+{
+    installedAxis_ = axis;
+    axis->RangeHook = [this](TChartAxis* a, int, bool, double& value) { value = RangeReduction(a); };
+    axis->DrawLineHook = [this](TChartAxis* a, int from, int to) { DrawLine(a, from, to); };
+    axis->LabelValueHook = [this](TChartAxis* a, double& value, bool& skip) { AdjustLabelValue(a, value, skip); };
+    axis->SetConverter(this);
+    axis->Items().IgnoreRange = true;
+    // Series that come later get no filter until the axis is set again.
+    TCustomAxisPanel* chart = axis->ParentChart();
+    if (!chart) return;
+    const TSeriesOnGetMarkText filter(this, &TAxisBreaksTool::FilterMarkText);
+    for (TCustomChartSeries* each : chart->SeriesList()) {
+        auto* series = dynamic_cast<TChartSeries*>(each);
+        if (!series || series->OnGetMarkText == filter) continue;
+        filtered_.push_back({TComponentRef<TChartSeries>(this), series->OnGetMarkText});
+        filtered_.back().Series = series;
+        series->OnGetMarkText = filter;
+    }
+}
+
+void TAxisBreaksTool::RemoveFromAxis()
+{
+    const TSeriesOnGetMarkText filter(this, &TAxisBreaksTool::FilterMarkText);
+    for (TFilteredSeries& entry : filtered_)
+        if (TChartSeries* series = entry.Series.Get(); series && series->OnGetMarkText == filter)
+            series->OnGetMarkText = entry.Previous;
+    filtered_.clear();
+    TChartAxis* axis = installedAxis_;
+    if (!axis) return;
+    installedAxis_ = nullptr;
+    axis->RangeHook = nullptr;
+    axis->DrawLineHook = nullptr;
+    axis->LabelValueHook = nullptr;
+    axis->SetConverter(nullptr);
+    axis->Items().IgnoreRange = false;
+    axis->BreakSpace = 0;
+    axis->Repaint();
+}
+
+void TAxisBreaksTool::HookChart(TCustomAxisPanel* chart)
+{
+    hookedChart_ = chart;
+    previousGetAxisLabel_ = chart->OnGetAxisLabel;
+    chart->OnGetAxisLabel = {this, &TAxisBreaksTool::FilterAxisLabel};
+    if (auto* full = dynamic_cast<TCustomChart*>(chart)) {
+        previousAllowScroll_ = full->OnAllowScroll;
+        full->OnAllowScroll = {this, &TAxisBreaksTool::AdjustScroll};
+    }
+    chart->DrawPointHook = this;
+}
+
+void TAxisBreaksTool::UnhookChart()
+{
+    TCustomAxisPanel* chart = hookedChart_;
+    if (!chart) return;
+    hookedChart_ = nullptr;
+    // Only what is still the tool's goes back: a handler set meanwhile stays.
+    if (chart->OnGetAxisLabel == decltype(chart->OnGetAxisLabel)(this, &TAxisBreaksTool::FilterAxisLabel))
+        chart->OnGetAxisLabel = previousGetAxisLabel_;
+    if (auto* full = dynamic_cast<TCustomChart*>(chart);
+        full && full->OnAllowScroll == TChartAllowScrollEvent(this, &TAxisBreaksTool::AdjustScroll))
+        full->OnAllowScroll = previousAllowScroll_;
+    if (chart->DrawPointHook == static_cast<TDrawPointHook*>(this)) chart->DrawPointHook = nullptr;
+    previousGetAxisLabel_.Clear();
+    previousAllowScroll_.Clear();
+}
+
+bool TAxisBreaksTool::Working() const { return Active() && breaks_->Count() > 0; }
+
+bool TAxisBreaksTool::ShiftsOn(const TChartAxis& axis, bool horizontal) const
+{
+    return Working() && horizontal == axis.Horizontal();
+}
+
+// ---------------------------------------------------------------- conversions
+
+double TAxisBreaksTool::RangeReduction(TChartAxis* axis) const
+{
+    if (!Working()) {
+        axis->BreakSpace = 0;
+        return 0;
+    }
+    double taken = 0;
+    int count = 0;
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (!item.Effective() || !(axis->Minimum() < item.StartValue() && item.EndValue() < axis->Maximum())) continue;
+        taken += item.EndValue() - item.StartValue();
+        ++count;
+    }
+    axis->BreakSpace = static_cast<int>(std::min<std::int64_t>(std::int64_t{count} * Gap(), INT_MAX));
+    return taken;
+}
+
+int TAxisBreaksTool::PixelShift(const TChartAxis& axis, double value) const
+{
+    const double minimum = axis.Minimum();
+    std::int64_t shift = 0;
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (!item.Effective() || !(item.StartValue() < value)) continue;
+        // A value inside the break moves to the gap's far edge.
+        const double span = value >= item.EndValue() ? FullSpan(item, minimum)
+                            : item.StartValue() > minimum || item.EndValue() > minimum ? item.StartValue() - value
+                                                                                          : 0;
+        if (!(std::fabs(span) > 0)) continue;
+        const int pixels = SpanPixels(axis, span);
+        shift += axis.Inverted() ? Gap() - pixels : pixels - Gap();
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(shift, INT_MIN, INT_MAX));
+}
+
+int TAxisBreaksTool::ValueToPixel(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
+                                  double value) const
+{
+    std::int64_t p = standard(value);
+    if (ShiftsOn(axis, horizontal)) {
+        const int shift = PixelShift(axis, value);
+        p = horizontal ? p - shift : p + shift;
+    }
+    return ClampPixel(p);
+}
+
+void TAxisBreaksTool::ValuesToPixels(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
+                                     const double* values, int* pixels, std::size_t count) const
+{
+    standard.Convert(values, pixels, count);
+    if (!ShiftsOn(axis, horizontal)) {
+        for (std::size_t i = 0; i < count; ++i) pixels[i] = ClampPixel(pixels[i]);
+        return;
+    }
+    // The breaks' figures once, then one pass over the values without a call per value.
+    struct TPrepared {
+        double Start, End;
+        std::int64_t Full;
+        bool Partial;
+    };
+    std::vector<TPrepared> prepared;
+    const double minimum = axis.Minimum();
+    const std::int64_t sign = axis.Inverted() ? -1 : 1;
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (!item.Effective()) continue;
+        const double full = FullSpan(item, minimum);
+        prepared.push_back({item.StartValue(), item.EndValue(),
+                            std::fabs(full) > 0 ? sign * (SpanPixels(axis, full) - Gap()) : 0,
+                            item.StartValue() > minimum || item.EndValue() > minimum});
+    }
+    const double perValue = axis.PixelsPerValue;
+    const std::int64_t direction = horizontal ? -1 : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double v = values[i];
+        std::int64_t shift = 0;
+        for (const TPrepared& b : prepared) {
+            if (!(b.Start < v)) continue;
+            if (v >= b.End)
+                shift += b.Full;
+            else if (b.Partial)
+                shift += sign * (SaturatedPixel(std::nearbyint((v - b.Start) * perValue)) - Gap());
+        }
+        pixels[i] = ClampPixel(pixels[i] + direction * shift);
+    }
+}
+
+double TAxisBreaksTool::PixelToValue(const TChartAxis& axis, int pixel) const
+{
+    double v = axis.StandardPixelToValue(pixel);
+    if (!Working()) return v;
+    const bool after = GapAfter(axis);
+    double sum = 0;
+    int visited = 0, skipped = 0;
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (!item.Effective()) continue;
+        ++visited;
+        if (item.EndValue() <= axis.Minimum()) {
+            ++skipped;
+            continue;
+        }
+        if (item.StartValue() >= v) break;
+        sum += item.EndValue() - item.StartValue();
+        const int p = axis.ValueToPixel(item.StartValue());
+        const int k = visited - skipped;
+        if (after) {
+            if (p + Gap() >= pixel) break;
+            v = axis.StandardPixelToValue(ClampPixel(std::int64_t{pixel} - std::int64_t{k} * Gap())) + sum;
+        } else if (p - Gap() > pixel) {
+            // Beyond the gap the values are larger by what the breaks took out, on this side too.
+            v = axis.StandardPixelToValue(ClampPixel(std::int64_t{pixel} + std::int64_t{k} * Gap())) + sum;
+        }
+    }
+    return v;
+}
+
+std::vector<std::pair<int, int>> TAxisBreaksTool::Gaps() const
+{
+    std::vector<std::pair<int, int>> gaps;
+    const TChartAxis* axis = installedAxis_;
+    if (!axis || !Working()) return gaps;
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (!item.Effective() || item.StartValue() < axis->Minimum() || item.StartValue() > axis->Maximum()) continue;
+        const int p = axis->ValueToPixel(item.StartValue());
+        gaps.push_back(GapAfter(*axis) ? std::pair{p, p + Gap()} : std::pair{p - Gap(), p});
+    }
+    return gaps;
+}
+
+// ---------------------------------------------------------------- axis hooks
+
+void TAxisBreaksTool::DrawLine(TChartAxis* axis, int from, int to)
+{
+    std::vector<std::pair<int, int>> gaps = Gaps();
+    std::sort(gaps.begin(), gaps.end());
+    int at = from;
+    for (const auto& [first, last] : gaps) {
+        if (first > at) axis->PaintAxisLine(at, std::min(first, to));
+        at = std::max(at, last);
+        if (at >= to) return;
+    }
+    axis->PaintAxisLine(at, to);
+}
+
+void TAxisBreaksTool::AdjustLabelValue(TChartAxis* axis, double& value, bool&)
+{
+    labelPending_ = false;
+    if (!Active() || value > axis->Maximum()) return;
+    // Breaks below the value are passed by; the first one beyond it ends the scan.
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (item.StartValue() >= value) break;
+        if (item.Effective() && value < item.EndValue() && item.StartValue() > axis->Minimum()) {
+            value = item.StartValue();
+            break;
+        }
+    }
+    labelValue_ = value;
+    labelPending_ = true;
+}
+
+void TAxisBreaksTool::FilterAxisLabel(TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text)
+{
+    if (previousGetAxisLabel_) previousGetAxisLabel_(axis, series, index, text);
+    const bool valueLabel = labelPending_ && series == nullptr && index == -1;
+    labelPending_ = false;
+    if (!valueLabel || !Active() || axis != installedAxis_ || text.empty()) return;
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (item.Effective() && item.StartValue() < labelValue_ && labelValue_ <= item.EndValue()) {
+            text.clear();
+            return;
+        }
+    }
+}
+
+void TAxisBreaksTool::FilterMarkText(TChartSeries* sender, int index, std::string& text)
+{
+    for (TFilteredSeries& entry : filtered_)
+        if (entry.Series.Get() == sender) {
+            if (entry.Previous) entry.Previous(sender, index, text);
+            break;
+        }
+    if (!Active() || !sender || index < 0 || !installedAxis_) return;
+    // The value along the broken axis, as the point drawing reads it.
+    const TChartValueList* list = installedAxis_->Horizontal() ? sender->XValues() : sender->YValues();
+    if (!list || index >= list->Count()) return;
+    const double value = list->GetValueAt(index);
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (item.Effective() && item.StartValue() <= value && value <= item.EndValue()) {
+            text.clear();
+            return;
+        }
+    }
+}
+
+void TAxisBreaksTool::AdjustScroll(TChartAxis* axis, double& minimum, double& maximum, bool& allow)
+{
+    if (previousAllowScroll_) previousAllowScroll_(axis, minimum, maximum, allow);
+    if (!Active() || !allow || axis != installedAxis_) return;
+    const bool up = minimum > axis->Minimum();
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (!item.Enabled()) continue;
+        const double s = item.StartValue(), e = item.EndValue();
+        const double edge = up ? e + scaleAdjustment_ : s - scaleAdjustment_;
+        if (s < minimum && minimum < e && axis->MinimumOffset() != 0) minimum = edge;
+        if (s < maximum && maximum < e && axis->MaximumOffset() != 0) maximum = edge;
+    }
+}
+
+// ---------------------------------------------------------------- points
+
+void TAxisBreaksTool::HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !chart->Tools()) return;
+    // Every active breaks tool of the chart counts, as the point drawing visits them all.
+    struct TSpan {
+        const TChartValueList* List;
+        double Start, End;
+    };
+    std::vector<TSpan> spans;
+    for (int t = 0; t < chart->Tools()->Count(); ++t) {
+        const auto* tool = dynamic_cast<const TAxisBreaksTool*>(chart->Tools()->GetTool(t));
+        if (!tool || !tool->Working() || !tool->Axis()) continue;
+        const TChartValueList* list = tool->Axis()->Horizontal() ? series->XValues() : series->YValues();
+        if (!list) continue;
+        for (int i = 0; i < tool->breaks_->Count(); ++i)
+            if (const TAxisBreak& item = *tool->breaks_->Break(i); item.Effective())
+                spans.push_back({list, item.StartValue(), item.EndValue()});
+    }
+    if (spans.empty()) return;
+    const int count = series->PointCount();
+    int runStart = -1;
+    for (int n = 0; n < count; ++n) {
+        bool inside = false;
+        for (const TSpan& s : spans) {
+            if (n >= s.List->Count()) continue;
+            const double v = s.List->Values()[n];
+            if (s.Start < v && v < s.End) {
+                inside = true;
+                break;
+            }
+        }
+        if (inside && runStart < 0) runStart = n;
+        if (!inside && runStart >= 0) {
+            runs.emplace_back(runStart, n - 1);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0) runs.emplace_back(runStart, count - 1);
+}
+
+void TAxisBreaksTool::DrawPoint(TCustomChartSeries* each, int index)
+{
+    auto* series = dynamic_cast<TChartSeries*>(each);
+    TCustomAxisPanel* chart = ParentChart();
+    if (!series || !chart || !chart->Tools()) return;
+    for (int t = 0; t < chart->Tools()->Count(); ++t) {
+        const auto* tool = dynamic_cast<const TAxisBreaksTool*>(chart->Tools()->GetTool(t));
+        if (!tool || !tool->Working() || !tool->Axis()) continue;
+        const TChartValueList* list = tool->Axis()->Horizontal() ? series->XValues() : series->YValues();
+        if (!list || index >= list->Count()) continue;
+        const double v = list->GetValueAt(index);
+        for (int i = 0; i < tool->breaks_->Count(); ++i) {
+            const TAxisBreak& item = *tool->breaks_->Break(i);
+            if (item.Effective() && item.StartValue() < v && v < item.EndValue()) {
+                series->DrawPointShape(index, tool->Gap(), item.StartValue(), item.EndValue(), tool->Axis());
+                return;
+            }
+        }
+    }
+    series->DrawPoint(index);
+}
+
+// ---------------------------------------------------------------- gap marks
+
+void TAxisBreaksTool::HandleChartEvent(TChartEventCode code)
+{
+    if (code == TChartEventCode::AfterDraw) DrawGapMarks();
+    TDuvCustomToolAxis::HandleChartEvent(code);
+}
+
+void TAxisBreaksTool::DrawGapMarks()
+{
+    const TChartAxis* axis = installedAxis_;
+    TCustomAxisPanel* chart = ParentChart();
+    if (!axis || !chart || !Active()) return;
+    for (int i = 0; i < breaks_->Count(); ++i) {
+        const TAxisBreak& item = *breaks_->Break(i);
+        if (!item.Effective() || item.StartValue() < axis->Minimum() || item.StartValue() > axis->Maximum()) continue;
+        DrawGapMark(item, axis->ValueToPixel(item.StartValue()));
+    }
+}
+
+void TAxisBreaksTool::DrawGapMark(const TAxisBreak& item, int pixel)
+{
+    if (item.AxisBreakStyle() == tabNone) return;
+    const TChartAxis& axis = *installedAxis_;
+    TCustomAxisPanel* chart = ParentChart();
+    TCanvas3D& canvas = chart->Canvas();
+    const bool horizontal = axis.Horizontal();
+    const int edge = GapAfter(axis) ? pixel : pixel - Gap();
+    const TRect& r = chart->ChartRect;
+    const bool is3D = chart->View3D();
+    canvas.AssignPen(Pen());
+    for (int side : {edge, edge + Gap()}) {
+        if (horizontal)
+            canvas.VertLine(side, axis.AxisPos - kTickReach, axis.AxisPos + kTickReach);
+        else
+            canvas.HorizLine(axis.AxisPos - kTickReach, axis.AxisPos + kTickReach, side);
+    }
+    TRect clip{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    if (is3D) canvas.ProjectRect(TRect(clip), 0, clip);
+    canvas.ClipToRect(clip);
+    const TScopeGuard unclip([&canvas] { canvas.Unclip(); });
+    canvas.AssignBrushColor(Brush(), Brush().Color(), Brush().BackColor());
+    canvas.AssignPen(Pen());
+    const int penWidth = Pen().Visible() ? Pen().Width() : 0;
+    if (item.AxisBreakStyle() == tabLine) {
+        const TRect band = horizontal ? TRect{edge, r.Top - penWidth, edge + Gap(), r.Bottom + kTickReach + penWidth}
+                                      : TRect{axis.AxisPos - kTickReach - penWidth, edge, r.Right + penWidth, edge + Gap()};
+        if (is3D)
+            canvas.RectangleAtZ(band, 0);
+        else
+            canvas.Rectangle(band.Left, band.Top, band.Right, band.Bottom);
+        return;
+    }
+    const int amplitude = item.AxisBreakStyle() == tabSmallZigZag ? kSmallAmplitude : kLargeAmplitude;
+    const TPointArray band = horizontal ? ZigZagBand(true, edge, Gap(), r.Bottom + kTickReach, r.Top, amplitude)
+                                        : ZigZagBand(false, edge, Gap(), r.Left - kTickReach, r.Right, amplitude);
+    if (is3D)
+        canvas.PolygonWithZ(band, 0);
+    else
+        canvas.Polygon(band);
+}
+
+// ---------------------------------------------------------------- unit
+
+void DuvAxisBreaksInitialization() { StartToolUnit(AxisBreaksStarts, {&TAxisBreaksTool::StaticClass()}); }
+
+void DuvAxisBreaksFinalization() { StopToolUnit(AxisBreaksStarts, {&TAxisBreaksTool::StaticClass()}); }

@@ -1,0 +1,152 @@
+#pragma once
+// Value segments cut out of one axis: each break (StartValue .. EndValue) leaves the scale and a
+// gap of GapSize pixels stands in for it, marked with a zig-zag band, a plain band or nothing.
+//
+// The tool works only through what the axis, the chart and the series let a tool install: the
+// axis' converter and its range, label-value and line hooks, the chart's label and scroll events
+// and its point hook, and the mark events of the series. What it installs it takes back when its
+// axis changes, when it leaves the chart and when it goes, and handlers that were there before
+// it keep running first and come back exactly as they were.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/engine/RuRazaziLists.h"
+#include "platform/core/Collection.h"
+#include "platform/core/ComponentRef.h"
+
+class TChartSeries;
+class TAxisBreaksTool;
+
+QB_ENUM(TAxisBreakStyle, tabSmallZigZag, tabZigZag, tabLine, tabNone)
+
+class TAxisBreak : public TCollectionItem {
+    QB_CLASS(TAxisBreak, TCollectionItem)
+public:
+    explicit TAxisBreak(TCollection* collection);
+    static void DeclareProperties(TPropertyDeclarer<TAxisBreak>& p);
+
+    TAxisBreakStyle AxisBreakStyle() const { return style_; }
+    void SetAxisBreakStyle(TAxisBreakStyle value) { Change(style_, value); }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value) { Change(enabled_, value); }
+    double EndValue() const { return endValue_; }
+    void SetEndValue(double value) { Change(endValue_, value); }
+    double StartValue() const { return startValue_; }
+    void SetStartValue(double value) { Change(startValue_, value); }
+    // Enabled and not empty: only such a break changes anything.
+    bool Effective() const { return enabled_ && endValue_ - startValue_ != 0; }
+
+private:
+    template <class V>
+    void Change(V& field, V value)
+    {
+        if (SetIfChanged(field, value)) Changed(false);
+    }
+
+    TAxisBreakStyle style_ = tabZigZag;
+    bool enabled_ = true;
+    double endValue_ = 0;
+    double startValue_ = 0;
+};
+
+// The breaks of a tool; any change repaints the tool's chart.
+class TAxisBreaks : public TCollection {
+    QB_CLASS(TAxisBreaks, TCollection)
+public:
+    explicit TAxisBreaks(TAxisBreaksTool* tool);
+    TAxisBreak* Break(int index) const { return static_cast<TAxisBreak*>(Items(index)); }
+    TAxisBreak* AddBreak(double startValue, double endValue);
+};
+
+// One zig-zag band: its outline along the first side and back along the second (gap pixels
+// further), the wave amplitude given, vertices only at the ends and where the offset is 0 or the
+// amplitude. from and to run along the band (up the chart for a horizontal axis).
+TPointArray ZigZagBand(bool horizontalAxis, int edge, int gap, int from, int to, int amplitude);
+
+class TAxisBreaksTool : public TDuvCustomToolAxis, public TAxisConverter, public TDrawPointHook {
+    QB_CLASS(TAxisBreaksTool, TDuvCustomToolAxis)
+public:
+    explicit TAxisBreaksTool(TComponent* owner = nullptr);
+    ~TAxisBreaksTool() override;
+    static void DeclareProperties(TPropertyDeclarer<TAxisBreaksTool>& p);
+
+    TAxisBreaks* Breaks() const { return breaks_.get(); }
+    void SetBreaks(const TAxisBreaks* value) { breaks_->Assign(value); }
+    int GapSize() const { return gapSize_; }
+    void SetGapSize(int value) { ChangeInteger(gapSize_, value); }
+    double ScaleAdjustment() const { return scaleAdjustment_; }
+    void SetScaleAdjustment(double value) { scaleAdjustment_ = value; }
+
+    void SetAxis(TChartAxis* value) override;
+    void SetParentChart(TCustomAxisPanel* value) override;
+    void ForgetAxis(const TChartAxis* axis) override;
+    void HandleChartEvent(TChartEventCode code) override;
+    std::string GetEditorClassName() const override { return "TAxisBreaksEditor"; }
+    std::string GetDescription() const override;
+    std::string GetSummary() const override;
+    // Breaks and GapSize of another breaks tool, then the axis; ScaleAdjustment stays.
+    void Assign(const TPersistent* source) override;
+
+    // The amount of value range the breaks take out of axis' range (also sets its gap total).
+    double RangeReduction(TChartAxis* axis) const;
+    // A value's shift along the axis in pixels (subtracted on a horizontal axis, added on a
+    // vertical one).
+    int PixelShift(const TChartAxis& axis, double value) const;
+    // The gaps along the axis, each [first, last pixel], in break order.
+    std::vector<std::pair<int, int>> Gaps() const;
+
+private:
+    // TAxisConverter
+    int ValueToPixel(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
+                     double value) const override;
+    void ValuesToPixels(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal, const double* values,
+                        int* pixels, std::size_t count) const override;
+    double PixelToValue(const TChartAxis& axis, int pixel) const override;
+    // TDrawPointHook
+    void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) override;
+    void DrawPoint(TCustomChartSeries* series, int index) override;
+
+    // GapSize as the drawing uses it: a file may hold any number, a gap is 0 .. 32767 pixels.
+    int Gap() const { return std::clamp(gapSize_, 0, 32767); }
+    bool Working() const;
+    bool ShiftsOn(const TChartAxis& axis, bool horizontal) const;
+    // Puts the tool's pieces on the axis and chart it has now, taking them from the old ones.
+    void Sync();
+    void Release();
+    void InstallOnAxis(TChartAxis* axis);
+    void RemoveFromAxis();
+    void HookChart(TCustomAxisPanel* chart);
+    void UnhookChart();
+    void DrawLine(TChartAxis* axis, int from, int to);
+    void AdjustLabelValue(TChartAxis* axis, double& value, bool& skip);
+    void FilterAxisLabel(TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text);
+    void FilterMarkText(TChartSeries* sender, int index, std::string& text);
+    void AdjustScroll(TChartAxis* axis, double& minimum, double& maximum, bool& allow);
+    void DrawGapMarks();
+    void DrawGapMark(const TAxisBreak& item, int pixel);
+
+    std::unique_ptr<TAxisBreaks> breaks_;
+    int gapSize_ = 5;
+    double scaleAdjustment_ = 1e-7;
+
+    TChartAxis* installedAxis_ = nullptr;
+    TCustomAxisPanel* hookedChart_ = nullptr;
+    TEvent<void(TChartAxis*, TCustomChartSeries*, int, std::string&)> previousGetAxisLabel_;
+    TEvent<void(TChartAxis* sender, double& min, double& max, bool& allowScroll)> previousAllowScroll_;
+    struct TFilteredSeries {
+        TComponentRef<TChartSeries> Series;
+        TEvent<void(TChartSeries* sender, int valueIndex, std::string& markText)> Previous;
+    };
+    std::vector<TFilteredSeries> filtered_;
+    // The value the label-value hook last handed on: the label the axis formats next.
+    double labelValue_ = 0;
+    bool labelPending_ = false;
+};
+
+void DuvAxisBreaksInitialization();
+void DuvAxisBreaksFinalization();

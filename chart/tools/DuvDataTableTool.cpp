@@ -1,0 +1,480 @@
+#include "chart/tools/DuvDataTableTool.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/editor/DuvProCo.h"
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/Canvas3D.h"
+#include "chart/graphics/DuvFont.h"
+#include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvPen.h"
+#include "chart/series/RuRazaziSeries.h"
+#include "chart/tools/DuvToolUnitStart.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
+
+namespace {
+
+int DataTableToolStarts = 0;
+
+// Room added beyond the rows: below a horizontal table, beside a vertical one.
+constexpr int kHorizontalRoom = 10, kVerticalRoom = 16;
+
+const TChartValueList* MandatoryList(const TChartSeries& series)
+{
+    return series.YMandatory() ? series.YValues() : series.XValues();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- legend
+
+TTableLegend::TTableLegend(TCustomDuvPanel* panel)
+    : TDuvCustomShape(panel),
+      symbol_(std::make_unique<TLegendSymbol>(panel, [this] { return symbol_ ? symbol_->Width() : 0; }))
+{
+    SetDefaultTransparent(true);
+}
+
+TTableLegend::~TTableLegend() = default;
+
+void TTableLegend::DeclareProperties(TPropertyDeclarer<TTableLegend>& p)
+{
+    using L = TTableLegend;
+    using B = TDuvCustomShapeBrushPen;
+    DeclareShapeProperties(p, {"Brush", "Color", "Font"});
+    p.Boolean("FontSeriesColor", &L::FontSeriesColor, &L::SetFontSeriesColor).Default(false);
+    DeclareShapeProperties(p, {"Gradient"});
+    p.Boolean("OtherSide", &L::OtherSide, &L::SetOtherSide).Default(false);
+    p.Object("Pen", &B::Pen, &B::SetPen);
+    p.Object("Symbol", [](L& l) { return &l.Symbol(); }, &L::SetSymbol);
+    DeclareShapeProperties(p, {"Transparency", "Transparent", "Visible"});
+}
+
+void TTableLegend::SetSymbol(const TLegendSymbol* value) { symbol_->Assign(value); }
+
+void TTableLegend::AttachToPanel(TCustomDuvPanel* panel)
+{
+    TDuvCustomShape::AttachToPanel(panel);
+    symbol_->AttachToPanel(panel);
+}
+
+void TTableLegend::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TTableLegend*>(source)) {
+        fontSeriesColor_ = other->fontSeriesColor_;
+        symbol_->Assign(other->symbol_.get());
+    }
+    TDuvCustomShape::Assign(source);
+}
+
+// ---------------------------------------------------------------- tool
+
+TDataTableTool::TDataTableTool(TComponent* owner)
+    : TDuvCustomTool(owner),
+      font_(std::make_unique<TDuvFont>([this](TObject*) { RequestRepaint(); })),
+      columnPen_(std::make_unique<TDuvPen>([this](TObject*) { RequestRepaint(); })),
+      legend_(std::make_unique<TTableLegend>())
+{
+}
+
+TDataTableTool::~TDataTableTool() { SetParentChart(nullptr); }
+
+void TDataTableTool::DeclareProperties(TPropertyDeclarer<TDataTableTool>& p)
+{
+    using T = TDataTableTool;
+    using E = TCustomChartElement;
+    p.Boolean("AutoPosition", &T::AutoPosition, &T::SetAutoPosition).Default(true);
+    p.Object("Brush", &E::Brush, &E::SetBrush);
+    p.Boolean("ClipText", &T::ClipText, &T::SetClipText).Default(true);
+    p.Object("ColumnPen", [](T& t) { return &t.ColumnPen(); }, &T::SetColumnPen);
+    p.Object("Font", [](T& t) { return &t.Font(); }, &T::SetFont);
+    p.Boolean("Inverted", &T::Inverted, &T::SetInverted).Default(false);
+    p.Integer("Left", &T::Left, &T::SetLeft).Default(0);
+    p.Object("Legend", [](T& t) { return &t.Legend(); }, &T::SetLegend);
+    p.Object("RowPen", [](T& t) { return &t.RowPen(); }, &T::SetRowPen);
+    p.Integer("Top", &T::Top, &T::SetTop).Default(0);
+    p.Event("OnFilterSeries", &T::OnFilterSeries);
+}
+
+void TDataTableTool::SetColumnPen(const TDuvPen* value) { columnPen_->Assign(value); }
+void TDataTableTool::SetFont(const TDuvFont* value) { font_->Assign(value); }
+void TDataTableTool::SetLegend(const TTableLegend* value) { legend_->Assign(value); }
+
+std::string TDataTableTool::GetDescription() const { return DuvMsgToolDataTable; }
+std::string TDataTableTool::GetSummary() const { return DuvMsgToolDataTableSummary; }
+
+void TDataTableTool::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TDataTableTool*>(source)) {
+        autoPosition_ = other->autoPosition_;
+        clipText_ = other->clipText_;
+        inverted_ = other->inverted_;
+        left_ = other->left_;
+        top_ = other->top_;
+        font_->Assign(other->font_.get());
+        columnPen_->Assign(other->columnPen_.get());
+        legend_->Assign(other->legend_.get());
+    }
+    TDuvCustomTool::Assign(source);
+}
+
+void TDataTableTool::SetParentChart(TCustomAxisPanel* value)
+{
+    if (value != hookedChart_) UnhookChart();
+    TDuvCustomTool::SetParentChart(value);
+    legend_->AttachToPanel(value);
+    if (!value || hookedChart_ == value) return;
+    hookedChart_ = value;
+    value->AxesList().LabelSizeHook = [this](TChartAxis* axis, int size) { return RoomFor(axis, size); };
+    value->Invalidate();
+}
+
+void TDataTableTool::UnhookChart()
+{
+    if (!hookedChart_) return;
+    hookedChart_->AxesList().LabelSizeHook = nullptr;
+    hookedChart_ = nullptr;
+}
+
+void TDataTableTool::HandleChartEvent(TChartEventCode code)
+{
+    TDuvCustomTool::HandleChartEvent(code);
+    if (code == TChartEventCode::AfterDraw) DrawTable();
+}
+
+// ---------------------------------------------------------------- what is shown
+
+bool TDataTableTool::IsShown(TChartSeries* series)
+{
+    bool accept = series->Active() && !series->HasZValues;
+    if (OnFilterSeries) OnFilterSeries(this, series, accept);
+    return accept;
+}
+
+std::string TDataTableTool::FormattedValue(const TChartSeries& series, int index)
+{
+    const TChartValueList* list = MandatoryList(series);
+    const double value = list->GetValueAt(index);
+    if (list->DateTime()) return FormatDateTime(DateOrTimeFormat(value), value);
+    return FormatFloat(series.ValueFormat(), value);
+}
+
+int TDataTableTool::FontHeightOf(TDuvFont& font)
+{
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    canvas.AssignFont(font);
+    return canvas.FontHeight();
+}
+
+int TDataTableTool::WidestValue(const std::vector<int>& shown)
+{
+    // Measured again only when a value list, a format or the font changed since.
+    TWidestKey key;
+    key.FontName = font_->Name();
+    key.FontSize = font_->Size();
+    TCustomAxisPanel* chart = ParentChart();
+    for (int index : shown) {
+        const auto& series = static_cast<const TChartSeries&>(*chart->SeriesList().GetSeries(index));
+        const TChartValueList* list = MandatoryList(series);
+        key.Lists.push_back(list);
+        key.Marks.push_back(list->ChangeMark());
+        key.Formats.push_back(series.ValueFormat());
+    }
+    if (widestValid_ && key == widestKey_) return widest_;
+    TCanvas3D& canvas = chart->Canvas();
+    canvas.AssignFont(*font_);
+    int widest = 0;
+    for (int index : shown) {
+        const auto& series = static_cast<const TChartSeries&>(*chart->SeriesList().GetSeries(index));
+        for (int j = 0; j < series.PointCount(); ++j) widest = std::max(widest, canvas.TextWidth(FormattedValue(series, j)));
+    }
+    widestKey_ = std::move(key);
+    widest_ = widest;
+    widestValid_ = true;
+    return widest;
+}
+
+TDataTableTool::TLayout TDataTableTool::CalcLayout()
+{
+    TLayout layout;
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return layout;
+    const TChartSeriesList& all = chart->SeriesList();
+    for (int i = 0; i < all.Count(); ++i)
+        if (auto* series = dynamic_cast<TChartSeries*>(all.GetSeries(i)); series && IsShown(series)) layout.Shown.push_back(i);
+    if (layout.Shown.empty()) return layout;
+    const auto& first = static_cast<const TChartSeries&>(*all.GetSeries(layout.Shown.front()));
+    layout.Axis = first.YMandatory() ? first.HorizAxisObject() : first.VertAxisObject();
+    if (!layout.Axis) {
+        layout.Shown.clear();
+        return layout;
+    }
+    layout.Horizontal = layout.Axis->Horizontal();
+    const bool legendShown = legend_->Visible();
+    const int legendHeight = legendShown ? FontHeightOf(*legend_->Font()) : 0;
+    const int fontHeight = FontHeightOf(*font_);
+    layout.Cell = layout.Horizontal ? std::max(fontHeight, legendHeight)
+                                    : std::max(legendHeight, WidestValue(layout.Shown)) + fontHeight / 2;
+    if (legendShown) {
+        TCanvas3D& canvas = chart->Canvas();
+        canvas.AssignFont(*legend_->Font());
+        int widest = 0;
+        for (int index : layout.Shown) widest = std::max(widest, canvas.TextWidth(SeriesTitleOrName(*all.GetSeries(index), false)));
+        layout.SymbolWidth = legend_->Symbol().Visible() ? legend_->Symbol().PixelWidth(legend_->Symbol().Width()) : 0;
+        layout.LegendWidth = widest + legendHeight + layout.SymbolWidth;
+    }
+    return layout;
+}
+
+int TDataTableTool::RoomFor(TChartAxis* axis, int size)
+{
+    if (!Active() || !autoPosition_ || !axis || axis->IsDepthAxis || !ParentChart()) return size;
+    const TLayout layout = CalcLayout();
+    if (layout.Shown.empty()) return size;
+    const int rows = static_cast<int>(layout.Shown.size());
+    if (axis == layout.Axis) return size + layout.Cell * rows + (layout.Horizontal ? kHorizontalRoom : kVerticalRoom);
+    if (!legend_->Visible()) return size;
+    const bool legendOther = legend_->OtherSide();
+    TCustomAxisPanel* chart = ParentChart();
+    const TRect panel = chart->GetPanelRect();
+    const int w = layout.LegendWidth;
+    if (layout.Horizontal && !axis->Horizontal()) {
+        if (!legendOther && !axis->OtherSide()) return std::max(size, w);
+        if (legendOther && axis->OtherSide()) return std::max(size, w - (panel.Right - chart->ChartRect.Right));
+    } else if (!layout.Horizontal && axis->Horizontal()) {
+        if (!legendOther && axis->OtherSide()) return std::max(size, w);
+        if (legendOther && !axis->OtherSide()) return std::max(size, w - (panel.Bottom - chart->ChartRect.Bottom));
+    }
+    return size;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void TDataTableTool::DrawTable()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !Active()) return;
+    const TLayout layout = CalcLayout();
+    if (layout.Shown.empty()) return;
+    TChartAxis& a = *layout.Axis;
+    const bool horizontal = layout.Horizontal;
+    const int c = layout.Cell, w = layout.LegendWidth, sw = layout.SymbolWidth;
+    const TChartSeriesList& all = chart->SeriesList();
+    const int seriesCount = all.Count();
+    TCanvas3D& canvas = chart->Canvas();
+
+    const double increment = a.Increment();
+    const TScopeGuard restoreIncrement([&a, increment] { a.PutIncrement(increment); });
+    a.PutIncrement(a.IncrementFromLabelWidths());
+    const int o = a.LabelsThickness() + a.AxisPos - a.LabelsPos;
+    const int align = canvas.GetTextAlign();
+    const TScopeGuard restoreAlign([&canvas, align] { canvas.SetTextAlign(align); });
+    canvas.SetTextAlign(horizontal ? TA_CENTER : TA_LEFT);
+    canvas.SetBackMode(TRANSPARENT);
+
+    int origin, along;
+    if (autoPosition_) {
+        origin = a.AxisPos;
+        along = 0;
+        if (a.OtherSide() && chart->View3D()) {
+            const int depth = chart->DepthWidth;
+            origin = horizontal ? origin - depth : origin + depth;
+            along = horizontal ? depth : -depth;
+        }
+        // The position of this drawing, readable afterwards.
+        if (horizontal) {
+            top_ = origin;
+            left_ = 0;
+        } else {
+            left_ = origin;
+            top_ = 0;
+        }
+    } else {
+        // Positions from a file may be any number; pixel sums must not overflow.
+        const auto pixel = [](int v) { return std::clamp(v, -32767, 32767); };
+        origin = pixel(horizontal ? top_ : left_);
+        along = pixel(horizontal ? left_ : top_);
+    }
+
+    const std::vector<int>& shown = layout.Shown;
+    const auto boundary = [&](int n) {
+        int k = 0;
+        for (int i : shown)
+            if (inverted_ ? i > n : i < n) ++k;
+        int d = horizontal ? c * (k + 1) + o : o + c * k;
+        if (a.OtherSide()) d = -d;
+        return horizontal ? origin + d : origin - d;
+    };
+    const auto textRow = [&](int i) {
+        if (horizontal == a.OtherSide()) return inverted_ ? i - 1 : i + 1;
+        return i;
+    };
+    const int fontHeight = FontHeightOf(*font_);
+
+    // Separators across the rows.
+    const int fromRow = autoPosition_ ? origin : boundary(inverted_ ? seriesCount : -1);
+    int toRow = boundary(inverted_ ? -1 : seriesCount);
+    if (horizontal) toRow += a.OtherSide() ? -1 : 1;
+    const auto separatorPen = [&] { canvas.AssignPen(horizontal ? *columnPen_ : Pen()); };
+    const auto separator = [&](int x) {
+        if (horizontal)
+            canvas.VertLine(x + along, fromRow, toRow);
+        else
+            canvas.HorizLine(fromRow, toRow, x + along);
+    };
+    separatorPen();
+    canvas.AssignFont(*font_);
+    const std::vector<int> ticks = a.TickPositions;
+    for (std::size_t k = 0; k + 1 < ticks.size(); ++k) separator((ticks[k] + ticks[k + 1]) / 2);
+
+    // Cell texts.
+    int first = -1, last = -1;
+    for (TCustomChartSeries* series : all) {
+        series->CalcFirstLastVisible();
+        if (series->FirstVisibleIndex != -1) first = first == -1 ? series->FirstVisibleIndex : std::min(first, series->FirstVisibleIndex);
+        last = std::max(last, series->LastVisibleIndex);
+    }
+    int step = static_cast<int>(std::trunc(IncrementForLabelSize(&a, a.LabelsThickness())));
+    if (step <= 0 || last / step < 2) step = 1;
+    if (first >= 0) {
+        for (int j = first; j <= last; j += step) {
+            // The column stands under the first series that has a mark text there.
+            const TChartSeries* owner = nullptr;
+            for (TCustomChartSeries* each : all) {
+                auto* series = dynamic_cast<TChartSeries*>(each);
+                if (series && j >= series->FirstVisibleIndex && j <= series->LastVisibleIndex &&
+                    !series->MarkTextOf(j).empty()) {
+                    owner = series;
+                    break;
+                }
+            }
+            if (!owner) continue;
+            const double value = horizontal ? owner->XValues()->GetValueAt(j) : owner->YValues()->GetValueAt(j);
+            if (value < a.Minimum() || value > a.Maximum()) continue;
+            const int p = a.ValueToPixel(value);
+            for (int s : shown) {
+                const auto& series = static_cast<const TChartSeries&>(*all.GetSeries(s));
+                if (j >= series.PointCount() || series.IsNullPoint(j)) continue;
+                const std::string text = FormattedValue(series, j);
+                if (horizontal)
+                    canvas.TextOut(p + along, boundary(textRow(s)), text);
+                else
+                    canvas.TextOut(boundary(textRow(s)) + 1 + fontHeight / 4, p + along - fontHeight / 2, text);
+            }
+        }
+    }
+
+    // The table's ends along the axis.
+    const int n = static_cast<int>(ticks.size());
+    int r, e;
+    if (n == 0) {
+        r = a.PixelStart;
+        e = a.PixelEnd;
+    } else {
+        if (n == 1) {
+            r = horizontal ? a.PixelStart : a.PixelEnd;
+            e = horizontal ? a.PixelEnd : a.PixelStart;
+        } else {
+            r = ticks[n - 1] - (ticks[n - 2] - ticks[n - 1]) / 2;
+            e = ticks[0] + (ticks[0] - ticks[1]) / 2;
+            r = horizontal ? std::max(r, a.PixelStart) : std::min(r, a.PixelEnd);
+            e = horizontal ? std::min(e, a.PixelEnd) : std::max(e, a.PixelStart);
+        }
+        separatorPen();
+        separator(r);
+        separator(e);
+    }
+    r += along;
+    e += along;
+
+    const int top = boundary(-1), bottom = boundary(seriesCount);
+    if (legend_->Visible()) {
+        const bool increasing = n >= 2 ? ticks[0] < ticks[1] : false;
+        const bool swap = n >= 2 ? (horizontal ? increasing : ticks[0] > ticks[1]) : a.Inverted();
+        if (swap) std::swap(r, e);
+        if (horizontal)
+            r -= w;
+        else
+            e -= w;
+        int remembered = 0;
+        if (legend_->OtherSide()) {
+            if (horizontal) {
+                remembered = r;
+                r = e;
+                e += w;
+            } else {
+                remembered = e;
+                e = r;
+                r -= w;
+            }
+        }
+        // The legend column: border, then each shown series' title and symbol.
+        canvas.AssignFont(*legend_->Font());
+        canvas.SetTextAlign(TA_LEFT);
+        canvas.AssignPen(horizontal ? Pen() : *columnPen_);
+        if (horizontal)
+            canvas.VertLine(legend_->OtherSide() ? e : r, top, bottom);
+        else
+            canvas.HorizLine(top, bottom, legend_->OtherSide() ? e + w : e);
+        TLegendSymbol& symbol = legend_->Symbol();
+        const bool symbolShown = symbol.Visible();
+        const bool symbolLeft = symbol.Position() == spLeft;
+        std::vector<int> order = shown;
+        if (inverted_) std::reverse(order.begin(), order.end());
+        for (int i : order) {
+            auto& series = static_cast<TChartSeries&>(*all.GetSeries(i));
+            const int y = boundary(textRow(i));
+            const int x = r + 4 + (symbolShown && symbolLeft ? sw + 4 : 0);
+            if (legend_->FontSeriesColor()) canvas.Font().SetColor(series.GetSeriesColor());
+            const std::string title = SeriesTitleOrName(series, false);
+            if (horizontal)
+                canvas.TextOut(x, y, title);
+            else
+                canvas.RotateLabel(y + 4, symbolShown && !symbolLeft ? e + w - 4 : e + w - sw - 8, title, 90, false);
+            if (!symbolShown) continue;
+            TRect box;
+            if (horizontal)
+                box = symbolLeft ? TRect{r + 4, y + 4, r + 4 + sw, y + 12} : TRect{r + w - 4 - sw, y + 4, r + w - 4, y + 12};
+            else
+                box = symbolLeft ? TRect{y + 6, e + w - 4 - sw, y + 18, e + w - 4} : TRect{y + 6, e + 4, y + 6 + sw, e + 4 + sw};
+            box = TRect{std::min(box.Left, box.Right), std::min(box.Top, box.Bottom), std::max(box.Left, box.Right),
+                        std::max(box.Top, box.Bottom)};
+            if (symbol.Gradient() && symbol.Gradient()->Visible())
+                symbol.PaintSymbol(series.GetSeriesColor(), box);
+            else
+                series.DrawLegendItemSymbol(-1, box);
+        }
+        if (legend_->OtherSide()) {
+            if (horizontal) {
+                r = remembered + w;
+            } else {
+                r = e + w;
+                e = remembered + w;
+            }
+        }
+    }
+
+    // Row lines, the legend included.
+    canvas.AssignPen(horizontal ? Pen() : *columnPen_);
+    const auto rowLine = [&](int at) {
+        if (horizontal)
+            canvas.HorizLine(r, e, at);
+        else
+            canvas.VertLine(at, r, e);
+    };
+    rowLine(top);
+    for (int i : shown) rowLine(boundary(i));
+    rowLine(bottom);
+}
+
+// ---------------------------------------------------------------- unit
+
+void DuvDataTableToolInitialization() { StartToolUnit(DataTableToolStarts, {&TDataTableTool::StaticClass()}); }
+
+void DuvDataTableToolFinalization() { StopToolUnit(DataTableToolStarts, {&TDataTableTool::StaticClass()}); }

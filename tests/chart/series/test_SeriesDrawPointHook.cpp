@@ -1,0 +1,125 @@
+// The chart's point hook as the series meet it: a series asks once per drawing for the runs the
+// hook takes, hands it exactly those points and draws the others itself; a line leaves its
+// single-polyline path while the hook holds points, and draws a point inside a break at the
+// break's gap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/series/Series.h"
+#include "support_SeriesTest.h"
+
+namespace {
+
+// Takes fixed runs of every series and notes what it was asked and handed.
+class TRunsHook : public TDrawPointHook {
+public:
+    std::vector<std::pair<int, int>> Runs;
+    int Asked = 0;
+    std::vector<int> Drawn;
+    void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override
+    {
+        ++Asked;
+        runs = Runs;
+    }
+    void DrawPoint(TCustomChartSeries*, int index) override { Drawn.push_back(index); }
+};
+
+class DrawPointHookTest : public testing::Test {
+protected:
+    void SetUp() override { seriestest::StartSeriesModules(); }
+    void TearDown() override { chart.DrawPointHook = nullptr; }
+    seriestest::TTestChart chart;
+    TRunsHook hook;
+};
+
+}  // namespace
+
+TEST_F(DrawPointHookTest, TheHookDrawsItsRunsAndTheSeriesTheRest)
+{
+    auto* series = seriestest::AddSeriesTo<seriestest::TTestSeries>(chart);
+    for (int i = 0; i < 8; ++i) series->AddPointXY(i, i);
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> runs;
+        std::vector<int> hooked, own;
+    } cases[] = {
+        {"no runs", {}, {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"two runs", {{2, 3}, {6, 6}}, {2, 3, 6}, {0, 1, 4, 5, 7}},
+        {"everything", {{0, 7}}, {0, 1, 2, 3, 4, 5, 6, 7}, {}},
+    };
+    chart.DrawPointHook = &hook;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hook.Runs = c.runs;
+        hook.Drawn.clear();
+        hook.Asked = 0;
+        series->DrawnPoints.clear();
+        chart.Draw();
+        EXPECT_EQ(hook.Drawn, c.hooked);
+        EXPECT_EQ(series->DrawnPoints, c.own);
+        EXPECT_EQ(hook.Asked, 1);
+    }
+}
+
+TEST_F(DrawPointHookTest, WithoutAHookNothingIsAsked)
+{
+    auto* series = seriestest::AddSeriesTo<seriestest::TTestSeries>(chart);
+    for (int i = 0; i < 4; ++i) series->AddPointXY(i, i);
+    chart.Draw();
+    EXPECT_EQ(series->DrawnPoints, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(hook.Asked, 0);
+}
+
+TEST_F(DrawPointHookTest, ALineLeavesItsPolylineWhileTheHookHoldsPoints)
+{
+    auto* line = seriestest::AddSeriesTo<TLineSeries>(chart);
+    line->SetDrawStyle(dsAll);
+    for (int i = 0; i < 6; ++i) line->AddPointXY(i, i % 2);
+    chart.DrawPointHook = &hook;
+    const auto polylines = [&] {
+        chart.Draw();
+        return chart.Recording().Texts("Polyline").size();
+    };
+    // The chart's own parts draw polylines too: the line's one goes.
+    const std::size_t withLine = polylines();
+    hook.Runs = {{2, 2}};
+    EXPECT_EQ(polylines(), withLine - 1);
+    EXPECT_EQ(hook.Drawn, std::vector<int>{2});
+}
+
+TEST_F(DrawPointHookTest, APointInsideABreakIsDrawnHalfAGapPastTheBreakStart)
+{
+    auto* line = seriestest::AddSeriesTo<TLineSeries>(chart);
+    for (int i = 0; i < 3; ++i) line->AddPointXY(i * 10, 5);
+    chart.BottomAxis()->SetRange(0, 20);
+    chart.LeftAxis()->SetRange(0, 10);
+    chart.Draw();
+    TChartAxis* bottom = chart.BottomAxis();
+    // Drawing point 1 after point 0 ends the line at the break start plus half the gap.
+    struct TBreakHook : TDrawPointHook {
+        TChartAxis* Axis = nullptr;
+        void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override { runs = {{1, 1}}; }
+        void DrawPoint(TCustomChartSeries* series, int index) override
+        {
+            static_cast<TChartSeries*>(series)->DrawPointShape(index, 6, 8, 12, Axis);
+        }
+    } breakHook;
+    breakHook.Axis = bottom;
+    chart.DrawPointHook = &breakHook;
+    chart.Draw();
+    const std::string end = std::to_string(bottom->CalcPosValue(8) + 3) + "," +
+                            std::to_string(chart.LeftAxis()->CalcPosValue(5));
+    const std::vector<std::string> lines = chart.Recording().Texts("LineTo");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "LineTo(" + end + ")"), lines.end());
+    // The base series draws nothing for such a point.
+    auto* plain = seriestest::AddSeriesTo<seriestest::TTestSeries>(chart);
+    plain->AddPointXY(1, 1);
+    chart.Recording().Clear();
+    static_cast<TChartSeries*>(plain)->DrawPointShape(0, 6, 0, 2, bottom);
+    EXPECT_TRUE(chart.Recording().Calls.empty());
+}

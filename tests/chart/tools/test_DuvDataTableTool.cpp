@@ -1,0 +1,322 @@
+// The data table tool: which series it shows, the room it asks of each axis, where its rows,
+// cells and legend land on the recording canvas for each orientation and side, and its file.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <memory>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/DuvTextShape.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/RecordingCanvas.h"
+#include "chart/output/DuvStore.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/tools/DuvDataTableTool.h"
+#include "chart/tools/support_ToolsTest.h"
+#include "support/TestSupport.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/NumText.h"
+#include "platform/core/Streams.h"
+
+namespace {
+
+struct TText {
+    int X = 0, Y = 0;
+    std::string Text;
+};
+
+// The texts a drawing wrote, with their anchors.
+std::vector<TText> TextsOf(const std::vector<TRecordedCall>& calls)
+{
+    std::vector<TText> texts;
+    for (const TRecordedCall& call : calls) {
+        if (call.Name != "TextOut") continue;
+        TText t;
+        char quoted[256] = {};
+        if (std::sscanf(call.Args.c_str(), "%d,%d,\"%255[^\"]", &t.X, &t.Y, quoted) >= 2) {
+            t.Text = quoted;
+            texts.push_back(t);
+        }
+    }
+    return texts;
+}
+
+const TText* Find(const std::vector<TText>& texts, const std::string& text)
+{
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const TText& t) { return t.Text == text; });
+    return it == texts.end() ? nullptr : &*it;
+}
+
+struct TAccept {
+    std::string Refused;
+    void Filter(TDataTableTool*, TChartSeries* series, bool& accept)
+    {
+        if (series->Name() == Refused) accept = false;
+    }
+};
+
+class DataTableTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        toolstest::PlainChart(chart, 600, 400);
+        chart.SetName("Chart1");
+        const double values[3][4] = {{11.1, 12.2, 13.3, 14.4}, {21.1, 22.2, 23.3, 24.4}, {31.1, 32.2, 33.3, 34.4}};
+        for (int s = 0; s < 3; ++s) {
+            series[s] = new TBarSeries(&chart);
+            series[s]->SetName("Bar" + std::to_string(s + 1));
+            series[s]->SetParentChart(&chart);
+            // Marks would write the same numbers as the cells.
+            series[s]->Marks().SetVisible(false);
+            for (double v : values[s]) series[s]->AddPointY(v);
+        }
+        tool->SetName("Table1");
+        // The legend column shows by default; most cases look at the values alone.
+        tool->Legend().SetVisible(false);
+        tool->SetParentChart(&chart);
+    }
+    TRecordingCanvas& Canvas() { return static_cast<TRecordingCanvas&>(chart.Canvas()); }
+    std::vector<TText> Draw()
+    {
+        Canvas().Clear();
+        chart.DrawToCanvas(nullptr, chart.GetPanelRect());
+        return TextsOf(Canvas().Calls);
+    }
+    toolstest::TModulesStarted started;
+    TChart chart;
+    TBarSeries* series[3] = {};
+    TDataTableTool* tool = new TDataTableTool(&chart);
+};
+
+}  // namespace
+
+TEST_F(DataTableTest, EachSeriesHasARowUnderTheAxisLabels)
+{
+    const std::vector<TText> texts = Draw();
+    const TText* first = Find(texts, "11.1");
+    const TText* second = Find(texts, "21.1");
+    const TText* third = Find(texts, "31.1");
+    ASSERT_TRUE(first && second && third);
+    // One row per series, in order down from the axis, each cell under its point's pixel.
+    EXPECT_LT(chart.BottomAxis()->AxisPos, first->Y);
+    EXPECT_EQ(second->Y - first->Y, third->Y - second->Y);
+    EXPECT_GT(second->Y, first->Y);
+    EXPECT_EQ(first->X, chart.BottomAxis()->ValueToPixel(series[0]->XValues()->GetValueAt(0)));
+    EXPECT_EQ(Find(texts, "14.4")->X, Find(texts, "34.4")->X);
+    // AutoPosition wrote back where the table went.
+    EXPECT_EQ(tool->Top(), chart.BottomAxis()->AxisPos);
+    EXPECT_EQ(tool->Left(), 0);
+}
+
+TEST_F(DataTableTest, InvertedAndOtherSideOrderTheRows)
+{
+    const struct {
+        const char* name;
+        bool inverted, otherSide;
+        bool firstBelowThird;
+    } cases[] = {
+        {"below the axis", false, false, false},
+        {"inverted", true, false, true},
+        {"above the top axis", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tool->SetInverted(c.inverted);
+        chart.BottomAxis()->SetOtherSide(c.otherSide);
+        const std::vector<TText> texts = Draw();
+        const TText* first = Find(texts, "11.1");
+        const TText* third = Find(texts, "31.1");
+        ASSERT_TRUE(first && third);
+        EXPECT_EQ(first->Y > third->Y, c.firstBelowThird);
+        if (c.otherSide)
+            EXPECT_LT(third->Y, chart.BottomAxis()->AxisPos);
+        else
+            EXPECT_GT(first->Y, chart.BottomAxis()->AxisPos);
+    }
+}
+
+TEST_F(DataTableTest, TheLegendColumnStandsBesideTheTable)
+{
+    tool->Legend().SetVisible(true);
+    for (const bool otherSide : {false, true}) {
+        SCOPED_TRACE(otherSide ? "other side" : "left");
+        tool->Legend().SetOtherSide(otherSide);
+        const std::vector<TText> texts = Draw();
+        const TText* title = Find(texts, "Bar1");
+        const TText* firstCell = Find(texts, "11.1");
+        const TText* lastCell = Find(texts, "14.4");
+        ASSERT_TRUE(title && firstCell && lastCell);
+        // On the series' row, left of the first cell or right of the last.
+        EXPECT_EQ(title->Y, firstCell->Y);
+        if (otherSide)
+            EXPECT_GT(title->X, lastCell->X);
+        else
+            EXPECT_LT(title->X, firstCell->X);
+    }
+}
+
+TEST_F(DataTableTest, AVerticalTableStandsLeftOfAVerticalAxis)
+{
+    auto* horizontal = new THorizBarSeries(&chart);
+    horizontal->SetName("HBar");
+    for (TBarSeries* s : series) s->SetParentChart(nullptr);
+    horizontal->SetParentChart(&chart);
+    horizontal->Marks().SetVisible(false);
+    for (double v : {5.123, 6.321, 7.777}) horizontal->AddPointXY(v, horizontal->PointCount());
+    const std::vector<TText> texts = Draw();
+    const TText* cell = Find(texts, "5.123");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_LT(cell->X, chart.LeftAxis()->AxisPos);
+    const TDataTableTool::TLayout layout = tool->CalcLayout();
+    EXPECT_EQ(layout.Axis, chart.LeftAxis());
+    EXPECT_FALSE(layout.Horizontal);
+    EXPECT_EQ(tool->Left(), chart.LeftAxis()->AxisPos);
+}
+
+TEST_F(DataTableTest, RoomGrowsByARowPerShownSeries)
+{
+    TAccept accept;
+    const TDataTableTool::TLayout layout = tool->CalcLayout();
+    ASSERT_EQ(layout.Shown.size(), 3u);
+    TChartAxis* bottom = chart.BottomAxis();
+    EXPECT_EQ(tool->RoomFor(bottom, 20), 20 + 3 * layout.Cell + 10);
+    EXPECT_EQ(tool->RoomFor(chart.LeftAxis(), 20), 20);
+    EXPECT_EQ(tool->RoomFor(chart.DepthAxis(), 20), 20);
+    // A refused series leaves no row and the others close up.
+    tool->OnFilterSeries = {&accept, &TAccept::Filter};
+    accept.Refused = "Bar2";
+    EXPECT_EQ(tool->RoomFor(bottom, 20), 20 + 2 * layout.Cell + 10);
+    const std::vector<TText> texts = Draw();
+    EXPECT_EQ(Find(texts, "21.1"), nullptr);
+    ASSERT_TRUE(Find(texts, "11.1") && Find(texts, "31.1"));
+    EXPECT_EQ(Find(texts, "31.1")->Y - Find(texts, "11.1")->Y, layout.Cell);
+    // With the legend on, the left axis keeps room for its widest title.
+    tool->Legend().SetVisible(true);
+    const TDataTableTool::TLayout withLegend = tool->CalcLayout();
+    EXPECT_EQ(tool->RoomFor(chart.LeftAxis(), 0), withLegend.LegendWidth);
+    EXPECT_EQ(tool->RoomFor(chart.LeftAxis(), 1000), 1000);
+    EXPECT_EQ(tool->RoomFor(chart.RightAxis(), 0), 0);
+    // Inactive, without AutoPosition or with nothing shown: the band as it was.
+    tool->SetAutoPosition(false);
+    EXPECT_EQ(tool->RoomFor(bottom, 20), 20);
+    tool->SetAutoPosition(true);
+    for (TBarSeries* s : series) s->SetActive(false);
+    EXPECT_EQ(tool->RoomFor(bottom, 20), 20);
+    const std::vector<TText> none = Draw();
+    EXPECT_EQ(Find(none, "11.1"), nullptr);
+    EXPECT_EQ(Find(none, "Bar1"), nullptr);
+}
+
+TEST_F(DataTableTest, NullPointsAndPointsWithoutMarkTextsLeaveTheirCellsEmpty)
+{
+    series[1]->SetNull(2);
+    // No series has a mark text for point 3.
+    struct TNoMark {
+        void Text(TChartSeries*, int index, std::string& text)
+        {
+            if (index == 3) text.clear();
+        }
+    } noMark;
+    for (TBarSeries* s : series) s->OnGetMarkText = {&noMark, &TNoMark::Text};
+    const std::vector<TText> texts = Draw();
+    EXPECT_EQ(Find(texts, "23.3"), nullptr);
+    EXPECT_NE(Find(texts, "13.3"), nullptr);
+    for (const char* gone : {"14.4", "24.4", "34.4"}) EXPECT_EQ(Find(texts, gone), nullptr) << gone;
+}
+
+TEST(DataTableValues, DateTimesShowTheShortTimeUpToADayAndTheShortDateAbove)
+{
+    toolstest::StartToolsModules();
+    TChart chart;
+    auto* series = new TLineSeries(&chart);
+    series->YValues()->SetDateTime(true);
+    series->AddPointY(0.75);
+    series->AddPointY(45000);
+    series->AddPointY(1);
+    EXPECT_EQ(TDataTableTool::FormattedValue(*series, 0), FormatDateTime(FormatSettings().ShortTimeFormat, 0.75));
+    EXPECT_EQ(TDataTableTool::FormattedValue(*series, 1), FormatDateTime(FormatSettings().ShortDateFormat, 45000));
+    EXPECT_EQ(TDataTableTool::FormattedValue(*series, 2), FormatDateTime(FormatSettings().ShortTimeFormat, 1));
+    series->YValues()->SetDateTime(false);
+    series->SetValueFormat("0.00");
+    EXPECT_EQ(TDataTableTool::FormattedValue(*series, 0), "0.75");
+}
+
+TEST_F(DataTableTest, AVerticalTableMeasuresItsValuesAgainAfterAChange)
+{
+    auto* horizontal = new THorizBarSeries(&chart);
+    horizontal->SetName("HBar");
+    for (TBarSeries* s : series) s->SetParentChart(nullptr);
+    horizontal->SetParentChart(&chart);
+    horizontal->Marks().SetVisible(false);
+    for (double v : {5.5, 6.5}) horizontal->AddPointXY(v, horizontal->PointCount());
+    const int before = tool->CalcLayout().Cell;
+    horizontal->XValues()->SetValueAt(0, 123456789);
+    EXPECT_GT(tool->CalcLayout().Cell, before);
+    horizontal->XValues()->SetValueAt(0, 5.5);
+    EXPECT_EQ(tool->CalcLayout().Cell, before);
+    horizontal->SetValueFormat("0.00000");
+    EXPECT_GT(tool->CalcLayout().Cell, before);
+}
+
+TEST_F(DataTableTest, TheToolTravelsInChartFiles)
+{
+    tool->SetAutoPosition(false);
+    tool->SetLeft(12);
+    tool->SetTop(300);
+    tool->SetInverted(true);
+    tool->SetClipText(false);
+    tool->Font().SetSize(11);
+    tool->ColumnPen().SetColor(clRed);
+    tool->RowPen().SetColor(clBlue);
+    tool->Legend().SetVisible(true);
+    tool->Legend().SetOtherSide(true);
+    tool->Legend().SetFontSeriesColor(true);
+    tool->Legend().Symbol().SetPosition(spRight);
+    tool->Legend().Symbol().SetWidth(30);
+    toolstest::ExpectFileReadsBack(chart, [](TChart& loaded) {
+        ASSERT_EQ(loaded.Tools()->Count(), 1);
+        auto* read = dynamic_cast<TDataTableTool*>(loaded.Tools()->GetTool(0));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Left(), 12);
+        EXPECT_TRUE(read->Inverted());
+        EXPECT_EQ(read->Legend().Symbol().Position(), spRight);
+        EXPECT_TRUE(read->Legend().FontSeriesColor());
+        EXPECT_TRUE(loaded.AxesList().LabelSizeHook);
+    });
+    toolstest::ExpectSeedsHoldChart(chart, "data_table");
+    // Leaving the chart takes the room back.
+    tool->SetParentChart(nullptr);
+    EXPECT_FALSE(chart.AxesList().LabelSizeHook);
+}
+
+// A bar chart with its data table and legend column on the real canvas.
+TEST(DataTablePicture, ABarChartWithItsTableLooksAsReviewed)
+{
+    toolstest::StartToolsModules();
+    TChart chart;
+    toolstest::PlainChart(chart, 420, 300, false);
+    const double values[2][5] = {{12, 17, 9, 21, 15}, {8, 11, 14, 10, 19}};
+    const char* names[] = {"North", "South"};
+    for (int s = 0; s < 2; ++s) {
+        auto* bars = new TBarSeries(&chart);
+        bars->SetName(names[s]);
+        bars->SetTitle(names[s]);
+        bars->SetParentChart(&chart);
+        bars->Marks().SetVisible(false);
+        for (double v : values[s]) bars->AddPointY(v);
+    }
+    auto* table = new TDataTableTool(&chart);
+    table->Legend().SetVisible(true);
+    table->SetParentChart(&chart);
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/tools/data_table_bars.png", 200));
+}
