@@ -86,11 +86,6 @@ void TGDIPlusCanvas::MakeFont()
         fontStyle_ = style;
         fontMade_ = true;
         ++FontsMade;
-        const QFontMetricsF metrics(gdiFont_);
-        fontHeight_ = metrics.height();
-        fontAscent_ = metrics.ascent();
-        fontKey_ = gdiFont_.key().toStdString();
-        fontKey_ += '\0';
     }
     ApplyTextHint();
 }
@@ -124,27 +119,19 @@ QFont TGDIPlusCanvas::DrawingFont() const
 
 // ---------------------------------------------------------------- measuring
 
-double TGDIPlusCanvas::Advance(const std::string& text)
-{
-    std::string key = fontKey_ + text;
-    if (const auto found = advances_.find(key); found != advances_.end()) return found->second;
-    // A bound on what is kept: a chart uses a few fonts and a few dozen texts.
-    if (advances_.size() >= 4096) advances_.clear();
-    const double advance = QFontMetricsF(gdiFont_).horizontalAdvance(ToQString(text));
-    advances_.emplace(std::move(key), advance);
-    return advance;
-}
-
 void TGDIPlusCanvas::TextSizeFloat(const std::string& text, TPointFloat& size)
 {
+    const QFontMetricsF metrics(gdiFont_);
     TDuvFont& font = Font();
-    size = {static_cast<float>(Advance(text)) + EffectSize(font.PeekShadow(), true) + EffectSize(font.PeekEmboss(), true),
-            static_cast<float>(fontHeight_) + EffectSize(font.PeekShadow(), false) + EffectSize(font.PeekEmboss(), false)};
+    size = {static_cast<float>(metrics.horizontalAdvance(ToQString(text))) + EffectSize(font.PeekShadow(), true) +
+                EffectSize(font.PeekEmboss(), true),
+            static_cast<float>(metrics.height()) + EffectSize(font.PeekShadow(), false) + EffectSize(font.PeekEmboss(), false)};
 }
 
 TSize TGDIPlusCanvas::TextExtent(const std::string& text)
 {
-    return {Round(Advance(text)), Round(fontHeight_ + 0.5)};
+    const QFontMetricsF metrics(gdiFont_);
+    return {Round(metrics.horizontalAdvance(ToQString(text))), Round(metrics.height() + 0.5)};
 }
 
 int TGDIPlusCanvas::TextHeight(const std::string& text)
@@ -208,7 +195,7 @@ void TGDIPlusCanvas::DrawText(double x, double y, const std::string& text)
         x -= size.X;
     const bool baseline = (align & TA_BASELINE) == TA_BASELINE;
     if (baseline)
-        y -= fontAscent_;
+        y -= QFontMetricsF(gdiFont_).ascent();
     else if (align & TA_BOTTOM)
         y -= size.Y;
 
