@@ -289,23 +289,24 @@ TEST_F(FormTableGraphTest, TheToolbarEditButtonOpensTheEditorAtTheSeriesList)
     struct Seen {
         bool opened = false;
         TCustomChart* chart = nullptr;
-        QWidget* main = nullptr;
         QWidget* sub = nullptr;
         int rows = -1;
     } seen;
     QTimer::singleShot(0, [&] {
         auto* form = dynamic_cast<TChartEditForm*>(QApplication::activeModalWidget());
         if (!form) return;
-        seen = {true, form->Chart(), form->MainPage->currentWidget() == form->TabChart ? form->TabChart : nullptr,
-                form->SubPage->currentWidget() == form->TabSeriesList ? form->TabSeriesList : nullptr,
-                form->LBSeries->count()};
+        // In tree mode the chosen sheet shows in the tree's client panel instead of its tab.
+        QWidget* list = form->TabSeriesList;
+        const bool listShown = form->TreeActive() ? list->parentWidget() == form->TreeClient() && list->isVisible()
+                                                  : form->MainPage->currentWidget() == form->TabChart &&
+                                                        form->SubPage->currentWidget() == list;
+        seen = {true, form->Chart(), listShown ? list : nullptr, form->LBSeries->count()};
         chart.SetView3D(!before);
         form->BClose->click();
     });
     dynamic_cast<QAbstractButton*>(ToolbarButton(dcEdit))->click();
     ASSERT_TRUE(seen.opened) << "the editor opened modally";
     EXPECT_EQ(seen.chart, &chart);
-    EXPECT_NE(seen.main, nullptr) << "the Chart sheet";
     EXPECT_NE(seen.sub, nullptr) << "at the series list";
     EXPECT_EQ(seen.rows, 1);
     EXPECT_EQ(chart.View3D(), !before);
