@@ -2,7 +2,7 @@
 // (offscreen, drawn on the smooth canvas: "GalleryRender" 1) and times it from the call that makes the dialog until every mini chart has
 // painted once; once with Smooth off and once with it on, the first (cold) opening apart, then
 // the median of the runs. The peer is QCustomPlot drawing, antialiased, into images of the same
-// cell size as many plots as the page shows, each with the series and points of its mini chart:
+// cell size as many plots as the page shows, each with the title, series and points of its mini chart:
 // bars for bar series (across for the horizontal ones), graphs for every other kind (no peer
 // kind draws pies, bubbles, shapes or Gantt bars: a graph of the same points stands in). Both
 // sides must give as many non-blank pictures as the page has charts, else the bench fails.
@@ -34,6 +34,7 @@
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/series/SeriesBar.h"
+#include "platform/core/StringList.h"
 
 namespace {
 
@@ -87,6 +88,9 @@ struct TPeerSeries {
 };
 struct TPlotWork {
     std::vector<TPeerSeries> Series;
+    // The mini chart's title: its lines and their font size in points.
+    QString Title;
+    double TitlePoints = 0;
 };
 
 struct TOurRun {
@@ -137,6 +141,10 @@ TOurRun OpenOurs(bool smooth)
         if (chart->Smooth() != smooth) Fail("a mini chart does not follow the Smooth setting");
         run.NonBlankCharts += NonBlank(chart->Host()->grab().toImage());
         TPlotWork work;
+        const TStringList& lines = chart->Title()->Lines();
+        for (int i = 0; i < lines.Count(); ++i)
+            work.Title += (i > 0 ? "\n" : "") + QString::fromStdString(lines[i]);
+        work.TitlePoints = chart->Title()->Font()->GetSizeFloat();
         for (int i = 0; i < chart->CountSeries(); ++i) {
             auto* series = dynamic_cast<TChartSeries*>(chart->GetSeries(i));
             if (!series) continue;
@@ -167,6 +175,11 @@ double DrawPeer(const std::vector<TPlotWork>& work, QSize cell, int& nonBlank)
         QCustomPlot plot;
         plot.setAntialiasedElements(QCP::aeAll);
         plot.resize(cell);
+        // Each mini chart shows its title above the plot: so does the peer's.
+        QFont titleFont;
+        titleFont.setPointSizeF(chart.TitlePoints);
+        plot.plotLayout()->insertRow(0);
+        plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, chart.Title, titleFont));
         for (const TPeerSeries& series : chart.Series) {
             if (series.Bars) {
                 auto* bars = series.Across ? new QCPBars(plot.yAxis, plot.xAxis) : new QCPBars(plot.xAxis, plot.yAxis);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <numbers>
 
 #include "chart/graphics/CanvasHelpers.h"
@@ -169,7 +169,9 @@ TContributorList ResampleContributors(int n, int length, double (*kernel)(double
 }
 
 namespace {
-QRgb Weighted(const std::vector<TContributor>& contributors, const std::function<QRgb(int)>& pixel)
+// Called for every pixel of both passes: the pixel reader is inlined, not called through.
+template <class TPixelAt>
+QRgb Weighted(const std::vector<TContributor>& contributors, const TPixelAt& pixel)
 {
     long sums[3] = {0, 0, 0};
     for (const TContributor& c : contributors) {
@@ -183,6 +185,32 @@ QRgb Weighted(const std::vector<TContributor>& contributors, const std::function
 }  // namespace
 
 namespace {
+// The three colour bytes side by side in 21-bit lanes of one word. Weights that are none of
+// them negative and add up to at most 1024 keep every lane below 255 x 1024, so one multiply
+// and add per contributor gives the three sums Weighted gives, with nothing to clamp.
+std::uint64_t Spread(QRgb p)
+{
+    return (p & 0xFFu) | (static_cast<std::uint64_t>(p & 0xFF00u) << 13) | (static_cast<std::uint64_t>(p & 0xFF0000u) << 26);
+}
+
+QRgb Gather(std::uint64_t sums)
+{
+    return 0xFF000000u | static_cast<QRgb>((sums >> 10) & 0xFF) | (static_cast<QRgb>((sums >> 31) & 0xFF) << 8) |
+           (static_cast<QRgb>((sums >> 52) & 0xFF) << 16);
+}
+
+bool FitsLanes(const TContributorList& list)
+{
+    return std::all_of(list.begin(), list.end(), [](const std::vector<TContributor>& contributors) {
+        long total = 0;
+        for (const TContributor& c : contributors) {
+            if (c.Weight < 0) return false;
+            total += c.Weight;
+        }
+        return total <= 1024;
+    });
+}
+
 bool Resample(const QImage& source, QSize full, QPoint origin, QImage& destination, bool fast)
 {
     const int sw = source.width(), sh = source.height(), dw = destination.width(), dh = destination.height();
@@ -194,16 +222,42 @@ bool Resample(const QImage& source, QSize full, QPoint origin, QImage& destinati
     QImage rows(dw, sh, QImage::Format_RGB32);
     if (s.isNull() || destination.isNull() || rows.isNull()) return false;
     const TContributorList columns = ResampleContributors(full.width(), sw, kernel, support, origin.x(), dw);
+    const bool columnLanes = FitsLanes(columns);
     for (int y = 0; y < sh; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(s.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(rows.scanLine(y));
-        for (int x = 0; x < dw; ++x) out[x] = Weighted(columns[x], [in](int i) { return in[i]; });
+        for (int x = 0; x < dw; ++x) {
+            if (!columnLanes) {
+                out[x] = Weighted(columns[x], [in](int i) { return in[i]; });
+                continue;
+            }
+            std::uint64_t sums = 0;
+            for (const TContributor& c : columns[x]) sums += static_cast<std::uint64_t>(c.Weight) * Spread(in[c.Index]);
+            out[x] = Gather(sums);
+        }
     }
     const TContributorList lines = ResampleContributors(full.height(), sh, kernel, support, origin.y(), dh);
+    const QRgb* const rowPixels = reinterpret_cast<const QRgb*>(rows.constBits());
+    const auto rowStride = static_cast<std::size_t>(rows.bytesPerLine() / 4);
+    if (FitsLanes(lines)) {
+        // Whole source rows are weighted into one row of sums: the rows are read in order.
+        std::vector<std::uint64_t> sums(static_cast<std::size_t>(dw));
+        for (int y = 0; y < dh; ++y) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (const TContributor& c : lines[y]) {
+                const QRgb* row = rowPixels + static_cast<std::size_t>(c.Index) * rowStride;
+                const auto weight = static_cast<std::uint64_t>(c.Weight);
+                for (int x = 0; x < dw; ++x) sums[static_cast<std::size_t>(x)] += weight * Spread(row[x]);
+            }
+            auto* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
+            for (int x = 0; x < dw; ++x) out[x] = Gather(sums[static_cast<std::size_t>(x)]);
+        }
+        return true;
+    }
     for (int y = 0; y < dh; ++y) {
         auto* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
         for (int x = 0; x < dw; ++x)
-            out[x] = Weighted(lines[y], [&rows, x](int i) { return reinterpret_cast<const QRgb*>(rows.constScanLine(i))[x]; });
+            out[x] = Weighted(lines[y], [rowPixels, rowStride, x](int i) { return rowPixels[i * rowStride + x]; });
     }
     return true;
 }

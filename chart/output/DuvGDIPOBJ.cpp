@@ -1,10 +1,13 @@
 #include "chart/output/DuvGDIPOBJ.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
+#include <mutex>
 
 bool GDIPlusSwitchedOff = false;
 
@@ -25,14 +28,55 @@ bool StartGDIPlus()
 
 bool GDIPlusAvailable() { return StartGDIPlus() && !GDIPlusSwitchedOff; }
 
+namespace {
+// Asking the font database costs a font-configuration round each time, and every font a
+// canvas makes asks: answers are kept per family and substitutes, for one application and
+// until its fonts change.
+struct TFamilyAnswers {
+    std::mutex Lock;
+    QPointer<QGuiApplication> App;  // cleared when that application goes
+    QHash<QString, bool> Known;
+};
+
+TFamilyAnswers& FamilyAnswers()
+{
+    static TFamilyAnswers answers;
+    return answers;
+}
+
+bool AskFontDatabase(const QString& family, const QStringList& substitutes)
+{
+    if (QFontDatabase::hasFamily(family)) return true;
+    return std::any_of(substitutes.begin(), substitutes.end(), [](const QString& s) { return QFontDatabase::hasFamily(s); });
+}
+}  // namespace
+
 bool FontFamilyKnown(const std::string& name)
 {
     const QString family = QString::fromStdString(name);
     // The font database needs the GUI application; without one no family is known.
     if (family.isEmpty() || !qGuiApp) return false;
-    if (QFontDatabase::hasFamily(family)) return true;
     const QStringList substitutes = QFont::substitutes(family);
-    return std::any_of(substitutes.begin(), substitutes.end(), [](const QString& s) { return QFontDatabase::hasFamily(s); });
+    // A substitute registered later makes another question.
+    const QString key = substitutes.isEmpty() ? family : family + QChar(0) + substitutes.join(QChar(0));
+    TFamilyAnswers& answers = FamilyAnswers();
+    {
+        const std::lock_guard hold(answers.Lock);
+        if (answers.App != qGuiApp) {
+            answers.App = qGuiApp;
+            answers.Known.clear();
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+                TFamilyAnswers& all = FamilyAnswers();
+                const std::lock_guard clear(all.Lock);
+                all.Known.clear();
+            });
+        }
+        if (const auto found = answers.Known.constFind(key); found != answers.Known.cend()) return *found;
+    }
+    const bool known = AskFontDatabase(family, substitutes);
+    const std::lock_guard hold(answers.Lock);
+    answers.Known.insert(key, known);
+    return known;
 }
 
 QFont CreateFontByName(const std::string& name, double pointSize, int styleBits)

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/engine/DuvPanel.h"
@@ -209,8 +210,29 @@ private:
     TClipState clip_;
     std::vector<TClipState> clipHistory_;
     std::vector<TTransformEntry> transforms_;
+    // The advance of a text in the current font; measuring shapes the text, and charts measure
+    // the same labels and titles again and again.
+    double Advance(const std::string& text);
+    void MeasureFont();
+
+    // Path gradients are painted pictures; the slices of a pie ask for the same one in turn.
+    struct TPaintedGradient {
+        QPolygonF Outline;
+        QPointF Centre;
+        QGradientStops Stops;
+        std::optional<QRectF> Ellipse;
+        QBrush Brush;
+    };
+    std::vector<TPaintedGradient> paintedGradients_;  // the latest last
+
     QFont gdiFont_;
     bool fontMade_ = false;
+    // The current font's measures, and advances measured in the fonts used so far (the font's
+    // key in front of the text).
+    bool fontMeasured_ = false;
+    double fontHeight_ = 0, fontAscent_ = 0;
+    std::string fontKey_;
+    std::unordered_map<std::string, double> advances_;
     std::string fontName_;
     float fontSize_ = 0;
     int fontStyle_ = 0;

@@ -116,6 +116,20 @@ QBrush PaintedPathGradient(const QPolygonF& outline, const QPointF& centre, cons
     return brush;
 }
 
+// Exactly equal: the painted picture of a nearly equal outline may differ in a pixel.
+bool SamePoint(const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); }
+
+bool SamePoints(const QPolygonF& a, const QPolygonF& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SamePoint);
+}
+
+bool SameEllipse(const std::optional<QRectF>& a, const std::optional<QRectF>& b)
+{
+    if (!a || !b) return !a && !b;
+    return SamePoint(a->topLeft(), b->topLeft()) && SamePoint(a->bottomRight(), b->bottomRight());
+}
+
 // Area-weighted centre of an outline (its first point when it has no area).
 QPointF OutlineCentre(const QPolygonF& outline)
 {
@@ -241,7 +255,16 @@ QBrush TGDIPlusCanvas::PathGradientBrush(TCustomDuvGradient& gradient, const QPa
     if (stops.isEmpty()) return QBrush(Qt::NoBrush);
     std::optional<QRectF> ellipse;
     if (gradient.Direction() == gdRadial) ellipse = path.boundingRect();
-    return PaintedPathGradient(path.toFillPolygon(), centre, stops, ellipse);
+    const QPolygonF outline = path.toFillPolygon();
+    for (const TPaintedGradient& kept : paintedGradients_)
+        if (SamePoints(kept.Outline, outline) && SamePoint(kept.Centre, centre) && kept.Stops == stops &&
+            SameEllipse(kept.Ellipse, ellipse))
+            return kept.Brush;
+    QBrush brush = PaintedPathGradient(outline, centre, stops, ellipse);
+    // A few are kept: a pie's glow, band and side alternate.
+    if (paintedGradients_.size() >= 4) paintedGradients_.erase(paintedGradients_.begin());
+    paintedGradients_.push_back({outline, centre, stops, ellipse, brush});
+    return brush;
 }
 
 QBrush TGDIPlusCanvas::GradientBrushForRect(TCustomDuvGradient& gradient, QRectF rect)

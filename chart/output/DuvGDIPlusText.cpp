@@ -86,6 +86,7 @@ void TGDIPlusCanvas::MakeFont()
         fontStyle_ = style;
         fontMade_ = true;
         ++FontsMade;
+        fontMeasured_ = false;
     }
     ApplyTextHint();
 }
@@ -119,19 +120,43 @@ QFont TGDIPlusCanvas::DrawingFont() const
 
 // ---------------------------------------------------------------- measuring
 
+// Measured on first use, not when the font is made: drawing without a GUI application (the
+// file readers' checks) makes fonts but must not touch the font database.
+void TGDIPlusCanvas::MeasureFont()
+{
+    if (fontMeasured_) return;
+    const QFontMetricsF metrics(gdiFont_);
+    fontHeight_ = metrics.height();
+    fontAscent_ = metrics.ascent();
+    fontKey_ = gdiFont_.key().toStdString();
+    fontKey_ += '\0';
+    fontMeasured_ = true;
+}
+
+double TGDIPlusCanvas::Advance(const std::string& text)
+{
+    MeasureFont();
+    std::string key = fontKey_ + text;
+    if (const auto found = advances_.find(key); found != advances_.end()) return found->second;
+    // A bound on what is kept: a chart uses a few fonts and a few dozen texts.
+    if (advances_.size() >= 4096) advances_.clear();
+    const double advance = QFontMetricsF(gdiFont_).horizontalAdvance(ToQString(text));
+    advances_.emplace(std::move(key), advance);
+    return advance;
+}
+
 void TGDIPlusCanvas::TextSizeFloat(const std::string& text, TPointFloat& size)
 {
-    const QFontMetricsF metrics(gdiFont_);
     TDuvFont& font = Font();
-    size = {static_cast<float>(metrics.horizontalAdvance(ToQString(text))) + EffectSize(font.PeekShadow(), true) +
-                EffectSize(font.PeekEmboss(), true),
-            static_cast<float>(metrics.height()) + EffectSize(font.PeekShadow(), false) + EffectSize(font.PeekEmboss(), false)};
+    MeasureFont();
+    size = {static_cast<float>(Advance(text)) + EffectSize(font.PeekShadow(), true) + EffectSize(font.PeekEmboss(), true),
+            static_cast<float>(fontHeight_) + EffectSize(font.PeekShadow(), false) + EffectSize(font.PeekEmboss(), false)};
 }
 
 TSize TGDIPlusCanvas::TextExtent(const std::string& text)
 {
-    const QFontMetricsF metrics(gdiFont_);
-    return {Round(metrics.horizontalAdvance(ToQString(text))), Round(metrics.height() + 0.5)};
+    const double advance = Advance(text);
+    return {Round(advance), Round(fontHeight_ + 0.5)};
 }
 
 int TGDIPlusCanvas::TextHeight(const std::string& text)
@@ -194,10 +219,12 @@ void TGDIPlusCanvas::DrawText(double x, double y, const std::string& text)
     else if (align & TA_RIGHT)
         x -= size.X;
     const bool baseline = (align & TA_BASELINE) == TA_BASELINE;
-    if (baseline)
-        y -= QFontMetricsF(gdiFont_).ascent();
-    else if (align & TA_BOTTOM)
+    if (baseline) {
+        MeasureFont();
+        y -= fontAscent_;
+    } else if (align & TA_BOTTOM) {
         y -= size.Y;
+    }
 
     const QTransform world = painter->transform();
     const bool rotated = textRotation_ != 0 && textRotation_ != 360;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "chart/graphics/DuvCanvas3D.h"
 
@@ -125,6 +126,45 @@ TEST(DuvBlend, ResamplingKeepsAnEdgeInPlace)
     ResampleBitmapQuality(source, destination, true);
     EXPECT_LT(qRed(destination.pixel(10, 25)), 5);
     EXPECT_GT(qRed(destination.pixel(40, 25)), 250);
+}
+
+// The fast quality is two passes of weighted sums (rows, then columns), each byte the sum of
+// weight x byte over 1024: a busy picture with every byte from 0 to 255 comes out so, exactly.
+TEST(DuvBlend, FastResamplingIsTheWeightedSumOfItsContributors)
+{
+    QImage source(37, 23, QImage::Format_RGB32);
+    std::uint32_t seed = 4711;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            source.setPixel(x, y, 0xFF000000u | (seed >> 8));
+        }
+    source.setPixel(0, 0, qRgb(255, 255, 255));
+    source.setPixel(1, 0, qRgb(0, 0, 0));
+    auto weighted = [](const std::vector<TContributor>& contributors, auto pixel) {
+        int bytes[3];
+        for (int k = 0; k < 3; ++k) {
+            long sum = 0;
+            for (const TContributor& c : contributors) sum += static_cast<long>(c.Weight) * ((pixel(c.Index) >> (8 * k)) & 0xFF);
+            bytes[k] = static_cast<int>(std::clamp(sum, 0L, 261120L) >> 10);
+        }
+        return qRgb(bytes[2], bytes[1], bytes[0]);
+    };
+    for (const QSize size : {QSize(18, 11), QSize(80, 50), QSize(37, 5), QSize(1, 23), QSize(36, 24)}) {
+        const TContributorList columns = ResampleContributors(size.width(), source.width(), &TriangleKernel, 1);
+        const TContributorList lines = ResampleContributors(size.height(), source.height(), &TriangleKernel, 1);
+        QImage rows(size.width(), source.height(), QImage::Format_RGB32);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                rows.setPixel(x, y, weighted(columns[x], [&](int i) { return source.pixel(i, y); }));
+        QImage destination = Filled(size.width(), size.height(), qRgb(1, 2, 3));
+        ResampleBitmapQuality(source, destination, true);
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                differing += destination.pixel(x, y) != weighted(lines[y], [&](int i) { return rows.pixel(x, i); });
+        EXPECT_EQ(differing, 0) << size.width() << " x " << size.height();
+    }
 }
 
 TEST(DuvBlend, ContributorsOfADownscale)

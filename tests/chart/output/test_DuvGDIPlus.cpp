@@ -270,6 +270,36 @@ TEST(GDIPlusCanvas, RadialGradientIsAGrownEllipseAroundAMovableCentre)
     EXPECT_LT(qRed(moved.At(50, 20)), qRed(moved.At(70, 20)) - 20);
 }
 
+TEST(GDIPlusCanvas, PathGradientPaintedAgainFollowsItsColoursCentreAndOutline)
+{
+    // One canvas paints the same radial gradient, then others: each fill shows its own.
+    TGradientFixture f(100, 40);
+    f.gradient.SetDirection(gdRadial);
+    f.canvas.FillRect({0, 0, 100, 40});
+    const QImage first = f.Image().copy();
+    f.canvas.FillRect({0, 0, 100, 40});
+    EXPECT_EQ(f.Image(), first) << "the same gradient again paints the same pixels";
+
+    f.gradient.SetStartColor(kGreen);
+    f.canvas.FillRect({0, 0, 100, 40});
+    EXPECT_GT(qGreen(f.At(50, 20)), 245) << "other colours";
+    EXPECT_LT(qRed(f.At(50, 20)), 10);
+
+    f.gradient.SetRadialX(20);
+    f.canvas.FillRect({0, 0, 100, 40});
+    EXPECT_GT(qGreen(f.At(70, 20)), 245) << "another centre";
+    EXPECT_LT(qGreen(f.At(50, 20)), qGreen(f.At(70, 20)) - 20);
+
+    f.gradient.SetRadialX(0);
+    EXPECT_LT(qGreen(f.At(20, 20)), 200);
+    f.canvas.FillRect({0, 0, 40, 40});
+    EXPECT_GT(qGreen(f.At(20, 20)), 245) << "another outline has its own centre";
+
+    f.gradient.SetStartColor(kRed);
+    f.canvas.FillRect({0, 0, 100, 40});
+    EXPECT_EQ(f.Image(), first) << "back to the first gradient";
+}
+
 TEST(GDIPlusCanvas, GradientFromCentreRunsToTheRectanglesEdges)
 {
     TGradientFixture f(40, 40);

@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
+#include <set>
 
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvShadow.h"
@@ -157,6 +159,41 @@ TEST(GDIPlusText, FontsAreMadeOnceAndFallBackToSansSerif)
     EXPECT_EQ(f.canvas.GdiFont().family(), "sans-serif");
     EXPECT_FALSE(FontFamilyKnown("No Such Face 4711"));
     EXPECT_TRUE(FontFamilyKnown("Arial")) << "through the substitute the program registers";
+}
+
+TEST(GDIPlusText, MeasuresFollowTheFontInUse)
+{
+    // Widths are measured once per font and text: a text measured in several fonts, in turn,
+    // answers each font's own width.
+    TTextFixture f;
+    auto expected = [&] { return static_cast<int>(std::lround(QFontMetricsF(f.canvas.GdiFont()).horizontalAdvance("Quellbrook 42"))); };
+    struct Step {
+        const char* face;
+        int size;
+        TFontStyles style;
+    };
+    const Step steps[] = {{"Liberation Sans", 14, {}}, {"Liberation Sans", 30, {}}, {"Liberation Sans", 14, {fsBold}},
+                          {"Liberation Serif", 14, {}}, {"Liberation Sans", 14, {}}, {"Liberation Sans", 30, {}}};
+    std::set<int> widths;
+    for (const Step& step : steps) {
+        f.canvas.Font().SetName(step.face);
+        f.canvas.Font().SetSize(step.size);
+        f.canvas.Font().SetStyle(step.style);
+        f.canvas.ApplyFont();
+        EXPECT_EQ(f.canvas.TextWidth("Quellbrook 42"), expected()) << step.face << " " << step.size;
+        widths.insert(f.canvas.TextWidth("Quellbrook 42"));
+    }
+    EXPECT_GE(widths.size(), 3u) << "the fonts differ in width";
+}
+
+TEST(GDIPlusText, FamilyKnownThroughASubstituteRegisteredLater)
+{
+    const std::string face = "Quellbrook Test Face 4712";
+    EXPECT_FALSE(FontFamilyKnown(face));
+    QFont::insertSubstitution(QString::fromStdString(face), "Liberation Sans");
+    EXPECT_TRUE(FontFamilyKnown(face)) << "the answer before the substitute is not kept";
+    QFont::removeSubstitutions(QString::fromStdString(face));
+    EXPECT_FALSE(FontFamilyKnown(face));
 }
 
 TEST(GDIPlusText, DigitalFontDrawsWithTheProgramsOwnFace)
