@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -36,25 +40,53 @@ std::filesystem::path ConfigFolder()
     return std::filesystem::path(home && *home ? home : ".") / ".config" / "quellbrook";
 }
 
-// The hive's file, read whole when made; Save writes it back safely.
+// The file's bytes, or none when it can't be read. A hive is a small text file: reading it is
+// cheap next to parsing it, and comparing bytes misses no change made elsewhere.
+std::optional<std::string> FileBytes(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return std::nullopt;
+    return bytes;
+}
+
+// The hive's file, read whole; Save writes it back safely. Every chart made reads a few
+// settings, so the parsed file is kept while the file on disk holds the same bytes.
 class THive {
 public:
-    explicit THive(HKEY root) : ini_((ConfigFolder() / (std::string(HiveName(root)) + ".ini")).string(), kUtf8CodePage) {}
+    // Taken before parsing: a file changed in between is read again next time.
+    explicit THive(const std::string& fileName) : bytes_(FileBytes(fileName)), ini_(fileName, kUtf8CodePage) {}
     TMemIniFile& Ini() { return ini_; }
+    bool Current() const { return !stale_ && FileBytes(ini_.FileName()) == bytes_; }
     bool Save()
     {
         try {
             std::filesystem::create_directories(std::filesystem::path(ini_.FileName()).parent_path());
             ini_.UpdateFile();
+            bytes_ = FileBytes(ini_.FileName());
             return true;
         } catch (const std::exception&) {
+            stale_ = true;  // the text held no longer matches the file: read it again next time
             return false;
         }
     }
 
 private:
+    std::optional<std::string> bytes_;
     TMemIniFile ini_;
+    bool stale_ = false;
 };
+
+// The hive of a root, read again when its file changed; called with g_hiveMutex held.
+THive& Hive(HKEY root)
+{
+    static std::map<std::string, std::unique_ptr<THive>> hives;
+    const std::string fileName = (ConfigFolder() / (std::string(HiveName(root)) + ".ini")).string();
+    std::unique_ptr<THive>& hive = hives[fileName];
+    if (!hive || !hive->Current()) hive = std::make_unique<THive>(fileName);
+    return *hive;
+}
 
 bool StartsWithText(const std::string& text, const std::string& prefix)
 {
@@ -228,7 +260,7 @@ bool TRegistry::KeyExists(const std::string& key) const
     const std::optional<std::string> path = ResolvePath(key);
     if (!path) return false;
     std::lock_guard lock(g_hiveMutex);
-    THive hive(rootKey_);
+    THive& hive = Hive(rootKey_);
     return HasKey(hive.Ini(), *path);
 }
 
@@ -238,7 +270,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
     CloseKey();
     if (!path) return false;
     std::lock_guard lock(g_hiveMutex);
-    THive hive(rootKey_);
+    THive& hive = Hive(rootKey_);
     if (!HasKey(hive.Ini(), *path)) {
         if (!canCreate) return false;
         TStringList text;
@@ -271,7 +303,7 @@ bool TRegistry::DeleteKey(const std::string& key)
     const std::optional<std::string> path = ResolvePath(key);
     if (!path || path->empty() || readOnly_) return false;
     std::lock_guard lock(g_hiveMutex);
-    THive hive(rootKey_);
+    THive& hive = Hive(rootKey_);
     TStringList sections;
     hive.Ini().ReadSections(sections);
     bool deleted = false;
@@ -288,7 +320,7 @@ void TRegistry::GetKeyNames(TStringList& strings) const
     strings.Clear();
     if (!keyOpen_) return;
     std::lock_guard lock(g_hiveMutex);
-    THive hive(rootKey_);
+    THive& hive = Hive(rootKey_);
     TStringList sections;
     hive.Ini().ReadSections(sections);
     const std::string prefix = currentPath_.empty() ? "" : currentPath_ + "\\";
@@ -307,7 +339,7 @@ std::string TRegistry::ReadRawValue(const std::string& name, bool& found) const
     found = false;
     if (!keyOpen_) return "";
     std::lock_guard lock(g_hiveMutex);
-    THive hive(rootKey_);
+    THive& hive = Hive(rootKey_);
     const std::string ident = EncodeName(name);
     found = hive.Ini().ValueExists(currentPath_, ident);
     return hive.Ini().ReadString(currentPath_, ident, "");
@@ -317,7 +349,7 @@ void TRegistry::WriteRawValue(const std::string& name, const std::string& raw)
 {
     if (!keyOpen_ || readOnly_) RaiseSetFailed(name);
     std::lock_guard lock(g_hiveMutex);
-    THive hive(rootKey_);
+    THive& hive = Hive(rootKey_);
     hive.Ini().WriteString(currentPath_, EncodeName(name), raw);
     if (!hive.Save()) RaiseSetFailed(name);
 }
@@ -333,7 +365,7 @@ bool TRegistry::DeleteValue(const std::string& name)
 {
     if (!keyOpen_ || readOnly_) return false;
     std::lock_guard lock(g_hiveMutex);
-    THive hive(rootKey_);
+    THive& hive = Hive(rootKey_);
     const std::string ident = EncodeName(name);
     if (!hive.Ini().ValueExists(currentPath_, ident)) return false;
     hive.Ini().DeleteKey(currentPath_, ident);
@@ -345,7 +377,7 @@ void TRegistry::GetValueNames(TStringList& strings) const
     strings.Clear();
     if (!keyOpen_) return;
     std::lock_guard lock(g_hiveMutex);
-    THive hive(rootKey_);
+    THive& hive = Hive(rootKey_);
     TStringList names;
     hive.Ini().ReadSection(currentPath_, names);
     for (int i = 0; i < names.Count(); ++i) strings.Add(DecodeName(names[i]));

@@ -271,3 +271,38 @@ TEST_F(RegistryTest, WritesLeaveNoTemporaryFiles)
     ASSERT_TRUE(other.OpenKey("\\Software\\ORU", false));
     EXPECT_EQ(other.ReadInteger("value19"), 19);
 }
+
+// Settings read once are kept between reads; a change made to the file elsewhere must still be
+// seen by the next read, however it was made.
+TEST_F(RegistryTest, ChangesMadeToTheFileElsewhereAreSeen)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string& file)> Change;
+        std::optional<int> Expected;  // none: the value is gone
+    };
+    const std::string section = "[Software\\ORU]\n";
+    const std::vector<TCase> cases = {
+        {"rewritten in place, same size", [&](const std::string& file) { qbtest::WriteFileBytes(file, section + "Value=dword:00000002\n"); }, 2},
+        {"replaced by another file",
+         [&](const std::string& file) {
+             qbtest::WriteFileBytes(file + ".new", section + "Value=dword:00000003\n");
+             std::filesystem::rename(file + ".new", file);
+         },
+         3},
+        {"removed", [](const std::string& file) { std::filesystem::remove(file); }, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = folder.file("HKEY_CURRENT_USER.ini");
+        qbtest::WriteFileBytes(file, section + "Value=dword:00000001\n");
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\ORU", false));
+        EXPECT_EQ(registry.ReadInteger("Value"), 1);
+        c.Change(file);
+        EXPECT_EQ(registry.ValueExists("Value"), c.Expected.has_value());
+        if (c.Expected) {
+            EXPECT_EQ(registry.ReadInteger("Value"), *c.Expected);
+        }
+    }
+}
