@@ -181,8 +181,7 @@ TEST_F(InteractionToolsTest, EachUnitRegistersOnceAndItsStopForgetsTheClass)
     EXPECT_EQ(GetToolClassList().Count(), count);
     Add<TGanttTool>("GanttDrag1");
     const std::string saved = toolstest::Saved(chart);
-    // The last stop of the unit removes its class: a file naming it no longer reads it. (The
-    // unit registered last, so starting it again keeps the list's order.)
+    // The last stop of the unit removes its class: a file naming it no longer reads it.
     DuvGanttToolFinalization();
     EXPECT_EQ(GetToolClassList().IndexOf(&TGanttTool::StaticClass()), -1);
     EXPECT_EQ(GetToolClassList().Count(), count - 1);

@@ -305,6 +305,10 @@ TEST_F(DuvToolsTest, AChartWithoutSizeTurnsNothing)
 
 TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
 {
+    // Tests that stop and start one unit move its tools to the list's end; a full stop and
+    // start puts every unit back in its place.
+    FinalizeChartToolsModules();
+    InitializeChartToolsModules();
     const std::vector<const TClassInfo*> expected = {
         &TCursorTool::StaticClass(),      &TDragMarksTool::StaticClass(),  &TAxisArrowTool::StaticClass(),
         &TDrawLineTool::StaticClass(),    &TNearestTool::StaticClass(),    &TColorBandTool::StaticClass(),
