@@ -13,15 +13,13 @@
 
 #include <memory>
 
+#include "BenchStart.h"
 #include "BenchWalk.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
-#include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/series-ext/ChartSeriesExtModules.h"
 #include "chart/series-ext/DuvSurfaGrid.h"
-#include "chart/series/ChartSeriesModules.h"
 
 namespace benchgrid {
 
@@ -57,9 +55,7 @@ inline TPalette Palette()
 // The libraries up to the grid series, registered in their order.
 inline void InitializeModules()
 {
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
+    benchstart::UpToSeries();
     InitializeChartSeriesExtModules();
 }
 

@@ -14,18 +14,13 @@
 
 #include <qcustomplot.h>
 
+#include "BenchStart.h"
 #include "BenchShapes.h"
-#include "chart/editor/ChartEditorModules.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvCanvas3D.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/SeriesBar.h"
-#include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAnimations.h"
 
 namespace {
@@ -65,12 +60,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
-    InitializeChartEditorModules();
-    InitializeChartToolsModules();
+    benchstart::UpToTools();
     SetAnimationClock([] { return Clock; });
 
     std::mt19937 random(20261211);

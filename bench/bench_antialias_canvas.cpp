@@ -21,16 +21,10 @@
 #include <variant>
 #include <vector>
 
-#include "chart/editor/ChartEditorModules.h"
+#include "BenchStart.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/output/widgets/ChartOutputWidgetModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
-#include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAntiAlias.h"
 
 namespace {
@@ -298,13 +292,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
-    InitializeChartOutputWidgetModules();
-    InitializeChartEditorModules();
-    InitializeChartToolsModules();
+    benchstart::UpToTools();
 
     TChart chart;
     Fill(chart);

@@ -17,17 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchStart.h"
 #include "BenchFunctions.h"
-#include "chart/editor/ChartEditorModules.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
-#include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvDataTableTool.h"
 
@@ -74,12 +69,7 @@ print(sorted(times)[len(times) // 2])
 
 void Start()
 {
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
-    InitializeChartEditorModules();
-    InitializeChartToolsModules();
+    benchstart::UpToTools();
 }
 
 // (a) Ours: the axis prepared as a chart would, the breaks tool on it.

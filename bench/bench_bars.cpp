@@ -13,12 +13,10 @@
 
 #include <qcustomplot.h>
 
+#include "BenchStart.h"
 #include "BenchShapes.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/SeriesBar.h"
 
 namespace {
@@ -51,9 +49,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
+    benchstart::UpToSeries();
 
     std::mt19937 random(20261211);
     std::uniform_real_distribution<double> value(1.0, 1000.0);

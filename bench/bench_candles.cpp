@@ -28,15 +28,13 @@
 
 #include <qcustomplot.h>
 
+#include "BenchStart.h"
 #include "BenchShapes.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/series-ext/CandleCh.h"
-#include "chart/series/ChartSeriesModules.h"
 
 namespace {
 constexpr int Bars = 1000000, Width = 1000, Height = 600, Runs = 10, CandlePixels = 2;
@@ -73,9 +71,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
+    benchstart::UpToSeries();
 
     std::mt19937 random(20261211);
     std::normal_distribution<double> step(0.0, 1.0);

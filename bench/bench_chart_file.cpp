@@ -18,12 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchStart.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
 #include "chart/output/DuvStore.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
 
 namespace {
@@ -98,10 +95,7 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
+    benchstart::UpToOutput();
     RegisterClassForStreaming(TCustomLineSeries::StaticClass());
     // A level read once per step: X is the step number, which a chart file does not store.
     std::vector<double> xs(Points), ys(Points);

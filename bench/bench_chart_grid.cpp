@@ -13,12 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchStart.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
 #include "chart/output/widgets/ChartGrid.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/RuRazaziSeries.h"
 
 namespace {
@@ -86,10 +83,7 @@ int main(int argc, char** argv)
     if (points < 1) Fail("points must be at least 1");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
+    benchstart::UpToOutput();
 
     std::vector<double> values(static_cast<std::size_t>(points));
     for (int i = 0; i < points; ++i) values[static_cast<std::size_t>(i)] = Value(i);

@@ -21,11 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchStart.h"
 #include "BenchPython.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/DuvProcs.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/DuvClusteringTool.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/Random.h"
@@ -88,9 +86,7 @@ int main()
 {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
+    benchstart::UpToSeries();
 
     // Ten overlapping-at-the-edges blobs, so the passes have work to do.
     std::mt19937 generator(7);

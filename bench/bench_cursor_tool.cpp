@@ -22,19 +22,13 @@
 
 #include <qcustomplot.h>
 
-#include "chart/editor/ChartEditorModules.h"
+#include "BenchStart.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
-#include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvCanvas3D.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/output/widgets/ChartOutputWidgetModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/SeriesFastLine.h"
-#include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvCursorTool.h"
 
 #include "BenchWalk.h"
@@ -246,13 +240,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
-    InitializeChartOutputWidgetModules();
-    InitializeChartEditorModules();
-    InitializeChartToolsModules();
+    benchstart::UpToTools();
 
     std::vector<double> xs, ys;
     RandomWalk(Points, xs, ys);

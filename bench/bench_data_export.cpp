@@ -18,12 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchStart.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
 #include "chart/output/DuvStore.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/RuRazaziSeries.h"
 
 namespace {
@@ -177,10 +174,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
+    benchstart::UpToOutput();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qb-bench-data-export";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -9,12 +9,9 @@
 #include <regex>
 #include <string>
 
+#include "BenchStart.h"
 #include "BenchTable.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
 #include "chart/output/DBChart.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
 
 namespace {
@@ -78,10 +75,7 @@ Groups Peer(const std::string& path)
 int main(int argc, char** argv)
 {
     const int records = RecordsArgument(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
+    benchstart::UpToOutput();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qb_bench_dbchart_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "bench.dbf").string();

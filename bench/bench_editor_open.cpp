@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStart.h"
 #include "chart/editor/ChartEditorModules.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/engine/ChartEngineModules.h"
@@ -189,12 +190,7 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     qputenv("QUELLBROOK_CONFIG_DIR", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
-    InitializeChartOutputWidgetModules();
-    InitializeChartEditorModules();
+    benchstart::UpToEditor();
 
     std::mt19937 random(20261211);
     std::uniform_real_distribution<double> value(0, 1000);

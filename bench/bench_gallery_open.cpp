@@ -21,6 +21,7 @@
 
 #include <qcustomplot.h>
 
+#include "BenchStart.h"
 #include "chart/editor/ChartEditorModules.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvGally.h"
@@ -243,12 +244,7 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     qputenv("QUELLBROOK_CONFIG_DIR", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
-    InitializeChartOutputWidgetModules();
-    InitializeChartEditorModules();
+    benchstart::UpToEditor();
     {
         const TSideBySide plain = Measure(false);
         const TSideBySide smooth = Measure(true);

@@ -17,11 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchStart.h"
 #include "BenchPython.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/DuvCumu.h"
 #include "chart/series/DuvFunci.h"
 #include "chart/series/DuvHistogram.h"
@@ -130,9 +128,7 @@ double RecalculationTime(const std::function<TDuvFunction*()>& make, int count, 
 
 int main()
 {
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
+    benchstart::UpToSeries();
 
     std::mt19937_64 generator(20261211);
     std::normal_distribution<double> normal(0, 1);

@@ -14,19 +14,14 @@
 #include <random>
 #include <vector>
 
+#include "BenchStart.h"
 #include "BenchPython.h"
-#include "chart/editor/ChartEditorModules.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/RecordingCanvas.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
-#include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvSeriesBandTool.h"
 
 namespace {
@@ -109,12 +104,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
-    InitializeChartEditorModules();
-    InitializeChartToolsModules();
+    benchstart::UpToTools();
 
     // Two walks that wander around each other and cross often.
     std::mt19937_64 random(20261212);

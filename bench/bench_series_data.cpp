@@ -16,10 +16,8 @@
 #include <random>
 #include <vector>
 
+#include "BenchStart.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
@@ -103,9 +101,7 @@ int main()
 {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
+    benchstart::UpToSeries();
     std::vector<double> xs(Points), ys(Points);
     std::mt19937 random(20261211);
     std::uniform_real_distribution<double> value(-1000.0, 1000.0);
