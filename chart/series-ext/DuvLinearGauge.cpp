@@ -13,6 +13,7 @@
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/PixelRange.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Random.h"
@@ -41,6 +42,11 @@ void TGaugeSeriesPointer::DrawGaugePointer(const TGaugeTickCorners& c)
     if (!Visible() || !panel) return;
     TCanvas3D& canvas = panel->Canvas();
     PreparePen(canvas, Brush().Color());
+    // No colour: the pointer is only outlined.
+    if (Brush().Color() == clNone) {
+        canvas.Brush().SetStyle(bsClear);
+        canvas.ApplyBrush(canvas.Brush());
+    }
     switch (gaugeStyle_) {
     case gpTick: canvas.Polygon({c.D, c.C, c.A, c.B}); break;
     case gpMinorTick: DrawStyleAt(c.E.X, c.E.Y, psCircle, Brush().Color()); break;
@@ -214,12 +220,13 @@ void TCustomGaugeMinMax::SetColors(const TGaugeColors& colors)
     hand_->Pen().SetColor(GetColor(12));
 }
 
-bool TCustomGaugeMinMax::CanSetupAxis() const
+bool TCustomGaugeMinMax::IsLoading() const
 {
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || AxisInitialized) return false;
-    return !HasState(csReading | csLoading) && !chart->HasState(csReading | csLoading);
+    return HasState(csReading | csLoading) || (chart && chart->HasState(csReading | csLoading));
 }
+
+bool TCustomGaugeMinMax::CanSetupAxis() const { return ParentChart() && !AxisInitialized && !IsLoading(); }
 
 void TCustomGaugeMinMax::SetupAxis()
 {
@@ -266,7 +273,7 @@ void TCustomGaugeMinMax::CalcInnerBounds()
 
 void TCustomGaugeMinMax::DrawMinorTick(const TPoint& p, const TPoint& e)
 {
-    const int h = minorTicks_->HorizSize() / 2, v = minorTicks_->VertSize();
+    const int h = DrawingCoordinate(minorTicks_->HorizSize() / 2), v = DrawingCoordinate(minorTicks_->VertSize());
     minorTicks_->DrawGaugePointer({{p.X - h, p.Y}, {p.X + h, p.Y}, {p.X - h, p.Y + v}, {p.X + h, p.Y + v}, e});
 }
 
@@ -369,9 +376,11 @@ TChartAxis* TLinearGauge::GetAxis() const { return Horizontal() ? HorizAxisObjec
 void TLinearGauge::SetHorizontal(bool value)
 {
     if (value == Horizontal()) return;
-    if (TChartAxis* axis = GetAxis()) axis->GetTitle()->SetCaption({});
+    // A file holds the axes as they were set up: reading one only takes the flag.
+    const bool loading = IsLoading();
+    if (TChartAxis* axis = GetAxis(); axis && !loading) axis->GetTitle()->SetCaption({});
     TCustomGaugeMinMax::SetHorizontal(value);
-    if (ParentChart()) SetupAxis();
+    if (ParentChart() && !loading) SetupAxis();
 }
 
 void TLinearGauge::SetValue(double value)
@@ -391,7 +400,7 @@ void TLinearGauge::CalcBarRect()
 {
     const TRect& r = InnerRect;
     const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-    const int thickness = Ticks()->VertSize();
+    const int thickness = std::min(Ticks()->VertSize(), DrawingCoordinateLimit);
     if (Horizontal()) {
         const int length = GaugeRound(w * 0.8);
         const int left = r.Left + w / 2 - length / 2, top = r.Top + (h - thickness) / 2;
@@ -417,6 +426,8 @@ double TLinearGauge::ScaleIncrement(TChartAxis& axis)
 {
     double increment = axis.Increment();
     if (increment != 0) return increment;
+    // Only a scale with a length and a range has steps for the axis to find.
+    if (!(Range > 0) || !std::isfinite(Range) || BarLength() <= 0) return Range * 0.1;
     axis.SetRange(Minimum(), Maximum());
     axis.PixelSize = BarLength();
     axis.UpdateInternalRange();
@@ -434,7 +445,7 @@ void TLinearGauge::DrawScale()
         const double increment = ScaleIncrement(*axis);
         TCanvas3D& canvas = chart->Canvas();
         canvas.AssignPen(*axis->Axis());
-        const int penWidth = axis->Axis()->Visible() ? std::max(axis->Axis()->Width(), 0) : 0;
+        const int penWidth = axis->Axis()->Visible() ? std::clamp(axis->Axis()->Width(), 0, DrawingCoordinateLimit) : 0;
         {
             const TRect bar = BarRect;
             const TScopeGuard restore([this, bar] { BarRect = bar; });
@@ -505,15 +516,16 @@ void TLinearGauge::DrawMinorTicks(TChartAxis& axis, double increment, int penWid
     const int sets = std::max(steps.Count - 1, steps.Count > 0 ? 1 : 0);
     if (static_cast<double>(sets) * (n + 1.0) > length) return;
     ParentChart()->Canvas().AssignPen(minor.Pen());
-    const double pixels = increment / (n + 1) * length / Range;
+    const double pixels = increment / (n + 1.0) * length / Range;
+    const int distance = DrawingCoordinate(MinorTickDistance());
     for (int d = 0; d < sets; ++d) {
         for (int k = 1; k <= n; ++k) {
             const int along = steps.Pixel(d) + GaugeRound(k * pixels);
             if (horizontal) {
-                const TPoint p{along + BarRect.Left, BarRect.Top + MinorTickDistance()};
+                const TPoint p{along + BarRect.Left, BarRect.Top + distance};
                 DrawMinorTick(p, {p.X, p.Y + (BarRect.Bottom - BarRect.Top - penWidth) / 2});
             } else {
-                const TPoint p{BarRect.Left + MinorTickDistance(), along + BarRect.Top};
+                const TPoint p{BarRect.Left + distance, along + BarRect.Top};
                 DrawMinorTick(p, {p.X + (BarRect.Right - BarRect.Left - penWidth) / 2, p.Y});
             }
         }
@@ -525,13 +537,14 @@ void TLinearGauge::DrawRange(TGaugePointerRange& range)
     TCustomAxisPanel* chart = ParentChart();
     if (!range.Visible() || !chart) return;
     TChartAxis* axis = GetAxis();
-    const int w = axis && axis->Axis()->Visible() ? std::max(axis->Axis()->Width(), 0) : 0;
+    const int w = axis && axis->Axis()->Visible() ? std::clamp(axis->Axis()->Width(), 0, DrawingCoordinateLimit) : 0;
     const int start = ValueToPixels(range.StartValue()), end = ValueToPixels(range.EndValue());
+    const int size = std::min(range.VertSize(), DrawingCoordinateLimit);
     TRect r;
     if (Horizontal())
-        r = {BarRect.Left + start, BarRect.Bottom + w, BarRect.Left + end, BarRect.Bottom + w + range.VertSize()};
+        r = {BarRect.Left + start, BarRect.Bottom + w, BarRect.Left + end, BarRect.Bottom + w + size};
     else
-        r = {BarRect.Right + w, BarRect.Bottom - end, BarRect.Right + w + range.VertSize(), BarRect.Bottom - start};
+        r = {BarRect.Right + w, BarRect.Bottom - end, BarRect.Right + w + size, BarRect.Bottom - start};
     TCanvas3D& canvas = chart->Canvas();
     range.PreparePen(canvas, range.Brush().Color());
     if (TDuvGradient* gradient = range.PeekGradient(); gradient && gradient->Visible())

@@ -155,6 +155,8 @@ protected:
     void ColorRange(TGaugePointerRange& range, int i, int j, int k);
     // The axis set-up may run now.
     bool CanSetupAxis() const;
+    // The gauge or its chart is being read from a stream.
+    bool IsLoading() const;
 
 private:
     bool allowDrag_ = true;
@@ -222,9 +224,11 @@ public:
     void SetGalleryView3D(bool value) override;
     void Assign(const TPersistent* source) override;
 
-private:
-    // The scale's increment: the axis', else its automatic one, else a tenth of Range.
+    // The scale's increment: the axis', else its automatic one for the bar, else a tenth of
+    // Range. Fixes the axis range to the gauge's.
     double ScaleIncrement(TChartAxis& axis);
+
+private:
     void DrawTicksAndLabels(TChartAxis& axis, double increment, int axisPenWidth);
     void DrawMinorTicks(TChartAxis& axis, double increment, int axisPenWidth);
 

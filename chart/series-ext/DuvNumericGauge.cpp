@@ -14,6 +14,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/PixelRange.h"
+#include "chart/series/RuRazaziMarks.h"
 #include "chart/series/SeriesCircled.h"
 #include "chart/tools/DuvAnimate.h"
 #include "platform/core/ClassRegistry.h"
@@ -163,6 +164,8 @@ std::unique_ptr<TFramedBorder> TCustomGauge::CreateFrame()
 {
     auto frame = std::make_unique<TFramedBorder>();
     frame->InitVisible(false);
+    // Inside its bands the gauge shows its face: the frame fills nothing there.
+    frame->Brush().InitStyle(bsClear);
     return frame;
 }
 
@@ -215,14 +218,16 @@ void TCustomGauge::CalcGaugeBounds()
         return;
     }
     TCustomAxisPanel* chart = ParentChart();
-    Bounds = chart->ChartRect;
+    // Effect sizes come from files: the edges are moved in 64 bits and held on the drawing area.
+    std::int64_t left = chart->ChartRect.Left, top = chart->ChartRect.Top;
+    std::int64_t right = chart->ChartRect.Right, bottom = chart->ChartRect.Bottom;
     if (frame_ && frame_->Visible()) {
         const std::pair<const TDuvShadow*, int> effects[] = {{&frame_->Shadow(), 1}, {&frame_->Emboss(), -1}};
         for (const auto& [effect, sign] : effects) {
             if (!effect->Visible()) continue;
-            const int h = effect->HorizSize(), v = effect->VertSize();
-            if (sign * h > 0) Bounds.Right -= h; else Bounds.Left += h;
-            if (sign * v > 0) Bounds.Bottom -= v; else Bounds.Top += v;
+            const std::int64_t h = effect->HorizSize(), v = effect->VertSize();
+            if (sign * h > 0) right -= h; else left += h;
+            if (sign * v > 0) bottom -= v; else top += v;
         }
     }
     int n = 0, p = 0;
@@ -234,19 +239,23 @@ void TCustomGauge::CalcGaugeBounds()
         ++n;
         allCircled = allCircled && gauge->IsCircled;
     }
-    if (n == 0) return;
-    const int w = Bounds.Right - Bounds.Left, h = Bounds.Bottom - Bounds.Top;
-    int width = w, height = h;
-    if (w > h && allCircled) {
-        const int part = w / n;
-        width = std::min(w, part) - 3;
-        if (n != 1) Bounds.Left += p * part;
-    } else {
-        const int part = h / n;
-        height = std::min(h, part) - 3;
-        if (n != 1) Bounds.Top += p * part;
+    if (n > 0) {
+        const std::int64_t w = right - left, h = bottom - top;
+        std::int64_t width = w, height = h;
+        if (w > h && allCircled) {
+            const std::int64_t part = w / n;
+            width = std::min(w, part) - 3;
+            if (n != 1) left += p * part;
+        } else {
+            const std::int64_t part = h / n;
+            height = std::min(h, part) - 3;
+            if (n != 1) top += p * part;
+        }
+        right = left + width;
+        bottom = top + height;
     }
-    Bounds = {Bounds.Left, Bounds.Top, Bounds.Left + width, Bounds.Top + height};
+    auto held = [](std::int64_t v) { return DrawingCoordinate(SaturatedInt(v)); };
+    Bounds = {held(left), held(top), held(right), held(bottom)};
 }
 
 void TCustomGauge::CalcInnerBounds()
@@ -421,7 +430,35 @@ void TNumericShape::OutputText(TCustomDuvPanel* panel, int x, const TPoint& cent
 
 // ---------------------------------------------------------------- markers
 
+TNumericMarker::TNumericMarker(TComponent* owner) : TAnnotationTool(owner), layout_(std::make_unique<TNumericShape>()) {}
+
+TNumericMarker::~TNumericMarker() = default;
+
 std::unique_ptr<TTextShape> TNumericMarker::CreateShape() { return std::make_unique<TNumericShape>(); }
+
+TNumericShape& TNumericMarker::Layout(TCustomDuvPanel* panel)
+{
+    layout_->Assign(&Shape());
+    layout_->AttachToPanel(panel);
+    layout_->CalcSize(panel);
+    return *layout_;
+}
+
+TRect TNumericMarker::CalcShapeBounds(TCustomDuvPanel* panel, const TRect& reference, int& left, int& top)
+{
+    TTextShape& shape = Shape();
+    if (!panel || !shape.AutoSize()) return TAnnotationTool::CalcShapeBounds(panel, reference, left, top);
+    const TNumericShape& layout = Layout(panel);
+    if (!layout.IsDigital()) return TAnnotationTool::CalcShapeBounds(panel, reference, left, top);
+    // The annotation sizes its shape as plain text unless the shape keeps its own size: it keeps
+    // the digital size for the placing.
+    const TRepaintHold hold(panel);
+    shape.SetAutoSize(false);
+    const TScopeGuard back([&shape] { shape.SetAutoSize(true); });
+    shape.SetBoundsWidth(layout.BoundsWidth());
+    shape.SetBoundsHeight(layout.BoundsHeight());
+    return TAnnotationTool::CalcShapeBounds(panel, reference, left, top);
+}
 
 void TNumericMarker::SetActive(bool value)
 {
@@ -552,8 +589,9 @@ void TNumericGauge::DrawAllPoints()
         if (!marker->Active() || !shape.Visible()) continue;
         int left = 0, top = 0;
         const TRect rect = marker->CalcShapeBounds(chart, InnerRect, left, top);
-        shape.DrawFlat = true;
-        shape.DrawInPanel(chart, rect, marker->Z(), shape.Angle());
+        TNumericShape& layout = marker->Layout(chart);
+        layout.DrawFlat = true;
+        layout.DrawInPanel(chart, rect, marker->Z(), layout.Angle());
     }
 }
 

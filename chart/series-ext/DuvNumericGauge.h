@@ -139,19 +139,27 @@ public:
                     const std::string& text, int z, int y) override;
 };
 
-// One text display of a numeric gauge.
+// One text display of a numeric gauge. Its shape is the annotation's text shape (a constructor
+// reaches no override of CreateShape); a numeric shape takes that shape's settings whenever the
+// marker is measured or drawn and lays its text out.
 class TNumericMarker : public TAnnotationTool {
     QB_CLASS(TNumericMarker, TAnnotationTool)
 public:
-    explicit TNumericMarker(TComponent* owner = nullptr) : TAnnotationTool(owner) {}
+    explicit TNumericMarker(TComponent* owner = nullptr);
+    ~TNumericMarker() override;
 
     TNumericGauge* Gauge() const { return gauge_; }
     void SetGauge(TNumericGauge* value) { gauge_ = value; }
+    // The shape as laid out on panel: settings copied, size calculated.
+    TNumericShape& Layout(TCustomDuvPanel* panel);
     std::unique_ptr<TTextShape> CreateShape() override;
+    // Placed with the size of its digital text.
+    TRect CalcShapeBounds(TCustomDuvPanel* panel, const TRect& reference, int& left, int& top) override;
     void SetActive(bool value) override;
 
 private:
     TNumericGauge* gauge_ = nullptr;
+    std::unique_ptr<TNumericShape> layout_;
 };
 
 // The markers of one gauge, in drawing order; frees them when it goes.

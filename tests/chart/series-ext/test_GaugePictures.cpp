@@ -1,0 +1,83 @@
+// Numeric gauges in the "LCD" and "LED" schemes and horizontal and vertical linear gauges on
+// the real canvas and on the GDI+ canvas, compared with pictures a person has looked at. Rerun
+// with QB_UPDATE_PICTURES set to write the pictures anew after a deliberate change, and look at
+// them before committing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/output/DuvGDIPlus.h"
+#include "chart/series-ext/DuvLinearGauge.h"
+#include "chart/series-ext/DuvNumericGauge.h"
+#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series/SeriesCircled.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+void Prepare(TChart& chart, bool gdiPlus, int width, int height)
+{
+    if (gdiPlus)
+        chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
+    else
+        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    chart.SetBounds(0, 0, width, height);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+}
+
+template <class S>
+S* Add(TChart& chart)
+{
+    auto* series = new S(&chart);
+    series->SetParentChart(&chart);
+    return series;
+}
+
+void Expect(TChart& chart, const std::string& name)
+{
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
+}
+
+const char* CanvasName(bool gdiPlus) { return gdiPlus ? "gdiplus" : "gdi"; }
+
+TEST(GaugePictures, NumericGaugesLcdAndLed)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const bool gdiPlus : {false, true}) {
+        for (const bool led : {false, true}) {
+            TChart chart;
+            Prepare(chart, gdiPlus, 320, 160);
+            auto* gauge = Add<TNumericGauge>(chart);
+            if (led) gauge->ApplySubGalleryStyle(1);
+            gauge->SetValue(1234.5);
+            gauge->Face().SetVisible(true);
+            gauge->Frame()->SetVisible(true);
+            Expect(chart, std::string("numeric-gauge-") + (led ? "led-" : "lcd-") + CanvasName(gdiPlus));
+        }
+    }
+}
+
+TEST(GaugePictures, LinearGaugesHorizontalAndVertical)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const bool gdiPlus : {false, true}) {
+        for (const bool horizontal : {true, false}) {
+            TChart chart;
+            Prepare(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
+            auto* gauge = Add<TLinearGauge>(chart);
+            gauge->SetHorizontal(horizontal);
+            gauge->SetValue(62);
+            gauge->Face().SetVisible(true);
+            Expect(chart, std::string("linear-gauge-") + (horizontal ? "horizontal-" : "vertical-") + CanvasName(gdiPlus));
+        }
+    }
+}
+
+}  // namespace
