@@ -5,6 +5,7 @@
 // nothing: an empty range, a reversed one and a step finer than a pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "chart/engine/RuRazaziAxis.h"
@@ -257,6 +258,40 @@ TEST(LinearGauge, RangesLinesAndTheAxisSetUp)
     EXPECT_EQ(fresh->MaxValueReached, 130);
     fresh->SetValue(20);
     EXPECT_EQ(fresh->MaxValueReached, 130);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GaugePointerRange, BandOfARoundGaugeBetweenTwoAngles)
+{
+    seriesexttest::StartSeriesExtModules();
+    TTestChart chart;
+    TGaugePointerRange& band = *AddSeriesTo<TLinearGauge>(chart)->GreenLine();
+    band.SetVertSize(10);
+    auto drawn = [&](double endAngle, double startAngle) {
+        chart.Recording().Clear();
+        band.DrawBand(chart.Canvas(), {0, 0, 100, 100}, endAngle, startAngle);
+        return chart.Recording().Texts("PolygonFloat");
+    };
+    // From 90 degrees past the start angle: the outer edge one point a degree, then the inner
+    // edge back, 10 pixels in.
+    band.SetSpiralled(false);
+    std::vector<std::string> calls = drawn(90, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), ' ') + 1, 180);
+    EXPECT_EQ(calls[0].rfind("PolygonFloat([50:100 ", 0), 0u) << calls[0];
+    EXPECT_NE(calls[0].find(" 50:90])"), std::string::npos) << calls[0];
+    // A spiral narrows its inner edge with the angle.
+    band.SetSpiralled(true);
+    calls = drawn(90, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].find(" 50:90])"), std::string::npos) << calls[0];
+    // A sweep of a degree or less, or a hidden band, draws nothing.
+    EXPECT_TRUE(drawn(1, 0).empty());
+    band.SetVisible(false);
+    EXPECT_TRUE(drawn(90, 0).empty());
 }
 
 }  // namespace

@@ -67,18 +67,23 @@ void BuildChart(TChart& chart)
     linear->SetHorizontal(false);
 }
 
+// Loads the chart file into chart.
+void LoadInto(TChart& chart, const std::string& file)
+{
+    TMemoryStream in(file);
+    LoadChartFromStream(chart, in);
+}
+
 TEST(GaugeFiles, SaveLoadSaveGivesTheSameBytes)
 {
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
-        TChart chart;
-        BuildChart(chart);
-        const std::string first = toolstest::Saved(chart, text);
-        TChart loaded;
-        TMemoryStream in(first);
-        LoadChartFromStream(loaded, in);
+        TChart source, loaded;
+        BuildChart(source);
+        const std::string saved = toolstest::Saved(source, text);
+        LoadInto(loaded, saved);
         ASSERT_EQ(loaded.CountSeries(), 2) << text;
-        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? "text" : "binary");
+        EXPECT_EQ(toolstest::Saved(loaded, text), saved) << (text ? "text" : "binary");
 
         auto* numeric = dynamic_cast<TNumericGauge*>(loaded.GetSeries(0));
         ASSERT_NE(numeric, nullptr);
@@ -134,8 +139,7 @@ TEST(GaugeFiles, DefaultValueFormatIsNotWritten)
     const std::string bytes = toolstest::Saved(chart);
     EXPECT_EQ(bytes.find("InternalMarkers"), std::string::npos);
     TChart loaded;
-    TMemoryStream in(bytes);
-    LoadChartFromStream(loaded, in);
+    LoadInto(loaded, bytes);
     EXPECT_EQ(dynamic_cast<TNumericGauge*>(loaded.GetSeries(0))->Markers().Count(), 0);
 }
 
@@ -191,8 +195,7 @@ TEST(GaugeFiles, BrokenMarkerBytesFailClearlyAndChangeNothing)
         kept->SetName("Kept");
         kept->SetParentChart(&chart);
         const std::string before = toolstest::Saved(chart);
-        TMemoryStream in(WithMarkerBytes(good, bad.Change));
-        const std::string message = seriestest::ErrorOf([&] { LoadChartFromStream(chart, in); });
+        const std::string message = seriestest::ErrorOf([&] { LoadInto(chart, WithMarkerBytes(good, bad.Change)); });
         EXPECT_NE(message.find(bad.Message), std::string::npos) << bad.Name << ": " << message;
         EXPECT_EQ(toolstest::Saved(chart), before) << bad.Name;
 

@@ -15,29 +15,23 @@
 #include "chart/series-ext/DuvNumericGauge.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/SeriesCircled.h"
+#include "chart/series/support_SeriesTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
+// A flat chart of that size without legend on the GDI or the GDI+ canvas.
 void Prepare(TChart& chart, bool gdiPlus, int width, int height)
 {
-    if (gdiPlus)
-        chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
-    else
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    std::unique_ptr<TCanvas3D> canvas;
+    if (gdiPlus) canvas = std::make_unique<TGDIPlusCanvas>(); else canvas = std::make_unique<TDuvCanvas3D>();
+    chart.ReplaceCanvas(std::move(canvas), gdiPlus ? "TGDIPlusCanvas" : "TDuvCanvas3D");
     chart.SetBounds(0, 0, width, height);
     chart.SetView3D(false);
     chart.Legend()->SetVisible(false);
 }
 
-template <class S>
-S* Add(TChart& chart)
-{
-    auto* series = new S(&chart);
-    series->SetParentChart(&chart);
-    return series;
-}
-
+// The chart's picture against the fixture of that name.
 void Expect(TChart& chart, const std::string& name)
 {
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
@@ -54,7 +48,7 @@ TEST(GaugePictures, NumericGaugesLcdAndLed)
         for (const bool led : {false, true}) {
             TChart chart;
             Prepare(chart, gdiPlus, 320, 160);
-            auto* gauge = Add<TNumericGauge>(chart);
+            auto* gauge = seriestest::AddSeriesTo<TNumericGauge>(chart);
             if (led) gauge->ApplySubGalleryStyle(1);
             gauge->SetValue(1234.5);
             gauge->Face().SetVisible(true);
@@ -71,7 +65,7 @@ TEST(GaugePictures, LinearGaugesHorizontalAndVertical)
         for (const bool horizontal : {true, false}) {
             TChart chart;
             Prepare(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
-            auto* gauge = Add<TLinearGauge>(chart);
+            auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
             gauge->SetHorizontal(horizontal);
             gauge->SetValue(62);
             gauge->Face().SetVisible(true);
