@@ -49,9 +49,14 @@ void TGaugeSeriesPointer::DrawGaugePointer(const TGaugeTickCorners& c)
     }
     switch (gaugeStyle_) {
     case gpTick: canvas.Polygon({c.D, c.C, c.A, c.B}); break;
-    case gpMinorTick: DrawStyleAt(c.E.X, c.E.Y, psCircle, Brush().Color()); break;
-    default: DrawStyleAt(c.E.X, c.E.Y, Style(), Brush().Color()); break;
+    case gpMinorTick: DrawFlatAt(c.E.X, c.E.Y, psCircle); break;
+    default: DrawFlatAt(c.E.X, c.E.Y, Style()); break;
     }
+}
+
+void TGaugeSeriesPointer::DrawFlatAt(int x, int y, TSeriesPointerStyle style)
+{
+    if (TCustomDuvPanel* panel = Panel()) DrawStyled(panel->Canvas(), false, x, y, HorizSize(), VertSize(), GetColor(), style);
 }
 
 void TGaugePointerRange::DeclareProperties(TPropertyDeclarer<TGaugePointerRange>& p)
@@ -573,13 +578,13 @@ void TLinearGauge::DrawHand()
         if (v == 0) return;
         hand.StoreHorizSize(half);
         hand.StoreVertSize(v);
-        hand.DrawStyleAt(BarRect.Left + hand.HorizSize(), BarRect.Top + hand.VertSize(), psRectangle, hand.GetColor());
+        hand.DrawFlatAt(BarRect.Left + hand.HorizSize(), BarRect.Top + hand.VertSize(), psRectangle);
     } else {
         const int h = (BarRect.Right - BarRect.Left) / 2;
         if (h == 0) return;
         hand.StoreVertSize(half);
         hand.StoreHorizSize(h);
-        hand.DrawStyleAt(BarRect.Left + hand.HorizSize(), BarRect.Bottom - hand.VertSize(), psRectangle, hand.GetColor());
+        hand.DrawFlatAt(BarRect.Left + hand.HorizSize(), BarRect.Bottom - hand.VertSize(), psRectangle);
     }
 }
 
@@ -596,10 +601,11 @@ void TLinearGauge::DrawAllPoints()
     if (!maxValueIndicator_->Visible()) return;
     const int at = ValueToPixels(MaxValueReached);
     maxValueIndicator_->PreparePen(ParentChart()->Canvas(), maxValueIndicator_->GetColor());
+    const TSeriesPointerStyle style = maxValueIndicator_->Style();
     if (Horizontal())
-        maxValueIndicator_->DrawAt(BarRect.Left + at, BarRect.Bottom);
+        maxValueIndicator_->DrawFlatAt(BarRect.Left + at, BarRect.Bottom, style);
     else
-        maxValueIndicator_->DrawAt(BarRect.Right, BarRect.Bottom - at);
+        maxValueIndicator_->DrawFlatAt(BarRect.Right, BarRect.Bottom - at, style);
 }
 
 void TLinearGauge::SetParentChart(TCustomAxisPanel* value)

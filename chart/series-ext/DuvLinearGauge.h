@@ -33,6 +33,9 @@ public:
     void SetGaugeStyle(TGaugePointerStyles value) { Change(gaugeStyle_, value); }
     // A tick fills D, C, A, B; a minor tick is a circle at E; other roles draw their Style at E.
     void DrawGaugePointer(const TGaugeTickCorners& corners);
+    // The style at (x, y) with the pointer's sizes, flat also in a 3D chart (gauges lie in the
+    // plane of the screen); the canvas is prepared by the caller.
+    void DrawFlatAt(int x, int y, TSeriesPointerStyle style);
     void Assign(const TPersistent* source) override;
 
 private:

@@ -141,6 +141,20 @@ TEST(LinearGauge, TheHandIsABarFromTheStartToTheValue)
     }
 }
 
+TEST(LinearGauge, ItLiesFlatInA3DChart)
+{
+    seriesexttest::StartSeriesExtModules();
+    TLinearFixture f(true);
+    f.Gauge->GreenLine()->SetVisible(false);
+    f.Gauge->RedLine()->SetVisible(false);
+    f.Gauge->MinorTicks()->SetColor(0x808080);
+    f.Chart.SetView3D(true);
+    // The hand, the indicator and the minor ticks as in a flat chart.
+    EXPECT_EQ(f.Draw({"Rectangle", "RectangleAtZ", "Cube"}), std::vector<std::string>{"Rectangle(20,45,101,56)"});
+    EXPECT_EQ(f.Draw({"Polygon", "PolygonWithZ"}).back(), "Polygon([176:60 184:60 180:50])");
+    EXPECT_EQ(f.Draw({"Ellipse", "EllipseWithZ", "Sphere"}).size(), 12u);
+}
+
 TEST(LinearGauge, TheIncrementComesFromTheAxis)
 {
     seriesexttest::StartSeriesExtModules();
