@@ -33,6 +33,8 @@
 #include "chart/series-ext/ImageBar.h"
 #include "chart/series-ext/MyPoint.h"
 #include "chart/series-ext/ErrorBar.h"
+#include "chart/series-ext/DuvNumericGauge.h"
+#include "chart/series-ext/DuvLinearGauge.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -69,6 +71,8 @@ void InitializeChartSeriesExtModules()
     DuvPoin3Initialization();
     DuvErrorPointInitialization();
     DuvTransposeToolInitialization();
+    DuvNumericGaugeInitialization();
+    DuvLinearGaugeInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -76,6 +80,8 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    DuvLinearGaugeFinalization();
+    DuvNumericGaugeFinalization();
     DuvTransposeToolFinalization();
     DuvErrorPointFinalization();
     DuvPoin3Finalization();

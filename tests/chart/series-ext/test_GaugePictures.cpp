@@ -1,0 +1,77 @@
+// Numeric gauges in the "LCD" and "LED" schemes and horizontal and vertical linear gauges on
+// the real canvas and on the GDI+ canvas, compared with pictures a person has looked at. Rerun
+// with QB_UPDATE_PICTURES set to write the pictures anew after a deliberate change, and look at
+// them before committing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/output/DuvGDIPlus.h"
+#include "chart/series-ext/DuvLinearGauge.h"
+#include "chart/series-ext/DuvNumericGauge.h"
+#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series/SeriesCircled.h"
+#include "chart/series/support_SeriesTest.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A flat chart of that size without legend on the GDI or the GDI+ canvas.
+void Prepare(TChart& chart, bool gdiPlus, int width, int height)
+{
+    std::unique_ptr<TCanvas3D> canvas;
+    if (gdiPlus) canvas = std::make_unique<TGDIPlusCanvas>(); else canvas = std::make_unique<TDuvCanvas3D>();
+    chart.ReplaceCanvas(std::move(canvas), gdiPlus ? "TGDIPlusCanvas" : "TDuvCanvas3D");
+    chart.SetBounds(0, 0, width, height);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+}
+
+// The chart's picture against the fixture of that name.
+void Expect(TChart& chart, const std::string& name)
+{
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
+}
+
+const char* CanvasName(bool gdiPlus) { return gdiPlus ? "gdiplus" : "gdi"; }
+
+TEST(GaugePictures, NumericGaugesLcdAndLed)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const bool gdiPlus : {false, true}) {
+        for (const bool led : {false, true}) {
+            TChart chart;
+            Prepare(chart, gdiPlus, 320, 160);
+            auto* gauge = seriestest::AddSeriesTo<TNumericGauge>(chart);
+            if (led) gauge->ApplySubGalleryStyle(1);
+            gauge->SetValue(1234.5);
+            gauge->Face().SetVisible(true);
+            gauge->Frame()->SetVisible(true);
+            Expect(chart, std::string("numeric-gauge-") + (led ? "led-" : "lcd-") + CanvasName(gdiPlus));
+        }
+    }
+}
+
+TEST(GaugePictures, LinearGaugesHorizontalAndVertical)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const bool gdiPlus : {false, true}) {
+        for (const bool horizontal : {true, false}) {
+            TChart chart;
+            Prepare(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
+            auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
+            gauge->SetHorizontal(horizontal);
+            gauge->SetValue(62);
+            gauge->Face().SetVisible(true);
+            Expect(chart, std::string("linear-gauge-") + (horizontal ? "horizontal-" : "vertical-") + CanvasName(gdiPlus));
+        }
+    }
+}
+
+}  // namespace
