@@ -162,28 +162,37 @@ void ExpectPagesFit(const TEmbeddedToolEditor& editor, const std::string& name)
     for (const TControlRow& row : built.Table().Rows) {
         if (row.Kind != TControlKind::PageControl) continue;
         auto* pages = built.Get<QTabWidget>(row.Name);
-        // The page control of a page shows with its page.
         QWidget* sheet = pages->parentWidget();
         QWidget* stack = sheet->parentWidget();
-        if (auto* outer = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr)) outer->setCurrentWidget(sheet);
+        // The page control of a page shows with its page, and its pictures are named after it.
+        QString prefix = QString::fromStdString(name) + "-";
+        if (auto* outer = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr)) {
+            outer->setCurrentWidget(sheet);
+            prefix += outer->tabText(outer->indexOf(sheet)).remove('&').replace(' ', '-').toLower() + "-";
+        }
         for (int i = 0; i < pages->count(); ++i) {
             if (!pages->isTabVisible(i)) continue;
             pages->setCurrentIndex(i);
             Settle();
             QWidget* page = pages->widget(i);
             const std::string where = name + "/" + pages->tabText(i).remove('&').toStdString();
+            std::vector<QWidget*> shown;
             for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (!control->isVisible()) continue;
                 EXPECT_TRUE(QRect(QPoint(0, 0), page->size()).contains(control->geometry()))
                     << where << ": " << control->objectName().toStdString();
+                for (QWidget* other : shown)
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << where << ": " << control->objectName().toStdString() << " overlaps "
+                        << other->objectName().toStdString();
+                shown.push_back(control);
             }
             std::vector<std::string> faults = qbtest::LayoutFaults(&editor.sheet);
             int controls = 0;
             qbtest::AppendAccessibilityFaults(&editor.sheet, faults, controls);
             for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
-            if (!shots.isEmpty())
-                editor.sheet.grab().save(shots + "/" + QString::fromStdString(name) + "-" +
-                                         pages->tabText(i).remove('&').replace(' ', '-').toLower() + ".png");
+            const QString tab = pages->tabText(i).remove('&').replace(' ', '-').toLower();
+            if (!shots.isEmpty()) editor.sheet.grab().save(shots + "/" + prefix + tab + ".png");
         }
     }
 }

@@ -99,6 +99,7 @@ W* ShownWindow()
 }
 
 // Every control shown on each page of every page control of the editor lies inside its parent
+// without overlapping another
 // and fits its text, and every control has its names;
 // with QB_EDITOR_SHOTS naming a folder, a picture of each page goes there as <name>-<page>.png.
 void ExpectPagesFit(const TEmbeddedToolEditor& editor, const std::string& name);
