@@ -7,7 +7,7 @@
 // Embedding it in another tool's editor (the cursor's axis annotation, a gauge's markers):
 //
 //     TAnnotationToolEdit* e = TAnnotationToolEdit::Embed(tool->AxisAnnotation(), sheet, false);
-//     e->SetHideTextPage(true);  // before the event loop runs: the text comes from the tool
+//     e->SetHideTextPage(true);  // the owning tool writes the annotation's text
 //
 // Embed makes the form inside the sheet (freed with it), filling it, with the annotation in Tag;
 // the "Position" page shows only when asked for. The text shape editor of the "Text" page is
