@@ -6,6 +6,13 @@
 #include "chart/tools/widgets/DuvFaderEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
+#include "chart/tools/widgets/DuvAnnToolEdit.h"
+#include "chart/tools/widgets/DuvBannerToolEditor.h"
+#include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
+#include "chart/tools/widgets/DuvFrameToolEditor.h"
+#include "chart/tools/widgets/DuvLinkToolEditor.h"
+#include "chart/tools/widgets/DuvMagnifyTool.h"
+#include "chart/tools/widgets/DuvPageNumToolEditor.h"
 
 namespace {
 
@@ -22,11 +29,25 @@ void InitializeChartToolsWidgetModules()
     DuvFaderEditorInitialization();
     DuvLightingEditorInitialization();
     DuvAntiAliasEditorInitialization();
+    DuvAnnToolEditInitialization();
+    DuvLinkToolEditorInitialization();
+    DuvBannerToolEditorInitialization();
+    DuvPageNumToolEditorInitialization();
+    DuvCustomLegendToolEditorInitialization();
+    DuvMagnifyToolEditorInitialization();
+    DuvFrameToolEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvFrameToolEditorFinalization();
+    DuvMagnifyToolEditorFinalization();
+    DuvCustomLegendToolEditorFinalization();
+    DuvPageNumToolEditorFinalization();
+    DuvBannerToolEditorFinalization();
+    DuvLinkToolEditorFinalization();
+    DuvAnnToolEditFinalization();
     DuvAntiAliasEditorFinalization();
     DuvLightingEditorFinalization();
     DuvFaderEditorFinalization();

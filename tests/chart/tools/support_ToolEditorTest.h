@@ -1,0 +1,107 @@
+#pragma once
+// The tool editors' tests: a tool on a chart as the chart editor's Tools page edits it, the
+// editor that page would embed for it, every published value of the tool, and the walk that
+// drives controls one by one and compares the chart's file with one whose tool was set in code.
+#include <QApplication>
+#include <QSize>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/editor/DuvEditorForm.h"
+#include "chart/engine/Chart.h"
+#include "platform/core/Properties.h"
+#include "support/TestSupport.h"
+
+class TDuvCustomTool;
+class TRecordingCanvas;
+
+namespace toolstest {
+
+// Every published value of the object and of the objects it holds, one "path=value" each.
+std::vector<std::string> PublishedValues(TPersistent& object);
+// The values of after that before did not hold ("path=value"), and those it lost ("-path=value").
+std::vector<std::string> ChangedValues(const std::vector<std::string>& before, const std::vector<std::string>& after);
+
+// A 400 x 300 chart "Chart1" on the recording canvas holding one tool "Tool1" of the class.
+class TToolOnChart {
+public:
+    explicit TToolOnChart(const TClassInfo& toolClass);
+    template <class T>
+    T& Tool() const
+    {
+        return dynamic_cast<T&>(*tool);
+    }
+    TRecordingCanvas& Canvas();
+    // Repaints asked for since the last call.
+    int TakeRepaints();
+
+    TChart chart;
+    TDuvCustomTool* tool = nullptr;
+};
+
+// The editor the Tools page shows for a tool: made by the name the tool answers, filling a
+// shown sheet, the tool in its Tag; the events that follow showing (its timers) have run.
+class TEmbeddedToolEditor {
+public:
+    explicit TEmbeddedToolEditor(TDuvCustomTool* tool, QSize size = {700, 520});
+    template <class F>
+    F& As() const
+    {
+        return dynamic_cast<F&>(*form);
+    }
+    template <class W = QWidget>
+    W* Control(const std::string& name) const
+    {
+        W* control = form->findChild<W*>(QString::fromStdString(name));
+        if (!control) ADD_FAILURE() << "no control " << name;
+        return control;
+    }
+
+    mutable QWidget sheet;
+    TDuvEditorForm* form = nullptr;
+};
+
+// Runs the events pending (timers of interval 0 and 1 included).
+void Settle();
+
+// What a user does to a control.
+using TControlAction = std::function<void(QWidget* control)>;
+TControlAction Click();  // a check box or button
+TControlAction Choose(int index);  // a combo box item
+TControlAction SpinTo(int value);  // an up-down
+TControlAction SlideTo(int value);  // a track bar or scroll bar
+TControlAction Type(const std::string& text);  // an edit, then leaving it
+
+// One control, what is done to it, and the property it then holds.
+struct TControlCase {
+    const char* Control;
+    TControlAction Act;
+    const char* Path;
+    TVariant Value;
+};
+
+// Does each case to the editor of edited in turn, expecting its property to take the value,
+// and sets the same values on coded in code; then both charts' files must be byte for byte
+// alike, so the controls write exactly what they say.
+void ExpectControlsWrite(const TEmbeddedToolEditor& editor, TToolOnChart& edited, TToolOnChart& coded,
+                         const std::vector<TControlCase>& cases);
+
+// The window of class W a modal run shows.
+template <class W>
+W* ShownWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<W*>(window); form && form->isVisible()) return form;
+    return nullptr;
+}
+
+// Every control shown on each page of every page control of the editor lies inside its parent
+// without overlapping another
+// and fits its text, and every control has its names;
+// with QB_EDITOR_SHOTS naming a folder, a picture of each page goes there as <name>-<page>.png.
+void ExpectPagesFit(const TEmbeddedToolEditor& editor, const std::string& name);
+
+}  // namespace toolstest
