@@ -44,11 +44,17 @@ std::filesystem::path ConfigFolder()
 // cheap next to parsing it, and comparing bytes misses no change made elsewhere.
 std::optional<std::string> FileBytes(const std::string& fileName)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error)) return std::nullopt;
+    try {
+        std::ifstream file(fileName, std::ios::binary);
+        if (!file) return std::nullopt;
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (file.bad()) return std::nullopt;
+        return bytes;
+    } catch (const std::exception&) {
+        return std::nullopt;  // unreadable counts as missing, as the settings reader takes it
+    }
 }
 
 // The hive's file, read whole; Save writes it back safely. Every chart made reads a few
