@@ -1,16 +1,13 @@
 // Chart files whose tools hold inner charts ("InnerChart" streams of sub-chart tools and scroll
-// pagers), read by LoadChartFromStream and then drawn with their inner charts. Reading any stream
-// never crashes or leaks; a stream that fails leaves the host chart as it was.
-#include <QImage>
-#include <QPainter>
+// pagers), read by LoadChartFromStream and written again. Reading any stream never crashes or
+// leaks; a stream that fails leaves the host chart, with its own inner chart, as it was. (The
+// seeds are replayed without a GUI application: nothing here measures text.)
 #include <cassert>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/ChartOutputModules.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesModules.h"
@@ -35,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TChart host;
     host.SetName("Chart1");
     host.SetBounds(0, 0, 240, 180);
-    host.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
     auto* kept = new TSubChartTool(&host);
     kept->SetName("Kept");
     kept->SetParentChart(&host);
@@ -54,13 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        QImage picture(240, 180, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        host.DrawToCanvas(&painter, host.GetPanelRect());
         TMemoryStream again;
         SaveChartToStream(host, again);
     } catch (const Exception&) {
-        // Values a stream may hold that drawing or writing refuses are reported, not crashed on.
+        // Values a stream may hold that writing refuses are reported, not crashed on.
     }
     return 0;
 }
