@@ -244,6 +244,30 @@ def icon(kind):
             put(1, y, dark); put(8, y, dark); put(14, y, dark)
         for x in (3, 4, 5, 10, 11, 12):
             put(x, 10, grey); put(x, 13, grey)
+    elif kind == "TSubChartTool":
+        # A large frame holding two small framed charts, each with its own line.
+        for x in range(16):
+            put(x, 0, dark); put(x, 15, dark)
+        for y in range(16):
+            put(0, y, dark); put(15, y, dark)
+        for left, top, colour in ((2, 2, (200, 60, 40)), (8, 8, (40, 90, 200))):
+            for x in range(left, left + 6):
+                put(x, top, grey); put(x, top + 5, grey)
+            for y in range(top, top + 6):
+                put(left, y, grey); put(left + 5, y, grey)
+            for x, y in ((left + 1, top + 4), (left + 2, top + 3), (left + 3, top + 3), (left + 4, top + 1)):
+                put(x, y, colour)
+    elif kind == "TScrollPagerTool":
+        # A wavy line above, the same line small in a strip below with a band on its middle.
+        for x in range(16):
+            put(x, 3 + round(2 * math.sin(x / 2.0)), (40, 90, 200))
+            put(x, 12 + round(math.sin(x / 2.0)), (40, 90, 200))
+            put(x, 9, grey)
+        for x in range(5, 11):
+            for y in range(10, 15):
+                if (x + y) % 2:
+                    put(x, y, (200, 60, 40))
+        put(5, 15, dark); put(10, 15, dark)
     return rows
 
 
@@ -255,7 +279,8 @@ def main():
     for kind in ("TClipSeriesTool", "TFullScreenTool", "TFrameTool", "TFaderTool", "TLightTool", "TAntiAliasTool",
                  "TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
                  "TGridTransposeTool", "TPageNumTool", "TBannerTool", "TRepaintMonitor", "TLinkTool",
-                 "TMagnifyTool", "TCustomLegendTool", "TAxisBreaksTool", "TDataTableTool"):
+                 "TMagnifyTool", "TCustomLegendTool", "TAxisBreaksTool", "TDataTableTool",
+                 "TSubChartTool", "TScrollPagerTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
 
 

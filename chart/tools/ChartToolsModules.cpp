@@ -19,8 +19,10 @@
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
+#include "chart/tools/DuvScrollPagerTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvSeriesRegion.h"
+#include "chart/tools/DuvSubChart.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvTransposeSeries.h"
 
@@ -49,10 +51,14 @@ void InitializeChartToolsModules()
     DuvCustomLegendToolInitialization();
     DuvAxisBreaksInitialization();
     DuvDataTableToolInitialization();
+    DuvSubChartInitialization();
+    DuvScrollPagerToolInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvScrollPagerToolFinalization();
+    DuvSubChartFinalization();
     DuvDataTableToolFinalization();
     DuvAxisBreaksFinalization();
     DuvTransposeSeriesFinalization();

@@ -22,6 +22,8 @@
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvDataTableTool.h"
+#include "chart/tools/DuvScrollPagerTool.h"
+#include "chart/tools/DuvSubChart.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvTools.h"
@@ -58,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvCustomLegendToolInitialization();
         DuvAxisBreaksInitialization();
         DuvDataTableToolInitialization();
+        DuvSubChartInitialization();
+        DuvScrollPagerToolInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

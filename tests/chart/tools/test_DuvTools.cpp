@@ -28,6 +28,8 @@
 #include "chart/tools/DuvPageNumTool.h"
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvDataTableTool.h"
+#include "chart/tools/DuvScrollPagerTool.h"
+#include "chart/tools/DuvSubChart.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
@@ -335,6 +337,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
         withOneToolUnits.push_back(one);
     withOneToolUnits.push_back(&TAxisBreaksTool::StaticClass());
     withOneToolUnits.push_back(&TDataTableTool::StaticClass());
+    withOneToolUnits.push_back(&TSubChartTool::StaticClass());
+    withOneToolUnits.push_back(&TScrollPagerTool::StaticClass());
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
     const int count = GetToolClassList().Count();
