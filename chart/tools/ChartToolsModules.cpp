@@ -23,6 +23,8 @@
 #include "chart/tools/DuvSeriesRegion.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvTransposeSeries.h"
+#include "chart/tools/DuvVideo.h"
+#include "chart/tools/DuvVideoPlayer.h"
 
 void InitializeChartToolsModules()
 {
@@ -49,10 +51,14 @@ void InitializeChartToolsModules()
     DuvCustomLegendToolInitialization();
     DuvAxisBreaksInitialization();
     DuvDataTableToolInitialization();
+    DuvVideoInitialization();
+    DuvVideoPlayerInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvVideoPlayerFinalization();
+    DuvVideoFinalization();
     DuvDataTableToolFinalization();
     DuvAxisBreaksFinalization();
     DuvTransposeSeriesFinalization();

@@ -6,6 +6,8 @@
 #include "chart/tools/widgets/DuvFaderEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
+#include "chart/tools/widgets/DuvVideoEditor.h"
+#include "chart/tools/widgets/DuvVideoPlayerEditor.h"
 
 namespace {
 
@@ -22,11 +24,15 @@ void InitializeChartToolsWidgetModules()
     DuvFaderEditorInitialization();
     DuvLightingEditorInitialization();
     DuvAntiAliasEditorInitialization();
+    DuvVideoEditorInitialization();
+    DuvVideoPlayerEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvVideoPlayerEditorFinalization();
+    DuvVideoEditorFinalization();
     DuvAntiAliasEditorFinalization();
     DuvLightingEditorFinalization();
     DuvFaderEditorFinalization();
