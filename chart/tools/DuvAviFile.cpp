@@ -356,7 +356,8 @@ TAviResult TAviWriter::WriteFrame(const QImage& frame)
     std::string data;
     if (info_.Handler) {
         try {
-            data = EncodeJpeg(frame, AviJpegQuality(quality_), false, false);
+            // Charts are sharp coloured edges: their colour is kept at full resolution.
+            data = EncodeJpeg(frame, AviJpegQuality(quality_), false, false, true);
         } catch (const std::exception&) {
             return Fail(TAviResult::Memory);
         }
@@ -747,7 +748,9 @@ QImage TAviReader::Frame(int position) const
     if (format_.Compression == 0) return DecodeRaw(data);
     try {
         // Frames without Huffman tables get the standard ones from the decoder.
-        QImage image = DecodeJpeg(data, {});
+        TJpegDecodeOptions options;
+        options.FloatDct = true;
+        QImage image = DecodeJpeg(data, options);
         if (std::int64_t(image.width()) * image.height() > maxFramePixels) return {};
         return image.convertToFormat(QImage::Format_RGB32);
     } catch (const std::exception&) {

@@ -72,7 +72,7 @@ void TVideoTool::StartRecording(const std::string& fileName)
     frames_ = 0;
     frameSize_ = {};
     recording_ = true;
-    OnStart(this);
+    if (OnStart) OnStart(this);
 }
 
 void TVideoTool::StopRecording()
@@ -80,7 +80,7 @@ void TVideoTool::StopRecording()
     if (!recording_ && !writer_.IsOpen()) return;
     const TAviResult closed = writer_.Close();
     recording_ = false;
-    OnStop(this);
+    if (OnStop) OnStop(this);
     CheckAvi(closed);
 }
 
@@ -111,7 +111,7 @@ void TVideoTool::WriteFrame(const QImage& picture)
         CheckAvi(result);
     }
     ++frames_;
-    OnNewFrame(this);
+    if (OnNewFrame) OnNewFrame(this);
 }
 
 void TVideoTool::HandleChartEvent(TChartEventCode code)

@@ -131,7 +131,7 @@ void TVideoPlayerTool::Tick()
         if (chart && !chart->BackImageInside() && chart->PeekGradient() && chart->PeekGradient()->Visible())
             chart->PeekGradient()->SetVisible(false);
     }
-    OnFrame(this);
+    if (OnFrame) OnFrame(this);
     if (current_ < last_)
         ++current_;
     else if (loop_)

@@ -130,7 +130,7 @@ void TVideoToolEditor::Unhook()
 
 void TVideoToolEditor::NewFrame(TObject* sender)
 {
-    oldNewFrame_(sender);
+    if (oldNewFrame_) oldNewFrame_(sender);
     if (tool_) LFrame->setText(QString::number(tool_->Frames()));
 }
 

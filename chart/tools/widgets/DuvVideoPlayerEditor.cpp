@@ -113,7 +113,7 @@ void TVideoPlayerEditor::Unhook()
 
 void TVideoPlayerEditor::Frame(TObject* sender)
 {
-    oldFrame_(sender);
+    if (oldFrame_) oldFrame_(sender);
     if (tool_)
         LFrame->setText(QString("%1 / %2").arg(tool_->Position()).arg(tool_->LastFrame() - tool_->FirstFrame()));
 }

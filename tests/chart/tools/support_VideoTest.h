@@ -1,0 +1,25 @@
+#pragma once
+// The outside judge of the video tools' files: ffprobe and ffmpeg (Debian's ffmpeg package, which
+// scripts/common.sh installs). A test that finds them missing fails.
+#include <QImage>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace videotest {
+
+// ffprobe's view of the first video stream, counting its frames by decoding them: the keys
+// "nb_read_frames", "width", "height", "r_frame_rate", "codec_name". Fails the test and answers
+// nothing when ffprobe refuses the file.
+std::map<std::string, std::string> Probe(const std::string& file);
+// Every frame of the file as ffmpeg decodes it to 32-bit pixels (blue first), width x height each;
+// JPEG frames with its floating-point inverse transform.
+std::vector<QImage> DecodeFrames(const std::string& file, int width, int height);
+// Runs ffmpeg with these arguments after "-v error -y"; fails the test when it fails.
+void Ffmpeg(const std::vector<std::string>& arguments);
+// The peak signal-to-noise ratio of b against a over the colour channels, in dB.
+double Psnr(const QImage& a, const QImage& b);
+// The largest difference of one colour channel between the two pictures.
+int LargestChannelDifference(const QImage& a, const QImage& b);
+
+}  // namespace videotest
