@@ -58,9 +58,9 @@ const TControlTable& VideoToolEditorTable()
             {.Kind = K::GroupBox, .Name = "GroupBox1", .Caption = "Record", .Place = {8, 196, 234, 60}},
             {.Kind = K::Button, .Name = "BStart", .Caption = "Start", .Place = {8, 20, 70, 25}, .Parent = "GroupBox1"},
             {.Kind = K::Button, .Name = "BStop", .Caption = "Stop", .Place = {84, 20, 70, 25}, .Parent = "GroupBox1"},
-            {.Kind = K::Label, .Name = "Label6", .Caption = "Frame:", .Place = {160, 24, 40, 16},
+            {.Kind = K::Label, .Name = "Label6", .Caption = "Frame:", .Place = {160, 24, 42, 16},
              .Parent = "GroupBox1"},
-            {.Kind = K::Label, .Name = "LFrame", .Caption = "0", .Accessible = "Frame", .Place = {200, 24, 30, 16},
+            {.Kind = K::Label, .Name = "LFrame", .Caption = "0", .Accessible = "Frame", .Place = {204, 24, 28, 16},
              .Parent = "GroupBox1"},
         },
     };

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
@@ -225,6 +227,43 @@ TEST_F(VideoEditorsTest, ThePlayerEditorPlaysAndChoosesEveryDisplayTarget)
     form.reset();
     EXPECT_TRUE(player->OnFrame == own);
     player->Stop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VideoEditorsTest, TheToolsPageShowsBothEditorsInsideItsPanel)
+{
+    auto* recorder = new TVideoTool(&chart);
+    recorder->SetName("VideoTool1");
+    recorder->SetParentChart(&chart);
+    auto* player = new TVideoPlayerTool(&chart);
+    player->SetName("VideoPlayerTool1");
+    player->SetParentChart(&chart);
+    std::unique_ptr<TFormDuvTools> page(static_cast<TFormDuvTools*>(CreateEditorFormByName("TFormDuvTools", nullptr)));
+    ASSERT_TRUE(page);
+    page->SetTag(&chart);
+    page->resize(520, 330);
+    page->show();
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+        TDuvCustomTool* tool = chart.Tools()->GetTool(i);
+        SCOPED_TRACE(tool->ClassName());
+        page->LBTools->setCurrentRow(i);
+        page->LBToolsClick();
+        QApplication::processEvents();
+        TDuvEditorForm* editor = page->ToolEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->Tag(), tool);
+        for (QWidget* control : editor->findChildren<QWidget*>()) {
+            if (!control->isVisible() || control->parentWidget() != editor) continue;
+            EXPECT_TRUE(QRect(QPoint(0, 0), page->PanelToolEditor->size()).contains(control->geometry()))
+                << control->objectName().toStdString();
+        }
+        const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
+        if (!shots.isEmpty()) page->grab().save(shots + "/tools_page_" + QString::fromStdString(tool->ClassName()) + ".png");
+    }
 }
 
 }  // namespace
