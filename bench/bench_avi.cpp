@@ -7,7 +7,6 @@
 // three runs; the last line is the larger of the two ratios.
 #include <QApplication>
 #include <QImage>
-#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -72,60 +71,60 @@ bool WriteOurs(const std::vector<QImage>& frames, const std::string& file)
     return writer.Close() == TAviResult::Ok;
 }
 
-bool RunFfmpeg(const QStringList& arguments, const std::vector<QImage>* input, QByteArray* output)
+// ffmpeg through a shell pipe: frames written to it, or its output read (or discarded).
+bool PipeInto(const std::string& arguments, const std::vector<QImage>& frames)
 {
-    QProcess process;
-    if (!output) process.setStandardOutputFile(QProcess::nullDevice());
-    process.start("ffmpeg", QStringList{"-v", "error", "-y"} + arguments);
-    if (!process.waitForStarted(10000)) return false;
-    if (input) {
-        for (const QImage& frame : *input) {
-            process.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
-            while (process.bytesToWrite() > (8 << 20)) process.waitForBytesWritten(-1);
-        }
-        process.closeWriteChannel();
-    }
-    if (output) {
-        while (process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(-1);
-            output->append(process.readAllStandardOutput());
-        }
-        output->append(process.readAllStandardOutput());
-    }
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::printf("ffmpeg failed: %s\n", process.readAllStandardError().constData());
-        return false;
-    }
-    return true;
+    std::FILE* pipe = popen(("ffmpeg -v error -y " + arguments).c_str(), "w");
+    if (!pipe) return false;
+    bool ok = true;
+    for (const QImage& frame : frames)
+        ok = ok && std::fwrite(frame.constBits(), 1, std::size_t(frame.sizeInBytes()), pipe) == std::size_t(frame.sizeInBytes());
+    return pclose(pipe) == 0 && ok;
+}
+
+bool PipeOut(const std::string& arguments, std::string* output)
+{
+    std::FILE* pipe = popen(("ffmpeg -v error -y " + arguments + (output ? "" : " > /dev/null")).c_str(), "r");
+    if (!pipe) return false;
+    std::vector<char> buffer(1 << 20);
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        if (output) output->append(buffer.data(), got);
+    return pclose(pipe) == 0;
 }
 
 bool WritePeer(const std::vector<QImage>& frames, const std::string& file, int q)
 {
-    return RunFfmpeg({"-f", "rawvideo", "-pix_fmt", "bgra", "-s", QString("%1x%2").arg(Width).arg(Height), "-r", "20",
-                      "-i", "-", "-c:v", "mjpeg", "-q:v", QString::number(q), QString::fromStdString(file)},
-                     &frames, nullptr);
+    return PipeInto("-f rawvideo -pix_fmt bgra -s " + std::to_string(Width) + "x" + std::to_string(Height) +
+                        " -r 20 -i - -c:v mjpeg -q:v " + std::to_string(q) + " '" + file + "'",
+                    frames);
+}
+
+bool DecodePeer(const std::string& file, std::string* output)
+{
+    return PipeOut("-i '" + file + "' -f rawvideo -pix_fmt bgra -", output);
 }
 
 // The mean PSNR of the file's frames as ffmpeg decodes them; -1 when it does not hold every frame.
 double MeanPsnr(const std::vector<QImage>& frames, const std::string& file)
 {
-    QByteArray bytes;
-    if (!RunFfmpeg({"-i", QString::fromStdString(file), "-f", "rawvideo", "-pix_fmt", "bgra", "-"}, nullptr, &bytes))
-        return -1;
-    const qsizetype frameSize = qsizetype(Width) * Height * 4;
-    if (bytes.size() != frameSize * Frames) return -1;
+    std::string bytes;
+    const std::size_t frameSize = std::size_t(Width) * Height * 4;
+    bytes.reserve(frameSize * frames.size());
+    if (!DecodePeer(file, &bytes) || bytes.size() != frameSize * frames.size()) return -1;
     double sum = 0;
-    for (int i = 0; i < Frames; ++i) {
-        const auto* a = frames[std::size_t(i)].constBits();
-        const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + frameSize * i;
-        double squares = 0;
-        for (qsizetype k = 0; k < frameSize; ++k)
-            if (k % 4 != 3) squares += double(int(a[k]) - int(b[k])) * (int(a[k]) - int(b[k]));
-        const double mse = squares / (3.0 * Width * Height);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto* a = frames[i].constBits();
+        const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data()) + frameSize * i;
+        std::int64_t squares = 0;
+        for (std::size_t k = 0; k < frameSize; k += 4)
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int d = int(a[k + c]) - int(b[k + c]);
+                squares += d * d;
+            }
+        const double mse = double(squares) / (3.0 * Width * Height);
         sum += mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
     }
-    return sum / Frames;
+    return sum / double(frames.size());
 }
 
 }  // namespace
@@ -141,7 +140,9 @@ int main(int argc, char** argv)
     InitializeChartEditorModules();
     InitializeChartToolsModules();
 
+    auto rendering = Clock::now();
     const std::vector<QImage> frames = RenderFrames();
+    std::printf("rendered %d frames in %.1f s\n", Frames, Seconds(rendering));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quellbrook_bench_avi";
     std::filesystem::create_directories(folder);
     const std::string ours = (folder / "ours.avi").string(), peer = (folder / "peer.avi").string();
@@ -151,20 +152,25 @@ int main(int argc, char** argv)
         return 1;
     }
     const double ourPsnr = MeanPsnr(frames, ours);
+    // The quantiser is chosen on every thirtieth frame; both whole files are then held to 1 dB.
+    std::vector<QImage> sample;
+    for (std::size_t i = 0; i < frames.size(); i += 30) sample.push_back(frames[i]);
     int q = 0;
-    double peerPsnr = -1;
+    double nearest = 0;
     for (int candidate = 2; candidate <= 10; ++candidate) {
-        if (!WritePeer(frames, peer, candidate)) return 1;
-        const double psnr = MeanPsnr(frames, peer);
+        if (!WritePeer(sample, peer, candidate)) return 1;
+        const double psnr = MeanPsnr(sample, peer);
         if (psnr < 0) return 1;
-        if (q == 0 || std::abs(psnr - ourPsnr) < std::abs(peerPsnr - ourPsnr)) {
+        if (q == 0 || std::abs(psnr - ourPsnr) < std::abs(nearest - ourPsnr)) {
             q = candidate;
-            peerPsnr = psnr;
+            nearest = psnr;
         }
     }
+    if (!WritePeer(frames, peer, q)) return 1;
+    const double peerPsnr = MeanPsnr(frames, peer);
     std::printf("mean PSNR: ours %.2f dB, peer %.2f dB at -q:v %d\n", ourPsnr, peerPsnr, q);
-    if (ourPsnr < 0 || std::abs(ourPsnr - peerPsnr) > 1) {
-        std::printf("the two files differ in quality by more than 1 dB\n");
+    if (ourPsnr < 0 || peerPsnr < 0 || std::abs(ourPsnr - peerPsnr) > 1) {
+        std::printf("the two files differ in quality by more than 1 dB, or one does not hold every frame\n");
         return 1;
     }
 
@@ -190,8 +196,7 @@ int main(int argc, char** argv)
             }
         ourDecode.push_back(Seconds(start));
         start = Clock::now();
-        if (!RunFfmpeg({"-i", QString::fromStdString(ours), "-f", "rawvideo", "-pix_fmt", "bgra", "-"}, nullptr, nullptr))
-            return 1;
+        if (!DecodePeer(ours, nullptr)) return 1;
         peerDecode.push_back(Seconds(start));
     }
     std::filesystem::remove_all(folder);

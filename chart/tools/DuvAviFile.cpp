@@ -54,6 +54,30 @@ void Append(std::string& out, std::uint32_t value) { out.append(reinterpret_cast
 void Append16(std::string& out, std::uint16_t value) { out.append(reinterpret_cast<const char*>(&value), 2); }
 void Append64(std::string& out, std::uint64_t value) { out.append(reinterpret_cast<const char*>(&value), 8); }
 
+// Opens a list in the bytes; answers where its size goes, for CloseList.
+std::size_t OpenList(std::string& out, std::uint32_t id, std::uint32_t type)
+{
+    Append(out, id);
+    const std::size_t at = out.size();
+    Append(out, 0);
+    Append(out, type);
+    return at;
+}
+
+void CloseList(std::string& out, std::size_t at)
+{
+    const std::uint32_t size = static_cast<std::uint32_t>(out.size() - at - 4);
+    std::memcpy(out.data() + at, &size, 4);
+}
+
+// A chunk's header; answers where its data starts.
+std::size_t ChunkHeader(std::string& out, std::uint32_t id, std::uint32_t size)
+{
+    Append(out, id);
+    Append(out, size);
+    return out.size();
+}
+
 std::string StreamHeaderBytes(const TAviStreamInfo& s)
 {
     std::string out;
@@ -235,29 +259,16 @@ bool TAviWriter::WriteHeaders()
 {
     const bool compressed = info_.Handler != 0;
     std::string h;
-    Append(h, ckRIFF);
-    Append(h, 0);
-    Append(h, MakeFourCC("AVI "));
-    Append(h, ckLIST);
-    const std::size_t hdrlSize = h.size();
-    Append(h, 0);
-    Append(h, MakeFourCC("hdrl"));
-    Append(h, MakeFourCC("avih"));
-    Append(h, 56);
-    avihAt_ = h.size();
+    const std::size_t riff = OpenList(h, ckRIFF, MakeFourCC("AVI "));
+    const std::size_t hdrl = OpenList(h, ckLIST, MakeFourCC("hdrl"));
+    avihAt_ = ChunkHeader(h, MakeFourCC("avih"), 56);
     Append(h, static_cast<std::uint32_t>(std::llround(1e6 * info_.Scale / info_.Rate)));
     for (int i = 0; i < 3; ++i) Append(h, i == 2 ? aviHasIndex : 0);  // bytes per second, padding, flags
     for (std::uint32_t v : {0u, 0u, 1u, 0u, std::uint32_t(width_), std::uint32_t(height_), 0u, 0u, 0u, 0u}) Append(h, v);
-    Append(h, ckLIST);
-    const std::size_t strlSize = h.size();
-    Append(h, 0);
-    Append(h, MakeFourCC("strl"));
-    Append(h, MakeFourCC("strh"));
-    Append(h, 56);
-    strhAt_ = h.size();
+    const std::size_t strl = OpenList(h, ckLIST, MakeFourCC("strl"));
+    strhAt_ = ChunkHeader(h, MakeFourCC("strh"), 56);
     h += StreamHeaderBytes(info_);
-    Append(h, MakeFourCC("strf"));
-    Append(h, 40);
+    ChunkHeader(h, MakeFourCC("strf"), 40);
     for (std::uint32_t v : {40u, std::uint32_t(width_), std::uint32_t(height_)}) Append(h, v);
     Append16(h, 1);
     Append16(h, compressed ? 24 : 32);
@@ -265,27 +276,18 @@ bool TAviWriter::WriteHeaders()
     Append(h, std::uint32_t(width_) * std::uint32_t(height_) * (compressed ? 3 : 4));
     for (int i = 0; i < 4; ++i) Append(h, 0);
     // Kept for the super index, which only a recording past the RIFF limit needs.
-    indxAt_ = h.size();
-    Append(h, ckJUNK);
-    Append(h, superIndexSize);
+    indxAt_ = ChunkHeader(h, ckJUNK, superIndexSize) - 8;
     h.append(superIndexSize, '\0');
-    const std::uint32_t strl = static_cast<std::uint32_t>(h.size() - strlSize - 4);
-    std::memcpy(h.data() + strlSize, &strl, 4);
-    Append(h, ckLIST);
-    Append(h, 4 + 8 + dmlhSize);
-    Append(h, MakeFourCC("odml"));
-    Append(h, MakeFourCC("dmlh"));
-    Append(h, dmlhSize);
-    dmlhAt_ = h.size();
+    CloseList(h, strl);
+    const std::size_t odml = OpenList(h, ckLIST, MakeFourCC("odml"));
+    dmlhAt_ = ChunkHeader(h, MakeFourCC("dmlh"), dmlhSize);
     h.append(dmlhSize, '\0');
-    const std::uint32_t hdrl = static_cast<std::uint32_t>(h.size() - hdrlSize - 4);
-    std::memcpy(h.data() + hdrlSize, &hdrl, 4);
+    CloseList(h, odml);
+    CloseList(h, hdrl);
     riffs_.push_back({});
-    riffs_.back().Start = 0;
+    riffs_.back().Start = riff - 4;
     riffs_.back().MoviStart = h.size();
-    Append(h, ckLIST);
-    Append(h, 0);
-    Append(h, ckMovi);
+    OpenList(h, ckLIST, ckMovi);
     return Put(h.data(), h.size());
 }
 
