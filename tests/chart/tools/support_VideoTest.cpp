@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
 
+#include "chart/engine/ChartLegend.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "support/TestSupport.h"
 
 namespace videotest {
@@ -85,6 +88,23 @@ double Psnr(const QImage& a, const QImage& b)
     }
     const double mse = sum / (3.0 * a.width() * a.height());
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+void ChartWindowTest::ShowChart(int width, int height)
+{
+    chart.Legend()->SetVisible(false);
+    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    host = std::make_unique<TDuvPanelHost>(chart);
+    host->resize(width, height);
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+}
+
+QImage ChartWindowTest::Paint()
+{
+    chart.Invalidate();
+    host->repaint();
+    return static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap()->convertToFormat(QImage::Format_RGB32);
 }
 
 int LargestChannelDifference(const QImage& a, const QImage& b)

@@ -1,10 +1,19 @@
 #pragma once
 // The outside judge of the video tools' files: ffprobe and ffmpeg (Debian's ffmpeg package, which
 // scripts/common.sh installs). A test that finds them missing fails.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/tools/support_ToolsTest.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "support/TestSupport.h"
 
 namespace videotest {
 
@@ -21,5 +30,22 @@ void Ffmpeg(const std::vector<std::string>& arguments);
 double Psnr(const QImage& a, const QImage& b);
 // The largest difference of one colour channel between the two pictures.
 int LargestChannelDifference(const QImage& a, const QImage& b);
+
+// A chart without legend on the GDI canvas shown in a window of that size, with scripted UI
+// services and a folder for the videos.
+class ChartWindowTest : public testing::Test {
+protected:
+    void ShowChart(int width, int height);
+    // Draws the chart anew; answers the picture the paint left.
+    QImage Paint();
+
+    toolstest::TModulesStarted started;
+    qbtest::ScopedConfigDir config;
+    qbtest::TempDir dir;
+    TScriptedUiServices ui;
+    TScopedUiServices scopedUi{ui};
+    TChart chart;
+    std::unique_ptr<TDuvPanelHost> host;
+};
 
 }  // namespace videotest

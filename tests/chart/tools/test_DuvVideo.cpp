@@ -30,20 +30,15 @@ struct TEventLog {
     void NewFrame(TObject*) { Events.push_back("frame"); }
 };
 
-class VideoTest : public testing::Test {
+class VideoTest : public videotest::ChartWindowTest {
 protected:
     void SetUp() override
     {
-        chart.Legend()->SetVisible(false);
         chart.SetView3D(false);
         chart.SetColor(clWhite);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
         bars = new TBarSeries(&chart);
         bars->SetParentChart(&chart);
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(240, 160);
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ShowChart(240, 160);
         tool->SetParentChart(&chart);
         tool->OnStart = TNotifyEvent(&log, &TEventLog::Started);
         tool->OnStop = TNotifyEvent(&log, &TEventLog::Stopped);
@@ -55,9 +50,7 @@ protected:
         bars->ClearPoints();
         for (int i = 0; i < 5; ++i) bars->AddPointY(1 + (frame * 7 + i * 3) % 10);
         chart.Title()->AssignText("Frame " + std::to_string(frame));
-        chart.Invalidate();
-        host->repaint();
-        return static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap()->convertToFormat(QImage::Format_RGB32);
+        return ChartWindowTest::Paint();
     }
     std::vector<QImage> Record(const std::string& file, int frames)
     {
@@ -68,14 +61,7 @@ protected:
         return pictures;
     }
 
-    toolstest::TModulesStarted started;
-    qbtest::ScopedConfigDir config;
-    qbtest::TempDir dir;
-    TScriptedUiServices ui;
-    TScopedUiServices scopedUi{ui};
-    TChart chart;
     TBarSeries* bars = nullptr;
-    std::unique_ptr<TDuvPanelHost> host;
     TVideoTool* tool = new TVideoTool(&chart);
     TEventLog log;
 };

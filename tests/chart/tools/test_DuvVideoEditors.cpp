@@ -26,6 +26,7 @@
 #include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "chart/tools/support_VideoPlayerTest.h"
+#include "chart/tools/support_VideoTest.h"
 #include "chart/tools/widgets/DuvVideoEditor.h"
 #include "chart/tools/widgets/DuvVideoPlayerEditor.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -38,30 +39,10 @@ struct TFrameLog {
     void Frame(TObject*) { ++Frames; }
 };
 
-class VideoEditorsTest : public testing::Test {
+class VideoEditorsTest : public videotest::ChartWindowTest {
 protected:
-    void SetUp() override
-    {
-        chart.Legend()->SetVisible(false);
-        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        host = std::make_unique<TDuvPanelHost>(chart);
-        host->resize(200, 150);
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-    }
-    void Paint()
-    {
-        chart.Invalidate();
-        host->repaint();
-    }
+    void SetUp() override { ShowChart(200, 150); }
 
-    toolstest::TModulesStarted started;
-    qbtest::ScopedConfigDir config;
-    qbtest::TempDir dir;
-    TScriptedUiServices ui;
-    TScopedUiServices scopedUi{ui};
-    TChart chart;
-    std::unique_ptr<TDuvPanelHost> host;
     TFrameLog log;
 };
 
