@@ -104,6 +104,18 @@ TEST_F(VideoPlayerTest, FiltersWorkOnEveryFrame)
     }
 }
 
+TEST_F(VideoPlayerTest, APlayerThatShowedNothingLeavesTheChartsOwnPictures)
+{
+    // As a chart file with an inactive player loads: the stored back image stays.
+    QImage own(8, 8, QImage::Format_RGB32);
+    own.fill(Qt::red);
+    chart.GetBackImage()->SetGraphic(&own);
+    player->SetActive(false);
+    player->SetPicture(chart.Legend()->GetPicture(), &chart);
+    ASSERT_TRUE(chart.GetBackImage()->HasGraphic());
+    EXPECT_EQ(*chart.GetBackImage()->Graphic(), own);
+}
+
 TEST_F(VideoPlayerTest, OnlyTheCurrentTargetShowsTheVideo)
 {
     ASSERT_EQ(PlayError(Videos().File("bgra")), "");
