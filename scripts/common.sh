@@ -49,6 +49,8 @@ QB_PACKAGES=(
   libpulse-dev pulseaudio pulseaudio-utils
   # the virtual X server scripts/editor_shots.sh shows the chart editor on
   xvfb
+  # the judge of the video tools' AVI files (ffprobe, ffmpeg) and the peer of their benchmark
+  ffmpeg
 )
 
 qb_missing_packages() {

@@ -80,6 +80,7 @@ void SetDecodeParameters(TJpegDecoder& d)
         // libjpeg needs two levels of each colour channel
         info.desired_number_of_colors = std::clamp(d.options.Colors, d.options.Grayscale ? 2 : 8, 256);
     }
+    if (d.options.FloatDct) info.dct_method = JDCT_FLOAT;
     if (d.options.Fast) {
         info.dct_method = JDCT_IFAST;
         info.do_fancy_upsampling = FALSE;
@@ -172,6 +173,7 @@ struct TJpegEncoder {
     int quality = 90;
     bool progressive = false;
     bool grayscale = false;
+    bool fullChroma = false;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
 };
@@ -190,6 +192,7 @@ bool RunEncoder(TJpegEncoder* e)
     if (e->grayscale) jpeg_set_colorspace(&e->info, JCS_GRAYSCALE);
     jpeg_set_quality(&e->info, e->quality, TRUE);
     if (e->progressive) jpeg_simple_progression(&e->info);
+    if (e->fullChroma && !e->grayscale) e->info.comp_info[0].h_samp_factor = e->info.comp_info[0].v_samp_factor = 1;
     e->info.density_unit = 1;
     e->info.X_density = static_cast<UINT16>(std::clamp<long long>(Rnd(e->image.dotsPerMeterX() * 0.0254), 1, 65535));
     e->info.Y_density = static_cast<UINT16>(std::clamp<long long>(Rnd(e->image.dotsPerMeterY() * 0.0254), 1, 65535));
@@ -219,7 +222,7 @@ QImage DecodeJpeg(const std::string& bytes, const TJpegDecodeOptions& options)
     return std::move(decoder->image);
 }
 
-std::string EncodeJpeg(const QImage& image, int quality, bool progressive, bool grayscale)
+std::string EncodeJpeg(const QImage& image, int quality, bool progressive, bool grayscale, bool fullChroma)
 {
     if (image.isNull()) RaiseJpegError("the picture is empty");
     auto encoder = std::make_unique<TJpegEncoder>();
@@ -228,6 +231,7 @@ std::string EncodeJpeg(const QImage& image, int quality, bool progressive, bool 
     encoder->quality = std::clamp(quality, 1, 100);
     encoder->progressive = progressive;
     encoder->grayscale = grayscale;
+    encoder->fullChroma = fullChroma;
     const bool ok = RunEncoder(encoder.get());
     jpeg_destroy_compress(&encoder->info);
     std::string data;

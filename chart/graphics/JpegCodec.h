@@ -16,11 +16,14 @@ struct TJpegDecodeOptions {
     int Colors = 0;  // a palette of at most this many colours (8..256, grey 2..256); 0: full colour
     bool Grayscale = false;
     bool Fast = false;  // faster transform and upsampling, ordered dithering
+    bool FloatDct = false;  // the floating-point transform, closest to other decoders' pictures
 };
 
 // Raise EInvalidGraphic with libjpeg's message for bad, truncated or oversized data.
 QImage DecodeJpeg(const std::string& bytes, const TJpegDecodeOptions& options);
-std::string EncodeJpeg(const QImage& image, int quality, bool progressive, bool grayscale);
+// fullChroma: colour kept at full resolution (no 2 x 2 subsampling), for pictures with sharp
+// coloured edges such as charts.
+std::string EncodeJpeg(const QImage& image, int quality, bool progressive, bool grayscale, bool fullChroma = false);
 
 class TJPEGImage : public TGraphic {
 public:

@@ -25,6 +25,8 @@
 #include "chart/tools/DuvSubChart.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvTransposeSeries.h"
+#include "chart/tools/DuvVideo.h"
+#include "chart/tools/DuvVideoPlayer.h"
 
 void InitializeChartToolsModules()
 {
@@ -53,10 +55,14 @@ void InitializeChartToolsModules()
     DuvDataTableToolInitialization();
     DuvSubChartInitialization();
     DuvScrollPagerToolInitialization();
+    DuvVideoInitialization();
+    DuvVideoPlayerInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvVideoPlayerFinalization();
+    DuvVideoFinalization();
     DuvScrollPagerToolFinalization();
     DuvSubChartFinalization();
     DuvDataTableToolFinalization();

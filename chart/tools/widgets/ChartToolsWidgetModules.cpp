@@ -13,6 +13,8 @@
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
 #include "chart/tools/widgets/DuvMagnifyTool.h"
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"
+#include "chart/tools/widgets/DuvVideoEditor.h"
+#include "chart/tools/widgets/DuvVideoPlayerEditor.h"
 
 namespace {
 
@@ -36,11 +38,15 @@ void InitializeChartToolsWidgetModules()
     DuvCustomLegendToolEditorInitialization();
     DuvMagnifyToolEditorInitialization();
     DuvFrameToolEditorInitialization();
+    DuvVideoEditorInitialization();
+    DuvVideoPlayerEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvVideoPlayerEditorFinalization();
+    DuvVideoEditorFinalization();
     DuvFrameToolEditorFinalization();
     DuvMagnifyToolEditorFinalization();
     DuvCustomLegendToolEditorFinalization();

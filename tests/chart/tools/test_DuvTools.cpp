@@ -35,6 +35,8 @@
 #include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvSeriesRegion.h"
 #include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvVideo.h"
+#include "chart/tools/DuvVideoPlayer.h"
 #include "chart/tools/DuvToolsClip.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsImage.h"
@@ -339,6 +341,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     withOneToolUnits.push_back(&TDataTableTool::StaticClass());
     withOneToolUnits.push_back(&TSubChartTool::StaticClass());
     withOneToolUnits.push_back(&TScrollPagerTool::StaticClass());
+    withOneToolUnits.push_back(&TVideoTool::StaticClass());
+    withOneToolUnits.push_back(&TVideoPlayerTool::StaticClass());
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
     const int count = GetToolClassList().Count();
