@@ -70,7 +70,7 @@ void TFaderTool::Stop()
 {
     if (timer_) timer_->stop();
     source_ = QImage();
-    OnStop(this);
+    if (OnStop) OnStop(this);
 }
 
 TColor TFaderTool::FadeColor() const

@@ -95,7 +95,7 @@ void TFullScreenTool::Leave()
     windows->Leave(*this, *chart, freeWindow_);
     chart->SetBounds(savedBounds_.Left, savedBounds_.Top, savedBounds_.Width(), savedBounds_.Height());
     chart->SetAlign(savedAlign_);
-    OnReset(this);
+    if (OnReset) OnReset(this);
 }
 
 bool TFullScreenTool::KeyReleased(int key)

@@ -142,6 +142,16 @@ TEST_F(FaderTest, AFastFadeInShowsTheColourThenTheChart)
     EXPECT_FALSE(fader->Running());
 }
 
+// Handlers are optional: a fade nobody listens to ends the same way.
+TEST_F(FaderTest, AFadeWithoutAStopHandlerEnds)
+{
+    fader->OnStop = {};
+    fader->Start();
+    RunToEnd();
+    EXPECT_FALSE(fader->Running());
+    EXPECT_EQ(log.Stops, 0);
+}
+
 TEST_F(FaderTest, StartingAgainRestartsFromTheBeginning)
 {
     fader->SetSpeed(10);

@@ -204,6 +204,18 @@ TEST_F(FullScreenTest, EscapeBringsTheChartBackAndOtherKeysDoNot)
     ExpectBackInForm();
 }
 
+// Handlers are optional: a tool nobody listens to comes back the same way.
+TEST_F(FullScreenTest, LeavingWithoutAResetHandlerBringsTheChartBack)
+{
+    tool->OnReset = {};
+    tool->SetActive(true);
+    tool->SetActive(false);
+    EXPECT_EQ(log.Resets, 0);
+    EXPECT_EQ(host->parentWidget(), &form);
+    EXPECT_EQ(host->geometry(), QRect(10, 20, 200, 150));
+    EXPECT_FALSE(windows->HoldsChart(*tool, chart));
+}
+
 TEST_F(FullScreenTest, ClosingTheWindowBringsTheChartBackWithoutFreeingItInsideItsClose)
 {
     tool->SetActive(true);
