@@ -249,21 +249,14 @@ void TBarSeriesEditor::FillStyleGallery()
     TCustomBarSeries* edited = BarOf(*Series());
     if (!edited) return;
     for (int style = 0; style < CBBarStyle->count(); ++style) {
-        auto* chart = new TGalleryChart(StyleGallery->ChartOwner());
-        const std::string caption = CBBarStyle->itemText(style).toStdString();
+        TGalleryChart* chart = styles_.NewPreview(CBBarStyle->itemText(style).toStdString());
         auto* bar = static_cast<TCustomBarSeries*>(edited->ClassType().Create(chart));
         bar->SetParentChart(chart);
         bar->AddBar(100);
         bar->Marks().SetVisible(false);
         bar->SetBarStyle(static_cast<TBarStyle>(style));
         chart->SetView3D(StyleGallery->View3D());
-        chart->Title()->Lines().SetText(caption);
-        chart->SetHint(caption);
-        chart->SetShowHint(true);
-        StyleGallery->Charts().Add(chart);
-        StyleGallery->PrepareChart(chart, false);
-        chart->SetParentWidget(StyleGallery->ContentWidget());
-        chart->Host()->setToolTip(QString::fromStdString(caption));
+        styles_.AddPreview(chart);
     }
     StyleGallery->ArrangeCharts();
     styles_.Follow();

@@ -92,8 +92,8 @@ TFramedBorderEditor::TFramedBorderEditor(QWidget* owner) : TDuvEditorForm(owner)
 TFramedBorderEditor* TFramedBorderEditor::Embed(QWidget* sheet, TFramedBorder* border)
 {
     auto* editor = new TFramedBorderEditor(sheet);
-    editor->SetTag(border);
     editor->SetAlign(alClient);
+    editor->RefreshControls(border);
     TranslateControl(editor);
     EmbedForm(editor, sheet);
     return editor;

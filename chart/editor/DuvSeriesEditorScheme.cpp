@@ -77,6 +77,23 @@ void TGalleryList::Chosen()
     if (index >= 0 && index != List->currentIndex()) List->setCurrentIndex(index);
 }
 
+TGalleryChart* TGalleryList::NewPreview(const std::string& caption) const
+{
+    auto* chart = new TGalleryChart(Gallery->ChartOwner());
+    chart->Title()->Lines().SetText(caption);
+    chart->SetHint(caption);
+    chart->SetShowHint(true);
+    return chart;
+}
+
+void TGalleryList::AddPreview(TGalleryChart* chart) const
+{
+    Gallery->Charts().Add(chart);
+    Gallery->PrepareChart(chart, false);
+    chart->SetParentWidget(Gallery->ContentWidget());
+    chart->Host()->setToolTip(QString::fromStdString(chart->Hint()));
+}
+
 TDuvEditorForm* EmbedSubEditor(TSubEditorKind kind, TPersistent* object, QWidget* sheet)
 {
     switch (kind) {

@@ -21,6 +21,7 @@ class QSlider;
 class QTabWidget;
 class TButtonColor;
 class TChartGalleryPanel;
+class TGalleryChart;
 class TChartSeries;
 
 // The null treatments and draw styles as their lists show them, in the order of their values.
@@ -42,6 +43,10 @@ struct TGalleryList {
     void Follow();
     // The user chose a gallery chart: the list takes its choice (and its handler writes it).
     void Chosen();
+    // A preview chart for the gallery, titled and hinted with caption; the caller fills it
+    // and hands it to AddPreview.
+    TGalleryChart* NewPreview(const std::string& caption) const;
+    void AddPreview(TGalleryChart* chart) const;
 };
 
 // Pattern: the brush editor; Legend: the legend page; Frame: the framed border editor.

@@ -75,6 +75,14 @@ TStackBarSeriesEditor::TStackBarSeriesEditor(QWidget* owner) : TSeriesEditorForm
     });
 }
 
+// A form that goes must not build previews or read its origin edit (which loses the focus)
+// half gone.
+TStackBarSeriesEditor::~TStackBarSeriesEditor()
+{
+    TimerGallery->stop();
+    EOrigin->blockSignals(true);
+}
+
 void TStackBarSeriesEditor::FormShow()
 {
     TSeriesEditorForm::FormShow();
@@ -107,8 +115,7 @@ void TStackBarSeriesEditor::FillGallery()
     const TCustomChart* owner = dynamic_cast<const TCustomChart*>(edited->ParentChart());
     Gallery->ClearCharts();
     for (int mode = 0; mode < CBMultiBar->count(); ++mode) {
-        auto* chart = new TGalleryChart(Gallery->ChartOwner());
-        const std::string caption = CBMultiBar->itemText(mode).toStdString();
+        TGalleryChart* chart = modes_.NewPreview(CBMultiBar->itemText(mode).toStdString());
         const double values[2][2] = {{50, 80}, {20, 60}};
         for (const auto& pair : values) {
             TCustomBarSeries* bar = horizontal ? static_cast<TCustomBarSeries*>(new THorizBarSeries(chart))
@@ -118,16 +125,10 @@ void TStackBarSeriesEditor::FillGallery()
             bar->Marks().SetVisible(false);
             for (double value : pair) bar->AddBar(value);
         }
-        chart->Title()->Lines().SetText(caption);
-        chart->SetHint(caption);
-        chart->SetShowHint(true);
         if (owner) chart->SetColorPaletteIndex(owner->ColorPaletteIndex());
         chart->LeftAxis()->Labels().SetVisible(false);
         chart->View3DOptions().SetOrthogonal(true);
-        Gallery->Charts().Add(chart);
-        Gallery->PrepareChart(chart, false);
-        chart->SetParentWidget(Gallery->ContentWidget());
-        chart->Host()->setToolTip(QString::fromStdString(caption));
+        modes_.AddPreview(chart);
     }
     Gallery->ArrangeCharts();
     modes_.Follow();

@@ -14,6 +14,7 @@ const std::vector<std::string>& MultiBarChoices();
 class TStackBarSeriesEditor : public TSeriesEditorForm {
 public:
     explicit TStackBarSeriesEditor(QWidget* owner = nullptr);
+    ~TStackBarSeriesEditor() override;
     static const TControlTable& Table();
 
     QComboBox* CBMultiBar;
