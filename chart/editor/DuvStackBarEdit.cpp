@@ -26,18 +26,21 @@ const TControlTable& StackBarSeriesEditorTable()
         .DesignClient = {420, 240},
         .Edited = &TBarSeries::StaticClass,
         .Rows = {
-            {.Kind = K::ComboBox, .Name = "CBMultiBar", .Accessible = "Multiple bar", .Place = {8, 8, 130, 22},
+            {.Kind = K::HBox, .Name = "LayoutForm", .Margin = 4},
+            {.Kind = K::VBox, .Name = "LayoutLeft", .Parent = "LayoutForm"},
+            {.Kind = K::ComboBox, .Name = "CBMultiBar", .Accessible = "Multiple bar", .Parent = "LayoutLeft",
              .Property = "MultiBar", .Choices = MultiBarChoices()},
-            {.Kind = K::CheckBox, .Name = "CBUseOrigin", .Caption = "Use &Origin:", .Place = {8, 42, 130, 20},
+            {.Kind = K::CheckBox, .Name = "CBUseOrigin", .Caption = "Use &Origin:", .Parent = "LayoutLeft",
              .Property = "UseYOrigin"},
-            {.Kind = K::Edit, .Name = "EOrigin", .Accessible = "Origin", .Place = {8, 66, 130, 22},
+            {.Kind = K::Edit, .Name = "EOrigin", .Accessible = "Origin", .Parent = "LayoutLeft",
              .EnabledBy = "CBUseOrigin"},
-            {.Kind = K::Label, .Name = "LStackGroup", .Caption = "&Stack Group:", .Place = {8, 102, 130, 16},
+            {.Kind = K::Label, .Name = "LStackGroup", .Caption = "&Stack Group:", .Parent = "LayoutLeft",
              .Buddy = "SEStackGroup"},
-            {.Kind = K::SpinEdit, .Name = "SEStackGroup", .Caption = "&Stack Group:", .Place = {8, 120, 80, 22},
+            {.Kind = K::SpinEdit, .Name = "SEStackGroup", .Caption = "&Stack Group:", .Parent = "LayoutLeft",
              .Property = "StackGroup", .Min = 0, .Max = 100},
-            {.Kind = K::Custom, .Name = "Gallery", .Accessible = "Multiple bar modes", .Place = {148, 4, 268, 232},
-             .Anchors = faAll, .Class = "TChartGalleryPanel"},
+            {.Kind = K::Stretch, .Name = "LeftGap", .Parent = "LayoutLeft"},
+            {.Kind = K::Custom, .Name = "Gallery", .Accessible = "Multiple bar modes", .Parent = "LayoutForm",
+             .Stretch = 1, .Class = "TChartGalleryPanel"},
         }};
     return table;
 }
