@@ -10,7 +10,9 @@
 # limit, axis increment, and every tab and sub-tab of the Axis page), of the hatch, texture and
 # filter galleries, and of every page of the theme selector (as a dialog and embedded) and of the
 # smooth canvas' options, and of every page of the Series tab and every tab of the line, area, fast
-# line, arrow, bubble, Gantt and shape series editors inside it, into its folder "format", and of every
+# line, arrow, bubble, Gantt, shape, bar (vertical and horizontal, with their "Stack" tab) and pie
+# series editors inside it (sub-tabs too: the pie's "Circled" tab, its frame editor and the grouped
+# slices' legend), into its folder "format", and of every
 # tab of the Panel, 3D, Paging, Walls, Titles and Legend pages inside the chart editor into its folder
 # "pages", and of every tab of the extended series' editors and their "Grid 3D" page inside the
 # Series tab into its folder "series-ext". A person looks at them. Without Xvfb

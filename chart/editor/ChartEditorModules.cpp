@@ -8,12 +8,14 @@
 #include "chart/editor/DuvAvgFuncEditor.h"
 #include "chart/editor/DuvAxisIncr.h"
 #include "chart/editor/DuvBackImage.h"
+#include "chart/editor/DuvBarEdit.h"
 #include "chart/editor/DuvBaseFuncEdit.h"
 #include "chart/editor/DuvBollingerEditor.h"
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvBubbleEdit.h"
 #include "chart/editor/DuvCCIFunction.h"
 #include "chart/editor/DuvCLVFunction.h"
+#include "chart/editor/DuvCircledEdit.h"
 #include "chart/editor/DuvCustEdit.h"
 #include "chart/editor/DuvCustomFuncEditor.h"
 #include "chart/editor/DuvCompressOHLC.h"
@@ -39,6 +41,7 @@
 #include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvFormatting.h"
+#include "chart/editor/DuvFrames.h"
 #include "chart/editor/DuvFuncEdit.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvGanttEdi.h"
@@ -53,6 +56,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvOBVFunction.h"
 #include "chart/editor/DuvPVOFunction.h"
+#include "chart/editor/DuvPieEdit.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/DuvRMSFuncEdit.h"
@@ -63,6 +67,7 @@
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/editor/DuvSmoothFuncEdit.h"
 #include "chart/editor/DuvSourceEdit.h"
+#include "chart/editor/DuvStackBarEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
 #include "chart/editor/DuvSubsetEditor.h"
 #include "chart/editor/DuvSymbolEditor.h"
@@ -215,6 +220,11 @@ void InitializeChartEditorModules()
     DuvBubbleEditInitialization();
     DuvGanttEdiInitialization();
     DuvShapeEdiInitialization();
+    DuvFramesInitialization();
+    DuvCircledEditInitialization();
+    DuvPieEditInitialization();
+    DuvStackBarEditInitialization();
+    DuvBarEditInitialization();
     DuvSymbolEditorInitialization();
     DuvEdiLegeInitialization();
     DuvThemeEditorInitialization();
@@ -236,6 +246,11 @@ void FinalizeChartEditorModules()
     DuvThemeEditorFinalization();
     DuvEdiLegeFinalization();
     DuvSymbolEditorFinalization();
+    DuvBarEditFinalization();
+    DuvStackBarEditFinalization();
+    DuvPieEditFinalization();
+    DuvCircledEditFinalization();
+    DuvFramesFinalization();
     DuvShapeEdiFinalization();
     DuvGanttEdiFinalization();
     DuvBubbleEditFinalization();

@@ -687,9 +687,7 @@ void TFormDuvSeries::FormShow()
 TDuvEditorForm* TFormDuvSeries::InsertEditorTab(QWidget* caller, TEditorFormCreator create, TPersistent* object,
                                                 const std::string& caption, int pageIndex)
 {
-    TFormDuvSeries* host = nullptr;
-    for (QWidget* w = caller ? caller->parentWidget() : nullptr; w && !host; w = w->parentWidget())
-        host = dynamic_cast<TFormDuvSeries*>(w);
+    TFormDuvSeries* host = HostOf(caller);
     if (!host) {
         TDuvEditorForm* form = create(caller);
         form->setWindowTitle(QString::fromStdString(caption));
@@ -704,6 +702,13 @@ TDuvEditorForm* TFormDuvSeries::InsertEditorTab(QWidget* caller, TEditorFormCrea
     TranslateControl(form);
     EmbedFormWithTag(form, sheet, object);
     return form;
+}
+
+TFormDuvSeries* TFormDuvSeries::HostOf(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* host = dynamic_cast<TFormDuvSeries*>(w)) return host;
+    return nullptr;
 }
 
 TEditorFormCreator TFormDuvSeries::SeriesEditorClass(const TChartSeries* series)

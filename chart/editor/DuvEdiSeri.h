@@ -65,6 +65,8 @@ public:
     // ------------------------------------------------ the editor host
     static TDuvEditorForm* InsertEditorTab(QWidget* caller, TEditorFormCreator create, TPersistent* object,
                                            const std::string& caption, int pageIndex);
+    // The series page a widget sits in; none.
+    static TFormDuvSeries* HostOf(const QWidget* widget);
     // The creator registered under the series' editor class name; none when unregistered.
     static TEditorFormCreator SeriesEditorClass(const TChartSeries* series);
     // The series in a modal copy of this page (no chooser, no data source), freed afterwards.

@@ -3,18 +3,25 @@
 // series in Tag and loads its controls from it each time it shows (nothing written back while
 // it loads); its bound rows write their property the moment they change. Its colour button
 // edits "SeriesColor". Tabs that hold a pen, pattern, shadow or font editor get it the first
-// time they are shown. A series with a pointer gets one pointer tab in the host, made at the
-// first show and freed with the editor.
+// time they are shown (sheets inside sub-tabs too, when their sub-tab is shown). A series with
+// a pointer gets one pointer tab in the host, made at the first show and freed with the editor;
+// any other tab an editor adds to the host (InsertOwnedTab) lives as long as the editor too.
 #include <QPointer>
 #include <string>
 #include <vector>
 
 #include "chart/editor/DuvEditorForm.h"
+#include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvPoEdi.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSlider;
 class QTabWidget;
 class TButtonColor;
+class TChartGalleryPanel;
+class TGalleryChart;
 class TChartSeries;
 
 // The null treatments and draw styles as their lists show them, in the order of their values.
@@ -24,9 +31,32 @@ const std::vector<std::string>& DrawStyleChoices();
 // A "Default" colour box: checked, and then disabled, while the series has no colour of its own.
 void ShowDefaultColorBox(QCheckBox* box, bool automatic);
 
-enum class TSubEditorKind { Pen, Pattern, Shadow, Font };
+// A number label beside a track bar shows the bar's value.
+void ShowSliderValue(QLabel* label, const QSlider* slider);
 
-// A tab sheet of the table (Sheet, a row name) and the object its sub-editor edits.
+// A list and a gallery of the same choices in the same order (a style list and its previews).
+struct TGalleryList {
+    QComboBox* List = nullptr;
+    TChartGalleryPanel* Gallery = nullptr;
+    bool Following = false;
+    // The gallery selects the list's choice, without firing back.
+    void Follow();
+    // The user chose a gallery chart: the list takes its choice (and its handler writes it).
+    void Chosen();
+    // A preview chart for the gallery, titled and hinted with caption; the caller fills it
+    // and hands it to AddPreview.
+    TGalleryChart* NewPreview(const std::string& caption) const;
+    void AddPreview(TGalleryChart* chart) const;
+};
+
+// Pattern: the brush editor; Legend: the legend page; Frame: the framed border editor.
+enum class TSubEditorKind { Pen, Pattern, Shadow, Font, Gradient, Legend, Frame };
+
+// A sub-editor of that kind for object, embedded in sheet and filling it.
+TDuvEditorForm* EmbedSubEditor(TSubEditorKind kind, TPersistent* object, QWidget* sheet);
+
+// A tab sheet of the table (Sheet, a row name: a sheet, or a panel on one) and the object its
+// sub-editor edits.
 struct TSubEditorTab {
     const char* Sheet;
     TSubEditorKind Kind;
@@ -44,8 +74,15 @@ public:
     TDuvEditorForm* SubEditor(const std::string& sheet) const;
     // The pointer tab's editor; none before the first show, or for editors without one.
     TSeriesPointerEditor* PointerEditor() const { return pointerEditor_; }
-    // Makes the sub-editor of the current tab when it has none yet.
+    // Makes the sub-editors of the sheets now shown that have none yet.
     void PageChanged();
+    // Adds a tab to the series page that holds the editor (see TFormDuvSeries::InsertEditorTab)
+    // with a form of create on object; the form and its tab go with this editor. Outside a
+    // series page the form is only made, owned by this editor.
+    TDuvEditorForm* InsertOwnedTab(TEditorFormCreator create, TPersistent* object, const std::string& caption,
+                                   int pageIndex);
+    // True while this editor sits inside the chart editor's series page.
+    bool InsideSeriesPage() const;
 
 protected:
     // pages: the table's page control row (empty: none), whose tabs tabs names; colorButton: the colour
@@ -76,6 +113,7 @@ private:
     std::string pointerCaption_;
     bool pointerInserted_ = false;
     QPointer<TSeriesPointerEditor> pointerEditor_;
+    std::vector<QPointer<TDuvEditorForm>> ownedTabs_;
 };
 
 template <class S, class F>

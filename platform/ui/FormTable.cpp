@@ -106,6 +106,7 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
     case TControlKind::SpinEdit: {
         auto* spin = new QSpinBox(parent);
         spin->setRange(row.Min, row.Max);
+        if (row.Frequency > 0) spin->setSingleStep(row.Frequency);
         return spin;
     }
     case TControlKind::UpDown: return new TUpDown(built.Get<QLineEdit>(row.Buddy), row.Min, row.Max, parent);

@@ -73,7 +73,7 @@ struct TControlRow {
     // Editors: the edited property ("Legend.Symbol.Width"), its range or its choices.
     const char* Property = "";
     int Min = 0, Max = 0;
-    int Frequency = 0;  // track bars: the distance between ticks; 0 draws none
+    int Frequency = 0;  // track bars: the distance between ticks (0 draws none); spin edits: the step
     const char* Class = "";  // Custom rows: the registered control class
     std::vector<std::string> Choices = {};  // combo and list boxes: the items (enumerations: in ordinal order)
     // Enabled only while this check box is checked ("!Name": while it is not).

@@ -1372,6 +1372,8 @@ TEST_F(SeriesTab, EveryPageHasItsNamesAndFits)
                 }
                 if (inner == page->TabSheet2) walk(page->PageArrows, innerName, {});
             });
+        // Leaving the function's editor for the next style asks whether to apply it: no.
+        if (sheet == page->TabDataSource) ui.Push(TUiAnswer::Press(mrNo));
         if (sheet == page->TabDataSource)
             for (int style = 0; style < page->CBDataSourcestyle->count(); ++style) {
                 page->CBDataSourcestyle->setCurrentIndex(style);

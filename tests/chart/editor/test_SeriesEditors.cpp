@@ -28,6 +28,7 @@
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvStringsEditor.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/editor/support_SeriesEditors.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/output/DuvStore.h"
@@ -36,6 +37,8 @@
 #include "chart/series/DuvShape.h"
 #include "chart/series/GanttCh.h"
 #include "chart/series/OHLChart.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/series/SeriesPie.h"
 #include "chart/series/SeriesFastLine.h"
 #include "platform/core/Streams.h"
 #include "support/WindowChecks.h"
@@ -43,109 +46,6 @@
 using namespace editortest;
 
 namespace {
-
-// What the user does to a control: ticks ("1") or clears ("0") a box, picks a radio button
-// ("1"), picks a list line by its text, sets a track bar, scroll bar or spin edit, or types a
-// text and leaves the edit.
-void Change(QWidget* control, const std::string& value)
-{
-    if (auto* box = qobject_cast<QCheckBox*>(control)) {
-        if (box->isChecked() != (value == "1")) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
-        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        const int index = combo->findText(QString::fromStdString(value));
-        ASSERT_GE(index, 0) << value;
-        combo->setCurrentIndex(index);
-    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-        spin->selectAll();
-        QTest::keyClicks(spin, QString::fromStdString(value));
-        QTest::keyClick(spin, Qt::Key_Return);
-    } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
-        slider->setValue(std::stoi(value));
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->selectAll();
-        if (value.empty()) QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, QString::fromStdString(value));
-        QTest::keyClick(edit, Qt::Key_Return);
-    } else {
-        FAIL() << "no way to change " << control->objectName().toStdString();
-    }
-}
-
-std::string ChartText(TCustomAxisPanel& chart)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, true);
-    return stream.Bytes();
-}
-
-bool TabShown(QTabWidget* pages, const char* caption)
-{
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->tabText(i) == caption) return pages->isTabVisible(i);
-    return false;
-}
-
-class SeriesEditors : public ChartEditorFixture {
-public:
-    template <class S>
-    S* Add(const std::string& name)
-    {
-        auto* series = new S(&owner);
-        series->SetName(name);
-        series->SetParentChart(chart);
-        series->FillSampleValues(6);
-        return series;
-    }
-
-    // The editor the series names, embedded in a sheet the user sees, as the series tab does.
-    TDuvEditorForm* Show(TChartSeries* series)
-    {
-        sheet = std::make_unique<QWidget>();
-        sheet->resize(460, 300);
-        sheet->show();
-        TDuvEditorForm* editor = CreateEditorFormByName(series->GetEditorClassName(), sheet.get());
-        EXPECT_NE(editor, nullptr) << series->GetEditorClassName();
-        if (!editor) return nullptr;
-        EmbedFormWithTag(editor, sheet.get(), series);
-        QApplication::processEvents();
-        return editor;
-    }
-
-    // The chart editor's series page shown on series, its editor in "Format".
-    static std::unique_ptr<TFormDuvSeries> Page(TChartSeries* series)
-    {
-        auto page = std::make_unique<TFormDuvSeries>();
-        page->resize(560, 420);
-        page->show();
-        page->SetEditedSeries(series);
-        page->RefreshSeries();
-        QApplication::processEvents();
-        return page;
-    }
-
-    // No editor and no series left.
-    void Clear()
-    {
-        sheet.reset();
-        while (chart->CountSeries() > 0) FreeComponent(chart->GetSeries(0));
-    }
-
-    std::unique_ptr<QWidget> sheet;
-};
-
-// Makes a series of class S in the fixture's chart, set up as given.
-using TMake = std::function<TChartSeries*(SeriesEditors&)>;
-template <class S>
-TMake Made(const char* name, void (*setup)(S&) = nullptr)
-{
-    return [name, setup](SeriesEditors& t) -> TChartSeries* {
-        S* series = t.Add<S>(name);
-        if (setup) setup(*series);
-        return series;
-    };
-}
 
 // Every control of each editor writes its property, and showing the editor writes nothing.
 TEST_F(SeriesEditors, EachControlWritesItsPropertyAndLoadingWritesNothing)
@@ -241,9 +141,7 @@ TEST_F(SeriesEditors, EachControlWritesItsPropertyAndLoadingWritesNothing)
         auto* control = editor->findChild<QWidget*>(c.Control);
         ASSERT_NE(control, nullptr) << c.Control;
         // The control is reached on its page, as the user reaches it.
-        for (QWidget* w = control->parentWidget(); w && w != editor; w = w->parentWidget())
-            if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-                if (pages->indexOf(w) >= 0) pages->setCurrentWidget(w);
+        Reveal(control, editor);
         ASSERT_TRUE(control->isVisible()) << c.Control;
         ASSERT_TRUE(control->isEnabled()) << c.Control;
         Change(control, c.Value);
@@ -582,6 +480,39 @@ TEST_F(SeriesEditors, SubEditorTabsAreMadeWhenFirstShownOnTheirObject)
     }
 }
 
+// The page controls inside sheet that no other page control inside it holds.
+std::vector<QTabWidget*> OuterPageControls(QWidget* sheet)
+{
+    std::vector<QTabWidget*> outer;
+    for (QTabWidget* pages : sheet->findChildren<QTabWidget*>()) {
+        bool nested = false;
+        for (QWidget* w = pages->parentWidget(); w && w != sheet && !nested; w = w->parentWidget())
+            nested = qobject_cast<QTabWidget*>(w) != nullptr;
+        if (!nested) outer.push_back(pages);
+    }
+    return outer;
+}
+
+// Shows every visible tab inside sheet, depth first, and checks each leaf (named by the captions
+// on its way); sub-editors are made as their tabs show.
+void WalkTabs(QWidget* sheet, const std::string& name, const std::function<void(const std::string&)>& check)
+{
+    QApplication::processEvents();
+    const std::vector<QTabWidget*> pages = OuterPageControls(sheet);
+    if (pages.empty()) {
+        check(name);
+        return;
+    }
+    for (QTabWidget* control : pages) {
+        for (int j = 0; j < control->count(); ++j) {
+            if (!control->isTabVisible(j)) continue;
+            control->setCurrentIndex(j);
+            WalkTabs(control->widget(j), name + " " + control->tabText(j).toStdString(), check);
+        }
+        control->setCurrentIndex(0);
+    }
+}
+
 // Every tab of each editor inside the series page: names for the accessibility walk, nothing cut
 // off or outside, the page on a 1366 x 768 screen; pictures for a person when QB_EDITOR_SHOTS names
 // a folder.
@@ -596,6 +527,9 @@ TEST_F(SeriesEditors, EveryEditorTabHasItsNamesAndFits)
         {"bubble", Made<TBubbleSeries>("Bubble1")},
         {"gantt", Made<TGanttSeries>("Gantt1")},
         {"shape", Made<TChartShape>("Shape1")},
+        {"bar", Made<TBarSeries>("Bar1")},
+        {"horizbar", Made<THorizBarSeries>("HorizBar1")},
+        {"pie", Made<TPieSeries>("Pie1")},
     };
     const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
     for (const auto& [kind, make] : kinds) {
@@ -629,18 +563,9 @@ TEST_F(SeriesEditors, EveryEditorTabHasItsNamesAndFits)
                 continue;
             page.PageSeries->setCurrentIndex(i);
             const std::string tab = page.PageSeries->tabText(i).toStdString();
-            // The editor's own pages, or the pointer editor's in its tab.
-            auto* inner = sheet->findChild<QTabWidget*>("PageControl1");
-            if (!inner) {
-                check(tab);
-                continue;
-            }
-            for (int j = 0; j < inner->count(); ++j) {
-                if (!inner->isTabVisible(j)) continue;
-                inner->setCurrentIndex(j);
-                check(tab + " " + inner->tabText(j).toStdString());
-            }
-            inner->setCurrentIndex(0);
+            // The editor's own pages, or those of the form in an inserted tab, sub-tabs and the
+            // pages of the sub-editors they hold too.
+            WalkTabs(sheet, tab, check);
         }
     }
 }

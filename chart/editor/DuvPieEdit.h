@@ -1,0 +1,51 @@
+#pragma once
+// The editor of the pie series: depth, explosion, patterns, total angle, several pies, slice
+// edges, transparency, the bevel ring and border, the grouping of small slices with their own
+// legend, colours and palette, mark placement, the frame and the gradient; it adds the "Circled"
+// tab once.
+//
+// Editors of series derived from the pie (the donut) derive from it and keep its show; the
+// "Circled" tab is CreateCircledTab's to make, once.
+#include <QPointer>
+
+#include "chart/editor/DuvSeriesEditorScheme.h"
+#include "chart/graphics/Canvas3D.h"
+
+class QLineEdit;
+class QSlider;
+class QSpinBox;
+class TCircledSeriesEditor;
+
+// The edge styles in the order the list shows them, and the list's texts.
+const std::vector<TEdgeStyle>& PieEdgeStyles();
+const std::vector<std::string>& PieEdgeStyleChoices();
+
+class TPieSeriesEditor : public TSeriesEditorForm {
+public:
+    explicit TPieSeriesEditor(QWidget* owner = nullptr);
+    static const TControlTable& Table();
+
+    // Makes the "Circled" tab once: in the series page holding this editor, else in this
+    // editor's own pages.
+    void CreateCircledTab();
+    TCircledSeriesEditor* CircledEditor() const;
+
+    QCheckBox *CBDark3D, *CBPatterns, *CBUseBorder, *CBColorEach, *CBAutoMark;
+    QSpinBox *SEExplode, *SEAngle;
+    QComboBox *CBMultiPie, *CBEdgeStyle, *CBOtherStyle, *CBPalette;
+    QSlider *TBTransp, *TBBevelPercent, *TBBright, *TBDarkPen, *TBLegSize, *TBGradBright;
+    QLabel *LBevelPercentValue, *LBrightValue, *LLegSizeValue, *LGradBrightValue;
+    QLineEdit *EOtherValue, *EOtherLabel;
+    TButtonColor* BColor;
+
+protected:
+    void FormShow() override;
+    void LoadSeries() override;
+
+private:
+    void EOtherValueChange();
+    QPointer<TDuvEditorForm> circled_;
+};
+
+void DuvPieEditInitialization();
+void DuvPieEditFinalization();
