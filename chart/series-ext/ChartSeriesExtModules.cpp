@@ -3,6 +3,7 @@
 #include "chart/series-ext/Bar3D.h"
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/DuvErrorPoint.h"
 #include "chart/series-ext/DuvHighLowLine.h"
 #include "chart/series-ext/DuvMapSeries.h"
@@ -48,6 +49,7 @@ void InitializeChartSeriesExtModules()
     DuvSurfaPaletteInitialization();
     CandleChInitialization();
     BigCandlInitialization();
+    DuvEquiVolumeInitialization();
     DuvSurfaceToolInitialization();
     DuvPolarInitialization();
     DuvSmithInitialization();
@@ -97,6 +99,7 @@ void FinalizeChartSeriesExtModules()
     DuvSmithFinalization();
     DuvPolarFinalization();
     DuvSurfaceToolFinalization();
+    DuvEquiVolumeFinalization();
     BigCandlFinalization();
     CandleChFinalization();
     DuvSurfaFinalization();
