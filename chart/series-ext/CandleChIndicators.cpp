@@ -14,6 +14,7 @@
 #include "chart/series/StatCharIndicators.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -424,6 +425,12 @@ void TCompressFunction::DeclareProperties(TPropertyDeclarer<TCompressFunction>& 
 {
     p.Enum("Compress", &TCompressFunction::Compress, &TCompressFunction::SetCompress).Default(ocWeek);
     p.Event("OnGetDate", &TCompressFunction::OnGetDate);
+}
+
+void TCompressFunction::SetCompress(TCompressionPeriod value)
+{
+    if (value < ocDay || value > ocTwelveHour) throw EPropertyError("Invalid property value");
+    ChangeAndRecalculate(*this, compress_, value);
 }
 
 void TCompressFunction::CalculateFromSources(TChartSeries* source)

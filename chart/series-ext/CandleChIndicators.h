@@ -102,7 +102,8 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TCompressFunction>& p);
 
     TCompressionPeriod Compress() const { return compress_; }
-    void SetCompress(TCompressionPeriod value) { ChangeAndRecalculate(*this, compress_, value); }
+    // A value outside the periods raises EPropertyError (a chart file's reader reports it).
+    void SetCompress(TCompressionPeriod value);
     TCompressGetDate OnGetDate;
 
     std::string GetEditorClassName() const override { return "TCompressFuncEditor"; }

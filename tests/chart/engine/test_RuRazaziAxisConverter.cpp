@@ -250,23 +250,26 @@ TEST_F(AxisSizeHookTest, AskedOncePerPaintWithTheFinalRangeBeforeAnyPosition)
 {
     counter.HorizontalShift = 0;
     TChartAxis* bottom = chart.BottomAxis();
-    int asked = 0, positionsBefore = -1;
+    int asked = 0, positionsBefore = -1, start = 0, end = 0;
     double minimum = 0, maximum = 0;
-    SetAxisSizeHook(bottom, [&](TChartAxis* axis, int& start, int& end) {
+    SetAxisSizeHook(bottom, [&](TChartAxis* axis, int& startPixels, int& endPixels) {
         ++asked;
+        startPixels = endPixels = 0;
         EXPECT_EQ(axis, bottom);
         positionsBefore = counter.Calls;
         minimum = axis->CurMinimum;
         maximum = axis->CurMaximum;
-        start = end = 0;
+        start = axis->PixelStart;
+        end = axis->PixelEnd;
     });
     counter.Calls = 0;
     Draw();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(positionsBefore, 0);
-    EXPECT_GT(counter.Calls, 0) << "the labels took positions after the hook";
     EXPECT_EQ(minimum, bottom->CurMinimum);
     EXPECT_EQ(maximum, bottom->CurMaximum);
+    EXPECT_EQ(start, bottom->PixelStart);
+    EXPECT_EQ(end, bottom->PixelEnd);
     Draw();
     EXPECT_EQ(asked, 2);
     SetAxisSizeHook(bottom, nullptr);

@@ -16,27 +16,15 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvFuncEdit.h"
 #include "chart/engine/Chart.h"
+#include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/CandleChIndicators.h"
+#include "chart/series-ext/support_RefillCounting.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/SeriesFastLine.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/ui/UpDown.h"
 
 namespace {
-
-// Counts the data changes one series announces to its chart.
-class TRefills : public IPanelEventListener {
-public:
-    explicit TRefills(const TCustomChartSeries* series) : series_(series) {}
-    int Heard = 0;
-    void PanelEvent(TDuvEvent& event) override
-    {
-        if (auto* e = dynamic_cast<TDuvSeriesEvent*>(&event); e && e->Series == series_) ++Heard;
-    }
-
-private:
-    const TCustomChartSeries* series_;
-};
 
 class IndicatorEditorTest : public testing::Test {
 protected:
@@ -60,7 +48,7 @@ protected:
         return editor;
     }
 
-    template <class S = TFastLineSeries>
+    template <class S = seriesexttest::TRefillCounting<TFastLineSeries>>
     S* Output(TDuvFunction* function)
     {
         auto* output = new S(&chart);
@@ -71,14 +59,13 @@ protected:
     }
 
     // Clicks Apply; the number of refills it caused.
-    int Apply(TDuvFuncEditor& editor, TChartSeries* output)
+    template <class S>
+    int Apply(TDuvFuncEditor& editor, seriesexttest::TRefillCounting<S>* output)
     {
-        TRefills refills(output);
-        chart.AddListener(&refills);
+        output->Refills = 0;
         editor.BApply->setEnabled(true);
         editor.BApply->click();
-        chart.RemoveListener(&refills);
-        return refills.Heard;
+        return output->Refills;
     }
 
     TScriptedUiServices ui;
@@ -93,7 +80,7 @@ protected:
 TEST_F(IndicatorEditorTest, TheADXPageShowsThePeriodAndThePensAndAppliesOnce)
 {
     auto* adx = new TADXFunction;
-    TChartSeries* output = Output(adx);
+    auto* output = Output(adx);
     TDuvPen pen;
     pen.SetColor(0x00AA00);
     adx->SetUpLinePen(&pen);
@@ -119,7 +106,7 @@ TEST_F(IndicatorEditorTest, TheCompressionPageShowsTheSettingAndAppliesOnce)
 {
     auto* compress = new TCompressFunction;
     compress->SetCompress(ocMonth);
-    TChartSeries* output = Output<TCandleSeries>(compress);
+    auto* output = Output<seriesexttest::TRefillCounting<TCandleSeries>>(compress);
     TDuvFuncEditor* editor = Host(output);
     auto* form = dynamic_cast<TCompressFuncEditor*>(editor->OptionsEditor());
     ASSERT_NE(form, nullptr);

@@ -13,6 +13,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/CandleChIndicators.h"
+#include "chart/series-ext/support_RefillCounting.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/SeriesFastLine.h"
 #include "chart/series/support_SeriesTest.h"
@@ -49,7 +50,7 @@ std::vector<TBar> RandomBars(int count, unsigned seed)
 // Line name -> points (x, values...) in order.
 using TJudged = std::map<std::string, std::vector<std::vector<double>>>;
 
-TJudged Judge(const std::vector<TBar>& bars, double period, const char* align)
+TJudged Judge(const std::vector<TBar>& bars, double period)
 {
     qbtest::TempDir dir;
     const std::string in = dir.file("bars.csv"), out = dir.file("judged.csv");
@@ -64,8 +65,7 @@ TJudged Judge(const std::vector<TBar>& bars, double period, const char* align)
     }
     char periodText[40];
     std::snprintf(periodText, sizeof periodText, "%.17g", period);
-    enginetest::Run({"/usr/bin/python3", qbtest::DataPath("chart/series-ext/financial_judge.py"), in, out, periodText,
-                     align});
+    enginetest::Run({"/usr/bin/python3", qbtest::DataPath("chart/series-ext/financial_judge.py"), in, out, periodText});
     TJudged judged;
     std::ifstream file(out);
     for (std::string line; std::getline(file, line);) {
@@ -160,33 +160,33 @@ TEST_F(IndicatorTest, AllIndicatorsMatchPandasForEveryPeriodAndAlignment)
     const std::pair<TFunctionPeriodAlign, const char*> aligns[] = {
         {paFirst, "first"}, {paCenter, "center"}, {paLast, "last"}};
     for (const double period : {2.0, 3.0, 14.0, 14.4}) {
-        for (const auto& [align, alignName] : aligns) {
-            SCOPED_TRACE(std::to_string(period) + " " + alignName);
-            const TJudged judge = Judge(bars, period, alignName);
-            std::vector<TChartSeries*> outputs;
-            auto* adx = new TADXFunction;
-            adx->SetPeriod(period);
-            TChartSeries* adxOutput = outputs.emplace_back(Output(adx, prices));
-            ExpectSame("adx", PointsOf(*adxOutput), judge.at("adx"));
-            ExpectSame("+DI", PointsOf(*adx->UpLine()), judge.at("plusdi"));
-            ExpectSame("-DI", PointsOf(*adx->DownLine()), judge.at("minusdi"));
-            auto* atr = new TATRFunction;
-            atr->SetPeriod(period);
-            ExpectSame("atr", PointsOf(*outputs.emplace_back(Output(atr, prices))), judge.at("atr"));
-            for (const auto& [style, name] : {std::pair{rsiOpenClose, "rsi_openclose"}, std::pair{rsiClose, "rsi_close"}}) {
+        SCOPED_TRACE(period);
+        const TJudged judge = Judge(bars, period);
+        std::vector<TChartSeries*> outputs;
+        auto* adx = new TADXFunction;
+        adx->SetPeriod(period);
+        TChartSeries* adxOutput = outputs.emplace_back(Output(adx, prices));
+        ExpectSame("adx", PointsOf(*adxOutput), judge.at("adx"));
+        ExpectSame("+DI", PointsOf(*adx->UpLine()), judge.at("plusdi"));
+        ExpectSame("-DI", PointsOf(*adx->DownLine()), judge.at("minusdi"));
+        auto* atr = new TATRFunction;
+        atr->SetPeriod(period);
+        ExpectSame("atr", PointsOf(*outputs.emplace_back(Output(atr, prices))), judge.at("atr"));
+        for (const auto& [align, alignName] : aligns)
+            for (const auto& [style, styleName] : {std::pair{rsiOpenClose, "openclose"}, std::pair{rsiClose, "close"}}) {
                 auto* rsi = new TRSIFunction;
                 rsi->SetPeriod(period);
                 rsi->SetPeriodAlign(align);
                 rsi->SetStyle(style);
+                const std::string name = std::string("rsi_") + styleName + "_" + alignName;
                 ExpectSame(name, PointsOf(*outputs.emplace_back(Output(rsi, prices))), judge.at(name));
             }
-            auto* compress = new TCompressFunction;
-            compress->SetPeriod(period);
-            auto* compressed = Output<TCandleSeries>(compress, prices);
-            outputs.push_back(compressed);
-            ExpectSame("compress", BarsOf(*compressed), judge.at("compress"));
-            for (TChartSeries* output : outputs) delete output;
-        }
+        auto* compress = new TCompressFunction;
+        compress->SetPeriod(period);
+        auto* compressed = Output<TCandleSeries>(compress, prices);
+        outputs.push_back(compressed);
+        ExpectSame("compress", BarsOf(*compressed), judge.at("compress"));
+        for (TChartSeries* output : outputs) FreeComponent(output);
     }
 }
 
@@ -316,7 +316,10 @@ TEST_F(IndicatorTest, ANonPriceSourceIsRefused)
     for (TDuvFunction* function :
          std::initializer_list<TDuvFunction*>{new TADXFunction, new TATRFunction, new TRSIFunction}) {
         EXPECT_FALSE(function->AcceptsSource(line)) << function->ClassName();
-        TChartSeries* output = Output(function, line);
+        auto* output = new TFastLineSeries(&chart);
+        output->SetParentChart(&chart);
+        output->SetFunction(function);
+        EXPECT_THROW(output->SetDataSource(line), Exception) << function->ClassName();
         EXPECT_EQ(output->PointCount(), 0) << function->ClassName();
     }
 }
@@ -415,6 +418,7 @@ namespace {
 // Moves every date of the second half a year on.
 class TDateMover : public TComponent {
 public:
+    TDateMover() : TComponent(nullptr) {}
     void GetDate(TDuvFunction*, TChartSeries*, int index, double& date)
     {
         if (index >= 3) date += 366;
@@ -446,52 +450,35 @@ TEST_F(IndicatorTest, CompressionIntoAPlainLineDoesNothing)
 
 // ---------------------------------------------------------------- setters and helper lines
 
-namespace {
-// Counts the data changes one series announces to its chart.
-class TRefillCount : public IPanelEventListener {
-public:
-    explicit TRefillCount(const TCustomChartSeries* series) : series_(series) {}
-    int Heard = 0;
-    void PanelEvent(TDuvEvent& event) override
-    {
-        if (auto* e = dynamic_cast<TDuvSeriesEvent*>(&event); e && e->Series == series_) ++Heard;
-    }
-
-private:
-    const TCustomChartSeries* series_;
-};
-}  // namespace
 
 TEST_F(IndicatorTest, SettersRecalculateOncePerRealChange)
 {
     TCandleSeries* prices = Candles(RandomBars(60, 3));
     auto* rsi = new TRSIFunction;
-    TChartSeries* rsiOutput = Output(rsi, prices);
+    auto* rsiOutput = Output<seriesexttest::TRefillCounting<TFastLineSeries>>(rsi, prices);
     auto* compress = new TCompressFunction;
-    TChartSeries* compressOutput = Output<TCandleSeries>(compress, prices);
+    auto* compressOutput = Output<seriesexttest::TRefillCounting<TCandleSeries>>(compress, prices);
     auto* adx = new TADXFunction;
-    TChartSeries* adxOutput = Output(adx, prices);
+    auto* adxOutput = Output<seriesexttest::TRefillCounting<TFastLineSeries>>(adx, prices);
     struct TStep {
         const char* What;
-        TChartSeries* Output;
+        int* Refills;
         std::function<void()> Change;
         int Expected;
     };
     const TStep steps[] = {
-        {"RSI style", rsiOutput, [&] { rsi->SetStyle(rsiClose); }, 1},
-        {"RSI style again", rsiOutput, [&] { rsi->SetStyle(rsiClose); }, 0},
-        {"RSI period", rsiOutput, [&] { rsi->SetPeriod(9); }, 1},
-        {"compress", compressOutput, [&] { compress->SetCompress(ocMonth); }, 1},
-        {"compress again", compressOutput, [&] { compress->SetCompress(ocMonth); }, 0},
-        {"ADX period", adxOutput, [&] { adx->SetPeriod(5); }, 1},
+        {"RSI style", &rsiOutput->Refills, [&] { rsi->SetStyle(rsiClose); }, 1},
+        {"RSI style again", &rsiOutput->Refills, [&] { rsi->SetStyle(rsiClose); }, 0},
+        {"RSI period", &rsiOutput->Refills, [&] { rsi->SetPeriod(9); }, 1},
+        {"compress", &compressOutput->Refills, [&] { compress->SetCompress(ocMonth); }, 1},
+        {"compress again", &compressOutput->Refills, [&] { compress->SetCompress(ocMonth); }, 0},
+        {"ADX period", &adxOutput->Refills, [&] { adx->SetPeriod(5); }, 1},
     };
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.What);
-        TRefillCount count(step.Output);
-        chart.AddListener(&count);
+        *step.Refills = 0;
         step.Change();
-        chart.RemoveListener(&count);
-        EXPECT_EQ(count.Heard, step.Expected);
+        EXPECT_EQ(*step.Refills, step.Expected);
     }
 }
 
@@ -579,7 +566,9 @@ TEST_F(IndicatorTest, GallerySetUpsOnATwoSeriesChart)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        TTestChart gallery;
+        // The gallery's chart has an owner, which takes the series a set-up makes.
+        TComponent owner(nullptr);
+        auto& gallery = *new TTestChart(&owner);
         for (int i = 0; i < 2; ++i) {
             auto* series = new TCandleSeries(&gallery);
             series->SetParentChart(&gallery);

@@ -50,6 +50,7 @@ const std::vector<TVolumeBar> kBars = {
 // The user's label handler: marks every label it sees.
 class TLabelMarker : public TComponent {
 public:
+    TLabelMarker() : TComponent(nullptr) {}
     std::vector<TChartAxis*> Asked;
     void GetLabel(TChartAxis* axis, TCustomChartSeries*, int, std::string& text)
     {
@@ -79,7 +80,7 @@ TEST_F(EquiVolumeTest, TheAxisIsTakenOverAndGivenBackExactly)
         {"removed from the chart", [](TEquiVolumeSeries*& s, TTestChart&) { s->SetParentChart(nullptr); }},
         {"moved to another chart", [](TEquiVolumeSeries*& s, TTestChart& other) { s->SetParentChart(&other); }},
         {"freed", [](TEquiVolumeSeries*& s, TTestChart&) {
-             delete s;
+             FreeComponent(s);
              s = nullptr;
          }},
     };
@@ -133,11 +134,11 @@ TEST_F(EquiVolumeTest, TheAxisIsTakenOverAndGivenBackExactly)
 
 TEST_F(EquiVolumeTest, AChartFreedFirstLeavesNothingToGiveBack)
 {
-    TComponent owner;
+    TComponent owner(nullptr);
     auto* local = new TTestChart;
     TEquiVolumeSeries* series = AddEquiVolume(*local, kBars, &owner);
     EXPECT_NE(series->HeldAxis(), nullptr);
-    delete local;
+    FreeComponent(local);
     EXPECT_EQ(series->HeldAxis(), nullptr);
     EXPECT_EQ(series->ParentChart(), nullptr);
     series->SetActive(false);
@@ -356,8 +357,8 @@ TEST_F(EquiVolumeTest, BothFillStylesDrawTheirBoxesAndTheVolumePointer)
 
 TEST_F(EquiVolumeTest, TheLabelsPassSkipsDatesThatWouldOverlap)
 {
-    // A tiny volume between two large ones puts its date too close to the one before.
-    TEquiVolumeSeries* series = AddEquiVolume(chart, {{500, 10, 14, 8, 12}, {1, 12, 15, 9, 10}, {500, 10, 13, 7, 12}});
+    // Two tiny volumes before a large one put the second date too close to the first.
+    TEquiVolumeSeries* series = AddEquiVolume(chart, {{1, 10, 14, 8, 12}, {1, 12, 15, 9, 10}, {500, 10, 13, 7, 12}});
     chart.Draw();
     std::vector<std::string> labels;
     for (const TRecordedCall& call : chart.Recording().Calls)

@@ -14,6 +14,7 @@
 #include "chart/series/SeriesFastLine.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(FinancialFunctionFiles, FuzzSeedsAreTheseCharts)
     seriesexttest::ExpectFuzzSeeds(infinite, "fuzz_FinancialFunctions", "infinite-prices");
 }
 
-TEST(FinancialFunctionFiles, ACompressValueOutOfRangeIsAClearReadError)
+TEST(FinancialFunctionFiles, ACompressValueOutOfRangeIsRefusedAndTheRestLoads)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
@@ -123,5 +124,14 @@ TEST(FinancialFunctionFiles, ACompressValueOutOfRangeIsAClearReadError)
     text.replace(at, 18, "Compress = 40");
     TChart loaded;
     TMemoryStream in(text);
-    EXPECT_THROW(LoadChartFromStream(loaded, in), Exception);
+    try {
+        LoadChartFromStream(loaded, in);
+    } catch (const Exception&) {
+    }
+    ASSERT_EQ(loaded.CountSeries(), chart.CountSeries());
+    auto* compress = dynamic_cast<TCompressFunction*>(dynamic_cast<TChartSeries*>(loaded.GetSeries(4))->Function());
+    ASSERT_NE(compress, nullptr);
+    EXPECT_EQ(compress->Compress(), ocWeek);
+    TCompressFunction direct;
+    EXPECT_THROW(direct.SetCompress(static_cast<TCompressionPeriod>(40)), EPropertyError);
 }

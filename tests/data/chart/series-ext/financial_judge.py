@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Judge of the price indicators, written from their definitions with pandas.
 
-usage: financial_judge.py BARS.csv OUT.csv PERIOD ALIGN
+usage: financial_judge.py BARS.csv OUT.csv PERIOD
 
-BARS.csv has the columns x,open,high,low,close.  ALIGN is first, center or last (where an RSI
-value sits in its window).  OUT.csv gets one line per value: name,x,value for the lines
-plusdi, minusdi, adx, atr, rsi_openclose, rsi_close, and name,x,open,high,low,close for the
-bars compressed by groups of round(PERIOD) points.
+BARS.csv has the columns x,open,high,low,close.  OUT.csv gets one line per value: name,x,value
+for the lines plusdi, minusdi, adx, atr and rsi_STYLE_ALIGN (STYLE openclose or close, ALIGN
+first, center or last: where an RSI value sits in its window), and name,x,open,high,low,close
+for the bars compressed by groups of round(PERIOD) points.
 """
 import math
 import sys
@@ -122,7 +122,7 @@ def compressed(bars, period):
 
 
 def main():
-    bars_file, out_file, period, align = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
+    bars_file, out_file, period = sys.argv[1], sys.argv[2], float(sys.argv[3])
     bars = pd.read_csv(bars_file, dtype=float)
     plus, minus, adx = directional(bars, period)
     lines = {
@@ -130,9 +130,10 @@ def main():
         "minusdi": minus,
         "adx": adx,
         "atr": average_true_range(bars, period),
-        "rsi_openclose": relative_strength(bars, period, "openclose", align),
-        "rsi_close": relative_strength(bars, period, "close", align),
     }
+    for style in ("openclose", "close"):
+        for align in ("first", "center", "last"):
+            lines["rsi_%s_%s" % (style, align)] = relative_strength(bars, period, style, align)
     with open(out_file, "w") as out:
         for name, points in lines.items():
             for point in points:
