@@ -21,6 +21,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/graphics/ChartGraphicsModules.h"
+#include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/CandleChIndicators.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/series/SeriesFastLine.h"

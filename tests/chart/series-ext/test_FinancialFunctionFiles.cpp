@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "chart/engine/Chart.h"
+#include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/CandleChIndicators.h"
 #include "chart/series-ext/DuvEquiVolume.h"
@@ -111,6 +113,30 @@ TEST(FinancialFunctionFiles, FuzzSeedsAreTheseCharts)
     TChart infinite;
     BuildChart(infinite, std::numeric_limits<double>::infinity());
     seriesexttest::ExpectFuzzSeeds(infinite, "fuzz_FinancialFunctions", "infinite-prices");
+}
+
+TEST(FinancialFunctionFiles, HostilePricesAndAHugePeriodLoadRecalculateAndDraw)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const double hostile : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(hostile);
+        TChart chart;
+        BuildChart(chart, hostile);
+        TChart loaded;
+        loaded.SetBounds(0, 0, 400, 250);
+        TMemoryStream in(toolstest::Saved(chart, false));
+        LoadChartFromStream(loaded, in);
+        loaded.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+        for (int i = 0; i < loaded.CountSeries(); ++i)
+            if (auto* series = dynamic_cast<TChartSeries*>(loaded.GetSeries(i)); series && series->Function())
+                series->Function()->Recalculate();
+        // The ATR's period of 1e12 points holds no window.
+        EXPECT_EQ(dynamic_cast<TChartSeries*>(loaded.GetSeries(2))->PointCount(), 0);
+        for (const bool view3D : {false, true}) {
+            loaded.SetView3D(view3D);
+            loaded.DrawToCanvas(nullptr, loaded.GetPanelRect());
+        }
+    }
 }
 
 TEST(FinancialFunctionFiles, ACompressValueOutOfRangeIsRefusedAndTheRestLoads)
