@@ -6,7 +6,7 @@
 // first window's mean, DX, and the ADX as the same mean seeded with the mean of the first
 // Period - 1 DX values; only its computation is timed. Both results are compared point by point
 // (1e-9 relative, 1e-9 absolute on the 0 .. 100 scales).
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
@@ -118,7 +118,8 @@ void Compare(const char* name, const TChartSeries& ours, const std::vector<doubl
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     InitializeChartGraphicsModules();
     InitializeChartEngineModules();
     InitializeChartSeriesModules();

@@ -401,9 +401,9 @@ void TEquiVolumeSeries::DrawPoint(int index)
         canvas.Brush().SetColor(UpCloseColor());
         box(yClose, yLow);
     }
-    TSeriesPointer* pointer = volumePointer_.get();
+    TSeriesPointer* pointer = VolumePointer();
     const double* volumes = volume_->Values();
-    if (!pointer || !pointer->Visible() || !(volumes[index - 1] < volumes[index])) return;
+    if (!pointer->Visible() || !(volumes[index - 1] < volumes[index])) return;
     const TColor color = pointer->GetColor();
     pointer->PreparePen(canvas, color);
     if (falling)
