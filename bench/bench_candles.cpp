@@ -29,6 +29,7 @@
 #include <qcustomplot.h>
 
 #include "BenchStart.h"
+#include "BenchBars.h"
 #include "BenchShapes.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
@@ -73,19 +74,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchstart::UpToSeries();
 
-    std::mt19937 random(20261211);
-    std::normal_distribution<double> step(0.0, 1.0);
-    std::uniform_real_distribution<double> beyond(0.0, 2.0);
-    std::vector<double> keys(Bars), open(Bars), high(Bars), low(Bars), close(Bars);
-    double previous = 1000;
-    for (int i = 0; i < Bars; ++i) {
-        keys[i] = i;
-        open[i] = previous;
-        close[i] = previous + step(random);
-        high[i] = std::max(open[i], close[i]) + beyond(random);
-        low[i] = std::min(open[i], close[i]) - beyond(random);
-        previous = close[i];
-    }
+    benchbars::TBars bars = benchbars::RandomWalkBars(Bars);
+    const std::vector<double>&keys = bars.Keys, &open = bars.Open, &high = bars.High, &low = bars.Low, &close = bars.Close;
     const double lowest = *std::min_element(low.begin(), low.end());
     const double highest = *std::max_element(high.begin(), high.end());
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "chart/engine/AxisPanel.h"
+#include "chart/engine/AxisSizeHook.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -147,6 +148,7 @@ void TCustomAxisPanel::CalcAxisRanges()
 {
     for (int a = 0; a < axes_->Count(); ++a) CalcAxisMargins(axes_->GetAxis(a));
     for (int a = 0; a < axes_->Count(); ++a) ApplySeriesAxisLimits(axes_->GetAxis(a));
+    AskAxisSizeHooks(*axes_);
 }
 
 void TCustomAxisPanel::CalcAxisMargins(TChartAxis* axis)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/engine/AxisPanel.h"
+#include "chart/engine/AxisSizeHook.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziLists.h"
@@ -305,6 +306,7 @@ void TChartAxis::Construct()
 
 TChartAxis::~TChartAxis()
 {
+    SetAxisSizeHook(this, nullptr);
     if (!chart_) return;
     chart_->AxesList().Remove(this);
     for (const TChartTools* tools : {static_cast<TChartTools*>(chart_->Animations()), chart_->Tools()})

@@ -3,6 +3,7 @@
 #include "chart/series-ext/Bar3D.h"
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/DuvErrorPoint.h"
 #include "chart/series-ext/DuvHighLowLine.h"
 #include "chart/series-ext/DuvMapSeries.h"
@@ -50,6 +51,7 @@ void InitializeChartSeriesExtModules()
     DuvSurfaPaletteInitialization();
     CandleChInitialization();
     BigCandlInitialization();
+    DuvEquiVolumeInitialization();
     DuvSurfaceToolInitialization();
     DuvPolarInitialization();
     DuvSmithInitialization();
@@ -103,6 +105,7 @@ void FinalizeChartSeriesExtModules()
     DuvSmithFinalization();
     DuvPolarFinalization();
     DuvSurfaceToolFinalization();
+    DuvEquiVolumeFinalization();
     BigCandlFinalization();
     CandleChFinalization();
     DuvSurfaFinalization();

@@ -122,8 +122,9 @@ void UseZeroOrigin(TChartSeries* series)
     SetPropValue(series, "YOrigin", TVariant(0.0));
 }
 
-// The output series' chart, axes and X scale, and its drawing events.
-void CopyChartContext(const TChartSeries& from, TChartSeries& to, bool horizontal = false)
+}  // namespace
+
+void CopyChartContext(const TChartSeries& from, TChartSeries& to, bool horizontal)
 {
     to.SetParentChart(from.ParentChart());
     to.SetCustomVertAxis(from.CustomVertAxis());
@@ -135,6 +136,8 @@ void CopyChartContext(const TChartSeries& from, TChartSeries& to, bool horizonta
     to.SetCustomHorizAxis(from.CustomHorizAxis());
     to.SetHorizAxis(from.HorizAxis());
 }
+
+namespace {
 
 void ClearSeries(TChartSeries* series)
 {

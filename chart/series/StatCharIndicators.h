@@ -19,6 +19,9 @@ class THistogramSeries;
 // registered it, the histogram series until then.
 const TClassInfo& VolumeBarClass();
 bool IsVolumeBarSeries(const TChartSeries* series);
+// An auxiliary series takes the output series' chart, vertical axes, X scale and drawing events
+// (with horizontal, its horizontal axes too).
+void CopyChartContext(const TChartSeries& from, TChartSeries& to, bool horizontal = false);
 
 class TMACDFunction : public TDuvMovingFunction {
     QB_CLASS(TMACDFunction, TDuvMovingFunction)

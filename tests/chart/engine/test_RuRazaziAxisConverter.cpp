@@ -1,15 +1,23 @@
 // An axis' installable converter and the hooks tools put on axes and charts: conversions go
 // through the converter with the standard conversion handed in, the batch form keeps to one call,
-// and taking the converter away gives back the very functions the axis had.
+// the converter stays through every choice of the standard functions, and taking it away gives
+// back the very functions the axis had; the sizing hook is asked once per paint, on the final
+// range, before any position.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/engine/AxisPanel.h"
+#include "chart/engine/AxisSizeHook.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziValues.h"
+#include "chart/graphics/RecordingCanvas.h"
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
@@ -185,4 +193,111 @@ TEST(ValueListChangeMark, GrowsWithEveryChangeOfTheValues)
     const unsigned settled = y.ChangeMark();
     y.GetMaximum();
     EXPECT_EQ(y.ChangeMark(), settled);
+}
+
+TEST_F(AxisConverterTest, TheConverterStaysThroughEveryChoiceOfTheStandardFunctions)
+{
+    TChartAxis& bottom = *chart.BottomAxis();
+    bottom.SetConverter(&converter);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"position calculators", [&] { bottom.SelectPositionCalculators(); }},
+        {"fast calculation", [&] { chart.AxesList().SetFastCalculation(true); }},
+        {"logarithmic", [&] { bottom.SetLogarithmic(true); }},
+        {"linear again", [&] { bottom.SetLogarithmic(false); }},
+        {"inverted", [&] { bottom.SetInverted(true); }},
+        {"range", [&] {
+             bottom.SetRange(10, 30);
+             bottom.UpdateInternalRange();
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        converter.StandardSeen.clear();
+        const int pixel = bottom.ValueToPixel(20);
+        ASSERT_EQ(converter.StandardSeen.size(), 1u);
+        EXPECT_EQ(pixel, converter.StandardSeen.front() + converter.HorizontalShift);
+    }
+}
+
+namespace {
+
+// A chart on the recording canvas whose bottom axis spans the points 0 .. 100.
+class AxisSizeHookTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        enginetest::StartChartModules();
+        chart.SetBounds(0, 0, 400, 300);
+        chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+        chart.Legend()->SetVisible(false);
+        chart.SetView3D(false);
+        chart.BottomAxis()->SetMinMax(0, 100);
+        chart.BottomAxis()->SetConverter(&counter);
+        // A series on the axes, so that they show and label themselves.
+        auto* series = new enginetest::TTestSeries(&chart);
+        series->AddXY(10, 20);
+        series->SetParentChart(&chart);
+    }
+    void Draw() { chart.DrawToCanvas(nullptr, chart.GetPanelRect()); }
+    TChart chart;
+    TShiftConverter counter;
+};
+
+}  // namespace
+
+TEST_F(AxisSizeHookTest, AskedOncePerPaintWithTheFinalRangeBeforeAnyPosition)
+{
+    counter.HorizontalShift = 0;
+    TChartAxis* bottom = chart.BottomAxis();
+    int asked = 0, positionsBefore = -1, start = 0, end = 0;
+    double minimum = 0, maximum = 0;
+    SetAxisSizeHook(bottom, [&](TChartAxis* axis, int& startPixels, int& endPixels) {
+        ++asked;
+        startPixels = endPixels = 0;
+        EXPECT_EQ(axis, bottom);
+        positionsBefore = counter.Calls;
+        minimum = axis->CurMinimum;
+        maximum = axis->CurMaximum;
+        start = axis->PixelStart;
+        end = axis->PixelEnd;
+    });
+    counter.Calls = 0;
+    Draw();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(positionsBefore, 0);
+    EXPECT_EQ(minimum, bottom->CurMinimum);
+    EXPECT_EQ(maximum, bottom->CurMaximum);
+    EXPECT_EQ(start, bottom->PixelStart);
+    EXPECT_EQ(end, bottom->PixelEnd);
+    Draw();
+    EXPECT_EQ(asked, 2);
+    SetAxisSizeHook(bottom, nullptr);
+    Draw();
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(AxisSizeHookTest, TheAnswerKeepsPixelsFreeAtBothEnds)
+{
+    counter.HorizontalShift = 0;
+    TChartAxis* bottom = chart.BottomAxis();
+    Draw();
+    const int start = bottom->ValueToPixel(0), end = bottom->ValueToPixel(100);
+    SetAxisSizeHook(bottom, [](TChartAxis*, int& a, int& b) {
+        a = 20;
+        b = 40;
+    });
+    Draw();
+    EXPECT_NEAR(bottom->ValueToPixel(0), start + 20, 1);
+    EXPECT_NEAR(bottom->ValueToPixel(100), end - 40, 1);
+    SetAxisSizeHook(bottom, nullptr);
+}
+
+TEST_F(AxisSizeHookTest, TheHookGoesWithItsAxis)
+{
+    TChartAxis* custom = TChartAxis::CreateInChart(&chart);
+    SetAxisSizeHook(custom, [](TChartAxis*, int&, int&) {});
+    ASSERT_NE(AxisSizeHook(custom), nullptr);
+    delete custom;
+    EXPECT_EQ(AxisSizeHook(custom), nullptr);
 }

@@ -1,0 +1,528 @@
+#include "chart/series-ext/CandleChIndicators.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "chart/editor/DuvProCo.h"
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/series-ext/CandleCh.h"
+#include "chart/series/SeriesFastLine.h"
+#include "chart/series/StatCharIndicators.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+std::string GalleryFinancial = "Financial";
+
+constexpr TColor kUpLineColor = 0x8000, kDownLineColor = 0xFF;
+
+const TOHLCSeries* AsOHLC(const TChartSeries* series) { return dynamic_cast<const TOHLCSeries*>(series); }
+
+double TrueRange(const double* high, const double* low, const double* close, int i)
+{
+    return std::max({high[i] - low[i], std::fabs(high[i] - close[i - 1]), std::fabs(low[i] - close[i - 1])});
+}
+
+void Push(TIndicatorLine& line, int index, double value)
+{
+    line.Index.push_back(index);
+    line.Value.push_back(value);
+}
+
+// The points of a line at the source's X values, in one append; a value that is not a number
+// becomes a null point so that it reaches neither the drawing nor the axis range.
+void AppendLine(TChartSeries& series, const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    if (std::all_of(ys.begin(), ys.end(), [](double v) { return !std::isnan(v); })) {
+        series.AddXYArrays(xs, ys);
+        return;
+    }
+    series.SuspendUpdates();
+    const TScopeGuard resume([&series] { series.ResumeUpdates(); });
+    for (std::size_t k = 0; k < ys.size(); ++k) {
+        if (std::isnan(ys[k]))
+            series.AddNullPointXY(xs[k], 0);
+        else
+            series.AddPointXY(xs[k], ys[k], {}, clDefault);
+    }
+}
+
+void AppendLine(TChartSeries& series, const double* x, const TIndicatorLine& line)
+{
+    std::vector<double> xs(line.Index.size());
+    for (std::size_t k = 0; k < xs.size(); ++k) xs[k] = x[line.Index[k]];
+    AppendLine(series, xs, line.Value);
+}
+
+// A sum that values enter and leave, compensated (Neumaier) so that a long slide keeps agreeing
+// with a sum taken afresh.
+class TSlidingSum {
+public:
+    void Add(double x)
+    {
+        const double t = sum_ + x;
+        compensation_ += std::fabs(sum_) >= std::fabs(x) ? (sum_ - t) + x : (x - t) + sum_;
+        sum_ = t;
+    }
+    double Value() const { return sum_ + compensation_; }
+    void Reset() { sum_ = compensation_ = 0; }
+
+private:
+    double sum_ = 0, compensation_ = 0;
+};
+
+// Gains and losses of one window; values that are not finite are counted apart so that they
+// neither poison the sums nor stay in them after leaving the window.
+struct TGainLoss {
+    TSlidingSum Gains, Losses;
+    long long LossCount = 0, Bad = 0;
+
+    void Enter(double gain, double loss, int sign)
+    {
+        if (!std::isfinite(gain) || !std::isfinite(loss)) {
+            Bad += sign;
+            return;
+        }
+        if (loss != 0) LossCount += sign;
+        if (gain != 0) Gains.Add(sign * gain);
+        if (loss != 0) Losses.Add(sign * loss);
+    }
+    void Reset()
+    {
+        Gains.Reset();
+        Losses.Reset();
+        LossCount = Bad = 0;
+    }
+};
+
+// A fresh sum every so many windows bounds what the compensation cannot.
+constexpr int kFreshSumEvery = 4096;
+
+// The date's place in whole milliseconds, as the date decoding rounds it; false when that does not fit.
+bool Milliseconds(double date, long long& ms)
+{
+    if (!(std::fabs(date) < 1e11)) return false;
+    ms = std::llround(date * 86400000.0);
+    return true;
+}
+
+long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Dates outside every calendar (not a number, beyond year 9999) share one key.
+constexpr long long kNoDateKey = LLONG_MIN;
+
+}  // namespace
+
+// ---------------------------------------------------------------- computing
+
+long long IndicatorPoints(double period)
+{
+    const double rounded = std::nearbyint(period);
+    if (!(rounded > -9e18)) return 0;
+    return rounded >= 9e18 ? static_cast<long long>(9e18) : static_cast<long long>(rounded);
+}
+
+TADXResult CalcADX(const double* high, const double* low, const double* close, int count, double period)
+{
+    TADXResult r;
+    if (!(period >= 2) || 2 * period > count) return r;
+    const int n = count;
+    const int p = static_cast<int>(IndicatorPoints(period));
+    if (p < 2 || 2 * p - 2 > n - 1) return r;
+    std::vector<double> tr(static_cast<std::size_t>(n)), plus(tr.size()), minus(tr.size());
+    for (int i = 1; i < n; ++i) {
+        tr[i] = TrueRange(high, low, close, i);
+        const double up = high[i] - high[i - 1], down = low[i - 1] - low[i];
+        plus[i] = down >= up ? 0 : std::max(up, 0.0);
+        minus[i] = up >= down ? 0 : std::max(down, 0.0);
+    }
+    double sumTR = 0, sumPlus = 0, sumMinus = 0;
+    for (int i = 1; i <= p; ++i) {
+        sumTR += tr[i];
+        sumPlus += plus[i];
+        sumMinus += minus[i];
+    }
+    const std::size_t lineCount = static_cast<std::size_t>(n - p);
+    for (TIndicatorLine* line : {&r.Up, &r.Down}) {
+        line->Index.reserve(lineCount);
+        line->Value.reserve(lineCount);
+    }
+    std::vector<double> dx(lineCount);
+    for (int k = p; k < n; ++k) {
+        if (k > p) {
+            sumTR = sumTR - sumTR / period + tr[k];
+            sumPlus = sumPlus - sumPlus / period + plus[k];
+            sumMinus = sumMinus - sumMinus / period + minus[k];
+        }
+        // Prices that do not move give no true range: both lines rest at 0 instead of 0 / 0.
+        const double a = sumTR == 0 ? 0 : 100 * sumPlus / sumTR;
+        const double b = sumTR == 0 ? 0 : 100 * sumMinus / sumTR;
+        Push(r.Up, k, a);
+        Push(r.Down, k, b);
+        dx[static_cast<std::size_t>(k - p)] = a + b == 0 ? 0 : std::fabs(a - b) * 100 / (a + b);
+    }
+    const int first = 2 * p - 2;
+    double adx = 0;
+    for (int j = p; j <= first; ++j) adx += dx[static_cast<std::size_t>(j - p)];
+    adx /= period - 1;
+    Push(r.ADX, first, adx);
+    for (int k = first + 1; k < n; ++k) {
+        adx = (dx[static_cast<std::size_t>(k - p)] + (period - 1) * adx) / period;
+        Push(r.ADX, k, adx);
+    }
+    return r;
+}
+
+TIndicatorLine CalcATR(const double* high, const double* low, const double* close, int count, double period)
+{
+    TIndicatorLine line;
+    if (!(period >= 1) || !(count >= period) || count == 0) return line;
+    const long long p = IndicatorPoints(period);
+    line.Index.reserve(static_cast<std::size_t>(std::max(0LL, count - p + 1)));
+    line.Value.reserve(line.Index.capacity());
+    double s = 0;
+    for (int k = 0; k < count; ++k) {
+        const double tr = k == 0 ? high[0] - low[0] : TrueRange(high, low, close, k);
+        if (k < p - 1) {
+            s += tr;
+            continue;
+        }
+        if (k > p - 1) s = (period - 1) * s;
+        s = (s + tr) / period;
+        Push(line, k, s);
+    }
+    return line;
+}
+
+TIndicatorLine CalcRSI(const double* open, const double* close, int count, int points, TRSIStyle style)
+{
+    TIndicatorLine line;
+    if (points < 1 || count < points) return line;
+    line.Index.reserve(static_cast<std::size_t>(count - points + 1));
+    line.Value.reserve(line.Index.capacity());
+    // The contributions of a window [s, e] are those of s + offset .. e.
+    const int offset = style == rsiClose ? 1 : 0;
+    const auto contribute = [&](TGainLoss& window, int j, int sign) {
+        if (style == rsiClose) {
+            const double d = close[j] - close[j - 1];
+            window.Enter(d >= 0 ? d : 0, d >= 0 ? 0 : -d, sign);
+        } else if (open[j] > close[j]) {
+            window.Enter(0, close[j], sign);
+        } else {
+            window.Enter(close[j], 0, sign);
+        }
+    };
+    TGainLoss window;
+    const double m = points;
+    for (int e = points - 1; e < count; ++e) {
+        const int s = e - points + 1;
+        const int step = e - (points - 1);
+        if (step % kFreshSumEvery == 0) {
+            window.Reset();
+            for (int j = s + offset; j <= e; ++j) contribute(window, j, 1);
+        } else {
+            if (s - 1 + offset <= e - 1) contribute(window, s - 1 + offset, -1);
+            if (s + offset <= e) contribute(window, e, 1);
+        }
+        double rsi;
+        if (window.Bad > 0) {
+            rsi = std::nan("");
+        } else if (window.LossCount == 0) {
+            rsi = 100;
+        } else {
+            const double gains = window.Gains.Value() / m, losses = window.Losses.Value() / m;
+            rsi = losses == 0 ? 100 : std::clamp(100 - 100 / (std::fabs(gains / losses) + 1), 0.0, 100.0);
+        }
+        Push(line, e, rsi);
+    }
+    return line;
+}
+
+long long CompressionKey(double date, TCompressionPeriod period)
+{
+    long long ms = 0;
+    if (!Milliseconds(date, ms)) return kNoDateKey;
+    const long long day = FloorDiv(ms, 86400000);
+    const long long second = FloorDiv(ms, 1000), minute = FloorDiv(ms, 60000), hour = FloorDiv(ms, 3600000);
+    // Day 2 of the date scale (1 January 1900) is a Monday.
+    constexpr long long kMonday = 2;
+    switch (period) {
+    case ocDay: return day;
+    case ocWeek: return FloorDiv(day - kMonday, 7);
+    case ocSecond: return second;
+    case ocTenSecond: return FloorDiv(second, 10);
+    case ocMinute: return minute;
+    case ocTwoMinutes: return FloorDiv(minute, 2);
+    case ocFiveMinutes: return FloorDiv(minute, 5);
+    case ocTenMinutes: return FloorDiv(minute, 10);
+    case ocFifteenMinutes: return FloorDiv(minute, 15);
+    case ocTwentyMinutes: return FloorDiv(minute, 20);
+    case ocHalfHour: return FloorDiv(minute, 30);
+    case ocHour: return hour;
+    case ocTwoHours: return FloorDiv(hour, 2);
+    case ocThreeHour: return FloorDiv(hour, 3);
+    case ocSixHour: return FloorDiv(hour, 6);
+    case ocTwelveHour: return FloorDiv(hour, 12);
+    default: break;
+    }
+    // Years 1 .. 9999 only have months.
+    constexpr double kFirstDay = -693593, kAfterLastDay = 2958466;
+    if (!(day >= kFirstDay && day < kAfterLastDay)) return kNoDateKey;
+    int year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(static_cast<double>(day), year, month, dayOfMonth);
+    const long long months = static_cast<long long>(year) * 12 + (month - 1);
+    switch (period) {
+    case ocMonth: return months;
+    case ocBiMonth: return FloorDiv(months, 2);
+    case ocQuarter: return FloorDiv(months, 3);
+    default: return year;
+    }
+}
+
+// ---------------------------------------------------------------- ADX
+
+TADXFunction::TADXFunction(TComponent* owner)
+    : TFinancialFunction(owner), down_(new TFastLineSeries(this)), up_(new TFastLineSeries(this))
+{
+    StorePeriod(14);
+    SingleSourceOnly = true;
+    HidesValueSource = true;
+    down_->SetSeriesColor(kDownLineColor);
+    up_->SetSeriesColor(kUpLineColor);
+    HideHelperSeries(down_);
+    HideHelperSeries(up_);
+}
+
+void TADXFunction::DeclareProperties(TPropertyDeclarer<TADXFunction>& p)
+{
+    using F = TADXFunction;
+    p.Object("DownLinePen", &F::DownLinePen, &F::SetDownLinePen);
+    p.Object("UpLinePen", &F::UpLinePen, &F::SetUpLinePen);
+}
+
+TDuvPen* TADXFunction::UpLinePen() const { return &up_->Pen(); }
+void TADXFunction::SetUpLinePen(const TDuvPen* value) { up_->Pen().Assign(value); }
+TDuvPen* TADXFunction::DownLinePen() const { return &down_->Pen(); }
+void TADXFunction::SetDownLinePen(const TDuvPen* value) { down_->Pen().Assign(value); }
+
+void TADXFunction::ResetInnerSeries()
+{
+    up_->ClearPoints();
+    down_->ClearPoints();
+}
+
+void TADXFunction::CalculateFromSources(TChartSeries* source)
+{
+    TChartSeries* output = OutputSeries();
+    if (RecalcSuspended || !output || !(Period() >= 2) || !AcceptsSource(source)) return;
+    output->ClearPoints();
+    for (TChartSeries* line : {down_, up_}) {
+        line->ClearPoints();
+        CopyChartContext(*output, *line);
+    }
+    const TOHLCSeries& bars = *AsOHLC(source);
+    const TADXResult r = CalcADX(bars.HighValues()->Values(), bars.LowValues()->Values(),
+                                 bars.CloseValues()->Values(), bars.PointCount(), Period());
+    const double* x = bars.DateValues()->Values();
+    AppendLine(*up_, x, r.Up);
+    AppendLine(*down_, x, r.Down);
+    AppendLine(*output, x, r.ADX);
+}
+
+void TADXFunction::SetUpInGallery(TCustomAxisPanel* chart)
+{
+    TFinancialFunction::SetUpInGallery(chart);
+    MoveOutputToRightAxis();
+    up_->SetVertAxis(aRightAxis);
+    down_->SetVertAxis(aRightAxis);
+}
+
+// ---------------------------------------------------------------- ATR
+
+TATRFunction::TATRFunction(TComponent* owner) : TFinancialFunction(owner)
+{
+    StorePeriod(14);
+    SingleSourceOnly = true;
+    HidesValueSource = true;
+}
+
+void TATRFunction::DeclareProperties(TPropertyDeclarer<TATRFunction>&) {}
+
+void TATRFunction::CalculateFromSources(TChartSeries* source)
+{
+    TChartSeries* output = OutputSeries();
+    if (RecalcSuspended || !output || !(Period() >= 1) || !AcceptsSource(source)) return;
+    output->ClearPoints();
+    const TOHLCSeries& bars = *AsOHLC(source);
+    AppendLine(*output, bars.DateValues()->Values(),
+               CalcATR(bars.HighValues()->Values(), bars.LowValues()->Values(), bars.CloseValues()->Values(),
+                       bars.PointCount(), Period()));
+}
+
+void TATRFunction::SetUpInGallery(TCustomAxisPanel* chart)
+{
+    TFinancialFunction::SetUpInGallery(chart);
+    MoveOutputToRightAxis();
+}
+
+// ---------------------------------------------------------------- RSI
+
+TRSIFunction::TRSIFunction(TComponent* owner) : TDuvMovingFunction(owner) { HidesValueSource = true; }
+
+void TRSIFunction::DeclareProperties(TPropertyDeclarer<TRSIFunction>& p)
+{
+    p.Enum("Style", &TRSIFunction::Style, &TRSIFunction::SetStyle).Default(rsiOpenClose);
+}
+
+bool TRSIFunction::AcceptsSource(const TChartSeries* source) const { return AsOHLC(source) != nullptr; }
+
+void TRSIFunction::CalculateFromSources(TChartSeries* source)
+{
+    TChartSeries* output = OutputSeries();
+    if (RecalcSuspended || !output || !AcceptsSource(source)) return;
+    output->ClearPoints();
+    const TChartValueList* close = source->FindValueList("Close");
+    const TChartValueList* open = source->FindValueList("Open");
+    const TChartValueList* list = source->SecondaryList();
+    if (!close || !open || !list) return;
+    const int count = std::min({source->PointCount(), close->Count(), open->Count(), list->Count()});
+    const int points = PeriodPoints();
+    const TIndicatorLine line = CalcRSI(open->Values(), close->Values(), count, points, style_);
+    const double* x = list->Values();
+    std::vector<double> xs(line.Index.size());
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        const int e = line.Index[k], s = e - points + 1;
+        xs[k] = PeriodAlign() == paFirst ? x[s] : PeriodAlign() == paLast ? x[e] : (x[s] + x[e]) * 0.5;
+    }
+    AppendLine(*output, xs, line.Value);
+}
+
+void TRSIFunction::SetUpInGallery(TCustomAxisPanel* chart)
+{
+    TDuvMovingFunction::SetUpInGallery(chart);
+    SetPeriod(10);
+    MoveOutputToRightAxis();
+    TChartAxis* axis = chart->RightAxis();
+    axis->SetMinMax(0, 100);
+    axis->SetAxisValuesFormat("0%");
+}
+
+// ---------------------------------------------------------------- compression
+
+TCompressFunction::TCompressFunction(TComponent* owner) : TDuvFunction(owner)
+{
+    SingleSourceOnly = true;
+    HidesValueSource = true;
+}
+
+void TCompressFunction::DeclareProperties(TPropertyDeclarer<TCompressFunction>& p)
+{
+    p.Enum("Compress", &TCompressFunction::Compress, &TCompressFunction::SetCompress).Default(ocWeek);
+    p.Event("OnGetDate", &TCompressFunction::OnGetDate);
+}
+
+void TCompressFunction::SetCompress(TCompressionPeriod value)
+{
+    if (value < ocDay || value > ocTwelveHour) throw EPropertyError("Invalid property value");
+    ChangeAndRecalculate(*this, compress_, value);
+}
+
+void TCompressFunction::CalculateFromSources(TChartSeries* source)
+{
+    auto* output = dynamic_cast<TOHLCSeries*>(OutputSeries());
+    if (RecalcSuspended || !output || !source) return;
+    output->ClearPoints();
+    const TOHLCSeries* bars = AsOHLC(source);
+    const TChartValueList* values = bars ? bars->CloseValues() : SourceValues(source);
+    const int count = std::min(source->PointCount(), values->Count());
+    const double* x = source->XValues()->Values();
+    const double* v = values->Values();
+    const double* open = bars ? bars->OpenValues()->Values() : v;
+    const double* high = bars ? bars->HighValues()->Values() : v;
+    const double* low = bars ? bars->LowValues()->Values() : v;
+    const long long points = IndicatorPoints(Period());
+    struct TBar {
+        double Date, Open, High, Low, Close;
+        std::string Label;
+    };
+    std::vector<TBar> result;
+    long long previousKey = 0;
+    for (int i = 0; i < count; ++i) {
+        double date = x[i];
+        bool starts = i == 0;
+        if (points != 0) {
+            starts = starts || i % points == 0;
+        } else {
+            if (OnGetDate) OnGetDate(this, source, i, date);
+            const long long key = CompressionKey(date, compress_);
+            starts = starts || key != previousKey;
+            previousKey = key;
+        }
+        std::string label;
+        source->GetStoredLabel(i, label);
+        if (starts) {
+            result.push_back({date, open[i], high[i], low[i], v[i], std::move(label)});
+            continue;
+        }
+        TBar& bar = result.back();
+        bar.Date = x[i];
+        bar.Close = v[i];
+        bar.High = std::max(bar.High, high[i]);
+        bar.Low = std::min(bar.Low, low[i]);
+        bar.Label = std::move(label);
+    }
+    output->SuspendUpdates();
+    const TScopeGuard resume([output] { output->ResumeUpdates(); });
+    for (const TBar& bar : result) output->AddPriceBar(bar.Date, bar.Open, bar.High, bar.Low, bar.Close, bar.Label);
+}
+
+void TCompressFunction::SetUpInGallery(TCustomAxisPanel* chart)
+{
+    const TChartSeriesList& list = chart->SeriesList();
+    if (list.Count() < 1) return;
+    auto* prices = dynamic_cast<TChartSeries*>(list.GetSeries(0));
+    if (!prices) return;
+    if (list.Count() > 1) FreeComponent(list.GetSeries(1));
+    auto* candles = new TCandleSeries(chart->Owner());
+    candles->SetParentChart(chart);
+    candles->SetVertAxis(aRightAxis);
+    candles->SetFunction(this);
+    candles->SetDataSource(prices);
+    chart->LeftAxis()->SetEndPosition(50);
+    chart->RightAxis()->SetStartPosition(50);
+}
+
+// ---------------------------------------------------------------- start-up
+
+namespace {
+int indicatorsStarted = 0;
+
+const std::pair<const TClassInfo*, const std::string*> kIndicators[] = {
+    {&TADXFunction::StaticClass(), &DuvMsgGalleryADX},
+    {&TATRFunction::StaticClass(), &DuvMsgGalleryATR},
+    {&TRSIFunction::StaticClass(), &DuvMsgGalleryRSI},
+    {&TCompressFunction::StaticClass(), &DuvMsgGalleryCompression},
+};
+}  // namespace
+
+void CandleChIndicatorsInitialization()
+{
+    if (indicatorsStarted++ != 0) return;
+    for (const auto& [info, caption] : kIndicators) {
+        RegisterClassForStreaming(*info);
+        RegisterFunctionType(info, caption, &GalleryFinancial, 1);
+    }
+}
+
+void CandleChIndicatorsFinalization()
+{
+    if (--indicatorsStarted != 0) return;
+    UnregisterFunctionClasses({&TADXFunction::StaticClass(), &TATRFunction::StaticClass(),
+                               &TRSIFunction::StaticClass(), &TCompressFunction::StaticClass()});
+}

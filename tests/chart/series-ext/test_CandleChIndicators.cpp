@@ -1,0 +1,582 @@
+// The candle unit's indicators: ADX, ATR and RSI against a pandas judge on random bars, the
+// Part's short-source cases, compression by calendar, clock and point count, the setters'
+// recalculation, the ADX's helper lines and the gallery set-ups.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/CandleChIndicators.h"
+#include "chart/series-ext/support_RefillCounting.h"
+#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series/SeriesFastLine.h"
+#include "chart/series/support_SeriesTest.h"
+#include "platform/core/ComponentRef.h"
+#include "platform/core/DateTime.h"
+#include "support/TestSupport.h"
+
+using seriestest::TTestChart;
+
+namespace {
+
+struct TBar {
+    double X, Open, High, Low, Close;
+};
+
+// A random walk of bars at X 0, 1, 2 ...; every 61st bar does not move at all.
+std::vector<TBar> RandomBars(int count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<double> step(-2, 2), wick(0, 3);
+    std::vector<TBar> bars;
+    double open = 100;
+    for (int i = 0; i < count; ++i) {
+        const double close = open + step(generator);
+        TBar bar{static_cast<double>(i), open, std::max(open, close) + wick(generator),
+                 std::min(open, close) - wick(generator), close};
+        if (i % 61 == 7) bar.High = bar.Low = bar.Open = bar.Close;
+        bars.push_back(bar);
+        open = close + step(generator) * 0.25;
+    }
+    return bars;
+}
+
+// Line name -> points (x, values...) in order.
+using TJudged = std::map<std::string, std::vector<std::vector<double>>>;
+
+TJudged Judge(const std::vector<TBar>& bars, double period)
+{
+    qbtest::TempDir dir;
+    const std::string in = dir.file("bars.csv"), out = dir.file("judged.csv");
+    {
+        std::ofstream file(in);
+        file << "x,open,high,low,close\n";
+        char line[200];
+        for (const TBar& b : bars) {
+            std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%.17g,%.17g\n", b.X, b.Open, b.High, b.Low, b.Close);
+            file << line;
+        }
+    }
+    char periodText[40];
+    std::snprintf(periodText, sizeof periodText, "%.17g", period);
+    enginetest::Run({"/usr/bin/python3", qbtest::DataPath("chart/series-ext/financial_judge.py"), in, out, periodText});
+    TJudged judged;
+    std::ifstream file(out);
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream words(line);
+        std::string name, word;
+        std::getline(words, name, ',');
+        std::vector<double> values;
+        while (std::getline(words, word, ',')) values.push_back(std::strtod(word.c_str(), nullptr));
+        judged[name].push_back(values);
+    }
+    return judged;
+}
+
+std::vector<std::vector<double>> PointsOf(const TChartSeries& series)
+{
+    std::vector<std::vector<double>> points;
+    for (int i = 0; i < series.PointCount(); ++i) points.push_back({series.GetXValue(i), series.GetYValue(i)});
+    return points;
+}
+
+std::vector<std::vector<double>> BarsOf(const TOHLCSeries& series)
+{
+    std::vector<std::vector<double>> points;
+    for (int i = 0; i < series.PointCount(); ++i)
+        points.push_back({series.DateValues()->GetValueAt(i), series.OpenValues()->GetValueAt(i),
+                          series.HighValues()->GetValueAt(i), series.LowValues()->GetValueAt(i),
+                          series.CloseValues()->GetValueAt(i)});
+    return points;
+}
+
+// Same points, every number within 1e-9 relative (1e-9 absolute near 0).
+void ExpectSame(const std::string& name, const std::vector<std::vector<double>>& ours,
+                const std::vector<std::vector<double>>& judge)
+{
+    SCOPED_TRACE(name);
+    ASSERT_EQ(ours.size(), judge.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        ASSERT_EQ(ours[i].size(), judge[i].size());
+        for (std::size_t k = 0; k < ours[i].size(); ++k)
+            ASSERT_NEAR(ours[i][k], judge[i][k], 1e-9 * std::max(1.0, std::fabs(judge[i][k]))) << "point " << i;
+    }
+}
+
+TCandleSeries* CandlesIn(TCustomAxisPanel& chart, const std::vector<TBar>& bars)
+{
+    auto* series = new TCandleSeries(&chart);
+    series->SetParentChart(&chart);
+    for (const TBar& b : bars) series->AddCandle(b.X, b.Open, b.High, b.Low, b.Close);
+    return series;
+}
+
+// An output series of the class in the chart, fed by the function from the source.
+template <class S = TFastLineSeries>
+S* OutputIn(TCustomAxisPanel& chart, TDuvFunction* function, TChartSeries* source)
+{
+    auto* output = new S(&chart);
+    output->SetParentChart(&chart);
+    output->SetFunction(function);
+    output->SetDataSource(source);
+    return output;
+}
+
+class IndicatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { seriesexttest::StartSeriesExtModules(); }
+
+    TCandleSeries* Candles(const std::vector<TBar>& bars) { return CandlesIn(chart, bars); }
+    template <class S = TFastLineSeries>
+    S* Output(TDuvFunction* function, TChartSeries* source)
+    {
+        return OutputIn<S>(chart, function, source);
+    }
+    TTestChart chart;
+};
+
+// Bars whose closes rise by one, with highs and lows around them.
+std::vector<TBar> RisingBars(int n)
+{
+    std::vector<TBar> bars;
+    for (int i = 0; i < n; ++i) bars.push_back({double(i), 10.0 + i, 12.0 + i + (i % 3), 8.0 + i, 11.0 + i});
+    return bars;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- against the judge
+
+TEST_F(IndicatorTest, AllIndicatorsMatchPandasForEveryPeriodAndAlignment)
+{
+    const std::vector<TBar> bars = RandomBars(500, 20261212);
+    TCandleSeries* prices = Candles(bars);
+    const std::pair<TFunctionPeriodAlign, const char*> aligns[] = {
+        {paFirst, "first"}, {paCenter, "center"}, {paLast, "last"}};
+    for (const double period : {2.0, 3.0, 14.0, 14.4}) {
+        SCOPED_TRACE(period);
+        const TJudged judge = Judge(bars, period);
+        std::vector<TChartSeries*> outputs;
+        auto* adx = new TADXFunction;
+        adx->SetPeriod(period);
+        TChartSeries* adxOutput = outputs.emplace_back(Output(adx, prices));
+        ExpectSame("adx", PointsOf(*adxOutput), judge.at("adx"));
+        ExpectSame("+DI", PointsOf(*adx->UpLine()), judge.at("plusdi"));
+        ExpectSame("-DI", PointsOf(*adx->DownLine()), judge.at("minusdi"));
+        auto* atr = new TATRFunction;
+        atr->SetPeriod(period);
+        ExpectSame("atr", PointsOf(*outputs.emplace_back(Output(atr, prices))), judge.at("atr"));
+        for (const auto& [align, alignName] : aligns)
+            for (const auto& [style, styleName] : {std::pair{rsiOpenClose, "openclose"}, std::pair{rsiClose, "close"}}) {
+                auto* rsi = new TRSIFunction;
+                rsi->SetPeriod(period);
+                rsi->SetPeriodAlign(align);
+                rsi->SetStyle(style);
+                const std::string name = std::string("rsi_") + styleName + "_" + alignName;
+                ExpectSame(name, PointsOf(*outputs.emplace_back(Output(rsi, prices))), judge.at(name));
+            }
+        auto* compress = new TCompressFunction;
+        compress->SetPeriod(period);
+        auto* compressed = Output<TCandleSeries>(compress, prices);
+        outputs.push_back(compressed);
+        ExpectSame("compress", BarsOf(*compressed), judge.at("compress"));
+        for (TChartSeries* output : outputs) FreeComponent(output);
+    }
+}
+
+// The slid sums agree with sums taken afresh over every window, also over long runs of bars.
+TEST(RSISlidingSums, EveryWindowAgreesWithAFreshSum)
+{
+    const std::vector<TBar> bars = RandomBars(20000, 7);
+    std::vector<double> open, close;
+    for (const TBar& b : bars) {
+        open.push_back(b.Open * 1e6);
+        close.push_back(b.Close * 1e6);
+    }
+    for (const TRSIStyle style : {rsiOpenClose, rsiClose})
+        for (const int points : {1, 2, 14, 333}) {
+            const TIndicatorLine slid = CalcRSI(open.data(), close.data(), 20000, points, style);
+            ASSERT_EQ(slid.Index.size(), std::size_t(20000 - points + 1));
+            for (std::size_t k = 0; k < slid.Index.size(); k += 97) {
+                const int e = slid.Index[k];
+                const TIndicatorLine fresh = CalcRSI(open.data() + e - points + 1, close.data() + e - points + 1, points,
+                                                     points, style);
+                ASSERT_NEAR(slid.Value[k], fresh.Value[0], 1e-12 * fresh.Value[0]) << points << " " << e;
+            }
+        }
+}
+
+// ---------------------------------------------------------------- the Part's cases
+
+TEST_F(IndicatorTest, ShortSourcesAndEdgeCases)
+{
+    struct TCase {
+        const char* What;
+        std::function<TDuvFunction*()> Make;
+        std::vector<TBar> Bars;
+        // (index of the first result, count of results) of the output; -1: none at all.
+        int First, Count;
+        std::function<void(TDuvFunction&, TChartSeries&)> Check;
+    };
+    auto adx = [](double period) {
+        return [period] {
+            auto* f = new TADXFunction;
+            f->SetPeriod(period);
+            return static_cast<TDuvFunction*>(f);
+        };
+    };
+    auto atr = [](double period) {
+        return [period] {
+            auto* f = new TATRFunction;
+            f->SetPeriod(period);
+            return static_cast<TDuvFunction*>(f);
+        };
+    };
+    auto rsi = [](double period, TRSIStyle style) {
+        return [period, style] {
+            auto* f = new TRSIFunction;
+            f->SetPeriod(period);
+            f->SetStyle(style);
+            return static_cast<TDuvFunction*>(f);
+        };
+    };
+    const std::vector<TBar> flat(20, TBar{0, 5, 5, 5, 5});
+    std::vector<TBar> flatAtX = flat;
+    for (std::size_t i = 0; i < flatAtX.size(); ++i) flatAtX[i].X = double(i);
+    const TCase cases[] = {
+        {"ADX 14 on 27 points gives nothing", adx(14), RisingBars(27), -1, 0,
+         [](TDuvFunction& f, TChartSeries&) { EXPECT_EQ(static_cast<TADXFunction&>(f).UpLine()->PointCount(), 0); }},
+        {"ADX 14 on 28 points: lines from 14, ADX at 26 and 27", adx(14), RisingBars(28), 26, 2,
+         [](TDuvFunction& f, TChartSeries&) {
+             auto& a = static_cast<TADXFunction&>(f);
+             ASSERT_EQ(a.UpLine()->PointCount(), 14);
+             EXPECT_EQ(a.UpLine()->GetXValue(0), 14);
+             EXPECT_EQ(a.DownLine()->GetXValue(13), 27);
+         }},
+        {"ADX below 2 gives nothing", adx(1.9), RisingBars(40), -1, 0, nullptr},
+        {"ADX over prices that never move rests at 0", adx(3), flatAtX, 4, 16,
+         [](TDuvFunction& f, TChartSeries& out) {
+             auto& a = static_cast<TADXFunction&>(f);
+             for (TChartSeries* s : {&out, a.UpLine(), a.DownLine()})
+                 for (int i = 0; i < s->PointCount(); ++i) {
+                     EXPECT_FALSE(s->IsNullPoint(i));
+                     EXPECT_EQ(s->GetYValue(i), 0);
+                 }
+         }},
+        {"ATR starts with the mean of the first true ranges", atr(3), RisingBars(6), 2, 4,
+         [](TDuvFunction&, TChartSeries& out) {
+             // TR[0] = 4; TR[1] = max(5, |14 - 11|, |9 - 11|) = 5; TR[2] = 6.
+             EXPECT_DOUBLE_EQ(out.GetYValue(0), (4.0 + 5 + 6) / 3);
+         }},
+        {"ATR with Period 1 is the true range", atr(1), RisingBars(4), 0, 4,
+         [](TDuvFunction&, TChartSeries& out) {
+             EXPECT_DOUBLE_EQ(out.GetYValue(0), 4);
+             EXPECT_DOUBLE_EQ(out.GetYValue(3), 4);
+         }},
+        {"ATR longer than the source gives nothing", atr(7), RisingBars(6), -1, 0, nullptr},
+        {"RSI without losses is 100", rsi(5, rsiClose), RisingBars(8), 4, 4,
+         [](TDuvFunction&, TChartSeries& out) {
+             for (int i = 0; i < out.PointCount(); ++i) EXPECT_EQ(out.GetYValue(i), 100);
+         }},
+        {"RSI stays within 0 .. 100", rsi(2, rsiOpenClose), {{0, 5, 6, 1, -3}, {1, 5, 6, 1, -4}, {2, 1, 6, 1, 2}},
+         1, 2,
+         [](TDuvFunction&, TChartSeries& out) {
+             for (int i = 0; i < out.PointCount(); ++i) {
+                 EXPECT_GE(out.GetYValue(i), 0);
+                 EXPECT_LE(out.GetYValue(i), 100);
+             }
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestChart local;
+        TDuvFunction* function = c.Make();
+        TChartSeries* output = OutputIn(local, function, CandlesIn(local, c.Bars));
+        if (c.First < 0) {
+            EXPECT_EQ(output->PointCount(), 0);
+        } else {
+            ASSERT_EQ(output->PointCount(), c.Count);
+            EXPECT_EQ(output->GetXValue(0), c.First);
+        }
+        if (c.Check) c.Check(*function, *output);
+    }
+}
+
+TEST_F(IndicatorTest, ANonPriceSourceIsRefused)
+{
+    auto* line = new TFastLineSeries(&chart);
+    line->SetParentChart(&chart);
+    for (int i = 0; i < 40; ++i) line->AddPointXY(i, i % 7);
+    for (TDuvFunction* function :
+         std::initializer_list<TDuvFunction*>{new TADXFunction, new TATRFunction, new TRSIFunction}) {
+        EXPECT_FALSE(function->AcceptsSource(line)) << function->ClassName();
+        auto* output = new TFastLineSeries(&chart);
+        output->SetParentChart(&chart);
+        output->SetFunction(function);
+        EXPECT_THROW(output->SetDataSource(line), Exception) << function->ClassName();
+        EXPECT_EQ(output->PointCount(), 0) << function->ClassName();
+    }
+}
+
+// ---------------------------------------------------------------- compression
+
+namespace {
+
+// count points from start, one every step (days), closes 1, 2, 3 ...
+std::vector<TBar> Regular(double start, double step, int count)
+{
+    std::vector<TBar> bars;
+    for (int i = 0; i < count; ++i) bars.push_back({start + i * step, i + 1.0, i + 1.5, i + 0.5, i + 1.0});
+    return bars;
+}
+
+std::vector<TBar> AtDates(const std::vector<double>& dates)
+{
+    std::vector<TBar> bars;
+    for (std::size_t i = 0; i < dates.size(); ++i) bars.push_back({dates[i], i + 1.0, i + 1.5, i + 0.5, i + 1.0});
+    return bars;
+}
+
+constexpr double kSecond = 1.0 / 86400, kMinute = 1.0 / 1440, kHour = 1.0 / 24;
+
+}  // namespace
+
+TEST_F(IndicatorTest, CompressionGroupsByEveryPeriod)
+{
+    const double monday = EncodeDate(2023, 1, 2);
+    struct TCase {
+        const char* What;
+        TCompressionPeriod Period;
+        std::vector<TBar> Bars;
+        int Expected;
+    };
+    const TCase cases[] = {
+        {"seconds", ocSecond, Regular(monday, kSecond, 120), 120},
+        {"ten seconds", ocTenSecond, Regular(monday, kSecond, 120), 12},
+        {"minutes", ocMinute, Regular(monday, 10 * kSecond, 60), 10},
+        {"two minutes", ocTwoMinutes, Regular(monday, kMinute, 60), 30},
+        {"five minutes", ocFiveMinutes, Regular(monday, kMinute, 60), 12},
+        {"ten minutes", ocTenMinutes, Regular(monday, kMinute, 60), 6},
+        {"fifteen minutes", ocFifteenMinutes, Regular(monday, kMinute, 60), 4},
+        {"twenty minutes", ocTwentyMinutes, Regular(monday, kMinute, 60), 3},
+        {"half hours", ocHalfHour, Regular(monday, kMinute, 60), 2},
+        {"hours", ocHour, Regular(monday, kMinute, 180), 3},
+        {"two hours", ocTwoHours, Regular(monday, kHour, 48), 24},
+        {"three hours", ocThreeHour, Regular(monday, kHour, 48), 16},
+        {"six hours", ocSixHour, Regular(monday, kHour, 48), 8},
+        {"twelve hours", ocTwelveHour, Regular(monday, kHour, 48), 4},
+        {"days of hourly data", ocDay, Regular(monday, kHour, 48), 2},
+        {"weeks of daily data", ocWeek, Regular(monday, 1, 28), 4},
+        {"months", ocMonth, Regular(EncodeDate(2023, 1, 1), 1, 365), 12},
+        {"two months", ocBiMonth, Regular(EncodeDate(2023, 1, 1), 1, 365), 6},
+        {"quarters", ocQuarter, Regular(EncodeDate(2023, 1, 1), 1, 365), 4},
+        {"years", ocYear, Regular(EncodeDate(2023, 1, 1), 1, 730), 2},
+        {"a week starts on Monday", ocWeek, Regular(monday - 2, 1, 3), 2},
+        {"a week with missing days stays one bar", ocWeek, AtDates({monday, monday + 2, monday + 4, monday + 8}), 2},
+        {"January 2023 and January 2024 are two months", ocMonth,
+         AtDates({EncodeDate(2023, 1, 5), EncodeDate(2024, 1, 5)}), 2},
+        {"the same weekday a week later is another week", ocWeek, AtDates({monday + 1, monday + 8}), 2},
+        {"the same hour a day later is another hour", ocHour, AtDates({monday + 10 * kHour, monday + 1 + 10 * kHour}), 2},
+        {"the same minute an hour later is another minute", ocMinute,
+         AtDates({monday + 5 * kMinute, monday + kHour + 5 * kMinute}), 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestChart local;
+        auto* compress = new TCompressFunction;
+        compress->SetPeriod(0);
+        compress->SetCompress(c.Period);
+        auto* output = OutputIn<TCandleSeries>(local, compress, CandlesIn(local, c.Bars));
+        EXPECT_EQ(output->PointCount(), c.Expected);
+    }
+}
+
+TEST_F(IndicatorTest, CompressionOfALineByPointsFollowsTheGroupsAndTheirLastLabel)
+{
+    auto* line = new TFastLineSeries(&chart);
+    line->SetParentChart(&chart);
+    const double values[] = {5, 9, 1, 7, 3, 8, 2, 6, 4, 10, 11, 0};
+    for (int i = 0; i < 12; ++i) line->AddPointXY(i, values[i], "p" + std::to_string(i));
+    auto* compress = new TCompressFunction;
+    compress->SetPeriod(5);
+    auto* output = Output<TCandleSeries>(compress, line);
+    ASSERT_EQ(output->PointCount(), 3);
+    const std::vector<std::vector<double>> expected = {{4, 5, 9, 1, 3}, {9, 8, 10, 2, 10}, {11, 11, 11, 0, 0}};
+    ExpectSame("bars", BarsOf(*output), expected);
+    std::string label;
+    output->GetStoredLabel(1, label);
+    EXPECT_EQ(label, "p9");
+}
+
+namespace {
+// Moves every date of the second half a year on.
+class TDateMover : public TComponent {
+public:
+    TDateMover() : TComponent(nullptr) {}
+    void GetDate(TDuvFunction*, TChartSeries*, int index, double& date)
+    {
+        if (index >= 3) date += 366;
+    }
+};
+}  // namespace
+
+TEST_F(IndicatorTest, OnGetDateIsAskedOnlyWithoutAPointCountAndMovesTheGroups)
+{
+    TCandleSeries* prices = Candles(Regular(EncodeDate(2023, 3, 1), 1, 6));
+    auto* compress = new TCompressFunction;
+    compress->SetPeriod(0);
+    compress->SetCompress(ocMonth);
+    TDateMover mover;
+    compress->OnGetDate = {&mover, &TDateMover::GetDate};
+    auto* output = Output<TCandleSeries>(compress, prices);
+    EXPECT_EQ(output->PointCount(), 2);
+    compress->SetPeriod(2);
+    EXPECT_EQ(output->PointCount(), 3);
+}
+
+TEST_F(IndicatorTest, CompressionIntoAPlainLineDoesNothing)
+{
+    TCandleSeries* prices = Candles(RisingBars(10));
+    auto* compress = new TCompressFunction;
+    TChartSeries* output = Output(compress, prices);
+    EXPECT_EQ(output->PointCount(), 0);
+}
+
+// ---------------------------------------------------------------- setters and helper lines
+
+
+TEST_F(IndicatorTest, SettersRecalculateOncePerRealChange)
+{
+    TCandleSeries* prices = Candles(RandomBars(60, 3));
+    auto* rsi = new TRSIFunction;
+    auto* rsiOutput = Output<seriesexttest::TRefillCounting<TFastLineSeries>>(rsi, prices);
+    auto* compress = new TCompressFunction;
+    auto* compressOutput = Output<seriesexttest::TRefillCounting<TCandleSeries>>(compress, prices);
+    auto* adx = new TADXFunction;
+    auto* adxOutput = Output<seriesexttest::TRefillCounting<TFastLineSeries>>(adx, prices);
+    struct TStep {
+        const char* What;
+        int* Refills;
+        std::function<void()> Change;
+        int Expected;
+    };
+    const TStep steps[] = {
+        {"RSI style", &rsiOutput->Refills, [&] { rsi->SetStyle(rsiClose); }, 1},
+        {"RSI style again", &rsiOutput->Refills, [&] { rsi->SetStyle(rsiClose); }, 0},
+        {"RSI period", &rsiOutput->Refills, [&] { rsi->SetPeriod(9); }, 1},
+        {"compress", &compressOutput->Refills, [&] { compress->SetCompress(ocMonth); }, 1},
+        {"compress again", &compressOutput->Refills, [&] { compress->SetCompress(ocMonth); }, 0},
+        {"ADX period", &adxOutput->Refills, [&] { adx->SetPeriod(5); }, 1},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.What);
+        *step.Refills = 0;
+        step.Change();
+        EXPECT_EQ(*step.Refills, step.Expected);
+    }
+}
+
+TEST_F(IndicatorTest, TheADXLinesTakeThePensAndFollowTheOutputAndGoWithTheFunction)
+{
+    TCandleSeries* prices = Candles(RandomBars(60, 5));
+    auto* adx = new TADXFunction;
+    TChartSeries* output = Output(adx, prices);
+    EXPECT_EQ(adx->UpLinePen()->Color(), 0x8000);
+    EXPECT_EQ(adx->DownLinePen()->Color(), 0xFF);
+    TDuvPen pen;
+    pen.SetColor(0x123456);
+    pen.SetWidth(3);
+    adx->SetUpLinePen(&pen);
+    EXPECT_EQ(adx->UpLine()->Pen().Color(), 0x123456);
+    EXPECT_EQ(adx->UpLine()->Pen().Width(), 3);
+    pen.SetColor(0x654321);
+    adx->SetDownLinePen(&pen);
+    EXPECT_EQ(adx->DownLine()->Pen().Color(), 0x654321);
+
+    output->SetVertAxis(aRightAxis);
+    prices->XValues()->SetDateTime(false);
+    adx->Recalculate();
+    for (TChartSeries* line : {adx->UpLine(), adx->DownLine()}) {
+        EXPECT_EQ(line->ParentChart(), &chart);
+        EXPECT_EQ(line->VertAxis(), aRightAxis);
+        EXPECT_FALSE(line->XValues()->DateTime());
+        EXPECT_FALSE(line->ShowInLegend());
+        EXPECT_FALSE(line->ShowInEditor);
+    }
+    TTestChart other;
+    output->SetParentChart(&other);
+    adx->Recalculate();
+    EXPECT_EQ(adx->UpLine()->ParentChart(), &other);
+    output->SetParentChart(&chart);
+
+    TComponentRef<TChartSeries> up, down;
+    up = adx->UpLine();
+    down = adx->DownLine();
+    output->SetFunction(nullptr);
+    EXPECT_EQ(up.Get(), nullptr);
+    EXPECT_EQ(down.Get(), nullptr);
+}
+
+// ---------------------------------------------------------------- gallery
+
+TEST_F(IndicatorTest, GallerySetUpsOnATwoSeriesChart)
+{
+    struct TCase {
+        const char* What;
+        std::function<TDuvFunction*()> Make;
+        std::function<void(TTestChart&, TDuvFunction&)> Check;
+    };
+    const TCase cases[] = {
+        {"ADX", [] { return new TADXFunction; },
+         [](TTestChart&, TDuvFunction& f) {
+             auto& adx = static_cast<TADXFunction&>(f);
+             EXPECT_EQ(f.OutputSeries()->VertAxis(), aRightAxis);
+             EXPECT_EQ(adx.UpLine()->VertAxis(), aRightAxis);
+             EXPECT_EQ(adx.DownLine()->VertAxis(), aRightAxis);
+         }},
+        {"ATR", [] { return new TATRFunction; },
+         [](TTestChart&, TDuvFunction& f) { EXPECT_EQ(f.OutputSeries()->VertAxis(), aRightAxis); }},
+        {"RSI", [] { return new TRSIFunction; },
+         [](TTestChart& c, TDuvFunction& f) {
+             EXPECT_EQ(f.Period(), 10);
+             EXPECT_EQ(f.OutputSeries()->VertAxis(), aRightAxis);
+             EXPECT_FALSE(c.RightAxis()->Automatic());
+             EXPECT_EQ(c.RightAxis()->Minimum(), 0);
+             EXPECT_EQ(c.RightAxis()->Maximum(), 100);
+             EXPECT_EQ(c.RightAxis()->AxisValuesFormat(), "0%");
+         }},
+        {"compression", [] { return new TCompressFunction; },
+         [](TTestChart& c, TDuvFunction& f) {
+             ASSERT_EQ(c.SeriesList().Count(), 2);
+             auto* candles = dynamic_cast<TCandleSeries*>(c.SeriesList().GetSeries(1));
+             ASSERT_NE(candles, nullptr);
+             EXPECT_EQ(f.OutputSeries(), candles);
+             EXPECT_EQ(candles->VertAxis(), aRightAxis);
+             EXPECT_EQ(candles->GetDataSource(), c.SeriesList().GetSeries(0));
+             EXPECT_GT(candles->PointCount(), 0);
+             EXPECT_EQ(c.LeftAxis()->EndPosition(), 50);
+             EXPECT_EQ(c.RightAxis()->StartPosition(), 50);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        // The gallery's chart has an owner, which takes the series a set-up makes.
+        TComponent owner(nullptr);
+        auto& gallery = *new TTestChart(&owner);
+        for (int i = 0; i < 2; ++i) {
+            auto* series = new TCandleSeries(&gallery);
+            series->SetParentChart(&gallery);
+            series->FillSampleValues(30);
+        }
+        TDuvFunction* function = c.Make();
+        function->SetUpInGallery(&gallery);
+        ASSERT_NE(function->OutputSeries(), nullptr);
+        c.Check(gallery, *function);
+    }
+}
