@@ -33,6 +33,9 @@
 #include "chart/series-ext/ImageBar.h"
 #include "chart/series-ext/MyPoint.h"
 #include "chart/series-ext/ErrorBar.h"
+#include "chart/series-ext/DuvOrgSeries.h"
+#include "chart/series-ext/DuvTagCloud.h"
+#include "chart/series-ext/DuvTreeMapSeries.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -69,6 +72,9 @@ void InitializeChartSeriesExtModules()
     DuvPoin3Initialization();
     DuvErrorPointInitialization();
     DuvTransposeToolInitialization();
+    DuvOrgSeriesInitialization();
+    DuvTreeMapSeriesInitialization();
+    DuvTagCloudInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -76,6 +82,9 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    DuvTagCloudFinalization();
+    DuvTreeMapSeriesFinalization();
+    DuvOrgSeriesFinalization();
     DuvTransposeToolFinalization();
     DuvErrorPointFinalization();
     DuvPoin3Finalization();
