@@ -24,6 +24,8 @@ const char* const kSurnames[] = {"Novak", "Berger", "Lindqvist", "Moreau", "Kowa
 
 }  // namespace
 
+int OrgCoordinate(long long value) { return static_cast<int>(std::clamp(value, -kOrgCoordinateLimit, kOrgCoordinateLimit)); }
+
 int OrgPixel(double value)
 {
     if (!std::isfinite(value)) return 0;
@@ -190,8 +192,10 @@ TOrgShape* TOrgItem::GetFormat()
     if (format_) return format_.get();
     TCustomOrgSeries* series = Series();
     format_ = std::make_unique<TOrgShape>(series, series ? series->ParentChart() : nullptr);
-    if (series) {
-        ++series->ownFormats_;
+    if (series) ++series->ownFormats_;
+    // A format read from a chart file starts from the defaults its file was written against;
+    // a copy of the series' format would turn what the file left out into the series' settings.
+    if (series && !series->HasState(csReading | csLoading)) {
         const bool quiet = format_->quiet_;
         format_->quiet_ = true;
         format_->Assign(series->Format());
@@ -218,14 +222,14 @@ void TOrgItem::SetFormat(const TOrgShape* value)
 void TOrgItem::SetHeight(int value)
 {
     if (Height() == value) return;
-    Bounds.Bottom = Bounds.Top + value;
+    Bounds.Bottom = OrgCoordinate(static_cast<long long>(Bounds.Top) + value);
     if (TCustomOrgSeries* series = Series()) series->RequestRepaint();
 }
 
 void TOrgItem::SetWidth(int value)
 {
     if (Width() == value) return;
-    Bounds.Right = Bounds.Left + value;
+    Bounds.Right = OrgCoordinate(static_cast<long long>(Bounds.Left) + value);
     if (TCustomOrgSeries* series = Series()) series->RequestRepaint();
 }
 
@@ -373,7 +377,7 @@ const TCustomOrgSeries::TTree& TCustomOrgSeries::Tree()
     const unsigned mark = XValues()->ChangeMark();
     if (tree_.Points != PointCount() || tree_.Items != items_->Count() || tree_.Mark != mark) {
         tree_.Index.Build(XValues()->Values(), PointCount());
-        tree_.Levels = ItemLevels(tree_.Index, XValues()->Values());
+        tree_.Levels.clear();
         tree_.Points = PointCount();
         tree_.Items = items_->Count();
         tree_.Mark = mark;
@@ -416,9 +420,12 @@ int TCustomOrgSeries::LevelCount()
 
 int TCustomOrgSeries::ItemLevel(int item)
 {
-    const TTree& tree = Tree();
-    if (item < 0 || item >= static_cast<int>(tree.Levels.size())) return 0;
-    return tree.Levels[static_cast<std::size_t>(item)];
+    Tree();
+    // Counted for every item at once, on the first question after a change.
+    if (tree_.Levels.size() != static_cast<std::size_t>(tree_.Index.Count()))
+        tree_.Levels = ItemLevels(tree_.Index, XValues()->Values());
+    if (item < 0 || item >= static_cast<int>(tree_.Levels.size())) return 0;
+    return tree_.Levels[static_cast<std::size_t>(item)];
 }
 
 // ---------------------------------------------------------------- measuring
@@ -476,6 +483,7 @@ void TCustomOrgSeries::DrawItemShape(int index, TOrgShape& shape, const TRect& r
     // Sizing again gives the text's line count and margins without measuring the text anew.
     shape.UseMeasuredText(item.TextSize, item.LineCount);
     shape.CalcSize(chart);
+    shape.measured_ = false;
     shape.Bounds = oldBounds;
     if (color != clDefault) shape.SetColor(color);
     shape.DrawInPanel(chart, r, 0, 0);
@@ -675,45 +683,48 @@ TOrgLayout TOrgSeries::LayoutItems(const TRect& rect, int horizOffset, int vertO
     TOrgLayout layout;
     const int count = ItemsInUse();
     MarkPlaced(count);
-    const int h = Spacing()->Horizontal(), v = Spacing()->Vertical();
+    // Sums in 64 bits, each kept to the coordinates a canvas takes: files may hold any spacing.
+    const long long h = Spacing()->Horizontal(), v = Spacing()->Vertical();
     const bool squared = lineStyle_ == lsSquared;
-    auto line = [&layout](int x0, int y0, int x1, int y1) { layout.Steps.push_back({-1, {x0, y0}, {x1, y1}}); };
+    auto line = [&layout](long long x0, long long y0, long long x1, long long y1) {
+        layout.Steps.push_back({-1, {OrgCoordinate(x0), OrgCoordinate(y0)}, {OrgCoordinate(x1), OrgCoordinate(y1)}});
+    };
     auto middle = [this](int item) {
         const TRect& r = Item(item)->Bounds;
-        return (r.Left + r.Right) / 2;
+        return (static_cast<long long>(r.Left) + r.Right) / 2;
     };
     // One level: its items side by side, centred at c, their tops at t; answers the row height.
-    auto place = [&](const std::vector<int>& items, int superior, int c, int t) {
+    auto place = [&](const std::vector<int>& items, int superior, long long c, long long t) {
         long long w = static_cast<long long>(items.size() - 1) * h;
-        for (const int i : items) w += std::max(Item(i)->Width() + 1, 0);
-        const int top = t + vertOffset;
+        for (const int i : items) w += std::max(static_cast<long long>(Item(i)->Width()) + 1, 0LL);
+        const int top = OrgCoordinate(t + vertOffset);
         for (const int i : items) {
             TRect& b = Item(i)->Bounds;
-            const int height = b.Bottom - b.Top;
+            const long long height = static_cast<long long>(b.Bottom) - b.Top;
             b.Top = top;
-            b.Bottom = top + height;
+            b.Bottom = OrgCoordinate(top + height);
         }
-        int x = OrgPixel(c - static_cast<double>(w / 2));
-        int rowHeight = 0;
+        long long x = c - w / 2;
+        long long rowHeight = 0;
         const bool single = items.size() == 1;
         for (std::size_t k = 0; k < items.size(); ++k) {
             const int i = items[k];
             TOrgItem& item = *Item(i);
-            const int width = item.Width();
-            item.Bounds.Left = x;
-            item.Bounds.Right = x + width;
+            const long long width = item.Width();
+            item.Bounds.Left = OrgCoordinate(x);
+            item.Bounds.Right = OrgCoordinate(x + width);
             if (TOrgShape* own = item.PeekFormat()) own->Bounds = item.Bounds;
             placed_[static_cast<std::size_t>(i)] = 1;
             if (superior >= 0) {
                 const TRect& p = Item(superior)->Bounds;
-                const int pm = (p.Left + p.Right) / 2;
+                const long long pm = middle(superior);
                 if (!squared)
                     line(single ? pm : middle(i), item.Bounds.Top, pm, p.Bottom);
                 else
                     line(middle(i), single ? p.Bottom : item.Bounds.Top - v / 2, middle(i), item.Bounds.Top);
             }
             layout.Steps.push_back({i, {}, {}});
-            rowHeight = std::max(rowHeight, item.Bounds.Bottom - item.Bounds.Top + 1);
+            rowHeight = std::max(rowHeight, static_cast<long long>(item.Bounds.Bottom) - item.Bounds.Top + 1);
             x += width + 1;
             if (k + 1 < items.size()) {
                 x += h;
@@ -724,19 +735,19 @@ TOrgLayout TOrgSeries::LayoutItems(const TRect& rect, int horizOffset, int vertO
         }
         if (squared && items.size() > 1 && superior >= 0)
             line(middle(items.front()), top - v / 2, middle(items.back()), top - v / 2);
-        layout.Levels.push_back({superior, top, x, rowHeight});
+        layout.Levels.push_back({superior, top, OrgCoordinate(x), OrgCoordinate(rowHeight)});
         return rowHeight;
     };
     struct TFrame {
         std::vector<int> Items;
         std::size_t Next = 0;
-        int Top = 0, RowHeight = 0;
+        long long Top = 0, RowHeight = 0;
     };
     std::vector<TFrame> stack(1);
     GetChildren(-1, true, stack[0].Items);
     if (stack[0].Items.empty()) return layout;
     stack[0].Top = rect.Top;
-    stack[0].RowHeight = place(stack[0].Items, -1, (rect.Left + rect.Right) / 2 + horizOffset, rect.Top);
+    stack[0].RowHeight = place(stack[0].Items, -1, (static_cast<long long>(rect.Left) + rect.Right) / 2 + horizOffset, rect.Top);
     std::vector<int> children;
     while (!stack.empty()) {
         TFrame& frame = stack.back();
@@ -747,7 +758,8 @@ TOrgLayout TOrgSeries::LayoutItems(const TRect& rect, int horizOffset, int vertO
         const int item = frame.Items[frame.Next++];
         GetChildren(item, true, children);
         if (children.empty()) continue;
-        const int top = frame.Top + frame.RowHeight + v;
+        // Kept to the coordinate range, so that no depth of levels runs the sums over.
+        const long long top = OrgCoordinate(frame.Top + frame.RowHeight + v);
         const TRect& b = Item(item)->Bounds;
         if (squared && children.size() > 1)
             line(middle(item), b.Bottom, middle(item), frame.Top + vertOffset + frame.RowHeight + v / 2);

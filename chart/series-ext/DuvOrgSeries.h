@@ -24,6 +24,10 @@
 
 class TCustomOrgSeries;
 
+// Coordinates stay well inside int, whatever sizes and spacing a file brings.
+inline constexpr long long kOrgCoordinateLimit = 1LL << 29;
+int OrgCoordinate(long long value);
+
 QB_ENUM(TOrgLineStyle, lsSquared, lsDiagonal)
 
 // The box of an item. Its repaint request repaints its series when it has one.
@@ -64,9 +68,9 @@ public:
     TOrgShape* PeekFormat() const { return format_.get(); }
     // Nil frees the own format; a shape is copied and takes the item's text.
     void SetFormat(const TOrgShape* value);
-    int Height() const { return Bounds.Bottom - Bounds.Top; }
+    int Height() const { return OrgCoordinate(static_cast<long long>(Bounds.Bottom) - Bounds.Top); }
     void SetHeight(int value);
-    int Width() const { return Bounds.Right - Bounds.Left; }
+    int Width() const { return OrgCoordinate(static_cast<long long>(Bounds.Right) - Bounds.Left); }
     void SetWidth(int value);
     // Through the point's X value; an item without a point has none (-2).
     int Superior() const;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/editor/DuvProCo.h"
+#include "chart/engine/ChartPalettes.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/CanvasHelpers.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+// The palette charts start with ("Opera"); its third colour ends a tag cloud's colour range.
+constexpr int kChartStartPalette = 13;
 TColor tagCloudEndColor = 0x144CF1;
 
 std::string UpperText(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
@@ -75,9 +78,9 @@ int TTagCloudSeries::FontSizeOf(int index)
     const int size = font_->Size();
     const double maxY = YValues()->GetMaximum(), minY = YValues()->GetMinimum();
     const double above = maxY - YValues()->GetValueAt(index);
-    int result = size;
-    if (above > 0) result = size - OrgPixel(size * above * 0.75 / (maxY - minY));
-    return std::max(result, 1);
+    long long result = size;
+    if (above > 0) result -= OrgPixel(size * above * 0.75 / (maxY - minY));
+    return static_cast<int>(std::clamp(result, 1LL, static_cast<long long>(std::max(size, 1))));
 }
 
 bool TTagCloudSeries::PassesFilter(int index) const
@@ -299,7 +302,8 @@ int tagCloudStarted = 0;
 void DuvTagCloudInitialization()
 {
     if (tagCloudStarted++ != 0) return;
-    tagCloudEndColor = DefaultPaletteColor(2);
+    const std::vector<TColor> palette = TColorPalettes::BuiltInPalette(kChartStartPalette);
+    if (palette.size() > 2) tagCloudEndColor = palette[2];
     RegisterClassForStreaming(TTagCloudSeries::StaticClass());
     RegisterSeriesType(&TTagCloudSeries::StaticClass(), &DuvMsgGalleryTagCloud, &DuvMsgGalleryOther, 1);
 }

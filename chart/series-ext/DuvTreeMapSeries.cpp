@@ -13,16 +13,11 @@
 
 namespace {
 
-// Coordinates stay well inside int, whatever values and frames a file brings.
-constexpr long long kLimit = 1LL << 29;
-
-int Coordinate(long long value) { return static_cast<int>(std::clamp(value, -kLimit, kLimit)); }
-
 long long TruncatedLength(double fraction, long long size)
 {
     const double length = std::trunc(fraction * static_cast<double>(size));
     if (!std::isfinite(length)) return 0;
-    return static_cast<long long>(std::clamp(length, -static_cast<double>(kLimit), static_cast<double>(kLimit)));
+    return static_cast<long long>(std::clamp(length, -static_cast<double>(kOrgCoordinateLimit), static_cast<double>(kOrgCoordinateLimit)));
 }
 
 }  // namespace
@@ -67,12 +62,12 @@ void TileTreeMap(const TTreeMapTilingInput& in, std::vector<TRect>& rects)
                 const long long t = top + d + v;
                 const long long b = t + length - 2 * v;
                 d = b - top;
-                r = {Coordinate(left + h), Coordinate(t), Coordinate(right - h), Coordinate(std::max(b, t))};
+                r = {OrgCoordinate(left + h), OrgCoordinate(t), OrgCoordinate(right - h), OrgCoordinate(std::max(b, t))};
             } else {
                 const long long l = left + d + h;
                 const long long rr = l + length - 2 * h;
                 d = rr - left;
-                r = {Coordinate(l), Coordinate(top + v), Coordinate(std::max(rr, l)), Coordinate(bottom - v)};
+                r = {OrgCoordinate(l), OrgCoordinate(top + v), OrgCoordinate(std::max(rr, l)), OrgCoordinate(bottom - v)};
             }
             if (r.Right < r.Left) r.Right = r.Left;
             if (r.Bottom < r.Top) r.Bottom = r.Top;
