@@ -657,6 +657,31 @@ void TCustomOrgSeries::Assign(const TPersistent* source)
     if (const auto* other = dynamic_cast<const TCustomOrgSeries*>(source)) items_->Assign(other->items_.get());
 }
 
+void TCustomOrgSeries::VisitShownGroups(const std::function<void(int superior, const std::vector<int>& items)>& visit)
+{
+    struct TFrame {
+        std::vector<int> Items;
+        std::size_t Next = 0;
+    };
+    std::vector<TFrame> stack(1);
+    GetChildren(-1, true, stack[0].Items);
+    if (stack[0].Items.empty()) return;
+    visit(-1, stack[0].Items);
+    std::vector<int> children;
+    while (!stack.empty()) {
+        TFrame& frame = stack.back();
+        if (frame.Next == frame.Items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const int item = frame.Items[frame.Next++];
+        GetChildren(item, true, children);
+        if (children.empty()) continue;
+        visit(item, children);
+        stack.push_back({children, 0});
+    }
+}
+
 void TCustomOrgSeries::MarkPlaced(int count)
 {
     placed_.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
@@ -738,37 +763,25 @@ TOrgLayout TOrgSeries::LayoutItems(const TRect& rect, int horizOffset, int vertO
         layout.Levels.push_back({superior, top, OrgCoordinate(x), OrgCoordinate(rowHeight)});
         return rowHeight;
     };
-    struct TFrame {
-        std::vector<int> Items;
-        std::size_t Next = 0;
-        long long Top = 0, RowHeight = 0;
-    };
-    std::vector<TFrame> stack(1);
-    GetChildren(-1, true, stack[0].Items);
-    if (stack[0].Items.empty()) return layout;
-    stack[0].Top = rect.Top;
-    stack[0].RowHeight = place(stack[0].Items, -1, (static_cast<long long>(rect.Left) + rect.Right) / 2 + horizOffset, rect.Top);
-    std::vector<int> children;
-    while (!stack.empty()) {
-        TFrame& frame = stack.back();
-        if (frame.Next == frame.Items.size()) {
-            stack.pop_back();
-            continue;
+    // Each placed item's row: where its children's level starts.
+    std::vector<long long> rowTop(static_cast<std::size_t>(count)), rowHeight(static_cast<std::size_t>(count));
+    VisitShownGroups([&](int superior, const std::vector<int>& items) {
+        long long top = rect.Top, centre = (static_cast<long long>(rect.Left) + rect.Right) / 2 + horizOffset;
+        if (superior >= 0) {
+            const long long above = rowTop[static_cast<std::size_t>(superior)];
+            const long long height = rowHeight[static_cast<std::size_t>(superior)];
+            // Kept to the coordinate range, so that no depth of levels runs the sums over.
+            top = OrgCoordinate(above + height + v);
+            centre = middle(superior);
+            if (squared && items.size() > 1)
+                line(centre, Item(superior)->Bounds.Bottom, centre, above + vertOffset + height + v / 2);
         }
-        const int item = frame.Items[frame.Next++];
-        GetChildren(item, true, children);
-        if (children.empty()) continue;
-        // Kept to the coordinate range, so that no depth of levels runs the sums over.
-        const long long top = OrgCoordinate(frame.Top + frame.RowHeight + v);
-        const TRect& b = Item(item)->Bounds;
-        if (squared && children.size() > 1)
-            line(middle(item), b.Bottom, middle(item), frame.Top + vertOffset + frame.RowHeight + v / 2);
-        TFrame next;
-        next.Items = children;
-        next.Top = top;
-        next.RowHeight = place(next.Items, item, middle(item), top);
-        stack.push_back(std::move(next));
-    }
+        const long long height = place(items, superior, centre, top);
+        for (const int i : items) {
+            rowTop[static_cast<std::size_t>(i)] = top;
+            rowHeight[static_cast<std::size_t>(i)] = height;
+        }
+    });
     return layout;
 }
 

@@ -13,6 +13,7 @@
 //    the point count;
 //  - the layout fills the items' bounds before anything is drawn; drawing, the hit test and the
 //    marks read those bounds.
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -211,6 +212,9 @@ protected:
     void DrawHoverFrame(int index, const TRect& r);
     // True when item i's shape is visible.
     bool ItemVisible(int index) const { return ItemShape(index)->Visible(); }
+    // Hands visit the shown top items, then, depth first, the shown children of each item it was
+    // handed, a group whole before the groups inside it; a walk, not a recursion.
+    void VisitShownGroups(const std::function<void(int superior, const std::vector<int>& items)>& visit);
     // No item is placed until the layout places it; the hit test looks only at placed ones.
     void MarkPlaced(int count);
     std::vector<char> placed_;

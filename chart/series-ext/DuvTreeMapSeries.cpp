@@ -190,34 +190,14 @@ void TTreeMapSeries::DrawAllPoints()
     MeasureItems();
     CalcRects();
     // A group is drawn whole before the groups inside its items, depth first.
-    struct TFrame {
-        std::vector<int> Items;
-        std::size_t Next = 0;
-    };
-    auto drawGroup = [this](const std::vector<int>& items) {
+    VisitShownGroups([this](int, const std::vector<int>& items) {
         for (const int i : items) {
             const TRect& r = rects_[static_cast<std::size_t>(i)];
             const TColor color = GetPointColor(i);
             if (color != clNone) DrawItemShape(i, *ItemShape(i), r, color);
             DrawHoverFrame(i, r);
         }
-    };
-    std::vector<TFrame> stack(1);
-    GetChildren(-1, true, stack[0].Items);
-    drawGroup(stack[0].Items);
-    std::vector<int> children;
-    while (!stack.empty()) {
-        TFrame& frame = stack.back();
-        if (frame.Next == frame.Items.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const int item = frame.Items[frame.Next++];
-        GetChildren(item, true, children);
-        if (children.empty()) continue;
-        drawGroup(children);
-        stack.push_back({children, 0});
-    }
+    });
 }
 
 int TTreeMapSeries::PointAtScreen(int x, int y)

@@ -162,15 +162,10 @@ void BuildChart(TChart& chart)
 TEST(HierarchySeriesFiles, SaveLoadSaveGivesTheSameBytes)
 {
     seriesexttest::StartSeriesExtModules();
-    for (const bool text : {false, true}) {
-        TChart chart;
-        BuildChart(chart);
-        const std::string first = toolstest::Saved(chart, text);
-        TChart loaded;
-        TMemoryStream in(first);
-        LoadChartFromStream(loaded, in);
-        ASSERT_EQ(loaded.CountSeries(), 3) << text;
-        EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? "text" : "binary");
+    TChart chart;
+    BuildChart(chart);
+    toolstest::ExpectFileReadsBack(chart, [](TChart& loaded) {
+        ASSERT_EQ(loaded.CountSeries(), 3);
 
         auto* org = dynamic_cast<TOrgSeries*>(loaded.GetSeries(0));
         ASSERT_NE(org, nullptr);
@@ -208,7 +203,7 @@ TEST(HierarchySeriesFiles, SaveLoadSaveGivesTheSameBytes)
         EXPECT_EQ(cloud->Font()->Name(), "Courier New");
         EXPECT_EQ(cloud->TagSeparation(), 12);
         EXPECT_EQ(cloud->Labels().GetLabelText(1), "brown");
-    }
+    });
 }
 
 TEST(HierarchySeriesFiles, DefaultsAreNotWritten)
