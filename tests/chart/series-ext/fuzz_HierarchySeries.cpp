@@ -23,24 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)started;
     seriesfuzz::ReadDrawAndWriteChart(data, size, [](TChart& chart) {
-        for (int i = 0; i < chart.CountSeries(); ++i) {
-            TCustomChartSeries* series = chart.GetSeries(i);
-            try {
-                series->PointAtScreen(200, 120);
-                series->DrawLegendItemSymbol(0, {0, 0, 20, 10});
-                auto* org = dynamic_cast<TCustomOrgSeries*>(series);
-                if (!org) continue;
-                org->LevelCount();
-                for (int k = 0; k < org->PointCount(); ++k) {
-                    org->ItemLevel(k);
-                    org->GetPointColor(k);
-                }
-                // After the second drawing: every point goes, from the middle, whatever it holds.
-                if (!chart.View3D()) continue;
-                while (org->PointCount() > 0) org->DeletePoint(org->PointCount() / 2);
-            } catch (const Exception&) {
+        seriesfuzz::ProbeEverySeries(chart, [&chart](TCustomChartSeries& series) {
+            auto* org = dynamic_cast<TCustomOrgSeries*>(&series);
+            if (!org) return;
+            org->LevelCount();
+            for (int k = 0; k < org->PointCount(); ++k) {
+                org->ItemLevel(k);
+                org->GetPointColor(k);
             }
-        }
+            // After the second drawing: every point goes, from the middle, whatever it holds.
+            if (!chart.View3D()) return;
+            while (org->PointCount() > 0) org->DeletePoint(org->PointCount() / 2);
+        });
     });
     return 0;
 }

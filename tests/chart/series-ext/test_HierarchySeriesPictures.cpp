@@ -14,32 +14,15 @@
 #include "chart/series-ext/DuvTagCloud.h"
 #include "chart/series-ext/DuvTreeMapSeries.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series-ext/support_SpecialSeriesTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-void Prepare(TChart& chart, int width, int height)
-{
-    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-    chart.SetBounds(0, 0, width, height);
-    chart.SetView3D(false);
-    chart.Legend()->SetVisible(false);
-}
+using seriestest::AddSeriesTo;
+using specialtest::ExpectChartPicture;
 
-template <class S>
-S* Add(TChart& chart)
-{
-    auto* series = new S(&chart);
-    series->SetParentChart(&chart);
-    return series;
-}
-
-void Expect(TChart& chart, const std::string& name)
-{
-    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
-}
+void Prepare(TChart& chart, int width, int height) { specialtest::PreparePictureChart(chart, width, height, false); }
 
 TEST(HierarchySeriesPictures, OrganisationChartsSquaredAndDiagonal)
 {
@@ -47,7 +30,7 @@ TEST(HierarchySeriesPictures, OrganisationChartsSquaredAndDiagonal)
     for (const TOrgLineStyle style : {lsSquared, lsDiagonal}) {
         TChart chart;
         Prepare(chart, 480, 300);
-        auto* org = Add<TOrgSeries>(chart);
+        auto* org = AddSeriesTo<TOrgSeries>(chart);
         org->AddOrgItem("Alma Novak\rPresident", -1);
         org->AddOrgItem("Bruno Berger\rSales", 0);
         org->AddOrgItem("Greta Sato\rProducts", 0);
@@ -59,7 +42,7 @@ TEST(HierarchySeriesPictures, OrganisationChartsSquaredAndDiagonal)
         org->Item(0)->GetFormat()->SetColor(0x80C0FF);
         org->Pen().SetColor(0x404040);
         org->SetLineStyle(style);
-        Expect(chart, style == lsSquared ? "orgchart-squared" : "orgchart-diagonal");
+        ExpectChartPicture(chart, style == lsSquared ? "orgchart-squared" : "orgchart-diagonal");
     }
 }
 
@@ -69,7 +52,7 @@ TEST(HierarchySeriesPictures, TreeMapsByLevelAndByValue)
     for (const TTreeMapColorStyle style : {csByLevel, csByValue}) {
         TChart chart;
         Prepare(chart, 560, 420);
-        auto* map = Add<TTreeMapSeries>(chart);
+        auto* map = AddSeriesTo<TTreeMapSeries>(chart);
         const struct {
             const char* Text;
             int Superior;
@@ -79,7 +62,7 @@ TEST(HierarchySeriesPictures, TreeMapsByLevelAndByValue)
                      {"Oslo", 3, 12},    {"Bergen", 3, 18}};
         for (const auto& item : items) map->AddTreeMapItem(item.Text, item.Superior, item.Value);
         map->SetColorStyle(style);
-        Expect(chart, style == csByLevel ? "treemap-by-level" : "treemap-by-value");
+        ExpectChartPicture(chart, style == csByLevel ? "treemap-by-level" : "treemap-by-value");
     }
 }
 
@@ -88,7 +71,7 @@ TEST(HierarchySeriesPictures, TagCloud)
     seriesexttest::StartSeriesExtModules();
     TChart chart;
     Prepare(chart, 480, 240);
-    auto* cloud = Add<TTagCloudSeries>(chart);
+    auto* cloud = AddSeriesTo<TTagCloudSeries>(chart);
     const struct {
         const char* Word;
         double Value;
@@ -96,7 +79,7 @@ TEST(HierarchySeriesPictures, TagCloud)
                  {"panel", 15},  {"record", 70}, {"FTP", 10},  {"regression", 60}, {"histogram", 45}, {"legend", 20}};
     for (const auto& w : words) cloud->AddTag(w.Word, w.Value);
     cloud->Font()->SetSize(28);
-    Expect(chart, "tagcloud");
+    ExpectChartPicture(chart, "tagcloud");
 }
 
 }  // namespace
