@@ -36,6 +36,9 @@
 #include "chart/series-ext/ErrorBar.h"
 #include "chart/series-ext/DuvNumericGauge.h"
 #include "chart/series-ext/DuvLinearGauge.h"
+#include "chart/series-ext/DuvOrgSeries.h"
+#include "chart/series-ext/DuvTagCloud.h"
+#include "chart/series-ext/DuvTreeMapSeries.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -75,6 +78,9 @@ void InitializeChartSeriesExtModules()
     DuvTransposeToolInitialization();
     DuvNumericGaugeInitialization();
     DuvLinearGaugeInitialization();
+    DuvOrgSeriesInitialization();
+    DuvTreeMapSeriesInitialization();
+    DuvTagCloudInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -82,6 +88,9 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    DuvTagCloudFinalization();
+    DuvTreeMapSeriesFinalization();
+    DuvOrgSeriesFinalization();
     DuvLinearGaugeFinalization();
     DuvNumericGaugeFinalization();
     DuvTransposeToolFinalization();

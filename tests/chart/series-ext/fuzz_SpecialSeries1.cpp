@@ -25,17 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)started;
-    seriesfuzz::ReadDrawAndWriteChart(data, size, [](TChart& chart) {
-        for (int i = 0; i < chart.CountSeries(); ++i) {
-            TCustomChartSeries* series = chart.GetSeries(i);
-            try {
-                series->PointAtScreen(200, 120);
-                series->MaxXValue();
-                series->MinYValue();
-                series->DrawLegendItemSymbol(0, {0, 0, 20, 10});
-            } catch (const Exception&) {
-            }
-        }
-    });
+    seriesfuzz::ReadDrawAndWriteChart(data, size, [](TChart& chart) { seriesfuzz::ProbeEverySeries(chart); });
     return 0;
 }

@@ -1,7 +1,12 @@
 #include "chart/series-ext/support_SpecialSeriesTest.h"
 
+#include <QImage>
 #include <algorithm>
 #include <memory>
+
+#include "chart/engine/ChartLegend.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "support/TestSupport.h"
 
 namespace specialtest {
 
@@ -44,6 +49,21 @@ std::string Call(const std::string& name, const std::vector<int>& args)
     std::string text = name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) text += (i ? "," : "") + std::to_string(args[i]);
     return text + ")";
+}
+
+void PreparePictureChart(TChart& chart, int width, int height, bool view3D)
+{
+    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    chart.SetBounds(0, 0, width, height);
+    chart.SetView3D(view3D);
+    chart.Legend()->SetVisible(false);
+}
+
+void ExpectChartPicture(TChart& chart, const std::string& name)
+{
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
 }
 
 }  // namespace specialtest

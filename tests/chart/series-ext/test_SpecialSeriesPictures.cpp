@@ -18,34 +18,22 @@
 #include "chart/series-ext/DuvVolumePipe.h"
 #include "chart/series-ext/ImaPoint.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series-ext/support_SpecialSeriesTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 const double kPrices[] = {20, 21.5, 23.2, 22.1, 19.4, 18.2, 18.9, 21.7, 24.3, 25.1, 23.6, 20.2, 19.1, 22.8};
 
-void Prepare(TChart& chart, bool view3D)
-{
-    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-    chart.SetBounds(0, 0, 360, 240);
-    chart.SetView3D(view3D);
-    chart.Legend()->SetVisible(false);
-}
+void Prepare(TChart& chart, bool view3D) { specialtest::PreparePictureChart(chart, 360, 240, view3D); }
 
 template <class S>
 S* Add(TChart& chart)
 {
-    auto* series = new S(&chart);
-    series->SetParentChart(&chart);
-    return series;
+    return seriestest::AddSeriesTo<S>(chart);
 }
 
-void Expect(TChart& chart, const std::string& name)
-{
-    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
-}
+void Expect(TChart& chart, const std::string& name) { specialtest::ExpectChartPicture(chart, name); }
 
 TEST(SpecialSeriesPictures, RenkoFlatAndIn3D)
 {

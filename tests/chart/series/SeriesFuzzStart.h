@@ -69,4 +69,21 @@ inline void ReadDrawAndWriteChart(const std::uint8_t* data, std::size_t size,
     WriteComponentToStream(out, &chart);
 }
 
+// The hit test, extents and legend symbol of every series of the chart, then more (when given)
+// for each; an exception ends the probe of that series only.
+inline void ProbeEverySeries(TChart& chart, const std::function<void(TCustomChartSeries&)>& more = {})
+{
+    for (int i = 0; i < chart.CountSeries(); ++i) {
+        TCustomChartSeries* series = chart.GetSeries(i);
+        try {
+            series->PointAtScreen(200, 120);
+            series->MaxXValue();
+            series->MinYValue();
+            series->DrawLegendItemSymbol(0, {0, 0, 20, 10});
+            if (more) more(*series);
+        } catch (const Exception&) {
+        }
+    }
+}
+
 }  // namespace seriesfuzz
