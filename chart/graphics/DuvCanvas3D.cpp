@@ -166,6 +166,13 @@ public:
         path_.closeSubpath();
         path_.moveTo(points[last].X, points[last].Y);
     }
+    void AddPolygon(const TPointArray& points) override
+    {
+        if (points.empty()) return;
+        path_.addPolygon(QPolygonF(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + points.size()))));
+        path_.closeSubpath();
+    }
+    void SetFillRule(TPathFillRule rule) override { path_.setFillRule(QtFillRule(rule)); }
     void Draw(TDuvCanvas& canvas) override
     {
         if (auto* gdi = dynamic_cast<TDuvCanvas3D*>(&canvas)) gdi->FillAndStrokePath(path_);

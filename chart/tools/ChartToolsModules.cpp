@@ -3,6 +3,7 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvArrowTool.h"
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvCustomLegendTool.h"
@@ -21,6 +22,7 @@
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvSeriesRegion.h"
+#include "chart/tools/DuvText3D.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvTransposeSeries.h"
 
@@ -49,10 +51,14 @@ void InitializeChartToolsModules()
     DuvCustomLegendToolInitialization();
     DuvAxisBreaksInitialization();
     DuvDataTableToolInitialization();
+    DuvArrowToolInitialization();
+    DuvText3DInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvText3DFinalization();
+    DuvArrowToolFinalization();
     DuvDataTableToolFinalization();
     DuvAxisBreaksFinalization();
     DuvTransposeSeriesFinalization();
