@@ -2,6 +2,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <cmath>
 #include <QPainterPath>
 #include <QTransform>
 
@@ -73,19 +77,41 @@ public:
     }
 };
 
+// The glyphs of one line with their origins on whole pixels, as a text output places them.
+void AddLineOutline(QPainterPath& path, const QFont& font, const QString& line, double x, double top)
+{
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    const QTextLine laid = layout.createLine();
+    layout.endLayout();
+    // The base line lies a whole ascent below the top, as the text renderer puts it.
+    const double baseline = top + QFontMetrics(font).ascent();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            path.addPath(raw.pathForGlyph(glyphs[i]).translated(x + std::floor(places[i].x()),
+                                                                 baseline + std::round(places[i].y() - laid.ascent())));
+    }
+    const QFontMetricsF metrics(font);
+    const double width = laid.naturalTextWidth(), thickness = std::max(1.0, metrics.lineWidth());
+    if (font.underline()) path.addRect(x, baseline + metrics.underlinePos(), width, thickness);
+    if (font.strikeOut()) path.addRect(x, baseline - metrics.strikeOutPos(), width, thickness);
+}
+
 }  // namespace
 
 std::vector<TPointArray> RecordTextOutline(TDuvFont& font, const std::string& text, int x, int y, double angle)
 {
     if (text.empty()) return {};
     const QFont qfont = OutlineFont(font);
-    const QFontMetrics metrics(qfont);
+    const int lineHeight = QFontMetrics(qfont).height();
     QPainterPath path;
     int top = y;
     for (const std::string& line : Lines(text)) {
-        // The path places text at its base line; the lines are placed by their tops.
-        if (!line.empty()) path.addText(QPointF(x, top + metrics.ascent()), qfont, QString::fromStdString(line));
-        top += metrics.height();
+        if (!line.empty()) AddLineOutline(path, qfont, QString::fromStdString(line), x, top);
+        top += lineHeight;
     }
     QTransform turn;
     if (angle != 0) turn.translate(x, y).rotate(-angle).translate(-x, -y);

@@ -6,6 +6,7 @@
 #include "chart/tools/widgets/DuvFaderEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
+#include "chart/tools/widgets/DuvText3DEditor.h"
 
 namespace {
 
@@ -22,11 +23,13 @@ void InitializeChartToolsWidgetModules()
     DuvFaderEditorInitialization();
     DuvLightingEditorInitialization();
     DuvAntiAliasEditorInitialization();
+    DuvText3DEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvText3DEditorFinalization();
     DuvAntiAliasEditorFinalization();
     DuvLightingEditorFinalization();
     DuvFaderEditorFinalization();

@@ -12,6 +12,7 @@
 #include "chart/series/Series.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
+#include "chart/tools/DuvArrowTool.h"
 #include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvCustomLegendTool.h"
 #include "chart/tools/DuvDragPoint.h"
@@ -24,6 +25,7 @@
 #include "chart/tools/DuvDataTableTool.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
+#include "chart/tools/DuvText3D.h"
 #include "chart/tools/DuvTools.h"
 #include "platform/core/Streams.h"
 
@@ -58,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvCustomLegendToolInitialization();
         DuvAxisBreaksInitialization();
         DuvDataTableToolInitialization();
+        DuvArrowToolInitialization();
+        DuvText3DInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

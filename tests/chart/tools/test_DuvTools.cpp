@@ -11,6 +11,7 @@
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvArrowTool.h"
 #include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvCustomLegendTool.h"
@@ -32,6 +33,7 @@
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvSeriesRegion.h"
+#include "chart/tools/DuvText3D.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsClip.h"
 #include "chart/tools/DuvToolsColorLine.h"
@@ -331,6 +333,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
         withOneToolUnits.push_back(one);
     withOneToolUnits.push_back(&TAxisBreaksTool::StaticClass());
     withOneToolUnits.push_back(&TDataTableTool::StaticClass());
+    withOneToolUnits.push_back(&TArrowTool::StaticClass());
+    withOneToolUnits.push_back(&TText3DTool::StaticClass());
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
     const int count = GetToolClassList().Count();
