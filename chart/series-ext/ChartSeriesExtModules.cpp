@@ -25,6 +25,7 @@
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "chart/series-ext/DuvTransposeTool.h"
 #include "chart/series-ext/DuvKagiSeries.h"
+#include "chart/series-ext/DuvLegendPalette.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
 #include "chart/series-ext/DuvTernary.h"
 #include "chart/series-ext/DuvTriSurface.h"
@@ -69,6 +70,7 @@ void InitializeChartSeriesExtModules()
     DuvPoin3Initialization();
     DuvErrorPointInitialization();
     DuvTransposeToolInitialization();
+    DuvLegendPaletteInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -76,6 +78,7 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    DuvLegendPaletteFinalization();
     DuvTransposeToolFinalization();
     DuvErrorPointFinalization();
     DuvPoin3Finalization();
