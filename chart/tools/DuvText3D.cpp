@@ -12,6 +12,7 @@
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/DuvBasePath.h"
+#include "chart/graphics/DuvDeviceFont.h"
 #include "chart/graphics/DuvFont.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
@@ -23,20 +24,6 @@ namespace {
 int Text3DStarts = 0;
 
 int Round(double value) { return static_cast<int>(Rnd(value)); }
-
-// The font as the platform draws it (its substitutes for the program's font names apply).
-QFont OutlineFont(TDuvFont& font)
-{
-    QFont result(QString::fromStdString(font.Name()));
-    result.setPixelSize(std::max(1, Round(font.GetSizeFloat() * font.PixelsPerInch() / 72.0)));
-    const TFontStyles style = font.Style();
-    result.setBold(style.Contains(fsBold));
-    result.setItalic(style.Contains(fsItalic));
-    result.setUnderline(style.Contains(fsUnderline));
-    result.setStrikeOut(style.Contains(fsStrikeOut));
-    if (font.InterCharSize() != 0) result.setLetterSpacing(QFont::AbsoluteSpacing, font.InterCharSize());
-    return result;
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -105,7 +92,7 @@ void AddLineOutline(QPainterPath& path, const QFont& font, const QString& line, 
 std::vector<TPointArray> RecordTextOutline(TDuvFont& font, const std::string& text, int x, int y, double angle)
 {
     if (text.empty()) return {};
-    const QFont qfont = OutlineFont(font);
+    const QFont qfont = PlatformFontOf(font, font.InterCharSize());
     const int lineHeight = QFontMetrics(qfont).height();
     QPainterPath path;
     int top = y;

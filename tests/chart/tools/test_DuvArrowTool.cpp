@@ -12,16 +12,7 @@
 
 namespace {
 
-// Keeps the rectangle of every blend begun on it.
-class TBlendRecordingCanvas : public TRecordingCanvas {
-public:
-    std::vector<TRect> Blends;
-    TDuvBlend* BeginBlending(const TRect& rect, int transparency) override
-    {
-        Blends.push_back(rect);
-        return TRecordingCanvas::BeginBlending(rect, transparency);
-    }
-};
+using toolstest::TBlendRecordingCanvas;
 
 class ArrowToolTest : public testing::Test {
 protected:

@@ -104,12 +104,8 @@ TEST_F(Text3DEditorTest, FontPatternAndBorderPagesEmbedTheirEditorsOnTheFirstVis
 // The chart editor's Tools page shows the editor for the selected text tool.
 TEST_F(Text3DEditorTest, TheToolsPageShowsTheEditor)
 {
-    std::unique_ptr<TFormDuvTools> page(static_cast<TFormDuvTools*>(CreateEditorFormByName("TFormDuvTools", nullptr)));
+    const std::unique_ptr<TFormDuvTools> page = toolstest::ShownToolsPage(chart);
     ASSERT_TRUE(page);
-    page->SetTag(&chart);
-    page->resize(520, 330);
-    page->show();
-    QApplication::processEvents();
     auto* editor = dynamic_cast<TText3DEditor*>(page->ToolEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Tag(), tool);
