@@ -15,6 +15,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvBlend.h"
+#include "chart/graphics/DuvDeviceFont.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
@@ -166,6 +167,13 @@ public:
         path_.closeSubpath();
         path_.moveTo(points[last].X, points[last].Y);
     }
+    void AddPolygon(const TPointArray& points) override
+    {
+        if (points.empty()) return;
+        path_.addPolygon(QPolygonF(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + points.size()))));
+        path_.closeSubpath();
+    }
+    void SetFillRule(TPathFillRule rule) override { path_.setFillRule(QtFillRule(rule)); }
     void Draw(TDuvCanvas& canvas) override
     {
         if (auto* gdi = dynamic_cast<TDuvCanvas3D*>(&canvas)) gdi->FillAndStrokePath(path_);
@@ -264,9 +272,8 @@ void TDuvCanvas3D::ApplyFont()
     if (ReferenceCanvas()) Device().setFont(deviceFont_);
 }
 
-QFont TDuvCanvas3D::DeviceFont(double) const
+QFont PlatformFontOf(TDuvFont& font, int characterSpacing)
 {
-    TDuvFont& font = const_cast<TDuvCanvas3D*>(this)->Font();
     QFont result(QString::fromStdString(font.Name()));
     result.setPixelSize(std::max(1, Round(font.GetSizeFloat() * font.PixelsPerInch() / 72.0)));
     const TFontStyles style = font.Style();
@@ -274,7 +281,14 @@ QFont TDuvCanvas3D::DeviceFont(double) const
     result.setItalic(style.Contains(fsItalic));
     result.setUnderline(style.Contains(fsUnderline));
     result.setStrikeOut(style.Contains(fsStrikeOut));
-    if (characterSpacing_ != 0) result.setLetterSpacing(QFont::AbsoluteSpacing, characterSpacing_);
+    if (characterSpacing != 0) result.setLetterSpacing(QFont::AbsoluteSpacing, characterSpacing);
+    return result;
+}
+
+QFont TDuvCanvas3D::DeviceFont(double) const
+{
+    TDuvFont& font = const_cast<TDuvCanvas3D*>(this)->Font();
+    QFont result = PlatformFontOf(font, characterSpacing_);
     const TFontQuality quality = font.Quality();
     const bool plain = quality == fqNormal || (quality == fqDefault && TextQuality == 1);
     result.setStyleStrategy(plain ? QFont::NoAntialias : QFont::PreferAntialias);

@@ -53,6 +53,11 @@ public:
     {
         canvas_.Record("Path.AddPoints", Args(points, last, closed));
     }
+    void AddPolygon(const TPointArray& points) override { canvas_.Record("Path.AddPolygon", Args(points)); }
+    void SetFillRule(TPathFillRule rule) override
+    {
+        canvas_.Record("Path.SetFillRule", rule == TPathFillRule::Alternate ? "Alternate" : "Winding");
+    }
     void Draw(TDuvCanvas&) override { canvas_.Record("Path.Draw", ""); }
     void LineTo(float x, float y) override { canvas_.Record("Path.LineTo", Args(x, y)); }
     void MoveTo(float x, float y) override { canvas_.Record("Path.MoveTo", Args(x, y)); }

@@ -855,6 +855,16 @@ void TDuvGDIPlusPath::AddPoints(const TPointArray& points, int last, bool closed
     current_ = {static_cast<float>(points[last].X), static_cast<float>(points[last].Y)};
 }
 
+void TDuvGDIPlusPath::AddPolygon(const TPointArray& points)
+{
+    if (points.empty()) return;
+    path_.addPolygon(PolygonOf(points));
+    path_.closeSubpath();
+    current_ = {static_cast<float>(points.back().X), static_cast<float>(points.back().Y)};
+}
+
+void TDuvGDIPlusPath::SetFillRule(TPathFillRule rule) { path_.setFillRule(QtFillRule(rule)); }
+
 void TDuvGDIPlusPath::Draw(TDuvCanvas& canvas)
 {
     auto* smooth = dynamic_cast<TGDIPlusCanvas*>(&canvas);

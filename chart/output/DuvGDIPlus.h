@@ -251,6 +251,8 @@ public:
     void CloseFigure() override;
     // A cardinal curve (tension 0.5) through points 0..last; a closed one is a figure of its own.
     void AddPoints(const TPointArray& points, int last, bool closed) override;
+    void AddPolygon(const TPointArray& points) override;
+    void SetFillRule(TPathFillRule rule) override;
     void Draw(TDuvCanvas& canvas) override;
     void LineTo(float x, float y) override;
     void MoveTo(float x, float y) override;

@@ -26,6 +26,7 @@
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "chart/series-ext/DuvTransposeTool.h"
 #include "chart/series-ext/DuvKagiSeries.h"
+#include "chart/series-ext/DuvLegendPalette.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
 #include "chart/series-ext/DuvTernary.h"
 #include "chart/series-ext/DuvTriSurface.h"
@@ -81,6 +82,7 @@ void InitializeChartSeriesExtModules()
     DuvOrgSeriesInitialization();
     DuvTreeMapSeriesInitialization();
     DuvTagCloudInitialization();
+    DuvLegendPaletteInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -88,6 +90,7 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    DuvLegendPaletteFinalization();
     DuvTagCloudFinalization();
     DuvTreeMapSeriesFinalization();
     DuvOrgSeriesFinalization();

@@ -3,6 +3,7 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvArrowTool.h"
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvCustomLegendTool.h"
@@ -23,6 +24,7 @@
 #include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvSeriesRegion.h"
 #include "chart/tools/DuvSubChart.h"
+#include "chart/tools/DuvText3D.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvTransposeSeries.h"
 #include "chart/tools/DuvVideo.h"
@@ -57,10 +59,14 @@ void InitializeChartToolsModules()
     DuvScrollPagerToolInitialization();
     DuvVideoInitialization();
     DuvVideoPlayerInitialization();
+    DuvArrowToolInitialization();
+    DuvText3DInitialization();
 }
 
 void FinalizeChartToolsModules()
 {
+    DuvText3DFinalization();
+    DuvArrowToolFinalization();
     DuvVideoPlayerFinalization();
     DuvVideoFinalization();
     DuvScrollPagerToolFinalization();

@@ -15,6 +15,7 @@
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"
 #include "chart/tools/widgets/DuvVideoEditor.h"
 #include "chart/tools/widgets/DuvVideoPlayerEditor.h"
+#include "chart/tools/widgets/DuvText3DEditor.h"
 
 namespace {
 
@@ -40,11 +41,13 @@ void InitializeChartToolsWidgetModules()
     DuvFrameToolEditorInitialization();
     DuvVideoEditorInitialization();
     DuvVideoPlayerEditorInitialization();
+    DuvText3DEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvText3DEditorFinalization();
     DuvVideoPlayerEditorFinalization();
     DuvVideoEditorFinalization();
     DuvFrameToolEditorFinalization();

@@ -12,6 +12,7 @@
 #include "chart/series/Series.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
+#include "chart/tools/DuvArrowTool.h"
 #include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvCustomLegendTool.h"
 #include "chart/tools/DuvDragPoint.h"
@@ -26,6 +27,7 @@
 #include "chart/tools/DuvSubChart.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvSelectorTool.h"
+#include "chart/tools/DuvText3D.h"
 #include "chart/tools/DuvTools.h"
 #include "platform/core/Streams.h"
 
@@ -62,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DuvDataTableToolInitialization();
         DuvSubChartInitialization();
         DuvScrollPagerToolInitialization();
+        DuvArrowToolInitialization();
+        DuvText3DInitialization();
         InitializeDuvAnimate();
         DuvAnimationsInitialization();
         return true;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <cstdlib>
 
 #include "chart/editor/support_EditorTest.h"
+#include "chart/editor/DuvEditTools.h"
+#include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
@@ -76,6 +79,17 @@ void PlainChart(TChart& chart, int width, int height, bool recording)
     chart.Legend()->SetVisible(false);
     chart.Title()->SetVisible(false);
     chart.SetBounds(0, 0, width, height);
+}
+
+std::unique_ptr<TFormDuvTools> ShownToolsPage(TChart& chart)
+{
+    std::unique_ptr<TFormDuvTools> page(static_cast<TFormDuvTools*>(CreateEditorFormByName("TFormDuvTools", nullptr)));
+    if (!page) return page;
+    page->SetTag(&chart);
+    page->resize(520, 330);
+    page->show();
+    QApplication::processEvents();
+    return page;
 }
 
 void ExpectAxisOutsideFailsRead(const std::string& toolClass)

@@ -4,8 +4,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "chart/graphics/RecordingCanvas.h"
 
 class TChart;
+class TFormDuvTools;
 
 namespace toolstest {
 
@@ -30,6 +34,18 @@ void ExpectSeedsHoldChart(TChart& chart, const std::string& name);
 // A chart as the drawing tests take it: flat, without legend and title, of that size, drawing
 // on the recording canvas unless the real one is asked for.
 void PlainChart(TChart& chart, int width, int height, bool recording = true);
+// A recording canvas that also notes the rectangles blending begins over.
+class TBlendRecordingCanvas : public TRecordingCanvas {
+public:
+    std::vector<TRect> Blends;
+    TDuvBlend* BeginBlending(const TRect& rect, int transparency) override
+    {
+        Blends.push_back(rect);
+        return TRecordingCanvas::BeginBlending(rect, transparency);
+    }
+};
+// The chart editor's Tools page for the chart, shown at 520 x 330 with its events run.
+std::unique_ptr<TFormDuvTools> ShownToolsPage(TChart& chart);
 // A chart file holding a tool of the class whose stored axis lies outside the axis list fails
 // to read, and the chart is left without tools.
 void ExpectAxisOutsideFailsRead(const std::string& toolClass);

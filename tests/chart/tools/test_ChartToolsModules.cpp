@@ -20,7 +20,7 @@ TEST(ChartToolsModules, GalleryPicturesStandUnderTheClassNames)
     toolstest::StartToolsModules();
     for (const char* name : {"TSeriesBandTool", "TSeriesRegionTool", "TExtraLegendTool", "TTransposeSeriesTool",
                              "TGridTransposeTool", "TFrameTool", "TFaderTool", "TMagnifyTool",
-                             "TCustomLegendTool"}) {
+                             "TCustomLegendTool", "TArrowTool", "TText3DTool", "TLegendPaletteTool"}) {
         const QImage picture(QStringLiteral(":/bitmaps/") + QString::fromLatin1(name));
         EXPECT_FALSE(picture.isNull()) << name;
         EXPECT_EQ(picture.size(), QSize(16, 16)) << name;

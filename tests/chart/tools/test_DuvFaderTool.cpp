@@ -300,12 +300,8 @@ TEST_F(FaderTest, TheEditorStartsFadesAndWritesTheSettings)
 TEST_F(FaderTest, TheToolsPageOfTheChartEditorShowsTheFadersEditor)
 {
     fader->SetName("Fader1");
-    std::unique_ptr<TFormDuvTools> page(static_cast<TFormDuvTools*>(CreateEditorFormByName("TFormDuvTools", nullptr)));
+    const std::unique_ptr<TFormDuvTools> page = toolstest::ShownToolsPage(chart);
     ASSERT_TRUE(page);
-    page->SetTag(&chart);
-    page->resize(520, 330);
-    page->show();
-    QApplication::processEvents();
     auto* editor = dynamic_cast<TFaderEditor*>(page->ToolEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Tag(), fader);

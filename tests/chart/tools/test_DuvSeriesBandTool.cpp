@@ -101,16 +101,7 @@ TEST(SeriesBandPolygons, EachWayOfClosingGivesThePolygonsOfItsWalk)
     }
 }
 
-// A recording canvas that also notes the rectangles blending begins over.
-class TBlendRecordingCanvas : public TRecordingCanvas {
-public:
-    std::vector<TRect> Blends;
-    TDuvBlend* BeginBlending(const TRect& rect, int transparency) override
-    {
-        Blends.push_back(rect);
-        return TRecordingCanvas::BeginBlending(rect, transparency);
-    }
-};
+using toolstest::TBlendRecordingCanvas;
 
 class SeriesBandTest : public testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvArrowTool.h"
 #include "chart/tools/DuvBannerTool.h"
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/DuvCustomLegendTool.h"
@@ -34,6 +35,7 @@
 #include "chart/tools/DuvSelectorTool.h"
 #include "chart/tools/DuvSeriesBandTool.h"
 #include "chart/tools/DuvSeriesRegion.h"
+#include "chart/tools/DuvText3D.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvVideo.h"
 #include "chart/tools/DuvVideoPlayer.h"
@@ -343,6 +345,8 @@ TEST_F(DuvToolsTest, TheUnitRegistersItsToolsInTheirOrder)
     withOneToolUnits.push_back(&TScrollPagerTool::StaticClass());
     withOneToolUnits.push_back(&TVideoTool::StaticClass());
     withOneToolUnits.push_back(&TVideoPlayerTool::StaticClass());
+    withOneToolUnits.push_back(&TArrowTool::StaticClass());
+    withOneToolUnits.push_back(&TText3DTool::StaticClass());
     EXPECT_EQ(listed, withOneToolUnits);
     // The test program's start counts as one; a second start changes nothing.
     const int count = GetToolClassList().Count();
