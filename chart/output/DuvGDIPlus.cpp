@@ -207,14 +207,16 @@ QColor TGDIPlusCanvas::ArgbColor(TColor color) const
     return result;
 }
 
-TDuvBlend* TGDIPlusCanvas::BeginBlending(const TRect&, int transparency)
+// The canvas blends by itself, but still hands out a blend object: callers end a blending only
+// when they were given one, and the opacity must come back.
+TDuvBlend* TGDIPlusCanvas::BeginBlending(const TRect& rect, int transparency)
 {
     PushTransparency();
     Transparency = 100 - Round((100 - Transparency) * (100 - transparency) * 0.01);
     opacityStack_.push_back(opacity_);
     opacity_ = static_cast<std::uint8_t>(std::clamp(Round((100 - transparency) * 2.55 * opacity_ / 255), 0, 255));
     gdiPen_.reset();
-    return nullptr;
+    return new TDuvBlend(*this, rect);
 }
 
 void TGDIPlusCanvas::EndBlending(TDuvBlend* blend)

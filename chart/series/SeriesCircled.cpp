@@ -128,25 +128,25 @@ void TFramedBorder::Draw(TCanvas3D& canvas, const TRect& rect)
             effect->DrawRect(canvas, r);
     }
     canvas.Pen().SetStyle(psClear);
+    // A frame brush paints its back colour; without one (clNone, the centre's default), a
+    // gradient or a picture it leaves the area to what lies below.
     auto fill = [&](TDuvBrush& brush) {
+        if (brush.Style() == bsClear) return;
+        if (brush.BackColor() == clNone && !brush.HasGradient() && !brush.HasImage() && !brush.Bitmap()) return;
+        canvas.AssignBrush(brush);
         if (circled_)
             canvas.EllipseRect(r);
         else
             canvas.RectangleRect(r);
-        (void)brush;
     };
     bool first = true;
     for (TFrameBrush* band : {outer_.get(), middle_.get(), inner_.get()}) {
         const int step = RndInt(t * band->Size() * 0.01);
         Shrink(r, step, step);
-        if (band->Style() != bsClear) {
-            canvas.AssignBrush(*band);
-            fill(*band);
-        }
+        fill(*band);
         if (first) t = Thickness(r);
         first = false;
     }
-    canvas.AssignBrush(Brush());
     fill(Brush());
 }
 

@@ -41,9 +41,10 @@ TEST(GDIPlusCanvas, AlphaComesFromTheOpacityLessTheColoursTopByte)
         {"system colours keep their index, not a transparency", -1, static_cast<TColor>(0xFF00000F), 255},
     };
     for (const Case& c : cases) {
-        if (c.blending >= 0) f.canvas.BeginBlending({}, c.blending);
+        TDuvBlend* blend = c.blending >= 0 ? f.canvas.BeginBlending({}, c.blending) : nullptr;
         EXPECT_EQ(f.canvas.ArgbColor(c.color).alpha(), c.alpha) << c.name;
-        if (c.blending >= 0) f.canvas.EndBlending(nullptr);
+        EXPECT_EQ(blend != nullptr, c.blending >= 0) << "callers end only the blendings they were given";
+        if (blend) f.canvas.EndBlending(blend);
     }
     EXPECT_EQ(f.canvas.Opacity(), 255) << "EndBlending gives the opacity back";
 }
@@ -51,17 +52,17 @@ TEST(GDIPlusCanvas, AlphaComesFromTheOpacityLessTheColoursTopByte)
 TEST(GDIPlusCanvas, BlendingsNestAndFillsLandHalfTransparent)
 {
     TSmoothFixture f;
-    f.canvas.BeginBlending({}, 20);
+    TDuvBlend* outer = f.canvas.BeginBlending({}, 20);
     EXPECT_EQ(f.canvas.Opacity(), 204);
-    f.canvas.BeginBlending({}, 50);
+    TDuvBlend* inner = f.canvas.BeginBlending({}, 50);
     EXPECT_EQ(f.canvas.Opacity(), 102) << "each blending scales the opacity in force";
     EXPECT_EQ(f.canvas.Transparency, 60) << "the combined percentage the shapes read stays a percentage";
-    f.canvas.EndBlending(nullptr);
-    f.canvas.EndBlending(nullptr);
-    f.canvas.BeginBlending({}, 50);
+    f.canvas.EndBlending(inner);
+    f.canvas.EndBlending(outer);
+    TDuvBlend* fill = f.canvas.BeginBlending({}, 50);
     f.canvas.Brush().SetColor(kRed);
     f.canvas.FillRect({0, 0, 10, 10});
-    f.canvas.EndBlending(nullptr);
+    f.canvas.EndBlending(fill);
     const QRgb p = f.At(5, 5);
     EXPECT_EQ(qRed(p), 255);
     EXPECT_NEAR(qGreen(p), 127, 2) << Hex(p);
@@ -358,9 +359,9 @@ TEST(GDIPlusCanvas, TexturesTakeTheBlendingsOpacity)
     QImage tile(2, 2, QImage::Format_RGB32);
     tile.fill(qRgb(0, 255, 0));
     f.canvas.Brush().GetImage()->SetGraphic(&tile);
-    f.canvas.BeginBlending({}, 50);
+    TDuvBlend* blend = f.canvas.BeginBlending({}, 50);
     f.canvas.FillRect({0, 0, 20, 20});
-    f.canvas.EndBlending(nullptr);
+    f.canvas.EndBlending(blend);
     const QRgb p = f.At(10, 10);
     EXPECT_NEAR(qRed(p), 127, 2) << Hex(p);
     EXPECT_EQ(qGreen(p), 255);

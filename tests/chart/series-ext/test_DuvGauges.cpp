@@ -5,6 +5,11 @@
 
 #include <algorithm>
 
+#include <QImage>
+#include <memory>
+
+#include "chart/engine/Chart.h"
+#include "chart/output/DuvGDIPlus.h"
 #include "chart/series-ext/DuvNumericGauge.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/SeriesCircled.h"
@@ -191,11 +196,12 @@ TEST(GaugeDrawing, FrameThenFaceAndHitsInsideTheBounds)
     };
     const std::vector<std::string> drawn = rectangles();
     EXPECT_EQ(gauge->InnerRect, in);
-    // The background, the frame's bands from the outside in, and last the face.
-    ASSERT_EQ(drawn.size(), 6u);
+    // The background, the frame's bands from the outside in (its clear centre fills nothing),
+    // and last the face.
+    ASSERT_EQ(drawn.size(), 5u);
     EXPECT_EQ(drawn[1], "Rectangle(44,24,236,216)");
     EXPECT_EQ(drawn[2], "Rectangle(46,26,234,214)");
-    EXPECT_EQ(drawn[5], "Rectangle(59,39,221,201)");
+    EXPECT_EQ(drawn[4], "Rectangle(59,39,221,201)");
     gauge->Face().SetVisible(false);
     const std::vector<std::string> frameOnly = rectangles();
     EXPECT_EQ(frameOnly, std::vector<std::string>(drawn.begin(), drawn.end() - 1));
@@ -203,6 +209,35 @@ TEST(GaugeDrawing, FrameThenFaceAndHitsInsideTheBounds)
     EXPECT_EQ(gauge->PointAtScreen(239, 219), 0);
     EXPECT_EQ(gauge->PointAtScreen(39, 100), -1);
     EXPECT_EQ(gauge->PointAtScreen(100, 221), -1);
+}
+
+// A frame brush fills the centre with its back colour; without one (the default) the centre
+// shows the inner band below it, also on the GDI+ canvas, which takes no colour for none.
+TEST(GaugeDrawing, TheFrameFillsItsCentreOnlyWithAColour)
+{
+    seriesexttest::StartSeriesExtModules();
+    constexpr QRgb innerBand = 0xFF0000, blue = 0x0000FF;
+    const struct {
+        TBrushStyle Style;
+        TColor Back;
+        QRgb Centre;
+    } cases[] = {
+        {bsSolid, clNone, innerBand},
+        {bsClear, static_cast<TColor>(0xFF0000), innerBand},
+        {bsSolid, static_cast<TColor>(0xFF0000), blue},
+    };
+    for (const auto& c : cases) {
+        TChart chart;
+        chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
+        chart.SetBounds(0, 0, 200, 200);
+        auto* gauge = AddSeriesTo<TCustomGauge>(chart);
+        gauge->CustomBounds = {20, 20, 180, 180};
+        TFramedBorder* frame = gauge->Frame();
+        frame->SetVisible(true);
+        frame->Brush().SetStyle(c.Style);
+        frame->Brush().SetBackColor(c.Back);
+        EXPECT_EQ(chart.CreatePanelBitmap()->pixel(100, 100) & 0xFFFFFFu, c.Centre) << c.Style << " " << c.Back;
+    }
 }
 
 TEST(GaugeAssign, CopiesFaceFrameAndValueAndResetsTheCircledFrame)

@@ -74,4 +74,28 @@ TEST(GaugePictures, LinearGaugesHorizontalAndVertical)
     }
 }
 
+// The hand is see-through: drawing it must leave the canvas opaque again, or the next picture
+// shows the old hands through it (the gallery's sweeping value left a band behind).
+TEST(GaugePictures, AMovedHandLeavesNothingBehind)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const bool gdiPlus : {false, true}) {
+        for (const bool view3D : {false, true}) {
+            auto picture = [&](std::initializer_list<double> values) {
+                TChart chart;
+                Prepare(chart, gdiPlus, 360, 160);
+                chart.SetView3D(view3D);
+                auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
+                std::unique_ptr<QImage> last;
+                for (const double value : values) {
+                    gauge->SetValue(value);
+                    last = chart.CreatePanelBitmap();
+                }
+                return *last;
+            };
+            EXPECT_EQ(picture({80, 10}), picture({10})) << CanvasName(gdiPlus) << (view3D ? " 3D" : "");
+        }
+    }
+}
+
 }  // namespace
