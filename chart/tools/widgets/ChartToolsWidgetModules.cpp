@@ -7,12 +7,14 @@
 #include "chart/tools/widgets/DuvFullScreen.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
+#include "chart/tools/widgets/DuvAxisToolEdit.h"
 #include "chart/tools/widgets/DuvBannerToolEditor.h"
 #include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
 #include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
 #include "chart/tools/widgets/DuvMagnifyTool.h"
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"
+#include "chart/tools/widgets/DuvToolSeriesEdit.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ void InitializeChartToolsWidgetModules()
     DuvFaderEditorInitialization();
     DuvLightingEditorInitialization();
     DuvAntiAliasEditorInitialization();
+    DuvToolSeriesEditInitialization();
+    DuvAxisToolEditInitialization();
     DuvAnnToolEditInitialization();
     DuvLinkToolEditorInitialization();
     DuvBannerToolEditorInitialization();
@@ -48,6 +52,8 @@ void FinalizeChartToolsWidgetModules()
     DuvBannerToolEditorFinalization();
     DuvLinkToolEditorFinalization();
     DuvAnnToolEditFinalization();
+    DuvAxisToolEditFinalization();
+    DuvToolSeriesEditFinalization();
     DuvAntiAliasEditorFinalization();
     DuvLightingEditorFinalization();
     DuvFaderEditorFinalization();

@@ -88,12 +88,17 @@ int TToolOnChart::TakeRepaints()
 }
 
 TEmbeddedToolEditor::TEmbeddedToolEditor(TDuvCustomTool* tool, QSize size)
+    : TEmbeddedToolEditor(tool, tool->GetEditorClassName().c_str(), size)
+{
+}
+
+TEmbeddedToolEditor::TEmbeddedToolEditor(TDuvCustomTool* tool, const char* formClass, QSize size)
 {
     sheet.resize(size);
     sheet.show();
-    form = CreateEditorFormByName(tool->GetEditorClassName(), &sheet);
+    form = CreateEditorFormByName(formClass, &sheet);
     if (!form) {
-        ADD_FAILURE() << "no editor form " << tool->GetEditorClassName();
+        ADD_FAILURE() << "no editor form " << formClass;
         return;
     }
     form->SetAlign(alClient);
