@@ -9,6 +9,7 @@
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAxisToolEdit.h"
 #include "chart/tools/widgets/DuvBannerToolEditor.h"
+#include "chart/tools/widgets/DuvCursorEdit.h"
 #include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
 #include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
@@ -33,6 +34,7 @@ void InitializeChartToolsWidgetModules()
     DuvAntiAliasEditorInitialization();
     DuvToolSeriesEditInitialization();
     DuvAxisToolEditInitialization();
+    DuvCursorEditInitialization();
     DuvAnnToolEditInitialization();
     DuvLinkToolEditorInitialization();
     DuvBannerToolEditorInitialization();
@@ -52,6 +54,7 @@ void FinalizeChartToolsWidgetModules()
     DuvBannerToolEditorFinalization();
     DuvLinkToolEditorFinalization();
     DuvAnnToolEditFinalization();
+    DuvCursorEditFinalization();
     DuvAxisToolEditFinalization();
     DuvToolSeriesEditFinalization();
     DuvAntiAliasEditorFinalization();

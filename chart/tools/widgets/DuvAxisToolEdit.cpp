@@ -22,7 +22,6 @@ const TControlTable& AxisToolEditorTable()
         .Name = "AxisToolEditor",
         .Caption = "Axis tool",
         .DesignClient = {300, 110},
-        .Edited = &TDuvCustomToolAxis::StaticClass,
         .Rows = {
             {.Kind = K::Panel, .Name = "PanelTop", .Accessible = "Axis", .Place = {0, 0, 300, TAxisToolEditor::TopHeight},
              .Anchors = faLeft | faTop | faRight},

@@ -19,7 +19,6 @@ const TControlTable& SeriesToolEditorTable()
         .Name = "SeriesToolEditor",
         .Caption = "Series tool",
         .DesignClient = {300, 110},
-        .Edited = &TDuvCustomToolSeries::StaticClass,
         .Rows = {
             {.Kind = K::Panel, .Name = "Panel1", .Accessible = "Series", .Place = {0, 0, 300, TSeriesToolEditor::TopHeight},
              .Anchors = faLeft | faTop | faRight},
