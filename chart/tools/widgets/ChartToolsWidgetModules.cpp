@@ -7,6 +7,7 @@
 #include "chart/tools/widgets/DuvFullScreen.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
+#include "chart/tools/widgets/DuvAxisArrowEdit.h"
 #include "chart/tools/widgets/DuvAxisToolEdit.h"
 #include "chart/tools/widgets/DuvBannerToolEditor.h"
 #include "chart/tools/widgets/DuvCursorEdit.h"
@@ -35,6 +36,7 @@ void InitializeChartToolsWidgetModules()
     DuvToolSeriesEditInitialization();
     DuvAxisToolEditInitialization();
     DuvCursorEditInitialization();
+    DuvAxisArrowEditInitialization();
     DuvAnnToolEditInitialization();
     DuvLinkToolEditorInitialization();
     DuvBannerToolEditorInitialization();
@@ -54,6 +56,7 @@ void FinalizeChartToolsWidgetModules()
     DuvBannerToolEditorFinalization();
     DuvLinkToolEditorFinalization();
     DuvAnnToolEditFinalization();
+    DuvAxisArrowEditFinalization();
     DuvCursorEditFinalization();
     DuvAxisToolEditFinalization();
     DuvToolSeriesEditFinalization();
