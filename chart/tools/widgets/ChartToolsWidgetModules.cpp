@@ -15,6 +15,7 @@
 #include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
 #include "chart/tools/widgets/DuvMagnifyTool.h"
+#include "chart/tools/widgets/DuvNearestToolEditor.h"
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 
@@ -37,6 +38,7 @@ void InitializeChartToolsWidgetModules()
     DuvAxisToolEditInitialization();
     DuvCursorEditInitialization();
     DuvAxisArrowEditInitialization();
+    DuvNearestToolEditorInitialization();
     DuvAnnToolEditInitialization();
     DuvLinkToolEditorInitialization();
     DuvBannerToolEditorInitialization();
@@ -56,6 +58,7 @@ void FinalizeChartToolsWidgetModules()
     DuvBannerToolEditorFinalization();
     DuvLinkToolEditorFinalization();
     DuvAnnToolEditFinalization();
+    DuvNearestToolEditorFinalization();
     DuvAxisArrowEditFinalization();
     DuvCursorEditFinalization();
     DuvAxisToolEditFinalization();

@@ -3,10 +3,13 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
@@ -117,6 +120,15 @@ void TSeriesToolEditor::CBSeriesChange()
     TDuvCustomToolSeries* tool = Tool();
     if (!tool || Loading()) return;
     tool->SetSeries(static_cast<TCustomChartSeries*>(CBSeries->currentData().value<void*>()));
+}
+
+std::vector<std::string> MarksStyleChoices()
+{
+    TStringList items;
+    TFormDuvSeries::GetMarksStyleItems(items);
+    std::vector<std::string> names;
+    for (int i = 0; i < items.Count(); ++i) names.push_back(items[i]);
+    return names;
 }
 
 void DuvToolSeriesEditInitialization()

@@ -1,6 +1,7 @@
 #pragma once
 // The editor of a tool that works on one series: a series chooser on a panel at the top. Tools
 // with more settings derive from it and put their controls below that panel (Extended).
+#include <string>
 #include <vector>
 
 #include "chart/editor/DuvEditorForm.h"
@@ -41,6 +42,9 @@ protected:
     static TControlTable Extended(const char* name, const TClassInfo& (*edited)(), QSize designClient,
                                   std::vector<TControlRow> rows);
 };
+
+// The series editor's names of the marks styles, in the order of the styles.
+std::vector<std::string> MarksStyleChoices();
 
 void DuvToolSeriesEditInitialization();
 void DuvToolSeriesEditFinalization();
