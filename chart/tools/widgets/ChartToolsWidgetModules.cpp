@@ -11,6 +11,7 @@
 #include "chart/tools/widgets/DuvAxisToolEdit.h"
 #include "chart/tools/widgets/DuvBannerToolEditor.h"
 #include "chart/tools/widgets/DuvCursorEdit.h"
+#include "chart/tools/widgets/DuvDrawLineEditor.h"
 #include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
 #include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
@@ -39,6 +40,7 @@ void InitializeChartToolsWidgetModules()
     DuvCursorEditInitialization();
     DuvAxisArrowEditInitialization();
     DuvNearestToolEditorInitialization();
+    DuvDrawLineEditorInitialization();
     DuvAnnToolEditInitialization();
     DuvLinkToolEditorInitialization();
     DuvBannerToolEditorInitialization();
@@ -58,6 +60,7 @@ void FinalizeChartToolsWidgetModules()
     DuvBannerToolEditorFinalization();
     DuvLinkToolEditorFinalization();
     DuvAnnToolEditFinalization();
+    DuvDrawLineEditorFinalization();
     DuvNearestToolEditorFinalization();
     DuvAxisArrowEditFinalization();
     DuvCursorEditFinalization();
