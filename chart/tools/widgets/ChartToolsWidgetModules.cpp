@@ -10,6 +10,7 @@
 #include "chart/tools/widgets/DuvAxisArrowEdit.h"
 #include "chart/tools/widgets/DuvAxisToolEdit.h"
 #include "chart/tools/widgets/DuvBannerToolEditor.h"
+#include "chart/tools/widgets/DuvColorLineEditor.h"
 #include "chart/tools/widgets/DuvCursorEdit.h"
 #include "chart/tools/widgets/DuvDrawLineEditor.h"
 #include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
@@ -41,6 +42,7 @@ void InitializeChartToolsWidgetModules()
     DuvAxisArrowEditInitialization();
     DuvNearestToolEditorInitialization();
     DuvDrawLineEditorInitialization();
+    DuvColorLineEditorInitialization();
     DuvAnnToolEditInitialization();
     DuvLinkToolEditorInitialization();
     DuvBannerToolEditorInitialization();
@@ -60,6 +62,7 @@ void FinalizeChartToolsWidgetModules()
     DuvBannerToolEditorFinalization();
     DuvLinkToolEditorFinalization();
     DuvAnnToolEditFinalization();
+    DuvColorLineEditorFinalization();
     DuvDrawLineEditorFinalization();
     DuvNearestToolEditorFinalization();
     DuvAxisArrowEditFinalization();

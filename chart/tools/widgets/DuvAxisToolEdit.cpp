@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "chart/editor/DuvEdiAxis.h"
 #include "chart/editor/DuvFormRegistry.h"
@@ -9,7 +10,9 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/DotDecimal.h"
 #include "platform/core/StringList.h"
+#include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
@@ -143,6 +146,22 @@ void TAxisToolEditor::CBAxisChange()
     TCustomAxisPanel* chart = tool ? tool->ParentChart() : nullptr;
     if (!chart || Loading()) return;
     SetAxis(EntryAxis(*chart, CBAxis->currentIndex(), ShowDepthAxes));
+}
+
+void ShowDotNumber(QLineEdit* edit, double value)
+{
+    const QSignalBlocker quiet(edit);
+    edit->setText(QString::fromStdString(DotFloatToStr(value)));
+}
+
+double ReadDotNumber(QLineEdit* edit, double old)
+{
+    try {
+        return DotStrToFloat(edit->text().trimmed().toStdString());
+    } catch (const EConvertError&) {
+        ShowDotNumber(edit, old);
+        return old;
+    }
 }
 
 void DuvAxisToolEditInitialization()

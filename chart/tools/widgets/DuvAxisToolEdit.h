@@ -53,5 +53,11 @@ protected:
                                   std::vector<TControlRow> rows);
 };
 
+class QLineEdit;
+// Value fields of axis tools: numbers shown and read with '.' decimals whatever the locale; a
+// text that is no number reads as old and shows it again.
+void ShowDotNumber(QLineEdit* edit, double value);
+double ReadDotNumber(QLineEdit* edit, double old);
+
 void DuvAxisToolEditInitialization();
 void DuvAxisToolEditFinalization();
