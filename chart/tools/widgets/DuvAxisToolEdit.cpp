@@ -10,6 +10,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "chart/tools/widgets/DuvToolSeriesEdit.h"
 #include "platform/core/DotDecimal.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
@@ -74,13 +75,7 @@ const TControlTable& TAxisToolEditor::Table() { return AxisToolEditorTable(); }
 TControlTable TAxisToolEditor::Extended(const char* name, const TClassInfo& (*edited)(), QSize designClient,
                                         std::vector<TControlRow> rows)
 {
-    TControlTable table = AxisToolEditorTable();
-    table.Name = name;
-    table.Edited = edited;
-    table.DesignClient = designClient;
-    table.Rows.front().Place.setWidth(designClient.width());
-    table.Rows.insert(table.Rows.end(), rows.begin(), rows.end());
-    return table;
+    return ToolTableBelowPanel(AxisToolEditorTable(), name, edited, designClient, std::move(rows));
 }
 
 TDuvCustomTool* TAxisToolEditor::Tool() const { return dynamic_cast<TDuvCustomTool*>(Tag()); }

@@ -65,7 +65,13 @@ const TControlTable& TSeriesToolEditor::Table() { return SeriesToolEditorTable()
 TControlTable TSeriesToolEditor::Extended(const char* name, const TClassInfo& (*edited)(), QSize designClient,
                                           std::vector<TControlRow> rows)
 {
-    TControlTable table = SeriesToolEditorTable();
+    return ToolTableBelowPanel(SeriesToolEditorTable(), name, edited, designClient, std::move(rows));
+}
+
+TControlTable ToolTableBelowPanel(const TControlTable& base, const char* name, const TClassInfo& (*edited)(),
+                                  QSize designClient, std::vector<TControlRow> rows)
+{
+    TControlTable table = base;
     table.Name = name;
     table.Edited = edited;
     table.DesignClient = designClient;

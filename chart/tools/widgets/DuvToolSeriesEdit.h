@@ -43,6 +43,11 @@ protected:
                                   std::vector<TControlRow> rows);
 };
 
+// A tool editor's table: base (a top panel first, then its controls) taken as the table named
+// name for edited, design client designClient, the panel as wide as it, and rows after it.
+TControlTable ToolTableBelowPanel(const TControlTable& base, const char* name, const TClassInfo& (*edited)(),
+                                  QSize designClient, std::vector<TControlRow> rows);
+
 // The series editor's names of the marks styles, in the order of the styles.
 std::vector<std::string> MarksStyleChoices();
 

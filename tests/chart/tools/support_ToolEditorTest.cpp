@@ -160,6 +160,17 @@ void ExpectControlsWrite(const TEmbeddedToolEditor& editor, TToolOnChart& edited
     EXPECT_EQ(Saved(edited.chart), Saved(coded.chart));
 }
 
+void ExpectRepaints(const TEmbeddedToolEditor& editor, TToolOnChart& edited, const std::vector<TRepaintCase>& cases)
+{
+    EXPECT_EQ(edited.TakeRepaints(), 0) << "loading repaints nothing";
+    for (const TRepaintCase& c : cases) {
+        QWidget* control = editor.Control(c.Control);
+        if (!control) continue;
+        c.Act(control);
+        EXPECT_EQ(edited.TakeRepaints(), c.Repaints) << c.Control;
+    }
+}
+
 void ExpectPagesFit(const TEmbeddedToolEditor& editor, const std::string& name)
 {
     const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");

@@ -91,6 +91,17 @@ struct TControlCase {
 void ExpectControlsWrite(const TEmbeddedToolEditor& editor, TToolOnChart& edited, TToolOnChart& coded,
                          const std::vector<TControlCase>& cases);
 
+// One control, what is done to it, and how many repaints the chart then asks for.
+struct TRepaintCase {
+    const char* Control;
+    TControlAction Act;
+    int Repaints;
+};
+
+// Showing the editor asked for no repaint; then each case in turn asks for its count: the
+// settings of the look go through the setters, the others are stored directly.
+void ExpectRepaints(const TEmbeddedToolEditor& editor, TToolOnChart& edited, const std::vector<TRepaintCase>& cases);
+
 // The window of class W a modal run shows.
 template <class W>
 W* ShownWindow()

@@ -50,17 +50,8 @@ TEST_F(AxisArrowEditor, EachControlWritesItsProperty)
 TEST_F(AxisArrowEditor, OnlyTheArrowsLookRepaintsTheChart)
 {
     TEmbeddedToolEditor editor(edited.tool);
-    EXPECT_EQ(edited.TakeRepaints(), 0) << "loading repaints nothing";
-    struct Case {
-        const char* Control;
-        TControlAction Act;
-        int Repaints;
-    };
-    for (const Case& c : {Case{"UDLength", SpinTo(20), 1}, Case{"CBPos", Choose(1), 1}, Case{"UDSize", SpinTo(40), 1},
-                          Case{"UDWidth", SpinTo(9), 1}, Case{"UDScroll", SpinTo(30), 0}, Case{"CBInv", Click(), 0}}) {
-        c.Act(editor.Control(c.Control));
-        EXPECT_EQ(edited.TakeRepaints(), c.Repaints) << c.Control;
-    }
+    ExpectRepaints(editor, edited, {{"UDLength", SpinTo(20), 1}, {"CBPos", Choose(1), 1}, {"UDSize", SpinTo(40), 1},
+                          {"UDWidth", SpinTo(9), 1}, {"UDScroll", SpinTo(30), 0}, {"CBInv", Click(), 0}});
 }
 
 TEST_F(AxisArrowEditor, LettersTypedIntoANumberKeepIt)

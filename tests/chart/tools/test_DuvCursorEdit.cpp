@@ -63,19 +63,10 @@ TEST_F(CursorEditor, OnlyTheLookRepaintsTheChart)
     tool.SetStyle(cssScope);
     edited.TakeRepaints();
     TEmbeddedToolEditor editor(edited.tool);
-    EXPECT_EQ(edited.TakeRepaints(), 0) << "loading repaints nothing";
-    struct Case {
-        const char* Control;
-        TControlAction Act;
-        int Repaints;
-    };
-    for (const Case& c : {Case{"CBStyle", Choose(4), 1}, Case{"UDHorizSize", SpinTo(3), 1},
-                          Case{"UDScope", SpinTo(12), 1}, Case{"CBScopeStyle", Choose(2), 1},
-                          Case{"CBSnap", Click(), 0}, Case{"CBSnapStyle", Choose(1), 0},
-                          Case{"CBFollow", Click(), 0}, Case{"UDClick", SpinTo(6), 0}}) {
-        c.Act(editor.Control(c.Control));
-        EXPECT_EQ(edited.TakeRepaints(), c.Repaints) << c.Control;
-    }
+    ExpectRepaints(editor, edited, {{"CBStyle", Choose(4), 1}, {"UDHorizSize", SpinTo(3), 1},
+                          {"UDScope", SpinTo(12), 1}, {"CBScopeStyle", Choose(2), 1},
+                          {"CBSnap", Click(), 0}, {"CBSnapStyle", Choose(1), 0},
+                          {"CBFollow", Click(), 0}, {"UDClick", SpinTo(6), 0}});
 }
 
 TEST_F(CursorEditor, SnappingNeedsASeriesAndItsStyleNeedsSnapping)

@@ -49,19 +49,10 @@ TEST_F(DrawLineEditor, TheButtonListShowsTheToolsButton)
 TEST_F(DrawLineEditor, OnlyEndingSelectionRepaintsTheChart)
 {
     TEmbeddedToolEditor editor(edited.tool);
-    EXPECT_EQ(edited.TakeRepaints(), 0) << "loading repaints nothing";
-    struct Case {
-        const char* Control;
-        TControlAction Act;
-        int Repaints;
-    };
-    for (const Case& c : {Case{"CBButton", Choose(1), 0}, Case{"CBEnable", Click(), 0},
-                          Case{"CBSelectNew", Click(), 0}, Case{"UDClick", SpinTo(4), 0},
-                          Case{"CBStyle", Choose(2), 0},
-                          Case{"CBSelect", Click(), 1}}) {
-        c.Act(editor.Control(c.Control));
-        EXPECT_EQ(edited.TakeRepaints(), c.Repaints) << c.Control;
-    }
+    ExpectRepaints(editor, edited, {{"CBButton", Choose(1), 0}, {"CBEnable", Click(), 0},
+                          {"CBSelectNew", Click(), 0}, {"UDClick", SpinTo(4), 0},
+                          {"CBStyle", Choose(2), 0},
+                          {"CBSelect", Click(), 1}});
 }
 
 TEST_F(DrawLineEditor, TheBorderPageEditsTheToolsPen)

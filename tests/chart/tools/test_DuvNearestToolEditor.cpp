@@ -43,18 +43,9 @@ TEST_F(NearestEditor, EachControlWritesItsProperty)
 TEST_F(NearestEditor, OnlyTheMarksLookRepaintsTheChart)
 {
     TEmbeddedToolEditor editor(edited.tool);
-    EXPECT_EQ(edited.TakeRepaints(), 0) << "loading repaints nothing";
-    struct Case {
-        const char* Control;
-        TControlAction Act;
-        int Repaints;
-    };
-    for (const Case& c : {Case{"UDSize", SpinTo(25), 1}, Case{"CBStyle", Choose(2), 1}, Case{"CBFull", Click(), 0},
-                          Case{"UDDistance", SpinTo(10), 0}, Case{"CBShowHint", Click(), 0},
-                          Case{"CBHintStyle", Choose(0), 0}}) {
-        c.Act(editor.Control(c.Control));
-        EXPECT_EQ(edited.TakeRepaints(), c.Repaints) << c.Control;
-    }
+    ExpectRepaints(editor, edited, {{"UDSize", SpinTo(25), 1}, {"CBStyle", Choose(2), 1}, {"CBFull", Click(), 0},
+                          {"UDDistance", SpinTo(10), 0}, {"CBShowHint", Click(), 0},
+                          {"CBHintStyle", Choose(0), 0}});
 }
 
 TEST_F(NearestEditor, TheHintStylesAreTheSeriesEditorsMarksStyles)
