@@ -2,20 +2,27 @@
 
 #include "chart/engine/ShellOpener.h"
 #include "chart/engine/widgets/DuvProcsWidgets.h"
+#include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
+#include "chart/tools/widgets/DuvAxisArrowEdit.h"
+#include "chart/tools/widgets/DuvAxisToolEdit.h"
+#include "chart/tools/widgets/DuvBannerToolEditor.h"
+#include "chart/tools/widgets/DuvColorLineEditor.h"
+#include "chart/tools/widgets/DuvCursorEdit.h"
+#include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
+#include "chart/tools/widgets/DuvDrawLineEditor.h"
 #include "chart/tools/widgets/DuvFaderEditor.h"
+#include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
-#include "chart/tools/widgets/DuvAnnToolEdit.h"
-#include "chart/tools/widgets/DuvBannerToolEditor.h"
-#include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
-#include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
 #include "chart/tools/widgets/DuvMagnifyTool.h"
+#include "chart/tools/widgets/DuvNearestToolEditor.h"
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"
+#include "chart/tools/widgets/DuvText3DEditor.h"
+#include "chart/tools/widgets/DuvToolSeriesEdit.h"
 #include "chart/tools/widgets/DuvVideoEditor.h"
 #include "chart/tools/widgets/DuvVideoPlayerEditor.h"
-#include "chart/tools/widgets/DuvText3DEditor.h"
 
 namespace {
 
@@ -32,6 +39,13 @@ void InitializeChartToolsWidgetModules()
     DuvFaderEditorInitialization();
     DuvLightingEditorInitialization();
     DuvAntiAliasEditorInitialization();
+    DuvToolSeriesEditInitialization();
+    DuvAxisToolEditInitialization();
+    DuvCursorEditInitialization();
+    DuvAxisArrowEditInitialization();
+    DuvNearestToolEditorInitialization();
+    DuvDrawLineEditorInitialization();
+    DuvColorLineEditorInitialization();
     DuvAnnToolEditInitialization();
     DuvLinkToolEditorInitialization();
     DuvBannerToolEditorInitialization();
@@ -57,6 +71,13 @@ void FinalizeChartToolsWidgetModules()
     DuvBannerToolEditorFinalization();
     DuvLinkToolEditorFinalization();
     DuvAnnToolEditFinalization();
+    DuvColorLineEditorFinalization();
+    DuvDrawLineEditorFinalization();
+    DuvNearestToolEditorFinalization();
+    DuvAxisArrowEditFinalization();
+    DuvCursorEditFinalization();
+    DuvAxisToolEditFinalization();
+    DuvToolSeriesEditFinalization();
     DuvAntiAliasEditorFinalization();
     DuvLightingEditorFinalization();
     DuvFaderEditorFinalization();

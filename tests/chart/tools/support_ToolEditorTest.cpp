@@ -88,12 +88,17 @@ int TToolOnChart::TakeRepaints()
 }
 
 TEmbeddedToolEditor::TEmbeddedToolEditor(TDuvCustomTool* tool, QSize size)
+    : TEmbeddedToolEditor(tool, tool->GetEditorClassName().c_str(), size)
+{
+}
+
+TEmbeddedToolEditor::TEmbeddedToolEditor(TDuvCustomTool* tool, const char* formClass, QSize size)
 {
     sheet.resize(size);
     sheet.show();
-    form = CreateEditorFormByName(tool->GetEditorClassName(), &sheet);
+    form = CreateEditorFormByName(formClass, &sheet);
     if (!form) {
-        ADD_FAILURE() << "no editor form " << tool->GetEditorClassName();
+        ADD_FAILURE() << "no editor form " << formClass;
         return;
     }
     form->SetAlign(alClient);
@@ -153,6 +158,17 @@ void ExpectControlsWrite(const TEmbeddedToolEditor& editor, TToolOnChart& edited
     }
     EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
     EXPECT_EQ(Saved(edited.chart), Saved(coded.chart));
+}
+
+void ExpectRepaints(const TEmbeddedToolEditor& editor, TToolOnChart& edited, const std::vector<TRepaintCase>& cases)
+{
+    EXPECT_EQ(edited.TakeRepaints(), 0) << "loading repaints nothing";
+    for (const TRepaintCase& c : cases) {
+        QWidget* control = editor.Control(c.Control);
+        if (!control) continue;
+        c.Act(control);
+        EXPECT_EQ(edited.TakeRepaints(), c.Repaints) << c.Control;
+    }
 }
 
 void ExpectPagesFit(const TEmbeddedToolEditor& editor, const std::string& name)

@@ -47,6 +47,8 @@ public:
 class TEmbeddedToolEditor {
 public:
     explicit TEmbeddedToolEditor(TDuvCustomTool* tool, QSize size = {700, 520});
+    // The form of class formClass in the tool's place (tool null: a form with nothing to edit).
+    TEmbeddedToolEditor(TDuvCustomTool* tool, const char* formClass, QSize size = {700, 520});
     template <class F>
     F& As() const
     {
@@ -88,6 +90,17 @@ struct TControlCase {
 // alike, so the controls write exactly what they say.
 void ExpectControlsWrite(const TEmbeddedToolEditor& editor, TToolOnChart& edited, TToolOnChart& coded,
                          const std::vector<TControlCase>& cases);
+
+// One control, what is done to it, and how many repaints the chart then asks for.
+struct TRepaintCase {
+    const char* Control;
+    TControlAction Act;
+    int Repaints;
+};
+
+// Showing the editor asked for no repaint; then each case in turn asks for its count: the
+// settings of the look go through the setters, the others are stored directly.
+void ExpectRepaints(const TEmbeddedToolEditor& editor, TToolOnChart& edited, const std::vector<TRepaintCase>& cases);
 
 // The window of class W a modal run shows.
 template <class W>
