@@ -16,15 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "chart/editor/ChartEditorModules.h"
+#include "BenchStart.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/SeriesPie.h"
-#include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAviFile.h"
 
 namespace {
@@ -133,12 +128,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
-    InitializeChartEditorModules();
-    InitializeChartToolsModules();
+    benchstart::UpToTools();
 
     auto rendering = Clock::now();
     const std::vector<QImage> frames = RenderFrames();

@@ -15,15 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchStart.h"
 #include "BenchBars.h"
 #include "BenchPython.h"
 #include "BenchWalk.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/CandleChIndicators.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/SeriesFastLine.h"
 
 namespace {
@@ -120,9 +118,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
+    benchstart::UpToSeries();
     CandleChInitialization();
 
     benchbars::TBars bars = benchbars::RandomWalkBars(Bars);

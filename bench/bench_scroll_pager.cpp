@@ -20,14 +20,11 @@
 
 #include <qcustomplot.h>
 
+#include "BenchStart.h"
 #include "chart/engine/Chart.h"
-#include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvCanvas3D.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/series/ChartSeriesModules.h"
 #include "chart/series/SeriesFastLine.h"
 #include "chart/tools/DuvScrollPagerTool.h"
 #include "chart/tools/DuvSubChart.h"
@@ -200,10 +197,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitializeChartGraphicsModules();
-    InitializeChartEngineModules();
-    InitializeChartSeriesModules();
-    InitializeChartOutputModules();
+    benchstart::UpToOutput();
     DuvToolsInitialization();
     DuvSubChartInitialization();
     DuvScrollPagerToolInitialization();
