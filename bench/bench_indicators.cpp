@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     benchstart::UpToSeries();
     CandleChInitialization();
+    CandleChIndicatorsInitialization();
 
     benchbars::TBars bars = benchbars::RandomWalkBars(Bars);
     QTemporaryDir folder;

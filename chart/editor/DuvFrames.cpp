@@ -137,6 +137,12 @@ void TFramedBorderEditor::MakeSubEditors(bool shown)
     }
 }
 
-void DuvFramesInitialization() { RegisterControlTable(TFramedBorderEditor::Table()); }
+void DuvFramesInitialization()
+{
+    RegisterControlTable(TFramedBorderEditor::Table());
+    SetFrameEditorEmbedder([](QWidget* sheet, TPersistent* border) -> TDuvEditorForm* {
+        return TFramedBorderEditor::Embed(sheet, dynamic_cast<TFramedBorder*>(border));
+    });
+}
 
-void DuvFramesFinalization() {}
+void DuvFramesFinalization() { SetFrameEditorEmbedder(nullptr); }

@@ -12,7 +12,6 @@
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvEdiLege.h"
 #include "chart/editor/DuvEdiSeri.h"
-#include "chart/editor/DuvFrames.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvPoEdi.h"
@@ -94,6 +93,12 @@ void TGalleryList::AddPreview(TGalleryChart* chart) const
     chart->Host()->setToolTip(QString::fromStdString(chart->Hint()));
 }
 
+namespace {
+TFrameEditorEmbedder FrameEditorEmbedder = nullptr;
+}  // namespace
+
+void SetFrameEditorEmbedder(TFrameEditorEmbedder embedder) { FrameEditorEmbedder = embedder; }
+
 TDuvEditorForm* EmbedSubEditor(TSubEditorKind kind, TPersistent* object, QWidget* sheet)
 {
     switch (kind) {
@@ -107,7 +112,7 @@ TDuvEditorForm* EmbedSubEditor(TSubEditorKind kind, TPersistent* object, QWidget
     }
     case TSubEditorKind::Gradient: return TDuvGradientEditor::Embed(dynamic_cast<TCustomDuvGradient*>(object), sheet);
     case TSubEditorKind::Legend: return TDuvEditorForm::Embed<TFormDuvLegend>(object, sheet);
-    case TSubEditorKind::Frame: return TFramedBorderEditor::Embed(sheet, dynamic_cast<TFramedBorder*>(object));
+    case TSubEditorKind::Frame: return FrameEditorEmbedder ? FrameEditorEmbedder(sheet, object) : nullptr;
     }
     return nullptr;
 }

@@ -54,6 +54,9 @@ enum class TSubEditorKind { Pen, Pattern, Shadow, Font, Gradient, Legend, Frame 
 
 // A sub-editor of that kind for object, embedded in sheet and filling it.
 TDuvEditorForm* EmbedSubEditor(TSubEditorKind kind, TPersistent* object, QWidget* sheet);
+// The frame editor is made of this scheme's rows, so it hands in how it embeds at its start.
+using TFrameEditorEmbedder = TDuvEditorForm* (*)(QWidget* sheet, TPersistent* border);
+void SetFrameEditorEmbedder(TFrameEditorEmbedder embedder);
 
 // A tab sheet of the table (Sheet, a row name: a sheet, or a panel on one) and the object its
 // sub-editor edits.

@@ -2,8 +2,6 @@
 
 #include <unordered_map>
 
-#include "chart/engine/RuRazaziAxis.h"
-
 namespace {
 
 std::unordered_map<const TChartAxis*, TAxisSizeHook>& Hooks()
@@ -22,26 +20,10 @@ void SetAxisSizeHook(const TChartAxis* axis, TAxisSizeHook hook)
         Hooks().erase(axis);
 }
 
+bool AxisSizeHooksInstalled() { return !Hooks().empty(); }
+
 const TAxisSizeHook* AxisSizeHook(const TChartAxis* axis)
 {
     const auto found = Hooks().find(axis);
     return found == Hooks().end() ? nullptr : &found->second;
-}
-
-void AskAxisSizeHooks(const TChartAxes& axes)
-{
-    if (Hooks().empty()) return;
-    for (TChartAxis* axis : axes) {
-        const TAxisSizeHook* hook = AxisSizeHook(axis);
-        if (!hook) continue;
-        int start = 0, end = 0;
-        // A copy: the hook may replace itself.
-        const TAxisSizeHook ask = *hook;
-        ask(axis, start, end);
-        if (start == 0 && end == 0) continue;
-        if (axis->Horizontal())
-            ExtendRangeByPixels(axis, start, 0, end, 0);
-        else
-            ExtendRangeByPixels(axis, 0, start, 0, end);
-    }
 }

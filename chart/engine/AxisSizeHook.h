@@ -12,6 +12,8 @@ using TAxisSizeHook = std::function<void(TChartAxis* axis, int& startPixels, int
 
 // Installs the axis' hook (an empty one removes it); the hook goes with its axis.
 void SetAxisSizeHook(const TChartAxis* axis, TAxisSizeHook hook);
+// Whether any axis has a hook: a chart without one skips the asking.
+bool AxisSizeHooksInstalled();
 // The installed hook; none without one.
 const TAxisSizeHook* AxisSizeHook(const TChartAxis* axis);
 // Asks the hooks of the chart's axes in list order and keeps free what they answer.

@@ -1033,3 +1033,22 @@ void RuRazaziAxisInitialization()
                                    &TTicks::StaticClass(), &TAxisBackShape::StaticClass()})
         RegisterClassForStreaming(*info);
 }
+
+// Asked by the chart once per paint (declared with the hooks).
+void AskAxisSizeHooks(const TChartAxes& axes)
+{
+    if (!AxisSizeHooksInstalled()) return;
+    for (TChartAxis* axis : axes) {
+        const TAxisSizeHook* hook = AxisSizeHook(axis);
+        if (!hook) continue;
+        int start = 0, end = 0;
+        // A copy: the hook may replace itself.
+        const TAxisSizeHook ask = *hook;
+        ask(axis, start, end);
+        if (start == 0 && end == 0) continue;
+        if (axis->Horizontal())
+            ExtendRangeByPixels(axis, start, 0, end, 0);
+        else
+            ExtendRangeByPixels(axis, 0, start, 0, end);
+    }
+}

@@ -17,7 +17,6 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvConst.h"
-#include "chart/series-ext/CandleChIndicators.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -1066,13 +1065,11 @@ void CandleChInitialization()
     RegisterSeriesType(&TDarvasSeries::StaticClass(), &DuvMsgGalleryDarvas, &GalleryFinancial, 1);
     CandleSeriesClass = &TCandleSeries::StaticClass();
     VolumeSeriesClass = &TVolumeSeries::StaticClass();
-    CandleChIndicatorsInitialization();
 }
 
 void CandleChFinalization()
 {
     if (--candleChStarted != 0) return;
-    CandleChIndicatorsFinalization();
     UnregisterSeriesClasses(
         {&TCandleSeries::StaticClass(), &TVolumeSeries::StaticClass(), &TDarvasSeries::StaticClass()});
     CandleSeriesClass = nullptr;

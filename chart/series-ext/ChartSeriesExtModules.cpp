@@ -3,6 +3,7 @@
 #include "chart/series-ext/Bar3D.h"
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/CandleChIndicators.h"
 #include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/DuvErrorPoint.h"
 #include "chart/series-ext/DuvHighLowLine.h"
@@ -54,6 +55,7 @@ void InitializeChartSeriesExtModules()
     DuvSurfaInitialization();
     DuvSurfaPaletteInitialization();
     CandleChInitialization();
+    CandleChIndicatorsInitialization();
     BigCandlInitialization();
     DuvEquiVolumeInitialization();
     DuvSurfaceToolInitialization();
@@ -119,6 +121,7 @@ void FinalizeChartSeriesExtModules()
     DuvSurfaceToolFinalization();
     DuvEquiVolumeFinalization();
     BigCandlFinalization();
+    CandleChIndicatorsFinalization();
     CandleChFinalization();
     DuvSurfaFinalization();
 }

@@ -1,5 +1,6 @@
 #include "chart/series-ext/DuvLegendPalette.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -361,6 +362,9 @@ void TLegendPaletteTool::HandleChartEvent(TChartEventCode code)
     chart_->AutoRepaint = false;
     const TScopeGuard resume([this] { chart_->AutoRepaint = true; });
     FillPaletteSeries();
+    // The scale's texts need the system's fonts, which exist only with a GUI application (a file
+    // check draws without one).
+    if (!qGuiApp) return;
     host.Canvas().Unclip();
     series_->SetPen(&Pen());
     // The scale draws straight on the host's device; the host's own drawing state stays.

@@ -35,7 +35,7 @@ const TControlTable& VideoPlayerEditorTable()
         .Edited = &TVideoPlayerTool::StaticClass,
         .Rows = {
             {.Kind = K::Label, .Name = "Label1", .Caption = "&File name:", .Place = {8, 8, 100, 16}, .Buddy = "EName"},
-            {.Kind = K::Edit, .Name = "EName", .Place = {8, 26, 212, 22}},
+            {.Kind = K::Edit, .Name = "EName", .Accessible = "File name", .Place = {8, 26, 212, 22}},
             {.Kind = K::ToolButton, .Name = "SpeedButton1", .Caption = "...", .Hint = "Select AVI file",
              .Place = {224, 25, 26, 24}},
             {.Kind = K::Button, .Name = "BPlay", .Caption = "&Play", .Place = {8, 58, 75, 25}},
