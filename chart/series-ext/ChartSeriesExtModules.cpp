@@ -38,6 +38,10 @@
 #include "chart/series-ext/ErrorBar.h"
 #include "chart/series-ext/DuvNumericGauge.h"
 #include "chart/series-ext/DuvLinearGauge.h"
+// Dial gauges
+#include "chart/series-ext/DuvCircularGauge.h"
+#include "chart/series-ext/DuvGauges.h"
+#include "chart/series-ext/DuvKnobGauge.h"
 #include "chart/series-ext/DuvOrgSeries.h"
 #include "chart/series-ext/DuvTagCloud.h"
 #include "chart/series-ext/DuvTreeMapSeries.h"
@@ -81,6 +85,10 @@ void InitializeChartSeriesExtModules()
     DuvTransposeToolInitialization();
     DuvNumericGaugeInitialization();
     DuvLinearGaugeInitialization();
+    // Dial gauges
+    DuvCircularGaugeInitialization();
+    DuvKnobGaugeInitialization();
+    DuvGaugesInitialization();
     DuvOrgSeriesInitialization();
     DuvTreeMapSeriesInitialization();
     DuvTagCloudInitialization();
@@ -96,6 +104,10 @@ void FinalizeChartSeriesExtModules()
     DuvTagCloudFinalization();
     DuvTreeMapSeriesFinalization();
     DuvOrgSeriesFinalization();
+    // Dial gauges
+    DuvGaugesFinalization();
+    DuvKnobGaugeFinalization();
+    DuvCircularGaugeFinalization();
     DuvLinearGaugeFinalization();
     DuvNumericGaugeFinalization();
     DuvTransposeToolFinalization();

@@ -10,6 +10,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvBasePath.h"
+#include "chart/series/CircleAspect.h"
 #include "chart/series/RuRazaziCallout.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/NumText.h"
@@ -416,32 +417,37 @@ void TCircledSeries::CalcRadii()
     CircleRect = {CircleXCenter - XRadius, CircleYCenter - YRadius, CircleXCenter + XRadius, CircleYCenter + YRadius};
 }
 
-double TCircledSeries::DevicePixelAspect() const
+double DevicePixelAspect(TCanvas3D& canvas)
 {
     // The logical resolution across over down of what is drawn on; a picture or PDF page
     // reports square pixels, so a pie stays round in exports whatever the screen's shape.
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart) return 1;
-    QPainter* painter = chart->Canvas().GetHandle();
+    QPainter* painter = canvas.GetHandle();
     const QPaintDevice* device = painter ? painter->device() : nullptr;
     if (!device || device->logicalDpiY() <= 0 || device->logicalDpiX() <= 0) return 1;
     return static_cast<double>(device->logicalDpiX()) / device->logicalDpiY();
 }
 
-void TCircledSeries::AdjustCircleRectToAspect()
+void AdjustCircleRectToAspect(double aspect, int xRadius, TRect& rect, int yRadius)
 {
-    const double p = DevicePixelAspect();
-    const int e = RndInt(YRadius * p);
-    if (e < XRadius) {
-        const int d = XRadius - e;
-        CircleRect.Left += d;
-        CircleRect.Right -= d;
+    const int e = RndInt(yRadius * aspect);
+    if (e < xRadius) {
+        const int d = xRadius - e;
+        rect.Left += d;
+        rect.Right -= d;
     } else {
-        const int d = YRadius - RndInt(XRadius / p);
-        CircleRect.Top += d;
-        CircleRect.Bottom -= d;
+        const int d = yRadius - RndInt(xRadius / aspect);
+        rect.Top += d;
+        rect.Bottom -= d;
     }
 }
+
+double TCircledSeries::DevicePixelAspect() const
+{
+    TCustomAxisPanel* chart = ParentChart();
+    return chart ? ::DevicePixelAspect(chart->Canvas()) : 1;
+}
+
+void TCircledSeries::AdjustCircleRectToAspect() { ::AdjustCircleRectToAspect(DevicePixelAspect(), XRadius, CircleRect, YRadius); }
 
 void TCircledSeries::ShrinkForMarks()
 {

@@ -1,0 +1,257 @@
+// The knob gauge: its square bounds with room for the labels, the ring the scale takes outside
+// the face, the bands in that ring, the highlight crescents, and a real mouse turning it in a
+// chart window (QTest presses, moves and releases; the screen cursor is the model's).
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/output/DBChart.h"
+#include "chart/series-ext/DuvKnobGauge.h"
+#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series-ext/support_SpecialSeriesTest.h"
+#include "chart/series/support_SeriesTest.h"
+#include "chart/tools/support_ToolsWindow.h"
+
+namespace {
+
+using seriestest::AddSeriesTo;
+using seriestest::TTestChart;
+using specialtest::CallsNamed;
+
+TEST(KnobGeometry, TurnsByQuadrantAndDirection)
+{
+    const TPoint c{100, 100};
+    struct TCase {
+        TPoint Last, Now;
+        int Turn;
+        const char* Why;
+    };
+    for (const TCase& t : {TCase{{120, 80}, {125, 85}, 1, "upper right, right and down"},
+                           TCase{{125, 85}, {120, 80}, -1, "upper right, left and up"},
+                           TCase{{120, 120}, {115, 125}, 1, "lower right, left and down"},
+                           TCase{{115, 125}, {120, 120}, -1, "lower right, right and up"},
+                           TCase{{80, 120}, {75, 115}, 1, "lower left, left and up"},
+                           TCase{{75, 115}, {80, 120}, -1, "lower left, right and down"},
+                           TCase{{80, 80}, {85, 75}, 1, "upper left, right and up"},
+                           TCase{{85, 75}, {80, 80}, -1, "upper left, left and down"},
+                           TCase{{120, 80}, {130, 80}, 0, "only across"},
+                           TCase{{120, 80}, {120, 70}, 0, "only up"}})
+        EXPECT_EQ(KnobTurn(c, t.Last, t.Now), t.Turn) << t.Why;
+}
+
+TEST(KnobGeometry, CrescentPointsAndTheirShiftedEllipse)
+{
+    const TRect r{0, 0, 100, 60};
+    struct TCase {
+        int First, Last;
+        std::size_t Points;
+    };
+    // e - a + 1 on the outer edge, e - a - 39 back along the inner one when there is room.
+    for (const TCase c : {TCase{90, 180, 91 + 51}, TCase{270, 360, 91 + 51}, TCase{0, 40, 41 + 1}, TCase{0, 30, 31},
+                          TCase{10, 5, 0}})
+        EXPECT_EQ(KnobCrescent(r, c.First, c.Last, 0.02).size(), c.Points) << c.First << ".." << c.Last;
+    const TPointFloatArray points = KnobCrescent(r, 90, 180, 0.38);
+    // The outer edge starts at the top of the ellipse (50, 0).
+    EXPECT_NEAR(points[0].X, 50, 1e-4);
+    EXPECT_NEAR(points[0].Y, 0, 1e-4);
+    // The inner edge: the ellipse grown by half to the right and down (125 x 75), then moved up
+    // and left by 0.38 of its half sizes (24, 14): centre (38.5, 23.5); it starts at 160 degrees.
+    const double a = 160 * 3.14159265358979 / 180;
+    EXPECT_NEAR(points[91].X, 38.5 + std::cos(a) * 62.5, 1e-3);
+    EXPECT_NEAR(points[91].Y, 23.5 - std::sin(a) * 37.5, 1e-3);
+}
+
+// A knob in the square (0, 0, 200, 200) without frame.
+struct TKnobFixture {
+    TTestChart Chart;
+    TKnobGauge* Knob;
+    TKnobFixture()
+    {
+        Knob = AddSeriesTo<TKnobGauge>(Chart);
+        Knob->CustomBounds = {0, 0, 200, 200};
+        Knob->SetValue(50);
+        Knob->GetAxis()->SetIncrement(25);
+    }
+};
+
+TEST(KnobGauge, SquareBoundsWithRoomForTheLabels)
+{
+    seriesexttest::StartSeriesExtModules();
+    TKnobFixture f;
+    f.Knob->CustomBounds = {0, 0, 300, 200};
+    f.Chart.Draw();
+    // Half a label line (13) off the top, then cut square from the sides.
+    EXPECT_EQ(f.Knob->Bounds, (TRect{53, 6, 247, 200}));
+    f.Knob->GetAxis()->Labels().SetVisible(false);
+    f.Knob->CustomBounds = {0, 0, 200, 300};
+    f.Chart.Draw();
+    EXPECT_EQ(f.Knob->Bounds, (TRect{0, 50, 200, 250}));
+}
+
+TEST(KnobGauge, TheScaleRingIsAsWideAsItsTicks)
+{
+    seriesexttest::StartSeriesExtModules();
+    struct TCase {
+        bool Ticks, Minor;
+        int Space;
+    };
+    for (const TCase c : {TCase{true, true, 11}, TCase{true, false, 8}, TCase{false, true, 4}, TCase{false, false, 1}}) {
+        TKnobFixture f;
+        f.Knob->Ticks()->SetVertSize(7);
+        f.Knob->MinorTicks()->SetVertSize(3);
+        f.Knob->GetAxis()->Ticks()->SetVisible(c.Ticks);
+        f.Knob->GetAxis()->MinorTicks()->SetVisible(c.Minor);
+        f.Chart.Draw();
+        f.Chart.Draw();
+        EXPECT_EQ(f.Knob->AxisSpace, c.Space) << c.Ticks << c.Minor;
+        EXPECT_EQ(f.Knob->GreenLine()->VertSize(), std::max(1, c.Space - 1));
+    }
+}
+
+TEST(KnobGauge, BandsLieInTheRingAroundTheFace)
+{
+    seriesexttest::StartSeriesExtModules();
+    TKnobFixture f;
+    f.Knob->RedLine()->SetVisible(false);
+    f.Knob->GetAxis()->Labels().SetVisible(false);
+    // The first drawing sets the axis' tick lengths the ring is measured from.
+    f.Chart.Draw();
+    f.Chart.Draw();
+    const std::vector<std::string> bands = CallsNamed(f.Chart, {"PolygonFloat"});
+    ASSERT_FALSE(bands.empty());
+    // Axis space 1 + 10 + 1: the band's rectangle is the face's grown by 11, (1, 1, 199, 199);
+    // the green line starts at the minimum (band angle 30 + 90) on radius 99.
+    EXPECT_EQ(bands[0].substr(0, 26), "PolygonFloat([50.5:185.737");
+    f.Knob->SetAxisInside(true);
+    f.Chart.Draw();
+    EXPECT_EQ(CallsNamed(f.Chart, {"PolygonFloat"})[0].substr(0, 26), "PolygonFloat([44.5:196.129");
+}
+
+TEST(KnobGauge, TheKnobAndItsHighlight)
+{
+    seriesexttest::StartSeriesExtModules();
+    TKnobFixture f;
+    f.Knob->GetAxis()->Labels().SetVisible(false);
+    f.Chart.Draw();
+    // A quarter of the bounds either side of the centre.
+    EXPECT_EQ(f.Knob->KnobRect, (TRect{50, 50, 150, 150}));
+    EXPECT_EQ(f.Knob->Center()->HorizSize(), 50);
+    EXPECT_EQ(f.Knob->Hand()->HorizSize(), 40);
+    const std::vector<std::string> crescents = CallsNamed(f.Chart, {"PolygonFloat"});
+    ASSERT_GE(crescents.size(), 2u);
+    for (std::size_t i = crescents.size() - 2; i < crescents.size(); ++i)
+        EXPECT_EQ(std::count(crescents[i].begin(), crescents[i].end(), ':'), 142) << crescents[i].substr(0, 40);
+    f.Knob->HighlightGradient()->SetVisible(false);
+    const std::size_t before = crescents.size();
+    f.Chart.Draw();
+    EXPECT_EQ(CallsNamed(f.Chart, {"PolygonFloat"}).size(), before - 2);
+}
+
+// ---------------------------------------------------------------- the mouse
+
+class KnobMouseTest : public toolstest::ChartWindowTest {
+protected:
+    void Fill() override
+    {
+        seriesexttest::StartSeriesExtModules();
+        knob = new TKnobGauge(&chart);
+        knob->SetParentChart(&chart);
+        knob->SetActiveCenter(true);
+        knob->SetValue(50);
+    }
+    TPoint Centre() const { return {(knob->Bounds.Left + knob->Bounds.Right) / 2, (knob->Bounds.Top + knob->Bounds.Bottom) / 2}; }
+    QPoint At(int dx, int dy) const { return {Centre().X + dx, Centre().Y + dy}; }
+    // From a press at from, one move to to; the value's change.
+    double Turn(QPoint from, QPoint to, double start = 50)
+    {
+        knob->SetValue(start);
+        QTest::mouseMove(host.get(), from);
+        QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(host.get(), to);
+        const double change = knob->Value() - start;
+        QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, to);
+        Settle();
+        return change;
+    }
+    TKnobGauge* knob = nullptr;
+};
+
+TEST_F(KnobMouseTest, DragsInEachQuadrantTurnByAHundredthOfTheRange)
+{
+    ASSERT_GT(knob->KnobRect.Right - knob->KnobRect.Left, 60);
+    struct TCase {
+        QPoint From, To;
+        double Change;
+        const char* Why;
+    };
+    for (const TCase& c : {TCase{At(20, -20), At(25, -15), 1, "upper right, clockwise"},
+                           TCase{At(25, -15), At(20, -20), -1, "upper right, back"},
+                           TCase{At(20, 20), At(15, 25), 1, "lower right, clockwise"},
+                           TCase{At(-20, 20), At(-25, 15), 1, "lower left, clockwise"},
+                           TCase{At(-20, -20), At(-15, -25), 1, "upper left, clockwise"},
+                           TCase{At(-15, -25), At(-20, -20), -1, "upper left, back"},
+                           TCase{At(20, -20), At(30, -20), 0, "only across"},
+                           TCase{At(20, -20), At(20, -30), 0, "only up"}})
+        EXPECT_DOUBLE_EQ(Turn(c.From, c.To), c.Change) << c.Why;
+    // Scaled by the range.
+    knob->SetMaximum(300);
+    EXPECT_DOUBLE_EQ(Turn(At(20, -20), At(25, -15)), 3);
+}
+
+TEST_F(KnobMouseTest, TheHandCursorShowsOnlyWhileDraggingTheKnob)
+{
+    SetScreenCursor(crDefault);
+    const QPoint inside = At(10, -10);
+    QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_TRUE(knob->Dragging);
+    EXPECT_EQ(ScreenCursor(), crHandPoint);
+    QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_FALSE(knob->Dragging);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    // Outside the knob's ellipse (its rectangle's corner): no drag, the cursor stays.
+    const QPoint corner{knob->KnobRect.Left + 2, knob->KnobRect.Top + 2};
+    SetScreenCursor(crCross);
+    EXPECT_EQ(Turn(corner, corner + QPoint(5, 5)), 0);
+    EXPECT_FALSE(knob->Dragging);
+    EXPECT_EQ(ScreenCursor(), crCross);
+    SetScreenCursor(crDefault);
+}
+
+TEST_F(KnobMouseTest, AnOvershootIsClampedByTheNextStep)
+{
+    knob->SetValue(99.5);
+    QTest::mouseMove(host.get(), At(20, -20));
+    QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, At(20, -20));
+    QTest::mouseMove(host.get(), At(25, -15));
+    EXPECT_DOUBLE_EQ(knob->Value(), 100.5);
+    QTest::mouseMove(host.get(), At(30, -10));
+    EXPECT_DOUBLE_EQ(knob->Value(), 100);
+    QTest::mouseMove(host.get(), At(25, -15));
+    EXPECT_DOUBLE_EQ(knob->Value(), 99);
+    QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, At(25, -15));
+    knob->SetValue(0.5);
+    EXPECT_DOUBLE_EQ(Turn(At(-20, -20), At(-25, -15), 0.5), -1);
+    EXPECT_DOUBLE_EQ(Turn(At(-20, -20), At(-25, -15), -0.5), 0.5);
+}
+
+TEST_F(KnobMouseTest, WithoutAnActiveCentreTheMouseChangesNothing)
+{
+    knob->SetActiveCenter(false);
+    EXPECT_EQ(Turn(At(20, -20), At(25, -15)), 0);
+    EXPECT_FALSE(knob->Dragging);
+}
+
+TEST_F(KnobMouseTest, AKnobThatLeavesItsChartHearsNoMore)
+{
+    TTestChart other;
+    knob->SetParentChart(&other);
+    knob->SetActiveCenter(true);
+    QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, At(10, -10));
+    EXPECT_FALSE(knob->Dragging);
+    QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, At(10, -10));
+    knob->SetParentChart(&chart);
+}
+
+}  // namespace
