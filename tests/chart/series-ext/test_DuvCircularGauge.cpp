@@ -80,8 +80,8 @@ TEST(CircularGaugeAngles, ValuesGrowClockwiseFromTheLowerLeft)
         TPoint Expected;
         const char* Where;
     };
-    for (const TCase& c : {TCase{0, {50, 187}, "lower left"}, TCase{25, {0, 100}, "left"}, TCase{50, {100, 0}, "top"},
-                           TCase{75, {200, 100}, "right"}, TCase{100, {150, 187}, "lower right"}})
+    for (const TCase& c : {TCase{0, {50, 187}, "lower left"}, TCase{20, {0, 100}, "left"}, TCase{50, {100, 0}, "top"},
+                           TCase{80, {200, 100}, "right"}, TCase{100, {150, 187}, "lower right"}})
         EXPECT_EQ(DialPoint(centre, angles.ScaleAngle(c.Value), 100, 100), c.Expected) << c.Where;
     EXPECT_DOUBLE_EQ(angles.AngleOfValue(0), 30);
     EXPECT_DOUBLE_EQ(angles.ScaleAngle(50), 90);
@@ -140,21 +140,22 @@ TEST(CircularGaugeScale, TaperedTicksAndLabelsInsideAndOutside)
     TDialFixture f;
     f.ScaleOnly();
     f.Gauge->Ticks()->SetHorizSize(10);
-    // At 50 (the top): 1 degree either side inside (radius 90), 2 outside (radius 100).
+    // The axis line (2 wide) takes 2 off the radius: 98 outside, 88 inside the 10 long ticks.
+    // At 50 (the top): 1 degree either side inside, 2 outside.
     const std::vector<std::string> ticks = f.Draw({"Polygon"});
     ASSERT_EQ(ticks.size(), 5u);
-    EXPECT_EQ(ticks[2], "Polygon([103:0 97:0 98:10 102:10])");
-    // Rotated labels: on radius 90 - 13/4 (inside) or 100 + 13 (outside), turned by 90 - angle.
-    EXPECT_EQ(f.Draw({"RotateLabel"})[2], "RotateLabel(100,13,\"50\",0)");
-    EXPECT_EQ(f.Draw({"RotateLabel"})[0], "RotateLabel(57,175,\"0\",150)");
+    EXPECT_EQ(ticks[2], "Polygon([103:2 97:2 98:12 102:12])");
+    // Rotated labels: on radius 88 - 13/4 (inside) or 98 + 13 (outside), turned by 90 - angle.
+    EXPECT_EQ(f.Draw({"RotateLabel"})[2], "RotateLabel(100,15,\"50\",0)");
+    EXPECT_EQ(f.Draw({"RotateLabel"})[0], "RotateLabel(58,173,\"0\",150)");
     f.Gauge->SetLabelsInside(false);
-    EXPECT_EQ(f.Draw({"RotateLabel"})[2], "RotateLabel(100,-13,\"50\",0)");
-    // Upright labels: radius 90 - 13/2 inside, raised by half a line.
+    EXPECT_EQ(f.Draw({"RotateLabel"})[2], "RotateLabel(100,-11,\"50\",0)");
+    // Upright labels: radius 88 - 13/2 inside or 98 + 13/2 outside, raised by half a line.
     f.Gauge->SetRotateLabels(false);
     f.Gauge->SetLabelsInside(true);
-    EXPECT_EQ(f.Draw({"TextOut"})[2], "TextOut(100,10,\"50\")");
+    EXPECT_EQ(f.Draw({"TextOut"})[2], "TextOut(100,12,\"50\")");
     f.Gauge->SetLabelsInside(false);
-    EXPECT_EQ(f.Draw({"TextOut"})[2], "TextOut(100,-12,\"50\")");
+    EXPECT_EQ(f.Draw({"TextOut"})[2], "TextOut(100,-10,\"50\")");
     f.Gauge->GetAxis()->Labels().SetVisible(false);
     EXPECT_TRUE(f.Draw({"TextOut", "RotateLabel"}).empty());
     EXPECT_EQ(f.Draw({"Polygon"}).size(), 5u);
@@ -169,6 +170,7 @@ TEST(CircularGaugeScale, NoRangeDrawsNoTicksButHandsAndBands)
     f.Gauge->GreenLine()->SetEndValue(60);
     f.Gauge->RedLine()->SetVisible(false);
     f.Gauge->Center()->SetVisible(false);
+    f.Gauge->EndPoint()->SetVisible(false);
     f.Gauge->Hand()->GetShadow()->SetVisible(false);
     f.Draw({});
     EXPECT_TRUE(f.Draw({"TextOut", "RotateLabel", "Ellipse"}).empty());
@@ -299,15 +301,16 @@ TEST(CircularGaugeHands, ShadowFirstThenEachHandThenEndPointAndCentre)
     f.Gauge->Hands()->AddHand(0)->Format()->SetVisible(false);
     f.Gauge->GetAxis()->Ticks()->SetVisible(false);
     f.Gauge->GetAxis()->Labels().SetVisible(false);
-    // Hand 0 follows the value: up, tip at 80 % of 90, tail at 30 % of 90 (27) below the centre.
+    // Without ticks the axis keeps its tick length 4: the scale's inner radius is 96. Hand 0
+    // follows the value: up, tip at 80 % (77), tail 30 % (29) below the centre, 5 either side.
     const std::vector<std::string> calls = f.Draw({"Polygon", "Ellipse"});
     ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(calls[0], "Polygon([98:130 108:130 103:31])");  // the shadow, 3 right and down
-    EXPECT_EQ(calls[1], "Polygon([95:127 105:127 100:28])");
-    // The end point at 95 % on each hand (the hidden one's too), then the centre at the middle.
-    EXPECT_EQ(calls[2], "Ellipse(96,10,105,19)");
-    EXPECT_EQ(calls[3], "Ellipse(46,135,55,144)");
-    EXPECT_EQ(calls.back(), "Ellipse(84,84,117,117)");
+    EXPECT_EQ(calls[0], "Polygon([98:132 108:132 103:26])");  // the shadow, 3 right and down
+    EXPECT_EQ(calls[1], "Polygon([95:129 105:129 100:23])");
+    // The end point at 95 % (91) on each hand (the hidden one's too), then the centre.
+    EXPECT_EQ(calls[2], "Ellipse(96,5,104,13)");
+    EXPECT_EQ(calls[3], "Ellipse(51,175,59,183)");
+    EXPECT_EQ(calls.back(), "Ellipse(84,84,116,116)");
     EXPECT_EQ(f.Gauge->Center()->GetGradient()->Angle(), 270);  // the band angle of 50 (180), plus 90
     f.Gauge->SetValue(0);
     f.Draw({});

@@ -101,8 +101,9 @@ TEST(KnobGauge, TheScaleRingIsAsWideAsItsTicks)
         TKnobFixture f;
         f.Knob->Ticks()->SetVertSize(7);
         f.Knob->MinorTicks()->SetVertSize(3);
-        f.Knob->GetAxis()->Ticks()->SetVisible(c.Ticks);
-        f.Knob->GetAxis()->MinorTicks()->SetVisible(c.Minor);
+        // The scale hands its pens to the axis.
+        f.Knob->Ticks()->Pen().SetVisible(c.Ticks);
+        f.Knob->MinorTicks()->Pen().SetVisible(c.Minor);
         f.Chart.Draw();
         f.Chart.Draw();
         EXPECT_EQ(f.Knob->AxisSpace, c.Space) << c.Ticks << c.Minor;
@@ -167,6 +168,8 @@ protected:
     double Turn(QPoint from, QPoint to, double start = 50)
     {
         knob->SetValue(start);
+        // QTest drops a move to where its last move went: a step aside first.
+        QTest::mouseMove(host.get(), from + QPoint(1, 1));
         QTest::mouseMove(host.get(), from);
         QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(host.get(), to);
