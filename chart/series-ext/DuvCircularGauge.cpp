@@ -105,7 +105,7 @@ TGaugeHand::TGaugeHand(TChartSeries* series) : TGaugeSeriesPointer(series)
     SetVertSize(distance_);
     Brush().SetStyle(bsSolid);
     SetColor(clBlack);
-    Pen().SetVisible(false);
+    Pen().InitVisible(false);
     Pen().SetWidth(1);
     TDuvGradient* gradient = GetGradient();
     gradient->InitVisible(true);
@@ -189,7 +189,7 @@ TCircularGauge::TCircularGauge(TComponent* owner)
     center_->SetGaugeStyle(gpCenter);
     center_->SetBothSizes(16);
     center_->GetGradient()->SetVisible(true);
-    center_->Pen().SetVisible(false);
+    center_->Pen().InitVisible(false);
     center_->SetStyle(psCircle);
     center_->GetShadow()->SetVisible(true);
     center_->GetShadow()->SetSize(2);
@@ -798,7 +798,8 @@ TClockGauge::TClockGauge(TComponent* owner) : TCircularGauge(owner), timer_(std:
 {
     SkipGalleryAnimation = true;
     Face().SetVisible(false);
-    EndPoint()->SetVisible(false);
+    // Hidden as its default, so a clock whose end point is shown again keeps it.
+    EndPoint()->InitVisible(false);
     Center()->GetGradient()->SetDirection(gdRadial);
     Center()->SetBothSizes(8);
     auto look = [](TGaugeHand& hand) {

@@ -71,7 +71,7 @@ TGaugeSeries::TGaugeSeries(TComponent* owner)
     endPoint_->SetColor(clWhite);
     endPoint_->SetStyle(psCircle);
     endPoint_->SetBothSizes(3);
-    endPoint_->SetVisible(false);
+    endPoint_->InitVisible(false);
     SetCircled(true);
     SetShowInLegend(false);
     Shadow().SetDefaultValues(false, Shadow().Color(), Shadow().HorizSize());

@@ -79,7 +79,7 @@ TKnobGauge::TKnobGauge(TComponent* owner) : TCircularGauge(owner), highlight_(st
         range->SetSpiralled(false);
     }
     Frame()->InitVisible(false);
-    EndPoint()->SetVisible(false);
+    EndPoint()->InitVisible(false);
     Center()->SetBothSizes(50);
     highlight_->SetVisible(true);
     highlight_->SetStartColor(Center()->GetColor());

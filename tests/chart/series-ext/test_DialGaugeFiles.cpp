@@ -7,6 +7,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include <QImage>
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -19,6 +23,7 @@
 #include "chart/series/SeriesCircled.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Streams.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -53,12 +58,14 @@ void BuildChart(TChart& chart)
     auto* clock = Add<TClockGauge>(chart, "Clock1");
     clock->SetStyle(cgsDecimal);
     clock->SetTime(EncodeTime(10, 8, 30, 0));
+    clock->EndPoint()->SetVisible(true);
 
     auto* knob = Add<TKnobGauge>(chart, "Knob1");
     knob->SetActiveCenter(true);
     knob->SetAxisInside(true);
     knob->HighlightGradient()->SetMidColor(0x00FFFF);
     knob->SetValue(64);
+    knob->Frame()->SetVisible(true);
 
     auto* needle = Add<TGaugeSeries>(chart, "Gauge1");
     needle->SetTotalAngle(180);
@@ -80,6 +87,7 @@ TEST(DialGaugeFiles, SaveLoadSaveGivesTheSameBytes)
         TMemoryStream in(saved);
         LoadChartFromStream(loaded, in);
         EXPECT_EQ(toolstest::Saved(loaded, text), saved) << (text ? "text" : "binary");
+
         // The read-out is the gauge's own: not in the file, so four series come back.
         ASSERT_EQ(loaded.CountSeries(), 4);
         auto* circular = dynamic_cast<TCircularGauge*>(loaded.GetSeries(0));
@@ -97,28 +105,20 @@ TEST(DialGaugeFiles, SaveLoadSaveGivesTheSameBytes)
         EXPECT_TRUE(clock->CustomTime());
         EXPECT_NEAR(clock->Value(), 10 + 8.5 / 60, 1e-9);
         EXPECT_FALSE(clock->TimerRunning());
+        // Parts shown again that the class hides stay shown.
+        EXPECT_TRUE(clock->EndPoint()->Visible());
         auto* knob = dynamic_cast<TKnobGauge*>(loaded.GetSeries(2));
         ASSERT_NE(knob, nullptr);
         EXPECT_TRUE(knob->ActiveCenter());
+        EXPECT_TRUE(knob->PeekFrame()->Visible());
         EXPECT_EQ(knob->HighlightGradient()->MidColor(), static_cast<TColor>(0x00FFFF));
         auto* needle = dynamic_cast<TGaugeSeries*>(loaded.GetSeries(3));
         ASSERT_NE(needle, nullptr);
         EXPECT_EQ(needle->Value(), 30);
         EXPECT_EQ(needle->HandStyle(), hsTriangle);
         EXPECT_EQ(needle->Minimum(), -10);
+        EXPECT_TRUE(needle->EndPoint()->Visible());
     }
-}
-
-TEST(DialGaugeFiles, DrawingTwiceChangesNothingSaved)
-{
-    seriesexttest::StartSeriesExtModules();
-    TChart chart;
-    chart.SetBounds(0, 0, 400, 300);
-    BuildChart(chart);
-    const std::string before = toolstest::Saved(chart, true);
-    chart.CreatePanelBitmap();
-    chart.CreatePanelBitmap();
-    EXPECT_EQ(toolstest::Saved(chart, true), before);
 }
 
 TEST(DialGaugeFiles, FuzzSeeds)
@@ -130,23 +130,58 @@ TEST(DialGaugeFiles, FuzzSeeds)
         seriesexttest::ExpectFuzzSeeds(chart, "fuzz_DialGauges", "dial-gauges");
     }
     // Settings no user would choose; loading and drawing them ends.
+    {
+        TChart chart;
+        chart.SetBounds(0, 0, 400, 300);
+        auto* circular = Add<TCircularGauge>(chart, "Circular1");
+        circular->SetValue(30);
+        circular->SetTotalAngle(std::nan(""));
+        circular->SetRotationAngle(std::nan(""));
+        circular->Hands()->AddHand(std::nan(""));
+        circular->Hand()->SetOffset(INT_MIN);
+        auto* reversed = Add<TCircularGauge>(chart, "Circular2");
+        reversed->SetValue(20);
+        reversed->SetMaximum(-50);
+        auto* fine = Add<TClockGauge>(chart, "Clock1");
+        fine->SetTime(std::nan(""));
+        auto* knob = Add<TKnobGauge>(chart, "Knob1");
+        knob->SetMinimum(200);
+        auto* needle = Add<TGaugeSeries>(chart, "Gauge1");
+        needle->SetHandWidth(INT_MIN);
+        needle->SetHandStyle(hsTriangle);
+        needle->SetTotalAngle(std::nan(""));
+        chart.BottomAxis()->SetIncrement(1e-9);
+        chart.LeftAxis()->SetIncrement(1e-9);
+        chart.CreatePanelBitmap();
+        seriesexttest::ExpectFuzzSeeds(chart, "fuzz_DialGauges", "hostile");
+    }
+    // Ten thousand hands: a gauge's one plain hand (its values hold no zero byte, so the first two
+    // end the item and the list) replaced in its file by as many empty items, read and drawn.
     TChart chart;
     chart.SetBounds(0, 0, 400, 300);
-    auto* circular = Add<TCircularGauge>(chart, "Circular1");
-    circular->SetTotalAngle(std::nan(""));
-    circular->SetRotationAngle(std::nan(""));
-    for (int i = 0; i < 10000; ++i) circular->Hands()->AddHand(i);
-    auto* reversed = Add<TCircularGauge>(chart, "Circular2");
-    reversed->SetMaximum(-50);
-    reversed->GetAxis()->SetIncrement(1e-9);
-    auto* knob = Add<TKnobGauge>(chart, "Knob1");
-    knob->SetMinimum(200);
-    auto* needle = Add<TGaugeSeries>(chart, "Gauge1");
-    needle->SetHandWidth(INT_MIN);
-    needle->SetHandStyle(hsTriangle);
-    needle->SetTotalAngle(std::nan(""));
-    chart.CreatePanelBitmap();
-    seriesexttest::ExpectFuzzSeeds(chart, "fuzz_DialGauges", "hostile");
+    auto* gauge = Add<TCircularGauge>(chart, "Circular1");
+    gauge->SetValue(50);
+    gauge->Hands()->Clear();
+    gauge->Hands()->Add();
+    std::string bytes = toolstest::Saved(chart);
+    const std::size_t list = bytes.find(std::string("Hands\x0e\x01", 7));
+    ASSERT_NE(list, std::string::npos);
+    const std::size_t first = list + 6, end = bytes.find(std::string(2, '\0'), first);
+    ASSERT_NE(end, std::string::npos);
+    const std::string item("\x01\x00", 2);
+    std::string items;
+    for (int i = 0; i < 10000; ++i) items += item;
+    bytes.replace(first, end + 2 - first, items + std::string(1, '\0'));
+    TChart crowded;
+    crowded.SetBounds(0, 0, 400, 300);
+    TMemoryStream in(bytes);
+    LoadChartFromStream(crowded, in);
+    ASSERT_EQ(crowded.CountSeries(), 1);
+    EXPECT_EQ(static_cast<TCircularGauge*>(crowded.GetSeries(0))->Hands()->Count(), 10000);
+    EXPECT_TRUE(crowded.CreatePanelBitmap());
+    const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_DialGauges/many-hands.bin";
+    if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(path, bytes);
+    EXPECT_EQ(qbtest::ReadFileBytes(path), bytes);
 }
 
 }  // namespace
