@@ -71,6 +71,11 @@ TPointArray GaugeHandPolygon(TSeriesPointerStyle style, const TPoint& centre, co
             Rounded(mx + n * ux, my + n * uy)};
 }
 
+int DialArcPixels(double xRadius, double yRadius, double totalAngle)
+{
+    return GaugeRound(std::sqrt((xRadius * xRadius + yRadius * yRadius) * 0.5) * std::fabs(totalAngle) * kDegree);
+}
+
 TLinearScaleSteps DialTickSteps(double range, double increment, double totalAngle, int arcPixels)
 {
     TLinearScaleSteps steps = LinearTickSteps(0, range, increment, arcPixels, false);
@@ -235,7 +240,8 @@ void TCircularGauge::DeclareProperties(TPropertyDeclarer<TCircularGauge>& p)
     using G = TCircularGauge;
     p.Object("Center", &G::Center, &G::SetCenter);
     p.Object("EndPoint", &G::EndPoint, &G::SetEndPoint);
-    p.Collection("Hands", &G::Hands);
+    // Written also when empty: the gauge starts with a hand a reader must not keep.
+    p.Collection("Hands", &G::Hands).Stored([](const G&) { return true; });
     p.Boolean("LabelsInside", &G::LabelsInside, &G::SetLabelsInside).Default(true);
     p.Boolean("RotateLabels", &G::RotateLabels, &G::SetRotateLabels).Default(true);
     p.Float("TotalAngle", &G::TotalAngle, &G::SetTotalAngle).Default(TVariant(300.0));
@@ -495,8 +501,7 @@ void TCircularGauge::DrawScale()
     }
     double increment = axis->Increment();
     canvas.AssignFont(*axis->Labels().Font());
-    const int arc = GaugeRound(std::sqrt((static_cast<double>(rx) * rx + static_cast<double>(ry) * ry) * 0.5) *
-                               totalAngle_ * std::numbers::pi / 180);
+    const int arc = DialArcPixels(rx, ry, totalAngle_);
     if (increment == 0) {
         if (Range > 0 && std::isfinite(Range) && arc > 0) {
             axis->SetRange(Minimum(), Maximum());
@@ -524,8 +529,7 @@ void TCircularGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int 
     const bool labels = axis.Labels().Visible();
     canvas.AssignFont(*axis.Labels().Font());
     const int fh = labels ? canvas.FontHeight() : 0;
-    const int arc = GaugeRound(std::sqrt((static_cast<double>(rx) * rx + static_cast<double>(ry) * ry) * 0.5) *
-                               totalAngle_ * std::numbers::pi / 180);
+    const int arc = DialArcPixels(rx, ry, totalAngle_);
     const TLinearScaleSteps steps = DialTickSteps(Range, increment, totalAngle_, arc);
     const double h = ticks.HorizSize();
     for (int d = 0; d < steps.Count; ++d) {
@@ -559,8 +563,7 @@ void TCircularGauge::DrawMinorTicks(TChartAxis& axis, double increment, int rx, 
     axis.MinorTicks()->Assign(&minor.Pen());
     ParentChart()->Canvas().AssignPen(minor.Pen());
     const int n = axis.MinorTickCount();
-    const int arc = GaugeRound(std::sqrt((static_cast<double>(rx) * rx + static_cast<double>(ry) * ry) * 0.5) *
-                               totalAngle_ * std::numbers::pi / 180);
+    const int arc = DialArcPixels(rx, ry, totalAngle_);
     // Every step but one that reaches the end of the scale gets its minor ticks.
     const TLinearScaleSteps steps = LinearTickSteps(0, Range, increment, arc, false);
     const int sets = std::max(steps.Count - 1, 0);

@@ -41,6 +41,9 @@ TPoint DialPoint(const TPoint& centre, double angle, double xRadius, double yRad
 TPointArray GaugeHandPolygon(TSeriesPointerStyle style, const TPoint& centre, const TPoint& tip, int tail,
                              double angle, int halfWidth, int headLength);
 
+// Pixels along an arc of totalAngle degrees on the radii (their mean square).
+int DialArcPixels(double xRadius, double yRadius, double totalAngle);
+
 // The steps of a dial scale of range units: values d x increment from 0, ticks at most one per
 // pixel of the arc; a full circle leaves out the tick over the first.
 TLinearScaleSteps DialTickSteps(double range, double increment, double totalAngle, int arcPixels);

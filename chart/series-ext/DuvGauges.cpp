@@ -1,5 +1,7 @@
 #include "chart/series-ext/DuvGauges.h"
 
+#include "chart/series-ext/DuvCircularGauge.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -357,11 +359,7 @@ void TGaugeSeries::FireBeforeDrawValues()
     TCircledSeries::FireBeforeDrawValues();
 }
 
-int TGaugeSeries::ArcPixels() const
-{
-    const double r = std::sqrt((static_cast<double>(XRadius) * XRadius + static_cast<double>(YRadius) * YRadius) * 0.5);
-    return GaugeRound(r * std::fabs(totalAngle_) * kDegree);
-}
+int TGaugeSeries::ArcPixels() const { return DialArcPixels(XRadius, YRadius, totalAngle_); }
 
 void TGaugeSeries::DrawBackground()
 {

@@ -5,7 +5,7 @@
 // old needle is drawn over once more with an inverting pen, then the new one.
 #include <memory>
 
-#include "chart/series-ext/DuvLinearGauge.h"
+#include "chart/series/RuRazaziPointer.h"
 #include "chart/series/SeriesCircled.h"
 #include "platform/core/ComponentRef.h"
 

@@ -121,6 +121,17 @@ TEST(DialGaugeFiles, SaveLoadSaveGivesTheSameBytes)
     }
 }
 
+TEST(DialGaugeFiles, AGaugeWithoutHandsComesBackWithout)
+{
+    seriesexttest::StartSeriesExtModules();
+    TChart source, loaded;
+    Add<TCircularGauge>(source, "Circular1")->Hands()->Clear();
+    TMemoryStream in(toolstest::Saved(source));
+    LoadChartFromStream(loaded, in);
+    ASSERT_EQ(loaded.CountSeries(), 1);
+    EXPECT_EQ(static_cast<TCircularGauge*>(loaded.GetSeries(0))->Hands()->Count(), 0);
+}
+
 TEST(DialGaugeFiles, FuzzSeeds)
 {
     seriesexttest::StartSeriesExtModules();
