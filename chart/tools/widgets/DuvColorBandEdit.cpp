@@ -60,7 +60,7 @@ const TControlTable& TColorBandToolEditor::Table()
     static const TControlTable table = [] {
         std::vector<TControlRow> rows{
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Color band pages",
-             .Place = {0, top, 340, 330 - top}, .Anchors = faAll},
+             .Place = {0, top, 390, 330 - top}, .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::Custom, .Name = "ButtonColor1", .Caption = "&Color...", .Place = {8, 8, 100, 25},
              .Parent = "TabOptions", .Class = "TButtonColor"},
@@ -88,7 +88,7 @@ const TControlTable& TColorBandToolEditor::Table()
         rows.push_back({.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageControl1"});
         rows.push_back({.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"});
         rows.push_back({.Kind = K::TabSheet, .Name = "TabPicture", .Caption = "Picture", .Parent = "PageControl1"});
-        TControlTable made = Extended("ColorBandToolEditor", &TColorBandTool::StaticClass, {340, 330}, std::move(rows));
+        TControlTable made = Extended("ColorBandToolEditor", &TColorBandTool::StaticClass, {390, 330}, std::move(rows));
         // A lower top panel: the border button goes beside the axis chooser.
         for (TControlRow& row : made.Rows) {
             if (SameIdent(row.Name, "PanelTop")) row.Place.setHeight(top);

@@ -243,7 +243,7 @@ TEST_F(ColorBandEditor, TheColorButtonAndTheCursorEditorWriteTheBand)
 
 TEST_F(ColorBandEditor, EveryPageFitsItsControls)
 {
-    TEmbeddedToolEditor editor(edited.tool, {340, 330});
+    TEmbeddedToolEditor editor(edited.tool, {390, 330});
     ExpectPagesFit(editor, "color-band");
 }
 
