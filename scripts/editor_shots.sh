@@ -31,7 +31,8 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_SANITIZE=ON -DQB_WERROR=ON >/dev/null
 fi
 cmake --build "$build" --target editor_shots chart_editor_tests chart_series-ext_widgets_tests -j "$(qb_jobs)"
-# The tool editors: each page of the annotation family's, the magnifier's and the frame's, and the Tools tab showing each.
+# The tool editors: each page of the annotation family's, the magnifier's, the frame's and the
+# series and axis tools' editors, and the Tools tab showing each.
 cmake --build "$build" --target chart_tools_tests -j "$(qb_jobs)"
 
 # A display number nobody uses.
@@ -59,7 +60,7 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display
   "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='SeriesEditors.TheSeriesTabEmbedsEachEditorWithItsGrid3DPage' >/dev/null
 mkdir -p "$out/tools"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  "$build/tests/chart_tools_tests" --gtest_filter='ToolEditors.TheChartEditorsToolsTabEmbedsTheFormEachToolNames:*Pages.EveryPageFitsAndShows' >/dev/null
+  "$build/tests/chart_tools_tests" --gtest_filter='ToolEditors.*:*Pages.EveryPageFitsAndShows:*Editor.EveryPageFitsItsControls' >/dev/null
 count=$(find "$out" -name '*.png' | wc -l)
 echo "editor shots: $count pictures in $out"
 [ "$count" -gt 0 ]

@@ -7,18 +7,23 @@
 #include "chart/tools/widgets/DuvAxisArrowEdit.h"
 #include "chart/tools/widgets/DuvAxisToolEdit.h"
 #include "chart/tools/widgets/DuvBannerToolEditor.h"
+#include "chart/tools/widgets/DuvColorBandEdit.h"
 #include "chart/tools/widgets/DuvColorLineEditor.h"
 #include "chart/tools/widgets/DuvCursorEdit.h"
 #include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
+#include "chart/tools/widgets/DuvDragMarksEdit.h"
 #include "chart/tools/widgets/DuvDrawLineEditor.h"
 #include "chart/tools/widgets/DuvFaderEditor.h"
 #include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
+#include "chart/tools/widgets/DuvImageToolEdit.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
 #include "chart/tools/widgets/DuvMagnifyTool.h"
+#include "chart/tools/widgets/DuvMarksTipToolEdit.h"
 #include "chart/tools/widgets/DuvNearestToolEditor.h"
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"
+#include "chart/tools/widgets/DuvRotateToolEditor.h"
 #include "chart/tools/widgets/DuvText3DEditor.h"
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 #include "chart/tools/widgets/DuvVideoEditor.h"
@@ -46,6 +51,11 @@ void InitializeChartToolsWidgetModules()
     DuvNearestToolEditorInitialization();
     DuvDrawLineEditorInitialization();
     DuvColorLineEditorInitialization();
+    DuvColorBandEditInitialization();
+    DuvDragMarksEditInitialization();
+    DuvMarksTipToolEditInitialization();
+    DuvImageToolEditInitialization();
+    DuvRotateToolEditorInitialization();
     DuvAnnToolEditInitialization();
     DuvLinkToolEditorInitialization();
     DuvBannerToolEditorInitialization();
@@ -71,6 +81,11 @@ void FinalizeChartToolsWidgetModules()
     DuvBannerToolEditorFinalization();
     DuvLinkToolEditorFinalization();
     DuvAnnToolEditFinalization();
+    DuvRotateToolEditorFinalization();
+    DuvImageToolEditFinalization();
+    DuvMarksTipToolEditFinalization();
+    DuvDragMarksEditFinalization();
+    DuvColorBandEditFinalization();
     DuvColorLineEditorFinalization();
     DuvDrawLineEditorFinalization();
     DuvNearestToolEditorFinalization();

@@ -112,10 +112,31 @@ void TColorLineToolEditor::PageControl1Change()
         annotationEditor_ = TAnnotationToolEdit::Embed(line->GetAnnotation(), TabAnnotation, false);
 }
 
+void TColorLineToolEditor::ShowAsBandEdge()
+{
+    bandEdge_ = true;
+    PanelTop->hide();
+    {
+        // Hiding the shown page moves to the next one; the timer opens "Border" itself.
+        const QSignalBlocker quiet(PageControl1);
+        for (QWidget* page : {TabValue, TabOptions}) PageControl1->setTabVisible(PageControl1->indexOf(page), false);
+    }
+    PageControl1->setGeometry(rect());
+}
+
+void TColorLineToolEditor::resizeEvent(QResizeEvent* event)
+{
+    TAxisToolEditor::resizeEvent(event);
+    // As a band's edge the pages are all the form shows, in all the room the band gives it.
+    if (bandEdge_) PageControl1->setGeometry(rect());
+}
+
 void TColorLineToolEditor::Timer1Timer()
 {
     Timer1->stop();
     PageControl1->setCurrentWidget(TabBorder);
+    // The page may show already (its signal was quiet while the others were hidden).
+    PageControl1Change();
 }
 
 void DuvColorLineEditorInitialization()

@@ -25,6 +25,10 @@ public:
     TPenDialog* BorderEditor() const { return borderEditor_; }
     TAnnotationToolEdit* AnnotationEditor() const { return annotationEditor_; }
 
+    // As an edge of a colour band: no axis chooser, no "Value" nor "Options" page, the pages
+    // filling the form; the band starts Timer1, which then opens "Border".
+    void ShowAsBandEdge();
+
     // Handlers a test drives as the controls and the timer do.
     void EValueChange();
     void PageControl1Change();
@@ -40,10 +44,12 @@ public:
 
 protected:
     void LoadControls() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void UpdateEnabled();
 
+    bool bandEdge_ = false;
     TPenDialog* borderEditor_ = nullptr;
     TAnnotationToolEdit* annotationEditor_ = nullptr;
 };
