@@ -41,6 +41,8 @@
 #include "chart/series-ext/DuvOrgSeries.h"
 #include "chart/series-ext/DuvTagCloud.h"
 #include "chart/series-ext/DuvTreeMapSeries.h"
+// The month calendar.
+#include "chart/series-ext/DuvCalendar.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -85,6 +87,8 @@ void InitializeChartSeriesExtModules()
     DuvTreeMapSeriesInitialization();
     DuvTagCloudInitialization();
     DuvLegendPaletteInitialization();
+    // The month calendar.
+    DuvCalendarInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -92,6 +96,8 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    // The month calendar.
+    DuvCalendarFinalization();
     DuvLegendPaletteFinalization();
     DuvTagCloudFinalization();
     DuvTreeMapSeriesFinalization();

@@ -20,6 +20,7 @@ public:
     bool ColorDialog(std::uint32_t& color) override;
     bool FontDialog(TFontChoice& font) override;
     bool PrintDialog(TPrintPageRange& range) override;
+    int PopupMenu(const std::vector<std::string>& items, int x, int y) override;
 
 private:
     int RunMessageBox(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,

@@ -23,6 +23,7 @@ public:
     bool ParentFocused() const override;
     void TakeFocus() override;
     TPoint MousePos() const override;
+    TPoint ClientToScreen(const TPoint& p) const override;
     TColor ParentBackground() const override;
     // Qt's tool tip, shown at once (the caller asks as the mouse reaches a point) and kept for
     // the application's hint hide pause.
