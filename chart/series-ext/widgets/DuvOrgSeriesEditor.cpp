@@ -199,6 +199,7 @@ TOrgSeriesEditor::TOrgSeriesEditor(QWidget* owner, const TControlTable& table) :
         ItemChanged([this](TCustomOrgSeries& series, int item) {
             series.Item(item)->SetText(MemoToItemText(Memo1->toPlainText()));
             series.ManualData = true;
+            series.RequestRepaint();
             if (QTreeWidgetItem* node = TreeNodes->currentItem())
                 node->setText(0, Memo1->toPlainText().section('\n', 0, 0));
         });

@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (!PointInRect(calendar->Months()->Bounds, x, y)) calendar->ClickAt(x, y);
                 }
             for (TCalendarButton b : {TCalendarButton::Previous, TCalendarButton::Next}) {
+                // A hidden button's click would reach the month header.
+                if (!calendar->ButtonShown(b)) continue;
                 const TRect r = calendar->ButtonRect(b);
                 chart.MouseMove({}, r.Left + 2, r.Top + 2);
                 chart.MouseDown(mbLeft, {}, r.Left + 2, r.Top + 2);

@@ -537,7 +537,8 @@ TEST_F(CalendarDateChanges, HoverAndPressedLooks)
         chart.Draw();
         std::vector<std::string> found;
         for (const TRecordedCall& call : chart.Recording().Calls)
-            if (call.Name == "FillRect" && call.BrushColor == clBtnFace) found.push_back(call.Args);
+            if (call.Name == "FillRect" && (call.Args == "6,6,28,28" || call.Args == "30,6,52,28"))
+                found.push_back(call.Args);
         return found;
     };
     EXPECT_TRUE(faces().empty()) << "a flat button shows no face";
