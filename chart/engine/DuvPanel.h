@@ -56,8 +56,6 @@ public:
     virtual void TakeFocus() = 0;
     // The mouse position in client coordinates.
     virtual TPoint MousePos() const = 0;
-    // A client point in screen coordinates (where pop-up menus open).
-    virtual TPoint ClientToScreen(const TPoint& p) const { return p; }
     // The colour of the window around the panel; clNone when there is none.
     virtual TColor ParentBackground() const { return clNone; }
     // The hint window: shows text at a client point in that font on that background (a system

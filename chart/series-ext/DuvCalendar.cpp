@@ -8,11 +8,12 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/engine/PanelScreen.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/PopupMenu.h"
 
 namespace {
 
@@ -277,8 +278,9 @@ void TCalendarSeries::ClickAt(int x, int y)
 void TCalendarSeries::ShowMonthMenu(int x, int y)
 {
     TPoint p{x, y};
-    if (ParentChart() && ParentChart()->Window()) p = ParentChart()->Window()->ClientToScreen(p);
-    ChooseMonth(UiServices().PopupMenu(LocaleMonthNames(), p.X, p.Y));
+    if (const auto* host = dynamic_cast<const IPanelScreenMapping*>(ParentChart() ? ParentChart()->Window() : nullptr))
+        p = host->ClientToScreen(p);
+    ChooseMonth(PopupMenuAt(LocaleMonthNames(), p.X, p.Y));
 }
 
 TRect TCalendarSeries::ButtonRect(TCalendarButton which) const

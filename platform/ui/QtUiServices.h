@@ -3,9 +3,10 @@
 #include <QPoint>
 #include <QStringList>
 
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/UiServices.h"
 
-class TQtUiServices : public TUiServices {
+class TQtUiServices : public TUiServices, public IPopupMenuService {
 public:
     int MessageDlg(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons) override;
     int MessageDlg(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton) override;

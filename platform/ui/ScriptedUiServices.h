@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/UiServices.h"
 
 enum class TUiCallKind { Message, Input, OpenFile, SaveFile, Directory, Color, Font, Choice, Print, Menu };
@@ -59,7 +60,7 @@ public:
     using Exception::Exception;
 };
 
-class TScriptedUiServices : public TUiServices {
+class TScriptedUiServices : public TUiServices, public IPopupMenuService {
 public:
     // Receives what a double left behind at its end, one text naming every unused answer and
     // unforeseen call. Test programs install one that fails the running test; without one the

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 class QWidget;
 
@@ -94,15 +93,6 @@ public:
     // window installed with SetCaseChooser; without one it raises Exception.
     virtual int SelectCaseFixed(QWidget* owner, const std::string& caption, const std::string& groupCaption,
                                 int defaultIndex, const std::string& itemsText);
-    // A pop-up menu of the items with its top-left corner at a point of the screen; the chosen
-    // item's index, or -1 when the menu closed without a choice (services without menus).
-    virtual int PopupMenu(const std::vector<std::string>& items, int x, int y)
-    {
-        (void)items;
-        (void)x;
-        (void)y;
-        return -1;
-    }
 
     // The program's four kinds of report and its two kinds of question.
     void ShowWarning(const std::string& text);
