@@ -245,11 +245,12 @@ TCalendarFrame TCalendarSeries::Frame() const
 
 int TCalendarSeries::VisibleRows() const { return CalendarVisibleRows(weekDays_->Visible(), months_->Visible()); }
 
+int TCalendarSeries::HeaderRows() const { return (weekDays_->Visible() ? 1 : 0) + (months_->Visible() ? 1 : 0); }
+
 int TCalendarSeries::PointAtScreen(int x, int y)
 {
     if (!Active() || !ParentChart()) return -1;
-    const int headers = kCalendarRows - VisibleRows();
-    return PointInRect(CalendarDayArea(Frame(), headers), x, y) ? 0 : -1;
+    return PointInRect(CalendarDayArea(Frame(), HeaderRows()), x, y) ? 0 : -1;
 }
 
 std::optional<TDateTime> TCalendarSeries::DateAt(int x, int y)
@@ -503,7 +504,7 @@ void TCalendarSeries::Paint()
         for (int d = 1; r <= rows; ++d, step()) drawDay(*trailing_, c, r, d);
     if (Pen().Visible()) {
         canvas.AssignPen(Pen());
-        const int headers = kCalendarRows - rows;
+        const int headers = HeaderRows();
         for (int x = 0; x <= kCalendarColumns; ++x)
             canvas.VertLine3D(CalendarColumnX(frame, x), CalendarRowY(frame, headers, rows), frame.Bottom, StartZ);
         for (int y = headers; y <= rows; ++y)

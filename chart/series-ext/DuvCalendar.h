@@ -138,6 +138,8 @@ public:
     // The grid's pixels; the chart rectangle's axes.
     TCalendarFrame Frame() const;
     int VisibleRows() const;
+    // The month header and weekday rows shown.
+    int HeaderRows() const;
     // Where day 1 went in the last paint.
     const TCalendarPlace& Place() const { return place_; }
     std::optional<TDateTime> DateAt(int x, int y);

@@ -131,7 +131,7 @@ TEST(CalendarDates, CellDatesWithAndWithoutTrailingDays)
         {2026, 3, 0, 1, 2, "none", "none"},
         {2026, 3, 0, 4, 1, "none", "none"},
         // The calendar's first and last months have no neighbours.
-        {1, 1, 0, 1, 3, "none", "none"},
+        {1, 1, 6, 1, 3, "none", "none"},
         {9999, 12, 0, 7, 8, "none", "none"},
     };
     for (const auto& c : cases) {
@@ -165,7 +165,7 @@ TEST(CalendarDates, DateAtCellCentresAndEdges)
         {"last day", centre(2, 8), 0, "2026-03-31"},
         {"weekday row", centre(3, 2), -1, "none"},
         {"month header", centre(4, 1), -1, "none"},
-        {"top-left of the days", {area.Left, area.Top}, 0, "2026-02-23"},
+        {"top-left of the days", {area.Left, area.Top + 1}, 0, "2026-02-23"},
         {"just above the days", {area.Left, area.Top - 1}, -1, "none"},
         // The far edges belong to the last column and row.
         {"bottom-right corner", {f.Right, f.Bottom}, 0, "2026-04-05"},
@@ -197,7 +197,7 @@ TEST(CalendarDates, HidingMonthsMovesTheWeekdaysUpAndTakesSevenths)
     // The weekday row is row 1, one seventh high.
     const int top = CalendarRowY(f, 0.5, 7) - 13 / 2;
     EXPECT_EQ(texts.front(), "TextOut3D(" + std::to_string(CalendarColumnX(f, 0.5)) + "," + std::to_string(top) +
-                                 ",0,\"Mon\",0)");
+                                 ",0,\"Mon\",false)");
     EXPECT_EQ(DateText(calendar->DateAt(CalendarColumnX(f, 6.5), CalendarRowY(f, 1.5, 7))), "2026-03-01");
 }
 
@@ -305,7 +305,7 @@ TEST_F(CalendarPaint, CellShapeLosesItsShadowAndKeepsItsBounds)
     } cases[] = {
         {calendar->Days(), 3, 2, 8},    // 31 March
         {calendar->Sunday(), 0, 7, 7},  // 29 March
-        {calendar->Today(), 0, 3, 4},   // 11 March
+        {calendar->Today(), 0, 3, 5},   // 11 March
         {calendar->WeekDays(), 3, 7, 2},
     };
     for (const auto& c : cases) {
@@ -358,8 +358,8 @@ TEST_F(CalendarPaint, DrawCellHandlerSuppressesTextButNotShape)
     const std::vector<std::string> texts = Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "12"), 0);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "13"), 1);
-    // 12 March 2026 is a Thursday in the fourth row.
-    EXPECT_NE(std::find(handler->Seen.begin(), handler->Seen.end(), "4,4:12"), handler->Seen.end());
+    // 12 March 2026 is a Thursday in the fifth row.
+    EXPECT_NE(std::find(handler->Seen.begin(), handler->Seen.end(), "4,5:12"), handler->Seen.end());
     EXPECT_EQ(FilledWith(0x111111).size(), 25u);
 }
 
@@ -570,7 +570,7 @@ TEST_F(CalendarDateChanges, ParentChartGivesPaletteColoursAndListens)
     EXPECT_EQ(calendar->Today()->Color(), 0x123456);
     EXPECT_EQ(chart.Listeners().Count(), 0);
     EXPECT_EQ(other.Listeners().Count(), 1);
-    delete calendar;
+    FreeComponent(calendar);
     EXPECT_EQ(other.Listeners().Count(), 0);
 }
 

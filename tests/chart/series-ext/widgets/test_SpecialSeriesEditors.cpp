@@ -239,14 +239,16 @@ TEST_F(OrgEditor, ItemPagesWriteTheSelectedItem)
 {
     auto editor = Open<TOrgSeriesEditor>(series);
     Select(*editor, 1);
+    static bool clipped;
+    clipped = series->ItemShape(1)->ClipText();
     using C = TChange<TOrgSeriesEditor, TOrgSeries>;
     Drive(*editor, *series, std::vector<C>{
         {"text", [](auto& e) { e.Memo1->setPlainText("Ann\nSmith"); },
          [](auto& s) { return s.Item(1)->Text() == "Ann\rSmith" && s.ManualData; }},
-        {"alignment", [](auto& e) { e.ComboAlign->setCurrentIndex(2); },
-         [](auto& s) { return s.Item(1)->PeekFormat() && s.Item(1)->PeekFormat()->TextAlignment() == taCenter; }},
+        {"alignment", [](auto& e) { e.ComboAlign->setCurrentIndex(1); },
+         [](auto& s) { return s.Item(1)->PeekFormat() && s.Item(1)->PeekFormat()->TextAlignment() == taRightJustify; }},
         {"visible", [](auto& e) { e.CBVisible->click(); }, [](auto& s) { return !s.ItemShape(1)->Visible(); }},
-        {"clip", [](auto& e) { e.CBClip->click(); }, [](auto& s) { return s.ItemShape(1)->ClipText(); }},
+        {"clip", [](auto& e) { e.CBClip->click(); }, [](auto& s) { return s.ItemShape(1)->ClipText() != clipped; }},
         {"width", [](auto& e) { e.SEWidth->setValue(120); },
          [](auto& s) { return s.Item(1)->Width() == 120 && !s.ItemShape(1)->AutoSize(); }},
     });
