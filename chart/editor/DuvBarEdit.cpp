@@ -148,8 +148,10 @@ const std::vector<std::string>& BarStyleChoices()
 
 const TControlTable& TBarSeriesEditor::Table() { return BarSeriesEditorTable(); }
 
-TBarSeriesEditor::TBarSeriesEditor(QWidget* owner)
-    : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", BarSeriesTabs())
+TBarSeriesEditor::TBarSeriesEditor(QWidget* owner) : TBarSeriesEditor(owner, Table()) {}
+
+TBarSeriesEditor::TBarSeriesEditor(QWidget* owner, const TControlTable& table)
+    : TSeriesEditorForm(owner, table, "PageControl1", "BColor", BarSeriesTabs())
 {
     const TBuiltForm& b = Built();
     CBColorEach = b.Get<QCheckBox>("CBColorEach");

@@ -36,6 +36,8 @@ public:
     QSpinBox *SEBarWidth, *SEBarOffset, *SEBarDepth, *SEBevel, *SEDarkBorder, *SERoundSize;
 
 protected:
+    // Editors built on this one: table holds every row of Table() and the rows they add.
+    TBarSeriesEditor(QWidget* owner, const TControlTable& table);
     void FormShow() override;
     void LoadSeries() override;
     void Written(const TControlRow& row) override;

@@ -198,9 +198,11 @@ void DrawPointerStyleItem(TCanvas3D& canvas, TSeriesPointer& pointer, TSeriesPoi
     canvas.TextOut(rect.Left + 14, rect.Top + 2, text);
 }
 
-TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TDuvEditorForm(owner)
+TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TSeriesPointerEditor(owner, PointerEditorTable()) {}
+
+TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner, const TControlTable& table) : TDuvEditorForm(owner)
 {
-    BuildControls(PointerEditorTable());
+    BuildControls(table);
     const TBuiltForm& b = Built();
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabFormat = b.Control("TabFormat");

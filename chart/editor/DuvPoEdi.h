@@ -110,6 +110,8 @@ public:
     TPenDialog* PenEditor() const { return penEditor_; }
 
 protected:
+    // Editors built on this one: table holds every row of Table() and the rows they add.
+    TSeriesPointerEditor(QWidget* owner, const TControlTable& table);
     void LoadControls() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -45,6 +45,8 @@
 #include "chart/series-ext/DuvOrgSeries.h"
 #include "chart/series-ext/DuvTagCloud.h"
 #include "chart/series-ext/DuvTreeMapSeries.h"
+// The month calendar.
+#include "chart/series-ext/DuvCalendar.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -93,6 +95,8 @@ void InitializeChartSeriesExtModules()
     DuvTreeMapSeriesInitialization();
     DuvTagCloudInitialization();
     DuvLegendPaletteInitialization();
+    // The month calendar.
+    DuvCalendarInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -100,6 +104,8 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    // The month calendar.
+    DuvCalendarFinalization();
     DuvLegendPaletteFinalization();
     DuvTagCloudFinalization();
     DuvTreeMapSeriesFinalization();

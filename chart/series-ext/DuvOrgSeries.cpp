@@ -372,6 +372,56 @@ int TCustomOrgSeries::AddOrgItem(const std::string& text, int superior)
     return AddPointXY(superior, PointCount(), text, clDefault);
 }
 
+std::vector<TOrgTreeNode> TCustomOrgSeries::TreeNodes()
+{
+    std::vector<TOrgTreeNode> nodes;
+    const TOrgChildrenIndex& index = ChildrenIndex();
+    // Depth first without recursion: a stack of (item, node of its superior), children pushed
+    // in reverse so they come off in item order.
+    std::vector<std::pair<int, int>> pending;
+    const auto push = [&](int superior, int parentNode) {
+        const std::span<const int> children = index.Children(superior);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, parentNode);
+    };
+    push(-1, -1);
+    while (!pending.empty()) {
+        const auto [item, parent] = pending.back();
+        pending.pop_back();
+        std::string caption = Labels().GetLabelText(item);
+        caption = caption.substr(0, caption.find('\r'));
+        nodes.push_back({item, parent, std::move(caption)});
+        push(item, static_cast<int>(nodes.size()) - 1);
+    }
+    return nodes;
+}
+
+int TCustomOrgSeries::AddItemByHand(int superior)
+{
+    const int added = AddOrgItem("#" + std::to_string(PointCount()), superior < 0 ? -1 : superior);
+    ManualData = true;
+    return added;
+}
+
+int TCustomOrgSeries::DeleteItemByHand(int index)
+{
+    if (index < 0 || index >= PointCount()) return -1;
+    DeletePoint(index);
+    ManualData = true;
+    if (PointCount() == 0) return -1;
+    return std::clamp(index - 1, 0, PointCount() - 1);
+}
+
+void TCustomOrgSeries::UseDefaultFormat(int index, bool on)
+{
+    if (index < 0 || index >= items_->Count()) return;
+    if (on)
+        Item(index)->SetFormat(nullptr);
+    else
+        Item(index)->GetFormat();
+    ManualData = true;
+    RequestRepaint();
+}
+
 const TCustomOrgSeries::TTree& TCustomOrgSeries::Tree()
 {
     const unsigned mark = XValues()->ChangeMark();

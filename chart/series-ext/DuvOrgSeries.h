@@ -150,6 +150,14 @@ private:
     std::vector<int> children_;
 };
 
+// A node of the item tree an editor shows: the item, the node of its superior (-1 for a top
+// item) and the first line of its text.
+struct TOrgTreeNode {
+    int Item = -1;
+    int Parent = -1;
+    std::string Caption;
+};
+
 // The number of steps from item i up to a top item, for every item: an item whose superiors end
 // at an index that names no item counts the steps to it, one caught in a cycle the steps until
 // an item repeats, so no walk is longer than the point count.
@@ -185,6 +193,17 @@ public:
 
     // Sizes every box for its text (before each drawing).
     void MeasureItems();
+
+    // ---- editing the tree by hand: every change marks the points as typed in (ManualData)
+    // Every item reached from the top items, each before its subordinates, in item order.
+    std::vector<TOrgTreeNode> TreeNodes();
+    // A new item "#" followed by the point count under superior (-1: a top item); its index.
+    int AddItemByHand(int superior);
+    // Deletes the item with its subtree; the item to select after it (the one before, else the
+    // first left, -1 when none is left).
+    int DeleteItemByHand(int index);
+    // On: the item's own format goes and it is drawn with Format; off: it gets its own copy.
+    void UseDefaultFormat(int index, bool on);
 
     int AddPointXY(double x, double y, const std::string& label = {}, TColor color = clDefault) override;
     void ClearPoints() override;

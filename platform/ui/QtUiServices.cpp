@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -274,4 +275,12 @@ bool TQtUiServices::PrintDialog(TPrintPageRange& range)
         range.ToPage = range.MaxPage;
     }
     return true;
+}
+
+int TQtUiServices::PopupMenu(const std::vector<std::string>& items, int x, int y)
+{
+    QMenu menu(DialogParent());
+    for (std::size_t i = 0; i < items.size(); ++i) menu.addAction(QText(items[i]))->setData(static_cast<int>(i));
+    const QAction* chosen = menu.exec(QPoint(x, y));
+    return chosen ? chosen->data().toInt() : -1;
 }

@@ -3,9 +3,10 @@
 #include <QPoint>
 #include <QStringList>
 
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/UiServices.h"
 
-class TQtUiServices : public TUiServices {
+class TQtUiServices : public TUiServices, public IPopupMenuService {
 public:
     int MessageDlg(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons) override;
     int MessageDlg(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton) override;
@@ -20,6 +21,7 @@ public:
     bool ColorDialog(std::uint32_t& color) override;
     bool FontDialog(TFontChoice& font) override;
     bool PrintDialog(TPrintPageRange& range) override;
+    int PopupMenu(const std::vector<std::string>& items, int x, int y) override;
 
 private:
     int RunMessageBox(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,

@@ -27,6 +27,7 @@ std::string Describe(const TUiAnswer& answer)
     case TUiCallKind::Choice: return text + " (case " + std::to_string(answer.Index) + ")";
     case TUiCallKind::Print:
         return text + " (pages " + std::to_string(answer.FromPage) + "-" + std::to_string(answer.ToPage) + ")";
+    case TUiCallKind::Menu: return text + " (item " + std::to_string(answer.Index) + ")";
     }
     return text;
 }
@@ -34,9 +35,10 @@ std::string Describe(const TUiAnswer& answer)
 
 std::string UiCallKindName(TUiCallKind kind)
 {
-    static const std::array<const char*, 9> names{"message box",   "input box",     "open dialog",
-                                                  "save dialog",   "folder dialog", "colour dialog",
-                                                  "font dialog",   "chooser",       "print dialog"};
+    static const std::array<const char*, 10> names{"message box",   "input box",     "open dialog",
+                                                   "save dialog",   "folder dialog", "colour dialog",
+                                                   "font dialog",   "chooser",       "print dialog",
+                                                   "pop-up menu"};
     return names.at(static_cast<size_t>(kind));
 }
 
@@ -69,6 +71,8 @@ TUiAnswer TUiAnswer::PrintPages(int fromPage, int toPage)
 {
     return {.Kind = TUiCallKind::Print, .FromPage = fromPage, .ToPage = toPage};
 }
+
+TUiAnswer TUiAnswer::PickMenuItem(int index) { return {.Kind = TUiCallKind::Menu, .Index = index}; }
 
 TUiAnswer TUiAnswer::Cancel(TUiCallKind kind)
 {
@@ -268,5 +272,21 @@ int TScriptedUiServices::SelectCaseFixed(QWidget*, const std::string& caption, c
     // A script cannot pick a case the chooser does not offer.
     if (answer.Index < 0 || answer.Index >= items.Count())
         Fail(call, "the scripted case " + std::to_string(answer.Index) + " is not offered");
+    return answer.Index;
+}
+
+int TScriptedUiServices::PopupMenu(const std::vector<std::string>& items, int x, int y)
+{
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ";") + item;
+    TUiCall call{TUiCallKind::Menu, {}, text, {}};
+    call.Placed = true;
+    call.X = x;
+    call.Y = y;
+    const TUiAnswer answer = Take(call);
+    if (!answer.Accepted) return -1;
+    // A script cannot pick an item the menu does not offer.
+    if (answer.Index < 0 || answer.Index >= static_cast<int>(items.size()))
+        Fail(call, "the scripted item " + std::to_string(answer.Index) + " is not offered");
     return answer.Index;
 }

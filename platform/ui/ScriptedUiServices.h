@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/UiServices.h"
 
-enum class TUiCallKind { Message, Input, OpenFile, SaveFile, Directory, Color, Font, Choice, Print };
+enum class TUiCallKind { Message, Input, OpenFile, SaveFile, Directory, Color, Font, Choice, Print, Menu };
 
 // "message box", "input box", "open dialog", ...
 std::string UiCallKindName(TUiCallKind kind);
@@ -18,13 +19,13 @@ std::string UiCallKindName(TUiCallKind kind);
 struct TUiCall {
     TUiCallKind Kind = TUiCallKind::Message;
     std::string Caption;  // box caption, input caption, dialog title
-    std::string Text;     // message, input prompt, file filter; print: the pages offered "min-max"
+    std::string Text;     // message, input prompt, file filter; print: the pages offered "min-max"; menu: items joined by ';'
     std::string Default;  // input default, proposed file name, starting folder; print: "from-to"
     TMsgDlgType MsgType = TMsgDlgType::mtInformation;  // message boxes only
     TMsgDlgButtons Buttons = 0;                        // message boxes only
     TMsgDlgBtn DefaultButton = mbOK;                   // message boxes only: the one Enter presses
     std::string Group{};                               // choosers only: the group caption
-    bool Placed = false;                               // message boxes put at a point: the point
+    bool Placed = false;                               // message boxes put at a point, menus: the point
     int X = 0, Y = 0;
 };
 
@@ -35,7 +36,7 @@ struct TUiAnswer {
     int Button = mrNone;
     std::string Text{};  // input text, chosen file or folder
     int FilterIndex = 1;
-    int Index = 0;  // the chosen case
+    int Index = 0;  // the chosen case or menu item
     std::uint32_t Color = 0;
     TFontChoice Font{};
     int FromPage = 1, ToPage = 1;  // the printed range
@@ -49,6 +50,7 @@ struct TUiAnswer {
     static TUiAnswer ChooseFont(const TFontChoice& font);
     static TUiAnswer ChooseCase(int index);
     static TUiAnswer PrintPages(int fromPage, int toPage);
+    static TUiAnswer PickMenuItem(int index);
     static TUiAnswer Cancel(TUiCallKind kind);  // the dialog closed without OK
 };
 
@@ -58,7 +60,7 @@ public:
     using Exception::Exception;
 };
 
-class TScriptedUiServices : public TUiServices {
+class TScriptedUiServices : public TUiServices, public IPopupMenuService {
 public:
     // Receives what a double left behind at its end, one text naming every unused answer and
     // unforeseen call. Test programs install one that fails the running test; without one the
@@ -96,6 +98,8 @@ public:
     // Logs the items text as the call's Text and the default index as its Default.
     int SelectCaseFixed(QWidget* owner, const std::string& caption, const std::string& groupCaption, int defaultIndex,
                         const std::string& itemsText) override;
+    // Logs the items joined by ';' as the call's Text and the point; cancelled answers -1.
+    int PopupMenu(const std::vector<std::string>& items, int x, int y) override;
 
 private:
     TUiAnswer Take(const TUiCall& call);

@@ -147,6 +147,12 @@ TColor TDuvPanelHost::ParentBackground() const
     return FromQRgb(parent->palette().color(parent->backgroundRole()).rgb());
 }
 
+TPoint TDuvPanelHost::ClientToScreen(const TPoint& p) const
+{
+    const QPoint global = mapToGlobal(QPoint(p.X, p.Y));
+    return {global.x(), global.y()};
+}
+
 TPoint TDuvPanelHost::MousePos() const
 {
     const QPoint p = mapFromGlobal(QCursor::pos());

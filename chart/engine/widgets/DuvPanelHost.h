@@ -6,8 +6,9 @@
 #include <QWidget>
 
 #include "chart/engine/DuvPanel.h"
+#include "chart/engine/PanelScreen.h"
 
-class TDuvPanelHost : public QWidget, public IPanelWindow {
+class TDuvPanelHost : public QWidget, public IPanelWindow, public IPanelScreenMapping {
 public:
     // The panel must outlive the host, or be freed together with it by the caller.
     explicit TDuvPanelHost(TCustomDuvPanel& panel, QWidget* parent = nullptr);
@@ -23,6 +24,8 @@ public:
     bool ParentFocused() const override;
     void TakeFocus() override;
     TPoint MousePos() const override;
+    // IPanelScreenMapping
+    TPoint ClientToScreen(const TPoint& p) const override;
     TColor ParentBackground() const override;
     // Qt's tool tip, shown at once (the caller asks as the mouse reaches a point) and kept for
     // the application's hint hide pause.

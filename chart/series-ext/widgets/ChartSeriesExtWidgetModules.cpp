@@ -9,6 +9,14 @@
 #include "chart/series-ext/widgets/DuvTernaryEdit.h"
 #include "chart/series-ext/widgets/DuvTriSurfEdit.h"
 #include "platform/ui/FormTable.h"
+// The calendar and the organisation, tree map, tag cloud, pipe, line point and bar join editors.
+#include "chart/series-ext/widgets/DuvBarJoinEditor.h"
+#include "chart/series-ext/widgets/DuvCalendarEditor.h"
+#include "chart/series-ext/widgets/DuvLinePointEditor.h"
+#include "chart/series-ext/widgets/DuvOrgSeriesEditor.h"
+#include "chart/series-ext/widgets/DuvTagCloudEditor.h"
+#include "chart/series-ext/widgets/DuvTreeMapSeriesEditor.h"
+#include "chart/series-ext/widgets/DuvVolumePipeEditor.h"
 
 namespace {
 
@@ -30,11 +38,27 @@ void InitializeChartSeriesExtWidgetModules()
     DuvIsoSurfaceInitialization();
     DuvTriSurfEditInitialization();
     DuvTernaryEditInitialization();
+    // The calendar and the organisation, tree map, tag cloud, pipe, line point and bar join editors.
+    DuvCalendarEditorInitialization();
+    DuvOrgSeriesEditorInitialization();
+    DuvTreeMapSeriesEditorInitialization();
+    DuvTagCloudEditorInitialization();
+    DuvVolumePipeEditorInitialization();
+    DuvLinePointEditorInitialization();
+    DuvBarJoinEditorInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // The calendar and the organisation, tree map, tag cloud, pipe, line point and bar join editors.
+    DuvBarJoinEditorFinalization();
+    DuvLinePointEditorFinalization();
+    DuvVolumePipeEditorFinalization();
+    DuvTagCloudEditorFinalization();
+    DuvTreeMapSeriesEditorFinalization();
+    DuvOrgSeriesEditorFinalization();
+    DuvCalendarEditorFinalization();
     DuvTernaryEditFinalization();
     DuvTriSurfEditFinalization();
     DuvIsoSurfaceFinalization();

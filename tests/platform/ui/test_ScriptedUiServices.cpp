@@ -322,3 +322,42 @@ TEST(ScriptedUiServices, PrintDialogAnswersTheScriptedRange)
     TPrintPageRange range;
     EXPECT_THROW(none.PrintDialog(range), Exception);
 }
+
+// A pop-up menu logs its items and where it opens; the script picks an item or closes it, and an
+// item the menu does not offer is a fault.
+TEST(ScriptedUiServices, PopupMenuAnswersTheScriptedItem)
+{
+    const std::vector<std::string> items{"January", "February", "March"};
+    struct Case {
+        TUiAnswer answer;
+        int chosen;
+        const char* fault;  // "" when the script is fine
+    } cases[] = {
+        {TUiAnswer::PickMenuItem(1), 1, ""},
+        {TUiAnswer::PickMenuItem(0), 0, ""},
+        {TUiAnswer::Cancel(TUiCallKind::Menu), -1, ""},
+        {TUiAnswer::PickMenuItem(3), -2, "item 3 is not offered"},
+        {TUiAnswer::PickMenuItem(-1), -2, "item -1 is not offered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        TScriptedUiServices ui;
+        ui.Push(c.answer);
+        int chosen = -2;
+        if (c.fault[0]) {
+            EXPECT_THROW(chosen = ui.PopupMenu(items, 40, 70), EUnexpectedUiCall);
+            const std::vector<std::string> failures = ui.TakeFailures();
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_NE(failures[0].find(c.fault), std::string::npos) << failures[0];
+        } else {
+            chosen = ui.PopupMenu(items, 40, 70);
+        }
+        EXPECT_EQ(chosen, c.chosen);
+        ASSERT_EQ(ui.Log().size(), 1u);
+        EXPECT_EQ(ui.Log()[0].Kind, TUiCallKind::Menu);
+        EXPECT_EQ(ui.Log()[0].Text, "January;February;March");
+        EXPECT_TRUE(ui.Log()[0].Placed);
+        EXPECT_EQ(ui.Log()[0].X, 40);
+        EXPECT_EQ(ui.Log()[0].Y, 70);
+    }
+}

@@ -36,41 +36,14 @@ namespace {
 
 using seriesexteditortest::EditorFixture;
 
-// One change a user makes in an editor and what the series then holds.
-template <class E, class S>
-struct TChange {
-    const char* Name;
-    std::function<void(E&)> Act;
-    std::function<bool(const S&)> Holds;
-};
+using seriesexteditortest::TChange;
 
 class SeriesEditors : public EditorFixture {
 protected:
-    // The editor of series shown; showing it writes nothing to the series.
     template <class E>
     std::unique_ptr<E> Open(TCustom3DPaletteSeries* series)
     {
-        const std::string before = Saved();
-        auto editor = std::make_unique<E>();
-        editor->SetTag(series);
-        editor->resize(420, 320);
-        editor->show();
-        QApplication::processEvents();
-        EXPECT_EQ(Saved(), before) << "showing the editor wrote to the series";
-        return editor;
-    }
-
-    // Each change reaches the series, which repaints.
-    template <class E, class S>
-    void Drive(E& editor, const S& series, const std::vector<TChange<E, S>>& changes)
-    {
-        for (const TChange<E, S>& change : changes) {
-            SCOPED_TRACE(change.Name);
-            const int repaints = Repaints();
-            change.Act(editor);
-            EXPECT_TRUE(change.Holds(series));
-            EXPECT_GT(Repaints(), repaints) << "no repaint";
-        }
+        return OpenEditor<E>(series, 420, 320);
     }
 
     // Each tab gets its editor on its first visit only, editing the object given.
