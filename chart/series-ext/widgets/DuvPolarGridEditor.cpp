@@ -30,23 +30,20 @@ TPolarGridEditor::TPolarGridEditor(QWidget* owner) : TPolarSeriesEditor(owner, T
 {
     CBCentered = Built().Get<QCheckBox>("CBCentered");
     TabPalette = Built().Control("TabPalette");
+    // The palette's own series is what the page colours; the page goes with this editor.
+    AddVisitedTab(TabPalette, [this](QWidget* tab) -> TDuvEditorForm* {
+        auto* grid = dynamic_cast<TPolarGridSeries*>(PolarSeries());
+        if (!grid) return nullptr;
+        auto* page = new TGrid3DSeriesEditor(tab);
+        page->SetAlign(alClient);
+        EmbedFormWithTag(page, tab, &grid->Palette().Series());
+        return page;
+    });
 }
 
 TGrid3DSeriesEditor* TPolarGridEditor::PaletteEditor() const
 {
-    return dynamic_cast<TGrid3DSeriesEditor*>(palette_.data());
-}
-
-void TPolarGridEditor::FormShow()
-{
-    TPolarSeriesEditor::FormShow();
-    auto* grid = dynamic_cast<TPolarGridSeries*>(PolarSeries());
-    if (!grid || palette_) return;
-    // The palette's own series is what the page colours; the page is this editor's.
-    auto* page = new TGrid3DSeriesEditor(this);
-    page->SetAlign(alClient);
-    EmbedFormWithTag(page, ScrolledHost(TabPalette), &grid->Palette().Series());
-    palette_ = page;
+    return dynamic_cast<TGrid3DSeriesEditor*>(TabEditor(TabPalette));
 }
 
 void DuvPolarGridEditorInitialization()

@@ -1,8 +1,6 @@
 #pragma once
 // The series editor of the polar grid: the polar editor with "Centered" in place of closing the
 // circle, and a "Palette" tab holding the "Grid 3D" page of the grid's palette.
-#include <QPointer>
-
 #include "chart/series-ext/DuvPolarGrid.h"
 #include "chart/series-ext/widgets/DuvPolarEditor.h"
 
@@ -13,17 +11,11 @@ public:
     explicit TPolarGridEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    // The palette's page; none before the first show.
+    // The palette's page; none before the first visit of its tab.
     TGrid3DSeriesEditor* PaletteEditor() const;
 
     QCheckBox* CBCentered;
     QWidget* TabPalette;
-
-protected:
-    void FormShow() override;
-
-private:
-    QPointer<TDuvEditorForm> palette_;
 };
 
 void DuvPolarGridEditorInitialization();

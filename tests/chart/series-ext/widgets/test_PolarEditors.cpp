@@ -364,9 +364,10 @@ TEST_F(PolarEditors, PolarGridEditsCentringAndItsPalette)
     EXPECT_EQ(e->CBCentered->geometry().topLeft(), e->CBClose->geometry().topLeft());
     EXPECT_TRUE(e->CBCentered->isChecked());
 
+    EXPECT_EQ(e->PaletteEditor(), nullptr) << "made before its visit";
+    Reveal(e->TabPalette, page.get());
     TGrid3DSeriesEditor* palette = e->PaletteEditor();
     ASSERT_NE(palette, nullptr);
-    Reveal(e->TabPalette, page.get());
     EXPECT_EQ(palette->Series(), &series->Palette().Series());
     EXPECT_TRUE(e->TabPalette->isAncestorOf(palette));
     Reveal(palette->TabPalette, page.get());
