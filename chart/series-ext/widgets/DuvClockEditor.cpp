@@ -178,7 +178,8 @@ void TClockEditor::LoadSeries()
     SetCheckedQuietly(CBRoman, clock->Style() == cssRoman);
     {
         const QSignalBlocker blocker(DateTimePicker);
-        DateTimePicker->setDateTime(PickerTime(clock->Time()));
+        // Without a time of its own the clock shows the running one.
+        DateTimePicker->setDateTime(PickerTime(clock->CustomTime() ? clock->Time() : clock->GetTime()));
     }
     DateTimePicker->setEnabled(clock->CustomTime());
     TChartAxis* axis = clock->HorizAxisObject();
