@@ -58,6 +58,9 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/pages" DISPLAY=":$display" QT_
 mkdir -p "$out/series-ext"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='SeriesEditors.TheSeriesTabEmbedsEachEditorWithItsGrid3DPage:SpecialEditors.TheSeriesTabEmbedsEachEditor' >/dev/null
+# The polar family's editors, every page and inner page, inside the Series tab.
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='PolarEditors.EveryPageFitsAndIsNamed' >/dev/null
 mkdir -p "$out/tools"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_tools_tests" --gtest_filter='ToolEditors.*:*Pages.EveryPageFitsAndShows:*Editor.EveryPageFitsItsControls' >/dev/null

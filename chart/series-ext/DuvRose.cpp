@@ -48,7 +48,7 @@ void TRoseSeries::SetMultiRose(TMultiRose value)
 double TRoseSeries::StackedRadius(int a, int v, bool includeSelf) const
 {
     TCustomAxisPanel* chart = ParentChart();
-    if (multiRose_ != mrStacked || !chart) return GetYValue(v);
+    if (multiRose_ != TMultiRose::mrStacked || !chart) return GetYValue(v);
     double sum = 0;
     for (int i = 0; i < chart->CountSeries(); ++i) {
         TCustomChartSeries* other = chart->GetSeries(i);
@@ -86,7 +86,7 @@ bool TRoseSeries::CalcWedge(int index, std::array<TPoint, 4>& corners)
     const double outer = StackedRadius(index, index, true);
     corners[1] = RadiusToScreen(outer, index);
     corners[2] = RadiusToScreen(outer, next);
-    if (multiRose_ == mrNone || IsFirstOfFamily()) {
+    if (multiRose_ == TMultiRose::mrNone || IsFirstOfFamily()) {
         corners[0] = corners[3] = Centre();
     } else {
         const double base = StackedRadius(index, index, false);
@@ -156,19 +156,19 @@ double TRoseSeries::SumOfMaxima(bool yValues)
 
 double TRoseSeries::MaxXValue()
 {
-    if (multiRose_ != mrStacked || !ParentChart()) return TPolarSeries::MaxXValue();
+    if (multiRose_ != TMultiRose::mrStacked || !ParentChart()) return TPolarSeries::MaxXValue();
     return SumOfMaxima(false);
 }
 
 double TRoseSeries::MaxYValue()
 {
-    if (multiRose_ != mrStacked || !ParentChart()) return TPolarSeries::MaxYValue();
+    if (multiRose_ != TMultiRose::mrStacked || !ParentChart()) return TPolarSeries::MaxYValue();
     return SumOfMaxima(true);
 }
 
 void TRoseSeries::DeclareProperties(TPropertyDeclarer<TRoseSeries>& p)
 {
-    p.Enum("MultiRose", &TRoseSeries::MultiRose, &TRoseSeries::SetMultiRose).Default(mrNone);
+    p.Enum("MultiRose", &TRoseSeries::MultiRose, &TRoseSeries::SetMultiRose).Default(TMultiRose::mrNone);
 }
 
 // ================================================================= flat polar base

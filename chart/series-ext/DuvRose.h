@@ -16,7 +16,13 @@
 
 class QTimer;
 
-QB_ENUM(TMultiRose, mrNone, mrStacked)
+// Scoped: the modal results of the windows use the name mrNone too.
+enum class TMultiRose { mrNone, mrStacked };
+inline const TEnumInfo& EnumTypeInfo(TMultiRose)
+{
+    static const TEnumInfo info = TEnumInfo::FromList("TMultiRose", "mrNone, mrStacked");
+    return info;
+}
 QB_ENUM(TClockSeriesStyle, cssDecimal, cssRoman)
 
 // ---------------------------------------------------------------- rose
@@ -56,7 +62,7 @@ private:
     // Sum over the active roses of the family of their own maxima.
     double SumOfMaxima(bool yValues);
 
-    TMultiRose multiRose_ = mrNone;
+    TMultiRose multiRose_ = TMultiRose::mrNone;
     std::array<TPoint, 4> wedge_{};
 };
 

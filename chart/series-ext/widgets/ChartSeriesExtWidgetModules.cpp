@@ -2,12 +2,19 @@
 
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/series-ext/widgets/DuvBubbleCloudEdit.h"
+#include "chart/series-ext/widgets/DuvClockEditor.h"
 #include "chart/series-ext/widgets/DuvContourEdit.h"
 #include "chart/series-ext/widgets/DuvGriEd.h"
 #include "chart/series-ext/widgets/DuvIsoSurface.h"
+#include "chart/series-ext/widgets/DuvPolarContourEditor.h"
+#include "chart/series-ext/widgets/DuvPolarEditor.h"
+#include "chart/series-ext/widgets/DuvPolarGridEditor.h"
+#include "chart/series-ext/widgets/DuvRoseEditor.h"
+#include "chart/series-ext/widgets/DuvSmithEdit.h"
 #include "chart/series-ext/widgets/DuvSurfEdit.h"
 #include "chart/series-ext/widgets/DuvTernaryEdit.h"
 #include "chart/series-ext/widgets/DuvTriSurfEdit.h"
+#include "chart/series-ext/widgets/DuvWindRoseEditor.h"
 #include "platform/ui/FormTable.h"
 // The calendar and the organisation, tree map, tag cloud, pipe, line point and bar join editors.
 #include "chart/series-ext/widgets/DuvBarJoinEditor.h"
@@ -46,6 +53,14 @@ void InitializeChartSeriesExtWidgetModules()
     DuvVolumePipeEditorInitialization();
     DuvLinePointEditorInitialization();
     DuvBarJoinEditorInitialization();
+    // The polar family's editors, the polar one first: the others extend it.
+    DuvPolarEditorInitialization();
+    DuvPolarGridEditorInitialization();
+    DuvRoseEditorInitialization();
+    DuvWindRoseEditorInitialization();
+    DuvClockEditorInitialization();
+    DuvSmithEditInitialization();
+    DuvPolarContourEditorInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
@@ -59,6 +74,13 @@ void FinalizeChartSeriesExtWidgetModules()
     DuvTreeMapSeriesEditorFinalization();
     DuvOrgSeriesEditorFinalization();
     DuvCalendarEditorFinalization();
+    DuvPolarContourEditorFinalization();
+    DuvSmithEditFinalization();
+    DuvClockEditorFinalization();
+    DuvWindRoseEditorFinalization();
+    DuvRoseEditorFinalization();
+    DuvPolarGridEditorFinalization();
+    DuvPolarEditorFinalization();
     DuvTernaryEditFinalization();
     DuvTriSurfEditFinalization();
     DuvIsoSurfaceFinalization();

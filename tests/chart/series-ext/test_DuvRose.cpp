@@ -109,9 +109,9 @@ TEST_F(RoseTest, StackedRosesSitOnTheOnesBefore)
     TRoseSeries* first = Add("Rose1", {2, 2, 2, 2});
     TRoseSeries* short_ = Add("Rose2", {1, 1});
     TRoseSeries* top = Add("Rose3", {3, 3, 3, 3});
-    top->SetMultiRose(mrStacked);
+    top->SetMultiRose(TMultiRose::mrStacked);
     // Set on one rose, the stacking reaches every rose of the chart.
-    for (TRoseSeries* rose : {first, short_, top}) EXPECT_EQ(rose->MultiRose(), mrStacked);
+    for (TRoseSeries* rose : {first, short_, top}) EXPECT_EQ(rose->MultiRose(), TMultiRose::mrStacked);
     chart.Draw();
     const TPoint centre{first->CircleXCenter, first->CircleYCenter};
     const struct {
@@ -137,16 +137,16 @@ TEST_F(RoseTest, StackedRosesSitOnTheOnesBefore)
     // The maxima add up the family's own maxima.
     EXPECT_EQ(top->MaxYValue(), 2 + 1 + 3);
     EXPECT_EQ(top->MaxXValue(), 2 + 1 + 3);
-    top->SetMultiRose(mrNone);
+    top->SetMultiRose(TMultiRose::mrNone);
     EXPECT_EQ(top->MaxYValue(), 3);
-    EXPECT_EQ(first->MultiRose(), mrNone);
+    EXPECT_EQ(first->MultiRose(), TMultiRose::mrNone);
 }
 
 TEST_F(RoseTest, AnInactiveRoseDoesNotStack)
 {
     TRoseSeries* first = Add("Rose1", {2, 2, 2, 2});
     TRoseSeries* top = Add("Rose2", {3, 3, 3, 3});
-    top->SetMultiRose(mrStacked);
+    top->SetMultiRose(TMultiRose::mrStacked);
     first->SetActive(false);
     chart.Draw();
     std::array<TPoint, 4> w;
@@ -291,7 +291,7 @@ TEST(RoseChartFiles, SaveLoadSaveGivesTheSameBytes)
         rose->AddAngleRadius(120, 4.5);
         auto* second = AddTo<TRoseSeries>(chart, "Rose2");
         second->AddAngleRadius(0, 1);
-        second->SetMultiRose(mrStacked);
+        second->SetMultiRose(TMultiRose::mrStacked);
         auto* wind = AddTo<TWindRoseSeries>(chart, "Wind1");
         wind->AddPointXY(45, 2);
         wind->AddPointXY(225, 6);
@@ -306,7 +306,7 @@ TEST(RoseChartFiles, SaveLoadSaveGivesTheSameBytes)
         EXPECT_EQ(toolstest::Saved(loaded, text), first) << (text ? first : "");
         auto* rose1 = dynamic_cast<TRoseSeries*>(loaded.GetSeries(0));
         ASSERT_NE(rose1, nullptr);
-        EXPECT_EQ(rose1->MultiRose(), mrStacked);
+        EXPECT_EQ(rose1->MultiRose(), TMultiRose::mrStacked);
         EXPECT_EQ(rose1->GetAngleValue(1), 120);
         EXPECT_EQ(rose1->GetYValue(1), 4.5);
         EXPECT_EQ(rose1->Brush().Style(), bsSolid);

@@ -304,7 +304,7 @@ TEST(RosePictures, StackedRoseOfTwoSeries)
         rose->SetSeriesColor(s == 0 ? 0x3060C0 : 0x40B0F0);
         rose->Pointer().SetVisible(false);
     }
-    dynamic_cast<TRoseSeries*>(chart.GetSeries(1))->SetMultiRose(mrStacked);
+    dynamic_cast<TRoseSeries*>(chart.GetSeries(1))->SetMultiRose(TMultiRose::mrStacked);
     chart.BottomAxis()->SetIncrement(45);
     roundtest::ExpectPicture(chart, "rose-stacked");
 }

@@ -1,0 +1,218 @@
+#include "chart/series-ext/widgets/DuvClockEditor.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLocale>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/engine/RuRazaziAxis.h"
+
+namespace {
+
+const TControlTable& ClockEditorTable()
+{
+    using K = TControlKind;
+    const char* ho = "TabHandOptions";
+    static const TControlTable table = TPolarSeriesEditor::ExtendedTable(
+        "ClockEditor", "Clock", &TClockSeries::StaticClass,
+        {
+            {.Kind = K::CheckBox, .Name = "CBCustomTime", .Caption = "&Custom Time:", .Place = {236, 96, 170, 20},
+             .Parent = "TabOptions", .Property = "CustomTime"},
+            {.Kind = K::Custom, .Name = "BRadius", .Caption = "R&adius...", .Place = {236, 152, 100, 27},
+             .Parent = "TabOptions", .Class = "TButtonPen"},
+            {.Kind = K::CheckBox, .Name = "CBRoman", .Caption = "&Roman", .Place = {8, 88, 150, 20},
+             .Parent = "TabLabelsOptions"},
+            {.Kind = K::TabSheet, .Name = "TabCenter", .Caption = "Center", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabHands", .Caption = "Hands", .Parent = "PageControl1"},
+            {.Kind = K::VBox, .Name = "LayoutHands", .Parent = "TabHands", .Margin = 0},
+            {.Kind = K::PageControl, .Name = "PageHands", .Accessible = "Hand pages", .Parent = "LayoutHands",
+             .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = ho, .Caption = "Options", .Parent = "PageHands"},
+            {.Kind = K::CheckBox, .Name = "CBHandVisible", .Caption = "&Visible", .Place = {8, 6, 150, 20}, .Parent = ho},
+            {.Kind = K::Label, .Name = "LSize", .Caption = "&Size:", .Place = {8, 36, 60, 16}, .Parent = ho,
+             .Buddy = "TBSize"},
+            {.Kind = K::TrackBar, .Name = "TBSize", .Caption = "&Size:", .Place = {70, 30, 180, 28}, .Parent = ho,
+             .Min = 0, .Max = 100, .Frequency = 10},
+            {.Kind = K::Label, .Name = "LSizeValue", .Caption = "0 %", .Accessible = "Size value",
+             .Place = {254, 36, 48, 16}, .Parent = ho},
+            {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 66, 60, 16}, .Parent = ho,
+             .Buddy = "TBWidth"},
+            {.Kind = K::TrackBar, .Name = "TBWidth", .Caption = "&Width:", .Place = {70, 60, 180, 28}, .Parent = ho,
+             .Min = 0, .Max = 100, .Frequency = 10},
+            {.Kind = K::Label, .Name = "LWidthValue", .Caption = "0 %", .Accessible = "Width value",
+             .Place = {254, 66, 48, 16}, .Parent = ho},
+            {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height:", .Place = {8, 96, 60, 16}, .Parent = ho,
+             .Buddy = "TBHeight"},
+            {.Kind = K::TrackBar, .Name = "TBHeight", .Caption = "&Height:", .Place = {70, 90, 180, 28}, .Parent = ho,
+             .Min = 0, .Max = 100, .Frequency = 10},
+            {.Kind = K::Label, .Name = "LHeightValue", .Caption = "0 %", .Accessible = "Height value",
+             .Place = {254, 96, 48, 16}, .Parent = ho},
+            {.Kind = K::Label, .Name = "LArrow", .Caption = "&Arrow:", .Place = {8, 126, 60, 16}, .Parent = ho,
+             .Buddy = "TBArrow"},
+            {.Kind = K::TrackBar, .Name = "TBArrow", .Caption = "&Arrow:", .Place = {70, 120, 180, 28}, .Parent = ho,
+             .Min = 0, .Max = 100, .Frequency = 10},
+            {.Kind = K::Label, .Name = "LArrowValue", .Caption = "0 %", .Accessible = "Arrow value",
+             .Place = {254, 126, 48, 16}, .Parent = ho},
+            {.Kind = K::TabSheet, .Name = "TabHandBorder", .Caption = "Border", .Parent = "PageHands"},
+            {.Kind = K::TabSheet, .Name = "TabHandBrush", .Caption = "Brush", .Parent = "PageHands"},
+        },
+        {"CBColorEach", "SERadiusInc", "CBNulls", "CBClose"});
+    return table;
+}
+
+// The hand's settings in the order of the track bars.
+using THandGet = int (TClockHand::*)() const;
+using THandSet = void (TClockHand::*)(int);
+const std::array<std::pair<THandGet, THandSet>, 4> HandSizes{{
+    {&TClockHand::Size, &TClockHand::SetSize},
+    {&TClockHand::Width, &TClockHand::SetWidth},
+    {&TClockHand::Height, &TClockHand::SetHeight},
+    {&TClockHand::Arrow, &TClockHand::SetArrow},
+}};
+
+}  // namespace
+
+const TControlTable& TClockEditor::Table() { return ClockEditorTable(); }
+
+TClockEditor::TClockEditor(QWidget* owner) : TPolarSeriesEditor(owner, Table())
+{
+    const TBuiltForm& b = Built();
+    CBCustomTime = b.Get<QCheckBox>("CBCustomTime");
+    CBRoman = b.Get<QCheckBox>("CBRoman");
+    CBHandVisible = b.Get<QCheckBox>("CBHandVisible");
+    BRadius = b.Get<TButtonPen>("BRadius");
+    TabCenter = b.Control("TabCenter");
+    TabHands = b.Control("TabHands");
+    TabHandOptions = b.Control("TabHandOptions");
+    TabHandBorder = b.Control("TabHandBorder");
+    TabHandBrush = b.Control("TabHandBrush");
+    PageHands = b.Get<QTabWidget>("PageHands");
+    const char* bars[] = {"TBSize", "TBWidth", "TBHeight", "TBArrow"};
+    const char* values[] = {"LSizeValue", "LWidthValue", "LHeightValue", "LArrowValue"};
+    for (int i = 0; i < 4; ++i) {
+        TBHand[i] = b.Get<QSlider>(bars[i]);
+        LHandValue[i] = b.Get<QLabel>(values[i]);
+        connect(TBHand[i], &QSlider::valueChanged, this, [this, i] { TBHandChange(i); });
+    }
+
+    // The picker goes below its check box, in the user's own way of writing dates and times.
+    DateTimePicker = new QDateTimeEdit(TabOptions);
+    DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
+    DateTimePicker->setAccessibleName(QStringLiteral("Custom Time"));
+    DateTimePicker->setDisplayFormat(PickerFormat(QLocale()));
+    const QRect box = CBCustomTime->geometry();
+    DateTimePicker->setGeometry(box.left(), box.bottom() + 5, 170, 22);
+    DateTimePicker->setEnabled(false);
+    connect(CBCustomTime, &QCheckBox::toggled, DateTimePicker, &QWidget::setEnabled);
+    connect(DateTimePicker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& picked) {
+        Edit<TClockSeries>([picked](TClockSeries& s) { s.SetTime(TimeOfPicker(picked)); });
+    });
+
+    // The hand is chosen on tabs above its pages; the tabs have no pages of their own.
+    TabHand = new QTabBar(TabHands);
+    TabHand->setObjectName(QStringLiteral("TabHand"));
+    TabHand->setAccessibleName(QStringLiteral("Hands"));
+    for (const char* hand : {"Hours", "Minutes", "Seconds"}) TabHand->addTab(QString::fromLatin1(hand));
+    if (auto* hands = qobject_cast<QBoxLayout*>(b.Layout("LayoutHands"))) hands->insertWidget(0, TabHand);
+    connect(TabHand, &QTabBar::currentChanged, this, [this] { LoadHand(); });
+
+    connect(CBRoman, &QCheckBox::toggled, this, [this](bool roman) {
+        Edit<TClockSeries>([roman](TClockSeries& s) { s.SetStyle(roman ? cssRoman : cssDecimal); });
+    });
+    connect(CBHandVisible, &QCheckBox::toggled, this, [this](bool visible) {
+        const int line = TabHand->currentIndex();
+        Edit<TClockSeries>([line, visible](TClockSeries& s) { HandOf(s, line).SetHandVisible(visible); });
+    });
+    AddVisitedTab(TabCenter, [this](QWidget* tab) { return TSeriesPointerEditor::Embed(&Clock()->Center(), tab); });
+    AddVisitedTab(TabHandBorder, [this](QWidget* tab) { return TPenDialog::Embed(&Hand()->Pen(), tab); });
+    AddVisitedTab(TabHandBrush, [this](QWidget* tab) { return TBrushDialog::Embed(&Hand()->Brush(), tab); });
+}
+
+QString TClockEditor::PickerFormat(const QLocale& locale)
+{
+    QString time = locale.timeFormat(QLocale::LongFormat);
+    // The long time names the time zone, which a clock's set time has none of.
+    time.remove(QLatin1Char('t'));
+    return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time.trimmed();
+}
+
+QDateTime TClockEditor::PickerTime(TDateTime time)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDateTime(time, year, month, day, hour, minute, second, msec);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+}
+
+TDateTime TClockEditor::TimeOfPicker(const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    return EncodeDateTime(date.year(), date.month(), date.day(), clock.hour(), clock.minute(), clock.second(),
+                          clock.msec());
+}
+
+TClockHand& TClockEditor::HandOf(TClockSeries& clock, int line)
+{
+    if (line == 1) return clock.Minutes();
+    return line == 2 ? clock.Seconds() : clock.Hours();
+}
+
+TClockHand* TClockEditor::Hand() const
+{
+    TClockSeries* clock = Clock();
+    return clock ? &HandOf(*clock, TabHand->currentIndex()) : nullptr;
+}
+
+void TClockEditor::LoadSeries()
+{
+    TPolarSeriesEditor::LoadSeries();
+    TClockSeries* clock = Clock();
+    if (!clock) return;
+    SetCheckedQuietly(CBRoman, clock->Style() == cssRoman);
+    {
+        const QSignalBlocker blocker(DateTimePicker);
+        // Without a time of its own the clock shows the running one.
+        DateTimePicker->setDateTime(PickerTime(clock->CustomTime() ? clock->Time() : clock->GetTime()));
+    }
+    DateTimePicker->setEnabled(clock->CustomTime());
+    TChartAxis* axis = clock->HorizAxisObject();
+    BRadius->LinkPen(axis ? axis->Grid() : nullptr);
+    BRadius->setEnabled(axis != nullptr);
+    LoadHand();
+}
+
+void TClockEditor::LoadHand()
+{
+    TClockHand* hand = Hand();
+    if (!hand) return;
+    SetCheckedQuietly(CBHandVisible, hand->HandVisible());
+    for (std::size_t i = 0; i < HandSizes.size(); ++i) {
+        const int value = (hand->*HandSizes[i].first)();
+        SetValueQuietly(TBHand[i], value);
+        LHandValue[i]->setText(PercentText(value));
+    }
+    // The pages made for the hand shown before edit this one now.
+    if (TDuvEditorForm* border = TabEditor(TabHandBorder)) border->RefreshControls(&hand->Pen());
+    if (TDuvEditorForm* brush = TabEditor(TabHandBrush)) brush->RefreshControls(&hand->Brush());
+}
+
+void TClockEditor::TBHandChange(int bar)
+{
+    const int line = TabHand->currentIndex();
+    const int value = TBHand[bar]->value();
+    Edit<TClockSeries>([line, bar, value](TClockSeries& s) { (HandOf(s, line).*HandSizes[bar].second)(value); });
+}
+
+void DuvClockEditorInitialization()
+{
+    RegisterEditorFormClass("TClockEditor", &CreateEditorFormOf<TClockEditor>, &TClockEditor::Table());
+}
+
+void DuvClockEditorFinalization() { UnregisterEditorFormClass("TClockEditor"); }
