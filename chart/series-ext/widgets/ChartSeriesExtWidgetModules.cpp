@@ -8,6 +8,20 @@
 #include "chart/series-ext/widgets/DuvSurfEdit.h"
 #include "chart/series-ext/widgets/DuvTernaryEdit.h"
 #include "chart/series-ext/widgets/DuvTriSurfEdit.h"
+// The editors of the vector, tower, water-fall, colour grid, histogram and image bar series, and
+// of the error, high-low, point 3D and error point series.
+#include "chart/series-ext/widgets/DuvColorGridEditor.h"
+#include "chart/series-ext/widgets/DuvErrBarEd.h"
+#include "chart/series-ext/widgets/DuvErrorPoint3DEdit.h"
+#include "chart/series-ext/widgets/DuvErrorPointEdit.h"
+#include "chart/series-ext/widgets/DuvHighLowEdit.h"
+#include "chart/series-ext/widgets/DuvHighLowLineEditor.h"
+#include "chart/series-ext/widgets/DuvHistoEdit.h"
+#include "chart/series-ext/widgets/DuvImaEd.h"
+#include "chart/series-ext/widgets/DuvPo3DEdit.h"
+#include "chart/series-ext/widgets/DuvTowerEdit.h"
+#include "chart/series-ext/widgets/DuvVectorEdit.h"
+#include "chart/series-ext/widgets/DuvWaterFallEdit.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -30,11 +44,37 @@ void InitializeChartSeriesExtWidgetModules()
     DuvIsoSurfaceInitialization();
     DuvTriSurfEditInitialization();
     DuvTernaryEditInitialization();
+    // Grid, histogram, image bar, error, high-low and point 3D series editors.
+    DuvVectorEditInitialization();
+    DuvTowerEditInitialization();
+    DuvWaterFallEditInitialization();
+    DuvColorGridEditorInitialization();
+    DuvHistoEditInitialization();
+    DuvImaEdInitialization();
+    DuvErrBarEdInitialization();
+    DuvHighLowEditInitialization();
+    DuvHighLowLineEditorInitialization();
+    DuvPo3DEditInitialization();
+    DuvErrorPointEditInitialization();
+    DuvErrorPoint3DEditInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // Grid, histogram, image bar, error, high-low and point 3D series editors.
+    DuvErrorPoint3DEditFinalization();
+    DuvErrorPointEditFinalization();
+    DuvPo3DEditFinalization();
+    DuvHighLowLineEditorFinalization();
+    DuvHighLowEditFinalization();
+    DuvErrBarEdFinalization();
+    DuvImaEdFinalization();
+    DuvHistoEditFinalization();
+    DuvColorGridEditorFinalization();
+    DuvWaterFallEditFinalization();
+    DuvTowerEditFinalization();
+    DuvVectorEditFinalization();
     DuvTernaryEditFinalization();
     DuvTriSurfEditFinalization();
     DuvIsoSurfaceFinalization();
