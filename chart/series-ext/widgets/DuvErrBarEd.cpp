@@ -10,6 +10,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/ErrorBar.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void TErrorSeriesEditor::FormShow()
 {
     TSeriesEditorForm::FormShow();
     if (!ErrorSeries() || bar_ || !dynamic_cast<TErrorBarSeries*>(Series())) return;
-    bar_ = InsertOwnedTab(&CreateEditorFormOf<TBarSeriesEditor>, Series(), "Bar", 1);
+    bar_ = InsertBarEditorTab(*this, Series());
 }
 
 void TErrorSeriesEditor::LoadSeries()

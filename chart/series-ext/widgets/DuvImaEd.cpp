@@ -14,6 +14,7 @@
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/series-ext/ImageBar.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void TImageBarSeriesEditor::FormShow()
 {
     TSeriesEditorForm::FormShow();
     if (!ImageBar() || bar_) return;
-    bar_ = InsertOwnedTab(&CreateEditorFormOf<TBarSeriesEditor>, Series(), "Bar", 1);
+    bar_ = InsertBarEditorTab(*this, Series());
     // The picture is the bars' look: the bar style list would only fight it.
     if (TBarSeriesEditor* bar = BarEditor()) {
         bar->LStyle->hide();

@@ -92,6 +92,9 @@ TEST_F(ErrorAndPointEditors, TheErrorBarHidesTheStyleAndAddsTheBarTab)
             ASSERT_NE(editor.BarEditor(), nullptr);
             EXPECT_EQ(editor.BarEditor()->Tag(), series);
             EXPECT_NE(dynamic_cast<TBarSeriesEditor*>(editor.BarEditor()), nullptr);
+            // The bar's own "Stack" tab follows it.
+            EXPECT_EQ(page->PageSeries->indexOf(page->PageByCaption("Bar")), 1);
+            EXPECT_EQ(page->PageSeries->indexOf(page->PageByCaption("Stack")), 2);
         }
         FreeComponent(series);
     }

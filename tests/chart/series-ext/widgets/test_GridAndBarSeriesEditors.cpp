@@ -393,6 +393,8 @@ TEST_F(ImageBarEditor, TheBarTabComesOnceWithoutItsStyleList)
     EXPECT_EQ(bar->Tag(), series);
     EXPECT_TRUE(bar->LStyle->isHidden());
     EXPECT_TRUE(bar->CBBarStyle->isHidden());
+    EXPECT_EQ(page->PageSeries->indexOf(page->PageByCaption("Bar")), 1);
+    EXPECT_EQ(page->PageSeries->indexOf(page->PageByCaption("Stack")), 2);
     // The timer visits the bar tab once and comes back to the image editor.
     const int index = page->PageSeries->indexOf(page->TheTabSheet);
     QTest::qWait(20);
