@@ -21,43 +21,57 @@ const TControlTable& ErrorTable()
     static const TControlTable table{
         .Name = "ErrorSeriesEditor",
         .Caption = "Error",
-        .DesignClient = {340, 190},
+        .DesignClient = {340, 226},
         .Edited = &TErrorSeries::StaticClass,
-        .Rows = {
-            {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},
-            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Error pages", .Parent = "LayoutForm",
-             .Stretch = 1},
-            {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
-            {.Kind = K::Label, .Name = "LWidth", .Caption = "Error &Width:", .Place = {8, 12, 80, 16}, .Parent = o,
-             .Buddy = "UDBarWidth"},
-            {.Kind = K::SpinEdit, .Name = "UDBarWidth", .Caption = "Error &Width:", .Place = {90, 8, 64, 22}, .Parent = o,
-             .Property = "ErrorWidth", .Min = 0, .Max = 10000},
-            {.Kind = K::GroupBox, .Name = "RGWidthUnit", .Caption = "Width Units:", .Place = {8, 38, 146, 66}, .Parent = o},
-            {.Kind = K::RadioButton, .Name = "RBPercent", .Caption = "P&ercent", .Place = {8, 18, 120, 20},
-             .Parent = "RGWidthUnit"},
-            {.Kind = K::RadioButton, .Name = "RBPixels", .Caption = "P&ixels", .Place = {8, 40, 120, 20},
-             .Parent = "RGWidthUnit"},
-            {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "&Color Each", .Place = {8, 114, 120, 20}, .Parent = o,
-             .Property = "ColorEachPoint"},
-            {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {8, 138, 100, 25}, .Parent = o,
-             .Class = "TButtonColor"},
-            {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {166, 4, 160, 160}, .Parent = o},
-            {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "&Left", .Place = {8, 18, 140, 20}, .Parent = "RGStyle"},
-            {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "&Right", .Place = {8, 40, 140, 20}, .Parent = "RGStyle"},
-            {.Kind = K::RadioButton, .Name = "RBLeftRight", .Caption = "Left &and Right", .Place = {8, 62, 140, 20},
-             .Parent = "RGStyle"},
-            {.Kind = K::RadioButton, .Name = "RBTop", .Caption = "&Top", .Place = {8, 84, 140, 20}, .Parent = "RGStyle"},
-            {.Kind = K::RadioButton, .Name = "RBBottom", .Caption = "&Bottom", .Place = {8, 106, 140, 20},
-             .Parent = "RGStyle"},
-            {.Kind = K::RadioButton, .Name = "RBTopBottom", .Caption = "T&op and Bottom", .Place = {8, 128, 140, 20},
-             .Parent = "RGStyle"},
-            {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
-        },
+        .Rows = [&] {
+            std::vector<TControlRow> rows = ErrorWidthRows("Error pages", "ErrorWidth");
+            rows.insert(rows.end(), {
+                {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {8, 138, 100, 25}, .Parent = o,
+                 .Class = "TButtonColor"},
+                {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {166, 4, 160, 160}, .Parent = o},
+                {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "&Left", .Place = {8, 18, 140, 20},
+                 .Parent = "RGStyle"},
+                {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "&Right", .Place = {8, 40, 140, 20},
+                 .Parent = "RGStyle"},
+                {.Kind = K::RadioButton, .Name = "RBLeftRight", .Caption = "Left &and Right", .Place = {8, 62, 140, 20},
+                 .Parent = "RGStyle"},
+                {.Kind = K::RadioButton, .Name = "RBTop", .Caption = "&Top", .Place = {8, 84, 140, 20},
+                 .Parent = "RGStyle"},
+                {.Kind = K::RadioButton, .Name = "RBBottom", .Caption = "&Bottom", .Place = {8, 106, 140, 20},
+                 .Parent = "RGStyle"},
+                {.Kind = K::RadioButton, .Name = "RBTopBottom", .Caption = "T&op and Bottom", .Place = {8, 128, 140, 20},
+                 .Parent = "RGStyle"},
+                {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
+            });
+            return rows;
+        }(),
     };
     return table;
 }
 
 }  // namespace
+
+std::vector<TControlRow> ErrorWidthRows(const char* pages, const char* widthProperty)
+{
+    using K = TControlKind;
+    const char* o = "TabOptions";
+    return {
+        {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},
+        {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = pages, .Parent = "LayoutForm", .Stretch = 1},
+        {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
+        {.Kind = K::Label, .Name = "LWidth", .Caption = "Error &Width:", .Place = {8, 12, 80, 16}, .Parent = o,
+         .Buddy = "UDBarWidth"},
+        {.Kind = K::SpinEdit, .Name = "UDBarWidth", .Caption = "Error &Width:", .Place = {90, 8, 64, 22}, .Parent = o,
+         .Property = widthProperty, .Min = 0, .Max = 10000},
+        {.Kind = K::GroupBox, .Name = "RGWidthUnit", .Caption = "Width Units:", .Place = {8, 38, 146, 66}, .Parent = o},
+        {.Kind = K::RadioButton, .Name = "RBPercent", .Caption = "P&ercent", .Place = {8, 18, 120, 20},
+         .Parent = "RGWidthUnit"},
+        {.Kind = K::RadioButton, .Name = "RBPixels", .Caption = "P&ixels", .Place = {8, 40, 120, 20},
+         .Parent = "RGWidthUnit"},
+        {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "&Color Each", .Place = {8, 114, 120, 20}, .Parent = o,
+         .Property = "ColorEachPoint"},
+    };
+}
 
 const TControlTable& TErrorSeriesEditor::Table() { return ErrorTable(); }
 

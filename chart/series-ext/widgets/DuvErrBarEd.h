@@ -43,5 +43,9 @@ private:
     QPointer<TDuvEditorForm> bar_;
 };
 
+// The rows the error editors start with: the page control (announced as pages), its "Options"
+// sheet, the whiskers' width bound to widthProperty, the width units and the colour-each box.
+std::vector<TControlRow> ErrorWidthRows(const char* pages, const char* widthProperty);
+
 void DuvErrBarEdInitialization();
 void DuvErrBarEdFinalization();

@@ -10,33 +10,20 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/series-ext/DuvErrorPoint.h"
+#include "chart/series-ext/widgets/DuvErrBarEd.h"
 
 std::vector<TControlRow> TErrorPointSeriesEditor::RowsWith(const std::vector<std::string>& borders)
 {
     using K = TControlKind;
-    const char* o = "TabOptions";
-    return {
-        {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},
-        {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Error point pages", .Parent = "LayoutForm",
-         .Stretch = 1},
-        {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
-        {.Kind = K::Label, .Name = "LWidth", .Caption = "Error &Width:", .Place = {8, 12, 80, 16}, .Parent = o,
-         .Buddy = "UDBarWidth"},
-        {.Kind = K::SpinEdit, .Name = "UDBarWidth", .Caption = "Error &Width:", .Place = {90, 8, 64, 22}, .Parent = o,
-         .Property = "Errors.Size", .Min = 0, .Max = 10000},
-        {.Kind = K::GroupBox, .Name = "RGWidthUnit", .Caption = "Width Units:", .Place = {8, 38, 146, 66}, .Parent = o},
-        {.Kind = K::RadioButton, .Name = "RBPercent", .Caption = "P&ercent", .Place = {8, 18, 120, 20},
-         .Parent = "RGWidthUnit"},
-        {.Kind = K::RadioButton, .Name = "RBPixels", .Caption = "P&ixels", .Place = {8, 40, 120, 20},
-         .Parent = "RGWidthUnit"},
-        {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "&Color Each", .Place = {8, 114, 120, 20}, .Parent = o,
-         .Property = "ColorEachPoint"},
+    std::vector<TControlRow> rows = ErrorWidthRows("Error point pages", "Errors.Size");
+    rows.insert(rows.end(), {
         {.Kind = K::TabSheet, .Name = "TabBorders", .Caption = "Borders", .Parent = "PageControl1"},
         {.Kind = K::HBox, .Name = "LayoutBorders", .Parent = "TabBorders", .Margin = 2},
         {.Kind = K::ListBox, .Name = "LBBorders", .Accessible = "Borders", .Parent = "LayoutBorders", .Choices = borders},
         {.Kind = K::Panel, .Name = "PanelBorderPen", .Accessible = "Border pen", .Parent = "LayoutBorders",
          .Stretch = 1},
-    };
+    });
+    return rows;
 }
 
 namespace {
@@ -46,7 +33,7 @@ const TControlTable& ErrorPointTable()
     static const TControlTable table{
         .Name = "ErrorPointSeriesEditor",
         .Caption = "Error Point",
-        .DesignClient = {340, 160},
+        .DesignClient = {340, 190},
         .Edited = &TErrorPointSeries::StaticClass,
         .Rows = TErrorPointSeriesEditor::RowsWith({"Left", "Top", "Right", "Bottom"}),
     };

@@ -23,7 +23,7 @@ const TControlTable& TowerTable()
     static const TControlTable table{
         .Name = "TowerSeriesEditor",
         .Caption = "Tower",
-        .DesignClient = {360, 210},
+        .DesignClient = {360, 226},
         .Edited = &TTowerSeries::StaticClass,
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},

@@ -63,6 +63,29 @@ void SeriesPageFixture::Drive(TChartSeries& series, const std::vector<TControlCa
     }
 }
 
+void SeriesPageFixture::ExpectSubEditors(TSeriesEditorForm& editor, const TTabObjects& tabs)
+{
+    for (const auto& [tab, edited] : tabs) {
+        SCOPED_TRACE(tab);
+        EXPECT_EQ(editor.SubEditor(tab), nullptr) << "made before its visit";
+        Control(editor, tab);
+        ASSERT_NE(editor.SubEditor(tab), nullptr);
+        EXPECT_EQ(editor.SubEditor(tab)->Tag(), edited);
+    }
+}
+
+void SeriesPageFixture::ExpectTabEditors(TPaletteSeriesEditor& editor, const TTabObjects& tabs)
+{
+    for (const auto& [tab, edited] : tabs) {
+        SCOPED_TRACE(tab);
+        QWidget* sheet = editor.Built().Control(tab);
+        EXPECT_EQ(editor.TabEditor(sheet), nullptr) << "made before its visit";
+        editortest::Reveal(sheet, page.get());
+        ASSERT_NE(editor.TabEditor(sheet), nullptr);
+        EXPECT_EQ(editor.TabEditor(sheet)->Tag(), edited);
+    }
+}
+
 std::vector<std::string> SeriesPageFixture::PageCaptions() const
 {
     std::vector<std::string> captions;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvSeriesEditorScheme.h"
 #include "chart/editor/DuvSourceEdit.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 
 namespace seriesexteditortest {
@@ -47,6 +49,11 @@ protected:
     // Every case on the series opened: shown as the case says, then changed, the series holds
     // the value and the chart repaints.
     void Drive(TChartSeries& series, const std::vector<TControlCase>& cases);
+    // Each tab (a sheet of the editor's table, or of a palette series editor) gets its format
+    // editor on its first visit, editing the object given.
+    using TTabObjects = std::vector<std::pair<const char*, const TPersistent*>>;
+    void ExpectSubEditors(TSeriesEditorForm& editor, const TTabObjects& tabs);
+    void ExpectTabEditors(TPaletteSeriesEditor& editor, const TTabObjects& tabs);
     // The captions of the series page's tabs, in order.
     std::vector<std::string> PageCaptions() const;
 

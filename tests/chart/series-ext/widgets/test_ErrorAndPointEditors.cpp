@@ -43,6 +43,15 @@ using namespace seriesexteditortest;
 
 class ErrorAndPointEditors : public SeriesPageFixture {
 protected:
+    // A new error series or error bar series, alone in the chart.
+    TCustomErrorSeries* AddError(bool errorBar)
+    {
+        page.reset();
+        while (chart->CountSeries() > 0) FreeComponent(chart->GetSeries(0));
+        if (errorBar) return Add<TErrorBarSeries>("Error1");
+        return Add<TErrorSeries>("Error1");
+    }
+
     TScriptedUiServices ui;
     TScopedUiServices scope{ui};
 };
@@ -80,9 +89,7 @@ TEST_F(ErrorAndPointEditors, TheErrorBarHidesTheStyleAndAddsTheBarTab)
     };
     for (const Case& c : {Case{"error", false}, Case{"error bar", true}}) {
         SCOPED_TRACE(c.Name);
-        page.reset();
-        TChartSeries* series = c.ErrorBar ? static_cast<TChartSeries*>(Add<TErrorBarSeries>("Error1"))
-                                          : static_cast<TChartSeries*>(Add<TErrorSeries>("Error1"));
+        TCustomErrorSeries* series = AddError(c.ErrorBar);
         Open(series);
         auto& editor = Editor<TErrorSeriesEditor>();
         EXPECT_EQ(editor.RGStyle->isVisible(), !c.ErrorBar);
@@ -96,7 +103,6 @@ TEST_F(ErrorAndPointEditors, TheErrorBarHidesTheStyleAndAddsTheBarTab)
             EXPECT_EQ(page->PageSeries->indexOf(page->PageByCaption("Bar")), 1);
             EXPECT_EQ(page->PageSeries->indexOf(page->PageByCaption("Stack")), 2);
         }
-        FreeComponent(series);
     }
 }
 
@@ -109,9 +115,7 @@ TEST_F(ErrorAndPointEditors, TheBorderPenColoursTheErrorSeriesOnly)
     };
     for (const Case& c : {Case{"error", false}, Case{"error bar", true}}) {
         SCOPED_TRACE(c.Name);
-        page.reset();
-        TCustomErrorSeries* series = c.ErrorBar ? static_cast<TCustomErrorSeries*>(Add<TErrorBarSeries>("Error1"))
-                                                : static_cast<TCustomErrorSeries*>(Add<TErrorSeries>("Error1"));
+        TCustomErrorSeries* series = AddError(c.ErrorBar);
         series->SetSeriesColor(0x101010);
         Open(series);
         auto& editor = Editor<TErrorSeriesEditor>();
@@ -125,7 +129,6 @@ TEST_F(ErrorAndPointEditors, TheBorderPenColoursTheErrorSeriesOnly)
         EXPECT_EQ(series->SeriesColor(), c.ErrorBar ? 0x101010u : 0x0000C0u);
         editor.PenEditor()->TBSize->setValue(3);
         EXPECT_EQ(series->ErrorPen()->Width(), 3);
-        FreeComponent(series);
     }
 }
 
@@ -146,18 +149,13 @@ TEST_F(ErrorAndPointEditors, HighLowEditorShowsAndWritesEachControl)
     editor.BColor->click();
     EXPECT_EQ(series->SeriesColor(), 0x345678u);
     // The lines, and the high and low sides' pens and fills, each on its own sub-page.
-    const std::pair<const char*, TPersistent*> tabs[] = {
-        {"TabLines", &series->Pen()},          {"TabHighBorder", series->HighPen()},
-        {"TabHighPattern", series->HighBrush()}, {"TabLowBorder", series->LowPen()},
+    ExpectSubEditors(editor, {
+        {"TabLines", &series->Pen()},
+        {"TabHighBorder", series->HighPen()},
+        {"TabHighPattern", series->HighBrush()},
+        {"TabLowBorder", series->LowPen()},
         {"TabLowPattern", series->LowBrush()},
-    };
-    for (const auto& [tab, edited] : tabs) {
-        SCOPED_TRACE(tab);
-        EXPECT_EQ(editor.SubEditor(tab), nullptr);
-        Control(editor, tab);
-        ASSERT_NE(editor.SubEditor(tab), nullptr);
-        EXPECT_EQ(editor.SubEditor(tab)->Tag(), edited);
-    }
+    });
 }
 
 TEST_F(ErrorAndPointEditors, HighLowLineEditorAddsHighAndLowPointerTabs)
@@ -204,14 +202,7 @@ TEST_F(ErrorAndPointEditors, Point3DEditorShowsAndWritesEachControl)
     editor.CBColorEach->click();
     EXPECT_TRUE(series->ColorEachPoint());
     EXPECT_FALSE(editor.BColor->isEnabled());
-    const std::pair<const char*, TPersistent*> tabs[] = {{"TabLine", series->LinePen()},
-                                                         {"TabBaseLine", series->BaseLine()}};
-    for (const auto& [tab, edited] : tabs) {
-        SCOPED_TRACE(tab);
-        Control(editor, tab);
-        ASSERT_NE(editor.SubEditor(tab), nullptr);
-        EXPECT_EQ(editor.SubEditor(tab)->Tag(), edited);
-    }
+    ExpectSubEditors(editor, {{"TabLine", series->LinePen()}, {"TabBaseLine", series->BaseLine()}});
 }
 
 TEST_F(ErrorAndPointEditors, Point3DEditorAddsItsPointTabAndRefreshesItsGridPage)

@@ -121,14 +121,7 @@ TEST_F(GridAndBarEditors, TowerEditorEmbedsPenAndBrushOnTheFirstVisit)
 {
     auto* series = Add<TTowerSeries>("Tower1");
     Open(series);
-    auto& editor = Editor<TTowerSeriesEditor>();
-    for (const auto& [tab, edited] : {std::pair<QWidget*, TPersistent*>{editor.TabBorder, &series->Pen()},
-                                      std::pair<QWidget*, TPersistent*>{editor.TabPattern, &series->Brush()}}) {
-        EXPECT_EQ(editor.TabEditor(tab), nullptr);
-        editor.PageControl1->setCurrentWidget(tab);
-        ASSERT_NE(editor.TabEditor(tab), nullptr);
-        EXPECT_EQ(editor.TabEditor(tab)->Tag(), edited);
-    }
+    ExpectTabEditors(Editor<TTowerSeriesEditor>(), {{"TabBorder", &series->Pen()}, {"TabPattern", &series->Brush()}});
 }
 
 TEST_F(GridAndBarEditors, WaterFallEditorAddsTheLinesPage)
@@ -143,14 +136,8 @@ TEST_F(GridAndBarEditors, WaterFallEditorAddsTheLinesPage)
         {"CBSmooth", "0", "1", "SmoothPalette", "True"},
         {"TBTransp", "0", "35", "Transparency", "35"},
     });
-    EXPECT_EQ(editor.TabEditor(editor.TabLines), nullptr);
-    editor.PageControl1->setCurrentWidget(editor.TabLines);
-    ASSERT_NE(editor.TabEditor(editor.TabLines), nullptr);
-    EXPECT_EQ(editor.TabEditor(editor.TabLines)->Tag(), series->WaterLines());
     // The surface editor's own pages still get theirs.
-    editor.PageControl1->setCurrentWidget(editor.TabSides);
-    ASSERT_NE(editor.TabEditor(editor.TabSideBorder), nullptr);
-    EXPECT_EQ(editor.TabEditor(editor.TabSideBorder)->Tag(), series->SideLines());
+    ExpectTabEditors(editor, {{"TabLines", series->WaterLines()}, {"TabSideBorder", series->SideLines()}});
 }
 
 TEST_F(GridAndBarEditors, ColorGridEditorShowsAndWritesEachControl)
@@ -164,6 +151,10 @@ TEST_F(GridAndBarEditors, ColorGridEditorShowsAndWritesEachControl)
     series->SetDrawPlane3D(cpY);
     series->SetCenteredPoints(true);
     Open(series);
+    auto& editor = Editor<TColorGridEditor>();
+    // The grid page holds the pen editor of the grid lines below its edits, the frame page the frame's.
+    ExpectTabEditors(editor, {{"TabGrid", &series->Pen()}, {"TabFrame", series->Frame()}});
+    EXPECT_EQ(editor.TabEditor(editor.TabGrid)->parentWidget(), editor.PanelGridPen);
     Drive(*series, {
         {"CBSmooth", "1", "0", "SmoothBitmap", "False"},
         {"Edit3", "30", "45", "Transparency", "45"},
@@ -173,18 +164,9 @@ TEST_F(GridAndBarEditors, ColorGridEditorShowsAndWritesEachControl)
         {"CBPlane", "Y", "X", "DrawPlane3D", "cpX"},
         {"CBCentered", "1", "0", "CenteredPoints", "False"},
     });
-    auto& editor = Editor<TColorGridEditor>();
     EXPECT_EQ(editor.Edit2->minimum(), 1);
     EXPECT_EQ(editor.Edit4->minimum(), -10000);
     EXPECT_EQ(editor.Edit4->maximum(), 10000);
-    // The grid page holds the pen editor of the grid lines below its edits, the frame page the frame's.
-    editor.PageControl1->setCurrentWidget(editor.TabGrid);
-    ASSERT_NE(editor.TabEditor(editor.TabGrid), nullptr);
-    EXPECT_EQ(editor.TabEditor(editor.TabGrid)->Tag(), &series->Pen());
-    EXPECT_EQ(editor.TabEditor(editor.TabGrid)->parentWidget(), editor.PanelGridPen);
-    editor.PageControl1->setCurrentWidget(editor.TabFrame);
-    ASSERT_NE(editor.TabEditor(editor.TabFrame), nullptr);
-    EXPECT_EQ(editor.TabEditor(editor.TabFrame)->Tag(), series->Frame());
 }
 
 TEST_F(GridAndBarEditors, ColorGridEveryEditsWaitForTheFirstShow)
@@ -272,15 +254,7 @@ TEST_F(GridAndBarEditors, HistogramEditorShowsAndWritesEachControl)
     editor.BAreaColor->click();
     EXPECT_EQ(series->SeriesColor(), 0x123456u);
     // Pages: outline, separator lines and fill.
-    const std::pair<const char*, TPersistent*> tabs[] = {
-        {"TabBorder", &series->Pen()}, {"TabLines", series->LinesPen()}, {"TabPattern", &series->Brush()}};
-    for (const auto& [tab, edited] : tabs) {
-        SCOPED_TRACE(tab);
-        EXPECT_EQ(editor.SubEditor(tab), nullptr);
-        Control(editor, tab);
-        ASSERT_NE(editor.SubEditor(tab), nullptr);
-        EXPECT_EQ(editor.SubEditor(tab)->Tag(), edited);
-    }
+    ExpectSubEditors(editor, {{"TabBorder", &series->Pen()}, {"TabLines", series->LinesPen()}, {"TabPattern", &series->Brush()}});
 }
 
 TEST_F(GridAndBarEditors, HistogramTransparencyWaitsForTheFirstShow)
