@@ -41,6 +41,13 @@ namespace {
 
 using namespace seriesexteditortest;
 
+// The two series of the error editor.
+struct TErrorKind {
+    const char* Name;
+    bool ErrorBar;
+};
+constexpr TErrorKind kErrorKinds[] = {{"error", false}, {"error bar", true}};
+
 class ErrorAndPointEditors : public SeriesPageFixture {
 protected:
     // A new error series or error bar series, alone in the chart.
@@ -83,11 +90,7 @@ TEST_F(ErrorAndPointEditors, ErrorEditorShowsAndWritesEachControl)
 // The error bar draws its whisker on top of a bar: no style to choose, and a "Bar" tab.
 TEST_F(ErrorAndPointEditors, TheErrorBarHidesTheStyleAndAddsTheBarTab)
 {
-    struct Case {
-        const char* Name;
-        bool ErrorBar;
-    };
-    for (const Case& c : {Case{"error", false}, Case{"error bar", true}}) {
+    for (const TErrorKind& c : kErrorKinds) {
         SCOPED_TRACE(c.Name);
         TCustomErrorSeries* series = AddError(c.ErrorBar);
         Open(series);
@@ -109,11 +112,7 @@ TEST_F(ErrorAndPointEditors, TheErrorBarHidesTheStyleAndAddsTheBarTab)
 // A pen change on "Border" gives the error series the pen's colour; the error bar keeps its own.
 TEST_F(ErrorAndPointEditors, TheBorderPenColoursTheErrorSeriesOnly)
 {
-    struct Case {
-        const char* Name;
-        bool ErrorBar;
-    };
-    for (const Case& c : {Case{"error", false}, Case{"error bar", true}}) {
+    for (const TErrorKind& c : kErrorKinds) {
         SCOPED_TRACE(c.Name);
         TCustomErrorSeries* series = AddError(c.ErrorBar);
         series->SetSeriesColor(0x101010);
