@@ -56,7 +56,7 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/pages" DISPLAY=":$display" QT_
   "$build/tests/chart_editor_tests" --gtest_filter='ChartPageWindows.*' >/dev/null
 mkdir -p "$out/series-ext"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='SeriesEditors.TheSeriesTabEmbedsEachEditorWithItsGrid3DPage' >/dev/null
+  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='SeriesEditors.TheSeriesTabEmbedsEachEditorWithItsGrid3DPage:ErrorAndPointEditors.EveryPageVisitedAndClosingLeavesNoTabBehind' >/dev/null
 mkdir -p "$out/tools"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_tools_tests" --gtest_filter='ToolEditors.TheChartEditorsToolsTabEmbedsTheFormEachToolNames:*Pages.EveryPageFitsAndShows' >/dev/null
