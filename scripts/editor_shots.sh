@@ -57,7 +57,7 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/pages" DISPLAY=":$display" QT_
   "$build/tests/chart_editor_tests" --gtest_filter='ChartPageWindows.*' >/dev/null
 mkdir -p "$out/series-ext"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='SeriesEditors.TheSeriesTabEmbedsEachEditorWithItsGrid3DPage:SpecialEditors.TheSeriesTabEmbedsEachEditor' >/dev/null
+  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='SeriesEditors.TheSeriesTabEmbedsEachEditorWithItsGrid3DPage:SpecialEditors.TheSeriesTabEmbedsEachEditor:ErrorAndPointEditors.EveryPageVisitedAndClosingLeavesNoTabBehind' >/dev/null
 # The polar family's editors, every page and inner page, inside the Series tab.
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='PolarEditors.EveryPageFitsAndIsNamed' >/dev/null

@@ -15,6 +15,20 @@
 #include "chart/series-ext/widgets/DuvTernaryEdit.h"
 #include "chart/series-ext/widgets/DuvTriSurfEdit.h"
 #include "chart/series-ext/widgets/DuvWindRoseEditor.h"
+// The editors of the vector, tower, water-fall, colour grid, histogram and image bar series, and
+// of the error, high-low, point 3D and error point series.
+#include "chart/series-ext/widgets/DuvColorGridEditor.h"
+#include "chart/series-ext/widgets/DuvErrBarEd.h"
+#include "chart/series-ext/widgets/DuvErrorPoint3DEdit.h"
+#include "chart/series-ext/widgets/DuvErrorPointEdit.h"
+#include "chart/series-ext/widgets/DuvHighLowEdit.h"
+#include "chart/series-ext/widgets/DuvHighLowLineEditor.h"
+#include "chart/series-ext/widgets/DuvHistoEdit.h"
+#include "chart/series-ext/widgets/DuvImaEd.h"
+#include "chart/series-ext/widgets/DuvPo3DEdit.h"
+#include "chart/series-ext/widgets/DuvTowerEdit.h"
+#include "chart/series-ext/widgets/DuvVectorEdit.h"
+#include "chart/series-ext/widgets/DuvWaterFallEdit.h"
 #include "platform/ui/FormTable.h"
 // The calendar and the organisation, tree map, tag cloud, pipe, line point and bar join editors.
 #include "chart/series-ext/widgets/DuvBarJoinEditor.h"
@@ -61,6 +75,19 @@ void InitializeChartSeriesExtWidgetModules()
     DuvClockEditorInitialization();
     DuvSmithEditInitialization();
     DuvPolarContourEditorInitialization();
+    // Grid, histogram, image bar, error, high-low and point 3D series editors.
+    DuvVectorEditInitialization();
+    DuvTowerEditInitialization();
+    DuvWaterFallEditInitialization();
+    DuvColorGridEditorInitialization();
+    DuvHistoEditInitialization();
+    DuvImaEdInitialization();
+    DuvErrBarEdInitialization();
+    DuvHighLowEditInitialization();
+    DuvHighLowLineEditorInitialization();
+    DuvPo3DEditInitialization();
+    DuvErrorPointEditInitialization();
+    DuvErrorPoint3DEditInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
@@ -81,6 +108,19 @@ void FinalizeChartSeriesExtWidgetModules()
     DuvRoseEditorFinalization();
     DuvPolarGridEditorFinalization();
     DuvPolarEditorFinalization();
+    // Grid, histogram, image bar, error, high-low and point 3D series editors.
+    DuvErrorPoint3DEditFinalization();
+    DuvErrorPointEditFinalization();
+    DuvPo3DEditFinalization();
+    DuvHighLowLineEditorFinalization();
+    DuvHighLowEditFinalization();
+    DuvErrBarEdFinalization();
+    DuvImaEdFinalization();
+    DuvHistoEditFinalization();
+    DuvColorGridEditorFinalization();
+    DuvWaterFallEditFinalization();
+    DuvTowerEditFinalization();
+    DuvVectorEditFinalization();
     DuvTernaryEditFinalization();
     DuvTriSurfEditFinalization();
     DuvIsoSurfaceFinalization();

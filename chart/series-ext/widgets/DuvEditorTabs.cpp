@@ -2,7 +2,12 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include "chart/editor/DuvBarEdit.h"
+#include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvSourceEdit.h"
 
 #include "platform/ui/Application.h"
 
@@ -66,4 +71,15 @@ void TPaletteSeriesEditor::FormShow()
         transparencyValue_->setText(QString::number(series->Transparency()));
     }
     gridPage_.Show(this, series);
+}
+
+TBarSeriesEditor* InsertBarEditorTab(TSeriesEditorForm& editor, TChartSeries* series)
+{
+    auto* bar = static_cast<TBarSeriesEditor*>(
+        editor.InsertOwnedTab(&CreateEditorFormOf<TBarSeriesEditor>, series, "Bar", 1));
+    if (TFormDuvSeries* host = TFormDuvSeries::HostOf(&editor)) {
+        const int at = host->PageSeries->indexOf(bar->parentWidget());
+        if (at > 1) host->PageSeries->tabBar()->moveTab(at, 1);
+    }
+    return bar;
 }

@@ -12,6 +12,9 @@
 class QLabel;
 class QSlider;
 class QTabWidget;
+class TBarSeriesEditor;
+class TChartSeries;
+class TSeriesEditorForm;
 
 class TFirstVisitTabs {
 public:
@@ -58,3 +61,7 @@ private:
     QSlider* transparency_ = nullptr;
     QLabel* transparencyValue_ = nullptr;
 };
+
+// The "Bar" tab of the editors of series drawn as bars: the bar editor on series, owned by editor
+// and put before the "Stack" tab that the bar editor adds as it shows.
+TBarSeriesEditor* InsertBarEditorTab(TSeriesEditorForm& editor, TChartSeries* series);

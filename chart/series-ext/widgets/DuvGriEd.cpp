@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -682,7 +683,15 @@ TGrid3DSeriesEditor* AddGrid3DEditorPage(QWidget* parent, TCustom3DPaletteSeries
         parent, &CreateEditorFormOf<TGrid3DSeriesEditor>, series, DuvMsgGrid3D, 1));
 }
 
-TGrid3DPage::~TGrid3DPage() { delete page_.data(); }
+TGrid3DPage::~TGrid3DPage()
+{
+    if (!page_) return;
+    // In a series page the tab sheet holding the page goes with it.
+    QWidget* sheet = page_->parentWidget();
+    const bool inHost = sheet && qobject_cast<QStackedWidget*>(sheet->parentWidget());
+    delete page_.data();
+    if (inHost) delete sheet;
+}
 
 void TGrid3DPage::Show(QWidget* host, TCustom3DPaletteSeries* series)
 {

@@ -1,0 +1,38 @@
+#pragma once
+// The series editor of the tower series: the towers' style, dark sides, origin, depth and width,
+// stacking and transparency, the series' pen and brush, and the "Grid 3D" page.
+#include "chart/series-ext/DuvSurfaTower.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QSpinBox;
+
+class TTowerSeriesEditor : public TPaletteSeriesEditor {
+public:
+    explicit TTowerSeriesEditor(QWidget* owner = nullptr);
+    static const TControlTable& Table();
+    TTowerSeries* Series() const { return dynamic_cast<TTowerSeries*>(Tag()); }
+
+    // The origin a typed text asks for; the current one when the text is no number.
+    static double TypedOrigin(const std::string& text, double current);
+
+    // Handlers a test drives as the controls do.
+    void EOriginChange();
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabPattern = nullptr;
+    QComboBox *CBStyle = nullptr, *CBStacked = nullptr;
+    QLineEdit* EOrigin = nullptr;
+    QSpinBox *Edit1 = nullptr, *Edit2 = nullptr;
+    QSlider* TBTransp = nullptr;
+    QLabel* LTransp = nullptr;
+
+protected:
+    void FormShow() override;
+};
+
+void DuvTowerEditInitialization();
+void DuvTowerEditFinalization();
