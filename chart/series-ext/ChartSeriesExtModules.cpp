@@ -41,6 +41,12 @@
 #include "chart/series-ext/DuvOrgSeries.h"
 #include "chart/series-ext/DuvTagCloud.h"
 #include "chart/series-ext/DuvTreeMapSeries.h"
+// Box plots, funnel, Bezier, donut and pyramid.
+#include "chart/series-ext/DuvBezie.h"
+#include "chart/series-ext/DuvBoxPlot.h"
+#include "chart/series-ext/DuvDonut.h"
+#include "chart/series-ext/DuvFunnel.h"
+#include "chart/series-ext/DuvPyramid.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -85,6 +91,12 @@ void InitializeChartSeriesExtModules()
     DuvTreeMapSeriesInitialization();
     DuvTagCloudInitialization();
     DuvLegendPaletteInitialization();
+    // Box plots, funnel, Bezier, donut and pyramid.
+    DuvBoxPlotInitialization();
+    DuvFunnelInitialization();
+    DuvBezieInitialization();
+    DuvDonutInitialization();
+    DuvPyramidInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -92,6 +104,12 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    // Box plots, funnel, Bezier, donut and pyramid.
+    DuvPyramidFinalization();
+    DuvDonutFinalization();
+    DuvBezieFinalization();
+    DuvFunnelFinalization();
+    DuvBoxPlotFinalization();
     DuvLegendPaletteFinalization();
     DuvTagCloudFinalization();
     DuvTreeMapSeriesFinalization();

@@ -8,6 +8,10 @@
 #include "chart/series-ext/widgets/DuvSurfEdit.h"
 #include "chart/series-ext/widgets/DuvTernaryEdit.h"
 #include "chart/series-ext/widgets/DuvTriSurfEdit.h"
+// Box plot, funnel and donut editors.
+#include "chart/series-ext/widgets/DuvBoxPlotEdit.h"
+#include "chart/series-ext/widgets/DuvDonutEdit.h"
+#include "chart/series-ext/widgets/DuvFunnelEdit.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -30,11 +34,19 @@ void InitializeChartSeriesExtWidgetModules()
     DuvIsoSurfaceInitialization();
     DuvTriSurfEditInitialization();
     DuvTernaryEditInitialization();
+    // Box plot, funnel and donut editors.
+    DuvBoxPlotEditInitialization();
+    DuvFunnelEditInitialization();
+    DuvDonutEditInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // Box plot, funnel and donut editors.
+    DuvDonutEditFinalization();
+    DuvFunnelEditFinalization();
+    DuvBoxPlotEditFinalization();
     DuvTernaryEditFinalization();
     DuvTriSurfEditFinalization();
     DuvIsoSurfaceFinalization();
