@@ -28,21 +28,29 @@ void TPyramidSeries::DeclareProperties(TPropertyDeclarer<TPyramidSeries>& p)
 
 bool TPyramidSeries::VerticalInverted() const { return VertAxisObject() && VertAxisObject()->Inverted(); }
 
+const std::vector<double>& TPyramidSeries::Cumulated()
+{
+    const TChartValueList& y = *YValues();
+    if (cumulatedMade_ && cumulatedMark_ == y.ChangeMark() && cumulated_.size() == static_cast<std::size_t>(y.Count()) + 1)
+        return cumulated_;
+    cumulated_.assign(static_cast<std::size_t>(y.Count()) + 1, 0);
+    for (int i = 0; i < y.Count(); ++i) cumulated_[static_cast<std::size_t>(i) + 1] = cumulated_[static_cast<std::size_t>(i)] + y[i];
+    cumulatedMark_ = y.ChangeMark();
+    cumulatedMade_ = true;
+    return cumulated_;
+}
+
 TPyramidSlice TPyramidSeries::Slice(int index)
 {
     TPyramidSlice slice;
     if (!ParentChart() || !HorizAxisObject() || !VertAxisObject() || index < 0 || index >= PointCount() ||
         IsNullPoint(index))
         return slice;
-    const TChartValueList& y = *YValues();
-    double total = 0, below = 0;
-    for (int i = 0; i < PointCount(); ++i) {
-        total += y[i];
-        if (i < index) below += y[i];
-    }
+    const std::vector<double>& sums = Cumulated();
+    const std::size_t at = static_cast<std::size_t>(index);
+    const double total = sums.back(), below = sums[at], top = sums[at + 1];
     // Every share divides by the total: nothing has a place in a pyramid of height 0.
-    if (total == 0 || !std::isfinite(total) || !std::isfinite(below + y[index])) return slice;
-    const double top = below + y[index];
+    if (total == 0 || !std::isfinite(total) || !std::isfinite(top)) return slice;
     const double pb = 100 - below * 100 / total;
     const double a = std::abs(CalcXSizeValue(1)) * sizePercent_ * 0.005;
     const double hb = pb * a * 0.01;
@@ -109,11 +117,8 @@ int TPyramidSeries::PointAtScreen(int x, int y)
 
 void TPyramidSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position)
 {
-    if (VertAxisObject()) {
-        double cumulated = 0;
-        for (int i = 0; i <= index && i < PointCount(); ++i) cumulated += YValues()->GetValueAt(i);
-        position.MoveBy({0, ValueToScreenY(cumulated) - position.LeftTop.Y});
-    }
+    if (VertAxisObject() && index >= 0 && index < PointCount())
+        position.MoveBy({0, ValueToScreenY(Cumulated()[static_cast<std::size_t>(index) + 1]) - position.LeftTop.Y});
     TChartSeries::DrawPointMark(index, text, position);
 }
 

@@ -6,6 +6,8 @@
 //
 // What always holds: Slice is the one place that shapes a slice; drawing, hit test and marks
 // take their geometry from it. Values summing to 0 (or to no number) shape no slice.
+#include <vector>
+
 #include "chart/graphics/DuvTypes.h"
 #include "chart/series/RuRazaziSeries.h"
 
@@ -52,7 +54,12 @@ public:
 
 private:
     bool VerticalInverted() const;
+    // The sums of the values below each point, and the total last: made again when the values change.
+    const std::vector<double>& Cumulated();
     int sizePercent_ = 50;
+    std::vector<double> cumulated_;
+    unsigned cumulatedMark_ = 0;
+    bool cumulatedMade_ = false;
 };
 
 void DuvPyramidInitialization();

@@ -203,18 +203,19 @@ TEST_F(BoxPlotTest, OutliersBeyondTheFences)
     const std::vector<std::string> diamonds = Drawn("Polygon");
     ASSERT_EQ(diamonds.size(), 2u);
     const int y31 = box->ValueToScreenY(31), hs = box->ExtrOut()->HorizSize();
-    EXPECT_EQ(diamonds[0], "Polygon(" + std::to_string(x - hs) + "," + std::to_string(y31) + "," + std::to_string(x) +
-                               "," + std::to_string(y31 - box->ExtrOut()->VertSize()) + "," + std::to_string(x + hs) +
-                               "," + std::to_string(y31) + "," + std::to_string(x) + "," +
-                               std::to_string(y31 + box->ExtrOut()->VertSize()) + ")");
+    const int vs = box->ExtrOut()->VertSize();
+    const auto at = [](int px, int py) { return std::to_string(px) + ":" + std::to_string(py); };
+    EXPECT_EQ(diamonds[0], "Polygon([" + at(x - hs, y31) + " " + at(x, y31 - vs) + " " + at(x + hs, y31) + " " +
+                               at(x, y31 + vs) + "])");
     // A hidden symbol draws nothing.
     box->MildOut()->SetVisible(false);
     chart.Draw();
     EXPECT_TRUE(Drawn("Ellipse").empty());
     EXPECT_EQ(Drawn("Polygon").size(), 2u);
     // The extent reaches the outer fences with typed statistics.
+    // (The null point's 40 counts for no extent.)
     EXPECT_EQ(box->MinYValue(), -21);
-    EXPECT_EQ(box->MaxYValue(), 40);
+    EXPECT_EQ(box->MaxYValue(), 31);
     box->SetOuterFence3(100);
     box->SetOuterFence1(-100);
     EXPECT_EQ(box->MinYValue(), -100);

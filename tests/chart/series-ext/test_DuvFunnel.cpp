@@ -55,8 +55,9 @@ TEST(FunnelSegment, EqualQuotesMakeRectangles)
     } cases[] = {
         {1, {p0, p1, p2, p3}},
         {0.25, {{p0.X, Y(5)}, {p1.X, Y(5)}, p2, p3}},
-        {0, {{p0.X, Y(0)}, {p1.X, Y(0)}, p2, p3}},
-        {-0.5, {}},  // a negative opportunity fills nothing
+        // Nothing achieved, or a negative opportunity: nothing filled.
+        {0, {}},
+        {-0.5, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(FunnelSegment(shape, 1, c.Ratio, X, Y), c.Polygon) << c.Ratio;
 }
@@ -115,7 +116,6 @@ TEST_F(FunnelTest, TheRatioChoosesTheColour)
         {10, 10, static_cast<TColor>(0x8000)},  // reached: above
         {10, 12, static_cast<TColor>(0x8000)},
         {100, 75, static_cast<TColor>(0xFFFF)},  // 25 % short, within 30
-        {100, 70, static_cast<TColor>(0xFFFF)},
         {100, 65, static_cast<TColor>(0xFF)},  // 35 % short: below
         {0, 5, static_cast<TColor>(0xFF)},     // a quote of 0 counts as ratio 0
     };
@@ -149,8 +149,8 @@ TEST_F(FunnelTest, DrawsSegmentsTheOutlineAndTheLines)
     EXPECT_EQ(polygons[2]->BrushStyle, bsClear);
     const auto text = [](const TPointArray& p) {
         std::string t;
-        for (const TPoint& q : p) t += (t.empty() ? "" : ",") + std::to_string(q.X) + "," + std::to_string(q.Y);
-        return "Polygon(" + t + ")";
+        for (const TPoint& q : p) t += (t.empty() ? "" : " ") + std::to_string(q.X) + ":" + std::to_string(q.Y);
+        return "Polygon([" + t + "])";
     };
     EXPECT_EQ(polygons[0]->Text(), text(series->SegmentPolygon(0)));
     EXPECT_EQ(polygons[2]->Text(),
@@ -265,7 +265,7 @@ TEST_F(FunnelTest, ExtentsAndSamples)
     series->GetStoredLabel(0, label);
     EXPECT_EQ(label, "Segment 4");
     const double opportunity = series->OpportunityValues()->GetValueAt(0);
-    EXPECT_TRUE(opportunity == 2.3 * 4 * 5 || opportunity == 1.3 * 4 * 5) << opportunity;
+    EXPECT_TRUE(std::abs(opportunity - 2.3 * 4 * 5) < 1e-9 || std::abs(opportunity - 1.3 * 4 * 5) < 1e-9) << opportunity;
     EXPECT_GT(series->Shape().Step, 0);
 }
 

@@ -127,7 +127,7 @@ TEST_F(PyramidTest, MarginsExtentsAndLegendSymbol)
     chart.Recording().Clear();
     second->PaintLegendSymbol(0, {10, 20, 30, 40});
     ASSERT_FALSE(chart.Recording().Calls.empty());
-    EXPECT_EQ(chart.Recording().Calls.back().Text(), "Polygon(10,40,20,20,30,40)");
+    EXPECT_EQ(chart.Recording().Calls.back().Text(), "Polygon([10:40 20:20 30:40])");
 }
 
 TEST_F(PyramidTest, HitTestMarksAndValuesSummingToZero)
