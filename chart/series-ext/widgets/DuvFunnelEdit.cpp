@@ -1,7 +1,7 @@
 #include "chart/series-ext/widgets/DuvFunnelEdit.h"
 
-#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +11,6 @@
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/DuvFunnel.h"
 #include "platform/core/NumText.h"
-#include "platform/ui/UpDown.h"
 
 const TControlTable& TFunnelSeriesEditor::Table()
 {
@@ -34,10 +33,9 @@ const TControlTable& TFunnelSeriesEditor::Table()
             {.Kind = K::Custom, .Name = "BelowColor", .Caption = "B&elow...", .Place = {200, 44, 90, 25},
              .Class = "TButtonColor"},
             {.Kind = K::Label, .Name = "LDifLimit", .Caption = "&Dif. Limit:", .Place = {8, 88, 80, 16},
-             .Buddy = "Edit1"},
-            {.Kind = K::Edit, .Name = "Edit1", .Caption = "&Dif. Limit:", .Place = {92, 84, 40, 22}, .Text = "30"},
-            {.Kind = K::UpDown, .Name = "DifLimit", .Caption = "&Dif. Limit:", .Place = {132, 84, 16, 22},
-             .Buddy = "Edit1", .Min = 1, .Max = 50},
+             .Buddy = "DifLimit"},
+            {.Kind = K::SpinEdit, .Name = "DifLimit", .Caption = "&Dif. Limit:", .Place = {92, 84, 56, 22}, .Min = 1,
+             .Max = 50},
         }};
     return table;
 }
@@ -51,13 +49,14 @@ TFunnelSeriesEditor::TFunnelSeriesEditor(QWidget* owner) : TSeriesEditorForm(own
     AboveColor = b.Get<TButtonColor>("AboveColor");
     WithinColor = b.Get<TButtonColor>("WithinColor");
     BelowColor = b.Get<TButtonColor>("BelowColor");
-    Edit1 = b.Get<QLineEdit>("Edit1");
-    DifLimit = b.Get<TUpDown>("DifLimit");
+    DifLimit = b.Get<QSpinBox>("DifLimit");
+    // Return in the limit ends the typing; it opens no dialog.
+    for (QPushButton* button : std::initializer_list<QPushButton*>{ButtonPen1, ButtonPen2, Button1, AboveColor,
+                                                                   WithinColor, BelowColor})
+        button->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { RunUnlessLoading(this, [this] { Button1Click(); }); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] {
-        const int limit = DifLimit->Position();
-        Edit<TFunnelSeries>([limit](TFunnelSeries& s) { s.SetDifferenceLimit(limit); });
-    });
+    connect(DifLimit, &QSpinBox::valueChanged, this,
+            [this](int limit) { Edit<TFunnelSeries>([limit](TFunnelSeries& s) { s.SetDifferenceLimit(limit); }); });
 }
 
 void TFunnelSeriesEditor::Button1Click()
@@ -75,8 +74,7 @@ void TFunnelSeriesEditor::LoadSeries()
     WithinColor->LinkProperty(funnel, "WithinColor");
     BelowColor->LinkProperty(funnel, "BelowColor");
     const double limit = funnel->DifferenceLimit();
-    const QSignalBlocker blocker(Edit1);
-    DifLimit->SetPosition(std::isfinite(limit) ? static_cast<int>(Rnd(std::clamp(limit, 1.0, 50.0))) : 1);
+    SetValueQuietly(DifLimit, std::isfinite(limit) ? static_cast<int>(Rnd(std::clamp(limit, 1.0, 50.0))) : 1);
 }
 
 void DuvFunnelEditInitialization()

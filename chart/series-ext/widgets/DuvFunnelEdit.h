@@ -3,10 +3,9 @@
 // the pattern, the three quota colours and the difference limit.
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
-class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class TButtonPen;
-class TUpDown;
 
 class TFunnelSeriesEditor : public TSeriesEditorForm {
 public:
@@ -19,8 +18,7 @@ public:
     TButtonPen *ButtonPen1 = nullptr, *ButtonPen2 = nullptr;
     QPushButton* Button1 = nullptr;
     TButtonColor *AboveColor = nullptr, *WithinColor = nullptr, *BelowColor = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    TUpDown* DifLimit = nullptr;
+    QSpinBox* DifLimit = nullptr;
 
 protected:
     void LoadSeries() override;

@@ -24,7 +24,6 @@
 #include "chart/series-ext/widgets/DuvFunnelEdit.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "platform/ui/ScriptedUiServices.h"
-#include "platform/ui/UpDown.h"
 #include "support/WindowChecks.h"
 
 namespace {
@@ -153,7 +152,7 @@ TEST_F(SpecialEditors, FunnelEditorBindsItsButtonsAndLimit)
     auto editor = Open<TFunnelSeriesEditor>(funnel);
     EXPECT_EQ(editor->ButtonPen1->LinkedPen(), funnel->LinesPen());
     EXPECT_EQ(editor->ButtonPen2->LinkedPen(), &funnel->Pen());
-    EXPECT_EQ(editor->Edit1->text().toStdString(), "13");
+    EXPECT_EQ(editor->DifLimit->value(), 13);
     const struct {
         TButtonColor* Button;
         TColor (TFunnelSeries::*Colour)() const;
@@ -165,14 +164,14 @@ TEST_F(SpecialEditors, FunnelEditorBindsItsButtonsAndLimit)
         c.Button->Click();
         EXPECT_EQ((funnel->*c.Colour)(), 0x123456) << c.Button->objectName().toStdString();
     }
-    Change(editor->Edit1, "25");
+    Change(editor->DifLimit, "25");
     EXPECT_EQ(funnel->DifferenceLimit(), 25);
-    // The up-down keeps the limit within 1 .. 50.
-    editor->DifLimit->SetPosition(80);
+    // The limit stays within 1 .. 50.
+    editor->DifLimit->setValue(80);
     EXPECT_EQ(funnel->DifferenceLimit(), 50);
-    editor->DifLimit->Step(1);
+    editor->DifLimit->stepUp();
     EXPECT_EQ(funnel->DifferenceLimit(), 50);
-    editor->DifLimit->SetPosition(0);
+    editor->DifLimit->setValue(0);
     EXPECT_EQ(funnel->DifferenceLimit(), 1);
 }
 
