@@ -47,6 +47,12 @@
 #include "chart/series-ext/DuvTreeMapSeries.h"
 // The month calendar.
 #include "chart/series-ext/DuvCalendar.h"
+// Box plots, funnel, Bezier, donut and pyramid.
+#include "chart/series-ext/DuvBezie.h"
+#include "chart/series-ext/DuvBoxPlot.h"
+#include "chart/series-ext/DuvDonut.h"
+#include "chart/series-ext/DuvFunnel.h"
+#include "chart/series-ext/DuvPyramid.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -97,6 +103,12 @@ void InitializeChartSeriesExtModules()
     DuvLegendPaletteInitialization();
     // The month calendar.
     DuvCalendarInitialization();
+    // Box plots, funnel, Bezier, donut and pyramid.
+    DuvBoxPlotInitialization();
+    DuvFunnelInitialization();
+    DuvBezieInitialization();
+    DuvDonutInitialization();
+    DuvPyramidInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
 }
@@ -104,6 +116,12 @@ void InitializeChartSeriesExtModules()
 void FinalizeChartSeriesExtModules()
 {
     DuvProTemplateFinalization();
+    // Box plots, funnel, Bezier, donut and pyramid.
+    DuvPyramidFinalization();
+    DuvDonutFinalization();
+    DuvBezieFinalization();
+    DuvFunnelFinalization();
+    DuvBoxPlotFinalization();
     // The month calendar.
     DuvCalendarFinalization();
     DuvLegendPaletteFinalization();

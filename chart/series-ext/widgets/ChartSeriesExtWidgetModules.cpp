@@ -29,6 +29,10 @@
 #include "chart/series-ext/widgets/DuvTowerEdit.h"
 #include "chart/series-ext/widgets/DuvVectorEdit.h"
 #include "chart/series-ext/widgets/DuvWaterFallEdit.h"
+// Box plot, funnel and donut editors.
+#include "chart/series-ext/widgets/DuvBoxPlotEdit.h"
+#include "chart/series-ext/widgets/DuvDonutEdit.h"
+#include "chart/series-ext/widgets/DuvFunnelEdit.h"
 #include "platform/ui/FormTable.h"
 // The calendar and the organisation, tree map, tag cloud, pipe, line point and bar join editors.
 #include "chart/series-ext/widgets/DuvBarJoinEditor.h"
@@ -88,11 +92,19 @@ void InitializeChartSeriesExtWidgetModules()
     DuvPo3DEditInitialization();
     DuvErrorPointEditInitialization();
     DuvErrorPoint3DEditInitialization();
+    // Box plot, funnel and donut editors.
+    DuvBoxPlotEditInitialization();
+    DuvFunnelEditInitialization();
+    DuvDonutEditInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // Box plot, funnel and donut editors.
+    DuvDonutEditFinalization();
+    DuvFunnelEditFinalization();
+    DuvBoxPlotEditFinalization();
     // The calendar and the organisation, tree map, tag cloud, pipe, line point and bar join editors.
     DuvBarJoinEditorFinalization();
     DuvLinePointEditorFinalization();

@@ -1,0 +1,172 @@
+#include "chart/series-ext/DuvBezie.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "chart/editor/DuvProCo.h"
+#include "chart/engine/AxisPanel.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/Canvas3D.h"
+#include "chart/graphics/DuvConst.h"
+#include "platform/core/NumText.h"
+
+namespace {
+const std::string NumBezierPointsError = "Number of Bezier points should be > 1";
+}  // namespace
+
+std::vector<TBezierCurve> BezierCurves(TBezierStyle style, int count)
+{
+    std::vector<TBezierCurve> curves;
+    const auto run = [&](int first, int size, int stride) {
+        for (; first + size - 1 < count; first += stride) curves.push_back({first, size});
+    };
+    switch (style) {
+    case bsWindows:
+        // One quadratic curve opens, cubic ones follow from its end.
+        if (2 < count) curves.push_back({0, 3});
+        run(2, 4, 3);
+        break;
+    case bsBezier3: run(0, 3, 2); break;
+    case bsBezier4: run(0, 4, 3); break;
+    }
+    return curves;
+}
+
+TPointArray BezierLine(const TPoint* p, int controlCount, int steps)
+{
+    TPointArray line;
+    if (steps < 1) return line;
+    line.reserve(static_cast<std::size_t>(steps));
+    for (int k = 1; k <= steps; ++k) {
+        const double t = static_cast<double>(k) / steps, u = 1 - t;
+        double x, y;
+        if (controlCount == 3) {
+            x = p[0].X * u * u + 2.0 * p[1].X * t * u + p[2].X * t * t;
+            y = p[0].Y * u * u + 2.0 * p[1].Y * t * u + p[2].Y * t * t;
+        } else {
+            x = p[0].X * u * u * u + 3.0 * p[1].X * t * u * u + 3.0 * p[2].X * t * t * u + p[3].X * t * t * t;
+            y = p[0].Y * u * u * u + 3.0 * p[1].Y * t * u * u + 3.0 * p[2].Y * t * t * u + p[3].Y * t * t * t;
+        }
+        line.push_back({static_cast<int>(Rnd(x)), static_cast<int>(Rnd(y))});
+    }
+    return line;
+}
+
+// ---------------------------------------------------------------- series
+
+TBezierSeries::TBezierSeries(TComponent* owner) : TCustomSeries(owner)
+{
+    SetDrawsLine(true);
+    Pointer().InitVisible(true);
+}
+
+void TBezierSeries::DeclareProperties(TPropertyDeclarer<TBezierSeries>& p)
+{
+    using S = TBezierSeries;
+    p.Enum("BezierStyle", &S::BezierStyle, &S::SetBezierStyle).Default(bsWindows);
+    p.Object("LinePen", [](const S& s) { return &s.LinePen(); }, &S::SetLinePen);
+    p.Integer("NumBezierPoints", &S::NumBezierPoints, &S::SetNumBezierPoints).Default(32);
+    p.Object("Pointer", &S::GetPointer, &S::SetPointer);
+}
+
+void TBezierSeries::SetBezierStyle(TBezierStyle value)
+{
+    if (bezierStyle_ == value) return;
+    bezierStyle_ = value;
+    RequestRepaint();
+}
+
+void TBezierSeries::SetNumBezierPoints(int value)
+{
+    if (value < 2) throw ChartException(NumBezierPointsError);
+    ChangeInteger(numBezierPoints_, value);
+}
+
+int TBezierSeries::StepsFor(const TPoint* control, int controlCount) const
+{
+    int left = control[0].X, right = left, top = control[0].Y, bottom = top;
+    for (int i = 1; i < controlCount; ++i) {
+        left = std::min(left, control[i].X);
+        right = std::max(right, control[i].X);
+        top = std::min(top, control[i].Y);
+        bottom = std::max(bottom, control[i].Y);
+    }
+    const std::int64_t pixels = static_cast<std::int64_t>(right) - left + bottom - top;
+    return static_cast<int>(std::clamp<std::int64_t>(pixels, 1, std::max(numBezierPoints_, 1)));
+}
+
+void TBezierSeries::SetSeriesColor(TColor value)
+{
+    TCustomSeries::SetSeriesColor(value);
+    LinePen().SetColor(value);
+}
+
+void TBezierSeries::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TBezierSeries*>(source)) {
+        bezierStyle_ = other->bezierStyle_;
+        numBezierPoints_ = other->numBezierPoints_;
+    }
+    TCustomSeries::Assign(source);
+}
+
+void TBezierSeries::DrawAllPoints()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    const int count = PointCount();
+    // Without points there is nothing to start a curve from.
+    if (!chart || count == 0 || !HorizAxisObject() || !VertAxisObject()) return;
+    TPointArray points(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) points[static_cast<std::size_t>(i)] = {ValueToScreenX(GetXValue(i)), ValueToScreenY(GetYValue(i))};
+    TCanvas3D& canvas = chart->Canvas();
+    const bool is3D = chart->View3D();
+    TDuvBlend* blend = nullptr;
+    if (Transparency() > 0) blend = canvas.BeginBlending(canvas.NativeBlending ? TRect{} : chart->ChartRect, Transparency());
+    canvas.AssignPen(LinePen());
+    canvas.Brush().SetStyle(bsClear);
+    canvas.SetBackMode(TRANSPARENT);
+    const auto moveTo = [&](const TPoint& p) { is3D ? canvas.MoveTo3D(p.X, p.Y, StartZ) : canvas.MoveTo(p.X, p.Y); };
+    const auto lineTo = [&](const TPoint& p) { is3D ? canvas.LineTo3D(p.X, p.Y, StartZ) : canvas.LineTo(p.X, p.Y); };
+    moveTo(points[0]);
+    for (const TBezierCurve& curve : BezierCurves(bezierStyle_, count)) {
+        if (ColorEachPoint() && ColorEachLine()) canvas.AssignPenColor(LinePen(), GetPointColor(curve.Last()));
+        const TPoint* control = &points[static_cast<std::size_t>(curve.First)];
+        for (const TPoint& p : BezierLine(control, curve.Count, StepsFor(control, curve.Count))) lineTo(p);
+    }
+    if (Pointer().Visible())
+        for (int i = 0; i < count; ++i)
+            if (!IsNullPoint(i) || TreatNulls() != tnDontPaint) {
+                const TPoint& p = points[static_cast<std::size_t>(i)];
+                DrawPointerAt(p.X, p.Y, i, GetPointColor(i));
+            }
+    if (blend) canvas.EndBlending(blend);
+}
+
+void TBezierSeries::SetGalleryLook()
+{
+    TCustomSeries::SetGalleryLook();
+    FillSampleValues(3);
+    SetColorEachPoint(true);
+    Pointer().SetDraw3D(false);
+    SetBezierStyle(bsBezier3);
+}
+
+// ---------------------------------------------------------------- start-up
+
+namespace {
+int bezierStarted = 0;
+}  // namespace
+
+void DuvBezieInitialization()
+{
+    if (bezierStarted++ != 0) return;
+    RegisterClassForStreaming(TBezierSeries::StaticClass());
+    RegisterSeriesType(&TBezierSeries::StaticClass(), &DuvMsgGalleryBezier, &DuvMsgGalleryExtended, 1);
+}
+
+void DuvBezieFinalization()
+{
+    if (--bezierStarted != 0) return;
+    UnregisterSeriesClasses({&TBezierSeries::StaticClass()});
+}
