@@ -406,7 +406,8 @@ TEST_F(EquiVolumeTest, TheLabelBandHoldsTheWidestLabel)
     }
 }
 
-// Drawn on the real canvas, December dates end above the panel's bottom edge.
+// Drawn on the real canvas, December dates after a short January one end above the panel's
+// bottom edge.
 TEST(FinancialIndicatorPictures, EquiVolumeDateLabelsAreNotCut)
 {
     TChart chart;
@@ -418,8 +419,9 @@ TEST(FinancialIndicatorPictures, EquiVolumeDateLabelsAreNotCut)
     auto* series = new TEquiVolumeSeries(&chart);
     series->SetParentChart(&chart);
     series->Marks().SetVisible(false);
-    const double first = EncodeDate(2026, 12, 20);
-    for (int i = 0; i < 6; ++i) series->AddVolumeCandle(first + i, 100, 10, 12, 9, 11);
+    series->AddVolumeCandle(EncodeDate(2026, 1, 1), 100, 10, 12, 9, 11);
+    const double december = EncodeDate(2026, 12, 20);
+    for (int i = 0; i < 5; ++i) series->AddVolumeCandle(december + i, 100, 10, 12, 9, 11);
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
     ASSERT_TRUE(picture);
     const QColor back = picture->pixelColor(2, picture->height() - 1);
