@@ -92,9 +92,15 @@ private:
     std::size_t used_ = 0;
 };
 
-// Empties a series for a refill, keeping its storage for about as many points again; a series
-// the refill already emptied stays as it is.
-void EmptyForRefill(TChartSeries& series)
+// Empties a function's output unless the refill already did: clearing an empty series again
+// would give back the storage the refill keeps for about as many points.
+void ClearOutput(TChartSeries& series)
+{
+    if (series.PointCount() > 0) series.ClearPoints();
+}
+
+// Empties a helper line keeping its storage for the next refill.
+void EmptyHelper(TChartSeries& series)
 {
     if (series.PointCount() > 0) series.DeletePoints(0, series.PointCount(), false);
 }
@@ -398,14 +404,14 @@ void TADXFunction::SetDownLinePen(const TDuvPen* value) { down_->Pen().Assign(va
 
 void TADXFunction::ResetInnerSeries()
 {
-    for (TChartSeries* line : {up_, down_}) EmptyForRefill(*line);
+    for (TChartSeries* line : {up_, down_}) EmptyHelper(*line);
 }
 
 void TADXFunction::CalculateFromSources(TChartSeries* source)
 {
     TChartSeries* output = OutputSeries();
     if (RecalcSuspended || !output || !(Period() >= 2) || !AcceptsSource(source)) return;
-    EmptyForRefill(*output);
+    ClearOutput(*output);
     ResetInnerSeries();
     for (TChartSeries* line : {down_, up_}) CopyChartContext(*output, *line);
     const TOHLCSeries& bars = *AsOHLC(source);
@@ -440,7 +446,7 @@ void TATRFunction::CalculateFromSources(TChartSeries* source)
 {
     TChartSeries* output = OutputSeries();
     if (RecalcSuspended || !output || !(Period() >= 1) || !AcceptsSource(source)) return;
-    EmptyForRefill(*output);
+    ClearOutput(*output);
     const TOHLCSeries& bars = *AsOHLC(source);
     const THeldUpdates held({output});
     TSeriesAppender line(*output, bars.DateValues()->Values());
@@ -470,7 +476,7 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
 {
     TChartSeries* output = OutputSeries();
     if (RecalcSuspended || !output || !AcceptsSource(source)) return;
-    EmptyForRefill(*output);
+    ClearOutput(*output);
     const TChartValueList* close = source->FindValueList("Close");
     const TChartValueList* open = source->FindValueList("Open");
     const TChartValueList* list = source->SecondaryList();
