@@ -1,5 +1,6 @@
 #include "chart/series-ext/DuvNumericGauge.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -368,10 +369,11 @@ void ForEachCharacter(const std::string& text, F&& visit)
 }
 
 // Where a character's ink lies from its drawing origin, in the canvas' font; known only on a
-// canvas that draws on a device (not on one that records calls).
+// canvas that draws on a device (not on one that records calls) and with a GUI application,
+// whose font database the outlines need (a file check draws without one).
 bool InkOf(TCanvas3D& canvas, const std::string& character, int& left, int& right)
 {
-    if (!canvas.GetHandle()) return false;
+    if (!canvas.GetHandle() || !qGuiApp) return false;
     return TextInkOf(PlatformFontOf(canvas.Font(), 0), QString::fromStdString(character), left, right);
 }
 
