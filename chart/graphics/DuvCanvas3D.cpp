@@ -285,6 +285,21 @@ QFont PlatformFontOf(TDuvFont& font, int characterSpacing)
     return result;
 }
 
+bool TextInkOf(const QFont& font, const QString& text, int& left, int& right)
+{
+    // The outline, not the font's bounding boxes: those miss glyphs of no advance (a segment
+    // font's decimal point, drawn into the gap before it) and the faces that stand in for
+    // missing glyphs.
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    if (path.isEmpty()) return false;
+    const QRectF bounds = path.boundingRect();
+    if (!(bounds.width() > 0)) return false;
+    left = static_cast<int>(std::floor(bounds.left()));
+    right = static_cast<int>(std::ceil(bounds.right()));
+    return true;
+}
+
 QFont TDuvCanvas3D::DeviceFont(double) const
 {
     TDuvFont& font = const_cast<TDuvCanvas3D*>(this)->Font();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <cmath>
 
 #include "chart/editor/DuvProCo.h"
@@ -29,36 +30,98 @@ double TrueRange(const double* high, const double* low, const double* close, int
     return std::max({high[i] - low[i], std::fabs(high[i] - close[i - 1]), std::fabs(low[i] - close[i - 1])});
 }
 
-void Push(TIndicatorLine& line, int index, double value)
+// Results kept as arrays, for callers without a series.
+struct TLineSink {
+    TIndicatorLine& Line;
+    void Reserve(std::size_t count)
+    {
+        Line.Index.reserve(count);
+        Line.Value.reserve(count);
+    }
+    void Add(int index, double value)
+    {
+        Line.Index.push_back(index);
+        Line.Value.push_back(value);
+    }
+};
+
+// Points appended to a series in blocks that stay in the cache, so that a refill writes each
+// value once, into the series' own lists; the caller holds the series' updates for one
+// notification at the end. A value that is not a number becomes a null point, so that it
+// reaches neither the drawing nor the axis range.
+class TSeriesAppender {
+public:
+    TSeriesAppender(TChartSeries& series, const double* x) : series_(series), x_(x), xs_(kBlock), ys_(kBlock) {}
+    // Room for count more points, so that the lists grow once.
+    void Reserve(std::size_t count)
+    {
+        const int room = static_cast<int>(
+            std::min<std::size_t>(count + static_cast<std::size_t>(series_.PointCount()), INT_MAX));
+        series_.XValues()->Reserve(room);
+        series_.YValues()->Reserve(room);
+    }
+    // The point at the source's X of index.
+    void Add(int index, double value) { AddXY(x_[index], value); }
+    void AddXY(double x, double value)
+    {
+        xs_[used_] = x;
+        ys_[used_] = value;
+        if (++used_ == kBlock) Flush();
+    }
+    void Flush()
+    {
+        const int count = static_cast<int>(used_);
+        used_ = 0;
+        if (std::none_of(ys_.begin(), ys_.begin() + count, [](double v) { return std::isnan(v); })) {
+            series_.AddXYArrays(xs_.data(), ys_.data(), count);
+            return;
+        }
+        for (int k = 0; k < count; ++k) {
+            if (std::isnan(ys_[k]))
+                series_.AddNullPointXY(xs_[k], 0);
+            else
+                series_.AddPointXY(xs_[k], ys_[k], {}, clDefault);
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlock = 2048;
+    TChartSeries& series_;
+    const double* x_;
+    std::vector<double> xs_, ys_;
+    std::size_t used_ = 0;
+};
+
+// Empties a function's output unless the refill already did: clearing an empty series again
+// would give back the storage the refill keeps for about as many points.
+void ClearOutput(TChartSeries& series)
 {
-    line.Index.push_back(index);
-    line.Value.push_back(value);
+    if (series.PointCount() > 0) series.ClearPoints();
 }
 
-// The points of a line at the source's X values, in one append; a value that is not a number
-// becomes a null point so that it reaches neither the drawing nor the axis range.
-void AppendLine(TChartSeries& series, const std::vector<double>& xs, const std::vector<double>& ys)
+// Empties a helper line keeping its storage for the next refill.
+void EmptyHelper(TChartSeries& series)
 {
-    if (std::all_of(ys.begin(), ys.end(), [](double v) { return !std::isnan(v); })) {
-        series.AddXYArrays(xs, ys);
-        return;
-    }
-    series.SuspendUpdates();
-    const TScopeGuard resume([&series] { series.ResumeUpdates(); });
-    for (std::size_t k = 0; k < ys.size(); ++k) {
-        if (std::isnan(ys[k]))
-            series.AddNullPointXY(xs[k], 0);
-        else
-            series.AddPointXY(xs[k], ys[k], {}, clDefault);
-    }
+    if (series.PointCount() > 0) series.DeletePoints(0, series.PointCount(), false);
 }
 
-void AppendLine(TChartSeries& series, const double* x, const TIndicatorLine& line)
-{
-    std::vector<double> xs(line.Index.size());
-    for (std::size_t k = 0; k < xs.size(); ++k) xs[k] = x[line.Index[k]];
-    AppendLine(series, xs, line.Value);
-}
+// Holds the updates of the series a refill writes, so that each notifies once at the end.
+class THeldUpdates {
+public:
+    explicit THeldUpdates(std::initializer_list<TChartSeries*> series) : series_(series)
+    {
+        for (TChartSeries* s : series_) s->SuspendUpdates();
+    }
+    ~THeldUpdates()
+    {
+        for (TChartSeries* s : series_) s->ResumeUpdates();
+    }
+    THeldUpdates(const THeldUpdates&) = delete;
+    THeldUpdates& operator=(const THeldUpdates&) = delete;
+
+private:
+    std::vector<TChartSeries*> series_;
+};
 
 // A sum that values enter and leave, compensated (Neumaier) so that a long slide keeps agreeing
 // with a sum taken afresh.
@@ -128,64 +191,68 @@ long long IndicatorPoints(double period)
     return rounded >= 9e18 ? static_cast<long long>(9e18) : static_cast<long long>(rounded);
 }
 
-TADXResult CalcADX(const double* high, const double* low, const double* close, int count, double period)
+namespace {
+
+// One pass over the bars, no arrays of its own: the sums slide as the bars go by and only the
+// first Period - 1 directional indexes are kept for the ADX's seed.
+template <class Sink>
+void ComputeADX(const double* high, const double* low, const double* close, int count, double period, Sink& up,
+                Sink& down, Sink& adx)
 {
-    TADXResult r;
-    if (!(period >= 2) || 2 * period > count) return r;
+    if (!(period >= 2) || 2 * period > count) return;
     const int n = count;
     const int p = static_cast<int>(IndicatorPoints(period));
-    if (p < 2 || 2 * p - 2 > n - 1) return r;
-    std::vector<double> tr(static_cast<std::size_t>(n)), plus(tr.size()), minus(tr.size());
-    for (int i = 1; i < n; ++i) {
-        tr[i] = TrueRange(high, low, close, i);
-        const double up = high[i] - high[i - 1], down = low[i - 1] - low[i];
-        plus[i] = down >= up ? 0 : std::max(up, 0.0);
-        minus[i] = up >= down ? 0 : std::max(down, 0.0);
-    }
+    if (p < 2 || 2 * p - 2 > n - 1) return;
+    const auto directional = [&](int i, double& plus, double& minus) {
+        const double upMove = high[i] - high[i - 1], downMove = low[i - 1] - low[i];
+        plus = downMove >= upMove ? 0 : std::max(upMove, 0.0);
+        minus = upMove >= downMove ? 0 : std::max(downMove, 0.0);
+    };
     double sumTR = 0, sumPlus = 0, sumMinus = 0;
     for (int i = 1; i <= p; ++i) {
-        sumTR += tr[i];
-        sumPlus += plus[i];
-        sumMinus += minus[i];
+        double plus = 0, minus = 0;
+        directional(i, plus, minus);
+        sumTR += TrueRange(high, low, close, i);
+        sumPlus += plus;
+        sumMinus += minus;
     }
-    const std::size_t lineCount = static_cast<std::size_t>(n - p);
-    for (TIndicatorLine* line : {&r.Up, &r.Down}) {
-        line->Index.reserve(lineCount);
-        line->Value.reserve(lineCount);
-    }
-    std::vector<double> dx(lineCount);
+    up.Reserve(static_cast<std::size_t>(n - p));
+    down.Reserve(static_cast<std::size_t>(n - p));
+    adx.Reserve(static_cast<std::size_t>(n - (2 * p - 2)));
+    const int first = 2 * p - 2;
+    double value = 0;
     for (int k = p; k < n; ++k) {
         if (k > p) {
-            sumTR = sumTR - sumTR / period + tr[k];
-            sumPlus = sumPlus - sumPlus / period + plus[k];
-            sumMinus = sumMinus - sumMinus / period + minus[k];
+            double plus = 0, minus = 0;
+            directional(k, plus, minus);
+            sumTR = sumTR - sumTR / period + TrueRange(high, low, close, k);
+            sumPlus = sumPlus - sumPlus / period + plus;
+            sumMinus = sumMinus - sumMinus / period + minus;
         }
         // Prices that do not move give no true range: both lines rest at 0 instead of 0 / 0.
         const double a = sumTR == 0 ? 0 : 100 * sumPlus / sumTR;
         const double b = sumTR == 0 ? 0 : 100 * sumMinus / sumTR;
-        Push(r.Up, k, a);
-        Push(r.Down, k, b);
-        dx[static_cast<std::size_t>(k - p)] = a + b == 0 ? 0 : std::fabs(a - b) * 100 / (a + b);
+        up.Add(k, a);
+        down.Add(k, b);
+        const double dx = a + b == 0 ? 0 : std::fabs(a - b) * 100 / (a + b);
+        if (k < first) {
+            value += dx;
+        } else if (k == first) {
+            value = (value + dx) / (period - 1);
+            adx.Add(k, value);
+        } else {
+            value = (dx + (period - 1) * value) / period;
+            adx.Add(k, value);
+        }
     }
-    const int first = 2 * p - 2;
-    double adx = 0;
-    for (int j = p; j <= first; ++j) adx += dx[static_cast<std::size_t>(j - p)];
-    adx /= period - 1;
-    Push(r.ADX, first, adx);
-    for (int k = first + 1; k < n; ++k) {
-        adx = (dx[static_cast<std::size_t>(k - p)] + (period - 1) * adx) / period;
-        Push(r.ADX, k, adx);
-    }
-    return r;
 }
 
-TIndicatorLine CalcATR(const double* high, const double* low, const double* close, int count, double period)
+template <class Sink>
+void ComputeATR(const double* high, const double* low, const double* close, int count, double period, Sink& line)
 {
-    TIndicatorLine line;
-    if (!(period >= 1) || !(count >= period) || count == 0) return line;
+    if (!(period >= 1) || !(count >= period) || count == 0) return;
     const long long p = IndicatorPoints(period);
-    line.Index.reserve(static_cast<std::size_t>(std::max(0LL, count - p + 1)));
-    line.Value.reserve(line.Index.capacity());
+    line.Reserve(static_cast<std::size_t>(std::max(0LL, count - p + 1)));
     double s = 0;
     for (int k = 0; k < count; ++k) {
         const double tr = k == 0 ? high[0] - low[0] : TrueRange(high, low, close, k);
@@ -195,17 +262,16 @@ TIndicatorLine CalcATR(const double* high, const double* low, const double* clos
         }
         if (k > p - 1) s = (period - 1) * s;
         s = (s + tr) / period;
-        Push(line, k, s);
+        line.Add(k, s);
     }
-    return line;
 }
 
-TIndicatorLine CalcRSI(const double* open, const double* close, int count, int points, TRSIStyle style)
+// Sink.Add gets the index of the window's last bar.
+template <class Sink>
+void ComputeRSI(const double* open, const double* close, int count, int points, TRSIStyle style, Sink& line)
 {
-    TIndicatorLine line;
-    if (points < 1 || count < points) return line;
-    line.Index.reserve(static_cast<std::size_t>(count - points + 1));
-    line.Value.reserve(line.Index.capacity());
+    if (points < 1 || count < points) return;
+    line.Reserve(static_cast<std::size_t>(count - points + 1));
     // The contributions of a window [s, e] are those of s + offset .. e.
     const int offset = style == rsiClose ? 1 : 0;
     const auto contribute = [&](TGainLoss& window, int j, int sign) {
@@ -239,8 +305,33 @@ TIndicatorLine CalcRSI(const double* open, const double* close, int count, int p
             const double gains = window.Gains.Value() / m, losses = window.Losses.Value() / m;
             rsi = losses == 0 ? 100 : std::clamp(100 - 100 / (std::fabs(gains / losses) + 1), 0.0, 100.0);
         }
-        Push(line, e, rsi);
+        line.Add(e, rsi);
     }
+}
+
+}  // namespace
+
+TADXResult CalcADX(const double* high, const double* low, const double* close, int count, double period)
+{
+    TADXResult r;
+    TLineSink up{r.Up}, down{r.Down}, adx{r.ADX};
+    ComputeADX(high, low, close, count, period, up, down, adx);
+    return r;
+}
+
+TIndicatorLine CalcATR(const double* high, const double* low, const double* close, int count, double period)
+{
+    TIndicatorLine line;
+    TLineSink sink{line};
+    ComputeATR(high, low, close, count, period, sink);
+    return line;
+}
+
+TIndicatorLine CalcRSI(const double* open, const double* close, int count, int points, TRSIStyle style)
+{
+    TIndicatorLine line;
+    TLineSink sink{line};
+    ComputeRSI(open, close, count, points, style, sink);
     return line;
 }
 
@@ -313,26 +404,23 @@ void TADXFunction::SetDownLinePen(const TDuvPen* value) { down_->Pen().Assign(va
 
 void TADXFunction::ResetInnerSeries()
 {
-    up_->ClearPoints();
-    down_->ClearPoints();
+    for (TChartSeries* line : {up_, down_}) EmptyHelper(*line);
 }
 
 void TADXFunction::CalculateFromSources(TChartSeries* source)
 {
     TChartSeries* output = OutputSeries();
     if (RecalcSuspended || !output || !(Period() >= 2) || !AcceptsSource(source)) return;
-    output->ClearPoints();
-    for (TChartSeries* line : {down_, up_}) {
-        line->ClearPoints();
-        CopyChartContext(*output, *line);
-    }
+    ClearOutput(*output);
+    ResetInnerSeries();
+    for (TChartSeries* line : {down_, up_}) CopyChartContext(*output, *line);
     const TOHLCSeries& bars = *AsOHLC(source);
-    const TADXResult r = CalcADX(bars.HighValues()->Values(), bars.LowValues()->Values(),
-                                 bars.CloseValues()->Values(), bars.PointCount(), Period());
     const double* x = bars.DateValues()->Values();
-    AppendLine(*up_, x, r.Up);
-    AppendLine(*down_, x, r.Down);
-    AppendLine(*output, x, r.ADX);
+    const THeldUpdates held({output, up_, down_});
+    TSeriesAppender up(*up_, x), down(*down_, x), adx(*output, x);
+    ComputeADX(bars.HighValues()->Values(), bars.LowValues()->Values(), bars.CloseValues()->Values(),
+               bars.PointCount(), Period(), up, down, adx);
+    for (TSeriesAppender* line : {&up, &down, &adx}) line->Flush();
 }
 
 void TADXFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -358,11 +446,13 @@ void TATRFunction::CalculateFromSources(TChartSeries* source)
 {
     TChartSeries* output = OutputSeries();
     if (RecalcSuspended || !output || !(Period() >= 1) || !AcceptsSource(source)) return;
-    output->ClearPoints();
+    ClearOutput(*output);
     const TOHLCSeries& bars = *AsOHLC(source);
-    AppendLine(*output, bars.DateValues()->Values(),
-               CalcATR(bars.HighValues()->Values(), bars.LowValues()->Values(), bars.CloseValues()->Values(),
-                       bars.PointCount(), Period()));
+    const THeldUpdates held({output});
+    TSeriesAppender line(*output, bars.DateValues()->Values());
+    ComputeATR(bars.HighValues()->Values(), bars.LowValues()->Values(), bars.CloseValues()->Values(),
+               bars.PointCount(), Period(), line);
+    line.Flush();
 }
 
 void TATRFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -386,21 +476,32 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
 {
     TChartSeries* output = OutputSeries();
     if (RecalcSuspended || !output || !AcceptsSource(source)) return;
-    output->ClearPoints();
+    ClearOutput(*output);
     const TChartValueList* close = source->FindValueList("Close");
     const TChartValueList* open = source->FindValueList("Open");
     const TChartValueList* list = source->SecondaryList();
     if (!close || !open || !list) return;
     const int count = std::min({source->PointCount(), close->Count(), open->Count(), list->Count()});
     const int points = PeriodPoints();
-    const TIndicatorLine line = CalcRSI(open->Values(), close->Values(), count, points, style_);
     const double* x = list->Values();
-    std::vector<double> xs(line.Index.size());
-    for (std::size_t k = 0; k < xs.size(); ++k) {
-        const int e = line.Index[k], s = e - points + 1;
-        xs[k] = PeriodAlign() == paFirst ? x[s] : PeriodAlign() == paLast ? x[e] : (x[s] + x[e]) * 0.5;
-    }
-    AppendLine(*output, xs, line.Value);
+    // Each window's result at its first bar, its last, or halfway.
+    struct TAligned {
+        TSeriesAppender& Line;
+        const double* X;
+        int Points;
+        TFunctionPeriodAlign Align;
+        void Reserve(std::size_t count) { Line.Reserve(count); }
+        void Add(int e, double value)
+        {
+            const int s = e - Points + 1;
+            Line.AddXY(Align == paFirst ? X[s] : Align == paLast ? X[e] : (X[s] + X[e]) * 0.5, value);
+        }
+    };
+    const THeldUpdates held({output});
+    TSeriesAppender line(*output, x);
+    TAligned aligned{line, x, points, PeriodAlign()};
+    ComputeRSI(open->Values(), close->Values(), count, points, style_, aligned);
+    line.Flush();
 }
 
 void TRSIFunction::SetUpInGallery(TCustomAxisPanel* chart)

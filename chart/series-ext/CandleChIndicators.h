@@ -3,9 +3,10 @@
 // lines, the average true range, the relative strength index, and the compression of bars into
 // longer periods.
 //
-// What always holds: every indicator reads its source's lists once, computes into arrays and
-// hands each series its points in one append; the arrays come from the free functions below,
-// which a test and the bench call without a chart.
+// What always holds: every indicator reads its source's lists once, in one pass, and writes each
+// result once into its series' lists (in blocks that stay in the cache), which tell their
+// listeners once at the end; the free functions below give the same values as arrays, for
+// callers without a chart.
 #include <string>
 #include <vector>
 

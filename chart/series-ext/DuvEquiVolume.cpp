@@ -200,13 +200,50 @@ void TEquiVolumeSeries::ChartGetAxisLabel(TChartAxis* axis, TCustomChartSeries* 
 int TEquiVolumeSeries::LabelSize(TChartAxis* axis, int size)
 {
     TCustomAxisPanel* chart = ParentChart();
-    const bool own = Active() && chart && axis == heldAxis_ && axis->CurMaximum - axis->CurMinimum > 0 &&
-                     DateValues()->DateTime() && PointCount() > 0;
+    // The series draws its labels whatever the range and the kind of X: the band is its own.
+    const bool own = Active() && chart && axis == heldAxis_ && PointCount() > 0;
     if (!own) return saved_.LabelSizeHook ? saved_.LabelSizeHook(axis, size) : size;
     TCanvas3D& canvas = chart->Canvas();
     canvas.AssignFont(*axis->Labels().Font());
-    int lines = 0;
-    return chart->TextLinesWidth(LabelText(0), lines, false);
+    // The band holds the series' own labels across: their length when turned, else their height.
+    if (axis->Labels().Angle() % 180 == 0) return canvas.FontHeight();
+    int widest = 0;
+    for (const std::string& text : LabelCandidates()) {
+        int lines = 0;
+        widest = std::max(widest, chart->TextLinesWidth(text, lines, false));
+    }
+    return widest + (DateValues()->DateTime() ? 0 : 2);
+}
+
+std::vector<std::string> TEquiVolumeSeries::LabelCandidates() const
+{
+    // The labels of the points in the axis' range, an even sample of them when there are many;
+    // dates also moved to 28 December 23:58:58, whose day, month and hour take two digits, so
+    // that a label the sample misses is not wider.
+    const TChartAxis* axis = HorizAxisObject();
+    const int n = PointCount();
+    int first = 0, last = n - 1;
+    while (first < n && !(XAt(first) >= axis->CurMinimum)) ++first;
+    while (last > first && !(XAt(last) <= axis->CurMaximum)) --last;
+    if (first >= n) first = last = 0;
+    constexpr int kSample = 256;
+    const int step = std::max(1, (last - first) / kSample);
+    std::vector<std::string> texts;
+    for (int i = first;; i = std::min(i + step, last)) {
+        texts.push_back(LabelText(i));
+        if (i == last) break;
+    }
+    if (DateValues()->DateTime()) {
+        constexpr double kFirstDay = -693593, kAfterLastDay = 2958466;
+        for (const int i : {first, last}) {
+            const double date = DateValues()->GetValueAt(i);
+            if (!(date >= kFirstDay && date < kAfterLastDay)) continue;
+            int year = 0, month = 0, day = 0;
+            DecodeDate(date, year, month, day);
+            texts.push_back(LabelTextOf(EncodeDateTime(year, 12, 28, 23, 58, 58, 0)));
+        }
+    }
+    return texts;
 }
 
 void TEquiVolumeSeries::MarkText(TChartSeries*, int index, std::string& text) { text = RelativeVolumeText(index); }
@@ -412,9 +449,10 @@ void TEquiVolumeSeries::DrawPoint(int index)
         pointer->DrawStyleAt(x, yHigh + pointer->VertSize() / 2 + 4, psTriangle, color);
 }
 
-std::string TEquiVolumeSeries::LabelText(int index) const
+std::string TEquiVolumeSeries::LabelText(int index) const { return LabelTextOf(DateValues()->GetValueAt(index)); }
+
+std::string TEquiVolumeSeries::LabelTextOf(double x) const
 {
-    const double x = DateValues()->GetValueAt(index);
     if (!DateValues()->DateTime()) return FloatToStr(x);
     const TChartAxis* axis = HorizAxisObject();
     const double span = axis ? axis->CurMaximum - axis->CurMinimum : 0;

@@ -51,6 +51,7 @@ public:
     // The drawn width of a box before rounding.
     double BoxWidth(int index);
     std::string LabelText(int index) const;
+    std::string LabelTextOf(double x) const;
     std::string RelativeVolumeText(int index) const;
 
     std::string GetEditorClassName() const override { return "TEquiVolumeEditor"; }
@@ -80,7 +81,9 @@ private:
     // The first point at or right of the axis minimum and the index the gaps count from.
     void FirstPlaced(int& first, int& gapBase) const;
     double Placement(double value) const;
+    // The band under the held axis: room for the widest of the series' own labels.
     int LabelSize(TChartAxis* axis, int size);
+    std::vector<std::string> LabelCandidates() const;
     void ChartGetAxisLabel(TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text);
     void MarkText(TChartSeries* sender, int index, std::string& text);
     void DrawAxisLabels();

@@ -1,5 +1,7 @@
 #include "chart/series-ext/DuvNumericGauge.h"
 
+#include <QGuiApplication>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvDeviceFont.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/PixelRange.h"
@@ -365,22 +368,64 @@ void ForEachCharacter(const std::string& text, F&& visit)
     }
 }
 
+// Where a character's ink lies from its drawing origin, in the canvas' font; known only on a
+// canvas that draws on a device (not on one that records calls) and with a GUI application,
+// whose font database the outlines need (a file check draws without one).
+bool InkOf(TCanvas3D& canvas, const std::string& character, int& left, int& right)
+{
+    if (!canvas.GetHandle() || !qGuiApp) return false;
+    return TextInkOf(PlatformFontOf(canvas.Font(), 0), QString::fromStdString(character), left, right);
+}
+
 }  // namespace
+
+TNumericShape::TDigitalLine TNumericShape::LayOut(TCustomDuvPanel* panel, const std::string& text) const
+{
+    TCanvas3D& canvas = panel->Canvas();
+    const TDigitalMetrics m = Metrics(panel);
+    const bool bar = Font()->Name() == DigitalBarFontName;
+    const bool centred = TextAlignment() == taCenter;
+    // The stand-in segment fonts draw wider than these advances allow (a digit cell narrowed to
+    // 0.8, a decimal point of no advance drawn into the gap before it, a comma the bar face
+    // lacks): a glyph whose ink would meet the ink before it moves right until a gap shows.
+    int inkLeft = 0, inkRight = 0, gap = 0;
+    const bool inkKnown = InkOf(canvas, "8", inkLeft, inkRight);
+    if (inkKnown) gap = std::max(1, (inkRight - inkLeft) / 8);
+    TDigitalLine line;
+    long long x = 0, pushed = 0, measured = 0, lastInk = 0;
+    bool separated = false, anyInk = false;
+    ForEachCharacter(text, [&](std::string_view c) {
+        std::string character(c);
+        const bool separator = c == "." || c == ",";
+        if (!separator) measured += m.Digit;
+        else if (!separated) measured += m.Separator;
+        separated = separated || separator;
+        int left = 0, right = 0;
+        if (inkKnown && InkOf(canvas, character, left, right)) {
+            // Centred text is drawn about x by the glyph's own advance.
+            const long long shift = centred ? canvas.TextExtent(character).cx / 2 : 0;
+            if (anyInk && x - shift + left < lastInk + gap) {
+                const long long by = lastInk + gap - (x - shift + left);
+                x += by;
+                pushed += by;
+            }
+            lastInk = anyInk ? std::max(lastInk, x - shift + right) : x - shift + right;
+            anyInk = true;
+        }
+        line.X.push_back(GaugeRound(static_cast<double>(x)));
+        line.Characters.push_back(std::move(character));
+        if (c == "." || (c == "," && bar)) x += m.Separator;
+        else if (c == "'" && !bar) x += m.Apostrophe;
+        else x += m.Digit;
+    });
+    // A last glyph drawn past its advance still belongs to the line.
+    line.Width = GaugeRound(static_cast<double>(std::max(measured + pushed, anyInk ? lastInk : 0)));
+    return line;
+}
 
 int TNumericShape::DigitalWidth(TCustomDuvPanel* panel, const std::string& text) const
 {
-    const TDigitalMetrics m = Metrics(panel);
-    int width = 0;
-    bool separated = false;
-    ForEachCharacter(text, [&](std::string_view c) {
-        if (c == "." || c == ",") {
-            if (!separated) width += m.Separator;
-            separated = true;
-        } else {
-            width += m.Digit;
-        }
-    });
-    return width;
+    return LayOut(panel, text).Width;
 }
 
 void TNumericShape::MeasureText(TCustomDuvPanel* panel, const std::string& text, TSize& size, int& lines,
@@ -417,15 +462,9 @@ void TNumericShape::OutputText(TCustomDuvPanel* panel, int x, const TPoint& cent
 {
     if (!IsDigital()) return TTextShape::OutputText(panel, x, center, angle, html, text, z, y);
     TCanvas3D& canvas = panel->Canvas();
-    const TDigitalMetrics m = Metrics(panel);
-    const bool bar = Font()->Name() == DigitalBarFontName;
-    ForEachCharacter(text, [&](std::string_view c) {
-        const std::string character(c);
-        canvas.TextOut(x, y, character);
-        if (c == "." || (c == "," && bar)) x += m.Separator;
-        else if (c == "'" && !bar) x += m.Apostrophe;
-        else x += m.Digit;
-    });
+    const TDigitalLine line = LayOut(panel, text);
+    for (std::size_t i = 0; i < line.Characters.size(); ++i)
+        canvas.TextOut(GaugeRound(static_cast<double>(x) + line.X[i]), y, line.Characters[i]);
 }
 
 // ---------------------------------------------------------------- markers

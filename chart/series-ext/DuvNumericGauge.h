@@ -117,7 +117,8 @@ private:
 class TNumericGauge;
 
 // Lays digital text out character by character: digits take the width of a wide digit, the
-// first separator of a line half a dot. Other fonts take the ordinary text shape's way.
+// first separator of a line half a dot, and no glyph's ink meets the one before it. Other fonts
+// take the ordinary text shape's way.
 class TNumericShape : public TTextShape {
     QB_CLASS(TNumericShape, TTextShape)
 public:
@@ -129,7 +130,14 @@ public:
         int Digit = 0, Separator = 0, Apostrophe = 0;
     };
     TDigitalMetrics Metrics(TCustomDuvPanel* panel) const;
-    // Measured width of a line: the first separator counts, later ones do not.
+    // A line laid out from x 0: each character's x, and the measured width (digits, the first
+    // separator of the line, and whatever a glyph moved to keep clear of the one before it).
+    struct TDigitalLine {
+        std::vector<std::string> Characters;
+        std::vector<int> X;
+        int Width = 0;
+    };
+    TDigitalLine LayOut(TCustomDuvPanel* panel, const std::string& text) const;
     int DigitalWidth(TCustomDuvPanel* panel, const std::string& text) const;
 
     void DrawTextLine(TCustomDuvPanel* panel, int& x, const std::string& text, const TRect& rect) override;

@@ -368,3 +368,65 @@ TEST_F(EquiVolumeTest, TheLabelsPassSkipsDatesThatWouldOverlap)
                     labels.push_back(series->LabelText(i));
     EXPECT_EQ(labels, (std::vector<std::string>{series->LabelText(0), series->LabelText(2)}));
 }
+
+// The band under the held axis is as deep as the widest of the series' own labels, not only the
+// first point's: a later date with a two-digit month or day, a longer number.
+TEST_F(EquiVolumeTest, TheLabelBandHoldsTheWidestLabel)
+{
+    struct TCase {
+        const char* What;
+        std::vector<double> Xs;
+        bool Dates;
+        int Angle;
+        int Band;  // the recording canvas measures 7 pixels a character
+    };
+    const double jan2 = EncodeDate(2023, 1, 2);
+    const TCase cases[] = {
+        {"dates from a short one on", {jan2, jan2 + 1, jan2 + 340}, true, 90, 7 * 10},  // "12/28/2023"
+        // A lone date spans no time: its label is the time of day ("23:58:58" at the widest).
+        {"one date", {jan2}, true, 90, 7 * 8},
+        {"numbers, the last the longest", {1, 2.5, 1000.25}, false, 90, 7 * 7 + 2},
+        {"numbers, the first the longest", {-1000.25, 2.5, 3}, false, 90, 7 * 8 + 2},
+        {"labels not turned", {jan2, jan2 + 1}, true, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        TTestChart local;
+        auto* series = new TEquiVolumeSeries(&local);
+        series->SetParentChart(&local);
+        series->DateValues()->SetDateTime(c.Dates);
+        for (const double x : c.Xs) series->AddVolumeCandle(x, 100, 10, 12, 9, 11);
+        TChartAxis* axis = local.BottomAxis();
+        axis->Labels().SetAngle(c.Angle);
+        local.Draw();
+        const int band = local.AxesList().LabelSizeHook(axis, 0);
+        const int expected = c.Band > 0 ? c.Band : local.Canvas().FontHeight();
+        EXPECT_EQ(band, expected) << c.What;
+        // The band lies under the axis and inside the panel.
+        EXPECT_LE(axis->LabelsPos + band, local.Height()) << c.What;
+    }
+}
+
+// Drawn on the real canvas, December dates after a short January one end above the panel's
+// bottom edge.
+TEST(FinancialIndicatorPictures, EquiVolumeDateLabelsAreNotCut)
+{
+    TChart chart;
+    seriesexttest::StartSeriesExtModules();
+    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    chart.SetBounds(0, 0, 300, 200);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    auto* series = new TEquiVolumeSeries(&chart);
+    series->SetParentChart(&chart);
+    series->Marks().SetVisible(false);
+    series->AddVolumeCandle(EncodeDate(2026, 1, 1), 100, 10, 12, 9, 11);
+    const double december = EncodeDate(2026, 12, 20);
+    for (int i = 0; i < 5; ++i) series->AddVolumeCandle(december + i, 100, 10, 12, 9, 11);
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    ASSERT_TRUE(picture);
+    const QColor back = picture->pixelColor(2, picture->height() - 1);
+    // Nothing but the background in the two bottom rows.
+    for (int y = picture->height() - 2; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x)
+            ASSERT_EQ(picture->pixelColor(x, y), back) << x << ", " << y;
+}

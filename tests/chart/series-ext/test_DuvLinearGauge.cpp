@@ -141,6 +141,22 @@ TEST(LinearGauge, TheHandIsABarFromTheStartToTheValue)
     }
 }
 
+// The largest value seen (100) marked under a horizontal bar by a triangle pointing up, right of a
+// vertical one by a triangle pointing left; turned back, the gauge keeps the left triangle.
+TEST(LinearGauge, TheMaximumIndicatorMarksTheLargestValue)
+{
+    seriesexttest::StartSeriesExtModules();
+    TLinearFixture horizontal(true), vertical(false);
+    EXPECT_EQ(horizontal.Gauge->MaxValueReached, 100);
+    EXPECT_EQ(horizontal.Draw({"Polygon"}).back(), "Polygon([176:60 184:60 180:50])");
+    EXPECT_EQ(horizontal.Gauge->MaxValueIndicator()->Style(), psTriangle);
+    EXPECT_EQ(vertical.Draw({"Polygon"}).back(), "Polygon([51:20 59:25 59:15])");
+    EXPECT_EQ(vertical.Gauge->MaxValueIndicator()->Style(), psLeftTriangle);
+    vertical.Gauge->SetHorizontal(true);
+    vertical.Chart.Draw();
+    EXPECT_EQ(vertical.Gauge->MaxValueIndicator()->Style(), psLeftTriangle);
+}
+
 TEST(LinearGauge, ItLiesFlatInA3DChart)
 {
     seriesexttest::StartSeriesExtModules();

@@ -58,6 +58,42 @@ TEST(GaugePictures, NumericGaugesLcdAndLed)
     }
 }
 
+// The stand-in segment fonts draw wider than the read-out's advances: every character of the
+// value must still stand apart, the decimal point and the thousands separator included (each
+// inked run of columns is one character).
+TEST(GaugePictures, TheDigitsOfTheReadOutStandApart)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const bool gdiPlus : {false, true}) {
+        for (const TDigitalFont font : {dfBar, dfDot}) {
+            TChart chart;
+            Prepare(chart, gdiPlus, 400, 160);
+            auto* gauge = seriestest::AddSeriesTo<TNumericGauge>(chart);
+            gauge->SetDigitalFont(font);
+            gauge->UnitMarker()->SetActive(false);
+            gauge->CaptionMarker()->SetActive(false);
+            gauge->ValueMarker()->Shape().Font()->SetColor(clBlack);
+            gauge->SetValue(1234.5);
+            const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+            ASSERT_TRUE(picture);
+            const TRect r = gauge->InnerRect;
+            std::vector<bool> inked;
+            for (int x = r.Left + 1; x < r.Right - 1; ++x) {
+                bool any = false;
+                for (int y = r.Top + 1; y < r.Bottom - 1 && !any; ++y) any = qGray(picture->pixel(x, y)) < 128;
+                inked.push_back(any);
+            }
+            // Runs apart by two blank columns or more: a glyph may have one inside (the split
+            // middle bar of the 14-segment "4").
+            int runs = 0;
+            for (std::size_t i = 0; i < inked.size(); ++i)
+                runs += inked[i] && (i == 0 || (!inked[i - 1] && (i == 1 || !inked[i - 2])));
+            EXPECT_EQ(gauge->ValueMarker()->Text(), "1,234.50");
+            EXPECT_EQ(runs, 8) << CanvasName(gdiPlus) << (font == dfBar ? " bar" : " dot");
+        }
+    }
+}
+
 TEST(GaugePictures, LinearGaugesHorizontalAndVertical)
 {
     seriesexttest::StartSeriesExtModules();
