@@ -92,7 +92,7 @@ private:
     void DrawFirstOfColumns(int start, int last, int partCount, int threads);
     void DrawColumnSpans(int start, int last, int partCount, int threads);
     bool ColumnsAreRuns() const;
-    int ColumnEnd(int index, int last) const;
+    int ColumnEnd(int index, int last, int guess) const;
     void ColumnRange(int a, int b, int& minY, int& maxY) const;
     void DrawSortedColumns(int start, int last, int partCount, int threads);
     void DrawRuns(const std::vector<TColumnRun>& runs);
@@ -103,6 +103,7 @@ private:
     void MoveToPos(int x, int y);
     void LineToPos(int x, int y);
     void LineSegment(int x, int y);
+    void FlushLines();
     int WorkerThreads(int pointCount) const;
 
     bool autoRepaint_ = true;
@@ -119,6 +120,9 @@ private:
     TCanvas3D* canvas_ = nullptr;
     bool view3D_ = false;
     bool inFastLineMode_ = false;
+    // Plain 2D lines wait here and go to the canvas together.
+    bool gatherLines_ = false;
+    TPointArray lines_;
     int lastX_ = 0, lastY_ = 0;
     int columnMinY_ = 0, columnMaxY_ = 0;
     bool columnPending_ = false;

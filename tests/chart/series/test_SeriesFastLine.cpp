@@ -2,11 +2,15 @@
 // its parallel preparation, incremental drawing, streaming, margins and hit tests.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <cmath>
 #include <random>
 #include <set>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/series/SeriesFastLine.h"
 #include "support_SeriesTest.h"
 
@@ -232,12 +236,19 @@ TEST_F(FastLineTest, MinMaxDrawsTheSpanOfEveryColumn)
 // columns are nearly always pending; plateaus of few points per column often are not.
 TEST_F(FastLineTest, ColumnReductionMatchesPointByPointDrawing)
 {
+    // Uneven X gives runs of very different lengths, which the search for a run's end must find
+    // from the length of the run before; a NaN takes its column point by point.
     struct TData {
         const char* name;
         int count;
         std::vector<double> steps;
+        bool unevenX = false;
+        int nanEvery = 0;
     };
-    const TData datasets[] = {{"walk", 20000, {-1.2, -0.4, 0.3, 1.1}}, {"plateaus", 1500, {-1, 0, 0, 0, 0, 1}}};
+    const TData datasets[] = {{"walk", 20000, {-1.2, -0.4, 0.3, 1.1}},
+                              {"plateaus", 1500, {-1, 0, 0, 0, 0, 1}},
+                              {"uneven", 20000, {-1.2, -0.4, 0.3, 1.1}, true},
+                              {"NaN", 20000, {-1.2, -0.4, 0.3, 1.1}, false, 997}};
     for (const TData& data : datasets)
     // X in order is reduced by searching the columns, X in any order point by point.
     for (TChartListOrder order : {loAscending, loNone})
@@ -247,12 +258,17 @@ TEST_F(FastLineTest, ColumnReductionMatchesPointByPointDrawing)
         std::mt19937 random(5);
         std::uniform_int_distribution<std::size_t> pick(0, data.steps.size() - 1);
         std::vector<double> xs, ys;
-        double y = 50;
+        double x = 0, y = 50;
+        const double gaps[] = {0.01, 0.2, 1, 1, 3, 40, 400};
+        std::uniform_int_distribution<std::size_t> gap(0, std::size(gaps) - 1);
         for (int i = 0; i < data.count; ++i) {
-            xs.push_back(i);
+            xs.push_back(x);
+            x += data.unevenX ? gaps[gap(random)] : 1;
             y = std::clamp(y + data.steps[pick(random)], 0.0, 100.0);
-            ys.push_back(y);
+            ys.push_back(data.nanEvery && i % data.nanEvery == data.nanEvery / 2 ? std::nan("") : y);
         }
+        // The X values span the axis, 0 .. count.
+        for (double& v : xs) v *= data.count / x;
         for (TFastLineChart* f : {&whole, &pointwise}) {
             f->series.XValues()->SetOrder(order);
             f->series.AddXYArrays(xs, ys);
@@ -265,6 +281,48 @@ TEST_F(FastLineTest, ColumnReductionMatchesPointByPointDrawing)
         ASSERT_NE(whole.series.GetPointScreenX(data.count - 1), pointwise.series.GetPointScreenX(data.count));
         EXPECT_EQ(reduced, pointwise.Draw());
         EXPECT_GT(reduced.size(), 400u);
+    }
+}
+
+// Plain lines go to the real canvas together; with FastPen the canvas' fast line mode takes
+// them one by one. Both must give the same pixels.
+TEST_F(FastLineTest, LinesGoneTogetherGiveThePixelsOfLinesOneByOne)
+{
+    struct TCase {
+        const char* name;
+        bool drawAll;
+        TDrawAllPointsStyle style;
+        bool stairs;
+        int penWidth;
+    };
+    const TCase cases[] = {
+        {"daMinMax", false, daMinMax, false, 1}, {"daFirst", false, daFirst, false, 1},
+        {"every point", true, daFirst, false, 1}, {"stairs", false, daMinMax, true, 1},
+        {"wide pen", false, daMinMax, false, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage pictures[2];
+        for (int fastPen = 0; fastPen < 2; ++fastPen) {
+            TFastLineChart f(500, 3000);
+            f.chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+            f.chart.Canvas().SetBufferedDisplay(false);
+            f.AddWalk(3000, 13);
+            f.series.SetDrawAllPoints(c.drawAll);
+            f.series.SetDrawAllPointsStyle(c.style);
+            f.series.SetStairs(c.stairs);
+            f.series.LinePen().SetWidth(c.penWidth);
+            f.series.SetFastPen(fastPen == 1);
+            f.series.SetSeriesColor(clRed);
+            pictures[fastPen] = QImage(500, 300, QImage::Format_RGB32);
+            QPainter painter(&pictures[fastPen]);
+            f.chart.DrawToCanvas(&painter, {0, 0, 500, 300});
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+        int lined = 0;
+        for (int x = 0; x < 500; ++x)
+            for (int y = 0; y < 300; ++y) lined += pictures[0].pixel(x, y) == 0xFFFF0000;
+        EXPECT_GT(lined, 1000) << "the series is drawn (in red)";
     }
 }
 
