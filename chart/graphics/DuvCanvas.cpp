@@ -81,11 +81,6 @@ void TDuvCanvas::ApplyPen() {}
 
 void TDuvCanvas::FastLineTo(int x, int y) { LineTo(x, y); }
 
-void TDuvCanvas::LinesTo(const TPoint* points, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) LineTo(points[i].X, points[i].Y);
-}
-
 void TDuvCanvas::SetSmoothing(bool) {}
 
 void TDuvCanvas::ApplyPenMode(TDuvPen&) {}

@@ -116,9 +116,6 @@ public:
     // A raised frame, width times; rect becomes the inner rectangle.
     virtual void Frame3D(TRect& rect, TColor topColor, TColor bottomColor, int width);
     virtual void LineTo(int x, int y) = 0;
-    // Lines from the current position through count points, drawn as that many LineTo calls draw
-    // them; a canvas may draw them in one go.
-    virtual void LinesTo(const TPoint* points, std::size_t count);
     virtual void LineToFloat(const TPointFloat& point);
     virtual void MoveTo(int x, int y) = 0;
     virtual void MoveToFloat(const TPointFloat& point);

@@ -729,36 +729,6 @@ void TDuvCanvas3D::LineTo(int x, int y)
     position_ = to;
 }
 
-// A thin solid opaque pen in the plain mode gives the lines' pixels as one polyline, which the
-// paint engine draws far faster than line by line: each line leaves out its end point, on which
-// the next one starts, so only the polyline's last point is left out. Other pens would draw the
-// joints twice, restart dashes or add joins: they go line by line.
-void TDuvCanvas3D::LinesTo(const TPoint* points, std::size_t count)
-{
-    QPainter* device = ReferenceCanvas();
-    if (count < 2 || !device || devicePen_.style() != Qt::SolidLine || devicePen_.widthF() != 0 ||
-        devicePen_.color().alpha() != 255 || device->compositionMode() != QPainter::CompositionMode_SourceOver ||
-        device->opacity() != 1.0 || device->testRenderHint(QPainter::Antialiasing)) {
-        TCanvas3D::LinesTo(points, count);
-        return;
-    }
-    // A line to where it starts draws nothing.
-    polyline_.clear();
-    polyline_.emplace_back(position_.X, position_.Y);
-    TPoint before = position_, previous = position_;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (points[i] == previous) continue;
-        polyline_.emplace_back(points[i].X, points[i].Y);
-        before = previous;
-        previous = points[i];
-    }
-    if (polyline_.size() > 1) {
-        polyline_.back() = ThinLineEnd(before, previous);
-        device->drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
-    }
-    position_ = points[count - 1];
-}
-
 void TDuvCanvas3D::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
     if (!ReferenceCanvas()) return;

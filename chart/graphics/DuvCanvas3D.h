@@ -82,7 +82,6 @@ public:
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void FillRect(const TRect& rect) override;
     void LineTo(int x, int y) override;
-    void LinesTo(const TPoint* points, std::size_t count) override;
     void MoveTo(int x, int y) override;
     void PieAngles(const TRect& rect, double startAngle, double endAngle) override;
     void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
@@ -222,8 +221,6 @@ private:
         bool Clipped = false;
     };
     std::vector<TTransformEntry> transforms_;
-    // LinesTo's polyline, kept for the next call.
-    std::vector<QPointF> polyline_;
 };
 
 // The canvas classes a panel may draw with, looked up by exact class name.

@@ -100,7 +100,6 @@ public:
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void FillRect(const TRect& rect) override;
     void LineTo(int x, int y) override;
-    void LinesTo(const TPoint* points, std::size_t count) override { TDuvCanvas::LinesTo(points, count); }
     void MoveTo(int x, int y) override;
     void PieAngles(const TRect& rect, double startAngle, double endAngle) override;
     void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;

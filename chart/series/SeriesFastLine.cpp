@@ -16,8 +16,6 @@ namespace {
 
 // Below this many points per part, splitting costs more than it saves.
 constexpr int kMinPointsPerPart = 16384;
-// Lines gathered for the canvas before they go in one call.
-constexpr std::size_t kGatheredLines = 4096;
 
 // The smallest and largest of values[a..b] that are numbers, starting from values[a]; false when
 // any of them is NaN. Eight values a step in independent vector registers, so the loop runs at
@@ -295,8 +293,6 @@ void TFastLineSeries::DrawAllPoints()
     view3D_ = chart->View3D();
     TCanvas3D& canvas = *canvas_;
     const bool prepared = UsesPreparedPolyline();
-    gatherLines_ = false;
-    lines_.clear();
     TDuvBlend* blend = Transparency() > 0 && canvas.NativeBlending ? canvas.BeginBlending(TRect{}, Transparency()) : nullptr;
     const TScopeGuard endBlend([&canvas, blend] {
         if (blend) canvas.EndBlending(blend);
@@ -317,8 +313,6 @@ void TFastLineSeries::DrawAllPoints()
         canvas.SetFastLineMode(false);
         inFastLineMode_ = false;
     });
-    gatherLines_ = !view3D_ && !inFastLineMode_;
-    const TScopeGuard stopGathering([this] { gatherLines_ = false; });
 
     const int first = startIndex_ + 1, last = LastVisibleIndex;
     if (prepared) {
@@ -336,7 +330,6 @@ void TFastLineSeries::DrawAllPoints()
         for (int i = first; i <= last; ++i) DrawPoint(i);
     }
     FlushColumn();
-    FlushLines();
 }
 
 void TFastLineSeries::DrawPoint(int index)
@@ -420,7 +413,6 @@ void TFastLineSeries::FlushColumn()
 
 void TFastLineSeries::MoveToPos(int x, int y)
 {
-    FlushLines();
     if (view3D_)
         canvas_->MoveTo3D(x, y, MiddleZ);
     else
@@ -431,23 +423,12 @@ void TFastLineSeries::MoveToPos(int x, int y)
 
 void TFastLineSeries::LineToPos(int x, int y)
 {
-    if (view3D_) {
+    if (view3D_)
         canvas_->LineTo3D(x, y, MiddleZ);
-    } else if (inFastLineMode_) {
+    else if (inFastLineMode_)
         canvas_->FastLineTo(x, y);
-    } else if (gatherLines_) {
-        lines_.push_back({x, y});
-        if (lines_.size() >= kGatheredLines) FlushLines();
-    } else {
+    else
         canvas_->LineTo(x, y);
-    }
-}
-
-void TFastLineSeries::FlushLines()
-{
-    if (lines_.empty()) return;
-    canvas_->LinesTo(lines_.data(), lines_.size());
-    lines_.clear();
 }
 
 void TFastLineSeries::LineSegment(int x, int y)
@@ -698,7 +679,6 @@ void TFastLineSeries::PointAdded(TChartSeries* sender, int index)
     if (!chart || !Active() || index < 0 || !HorizAxisObject() || !VertAxisObject()) return;
     canvas_ = &chart->Canvas();
     view3D_ = chart->View3D();
-    gatherLines_ = false;
     canvas_->AssignPenColor(Pen(), Pen().Color() == clDefault ? GetSeriesColor() : Pen().Color());
     const int previous = index > 0 ? index - 1 : 0;
     ScreenXY(previous, lastX_, lastY_);

@@ -103,7 +103,6 @@ private:
     void MoveToPos(int x, int y);
     void LineToPos(int x, int y);
     void LineSegment(int x, int y);
-    void FlushLines();
     int WorkerThreads(int pointCount) const;
 
     bool autoRepaint_ = true;
@@ -120,9 +119,6 @@ private:
     TCanvas3D* canvas_ = nullptr;
     bool view3D_ = false;
     bool inFastLineMode_ = false;
-    // Plain 2D lines wait here and go to the canvas together.
-    bool gatherLines_ = false;
-    TPointArray lines_;
     int lastX_ = 0, lastY_ = 0;
     int columnMinY_ = 0, columnMaxY_ = 0;
     bool columnPending_ = false;

@@ -168,68 +168,6 @@ TEST(DuvCanvas3D, ExclusiveOrLevelLinesMatchThePaintEngine)
     }
 }
 
-// Lines handed over together may go to the paint engine as one polyline: every pen and mode
-// must give the pixels of the same lines drawn one by one, and the position must end alike.
-TEST(DuvCanvas3D, LinesTogetherDrawWhatLineByLineDraws)
-{
-    struct TPenCase {
-        const char* name;
-        int width;
-        TPenStyle style;
-        TPenMode mode;
-        bool clipped;
-    };
-    const TPenCase pens[] = {
-        {"thin solid", 1, psSolid, pmCopy, false}, {"thin solid clipped", 1, psSolid, pmCopy, true},
-        {"wide", 3, psSolid, pmCopy, false},       {"dotted", 1, psDot, pmCopy, false},
-        {"exclusive or", 1, psSolid, pmXor, false}, {"inverted copy", 1, psSolid, pmNotCopy, false},
-    };
-    // Steps of every slope, none, single pixels and long jumps; the column spans the fast line
-    // draws (down, up, then across).
-    std::vector<TPoint> walk;
-    TPoint p{40, 30};
-    const int steps[][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 5}, {0, -9}, {1, 3}, {2, -1}, {0, 0}, {-3, 7}, {25, -20},
-                            {1, 0}, {0, 1}, {-1, -1}, {4, 4}, {-30, 2}, {1, 12}, {0, -12}, {3, 0}, {0, 0}};
-    for (int round = 0; round < 3; ++round)
-        for (const auto& s : steps) {
-            p.X = std::clamp(p.X + s[0] * (round + 1), -5, 85);
-            p.Y = std::clamp(p.Y + s[1] * (round % 2 ? -1 : 1), -5, 65);
-            walk.push_back(p);
-        }
-    const std::vector<std::vector<TPoint>> paths = {walk, {{40, 30}}, {{41, 30}, {41, 30}}, {{40, 30}, {50, 30}}};
-    for (const TPenCase& pen : pens)
-        for (std::size_t k = 0; k < paths.size(); ++k) {
-            SCOPED_TRACE(testing::Message() << pen.name << ", path " << k);
-            QImage pictures[2];
-            for (int together = 0; together < 2; ++together) {
-                Fixture f(80, 60);
-                f.canvas.Brush().SetColor(0x336699);
-                f.canvas.Ellipse(10, 10, 60, 50);
-                f.canvas.Pen().SetColor(0x60C020);
-                f.canvas.Pen().SetWidth(pen.width);
-                f.canvas.Pen().SetStyle(pen.style);
-                f.canvas.Pen().SetMode(pen.mode);
-                f.canvas.ApplyPen();
-                if (pen.clipped) f.canvas.ClipToRect({5, 8, 70, 52});
-                f.canvas.MoveTo(40, 30);
-                const std::vector<TPoint>& points = paths[k];
-                if (together) {
-                    f.canvas.LinesTo(points.data(), points.size());
-                } else {
-                    for (const TPoint& q : points) f.canvas.LineTo(q.X, q.Y);
-                }
-                // Where the lines ended: a last line from there shows it.
-                f.canvas.Pen().SetMode(pmCopy);
-                f.canvas.Pen().SetColor(clRed);
-                f.canvas.Pen().SetStyle(psSolid);
-                f.canvas.ApplyPen();
-                f.canvas.LineTo(0, 59);
-                pictures[together] = f.Snapshot();
-            }
-            EXPECT_EQ(pictures[0], pictures[1]);
-        }
-}
-
 TEST(DuvCanvas3D, NestedClipsRestoreInReverseOrder)
 {
     Fixture f(30, 30);

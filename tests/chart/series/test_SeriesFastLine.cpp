@@ -2,15 +2,12 @@
 // its parallel preparation, incremental drawing, streaming, margins and hit tests.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
 #include <cmath>
 #include <random>
 #include <set>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/series/SeriesFastLine.h"
 #include "support_SeriesTest.h"
 
@@ -281,48 +278,6 @@ TEST_F(FastLineTest, ColumnReductionMatchesPointByPointDrawing)
         ASSERT_NE(whole.series.GetPointScreenX(data.count - 1), pointwise.series.GetPointScreenX(data.count));
         EXPECT_EQ(reduced, pointwise.Draw());
         EXPECT_GT(reduced.size(), 400u);
-    }
-}
-
-// Plain lines go to the real canvas together; with FastPen the canvas' fast line mode takes
-// them one by one. Both must give the same pixels.
-TEST_F(FastLineTest, LinesGoneTogetherGiveThePixelsOfLinesOneByOne)
-{
-    struct TCase {
-        const char* name;
-        bool drawAll;
-        TDrawAllPointsStyle style;
-        bool stairs;
-        int penWidth;
-    };
-    const TCase cases[] = {
-        {"daMinMax", false, daMinMax, false, 1}, {"daFirst", false, daFirst, false, 1},
-        {"every point", true, daFirst, false, 1}, {"stairs", false, daMinMax, true, 1},
-        {"wide pen", false, daMinMax, false, 2},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QImage pictures[2];
-        for (int fastPen = 0; fastPen < 2; ++fastPen) {
-            TFastLineChart f(500, 3000);
-            f.chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-            f.chart.Canvas().SetBufferedDisplay(false);
-            f.AddWalk(3000, 13);
-            f.series.SetDrawAllPoints(c.drawAll);
-            f.series.SetDrawAllPointsStyle(c.style);
-            f.series.SetStairs(c.stairs);
-            f.series.LinePen().SetWidth(c.penWidth);
-            f.series.SetFastPen(fastPen == 1);
-            f.series.SetSeriesColor(clRed);
-            pictures[fastPen] = QImage(500, 300, QImage::Format_RGB32);
-            QPainter painter(&pictures[fastPen]);
-            f.chart.DrawToCanvas(&painter, {0, 0, 500, 300});
-        }
-        EXPECT_EQ(pictures[0], pictures[1]);
-        int lined = 0;
-        for (int x = 0; x < 500; ++x)
-            for (int y = 0; y < 300; ++y) lined += pictures[0].pixel(x, y) == 0xFFFF0000;
-        EXPECT_GT(lined, 1000) << "the series is drawn (in red)";
     }
 }
 
