@@ -5,13 +5,16 @@
 // aliased 1-pixel pens and draw the per-column envelope (our daMinMax, the peer's adaptive
 // sampling). Timed: 50 steps that move the band by 1 % of the range (25 forth, 25 back), each
 // followed by a full drawing of both charts (ours invalidates first: no buffer is reused).
-// Both must end on the same axis range and show the same overview envelope (100 bins within 1 %
-// of the line's height), else the bench fails.
+// Both must end on the same axis range, and the overview line's top and bottom pixel must agree
+// within 1 pixel in at least 99 % of the overview's columns, read from both pictures (how a
+// column may differ where the two join neighbouring columns is said at ColumnsAgree), else the
+// bench fails.
 // Last line: "ratio: <ours/peer>" of the median step.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -51,6 +54,8 @@ struct Overview {
     double minY = 0, maxY = 0, minX = 0, maxX = 0;
     // Pixels of the axis ends: of minX, maxX across and of minY, maxY down.
     int px0 = 0, px1 = 0, py0 = 0, py1 = 0;
+    // The columns of the band's edge lines, which cover our line there.
+    int edge0 = 0, edge1 = 0;
 };
 
 struct Run {
@@ -104,6 +109,8 @@ Run Ours(const std::vector<double>& xs, const std::vector<double>& ys, QImage& i
     overview.px1 = small->BottomAxis()->CalcPosValue(overview.maxX);
     overview.py0 = small->LeftAxis()->CalcPosValue(overview.minY);
     overview.py1 = small->LeftAxis()->CalcPosValue(overview.maxY);
+    overview.edge0 = small->BottomAxis()->CalcPosValue(band->StartValue());
+    overview.edge1 = small->BottomAxis()->CalcPosValue(band->EndValue());
     Run run{Median(times), chart.BottomAxis()->Minimum(), chart.BottomAxis()->Maximum()};
     FreeComponent(pager);
     return run;
@@ -160,6 +167,14 @@ Run Peer(const QVector<double>& keys, const QVector<double>& values, double star
     m.setTop(m.top() + off(shape.py1, y->coordToPixel(shape.maxY)));
     m.setBottom(m.bottom() - off(shape.py0, y->coordToPixel(shape.minY)));
     small->setMargins(m);
+    // The peer gathers a column's points from the column's left edge (its pixels are not
+    // rounded), ours around the column's middle: its overview axis moves by half a column, so
+    // that both reduce the same points into each column.
+    draw();
+    const double a = x->coordToPixel(shape.minX), b = x->coordToPixel(shape.maxX);
+    const double perPixel = (shape.maxX - shape.minX) / (shape.px1 - shape.px0);
+    const double lower = shape.minX - (shape.px0 + 0.5 - a) * perPixel;
+    x->setRange(lower, lower + perPixel * (b - a));
     std::vector<double> times;
     for (int i = 0; i < Steps; ++i)
         times.push_back(Milliseconds([&] {
@@ -191,6 +206,58 @@ std::vector<std::pair<int, int>> ColumnSpans(const QImage& image, const TRect& r
     return spans;
 }
 
+struct Agreement {
+    int lined = 0;      // columns compared
+    int agreeing = 0;   // of them, agreeing
+    int strict = 0;     // of them, agreeing without a join told apart
+};
+
+// Each column's top and bottom pixel, compared within 1 pixel. Both libraries draw a column's
+// own span whole and leave it from its top, but enter the next column differently (we at its
+// first point, the peer at its bottom), so the connecting segment, half of which lies in each
+// column, may reach a few pixels farther in one picture than in the other. Where one picture
+// reaches farther, the column still agrees when that reach ends within the neighbouring column's
+// line in the same picture: a connector goes no farther. A point left out or drawn in a wrong
+// place still fails: it stands out of its neighbours too. The columns under the band's edge
+// lines, which cover our line, are not compared.
+Agreement ColumnsAgree(const std::vector<std::pair<int, int>>& ours, const std::vector<std::pair<int, int>>& peer,
+                       const std::vector<int>& skipped)
+{
+    const auto top = [](const std::vector<std::pair<int, int>>& s, std::size_t i) { return s[i].first; };
+    const auto bottom = [](const std::vector<std::pair<int, int>>& s, std::size_t i) { return s[i].second; };
+    // How far up (down) the neighbours of column i reach in one picture; a column without line
+    // reaches nowhere.
+    const auto neighbourTop = [&](const std::vector<std::pair<int, int>>& s, std::size_t i) {
+        int reach = INT_MAX;
+        if (i > 0 && top(s, i - 1) >= 0) reach = std::min(reach, top(s, i - 1));
+        if (i + 1 < s.size() && top(s, i + 1) >= 0) reach = std::min(reach, top(s, i + 1));
+        return reach;
+    };
+    const auto neighbourBottom = [&](const std::vector<std::pair<int, int>>& s, std::size_t i) {
+        int reach = -1;
+        if (i > 0) reach = std::max(reach, bottom(s, i - 1));
+        if (i + 1 < s.size()) reach = std::max(reach, bottom(s, i + 1));
+        return reach;
+    };
+    Agreement a;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (std::find(skipped.begin(), skipped.end(), static_cast<int>(i)) != skipped.end()) continue;
+        if (top(ours, i) < 0 && top(peer, i) < 0) continue;
+        ++a.lined;
+        if (top(ours, i) < 0 || top(peer, i) < 0) continue;
+        const bool topsClose = std::abs(top(ours, i) - top(peer, i)) <= 1;
+        const bool bottomsClose = std::abs(bottom(ours, i) - bottom(peer, i)) <= 1;
+        a.strict += topsClose && bottomsClose;
+        // The picture reaching higher (lower) must stay within its own neighbours' reach.
+        const bool topsJoin = topsClose || (top(ours, i) < top(peer, i) ? top(ours, i) >= neighbourTop(ours, i)
+                                                                        : top(peer, i) >= neighbourTop(peer, i));
+        const bool bottomsJoin = bottomsClose || (bottom(ours, i) > bottom(peer, i) ? bottom(ours, i) <= neighbourBottom(ours, i)
+                                                                                     : bottom(peer, i) <= neighbourBottom(peer, i));
+        a.agreeing += topsJoin && bottomsJoin;
+    }
+    return a;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -220,27 +287,15 @@ int main(int argc, char** argv)
     if (std::abs(ours.minX - peer.minX) > 1e-6 * span || std::abs(ours.maxX - peer.maxX) > 1e-6 * span)
         Fail("the axis ranges differ: ours " + std::to_string(ours.minX) + " .. " + std::to_string(ours.maxX) +
              ", peer " + std::to_string(peer.minX) + " .. " + std::to_string(peer.maxX));
-    // The overview strips compared as the line benchmarks compare plots: the per-column envelope
-    // in 100 bins. Both reduce each column to its span but join neighbouring columns differently,
-    // so single columns differ by a few pixels; the share of columns within 1 pixel is printed.
-    const QRect strip(shape.rect.Left, shape.rect.Top, shape.rect.Right - shape.rect.Left,
-                      shape.rect.Bottom - shape.rect.Top);
-    const Envelope ourEnvelope = EnvelopeOf(ourImage.copy(strip), IsLine, 100);
-    const Envelope peerEnvelope = EnvelopeOf(peerImage.copy(strip), IsLine, 100);
-    if (peerEnvelope.top.empty()) Fail("the peer drew no overview line");
-    if (ourEnvelope.top.empty()) Fail("our overview drew no line");
-    const double difference = EnvelopeDifference(ourEnvelope, peerEnvelope);
-    if (difference > 0.01) Fail("the overview envelopes differ by " + std::to_string(difference) + " of the line's height");
     const auto ourSpans = ColumnSpans(ourImage, shape.rect), peerSpans = ColumnSpans(peerImage, shape.rect);
-    int agree = 0;
-    for (std::size_t i = 0; i < ourSpans.size(); ++i)
-        agree += std::abs(ourSpans[i].first - peerSpans[i].first) <= 1 &&
-                 std::abs(ourSpans[i].second - peerSpans[i].second) <= 1;
-    const double share = static_cast<double>(agree) / static_cast<double>(ourSpans.size());
-
-    std::printf("%d points, %d band steps in %d x %d, overview envelopes agree within %.3f (columns within 1 pixel "
-                "%.1f %%): median step ours %.2f ms, QCustomPlot %.2f ms\n",
-                Points, Steps, Width, Height, difference, share * 100, ours.step, peer.step);
+    const Agreement agreement = ColumnsAgree(ourSpans, peerSpans, {shape.edge0 - shape.rect.Left, shape.edge1 - shape.rect.Left});
+    if (agreement.lined == 0) Fail("the overviews show no line");
+    const double share = static_cast<double>(agreement.agreeing) / agreement.lined;
+    if (share < 0.99)
+        Fail("the overview lines agree within 1 pixel in " + std::to_string(share * 100) + " % of the columns");
+    std::printf("%d points, %d band steps in %d x %d, overview columns agreeing within 1 pixel %.1f %% (%.1f %% without "
+                "telling joins apart): median step ours %.2f ms, QCustomPlot %.2f ms\n",
+                Points, Steps, Width, Height, share * 100, 100.0 * agreement.strict / agreement.lined, ours.step, peer.step);
     std::printf("ratio: %.3f\n", ours.step / peer.step);
     return 0;
 }

@@ -136,15 +136,24 @@ void TChartSeries::CalcFirstLastVisible()
         high = std::max(high, axis->CalcPosPoint(b + step * std::abs(axis->MaximumOffset())));
     }
     const double* v = list->Values();
+    // Ascending values are searched by halving: the same indexes as walking, without touching
+    // every point before the visible ones.
+    const bool ascending = list->Order() == loAscending;
     int first = 0;
     if (v[0] <= low) {
-        while (first < count && v[first] < low) ++first;
+        if (ascending)
+            first = static_cast<int>(std::partition_point(v, v + count, [low](double x) { return x < low; }) - v);
+        else
+            while (first < count && v[first] < low) ++first;
         if (first >= count) return;
     }
     int last = count - 1;
     if (v[count - 1] > high) {
         last = first;
-        while (last < count - 1 && v[last] < high) ++last;
+        if (ascending)
+            last = static_cast<int>(std::partition_point(v + first, v + count - 1, [high](double x) { return x < high; }) - v);
+        else
+            while (last < count - 1 && v[last] < high) ++last;
         if (!IncludePointPastEnd)
             while (last > 0 && v[last] > high) --last;
     }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziSelect.h"
@@ -12,6 +16,52 @@ namespace {
 
 // Below this many points per part, splitting costs more than it saves.
 constexpr int kMinPointsPerPart = 16384;
+
+// The smallest and largest of values[a..b] that are numbers, starting from values[a]; false when
+// any of them is NaN. Eight values a step in independent vector registers, so the loop runs at
+// memory speed.
+bool ValueRange(const double* values, int a, int b, double& low, double& high)
+{
+    low = high = values[a];
+    bool unordered = values[a] != values[a];
+    int i = a + 1;
+#if defined(__SSE2__)
+    if (b - i + 1 >= 16) {
+        // min and max keep their second operand when the first is NaN, as the loop below does.
+        __m128d lo[4], hi[4];
+        for (int k = 0; k < 4; ++k) lo[k] = hi[k] = _mm_set1_pd(low);
+        __m128d nan = _mm_setzero_pd();
+        for (; i + 8 <= b + 1; i += 8) {
+            const __m128d v0 = _mm_loadu_pd(values + i), v1 = _mm_loadu_pd(values + i + 2);
+            const __m128d v2 = _mm_loadu_pd(values + i + 4), v3 = _mm_loadu_pd(values + i + 6);
+            lo[0] = _mm_min_pd(v0, lo[0]);
+            lo[1] = _mm_min_pd(v1, lo[1]);
+            lo[2] = _mm_min_pd(v2, lo[2]);
+            lo[3] = _mm_min_pd(v3, lo[3]);
+            hi[0] = _mm_max_pd(v0, hi[0]);
+            hi[1] = _mm_max_pd(v1, hi[1]);
+            hi[2] = _mm_max_pd(v2, hi[2]);
+            hi[3] = _mm_max_pd(v3, hi[3]);
+            nan = _mm_or_pd(nan, _mm_or_pd(_mm_cmpunord_pd(v0, v1), _mm_cmpunord_pd(v2, v3)));
+        }
+        const __m128d l = _mm_min_pd(_mm_min_pd(lo[0], lo[1]), _mm_min_pd(lo[2], lo[3]));
+        const __m128d h = _mm_max_pd(_mm_max_pd(hi[0], hi[1]), _mm_max_pd(hi[2], hi[3]));
+        double ls[2], hs[2];
+        _mm_storeu_pd(ls, l);
+        _mm_storeu_pd(hs, h);
+        low = ls[0] < ls[1] ? ls[0] : ls[1];
+        high = hs[0] > hs[1] ? hs[0] : hs[1];
+        unordered |= _mm_movemask_pd(nan) != 0;
+    }
+#endif
+    for (; i <= b; ++i) {
+        const double v = values[i];
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+        unordered |= v != v;
+    }
+    return !unordered;
+}
 
 // Several parts per thread, so that a worker held up by a busy machine delays little.
 int PartCount(int pointCount, int threads)
@@ -427,26 +477,43 @@ bool TFastLineSeries::ColumnsAreRuns() const
            !VertAxisObject()->Logarithmic();
 }
 
-// The last index of the run of points from index on that share its pixel column.
-int TFastLineSeries::ColumnEnd(int index, int last) const
+// The last index of the run of points from index on that share its pixel column. Evenly spaced
+// points give runs of nearly the same length, so the run is looked for first about guess points
+// long (the run before it): then a few conversions near its end find it.
+int TFastLineSeries::ColumnEnd(int index, int last, int guess) const
 {
     const TChartAxis& horiz = *HorizAxisObject();
     const double* xs = XValues()->Values();
     const int column = horiz.CalcPosValue(xs[index]);
-    int inside = index, step = 1;
-    // Gallop to a point outside the column, then halve the gap.
-    int outside = last + 1;
-    while (step <= last - inside) {
-        if (horiz.CalcPosValue(xs[inside + step]) != column) {
-            outside = inside + step;
-            break;
+    const auto inColumn = [&](int i) { return horiz.CalcPosValue(xs[i]) == column; };
+    // inside is in the column, outside past it (or past the last point); gallop from the guess
+    // to close in on the run's end, then halve the gap.
+    int inside = index, outside = last + 1;
+    const int probe = index + std::clamp(guess - 1, 0, last - index);
+    if (inColumn(probe)) {
+        inside = probe;
+        for (int step = 1; step <= last - inside;) {
+            if (!inColumn(inside + step)) {
+                outside = inside + step;
+                break;
+            }
+            inside += step;
+            step = step < (1 << 29) ? step * 2 : step;
         }
-        inside += step;
-        step = step < (1 << 29) ? step * 2 : step;
+    } else {
+        outside = probe;
+        for (int step = 1; outside - step > inside;) {
+            if (inColumn(outside - step)) {
+                inside = outside - step;
+                break;
+            }
+            outside -= step;
+            step = step < (1 << 29) ? step * 2 : step;
+        }
     }
     while (outside - inside > 1) {
         const int middle = inside + (outside - inside) / 2;
-        if (horiz.CalcPosValue(xs[middle]) == column)
+        if (inColumn(middle))
             inside = middle;
         else
             outside = middle;
@@ -460,15 +527,8 @@ void TFastLineSeries::ColumnRange(int a, int b, int& minY, int& maxY) const
 {
     const TChartAxis& vert = *VertAxisObject();
     const double* ys = YValues()->Values();
-    double low = ys[a], high = ys[a];
-    bool unordered = false;
-    for (int i = a + 1; i <= b; ++i) {
-        const double v = ys[i];
-        low = v < low ? v : low;
-        high = v > high ? v : high;
-        unordered |= v != v;
-    }
-    if (!unordered && low == low) {
+    double low, high;
+    if (ValueRange(ys, a, b, low, high)) {
         const int p = vert.CalcPosValue(low), q = vert.CalcPosValue(high);
         minY = std::min(p, q);
         maxY = std::max(p, q);
@@ -485,7 +545,12 @@ void TFastLineSeries::ColumnRange(int a, int b, int& minY, int& maxY) const
 void TFastLineSeries::DrawSortedColumns(int start, int last, int partCount, int threads)
 {
     std::vector<int> starts;
-    for (int i = start; i <= last; i = ColumnEnd(i, last) + 1) starts.push_back(i);
+    for (int i = start, guess = 1; i <= last;) {
+        starts.push_back(i);
+        const int end = ColumnEnd(i, last, guess);
+        guess = end - i + 1;
+        i = end + 1;
+    }
     starts.push_back(last + 1);
     const int columns = static_cast<int>(starts.size()) - 1;
     const TChartAxis& horiz = *HorizAxisObject();

@@ -92,7 +92,7 @@ private:
     void DrawFirstOfColumns(int start, int last, int partCount, int threads);
     void DrawColumnSpans(int start, int last, int partCount, int threads);
     bool ColumnsAreRuns() const;
-    int ColumnEnd(int index, int last) const;
+    int ColumnEnd(int index, int last, int guess) const;
     void ColumnRange(int a, int b, int& minY, int& maxY) const;
     void DrawSortedColumns(int start, int last, int partCount, int threads);
     void DrawRuns(const std::vector<TColumnRun>& runs);

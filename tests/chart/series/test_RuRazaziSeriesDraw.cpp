@@ -78,6 +78,34 @@ TEST_F(SeriesDrawTest, VisibleRangeFollowsThePositionAxis)
     EXPECT_EQ(horizontal.LastVisibleIndex, 40);
 }
 
+// Ascending X is searched, not walked: repeated values and ranges between points must give the
+// indexes the walk gives (the first point at or past each end).
+TEST_F(SeriesDrawTest, VisibleRangeOfRepeatedValuesIsTheWalksRange)
+{
+    struct Case {
+        double low, high;
+        int first, last, lastPastEnd;
+    } const cases[] = {
+        {2, 8, 2, 7, 7},    {2.5, 6, 5, 6, 7},   {4, 4.5, 6, 5, 6},   {8, 8.5, 7, 8, 9},
+        {9, 20, 9, 9, 9},   {9.5, 20, -1, -1, -1}, {-5, -1, 0, 0, 0}, {0, 2, 0, 2, 2},
+    };
+    const double xs[] = {0, 1, 2, 2, 2, 3, 5, 8, 8, 9};
+    for (const Case& c : cases)
+        for (bool pastEnd : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high << (pastEnd ? " past end" : ""));
+            TTestChart chart;
+            TScopedComponent<TTestSeries> series(&chart);
+            series.SetParentChart(&chart);
+            for (double x : xs) series.AddPointXY(x, 1);
+            ASSERT_EQ(series.XValues()->Order(), loAscending);
+            series.IncludePointPastEnd = pastEnd;
+            chart.BottomAxis()->SetRange(c.low, c.high);
+            series.CalcFirstLastVisible();
+            EXPECT_EQ(series.FirstVisibleIndex, c.first);
+            EXPECT_EQ(series.LastVisibleIndex, pastEnd ? c.lastPastEnd : c.last);
+        }
+}
+
 TEST_F(SeriesDrawTest, TheChartDrawsOnlyTheVisiblePoints)
 {
     THundredPoints t;

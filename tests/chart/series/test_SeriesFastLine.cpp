@@ -2,6 +2,7 @@
 // its parallel preparation, incremental drawing, streaming, margins and hit tests.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -232,12 +233,19 @@ TEST_F(FastLineTest, MinMaxDrawsTheSpanOfEveryColumn)
 // columns are nearly always pending; plateaus of few points per column often are not.
 TEST_F(FastLineTest, ColumnReductionMatchesPointByPointDrawing)
 {
+    // Uneven X gives runs of very different lengths, which the search for a run's end must find
+    // from the length of the run before; a NaN takes its column point by point.
     struct TData {
         const char* name;
         int count;
         std::vector<double> steps;
+        bool unevenX = false;
+        int nanEvery = 0;
     };
-    const TData datasets[] = {{"walk", 20000, {-1.2, -0.4, 0.3, 1.1}}, {"plateaus", 1500, {-1, 0, 0, 0, 0, 1}}};
+    const TData datasets[] = {{"walk", 20000, {-1.2, -0.4, 0.3, 1.1}},
+                              {"plateaus", 1500, {-1, 0, 0, 0, 0, 1}},
+                              {"uneven", 20000, {-1.2, -0.4, 0.3, 1.1}, true},
+                              {"NaN", 20000, {-1.2, -0.4, 0.3, 1.1}, false, 997}};
     for (const TData& data : datasets)
     // X in order is reduced by searching the columns, X in any order point by point.
     for (TChartListOrder order : {loAscending, loNone})
@@ -247,12 +255,17 @@ TEST_F(FastLineTest, ColumnReductionMatchesPointByPointDrawing)
         std::mt19937 random(5);
         std::uniform_int_distribution<std::size_t> pick(0, data.steps.size() - 1);
         std::vector<double> xs, ys;
-        double y = 50;
+        double x = 0, y = 50;
+        const double gaps[] = {0.01, 0.2, 1, 1, 3, 40, 400};
+        std::uniform_int_distribution<std::size_t> gap(0, std::size(gaps) - 1);
         for (int i = 0; i < data.count; ++i) {
-            xs.push_back(i);
+            xs.push_back(x);
+            x += data.unevenX ? gaps[gap(random)] : 1;
             y = std::clamp(y + data.steps[pick(random)], 0.0, 100.0);
-            ys.push_back(y);
+            ys.push_back(data.nanEvery && i % data.nanEvery == data.nanEvery / 2 ? std::nan("") : y);
         }
+        // The X values span the axis, 0 .. count.
+        for (double& v : xs) v *= data.count / x;
         for (TFastLineChart* f : {&whole, &pointwise}) {
             f->series.XValues()->SetOrder(order);
             f->series.AddXYArrays(xs, ys);
