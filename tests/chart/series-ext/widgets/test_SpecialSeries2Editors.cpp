@@ -31,7 +31,7 @@ namespace {
 using editortest::Change;
 using seriesexteditortest::EditorFixture;
 
-class SpecialEditors : public EditorFixture {
+class BoxFunnelDonutEditors : public EditorFixture {
 protected:
     // The editor of series, shown alone (not in a series page).
     template <class E>
@@ -67,7 +67,7 @@ protected:
     TScopedUiServices scope{ui};
 };
 
-TEST_F(SpecialEditors, BoxEditorTakesNumbersOnly)
+TEST_F(BoxFunnelDonutEditors, BoxEditorTakesNumbersOnly)
 {
     auto* box = Add<TBoxSeries>("Box1");
     box->SetPosition(2.5);
@@ -88,7 +88,7 @@ TEST_F(SpecialEditors, BoxEditorTakesNumbersOnly)
     EXPECT_EQ(ui.Log().back().Text, "'long' is not a valid floating point value");
 }
 
-TEST_F(SpecialEditors, BoxEditorMakesItsPenPagesOnTheirFirstVisit)
+TEST_F(BoxFunnelDonutEditors, BoxEditorMakesItsPenPagesOnTheirFirstVisit)
 {
     auto* box = Add<THorizBoxSeries>("Box1");
     auto editor = Open<TBoxSeriesEditor>(box);
@@ -108,7 +108,7 @@ TEST_F(SpecialEditors, BoxEditorMakesItsPenPagesOnTheirFirstVisit)
     EXPECT_TRUE(editor->PointerTabs().empty());
 }
 
-TEST_F(SpecialEditors, BoxEditorAddsThreePointerTabsOnceAndTakesThemAlong)
+TEST_F(BoxFunnelDonutEditors, BoxEditorAddsThreePointerTabsOnceAndTakesThemAlong)
 {
     auto* box = Add<TBoxSeries>("Box1");
     auto* other = Add<TBoxSeries>("Box2");
@@ -145,7 +145,7 @@ TEST_F(SpecialEditors, BoxEditorAddsThreePointerTabsOnceAndTakesThemAlong)
     EXPECT_EQ(TabCount(page->PageSeries, "Box"), 1);
 }
 
-TEST_F(SpecialEditors, FunnelEditorBindsItsButtonsAndLimit)
+TEST_F(BoxFunnelDonutEditors, FunnelEditorBindsItsButtonsAndLimit)
 {
     auto* funnel = Add<TFunnelSeries>("Funnel1");
     funnel->SetDifferenceLimit(12.6);
@@ -175,7 +175,7 @@ TEST_F(SpecialEditors, FunnelEditorBindsItsButtonsAndLimit)
     EXPECT_EQ(funnel->DifferenceLimit(), 1);
 }
 
-TEST_F(SpecialEditors, DonutEditorStepsByFiveAndAddsThePieTabsOnce)
+TEST_F(BoxFunnelDonutEditors, DonutEditorStepsByFiveAndAddsThePieTabsOnce)
 {
     auto* donut = Add<TDonutSeries>("Donut1");
     auto* other = Add<TDonutSeries>("Donut2");
@@ -208,7 +208,7 @@ TEST_F(SpecialEditors, DonutEditorStepsByFiveAndAddsThePieTabsOnce)
 }
 
 // Every page of the three editors inside the series page: names and fit; pictures for a person.
-TEST_F(SpecialEditors, EveryPageIsNamedAndFits)
+TEST_F(BoxFunnelDonutEditors, EveryPageIsNamedAndFits)
 {
     TChartSeries* cases[] = {Add<TBoxSeries>("Box1"), Add<TFunnelSeries>("Funnel1"), Add<TDonutSeries>("Donut1")};
     for (TChartSeries* series : cases) {
