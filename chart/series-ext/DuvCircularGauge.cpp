@@ -605,7 +605,7 @@ void TCircularGauge::DrawHand()
         const double angle = ScaleAngle(hand.Value() - Minimum());
         const TPoint end = HandPoint(95, angle);
         if (hand.Visible()) {
-            hand.StoreVertSize(std::max(1, PercentOfRadius(100 - hand.Offset())));
+            hand.StoreVertSize(std::max(1, PercentOfRadius(100.0 - hand.Offset())));
             DrawOneHand(hand, HandPoint(hand.Offset(), angle), angle);
         }
         if (endPoint_->Visible()) {
