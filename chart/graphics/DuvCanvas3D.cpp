@@ -500,11 +500,18 @@ void TDuvCanvas3D::ApplyClip()
     if (!clip_) return Device().setClipping(false);
     // Regions are in device pixels: a transform pushed meanwhile must not move them.
     QPainter& d = Device();
-    if (d.transform().isIdentity()) return d.setClipRegion(*clip_);
-    const QTransform world = d.transform();
-    d.resetTransform();
-    d.setClipRegion(*clip_);
-    d.setTransform(world);
+    if (d.transform().isIdentity()) {
+        d.setClipRegion(*clip_);
+    } else {
+        const QTransform world = d.transform();
+        d.resetTransform();
+        d.setClipRegion(*clip_);
+        d.setTransform(world);
+    }
+    // After clipping was switched off, the raster engine puts a new region into its switched-off
+    // clip and leaves it off, so the shape would fill its whole box: switch it on again.
+    d.setClipping(false);
+    d.setClipping(true);
 }
 
 TDuvTransform* TDuvCanvas3D::PushTransform(const std::string&, TDuvTransform* transform, void*)

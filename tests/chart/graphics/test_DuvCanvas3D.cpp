@@ -607,4 +607,50 @@ TEST(DuvCanvas3D, PathFiguresStandApart)
     EXPECT_EQ(f.Row(3, 22, 30), "..#####.") << "coordinates rounded to whole pixels";
 }
 
+// A gradient fills only the shape it belongs to, whatever its middle colour or angle, and also
+// when another clipped shape came before it (the second one lost its clip once).
+TEST(DuvCanvas3D, GradientFillsStayInsideTheirShape)
+{
+    struct Case {
+        const char* name;
+        TColor middle;
+        int angle;
+        bool ellipse;
+    };
+    const Case cases[] = {
+        {"ellipse, plain", clNone, 0, true},
+        {"ellipse, middle colour", clGreen, 0, true},
+        {"ellipse, turned", clNone, 30, true},
+        {"ellipse, middle colour and turned", clGreen, 45, true},
+        {"triangle, middle colour", clGreen, 0, false},
+        {"triangle, turned", clNone, 60, false},
+    };
+    for (const bool buffered : {true, false})
+        for (const Case& c : cases) {
+            QImage image(20, 20, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            TDuvCanvas3D canvas;
+            canvas.SetBufferedDisplay(buffered);
+            canvas.InitWindow(&painter, nullptr, clWhite, false, {0, 0, 20, 20});
+            TDuvGradient* g = canvas.GetBrushGradient();
+            g->SetDirection(gdTopBottom);
+            g->SetStartColor(clRed);
+            g->SetEndColor(clBlue);
+            g->SetMidColor(c.middle);
+            g->SetAngle(c.angle);
+            g->SetVisible(true);
+            canvas.Pen().SetStyle(psClear);
+            const std::string name = std::string(c.name) + (buffered ? ", buffered" : ", on the painter");
+            for (const char* which : {"first", "second"}) {
+                if (c.ellipse)
+                    canvas.Ellipse(0, 0, 19, 19);
+                else
+                    canvas.Polygon({{10, 0}, {19, 19}, {0, 19}});
+                EXPECT_EQ(canvas.GetPixel(1, 1), clWhite) << name << ", " << which << ": the corner outside the shape";
+                EXPECT_NE(canvas.GetPixel(10, 12), clWhite) << name << ", " << which << ": the inside";
+            }
+        }
+}
+
 }  // namespace
