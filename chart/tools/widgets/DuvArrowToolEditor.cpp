@@ -18,10 +18,10 @@ const TControlTable& ArrowToolEditorTable()
     static const TControlTable table{
         .Name = "ArrowToolEditor",
         .Caption = "Arrow",
-        .DesignClient = {320, 230},
+        .DesignClient = {360, 230},
         .Edited = &TArrowTool::StaticClass,
         .Rows = {
-            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Arrow pages", .Place = {0, 0, 320, 230},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Arrow pages", .Place = {0, 0, 360, 230},
              .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LFromX", .Caption = "From &X:", .Place = {8, 12, 60, 16}, .Parent = "TabPosition",

@@ -80,6 +80,8 @@ TScrollPagerEditor::TScrollPagerEditor(QWidget* owner) : TSeriesToolEditor(owner
     CBNoLimitDrag = b.Get<QCheckBox>("CBNoLimitDrag");
     PageControl1->setCurrentWidget(tsOptions);
     PagePointers->setCurrentWidget(TabStart);
+    udDivision->UpButton()->setObjectName("udDivisionUp");
+    udDivision->DownButton()->setObjectName("udDivisionDown");
     for (QToolButton* arrow : {udDivision->UpButton(), udDivision->DownButton()})
         connect(arrow, &QToolButton::clicked, this, Guarded(this, &TScrollPagerEditor::udDivisionClick));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TScrollPagerEditor::PageControl1Change));
