@@ -39,58 +39,23 @@ namespace {
 
 TEST(ScrollAndChartToolEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
 {
-    StartToolsModules();
     TChart chart;
-    chart.SetName("Chart1");
-    PlainChart(chart, 400, 300);
-    auto* series = new TLineSeries(&chart);
-    series->SetName("Series1");
-    series->SetParentChart(&chart);
-    series->AddXYArrays(std::vector<double>{1, 2}, std::vector<double>{2, 3});
-    const struct {
-        const TClassInfo& (*Tool)();
-        const char* Form;
-    } cases[] = {
-        {&TLegendScrollBar::StaticClass, "ScrollbarEditor"},
-        {&TAxisScrollBarTool::StaticClass, "AxisScrollBarEditor"},
-        {&TAxisScrollTool::StaticClass, "AxisScrollEditor"},
-        {&TGridBandTool::StaticClass, "GridBandToolEdit"},
-        {&TSubChartTool::StaticClass, "SubChartEditor"},
-        {&TScrollPagerTool::StaticClass, "ScrollPagerEditor"},
-        {&TAxisBreaksTool::StaticClass, "AxisBreaksEditor"},
-        {&TDataTableTool::StaticClass, "DataTableEditor"},
-        {&TArrowTool::StaticClass, "ArrowToolEditor"},
+    const std::vector<TToolsTabCase> cases = {
+        {&TLegendScrollBar::StaticClass, "ScrollbarEditor", "scroll-bar"},
+        {&TAxisScrollBarTool::StaticClass, "AxisScrollBarEditor", "axis-scroll-bar"},
+        {&TAxisScrollTool::StaticClass, "AxisScrollEditor", "axis-scroll"},
+        {&TGridBandTool::StaticClass, "GridBandToolEdit", "grid-band"},
+        {&TSubChartTool::StaticClass, "SubChartEditor", "sub-chart"},
+        {&TScrollPagerTool::StaticClass, "ScrollPagerEditor", "scroll-pager"},
+        {&TAxisBreaksTool::StaticClass, "AxisBreaksEditor", "axis-breaks"},
+        {&TDataTableTool::StaticClass, "DataTableEditor", "data-table"},
+        {&TArrowTool::StaticClass, "ArrowToolEditor", "arrow"},
     };
-    std::vector<TDuvCustomTool*> tools;
-    for (const auto& c : cases) {
-        auto* tool = dynamic_cast<TDuvCustomTool*>(c.Tool().Create(&chart));
-        tool->SetName("Tool" + std::to_string(tools.size() + 1));
-        tool->SetParentChart(&chart);
-        if (auto* onSeries = dynamic_cast<TDuvCustomToolSeries*>(tool)) onSeries->SetSeries(series);
-        if (auto* onAxis = dynamic_cast<TDuvCustomToolAxis*>(tool)) onAxis->SetAxis(chart.BottomAxis());
-        tools.push_back(tool);
-    }
+    const std::vector<TDuvCustomTool*> tools = ToolsOnChart(chart, cases, {{1, 2}, {2, 3}});
     dynamic_cast<TAxisScrollBarTool*>(tools[1])->SetAxis(chart.BottomAxis());
     dynamic_cast<TSubChartTool*>(tools[4])->Charts()->AddChart("Inner1");
     dynamic_cast<TAxisBreaksTool*>(tools[6])->Breaks()->AddBreak(1.2, 1.4);
-    const std::string file = Saved(chart, true);
-    std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
-    ASSERT_NE(page, nullptr);
-    page->resize(760, 560);
-    Settle();
-    for (std::size_t i = 0; i < tools.size(); ++i) {
-        SCOPED_TRACE(cases[i].Form);
-        const std::vector<std::string> before = PublishedValues(*tools[i]);
-        page->LBTools->setCurrentRow(static_cast<int>(i));
-        page->LBToolsClick();
-        Settle();
-        TDuvEditorForm* editor = page->ToolEditor();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->objectName().toStdString(), cases[i].Form);
-        EXPECT_EQ(editor->Tag(), tools[i]);
-        EXPECT_EQ(ChangedValues(before, PublishedValues(*tools[i])), std::vector<std::string>{});
-    }
-    EXPECT_EQ(Saved(chart, true), file);
+    ExpectToolsTabOpensEachUnchanged(chart, tools, cases);
 }
 
 // ------------------------------------------------------------------ the scroll bar editor
