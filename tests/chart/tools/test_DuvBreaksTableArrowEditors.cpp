@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiFont.h"
@@ -160,6 +161,22 @@ TEST_F(AxisBreaksEditor, CheckMarksEnableTheBreaksAndTheGapBarWritesTheGap)
     ExpectControlsWrite(e, edited, coded, {{"TrackBar1", SlideTo(40), "GapSize", 40}});
 }
 
+TEST_F(AxisBreaksEditor, TheBorderAndPatternButtonsEditTheMarksPenAndBrush)
+{
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    EXPECT_EQ(editor.BPen->LinkedPen(), &tool.Pen());
+    TPersistent* edited = nullptr;
+    QTimer::singleShot(0, [&edited] {
+        if (auto* dialog = ShownWindow<TBrushDialog>()) {
+            edited = dialog->Tag();
+            dialog->SetModalResult(mrCancel);
+        }
+    });
+    editor.BBrush->click();
+    EXPECT_EQ(edited, &tool.Brush());
+}
+
 TEST_F(AxisBreaksEditor, OnADateAxisTheBoxesShowDatesAndAHalfTypedDateKeepsTheValue)
 {
     auto* series = new TLineSeries(&edited.chart);
@@ -204,8 +221,12 @@ protected:
 TEST_F(DataTableEditor, SwitchingAutomaticOffEnablesTheBoxesAtTheLastPlace)
 {
     // The automatic placement keeps the place it computed in Left and Top.
-    tool.SetLeft(37);
-    tool.SetTop(-12);
+    auto* series = new TLineSeries(&edited.chart);
+    series->SetParentChart(&edited.chart);
+    series->AddXYArrays(std::vector<double>{1, 2, 3}, std::vector<double>{4, 5, 6});
+    edited.chart.DrawToCanvas(nullptr, edited.chart.GetPanelRect());
+    const int left = tool.Left(), top = tool.Top();
+    ASSERT_NE(left + top, 0) << "the table was placed";
     edited.TakeRepaints();
     const std::vector<std::string> before = PublishedValues(tool);
     TEmbeddedToolEditor e(edited.tool);
@@ -220,8 +241,9 @@ TEST_F(DataTableEditor, SwitchingAutomaticOffEnablesTheBoxesAtTheLastPlace)
     EXPECT_FALSE(tool.AutoPosition());
     EXPECT_TRUE(editor.UDLeft->isEnabled());
     EXPECT_TRUE(editor.UDTop->isEnabled());
-    EXPECT_EQ(editor.UDLeft->value(), 37);
-    EXPECT_EQ(editor.UDTop->value(), -12);
+    EXPECT_EQ(editor.UDLeft->value(), left);
+    EXPECT_EQ(editor.UDTop->value(), top);
+    EXPECT_EQ(tool.Left(), left);
 }
 
 TEST_F(DataTableEditor, EachControlWritesItsProperty)
