@@ -18,6 +18,7 @@
 #include "chart/series-ext/widgets/DuvHighLowLineEditor.h"
 #include "chart/series-ext/widgets/DuvHistoEdit.h"
 #include "chart/series-ext/widgets/DuvImaEd.h"
+#include "chart/series-ext/widgets/DuvLegendPaletteEditor.h"
 #include "chart/series-ext/widgets/DuvIsoSurface.h"
 #include "chart/series-ext/widgets/DuvLinePointEditor.h"
 #include "chart/series-ext/widgets/DuvOrgSeriesEditor.h"
@@ -92,11 +93,13 @@ void InitializeChartSeriesExtWidgetModules()
     DuvBoxPlotEditInitialization();
     DuvFunnelEditInitialization();
     DuvDonutEditInitialization();
+    DuvLegendPaletteEditorInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvLegendPaletteEditorFinalization();
     // Box plot, funnel and donut editors.
     DuvDonutEditFinalization();
     DuvFunnelEditFinalization();

@@ -1,22 +1,29 @@
-#include "chart/tools/widgets/ChartToolsWidgetModules.h"
 
 #include "chart/engine/ShellOpener.h"
 #include "chart/engine/widgets/DuvProcsWidgets.h"
+#include "chart/tools/widgets/ChartToolsWidgetModules.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
+#include "chart/tools/widgets/DuvArrowToolEditor.h"
 #include "chart/tools/widgets/DuvAxisArrowEdit.h"
+#include "chart/tools/widgets/DuvAxisBreaksEditor.h"
+#include "chart/tools/widgets/DuvAxisScrollBarEdit.h"
+#include "chart/tools/widgets/DuvAxisScrollEdit.h"
 #include "chart/tools/widgets/DuvAxisToolEdit.h"
 #include "chart/tools/widgets/DuvBannerToolEditor.h"
 #include "chart/tools/widgets/DuvColorBandEdit.h"
 #include "chart/tools/widgets/DuvColorLineEditor.h"
 #include "chart/tools/widgets/DuvCursorEdit.h"
 #include "chart/tools/widgets/DuvCustomLegendToolEditor.h"
+#include "chart/tools/widgets/DuvDataTableEditor.h"
 #include "chart/tools/widgets/DuvDragMarksEdit.h"
 #include "chart/tools/widgets/DuvDrawLineEditor.h"
 #include "chart/tools/widgets/DuvFaderEditor.h"
 #include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
+#include "chart/tools/widgets/DuvGridBandToolEdit.h"
 #include "chart/tools/widgets/DuvImageToolEdit.h"
+#include "chart/tools/widgets/DuvLegendScrollBarEditor.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
 #include "chart/tools/widgets/DuvMagnifyTool.h"
@@ -24,6 +31,8 @@
 #include "chart/tools/widgets/DuvNearestToolEditor.h"
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"
 #include "chart/tools/widgets/DuvRotateToolEditor.h"
+#include "chart/tools/widgets/DuvScrollPagerEditor.h"
+#include "chart/tools/widgets/DuvSubChartEditor.h"
 #include "chart/tools/widgets/DuvText3DEditor.h"
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 #include "chart/tools/widgets/DuvVideoEditor.h"
@@ -66,11 +75,29 @@ void InitializeChartToolsWidgetModules()
     DuvVideoEditorInitialization();
     DuvVideoPlayerEditorInitialization();
     DuvText3DEditorInitialization();
+    DuvLegendScrollBarEditorInitialization();
+    DuvAxisScrollBarEditInitialization();
+    DuvAxisScrollEditInitialization();
+    DuvGridBandToolEditInitialization();
+    DuvSubChartEditorInitialization();
+    DuvScrollPagerEditorInitialization();
+    DuvAxisBreaksEditorInitialization();
+    DuvDataTableEditorInitialization();
+    DuvArrowToolEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvArrowToolEditorFinalization();
+    DuvDataTableEditorFinalization();
+    DuvAxisBreaksEditorFinalization();
+    DuvScrollPagerEditorFinalization();
+    DuvSubChartEditorFinalization();
+    DuvGridBandToolEditFinalization();
+    DuvAxisScrollEditFinalization();
+    DuvAxisScrollBarEditFinalization();
+    DuvLegendScrollBarEditorFinalization();
     DuvText3DEditorFinalization();
     DuvVideoPlayerEditorFinalization();
     DuvVideoEditorFinalization();

@@ -7,13 +7,16 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/RecordingCanvas.h"
+#include "chart/series/Series.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/Collection.h"
 #include "support/WindowChecks.h"
@@ -43,7 +46,9 @@ void AppendValues(TPersistent& object, const std::string& prefix, std::vector<st
             }
             break;
         }
-        default: values.push_back(path + "=" + info->Get(object).AsString());
+        default:
+            // A property only written (kept for reading old files) has nothing to show.
+            if (info->Get) values.push_back(path + "=" + info->Get(object).AsString());
         }
     }
 }
@@ -104,6 +109,54 @@ TEmbeddedToolEditor::TEmbeddedToolEditor(TDuvCustomTool* tool, const char* formC
     form->SetAlign(alClient);
     EmbedFormWithTag(form, &sheet, tool);
     Settle();
+}
+
+std::vector<TDuvCustomTool*> ToolsOnChart(TChart& chart, const std::vector<TToolsTabCase>& cases,
+                                          const std::vector<std::pair<double, double>>& points)
+{
+    StartToolsModules();
+    chart.SetName("Chart1");
+    PlainChart(chart, 400, 300);
+    auto* series = new TLineSeries(&chart);
+    series->SetName("Series1");
+    series->SetParentChart(&chart);
+    for (const auto& [x, y] : points) series->AddXYArrays(&x, &y, 1);
+    std::vector<TDuvCustomTool*> tools;
+    for (const TToolsTabCase& c : cases) {
+        auto* tool = dynamic_cast<TDuvCustomTool*>(c.Tool().Create(&chart));
+        tool->SetName("Tool" + std::to_string(tools.size() + 1));
+        tool->SetParentChart(&chart);
+        if (auto* onSeries = dynamic_cast<TDuvCustomToolSeries*>(tool)) onSeries->SetSeries(series);
+        if (auto* onAxis = dynamic_cast<TDuvCustomToolAxis*>(tool)) onAxis->SetAxis(chart.BottomAxis());
+        tools.push_back(tool);
+    }
+    return tools;
+}
+
+void ExpectToolsTabOpensEachUnchanged(TChart& chart, const std::vector<TDuvCustomTool*>& tools,
+                                      const std::vector<TToolsTabCase>& cases)
+{
+    const std::string file = Saved(chart, true);
+    std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
+    ASSERT_TRUE(page);
+    page->resize(760, 560);
+    Settle();
+    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        SCOPED_TRACE(cases[i].Form);
+        const std::vector<std::string> before = PublishedValues(*tools[i]);
+        page->LBTools->setCurrentRow(static_cast<int>(i));
+        page->LBToolsClick();
+        Settle();
+        TDuvEditorForm* editor = page->ToolEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->objectName().toStdString(), cases[i].Form);
+        EXPECT_EQ(editor->Tag(), tools[i]);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(ChangedValues(before, PublishedValues(*tools[i])), std::vector<std::string>{});
+        if (!shots.isEmpty()) page->grab().save(shots + "/tools_page_" + cases[i].Shot + ".png");
+    }
+    EXPECT_EQ(Saved(chart, true), file);
 }
 
 void Settle()

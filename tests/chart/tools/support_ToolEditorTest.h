@@ -66,6 +66,24 @@ public:
     TDuvEditorForm* form = nullptr;
 };
 
+// One tool the chart editor's Tools tab lists: its class, the form it opens (the form's object
+// name) and the name of its picture (taken with QB_EDITOR_SHOTS naming a folder).
+struct TToolsTabCase {
+    const TClassInfo& (*Tool)();
+    const char* Form;
+    const char* Shot;
+};
+
+// A 400 x 300 chart "Chart1" with a line series "Series1" of the points (x, y) and one tool of each
+// case ("Tool1", ...), put on the series and on the bottom axis where the tool takes them.
+std::vector<TDuvCustomTool*> ToolsOnChart(TChart& chart, const std::vector<TToolsTabCase>& cases,
+                                          const std::vector<std::pair<double, double>>& points = {});
+
+// Choosing each tool on the Tools tab shows the form of its case with the tool in its Tag, and
+// changes no published value of the tool and nothing of the chart's file.
+void ExpectToolsTabOpensEachUnchanged(TChart& chart, const std::vector<TDuvCustomTool*>& tools,
+                                      const std::vector<TToolsTabCase>& cases);
+
 // Runs the events pending (timers of interval 0 and 1 included).
 void Settle();
 

@@ -33,60 +33,22 @@ namespace {
 
 TEST(ToolEditors, TheToolsTabOpensEachSeriesAndAxisToolsOwnFormAndChangesNothing)
 {
-    StartToolsModules();
     TChart chart;
-    chart.SetName("Chart1");
-    PlainChart(chart, 400, 300);
-    auto* series = new TLineSeries(&chart);
-    series->SetName("Series1");
-    series->SetParentChart(&chart);
-    const struct {
-        const TClassInfo& (*Tool)();
-        const char* Editor;
-        const char* Shot;
-    } cases[] = {
-        {&TCursorTool::StaticClass, "TCursorToolEditor", "cursor"},
-        {&TDragMarksTool::StaticClass, "TDragMarksToolEditor", "drag-marks"},
-        {&TMarksTipTool::StaticClass, "TMarksTipToolEdit", "marks-tip"},
-        {&TAxisArrowTool::StaticClass, "TAxisArrowToolEditor", "axis-arrow"},
-        {&TNearestTool::StaticClass, "TNearestToolEdit", "nearest"},
-        {&TDrawLineTool::StaticClass, "TDrawLineEdit", "draw-line"},
-        {&TChartImageTool::StaticClass, "TChartImageToolEditor", "image"},
-        {&TColorLineTool::StaticClass, "TColorLineToolEditor", "color-line"},
-        {&TColorBandTool::StaticClass, "TColorBandToolEditor", "color-band"},
-        {&TRotateTool::StaticClass, "TRotateToolEditor", "rotate"},
+    const std::vector<TToolsTabCase> cases = {
+        {&TCursorTool::StaticClass, "CursorToolEditor", "cursor"},
+        {&TDragMarksTool::StaticClass, "DragMarksToolEditor", "drag-marks"},
+        {&TMarksTipTool::StaticClass, "MarksTipToolEdit", "marks-tip"},
+        {&TAxisArrowTool::StaticClass, "AxisArrowToolEditor", "axis-arrow"},
+        {&TNearestTool::StaticClass, "NearestToolEdit", "nearest"},
+        {&TDrawLineTool::StaticClass, "DrawLineEdit", "draw-line"},
+        {&TChartImageTool::StaticClass, "ChartImageToolEditor", "image"},
+        {&TColorLineTool::StaticClass, "ColorLineToolEditor", "color-line"},
+        {&TColorBandTool::StaticClass, "ColorBandToolEditor", "color-band"},
+        {&TRotateTool::StaticClass, "RotateToolEditor", "rotate"},
     };
-    std::vector<TDuvCustomTool*> tools;
-    for (const auto& c : cases) {
-        auto* tool = dynamic_cast<TDuvCustomTool*>(c.Tool().Create(&chart));
-        tool->SetName("Tool" + std::to_string(tools.size() + 1));
-        tool->SetParentChart(&chart);
-        if (auto* onSeries = dynamic_cast<TDuvCustomToolSeries*>(tool)) onSeries->SetSeries(series);
-        if (auto* onAxis = dynamic_cast<TDuvCustomToolAxis*>(tool)) onAxis->SetAxis(chart.BottomAxis());
-        tools.push_back(tool);
-    }
+    const std::vector<TDuvCustomTool*> tools = ToolsOnChart(chart, cases);
     dynamic_cast<TColorBandTool*>(tools[8])->SetEndValue(5);
-    const std::string file = Saved(chart, true);
-    std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
-    ASSERT_TRUE(page);
-    page->resize(760, 560);
-    Settle();
-    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
-    for (std::size_t i = 0; i < tools.size(); ++i) {
-        SCOPED_TRACE(cases[i].Editor);
-        const std::vector<std::string> before = PublishedValues(*tools[i]);
-        page->LBTools->setCurrentRow(static_cast<int>(i));
-        page->LBToolsClick();
-        Settle();
-        TDuvEditorForm* editor = page->ToolEditor();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->objectName().toStdString(), cases[i].Editor + 1);
-        EXPECT_EQ(editor->Tag(), tools[i]);
-        EXPECT_TRUE(editor->isVisible());
-        EXPECT_EQ(ChangedValues(before, PublishedValues(*tools[i])), std::vector<std::string>{});
-        if (!shots.isEmpty()) page->grab().save(shots + "/tools_page_" + cases[i].Shot + ".png");
-    }
-    EXPECT_EQ(Saved(chart, true), file);
+    ExpectToolsTabOpensEachUnchanged(chart, tools, cases);
 }
 
 // What a control shows: a page control its tabs, a list its items, a number field its range and

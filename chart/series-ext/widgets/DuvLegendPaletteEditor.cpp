@@ -1,0 +1,182 @@
+#include "chart/series-ext/widgets/DuvLegendPaletteEditor.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/DuvEdiPane.h"
+#include "chart/editor/DuvEdiTitl.h"
+#include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvPoEdi.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/series-ext/DuvLegendPalette.h"
+#include "chart/series-ext/DuvPolarGrid.h"
+#include "chart/series-ext/DuvSurfaPalette.h"
+#include "chart/tools/widgets/DuvAnnToolEdit.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormTable.h"
+
+const TControlTable& TLegendPaletteEditor::Table()
+{
+    using K = TControlKind;
+    constexpr int top = TopHeight;
+    static const TControlTable table = Extended(
+        "LegendPaletteEditor", &TLegendPaletteTool::StaticClass, {420, top + 300},
+        {
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Legend palette pages",
+             .Place = {0, top, 420, 300}, .Anchors = faAll},
+            {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
+            {.Kind = K::GroupBox, .Name = "RGAxis", .Caption = "Axis:", .Place = {8, 8, 130, 100},
+             .Parent = "TabOptions"},
+            {.Kind = K::RadioButton, .Name = "RBDefault", .Caption = "&Default", .Place = {10, 22, 110, 20},
+             .Parent = "RGAxis"},
+            {.Kind = K::RadioButton, .Name = "RBOther", .Caption = "Oth&er", .Place = {10, 46, 110, 20},
+             .Parent = "RGAxis"},
+            {.Kind = K::RadioButton, .Name = "RBBoth", .Caption = "Bo&th", .Place = {10, 70, 110, 20},
+             .Parent = "RGAxis"},
+            {.Kind = K::CheckBox, .Name = "CBTransp", .Caption = "&Transparent", .Place = {150, 14, 150, 20},
+             .Parent = "TabOptions", .Property = "Transparent"},
+            {.Kind = K::CheckBox, .Name = "CBSmooth", .Caption = "Sm&ooth", .Place = {150, 38, 150, 20},
+             .Parent = "TabOptions", .Property = "Smooth"},
+            {.Kind = K::CheckBox, .Name = "CBVertical", .Caption = "&Vertical", .Place = {150, 62, 150, 20},
+             .Parent = "TabOptions", .Property = "Vertical"},
+            {.Kind = K::CheckBox, .Name = "CBInverted", .Caption = "&Inverted", .Place = {150, 86, 150, 20},
+             .Parent = "TabOptions", .Property = "Inverted"},
+            {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LLeft", .Caption = "L&eft:", .Place = {8, 12, 60, 16}, .Parent = "TabPosition",
+             .Buddy = "UDLeft"},
+            {.Kind = K::SpinEdit, .Name = "UDLeft", .Accessible = "Left", .Place = {72, 8, 80, 22},
+             .Parent = "TabPosition", .Property = "Left", .Min = -32000, .Max = 32000, .Frequency = 5},
+            {.Kind = K::Label, .Name = "LTop", .Caption = "T&op:", .Place = {8, 42, 60, 16}, .Parent = "TabPosition",
+             .Buddy = "UDTop"},
+            {.Kind = K::SpinEdit, .Name = "UDTop", .Accessible = "Top", .Place = {72, 38, 80, 22},
+             .Parent = "TabPosition", .Property = "Top", .Min = -32000, .Max = 32000, .Frequency = 5},
+            {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {8, 72, 60, 16},
+             .Parent = "TabPosition", .Buddy = "CBUnits"},
+            {.Kind = K::ComboBox, .Name = "CBUnits", .Accessible = "Units", .Place = {72, 68, 100, 22},
+             .Parent = "TabPosition", .Choices = {"Percent", "Pixels"}},
+            {.Kind = K::TabSheet, .Name = "TabSize", .Caption = "Size", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 12, 60, 16}, .Parent = "TabSize",
+             .Buddy = "UDWidth"},
+            {.Kind = K::SpinEdit, .Name = "UDWidth", .Accessible = "Width", .Place = {72, 8, 80, 22},
+             .Parent = "TabSize", .Property = "Width", .Min = 0, .Max = 32000},
+            {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height:", .Place = {8, 42, 60, 16}, .Parent = "TabSize",
+             .Buddy = "UDHeight"},
+            {.Kind = K::SpinEdit, .Name = "UDHeight", .Accessible = "Height", .Place = {72, 38, 80, 22},
+             .Parent = "TabSize", .Property = "Height", .Min = 0, .Max = 32000},
+            {.Kind = K::TabSheet, .Name = "TabPanel", .Caption = "Panel", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabAxes", .Caption = "Axes", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabLines", .Caption = "Lines", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabPointer", .Caption = "Pointer", .Parent = "PageControl1"},
+            {.Kind = K::TabSheet, .Name = "TabTitles", .Caption = "Titles", .Parent = "PageControl1"},
+        });
+    return table;
+}
+
+TLegendPaletteEditor::TLegendPaletteEditor(QWidget* owner) : TSeriesToolEditor(owner, Table())
+{
+    const TBuiltForm& b = Built();
+    PageControl1 = b.Get<QTabWidget>("PageControl1");
+    TabOptions = b.Control("TabOptions");
+    TabPosition = b.Control("TabPosition");
+    TabSize = b.Control("TabSize");
+    TabPanel = b.Control("TabPanel");
+    TabAxes = b.Control("TabAxes");
+    TabLines = b.Control("TabLines");
+    TabBorder = b.Control("TabBorder");
+    TabPointer = b.Control("TabPointer");
+    TabTitles = b.Control("TabTitles");
+    RBDefault = b.Get<QRadioButton>("RBDefault");
+    RBOther = b.Get<QRadioButton>("RBOther");
+    RBBoth = b.Get<QRadioButton>("RBBoth");
+    UDLeft = b.Get<QSpinBox>("UDLeft");
+    UDTop = b.Get<QSpinBox>("UDTop");
+    CBUnits = b.Get<QComboBox>("CBUnits");
+    PageControl1->setCurrentWidget(TabOptions);
+    for (QRadioButton* button : {RBDefault, RBOther, RBBoth})
+        connect(button, &QRadioButton::clicked, this, Guarded(this, &TLegendPaletteEditor::RGAxisClick));
+    connect(CBUnits, &QComboBox::currentIndexChanged, this, Guarded(this, &TLegendPaletteEditor::CBUnitsChange));
+    connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TLegendPaletteEditor::PageControl1Change));
+}
+
+TLegendPaletteTool* TLegendPaletteEditor::Palette() const { return dynamic_cast<TLegendPaletteTool*>(Tag()); }
+
+TDuvEditorForm* TLegendPaletteEditor::PageEditor(QWidget* page) const
+{
+    for (const auto& [sheet, editor] : pageEditors_)
+        if (sheet == page) return editor;
+    return nullptr;
+}
+
+void TLegendPaletteEditor::LoadControls()
+{
+    TSeriesToolEditor::LoadControls();
+    TLegendPaletteTool* tool = Palette();
+    if (!tool) return;
+    FillSeriesCombo(CBSeries, TCustom3DPaletteSeries::StaticClass(), true);
+    FillSeriesCombo(CBSeries, TPolarGridSeries::StaticClass(), false);
+    QRadioButton* axis[] = {RBDefault, RBOther, RBBoth};
+    axis[static_cast<int>(tool->Axis())]->setChecked(true);
+    SetIndexQuietly(CBUnits, tool->PositionUnits() == muPixels ? 1 : 0);
+}
+
+void TLegendPaletteEditor::RGAxisClick()
+{
+    TLegendPaletteTool* tool = Palette();
+    if (!tool || Loading()) return;
+    tool->SetAxis(RBBoth->isChecked() ? laBoth : RBOther->isChecked() ? laOther : laDefault);
+}
+
+void TLegendPaletteEditor::CBUnitsChange()
+{
+    TLegendPaletteTool* tool = Palette();
+    if (!tool || Loading()) return;
+    if (CBUnits->currentIndex() == 1) {
+        tool->SetPositionUnits(muPixels);
+        return;
+    }
+    tool->SetPositionUnits(muPercent);
+    // The boxes write Left and Top as they change.
+    UDLeft->setValue(CappedPercent(UDLeft->value()));
+    UDTop->setValue(CappedPercent(UDTop->value()));
+}
+
+void TLegendPaletteEditor::PageControl1Change()
+{
+    TLegendPaletteTool* tool = Palette();
+    QWidget* page = PageControl1->currentWidget();
+    if (!tool || PageEditor(page)) return;
+    TDuvEditorForm* editor = nullptr;
+    if (page == TabPanel) {
+        editor = TFormDuvPanel::Embed(page, &tool->PaletteChart());
+    } else if (page == TabAxes) {
+        auto* axis = new TFormDuvAxis(page, tool->PaletteChart().LeftAxis());
+        TranslateControl(axis);
+        EmbedForm(axis, ScrolledHost(page));
+        editor = axis;
+    } else if (page == TabLines) {
+        editor = EmbedScrolled<TPenDialog>(static_cast<TPen*>(&tool->Pen()), page);
+    } else if (page == TabBorder) {
+        editor = EmbedScrolled<TPenDialog>(static_cast<TPen*>(tool->Border()), page);
+    } else if (page == TabPointer) {
+        editor = TSeriesPointerEditor::Embed(tool->Pointer(), page);
+    } else if (page == TabTitles) {
+        auto* titles = new TFormDuvTitle(page, tool->PaletteChart().Title(), &tool->PaletteChart());
+        titles->SetAlign(alClient);
+        EmbedForm(titles, page);
+        editor = titles;
+    }
+    if (editor) pageEditors_.emplace_back(page, editor);
+}
+
+void DuvLegendPaletteEditorInitialization()
+{
+    RegisterEditorFormClass("TLegendPaletteEditor", &CreateEditorFormOf<TLegendPaletteEditor>,
+                            &TLegendPaletteEditor::Table());
+}
+
+void DuvLegendPaletteEditorFinalization() { UnregisterEditorFormClass("TLegendPaletteEditor"); }
