@@ -73,12 +73,12 @@ const TControlTable& TClusteringToolEditor::Table()
              .Choices = {"K-Means", "Hierarchical", "Quality Threshold (QT)"}},
             {.Kind = K::Label, .Name = "LDistance", .Caption = "&Distance:", .Place = {8, 40, 70, 16},
              .Parent = "TabCalculate", .Buddy = "CBDistance"},
-            {.Kind = K::ComboBox, .Name = "CBDistance", .Accessible = "Distance", .Place = {82, 36, 150, 22},
+            {.Kind = K::ComboBox, .Name = "CBDistance", .Accessible = "Distance", .Place = {82, 36, 140, 22},
              .Parent = "TabCalculate", .Property = "Distance",
              .Choices = {"Euclidean", "Squared Euclidean", "Manhattan", "Minkowski", "Sorensen", "Chebyshev"}},
-            {.Kind = K::Label, .Name = "LLambda", .Caption = "L&ambda:", .Place = {240, 40, 50, 16},
+            {.Kind = K::Label, .Name = "LLambda", .Caption = "L&ambda:", .Place = {228, 40, 54, 16},
              .Parent = "TabCalculate", .Buddy = "ELambda"},
-            {.Kind = K::Edit, .Name = "ELambda", .Accessible = "Lambda", .Place = {290, 36, 44, 22},
+            {.Kind = K::Edit, .Name = "ELambda", .Accessible = "Lambda", .Place = {284, 36, 44, 22},
              .Parent = "TabCalculate"},
             {.Kind = K::Label, .Name = "LLinkage", .Caption = "&Linkage:", .Place = {8, 68, 70, 16},
              .Parent = "TabCalculate", .Buddy = "CBLinkage"},
@@ -97,9 +97,9 @@ const TControlTable& TClusteringToolEditor::Table()
              .Parent = "TabCalculate", .Buddy = "EQTMin"},
             {.Kind = K::Edit, .Name = "EQTMin", .Accessible = "QT Min", .Place = {82, 126, 60, 22},
              .Parent = "TabCalculate"},
-            {.Kind = K::Label, .Name = "LQTMax", .Caption = "QT Max d:", .Place = {160, 130, 60, 16},
+            {.Kind = K::Label, .Name = "LQTMax", .Caption = "QT Max d:", .Place = {160, 130, 64, 16},
              .Parent = "TabCalculate", .Buddy = "EQTMax"},
-            {.Kind = K::Edit, .Name = "EQTMax", .Accessible = "QT Max d", .Place = {224, 126, 60, 22},
+            {.Kind = K::Edit, .Name = "EQTMax", .Accessible = "QT Max d", .Place = {228, 126, 60, 22},
              .Parent = "TabCalculate"},
             {.Kind = K::TabSheet, .Name = "TabClusters", .Caption = "Clusters", .Parent = "PageControl1"},
             {.Kind = K::ListBox, .Name = "LBClusters", .Accessible = "Clusters", .Place = {4, 4, 70, 210},
@@ -225,8 +225,11 @@ void TClusteringToolEditor::RefreshClusters()
         LBClusters->clear();
         for (int i = 0; clusters && i < clusters->Count(); ++i) LBClusters->addItem(QString::number(i));
     }
-    Memo1->clear();
-    if (LBClusters->count() > 0) LBClusters->setCurrentRow(0);
+    {
+        const QSignalBlocker quiet(LBClusters);
+        if (LBClusters->count() > 0) LBClusters->setCurrentRow(0);
+    }
+    ShowCluster();
 }
 
 void TClusteringToolEditor::ECountChange()
@@ -267,7 +270,9 @@ void TClusteringToolEditor::Button4Click()
     RefreshClusters();
 }
 
-void TClusteringToolEditor::LBClustersClick()
+void TClusteringToolEditor::LBClustersClick() { ShowCluster(); }
+
+void TClusteringToolEditor::ShowCluster()
 {
     TClusteringTool* tool = Clustering();
     TCluster* clusters = tool ? tool->CurrentClusters() : nullptr;

@@ -67,6 +67,8 @@ private:
     void ShowSettings();
     void ShowEnabling();
     void RefreshClusters();
+    // The memo tells of the cluster selected; empty without one.
+    void ShowCluster();
     // The clustering object the count applies to: k-means, else the hierarchical one.
     int& CountOf(TClusteringTool& tool) const;
 

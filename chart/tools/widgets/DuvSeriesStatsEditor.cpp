@@ -51,7 +51,7 @@ const TControlTable& TSeriesStatsEditor::Table()
     static const TControlTable table = [] {
         std::vector<TControlRow> rows{
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Statistics pages",
-             .Place = {0, top, 320, 270 - top}, .Anchors = faAll},
+             .Place = {0, top, 320, 290 - top}, .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabStats", .Caption = "Stats", .Parent = "PageControl1"},
         };
         std::vector<TControlRow> pairs = PairRows();
@@ -59,9 +59,9 @@ const TControlTable& TSeriesStatsEditor::Table()
         rows.push_back({.Kind = K::Button, .Name = "BRemoveAll", .Caption = "&Remove All", .Place = {8, 190, 100, 25},
                         .Parent = "TabStats"});
         rows.push_back({.Kind = K::TabSheet, .Name = "TabInfo", .Caption = "Info", .Parent = "PageControl1"});
-        rows.push_back({.Kind = K::Memo, .Name = "Memo1", .Accessible = "Statistics", .Place = {4, 4, 304, 206},
+        rows.push_back({.Kind = K::Memo, .Name = "Memo1", .Accessible = "Statistics", .Place = {4, 4, 304, 220},
                         .Anchors = faAll, .Parent = "TabInfo", .ReadOnly = true});
-        return Extended("SeriesStatsEditor", &TSeriesStatsTool::StaticClass, {320, 270}, std::move(rows));
+        return Extended("SeriesStatsEditor", &TSeriesStatsTool::StaticClass, {320, 290}, std::move(rows));
     }();
     return table;
 }

@@ -43,7 +43,9 @@ void AppendValues(TPersistent& object, const std::string& prefix, std::vector<st
             }
             break;
         }
-        default: values.push_back(path + "=" + info->Get(object).AsString());
+        default:
+            // A property only written (a file's older name for another) has no value of its own.
+            if (info->Get) values.push_back(path + "=" + info->Get(object).AsString());
         }
     }
 }

@@ -6,10 +6,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
 
+#include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiLege.h"
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvMouseCursor.h"
@@ -107,8 +110,9 @@ TEST(InteractionEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
         tool->SetName("Tool" + std::to_string(tools.size() + 1));
         tool->SetParentChart(&chart);
         if (auto* onSeries = dynamic_cast<TDuvCustomToolSeries*>(tool)) onSeries->SetSeries(line);
-        // The legend editor shows the tool's legend: made here, so the file holds it from the start.
-        if (auto* extra = dynamic_cast<TExtraLegendTool*>(tool)) extra->Legend();
+        // The legend editor shows the tool's legend: made here, so the file holds it from the
+        // start, custom placed and so not resizing the chart, as the legend page keeps it.
+        if (auto* extra = dynamic_cast<TExtraLegendTool*>(tool)) extra->Legend()->SetResizeChart(false);
         tools.push_back(tool);
     }
     const std::string file = Saved(chart, true);
@@ -462,7 +466,8 @@ TEST(ExtraLegendEditor, TheSeriesChooserWritesAsTheCodeDoes)
     TToolOnChart coded{TExtraLegendTool::StaticClass()};
     SameSeries(edited, false);
     SameSeries(coded, false);
-    coded.Tool<TExtraLegendTool>().Legend();
+    // The legend page keeps a custom placed legend from resizing the chart.
+    coded.Tool<TExtraLegendTool>().Legend()->SetResizeChart(false);
     TEmbeddedToolEditor e(edited.tool);
     e.As<TExtraLegendEditor>().CBSeries->setCurrentIndex(2);
     coded.Tool<TExtraLegendTool>().SetSeries(coded.chart.GetSeries(1));

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvEditTools.h"
@@ -304,7 +306,8 @@ TEST_F(ClusteringEditor, TheMethodAndDistanceEnableTheirBoxes)
         const char* Count;
         bool CountOn, QTOn, DepthOn;
     } methods[] = {
-        {2, "5", false, true, false},
+        // Any method but k-means counts in the hierarchical object.
+        {2, "7", false, true, false},
         {1, "7", true, false, true},
         {0, "5", true, false, false},
     };
