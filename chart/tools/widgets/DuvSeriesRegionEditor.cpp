@@ -21,10 +21,10 @@ const TControlTable& TSeriesRegionEditor::Table()
     using K = TControlKind;
     constexpr int top = TopHeight;
     static const TControlTable table = Extended(
-        "SeriesRegionEditor", &TSeriesRegionTool::StaticClass, {320, 260},
+        "SeriesRegionEditor", &TSeriesRegionTool::StaticClass, {360, 260},
         {
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Series region pages",
-             .Place = {0, top, 320, 260 - top}, .Anchors = faAll},
+             .Place = {0, top, 360, 260 - top}, .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::GroupBox, .Name = "GBBounds", .Caption = "&Bounds:", .Place = {8, 6, 160, 100},
              .Parent = "TabOptions"},
