@@ -27,13 +27,21 @@ TExtraLegendEditor::TExtraLegendEditor(QWidget* owner) : TSeriesToolEditor(owner
 
 TExtraLegendTool* TExtraLegendEditor::ExtraLegend() const { return dynamic_cast<TExtraLegendTool*>(Tag()); }
 
+void TExtraLegendEditor::LoadControls()
+{
+    TSeriesToolEditor::LoadControls();
+    // Bound to another tool: the page follows that tool's legend.
+    TExtraLegendTool* tool = ExtraLegend();
+    if (tool && legendEditor_ && legendEditor_->Legend() != tool->Legend()) legendEditor_->RefreshControls(tool->Legend());
+}
+
 void TExtraLegendEditor::FormShow()
 {
     TSeriesToolEditor::FormShow();
     TExtraLegendTool* tool = ExtraLegend();
     if (!tool || legendEditor_) return;
-    QWidget* host = ScrolledHost(PanelLegend);
     TChartLegend* legend = tool->Legend();
+    QWidget* host = ScrolledHost(PanelLegend);
     legendEditor_ = TFormDuvLegend::CreateForLegend(host, legend);
     legendEditor_->SetAlign(alClient);
     EmbedFormWithTag(legendEditor_, host, legend);

@@ -17,6 +17,7 @@ public:
     QWidget* PanelLegend = nullptr;
 
 protected:
+    void LoadControls() override;
     void FormShow() override;
 
 private:

@@ -84,7 +84,7 @@ void AnswerCursor(const char* name)
     });
 }
 
-TEST(InteractionEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
+TEST(InteractionToolsEditor, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
 {
     StartToolsModules();
     TChart chart;
@@ -94,15 +94,16 @@ TEST(InteractionEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
     const struct {
         const TClassInfo& (*Tool)();
         const char* Editor;
+        const char* Shot;
     } cases[] = {
-        {&TSelectorTool::StaticClass, "TSelectorToolEditor"},
-        {&TDragPointTool::StaticClass, "TDragPointToolEdit"},
-        {&TSeriesBandTool::StaticClass, "TSeriesBandToolEdit"},
-        {&TSeriesRegionTool::StaticClass, "TSeriesRegionEditor"},
-        {&TPieTool::StaticClass, "TPieToolEditor"},
-        {&TGanttTool::StaticClass, "TGanttToolEditor"},
-        {&TExtraLegendTool::StaticClass, "TExtraLegendEditor"},
-        {&TTransposeSeriesTool::StaticClass, "TTransposeSeriesToolEdit"},
+        {&TSelectorTool::StaticClass, "TSelectorToolEditor", "selector"},
+        {&TDragPointTool::StaticClass, "TDragPointToolEdit", "drag-point"},
+        {&TSeriesBandTool::StaticClass, "TSeriesBandToolEdit", "series-band"},
+        {&TSeriesRegionTool::StaticClass, "TSeriesRegionEditor", "series-region"},
+        {&TPieTool::StaticClass, "TPieToolEditor", "pie-slices"},
+        {&TGanttTool::StaticClass, "TGanttToolEditor", "gantt-drag"},
+        {&TExtraLegendTool::StaticClass, "TExtraLegendEditor", "extra-legend"},
+        {&TTransposeSeriesTool::StaticClass, "TTransposeSeriesToolEdit", "transpose-series"},
     };
     std::vector<TDuvCustomTool*> tools;
     for (const auto& c : cases) {
@@ -120,6 +121,7 @@ TEST(InteractionEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
     ASSERT_TRUE(page);
     page->resize(760, 560);
     Settle();
+    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
     for (std::size_t i = 0; i < tools.size(); ++i) {
         SCOPED_TRACE(cases[i].Editor);
         const std::vector<std::string> before = PublishedValues(*tools[i]);
@@ -132,6 +134,7 @@ TEST(InteractionEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
         EXPECT_EQ(editor->Tag(), tools[i]);
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(ChangedValues(before, PublishedValues(*tools[i])), std::vector<std::string>{});
+        if (!shots.isEmpty()) page->grab().save(shots + "/tools_page_" + cases[i].Shot + ".png");
     }
     EXPECT_EQ(Saved(chart, true), file);
 }
@@ -458,6 +461,13 @@ TEST(ExtraLegendEditor, TheLegendPageEditsTheToolsLegendMadeForIt)
     EXPECT_TRUE(page->isVisible());
     EXPECT_TRUE(editor.PanelLegend->isAncestorOf(page));
     EXPECT_EQ(editor.CBSeries->currentText(), "Series1");
+    // Bound to another extra legend, the page edits that one's legend.
+    auto* other = new TExtraLegendTool(&on.chart);
+    other->SetParentChart(&on.chart);
+    editor.RefreshControls(other);
+    ASSERT_NE(other->PeekLegend(), nullptr);
+    EXPECT_EQ(editor.LegendEditor(), page);
+    EXPECT_EQ(page->Legend(), other->PeekLegend());
 }
 
 TEST(ExtraLegendEditor, TheSeriesChooserWritesAsTheCodeDoes)
@@ -491,7 +501,7 @@ TEST(TransposeSeriesEditor, TransposeNowTransposesTheChartsSeries)
     EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
 }
 
-TEST(InteractionEditors, EveryPageFitsItsControls)
+TEST(InteractionToolsEditor, EveryPageFitsItsControls)
 {
     const struct {
         const TClassInfo& (*Tool)();

@@ -64,7 +64,7 @@ TControlAction TypeKeys(const std::string& text)
     };
 }
 
-TEST(StatsClusteringEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
+TEST(StatsClusteringEditor, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
 {
     StartToolsModules();
     TChart chart;
@@ -82,7 +82,11 @@ TEST(StatsClusteringEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
     const std::string file = Saved(chart, true);
     std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
     ASSERT_TRUE(page);
+    page->resize(760, 560);
+    Settle();
+    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
     const char* editors[] = {"SeriesStatsEditor", "ClusteringToolEditor"};
+    const char* pictures[] = {"series-stats", "clustering"};
     for (std::size_t i = 0; i < tools.size(); ++i) {
         SCOPED_TRACE(editors[i]);
         const std::vector<std::string> before = PublishedValues(*tools[i]);
@@ -94,6 +98,7 @@ TEST(StatsClusteringEditors, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
         EXPECT_EQ(editor->objectName().toStdString(), editors[i]);
         EXPECT_EQ(editor->Tag(), tools[i]);
         EXPECT_EQ(ChangedValues(before, PublishedValues(*tools[i])), std::vector<std::string>{});
+        if (!shots.isEmpty()) page->grab().save(shots + "/tools_page_" + pictures[i] + ".png");
     }
     EXPECT_EQ(Saved(chart, true), file);
 }
@@ -405,7 +410,7 @@ TEST_F(ClusteringEditor, TheFormatPagesEditThePointersPenAndBrushOnFirstSight)
     EXPECT_EQ(editor.PatternEditor()->Tag(), &tool.Brush());
 }
 
-TEST(StatsClusteringEditors, EveryPageFitsItsControls)
+TEST(StatsClusteringEditor, EveryPageFitsItsControls)
 {
     for (const TClassInfo* toolClass : {&TSeriesStatsTool::StaticClass(), &TClusteringTool::StaticClass()}) {
         SCOPED_TRACE(toolClass->Name());
