@@ -53,7 +53,7 @@ const TControlTable& TSurfaceNearest::Table()
 TSurfaceNearest::TSurfaceNearest(QWidget* owner) : TSeriesToolEditor(owner, Table())
 {
     const TBuiltForm& b = Built();
-    Label1->setText(QString::fromStdString(DuvMsgGallerySurface) + ":");
+    Label1->setText(QString::fromStdString(DuvMsgGallerySurface));
     for (int i = 0; i < Colors; ++i) {
         ColorButtons[i] = b.Get<TButtonColor>("ButtonColor" + std::to_string(i + 1));
         DefaultBoxes[i] = b.Get<QCheckBox>("CheckBox" + std::to_string(i + 1));

@@ -121,7 +121,7 @@ TEST_F(SurfaceNearestEditor, TheChooserOffersOnlySurfaces)
 {
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
-    EXPECT_EQ(editor.Label1->text(), "Surface:");
+    EXPECT_EQ(editor.Label1->text(), "Surface");
     EXPECT_EQ(Items(editor.CBSeries), QStringList({"(none)", "Series3"}));
     editor.CBSeries->setCurrentIndex(1);
     EXPECT_EQ(tool.Series(), edited.chart.GetSeries(2));
@@ -191,6 +191,10 @@ TEST_F(SurfaceNearestEditor, EveryControlFitsAndIsNamed)
     faults = qbtest::LayoutFaults(&transpose.sheet);
     qbtest::AppendAccessibilityFaults(&transpose.sheet, faults, controls);
     EXPECT_EQ(faults, std::vector<std::string>{});
+    if (const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS"); !shots.isEmpty()) {
+        editor.sheet.grab().save(shots + "/surface-nearest.png");
+        transpose.sheet.grab().save(shots + "/grid-transpose.png");
+    }
 }
 
 }  // namespace
