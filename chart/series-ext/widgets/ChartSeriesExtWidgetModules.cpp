@@ -29,9 +29,11 @@
 #include "chart/series-ext/widgets/DuvRoseEditor.h"
 #include "chart/series-ext/widgets/DuvSmithEdit.h"
 #include "chart/series-ext/widgets/DuvSurfEdit.h"
+#include "chart/series-ext/widgets/DuvSurfaceToolEditor.h"
 #include "chart/series-ext/widgets/DuvTagCloudEditor.h"
 #include "chart/series-ext/widgets/DuvTernaryEdit.h"
 #include "chart/series-ext/widgets/DuvTowerEdit.h"
+#include "chart/series-ext/widgets/DuvTransposeToolEditor.h"
 #include "chart/series-ext/widgets/DuvTreeMapSeriesEditor.h"
 #include "chart/series-ext/widgets/DuvTriSurfEdit.h"
 #include "chart/series-ext/widgets/DuvVectorEdit.h"
@@ -94,11 +96,16 @@ void InitializeChartSeriesExtWidgetModules()
     DuvFunnelEditInitialization();
     DuvDonutEditInitialization();
     DuvLegendPaletteEditorInitialization();
+    // The grid transpose and surface nearest tools' editors.
+    DuvTransposeToolEditorInitialization();
+    DuvSurfaceToolEditorInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvSurfaceToolEditorFinalization();
+    DuvTransposeToolEditorFinalization();
     DuvLegendPaletteEditorFinalization();
     // Box plot, funnel and donut editors.
     DuvDonutEditFinalization();

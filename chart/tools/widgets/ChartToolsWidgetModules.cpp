@@ -38,6 +38,17 @@
 #include "chart/tools/widgets/DuvVideoEditor.h"
 #include "chart/tools/widgets/DuvVideoPlayerEditor.h"
 
+#include "chart/tools/widgets/DuvSelectorToolEditor.h"
+#include "chart/tools/widgets/DuvDragPointEditor.h"
+#include "chart/tools/widgets/DuvSeriesBandToolEditor.h"
+#include "chart/tools/widgets/DuvSeriesRegionEditor.h"
+#include "chart/tools/widgets/DuvPieToolEditor.h"
+#include "chart/tools/widgets/DuvGanttToolEditor.h"
+#include "chart/tools/widgets/DuvExtraLegendToolEditor.h"
+#include "chart/tools/widgets/DuvTransposeSeriesEditor.h"
+#include "chart/tools/widgets/DuvSeriesStatsEditor.h"
+#include "chart/tools/widgets/DuvClusteringToolEditor.h"
+
 namespace {
 
 int Starts = 0;
@@ -84,11 +95,31 @@ void InitializeChartToolsWidgetModules()
     DuvAxisBreaksEditorInitialization();
     DuvDataTableEditorInitialization();
     DuvArrowToolEditorInitialization();
+    DuvSelectorToolEditorInitialization();
+    DuvDragPointEditorInitialization();
+    DuvSeriesBandToolEditorInitialization();
+    DuvSeriesRegionEditorInitialization();
+    DuvPieToolEditorInitialization();
+    DuvGanttToolEditorInitialization();
+    DuvExtraLegendToolEditorInitialization();
+    DuvTransposeSeriesEditorInitialization();
+    DuvSeriesStatsEditorInitialization();
+    DuvClusteringToolEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvClusteringToolEditorFinalization();
+    DuvSeriesStatsEditorFinalization();
+    DuvTransposeSeriesEditorFinalization();
+    DuvExtraLegendToolEditorFinalization();
+    DuvGanttToolEditorFinalization();
+    DuvPieToolEditorFinalization();
+    DuvSeriesRegionEditorFinalization();
+    DuvSeriesBandToolEditorFinalization();
+    DuvDragPointEditorFinalization();
+    DuvSelectorToolEditorFinalization();
     DuvArrowToolEditorFinalization();
     DuvDataTableEditorFinalization();
     DuvAxisBreaksEditorFinalization();

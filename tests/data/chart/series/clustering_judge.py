@@ -4,6 +4,7 @@ quality-threshold method. Points come from a file of "x y" lines; answers go to 
   median <points> <k>             labels after the first n - k merges of median linkage
   kmeans <points> <iter> <i...>   labels and centres of kmeans2 started from points i...
   qt <points> <maxdiameter> <mincount>   clusters (index lists), "rest" for unclustered points
+  stats <points>                  the lines a cluster of these points shows in the clustering editor
 """
 import sys
 
@@ -73,6 +74,20 @@ def qt(points, max_diameter, min_count):
         print("rest " + " ".join(map(str, rest)))
 
 
+def stats(points):
+    from scipy.stats import pearsonr
+
+    x, y = points[:, 0], points[:, 1]
+    centre = points.mean(axis=0)
+    # The co-moment: the sum of the products of the deviations, not divided by the count.
+    comoment = float(np.cov(x, y, bias=True)[0, 1]) * len(points)
+    print("Points: %d" % len(points))
+    print("Center: %.3f %.3f" % (centre[0], centre[1]))
+    print("Covariance: %.4f" % comoment)
+    print("Correlation: %.4f" % pearsonr(x, y)[0])
+    print("Sum of Squares: %.4f" % float(((points - centre) ** 2).sum()))
+
+
 def main():
     mode, path = sys.argv[1], sys.argv[2]
     points = read_points(path)
@@ -80,6 +95,8 @@ def main():
         median(points, int(sys.argv[3]))
     elif mode == "kmeans":
         kmeans(points, int(sys.argv[3]), [int(v) for v in sys.argv[4:]])
+    elif mode == "stats":
+        stats(points)
     elif mode == "qt":
         qt(points, float(sys.argv[3]), int(sys.argv[4]))
     else:

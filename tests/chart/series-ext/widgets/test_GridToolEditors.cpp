@@ -1,0 +1,200 @@
+// The editors of the grid transpose and surface nearest tools, driven offscreen as the chart
+// editor's Tools tab embeds them: the choosers offer only the series the tools take, the
+// transpose button waits for a grid, and the colour boxes say and set the default and no colour.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "chart/graphics/widgets/DuvControls.h"
+#include "chart/series-ext/DuvSurfaColorGrid.h"
+#include "chart/series-ext/DuvSurfaSurface.h"
+#include "chart/series-ext/DuvSurfaceTool.h"
+#include "chart/series-ext/DuvTransposeTool.h"
+#include "chart/series-ext/widgets/DuvSurfaceToolEditor.h"
+#include "chart/series-ext/widgets/DuvTransposeToolEditor.h"
+#include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+#include "chart/series/Series.h"
+#include "chart/tools/support_ToolEditorTest.h"
+#include "chart/tools/support_ToolsTest.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "support/WindowChecks.h"
+
+using namespace toolstest;
+
+namespace {
+
+constexpr TColor DefaultColor = static_cast<TColor>(0x20000000);
+constexpr TColor NoColor = static_cast<TColor>(0x1FFFFFFF);
+
+struct TEditorModules {
+    TEditorModules() { seriesexteditortest::StartSeriesExtEditorModules(); }
+};
+
+// A line, a colour grid and a surface of four columns by three rows, named alike on every chart.
+void GridSeries(TChart& chart)
+{
+    auto* line = new TLineSeries(&chart);
+    line->SetName("Series1");
+    line->SetParentChart(&chart);
+    line->AddValueArray({1, 2});
+    for (const TClassInfo* gridClass : {&TColorGridSeries::StaticClass(), &TSurfaceSeries::StaticClass()}) {
+        auto* grid = dynamic_cast<TCustom3DGridSeries*>(gridClass->Create(&chart));
+        grid->SetName(chart.CountSeries() == 1 ? "Series2" : "Series3");
+        grid->SetParentChart(&chart);
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 4; ++x) grid->AddXYZ(x, x + 10 * z, z);
+    }
+}
+
+QStringList Items(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+class GridTransposeEditor : public testing::Test {
+protected:
+    GridTransposeEditor()
+    {
+        GridSeries(edited.chart);
+        GridSeries(coded.chart);
+    }
+
+    TEditorModules modules;
+    TToolOnChart edited{TGridTransposeTool::StaticClass()};
+    TToolOnChart coded{TGridTransposeTool::StaticClass()};
+};
+
+TEST_F(GridTransposeEditor, TheButtonWaitsForAGridSeriesAndThenTransposesIt)
+{
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = e.As<TGridTransposeToolEdit>();
+    EXPECT_EQ(Items(editor.CBSeries), QStringList({"Series2", "Series3"}));
+    EXPECT_FALSE(editor.BTranspose->isEnabled());
+    editor.CBSeries->setCurrentIndex(1);
+    auto* surface = dynamic_cast<TCustom3DGridSeries*>(edited.chart.GetSeries(2));
+    EXPECT_EQ(edited.Tool<TGridTransposeTool>().Series(), surface);
+    ASSERT_TRUE(editor.BTranspose->isEnabled());
+    editor.BTranspose->click();
+    // Four columns by three rows become three by four.
+    EXPECT_EQ(surface->XValues()->GetMaximum(), 2);
+    EXPECT_EQ(surface->ZValues()->GetMaximum(), 3);
+    auto& codedTool = coded.Tool<TGridTransposeTool>();
+    codedTool.SetSeries(dynamic_cast<TCustom3DGridSeries*>(coded.chart.GetSeries(2)));
+    codedTool.Transpose();
+    EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
+    EXPECT_EQ(Saved(edited.chart), Saved(coded.chart));
+}
+
+TEST_F(GridTransposeEditor, AToolWithASeriesOpensWithItChosenAndChangesNothing)
+{
+    auto* surface = dynamic_cast<TCustom3DGridSeries*>(edited.chart.GetSeries(2));
+    edited.Tool<TGridTransposeTool>().SetSeries(surface);
+    const std::string file = Saved(edited.chart, true);
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = e.As<TGridTransposeToolEdit>();
+    EXPECT_EQ(editor.CBSeries->currentText(), "Series3");
+    EXPECT_TRUE(editor.BTranspose->isEnabled());
+    EXPECT_EQ(Saved(edited.chart, true), file);
+}
+
+class SurfaceNearestEditor : public testing::Test {
+protected:
+    SurfaceNearestEditor()
+    {
+        GridSeries(edited.chart);
+        GridSeries(coded.chart);
+    }
+    TSurfaceNearest& Form(TEmbeddedToolEditor& e) { return e.As<TSurfaceNearest>(); }
+
+    TEditorModules modules;
+    TToolOnChart edited{TSurfaceNearestTool::StaticClass()};
+    TToolOnChart coded{TSurfaceNearestTool::StaticClass()};
+    TSurfaceNearestTool& tool = edited.Tool<TSurfaceNearestTool>();
+};
+
+TEST_F(SurfaceNearestEditor, TheChooserOffersOnlySurfaces)
+{
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    EXPECT_EQ(editor.Label1->text(), "Surface");
+    EXPECT_EQ(Items(editor.CBSeries), QStringList({"(none)", "Series3"}));
+    editor.CBSeries->setCurrentIndex(1);
+    EXPECT_EQ(tool.Series(), edited.chart.GetSeries(2));
+    coded.Tool<TSurfaceNearestTool>().SetSeries(coded.chart.GetSeries(2));
+    EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
+}
+
+TEST_F(SurfaceNearestEditor, TheBoxesShowWhetherEachColourIsTheDefaultOrNone)
+{
+    tool.SetCellColor(NoColor);
+    tool.SetRowColor(DefaultColor);
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    const struct {
+        bool Default, None;
+    } expected[] = {{false, true}, {true, false}, {false, false}};
+    for (int i = 0; i < TSurfaceNearest::Colors; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(editor.DefaultBoxes[i]->isChecked(), expected[i].Default);
+        EXPECT_EQ(editor.NoneBoxes[i]->isChecked(), expected[i].None);
+    }
+}
+
+TEST_F(SurfaceNearestEditor, DefaultAndNoneSetTheirColour)
+{
+    TEmbeddedToolEditor editor(edited.tool);
+    ExpectControlsWrite(editor, edited, coded,
+                        {
+                            {"CheckBox1", Click(), "CellColor", static_cast<int>(DefaultColor)},
+                            {"CheckBox5", Click(), "RowColor", static_cast<int>(NoColor)},
+                            {"CheckBox3", Click(), "ColumnColor", static_cast<int>(DefaultColor)},
+                            {"CheckBox4", Click(), "CellColor", static_cast<int>(NoColor)},
+                        });
+    auto& form = Form(editor);
+    EXPECT_FALSE(form.DefaultBoxes[0]->isChecked()) << "None took the default's place";
+    EXPECT_TRUE(form.NoneBoxes[0]->isChecked());
+    // Clicking a checked box again keeps its colour and its check.
+    form.NoneBoxes[0]->click();
+    EXPECT_EQ(tool.CellColor(), NoColor);
+    EXPECT_TRUE(form.NoneBoxes[0]->isChecked());
+}
+
+TEST_F(SurfaceNearestEditor, AColourChosenClearsItsDefaultBox)
+{
+    tool.SetRowColor(DefaultColor);
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    ASSERT_TRUE(editor.DefaultBoxes[1]->isChecked());
+    TScriptedUiServices ui;
+    const TScopedUiServices install(ui);
+    ui.Push(TUiAnswer::ChooseColor(0x00345678));
+    editor.ColorButtons[1]->click();
+    EXPECT_EQ(tool.RowColor(), TColor(0x00345678));
+    EXPECT_FALSE(editor.DefaultBoxes[1]->isChecked());
+    EXPECT_FALSE(editor.NoneBoxes[1]->isChecked());
+}
+
+TEST_F(SurfaceNearestEditor, EveryControlFitsAndIsNamed)
+{
+    TEmbeddedToolEditor editor(edited.tool, {320, 160});
+    ExpectPagesFit(editor, "surface-nearest");
+    std::vector<std::string> faults = qbtest::LayoutFaults(&editor.sheet);
+    int controls = 0;
+    qbtest::AppendAccessibilityFaults(&editor.sheet, faults, controls);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    TEmbeddedToolEditor transpose(coded.tool, "TGridTransposeToolEdit", {320, 100});
+    faults = qbtest::LayoutFaults(&transpose.sheet);
+    qbtest::AppendAccessibilityFaults(&transpose.sheet, faults, controls);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    if (const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS"); !shots.isEmpty()) {
+        editor.sheet.grab().save(shots + "/surface-nearest.png");
+        transpose.sheet.grab().save(shots + "/grid-transpose.png");
+    }
+}
+
+}  // namespace
