@@ -37,6 +37,14 @@
 #include "chart/series-ext/widgets/DuvVolumePipeEditor.h"
 #include "chart/series-ext/widgets/DuvWaterFallEdit.h"
 #include "chart/series-ext/widgets/DuvWindRoseEditor.h"
+// The Fibonacci tool's and the financial series' editors.
+#include "chart/series-ext/widgets/DuvFibonacciEditor.h"
+#include "chart/series-ext/widgets/DuvCandlEdi.h"
+#include "chart/series-ext/widgets/DuvVolEd.h"
+#include "chart/series-ext/widgets/DuvEquiVolEdi.h"
+#include "chart/series-ext/widgets/DuvRenkoSeriesEditor.h"
+#include "chart/series-ext/widgets/DuvKagiSeriesEditor.h"
+#include "chart/series-ext/widgets/DuvPointFigure.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -92,11 +100,27 @@ void InitializeChartSeriesExtWidgetModules()
     DuvBoxPlotEditInitialization();
     DuvFunnelEditInitialization();
     DuvDonutEditInitialization();
+    // The Fibonacci tool's and the financial series' editors.
+    DuvFibonacciEditorInitialization();
+    DuvCandlEdiInitialization();
+    DuvVolEdInitialization();
+    DuvEquiVolEdiInitialization();
+    DuvRenkoSeriesEditorInitialization();
+    DuvKagiSeriesEditorInitialization();
+    DuvPointFigureInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // The Fibonacci tool's and the financial series' editors.
+    DuvPointFigureFinalization();
+    DuvKagiSeriesEditorFinalization();
+    DuvRenkoSeriesEditorFinalization();
+    DuvEquiVolEdiFinalization();
+    DuvVolEdFinalization();
+    DuvCandlEdiFinalization();
+    DuvFibonacciEditorFinalization();
     // Box plot, funnel and donut editors.
     DuvDonutEditFinalization();
     DuvFunnelEditFinalization();

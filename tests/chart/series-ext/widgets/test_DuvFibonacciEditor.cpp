@@ -1,0 +1,162 @@
+// The Fibonacci tool's editor offscreen, as the chart editor's Tools page embeds it: what each
+// control writes, the level list's buttons and selection, typed numbers, and its pages' fit.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "chart/editor/DuvPenDlg.h"
+#include "chart/series-ext/DuvFibonacci.h"
+#include "chart/series-ext/widgets/DuvFibonacciEditor.h"
+#include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+#include "chart/tools/support_ToolEditorTest.h"
+
+namespace {
+
+using namespace toolstest;
+
+struct TStarted {
+    TStarted() { seriesexteditortest::StartSeriesExtEditorModules(); }
+};
+
+class FibonacciEditorForm : public testing::Test {
+protected:
+    TStarted started;
+    TToolOnChart edited{TFibonacciTool::StaticClass()};
+    TToolOnChart coded{TFibonacciTool::StaticClass()};
+    TFibonacciTool& tool = edited.Tool<TFibonacciTool>();
+
+    std::vector<double> Values() const
+    {
+        std::vector<double> values;
+        for (int i = 0; i < tool.Levels()->Count(); ++i) values.push_back(tool.Levels()->Level(i)->Value());
+        return values;
+    }
+};
+
+TEST_F(FibonacciEditorForm, IsTheEditorTheToolsPageMakesAndLoadsTheTool)
+{
+    tool.SetStartX(1.5);
+    tool.SetEndY(-2);
+    tool.SetDrawStyle(fsFan);
+    TEmbeddedToolEditor editor(&tool);
+    auto& form = editor.As<TFibonacciEditor>();
+    EXPECT_EQ(form.CBStyle->currentText().toStdString(), "Fans");
+    EXPECT_EQ(form.EXStart->text().toStdString(), "1.5");
+    EXPECT_EQ(form.EYEnd->text().toStdString(), "-2");
+    EXPECT_EQ(form.UDLevel->value(), 0);
+    EXPECT_EQ(form.ELevelValue->text().toStdString(), "38.2");
+    EXPECT_EQ(form.BTrendPen->LinkedPen(), tool.TrendPen());
+    EXPECT_EQ(form.BLevelPen->LinkedPen(), tool.Levels()->Level(0)->Pen());
+    EXPECT_EQ(form.CBSeries->currentText().toStdString(), "(none)");
+    EXPECT_EQ(edited.TakeRepaints(), 0) << "showing wrote nothing";
+}
+
+TEST_F(FibonacciEditorForm, EachControlWritesItsProperty)
+{
+    TEmbeddedToolEditor editor(&tool);
+    ExpectControlsWrite(editor, edited, coded,
+                        {
+                            {"CBStyle", Choose(2), "DrawStyle", "fsRetracement"},
+                            {"EXStart", Type("2.5"), "StartX", 2.5},
+                            {"EYStart", Type("-4"), "StartY", -4.0},
+                            {"EXEnd", Type("1e3"), "EndX", 1000.0},
+                            {"EYEnd", Type("7.25"), "EndY", 7.25},
+                            {"CBLabels", Click(), "ShowLabels", false},
+                            {"UDAngle", SpinTo(45), "LabelsAngle", 45},
+                        });
+}
+
+TEST_F(FibonacciEditorForm, TextThatIsNoNumberLeavesTheCoordinatesAlone)
+{
+    tool.SetStartX(3);
+    tool.SetEndY(4);
+    TEmbeddedToolEditor editor(&tool);
+    auto& form = editor.As<TFibonacciEditor>();
+    for (QLineEdit* edit : {form.EXStart, form.EYStart, form.EXEnd, form.EYEnd}) Type("abc")(edit);
+    EXPECT_EQ(tool.StartX(), 3);
+    EXPECT_EQ(tool.StartY(), 0);
+    EXPECT_EQ(tool.EndX(), 0);
+    EXPECT_EQ(tool.EndY(), 4);
+    Type("x9")(form.ELevelValue);
+    EXPECT_EQ(tool.Levels()->Level(0)->Value(), 38.2) << "the level keeps its value";
+    Type("23.6")(form.ELevelValue);
+    EXPECT_EQ(tool.Levels()->Level(0)->Value(), 23.6);
+}
+
+TEST_F(FibonacciEditorForm, TheLevelButtonsKeepASelectionInRange)
+{
+    TEmbeddedToolEditor editor(&tool);
+    auto& form = editor.As<TFibonacciEditor>();
+    form.Button1->click();
+    EXPECT_EQ(tool.Levels()->Count(), 4);
+    EXPECT_EQ(form.UDLevel->value(), 3) << "Add selects the new level";
+    EXPECT_EQ(form.BLevelPen->LinkedPen(), tool.Levels()->Level(3)->Pen());
+    EXPECT_EQ(form.ELevelValue->text().toStdString(), "0");
+
+    SpinTo(1)(form.UDLevel);
+    EXPECT_EQ(form.ELevelValue->text().toStdString(), "50") << "the up-down shows its level";
+    EXPECT_EQ(form.BLevelPen->LinkedPen(), tool.Levels()->Level(1)->Pen());
+    form.BRemoveLevel->click();
+    EXPECT_EQ(Values(), (std::vector<double>{38.2, 61.8, 0}));
+    EXPECT_EQ(form.UDLevel->value(), 1) << "the same index";
+    EXPECT_EQ(form.ELevelValue->text().toStdString(), "61.8");
+
+    SpinTo(2)(form.UDLevel);
+    form.BRemoveLevel->click();
+    EXPECT_EQ(form.UDLevel->value(), 1) << "limited to the last";
+    form.BRemoveLevel->click();
+    form.BRemoveLevel->click();
+    EXPECT_EQ(tool.Levels()->Count(), 0);
+    EXPECT_FALSE(form.GBLevels->isEnabled());
+    EXPECT_FALSE(form.BRemoveLevel->isEnabled());
+    EXPECT_EQ(form.BLevelPen->LinkedPen(), nullptr);
+    form.BRemoveLevel->click();
+    EXPECT_EQ(tool.Levels()->Count(), 0);
+
+    SpinTo(0)(form.UDLevel);
+    form.Button3->click();
+    EXPECT_EQ(Values(), (std::vector<double>{38.2, 50, 61.8}));
+    EXPECT_EQ(form.UDLevel->value(), 0) << "Reset selects level 0";
+    EXPECT_TRUE(form.GBLevels->isEnabled());
+    EXPECT_TRUE(form.BRemoveLevel->isEnabled());
+}
+
+TEST_F(FibonacciEditorForm, TheAngleStepsByFiveAndWraps)
+{
+    tool.SetLabelsAngle(355);
+    TEmbeddedToolEditor editor(&tool);
+    auto& form = editor.As<TFibonacciEditor>();
+    EXPECT_EQ(form.UDAngle->minimum(), 0);
+    EXPECT_EQ(form.UDAngle->maximum(), 360);
+    form.UDAngle->stepUp();
+    EXPECT_EQ(tool.LabelsAngle(), 360);
+    form.UDAngle->stepUp();
+    EXPECT_EQ(tool.LabelsAngle(), 0) << "past the top it wraps";
+    form.UDAngle->stepDown();
+    EXPECT_EQ(tool.LabelsAngle(), 360);
+}
+
+TEST_F(FibonacciEditorForm, WithoutAToolNothingIsWritten)
+{
+    TEmbeddedToolEditor editor(nullptr, "TFibonacciEditor");
+    auto& form = editor.As<TFibonacciEditor>();
+    form.Button1->click();
+    form.Button3->click();
+    Type("5")(form.EXStart);
+    EXPECT_EQ(form.BTrendPen->LinkedPen(), nullptr);
+    EXPECT_FALSE(form.GBLevels->isEnabled());
+}
+
+TEST_F(FibonacciEditorForm, PagesFit)
+{
+    TEmbeddedToolEditor editor(&tool);
+    EXPECT_TRUE(editor.As<TFibonacciEditor>().Button2->isEnabled());
+    ExpectPagesFit(editor, "FibonacciEditor");
+}
+
+}  // namespace
