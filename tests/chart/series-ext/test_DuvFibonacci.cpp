@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "chart/engine/Chart.h"
@@ -14,6 +15,7 @@
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/NumText.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ using seriestest::TTestChart;
 std::string Pt(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
 class FibonacciDrawTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         seriesexttest::StartSeriesExtModules();
@@ -87,7 +89,7 @@ TEST_F(FibonacciDrawTest, ClipsToTheChartWithoutASeriesAndToTheSeriesAxesWithOne
 
     // On the top and right axes the series' own ranges and positions count.
     auto* series = AddSeriesTo<TLineSeries>(chart);
-    series->AddXY(0, 0);
+    series->AddPointXY(0, 0);
     series->SetHorizAxis(aTopAxis);
     series->SetVertAxis(aRightAxis);
     chart.TopAxis()->SetMinMax(0, 200);
@@ -147,10 +149,10 @@ TEST_F(FibonacciDrawTest, ArcsTakeTheirRadiiFromTheTrendsPixelLength)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.EndY);
         Trend(10, 20, 60, c.EndY);
+        const std::vector<std::string> arcs = Named("Arc");
         const double length = std::hypot(chart.BottomAxis()->CalcSizeValue(50),
                                          chart.LeftAxis()->CalcSizeValue(std::fabs(c.EndY - 20)));
         const int cx = X(60), cy = Y(c.EndY);
-        const std::vector<std::string> arcs = Named("Arc");
         ASSERT_EQ(arcs.size(), 3u);
         const std::vector<std::string> labels = chart.Recording().Texts("RotateLabel");
         ASSERT_EQ(labels.size(), 3u);
@@ -177,8 +179,8 @@ TEST_F(FibonacciDrawTest, FansRunFromTheStartToTheLastXOfTheSeriesElseToEndX)
         double lastX = 60;
         if (withSeries) {
             auto* series = AddSeriesTo<TLineSeries>(chart);
-            series->AddXY(0, 10);
-            series->AddXY(90, 40);
+            series->AddPointXY(0, 10);
+            series->AddPointXY(90, 40);
             tool->SetSeries(series);
             lastX = 90;
         }
@@ -333,8 +335,8 @@ TEST(FibonacciFiles, AnEditedToolReadsBackAndWritesTheSameBytes)
     chart.SetName("Chart1");
     auto* series = AddSeriesTo<TLineSeries>(chart);
     series->SetName("Series1");
-    series->AddXY(1, 2);
-    series->AddXY(5, 9);
+    series->AddPointXY(1, 2);
+    series->AddPointXY(5, 9);
     auto* tool = new TFibonacciTool(&chart);
     tool->SetName("Fibonacci1");
     tool->SetParentChart(&chart);
@@ -373,10 +375,11 @@ TEST(FibonacciFiles, HostileToolsReadBackForTheFuzzTarget)
     seriesexttest::StartSeriesExtModules();
     struct TCase {
         const char* Seed;
+        bool BinaryOnly;
         std::function<void(TFibonacciTool&)> Setup;
     };
     const TCase cases[] = {
-        {"hostile-values",
+        {"hostile-values", false,
          [](TFibonacciTool& t) {
              t.SetStartX(std::nan(""));
              t.SetStartY(1e308);
@@ -386,7 +389,7 @@ TEST(FibonacciFiles, HostileToolsReadBackForTheFuzzTarget)
              t.Levels()->Level(1)->SetValue(-1e308);
              t.SetLabelsAngle(-2147483647 - 1);
          }},
-        {"many-levels",
+        {"many-levels", true,
          [](TFibonacciTool& t) {
              t.SetEndX(5);
              t.SetEndY(7);
@@ -403,7 +406,14 @@ TEST(FibonacciFiles, HostileToolsReadBackForTheFuzzTarget)
         tool->SetParentChart(&chart);
         c.Setup(*tool);
         toolstest::ExpectFileReadsBack(chart, [](TChart& loaded) { EXPECT_EQ(loaded.Tools()->Count(), 1); });
-        seriesexttest::ExpectFuzzSeeds(chart, "fuzz_FibonacciTool", c.Seed);
+        if (c.BinaryOnly) {
+            // The long list as text would only weigh on the replay; the binary form carries it.
+            const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_FibonacciTool/" + c.Seed + ".bin";
+            if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(path, toolstest::Saved(chart));
+            EXPECT_EQ(qbtest::ReadFileBytes(path), toolstest::Saved(chart));
+        } else {
+            seriesexttest::ExpectFuzzSeeds(chart, "fuzz_FibonacciTool", c.Seed);
+        }
     }
 }
 
