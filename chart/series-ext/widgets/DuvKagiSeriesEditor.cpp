@@ -49,6 +49,8 @@ void TKagiSeriesEditor::FormShow()
     TSeriesEditorForm::FormShow();
     auto* kagi = dynamic_cast<TKagiSeries*>(Series());
     if (!kagi) return;
+    // The "Up" page shows first: its pen editor comes with the form.
+    PageChanged();
     // The symbols' editors come with the form; shown again it binds them to its series anew.
     if (!buy_) buy_ = TDuvEditorForm::Embed<TSeriesPointerEditor>(kagi->BuySymbol(), Built().Control("TabBuy"));
     else buy_->RefreshControls(kagi->BuySymbol());

@@ -43,6 +43,7 @@ TEST_F(FibonacciEditorForm, IsTheEditorTheToolsPageMakesAndLoadsTheTool)
     tool.SetStartX(1.5);
     tool.SetEndY(-2);
     tool.SetDrawStyle(fsFan);
+    edited.TakeRepaints();
     TEmbeddedToolEditor editor(&tool);
     auto& form = editor.As<TFibonacciEditor>();
     EXPECT_EQ(form.CBStyle->currentText().toStdString(), "Fans");

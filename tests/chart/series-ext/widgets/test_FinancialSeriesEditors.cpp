@@ -39,6 +39,16 @@ using namespace seriesexteditortest;
 using editortest::Change;
 
 class FinancialSeriesEditors : public SeriesPageFixture {
+public:
+    // A series of the class, alone in the chart.
+    template <class S>
+    TChartSeries* Fresh()
+    {
+        page.reset();
+        while (chart->CountSeries() > 0) FreeComponent(chart->GetSeries(0));
+        return Add<S>("S");
+    }
+
 protected:
     int Tabs(const char* caption) const { return editortest::TabCount(page->PageSeries, caption); }
 
@@ -53,18 +63,16 @@ TEST_F(FinancialSeriesEditors, EverySeriesOpensItsRegisteredEditorWithItselfInTa
         const char* Editor;
     };
     const TCase cases[] = {
-        {[](FinancialSeriesEditors& t) { return t.Add<TCandleSeries>("S"); }, "TCandleEditor"},
-        {[](FinancialSeriesEditors& t) { return t.Add<TDarvasSeries>("S"); }, "TCandleEditor"},
-        {[](FinancialSeriesEditors& t) { return t.Add<TBigCandleSeries>("S"); }, "TCandleEditor"},
-        {[](FinancialSeriesEditors& t) { return t.Add<TVolumeSeries>("S"); }, "TVolumeSeriesEditor"},
-        {[](FinancialSeriesEditors& t) { return t.Add<TEquiVolumeSeries>("S"); }, "TEquiVolumeEditor"},
-        {[](FinancialSeriesEditors& t) { return t.Add<TRenkoSeries>("S"); }, "TRenkoSeriesEditor"},
-        {[](FinancialSeriesEditors& t) { return t.Add<TKagiSeries>("S"); }, "TKagiSeriesEditor"},
-        {[](FinancialSeriesEditors& t) { return t.Add<TPointFigureSeries>("S"); }, "TPointFigureEditor"},
+        {[](FinancialSeriesEditors& t) { return t.Fresh<TCandleSeries>(); }, "TCandleEditor"},
+        {[](FinancialSeriesEditors& t) { return t.Fresh<TDarvasSeries>(); }, "TCandleEditor"},
+        {[](FinancialSeriesEditors& t) { return t.Fresh<TBigCandleSeries>(); }, "TCandleEditor"},
+        {[](FinancialSeriesEditors& t) { return t.Fresh<TVolumeSeries>(); }, "TVolumeSeriesEditor"},
+        {[](FinancialSeriesEditors& t) { return t.Fresh<TEquiVolumeSeries>(); }, "TEquiVolumeEditor"},
+        {[](FinancialSeriesEditors& t) { return t.Fresh<TRenkoSeries>(); }, "TRenkoSeriesEditor"},
+        {[](FinancialSeriesEditors& t) { return t.Fresh<TKagiSeries>(); }, "TKagiSeriesEditor"},
+        {[](FinancialSeriesEditors& t) { return t.Fresh<TPointFigureSeries>(); }, "TPointFigureEditor"},
     };
     for (const TCase& c : cases) {
-        page.reset();
-        while (chart->CountSeries() > 0) FreeComponent(chart->GetSeries(0));
         TChartSeries* series = c.Add(*this);
         SCOPED_TRACE(series->ClassName());
         EXPECT_EQ(series->GetEditorClassName(), c.Editor);
@@ -192,20 +200,24 @@ TEST_F(FinancialSeriesEditors, VolumeEditorColoursTheSeriesAndTakesNumbersOnly)
     EXPECT_EQ(volume->Pen().Color(), 0x0080FFu);
     EXPECT_EQ(volume->SeriesColor(), 0x0080FFu) << "the pen colour is the series colour";
 
-    Drive(*volume, {
-                       {"CBUseOrigin", "0", "1", "UseYOrigin", "True"},
-                       {"EOrigin", "2.5", "-4", "YOrigin", "-4"},
-                   });
+    int repaints = Repaints();
+    Change(editor.CBUseOrigin, "1");
+    EXPECT_TRUE(volume->UseYOrigin());
+    Change(editor.EOrigin, "-4");
+    EXPECT_EQ(volume->YOrigin(), -4);
+    EXPECT_GT(Repaints(), repaints);
     EXPECT_TRUE(editor.EOrigin->isEnabled());
     Change(editor.EOrigin, "low");
     EXPECT_EQ(volume->YOrigin(), -4) << "no number keeps the origin";
     EXPECT_EQ(editor.EOrigin->text().toStdString(), "-4");
     for (const bool each : {true, false}) {
-        Change(Control(editor, "CBColorEach"), each ? "1" : "0");
+        repaints = Repaints();
+        Change(editor.CBColorEach, each ? "1" : "0");
+        EXPECT_GT(Repaints(), repaints);
         EXPECT_EQ(volume->ColorEachPoint(), each);
         EXPECT_EQ(editor.BColor->isEnabled(), !each);
     }
-    Change(Control(editor, "CBUseOrigin"), "0");
+    Change(editor.CBUseOrigin, "0");
     EXPECT_FALSE(editor.EOrigin->isEnabled());
 }
 
@@ -275,7 +287,9 @@ TEST_F(FinancialSeriesEditors, KagiPagesEditTheirPensAndSymbols)
     EXPECT_EQ(editor.BuyEditor()->Pointer(), kagi->BuySymbol());
     EXPECT_EQ(editor.SellEditor()->Pointer(), kagi->SellSymbol());
     EXPECT_EQ(editor.BuyEditor()->parentWidget(), editor.Built().Control("TabBuy"));
-    ExpectSubEditors(editor, {{"TabUp", kagi->UpSwing()}, {"TabDown", kagi->DownSwing()}});
+    ASSERT_NE(editor.SubEditor("TabUp"), nullptr) << "the page shown first";
+    EXPECT_EQ(editor.SubEditor("TabUp")->Tag(), kagi->UpSwing());
+    ExpectSubEditors(editor, {{"TabDown", kagi->DownSwing()}});
 }
 
 TEST_F(FinancialSeriesEditors, PointFigureEditorKeepsBadNumbersAndAddsItsSymbolTabsOnce)
