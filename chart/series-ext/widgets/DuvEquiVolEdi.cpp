@@ -18,9 +18,9 @@ const TControlTable& EquiVolumeEditorTable()
         .DesignClient = {300, 130},
         .Edited = &TEquiVolumeSeries::StaticClass,
         .Rows = {
-            {.Kind = K::Custom, .Name = "BUpColor", .Caption = "&Up Close...", .Place = {8, 8, 110, 25},
+            {.Kind = K::Custom, .Name = "BUpColor", .Caption = "&Up Close...", .Place = {8, 8, 130, 25},
              .Class = "TButtonColor"},
-            {.Kind = K::Custom, .Name = "BDownColor", .Caption = "&Down Close...", .Place = {128, 8, 110, 25},
+            {.Kind = K::Custom, .Name = "BDownColor", .Caption = "&Down Close...", .Place = {144, 8, 130, 25},
              .Class = "TButtonColor"},
             {.Kind = K::Label, .Name = "LColorStyle", .Caption = "&Box Fill Style:", .Place = {8, 48, 96, 16},
              .Buddy = "CBColorStyle"},

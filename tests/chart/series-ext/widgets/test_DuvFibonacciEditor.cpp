@@ -9,11 +9,19 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+#include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/DuvToolsGallery.h"
 #include "chart/series-ext/DuvFibonacci.h"
 #include "chart/series-ext/widgets/DuvFibonacciEditor.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "chart/tools/support_ToolEditorTest.h"
+#include "chart/tools/support_ToolsTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -158,6 +166,38 @@ TEST_F(FibonacciEditorForm, PagesFit)
     TEmbeddedToolEditor editor(&tool);
     EXPECT_TRUE(editor.As<TFibonacciEditor>().Button2->isEnabled());
     ExpectPagesFit(editor, "FibonacciEditor");
+}
+
+// The user picks "Fibonacci" among the series tools of the chart editor's Tools page; the page
+// then shows the tool's editor, and the chart draws the new tool.
+TEST(FibonacciFromToolsPage, TheGalleryAddsTheToolAndThePageShowsItsEditor)
+{
+    seriesexteditortest::StartSeriesExtEditorModules();
+    TChart chart;
+    chart.SetName("Chart1");
+    const std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
+    ASSERT_TRUE(page);
+    std::string summary;
+    qbtest::WhenModal([&summary](QWidget* window) {
+        auto* gallery = dynamic_cast<TDuvToolsGallery*>(window);
+        ASSERT_NE(gallery, nullptr);
+        gallery->TabControl1->setCurrentIndex(0);
+        const QList<QListWidgetItem*> found = gallery->LBTool->findItems("Fibonacci", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        gallery->LBTool->setCurrentItem(found.front());
+        gallery->LBToolClick();
+        summary = gallery->MemoDesc->toPlainText().toStdString();
+        gallery->BOk->click();
+    });
+    page->BAdd->click();
+    EXPECT_EQ(summary, "Draws Fibonacci arcs and fans over financial data.");
+    ASSERT_EQ(chart.Tools()->Count(), 1);
+    auto* tool = dynamic_cast<TFibonacciTool*>(chart.Tools()->GetTool(0));
+    ASSERT_NE(tool, nullptr);
+    auto* editor = dynamic_cast<TFibonacciEditor*>(page->ToolEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Tag(), tool);
+    EXPECT_EQ(editor->ELevelValue->text().toStdString(), "38.2");
 }
 
 }  // namespace

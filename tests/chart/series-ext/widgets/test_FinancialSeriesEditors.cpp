@@ -32,6 +32,7 @@
 #include "chart/series-ext/widgets/support_SeriesPageEditors.h"
 #include "chart/series/OHLChart.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "support/WindowChecks.h"
 
 namespace {
 
@@ -336,6 +337,38 @@ TEST_F(FinancialSeriesEditors, EditorsGoWithTheTabsTheyAdded)
             EXPECT_FALSE(made.empty());
             page.reset();
             for (const auto& form : made) EXPECT_TRUE(form.isNull());
+        }
+    }
+}
+
+// Every page and sub-page of each editor inside the series page names its controls and fits.
+TEST_F(FinancialSeriesEditors, EveryPageHasItsNamesAndFits)
+{
+    TChartSeries* const series[] = {Add<TCandleSeries>("Candle1"), Add<TVolumeSeries>("Volume1"),
+                                    Add<TEquiVolumeSeries>("Equi1"), Add<TRenkoSeries>("Renko1"),
+                                    Add<TKagiSeries>("Kagi1"), Add<TPointFigureSeries>("PF1")};
+    for (TChartSeries* s : series) {
+        Open(s);
+        const std::string name = s->GetEditorClassName().substr(1);
+        SCOPED_TRACE(name);
+        const auto check = [&](const std::string& shot) {
+            QApplication::processEvents();
+            std::vector<std::string> faults;
+            int controls = 0;
+            qbtest::AppendAccessibilityFaults(page.get(), faults, controls);
+            for (const std::string& fault : qbtest::LayoutFaults(page.get())) faults.push_back(fault);
+            for (const std::string& fault : faults) ADD_FAILURE() << shot << ": " << fault;
+            Shoot(page.get(), shot);
+        };
+        page->PageSeries->setCurrentWidget(page->TheTabSheet);
+        check(name);
+        for (const char* pagesName : {"PageControl1", "PageColors", "PageGradients"}) {
+            auto* pages = page->SeriesEditor()->findChild<QTabWidget*>(pagesName);
+            if (!pages) continue;
+            for (int i = 0; i < pages->count(); ++i) {
+                editortest::Reveal(pages->widget(i), page.get());
+                check(name + "-" + pages->tabText(i).toStdString());
+            }
         }
     }
 }
