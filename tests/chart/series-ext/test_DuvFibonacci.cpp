@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <functional>
 
+#include <QImage>
+
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/DuvFibonacci.h"
@@ -425,6 +429,50 @@ TEST(FibonacciFiles, TheToolClassListHoldsFibonacciWithItsSummary)
     EXPECT_EQ(tool.GetDescription(), "Fibonacci");
     EXPECT_EQ(tool.GetSummary(), "Draws Fibonacci arcs and fans over financial data.");
     EXPECT_EQ(tool.GetEditorClassName(), "TFibonacciEditor");
+}
+
+// On the real canvas the arcs of a rising trend bow up and those of a falling trend down, each
+// in its level's pen; the trend line keeps its red.
+TEST(FibonacciPictures, ArcsShowTheHalfOfTheTrendsDirection)
+{
+    seriesexttest::StartSeriesExtModules();
+    struct TCase {
+        double StartY, EndY;
+        bool Up;
+    };
+    for (const TCase& c : {TCase{20, 40, true}, TCase{80, 60, false}}) {
+        SCOPED_TRACE(c.Up ? "rising" : "falling");
+        TChart chart;
+        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+        chart.SetBounds(0, 0, 400, 300);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.BottomAxis()->SetMinMax(0, 100);
+        chart.LeftAxis()->SetMinMax(0, 100);
+        auto* tool = new TFibonacciTool(&chart);
+        tool->SetParentChart(&chart);
+        tool->SetShowLabels(false);
+        tool->SetStartX(20);
+        tool->SetStartY(c.StartY);
+        tool->SetEndX(50);
+        tool->SetEndY(c.EndY);
+        tool->Levels()->Clear();
+        tool->Levels()->AddLevel(100)->Pen()->SetColor(clBlue);
+        const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+        ASSERT_TRUE(picture);
+        const TPoint centre = tool->LevelCentre();
+        const TPoint start{chart.BottomAxis()->CalcPosValue(20), chart.LeftAxis()->CalcPosValue(c.StartY)};
+        const auto colour = [&picture](int x, int y) { return picture->pixel(x, y) & 0xFFFFFF; };
+        // The column through the centre meets the half circle once: above or below the centre.
+        int above = 0, below = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            if (colour(centre.X, y) == 0x0000FFu) ++(y < centre.Y ? above : below);
+        EXPECT_EQ(above > 0, c.Up);
+        EXPECT_EQ(below > 0, !c.Up);
+        EXPECT_EQ(colour((start.X + centre.X) / 2, (start.Y + centre.Y) / 2), 0xFF0000u);
+        if (std::getenv("QB_EDITOR_SHOTS"))
+            picture->save(QString::fromLocal8Bit(std::getenv("QB_EDITOR_SHOTS")) + (c.Up ? "/fib-up.png" : "/fib-down.png"));
+    }
 }
 
 }  // namespace
