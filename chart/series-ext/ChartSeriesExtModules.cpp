@@ -53,6 +53,8 @@
 #include "chart/series-ext/DuvDonut.h"
 #include "chart/series-ext/DuvFunnel.h"
 #include "chart/series-ext/DuvPyramid.h"
+// The Fibonacci tool.
+#include "chart/series-ext/DuvFibonacci.h"
 
 void InitializeChartSeriesExtModules()
 {
@@ -111,10 +113,14 @@ void InitializeChartSeriesExtModules()
     DuvPyramidInitialization();
     // The richer templates use the series registered above.
     DuvProTemplateInitialization();
+    // The Fibonacci tool.
+    DuvFibonacciInitialization();
 }
 
 void FinalizeChartSeriesExtModules()
 {
+    // The Fibonacci tool.
+    DuvFibonacciFinalization();
     DuvProTemplateFinalization();
     // Box plots, funnel, Bezier, donut and pyramid.
     DuvPyramidFinalization();

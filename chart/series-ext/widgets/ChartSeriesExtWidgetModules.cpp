@@ -40,6 +40,14 @@
 #include "chart/series-ext/widgets/DuvVolumePipeEditor.h"
 #include "chart/series-ext/widgets/DuvWaterFallEdit.h"
 #include "chart/series-ext/widgets/DuvWindRoseEditor.h"
+// The Fibonacci tool's and the financial series' editors.
+#include "chart/series-ext/widgets/DuvFibonacciEditor.h"
+#include "chart/series-ext/widgets/DuvCandlEdi.h"
+#include "chart/series-ext/widgets/DuvVolEd.h"
+#include "chart/series-ext/widgets/DuvEquiVolEdi.h"
+#include "chart/series-ext/widgets/DuvRenkoSeriesEditor.h"
+#include "chart/series-ext/widgets/DuvKagiSeriesEditor.h"
+#include "chart/series-ext/widgets/DuvPointFigure.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -99,11 +107,27 @@ void InitializeChartSeriesExtWidgetModules()
     // The grid transpose and surface nearest tools' editors.
     DuvTransposeToolEditorInitialization();
     DuvSurfaceToolEditorInitialization();
+    // The Fibonacci tool's and the financial series' editors.
+    DuvFibonacciEditorInitialization();
+    DuvCandlEdiInitialization();
+    DuvVolEdInitialization();
+    DuvEquiVolEdiInitialization();
+    DuvRenkoSeriesEditorInitialization();
+    DuvKagiSeriesEditorInitialization();
+    DuvPointFigureInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // The Fibonacci tool's and the financial series' editors.
+    DuvPointFigureFinalization();
+    DuvKagiSeriesEditorFinalization();
+    DuvRenkoSeriesEditorFinalization();
+    DuvEquiVolEdiFinalization();
+    DuvVolEdFinalization();
+    DuvCandlEdiFinalization();
+    DuvFibonacciEditorFinalization();
     DuvSurfaceToolEditorFinalization();
     DuvTransposeToolEditorFinalization();
     DuvLegendPaletteEditorFinalization();

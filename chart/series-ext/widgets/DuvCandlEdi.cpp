@@ -1,0 +1,202 @@
+#include "chart/series-ext/widgets/DuvCandlEdi.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "chart/graphics/widgets/DuvControls.h"
+#include "chart/series-ext/CandleCh.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+TCandleSeries& CandleOf(TChartSeries& series) { return dynamic_cast<TCandleSeries&>(series); }
+
+const char* const StyleButtons[4] = {"RBStick", "RBBar", "RBOpenClose", "RBLine"};
+constexpr TCandleStyle ItemStyles[4] = {csCandleStick, csCandleBar, csOpenClose, csLine};
+
+const TControlTable& CandleEditorTable()
+{
+    using K = TControlKind;
+    const char* o = "TabOptions";
+    const char* c = "TabColors";
+    const char* s = "TabSize";
+    static const TControlTable table{
+        .Name = "CandleEditor",
+        .Caption = "Candle",
+        .DesignClient = {360, 260},
+        .Edited = &TCandleSeries::StaticClass,
+        .Rows = {
+            {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},
+            {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Candle pages", .Parent = "LayoutForm",
+             .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
+            {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {8, 4, 130, 118}, .Parent = o},
+            {.Kind = K::RadioButton, .Name = "RBStick", .Caption = "&Stick", .Place = {8, 20, 110, 20},
+             .Parent = "RGStyle"},
+            {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "&Bar", .Place = {8, 44, 110, 20}, .Parent = "RGStyle"},
+            {.Kind = K::RadioButton, .Name = "RBOpenClose", .Caption = "Ope&n Close", .Place = {8, 68, 110, 20},
+             .Parent = "RGStyle"},
+            {.Kind = K::RadioButton, .Name = "RBLine", .Caption = "&Line", .Place = {8, 92, 110, 20},
+             .Parent = "RGStyle"},
+            {.Kind = K::CheckBox, .Name = "CBShowOpen", .Caption = "Show &Open", .Place = {150, 8, 130, 20},
+             .Parent = o, .Property = "ShowOpenTick"},
+            {.Kind = K::CheckBox, .Name = "CBShowClose", .Caption = "Show &Close", .Place = {150, 32, 130, 20},
+             .Parent = o, .Property = "ShowCloseTick"},
+            {.Kind = K::CheckBox, .Name = "CBDraw3D", .Caption = "Draw &3D", .Place = {150, 56, 130, 20}, .Parent = o,
+             .Property = "Draw3D"},
+            {.Kind = K::CheckBox, .Name = "CBDark3D", .Caption = "Dar&k 3D", .Place = {150, 80, 130, 20}, .Parent = o,
+             .Property = "Dark3D"},
+            {.Kind = K::CheckBox, .Name = "CBRemoveGaps", .Caption = "Remove &Gaps", .Place = {150, 104, 130, 20},
+             .Parent = o, .Property = "RemoveGaps"},
+            {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 138, 86, 16}, .Parent = o,
+             .Buddy = "TBTransp"},
+            {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {96, 132, 150, 28},
+             .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10},
+            {.Kind = K::TabSheet, .Name = c, .Caption = "Colors", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LColorStyle", .Caption = "&Color style:", .Place = {8, 10, 80, 16}, .Parent = c,
+             .Buddy = "CBColorStyle"},
+            {.Kind = K::ComboBox, .Name = "CBColorStyle", .Caption = "&Color style:", .Place = {92, 6, 170, 22},
+             .Parent = c, .Property = "ColorStyle", .Choices = {"Relative to Open", "Relative to previous Close"}},
+            {.Kind = K::PageControl, .Name = "PageColors", .Accessible = "Candle colour pages",
+             .Place = {4, 34, 348, 190}, .Anchors = faAll, .Parent = c},
+            {.Kind = K::TabSheet, .Name = "TabColorButtons", .Caption = "Colors", .Parent = "PageColors"},
+            {.Kind = K::Custom, .Name = "BUpClose", .Caption = "&Up Close...", .Place = {8, 8, 130, 25},
+             .Parent = "TabColorButtons", .Class = "TButtonColor"},
+            {.Kind = K::Custom, .Name = "BDownClose", .Caption = "&Down Close...", .Place = {8, 40, 130, 25},
+             .Parent = "TabColorButtons", .Class = "TButtonColor"},
+            {.Kind = K::TabSheet, .Name = "TabGradients", .Caption = "Gradients", .Parent = "PageColors"},
+            {.Kind = K::VBox, .Name = "LayoutGradients", .Parent = "TabGradients", .Margin = 2},
+            {.Kind = K::PageControl, .Name = "PageGradients", .Accessible = "Candle gradient pages",
+             .Parent = "LayoutGradients", .Stretch = 1},
+            {.Kind = K::TabSheet, .Name = "TabUpGradient", .Caption = "Up Close", .Parent = "PageGradients"},
+            {.Kind = K::TabSheet, .Name = "TabDownGradient", .Caption = "Down Close", .Parent = "PageGradients"},
+            {.Kind = K::TabSheet, .Name = s, .Caption = "Size", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LWidth", .Caption = "Candle &Width:", .Place = {8, 12, 96, 16}, .Parent = s,
+             .Buddy = "UDWidth"},
+            {.Kind = K::SpinEdit, .Name = "UDWidth", .Caption = "Candle &Width:", .Place = {108, 8, 64, 22},
+             .Parent = s, .Property = "CandleWidth", .Min = 0, .Max = 1000},
+            {.Kind = K::Label, .Name = "LDepth", .Caption = "Candle &Depth:", .Place = {8, 42, 96, 16}, .Parent = s,
+             .Buddy = "UDDepth"},
+            {.Kind = K::SpinEdit, .Name = "UDDepth", .Caption = "Candle &Depth:", .Place = {108, 38, 64, 22},
+             .Parent = s, .Min = 0, .Max = 1000},
+            {.Kind = K::CheckBox, .Name = "CBAutoSize", .Caption = "&Automatic Width", .Place = {190, 10, 150, 20},
+             .Parent = s, .Property = "AutoSize"},
+            {.Kind = K::CheckBox, .Name = "CBInflate", .Caption = "Inflate &Margins", .Place = {8, 72, 150, 20},
+             .Parent = s},
+            {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LBorderColor", .Caption = "&Color:", .Place = {8, 10, 50, 16},
+             .Parent = "TabBorder", .Buddy = "CBBorderColor"},
+            {.Kind = K::ComboBox, .Name = "CBBorderColor", .Caption = "&Color:", .Place = {62, 6, 140, 22},
+             .Parent = "TabBorder", .Property = "BorderColor", .Choices = {"Use Color", "Same as Candle"}},
+            {.Kind = K::Panel, .Name = "PanelBorderPen", .Accessible = "Border pen", .Place = {0, 34, 360, 196},
+             .Anchors = faAll, .Parent = "TabBorder"},
+            {.Kind = K::TabSheet, .Name = "TabHighLow", .Caption = "High-Low", .Parent = "PageControl1"},
+            {.Kind = K::Label, .Name = "LHighLowColor", .Caption = "&Color:", .Place = {8, 10, 50, 16},
+             .Parent = "TabHighLow", .Buddy = "CBHighLowColor"},
+            {.Kind = K::ComboBox, .Name = "CBHighLowColor", .Caption = "&Color:", .Place = {62, 6, 140, 22},
+             .Parent = "TabHighLow", .Property = "HighLowColor", .Choices = {"Use Color", "Same as Candle"}},
+            {.Kind = K::Panel, .Name = "PanelHighLowPen", .Accessible = "High-low pen", .Place = {0, 34, 360, 196},
+             .Anchors = faAll, .Parent = "TabHighLow"},
+        },
+    };
+    return table;
+}
+
+std::vector<TSubEditorTab> CandleTabs()
+{
+    using K = TSubEditorKind;
+    return {
+        {"TabUpGradient", K::Gradient, [](TChartSeries& s) -> TPersistent* { return CandleOf(s).UpCloseGradient(); }},
+        {"TabDownGradient", K::Gradient,
+         [](TChartSeries& s) -> TPersistent* { return CandleOf(s).DownCloseGradient(); }},
+        {"PanelBorderPen", K::Pen, [](TChartSeries& s) -> TPersistent* { return CandleOf(s).CandlePen(); }},
+        {"PanelHighLowPen", K::Pen, [](TChartSeries& s) -> TPersistent* { return CandleOf(s).HighLowPen(); }},
+    };
+}
+
+}  // namespace
+
+const TControlTable& TCandleEditor::Table() { return CandleEditorTable(); }
+
+TCandleEditor::TCandleEditor(QWidget* owner) : TSeriesEditorForm(owner, Table(), "PageControl1", "", CandleTabs())
+{
+    const TBuiltForm& b = Built();
+    for (int i = 0; i < 4; ++i) {
+        RGStyle[i] = b.Get<QRadioButton>(StyleButtons[i]);
+        connect(RGStyle[i], &QRadioButton::clicked, this, [this, i] { RGStyleClick(i); });
+    }
+    CBShowOpen = b.Get<QCheckBox>("CBShowOpen");
+    CBShowClose = b.Get<QCheckBox>("CBShowClose");
+    CBDraw3D = b.Get<QCheckBox>("CBDraw3D");
+    CBDark3D = b.Get<QCheckBox>("CBDark3D");
+    UDWidth = b.Get<QSpinBox>("UDWidth");
+    UDDepth = b.Get<QSpinBox>("UDDepth");
+    CBAutoSize = b.Get<QCheckBox>("CBAutoSize");
+    CBInflate = b.Get<QCheckBox>("CBInflate");
+    BUpClose = b.Get<TButtonColor>("BUpClose");
+    BDownClose = b.Get<TButtonColor>("BDownClose");
+    connect(UDDepth, &QSpinBox::valueChanged, this,
+            [this](int value) { Edit<TCandleSeries>([value](TCandleSeries& s) { s.SetCandleDepth(value); }); });
+    connect(CBInflate, &QCheckBox::clicked, this, [this](bool on) {
+        Edit<TCandleSeries>([on](TCandleSeries& s) { s.Pointer().SetInflateMargins(on); });
+    });
+}
+
+TCandleSeries* TCandleEditor::Candle() const { return dynamic_cast<TCandleSeries*>(Series()); }
+
+int TCandleEditor::StyleItem(int candleStyle)
+{
+    switch (candleStyle) {
+    case csCandleStick: return 0;
+    case csCandleBar: return 1;
+    case csLine: return 3;
+    default: return 2;
+    }
+}
+
+void TCandleEditor::RGStyleClick(int item)
+{
+    Edit<TCandleSeries>([item](TCandleSeries& s) { s.SetCandleStyle(ItemStyles[item]); });
+}
+
+void TCandleEditor::FormShow()
+{
+    if (TCandleSeries* candle = Candle()) {
+        BUpClose->LinkProperty(candle, "UpCloseColor");
+        BDownClose->LinkProperty(candle, "DownCloseColor");
+    }
+    TSeriesEditorForm::FormShow();
+}
+
+void TCandleEditor::LoadSeries()
+{
+    TCandleSeries* candle = Candle();
+    if (!candle) return;
+    SetCheckedQuietly(RGStyle[StyleItem(candle->CandleStyle())], true);
+    SetValueQuietly(UDDepth, candle->CandleDepth());
+    SetCheckedQuietly(CBInflate, candle->Pointer().InflateMargins());
+    SetEnabledStates();
+    BUpClose->update();
+    BDownClose->update();
+}
+
+void TCandleEditor::SetEnabledStates()
+{
+    const TCandleSeries& candle = *Candle();
+    const TCandleStyle style = candle.CandleStyle();
+    CBShowOpen->setEnabled(style == csCandleBar);
+    CBShowClose->setEnabled(style == csCandleBar);
+    CBDraw3D->setEnabled(style == csCandleStick || style == csOpenClose);
+    CBDark3D->setEnabled(style == csCandleStick || style == csOpenClose);
+    const bool width = !candle.AutoSize() && style != csLine;
+    UDWidth->setEnabled(width);
+    Built().Control("LWidth")->setEnabled(width);
+}
+
+void DuvCandlEdiInitialization()
+{
+    RegisterEditorFormClass("TCandleEditor", &CreateEditorFormOf<TCandleEditor>, &TCandleEditor::Table());
+}
+
+void DuvCandlEdiFinalization() { UnregisterEditorFormClass("TCandleEditor"); }

@@ -1,0 +1,35 @@
+#pragma once
+// The series editor of the candle, Darvas and big candle series: the candles' style and 3D look,
+// their colours and gradients, width and depth, and the border and high-low pens.
+#include "chart/editor/DuvSeriesEditorScheme.h"
+
+class QRadioButton;
+class QSpinBox;
+class TCandleSeries;
+
+class TCandleEditor : public TSeriesEditorForm {
+public:
+    explicit TCandleEditor(QWidget* owner = nullptr);
+    static const TControlTable& Table();
+    TCandleSeries* Candle() const;
+
+    // The style group's button of the series' style: stick 0, bar 1, line 3, any other 2.
+    static int StyleItem(int candleStyle);
+    void RGStyleClick(int item);
+
+    QRadioButton* RGStyle[4] = {};
+    QCheckBox *CBShowOpen = nullptr, *CBShowClose = nullptr, *CBDraw3D = nullptr, *CBDark3D = nullptr;
+    QSpinBox *UDWidth = nullptr, *UDDepth = nullptr;
+    QCheckBox *CBAutoSize = nullptr, *CBInflate = nullptr;
+    TButtonColor *BUpClose = nullptr, *BDownClose = nullptr;
+
+protected:
+    void FormShow() override;
+    void LoadSeries() override;
+
+private:
+    void SetEnabledStates();
+};
+
+void DuvCandlEdiInitialization();
+void DuvCandlEdiFinalization();
