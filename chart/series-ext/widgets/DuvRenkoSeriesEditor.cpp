@@ -16,7 +16,7 @@ const TControlTable& RenkoEditorTable()
     static const TControlTable table{
         .Name = "RenkoSeriesEditor",
         .Caption = "Renko",
-        .DesignClient = {320, 170},
+        .DesignClient = {332, 170},
         .Edited = &TRenkoSeries::StaticClass,
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},
