@@ -37,6 +37,13 @@
 #include "chart/series-ext/widgets/DuvVolumePipeEditor.h"
 #include "chart/series-ext/widgets/DuvWaterFallEdit.h"
 #include "chart/series-ext/widgets/DuvWindRoseEditor.h"
+// Gauge and pyramid editors.
+#include "chart/series-ext/widgets/DuvCircularGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvKnobGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvLinearGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvNumericGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvPyramidEdit.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -92,11 +99,25 @@ void InitializeChartSeriesExtWidgetModules()
     DuvBoxPlotEditInitialization();
     DuvFunnelEditInitialization();
     DuvDonutEditInitialization();
+    // Gauge and pyramid editors, each gauge editor after the one it extends.
+    DuvNumericGaugeEditorInitialization();
+    DuvLinearGaugeEditorInitialization();
+    DuvCircularGaugeEditorInitialization();
+    DuvKnobGaugeEditorInitialization();
+    DuvGaugeEditorInitialization();
+    DuvPyramidEditInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // Gauge and pyramid editors.
+    DuvPyramidEditFinalization();
+    DuvGaugeEditorFinalization();
+    DuvKnobGaugeEditorFinalization();
+    DuvCircularGaugeEditorFinalization();
+    DuvLinearGaugeEditorFinalization();
+    DuvNumericGaugeEditorFinalization();
     // Box plot, funnel and donut editors.
     DuvDonutEditFinalization();
     DuvFunnelEditFinalization();
