@@ -320,8 +320,8 @@ void DuvNumericGaugeEditorInitialization()
 {
     RegisterEditorFormClass("TNumericGaugeEditor", &CreateEditorFormOf<TNumericGaugeEditor>,
                             &TNumericGaugeEditor::Table());
-    // Its table is the tool list page's, registered with that page.
-    RegisterEditorFormClass("TMarkersEditor", &CreateEditorFormOf<TMarkersEditor>);
+    // Its table is the tool list page's.
+    RegisterEditorFormClass("TMarkersEditor", &CreateEditorFormOf<TMarkersEditor>, &TFormDuvTools::Table());
 }
 
 void DuvNumericGaugeEditorFinalization()
