@@ -39,6 +39,7 @@
 #include "chart/series-ext/widgets/support_SeriesPageEditors.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "support/WindowChecks.h"
 
 namespace {
 
@@ -709,11 +710,10 @@ TEST_F(GaugeEditors, PyramidEditorShowsAndWritesEachControl)
 
 // ---------------------------------------------------------------- every editor
 
-// Each editor opened twice, every page visited, then the page moves to another series: no tab the
-// editors added stays behind.
-TEST_F(GaugeEditors, EditorsVisitEveryPageAndTakeTheirTabsAlong)
+// Each editor opened twice with every page visited: each page is named and fits, and closing the
+// editor leaves none of the tabs it added behind.
+TEST_F(GaugeEditors, EveryPageVisitedAndClosingLeavesNoTabBehind)
 {
-    auto* plain = Add<TPyramidSeries>("Plain");
     const struct {
         const char* Name;
         std::function<TChartSeries*(GaugeEditors&)> Make;
@@ -725,29 +725,45 @@ TEST_F(GaugeEditors, EditorsVisitEveryPageAndTakeTheirTabsAlong)
         {"needle", [](GaugeEditors& t) -> TChartSeries* { return t.Add<TGaugeSeries>("Gauge1"); }},
         {"pyramid", [](GaugeEditors& t) -> TChartSeries* { return t.Add<TPyramidSeries>("Gauge1"); }},
     };
-    Open(plain);
-    const std::vector<std::string> plainTabs = PageCaptions();
     for (const auto& e : editors) {
         SCOPED_TRACE(e.Name);
         TChartSeries* series = e.Make(*this);
         for (int round = 0; round < 2; ++round) {
-            page->SetEditedSeries(series);
-            page->RefreshSeries();
-            QApplication::processEvents();
+            Open(series);
             TDuvEditorForm* editor = page->SeriesEditor();
             ASSERT_NE(editor, nullptr);
-            for (QWidget* sheet : editor->findChildren<QWidget*>()) {
-                auto* pages = sheet->parentWidget() ? qobject_cast<QTabWidget*>(sheet->parentWidget()->parentWidget())
-                                                    : nullptr;
-                if (pages && pages->indexOf(sheet) >= 0 && pages->isTabVisible(pages->indexOf(sheet)))
-                    Reveal(sheet, page.get());
+            const std::string name = std::string(series->GetEditorClassName()).substr(1);
+            for (int i = 0; i < page->PageSeries->count(); ++i) {
+                page->PageSeries->setCurrentIndex(i);
+                QApplication::processEvents();
+            }
+            page->PageSeries->setCurrentWidget(page->TheTabSheet);
+            // The editor's own page controls (not those of the editors it embeds).
+            for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
+                if (!editor->Built().Table().Find(pages->objectName().toStdString())) continue;
+                for (int i = 0; i < pages->count(); ++i) {
+                    if (!pages->isTabVisible(i)) continue;
+                    Reveal(pages->widget(i), page.get());
+                    if (round > 0) continue;
+                    std::vector<std::string> faults;
+                    int controls = 0;
+                    qbtest::AppendAccessibilityFaults(editor, faults, controls);
+                    for (const std::string& fault : qbtest::LayoutFaults(editor)) faults.push_back(fault);
+                    for (const std::string& fault : faults)
+                        ADD_FAILURE() << pages->tabText(i).toStdString() << ": " << fault;
+                    Shoot(page.get(), name + "-" + pages->objectName().toStdString() + "-" +
+                                          pages->tabText(i).toStdString());
+                }
             }
             const std::vector<std::string> tabs = PageCaptions();
             EXPECT_LE(std::count(tabs.begin(), tabs.end(), "Circled"), 1);
-            page->SetEditedSeries(plain);
-            page->RefreshSeries();
+            delete editor;
             QApplication::processEvents();
-            EXPECT_EQ(PageCaptions(), plainTabs);
+            const QWidget* fixed[] = {page->TheTabSheet, page->TabGeneral, page->TabMarks, page->TabDataSource};
+            for (int i = 0; i < page->PageSeries->count(); ++i)
+                EXPECT_NE(std::find(std::begin(fixed), std::end(fixed), page->PageSeries->widget(i)), std::end(fixed))
+                    << "left behind: " << page->PageSeries->tabText(i).toStdString();
+            page.reset();
         }
         series->Free();
     }
