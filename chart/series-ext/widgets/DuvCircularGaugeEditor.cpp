@@ -210,14 +210,7 @@ void TCircularGaugeEditor::LoadSeries()
 
 void TCircularGaugeEditor::FillHands(int select)
 {
-    TCircularGauge* gauge = Circular();
-    if (!gauge) return;
-    {
-        const QSignalBlocker quiet(LBHands);
-        LBHands->clear();
-        for (int i = 0; i < gauge->Hands()->Count(); ++i) LBHands->addItem(QString::number(i));
-        LBHands->setCurrentRow(std::min(select, LBHands->count() - 1));
-    }
+    if (TCircularGauge* gauge = Circular()) FillNumbered(LBHands, gauge->Hands()->Count(), select);
     LoadHand();
 }
 
@@ -233,7 +226,7 @@ void TCircularGaugeEditor::LoadHand()
     SetValueQuietly(EHandDistance, hand->Distance());
     SetValueQuietly(EHandOffset, hand->Offset());
     SetIndexQuietly(CBHandStyle, HandStyleLine(hand->Style()));
-    if (handEditor_ && handEditor_->Pointer() != hand) handEditor_->RefreshControls(hand);
+    Repoint(handEditor_, hand);
 }
 
 void TCircularGaugeEditor::EditHand(const std::function<void(TGaugeHand&)>& change)
@@ -259,7 +252,7 @@ void TCircularGaugeEditor::BDeleteHandClick()
     const int row = LBHands->currentRow();
     if (!gauge || row < 1 || row >= gauge->Hands()->Count()) return;
     if (handEditor_ && handEditor_->Pointer() == gauge->Hands()->Hand(row)->Format())
-        handEditor_->RefreshControls(gauge->Hands()->Hand(0)->Format());
+        Repoint(handEditor_, gauge->Hands()->Hand(0)->Format());
     EditSeries([gauge, row] { gauge->Hands()->Delete(row); });
     FillHands(row - 1);
 }

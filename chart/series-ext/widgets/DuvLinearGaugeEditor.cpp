@@ -303,14 +303,7 @@ void TLinearGaugeEditor::LoadSeries()
 
 void TLinearGaugeEditor::FillRanges(int select)
 {
-    TCustomGaugeMinMax* gauge = MinMax();
-    if (!gauge) return;
-    {
-        const QSignalBlocker quiet(LBRanges);
-        LBRanges->clear();
-        for (int i = 0; i < gauge->Ranges()->Count(); ++i) LBRanges->addItem(QString::number(i));
-        LBRanges->setCurrentRow(std::min(select, LBRanges->count() - 1));
-    }
+    if (TCustomGaugeMinMax* gauge = MinMax()) FillNumbered(LBRanges, gauge->Ranges()->Count(), select);
     LoadRange();
 }
 
@@ -326,12 +319,8 @@ void TLinearGaugeEditor::LoadRange()
     ShowNumber(EEndRange, format->EndValue());
     SetCheckedQuietly(CBSpiralled, format->Spiralled());
     SetValueQuietly(ERangePos, format->Position());
-    if (rangeEditor_ && rangeEditor_->Pointer() != format) {
-        // The user stays on the page of the format editor that was open.
-        const int page = rangeEditor_->PageControl1->currentIndex();
-        rangeEditor_->RefreshControls(format);
-        rangeEditor_->PageControl1->setCurrentIndex(page);
-    }
+    // The user stays on the page of the format editor that was open.
+    Repoint(rangeEditor_, format);
 }
 
 void TLinearGaugeEditor::EditRange(const std::function<void(TGaugePointerRange&)>& change)
@@ -382,7 +371,7 @@ void TLinearGaugeEditor::BDeleteRangeClick()
     const int row = LBRanges->currentRow();
     if (!gauge || row < 2 || row >= gauge->Ranges()->Count()) return;
     if (rangeEditor_ && rangeEditor_->Pointer() == gauge->Ranges()->Range(row)->Format())
-        rangeEditor_->RefreshControls(gauge->Ranges()->Range(0)->Format());
+        Repoint(rangeEditor_, gauge->Ranges()->Range(0)->Format());
     EditSeries([gauge, row] { gauge->Ranges()->Delete(row); });
     FillRanges(row - 1);
 }

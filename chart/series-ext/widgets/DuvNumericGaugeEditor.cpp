@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -218,6 +219,22 @@ void TNumericGaugeEditor::SetTabShown(QWidget* sheet, bool shown)
     auto* stack = sheet->parentWidget();
     auto* pages = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
     if (pages) pages->setTabVisible(pages->indexOf(sheet), shown);
+}
+
+void TNumericGaugeEditor::FillNumbered(QListWidget* list, int count, int select)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (int i = 0; i < count; ++i) list->addItem(QString::number(i));
+    list->setCurrentRow(std::min(select, count - 1));
+}
+
+void TNumericGaugeEditor::Repoint(TSeriesPointerEditor* editor, TSeriesPointer* pointer)
+{
+    if (!editor || editor->Pointer() == pointer) return;
+    const int page = editor->PageControl1->currentIndex();
+    editor->RefreshControls(pointer);
+    editor->PageControl1->setCurrentIndex(page);
 }
 
 bool TNumericGaugeEditor::TypedNumber(const QLineEdit* edit, double& value)

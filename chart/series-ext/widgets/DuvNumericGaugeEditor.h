@@ -17,6 +17,7 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -83,6 +84,10 @@ protected:
     // The pointer editor for pointer inside tab; hideStyle leaves out its style page.
     TSeriesPointerEditor* EmbedPointer(TSeriesPointer* pointer, QWidget* tab, bool hideStyle = false);
     void SetTabShown(QWidget* sheet, bool shown);
+    // The list shows count lines numbered from 0 with select (held within them) chosen.
+    static void FillNumbered(QListWidget* list, int count, int select);
+    // A list's pointer editor edits another pointer from now on, on the page that was open.
+    static void Repoint(TSeriesPointerEditor* editor, TSeriesPointer* pointer);
     // Runs change on the gauge when it is of class G, while the form shows and not while it loads.
     template <class G>
     void EditShown(const std::function<void(G&)>& change);
