@@ -165,14 +165,14 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
     TabMaxIndicator = b.Control("TabMaxIndicator");
 
     AddVisitedTab("TabLabelsFont", [this](QWidget* tab) -> TDuvEditorForm* {
-        TChartAxis* axis = MinMax()->GetAxis();
+        TChartAxis* axis = MinMax() ? MinMax()->GetAxis() : nullptr;
         if (!axis) return nullptr;
         TDuvFontEditor* editor = EmbedFontEditor(tab);
         editor->RefreshControls(axis->Labels().Font());
         return editor;
     });
     AddVisitedTab("TabTitle", [this](QWidget* tab) -> TDuvEditorForm* {
-        TChartAxis* axis = MinMax()->GetAxis();
+        TChartAxis* axis = MinMax() ? MinMax()->GetAxis() : nullptr;
         if (!axis) return nullptr;
         auto* form = new TFormDuvAxis(tab, axis);
         form->SetAlign(alClient);
@@ -182,13 +182,15 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
         return form;
     });
     AddVisitedTab("TabAxis", [this](QWidget* tab) -> TDuvEditorForm* {
-        TChartAxis* axis = MinMax()->GetAxis();
+        TChartAxis* axis = MinMax() ? MinMax()->GetAxis() : nullptr;
         return axis ? TPenDialog::Embed(axis->Axis(), tab) : nullptr;
     });
-    AddVisitedTab("TabTicksFormat",
-                  [this](QWidget* tab) -> TDuvEditorForm* { return EmbedPointer(MinMax()->Ticks(), tab); });
-    AddVisitedTab("TabMinorFormat",
-                  [this](QWidget* tab) -> TDuvEditorForm* { return EmbedPointer(MinMax()->MinorTicks(), tab); });
+    AddVisitedTab("TabTicksFormat", [this](QWidget* tab) -> TDuvEditorForm* {
+        return MinMax() ? EmbedPointer(MinMax()->Ticks(), tab) : nullptr;
+    });
+    AddVisitedTab("TabMinorFormat", [this](QWidget* tab) -> TDuvEditorForm* {
+        return MinMax() ? EmbedPointer(MinMax()->MinorTicks(), tab) : nullptr;
+    });
     AddVisitedTab("TabRangeFormat", [this](QWidget* tab) -> TDuvEditorForm* {
         TGaugeRange* range = SelectedRange();
         if (!range) return nullptr;
@@ -203,7 +205,9 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
         auto* linear = dynamic_cast<TLinearGauge*>(MinMax());
         return linear ? EmbedPointer(linear->MaxValueIndicator(), tab) : nullptr;
     });
-    AddVisitedTab("TabHand", [this](QWidget* tab) -> TDuvEditorForm* { return EmbedPointer(MinMax()->Hand(), tab); });
+    AddVisitedTab("TabHand", [this](QWidget* tab) -> TDuvEditorForm* {
+        return MinMax() ? EmbedPointer(MinMax()->Hand(), tab) : nullptr;
+    });
 
     connect(EMax, &QLineEdit::textEdited, this, [this] { EMaxChange(); });
     connect(EMin, &QLineEdit::textEdited, this, [this] { EMinChange(); });
