@@ -61,6 +61,8 @@ std::vector<TControlRow> TLinearGaugeEditor::Rows()
         {.Kind = K::TabSheet, .Name = "TabLabelsOptions", .Caption = "Options", .Parent = "PageLabels"},
         {.Kind = K::CheckBox, .Name = "CBLabels", .Caption = "&Visible", .Place = {8, 8, 150, 20},
          .Parent = "TabLabelsOptions"},
+        {.Kind = K::Button, .Name = "BLabelsFont", .Caption = "&Font...", .Place = {8, 36, 90, 25},
+         .Parent = "TabLabelsOptions"},
         {.Kind = K::TabSheet, .Name = "TabLabelsFont", .Caption = "Font", .Parent = "PageLabels"},
         {.Kind = K::TabSheet, .Name = "TabTitle", .Caption = "Title", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabAxis", .Caption = "Axis", .Parent = "PageControl1"},
@@ -160,6 +162,8 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
     SBAddRange = b.Get<QToolButton>("SBAddRange");
     BDeleteRange = b.Get<QPushButton>("BDeleteRange");
     BDeleteRange->setAutoDefault(false);
+    BLabelsFont = b.Get<QPushButton>("BLabelsFont");
+    BLabelsFont->setAutoDefault(false);
     TabScale = b.Control("TabScale");
     TabArea = b.Control("TabArea");
     TabMaxIndicator = b.Control("TabMaxIndicator");
@@ -223,6 +227,13 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
         EditShown<TCustomGaugeMinMax>([on](TCustomGaugeMinMax& g) {
             if (TChartAxis* axis = g.GetAxis()) axis->Labels().SetVisible(on);
         });
+    });
+    connect(BLabelsFont, &QPushButton::clicked, this, [this] {
+        TChartAxis* axis = MinMax() ? MinMax()->GetAxis() : nullptr;
+        if (axis && isVisible() && EditFont(this, axis->Labels().Font())) {
+            axis->Repaint();
+            LoadUnderFlag();
+        }
     });
     connect(CBUseColorPalette, &QCheckBox::clicked, this, [this](bool on) {
         EditShown<TLinearGauge>([on](TLinearGauge& g) { g.SetUseValueColorPalette(on); });

@@ -34,7 +34,7 @@ public:
     QListWidget* LBRanges = nullptr;
     QLineEdit *EStartRange = nullptr, *EEndRange = nullptr;
     QToolButton* SBAddRange = nullptr;
-    QPushButton* BDeleteRange = nullptr;
+    QPushButton *BDeleteRange = nullptr, *BLabelsFont = nullptr;
     QWidget *TabScale = nullptr, *TabArea = nullptr, *TabMaxIndicator = nullptr;
 
 protected:
