@@ -327,6 +327,9 @@ TEST_F(GaugeEditors, LinearEditorPagesEditTheirObjects)
     Open(gauge);
     auto& editor = Editor<TLinearGaugeEditor>();
     TChartAxis* axis = gauge->GetAxis();
+    auto pointing = [](const TSeriesPointer* pointer) {
+        return [pointer](TDuvEditorForm* f) { return static_cast<TSeriesPointerEditor*>(f)->Pointer() == pointer; };
+    };
     const struct {
         const char* Sheet;
         std::function<bool(TDuvEditorForm*)> Edits;
@@ -334,14 +337,11 @@ TEST_F(GaugeEditors, LinearEditorPagesEditTheirObjects)
         {"TabLabelsFont", [&](TDuvEditorForm* f) { return f->Tag() == axis->Labels().Font(); }},
         {"TabTitle", [&](TDuvEditorForm* f) { return f->Tag() == axis; }},
         {"TabAxis", [&](TDuvEditorForm* f) { return f->Tag() == axis->Axis(); }},
-        {"TabTicksFormat",
-         [&](TDuvEditorForm* f) { return static_cast<TSeriesPointerEditor*>(f)->Pointer() == gauge->Ticks(); }},
-        {"TabMinorFormat",
-         [&](TDuvEditorForm* f) { return static_cast<TSeriesPointerEditor*>(f)->Pointer() == gauge->MinorTicks(); }},
+        {"TabTicksFormat", pointing(gauge->Ticks())},
+        {"TabMinorFormat", pointing(gauge->MinorTicks())},
         {"TabArea", [&](TDuvEditorForm* f) { return static_cast<TFormDuvShape*>(f)->Shape() == gauge->ValueArea(); }},
-        {"TabMaxIndicator",
-         [&](TDuvEditorForm* f) { return static_cast<TSeriesPointerEditor*>(f)->Pointer() == gauge->MaxValueIndicator(); }},
-        {"TabHand", [&](TDuvEditorForm* f) { return static_cast<TSeriesPointerEditor*>(f)->Pointer() == gauge->Hand(); }},
+        {"TabMaxIndicator", pointing(gauge->MaxValueIndicator())},
+        {"TabHand", pointing(gauge->Hand())},
     };
     for (const auto& p : pages) {
         SCOPED_TRACE(p.Sheet);
