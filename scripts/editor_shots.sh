@@ -61,6 +61,9 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display
 # The polar family's editors, every page and inner page, inside the Series tab.
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='PolarEditors.EveryPageFitsAndIsNamed' >/dev/null
+# The gauge, needle gauge and pyramid editors, every page and inner page, inside the Series tab.
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='GaugeEditors.EveryPageVisitedAndClosingLeavesNoTabBehind' >/dev/null
 mkdir -p "$out/tools"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_tools_tests" --gtest_filter='ToolEditors.*:*Pages.EveryPageFitsAndShows:*Editor.EveryPageFitsItsControls' >/dev/null

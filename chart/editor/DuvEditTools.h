@@ -67,6 +67,8 @@ public:
 protected:
     void FormShow() override;
     void LoadControls() override {}
+    // Pages over a tool list of their own (not the chart's) set it before they show.
+    void SetTools(TChartTools* tools) { tools_ = tools; }
 
 private:
     void TakeToolsFromTag();

@@ -48,6 +48,13 @@
 #include "chart/series-ext/widgets/DuvRenkoSeriesEditor.h"
 #include "chart/series-ext/widgets/DuvKagiSeriesEditor.h"
 #include "chart/series-ext/widgets/DuvPointFigure.h"
+// Gauge and pyramid editors.
+#include "chart/series-ext/widgets/DuvCircularGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvKnobGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvLinearGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvNumericGaugeEditor.h"
+#include "chart/series-ext/widgets/DuvPyramidEdit.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -115,11 +122,25 @@ void InitializeChartSeriesExtWidgetModules()
     DuvRenkoSeriesEditorInitialization();
     DuvKagiSeriesEditorInitialization();
     DuvPointFigureInitialization();
+    // Gauge and pyramid editors, each gauge editor after the one it extends.
+    DuvNumericGaugeEditorInitialization();
+    DuvLinearGaugeEditorInitialization();
+    DuvCircularGaugeEditorInitialization();
+    DuvKnobGaugeEditorInitialization();
+    DuvGaugeEditorInitialization();
+    DuvPyramidEditInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // Gauge and pyramid editors.
+    DuvPyramidEditFinalization();
+    DuvGaugeEditorFinalization();
+    DuvKnobGaugeEditorFinalization();
+    DuvCircularGaugeEditorFinalization();
+    DuvLinearGaugeEditorFinalization();
+    DuvNumericGaugeEditorFinalization();
     // The Fibonacci tool's and the financial series' editors.
     DuvPointFigureFinalization();
     DuvKagiSeriesEditorFinalization();

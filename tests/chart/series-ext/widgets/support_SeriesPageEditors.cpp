@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "chart/editor/support_SeriesEditors.h"
 #include "platform/core/Properties.h"
+#include "support/WindowChecks.h"
 
 namespace seriesexteditortest {
 
@@ -91,6 +93,38 @@ std::vector<std::string> SeriesPageFixture::PageCaptions() const
     std::vector<std::string> captions;
     for (int i = 0; i < page->PageSeries->count(); ++i) captions.push_back(page->PageSeries->tabText(i).toStdString());
     return captions;
+}
+
+void SeriesPageFixture::VisitEveryPage(TDuvEditorForm& editor, const std::string& name, bool check)
+{
+    for (int i = 0; i < page->PageSeries->count(); ++i) {
+        page->PageSeries->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    page->PageSeries->setCurrentWidget(page->TheTabSheet);
+    // The editor's own page controls (not those of the editors it embeds).
+    for (QTabWidget* pages : editor.findChildren<QTabWidget*>()) {
+        if (!editor.Built().Table().Find(pages->objectName().toStdString())) continue;
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i)) continue;
+            editortest::Reveal(pages->widget(i), page.get());
+            if (!check) continue;
+            std::vector<std::string> faults;
+            int controls = 0;
+            qbtest::AppendAccessibilityFaults(&editor, faults, controls);
+            for (const std::string& fault : qbtest::LayoutFaults(&editor)) faults.push_back(fault);
+            for (const std::string& fault : faults) ADD_FAILURE() << pages->tabText(i).toStdString() << ": " << fault;
+            Shoot(page.get(), name + "-" + pages->objectName().toStdString() + "-" + pages->tabText(i).toStdString());
+        }
+    }
+}
+
+void SeriesPageFixture::ExpectOnlyOwnTabs() const
+{
+    const QWidget* own[] = {page->TheTabSheet, page->TabGeneral, page->TabMarks, page->TabDataSource};
+    for (int i = 0; i < page->PageSeries->count(); ++i)
+        EXPECT_NE(std::find(std::begin(own), std::end(own), page->PageSeries->widget(i)), std::end(own))
+            << "left behind: " << page->PageSeries->tabText(i).toStdString();
 }
 
 }  // namespace seriesexteditortest

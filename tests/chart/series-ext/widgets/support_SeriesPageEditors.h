@@ -56,6 +56,12 @@ protected:
     void ExpectTabEditors(TPaletteSeriesEditor& editor, const TTabObjects& tabs);
     // The captions of the series page's tabs, in order.
     std::vector<std::string> PageCaptions() const;
+    // Shows each tab of the series page, then each tab the user can reach of the editor's own
+    // page controls; with check, each of those is named and fits and its picture is taken
+    // (<name>-<page control>-<tab>).
+    void VisitEveryPage(TDuvEditorForm& editor, const std::string& name, bool check);
+    // Only the series page's own tabs are left (an editor took the tabs it added along).
+    void ExpectOnlyOwnTabs() const;
 
     std::unique_ptr<TFormDuvSeries> page;
 };

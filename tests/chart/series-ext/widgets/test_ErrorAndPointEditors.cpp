@@ -359,33 +359,11 @@ TEST_F(ErrorAndPointEditors, EveryPageVisitedAndClosingLeavesNoTabBehind)
             TDuvEditorForm* editor = page->SeriesEditor();
             ASSERT_NE(editor, nullptr);
             const std::string name = std::string(series->GetEditorClassName()).substr(1);
-            // Each page of the series page in turn, and each tab of the editor's own pages.
-            for (int i = 0; i < page->PageSeries->count(); ++i) {
-                page->PageSeries->setCurrentIndex(i);
-                QApplication::processEvents();
-            }
-            page->PageSeries->setCurrentWidget(page->TheTabSheet);
-            // The editor's own page controls (not those of the pen or brush editors it embeds).
-            for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
-                if (!editor->Built().Table().Find(pages->objectName().toStdString())) continue;
-                for (int i = 0; i < pages->count(); ++i) {
-                    editortest::Reveal(pages->widget(i), page.get());
-                    if (round > 0) continue;
-                    std::vector<std::string> faults;
-                    int controls = 0;
-                    qbtest::AppendAccessibilityFaults(editor, faults, controls);
-                    for (const std::string& fault : qbtest::LayoutFaults(editor)) faults.push_back(fault);
-                    for (const std::string& fault : faults) ADD_FAILURE() << pages->tabText(i).toStdString() << ": " << fault;
-                    Shoot(page.get(), name + "-" + pages->objectName().toStdString() + "-" + pages->tabText(i).toStdString());
-                }
-            }
+            VisitEveryPage(*editor, name, round == 0);
             if (round == 0 && !editor->Built().Table().Find("PageControl1")) Shoot(page.get(), name);
             delete editor;
             QApplication::processEvents();
-            const QWidget* fixed[] = {page->TheTabSheet, page->TabGeneral, page->TabMarks, page->TabDataSource};
-            for (int i = 0; i < page->PageSeries->count(); ++i)
-                EXPECT_NE(std::find(std::begin(fixed), std::end(fixed), page->PageSeries->widget(i)), std::end(fixed))
-                    << "left behind: " << page->PageSeries->tabText(i).toStdString();
+            ExpectOnlyOwnTabs();
             page.reset();
         }
     }

@@ -1,0 +1,33 @@
+#pragma once
+// The pyramid's editor: its colour (or the chart's), one colour per point, size and
+// transparency, the border pen and the pattern.
+#include "chart/editor/DuvSeriesEditorScheme.h"
+#include "chart/series-ext/DuvPyramid.h"
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+
+class TPyramidSeriesEditor : public TSeriesEditorForm {
+public:
+    explicit TPyramidSeriesEditor(QWidget* owner = nullptr);
+    static const TControlTable& Table();
+
+    TPyramidSeries* Pyramid() const { return dynamic_cast<TPyramidSeries*>(Series()); }
+
+    TButtonColor* BColor = nullptr;
+    QCheckBox *CBDefColor = nullptr, *CBColorEach = nullptr;
+    QSpinBox* UDSize = nullptr;
+    QSlider* TBTransp = nullptr;
+    QLabel* LTransp = nullptr;
+
+protected:
+    void LoadSeries() override;
+
+private:
+    void EditShown(const std::function<void(TPyramidSeries&)>& change);
+};
+
+void DuvPyramidEditInitialization();
+void DuvPyramidEditFinalization();
