@@ -124,7 +124,7 @@ THorizBarSeries* TDoubleHorizBarSeries::LeftSeries()
     return left;
 }
 
-void TDoubleHorizBarSeries::Adopt(TSubChartTool* tool, THorizBarSeries* left)
+void TDoubleHorizBarSeries::Adopt(TSubChartTool* tool, THorizBarSeries* left, bool layout)
 {
     tool_ = tool;
     left_ = left;
@@ -137,7 +137,7 @@ void TDoubleHorizBarSeries::Adopt(TSubChartTool* tool, THorizBarSeries* left)
         if (auto* chart = dynamic_cast<TCustomChart*>(ParentChart()))
             inner->SetColorPaletteIndex(chart->ColorPaletteIndex());
     }
-    Layout();
+    if (layout) Layout();
 }
 
 void TDoubleHorizBarSeries::InnerAxisLabel(TChartAxis* axis, TCustomChartSeries*, int, std::string& text)
@@ -179,7 +179,8 @@ void TDoubleHorizBarSeries::Loaded()
             left = new THorizBarSeries(inner);
             left->SetParentChart(inner);
         }
-        Adopt(tool, left);
+        // The place read with the tool stays until the next drawing lays the halves out.
+        Adopt(tool, left, false);
         return;
     }
     // The stream held no usable left half: a fresh one.

@@ -60,7 +60,7 @@ protected:
     void Loaded() override;
 
 private:
-    void Adopt(TSubChartTool* tool, THorizBarSeries* left);
+    void Adopt(TSubChartTool* tool, THorizBarSeries* left, bool layout = true);
     void InnerAxisLabel(TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text);
 
     int splitSize_ = 50;

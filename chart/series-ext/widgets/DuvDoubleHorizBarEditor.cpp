@@ -114,8 +114,9 @@ void TDoubleHorizBarEditor::LoadSeries()
     TDoubleHorizBarSeries* series = DoubleBar();
     if (!series) return;
     LSplit->setText(QString::number(series->SplitSize()) + QStringLiteral(" %"));
-    THorizBarSeries* left = series->LeftSeries();
-    TChartAxis* leftAxis = left->ParentChart() ? left->HorizAxisObject() : nullptr;
+    // Showing writes nothing: a series without its left half gets one only when the user edits it.
+    THorizBarSeries* left = series->PeekLeftSeries();
+    TChartAxis* leftAxis = left && left->ParentChart() ? left->HorizAxisObject() : nullptr;
     TChartAxis* rightAxis = series->ParentChart() ? series->HorizAxisObject() : nullptr;
     ELeft->setText(leftAxis ? QString::fromStdString(leftAxis->GetTitle()->Caption()) : QString());
     ERight->setText(rightAxis ? QString::fromStdString(rightAxis->GetTitle()->Caption()) : QString());

@@ -472,6 +472,10 @@ void TMapSeriesEditor::BDeleteClick()
     TDuvPolygon* shape = SelectedShape();
     if (!map || !shape) return;
     const int row = ListShapes->ItemIndex();
+    // Nothing may hold the outline that goes with the shape.
+    ChartGrid1->SetSeries(nullptr);
+    BColor->LinkProperty(nullptr, "");
+    ListShapes->ClearItems();
     map->DeletePoint(shape->Index());
     FillShapes();
     const int count = ListShapes->count();

@@ -255,7 +255,9 @@ TEST(DoubleHorizBarFiles, AdoptsItsOwnToolBeforeTheUsers)
         const bool tookUsers = back->SubChartTool()->Name() == "UsersTool";
         EXPECT_EQ(tookUsers, !ownHidden);
         EXPECT_EQ(SubChartTools(*loaded), 2);
-        if (ownHidden) EXPECT_EQ(back->PeekLeftSeries()->PointCount(), 6);
+        if (ownHidden) {
+            EXPECT_EQ(back->PeekLeftSeries()->PointCount(), 6);
+        }
     }
 }
 
@@ -316,8 +318,8 @@ TEST(DoubleHorizBarPictures, PopulationPyramid)
         roundtest::PreparePicture(chart);
         TDoubleHorizBarSeries* series = AddDoubleBar(chart, "Pyramid");
         FillPyramid(*series);
-        series->SetColor(0xC08040);
-        series->PeekLeftSeries()->SetColor(0x4080E0);
+        series->SetSeriesColor(0xC08040);
+        series->PeekLeftSeries()->SetSeriesColor(0x4080E0);
         series->SetInvertedHoriz(inverted);
         roundtest::ExpectPicture(chart, inverted ? "double-bar-inverted" : "double-bar");
     }

@@ -16,6 +16,7 @@
 
 #include "chart/editor/DuvBarEdit.h"
 #include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvLisB.h"
@@ -30,6 +31,7 @@
 #include "chart/series/Series.h"
 #include "chart/tools/DuvSubChart.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "support/WindowChecks.h"
 
 namespace {
 
@@ -334,6 +336,21 @@ TEST_F(DoubleBarEditor, TheSeriesTabFindsTheEditors)
         QApplication::processEvents();
         ASSERT_NE(page.SeriesEditor(), nullptr);
         EXPECT_EQ(page.SeriesEditor()->Tag(), series);
+        // Every tab of the editor names its controls and fits them.
+        page.PageSeries->setCurrentWidget(page.TheTabSheet);
+        auto* pages = page.SeriesEditor()->findChild<QTabWidget*>("PageControl1");
+        ASSERT_NE(pages, nullptr);
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+            const std::string shot = series->Name() + "-" + pages->tabText(i).toStdString();
+            std::vector<std::string> faults;
+            int controls = 0;
+            qbtest::AppendAccessibilityFaults(&page, faults, controls);
+            for (const std::string& fault : qbtest::LayoutFaults(&page)) faults.push_back(fault);
+            for (const std::string& fault : faults) ADD_FAILURE() << shot << ": " << fault;
+            seriesexteditortest::Shoot(&page, shot);
+        }
     }
     EXPECT_TRUE(dynamic_cast<TMapSeriesEditor*>(page.SeriesEditor()));
     EXPECT_FALSE(bar->SubChartTool()->ShowInEditor);
