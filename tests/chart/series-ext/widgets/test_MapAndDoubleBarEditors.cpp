@@ -31,7 +31,6 @@
 #include "chart/series/Series.h"
 #include "chart/tools/DuvSubChart.h"
 #include "platform/ui/ScriptedUiServices.h"
-#include "support/WindowChecks.h"
 
 namespace {
 
@@ -342,14 +341,7 @@ TEST_F(DoubleBarEditor, TheSeriesTabFindsTheEditors)
         ASSERT_NE(pages, nullptr);
         for (int i = 0; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
-            QApplication::processEvents();
-            const std::string shot = series->Name() + "-" + pages->tabText(i).toStdString();
-            std::vector<std::string> faults;
-            int controls = 0;
-            qbtest::AppendAccessibilityFaults(&page, faults, controls);
-            for (const std::string& fault : qbtest::LayoutFaults(&page)) faults.push_back(fault);
-            for (const std::string& fault : faults) ADD_FAILURE() << shot << ": " << fault;
-            seriesexteditortest::Shoot(&page, shot);
+            seriesexteditortest::ExpectNamedAndFitting(&page, series->Name() + "-" + pages->tabText(i).toStdString());
         }
     }
     EXPECT_TRUE(dynamic_cast<TMapSeriesEditor*>(page.SeriesEditor()));
