@@ -207,6 +207,7 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     ListShapes->AllowAddSeries = false;
     ListShapes->AllowDeleteSeries = false;
     ListShapes->EnableDragSeries = false;
+    ListShapes->OnChangeColor = TNotifySeriesEvent(this, &TMapSeriesEditor::ListShapesChangeColor);
     ChartGrid1->SetShowXValues(cgsYes);
     ChartGrid1->SetShowLabels(false);
     ChartGrid1->SetReadOnly(false);
@@ -538,6 +539,8 @@ void TMapSeriesEditor::BColorClick()
     BColor->update();
     ListShapes->viewport()->update();
 }
+
+void TMapSeriesEditor::ListShapesChangeColor(TObject*, TCustomChartSeries*) { BColorClick(); }
 
 void TMapSeriesEditor::CBVisibleClick()
 {

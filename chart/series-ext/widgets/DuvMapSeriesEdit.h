@@ -53,6 +53,8 @@ public:
     void CBDefaultClick();
     void BColorClick();
     void CBVisibleClick();
+    // A colour changed in the list: the Default box and the colour button follow.
+    void ListShapesChangeColor(TObject* sender, TCustomChartSeries* series);
     void DragPointToolDragPoint(TDragPointTool* sender, int index);
     void ChartGrid1SetEditText(TCustomChartGrid* sender, int col, int row, const std::string& value);
 

@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TChart host;
     host.SetName("Chart1");
     host.SetBounds(0, 0, 240, 180);
-    host.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     TMemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
     try {
         LoadChartFromStream(host, stream);
@@ -42,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             assert(whole);
             (void)whole;
         }
+    // After reading: the stream names the canvas class the chart then takes.
+    host.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     try {
         host.DrawToCanvas(nullptr, host.GetPanelRect());
         for (int i = 0; i < host.CountSeries(); ++i)
