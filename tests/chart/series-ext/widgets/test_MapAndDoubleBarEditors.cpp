@@ -239,6 +239,7 @@ TEST_F(MapEditor, DraggingAPointMovesTheShapesOutline)
     QTest::mouseMove(host, from + QPoint(-10, 8));
     QTest::mouseMove(host, to);
     QTest::mouseRelease(host, Qt::LeftButton, Qt::NoModifier, to);
+    seriesexteditortest::Shoot(editor.get(), "Map1-Points-dragged");
     const TPolygonSeries& points = map->Shape(0)->Points();
     EXPECT_LT(points.XValues()->GetValueAt(1), 2);
     EXPECT_LT(points.YValues()->GetValueAt(1), 0);
