@@ -37,7 +37,7 @@ const TControlTable& MapTable()
     static const TControlTable table{
         .Name = "MapSeriesEditor",
         .Caption = "Map",
-        .DesignClient = {420, 250},
+        .DesignClient = {440, 260},
         .Edited = &TMapSeries::StaticClass,
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},
