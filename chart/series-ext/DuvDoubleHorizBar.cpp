@@ -1,5 +1,7 @@
 #include "chart/series-ext/DuvDoubleHorizBar.h"
 
+#include <algorithm>
+
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
@@ -197,7 +199,8 @@ void TDoubleHorizBarSeries::Layout()
     if (Active() && item) {
         TInnerChart* inner = item->Chart();
         const TChartAxis* vertical = VertAxisObject();
-        const int width = chart->ChartRect.Left - (vertical ? vertical->Labels().Size() : 0);
+        // Labels wider than the margin leave the left half no room, not a negative width.
+        const int width = std::max(0, chart->ChartRect.Left - (vertical ? vertical->Labels().Size() : 0));
         item->SetWidth(width);
         item->SetHeight(chart->Height());
         inner->FixChartRect(true);

@@ -98,16 +98,22 @@ TEST_F(DoubleHorizBarTest, InnerChartFillsTheMarginUpToTheLabels)
 {
     series->LeftSeries();
     TSubChart* item = series->SubChartTool()->Charts()->GetItem(0);
-    chart.ChartRect = {180, 20, 380, 270};
-    series->VertAxisObject()->Labels().SetSize(25);
-    series->Layout();
-    EXPECT_EQ(item->Left(), 0);
-    EXPECT_EQ(item->Top(), 0);
-    EXPECT_EQ(item->Width(), 155);
-    EXPECT_EQ(item->Height(), 300);
-    TInnerChart* inner = series->LeftChart();
-    EXPECT_TRUE(inner->ChartRectFixed());
-    EXPECT_EQ(inner->FixedChartRect, (TRect{50, 20, 155, 270}));
+    struct Case {
+        int chartLeft, labelsSize, width;
+    };
+    // Labels wider than the margin leave no room rather than a negative width.
+    for (const Case c : {Case{180, 25, 155}, Case{20, 40, 0}}) {
+        chart.ChartRect = {c.chartLeft, 20, 380, 270};
+        series->VertAxisObject()->Labels().SetSize(c.labelsSize);
+        series->Layout();
+        EXPECT_EQ(item->Left(), 0);
+        EXPECT_EQ(item->Top(), 0);
+        EXPECT_EQ(item->Width(), c.width);
+        EXPECT_EQ(item->Height(), 300);
+        TInnerChart* inner = series->LeftChart();
+        EXPECT_TRUE(inner->ChartRectFixed());
+        EXPECT_EQ(inner->FixedChartRect, (TRect{50, 20, c.width, 270}));
+    }
 }
 
 TEST_F(DoubleHorizBarTest, InvertedHorizTurnsTheLeftHalf)
