@@ -386,6 +386,23 @@ void TChartListBox::FillSeries(TCustomChartSeries* select)
     Refreshed();
 }
 
+void TChartListBox::FillItems(const std::vector<std::pair<std::string, TCustomChartSeries*>>& rows)
+{
+    {
+        const bool wasFilling = filling_;
+        filling_ = true;
+        const TScopeGuard done([&] { filling_ = wasFilling; });
+        ClearItems();
+        for (const auto& [text, series] : rows) {
+            auto* row = new QListWidgetItem(QString::fromStdString(text), this);
+            row->setData(kSeriesRole, SeriesData(series));
+        }
+        SetItemIndex(-1);
+    }
+    OtherItemsChanged();
+    Refreshed();
+}
+
 void TChartListBox::UpdateSeries() { FillSeries(SelectedSeries()); }
 
 void TChartListBox::ClearItems()

@@ -137,6 +137,8 @@ public:
     TCustomChartSeries* SelectedSeries() const;
     void SelectSeries(TCustomChartSeries* series);
     void FillSeries(TCustomChartSeries* select);
+    // Rows of series no chart lists (the shapes of a map), each with its text; none selected.
+    void FillItems(const std::vector<std::pair<std::string, TCustomChartSeries*>>& rows);
     void UpdateSeries();
     void ClearItems();
     // Only in multi-select mode.

@@ -4,6 +4,7 @@
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/CandleChIndicators.h"
+#include "chart/series-ext/DuvDoubleHorizBar.h"
 #include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/DuvErrorPoint.h"
 #include "chart/series-ext/DuvHighLowLine.h"
@@ -86,6 +87,7 @@ void InitializeChartSeriesExtModules()
     Bar3DInitialization();
     DuvTriSurfaceInitialization();
     ImageBarInitialization();
+    DuvDoubleHorizBarInitialization();
     DuvTernaryInitialization();
     DuvMapSeriesInitialization();
     ErrorBarInitialization();
@@ -147,6 +149,7 @@ void FinalizeChartSeriesExtModules()
     ErrorBarFinalization();
     DuvMapSeriesFinalization();
     DuvTernaryFinalization();
+    DuvDoubleHorizBarFinalization();
     ImageBarFinalization();
     DuvTriSurfaceFinalization();
     Bar3DFinalization();

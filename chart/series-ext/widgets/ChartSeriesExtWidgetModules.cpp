@@ -9,6 +9,7 @@
 #include "chart/series-ext/widgets/DuvColorGridEditor.h"
 #include "chart/series-ext/widgets/DuvContourEdit.h"
 #include "chart/series-ext/widgets/DuvDonutEdit.h"
+#include "chart/series-ext/widgets/DuvDoubleHorizBarEditor.h"
 #include "chart/series-ext/widgets/DuvErrBarEd.h"
 #include "chart/series-ext/widgets/DuvErrorPoint3DEdit.h"
 #include "chart/series-ext/widgets/DuvErrorPointEdit.h"
@@ -21,6 +22,7 @@
 #include "chart/series-ext/widgets/DuvLegendPaletteEditor.h"
 #include "chart/series-ext/widgets/DuvIsoSurface.h"
 #include "chart/series-ext/widgets/DuvLinePointEditor.h"
+#include "chart/series-ext/widgets/DuvMapSeriesEdit.h"
 #include "chart/series-ext/widgets/DuvOrgSeriesEditor.h"
 #include "chart/series-ext/widgets/DuvPo3DEdit.h"
 #include "chart/series-ext/widgets/DuvPolarContourEditor.h"
@@ -129,11 +131,17 @@ void InitializeChartSeriesExtWidgetModules()
     DuvKnobGaugeEditorInitialization();
     DuvGaugeEditorInitialization();
     DuvPyramidEditInitialization();
+    // Double bar and map editors.
+    DuvDoubleHorizBarEditorInitialization();
+    DuvMapSeriesEditInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    // Double bar and map editors.
+    DuvMapSeriesEditFinalization();
+    DuvDoubleHorizBarEditorFinalization();
     // Gauge and pyramid editors.
     DuvPyramidEditFinalization();
     DuvGaugeEditorFinalization();

@@ -6,6 +6,7 @@
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/widgets/ChartSeriesExtWidgetModules.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "support/WindowChecks.h"
 
 namespace seriesexteditortest {
 
@@ -67,6 +68,17 @@ void Shoot(QWidget* window, const std::string& name)
     QString file = QString::fromStdString(name + ".png");
     file.replace(' ', '_').remove('&');
     window->grab().save(folder + "/" + file);
+}
+
+void ExpectNamedAndFitting(QWidget* window, const std::string& shot)
+{
+    QApplication::processEvents();
+    std::vector<std::string> faults;
+    int controls = 0;
+    qbtest::AppendAccessibilityFaults(window, faults, controls);
+    for (const std::string& fault : qbtest::LayoutFaults(window)) faults.push_back(fault);
+    for (const std::string& fault : faults) ADD_FAILURE() << shot << ": " << fault;
+    Shoot(window, shot);
 }
 
 }  // namespace seriesexteditortest

@@ -84,5 +84,7 @@ QWidget* TabWithCaption(QTabWidget* pages, const std::string& caption);
 QString ShotsFolder();
 // Saves the window's picture as <name>.png in the shots folder, when there is one.
 void Shoot(QWidget* window, const std::string& name);
+// Every control the window shows is named and fits; the window's picture is shot as shot.
+void ExpectNamedAndFitting(QWidget* window, const std::string& shot);
 
 }  // namespace seriesexteditortest

@@ -30,7 +30,6 @@
 #include "chart/series-ext/widgets/DuvTriSurfEdit.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "platform/ui/ScriptedUiServices.h"
-#include "support/WindowChecks.h"
 
 namespace {
 
@@ -415,15 +414,7 @@ TEST_F(SeriesEditors, TheSeriesTabEmbedsEachEditorWithItsGrid3DPage)
 
         // Every page as the user sees it: names and fit; pictures for a person to look at.
         const std::string name = std::string(c.Editor).substr(1);
-        auto check = [&](const std::string& shot) {
-            QApplication::processEvents();
-            std::vector<std::string> faults;
-            int controls = 0;
-            qbtest::AppendAccessibilityFaults(&page, faults, controls);
-            for (const std::string& fault : qbtest::LayoutFaults(&page)) faults.push_back(fault);
-            for (const std::string& fault : faults) ADD_FAILURE() << shot << ": " << fault;
-            seriesexteditortest::Shoot(&page, shot);
-        };
+        auto check = [&](const std::string& shot) { seriesexteditortest::ExpectNamedAndFitting(&page, shot); };
         page.PageSeries->setCurrentWidget(page.TheTabSheet);
         auto* pages = page.SeriesEditor()->findChild<QTabWidget*>("PageControl1");
         ASSERT_NE(pages, nullptr);

@@ -35,7 +35,6 @@
 #include "chart/series-ext/widgets/DuvTreeMapSeriesEditor.h"
 #include "chart/series-ext/widgets/DuvVolumePipeEditor.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
-#include "support/WindowChecks.h"
 
 namespace {
 
@@ -453,15 +452,7 @@ TEST_F(SpecialEditors, TheSeriesTabEmbedsEachEditor)
             EXPECT_EQ(page.SeriesEditor()->Tag(), c.Series);
             if (round == 1) continue;
             const std::string name = std::string(c.Editor).substr(1);
-            auto check = [&](const std::string& shot) {
-                QApplication::processEvents();
-                std::vector<std::string> faults;
-                int controls = 0;
-                qbtest::AppendAccessibilityFaults(&page, faults, controls);
-                for (const std::string& fault : qbtest::LayoutFaults(&page)) faults.push_back(fault);
-                for (const std::string& fault : faults) ADD_FAILURE() << shot << ": " << fault;
-                seriesexteditortest::Shoot(&page, shot);
-            };
+            auto check = [&](const std::string& shot) { seriesexteditortest::ExpectNamedAndFitting(&page, shot); };
             page.PageSeries->setCurrentWidget(page.TheTabSheet);
             auto* pages = page.SeriesEditor()->findChild<QTabWidget*>("PageControl1");
             ASSERT_NE(pages, nullptr);
