@@ -86,57 +86,23 @@ void AnswerCursor(const char* name)
 
 TEST(InteractionToolsEditor, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
 {
-    StartToolsModules();
-    TChart chart;
-    chart.SetName("Chart1");
-    PlainChart(chart, 400, 300);
-    TLineSeries* line = AddSeries<TLineSeries>(chart, "Series1");
-    const struct {
-        const TClassInfo& (*Tool)();
-        const char* Editor;
-        const char* Shot;
-    } cases[] = {
-        {&TSelectorTool::StaticClass, "TSelectorToolEditor", "selector"},
-        {&TDragPointTool::StaticClass, "TDragPointToolEdit", "drag-point"},
-        {&TSeriesBandTool::StaticClass, "TSeriesBandToolEdit", "series-band"},
-        {&TSeriesRegionTool::StaticClass, "TSeriesRegionEditor", "series-region"},
-        {&TPieTool::StaticClass, "TPieToolEditor", "pie-slices"},
-        {&TGanttTool::StaticClass, "TGanttToolEditor", "gantt-drag"},
-        {&TExtraLegendTool::StaticClass, "TExtraLegendEditor", "extra-legend"},
-        {&TTransposeSeriesTool::StaticClass, "TTransposeSeriesToolEdit", "transpose-series"},
+    const std::vector<TToolsTabCase> cases = {
+        {&TSelectorTool::StaticClass, "SelectorToolEditor", "selector"},
+        {&TDragPointTool::StaticClass, "DragPointToolEdit", "drag-point"},
+        {&TSeriesBandTool::StaticClass, "SeriesBandToolEdit", "series-band"},
+        {&TSeriesRegionTool::StaticClass, "SeriesRegionEditor", "series-region"},
+        {&TPieTool::StaticClass, "PieToolEditor", "pie-slices"},
+        {&TGanttTool::StaticClass, "GanttToolEditor", "gantt-drag"},
+        {&TExtraLegendTool::StaticClass, "ExtraLegendEditor", "extra-legend"},
+        {&TTransposeSeriesTool::StaticClass, "TransposeSeriesToolEdit", "transpose-series"},
     };
-    std::vector<TDuvCustomTool*> tools;
-    for (const auto& c : cases) {
-        auto* tool = dynamic_cast<TDuvCustomTool*>(c.Tool().Create(&chart));
-        tool->SetName("Tool" + std::to_string(tools.size() + 1));
-        tool->SetParentChart(&chart);
-        if (auto* onSeries = dynamic_cast<TDuvCustomToolSeries*>(tool)) onSeries->SetSeries(line);
-        // The legend editor shows the tool's legend: made here, so the file holds it from the
-        // start, custom placed and so not resizing the chart, as the legend page keeps it.
+    TChart chart;
+    const std::vector<TDuvCustomTool*> tools = ToolsOnChart(chart, cases);
+    // The legend editor shows the tool's legend: made here, so the file holds it from the
+    // start, custom placed and so not resizing the chart, as the legend page keeps it.
+    for (TDuvCustomTool* tool : tools)
         if (auto* extra = dynamic_cast<TExtraLegendTool*>(tool)) extra->Legend()->SetResizeChart(false);
-        tools.push_back(tool);
-    }
-    const std::string file = Saved(chart, true);
-    std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
-    ASSERT_TRUE(page);
-    page->resize(760, 560);
-    Settle();
-    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
-    for (std::size_t i = 0; i < tools.size(); ++i) {
-        SCOPED_TRACE(cases[i].Editor);
-        const std::vector<std::string> before = PublishedValues(*tools[i]);
-        page->LBTools->setCurrentRow(static_cast<int>(i));
-        page->LBToolsClick();
-        Settle();
-        TDuvEditorForm* editor = page->ToolEditor();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->objectName().toStdString(), cases[i].Editor + 1);
-        EXPECT_EQ(editor->Tag(), tools[i]);
-        EXPECT_TRUE(editor->isVisible());
-        EXPECT_EQ(ChangedValues(before, PublishedValues(*tools[i])), std::vector<std::string>{});
-        if (!shots.isEmpty()) page->grab().save(shots + "/tools_page_" + cases[i].Shot + ".png");
-    }
-    EXPECT_EQ(Saved(chart, true), file);
+    ExpectToolsTabOpensEachUnchanged(chart, tools, cases);
 }
 
 // ---------------------------------------------------------------- selector

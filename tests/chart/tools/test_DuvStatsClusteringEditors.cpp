@@ -66,41 +66,12 @@ TControlAction TypeKeys(const std::string& text)
 
 TEST(StatsClusteringEditor, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
 {
-    StartToolsModules();
+    const std::vector<TToolsTabCase> cases = {
+        {&TSeriesStatsTool::StaticClass, "SeriesStatsEditor", "series-stats"},
+        {&TClusteringTool::StaticClass, "ClusteringToolEditor", "clustering"},
+    };
     TChart chart;
-    chart.SetName("Chart1");
-    PlainChart(chart, 400, 300);
-    TLineSeries* line = AddLine(chart, "Series1", {1, 2, 3, 4}, {4, 1, 3, 2});
-    std::vector<TDuvCustomToolSeries*> tools;
-    for (const TClassInfo* toolClass : {&TSeriesStatsTool::StaticClass(), &TClusteringTool::StaticClass()}) {
-        auto* tool = dynamic_cast<TDuvCustomToolSeries*>(toolClass->Create(&chart));
-        tool->SetName("Tool" + std::to_string(tools.size() + 1));
-        tool->SetParentChart(&chart);
-        tool->SetSeries(line);
-        tools.push_back(tool);
-    }
-    const std::string file = Saved(chart, true);
-    std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
-    ASSERT_TRUE(page);
-    page->resize(760, 560);
-    Settle();
-    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
-    const char* editors[] = {"SeriesStatsEditor", "ClusteringToolEditor"};
-    const char* pictures[] = {"series-stats", "clustering"};
-    for (std::size_t i = 0; i < tools.size(); ++i) {
-        SCOPED_TRACE(editors[i]);
-        const std::vector<std::string> before = PublishedValues(*tools[i]);
-        page->LBTools->setCurrentRow(static_cast<int>(i));
-        page->LBToolsClick();
-        Settle();
-        TDuvEditorForm* editor = page->ToolEditor();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->objectName().toStdString(), editors[i]);
-        EXPECT_EQ(editor->Tag(), tools[i]);
-        EXPECT_EQ(ChangedValues(before, PublishedValues(*tools[i])), std::vector<std::string>{});
-        if (!shots.isEmpty()) page->grab().save(shots + "/tools_page_" + pictures[i] + ".png");
-    }
-    EXPECT_EQ(Saved(chart, true), file);
+    ExpectToolsTabOpensEachUnchanged(chart, ToolsOnChart(chart, cases, {{1, 4}, {2, 1}, {3, 3}, {4, 2}}), cases);
 }
 
 // ---------------------------------------------------------------- statistics
