@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -229,10 +231,16 @@ void TFibonacciTool::DrawLevel(TCanvas3D& canvas, const TFibonacciItem& level)
         // NaN and hostile values give no circle rather than an out-of-range box.
         const int r = std::isnan(radius) ? 0 : static_cast<int>(Rnd(std::clamp(radius, -kMaxRadius, kMaxRadius)));
         const TPoint& c = levelCentre_;
+        // A centre far off the chart (a hostile point) must not carry the box past the int range.
+        const auto at = [](int centre, int offset) {
+            return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{centre} + offset,
+                                                             std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max()));
+        };
         // A falling trend shows the lower half, the mirror of a rising trend's upper half.
         const bool falling = endY_ < startY_;
-        canvas.ArcAngles(c.X - r, c.Y - r, c.X + r, c.Y + r, falling ? 180 : 0, falling ? 360 : 180);
-        label(c.X - r, c.Y, true);
+        canvas.ArcAngles(at(c.X, -r), at(c.Y, -r), at(c.X, r), at(c.Y, r), falling ? 180 : 0, falling ? 360 : 180);
+        label(at(c.X, -r), c.Y, true);
         break;
     }
     case fsFan: {

@@ -465,6 +465,13 @@ TEST(TransposeSeriesEditor, TransposeNowTransposesTheChartsSeries)
     coded.Tool<TTransposeSeriesTool>().Transpose();
     ASSERT_EQ(edited.chart.CountSeries(), 3) << "two series of three become three of two";
     EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
+    // The new series belong to the chart's owner; these charts have none, so they go here.
+    for (TChart* chart : {&edited.chart, &coded.chart})
+        while (chart->CountSeries() > 0) {
+            TCustomChartSeries* series = chart->GetSeries(0);
+            series->SetParentChart(nullptr);
+            FreeComponent(series);
+        }
 }
 
 TEST(InteractionToolsEditor, EveryPageFitsItsControls)

@@ -173,7 +173,9 @@ TEST_F(FibonacciEditorForm, PagesFit)
 TEST(FibonacciFromToolsPage, TheGalleryAddsTheToolAndThePageShowsItsEditor)
 {
     seriesexteditortest::StartSeriesExtEditorModules();
-    TChart chart;
+    // The added tool belongs to the chart's owner, as it would to the window holding the chart.
+    TComponent form{nullptr};
+    TChart& chart = *new TChart(&form);
     chart.SetName("Chart1");
     const std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
     ASSERT_TRUE(page);
