@@ -15,20 +15,24 @@ const TControlTable& TAxisScrollBarEditor::Table()
 {
     using K = TControlKind;
     constexpr int top = TopHeight;
-    static const TControlTable table =
-        Extended("AxisScrollBarEditor", &TAxisScrollBarTool::StaticClass, {528, 330 + top},
-                 {
-                     {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Axis scroll bar pages",
-                      .Place = {0, top, 528, 330}, .Anchors = faAll},
-                     {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
-                     {.Kind = K::CheckBox, .Name = "CBAllowResize", .Caption = "Allow &Resize",
-                      .Place = {8, 10, 160, 20}, .Parent = "TabOptions", .Property = "AllowResize"},
-                     {.Kind = K::Label, .Name = "LMargin", .Caption = "&Margin:", .Place = {8, 42, 70, 16},
-                      .Parent = "TabOptions", .Buddy = "UDMargin"},
-                     {.Kind = K::SpinEdit, .Name = "UDMargin", .Accessible = "Margin", .Place = {82, 38, 70, 22},
-                      .Parent = "TabOptions", .Property = "Margin", .Min = 0, .Max = 300},
-                     {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
-                 });
+    static const TControlTable table = [] {
+        TControlTable made = Extended(
+            "AxisScrollBarEditor", &TAxisScrollBarTool::StaticClass, {528, 330 + top},
+            {
+                {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Axis scroll bar pages",
+                 .Place = {0, top, 528, 330}, .Anchors = faAll},
+                {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
+                {.Kind = K::CheckBox, .Name = "CBAllowResize", .Caption = "Allow &Resize",
+                 .Place = {8, 10, 160, 20}, .Parent = "TabOptions", .Property = "AllowResize"},
+                {.Kind = K::Label, .Name = "LMargin", .Caption = "&Margin:", .Place = {8, 42, 70, 16},
+                 .Parent = "TabOptions", .Buddy = "UDMargin"},
+                {.Kind = K::SpinEdit, .Name = "UDMargin", .Accessible = "Margin", .Place = {82, 38, 70, 22},
+                 .Parent = "TabOptions", .Property = "Margin", .Min = 0, .Max = 300},
+                {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
+            });
+        made.Caption = "Axis ScrollBar";
+        return made;
+    }();
     return table;
 }
 

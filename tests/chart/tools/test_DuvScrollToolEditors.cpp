@@ -2,6 +2,7 @@
 // opening each of the scroll, chart-in-chart, breaks, table and arrow tools' forms untouched.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -156,6 +157,73 @@ TEST_F(ScrollBarEditor, TheFormatAndThumbPagesEditTheBarsPensAndBrushes)
         << "showing the pages changes nothing";
 }
 
+TEST_F(ScrollBarEditor, AChangeOnEachPenAndBrushPageReachesItsObjectAndTheChart)
+{
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    using TOpen = QWidget* (*)(TScrollbarEditor&);
+    const struct {
+        const char* Page;
+        TOpen Control;  // shows the page, then its control
+        TControlAction Act;
+        std::vector<std::string> Changed;
+        void (*Code)(TLegendScrollBar&);
+    } cases[] = {
+        {"Format / Border",
+         [](TScrollbarEditor& f) -> QWidget* {
+             f.PageControl1->setCurrentWidget(f.TabFormat);
+             f.PageFormat->setCurrentWidget(f.TabBorder);
+             return f.BorderEditor()->TBSize;
+         },
+         SlideTo(4), {"Pen.Width=4", "-Pen.Width=1"}, [](TLegendScrollBar& b) { b.GetPen()->SetWidth(4); }},
+        {"Format / Back",
+         [](TScrollbarEditor& f) -> QWidget* {
+             f.PageFormat->setCurrentWidget(f.TabBack);
+             return f.BackEditor()->CBClear;
+         },
+         Click(), {"Brush.Style=bsClear", "-Brush.Style=bsSolid"}, [](TLegendScrollBar& b) { b.GetBrush()->SetStyle(bsClear); }},
+        {"Format / Arrows",
+         [](TScrollbarEditor& f) -> QWidget* {
+             f.PageFormat->setCurrentWidget(f.TabArrows);
+             return f.ArrowsEditor()->CBClear;
+         },
+         Click(), {"ArrowBrush.Style=bsClear", "-ArrowBrush.Style=bsSolid"}, [](TLegendScrollBar& b) { b.ArrowBrush()->SetStyle(bsClear); }},
+        {"Format / Disabled",
+         [](TScrollbarEditor& f) -> QWidget* {
+             f.PageFormat->setCurrentWidget(f.TabDisabled);
+             return f.DisabledEditor()->CBClear;
+         },
+         Click(), {"DisabledArrow.Style=bsClear", "-DisabledArrow.Style=bsSolid"}, [](TLegendScrollBar& b) { b.DisabledArrow()->SetStyle(bsClear); }},
+        {"Thumb / Border",
+         [](TScrollbarEditor& f) -> QWidget* {
+             f.PageControl1->setCurrentWidget(f.TabThumb);
+             f.PageThumb->setCurrentWidget(f.TabThumbBorder);
+             return f.ThumbBorderEditor()->TBSize;
+         },
+         SlideTo(2), {"Thumb.Pen.Width=2", "-Thumb.Pen.Width=1"}, [](TLegendScrollBar& b) { b.Thumb()->GetPen()->SetWidth(2); }},
+        {"Thumb / Pattern",
+         [](TScrollbarEditor& f) -> QWidget* {
+             f.PageThumb->setCurrentWidget(f.TabThumbPattern);
+             return f.ThumbPatternEditor()->CBClear;
+         },
+         Click(), {"Thumb.Brush.Style=bsClear", "ThumbBrush.Style=bsClear", "-Thumb.Brush.Style=bsSolid",
+                  "-ThumbBrush.Style=bsSolid"}, [](TLegendScrollBar& b) { b.Thumb()->GetBrush()->SetStyle(bsClear); }},
+    };
+    edited.TakeRepaints();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        QWidget* control = c.Control(editor);
+        ASSERT_NE(control, nullptr);
+        const std::vector<std::string> before = PublishedValues(bar);
+        c.Act(control);
+        EXPECT_EQ(ChangedValues(before, PublishedValues(bar)), c.Changed);
+        EXPECT_GT(edited.TakeRepaints(), 0) << "the chart shows the change";
+        c.Code(coded.Tool<TLegendScrollBar>());
+    }
+    EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
+    EXPECT_EQ(Saved(edited.chart), Saved(coded.chart));
+}
+
 TEST_F(ScrollBarEditor, TheBackColorButtonWritesTheBarsColor)
 {
     TEmbeddedToolEditor e(edited.tool);
@@ -200,6 +268,7 @@ TEST_F(AxisScrollBarEditor, TheFormatPageHoldsTheScrollBarEditorWithoutTheThumbS
 {
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TAxisScrollBarEditor>();
+    EXPECT_EQ(e.form->windowTitle(), "Axis ScrollBar");
     EXPECT_EQ(editor.CBAxis->currentText(), "Bottom Axis");
     editor.PageControl1->setCurrentWidget(editor.TabFormat);
     TScrollbarEditor* format = editor.FormatEditor();
