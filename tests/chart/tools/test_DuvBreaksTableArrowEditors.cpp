@@ -282,6 +282,66 @@ TEST_F(DataTableEditor, ThePagesEditTheTablesSymbolFontsAndPens)
     EXPECT_EQ(editor.PageLegend->currentWidget(), editor.TabLegendFormat);
 }
 
+TEST_F(DataTableEditor, AChangeOnEachPageReachesItsObjectAndTheChart)
+{
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    using TOpen = QWidget* (*)(TDataTableEditor&);
+    const struct {
+        const char* Page;
+        TOpen Control;  // shows the page, then its control
+        TControlAction Act;
+        std::vector<std::string> Changed;
+        void (*Code)(TDataTableTool&);
+    } cases[] = {
+        {"Legend / Symbol",
+         [](TDataTableEditor& f) -> QWidget* {
+             f.PageControl1->setCurrentWidget(f.TabLegend);
+             f.PageLegend->setCurrentWidget(f.TabSymbol);
+             return f.SymbolEditor()->CBContinuous;
+         },
+         Click(), {"Legend.Symbol.Continuous=True", "-Legend.Symbol.Continuous=False"}, [](TDataTableTool& t) { t.Legend().Symbol().SetContinuous(true); }},
+        {"Legend / Text",
+         [](TDataTableEditor& f) -> QWidget* {
+             f.PageLegend->setCurrentWidget(f.TabLegendText);
+             return f.LegendFontEditor()->CBBold;
+         },
+         Click(), {"Legend.Font.Style=1", "-Legend.Font.Style=0"},
+         [](TDataTableTool& t) { t.Legend().Font()->SetStyle(TFontStyles{fsBold}); }},
+        {"Text",
+         [](TDataTableEditor& f) -> QWidget* {
+             f.PageControl1->setCurrentWidget(f.TabText);
+             return f.FontEditor()->CBItalic;
+         },
+         Click(), {"Font.Style=2", "-Font.Style=0"}, [](TDataTableTool& t) { t.Font().SetStyle(TFontStyles{fsItalic}); }},
+        {"Rows",
+         [](TDataTableEditor& f) -> QWidget* {
+             f.PageControl1->setCurrentWidget(f.TabRows);
+             return f.RowsEditor()->TBSize;
+         },
+         SlideTo(3), {"RowPen.Width=3", "-RowPen.Width=1"}, [](TDataTableTool& t) { t.RowPen().SetWidth(3); }},
+        {"Columns",
+         [](TDataTableEditor& f) -> QWidget* {
+             f.PageControl1->setCurrentWidget(f.TabColumns);
+             return f.ColumnsEditor()->TBSize;
+         },
+         SlideTo(2), {"ColumnPen.Width=2", "-ColumnPen.Width=1"}, [](TDataTableTool& t) { t.ColumnPen().SetWidth(2); }},
+    };
+    edited.TakeRepaints();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        QWidget* control = c.Control(editor);
+        ASSERT_NE(control, nullptr);
+        const std::vector<std::string> before = PublishedValues(tool);
+        c.Act(control);
+        EXPECT_EQ(ChangedValues(before, PublishedValues(tool)), c.Changed);
+        EXPECT_GT(edited.TakeRepaints(), 0) << "the chart shows the change";
+        c.Code(coded.Tool<TDataTableTool>());
+    }
+    EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
+    EXPECT_EQ(Saved(edited.chart), Saved(coded.chart));
+}
+
 // ------------------------------------------------------------------ the arrow editor
 
 class ArrowEditor : public testing::Test {

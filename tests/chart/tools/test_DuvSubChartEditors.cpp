@@ -143,6 +143,35 @@ TEST_F(SubChartEditor, ACloneLiesTwentyPixelsFurtherUnderTheCopysName)
     EXPECT_EQ(editor.UDLeft->value(), 70);
 }
 
+TEST_F(SubChartEditor, ACloneUnderATakenNameIsReportedAndLeavesNothingBehind)
+{
+    AddCharts(edited, {"A"});
+    // The copy takes the chart's series along: they too must go with a refused copy.
+    auto* series = new TLineSeries(&edited.chart);
+    series->SetName("SeriesA");
+    series->SetParentChart(charts[0]->Chart());
+    series->AddXYArrays(std::vector<double>{1, 2}, std::vector<double>{3, 4});
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    editor.BClone->click();
+    ASSERT_EQ(charts.Count(), 2);
+    EXPECT_EQ(charts[1]->Chart()->CountSeries(), 1);
+    const int components = edited.chart.ComponentCount();
+    const std::string file = Saved(edited.chart, true);
+    editor.LBCharts->setCurrentRow(0);
+    ui.Push(TUiAnswer::Press(mrOk));
+    editor.BClone->click();
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].Kind, TUiCallKind::Message) << "the refusal is shown";
+    EXPECT_EQ(charts.Count(), 2) << "no copy is left behind";
+    EXPECT_EQ(Lines(editor.LBCharts), QStringList({"A", "A_Copy"}));
+    EXPECT_EQ(editor.LBCharts->currentRow(), 0);
+    EXPECT_EQ(editor.ChartPanel()->Chart(), charts[0]->Chart());
+    EXPECT_EQ(edited.chart.ComponentCount(), components) << "nor its chart or series";
+    EXPECT_EQ(Saved(edited.chart, true), file);
+    EXPECT_EQ(ui.Leftovers(), std::vector<std::string>{});
+}
+
 TEST_F(SubChartEditor, DeletingSelectsTheLineNowInItsPlace)
 {
     EXPECT_EQ(TSubChartEditor::LineAfterDelete(2, 2), 1) << "the last went: the new last";
@@ -179,21 +208,31 @@ TEST_F(SubChartEditor, DeletingSelectsTheLineNowInItsPlace)
 TEST_F(SubChartEditor, UpAndDownSwapTheLinesAndTheDrawingOrder)
 {
     AddCharts(edited, {"A", "B", "C"});
+    // The tool draws its inner charts in the collection's order.
+    const auto drawn = [this] {
+        QStringList order;
+        for (int i = 0; i < charts.Count(); ++i) order << QString::fromStdString(charts[i]->Chart()->Name());
+        return order;
+    };
+    ASSERT_EQ(drawn(), QStringList({"A", "B", "C"}));
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
     TInnerChart* b = charts[1]->Chart();
+    edited.TakeRepaints();
     editor.LBCharts->setCurrentRow(1);
     editor.BUp->click();
     EXPECT_EQ(Lines(editor.LBCharts), QStringList({"B", "A", "C"}));
     EXPECT_EQ(charts[0]->Chart(), b);
     EXPECT_EQ(editor.LBCharts->currentRow(), 0);
     EXPECT_FALSE(editor.BUp->isEnabled());
-    EXPECT_GT(edited.TakeRepaints(), 0) << "the host draws them in the new order";
+    EXPECT_GT(edited.TakeRepaints(), 0);
+    EXPECT_EQ(drawn(), QStringList({"B", "A", "C"})) << "the host draws them in the new order";
     editor.BDown->click();
     editor.BDown->click();
     EXPECT_EQ(Lines(editor.LBCharts), QStringList({"A", "C", "B"}));
     EXPECT_EQ(charts[2]->Chart(), b);
     EXPECT_FALSE(editor.BDown->isEnabled());
+    EXPECT_EQ(drawn(), QStringList({"A", "C", "B"}));
 }
 
 TEST_F(SubChartEditor, ThePositionPageWritesTheSelectedInnerChart)
@@ -258,6 +297,34 @@ TEST_F(SubChartEditor, TheChartPageEditsTheSelectedInnerChartWithoutTheTree)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->Form()->Tree->isVisible());
     EXPECT_EQ(panel->Form()->Chart(), charts[1]->Chart());
+}
+
+TEST_F(SubChartEditor, AChangeOnTheChartPageReachesTheInnerChartNotTheHost)
+{
+    AddCharts(edited, {"A", "B"});
+    TInnerChart& inner = *charts[1]->Chart();
+    const bool inner3D = inner.View3D(), host3D = edited.chart.View3D();
+    const std::vector<std::string> hostBefore = PublishedValues(edited.chart);
+    const std::vector<std::string> otherBefore = PublishedValues(*charts[0]->Chart());
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    editor.LBCharts->setCurrentRow(1);
+    editor.PageControl1->setCurrentWidget(editor.TabChart);
+    TChartEditForm* form = editor.ChartPanel()->Form();
+    form->MainPage->setCurrentWidget(form->TabChart);
+    form->SubPage->setCurrentWidget(form->Tab3D);
+    TDuvEditorForm* page = form->PageForm(form->Tab3D);
+    ASSERT_NE(page, nullptr);
+    auto* view3D = page->findChild<QCheckBox*>("CBView3D");
+    ASSERT_NE(view3D, nullptr);
+    EXPECT_EQ(view3D->isChecked(), inner3D) << "the page shows the inner chart";
+    edited.TakeRepaints();
+    view3D->click();
+    EXPECT_EQ(inner.View3D(), !inner3D);
+    EXPECT_EQ(edited.chart.View3D(), host3D);
+    EXPECT_EQ(ChangedValues(hostBefore, PublishedValues(edited.chart)), std::vector<std::string>{});
+    EXPECT_EQ(ChangedValues(otherBefore, PublishedValues(*charts[0]->Chart())), std::vector<std::string>{});
+    EXPECT_GT(edited.TakeRepaints(), 0) << "the host shows its inner chart changed";
 }
 
 // ------------------------------------------------------------------ the scroll pager editor
