@@ -233,6 +233,8 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
         if (axis && isVisible() && EditFont(this, axis->Labels().Font())) {
             axis->Repaint();
             LoadUnderFlag();
+            // The labels' font page, once made, shows the font the dialog gave.
+            if (TDuvEditorForm* page = PageEditor("TabLabelsFont")) page->RefreshControls(axis->Labels().Font());
         }
     });
     connect(CBUseColorPalette, &QCheckBox::clicked, this, [this](bool on) {

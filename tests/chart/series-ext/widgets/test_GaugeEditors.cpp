@@ -18,9 +18,11 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvCircledEdit.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvFrames.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/support_SeriesEditors.h"
@@ -38,7 +40,11 @@
 #include "chart/series-ext/widgets/DuvPyramidEdit.h"
 #include "chart/series-ext/widgets/support_SeriesPageEditors.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "platform/core/ComponentText.h"
+#include "platform/core/ComponentWriter.h"
+#include "platform/core/Streams.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -142,6 +148,46 @@ TEST_F(GaugeEditors, NumericEditorFramesAndBackPagesEditTheGauge)
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->Shape(), &gauge->Face());
     EXPECT_FALSE(shape->Pages()->isTabVisible(shape->Pages()->indexOf(shape->TabChildren)));
+}
+
+// "Frame Brush..." runs the pattern editor on the frame's brush: a colour chosen there reaches
+// the frame on OK, Cancel gives the brush back; the chart repaints.
+TEST_F(GaugeEditors, NumericEditorFrameBrushButtonEditsTheFramesBrush)
+{
+    auto* gauge = Add<TNumericGauge>("Gauge1");
+    Open(gauge);
+    auto& editor = Editor<TNumericGaugeEditor>();
+    TDuvBrush* brush = &gauge->Frame()->Brush();
+    const TColor original = brush->Color();
+    ASSERT_NE(original, TColor(0x00AA00));
+    const struct {
+        const char* Name;
+        const char* Button;
+        TColor Expected;
+    } cases[] = {{"cancelled", "Button3", original}, {"OK", "BOK", 0x00AA00}};
+    auto* button = static_cast<QPushButton*>(Control(editor, "BBrush"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPersistent* edited = nullptr;
+        qbtest::WhenModal([&](QWidget* window) {
+            auto* dialog = dynamic_cast<TBrushDialog*>(window);
+            if (!dialog) {
+                ADD_FAILURE() << "no pattern editor";
+                if (window) window->close();
+                return;
+            }
+            edited = dialog->Tag();
+            ui.Push(TUiAnswer::ChooseColor(0x00AA00));
+            dialog->BColor->Click();
+            dialog->Built().Get<QPushButton>(c.Button)->click();
+        });
+        const int repaints = Repaints();
+        button->click();
+        EXPECT_EQ(edited, brush);
+        EXPECT_EQ(ui.Pending(), 0);
+        EXPECT_EQ(brush->Color(), c.Expected);
+        EXPECT_GT(Repaints(), repaints);
+    }
 }
 
 // The markers' texts in the order the chart draws them.
@@ -269,6 +315,60 @@ TEST_F(GaugeEditors, LinearEditorShowsAndWritesEachControl)
     ExpectTextIgnored(editor, {"EMax", "EMin", "EIncr", "EStartRange", "EEndRange"}, "ten");
     ExpectTextIgnored(editor, {"EIncr"}, "-3");
     EXPECT_TRUE(ui.Log().empty());
+}
+
+// "Font..." on the labels page runs the font editor on the axis labels' font: the font dialog's
+// choice reaches the labels (and the page's own font editor) on OK, Cancel gives the font back.
+TEST_F(GaugeEditors, LinearEditorLabelsFontButtonEditsTheAxisLabelsFont)
+{
+    auto* gauge = Add<TLinearGauge>("Gauge1");
+    Open(gauge);
+    auto& editor = Editor<TLinearGaugeEditor>();
+    TChartAxis* axis = gauge->GetAxis();
+    ASSERT_NE(axis, nullptr);
+    TFont* font = axis->Labels().Font();
+    const std::string original = font->Name();
+    const int originalSize = font->Size();
+    const bool originalBold = font->Style().Contains(fsBold);
+    Reveal(editor.Built().Control("TabLabelsFont"), page.get());
+    auto* fontPage = dynamic_cast<TDuvFontEditor*>(editor.PageEditor("TabLabelsFont"));
+    ASSERT_NE(fontPage, nullptr);
+    auto* button = static_cast<QPushButton*>(Control(editor, "BLabelsFont"));
+    const struct {
+        const char* Name;
+        const char* Button;
+        std::string FontName;
+        int Size;
+        bool Bold;
+    } cases[] = {{"cancelled", "Button2", original, originalSize, originalBold},
+                 {"OK", "Button1", "Zz Scripted", 17, !originalBold}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TFont* edited = nullptr;
+        qbtest::WhenModal([&](QWidget* window) {
+            auto* dialog = dynamic_cast<TDuvFontEditor*>(window);
+            if (!dialog) {
+                ADD_FAILURE() << "no font editor";
+                if (window) window->close();
+                return;
+            }
+            edited = dialog->EditedFont();
+            ui.Push(TUiAnswer::ChooseFont({"Zz Scripted", 17, !originalBold, false, false, false, 0}));
+            dialog->BFont->click();
+            dialog->Built().Get<QPushButton>(c.Button)->click();
+        });
+        const int repaints = Repaints();
+        button->click();
+        EXPECT_EQ(edited, font);
+        EXPECT_EQ(ui.Pending(), 0);
+        EXPECT_EQ(font->Name(), c.FontName);
+        EXPECT_EQ(font->Size(), c.Size);
+        EXPECT_EQ(font->Style().Contains(fsBold), c.Bold);
+        EXPECT_EQ(fontPage->CBName->currentText().toStdString(), c.FontName);
+        if (c.Size != originalSize) {
+            EXPECT_GT(Repaints(), repaints);
+        }
+    }
 }
 
 TEST_F(GaugeEditors, LinearEditorListsAddsAndDeletesRanges)
@@ -607,6 +707,16 @@ TEST_F(GaugeEditors, NeedleGaugeWithoutAxisLeavesTheAxisControlsAlone)
         QSpinBox* Box;
         int Shown;
     } boxes[] = {{editor.UDIncrement, 0}, {editor.UpDown1, 0}, {editor.UpDown3, 0}, {editor.UpDown4, 0}};
+    // The gauge as its file holds it.
+    auto stored = [gauge] {
+        TMemoryStream binary;
+        WriteComponentToStream(binary, gauge);
+        binary.SetPosition(0);
+        TMemoryStream text;
+        ObjectBinaryToText(binary, text);
+        return text.Bytes();
+    };
+    const std::string before = stored();
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.Box->objectName().toStdString());
         EXPECT_EQ(b.Box->value(), b.Shown);
@@ -614,10 +724,16 @@ TEST_F(GaugeEditors, NeedleGaugeWithoutAxisLeavesTheAxisControlsAlone)
     }
     editor.CheckBox1->click();
     EXPECT_EQ(editor.BTicks->LinkedPen(), nullptr);
+    EXPECT_EQ(editor.BMinor->LinkedPen(), nullptr);
+    // Without a pen the buttons open no dialog.
+    editor.BTicks->Click();
+    editor.BMinor->Click();
     Reveal(editor.Built().Control("TabLabelsFont"), &editor);
     Reveal(editor.Built().Control("TabAxis"), &editor);
     EXPECT_EQ(editor.PageEditor("TabLabelsFont"), nullptr);
     EXPECT_EQ(editor.PageEditor("TabAxis"), nullptr);
+    EXPECT_EQ(stored(), before) << "the axis controls wrote to the gauge";
+    EXPECT_TRUE(ui.Log().empty());
     // The gauge's own settings still take effect.
     editor.UDValue->setValue(12);
     EXPECT_EQ(gauge->Value(), 12);

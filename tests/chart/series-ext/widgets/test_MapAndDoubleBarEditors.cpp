@@ -11,15 +11,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "chart/editor/DuvBarEdit.h"
 #include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvShadowEditor.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/output/widgets/ChartGrid.h"
@@ -30,6 +34,7 @@
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "chart/series/Series.h"
 #include "chart/tools/DuvSubChart.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "platform/ui/ScriptedUiServices.h"
 
 namespace {
@@ -178,6 +183,39 @@ TEST_F(MapEditor, DefaultColourBox)
     EXPECT_FALSE(editor->CBDefault->isEnabled());
 }
 
+// A colour given in the shape list's colour column is the shape's own: "Default" follows.
+TEST_F(MapEditor, DefaultColourBoxFollowsTheListsColour)
+{
+    TMapSeries* map = AddMap({"A", "B"});
+    auto editor = Open(map);
+    editor->PageControl1->setCurrentWidget(editor->TabShapes);
+    editor->PageShape->setCurrentWidget(editor->TabFormat);
+    editor->SelectShape(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->CBDefault->isChecked());
+    ASSERT_FALSE(editor->CBDefault->isEnabled());
+    TChartListBox* list = editor->ListShapes;
+    const QPoint colour(list->ColumnLeft(lcColor) + 5, 1 * TChartListBox::kItemHeight + 12);
+    // Cancelled, nothing changes.
+    ui.Push(TUiAnswer::Cancel(TUiCallKind::Color));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, colour);
+    EXPECT_FALSE(map->Shape(1)->ColorStored());
+    EXPECT_TRUE(editor->CBDefault->isChecked());
+    const int repaints = Repaints();
+    ui.Push(TUiAnswer::ChooseColor(0x00C000));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, colour);
+    EXPECT_EQ(ui.Pending(), 0);
+    EXPECT_EQ(map->Shape(1)->Color(), TColor(0x00C000));
+    EXPECT_TRUE(map->Shape(1)->ColorStored());
+    EXPECT_FALSE(map->Shape(0)->ColorStored()) << "only the row's shape";
+    EXPECT_GT(Repaints(), repaints);
+    EXPECT_FALSE(editor->CBDefault->isChecked());
+    EXPECT_TRUE(editor->CBDefault->isEnabled());
+    editor->CBDefault->click();
+    EXPECT_FALSE(map->Shape(1)->ColorStored());
+    EXPECT_FALSE(editor->CBDefault->isEnabled());
+}
+
 TEST_F(MapEditor, EachControlReachesTheMapOrItsShape)
 {
     TMapSeries* map = AddMap({"A", "B"});
@@ -209,14 +247,45 @@ TEST_F(MapEditor, EachControlReachesTheMapOrItsShape)
     EXPECT_EQ(map->GetPointer()->SizeUnits(), suAxis);
 }
 
+// Each tab's controls write to its own object of the map, and only to it.
 TEST_F(MapEditor, ShadowAndEmbossTabsEditTheMaps)
 {
     TMapSeries* map = AddMap({"A"});
     auto editor = Open(map);
-    for (QWidget* tab : {editor->TabShadow, editor->TabEmboss}) {
-        auto* form = tab->findChild<TDuvEditorForm*>();
+    const struct {
+        QWidget* Tab;
+        TDuvShadow* Edited;
+        TDuvShadow* Other;
+    } tabs[] = {{editor->TabShadow, map->Shadow(), map->Emboss()}, {editor->TabEmboss, map->Emboss(), map->Shadow()}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(editor->PageControl1->tabText(editor->PageControl1->indexOf(t.Tab)).toStdString());
+        editor->PageControl1->setCurrentWidget(t.Tab);
+        QApplication::processEvents();
+        auto* form = t.Tab->findChild<TDuvShadowEditor*>();
         ASSERT_TRUE(form);
-        EXPECT_EQ(form->Tag(), tab == editor->TabShadow ? static_cast<TPersistent*>(map->Shadow()) : map->Emboss());
+        EXPECT_EQ(form->Shadow(), t.Edited);
+        const bool visible = t.Edited->Visible();
+        const int otherSize = t.Other->HorizSize(), otherTransparency = t.Other->Transparency();
+        const bool otherVisible = t.Other->Visible();
+        const struct {
+            const char* Name;
+            std::function<void()> Act;
+            std::function<bool()> Holds;
+        } changes[] = {
+            {"Visible", [&] { form->CBVisible->click(); }, [&] { return t.Edited->Visible() != visible; }},
+            {"horizontal size", [&] { form->EHorizSize->setValue(9); }, [&] { return t.Edited->HorizSize() == 9; }},
+            {"transparency", [&] { form->TBTransp->setValue(40); }, [&] { return t.Edited->Transparency() == 40; }},
+        };
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.Name);
+            const int repaints = Repaints();
+            c.Act();
+            EXPECT_TRUE(c.Holds());
+            EXPECT_GT(Repaints(), repaints) << "no repaint";
+        }
+        EXPECT_EQ(t.Other->Visible(), otherVisible);
+        EXPECT_EQ(t.Other->HorizSize(), otherSize);
+        EXPECT_EQ(t.Other->Transparency(), otherTransparency);
     }
 }
 
@@ -347,6 +416,37 @@ TEST_F(DoubleBarEditor, TheSeriesTabFindsTheEditors)
     }
     EXPECT_TRUE(dynamic_cast<TMapSeriesEditor*>(page.SeriesEditor()));
     EXPECT_FALSE(bar->SubChartTool()->ShowInEditor);
+}
+
+// The chart editor's Tools page lists a sub-chart tool the user added, never the one the double
+// bar keeps its left half in.
+TEST_F(DoubleBarEditor, TheToolsPageListsOnlyTheUsersSubChartTool)
+{
+    auto* own = new TSubChartTool(&owner);
+    own->SetName("ChartTool1");
+    own->SetParentChart(chart);
+    own->Charts()->AddChart("Inset");
+    TDoubleHorizBarSeries* bar = AddDoubleBar();
+    ASSERT_NE(bar->SubChartTool(), own);
+    ASSERT_EQ(chart->Tools()->Count(), 2);
+    const std::unique_ptr<TFormDuvTools> page = toolstest::ShownToolsPage(*chart);
+    ASSERT_TRUE(page);
+    auto listed = [&page] {
+        std::vector<TDuvCustomTool*> tools;
+        for (int i = 0; i < page->LBTools->count(); ++i) {
+            page->LBTools->setCurrentRow(i);
+            tools.push_back(page->SelectedTool());
+        }
+        return tools;
+    };
+    EXPECT_EQ(listed(), (std::vector<TDuvCustomTool*>{own}));
+    ASSERT_NE(page->ToolEditor(), nullptr);
+    EXPECT_EQ(page->ToolEditor()->Tag(), own);
+    // Entered again, and after a second double bar, the list stays the user's.
+    Add<TDoubleHorizBarSeries>("Pyramid2")->FillSampleValues(4);
+    ASSERT_EQ(chart->Tools()->Count(), 3);
+    page->RefreshTools();
+    EXPECT_EQ(listed(), (std::vector<TDuvCustomTool*>{own}));
 }
 
 }  // namespace
