@@ -436,6 +436,57 @@ TEST(ExtraLegendEditor, TheLegendPageEditsTheToolsLegendMadeForIt)
     EXPECT_EQ(page->Legend(), other->PeekLegend());
 }
 
+// Opening makes the tool's legend when it has none, custom placed and listing values; the legend
+// page then keeps a custom placed legend from resizing the chart, as checking "Custom" does.
+// Nothing else of the chart's file changes: a legend placed by its alignment keeps resizing.
+TEST(ExtraLegendEditor, OpeningMakesTheLegendAndChangesNothingElse)
+{
+    using TLegendStep = void (*)(TChartLegend&);
+    const struct {
+        const char* Name;
+        bool Made;  // the tool has its legend before opening
+        TLegendStep Before;  // on both charts
+        TLegendStep Opening;  // what opening does, set in code on the other chart
+    } cases[] = {
+        {"none", false, nullptr, [](TChartLegend& l) { l.SetResizeChart(false); }},
+        {"custom", true, [](TChartLegend& l) { l.SetResizeChart(false); l.SetLeft(40); l.SetTop(30); }, nullptr},
+        {"custom resizing", true, nullptr, [](TChartLegend& l) { l.SetResizeChart(false); }},
+        {"placed", true,
+         [](TChartLegend& l) {
+             l.SetCustomPosition(false);
+             l.SetAlignment(laBottom);
+             l.SetTopPos(20);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToolOnChart edited{TExtraLegendTool::StaticClass()};
+        TToolOnChart coded{TExtraLegendTool::StaticClass()};
+        SameSeries(edited);
+        SameSeries(coded);
+        auto& tool = edited.Tool<TExtraLegendTool>();
+        auto& codedTool = coded.Tool<TExtraLegendTool>();
+        if (c.Made)
+            for (TExtraLegendTool* t : {&tool, &codedTool}) {
+                TChartLegend& legend = *t->Legend();
+                if (c.Before) c.Before(legend);
+            }
+        const std::string before = Saved(edited.chart, true);
+        TEmbeddedToolEditor e(edited.tool);
+        ASSERT_NE(tool.PeekLegend(), nullptr);
+        EXPECT_EQ(e.As<TExtraLegendEditor>().LegendEditor()->Legend(), tool.PeekLegend());
+        if (!c.Made) {
+            EXPECT_TRUE(tool.PeekLegend()->CustomPosition());
+            EXPECT_EQ(tool.PeekLegend()->LegendStyle(), lsValues);
+        }
+        if (c.Opening) c.Opening(*codedTool.Legend());
+        else EXPECT_EQ(Saved(edited.chart, true), before);
+        EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
+        EXPECT_EQ(Saved(edited.chart), Saved(coded.chart));
+    }
+}
+
 TEST(ExtraLegendEditor, TheSeriesChooserWritesAsTheCodeDoes)
 {
     TToolOnChart edited{TExtraLegendTool::StaticClass()};

@@ -306,27 +306,42 @@ TEST_F(ClusteringEditor, TheMethodAndDistanceEnableTheirBoxes)
 }
 
 // Typing goes key by key: what is not a value yet keeps the old one without an error box, and
-// leaving the box shows the value kept.
+// leaving the box shows the value kept. Each row types its texts in turn into a fresh editor.
 TEST_F(ClusteringEditor, TypingKeepsTheOldValueUntilTheTextIsAValue)
 {
-    tool.SetDistance(dmMinkowski);
-    tool.SetMethod(cmQT);
-    TEmbeddedToolEditor e(edited.tool);
-    auto& editor = Form(e);
-    TScriptedUiServices ui;  // an error box would be a call it does not expect
-    const TScopedUiServices install(ui);
-    TypeKeys("0.5")(editor.ELambda);
-    EXPECT_FLOAT_EQ(tool.MinkowskiLambda(), 0.5f);
-    TypeKeys("0")(editor.ELambda);
-    EXPECT_FLOAT_EQ(tool.MinkowskiLambda(), 0.5f);
-    EXPECT_EQ(editor.ELambda->text(), "0.5");
-    TypeKeys("-")(editor.EQTMax);
-    EXPECT_EQ(tool.QTClustering()->MaxDiameter, 1.0);
-    EXPECT_EQ(editor.EQTMax->text(), "1");
-    TypeKeys("x")(editor.EQTMin);
-    EXPECT_EQ(tool.QTClustering()->MinCount, 1);
-    EXPECT_EQ(editor.EQTMin->text(), "1");
-    EXPECT_TRUE(ui.Log().empty());
+    const struct {
+        const char* Control;
+        TClusteringMethod Method;
+        std::vector<std::string> Typed;
+        const char* Path;
+        const char* Value;  // the property and the box afterwards
+    } cases[] = {
+        {"ELambda", cmQT, {"0.5"}, "MinkowskiLambda", "0.5"},
+        {"ELambda", cmQT, {"0.5", "0"}, "MinkowskiLambda", "0.5"},
+        {"EQTMax", cmQT, {"-"}, "QTClustering.MaxDiameter", "1"},
+        {"EQTMin", cmQT, {"x"}, "QTClustering.MinCount", "1"},
+        {"ECount", cmKMeans, {"x"}, "KMeans.NumClusters", "5"},
+        {"ECount", cmKMeans, {"3", "-"}, "KMeans.NumClusters", "3"},
+        {"ECount", cmKMeans, {"3", ""}, "KMeans.NumClusters", "3"},
+        {"ECount", cmHierarchical, {"abc"}, "Hierarchical.NumClusters", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Control) + " " + c.Typed.back());
+        TToolOnChart on{TClusteringTool::StaticClass()};
+        auto& fresh = on.Tool<TClusteringTool>();
+        fresh.SetDistance(dmMinkowski);
+        fresh.SetMethod(c.Method);
+        TEmbeddedToolEditor editor(on.tool);
+        auto* box = editor.Control<QLineEdit>(c.Control);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->isEnabled());
+        TScriptedUiServices ui;  // an error box would be a call it does not expect
+        const TScopedUiServices install(ui);
+        for (const std::string& text : c.Typed) TypeKeys(text)(box);
+        EXPECT_EQ(GetPropValue(on.tool, c.Path).AsString(), c.Value);
+        EXPECT_EQ(box->text().toStdString(), c.Value);
+        EXPECT_TRUE(ui.Log().empty());
+    }
 }
 
 TEST_F(ClusteringEditor, RecalculateRunsTheClusteringAndEachClusterReportsAsTheJudgeComputes)

@@ -33,13 +33,10 @@ struct TEditorModules {
     TEditorModules() { seriesexteditortest::StartSeriesExtEditorModules(); }
 };
 
-// A line, a colour grid and a surface of four columns by three rows, named alike on every chart.
-void GridSeries(TChart& chart)
+// After the chart's first series: a colour grid "Series2" and a surface "Series3" of four columns
+// by three rows.
+void AddGrids(TChart& chart)
 {
-    auto* line = new TLineSeries(&chart);
-    line->SetName("Series1");
-    line->SetParentChart(&chart);
-    line->AddValueArray({1, 2});
     for (const TClassInfo* gridClass : {&TColorGridSeries::StaticClass(), &TSurfaceSeries::StaticClass()}) {
         auto* grid = dynamic_cast<TCustom3DGridSeries*>(gridClass->Create(&chart));
         grid->SetName(chart.CountSeries() == 1 ? "Series2" : "Series3");
@@ -49,11 +46,46 @@ void GridSeries(TChart& chart)
     }
 }
 
+// A line, a colour grid and a surface, named alike on every chart.
+void GridSeries(TChart& chart)
+{
+    auto* line = new TLineSeries(&chart);
+    line->SetName("Series1");
+    line->SetParentChart(&chart);
+    line->AddValueArray({1, 2});
+    AddGrids(chart);
+}
+
 QStringList Items(const QComboBox* combo)
 {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
     return items;
+}
+
+// Each tool chosen on the chart editor's Tools tab embeds its own form; opening leaves the tool
+// and the chart's file as they were, with a grid chosen or none, and with colours that are the
+// default, none or the tool's own.
+TEST(GridToolsTab, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
+{
+    TEditorModules modules;
+    const std::vector<TToolsTabCase> cases = {
+        {&TGridTransposeTool::StaticClass, "GridTransposeToolEdit", "grid-transpose"},
+        {&TGridTransposeTool::StaticClass, "GridTransposeToolEdit", "grid-transpose-none"},
+        {&TSurfaceNearestTool::StaticClass, "SurfaceNearest", "surface-nearest"},
+        {&TSurfaceNearestTool::StaticClass, "SurfaceNearest", "surface-nearest-none"},
+    };
+    TChart chart;
+    const std::vector<TDuvCustomTool*> tools = ToolsOnChart(chart, cases, {{1, 2}, {2, 3}});
+    AddGrids(chart);
+    auto* surface = dynamic_cast<TCustom3DGridSeries*>(chart.GetSeries(2));
+    dynamic_cast<TGridTransposeTool&>(*tools[0]).SetSeries(surface);
+    auto& nearest = dynamic_cast<TSurfaceNearestTool&>(*tools[2]);
+    nearest.SetSeries(surface);
+    nearest.SetCellColor(NoColor);
+    nearest.SetRowColor(DefaultColor);
+    nearest.SetColumnColor(static_cast<TColor>(0x00345678));
+    ExpectToolsTabOpensEachUnchanged(chart, tools, cases);
 }
 
 class GridTransposeEditor : public testing::Test {
