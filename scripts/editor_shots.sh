@@ -64,9 +64,15 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display
 # The gauge, needle gauge and pyramid editors, every page and inner page, inside the Series tab.
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='GaugeEditors.EveryPageVisitedAndClosingLeavesNoTabBehind' >/dev/null
+# The map, double bar and financial series editors inside the Series tab, and the map's dragged outline.
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/series-ext" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='DoubleBarEditor.TheSeriesTabFindsTheEditors:MapEditor.DraggingAPointMovesTheShapesOutline:FinancialSeriesEditors.EveryPageHasItsNamesAndFits' >/dev/null
 mkdir -p "$out/tools"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  "$build/tests/chart_tools_tests" --gtest_filter='ToolEditors.*:*Pages.EveryPageFitsAndShows:*Editor.EveryPageFitsItsControls' >/dev/null
+  "$build/tests/chart_tools_tests" --gtest_filter='ToolEditors.*:*Pages.EveryPageFitsAndShows:*Editor.EveryPageFitsItsControls:*EditorPages.EveryPageFitsItsControls:*.TheToolsTabOpensEachToolsOwnFormAndChangesNothing' >/dev/null
+# The editors of the tools that come with the extended series: their pages and the Tools tab showing each.
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='FibonacciEditorForm.PagesFit:LegendPaletteEditor.EveryPageFitsItsControls:SurfaceNearestEditor.EveryControlFitsAndIsNamed:GridToolsTab.*' >/dev/null
 count=$(find "$out" -name '*.png' | wc -l)
 echo "editor shots: $count pictures in $out"
 [ "$count" -gt 0 ]
