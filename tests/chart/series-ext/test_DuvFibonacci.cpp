@@ -2,9 +2,14 @@
 // without a series, its levels and their reset, and its chart files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include <QImage>
 
@@ -12,6 +17,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/DuvFibonacci.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
@@ -19,6 +25,7 @@
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -81,16 +88,10 @@ public:
     TFibonacciTool* tool = nullptr;
 };
 
-TEST_F(FibonacciDrawTest, ClipsToTheChartWithoutASeriesAndToTheSeriesAxesWithOne)
+// Where the chart may clip, the tool clips to the chart without a series and to the series' axes
+// with one; printing or making a metafile without clipping, it draws the same unclipped.
+TEST_F(FibonacciDrawTest, ClipsWhereTheChartAllowsToTheChartOrTheSeriesAxes)
 {
-    const std::vector<TRecordedCall> calls = Calls();
-    ASSERT_GE(calls.size(), 2u);
-    const TRect r = chart.ChartRect;
-    EXPECT_EQ(calls.front().Text(), "ClipCube(" + Pt(r.Left, r.Top) + "," + Pt(r.Right, r.Bottom) + ",0," +
-                                        std::to_string(chart.DepthWidth) + ")")
-        << "without a series the chart rectangle";
-    EXPECT_EQ(calls.back().Text(), "Unclip()");
-
     // On the top and right axes the series' own ranges and positions count.
     auto* series = AddSeriesTo<TLineSeries>(chart);
     series->AddPointXY(0, 0);
@@ -98,15 +99,61 @@ TEST_F(FibonacciDrawTest, ClipsToTheChartWithoutASeriesAndToTheSeriesAxesWithOne
     series->SetVertAxis(aRightAxis);
     chart.TopAxis()->SetMinMax(0, 200);
     chart.RightAxis()->SetMinMax(0, 50);
-    tool->SetSeries(series);
-    const std::vector<TRecordedCall> bound = Calls();
-    TChartAxis* h = chart.TopAxis();
-    TChartAxis* v = chart.RightAxis();
-    EXPECT_EQ(bound.front().Text(), "ClipCube(" + Pt(h->PixelStart, v->PixelStart) + "," + Pt(h->PixelEnd, v->PixelEnd) +
-                                        ",0," + std::to_string(chart.DepthWidth) + ")");
-    EXPECT_EQ(enginetest::Lines(bound).front(),
-              Pt(h->CalcPosValue(10), v->CalcPosValue(20)) + "-" + Pt(h->CalcPosValue(60), v->CalcPosValue(80)))
-        << "the trend in the series' axes";
+
+    const bool clipWhenPrinting = ClipWhenPrinting;
+    const bool clipWhenMetafiling = ClipWhenMetafiling;
+    ClipWhenPrinting = false;
+    ClipWhenMetafiling = false;
+    const TScopeGuard restore([&] {
+        ClipWhenPrinting = clipWhenPrinting;
+        ClipWhenMetafiling = clipWhenMetafiling;
+        chart.IsPrinting = false;
+        chart.Canvas().Metafiling = false;
+    });
+    struct TCase {
+        const char* Name;
+        bool Printing, Metafiling;
+        bool Clips;
+    };
+    const TCase cases[] = {
+        {"on the screen", false, false, true},
+        {"printing without clipping", true, false, false},
+        {"a metafile without clipping", false, true, false},
+    };
+    for (const TCase& c : cases) {
+        chart.IsPrinting = c.Printing;
+        chart.Canvas().Metafiling = c.Metafiling;
+        ASSERT_EQ(chart.ClippingAllowed(), c.Clips) << c.Name;
+        for (const bool withSeries : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (withSeries ? ", with a series" : ", without a series"));
+            // Without a series the chart holds none, so the bottom and left axes count.
+            tool->SetSeries(nullptr);
+            series->SetParentChart(withSeries ? &chart : nullptr);
+            tool->SetSeries(withSeries ? series : nullptr);
+            TChartAxis* h = withSeries ? chart.TopAxis() : chart.BottomAxis();
+            TChartAxis* v = withSeries ? chart.RightAxis() : chart.LeftAxis();
+            const std::vector<TRecordedCall> calls = Calls();
+            ASSERT_GE(calls.size(), 2u);
+            const TRect r = withSeries ? TRect{h->PixelStart, v->PixelStart, h->PixelEnd, v->PixelEnd} : chart.ChartRect;
+            const std::string clipCube =
+                "ClipCube(" + Pt(r.Left, r.Top) + "," + Pt(r.Right, r.Bottom) + ",0," + std::to_string(chart.DepthWidth) + ")";
+            const auto count = [&](const std::string& name) {
+                return std::count_if(calls.begin(), calls.end(), [&](const TRecordedCall& call) { return call.Name == name; });
+            };
+            if (c.Clips) {
+                EXPECT_EQ(calls.front().Text(), clipCube);
+                EXPECT_EQ(calls.back().Text(), "Unclip()");
+            }
+            EXPECT_EQ(count("ClipCube"), c.Clips ? 1 : 0);
+            EXPECT_EQ(count("Unclip"), c.Clips ? 1 : 0);
+            // Clipped or not, the trend and its three arcs draw, the trend in the axes that count.
+            const std::vector<std::string> lines = enginetest::Lines(calls);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines.front(),
+                      Pt(h->CalcPosValue(10), v->CalcPosValue(20)) + "-" + Pt(h->CalcPosValue(60), v->CalcPosValue(80)));
+            EXPECT_EQ(count("Arc"), 3);
+        }
+    }
 }
 
 TEST_F(FibonacciDrawTest, RetracementPutsLevelZeroAtTheLowerYAndWritesHundredAtTheStart)
@@ -262,6 +309,64 @@ TEST_F(FibonacciDrawTest, HostileValuesDrawWithoutOverflow)
         EXPECT_NO_THROW(Calls());
         Trend(10, 20, 60, 80);
         EXPECT_NO_THROW(Calls());
+    }
+}
+
+// An arc centre that the axes saturate at an end of the int range: the arc's box stops at that end
+// instead of wrapping round, still holds the centre and is at most a diameter wide.
+TEST_F(FibonacciDrawTest, AnArcCentreFarOffTheChartKeepsItsBoxInsideTheIntRange)
+{
+    constexpr std::int64_t kMin = std::numeric_limits<int>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+    struct TCase {
+        const char* Name;
+        double EndX, EndY;
+        std::int64_t CentreX, CentreY;
+    };
+    // The left axis grows upwards: a huge Y lies far above the chart, at the least int.
+    const TCase cases[] = {
+        {"far right and above", 1e15, 1e15, kMax, kMin},
+        {"far left and below", -1e15, -1e15, kMin, kMax},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Trend(10, 20, c.EndX, c.EndY);
+        const std::vector<TRecordedCall> calls = Calls();
+        EXPECT_EQ(tool->LevelCentre(), (TPoint{static_cast<int>(c.CentreX), static_cast<int>(c.CentreY)}));
+        std::vector<std::int64_t> lefts;
+        for (const TRecordedCall& call : calls) {
+            if (call.Name != "Arc") continue;
+            SCOPED_TRACE(call.Text());
+            std::int64_t a[8] = {};
+            ASSERT_EQ(std::sscanf(call.Args.c_str(), "%" SCNd64 ",%" SCNd64 ",%" SCNd64 ",%" SCNd64 ",%" SCNd64
+                                                     ",%" SCNd64 ",%" SCNd64 ",%" SCNd64,
+                                  &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]),
+                      8);
+            const std::int64_t left = a[0], top = a[1], right = a[2], bottom = a[3];
+            EXPECT_LE(left, c.CentreX);
+            EXPECT_GE(right, c.CentreX);
+            EXPECT_LE(top, c.CentreY);
+            EXPECT_GE(bottom, c.CentreY);
+            // Each level's radius is held at 2^24 pixels; the clamped side is the shorter one.
+            EXPECT_LE(right - left, std::int64_t{2} << 24);
+            EXPECT_LE(bottom - top, std::int64_t{2} << 24);
+            EXPECT_GT(right - left, 0);
+            EXPECT_GT(bottom - top, 0);
+            // The arc's ends lie on the box's edges.
+            for (int i = 4; i < 8; i += 2) {
+                EXPECT_TRUE(a[i] >= left && a[i] <= right) << a[i];
+                EXPECT_TRUE(a[i + 1] >= top && a[i + 1] <= bottom) << a[i + 1];
+            }
+            lefts.push_back(left);
+        }
+        ASSERT_EQ(lefts.size(), 3u) << "each level draws its arc";
+        // The labels sit at the arcs' left edges, on the centre's line.
+        const std::vector<std::string> labels = chart.Recording().Texts("RotateLabel");
+        ASSERT_EQ(labels.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(labels[i].starts_with("RotateLabel(" + std::to_string(lefts[i]) + "," +
+                                              std::to_string(c.CentreY) + ","))
+                << labels[i];
     }
 }
 

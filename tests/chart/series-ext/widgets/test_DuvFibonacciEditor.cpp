@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 
+#include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvToolsGallery.h"
@@ -21,6 +22,7 @@
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "chart/tools/support_ToolEditorTest.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -148,6 +150,59 @@ TEST_F(FibonacciEditorForm, TheAngleStepsByFiveAndWraps)
     EXPECT_EQ(tool.LabelsAngle(), 0) << "past the top it wraps";
     form.UDAngle->stepDown();
     EXPECT_EQ(tool.LabelsAngle(), 360);
+}
+
+// The font button opens the font editor on the labels' font; the font the system dialog gives
+// there reaches the tool at once and the chart repaints; OK keeps it, Cancel gives the old one back.
+TEST_F(FibonacciEditorForm, TheFontButtonEditsTheLabelsFont)
+{
+    TScriptedUiServices ui;
+    TScopedUiServices scope(ui);
+    tool.LabelsFont()->SetName("Liberation Sans");
+    tool.LabelsFont()->SetSize(10);
+    TEmbeddedToolEditor editor(&tool);
+    auto& form = editor.As<TFibonacciEditor>();
+    form.PageControl1->setCurrentWidget(editor.Control("TabLabels"));
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        edited.TakeRepaints();
+        TFontChoice chosen;
+        chosen.Name = "Zz Scripted";
+        chosen.Size = 17;
+        chosen.Bold = true;
+        ui.Push(TUiAnswer::ChooseFont(chosen));
+        const TFont* opened = nullptr;
+        std::string nameWhileOpen;
+        int sizeWhileOpen = 0;
+        int repaintsWhileOpen = 0;
+        qbtest::WhenModal([&](QWidget* modal) {
+            auto* fonts = dynamic_cast<TDuvFontEditor*>(modal);
+            if (!fonts) {
+                ADD_FAILURE() << "no font editor shown";
+                if (modal) modal->close();
+                return;
+            }
+            opened = fonts->EditedFont();
+            fonts->BFont->click();
+            nameWhileOpen = tool.LabelsFont()->Name();
+            sizeWhileOpen = tool.LabelsFont()->Size();
+            repaintsWhileOpen = edited.TakeRepaints();
+            if (ok) fonts->SetModalResult(mrOk);
+            else fonts->reject();
+        });
+        form.Button2->click();
+        EXPECT_EQ(opened, tool.LabelsFont());
+        EXPECT_EQ(nameWhileOpen, "Zz Scripted");
+        EXPECT_EQ(sizeWhileOpen, 17);
+        EXPECT_GT(repaintsWhileOpen, 0) << "the chart shows the chosen font at once";
+        EXPECT_EQ(ui.Pending(), 0);
+        EXPECT_EQ(tool.LabelsFont()->Name(), ok ? "Zz Scripted" : "Liberation Sans");
+        EXPECT_EQ(tool.LabelsFont()->Size(), ok ? 17 : 10);
+        EXPECT_EQ(tool.LabelsFont()->Style().Contains(fsBold), ok);
+        if (!ok) {
+            EXPECT_GT(edited.TakeRepaints(), 0) << "giving the old font back repaints";
+        }
+    }
 }
 
 TEST_F(FibonacciEditorForm, WithoutAToolNothingIsWritten)

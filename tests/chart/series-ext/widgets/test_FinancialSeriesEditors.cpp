@@ -8,11 +8,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <typeinfo>
 
+#include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/support_SeriesEditors.h"
@@ -20,17 +24,21 @@
 #include "chart/series-ext/BigCandl.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/DuvEquiVolume.h"
+#include "chart/series-ext/DuvFibonacci.h"
 #include "chart/series-ext/DuvKagiSeries.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/widgets/DuvCandlEdi.h"
 #include "chart/series-ext/widgets/DuvEquiVolEdi.h"
+#include "chart/series-ext/widgets/DuvFibonacciEditor.h"
 #include "chart/series-ext/widgets/DuvKagiSeriesEditor.h"
 #include "chart/series-ext/widgets/DuvPointFigure.h"
 #include "chart/series-ext/widgets/DuvRenkoSeriesEditor.h"
 #include "chart/series-ext/widgets/DuvVolEd.h"
 #include "chart/series-ext/widgets/support_SeriesPageEditors.h"
 #include "chart/series/OHLChart.h"
+#include "chart/tools/support_ToolEditorTest.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/WindowChecks.h"
 
@@ -318,26 +326,73 @@ TEST_F(FinancialSeriesEditors, PointFigureEditorKeepsBadNumbersAndAddsItsSymbolT
     EXPECT_EQ(Tabs("Down"), 1);
 }
 
-// Opened and closed twice, each editor takes its inserted tabs and embedded forms along.
+// Each editor opened, every page it shows visited, then closed, twice: first taken off the page
+// that stays, then closed with its page. The tabs it added to the series page and the forms it
+// embedded go with it (the sanitizer build finds what stays behind).
 TEST_F(FinancialSeriesEditors, EditorsGoWithTheTabsTheyAdded)
 {
-    auto* equi = Add<TEquiVolumeSeries>("Equi1");
-    auto* pf = Add<TPointFigureSeries>("PF1");
-    auto* kagi = Add<TKagiSeries>("Kagi1");
-    for (int round = 0; round < 2; ++round) {
-        for (TChartSeries* series : std::initializer_list<TChartSeries*>{equi, pf, kagi}) {
-            Open(series);
-            std::vector<QPointer<TDuvEditorForm>> made;
-            if (auto* f = dynamic_cast<TFinancialSeriesEditor*>(page->SeriesEditor()))
-                for (const auto& tab : f->PointerTabs()) made.push_back(tab);
-            if (auto* k = dynamic_cast<TKagiSeriesEditor*>(page->SeriesEditor())) {
-                made.emplace_back(k->BuyEditor());
-                made.emplace_back(k->SellEditor());
+    auto* fibonacci = new TFibonacciTool(&owner);
+    fibonacci->SetName("Fibonacci1");
+    fibonacci->SetParentChart(chart);
+    std::unique_ptr<TFormDuvTools> tools;
+    struct TCase {
+        const char* Name;
+        std::function<TChartSeries*()> Make;  // none: the Fibonacci tool
+        std::size_t Forms;  // at least: the editor and the forms its pages embed or its tabs hold
+    };
+    const TCase cases[] = {
+        {"candle", [this]() -> TChartSeries* { return Add<TCandleSeries>("Candle1"); }, 5},
+        {"volume", [this]() -> TChartSeries* { return Add<TVolumeSeries>("Volume1"); }, 1},
+        {"equi-volume", [this]() -> TChartSeries* { return Add<TEquiVolumeSeries>("Equi1"); }, 2},
+        {"Renko", [this]() -> TChartSeries* { return Add<TRenkoSeries>("Renko1"); }, 3},
+        {"Kagi", [this]() -> TChartSeries* { return Add<TKagiSeries>("Kagi1"); }, 5},
+        {"point and figure", [this]() -> TChartSeries* { return Add<TPointFigureSeries>("PF1"); }, 3},
+        {"Fibonacci", nullptr, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChartSeries* series = c.Make ? c.Make() : nullptr;
+        const std::string before = Saved();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "editor taken off" : "page closed");
+            TDuvEditorForm* editor = nullptr;
+            QWidget* host = nullptr;
+            if (series) {
+                host = &Open(series);
+                editor = page->SeriesEditor();
+                ASSERT_NE(editor, nullptr);
+                VisitEveryPage(*editor, c.Name, false);
+            } else {
+                tools = toolstest::ShownToolsPage(*chart);
+                ASSERT_TRUE(tools);
+                host = tools.get();
+                tools->LBTools->setCurrentRow(0);
+                tools->LBToolsClick();
+                toolstest::Settle();
+                editor = dynamic_cast<TFibonacciEditor*>(tools->ToolEditor());
+                ASSERT_NE(editor, nullptr);
+                EXPECT_EQ(editor->Tag(), fibonacci);
+                for (QTabWidget* pages : editor->findChildren<QTabWidget*>())
+                    for (int i = 0; i < pages->count(); ++i) editortest::Reveal(pages->widget(i), host);
             }
-            EXPECT_FALSE(made.empty());
+            QApplication::processEvents();
+            std::vector<QPointer<TDuvEditorForm>> made{editor};
+            for (TDuvEditorForm* form : editor->findChildren<TDuvEditorForm*>()) made.emplace_back(form);
+            if (auto* f = dynamic_cast<TFinancialSeriesEditor*>(editor))
+                for (const auto& tab : f->PointerTabs()) made.push_back(tab);
+            EXPECT_GE(made.size(), c.Forms) << "the visit made what its pages embed";
+            if (series && round == 0) {
+                delete editor;
+                QApplication::processEvents();
+                ExpectOnlyOwnTabs();
+                for (const auto& form : made) EXPECT_TRUE(form.isNull());
+            }
             page.reset();
+            tools.reset();
+            QApplication::processEvents();
             for (const auto& form : made) EXPECT_TRUE(form.isNull());
         }
+        EXPECT_EQ(Saved(), before) << "visiting the pages wrote nothing";
     }
 }
 
