@@ -440,6 +440,7 @@ TChartGalleryPanel::TChartGalleryPanel(QWidget* parent)
     content_->setAccessibleName("Gallery charts");
     setWidget(content_);
     setWidgetResizable(false);
+    content_->installEventFilter(this);
     for (QWidget* area : {viewport(), content_}) {
         QPalette palette = area->palette();
         palette.setColor(QPalette::Window, ToQColor(GalleryColor));
@@ -466,6 +467,20 @@ TChartGalleryPanel* TChartGalleryPanel::PanelOfOwner(const TComponent* owner)
 {
     const auto* panelOwner = dynamic_cast<const TGalleryPanelOwner*>(owner);
     return panelOwner ? panelOwner->Panel : nullptr;
+}
+
+bool TChartGalleryPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The charts' area paints before the charts in it: those in sight are drawn together now, in
+    // parallel (the paint's region leaves out the charts, which paint every pixel themselves).
+    if (watched == content_ && event->type() == QEvent::Paint) {
+        std::vector<TDuvPanelHost*> hosts;
+        for (TGalleryChart* chart : charts_)
+            if (TDuvPanelHost* host = chart->Host(); host && host->isVisible() && !host->visibleRegion().isEmpty())
+                hosts.push_back(host);
+        DrawPanelBuffersAhead(hosts);
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void TChartGalleryPanel::ChooseCanvasClass()

@@ -24,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include <vector>
 
 #include "chart/engine/DuvPanel.h"
 #include "chart/graphics/DuvBasePath.h"
@@ -227,6 +228,24 @@ private:
 
     QFont gdiFont_;
     bool fontMade_ = false;
+    // Fonts made lately with their measures: a chart's texts take turns between a few fonts, and
+    // a font kept keeps what the font database found for it (asking again takes Qt's font lock,
+    // which canvases drawing at once on several threads would wait for).
+    struct TMadeFont {
+        std::string Name;
+        float Size = 0;
+        int Style = 0;
+        QFont Font;
+        bool Measured = false;
+        double Height = 0, Ascent = 0;
+        std::string Key;
+    };
+    std::vector<TMadeFont> madeFonts_;
+    std::size_t currentFont_ = 0;
+    // The drawing font of the current font and text hint.
+    mutable QFont drawingFont_;
+    mutable bool drawingFontMade_ = false;
+    mutable TTextRenderingHint drawingFontHint_ = trhSystemDefault;
     // The current font's measures, and advances measured in the fonts used so far (the font's
     // key in front of the text).
     bool fontMeasured_ = false;

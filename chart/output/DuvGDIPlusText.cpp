@@ -79,13 +79,30 @@ void TGDIPlusCanvas::MakeFont()
     const float size = std::max(font.GetSizeFloat(), 0.1f);
     const int style = static_cast<int>(font.Style().Mask());
     if (!fontMade_ || font.Name() != fontName_ || size != fontSize_ || style != fontStyle_) {
-        // Chart text is measured at 96 dots per inch whatever the device.
-        gdiFont_ = CreateFontByName(font.Name(), size, style);
+        const auto made = std::find_if(madeFonts_.begin(), madeFonts_.end(), [&](const TMadeFont& m) {
+            return m.Size == size && m.Style == style && m.Name == font.Name();
+        });
+        if (made != madeFonts_.end()) {
+            currentFont_ = static_cast<std::size_t>(made - madeFonts_.begin());
+        } else {
+            // A few dozen kept: the oldest goes first.
+            if (madeFonts_.size() >= 32) madeFonts_.erase(madeFonts_.begin());
+            // Chart text is measured at 96 dots per inch whatever the device.
+            TMadeFont fresh;
+            fresh.Name = font.Name();
+            fresh.Size = size;
+            fresh.Style = style;
+            fresh.Font = CreateFontByName(font.Name(), size, style);
+            madeFonts_.push_back(std::move(fresh));
+            currentFont_ = madeFonts_.size() - 1;
+            ++FontsMade;
+        }
+        gdiFont_ = madeFonts_[currentFont_].Font;
+        drawingFontMade_ = false;
         fontName_ = font.Name();
         fontSize_ = size;
         fontStyle_ = style;
         fontMade_ = true;
-        ++FontsMade;
         fontMeasured_ = false;
     }
     ApplyTextHint();
@@ -99,6 +116,8 @@ void TGDIPlusCanvas::ApplyFont()
 
 QFont TGDIPlusCanvas::DrawingFont() const
 {
+    // Made once per font and hint: a font made anew is looked up in the font database again.
+    if (drawingFontMade_ && drawingFontHint_ == textHint_) return drawingFont_;
     QFont font = gdiFont_;
     switch (textHint_) {
     case trhSingleBitPerPixelGridFit:
@@ -115,6 +134,9 @@ QFont TGDIPlusCanvas::DrawingFont() const
         break;
     default: break;
     }
+    drawingFont_ = font;
+    drawingFontHint_ = textHint_;
+    drawingFontMade_ = true;
     return font;
 }
 
@@ -125,11 +147,24 @@ QFont TGDIPlusCanvas::DrawingFont() const
 void TGDIPlusCanvas::MeasureFont()
 {
     if (fontMeasured_) return;
-    const QFontMetricsF metrics(gdiFont_);
-    fontHeight_ = metrics.height();
-    fontAscent_ = metrics.ascent();
-    fontKey_ = gdiFont_.key().toStdString();
-    fontKey_ += '\0';
+    TMadeFont* made = currentFont_ < madeFonts_.size() ? &madeFonts_[currentFont_] : nullptr;
+    if (!made || !made->Measured) {
+        const QFontMetricsF metrics(gdiFont_);
+        fontHeight_ = metrics.height();
+        fontAscent_ = metrics.ascent();
+        fontKey_ = gdiFont_.key().toStdString();
+        fontKey_ += '\0';
+        if (made) {
+            made->Measured = true;
+            made->Height = fontHeight_;
+            made->Ascent = fontAscent_;
+            made->Key = fontKey_;
+        }
+    } else {
+        fontHeight_ = made->Height;
+        fontAscent_ = made->Ascent;
+        fontKey_ = made->Key;
+    }
     fontMeasured_ = true;
 }
 

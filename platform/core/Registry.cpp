@@ -1,7 +1,9 @@
 #include "platform/core/Registry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,8 +12,13 @@
 #include <mutex>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -57,6 +64,30 @@ std::optional<std::string> FileBytes(const std::string& fileName)
     }
 }
 
+// Whether the file now holds these bytes (none: missing or unreadable, as FileBytes says). Asked
+// before every setting read, so it reads without allocating and skips a file of another size.
+bool FileHolds(const std::string& fileName, const std::optional<std::string>& bytes)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return !bytes;
+    const TScopeGuard closed([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return !bytes;
+    if (!bytes || static_cast<std::size_t>(info.st_size) != bytes->size()) return false;
+    // One byte more than expected tells a file that grew meanwhile.
+    thread_local std::string read;
+    read.resize(bytes->size() + 1);
+    std::size_t got = 0;
+    while (got < read.size()) {
+        const ssize_t n = ::read(fd, read.data() + got, read.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got == bytes->size() && std::memcmp(read.data(), bytes->data(), got) == 0;
+}
+
 // The hive's file, read whole; Save writes it back safely. Every chart made reads a few
 // settings, so the parsed file is kept while the file on disk holds the same bytes.
 class THive {
@@ -64,7 +95,7 @@ public:
     // Taken before parsing: a file changed in between is read again next time.
     explicit THive(const std::string& fileName) : bytes_(FileBytes(fileName)), ini_(fileName, kUtf8CodePage) {}
     TMemIniFile& Ini() { return ini_; }
-    bool Current() const { return !stale_ && FileBytes(ini_.FileName()) == bytes_; }
+    bool Current() const { return !stale_ && FileHolds(ini_.FileName(), bytes_); }
     bool Save()
     {
         try {

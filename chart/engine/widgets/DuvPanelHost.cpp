@@ -6,11 +6,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
+#include <atomic>
+#include <semaphore>
 
 #include "chart/engine/Chart.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/HintSettings.h"
 
@@ -115,7 +121,15 @@ TDuvPanelHost::~TDuvPanelHost()
     if (panel_.Window() == this) panel_.SetWindow(nullptr);
 }
 
-void TDuvPanelHost::RepaintWindow() { update(); }
+void TDuvPanelHost::RepaintWindow()
+{
+    // A panel drawn ahead on a pool thread may ask too: the request waits for this thread.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        return;
+    }
+    update();
+}
 
 TRect TDuvPanelHost::ClientRect() const { return {0, 0, width(), height()}; }
 
@@ -192,6 +206,46 @@ bool TDuvPanelHost::event(QEvent* event)
         event->ignore();
     }
     return true;
+}
+
+void DrawPanelBuffersAhead(const std::vector<TDuvPanelHost*>& hosts)
+{
+    struct TAhead {
+        std::vector<TDuvPanelHost*> Due;
+        std::atomic<std::size_t> Next{0};
+        std::counting_semaphore<> Done{0};
+    };
+    TAhead ahead;
+    for (TDuvPanelHost* host : hosts) {
+        TCustomDuvPanel& panel = host->Panel();
+        auto* canvas = dynamic_cast<TDuvCanvas3D*>(&panel.Canvas());
+        if (canvas && canvas->GetBufferedDisplay() && canvas->Dirty() && !panel.IsPrinting && host->width() > 0 &&
+            host->height() > 0)
+            ahead.Due.push_back(host);
+    }
+    // One panel gains nothing from a thread of its own.
+    if (ahead.Due.size() < 2) return;
+    // A few threads, each drawing panel after panel: every thread keeps fonts of its own (Qt's
+    // font cache is per thread) and all share one font lock, so many threads gain nothing more.
+    const int workers = std::min(static_cast<int>(ahead.Due.size()), std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+    ahead.Next.store(0, std::memory_order_release);
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    for (int i = 0; i < workers; ++i)
+        pool.start([&ahead] {
+            for (std::size_t n; (n = ahead.Next.fetch_add(1, std::memory_order_acq_rel)) < ahead.Due.size();) {
+                TDuvPanelHost* host = ahead.Due[n];
+                // The picture stays in the buffer; what the paint would show of it lands in a pixel.
+                QImage scratch(1, 1, QImage::Format_RGB32);
+                try {
+                    QPainter painter(&scratch);
+                    host->Panel().Paint(&painter);
+                } catch (...) {
+                    // Left dirty: the panel's own paint draws it again and reports what went wrong.
+                }
+            }
+            ahead.Done.release();
+        });
+    for (int i = 0; i < workers; ++i) ahead.Done.acquire();
 }
 
 void TDuvPanelHost::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 // on it go to the panel model, and the model's
 // requests (repaint, cursor, focus, rounded clipping, hints) come back here. Nothing else lives here.
 #include <QWidget>
+#include <vector>
 
 #include "chart/engine/DuvPanel.h"
 #include "chart/engine/PanelScreen.h"
@@ -57,6 +58,14 @@ protected:
 private:
     TCustomDuvPanel& panel_;
 };
+
+// Draws at once the buffers of the panels these hosts show, each on a thread of Qt's global pool
+// while the caller waits, so that their next paints only show the buffers. Qt splits every large
+// fill of a painter outside that pool over the pool's threads and waits for them: on one thread
+// per panel the fills stay where they are. Panels that draw without a buffer of their own, or
+// whose buffer is current, are left to their paints; a panel that fails to draw is too, so that
+// its paint reports the error.
+void DrawPanelBuffersAhead(const std::vector<TDuvPanelHost*>& hosts);
 
 // The shape Qt shows for a cursor number (the chart hand included).
 Qt::CursorShape CursorShapeOf(TCursor cursor);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
+#include <QThread>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -672,6 +673,51 @@ TEST_F(GalleryPanelTest, StandardGalleryLooksAsItsPicture)
         EXPECT_EQ(panel.verticalScrollBar()->isVisible(), false);
         EXPECT_TRUE(qbtest::LooksLikePicture(panel.grab().toImage(), c.picture, 100));
     }
+}
+
+// Notes the thread a chart starts drawing on.
+struct TDrawNoter : public TObject {
+    QThread* DrawnOn = nullptr;
+    void BeforeDraw(TObject*) { DrawnOn = QThread::currentThread(); }
+};
+
+// The charts in sight are drawn together, on pool threads, as the gallery paints; each shows
+// exactly the picture its first drawing alone on the window's thread gives, on either canvas,
+// smooth or not.
+TEST_F(GalleryPanelTest, ChartsDrawnTogetherLookAsEachDrawnAlone)
+{
+    for (const int render : {0, 1})
+        for (const bool smooth : {false, true}) {
+            SCOPED_TRACE(std::to_string(render) + (smooth ? " smooth" : ""));
+            WriteEditorInteger("GalleryRender", render);
+            WriteEditorBool("SmoothGallery", smooth);
+            TChartGalleryPanel together, alone;
+            std::vector<TDrawNoter> noters(12);
+            for (TChartGalleryPanel* panel : {&together, &alone}) {
+                SetRandSeed(1234);
+                panel->resize(484, 364);
+                panel->ShowPage(DuvMsgGalleryStandard);
+                ASSERT_EQ(panel->Charts().Count(), 12);
+                for (int i = 0; i < 12; ++i)
+                    panel->GetChart(i)->OnBeforeDrawChart =
+                        TNotifyEvent(&noters[static_cast<std::size_t>(i)], &TDrawNoter::BeforeDraw);
+            }
+            std::vector<QImage> each;
+            for (TGalleryChart* chart : alone.Charts()) each.push_back(chart->Host()->grab().toImage());
+            together.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&together));
+            QCoreApplication::processEvents();
+            // No chart is under the mouse: no hover frame in the pictures.
+            for (TGalleryChart* chart : together.Charts()) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(chart->Host(), &leave);
+            }
+            for (int i = 0; i < 12; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_NE(noters[static_cast<std::size_t>(i)].DrawnOn, QThread::currentThread());
+                EXPECT_EQ(together.GetChart(i)->Host()->grab().toImage(), each[static_cast<std::size_t>(i)]);
+            }
+        }
 }
 
 }  // namespace

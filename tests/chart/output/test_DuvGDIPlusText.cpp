@@ -155,6 +155,14 @@ TEST(GDIPlusText, FontsAreMadeOnceAndFallBackToSansSerif)
     f.canvas.ApplyFont();
     f.canvas.ApplyFont();
     EXPECT_EQ(f.canvas.FontsMade, made) << "the same font twice is made once";
+    // Texts take turns between fonts: a font turned back to is the one made before.
+    f.canvas.Font().SetSize(17);
+    f.canvas.ApplyFont();
+    EXPECT_NEAR(f.canvas.GdiFont().pointSizeF(), 17, 1e-6);
+    f.canvas.Font().SetSize(12);
+    f.canvas.ApplyFont();
+    EXPECT_NEAR(f.canvas.GdiFont().pointSizeF(), 12, 1e-6);
+    EXPECT_EQ(f.canvas.FontsMade, made + 1) << "only the 17-point font is new";
     f.canvas.Font().SetName("No Such Face 4711");
     EXPECT_EQ(f.canvas.GdiFont().family(), "sans-serif");
     EXPECT_FALSE(FontFamilyKnown("No Such Face 4711"));

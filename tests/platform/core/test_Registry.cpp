@@ -291,6 +291,8 @@ TEST_F(RegistryTest, ChangesMadeToTheFileElsewhereAreSeen)
          },
          3},
         {"removed", [](const std::string& file) { std::filesystem::remove(file); }, std::nullopt},
+        {"grown by a line", [&](const std::string& file) { qbtest::WriteFileBytes(file, section + "Value=dword:00000004\nOther=1\n"); }, 4},
+        {"cut short", [&](const std::string& file) { qbtest::WriteFileBytes(file, section + "Value=dword:05\n"); }, 5},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QMouseEvent>
+#include <QThread>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvBrush.h"
+#include "chart/graphics/DuvCanvas3D.h"
 
 namespace {
 
@@ -19,8 +23,15 @@ class NotingPanel : public TCustomDuvPanel {
 public:
     NotingPanel() : TCustomDuvPanel(nullptr) {}
     std::vector<std::string> Log;
+    std::vector<QThread*> DrawnOn;
+    int FailuresLeft = 0;  // drawings that throw before one succeeds
     void DrawContents(const TRect& r) override
     {
+        DrawnOn.push_back(QThread::currentThread());
+        if (FailuresLeft > 0) {
+            --FailuresLeft;
+            throw Exception("no drawing this time");
+        }
         Log.push_back("draw " + std::to_string(r.Right - r.Left) + "x" + std::to_string(r.Bottom - r.Top));
         DrawBevels(r);
         Canvas().Brush().SetColor(clRed);
@@ -170,6 +181,75 @@ TEST_F(PanelHostTest, TheWindowReportsTheColourOfItsParent)
     parent.setPalette(palette);
     TDuvPanelHost host(panel, &parent);
     EXPECT_EQ(host.ParentBackground(), TColor(0x604020));
+}
+
+// Several windows' panels drawn together ahead of their paints: each dirty one once, on a pool
+// thread, and each window then shows from its picture exactly what a paint drawing it shows.
+TEST_F(PanelHostTest, PanelsDrawnAheadShowWhatTheirOwnPaintDraws)
+{
+    constexpr int kPanels = 5;
+    std::vector<std::unique_ptr<NotingPanel>> panels, alone;
+    std::vector<std::unique_ptr<TDuvPanelHost>> hosts, aloneHosts;
+    std::vector<TDuvPanelHost*> all;
+    for (int i = 0; i < kPanels; ++i)
+        for (auto* list : {&panels, &alone}) {
+            list->push_back(std::make_unique<NotingPanel>());
+            list->back()->SetColor(i % 2 ? clWhite : clYellow);
+            list->back()->SetMarginLeft(2 * i);
+            auto& hostList = list == &panels ? hosts : aloneHosts;
+            hostList.push_back(std::make_unique<TDuvPanelHost>(*list->back()));
+            hostList.back()->resize(60 + 10 * i, 50);
+        }
+    for (auto& host : hosts) {
+        all.push_back(host.get());
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    }
+    QCoreApplication::processEvents();
+    // All but the first are to be drawn again; its picture is current and stays as it is.
+    for (int i = 1; i < kPanels; ++i) panels[i]->Canvas().Invalidate();
+    const std::size_t drawnBefore = panels[0]->Log.size();
+    // Its drawing fails once: it is left to its paint, which draws it.
+    panels[1]->FailuresLeft = 1;
+
+    DrawPanelBuffersAhead(all);
+    EXPECT_EQ(panels[0]->Log.size(), drawnBefore) << "a current picture is not drawn again";
+    EXPECT_TRUE(static_cast<TDuvCanvas3D&>(panels[1]->Canvas()).Dirty()) << "a failed drawing leaves it dirty";
+    for (int i = 2; i < kPanels; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(panels[i]->Log.size(), drawnBefore + 1);
+        EXPECT_NE(panels[i]->DrawnOn.back(), QThread::currentThread());
+        EXPECT_FALSE(static_cast<TDuvCanvas3D&>(panels[i]->Canvas()).Dirty());
+    }
+    for (int i = 0; i < kPanels; ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t drawn = panels[i]->Log.size();
+        const QImage shown = hosts[i]->grab().toImage();
+        EXPECT_EQ(panels[i]->Log.size(), i == 1 ? drawn + 1 : drawn) << "shown from the picture drawn ahead";
+        EXPECT_EQ(shown, aloneHosts[i]->grab().toImage()) << "as the panel's own paint draws it";
+    }
+
+    // A single panel, or none due, draws on the window's thread when it paints.
+    panels[2]->Invalidate();
+    DrawPanelBuffersAhead(all);
+    EXPECT_TRUE(static_cast<TDuvCanvas3D&>(panels[2]->Canvas()).Dirty());
+    DrawPanelBuffersAhead({});
+}
+
+// A panel drawn on a pool thread that asks for a repaint reaches its window on the window's thread.
+TEST_F(PanelHostTest, ARepaintAskedFromAnotherThreadReachesTheWindow)
+{
+    NotingPanel panel;
+    TDuvPanelHost host(panel);
+    host.resize(80, 60);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+    const std::size_t drawn = panel.Log.size();
+    panel.Canvas().Invalidate();
+    QThreadPool::globalInstance()->start([&host] { host.RepaintWindow(); });
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Log.size() > drawn; }));
 }
 
 }  // namespace
