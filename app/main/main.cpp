@@ -10,6 +10,7 @@
 #include "chart/output/ChartOutputModules.h"
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 #include "chart/series-ext/ChartSeriesExtModules.h"
+#include "chart/demos/ChartDemosModules.h"
 #include "chart/series-ext/widgets/ChartSeriesExtWidgetModules.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/tools/ChartToolsModules.h"
@@ -53,9 +54,11 @@ struct ChartModules {
         InitializeChartToolsWidgetModules();
         InitializeChartSeriesExtModules();
         InitializeChartSeriesExtWidgetModules();
+        InitializeChartDemosModules();
     }
     ~ChartModules()
     {
+        FinalizeChartDemosModules();
         FinalizeChartSeriesExtWidgetModules();
         FinalizeChartSeriesExtModules();
         FinalizeChartToolsWidgetModules();

@@ -1,0 +1,3 @@
+#include "chart/demos/DuvToolsGalleryDemos.h"
+
+void AddPanelToolDemos(std::vector<TToolDemoRow>& rows) { (void)rows; }

@@ -1,0 +1,56 @@
+#include "chart/demos/support_DemosTest.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTabBar>
+
+#include "chart/demos/ChartDemosModules.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+
+namespace demostest {
+
+void StartDemoModules()
+{
+    static const bool started = [] {
+        seriesexteditortest::StartSeriesExtEditorModules();
+        InitializeChartDemosModules();
+        return true;
+    }();
+    (void)started;
+}
+
+DemoFixture::DemoFixture()
+{
+    StartDemoModules();
+    gallery = std::make_unique<TDuvToolsGallery>();
+    gallery->show();
+    QApplication::processEvents();
+    gallery->TabControl1->setCurrentIndex(gallery->TabControl1->count() - 1);
+}
+
+DemoFixture::~DemoFixture() = default;
+
+TChart* DemoFixture::Select(const std::string& toolClassName)
+{
+    QListWidget* list = gallery->LBTool;
+    for (int row = 0; row < list->count(); ++row) {
+        // The row's class, as the gallery keeps it with the row.
+        const auto* rowClass = reinterpret_cast<const TClassInfo*>(list->item(row)->data(Qt::UserRole + 1).value<quintptr>());
+        if (!rowClass || rowClass->Name() != toolClassName) continue;
+        if (list->currentRow() == row) list->setCurrentRow(-1);
+        list->setCurrentRow(row);
+        QApplication::processEvents();
+        return dynamic_cast<TChart*>(gallery->DemoChart());
+    }
+    ADD_FAILURE() << toolClassName << " is not listed in the tools gallery";
+    return nullptr;
+}
+
+int DemoFixture::ChartsInPanel() const
+{
+    return static_cast<int>(gallery->PanelDemos->findChildren<TDuvPanelHost*>().size());
+}
+
+}  // namespace demostest

@@ -1,0 +1,31 @@
+#pragma once
+// The tools gallery's demos under test: the modules started as the program starts them, and a
+// shown tools gallery whose list is driven as a person drives it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "chart/editor/DuvToolsGallery.h"
+
+class TChart;
+
+namespace demostest {
+
+void StartDemoModules();
+
+class DemoFixture : public testing::Test {
+protected:
+    DemoFixture();
+    ~DemoFixture() override;
+
+    // Chooses the class in the gallery's list of all tools (its last tab); answers the demo
+    // chart (none when the class has no demo). Fails the test when the class is not listed.
+    TChart* Select(const std::string& toolClassName);
+    // The number of demo charts in the gallery's demo panel.
+    int ChartsInPanel() const;
+
+    std::unique_ptr<TDuvToolsGallery> gallery;
+};
+
+}  // namespace demostest

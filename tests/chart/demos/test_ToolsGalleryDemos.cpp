@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "chart/demos/DuvToolsGalleryDemos.h"
+#include "chart/demos/support_DemosTest.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/RuRazazi.h"
+#include "chart/engine/RuRazaziLists.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/DuvConst.h"
+#include "platform/core/Random.h"
+
+namespace {
+
+using ToolDemos = demostest::DemoFixture;
+
+std::string TitleOf(const TChart& chart)
+{
+    std::string title;
+    const TStringList& lines = const_cast<TChart&>(chart).Title()->Lines();
+    for (int i = 0; i < lines.Count(); ++i) title += (i > 0 ? LibraryLineSeparator : "") + lines[i];
+    return title;
+}
+
+// Every row of the table: its class is listed in the gallery; choosing it builds one chart in the
+// demo panel with the row's title and series class and a tool of the class, and the chart draws
+// on the real canvas.
+TEST_F(ToolDemos, EveryRowBuildsItsChartInThePanel)
+{
+    for (const TToolDemoRow& row : TToolDemos::Rows()) {
+        SCOPED_TRACE(row.ToolClass);
+        SetRandSeed(1);
+        TChart* chart = Select(row.ToolClass);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(ChartsInPanel(), 1);
+        EXPECT_EQ(TitleOf(*chart), DemoText(row.Title));
+        ASSERT_GT(chart->CountSeries(), 0);
+        EXPECT_EQ(chart->GetSeries(0)->ClassType().Name(), *row.SeriesClass ? row.SeriesClass : "TLineSeries");
+        bool hasTool = false;
+        for (int i = 0; i < chart->Tools()->Count(); ++i)
+            hasTool = hasTool || chart->Tools()->GetTool(i)->ClassType().Name() == row.ToolClass;
+        EXPECT_TRUE(hasTool);
+        const QImage shown = gallery->PanelDemos->findChild<TDuvPanelHost*>()->grab().toImage();
+        EXPECT_FALSE(shown.isNull());
+    }
+}
+
+// A class without a row gives no chart.
+TEST_F(ToolDemos, AnyOtherClassGivesNoChart)
+{
+    const std::unique_ptr<TToolDemo> demo =
+        CreateToolDemos(*gallery, gallery->PanelDemos, TDuvCustomTool::StaticClass());
+    EXPECT_EQ(static_cast<TToolDemos&>(*demo).Chart(), nullptr);
+    EXPECT_EQ(TToolDemos::RowOf("TNoSuchTool"), nullptr);
+}
+
+// Going through every demo twice frees each one before the next: the gallery holds as much
+// afterwards as after the first round, and each switch is quick.
+TEST_F(ToolDemos, SwitchingFreesThePreviousDemoAndIsQuick)
+{
+    std::size_t objects = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const TToolDemoRow& row : TToolDemos::Rows()) {
+            SCOPED_TRACE(row.ToolClass);
+            QElapsedTimer clock;
+            clock.start();
+            ASSERT_NE(Select(row.ToolClass), nullptr);
+#if !defined(__SANITIZE_ADDRESS__)
+            EXPECT_LT(clock.elapsed(), 200);
+#endif
+            EXPECT_EQ(ChartsInPanel(), 1);
+        }
+        const std::size_t now = gallery->findChildren<QObject*>().size();
+        if (round == 1) {
+            EXPECT_EQ(now, objects);
+        }
+        objects = now;
+    }
+}
+
+// A double click on the demo opens nothing; "&View 3D" turns the demo's 3D on and off; "&Edit..."
+// hands the demo's first tool to the tool editor.
+TEST_F(ToolDemos, DoubleClickView3DAndEdit)
+{
+    ASSERT_FALSE(TToolDemos::Rows().empty());
+    TChart* chart = Select(TToolDemos::Rows().front().ToolClass);
+    ASSERT_NE(chart, nullptr);
+    auto* host = gallery->PanelDemos->findChild<TDuvPanelHost*>();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(30, 30), QPointF(30, 30), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(host, &twice);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const bool view3D = chart->View3D();
+    gallery->CBView3D->click();
+    EXPECT_EQ(chart->View3D(), !view3D);
+    gallery->CBView3D->click();
+    EXPECT_EQ(chart->View3D(), view3D);
+    TDuvCustomTool* edited = nullptr;
+    const TEditToolHook before = EditToolHook;
+    EditToolHook = [&](QWidget*, TDuvCustomTool* tool) { edited = tool; };
+    gallery->BEditToolClick();
+    EditToolHook = before;
+    EXPECT_EQ(edited, chart->Tools()->GetTool(0));
+}
+
+}  // namespace
