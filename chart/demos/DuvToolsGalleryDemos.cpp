@@ -99,6 +99,7 @@ TDuvCustomTool* TToolDemosBase::DemoChartWithTool(const TClassInfo& toolClass, c
 void TToolDemosBase::PlaceControl(TChart& chart, QAbstractButton* control, TObject* tag, const std::string& caption)
 {
     control->setText(QString::fromStdString(caption));
+    control->setObjectName("DemoButton");
     control->setAccessibleName(QString::fromStdString(caption).remove('&'));
     control->setProperty(kTagProperty, QVariant::fromValue(static_cast<void*>(tag)));
     control->adjustSize();
@@ -135,11 +136,14 @@ QCheckBox* TToolDemosBase::AddCheckBox(TChart& chart, TObject* tag, const std::s
 {
     QWidget* host = chart.Window() ? dynamic_cast<QWidget*>(chart.Window()) : Panel;
     auto* box = new QCheckBox(host);
+    box->setObjectName("DemoCheckBox");
     box->setProperty(kTagProperty, QVariant::fromValue(static_cast<void*>(tag)));
     box->setAccessibleName(QString::fromStdString(caption).remove('&'));
     box->setGeometry(left, chart.Height() - 50, 16, 16);
     box->show();
     auto* label = new QLabel(QString::fromStdString(caption), host);
+    label->setObjectName("DemoCheckBoxLabel");
+    label->setAccessibleName(QString::fromStdString(caption).remove('&'));
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
