@@ -71,7 +71,9 @@ TChart* TToolDemosBase::DemoChart(const std::string& title, const TClassInfo* se
     chart->Legend()->SetVisible(false);
     chart->Zoom().Allow = false;
     chart->SetAllowPanning(pmNone);
-    chart->Title()->Lines().SetText(title);
+    // The theme comes before the demo's own title look, which it would otherwise replace.
+    ApplyChartTheme(TOperaTheme::StaticClass(), chart, -1);
+    chart->Title()->AssignText(title);
     TDuvFont& font = *chart->Title()->Font();
     TDuvShadow& shadow = *font.GetShadow();
     shadow.SetVisible(true);
@@ -79,7 +81,6 @@ TChart* TToolDemosBase::DemoChart(const std::string& title, const TClassInfo* se
     shadow.SetColor(0xC0C0C0);
     shadow.SetSmoothBlur(2);
     font.SetSize(12);
-    ApplyChartTheme(TOperaTheme::StaticClass(), chart, -1);
     chart->GetGradient()->SetStartColor(clWhite);
     chart->GetGradient()->SetEndColor(clWhite);
     chart->SetColor(clWhite);

@@ -299,8 +299,10 @@ void TDuvToolsGallery::LBToolClick()
     if (!ToolDemosFactory) return;
     demo_ = ToolDemosFactory(*this, PanelDemos, *cls);
     TranslateControl(PanelDemos);
-    for (auto* host : PanelDemos->findChildren<TDuvPanelHost*>())
-        if ((demoChart_ = dynamic_cast<TCustomChart*>(&host->Panel()))) break;
+    // Chart windows are told apart from the demo's buttons by their type, not by Qt's lookup.
+    for (QWidget* widget : PanelDemos->findChildren<QWidget*>())
+        if (auto* host = dynamic_cast<TDuvPanelHost*>(widget))
+            if ((demoChart_ = dynamic_cast<TCustomChart*>(&host->Panel()))) break;
     CBView3D->setVisible(demoChart_ != nullptr);
     if (!demoChart_) return;
     SetCheckedQuietly(CBView3D, demoChart_->View3D());

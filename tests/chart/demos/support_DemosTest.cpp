@@ -50,7 +50,17 @@ TChart* DemoFixture::Select(const std::string& toolClassName)
 
 int DemoFixture::ChartsInPanel() const
 {
-    return static_cast<int>(gallery->PanelDemos->findChildren<TDuvPanelHost*>().size());
+    // The hosts are plain widgets to Qt's own lookup: buttons and labels inside a demo are not charts.
+    int hosts = 0;
+    for (QWidget* widget : gallery->PanelDemos->findChildren<QWidget*>()) hosts += dynamic_cast<TDuvPanelHost*>(widget) != nullptr;
+    return hosts;
+}
+
+TDuvPanelHost* DemoFixture::DemoHost() const
+{
+    for (QWidget* widget : gallery->PanelDemos->findChildren<QWidget*>())
+        if (auto* host = dynamic_cast<TDuvPanelHost*>(widget)) return host;
+    return nullptr;
 }
 
 }  // namespace demostest

@@ -9,6 +9,7 @@
 #include "chart/editor/DuvToolsGallery.h"
 
 class TChart;
+class TDuvPanelHost;
 
 namespace demostest {
 
@@ -24,6 +25,8 @@ protected:
     TChart* Select(const std::string& toolClassName);
     // The number of demo charts in the gallery's demo panel.
     int ChartsInPanel() const;
+    // The window of the (first) demo chart; none without a demo.
+    TDuvPanelHost* DemoHost() const;
 
     std::unique_ptr<TDuvToolsGallery> gallery;
 };

@@ -19,14 +19,6 @@ namespace {
 
 using ToolDemos = demostest::DemoFixture;
 
-std::string TitleOf(const TChart& chart)
-{
-    std::string title;
-    const TStringList& lines = const_cast<TChart&>(chart).Title()->Lines();
-    for (int i = 0; i < lines.Count(); ++i) title += (i > 0 ? LibraryLineSeparator : "") + lines[i];
-    return title;
-}
-
 // Every row of the table: its class is listed in the gallery; choosing it builds one chart in the
 // demo panel with the row's title and series class and a tool of the class, and the chart draws
 // on the real canvas.
@@ -38,14 +30,17 @@ TEST_F(ToolDemos, EveryRowBuildsItsChartInThePanel)
         TChart* chart = Select(row.ToolClass);
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(ChartsInPanel(), 1);
-        EXPECT_EQ(TitleOf(*chart), DemoText(row.Title));
+        // The title as the chart shows it, in the demos' own look.
+        EXPECT_EQ(chart->Title()->Text(), DemoText(row.Title));
+        EXPECT_EQ(chart->Title()->Font()->Size(), 12);
+        EXPECT_TRUE(chart->Title()->Font()->PeekShadow() && chart->Title()->Font()->PeekShadow()->Visible());
         ASSERT_GT(chart->CountSeries(), 0);
         EXPECT_EQ(chart->GetSeries(0)->ClassType().Name(), *row.SeriesClass ? row.SeriesClass : "TLineSeries");
         bool hasTool = false;
         for (int i = 0; i < chart->Tools()->Count(); ++i)
             hasTool = hasTool || chart->Tools()->GetTool(i)->ClassType().Name() == row.ToolClass;
         EXPECT_TRUE(hasTool);
-        const QImage shown = gallery->PanelDemos->findChild<TDuvPanelHost*>()->grab().toImage();
+        const QImage shown = DemoHost()->grab().toImage();
         EXPECT_FALSE(shown.isNull());
     }
 }
@@ -90,7 +85,7 @@ TEST_F(ToolDemos, DoubleClickView3DAndEdit)
     ASSERT_FALSE(TToolDemos::Rows().empty());
     TChart* chart = Select(TToolDemos::Rows().front().ToolClass);
     ASSERT_NE(chart, nullptr);
-    auto* host = gallery->PanelDemos->findChild<TDuvPanelHost*>();
+    auto* host = DemoHost();
     QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(30, 30), QPointF(30, 30), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(host, &twice);
