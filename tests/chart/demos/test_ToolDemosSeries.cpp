@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <functional>
 #include <set>
 #include <vector>
@@ -352,6 +353,78 @@ TEST_F(SeriesToolDemos, ScrollPagerOverviewShowsTheWholeFastLine)
     EXPECT_DOUBLE_EQ((*copy.YValues())[0], (*line.YValues())[0]);
     EXPECT_DOUBLE_EQ((*copy.YValues())[999], (*line.YValues())[999]);
     EXPECT_FALSE(gallery->PanelDemos->findChild<TDuvPanelHost*>()->grab().isNull());
+}
+
+// The mouse reaches each interactive demo's tool on the demo's series: hovering highlights,
+// dragging moves the point or bar under the mouse.
+TEST_F(SeriesToolDemos, TheMouseWorksTheDemoTool)
+{
+    struct TMouseCase {
+        const char* ToolClass;
+        // Where to press (drag) or hover, from the drawn chart; answers false to drag.
+        std::function<bool(TChart& chart, QPoint& at)> Start;
+        std::function<void(TChart& chart, double before)> Check;
+        // What the drag changes, read before and after.
+        std::function<double(TChart& chart)> Read;
+    };
+    const std::vector<TMouseCase> cases = {
+        {"TSurfaceNearestTool",
+         [](TChart& chart, QPoint& at) {
+             at = {(chart.ChartRect.Left + chart.ChartRect.Right) / 2, (chart.ChartRect.Top + chart.ChartRect.Bottom) / 2};
+             return true;
+         },
+         [](TChart& chart, double) { EXPECT_GE(ToolOf<TSurfaceNearestTool>(chart)->SelectedIndex(), 0); },
+         [](TChart&) { return 0.0; }},
+        {"TPieTool",
+         [](TChart& chart, QPoint& at) {
+             auto& pie = dynamic_cast<TPieSeries&>(SeriesOf(chart, 0));
+             at = {pie.CircleXCenter + pie.CircleWidth / 6, pie.CircleYCenter - pie.CircleHeight / 6};
+             return true;
+         },
+         [](TChart& chart, double) {
+             auto* tool = ToolOf<TPieTool>(chart);
+             EXPECT_EQ(tool->Pie(), chart.GetSeries(0));
+             EXPECT_GE(tool->Slice(), 0);
+         },
+         [](TChart&) { return 0.0; }},
+        {"TDragPointTool",
+         [](TChart& chart, QPoint& at) {
+             TChartSeries& points = SeriesOf(chart, 0);
+             at = {points.GetPointScreenX(4), points.GetPointScreenY(4)};
+             return false;
+         },
+         [](TChart& chart, double before) { EXPECT_NE((*SeriesOf(chart, 0).YValues())[4], before); },
+         [](TChart& chart) { return (*SeriesOf(chart, 0).YValues())[4]; }},
+        {"TGanttTool",
+         [](TChart& chart, QPoint& at) {
+             const TGanttBarGeometry bar = GanttBarGeometry(dynamic_cast<TGanttSeries&>(SeriesOf(chart, 0)), 4);
+             at = {(bar.Start + bar.End) / 2, bar.Row};
+             return false;
+         },
+         [](TChart& chart, double before) { EXPECT_NE((*SeriesOf(chart, 0).XValues())[4], before); },
+         [](TChart& chart) { return (*SeriesOf(chart, 0).XValues())[4]; }},
+    };
+    for (const TMouseCase& c : cases) {
+        SCOPED_TRACE(c.ToolClass);
+        SetRandSeed(1);
+        TChart* chart = Select(c.ToolClass);
+        ASSERT_NE(chart, nullptr);
+        auto* host = gallery->PanelDemos->findChild<TDuvPanelHost*>();
+        ASSERT_FALSE(host->grab().isNull());
+        QPoint at;
+        const bool hover = c.Start(*chart, at);
+        const double before = c.Read(*chart);
+        if (hover) {
+            QTest::mouseMove(host, at + QPoint(1, 0));
+            QTest::mouseMove(host, at);
+        } else {
+            QTest::mousePress(host, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseMove(host, at + QPoint(15, 15));
+            QTest::mouseMove(host, at + QPoint(30, 30));
+            QTest::mouseRelease(host, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 30));
+        }
+        c.Check(*chart, before);
+    }
 }
 
 }  // namespace
