@@ -31,7 +31,9 @@ TEST_F(ToolDemos, EveryRowBuildsItsChartInThePanel)
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(ChartsInPanel(), 1);
         // The title as the chart shows it, in the demos' own look.
-        EXPECT_EQ(chart->Title()->Text(), DemoText(row.Title));
+        std::string lines = row.Title;
+        for (std::size_t at; (at = lines.find('\n')) != std::string::npos;) lines.replace(at, 1, "\r\n");
+        EXPECT_EQ(chart->Title()->Text(), lines);
         EXPECT_EQ(chart->Title()->Font()->Size(), 12);
         EXPECT_TRUE(chart->Title()->Font()->PeekShadow() && chart->Title()->Font()->PeekShadow()->Visible());
         ASSERT_GT(chart->CountSeries(), 0);
