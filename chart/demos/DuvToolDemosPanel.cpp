@@ -1,3 +1,214 @@
+// The demos of the tools that draw over or around the whole chart: boxes, light, frames, banners,
+// fades, full screen and the tools that rearrange the chart's data.
 #include "chart/demos/DuvToolsGalleryDemos.h"
 
-void AddPanelToolDemos(std::vector<TToolDemoRow>& rows) { (void)rows; }
+#include <QPushButton>
+#include <memory>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/Canvas3D.h"
+#include "chart/graphics/DuvConst.h"
+#include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvShadow.h"
+#include "chart/series-ext/DuvLegendPalette.h"
+#include "chart/series-ext/DuvSurfaSurface.h"
+#include "chart/series-ext/DuvTransposeTool.h"
+#include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/tools/DuvBannerTool.h"
+#include "chart/tools/DuvFaderTool.h"
+#include "chart/tools/DuvFrameTool.h"
+#include "chart/tools/DuvLegendScrollBar.h"
+#include "chart/tools/DuvLighting.h"
+#include "chart/tools/DuvMagnifyTool.h"
+#include "chart/tools/DuvText3D.h"
+#include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvToolsClip.h"
+#include "chart/tools/DuvTransposeSeries.h"
+#include "platform/core/Colors.h"
+
+namespace {
+
+// The view the 3D demos share: in perspective, deep and a little away.
+void DemoView3D(TChart& chart)
+{
+    chart.SetView3D(true);
+    TView3DOptions& view = chart.View3DOptions();
+    view.SetOrthogonal(false);
+    view.SetPerspective(100);
+    view.SetZoom(75);
+    chart.SetChart3DPercent(75);
+}
+
+TDuvCustomTool* AddRotateTool(TChart& chart) { return chart.Tools()->CreateTool(TRotateTool::StaticClass()); }
+
+void SetUpRectangle(TToolDemos&, TChart&, TDuvCustomTool& tool)
+{
+    auto& box = static_cast<TRectangleTool&>(tool);
+    box.SetAutoSize(true);
+    box.SetText("Drag and" + LibraryLineSeparator + "resize me ");
+    box.Shape().SetColor(clRed);
+    box.Shape().Font()->SetSize(16);
+    box.Shape().SetTransparency(30);
+    box.SetLeft(80);
+    box.SetTop(90);
+}
+
+void SetUpAntiAlias(TToolDemos&, TChart& chart, TDuvCustomTool&)
+{
+    auto& area = static_cast<TAreaSeries&>(*chart.GetSeries(0));
+    area.SetSeriesColor(0xFF00FF);
+    area.AreaLinesPen().SetVisible(false);
+}
+
+void SetUpLight(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
+{
+    auto& light = static_cast<TLightTool&>(tool);
+    DemoView3D(chart);
+    light.SetFollowMouse(true);
+    light.SetStyle(lsSpotLight);
+    AddRotateTool(chart);
+}
+
+void SetUpGridTranspose(TToolDemos& demos, TChart& chart, TDuvCustomTool& tool)
+{
+    auto& transpose = static_cast<TGridTransposeTool&>(tool);
+    auto& surface = static_cast<TSurfaceSeries&>(*chart.GetSeries(0));
+    surface.SetHideCells(true);
+    transpose.SetSeries(&surface);
+    DemoView3D(chart);
+    chart.DepthAxis()->SetVisible(true);
+    AddRotateTool(chart);
+    demos.AddButton(chart, &tool, "&Transpose !", [&transpose] { transpose.Transpose(); });
+}
+
+void SetUpLegendScrollBar(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
+{
+    auto& bar = static_cast<TLegendScrollBar&>(tool);
+    chart.GetSeries(0)->FillSampleValues(50);
+    chart.Legend()->SetVisible(true);
+    bar.Gradient()->SetVisible(true);
+    TDuvGradient& thumb = *bar.Thumb()->GetGradient();
+    thumb.SetVisible(true);
+    thumb.SetStartColor(clRed);
+    thumb.SetEndColor(clGreen);
+}
+
+void SetUpFrame(TToolDemos&, TChart&, TDuvCustomTool& tool)
+{
+    auto& frame = static_cast<TFrameTool&>(tool);
+    frame.SetResizeChart(true);
+    frame.SetSize(30);
+}
+
+void SetUpLegendPalette(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
+{
+    auto& palette = static_cast<TLegendPaletteTool&>(tool);
+    auto& surface = static_cast<TSurfaceSeries&>(*chart.GetSeries(0));
+    DemoView3D(chart);
+    chart.SetMarginLeft(20);
+    surface.SetHideCells(true);
+    surface.SetPaletteStyle(psRainbow);
+    surface.FillSampleValues(20);
+    palette.SetColor(chart.Color());
+    palette.Gradient()->SetVisible(true);
+    palette.Shadow()->SetVisible(true);
+    palette.Shadow()->SetSize(5);
+    palette.SetSeries(&surface);
+    palette.SetTop(100);
+    palette.SetSmooth(true);
+    for (TChartAxis* axis : {palette.PaletteChart().LeftAxis(), palette.PaletteChart().RightAxis()}) {
+        axis->SetPositionUnits(muPixels);
+        axis->SetPositionPercent(-2);
+    }
+}
+
+void SetUpTransposeSeries(TToolDemos& demos, TChart& chart, TDuvCustomTool& tool)
+{
+    auto& transpose = static_cast<TTransposeSeriesTool&>(tool);
+    chart.SetChart3DPercent(75);
+    CreateChartSeries(demos.Owner(), &chart, TBarSeries::StaticClass())->FillSampleValues(0);
+    static_cast<TBarSeries&>(*chart.GetSeries(0)).SetMultiBar(mbNone);
+    demos.AddButton(chart, &tool, "&Transpose !", [&transpose] { transpose.Transpose(); });
+}
+
+void SetUpBanner(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
+{
+    chart.GetSeries(0)->SetSeriesColor(0xC0C0C0);
+    static_cast<TBannerTool&>(tool).SetText("Scrolling text");
+    auto& blinking = static_cast<TBannerTool&>(*chart.Tools()->CreateTool(TBannerTool::StaticClass()));
+    blinking.SetText("Blinking Text");
+    blinking.SetBlink(true);
+    blinking.SetScroll(false);
+    blinking.SetBlinkDelayOff(300);
+    blinking.SetPosition(ppLeftBottom);
+}
+
+void SetUpFullScreen(TToolDemos& demos, TChart& chart, TDuvCustomTool& tool)
+{
+    // The button lives in the chart's window, so it goes to full screen with the chart: hidden
+    // there, it does not cover the maximized chart.
+    auto button = std::make_shared<QPushButton*>(nullptr);
+    *button = demos.AddButton(chart, &tool, "&Full Screen !", [&chart, &tool, button] {
+        tool.SetActive(true);
+        chart.Title()->Lines().SetText("Press ESC key or Alt + F4 to reset");
+        (*button)->hide();
+    });
+}
+
+void SetUpText3D(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
+{
+    auto& text = static_cast<TText3DTool&>(tool);
+    text.SetText("Text with 3D Font");
+    text.Font()->SetStyle(TFontStyles{fsBold});
+    text.Font()->SetSize(36);
+    text.Font()->GetOutLine()->SetColor(clGreen);
+    static_cast<TRotateTool&>(*AddRotateTool(chart)).SetInertia(75);
+    chart.Panning().MouseWheel = pmwNone;
+    chart.Zoom().MouseWheel = pmwNone;
+    chart.SetZoomWheel(pmwNormal);
+    DemoView3D(chart);
+}
+
+void SetUpMagnify(TToolDemos&, TChart&, TDuvCustomTool& tool)
+{
+    auto& magnify = static_cast<TMagnifyTool&>(tool);
+    magnify.SetWidth(100);
+    magnify.SetHeight(100);
+}
+
+void SetUpFader(TToolDemos& demos, TChart& chart, TDuvCustomTool& tool)
+{
+    auto& fader = static_cast<TFaderTool&>(tool);
+    // With a shadow the chart stands on its parent, whose colour is what shows around it.
+    TColor color = chart.Color();
+    if (chart.Shadow().Visible() && chart.Window() && chart.Window()->ParentBackground() != clNone)
+        color = chart.Window()->ParentBackground();
+    fader.SetColor(color);
+    fader.SetSpeed(2);
+    fader.SetInitialDelay(750);
+    demos.AddButton(chart, &tool, "&Fade !", [&fader] { fader.Start(); });
+}
+
+}  // namespace
+
+void AddPanelToolDemos(std::vector<TToolDemoRow>& rows)
+{
+    rows.push_back({"TRectangleTool", "Annotations that can be\ndragged and resized", "", SetUpRectangle});
+    rows.push_back({"TAntiAliasTool", "Smooth line edges", "TAreaSeries", SetUpAntiAlias});
+    rows.push_back({"TLightTool", "2D Lighting", "TIsoSurfaceSeries", SetUpLight});
+    rows.push_back({"TGridTransposeTool", "Swaps 3D Series data, rows by columns", "TSurfaceSeries", SetUpGridTranspose});
+    rows.push_back({"TLegendScrollBar", "Displays scrollbar at Legend", "", SetUpLegendScrollBar});
+    rows.push_back({"TFrameTool", "Displays a frame around Chart", "", SetUpFrame});
+    rows.push_back({"TLegendPaletteTool", "Displays legend of Series color palettes", "TIsoSurfaceSeries",
+                    SetUpLegendPalette});
+    rows.push_back({"TTransposeSeriesTool", "Swaps rows by columns", "TBarSeries", SetUpTransposeSeries});
+    rows.push_back({"TBannerTool", "Text scrolling and blinking", "", SetUpBanner});
+    rows.push_back({"TFullScreenTool", "Maximizes a Chart to full desktop size", "", SetUpFullScreen});
+    rows.push_back({"TText3DTool", "Adds 3D text annotations", "", SetUpText3D});
+    rows.push_back({"TMagnifyTool", "Magnify a Chart portion under the mouse", "", SetUpMagnify});
+    rows.push_back({"TFaderTool", "Fade in/out a Chart", "", SetUpFader});
+}
