@@ -15,7 +15,8 @@
 # slices' legend), into its folder "format", and of every
 # tab of the Panel, 3D, Paging, Walls, Titles and Legend pages inside the chart editor into its folder
 # "pages", and of every tab of the extended series' editors and their "Grid 3D" page inside the
-# Series tab into its folder "series-ext". A person looks at them. Without Xvfb
+# Series tab into its folder "series-ext", and of the tools gallery with each tool's demo chart into
+# its folder "demos". A person looks at them. Without Xvfb
 # this fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -34,6 +35,8 @@ cmake --build "$build" --target editor_shots chart_editor_tests chart_series-ext
 # The tool editors: each page of the annotation family's, the magnifier's, the frame's and the
 # series and axis tools' editors, and the Tools tab showing each.
 cmake --build "$build" --target chart_tools_tests -j "$(qb_jobs)"
+# The tools gallery's demo charts.
+cmake --build "$build" --target chart_demos_tests -j "$(qb_jobs)"
 
 # A display number nobody uses.
 display=99
@@ -73,6 +76,10 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_
 # The editors of the tools that come with the extended series: their pages and the Tools tab showing each.
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_series-ext_widgets_tests" --gtest_filter='FibonacciEditorForm.PagesFit:LegendPaletteEditor.EveryPageFitsItsControls:SurfaceNearestEditor.EveryControlFitsAndIsNamed:GridToolsTab.*' >/dev/null
+# The tools gallery with each tool's live demo chart.
+mkdir -p "$out/demos"
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/demos" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_demos_tests" --gtest_filter='ToolDemoWindows.*' >/dev/null
 count=$(find "$out" -name '*.png' | wc -l)
 echo "editor shots: $count pictures in $out"
 [ "$count" -gt 0 ]
