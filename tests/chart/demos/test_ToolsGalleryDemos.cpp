@@ -8,12 +8,14 @@
 
 #include "chart/demos/DuvToolsGalleryDemos.h"
 #include "chart/demos/support_DemosTest.h"
+#include "chart/editor/DuvEditorForm.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/Random.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ TEST_F(ToolDemos, EveryRowBuildsItsChartInThePanel)
         EXPECT_EQ(ChartsInPanel(), 1);
         // The title as the chart shows it, in the demos' own look.
         std::string lines = row.Title;
-        for (std::size_t at; (at = lines.find('\n')) != std::string::npos;) lines.replace(at, 1, "\r\n");
+        for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) lines.replace(at, 1, "\r\n");
         EXPECT_EQ(chart->Title()->Text(), lines);
         EXPECT_EQ(chart->Title()->Font()->Size(), 12);
         EXPECT_TRUE(chart->Title()->Font()->PeekShadow() && chart->Title()->Font()->PeekShadow()->Visible());
@@ -103,6 +105,27 @@ TEST_F(ToolDemos, DoubleClickView3DAndEdit)
     gallery->BEditToolClick();
     EditToolHook = before;
     EXPECT_EQ(edited, chart->Tools()->GetTool(0));
+}
+
+// "&Edit..." opens the registered editor of the demo's first tool, editing that tool.
+TEST_F(ToolDemos, EditOpensTheToolsOwnEditor)
+{
+    TChart* chart = Select("TCursorTool");
+    ASSERT_NE(chart, nullptr);
+    TDuvCustomTool* tool = chart->Tools()->GetTool(0);
+    ASSERT_FALSE(tool->GetEditorClassName().empty());
+    std::string shownClass;
+    TPersistent* edited = nullptr;
+    qbtest::WhenModal([&](QWidget* window) {
+        if (auto* form = dynamic_cast<TDuvEditorForm*>(window)) {
+            shownClass = form->metaObject()->className();
+            edited = form->Tag();
+        }
+        if (window) window->close();
+    });
+    gallery->BEditToolClick();
+    EXPECT_EQ(edited, static_cast<TPersistent*>(tool));
+    EXPECT_FALSE(shownClass.empty());
 }
 
 }  // namespace
