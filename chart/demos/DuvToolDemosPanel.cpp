@@ -32,17 +32,6 @@
 
 namespace {
 
-// The view the 3D demos share: in perspective, deep and a little away.
-void DemoView3D(TChart& chart)
-{
-    chart.SetView3D(true);
-    TView3DOptions& view = chart.View3DOptions();
-    view.SetOrthogonal(false);
-    view.SetPerspective(100);
-    view.SetZoom(75);
-    chart.SetChart3DPercent(75);
-}
-
 TDuvCustomTool* AddRotateTool(TChart& chart) { return chart.Tools()->CreateTool(TRotateTool::StaticClass()); }
 
 void SetUpRectangle(TToolDemos&, TChart&, TDuvCustomTool& tool)
@@ -67,7 +56,7 @@ void SetUpAntiAlias(TToolDemos&, TChart& chart, TDuvCustomTool&)
 void SetUpLight(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
 {
     auto& light = static_cast<TLightTool&>(tool);
-    DemoView3D(chart);
+    TToolDemosBase::SetDemoView3D(chart);
     light.SetFollowMouse(true);
     light.SetStyle(lsSpotLight);
     AddRotateTool(chart);
@@ -79,7 +68,7 @@ void SetUpGridTranspose(TToolDemos& demos, TChart& chart, TDuvCustomTool& tool)
     auto& surface = static_cast<TSurfaceSeries&>(*chart.GetSeries(0));
     surface.SetHideCells(true);
     transpose.SetSeries(&surface);
-    DemoView3D(chart);
+    TToolDemosBase::SetDemoView3D(chart);
     chart.DepthAxis()->SetVisible(true);
     AddRotateTool(chart);
     demos.AddButton(chart, &tool, "&Transpose !", [&transpose] { transpose.Transpose(); });
@@ -108,7 +97,7 @@ void SetUpLegendPalette(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
 {
     auto& palette = static_cast<TLegendPaletteTool&>(tool);
     auto& surface = static_cast<TSurfaceSeries&>(*chart.GetSeries(0));
-    DemoView3D(chart);
+    TToolDemosBase::SetDemoView3D(chart);
     chart.SetMarginLeft(20);
     surface.SetHideCells(true);
     surface.SetPaletteStyle(psRainbow);
@@ -170,7 +159,7 @@ void SetUpText3D(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
     chart.Panning().MouseWheel = pmwNone;
     chart.Zoom().MouseWheel = pmwNone;
     chart.SetZoomWheel(pmwNormal);
-    DemoView3D(chart);
+    TToolDemosBase::SetDemoView3D(chart);
 }
 
 void SetUpMagnify(TToolDemos&, TChart&, TDuvCustomTool& tool)

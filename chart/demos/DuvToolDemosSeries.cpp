@@ -51,17 +51,6 @@ T& AddTool(TChart& chart)
     return static_cast<T&>(*chart.Tools()->CreateTool(T::StaticClass()));
 }
 
-// Perspective, not orthogonal, so the rotate tools of these demos show depth.
-void ThreeDView(TChart& chart)
-{
-    chart.SetView3D(true);
-    TView3DOptions& view = chart.View3DOptions();
-    view.SetOrthogonal(false);
-    view.SetPerspective(100);
-    view.SetZoom(75);
-    chart.SetChart3DPercent(75);
-}
-
 double MiddleY(TChartSeries& series) { return (series.MinYValue() + series.MaxYValue()) / 2; }
 
 }  // namespace
@@ -70,7 +59,7 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
 {
     rows.push_back({"TSurfaceNearestTool", "Move mouse over Surface to highlight cells", "TSurfaceSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        ThreeDView(chart);
+                        TToolDemosBase::SetDemoView3D(chart);
                         auto& surface = static_cast<TSurfaceSeries&>(FirstSeries(chart));
                         surface.SetHideCells(true);
                         surface.FillSampleValues(20);

@@ -168,6 +168,16 @@ TColor TToolDemosBase::RandomColor()
     return static_cast<TColor>(red | green << 8 | blue << 16);
 }
 
+void TToolDemosBase::SetDemoView3D(TChart& chart)
+{
+    chart.SetView3D(true);
+    TView3DOptions& view = chart.View3DOptions();
+    view.SetOrthogonal(false);
+    view.SetPerspective(100);
+    view.SetZoom(75);
+    chart.SetChart3DPercent(75);
+}
+
 // ---------------------------------------------------------------- the table
 
 const std::vector<TToolDemoRow>& TToolDemos::Rows()

@@ -61,6 +61,8 @@ public:
     static TObject* TagOf(const QWidget* control);
     // Red, green and blue each Random(255).
     static TColor RandomColor();
+    // The 3D view of the demos that show depth: in perspective (100), 75 % deep, zoomed to 75 %.
+    static void SetDemoView3D(TChart& chart);
 
 protected:
     // A double click on a demo chart opens nothing.

@@ -21,6 +21,15 @@ void StartDemoModules()
     (void)started;
 }
 
+void ExpectDemoView3D(TChart& chart)
+{
+    EXPECT_TRUE(chart.View3D());
+    EXPECT_FALSE(chart.View3DOptions().Orthogonal());
+    EXPECT_EQ(chart.View3DOptions().Perspective(), 100);
+    EXPECT_EQ(chart.View3DOptions().Zoom(), 75);
+    EXPECT_EQ(chart.Chart3DPercent(), 75);
+}
+
 DemoFixture::DemoFixture()
 {
     StartDemoModules();

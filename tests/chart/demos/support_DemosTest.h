@@ -15,6 +15,9 @@ namespace demostest {
 
 void StartDemoModules();
 
+// The chart shows the demos' 3D view (in perspective, 75 % deep, zoomed to 75 %).
+void ExpectDemoView3D(TChart& chart);
+
 class DemoFixture : public testing::Test {
 protected:
     DemoFixture();

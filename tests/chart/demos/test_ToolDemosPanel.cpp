@@ -83,14 +83,6 @@ std::string TitleOf(TChart& chart)
     return title;
 }
 
-void ExpectDemoView3D(TChart& chart)
-{
-    EXPECT_TRUE(chart.View3D());
-    EXPECT_FALSE(chart.View3DOptions().Orthogonal());
-    EXPECT_EQ(chart.View3DOptions().Perspective(), 100);
-    EXPECT_EQ(chart.View3DOptions().Zoom(), 75);
-    EXPECT_EQ(chart.Chart3DPercent(), 75);
-}
 
 struct TDemoExpectation {
     const char* ToolClass;
@@ -125,7 +117,7 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
              EXPECT_TRUE(light.FollowMouse());
              EXPECT_EQ(light.Style(), lsSpotLight);
              EXPECT_EQ(ToolsOf<TRotateTool>(chart).size(), 1u);
-             ExpectDemoView3D(chart);
+             demostest::ExpectDemoView3D(chart);
          }},
         {"TGridTransposeTool",
          [](TChart& chart) {
@@ -135,7 +127,7 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
              EXPECT_TRUE(surface.HideCells());
              EXPECT_TRUE(chart.DepthAxis()->Visible());
              EXPECT_EQ(ToolsOf<TRotateTool>(chart).size(), 1u);
-             ExpectDemoView3D(chart);
+             demostest::ExpectDemoView3D(chart);
          }},
         {"TLegendScrollBar",
          [](TChart& chart) {
@@ -158,7 +150,7 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
          [](TChart& chart) {
              auto& palette = FirstTool<TLegendPaletteTool>(chart);
              auto& surface = dynamic_cast<TSurfaceSeries&>(*chart.GetSeries(0));
-             ExpectDemoView3D(chart);
+             demostest::ExpectDemoView3D(chart);
              EXPECT_EQ(chart.MarginLeft(), 20);
              EXPECT_TRUE(surface.HideCells());
              EXPECT_EQ(surface.PaletteStyle(), psRainbow);
@@ -211,7 +203,7 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
              EXPECT_EQ(chart.Panning().MouseWheel, pmwNone);
              EXPECT_EQ(chart.Zoom().MouseWheel, pmwNone);
              EXPECT_EQ(chart.ZoomWheel(), pmwNormal);
-             ExpectDemoView3D(chart);
+             demostest::ExpectDemoView3D(chart);
          }},
         {"TMagnifyTool",
          [](TChart& chart) {

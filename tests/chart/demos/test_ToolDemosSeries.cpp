@@ -64,14 +64,6 @@ TChartSeries& SeriesOf(TChart& chart, int index) { return *static_cast<TChartSer
 
 double MiddleY(TChartSeries& series) { return (series.MinYValue() + series.MaxYValue()) / 2; }
 
-void ExpectThreeDView(TChart& chart)
-{
-    EXPECT_TRUE(chart.View3D());
-    EXPECT_FALSE(chart.View3DOptions().Orthogonal());
-    EXPECT_EQ(chart.View3DOptions().Perspective(), 100);
-    EXPECT_EQ(chart.View3DOptions().Zoom(), 75);
-    EXPECT_EQ(chart.Chart3DPercent(), 75);
-}
 
 struct TDemoExpectation {
     const char* ToolClass;
@@ -83,7 +75,7 @@ const std::vector<TDemoExpectation>& Expectations()
     static const std::vector<TDemoExpectation> rows = {
         {"TSurfaceNearestTool",
          [](TChart& chart) {
-             ExpectThreeDView(chart);
+             demostest::ExpectDemoView3D(chart);
              auto& surface = dynamic_cast<TSurfaceSeries&>(SeriesOf(chart, 0));
              EXPECT_TRUE(surface.HideCells());
              EXPECT_GT(surface.PointCount(), 0);
