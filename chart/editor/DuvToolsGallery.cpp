@@ -254,6 +254,9 @@ void TDuvToolsGallery::FormShow()
             TabControl1->addTab(QString::fromStdString(tab));
         TabControl1->addTab(QString::fromStdString(DuvMsgAll));
     }
+    // The list's column is as wide as its tabs: beside a demo it would otherwise hide them
+    // behind scroll arrows.
+    TabControl1->setMinimumWidth(TabControl1->sizeHint().width());
     FillTools();
     const bool demos = static_cast<bool>(ToolDemosFactory);
     PanelDemos->setVisible(demos);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTabBar>
 #include <QPainter>
 #include <algorithm>
 #include <vector>
@@ -70,6 +71,9 @@ TEST_F(ToolDemoWindows, EachDemoHasItsNamesAndFits)
         std::vector<std::string> faults = qbtest::LayoutFaults(gallery.get());
         int controls = 0;
         qbtest::AppendAccessibilityFaults(gallery.get(), faults, controls);
+        // Every tab of the gallery shows beside the demo.
+        if (gallery->TabControl1->width() < gallery->TabControl1->sizeHint().width())
+            faults.push_back("the tool kinds' tabs are cut off");
         auto* host = DemoHost();
         for (QWidget* control : host->findChildren<QWidget*>())
             if (control->isVisible() && !host->rect().contains(control->geometry()))
