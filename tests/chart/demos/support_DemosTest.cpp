@@ -1,13 +1,16 @@
 #include "chart/demos/support_DemosTest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QTabBar>
 
 #include "chart/demos/ChartDemosModules.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+#include "platform/core/Random.h"
 
 namespace demostest {
 
@@ -70,6 +73,26 @@ TDuvPanelHost* DemoFixture::DemoHost() const
     for (QWidget* widget : gallery->PanelDemos->findChildren<QWidget*>())
         if (auto* host = dynamic_cast<TDuvPanelHost*>(widget)) return host;
     return nullptr;
+}
+
+void DemoFixture::CheckEachDemo(const std::vector<TDemoExpectation>& expectations)
+{
+    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
+    if (!shots.isEmpty()) QDir().mkpath(shots);
+    for (const TDemoExpectation& expectation : expectations) {
+        SCOPED_TRACE(expectation.ToolClass);
+        SetRandSeed(1);
+        TChart* chart = Select(expectation.ToolClass);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_GT(chart->Tools()->Count(), 0);
+        EXPECT_EQ(ChartsInPanel(), 1);
+        expectation.Check(*chart);
+        TDuvPanelHost* host = DemoHost();
+        ASSERT_NE(host, nullptr);
+        const QImage shown = host->grab().toImage();
+        EXPECT_FALSE(shown.isNull());
+        if (!shots.isEmpty()) shown.save(shots + "/demo-" + expectation.ToolClass + ".png");
+    }
 }
 
 }  // namespace demostest

@@ -3,8 +3,10 @@
 // shown tools gallery whose list is driven as a person drives it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/editor/DuvToolsGallery.h"
 
@@ -18,6 +20,12 @@ void StartDemoModules();
 // The chart shows the demos' 3D view (in perspective, 75 % deep, zoomed to 75 %).
 void ExpectDemoView3D(TChart& chart);
 
+// What a demo's chart holds once the gallery shows it.
+struct TDemoExpectation {
+    const char* ToolClass;
+    std::function<void(TChart& chart)> Check;
+};
+
 class DemoFixture : public testing::Test {
 protected:
     DemoFixture();
@@ -30,6 +38,9 @@ protected:
     int ChartsInPanel() const;
     // The window of the (first) demo chart; none without a demo.
     TDuvPanelHost* DemoHost() const;
+    // Chooses each class (seeded alike) and runs its check on the demo chart, which must draw;
+    // with QB_EDITOR_SHOTS naming a folder, each demo's picture goes there as demo-<class>.png.
+    void CheckEachDemo(const std::vector<TDemoExpectation>& expectations);
 
     std::unique_ptr<TDuvToolsGallery> gallery;
 };

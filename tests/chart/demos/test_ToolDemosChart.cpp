@@ -71,11 +71,7 @@ protected:
 // Each row's settings as the built chart holds them.
 TEST_F(ChartToolDemos, EveryRowsSettingsReadBack)
 {
-    struct TCase {
-        const char* ToolClass;
-        std::function<void(TChart&)> Check;
-    };
-    const TCase cases[] = {
+    const std::vector<demostest::TDemoExpectation> cases = {
         {"TSubChartTool",
          [](TChart& chart) {
              EXPECT_EQ(chart.GetSeries(0)->PointCount(), 0);
@@ -220,18 +216,7 @@ TEST_F(ChartToolDemos, EveryRowsSettingsReadBack)
              EXPECT_TRUE(animtest::RunEventsUntil([&] { return monitor->GetText() != before; }, 3000ms));
          }},
     };
-    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.ToolClass);
-        TChart* chart = Select(c.ToolClass);
-        ASSERT_NE(chart, nullptr);
-        c.Check(*chart);
-        if (!shots.isEmpty()) {
-            QDir().mkpath(shots);
-            auto* host = gallery->PanelDemos->findChild<TDuvPanelHost*>();
-            host->grab().save(shots + "/demo-" + c.ToolClass + ".png");
-        }
-    }
+    CheckEachDemo(cases);
 }
 
 // Recording: the save dialog (through the UI services) names the file, the caption turns to

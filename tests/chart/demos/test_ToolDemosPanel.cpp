@@ -84,10 +84,7 @@ std::string TitleOf(TChart& chart)
 }
 
 
-struct TDemoExpectation {
-    const char* ToolClass;
-    std::function<void(TChart&)> Check;
-};
+using demostest::TDemoExpectation;
 
 // Each row's set-up, read back from the chart the gallery shows. With QB_EDITOR_SHOTS naming a
 // folder a picture of each demo goes there for a person to look at.
@@ -220,18 +217,7 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
              EXPECT_EQ(fader.Color(), onParent ? chart.Window()->ParentBackground() : chart.Color());
          }},
     };
-    const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
-    for (const TDemoExpectation& c : cases) {
-        SCOPED_TRACE(c.ToolClass);
-        TChart* chart = Select(c.ToolClass);
-        ASSERT_NE(chart, nullptr);
-        c.Check(*chart);
-        if (shots.isEmpty()) continue;
-        TDuvPanelHost* host = HostIn(*gallery->PanelDemos);
-        ASSERT_NE(host, nullptr);
-        const QImage shown = host->grab().toImage();
-        EXPECT_TRUE(shown.save(shots + "/demo-" + c.ToolClass + ".png"));
-    }
+    CheckEachDemo(cases);
 }
 
 // The demos with a button: its caption, and its tag is the demo's tool.

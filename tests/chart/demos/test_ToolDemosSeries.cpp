@@ -65,10 +65,7 @@ TChartSeries& SeriesOf(TChart& chart, int index) { return *static_cast<TChartSer
 double MiddleY(TChartSeries& series) { return (series.MinYValue() + series.MaxYValue()) / 2; }
 
 
-struct TDemoExpectation {
-    const char* ToolClass;
-    std::function<void(TChart& chart)> Check;
-};
+using demostest::TDemoExpectation;
 
 const std::vector<TDemoExpectation>& Expectations()
 {
@@ -268,18 +265,7 @@ const std::vector<TDemoExpectation>& Expectations()
 // folder, a picture of each demo goes there.
 TEST_F(SeriesToolDemos, EachDemoIsSetUpAsItsRowSays)
 {
-    for (const TDemoExpectation& row : Expectations()) {
-        SCOPED_TRACE(row.ToolClass);
-        SetRandSeed(1);
-        TChart* chart = Select(row.ToolClass);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_NE(ToolOf<TDuvCustomTool>(*chart), nullptr);
-        row.Check(*chart);
-        const QImage shown = gallery->PanelDemos->findChild<TDuvPanelHost*>()->grab().toImage();
-        EXPECT_FALSE(shown.isNull());
-        if (!seriesexteditortest::ShotsFolder().isEmpty())
-            shown.save(seriesexteditortest::ShotsFolder() + "/demo-" + row.ToolClass + ".png");
-    }
+    CheckEachDemo(Expectations());
 }
 
 // The selector demo starts with the legend selected: once drawn, the four handles sit on the
