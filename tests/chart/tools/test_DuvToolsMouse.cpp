@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "chart/engine/Chart.h"
@@ -337,11 +338,17 @@ TEST_F(DuvToolsMouseTest, InertiaKeepsTurningUntilThePress)
     EXPECT_TRUE(tool->InertiaRunning());
     const double released = chart.View3DOptions().RotationValue();
     const double step = tool->RotationDelta();
-    for (int i = 0; i < 20; ++i) {
+    // Each tick turns by 9 degrees, so 40 ticks come full circle: look from the first on.
+    QElapsedTimer waited;
+    waited.start();
+    while (chart.View3DOptions().RotationValue() == released && waited.elapsed() < 5000) {
+        QTest::qWait(1);
+    }
+    EXPECT_NE(chart.View3DOptions().RotationValue(), released);
+    for (int i = 0; i < 5; ++i) {
         QTest::qWait(2);
         Settle();
     }
-    EXPECT_NE(chart.View3DOptions().RotationValue(), released);
     EXPECT_DOUBLE_EQ(tool->RotationDelta(), step);  // 100 never decays
     QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, {100, 150});
     EXPECT_FALSE(tool->InertiaRunning());
