@@ -1,10 +1,8 @@
 // The demos of the tools that add whole parts to a chart: inner charts, videos, links, arrows,
 // a custom legend and the repaint counter.
-#include <QCoreApplication>
 #include <QObject>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 
 #include "chart/demos/DuvToolsGalleryDemos.h"
 #include "chart/engine/Chart.h"
@@ -200,10 +198,9 @@ void AddChartToolDemos(std::vector<TToolDemoRow>& rows)
                     [](TToolDemos&, TChart&, TDuvCustomTool& tool) {
                         auto& link = static_cast<TLinkTool&>(tool);
                         link.SetPosition(ppCenter);
-                        const QString readMe = QCoreApplication::applicationDirPath() + "/README.md";
-                        link.SetURL(QUrl::fromLocalFile(readMe).toString().toStdString());
-                        link.SetHint("Opens the program's read-me file");
-                        link.SetText("Read me");
+                        link.SetURL("https://www.example.org/quellbrook");
+                        link.SetHint("Opens the Quellbrook web page");
+                        link.SetText("Quellbrook on the web");
                         link.Shape().Font()->SetStyle(TFontStyles{fsBold, fsUnderline});
                     }});
     rows.push_back({"TArrowTool", "Draw Arrows in 2D and 3D", "", [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {

@@ -1,5 +1,7 @@
 #include "chart/engine/ShellOpener.h"
 
+#include <utility>
+
 namespace {
 
 TShellOpener& Opener()
@@ -10,6 +12,6 @@ TShellOpener& Opener()
 
 }  // namespace
 
-void SetShellOpener(TShellOpener opener) { Opener() = std::move(opener); }
+TShellOpener SetShellOpener(TShellOpener opener) { return std::exchange(Opener(), std::move(opener)); }
 
 bool ShellOpen(const std::string& target) { return Opener() ? Opener()(target) : false; }

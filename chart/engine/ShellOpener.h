@@ -6,7 +6,7 @@
 
 using TShellOpener = std::function<bool(const std::string& target)>;
 
-// nullptr removes the opener.
-void SetShellOpener(TShellOpener opener);
+// nullptr removes the opener. Answers the opener it replaces.
+TShellOpener SetShellOpener(TShellOpener opener);
 // False when no opener is installed or it could not open target.
 bool ShellOpen(const std::string& target);

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <chrono>
 #include <functional>
 
@@ -18,6 +15,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "chart/engine/ShellOpener.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
@@ -35,6 +33,7 @@
 #include "chart/tools/support_AnimateTest.h"
 #include "chart/tools/support_VideoPlayerTest.h"
 #include "chart/tools/support_VideoTest.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
 
@@ -153,10 +152,8 @@ TEST_F(ChartToolDemos, EveryRowsSettingsReadBack)
              auto* link = ToolAt<TLinkTool>(chart, 0);
              ASSERT_NE(link, nullptr);
              EXPECT_EQ(link->Position(), ppCenter);
-             // The program's own file, never a site outside.
-             const QUrl url(QString::fromStdString(link->URL()));
-             EXPECT_TRUE(url.isLocalFile()) << link->URL();
-             EXPECT_EQ(QFileInfo(url.toLocalFile()).dir().absolutePath(), QDir(QCoreApplication::applicationDirPath()).absolutePath());
+             // An address the link opens (its rule opens web and mail addresses only).
+             EXPECT_EQ(LinkTarget(link->URL(), link->Text()), link->URL());
              EXPECT_FALSE(link->Hint().empty());
              EXPECT_FALSE(link->Text().empty());
              EXPECT_NE(link->Text(), link->URL());
@@ -222,6 +219,26 @@ TEST_F(ChartToolDemos, EveryRowsSettingsReadBack)
 // Recording: the save dialog (through the UI services) names the file, the caption turns to
 // "&Stop" and the turning pie is recorded until "&Stop" or the animation's own end, which close
 // the file and reset the caption. ffprobe reads every frame written, at the chart's size.
+TEST_F(ChartToolDemos, ClickingTheLinkOpensItsAddress)
+{
+    std::vector<std::string> opened;
+    TShellOpener desktop = SetShellOpener([&opened](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
+    const TScopeGuard restore([&desktop] { SetShellOpener(std::move(desktop)); });
+    TChart* chart = Select("TLinkTool");
+    ASSERT_NE(chart, nullptr);
+    auto* link = ToolAt<TLinkTool>(*chart, 0);
+    TDuvPanelHost* host = DemoHost();
+    ASSERT_TRUE(link && host);
+    QApplication::processEvents();
+    const TRect r = link->GetBounds();
+    ASSERT_GT(r.Right, r.Left);
+    QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    EXPECT_EQ(opened, std::vector<std::string>{link->URL()});
+}
+
 TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
 {
     for (const bool pressStop : {true, false}) {
