@@ -221,9 +221,13 @@ bool TDuvToolsGallery::AcceptTool(int index)
 void TDuvToolsGallery::AddTool(const TClassInfo& toolClass)
 {
     const std::unique_ptr<TDuvCustomTool> tool = SampleTool(toolClass);
-    const std::string name = tool && !tool->GetDescription().empty() ? tool->GetDescription() : toolClass.Name();
+    AddTool(toolClass, tool && !tool->GetDescription().empty() ? tool->GetDescription() : toolClass.Name());
+}
+
+void TDuvToolsGallery::AddTool(const TClassInfo& toolClass, const std::string& caption)
+{
     auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(ToolClassPicture(toolClass))),
-                                     QString::fromStdString(name));
+                                     QString::fromStdString(caption));
     item->setData(kClassRole, QVariant::fromValue(reinterpret_cast<quintptr>(&toolClass)));
     const QSignalBlocker quiet(LBTool);
     LBTool->addItem(item);
@@ -258,7 +262,7 @@ void TDuvToolsGallery::FormShow()
     // behind scroll arrows.
     TabControl1->setMinimumWidth(TabControl1->sizeHint().width());
     FillTools();
-    const bool demos = static_cast<bool>(ToolDemosFactory);
+    const bool demos = static_cast<bool>(DemosFactory());
     PanelDemos->setVisible(demos);
     CBView3D->setVisible(demos);
     if (!demos) resize(300, height());
@@ -299,8 +303,8 @@ void TDuvToolsGallery::LBToolClick()
     }
     const std::unique_ptr<TDuvCustomTool> tool = SampleTool(*cls);
     MemoDesc->setPlainText(QString::fromStdString(tool ? tool->GetSummary() : std::string()));
-    if (!ToolDemosFactory) return;
-    demo_ = ToolDemosFactory(*this, PanelDemos, *cls);
+    if (!DemosFactory()) return;
+    demo_ = DemosFactory()(*this, PanelDemos, *cls);
     TranslateControl(PanelDemos);
     // Chart windows are told apart from the demo's buttons by their type, not by Qt's lookup.
     for (QWidget* widget : PanelDemos->findChildren<QWidget*>())

@@ -64,8 +64,9 @@ public:
     virtual void FillTools();
     // The selected class; none when nothing is selected.
     const TClassInfo* SelectedTool() const;
-    // Appends a class to the current tab's list.
+    // Appends a class to the current tab's list, under its description or the caption given.
     void AddTool(const TClassInfo& toolClass);
+    void AddTool(const TClassInfo& toolClass, const std::string& caption);
 
     // The first chart of the demo panel; none without a demo.
     TCustomChart* DemoChart() const { return demoChart_; }
@@ -87,6 +88,8 @@ public:
 protected:
     void FormShow() override;
     void LoadControls() override {}
+    // The demo builder used; the animations gallery uses its own.
+    virtual const TToolDemosFactory& DemosFactory() const { return ToolDemosFactory; }
     // The class list read; the animations gallery reads its own.
     const TDuvToolTypes& Classes() const { return *classes_; }
     void SetClasses(const TDuvToolTypes* classes) { classes_ = classes; }

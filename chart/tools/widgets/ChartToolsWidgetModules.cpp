@@ -2,6 +2,7 @@
 #include "chart/engine/ShellOpener.h"
 #include "chart/engine/widgets/DuvProcsWidgets.h"
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
+#include "chart/tools/widgets/DuvAnimationsGallery.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
 #include "chart/tools/widgets/DuvArrowToolEditor.h"
@@ -105,11 +106,13 @@ void InitializeChartToolsWidgetModules()
     DuvTransposeSeriesEditorInitialization();
     DuvSeriesStatsEditorInitialization();
     DuvClusteringToolEditorInitialization();
+    DuvAnimationsGalleryInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvAnimationsGalleryFinalization();
     DuvClusteringToolEditorFinalization();
     DuvSeriesStatsEditorFinalization();
     DuvTransposeSeriesEditorFinalization();
