@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziPointer.h"
@@ -21,10 +22,12 @@ namespace {
 const char* const kAnimateCaption = "&Animate !";
 const char* const kStopCaption = "&Stop";
 
+// The gallery translates the demo once it is built; captions set later are translated here.
 void SetCaption(QPushButton* button, const char* caption)
 {
-    button->setText(QString::fromUtf8(caption));
-    button->setAccessibleName(QString::fromUtf8(caption).remove('&'));
+    const QString text = QString::fromStdString(TranslateString(caption));
+    button->setText(text);
+    button->setAccessibleName(QString(text).remove('&'));
 }
 
 TChartSeries& FirstSeries(TChart& chart) { return *static_cast<TChartSeries*>(chart.GetSeries(0)); }
