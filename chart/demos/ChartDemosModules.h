@@ -1,4 +1,4 @@
 #pragma once
-// Start and end of the chart demos: the tools gallery's demo factory.
+// Start and end of the chart demos: the demo factories of the tools and animations galleries.
 void InitializeChartDemosModules();
 void FinalizeChartDemosModules();

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabBar>
 
 #include "chart/demos/ChartDemosModules.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/tools/DuvAnimations.h"
+#include "chart/tools/widgets/DuvAnimationsGallery.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "platform/core/Random.h"
 
@@ -33,13 +36,17 @@ void ExpectDemoView3D(TChart& chart)
     EXPECT_EQ(chart.Chart3DPercent(), 75);
 }
 
-DemoFixture::DemoFixture()
+DemoFixture::DemoFixture() : DemoFixture(nullptr)
+{
+    gallery->TabControl1->setCurrentIndex(gallery->TabControl1->count() - 1);
+}
+
+DemoFixture::DemoFixture(std::unique_ptr<TDuvToolsGallery> shown)
 {
     StartDemoModules();
-    gallery = std::make_unique<TDuvToolsGallery>();
+    gallery = shown ? std::move(shown) : std::make_unique<TDuvToolsGallery>();
     gallery->show();
     QApplication::processEvents();
-    gallery->TabControl1->setCurrentIndex(gallery->TabControl1->count() - 1);
 }
 
 DemoFixture::~DemoFixture() = default;
@@ -57,6 +64,20 @@ TChart* DemoFixture::Select(const std::string& toolClassName)
         return dynamic_cast<TChart*>(gallery->DemoChart());
     }
     ADD_FAILURE() << toolClassName << " is not listed in the tools gallery";
+    return nullptr;
+}
+
+TChart* DemoFixture::SelectLine(const std::string& caption)
+{
+    QListWidget* list = gallery->LBTool;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text().toStdString() != caption) continue;
+        if (list->currentRow() == row) list->setCurrentRow(-1);
+        list->setCurrentRow(row);
+        QApplication::processEvents();
+        return dynamic_cast<TChart*>(gallery->DemoChart());
+    }
+    ADD_FAILURE() << caption << " is not listed in the gallery";
     return nullptr;
 }
 
@@ -93,6 +114,22 @@ void DemoFixture::CheckEachDemo(const std::vector<TDemoExpectation>& expectation
         EXPECT_FALSE(shown.isNull());
         if (!shots.isEmpty()) shown.save(shots + "/demo-" + expectation.ToolClass + ".png");
     }
+}
+
+AnimationDemoFixture::AnimationDemoFixture() : DemoFixture(std::make_unique<TDuvAnimationsGallery>()) {}
+
+TDuvAnimationTool* AnimationDemoFixture::DemoGroup() const
+{
+    TCustomChart* chart = gallery->DemoChart();
+    if (!chart || chart->Animations()->Count() == 0) return nullptr;
+    return dynamic_cast<TDuvAnimationTool*>(chart->Animations()->GetTool(0));
+}
+
+QPushButton* AnimationDemoFixture::AnimateButton() const
+{
+    for (QPushButton* button : gallery->PanelDemos->findChildren<QPushButton*>())
+        if (button->objectName() == "DemoButton") return button;
+    return nullptr;
 }
 
 }  // namespace demostest

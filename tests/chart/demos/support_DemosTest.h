@@ -10,7 +10,9 @@
 
 #include "chart/editor/DuvToolsGallery.h"
 
+class QPushButton;
 class TChart;
+class TDuvAnimationTool;
 class TDuvPanelHost;
 
 namespace demostest {
@@ -29,11 +31,16 @@ struct TDemoExpectation {
 class DemoFixture : public testing::Test {
 protected:
     DemoFixture();
+    // Over another gallery, shown as the program shows it.
+    explicit DemoFixture(std::unique_ptr<TDuvToolsGallery> shown);
     ~DemoFixture() override;
 
     // Chooses the class in the gallery's list of all tools (its last tab); answers the demo
     // chart (none when the class has no demo). Fails the test when the class is not listed.
     TChart* Select(const std::string& toolClassName);
+    // Chooses the line showing caption in the gallery's current list; answers the demo chart (none
+    // when the line has no demo). Fails the test when no line shows it.
+    TChart* SelectLine(const std::string& caption);
     // The number of demo charts in the gallery's demo panel.
     int ChartsInPanel() const;
     // The window of the (first) demo chart; none without a demo.
@@ -43,6 +50,17 @@ protected:
     void CheckEachDemo(const std::vector<TDemoExpectation>& expectations);
 
     std::unique_ptr<TDuvToolsGallery> gallery;
+};
+
+// The animations gallery's demos: its lines are chosen by the caption a person reads.
+class AnimationDemoFixture : public DemoFixture {
+protected:
+    AnimationDemoFixture();
+
+    // The demo's group: the first of the demo chart's animation list; none without a demo.
+    TDuvAnimationTool* DemoGroup() const;
+    // The demo's "&Animate !" button (whatever it reads now); none without.
+    QPushButton* AnimateButton() const;
 };
 
 }  // namespace demostest
