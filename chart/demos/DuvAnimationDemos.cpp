@@ -15,7 +15,6 @@
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/core/NumText.h"
 
 namespace {
 
@@ -56,10 +55,6 @@ void LengthenTimeline(TChart& chart, TDuvAnimationTool& group, int ms)
 {
     AddAnimation<TDuvAnimation>(chart, group).SetDuration(ms);
 }
-
-// The length of a number of frames of a 60-per-second timeline, as the series animation tool
-// reads it from older files ("Steps").
-int StepsDuration(int steps) { return static_cast<int>(Rnd(steps / 0.06)); }
 
 void LoopAndPlay(TDuvAnimationTool& group)
 {
@@ -147,7 +142,7 @@ void AddToolDemos(std::vector<TAnimationDemoRow>& rows)
                         values.SetSeries(&bars);
                         values.SetStartValue(0);
                         values.SetStartAtMin(false);
-                        values.SetDuration(StepsDuration(100));
+                        values.SetDuration(TSeriesAnimationTool::StepsDuration(100));
                         values.SetDrawEvery(1);
                         demos.AddAnimateButton(chart, group);
                     }});

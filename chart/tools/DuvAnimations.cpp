@@ -1176,11 +1176,12 @@ void TSeriesAnimationTool::AdoptChildren(const std::vector<TComponent*>& childre
 void TSeriesAnimationTool::DefineProperties(TFiler& filer)
 {
     TDuvLegacyAnimation::DefineProperties(filer);
-    // Older files give the length in frames of a 60-per-second timeline.
-    filer.DefineReadOnlyProperty("Steps", [this](TReader& reader) {
-        const double steps = static_cast<double>(reader.ReadInteger());
-        SetDuration(static_cast<int>(std::clamp<long long>(Rnd(steps / 0.06), -0x7FFFFFFFLL, 0x7FFFFFFFLL)));
-    });
+    filer.DefineReadOnlyProperty("Steps", [this](TReader& reader) { SetDuration(StepsDuration(reader.ReadInteger())); });
+}
+
+int TSeriesAnimationTool::StepsDuration(long long steps)
+{
+    return static_cast<int>(std::clamp<long long>(Rnd(static_cast<double>(steps) / 0.06), -0x7FFFFFFFLL, 0x7FFFFFFFLL));
 }
 
 // ---------------------------------------------------------------- registration

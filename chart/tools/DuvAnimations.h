@@ -401,6 +401,9 @@ public:
     TNotifyEvent OnStart, OnStop;
     TSeriesAnimationStep OnStep;
 
+    // The length in ms of a number of frames of a 60-per-second timeline (older files' "Steps").
+    static int StepsDuration(long long steps);
+
     // Plays unless playing.
     void Execute();
     void CreateAnimation() override;
