@@ -19,6 +19,7 @@
 #include "chart/tools/widgets/DuvDataTableEditor.h"
 #include "chart/tools/widgets/DuvDragMarksEdit.h"
 #include "chart/tools/widgets/DuvDrawLineEditor.h"
+#include "chart/tools/widgets/DuvExpandAnimationEdit.h"
 #include "chart/tools/widgets/DuvFaderEditor.h"
 #include "chart/tools/widgets/DuvFrameToolEditor.h"
 #include "chart/tools/widgets/DuvFullScreen.h"
@@ -33,9 +34,11 @@
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"
 #include "chart/tools/widgets/DuvRotateToolEditor.h"
 #include "chart/tools/widgets/DuvScrollPagerEditor.h"
+#include "chart/tools/widgets/DuvSeriesAnimationEditor.h"
 #include "chart/tools/widgets/DuvSubChartEditor.h"
 #include "chart/tools/widgets/DuvText3DEditor.h"
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
+#include "chart/tools/widgets/DuvTransformEditor.h"
 #include "chart/tools/widgets/DuvVideoEditor.h"
 #include "chart/tools/widgets/DuvVideoPlayerEditor.h"
 
@@ -107,11 +110,17 @@ void InitializeChartToolsWidgetModules()
     DuvSeriesStatsEditorInitialization();
     DuvClusteringToolEditorInitialization();
     DuvAnimationsGalleryInitialization();
+    DuvSeriesAnimationEditorInitialization();
+    DuvTransformEditorInitialization();
+    DuvExpandAnimationEditInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvExpandAnimationEditFinalization();
+    DuvTransformEditorFinalization();
+    DuvSeriesAnimationEditorFinalization();
     DuvAnimationsGalleryFinalization();
     DuvClusteringToolEditorFinalization();
     DuvSeriesStatsEditorFinalization();
