@@ -280,6 +280,7 @@ void TTransformEditor::FillGallery()
     for (const TGalleryEffect& effect : effects) {
         auto* chart = new TGalleryChart(Gallery->ChartOwner());
         chart->Title()->Lines().SetText(effect.Title);
+        chart->Title()->LinesChanged();
         Gallery->Charts().Add(chart);
         Gallery->PrepareChart(chart, false);
         chart->SetView3D(false);
