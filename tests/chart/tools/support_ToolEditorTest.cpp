@@ -97,7 +97,7 @@ TEmbeddedToolEditor::TEmbeddedToolEditor(TDuvCustomTool* tool, QSize size)
 {
 }
 
-TEmbeddedToolEditor::TEmbeddedToolEditor(TDuvCustomTool* tool, const char* formClass, QSize size)
+TEmbeddedToolEditor::TEmbeddedToolEditor(TPersistent* edited, const char* formClass, QSize size)
 {
     sheet.resize(size);
     sheet.show();
@@ -107,7 +107,7 @@ TEmbeddedToolEditor::TEmbeddedToolEditor(TDuvCustomTool* tool, const char* formC
         return;
     }
     form->SetAlign(alClient);
-    EmbedFormWithTag(form, &sheet, tool);
+    EmbedFormWithTag(form, &sheet, edited);
     Settle();
 }
 
