@@ -2,6 +2,7 @@
 #include "chart/engine/ShellOpener.h"
 #include "chart/engine/widgets/DuvProcsWidgets.h"
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
+#include "chart/tools/widgets/DuvAnimationEditor.h"
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
@@ -113,11 +114,13 @@ void InitializeChartToolsWidgetModules()
     DuvSeriesAnimationEditorInitialization();
     DuvTransformEditorInitialization();
     DuvExpandAnimationEditInitialization();
+    DuvAnimationEditorInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvAnimationEditorFinalization();
     DuvExpandAnimationEditFinalization();
     DuvTransformEditorFinalization();
     DuvSeriesAnimationEditorFinalization();

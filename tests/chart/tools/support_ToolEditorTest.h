@@ -47,8 +47,7 @@ public:
 class TEmbeddedToolEditor {
 public:
     explicit TEmbeddedToolEditor(TDuvCustomTool* tool, QSize size = {700, 520});
-    // The form of class formClass in the tool's place, editing any object (an animation) or, for
-    // null, nothing.
+    // The form of class formClass editing that object (null: a form with nothing to edit).
     TEmbeddedToolEditor(TPersistent* edited, const char* formClass, QSize size = {700, 520});
     template <class F>
     F& As() const
