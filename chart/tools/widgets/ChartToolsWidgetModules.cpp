@@ -2,6 +2,7 @@
 #include "chart/engine/ShellOpener.h"
 #include "chart/engine/widgets/DuvProcsWidgets.h"
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
+#include "chart/tools/widgets/DuvAnimationEditors.h"
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
@@ -107,11 +108,13 @@ void InitializeChartToolsWidgetModules()
     DuvSeriesStatsEditorInitialization();
     DuvClusteringToolEditorInitialization();
     DuvAnimationsGalleryInitialization();
+    DuvAnimationEditorsInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvAnimationEditorsFinalization();
     DuvAnimationsGalleryFinalization();
     DuvClusteringToolEditorFinalization();
     DuvSeriesStatsEditorFinalization();
