@@ -3,6 +3,7 @@
 #include "chart/engine/widgets/DuvProcsWidgets.h"
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
 #include "chart/tools/widgets/DuvAnimationEditor.h"
+#include "chart/tools/widgets/DuvAnimationEditors.h"
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
@@ -115,11 +116,13 @@ void InitializeChartToolsWidgetModules()
     DuvTransformEditorInitialization();
     DuvExpandAnimationEditInitialization();
     DuvAnimationEditorInitialization();
+    DuvAnimationEditorsInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvAnimationEditorsFinalization();
     DuvAnimationEditorFinalization();
     DuvExpandAnimationEditFinalization();
     DuvTransformEditorFinalization();
