@@ -3,6 +3,7 @@
 #include "chart/engine/widgets/DuvProcsWidgets.h"
 #include "chart/tools/widgets/ChartToolsWidgetModules.h"
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
+#include "chart/tools/widgets/DuvEditAnimations.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
 #include "chart/tools/widgets/DuvArrowToolEditor.h"
@@ -107,11 +108,13 @@ void InitializeChartToolsWidgetModules()
     DuvSeriesStatsEditorInitialization();
     DuvClusteringToolEditorInitialization();
     DuvAnimationsGalleryInitialization();
+    DuvEditAnimationsInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvEditAnimationsFinalization();
     DuvAnimationsGalleryFinalization();
     DuvClusteringToolEditorFinalization();
     DuvSeriesStatsEditorFinalization();
