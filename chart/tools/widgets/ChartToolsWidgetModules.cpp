@@ -5,6 +5,7 @@
 #include "chart/tools/widgets/DuvAnimationEditor.h"
 #include "chart/tools/widgets/DuvAnimationEditors.h"
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
+#include "chart/tools/widgets/DuvEditAnimations.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
 #include "chart/tools/widgets/DuvArrowToolEditor.h"
@@ -117,11 +118,13 @@ void InitializeChartToolsWidgetModules()
     DuvExpandAnimationEditInitialization();
     DuvAnimationEditorInitialization();
     DuvAnimationEditorsInitialization();
+    DuvEditAnimationsInitialization();
 }
 
 void FinalizeChartToolsWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvEditAnimationsFinalization();
     DuvAnimationEditorsFinalization();
     DuvAnimationEditorFinalization();
     DuvExpandAnimationEditFinalization();
