@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
 
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
@@ -161,8 +162,10 @@ void ExpectToolsTabOpensEachUnchanged(TChart& chart, const std::vector<TDuvCusto
 
 void Settle()
 {
-    // Two rounds: a timer of interval 1 may start another.
+    // Two rounds: a timer of interval 1 may start another. Each round first lets such a timer
+    // come due: on a busy machine the round could otherwise end before it is.
     for (int i = 0; i < 2; ++i) {
+        QThread::msleep(2);
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
