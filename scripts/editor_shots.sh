@@ -16,7 +16,8 @@
 # tab of the Panel, 3D, Paging, Walls, Titles and Legend pages inside the chart editor into its folder
 # "pages", and of every tab of the extended series' editors and their "Grid 3D" page inside the
 # Series tab into its folder "series-ext", and of the tools gallery with each tool's demo chart into
-# its folder "demos". A person looks at them. Without Xvfb
+# its folder "demos", and of the Animations page, its editors and the animation demos into its
+# folder "animations". A person looks at them. Without Xvfb
 # this fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -80,6 +81,13 @@ ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/tools" DISPLAY=":$display" QT_
 mkdir -p "$out/demos"
 ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/demos" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   "$build/tests/chart_demos_tests" --gtest_filter='ToolDemoWindows.*' >/dev/null
+# The Animations page, the animation editors (general, property, transform) and the animations
+# gallery's demo charts.
+mkdir -p "$out/animations"
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/animations" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_tools_tests" --gtest_filter='AnimationsPage.ThePageFits*:AnimationEditor.FitsItsTextsAndNamesEveryControl:AnimationEditors.EveryPageFitsItsTexts:AnimationKindEditors.TransformPagesFitAndNameEachControl' >/dev/null
+ASAN_OPTIONS=detect_leaks=0 QB_EDITOR_SHOTS="$out/animations" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  "$build/tests/chart_demos_tests" --gtest_filter='AnimationDemos.EachEntryBuildsItsChartInThePanel' >/dev/null
 count=$(find "$out" -name '*.png' | wc -l)
 echo "editor shots: $count pictures in $out"
 [ "$count" -gt 0 ]
