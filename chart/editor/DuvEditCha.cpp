@@ -757,6 +757,25 @@ bool TChartEditForm::MainPageChanging()
     return true;
 }
 
+namespace {
+// The editor grows to what a page in sheet needs at least rather than squeezing its controls.
+void GrowToFit(QWidget* sheet, QSize want)
+{
+    const QSize grow(std::max(0, want.width() - sheet->width()), std::max(0, want.height() - sheet->height()));
+    if (QWidget* window = sheet->window(); window != sheet && (grow.width() > 0 || grow.height() > 0))
+        window->resize(window->size() + grow);
+}
+
+// What a shown part asks at least: its own least size, or that of a page form embedded in it.
+QSize NeededSize(const QWidget* part)
+{
+    QSize want = part->minimumSize().expandedTo(part->minimumSizeHint());
+    for (const TDuvEditorForm* form : part->findChildren<TDuvEditorForm*>(Qt::FindDirectChildrenOnly))
+        want = want.expandedTo(form->minimumSize().expandedTo(form->minimumSizeHint()));
+    return want;
+}
+}  // namespace
+
 void TChartEditForm::MainPageChange()
 {
     QWidget* sheet = MainPage->currentWidget();
@@ -765,11 +784,10 @@ void TChartEditForm::MainPageChange()
         ShowSeriesPage();
     else if (sheet == TabData)
         EnterDataPage();
-    else if (sheet == TabTools)
-        EnterToolsPage(false);
-    else if (sheet == TabAnimations)
-        EnterToolsPage(true);
-    else if (sheet == TabExport)
+    else if (sheet == TabTools || sheet == TabAnimations) {
+        EnterToolsPage(sheet == TabAnimations);
+        GrowToFit(sheet, NeededSize(sheet));
+    } else if (sheet == TabExport)
         EnterExportPage();
     else if (sheet == TabPrint)
         EnterPrintPage();
@@ -884,6 +902,7 @@ void TChartEditForm::TextFontClick()
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(chosen).boundingRect(QStringLiteral("W")).height() + 2);
 }
 
+
 void TChartEditForm::EnterToolsPage(bool animations)
 {
     TDuvEditorForm*& form = animations ? animationsForm_ : toolsForm_;
@@ -916,11 +935,7 @@ void PutInSheet(QWidget* dialog, QWidget* sheet)
     dialog->setParent(sheet, Qt::Widget);
     box->addWidget(dialog);
     dialog->show();
-    // The editor grows to the dialog's least size rather than squeezing its controls together.
-    const QSize want = dialog->minimumSizeHint();
-    const QSize grow(std::max(0, want.width() - sheet->width()), std::max(0, want.height() - sheet->height()));
-    if (QWidget* window = sheet->window(); window != sheet && (grow.width() > 0 || grow.height() > 0))
-        window->resize(window->size() + grow);
+    GrowToFit(sheet, dialog->minimumSizeHint());
 }
 }  // namespace
 
@@ -1158,6 +1173,7 @@ void TChartEditForm::MoveIntoClient(QWidget* part)
     part->setParent(treeClient_);
     part->setGeometry(treeClient_->rect());
     part->show();
+    GrowToFit(treeClient_, NeededSize(part));
 }
 
 void TChartEditForm::PutBackAll()

@@ -195,6 +195,15 @@ TFormDuvAnimations::TFormDuvAnimations(QWidget* owner) : TDuvEditorForm(owner)
     PanelButtons = b.Control("PanelButtons");
     SetOKCancelPanel(PanelButtons);
 
+    // The editors shown on the pages were laid out for 340 x 260; the lists and the frame rate
+    // bar stay usable beside them.
+    PageControl2->setMinimumSize(360, 300);
+    LBAnims->setMinimumWidth(130);
+    LBItems->setMinimumWidth(100);
+    TBFramesPerSecond->setMinimumWidth(80);
+    // The editor area hides while no group is chosen: the page keeps the room it needs with it.
+    setMinimumSize(minimumSizeHint());
+
     SetValueQuietly(TBFramesPerSecond, 60);
     SetIndexQuietly(CBSpeed, CBSpeed->findText("1x"));
     for (QWidget* w : std::initializer_list<QWidget*>{BDelete, BRename, BDeleteItem}) w->setEnabled(false);

@@ -552,6 +552,10 @@ TEST_F(AnimationsPage, TheChartEditorsTabShowsThePageForTheChart)
     EXPECT_EQ(Lines(page->LBAnims), (std::vector<std::string>{first->Name(), "Finale"}));
     EXPECT_EQ(page->SelectedGroup(), first);
     EXPECT_TRUE(page->isVisible());
+    // The editor grew to show the page whole, not squeezed into its designed size.
+    EXPECT_LE(page->minimumWidth(), form->TabAnimations->width());
+    EXPECT_LE(page->minimumHeight(), form->TabAnimations->height());
+    EXPECT_EQ(qbtest::LayoutFaults(page), std::vector<std::string>{});
     // A group added elsewhere shows when the tab is entered again; the selection stays.
     page->LBAnims->setCurrentRow(1);
     form->MainPage->setCurrentWidget(form->TabTools);
@@ -588,6 +592,9 @@ TEST_F(AnimationsPage, TheEditorsTreeSelectsAGroupOnThePage)
         EXPECT_EQ(page->Player(), group->Animate());
         EXPECT_EQ(page->PanelEditor->parentWidget(), form->TreeClient());
         EXPECT_FALSE(page->PanelEditor->isHidden());
+        // The editor grew to show it whole.
+        EXPECT_LE(page->PanelEditor->minimumSizeHint().width(), form->TreeClient()->width());
+        EXPECT_LE(page->PanelEditor->minimumSizeHint().height(), form->TreeClient()->height());
     }
     auto* page = dynamic_cast<TFormDuvAnimations*>(form->AnimationsForm());
     ChooseInGallery("Animation");
