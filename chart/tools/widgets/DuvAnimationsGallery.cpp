@@ -13,18 +13,28 @@
 
 TToolDemosFactory AnimationDemosFactory;
 
+std::vector<TAnimationKindSample> AnimationKindSamples()
+{
+    std::vector<TAnimationKindSample> samples;
+    for (const std::string& name : AnimationKindNames()) {
+        const TClassInfo* kind = GetClass(name);
+        if (!kind) continue;
+        std::unique_ptr<TPersistent> made(kind->Create(nullptr));
+        if (auto* animation = dynamic_cast<TDuvAnimation*>(made.get())) {
+            made.release();
+            samples.push_back({kind, std::unique_ptr<TDuvAnimation>(animation)});
+        }
+    }
+    return samples;
+}
+
 namespace {
 
 // The kind whose description is caption; none for a group class's line.
 const TClassInfo* KindOfCaption(const std::string& caption)
 {
-    for (const std::string& name : AnimationKindNames()) {
-        const TClassInfo* kind = GetClass(name);
-        if (!kind) continue;
-        const std::unique_ptr<TObject> sample(kind->Create(nullptr));
-        const auto* animation = dynamic_cast<const TDuvAnimation*>(sample.get());
-        if (animation && animation->Description() == caption) return kind;
-    }
+    for (const TAnimationKindSample& kind : AnimationKindSamples())
+        if (kind.Sample->Description() == caption) return kind.Kind;
     return nullptr;
 }
 
@@ -44,13 +54,8 @@ bool TDuvAnimationsGallery::AcceptTool(int) { return true; }
 void TDuvAnimationsGallery::FillTools()
 {
     TDuvToolsGallery::FillTools();
-    for (const std::string& name : AnimationKindNames()) {
-        const TClassInfo* kind = GetClass(name);
-        if (!kind) continue;
-        const std::unique_ptr<TObject> sample(kind->Create(nullptr));
-        if (const auto* animation = dynamic_cast<const TDuvAnimation*>(sample.get()))
-            AddTool(TDuvAnimationTool::StaticClass(), animation->Description());
-    }
+    for (const TAnimationKindSample& kind : AnimationKindSamples())
+        AddTool(TDuvAnimationTool::StaticClass(), kind.Sample->Description());
 }
 
 std::string TDuvAnimationsGallery::SelectedKind() const

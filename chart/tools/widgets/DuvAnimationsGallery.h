@@ -3,13 +3,24 @@
 // animation kind (carrying the plain animation tool class), with a live demo of the highlighted
 // entry when the animation demos are installed. Choosing an entry makes a group in the chart and,
 // for a kind, the group's first animation of that kind.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/editor/DuvToolsGallery.h"
 
 class QWidget;
 class TChartAnimations;
+class TDuvAnimation;
 class TDuvAnimationTool;
+
+// A sample of each registered animation kind, in registering order: lists show its Description
+// and ask its CanAnimate.
+struct TAnimationKindSample {
+    const TClassInfo* Kind;
+    std::unique_ptr<TDuvAnimation> Sample;
+};
+std::vector<TAnimationKindSample> AnimationKindSamples();
 
 // None until the animation demos are installed.
 extern TToolDemosFactory AnimationDemosFactory;

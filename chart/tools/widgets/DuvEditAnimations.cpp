@@ -574,13 +574,10 @@ void TFormDuvAnimations::SBAddItemClick()
         addMenu_ = new QMenu(this);
         addMenu_->setObjectName("PopupAnimations");
         TCustomAxisPanel* chart = list_ ? list_->Chart : nullptr;
-        for (const std::string& name : AnimationKindNames()) {
-            const TClassInfo* kind = GetClass(name);
-            if (!kind) continue;
-            const std::unique_ptr<TPersistent> sample(kind->Create(nullptr));
-            const auto* animation = dynamic_cast<const TDuvAnimation*>(sample.get());
-            if (!animation || (list_ && !animation->CanAnimate(chart))) continue;
-            QAction* action = addMenu_->addAction(QString::fromStdString(animation->Description()));
+        for (const TAnimationKindSample& kind : AnimationKindSamples()) {
+            if (list_ && !kind.Sample->CanAnimate(chart)) continue;
+            const std::string name = kind.Kind->Name();
+            QAction* action = addMenu_->addAction(QString::fromStdString(kind.Sample->Description()));
             connect(action, &QAction::triggered, this,
                     [this, name] { RunHandler([this, name] { AddAnimationOfKind(name); }); });
         }
