@@ -4,6 +4,8 @@
 # (subfolders are separate libraries), so adding a module needs no CMake edit.
 
 set(QB_ROOT ${CMAKE_SOURCE_DIR})
+# Where each test program's suites write their results (scripts/test.sh counts the tests there).
+set(QB_TEST_RESULTS ${CMAKE_BINARY_DIR}/test-results)
 
 # qb_add_library(<target> <folder relative to the root> [DEPS <targets...>] [PCH widgets])
 # PCH widgets: the library's sources start from the Qt Widgets headers, precompiled once for
@@ -53,10 +55,10 @@ endfunction()
 
 # qb_add_tests(<folder relative to tests/> DEPS <targets...>)
 # One test program per test folder: its support_*.cpp files are compiled once into a small
-# library, its test_*.cpp files into the program. CTest still lists every test on its own
-# (each runs in a process of its own), so `ctest -R` and failure output name the test.
+# library, its test_*.cpp files into the program. CTest lists one entry per test suite (its tests
+# run in one process), so `ctest -R` names the suite and the failure output the test.
 function(qb_add_tests folder)
-  # SERIAL: gtest patterns of tests that judge the real clock; they run with no other test beside.
+  # SERIAL: suites ("Suite.*") that judge the real clock; they run with no other test beside.
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE;SERIAL" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${QB_ROOT}/tests/${folder}/test_*.cpp)
   if(NOT tests AND NOT ARG_SOURCES)
@@ -82,25 +84,7 @@ function(qb_add_tests folder)
   target_link_options(${target} PRIVATE -no-pie)
   qb_test_target_settings(${target} "${tests}")
   qb_check_unwind(${target})
-  set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
-  list(JOIN ARG_SERIAL ":" serial)
-  set(others "")
-  if(serial)
-    set(others "-${serial}")
-    gtest_discover_tests(${target}
-      TEST_PREFIX "${folder}/"
-      TEST_FILTER "${serial}"
-      TEST_LIST ${target}_SERIAL_TESTS
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 RUN_SERIAL TRUE)
-  endif()
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${folder}/"
-    TEST_FILTER "${others}"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  qb_add_suite_tests(${target} ${folder} SERIAL ${ARG_SERIAL})
 endfunction()
 
 # Shared settings of test code: the precompiled test headers, and moc only where a file
@@ -181,4 +165,29 @@ const std::vector<qbtest::FuzzTarget>& qbtest::FuzzTargets()
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
       TIMEOUT 300)
   endforeach()
+endfunction()
+
+# qb_add_suite_tests(<test program> <folder> [SERIAL <Suite.* ...>]): CTest lists the program's
+# suites when it runs (cmake/QbTestSuites.cmake), anew whenever the program was built again.
+function(qb_add_suite_tests target folder)
+  cmake_parse_arguments(ARG "" "" "SERIAL" ${ARGN})
+  string(REPLACE "/" "_" base ${folder})
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${base}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${base}_suites_include.cmake)
+  set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"if(EXISTS \"$<TARGET_FILE:${target}>\")
+  if(NOT EXISTS \"${tests_file}\" OR NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\"
+     OR NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${QB_ROOT}/cmake/QbTestSuites.cmake]==])
+    qb_write_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==] PREFIX [==[${folder}]==]
+      CTEST_FILE [==[${tests_file}]==] XML_DIR [==[${QB_TEST_RESULTS}]==] TIMEOUT 300
+      ENVIRONMENT [==[${environment}]==] SERIAL [==[${ARG_SERIAL}]==])
+  endif()
+  include(\"${tests_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

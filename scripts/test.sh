@@ -25,17 +25,20 @@ run_suite() {
   cmake -S "$QB_ROOT" -B "$build" -G Ninja -DQB_WERROR=ON "${options[@]}" >/dev/null
   cmake --build "$build" -j "$(qb_jobs)"
   built=$(qb_now)
+  rm -rf "$build/test-results"
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(qb_jobs)" "$@" \
     | tee "$build/ctest.log" || run_status=$?
   tested=$(qb_now)
 
-  local total failed
-  total=$(grep -oE 'out of [0-9]+' "$build/ctest.log" | tail -1 | grep -oE '[0-9]+' || echo 0)
-  failed=$(grep -oE '[0-9]+ tests failed' "$build/ctest.log" | tail -1 | grep -oE '^[0-9]+' || echo "$total")
+  # A CTest entry runs a whole test suite; the tests are counted from the suites' results.
+  local entries total failed
+  entries=$(grep -oE 'out of [0-9]+' "$build/ctest.log" | tail -1 | grep -oE '[0-9]+' || echo 0)
+  read -r total failed < <(python3 "$QB_ROOT/scripts/test_counts.py" "$build/test-results" "$build/ctest.log")
   [ "$run_status" -eq 0 ] || status=$run_status
+  [ "$run_status" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
   passed_total=$((passed_total + total - failed))
   failed_total=$((failed_total + failed))
-  SUMMARIES+=("SUMMARY $name: $total tests, $failed failed"
+  SUMMARIES+=("SUMMARY $name: $total tests in $entries CTest entries, $failed failed"
               "TIME $name: build $((built - started)) s, tests $((tested - built)) s, $(qb_jobs) jobs")
   echo "${SUMMARIES[-2]}"
   echo "${SUMMARIES[-1]}"
@@ -45,11 +48,12 @@ SUMMARIES=()
 # Line tables are all the sanitizers' stack traces need, and they compile faster than full
 # debug information; a build folder of your own gives a debugger more.
 run_suite sanitizer "${QB_TEST_BUILD_DIR:-$QB_ROOT/build-test}" \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_SANITIZE=ON -- "$@"
-# The benchmarks are built (and so compiled) by the sanitizer build already.
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_SANITIZE=ON \
+  -DQB_BENCH=OFF -- "$@"
+# The benchmarks are compiled where they are run: optimised.
 run_suite optimised "${QB_OPT_BUILD_DIR:-$QB_ROOT/build-opt}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$QB_OPT_FLAGS" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$QB_OPT_FLAGS" -DQB_BENCH=OFF -- "$@"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$QB_OPT_FLAGS" -DQB_BENCH=ON -- "$@"
 
 printf '%s\n' "${SUMMARIES[@]}"
 echo "total: $passed_total passed, $failed_total failed"

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kDefaultCodePage = 1250;
-constexpr int kUtf8CodePage = 65001;
 
 std::atomic<int> g_programCodePage{0};  // 0: none set, the default
 

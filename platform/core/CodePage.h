@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 
+// The code page number that stands for UTF-8.
+constexpr int kUtf8CodePage = 65001;
+
 // Code page number in use: the one set last, else 1250.
 int ProgramCodePage();
 // Raises EConvertError for a code page iconv doesn't know; 0 goes back to 1250.

@@ -25,6 +25,7 @@
 // or &T::Getter) for per-instance defaults set by "Init" operations, .Stored(&T::Pred) or
 // .NotStored(). A derived class may declare a property of its base again to change it.
 // Register the class for streaming at start-up: RegisterClass(TDuvPen::StaticClass()).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -147,6 +148,53 @@ std::uint64_t StringToSet(const TEnumInfo& info, const std::string& text);  // r
 
 // ---------------------------------------------------------------- property information
 
+// The accessors of a property table entry. Each declaration makes a few small lambdas over
+// member pointers; held by std::function, each made a dozen functions of its own in every file
+// that declares properties. This holder keeps a small trivially copyable callable in place and
+// calls it through one function pointer; a larger one (rare) is kept on the heap and shared.
+template <class Sig>
+class TPropFn;
+template <class R, class... A>
+class TPropFn<R(A...)> {
+public:
+    TPropFn() = default;
+    TPropFn(std::nullptr_t) {}
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, TPropFn> && std::is_invocable_r_v<R, const F&, A...>)
+    TPropFn(F f)
+    {
+        if constexpr (sizeof(F) <= sizeof(store_) && alignof(F) <= alignof(std::max_align_t) &&
+                      std::is_trivially_copyable_v<F>) {
+            ::new (static_cast<void*>(store_)) F(static_cast<F&&>(f));
+            call_ = &CallInPlace<F>;
+        } else {
+            auto shared = std::make_shared<const F>(static_cast<F&&>(f));
+            ::new (static_cast<void*>(store_)) const F*(shared.get());
+            keep_ = std::move(shared);
+            call_ = &CallShared<F>;
+        }
+    }
+    explicit operator bool() const { return call_ != nullptr; }
+    bool operator==(std::nullptr_t) const { return call_ == nullptr; }
+    R operator()(A... args) const { return call_(store_, static_cast<A&&>(args)...); }
+
+private:
+    template <class F>
+    static R CallInPlace(const void* held, A... args)
+    {
+        return (*static_cast<const F*>(held))(static_cast<A&&>(args)...);
+    }
+    template <class F>
+    static R CallShared(const void* held, A... args)
+    {
+        return (**static_cast<const F* const*>(held))(static_cast<A&&>(args)...);
+    }
+
+    alignas(std::max_align_t) unsigned char store_[32] = {};
+    R (*call_)(const void*, A...) = nullptr;
+    std::shared_ptr<const void> keep_;
+};
+
 enum class TPropKind {
     Boolean, Integer, Int64, Float, Enumeration, Set, String, Color,
     Strings, Object, Collection, Component, Event
@@ -159,24 +207,25 @@ struct TPropInfo {
     const TClassInfo& (*ClassOf)() = nullptr;         // object, collection, component
     // Values: ordinals and floats as numbers, enumerations as identifiers, sets as masks,
     // strings as text, string lists as their text, objects as pointers.
-    std::function<TVariant(TPersistent&)> Get;
-    std::function<void(TPersistent&, const TVariant&)> Set;  // empty: read-only
+    TPropFn<TVariant(TPersistent&)> Get;
+    TPropFn<void(TPersistent&, const TVariant&)> Set;  // empty: read-only
     // The same store for a value already of the property's type, which the reader takes
     // without making a variant of it: Integer and Int64 (in range), Float, String.
-    std::function<void(TPersistent&, long long)> SetInteger;
-    std::function<void(TPersistent&, double)> SetFloat;
-    std::function<void(TPersistent&, std::string&&)> SetText;
+    TPropFn<void(TPersistent&, long long)> SetInteger;
+    TPropFn<void(TPersistent&, double)> SetFloat;
+    TPropFn<void(TPersistent&, std::string&&)> SetText;
     // Object, Strings, Collection: the held object; create=false never creates it.
-    std::function<TObject*(TPersistent&, bool create)> Object;
-    std::function<TMethod(TPersistent&)> GetMethod;           // Event
-    std::function<void(TPersistent&, const TMethod&)> SetMethod;
+    TPropFn<TObject*(TPersistent&, bool create)> Object;
+    TPropFn<TObject*(TPersistent&, bool create)> Make;  // Object before .Peek replaced it
+    TPropFn<TMethod(TPersistent&)> GetMethod;           // Event
+    TPropFn<void(TPersistent&, const TMethod&)> SetMethod;
     TVariant Default;
     bool HasDefault = false;
-    std::function<TVariant(TPersistent&)> DefaultOf;  // per-instance default
-    std::function<bool(TPersistent&)> StoredIf;
+    TPropFn<TVariant(TPersistent&)> DefaultOf;  // per-instance default
+    TPropFn<bool(TPersistent&)> StoredIf;
     bool NeverStored = false;
     // Strings: told after the held list was filled from a stream, by name or by a copy.
-    std::function<void(TPersistent&)> Changed;
+    TPropFn<void(TPersistent&)> Changed;
 
     bool IsStored(TPersistent& instance) const;          // the stored rule alone
     bool IsDefault(TPersistent& instance) const;         // value equals its default
@@ -185,7 +234,7 @@ struct TPropInfo {
 
 struct TPublishedMethod {
     std::string Name;
-    std::function<TMethod(TPersistent&)> Bind;
+    TPropFn<TMethod(TPersistent&)> Bind;
 };
 
 // A class's own declarations, in declaration order.
@@ -320,18 +369,26 @@ TVariant ConvertPropValue(const TPropInfo& info, const TVariant& value);
 // ---------------------------------------------------------------- the typed declarer
 
 namespace qbdetail {
+// Member pointers are called directly: std::invoke made several functions per accessor.
 template <class T, class G>
 decltype(auto) Fetch(G getter, T& object)
 {
-    return std::invoke(getter, object);
+    if constexpr (std::is_member_function_pointer_v<G>)
+        return (object.*getter)();
+    else if constexpr (std::is_member_object_pointer_v<G>)
+        return (object.*getter);
+    else
+        return getter(object);
 }
 template <class T, class S, class V>
 void Store(S setter, T& object, V&& value)
 {
     if constexpr (std::is_member_object_pointer_v<S>)
-        object.*setter = std::forward<V>(value);
+        object.*setter = static_cast<V&&>(value);
+    else if constexpr (std::is_member_function_pointer_v<S>)
+        (object.*setter)(static_cast<V&&>(value));
     else
-        std::invoke(setter, object, std::forward<V>(value));
+        setter(object, static_cast<V&&>(value));
 }
 template <class P>
 auto* AddressOf(P&& value)
@@ -423,9 +480,10 @@ public:
     template <class G>
     TPropBuilder& Peek(G getter)
     {
-        auto create = info_.Object;
-        info_.Object = [getter, create](TPersistent& o, bool make) -> TObject* {
-            if (make) return create(o, true);
+        TPropInfo& info = info_;
+        info.Make = info.Object;
+        info.Object = [getter, &info](TPersistent& o, bool make) -> TObject* {
+            if (make) return info.Make(o, true);
             return qbdetail::AddressOf(qbdetail::Fetch(getter, static_cast<T&>(o)));
         };
         return *this;

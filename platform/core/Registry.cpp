@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kUtf8CodePage = 65001;
 const char* const kIntegerPrefix = "dword:";
 
 // One change at a time inside the process: each is read, change, write of the whole hive file.

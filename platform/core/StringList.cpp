@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kUtf8CodePage = 65001;
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 

@@ -1,0 +1,45 @@
+# Run by CTest before the tests (the test program may be newer than the list): one CTest entry
+# per test suite of a test program. The suite's tests run one after the other in one process, as
+# the test program runs them; a process per test cost more in start-up than most tests take.
+# Each entry writes its results as XML, from which scripts/test.sh counts the tests that ran.
+#
+# qb_write_suite_tests(EXECUTABLE <program> PREFIX <folder> CTEST_FILE <file> XML_DIR <dir>
+#                      ENVIRONMENT <k=v;...> SERIAL <Suite.* ...> TIMEOUT <seconds a test>)
+function(qb_write_suite_tests)
+  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT" "ENVIRONMENT;SERIAL" ${ARGN})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                          "${ARG_EXECUTABLE}" --gtest_list_tests
+    OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${ARG_EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}")
+  endif()
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(count_${suite} 0)
+    elseif(line MATCHES "^  [^ ]" AND suite)
+      math(EXPR count_${suite} "${count_${suite}} + 1")
+    endif()
+  endforeach()
+  string(REPLACE "/" "_" xml_prefix "${ARG_PREFIX}")
+  set(content "")
+  foreach(suite IN LISTS suites)
+    set(name "${ARG_PREFIX}/${suite}")
+    string(REPLACE "/" "_" xml_suite "${suite}")
+    # A hung test is caught after its own share; a long suite gets the sum of its tests' shares.
+    math(EXPR timeout "${ARG_TIMEOUT} + 60 * (${count_${suite}} - 1)")
+    set(properties "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${timeout}")
+    if("${suite}.*" IN_LIST ARG_SERIAL)
+      string(APPEND properties " RUN_SERIAL TRUE")
+    endif()
+    string(APPEND content
+      "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==] "
+      "[==[--gtest_output=xml:${ARG_XML_DIR}/${xml_prefix}_${xml_suite}.xml]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
+  endforeach()
+  file(WRITE "${ARG_CTEST_FILE}" "${content}")
+endfunction()
