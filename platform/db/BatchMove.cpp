@@ -58,7 +58,7 @@ std::string KeyPart(const Variant& value)
     }
 }
 
-std::vector<std::string> SplitNames(const std::string& names)
+std::vector<std::string> KeyFieldNames(const std::string& names)
 {
     std::vector<std::string> list;
     for (size_t start = 0;;) {
@@ -141,7 +141,7 @@ struct TBatchMove::Run {
     void MatchKey(const std::string& names)
     {
         if (names.empty()) DatabaseError("This batch move mode needs an index on the destination");
-        for (const std::string& name : SplitNames(names)) {
+        for (const std::string& name : KeyFieldNames(names)) {
             TField* from = source.FindField(name);
             if (!from) DatabaseError("Key field '" + name + "' of the destination is missing in the source");
             key.emplace_back(from, &destination.FieldByName(name));

@@ -649,7 +649,7 @@ Variant DecodeNumber(const char* p, int length)
     return Variant::Float(value);
 }
 
-Variant DecodeDate(const char* p)
+Variant DecodeDateDigits(const char* p)
 {
     int parts[3] = {0, 0, 0};
     const int widths[3] = {4, 2, 2};
@@ -700,7 +700,7 @@ Variant TDbfFile::GetValue(const char* record, int field)
     }
     case 'N':
     case 'F': return DecodeNumber(p, f.Length);
-    case 'D': return DecodeDate(p);
+    case 'D': return DecodeDateDigits(p);
     case 'L': return DecodeLogical(*p);
     case 'I': return Variant::Integer(int32_t(GetLE32(p)));
     default: {

@@ -101,7 +101,7 @@ struct TBoundParam {
     std::string text;
 };
 
-std::vector<std::string> SplitNames(const std::string& names)
+std::vector<std::string> IndexFieldList(const std::string& names)
 {
     TStringList list;
     list.Delimiter = ';';
@@ -529,7 +529,7 @@ void TOdbcTable::InternalEdit()
 std::string TOdbcTable::RowCondition(const std::vector<Variant>& row, std::vector<Variant>& params)
 {
     std::vector<int> key;
-    for (const std::string& name : SplitNames(indexFieldNames_)) key.push_back(FieldByName(name).FieldNo() - 1);
+    for (const std::string& name : IndexFieldList(indexFieldNames_)) key.push_back(FieldByName(name).FieldNo() - 1);
     for (int i = 0; key.empty() && i < FieldCount(); ++i)
         if (!Fields().Fields(i).IsBlob()) key.push_back(i);
     std::string condition;

@@ -13,16 +13,16 @@
 
 namespace {
 
-struct TypeMapping {
+struct DbfTypeLetter {
     char letter;
     TFieldType type;
 };
-constexpr TypeMapping kFileTypes[] = {
+constexpr DbfTypeLetter kFileTypes[] = {
     {'C', ftString}, {'N', ftFloat}, {'F', ftFloat}, {'D', ftDate},
     {'L', ftBoolean}, {'M', ftMemo}, {'m', ftMemo}, {'I', ftInteger},
 };
 
-TFieldType FieldTypeOf(char letter)
+TFieldType FieldTypeOfLetter(char letter)
 {
     for (const auto& m : kFileTypes)
         if (m.letter == letter) return m.type;
@@ -106,7 +106,7 @@ void TTable::DefineFields(const TDbfFile& file)
 {
     FieldDefs().Clear();
     for (const TDbfField& f : file.Fields()) {
-        const TFieldType type = FieldTypeOf(f.Type);
+        const TFieldType type = FieldTypeOfLetter(f.Type);
         const bool number = f.Type == 'N' || f.Type == 'F';
         TFieldDef& def = FieldDefs().Add(f.Name, type, type == ftString ? f.Length : number ? f.Decimals : 0);
         def.Precision = number ? f.Length : 0;

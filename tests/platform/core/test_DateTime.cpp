@@ -221,19 +221,19 @@ TEST(FormatDateTime, FormatsNamingEachOtherDoNotLoop) {
     EXPECT_NO_THROW(FormatDateTime("c", 1.5, settings));
 }
 
-struct ParseCase {
+struct DateParseCase {
     const char* shortDateFormat;
     const char* text;
     int year, month, day;
 };
 
 TEST(StrToDate, ReadsInTheOrderOfTheShortDateFormat) {
-    const ParseCase cases[] = {
+    const DateParseCase cases[] = {
         {"M/d/yyyy", "2/29/2024", 2024, 2, 29},     {"M/d/yyyy", " 12 / 5 / 1999 ", 1999, 12, 5},
         {"dd/mm/yyyy", "29/02/2024", 2024, 2, 29},  {"yyyy/mm/dd", "2024/2/29", 2024, 2, 29},
         {"'Day:' M/d/yyyy", "1/2/2003", 2003, 1, 2}, {"M/d/yyyy", "1/1/0001", 1, 1, 1},
     };
-    for (const ParseCase& c : cases) {
+    for (const DateParseCase& c : cases) {
         TFormatSettings settings = TFormatSettings::Invariant();
         settings.ShortDateFormat = c.shortDateFormat;
         EXPECT_EQ(StrToDate(c.text, settings), EncodeDate(c.year, c.month, c.day)) << c.text;

@@ -9,6 +9,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFiles.h"
 #include "support/TestSupport.h"
+#include "support_StringLists.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ std::string Written(const TMemIniFile& ini)
     TStringList text;
     ini.GetStrings(text);
     return text.Text();
-}
-
-std::vector<std::string> Items(const TStringList& list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-    return items;
 }
 
 TMemIniFile FromText(const std::string& text)
@@ -165,11 +159,11 @@ TEST(MemIniFile, LookupsIgnoreCaseAndFindTheFirstOfRepeatedNames)
 
     TStringList list;
     ini.ReadSections(list);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"Weather", "WEATHER", "Počasí"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"Weather", "WEATHER", "Počasí"}));
     ini.ReadSection("weather", list);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"Text", "text", "fn", "url"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"Text", "text", "fn", "url"}));
     ini.ReadSectionValues("WEATHER", list);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"Text=first", "text=second", "fn=WEATH", "no key here", "url=a=b"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"Text=first", "text=second", "fn=WEATH", "no key here", "url=a=b"}));
     ini.ReadSectionValues("missing", list);
     EXPECT_EQ(list.Count(), 0);
 }
@@ -219,7 +213,7 @@ TEST(MemIniFile, TypedValues)
     ini.WriteFloat("W", "y", -1234.5);
     TStringList lines;
     ini.ReadSectionValues("W", lines);
-    EXPECT_EQ(Items(lines), (std::vector<std::string>{"i=-42", "t=1", "f=0", "x=0.1", "y=-1234.5"}));
+    EXPECT_EQ(coretest::Items(lines), (std::vector<std::string>{"i=-42", "t=1", "f=0", "x=0.1", "y=-1234.5"}));
     EXPECT_EQ(ini.ReadInteger("W", "i", 0), -42);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("W", "x", 0), 0.1);
 }
@@ -310,10 +304,10 @@ TEST(MemIniFileBadInput, UnterminatedSectionLineIsJustALine)
     const TMemIniFile ini = FromText("[Weather\r\nfn=X\r\n[Other]\r\n[Third\r\nfn=Y");
     TStringList sections;
     ini.ReadSections(sections);
-    EXPECT_EQ(Items(sections), std::vector<std::string>{"Other"});
+    EXPECT_EQ(coretest::Items(sections), std::vector<std::string>{"Other"});
     TStringList lines;
     ini.ReadSectionValues("Other", lines);
-    EXPECT_EQ(Items(lines), (std::vector<std::string>{"[Third", "fn=Y"}));
+    EXPECT_EQ(coretest::Items(lines), (std::vector<std::string>{"[Third", "fn=Y"}));
 }
 
 TEST(MemIniFileBadInput, TenMegabyteLinesReadInLinearTime)

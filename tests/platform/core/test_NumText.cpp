@@ -127,12 +127,12 @@ TEST(FormatFloat, NonFiniteValues) {
     EXPECT_EQ(FormatFloat("0.00", -kInf, TFormatSettings::Invariant()), "-INF");
 }
 
-struct ParseCase {
+struct FloatParseCase {
     const char* text;
     double value;
 };
 
-class StrToFloatTest : public testing::TestWithParam<ParseCase> {};
+class StrToFloatTest : public testing::TestWithParam<FloatParseCase> {};
 
 TEST_P(StrToFloatTest, Reads) {
     ScopedFormatSettings invariant(TFormatSettings::Invariant());
@@ -140,11 +140,11 @@ TEST_P(StrToFloatTest, Reads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToFloatTest,
-                         testing::Values(ParseCase{"1.5", 1.5}, ParseCase{"  -2.25\t", -2.25}, ParseCase{"+7", 7},
-                                         ParseCase{".5", 0.5}, ParseCase{"3.", 3}, ParseCase{"1E15", 1e15},
-                                         ParseCase{"1.5e-7", 1.5e-7}, ParseCase{"2E+3", 2000},
-                                         ParseCase{"0.333333333333333", 0.333333333333333},
-                                         ParseCase{"1e-400", 0}));
+                         testing::Values(FloatParseCase{"1.5", 1.5}, FloatParseCase{"  -2.25\t", -2.25}, FloatParseCase{"+7", 7},
+                                         FloatParseCase{".5", 0.5}, FloatParseCase{"3.", 3}, FloatParseCase{"1E15", 1e15},
+                                         FloatParseCase{"1.5e-7", 1.5e-7}, FloatParseCase{"2E+3", 2000},
+                                         FloatParseCase{"0.333333333333333", 0.333333333333333},
+                                         FloatParseCase{"1e-400", 0}));
 
 TEST(StrToFloat, BadTextRaisesConvertError) {
     ScopedFormatSettings invariant(TFormatSettings::Invariant());

@@ -6,15 +6,9 @@
 
 #include "platform/core/Registry.h"
 #include "support/TestSupport.h"
+#include "support_StringLists.h"
 
 namespace {
-
-std::vector<std::string> Items(const TStringList& list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-    return items;
-}
 
 std::optional<std::string> Env(const char* name)
 {
@@ -193,9 +187,9 @@ TEST_F(RegistryTest, DeleteKeysAndValuesAndListThem)
 
     TStringList list;
     registry.GetKeyNames(list);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"A", "B"}));
     registry.GetValueNames(list);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"One", "Two"}));
 
     EXPECT_TRUE(registry.DeleteValue("ONE"));
     EXPECT_FALSE(registry.DeleteValue("One"));
@@ -222,7 +216,7 @@ TEST_F(RegistryTest, HandWrittenHiveWithoutParentSections)
     ASSERT_TRUE(registry.OpenKey("\\Software\\odbc", false));
     TStringList names;
     registry.GetKeyNames(names);
-    EXPECT_EQ(Items(names), std::vector<std::string>{"ODBC.INI"});
+    EXPECT_EQ(coretest::Items(names), std::vector<std::string>{"ODBC.INI"});
 }
 
 TEST_F(RegistryTest, KeysThatNameNoPlaceAreRefused)

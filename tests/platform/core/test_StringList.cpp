@@ -5,6 +5,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "support/TestSupport.h"
+#include "support_StringLists.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ TStringList ListOf(std::initializer_list<const char*> texts)
     TStringList list;
     for (const char* text : texts) list.Add(text);
     return list;
-}
-
-std::vector<std::string> Items(const TStringList& list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-    return items;
 }
 
 // Counts its own destructions, to show which list frees what.
@@ -104,7 +98,7 @@ TEST(StringList, IndexOutOfBoundsRaisesTheLibraryText)
             EXPECT_EQ(e.Message(), c.message);
         }
     }
-    EXPECT_EQ(Items(list), std::vector<std::string>{"a"});
+    EXPECT_EQ(coretest::Items(list), std::vector<std::string>{"a"});
 }
 
 TEST(StringList, InsertMoveExchangeKeepObjectsWithTheirTexts)
@@ -115,10 +109,10 @@ TEST(StringList, InsertMoveExchangeKeepObjectsWithTheirTexts)
     list.AddObject("three", &three);
     list.InsertObject(1, "two", &two);
     list.Move(0, 2);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"two", "three", "one"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"two", "three", "one"}));
     EXPECT_EQ(list.Objects(2), &one);
     list.Exchange(0, 1);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"three", "two", "one"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"three", "two", "one"}));
     EXPECT_EQ(list.Objects(0), &three);
     EXPECT_EQ(list.IndexOfObject(&two), 1);
     EXPECT_EQ(list.IndexOf("TWO"), 1);
@@ -181,7 +175,7 @@ TEST(StringList, SetValueReplacesAddsAndDeletes)
     list.SetValue("A", "10");
     list.SetValue("čÍSLO", "");
     list.SetValue("new", "3");
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"A=10", "new=3"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"A=10", "new=3"}));
 }
 
 // ---- Texts --------------------------------------------------------------------------------
@@ -205,7 +199,7 @@ TEST(StringList, TextJoinsWithCrLfAndSplitsAtAnyLineBreak)
     for (const Case& c : cases) {
         TStringList list;
         list.SetText(c.text);
-        EXPECT_EQ(Items(list), c.items);
+        EXPECT_EQ(coretest::Items(list), c.items);
     }
     EXPECT_EQ(ListOf({"a", "", "b"}).Text(), "a\r\n\r\nb\r\n");
     EXPECT_EQ(TStringList().Text(), "");
@@ -238,7 +232,7 @@ TEST(StringList, DelimitedTextReading)
         list.Delimiter = ';';
         list.StrictDelimiter = c.strict;
         list.SetDelimitedText(c.text);
-        EXPECT_EQ(Items(list), c.items) << c.text;
+        EXPECT_EQ(coretest::Items(list), c.items) << c.text;
     }
 }
 
@@ -268,7 +262,7 @@ TEST(StringList, DelimitedTextWritingQuotesWhatWouldSplitAndReadsBack)
             back.Delimiter = ';';
             back.StrictDelimiter = strict;
             back.SetDelimitedText(list.DelimitedText());
-            EXPECT_EQ(Items(back), c.items) << c.text;
+            EXPECT_EQ(coretest::Items(back), c.items) << c.text;
         }
     }
 }
@@ -279,7 +273,7 @@ TEST(StringList, CommaTextUsesCommaAndQuoteAndKeepsTheListSettings)
     list.Delimiter = ';';
     list.StrictDelimiter = true;
     list.SetCommaText("one, \"two, three\" four");
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"one", "two, three", "four"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"one", "two, three", "four"}));
     EXPECT_EQ(list.CommaText(), "one,\"two, three\",four");
     EXPECT_EQ(list.Delimiter, ';');
     EXPECT_TRUE(list.StrictDelimiter);
@@ -307,11 +301,11 @@ TEST(StringList, SortedListsKeepOrderAndApplyTheDuplicatesRule)
         try {
             for (const char* text : {"d", "B", "a", "č", "b"}) list.Add(text);
             EXPECT_FALSE(c.raises);
-            EXPECT_EQ(Items(list), c.items);
+            EXPECT_EQ(coretest::Items(list), c.items);
         } catch (const EStringListError& e) {
             EXPECT_TRUE(c.raises);
             EXPECT_EQ(e.Message(), "String list does not allow duplicates");
-            EXPECT_EQ(Items(list), (std::vector<std::string>{"a", "B", "d", "č"}));
+            EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"a", "B", "d", "č"}));
         }
     }
 }
@@ -320,12 +314,12 @@ TEST(StringList, SortedListsRefusePositionalChanges)
 {
     TStringList list = ListOf({"c", "a", "b"});
     list.SetSorted(true);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(list.IndexOf("C"), 2);
     EXPECT_THROW(list.Insert(0, "z"), EStringListError);
     EXPECT_THROW(list.PutString(0, "z"), EStringListError);
     EXPECT_THROW(list.Move(0, 2), EStringListError);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(coretest::Items(list), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 // ---- Files --------------------------------------------------------------------------------
@@ -364,7 +358,7 @@ TEST(StringList, FileErrorsRaiseClearMessages)
     } catch (const EInOutError& e) {
         EXPECT_NE(e.Message().find("Cannot open file \"" + dir.file("missing.txt") + "\""), std::string::npos);
     }
-    EXPECT_EQ(Items(list), std::vector<std::string>{"a"});  // a failed load keeps the content
+    EXPECT_EQ(coretest::Items(list), std::vector<std::string>{"a"});  // a failed load keeps the content
     try {
         list.SaveToFile(dir.file("no/such/folder.txt"));
         ADD_FAILURE();
