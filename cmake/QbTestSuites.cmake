@@ -7,8 +7,8 @@
 #                      ENVIRONMENT <k=v;...> SERIAL <Suite.* ...> TIMEOUT <seconds a test>)
 function(qb_write_suite_tests)
   cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT" "ENVIRONMENT;SERIAL" ${ARGN})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-                          "${ARG_EXECUTABLE}" --gtest_list_tests
+  # The test programs start offscreen unless told otherwise.
+  execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${ARG_EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}")
@@ -33,7 +33,8 @@ function(qb_write_suite_tests)
     # A hung test is caught after its own share; a long suite gets the sum of its tests' shares.
     math(EXPR timeout "${ARG_TIMEOUT} + 60 * (${count_${suite}} - 1)")
     set(properties "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${timeout}")
-    if("${suite}.*" IN_LIST ARG_SERIAL)
+    list(FIND ARG_SERIAL "${suite}.*" serial)
+    if(serial GREATER -1)
       string(APPEND properties " RUN_SERIAL TRUE")
     endif()
     string(APPEND content
