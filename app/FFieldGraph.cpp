@@ -161,7 +161,7 @@ TFrequencyBars CategorizedFrequencyBars(const std::vector<TFrequencyRow>& rows)
 namespace {
 
 constexpr int kSideWidth = 230;
-constexpr int kGridRowHeight = 20;
+constexpr int kDataGridRowHeight = 20;
 
 struct TButtonSpec {
     QPushButton* TFormFieldGraph::*Member;
@@ -241,7 +241,7 @@ void TFormFieldGraph::BuildControls()
     DataGrid = Named(new TStringGrid(side), "DataGrid", "Counts");
     DataGrid->SetColCount(2);
     DataGrid->SetRowCount(2);
-    DataGrid->SetDefaultRowHeight(kGridRowHeight);
+    DataGrid->SetDefaultRowHeight(kDataGridRowHeight);
     DataGrid->SetColWidths(0, 140);
     DataGrid->SetColWidths(1, 60);
     CBrelative = Named(new QCheckBox("Relative frequencies", side), "CBrelative", "Relative frequencies");

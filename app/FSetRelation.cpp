@@ -12,7 +12,7 @@
 #include "platform/ui/WindowFit.h"
 
 namespace {
-const QSize kDesignClient(330, 260);
+const QSize kFormSetRelationClient(330, 260);
 
 std::string SelectedText(const QListWidget* list)
 {
@@ -46,7 +46,7 @@ TFormSetRelation::TFormSetRelation(QWidget* parent)
     setAccessibleName(caption);
     setFont(FormFont());
     KeepOnScreen(this);
-    resize(kDesignClient);
+    resize(kFormSetRelationClient);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
