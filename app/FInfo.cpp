@@ -76,12 +76,6 @@ bool IsDirectory(const std::string& path)
     return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 bool OpenKeyIn(TRegistry& registry, HKEY root, const std::string& key, bool canCreate, bool readOnly)
 {
     registry.SetRootKey(root);
@@ -248,7 +242,7 @@ std::string ShippedCommonDirectory(const std::string& programFolder)
 {
     const std::string folder = AddTrailingSlash(programFolder);
     for (const std::string& candidate : {folder, folder + QB_SHIPPED_FROM_PROGRAM + "/"})
-        if (FileExists(candidate + kShippedMarker))
+        if (PathExists(candidate + kShippedMarker))
             return std::filesystem::path(candidate).lexically_normal().string();
     return {};
 }
@@ -287,7 +281,7 @@ std::string LocateCommonSettingsFile(const std::string& fileName, bool fallBack)
     const std::string folder = shellFolder + kCommonFolderName + "/";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (FileExists(folder + fileName) || !fallBack)
+    if (PathExists(folder + fileName) || !fallBack)
         return folder + fileName;
     return CommonDirectory + fileName;
 }
