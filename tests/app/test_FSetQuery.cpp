@@ -34,7 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kShippedFolder = std::string(QB_TEST_DATA) + "/../../resources/common/";
 const std::string kTable = "data.dbf";
 
 using Lines = std::vector<std::string>;
@@ -133,7 +132,7 @@ protected:
     QueryBuilderTest() : scope_(ui_)
     {
         SetFormatSettings(TFormatSettings::Invariant());
-        CommonDirectory = kShippedFolder;
+        CommonDirectory = qbtest::ShippedCommonFolder();
         WriteSampleTable(dir_.file(kTable));
         database_.SetDatabaseName("collection");
         database_.LoginPrompt = false;
@@ -848,7 +847,7 @@ TEST(MainWindowQueryBuilder, SqlButtonOpensAQueryWindowThatFreesTheBuilderWhenCl
     qbtest::MainFormHarness main;
     main.Modals.reset();
     for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
-        fs::copy_file(kShippedFolder + name, main.Dir.file(std::string("common/") + name));
+        fs::copy_file(qbtest::ShippedCommonFolder() + name, main.Dir.file(std::string("common/") + name));
     ASSERT_TRUE(main.Open(main.WriteDefinition("weather.ini", "[Weather]\ntext=Weather\nfn=WEATH\ntype=NUMERIC(2,0)\nfield=edit\n")));
     for (int weather : {1, 2, 2}) {
         main.Form->Table.Append();

@@ -44,7 +44,6 @@
 
 namespace {
 
-const std::string kShippedFolder = std::string(QB_TEST_DATA) + "/../../resources/common/";
 constexpr int kCancel = -1;
 
 // A record of the sample table; empty optionals are NULL.
@@ -204,7 +203,7 @@ class FormTableTest : public testing::Test {
 protected:
     FormTableTest() : scope_(ui_)
     {
-        CommonDirectory = kShippedFolder;
+        CommonDirectory = qbtest::ShippedCommonFolder();
         sourcePath_ = dir_.file("source.dbf");
         WriteSampleTable(sourcePath_, {kSamples[0], kSamples[1], kSamples[2]});
         source_.SetTableName(sourcePath_);
@@ -800,7 +799,7 @@ TEST(MainWindowShowsTheDataTable, BrowseWindowZeroIsReusedUntilClosed)
 {
     qbtest::MainFormHarness main;
     for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
-        std::filesystem::copy_file(kShippedFolder + name, main.Dir.file(std::string("common/") + name));
+        std::filesystem::copy_file(qbtest::ShippedCommonFolder() + name, main.Dir.file(std::string("common/") + name));
     ASSERT_TRUE(main.Open(main.WriteDefinition("weather.ini", "[Weather]\ntext=Weather\nfn=WEATH\ntype=NUMERIC(2,0)\nfield=edit\n")));
     main.Form->TB_Table->click();
     TFormTable* window = BrowseTableWindow(0);
@@ -832,7 +831,8 @@ void OpenObserverCollection(qbtest::MainFormHarness& main, const std::string& na
 {
     for (const char* file : {"SetQuery409.lng", "NvgHint409.lng"})
         if (!std::filesystem::exists(main.Dir.file(std::string("common/") + file)))
-            std::filesystem::copy_file(kShippedFolder + file, main.Dir.file(std::string("common/") + file));
+            std::filesystem::copy_file(qbtest::ShippedCommonFolder() + file,
+                                       main.Dir.file(std::string("common/") + file));
     ASSERT_TRUE(main.Open(main.WriteDefinition(name, qbtest::kObserverSection)));
 }
 

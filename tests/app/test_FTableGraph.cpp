@@ -19,6 +19,7 @@
 #include "app/FInfo.h"
 #include "app/FTable.h"
 #include "app/ULng.h"
+#include "app/support_MainForm.h"
 #include "chart/editor/ChartEditorModules.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvLisB.h"
@@ -43,8 +44,6 @@
 #include "support_DbTools.h"
 
 namespace {
-
-const std::string kShippedFolder = std::string(QB_TEST_DATA) + "/../../resources/common/";
 
 // The chart modules as the program starts them, once for the test program.
 void StartChartModules()
@@ -139,7 +138,7 @@ protected:
     {
         StartChartModules();
         SetProgramCodePage(1250);
-        CommonDirectory = kShippedFolder;
+        CommonDirectory = qbtest::ShippedCommonFolder();
         path_ = dir_.file("survey.dbf");
         table_.SetTableName(path_);
         table_.FieldDefs().Add("ID", ftInteger).Precision = 6;
