@@ -39,7 +39,7 @@ const std::string kTable = "data.dbf";
 using Lines = std::vector<std::string>;
 
 // A record of the sample table; empty optionals are NULL.
-struct Sample {
+struct QuerySample {
     int id;
     std::optional<int> count;
     const char* name;
@@ -50,7 +50,7 @@ struct Sample {
     const char* note;
 };
 
-const Sample kSamples[] = {
+const QuerySample kQuerySamples[] = {
     {1, 1, "Anna", 2.5, EncodeDate(2024, 1, 5), true, "10:30", "first"},
     {2, 5, "Bohumil", -10.25, EncodeDate(1999, 12, 31), false, "08:00", nullptr},
     {3, 3, "O'Brien", 7, EncodeDate(2020, 6, 15), true, nullptr, "third"},
@@ -58,7 +58,7 @@ const Sample kSamples[] = {
     {5, 0, "Karel", 2.5, EncodeDate(2024, 1, 5), false, "10:30", nullptr},
 };
 
-void WriteSampleTable(const std::string& path)
+void WriteQuerySamples(const std::string& path)
 {
     TTable table;
     table.SetTableName(path);
@@ -73,7 +73,7 @@ void WriteSampleTable(const std::string& path)
     defs.Add("NOTE", ftMemo);
     table.CreateTable();
     table.Open();
-    for (const Sample& s : kSamples) {
+    for (const QuerySample& s : kQuerySamples) {
         table.Append();
         table.FieldByName("ID").SetAsInteger(s.id);
         if (s.count) table.FieldByName("COUNT").SetAsInteger(*s.count);
@@ -133,7 +133,7 @@ protected:
     {
         SetFormatSettings(TFormatSettings::Invariant());
         CommonDirectory = qbtest::ShippedCommonFolder();
-        WriteSampleTable(dir_.file(kTable));
+        WriteQuerySamples(dir_.file(kTable));
         database_.SetDatabaseName("collection");
         database_.LoginPrompt = false;
         database_.Params.Add("PATH=" + dir_.path().string());

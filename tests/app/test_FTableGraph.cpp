@@ -68,7 +68,7 @@ struct Record {
 };
 
 // Dates out of order, a NULL size, and a text that reads as a number.
-const Record kRecords[] = {
+const Record kGraphRecords[] = {
     {1, 2024, 3, 5, 2.5, "Anna"},
     {2, 2024, 1, 10, -10.25, "Bob"},
     {3, 2024, 2, 20, std::nullopt, "Cyril"},
@@ -117,7 +117,7 @@ for r in DBF(sys.argv[1], encoding='cp1250'):
 }
 
 // The texts of an SVG's text elements run together (wmf2svg writes one per character).
-std::string SvgText(const std::string& path)
+std::string JoinedSvgTexts(const std::string& path)
 {
     std::string text;
     for (const svgjudge::TSvgItem& item : svgjudge::ReadSvg(path))
@@ -147,7 +147,7 @@ protected:
         table_.FieldDefs().Add("NAME", ftString, 12);
         table_.CreateTable();
         table_.Open();
-        for (const Record& r : kRecords) Append(r);
+        for (const Record& r : kGraphRecords) Append(r);
         table_.First();
         link_.SetDataSet(&table_);
         window_ = new TFormTable;
@@ -510,7 +510,7 @@ TEST_F(FormTableGraphTest, ToolbarSavesAndCopiesThePictureOfTheChart)
         ui_.Push(TUiAnswer::SaveFile(dir_.file(c.file), c.filterIndex));
         static_cast<QAbstractButton*>(ToolbarButton(dcSave))->click();
         Convert(c.convert);
-        const std::string text = SvgText(svg);
+        const std::string text = JoinedSvgTexts(svg);
         // The title, the date labels of the X axis, and a value of the legend.
         for (const char* shown : {"TDBChart", "2024", "-10.25"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
     }
