@@ -13,11 +13,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <iterator>
 
 #include "app/FSetQuery.h"  // FromClause
+#include "app/UORUCommon.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -161,7 +161,7 @@ TFrequencyBars CategorizedFrequencyBars(const std::vector<TFrequencyRow>& rows)
 namespace {
 
 constexpr int kSideWidth = 230;
-constexpr int kGridRowHeight = 20;
+constexpr int kDataGridRowHeight = 20;
 
 struct TButtonSpec {
     QPushButton* TFormFieldGraph::*Member;
@@ -184,16 +184,6 @@ QLabel* BuddyLabel(const char* name, const char* caption, QWidget* buddy, QWidge
     auto* label = Named(new QLabel(caption, parent), name, caption);
     label->setBuddy(buddy);
     return label;
-}
-
-std::string LowerExtension(const std::string& fileName)
-{
-    const std::size_t slash = fileName.rfind('/');
-    const std::size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = fileName.substr(dot);
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
 }
 
 }  // namespace
@@ -241,7 +231,7 @@ void TFormFieldGraph::BuildControls()
     DataGrid = Named(new TStringGrid(side), "DataGrid", "Counts");
     DataGrid->SetColCount(2);
     DataGrid->SetRowCount(2);
-    DataGrid->SetDefaultRowHeight(kGridRowHeight);
+    DataGrid->SetDefaultRowHeight(kDataGridRowHeight);
     DataGrid->SetColWidths(0, 140);
     DataGrid->SetColWidths(1, 60);
     CBrelative = Named(new QCheckBox("Relative frequencies", side), "CBrelative", "Relative frequencies");
@@ -416,7 +406,7 @@ void TFormFieldGraph::BtnCopyClick() { chart_->CopyMetafileToClipboard(true); }
 void TFormFieldGraph::BtnSaveClick()
 {
     if (!UiServices().SaveFileDialog(SaveDlg)) return;
-    if (LowerExtension(SaveDlg.FileName) == ".emf")
+    if (LowerFileExtension(SaveDlg.FileName) == ".emf")
         chart_->SaveAsEMF(SaveDlg.FileName);
     else
         chart_->SaveAsWMF(SaveDlg.FileName);

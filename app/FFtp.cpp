@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "app/FInfo.h"
+#include "app/UORUCommon.h"
 #include "app/oruCryptoUtils.h"
 #include "platform/core/Streams.h"
 #include "platform/db/Table.h"
@@ -73,12 +74,6 @@ std::string ScrambledField(const std::string& text)
 {
     const std::string hex = ScrambleHex(text, FtpSettingStartKey);
     return LittleEndian(hex.size(), 4) + hex;
-}
-
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return fs::exists(path, error);
 }
 
 // The settings file holds the password: only its owner may read it. The writer keeps the mode of
@@ -148,7 +143,7 @@ void SendFiles(TFtpClient& ftp, const std::string& folder, const std::vector<std
 
 TftpSetting::TftpSetting(const std::string& fileName) : FileName(fileName)
 {
-    if (!fileName.empty() && FileExists(fileName)) LoadFromFile(fileName);
+    if (!fileName.empty() && PathExists(fileName)) LoadFromFile(fileName);
 }
 
 void TftpSetting::LoadFromFile(const std::string& fileName)
@@ -226,7 +221,7 @@ int UploadDefinitionFiles(TFtpClient& ftp, TTable& table, const std::string& def
 {
     const int recNo = CloseForUpload(table);
     int count = 0;
-    if (!FileExists(definitionPath)) {
+    if (!PathExists(definitionPath)) {
         UiServices().ShowWarning("Data upload: Data definition file does not exists [" + definitionPath + "]");
         ReopenAt(table, recNo);
     } else {

@@ -61,7 +61,7 @@ const char* const kMakerMail = "quellbrook@example.org";
 const char* const kMakerWeb = "https://www.example.org/quellbrook";
 const char* const kMakerCopyright = "Copyright (c) ORU, the Quellbrook developers";
 
-const QSize kDesignClient(384, 222);
+const QSize kFormInfoClient(384, 222);
 // The window's outer heights of 248 and 392 pixels hold a 26-pixel caption and frame; Qt sizes the
 // client area, and its logical pixels already follow the screen's scale.
 constexpr int kCollapsedHeight = 222;
@@ -74,12 +74,6 @@ bool IsDirectory(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && std::filesystem::is_directory(path, error);
-}
-
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
 }
 
 bool OpenKeyIn(TRegistry& registry, HKEY root, const std::string& key, bool canCreate, bool readOnly)
@@ -248,7 +242,7 @@ std::string ShippedCommonDirectory(const std::string& programFolder)
 {
     const std::string folder = AddTrailingSlash(programFolder);
     for (const std::string& candidate : {folder, folder + QB_SHIPPED_FROM_PROGRAM + "/"})
-        if (FileExists(candidate + kShippedMarker))
+        if (PathExists(candidate + kShippedMarker))
             return std::filesystem::path(candidate).lexically_normal().string();
     return {};
 }
@@ -287,7 +281,7 @@ std::string LocateCommonSettingsFile(const std::string& fileName, bool fallBack)
     const std::string folder = shellFolder + kCommonFolderName + "/";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (FileExists(folder + fileName) || !fallBack)
+    if (PathExists(folder + fileName) || !fallBack)
         return folder + fileName;
     return CommonDirectory + fileName;
 }
@@ -310,7 +304,7 @@ const TControlTable& FormInfoTable()
     static const TControlTable table{
         .Name = "FormInfo",
         .Caption = "Program info",
-        .DesignClient = kDesignClient,
+        .DesignClient = kFormInfoClient,
         .Rows = {
             {.Kind = K::Picture, .Name = "Image1", .Accessible = "Quellbrook", .Place = {16, 16, 70, 70}},
             {.Kind = K::Picture, .Name = "Image2", .Accessible = "Decoration", .Place = {206, 0, 178, 222}, .MayOverlap = true},
@@ -372,11 +366,11 @@ TFormInfo::TFormInfo(QWidget* parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kBackground);
     setPalette(colours);
-    setFixedSize(kDesignClient);
+    setFixedSize(kFormInfoClient);
 
     Image1->setScaledContents(true);
     Image1->setPixmap(ProgramPicture());
-    Image2->setGeometry(206, 0, kDesignClient.width() - 206, kDesignClient.height());
+    Image2->setGeometry(206, 0, kFormInfoClient.width() - 206, kFormInfoClient.height());
     Image2->setPixmap(DecorativePicture(Image2->size()));
     Image2->setEnabled(false);
     Image2->lower();
@@ -422,12 +416,12 @@ void TFormInfo::FitTexts()
     constexpr int kGap = 4;
     if (LblAddress->x() < Label8->x() + Label8->width() + kGap)
         LblAddress->move(Label8->x() + Label8->width() + kGap, LblAddress->y());
-    int needed = kDesignClient.width();
+    int needed = kFormInfoClient.width();
     for (QLabel* label : {LblComment, LblVersion, LblCopyright, Label4, Label6, Label7, LblAddress, LabelWeb,
                           LabelUser, LabelCompany})
         needed = std::max(needed, label->x() + label->width() + kRightMargin);
     setFixedWidth(needed);
-    Image2->setGeometry(206, 0, needed - 206, kDesignClient.height());
+    Image2->setGeometry(206, 0, needed - 206, kFormInfoClient.height());
     Image2->setPixmap(DecorativePicture(Image2->size()));
 }
 

@@ -55,7 +55,7 @@ const TColumnTypeDefaults kColumnTypeDefaults[] = {
 constexpr int kModuleNameLength = 24;
 constexpr int kFieldNameLength = 8;
 constexpr int kItemColumnWidth = 165;
-constexpr int kGridRowHeight = 18;
+constexpr int kItemRowHeight = 18;
 
 // Keys the editor writes itself; any other line after a Text line continues the module text.
 bool IsModuleKey(const std::string& name)
@@ -138,7 +138,7 @@ void SetLimitedText(QLineEdit* edit, const std::string& text, int limit)
 void PrepareGrid(QTableWidget* grid, int columns)
 {
     grid->setColumnCount(columns);
-    grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+    grid->verticalHeader()->setDefaultSectionSize(kItemRowHeight);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
 }

@@ -22,6 +22,7 @@
 #include "app/FTable.h"
 #include "app/FText.h"
 #include "app/ULng.h"
+#include "app/UORUCommon.h"
 #include "platform/db/SqlEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -33,12 +34,6 @@ namespace {
 std::string WithExtension(const std::string& path, const char* extension)
 {
     return std::filesystem::path(path).replace_extension(extension).string();
-}
-
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
 }
 
 // A table file nobody may write (marked read-only, or on a medium the program can't write to).
@@ -297,7 +292,7 @@ void TFormMain::LoadFtpSettings() { LoadFtpSettings(FtpSettingsFileName()); }
 
 void TFormMain::LoadFtpSettings(const std::string& path)
 {
-    ftpSettingsFound_ = FileExists(path);
+    ftpSettingsFound_ = PathExists(path);
     TB_SendViaFTP->setEnabled(ftpSettingsFound_ && definition_ && Table.Active());
     if (ftpSettingsFound_) TftpSetting(path).ApplyTo(Ftp);
 }
@@ -593,7 +588,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         Database1.Open();
         Session().NetFileDir = folder;
         Session().PrivateDir = folder;
-        if (!FileExists(tablePath_)) {
+        if (!PathExists(tablePath_)) {
             createdTable = CreateDataTable();
             if (!createdTable) throw Exception("The data table " + tablePath_ + " was not created.");
         }
@@ -658,7 +653,7 @@ std::string TFormMain::CreateTableStatement(bool& failed)
 bool TFormMain::CreateDataTable()
 {
     const std::string tableFile = WithExtension(definition_->FileName(), ".dbf");
-    if (FileExists(tableFile)) {
+    if (PathExists(tableFile)) {
         if (!UiServices().AskYesNo("Table " + tableFile + " exists.\r\nRewrite it?", mbNo)) return false;
         DeleteDataTableFiles(tableFile);
     }
@@ -677,7 +672,7 @@ void TFormMain::DeleteDataTableFiles(const std::string& path)
     std::error_code error;
     for (const char* extension : {".dbf", ".dbt"}) {
         const std::string file = WithExtension(path, extension);
-        if (FileExists(file)) std::filesystem::remove(file, error);
+        if (PathExists(file)) std::filesystem::remove(file, error);
     }
 }
 

@@ -196,7 +196,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, cons
     return Named(new QLineEdit(text, parent), name, accessibleName);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
+QLabel* MakeBuddyLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
 {
     auto* label = Named(new QLabel(caption, parent), name, caption);
     label->setBuddy(buddy);
@@ -250,11 +250,11 @@ TFormReplaceField::TFormReplaceField(QWidget* parent)
     setFont(FormFont());
     KeepOnScreen(this);
 
-    LabelAttrib = MakeLabel(this, "LabelAttrib", "Atribut", CBfields);
-    LabelFrom = MakeLabel(this, "LabelFrom", "od", EditFrom);
-    LabelStep = MakeLabel(this, "LabelStep", "přírůstek", EditStep);
-    LabelChar = MakeLabel(this, "LabelChar", "znak", EditNumChar);
-    LabelReplace = MakeLabel(this, "LabelReplace", "za", EditReplace);
+    LabelAttrib = MakeBuddyLabel(this, "LabelAttrib", "Atribut", CBfields);
+    LabelFrom = MakeBuddyLabel(this, "LabelFrom", "od", EditFrom);
+    LabelStep = MakeBuddyLabel(this, "LabelStep", "přírůstek", EditStep);
+    LabelChar = MakeBuddyLabel(this, "LabelChar", "znak", EditNumChar);
+    LabelReplace = MakeBuddyLabel(this, "LabelReplace", "za", EditReplace);
 
     RadioButton1->setChecked(true);
     RG_startCurrent->setChecked(true);

@@ -20,7 +20,7 @@
 TFormSelectCase* FormSelectCase = nullptr;
 
 namespace {
-const QSize kDesignClient(207, 113);
+const QSize kFormSelectCaseClient(207, 113);
 constexpr int kItemHeight = 21;
 constexpr int kHeightBesideItems = 77;
 constexpr int kWidthBesideText = 35;
@@ -32,7 +32,7 @@ const TControlTable& FormSelectCaseTable()
     static const TControlTable table{
         .Name = "FormSelectCase",
         .Caption = "Select case",
-        .DesignClient = kDesignClient,
+        .DesignClient = kFormSelectCaseClient,
         .Rows = {
             {.Kind = TControlKind::GroupBox, .Name = "RadioGroup", .Place = {0, 0, 207, 71}, .Anchors = faAll,
              .CaptionFromCaller = true},
@@ -57,7 +57,7 @@ TFormSelectCase::TFormSelectCase(QWidget* parent) : QDialog(parent), form_(Build
     itemLayout_ = new QVBoxLayout(RadioGroup);
     setFont(FormFont());
     KeepOnScreen(this);
-    setMinimumSize(kDesignClient);
+    setMinimumSize(kFormSelectCaseClient);
 
     BtnOK->setDefault(true);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -18,7 +18,7 @@
 #include "platform/ui/WindowFit.h"
 
 namespace {
-const QSize kDesignClient(393, 97);
+const QSize kFormSelectDirectoryClient(393, 97);
 
 bool IsDirectory(const std::string& path)
 {
@@ -41,7 +41,7 @@ const TControlTable& FormSelectDirectoryTable()
     static const TControlTable table{
         .Name = "FormSelectDirectory",
         .Caption = "Select directory",
-        .DesignClient = kDesignClient,
+        .DesignClient = kFormSelectDirectoryClient,
         .Rows = {
             {.Kind = TControlKind::Label, .Name = "LabelCaption", .Accessible = "Directory", .Place = {8, 8, 377, 16},
              .Anchors = faLeft | faTop | faRight, .Buddy = "EditDir"},
@@ -87,7 +87,7 @@ TFormSelectDirectory::TFormSelectDirectory(QWidget* parent)
 void TFormSelectDirectory::PlaceControls(int purposeHeight)
 {
     const int grown = purposeHeight > 0 ? purposeHeight + 8 : 0;
-    const QSize client(kDesignClient.width(), kDesignClient.height() + grown);
+    const QSize client(kFormSelectDirectoryClient.width(), kFormSelectDirectoryClient.height() + grown);
     setMinimumSize(client);
     resize(client);
     form_.Replace(client, [&](const TControlRow& row) {

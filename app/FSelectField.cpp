@@ -14,7 +14,7 @@
 #include "platform/ui/WindowFit.h"
 
 namespace {
-const QSize kDesignClient(185, 297);
+const QSize kFormSelectFieldClient(185, 297);
 const char* const kLineEnd = "\r\n";
 
 void CenterOnScreen(QWidget& window)
@@ -37,7 +37,7 @@ const TControlTable& FormSelectFieldTable()
 {
     static const TControlTable table{
         .Name = "FormSelectField",
-        .DesignClient = kDesignClient,
+        .DesignClient = kFormSelectFieldClient,
         .Layout = TFormLayout::Grid,
         .Margin = 4,
         .Rows = {

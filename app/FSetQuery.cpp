@@ -307,12 +307,6 @@ QListWidgetItem* SelectedItem(const QListWidget* list)
     return selected.isEmpty() ? nullptr : selected.front();
 }
 
-std::string SelectedText(const QListWidget* list)
-{
-    const QListWidgetItem* item = SelectedItem(list);
-    return item ? item->text().toStdString() : std::string();
-}
-
 void CopyToClipboard(const QListWidget* list)
 {
     if (const QListWidgetItem* item = SelectedItem(list))
@@ -628,8 +622,8 @@ void TFormSetQuery::AppendSqlLine(const std::string& line)
     SetSqlLines(lines);
 }
 
-std::string TFormSetQuery::SelectedAttribute() const { return SelectedText(ListFields); }
-std::string TFormSetQuery::SelectedMemo() const { return SelectedText(ListMemos); }
+std::string TFormSetQuery::SelectedAttribute() const { return SelectedListText(ListFields); }
+std::string TFormSetQuery::SelectedMemo() const { return SelectedListText(ListMemos); }
 bool TFormSetQuery::MemoPanelShown() const { return !PanelMemo->isHidden(); }
 bool TFormSetQuery::TableShown() const { return DS_table.DataSet() != nullptr && Table.Active(); }
 

@@ -12,19 +12,19 @@
 #include "platform/ui/WindowFit.h"
 
 namespace {
-const QSize kDesignClient(330, 260);
-
-std::string SelectedText(const QListWidget* list)
-{
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.front()->text().toStdString();
-}
+const QSize kFormSetRelationClient(330, 260);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption)
 {
     return Named(new QLabel(QString::fromUtf8(caption), parent), name, QString::fromUtf8(caption));
 }
 }  // namespace
+
+std::string SelectedListText(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? std::string() : selected.front()->text().toStdString();
+}
 
 std::string RelationCondition(const std::string& first, const std::string& second)
 {
@@ -46,7 +46,7 @@ TFormSetRelation::TFormSetRelation(QWidget* parent)
     setAccessibleName(caption);
     setFont(FormFont());
     KeepOnScreen(this);
-    resize(kDesignClient);
+    resize(kFormSetRelationClient);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -79,8 +79,8 @@ void TFormSetRelation::SetFields(const TStringList& fields)
 
 std::string TFormSetRelation::Condition() const
 {
-    const std::string first = SelectedText(ListBox1);
-    const std::string second = SelectedText(ListBox2);
+    const std::string first = SelectedListText(ListBox1);
+    const std::string second = SelectedListText(ListBox2);
     return first.empty() || second.empty() ? std::string() : RelationCondition(first, second);
 }
 

@@ -34,6 +34,10 @@ private:
     friend bool AskRelation(const TStringList& fields, std::string& condition);
 };
 
+// The text of the list's first selected item; "" while none is selected. The query builder's
+// field lists answer the same way.
+std::string SelectedListText(const QListWidget* list);
+
 // "(" + first + "=" + second + ")".
 std::string RelationCondition(const std::string& first, const std::string& second);
 

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +36,7 @@
 #include "app/ULng.h"
 #include "app/UMSAccess.h"
 #include "app/UMSSql.h"
+#include "app/UORUCommon.h"
 #include "platform/core/Component.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
@@ -100,13 +100,6 @@ void SetHint(QToolButton* button, const std::string& hint)
 }
 
 void SetHint(QPushButton* button, const std::string& hint) { button->setToolTip(QText(hint)); }
-
-std::string LowerExtension(const std::string& fileName)
-{
-    std::string extension = fs::path(fileName).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension;
-}
 
 // SelectCaseFixed answers its default index also when the dialog is cancelled; here a cancel
 // answers -1, so a preselected choice is never taken for one the user made.
@@ -858,7 +851,7 @@ void TFormTable::BtnDBcopyRightClick()
 
 void TFormTable::CopyToFile(const std::string& fileName)
 {
-    const std::string extension = LowerExtension(fileName);
+    const std::string extension = LowerFileExtension(fileName);
     if (extension == ".xls" || extension == ".xlsx")
         CopyToSpreadsheet(fileName);
     else if (extension == ".mdb" || extension == ".accdb")
@@ -892,7 +885,7 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
 void TFormTable::CopyToTable(const std::string& fileName)
 {
     TDataSet& source = GridDataSet();
-    const std::string extension = LowerExtension(fileName);
+    const std::string extension = LowerFileExtension(fileName);
     TTable table;
     std::unique_ptr<TTextTable> text;
     std::unique_ptr<TBatchDestination> destination;

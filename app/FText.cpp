@@ -17,7 +17,7 @@
 TFormText* FormText = nullptr;
 
 namespace {
-const QSize kDesignClient(467, 348);
+const QSize kFormTextClient(467, 348);
 constexpr int kPanelHeight = 41;
 // Rich text counts in points (RTF keeps half points); 8 points are the forms' 11 pixels.
 constexpr int kTextPoints = 8;
@@ -53,7 +53,7 @@ TFormText::TFormText(QWidget* parent)
     setFont(FormFont());
     KeepOnScreen(this);
     CloseOnEscape(this);
-    resize(kDesignClient);
+    resize(kFormTextClient);
 
     QFont textFont = FormFont();
     textFont.setPointSize(kTextPoints);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSettingsFile = "MSAccessODBC.ini";
+const char* const kAccessSettingsFile = "MSAccessODBC.ini";
 const char* const kNewTable = "<New table>";
 const char* const kProcessItems = "\"Re-write data\";\"Append data\";\"Change table name\"";
 enum TProcess { prRewrite, prAppend, prRename };
@@ -242,7 +242,7 @@ std::string GetCommonDirectory()
 
 bool SetUpAccessDataSource(const std::string& dataSource, const std::string& databaseFile, const std::string& alias)
 {
-    const std::string path = GetCommonDirectory() + kSettingsFile;
+    const std::string path = GetCommonDirectory() + kAccessSettingsFile;
     if (!fs::is_regular_file(path)) {
         UiServices().ShowError("File " + path + " with ODBC settings does not exist!");
         return false;

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSettingsFile = "MSSqlODBC.ini";
+const char* const kMSSqlSettingsFile = "MSSqlODBC.ini";
 const char* const kDataSourcesKey = "\\SOFTWARE\\ODBC\\ODBC.INI";
 const char* const kCopyModeItems = "Append;Update;\"Append and Update\";Copy;Delete";
 constexpr TBatchMode kCopyModes[] = {batAppend, batUpdate, batAppendUpdate, batCopy, batDelete};
@@ -214,7 +214,7 @@ std::string CreateIndexText(const TOdbcConnection& connection, const std::string
            connection.QuoteName(field) + ")";
 }
 
-std::string LocateMSSqlSettings() { return LocateCommonSettingsFile(kSettingsFile, true); }
+std::string LocateMSSqlSettings() { return LocateCommonSettingsFile(kMSSqlSettingsFile, true); }
 
 HKEY MSSqlRegistryRoot(const std::string& name)
 {

@@ -1,7 +1,11 @@
 #include "app/UORUCommon.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/core/NumText.h"
 #include "platform/core/SysUtils.h"
@@ -18,6 +22,19 @@ std::string AddTrailingBackslash(const std::string& text)
     if (text.empty() || text.back() == '\\')
         return text;
     return text + '\\';
+}
+
+bool PathExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+std::string LowerFileExtension(const std::string& fileName)
+{
+    std::string extension = std::filesystem::path(fileName).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension;
 }
 
 TTraceSink* TraceSink = nullptr;

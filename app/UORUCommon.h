@@ -1,6 +1,6 @@
 #pragma once
 // Small routines several windows share: number text with '.' decimals and delimiters (from the
-// core, so the statistics windows reach them too), trailing separators, tracing.
+// core, so the statistics windows reach them too), trailing separators, file tests, tracing.
 #include <cstdio>
 #include <string>
 
@@ -8,6 +8,13 @@
 
 // "C:\data" -> "C:\data\"; an empty text stays empty.
 std::string AddTrailingBackslash(const std::string& text);
+
+// Whether a file or folder is at path; a path that cannot be examined counts as missing.
+bool PathExists(const std::string& path);
+
+// "Data.XLS" -> ".xls": the extension of the file name in lower case, dot included; "" when the
+// name has none.
+std::string LowerFileExtension(const std::string& fileName);
 
 // A text file open for writing that the statistics code can trace into.
 class TTraceSink {

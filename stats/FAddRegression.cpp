@@ -19,10 +19,6 @@
 
 TFormAddRegression* FormAddRegression = nullptr;
 
-namespace {
-std::string EditText(const QLineEdit* edit) { return edit->text().toStdString(); }
-}  // namespace
-
 const TControlTable& FormAddRegressionTable()
 {
     using K = TControlKind;
@@ -126,12 +122,12 @@ void TFormAddRegression::EditMxxChange() { EditCount->clear(); }
 
 void TFormAddRegression::BtnCalculateClick()
 {
-    const double minimum = StrToFloat(EditText(EditMin));
-    const double maximum = StrToFloat(EditText(EditMax));
+    const double minimum = StrToFloat(EditMin->text().toStdString());
+    const double maximum = StrToFloat(EditMax->text().toStdString());
     engine_.Points = added_;
     const int count = engine_.FilterX(minimum, maximum);
     EditCount->setText(QText(IntToStr(count)));
-    const int degree = StrToInt(EditText(EditDegree));
+    const int degree = StrToInt(EditDegree->text().toStdString());
     // The engine keeps the degree in a byte: 256 would silently become 0.
     if (degree < 1 || degree > MaxRegressionDegree) {
         UiServices().ShowWarning("The degree must be 1 .. " + IntToStr(MaxRegressionDegree) + "!");
@@ -163,8 +159,8 @@ void TFormAddRegression::BtnAddLineClick()
         UiServices().ShowWarning("The chart of this window no longer exists!");
         return;
     }
-    const int width = StrToInt(EditText(EditWidth));
-    const int extent = StrToInt(EditText(EditExtent));
+    const int width = StrToInt(EditWidth->text().toStdString());
+    const int extent = StrToInt(EditExtent->text().toStdString());
     const TRegressionStatus status =
         engine_.DrawRegression(chart, false, static_cast<int>(lineColor_), width, CB_pattern->currentIndex(), extent);
     if (status != TRegressionStatus::Ok) UiServices().ShowWarning(RegressionStatusText(status));

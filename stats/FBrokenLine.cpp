@@ -230,8 +230,6 @@ void TitleGraph(TFormGraph& graph)
     graph.SetTitle("Broken line");
 }
 
-std::string EditText(const QLineEdit* edit) { return edit->text().toStdString(); }
-
 // A number for an edit in the user's locale that reads back as the same number: the general
 // text has 15 digits, and a default start rounded below the fourth smallest X would leave the
 // first step with 3 points.
@@ -420,11 +418,11 @@ void TFormBrokenLine::SetDefaults()
 void TFormBrokenLine::btnCalculateClick()
 {
     if (scanning_) return;
-    const double xMin = StrToFloat(EditText(EditXmin));
-    const double xMax = StrToFloat(EditText(EditXmax));
-    const double start = StrToFloat(EditText(EditBPstart));
-    const double stop = StrToFloat(EditText(EditBPstop));
-    const double step = StrToFloat(EditText(EditBPstep));
+    const double xMin = StrToFloat(EditXmin->text().toStdString());
+    const double xMax = StrToFloat(EditXmax->text().toStdString());
+    const double start = StrToFloat(EditBPstart->text().toStdString());
+    const double stop = StrToFloat(EditBPstop->text().toStdString());
+    const double step = StrToFloat(EditBPstep->text().toStdString());
     TBreakPointSteps steps;
     if (!BreakPointSteps(start, stop, step, steps)) {
         const bool tooMany = step > 0 && start + step != start;
@@ -501,7 +499,7 @@ void TFormBrokenLine::EditBPestimExit()
 void TFormBrokenLine::FindSet1Click()
 {
     double x = 0;
-    if (!TryStrToFloat(EditText(EditBPestim), x)) {
+    if (!TryStrToFloat(EditBPestim->text().toStdString(), x)) {
         selected_ = -1;
         return;
     }
@@ -571,7 +569,7 @@ void TFormBrokenLine::btnDrawClick()
         UiServices().ShowWarning("The chart of this window no longer exists!");
         return;
     }
-    const int width = StrToInt(EditText(EditLineWidth));
+    const int width = StrToInt(EditLineWidth->text().toStdString());
     const TBreakPointRecord& r = records_[static_cast<std::size_t>(selected_)];
     struct TSegment {
         long double MinX, MaxX, Intercept, Slope;

@@ -28,9 +28,11 @@ void WhenDialogShows(std::function<void(Form&)> action)
 #include <QGroupBox>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/FSelectCase.h"
+#include "app/FSelectDirectory.h"
 
 namespace qbtest {
 
@@ -65,6 +67,12 @@ inline void AnswerChoiceDialogs(std::vector<int> answers, std::shared_ptr<std::v
         form.SetItemIndex(answer == kAddChoice ? form.ItemCount() - 1 : answer);
         form.accept();
     });
+}
+
+// The directory question (the common directory, a folder to create) answered by action.
+inline void WhenDirectoryQuestionShows(std::function<void(TFormSelectDirectory&)> action)
+{
+    WhenDialogShows<TFormSelectDirectory>(std::move(action));
 }
 
 }  // namespace qbtest

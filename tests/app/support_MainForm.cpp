@@ -88,6 +88,8 @@ void TypeText(QWidget* control, const std::string& text)
     }
 }
 
+std::string ShippedCommonFolder() { return std::string(QB_TEST_DATA) + "/../../resources/common/"; }
+
 std::string DbfDump(const std::string& path)
 {
     static const char* const script = R"(
@@ -165,9 +167,8 @@ std::vector<std::string> MainFormHarness::TakeMessages()
 
 SurveyWindowTest::SurveyWindowTest()
 {
-    const std::string shipped = std::string(QB_TEST_DATA) + "/../../resources/common/";
     for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
-        std::filesystem::copy_file(shipped + name, main.Dir.file(std::string("common/") + name));
+        std::filesystem::copy_file(ShippedCommonFolder() + name, main.Dir.file(std::string("common/") + name));
     definition = main.WriteDefinition("survey.ini",
                                       JoinSections({kObserverSection, kWeatherSection, kBirdsSection, kNotesSection}));
     EXPECT_TRUE(main.Open(definition));

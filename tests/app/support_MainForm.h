@@ -41,6 +41,9 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000);
 // Types text into a control as key presses, so the control sees a user's edit.
 void TypeText(QWidget* control, const std::string& text);
 
+// The language and hint files the program ships (resources/common/), slash included.
+std::string ShippedCommonFolder();
+
 // Field layout and records of a dBase table as python3-dbfread reads them:
 // "NAME TYPE LENGTH DECIMALS" lines, "--", then one "NAME=value|..." line per record.
 std::string DbfDump(const std::string& path);

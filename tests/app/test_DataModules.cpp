@@ -17,7 +17,7 @@ using namespace qbtest;
 
 namespace {
 
-TStringList Lines(const std::string& text)
+TStringList TextLines(const std::string& text)
 {
     TStringList lines;
     lines.SetText(text);
@@ -75,7 +75,7 @@ TEST(SectionDefinition, ReadsControlsValuesAndColumns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TSectionDefinition d = ReadSectionDefinition(0, Lines(c.lines));
+        const TSectionDefinition d = ReadSectionDefinition(0, TextLines(c.lines));
         EXPECT_EQ(Kinds(d), c.kinds);
         EXPECT_EQ(JoinAll(d.ChoiceValues), c.values);
         std::string links;
@@ -104,7 +104,7 @@ TEST(SectionDefinition, RefusesLinesItCannotBuildFrom)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
         try {
-            ReadSectionDefinition(3, Lines(c.lines));
+            ReadSectionDefinition(3, TextLines(c.lines));
             ADD_FAILURE() << "no error";
         } catch (const Exception& error) {
             EXPECT_EQ(error.Message(), c.message);
@@ -116,12 +116,12 @@ TEST(SectionDefinition, ColumnNamesAreCheckedForTheDbaseLimit)
 {
     std::string lines = "fn=ABCDEFGH\ntype=MULTIBOOL\nfield=check\n";
     for (int i = 1; i <= 9; ++i) lines += "item" + std::to_string(i) + "=x\n";
-    EXPECT_EQ(TooLongColumnName(SectionColumns(ReadSectionDefinition(0, Lines(lines)))), "") << "ABCDEFGH_9 fits";
+    EXPECT_EQ(TooLongColumnName(SectionColumns(ReadSectionDefinition(0, TextLines(lines)))), "") << "ABCDEFGH_9 fits";
     lines += "item10=x\n";
-    EXPECT_EQ(TooLongColumnName(SectionColumns(ReadSectionDefinition(0, Lines(lines)))), "ABCDEFGH_10");
-    EXPECT_EQ(TooLongColumnName(SectionColumns(ReadSectionDefinition(0, Lines("fn=ABCDEFGHIJK\ntype=DATE\nfield=edit")))),
+    EXPECT_EQ(TooLongColumnName(SectionColumns(ReadSectionDefinition(0, TextLines(lines)))), "ABCDEFGH_10");
+    EXPECT_EQ(TooLongColumnName(SectionColumns(ReadSectionDefinition(0, TextLines("fn=ABCDEFGHIJK\ntype=DATE\nfield=edit")))),
               "ABCDEFGHIJK");
-    EXPECT_EQ(TooLongColumnName(SectionColumns(ReadSectionDefinition(0, Lines("fn=ABCDEFG\nfield=check\nitem1=a\ncondtext=1")))),
+    EXPECT_EQ(TooLongColumnName(SectionColumns(ReadSectionDefinition(0, TextLines("fn=ABCDEFG\nfield=check\nitem1=a\ncondtext=1")))),
               "ABCDEFG_1_0");
     EXPECT_EQ(CheckFieldName("B", 0), "B_1");
 }

@@ -47,7 +47,7 @@ struct TRecord {
     const char* Site;
 };
 // ID counts from 1; the memo stays empty.
-const TRecord kRecords[] = {
+const TRecord kWeatherSiteRecords[] = {
     {"1", "north"}, {"2", "north"}, {"1", "south"}, {nullptr, "south"}, {"9", nullptr},
     {"1", kMarker}, {"2", "east"},  {nullptr, nullptr}, {"1", "north"},
 };
@@ -125,7 +125,7 @@ protected:
         writer.CreateTable();
         writer.Open();
         int id = 0;
-        for (const TRecord& record : kRecords) {
+        for (const TRecord& record : kWeatherSiteRecords) {
             writer.Append();
             writer.FieldByName("ID").SetAsInteger(++id);
             if (record.Weather) writer.FieldByName("WEATH").SetAsString(record.Weather);
@@ -183,7 +183,7 @@ protected:
 
 // Text in the SVG that the metafile judges write, tags and blanks left out (wmf2svg writes one
 // text element per character).
-std::string SvgText(const std::string& path)
+std::string SvgTextWithoutBlanks(const std::string& path)
 {
     QString svg = QString::fromStdString(qbtest::ReadFileBytes(path));
     svg.remove("<![CDATA[").remove("]]>");
@@ -485,7 +485,7 @@ TEST_F(FieldGraph, SavedAndCopiedMetafiles)
             dbtest::Run("/usr/bin/emf2svg-conv -i '" + file + "' -o '" + svg + "'");
         else
             dbtest::Run("/usr/bin/wmf2svg -o '" + svg + "' '" + file + "'");
-        EXPECT_NE(SvgText(svg).find("CategoryWEATH"), std::string::npos) << SvgText(svg);
+        EXPECT_NE(SvgTextWithoutBlanks(svg).find("CategoryWEATH"), std::string::npos) << SvgTextWithoutBlanks(svg);
     }
     ui.Push(TUiAnswer::Cancel(TUiCallKind::SaveFile));
     form->BtnSave->click();
@@ -495,7 +495,7 @@ TEST_F(FieldGraph, SavedAndCopiedMetafiles)
     ASSERT_NE(data, nullptr);
     qbtest::WriteFileBytes(dir.file("copied.emf"), data->data("image/emf").toStdString());
     dbtest::Run("/usr/bin/emf2svg-conv -i '" + dir.file("copied.emf") + "' -o '" + svg + "'");
-    EXPECT_NE(SvgText(svg).find("Frequency"), std::string::npos);
+    EXPECT_NE(SvgTextWithoutBlanks(svg).find("Frequency"), std::string::npos);
 }
 
 TEST_F(FieldGraph, PropertiesOpensTheDialogOnTheChart)

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSurvey = JoinSections({kObserverSection, kNotesSection});
+const std::string kObserverNotesSurvey = JoinSections({kObserverSection, kNotesSection});
 
 std::string LittleEndian(std::uint64_t value, int width)
 {
@@ -249,7 +249,7 @@ TEST(FtpSetting, FirstActivationWithoutSettingsBesideTheProgramDisablesSendData)
 TEST(FtpSetting, DamagedSettingsFileRaisesAndTheClientKeepsItsDefaults)
 {
     MainFormHarness h;
-    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kSurvey)));
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kObserverNotesSurvey)));
     WriteFileBytes(h.Dir.file("Quellbrook.ftp"), LittleEndian(1000, 4) + "41");
     EXPECT_THROW(h.Form->LoadFtpSettings(h.Dir.file("Quellbrook.ftp")), EInOutError);
     EXPECT_EQ(h.Form->Ftp.Host, "");
@@ -275,7 +275,7 @@ struct SendData : testing::Test {
         fs::create_directory(Server.Home().path() / "Quellbrook");
         Remote = Server.Home().path() / "Quellbrook" / "Station 7";
         H = std::make_unique<MainFormHarness>();
-        Definition = H->WriteDefinition("survey.ini", kSurvey);
+        Definition = H->WriteDefinition("survey.ini", kObserverNotesSurvey);
         ASSERT_TRUE(H->Open(Definition));
         TTable& table = H->Form->Table;
         for (const char* observer : {"Ada", "Bea", "Cyril"}) {

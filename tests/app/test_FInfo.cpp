@@ -60,11 +60,6 @@ private:
     QTimer timer_;
 };
 
-void WhenQuestionShows(std::function<void(TFormSelectDirectory&)> action)
-{
-    qbtest::WhenDialogShows<TFormSelectDirectory>(std::move(action));
-}
-
 // Each test gets its own settings store and user data folder.
 class CommonDirectoryTest : public testing::Test {
 protected:
@@ -158,7 +153,7 @@ TEST_F(CommonDirectoryTest, AMissingOrVanishedDirectoryIsAskedForAndTheAnswerSto
         if (c.stored)
             Store(HKEY_LOCAL_MACHINE, "CommonPath", *c.stored);
         std::string caption;
-        WhenQuestionShows([&](TFormSelectDirectory& form) {
+        qbtest::WhenDirectoryQuestionShows([&](TFormSelectDirectory& form) {
             caption = form.LabelCaption->text().toStdString();
             form.EditDir->setText(QString::fromStdString(answer));
             form.btnOK->click();
@@ -173,7 +168,7 @@ TEST_F(CommonDirectoryTest, AMissingOrVanishedDirectoryIsAskedForAndTheAnswerSto
 TEST_F(CommonDirectoryTest, CancellingLeavesNoDirectoryAndStoresAnEmptyValue)
 {
     Store(HKEY_LOCAL_MACHINE, "CommonPath", temp_.file("gone"));
-    WhenQuestionShows([](TFormSelectDirectory& form) { form.btnCancel->click(); });
+    qbtest::WhenDirectoryQuestionShows([](TFormSelectDirectory& form) { form.btnCancel->click(); });
     EXPECT_EQ(InitCommonDirectory("/opt/quellbrook/bin/quellbrook"), "");
     EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, "CommonPath"), "");
 }
@@ -196,7 +191,7 @@ TEST_F(CommonDirectoryTest, AFirstStartProposesTheUsersFolderWithTheShippedFiles
     qbtest::WriteFileBytes(Folder("data/CommonFilesORU") + "/NvgHint409.lng", "edited by the user\r\n");
     std::string proposed;
     std::string purpose;
-    WhenQuestionShows([&](TFormSelectDirectory& form) {
+    qbtest::WhenDirectoryQuestionShows([&](TFormSelectDirectory& form) {
         proposed = form.EditDir->text().toStdString();
         purpose = form.LabelCaption->text().toStdString();
         for (QLabel* label : form.findChildren<QLabel*>())
@@ -220,7 +215,7 @@ TEST_F(CommonDirectoryTest, TheQuestionProposesTheExistingPartOfTheCommonFolder)
     // the edit shows <apps>/.
     const std::string apps = Folder("Apps");
     std::string proposed;
-    WhenQuestionShows([&](TFormSelectDirectory& form) {
+    qbtest::WhenDirectoryQuestionShows([&](TFormSelectDirectory& form) {
         proposed = form.EditDir->text().toStdString();
         form.btnCancel->click();
     });
@@ -228,7 +223,7 @@ TEST_F(CommonDirectoryTest, TheQuestionProposesTheExistingPartOfTheCommonFolder)
     EXPECT_EQ(proposed, apps + "/");
 
     Folder("Apps/CommonFilesORU");
-    WhenQuestionShows([&](TFormSelectDirectory& form) {
+    qbtest::WhenDirectoryQuestionShows([&](TFormSelectDirectory& form) {
         proposed = form.EditDir->text().toStdString();
         form.btnCancel->click();
     });

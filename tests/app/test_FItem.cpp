@@ -174,7 +174,7 @@ std::string Choices(const TSectionDefinition& d)
     return text;
 }
 
-std::string Lines(const char* text)
+std::string CrLfLines(const char* text)
 {
     std::string result;
     for (const char* c = text; *c; ++c) result += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
@@ -336,7 +336,7 @@ TEST_F(DefinitionEditor, NewDefinitionAsksForItsFirstModule)
 
 TEST_F(DefinitionEditor, NameCheckRefusesOnlyNamesOfOtherModules)
 {
-    const std::string path = Write("survey.ini", Lines("[Observer]\nField=Edit\nFN=OBSERVER\n\n[Weather]\nField=Switch\nFN=WEATH\n"));
+    const std::string path = Write("survey.ini", CrLfLines("[Observer]\nField=Edit\nFN=OBSERVER\n\n[Weather]\nField=Switch\nFN=WEATH\n"));
     struct Case {
         const char* Name;
         const char* FieldName;
@@ -384,7 +384,7 @@ TEST_F(DefinitionEditor, NameCheckRefusesOnlyNamesOfOtherModules)
 
 TEST_F(DefinitionEditor, HandWrittenDefinitionShowsEveryText)
 {
-    const std::string path = Write("weather.ini", Lines(
+    const std::string path = Write("weather.ini", CrLfLines(
         "[Weather]\n"
         "text=Weather\n"
         "at the time of counting\n"
@@ -423,7 +423,7 @@ TEST_F(DefinitionEditor, HandWrittenDefinitionShowsEveryText)
 
 TEST_F(DefinitionEditor, SectionsOfOneNameKeepTheirOwnLines)
 {
-    const std::string path = Write("twice.ini", Lines("[A]\nField=Edit\nFN=X\n\n[A]\nField=Memo\nFN=Y\n"));
+    const std::string path = Write("twice.ini", CrLfLines("[A]\nField=Edit\nFN=X\n\n[A]\nField=Memo\nFN=Y\n"));
     TFormItem form;
     WhenEditorShows([&](TFormItem& editor) {
         editor.BtnLast->click();
@@ -438,7 +438,7 @@ TEST_F(DefinitionEditor, SectionsOfOneNameKeepTheirOwnLines)
 
 TEST_F(DefinitionEditor, NamesLongerThanTypingAllowsStayWhole)
 {
-    const std::string path = Write("long.ini", Lines("[Weather at the time of the count]\nField=Edit\nFN=WEATHER10\nType=CHARACTER(30)\n"));
+    const std::string path = Write("long.ini", CrLfLines("[Weather at the time of the count]\nField=Edit\nFN=WEATHER10\nType=CHARACTER(30)\n"));
     TFormItem form;
     WhenEditorShows([&](TFormItem& editor) {
         editor.MemoModText->setPlainText("Weather");
@@ -524,7 +524,7 @@ TEST_F(DefinitionEditor, ModuleTypesAndTheCountLeaveTheControlsInPlace)
 
 TEST_F(DefinitionEditor, ModuleWithABadTypeIsRefusedAndTheShownOneStays)
 {
-    const std::string path = Write("bad.ini", Lines("[Good]\nField=Edit\nFN=GOOD\n\n[Bad]\nField=Edit\nFN=BAD\nType=CHARACTER(x)\n"));
+    const std::string path = Write("bad.ini", CrLfLines("[Good]\nField=Edit\nFN=GOOD\n\n[Bad]\nField=Edit\nFN=BAD\nType=CHARACTER(x)\n"));
     TFormItem form;
     ui.Push(TUiAnswer::Press(mrOk));  // the conversion error
     WhenEditorShows([&](TFormItem& editor) {
@@ -540,7 +540,7 @@ TEST_F(DefinitionEditor, ModuleWithABadTypeIsRefusedAndTheShownOneStays)
 
 TEST_F(DefinitionEditor, DeleteModuleAndGridRows)
 {
-    const std::string path = Write("three.ini", Lines("[A]\nFN=A\n\n[B]\nFN=B\nField=Switch\nItem1=one\nItem2=two\nItem3=three\n\n[C]\nFN=C\n"));
+    const std::string path = Write("three.ini", CrLfLines("[A]\nFN=A\n\n[B]\nFN=B\nField=Switch\nItem1=one\nItem2=two\nItem3=three\n\n[C]\nFN=C\n"));
     TFormItem form;
     WhenEditorShows([&](TFormItem& editor) {
         editor.BtnNext->click();
@@ -568,7 +568,7 @@ TEST_F(DefinitionEditor, DeleteModuleAndGridRows)
 
 TEST_F(DefinitionEditor, CancelAsksOnlyAfterChangesAndWritesNothing)
 {
-    const std::string bytes = Lines("[A]\nField=Edit\nFN=A\n");
+    const std::string bytes = CrLfLines("[A]\nField=Edit\nFN=A\n");
     const std::string path = Write("keep.ini", bytes);
     struct Case {
         const char* Title;
@@ -600,7 +600,7 @@ TEST_F(DefinitionEditor, CancelAsksOnlyAfterChangesAndWritesNothing)
 
 TEST_F(DefinitionEditor, CreatingKeepsAnExistingFileUntilSave)
 {
-    const std::string bytes = Lines("[Old]\nFN=OLD\n");
+    const std::string bytes = CrLfLines("[Old]\nFN=OLD\n");
     const std::string path = Write("old.ini", bytes);
     TFormItem cancelled;
     ui.Push(TUiAnswer::SaveFile(path));

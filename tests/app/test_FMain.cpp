@@ -26,7 +26,7 @@ using namespace qbtest;
 namespace {
 
 // One section of every kind of input.
-const std::string kSurvey = JoinSections({kObserverSection, kWeatherSection, kBirdsSection, kNotesSection});
+const std::string kEveryInputSurvey = JoinSections({kObserverSection, kWeatherSection, kBirdsSection, kNotesSection});
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -203,7 +203,7 @@ TEST(FormMain, WeatherExampleCreatesItsTable)
 TEST(FormMain, CreateTableTextJoinsSectionsInOrder)
 {
     MainFormHarness h;
-    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kSurvey)));
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kEveryInputSurvey)));
     const std::string table = h.Dir.file("survey.dbf");
     EXPECT_EQ(h.Form->Query.SQL().Text(),
               "CREATE TABLE \"" + table + "\"\r\n(\r\nID NUMERIC(6,0),\r\nOBSERVER CHARACTER(20),\r\nWEATH NUMERIC(2,0),\r\n"
@@ -287,7 +287,7 @@ TEST(FormMain, ExistingTableOpensWithoutColumnDerivation)
 TEST(FormMain, EnteringRecordsThroughThePanelsReachesTheFile)
 {
     MainFormHarness h;
-    const std::string definition = h.WriteDefinition("survey.ini", kSurvey);
+    const std::string definition = h.WriteDefinition("survey.ini", kEveryInputSurvey);
     ASSERT_TRUE(h.Open(definition));
     TFormMain& form = *h.Form;
 
@@ -470,7 +470,7 @@ TEST(FormMain, ClosingKeepsTheValueTypedIntoTheVisiblePanel)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         MainFormHarness h;
-        ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kSurvey)));
+        ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kEveryInputSurvey)));
         h.Form->TB_DataInsert->click();
         TypeText(h.Panel(0).Edit(), "Cleo");
         way.close(h);
@@ -534,7 +534,7 @@ std::vector<QWidget*> InputControls(TDataModule& panel)
 TEST(FormMainReadOnly, ReadOnlyCollectionOpensForViewingOnly)
 {
     MainFormHarness h;
-    const std::string definition = h.WriteDefinition("survey.ini", kSurvey);
+    const std::string definition = h.WriteDefinition("survey.ini", kEveryInputSurvey);
     ASSERT_TRUE(h.Open(definition));
     h.Form->TB_DataInsert->click();
     TypeText(h.Panel(0).Edit(), "Anna");
@@ -629,7 +629,7 @@ TEST(FormMainReadOnly, ARefusedChoiceNeverBlocksClosing)
 TEST(FormMainFirstRecord, ReturningToTheFirstPanelAddsNoRecord)
 {
     MainFormHarness h;
-    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kSurvey)));
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kEveryInputSurvey)));
     h.Form->TB_DataInsert->click();
     TypeText(h.Panel(0).Edit(), "Anna");
     ClickNext(h);

@@ -30,7 +30,7 @@ std::vector<TDbfField> FillFields()
     return {{"ID", 'N', 6, 0}, {"CODE", 'C', 6, 0}, {"SIZE", 'N', 8, 2}, {"CNT", 'I', 4, 0}, {"NOTE", 'M', 10, 0}};
 }
 
-const std::vector<tabletest::Row> kRecords = {
+const std::vector<tabletest::Row> kFillRecords = {
     {"1", "7", "0", "0", "a"},      {"2", " 5", "2.5", "3", ""},  {"3", "", "", "", "b"},   {"4", "12345", "0", "7", ""},
     {"5", "-5", "1", "0", ""},      {"6", "abc", "", "2", ""},    {"7", "-9999", "3", "0", ""},
 };
@@ -91,7 +91,7 @@ TEST(FillDecisions, FieldsOffered)
 
 class FillTest : public TableToolTest {
 protected:
-    FillTest() { MakeTable(FillFields(), kRecords); }
+    FillTest() { MakeTable(FillFields(), kFillRecords); }
     // The stored ID|CODE|SIZE|CNT of every record.
     std::vector<std::string> Stored()
     {
@@ -151,7 +151,7 @@ TEST_F(FillTest, AllSixModesWriteTheTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MakeTable(FillFields(), kRecords);
+        MakeTable(FillFields(), kFillRecords);
         GoToRecord(c.startRecord == 0 ? 4 : c.startRecord);  // "from the first" must not start here
         EXPECT_EQ(c.fill(table_, c.startRecord == 0), c.written);
         EXPECT_TRUE(table_.Eof() || std::string(c.what).find("file") != std::string::npos);

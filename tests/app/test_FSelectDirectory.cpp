@@ -14,11 +14,6 @@
 
 namespace {
 
-void WhenQuestionShows(std::function<void(TFormSelectDirectory&)> action)
-{
-    qbtest::WhenDialogShows<TFormSelectDirectory>(std::move(action));
-}
-
 TEST(ExistingDirectoryPart, CutsComponentsUntilAnExistingDirectory)
 {
     qbtest::TempDir temp;
@@ -84,7 +79,7 @@ TEST(AskDirectory, AnswersTheEditedTextOnOkAndNothingOnCancel)
 {
     qbtest::TempDir temp;
     const std::string proposal = temp.file("CommonFilesORU");
-    WhenQuestionShows([&](TFormSelectDirectory& form) {
+    qbtest::WhenDirectoryQuestionShows([&](TFormSelectDirectory& form) {
         EXPECT_EQ(form.EditDir->text().toStdString(), temp.path().string() + "/") << "only the existing part";
         EXPECT_EQ(form.LabelCaption->text(), "Common ORU directory");
         EXPECT_EQ(form.EditDir->accessibleName(), "Common ORU directory");
@@ -93,7 +88,7 @@ TEST(AskDirectory, AnswersTheEditedTextOnOkAndNothingOnCancel)
     });
     EXPECT_EQ(AskDirectory(proposal, "Common ORU directory"), "/srv/common");
 
-    WhenQuestionShows([](TFormSelectDirectory& form) {
+    qbtest::WhenDirectoryQuestionShows([](TFormSelectDirectory& form) {
         form.EditDir->setText("/srv/other");
         form.btnCancel->click();
     });

@@ -34,13 +34,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kShippedFolder = std::string(QB_TEST_DATA) + "/../../resources/common/";
 const std::string kTable = "data.dbf";
 
 using Lines = std::vector<std::string>;
 
 // A record of the sample table; empty optionals are NULL.
-struct Sample {
+struct QuerySample {
     int id;
     std::optional<int> count;
     const char* name;
@@ -51,7 +50,7 @@ struct Sample {
     const char* note;
 };
 
-const Sample kSamples[] = {
+const QuerySample kQuerySamples[] = {
     {1, 1, "Anna", 2.5, EncodeDate(2024, 1, 5), true, "10:30", "first"},
     {2, 5, "Bohumil", -10.25, EncodeDate(1999, 12, 31), false, "08:00", nullptr},
     {3, 3, "O'Brien", 7, EncodeDate(2020, 6, 15), true, nullptr, "third"},
@@ -59,7 +58,7 @@ const Sample kSamples[] = {
     {5, 0, "Karel", 2.5, EncodeDate(2024, 1, 5), false, "10:30", nullptr},
 };
 
-void WriteSampleTable(const std::string& path)
+void WriteQuerySamples(const std::string& path)
 {
     TTable table;
     table.SetTableName(path);
@@ -74,7 +73,7 @@ void WriteSampleTable(const std::string& path)
     defs.Add("NOTE", ftMemo);
     table.CreateTable();
     table.Open();
-    for (const Sample& s : kSamples) {
+    for (const QuerySample& s : kQuerySamples) {
         table.Append();
         table.FieldByName("ID").SetAsInteger(s.id);
         if (s.count) table.FieldByName("COUNT").SetAsInteger(*s.count);
@@ -133,8 +132,8 @@ protected:
     QueryBuilderTest() : scope_(ui_)
     {
         SetFormatSettings(TFormatSettings::Invariant());
-        CommonDirectory = kShippedFolder;
-        WriteSampleTable(dir_.file(kTable));
+        CommonDirectory = qbtest::ShippedCommonFolder();
+        WriteQuerySamples(dir_.file(kTable));
         database_.SetDatabaseName("collection");
         database_.LoginPrompt = false;
         database_.Params.Add("PATH=" + dir_.path().string());
@@ -848,7 +847,7 @@ TEST(MainWindowQueryBuilder, SqlButtonOpensAQueryWindowThatFreesTheBuilderWhenCl
     qbtest::MainFormHarness main;
     main.Modals.reset();
     for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
-        fs::copy_file(kShippedFolder + name, main.Dir.file(std::string("common/") + name));
+        fs::copy_file(qbtest::ShippedCommonFolder() + name, main.Dir.file(std::string("common/") + name));
     ASSERT_TRUE(main.Open(main.WriteDefinition("weather.ini", "[Weather]\ntext=Weather\nfn=WEATH\ntype=NUMERIC(2,0)\nfield=edit\n")));
     for (int weather : {1, 2, 2}) {
         main.Form->Table.Append();

@@ -44,11 +44,10 @@
 
 namespace {
 
-const std::string kShippedFolder = std::string(QB_TEST_DATA) + "/../../resources/common/";
 constexpr int kCancel = -1;
 
 // A record of the sample table; empty optionals are NULL.
-struct Sample {
+struct TableSample {
     int id;
     const char* name;
     std::optional<double> value;
@@ -56,7 +55,7 @@ struct Sample {
     std::optional<bool> ok;
 };
 
-const Sample kSamples[] = {
+const TableSample kTableSamples[] = {
     {1, "Anna", 2.5, EncodeDate(2024, 1, 5), true},
     {2, "Bohumil Říha", -10.25, EncodeDate(1999, 12, 31), false},
     {3, nullptr, std::nullopt, std::nullopt, std::nullopt},
@@ -72,14 +71,14 @@ void DefineSampleFields(TFieldDefs& defs)
     defs.Add("OK", ftBoolean);
 }
 
-void WriteSampleTable(const std::string& path, std::initializer_list<Sample> samples)
+void WriteTableSamples(const std::string& path, std::initializer_list<TableSample> samples)
 {
     TTable table;
     table.SetTableName(path);
     DefineSampleFields(table.FieldDefs());
     table.CreateTable();
     table.Open();
-    for (const Sample& s : samples) {
+    for (const TableSample& s : samples) {
         table.Append();
         table.FieldByName("ID").SetAsInteger(s.id);
         if (s.name) table.FieldByName("NAME").SetAsString(s.name);
@@ -204,9 +203,9 @@ class FormTableTest : public testing::Test {
 protected:
     FormTableTest() : scope_(ui_)
     {
-        CommonDirectory = kShippedFolder;
+        CommonDirectory = qbtest::ShippedCommonFolder();
         sourcePath_ = dir_.file("source.dbf");
-        WriteSampleTable(sourcePath_, {kSamples[0], kSamples[1], kSamples[2]});
+        WriteTableSamples(sourcePath_, {kTableSamples[0], kTableSamples[1], kTableSamples[2]});
         source_.SetTableName(sourcePath_);
         sourceLink_.SetDataSet(&source_);
         source_.Open();
@@ -418,9 +417,9 @@ TEST_F(FormTableTest, ClearAllLinesAsksFirst)
     for (const Case& c : {Case{mrNo, false, 3}, Case{mrYes, false, 0}, Case{mrYes, true, 0}}) {
         source_.Close();
         if (c.emptyFirst)
-            WriteSampleTable(sourcePath_, {});
+            WriteTableSamples(sourcePath_, {});
         else
-            WriteSampleTable(sourcePath_, {kSamples[0], kSamples[1], kSamples[2]});
+            WriteTableSamples(sourcePath_, {kTableSamples[0], kTableSamples[1], kTableSamples[2]});
         source_.Open();
         TFormTable* window = OpenWindow();
         ui_.Push(TUiAnswer::Press(c.answer));
@@ -543,8 +542,8 @@ TEST_F(FormTableTest, WorkbookThatCannotBeWrittenWholeLeavesTheOldOne)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-const Sample kOld = {1, "Old", 1.0, std::nullopt, std::nullopt};
-const Sample kNine = {9, "Nine", 9.0, std::nullopt, std::nullopt};
+const TableSample kOld = {1, "Old", 1.0, std::nullopt, std::nullopt};
+const TableSample kNine = {9, "Nine", 9.0, std::nullopt, std::nullopt};
 
 // Onto an existing table the user picks the mode; keyed modes ask for the index first.
 TEST_F(FormTableTest, CopyOntoAnExistingTableInEveryMode)
@@ -573,7 +572,7 @@ TEST_F(FormTableTest, CopyOntoAnExistingTableInEveryMode)
     const std::string script = "import sys\nfrom dbfread import DBF\n"
                                "for r in DBF(sys.argv[1], encoding='cp1250'): print('%d|%s' % (r['ID'], r['NAME'] or ''))";
     for (const Case& c : cases) {
-        WriteSampleTable(path, {kOld, kNine});
+        WriteTableSamples(path, {kOld, kNine});
         const std::string before = qbtest::ReadFileBytes(path);
         std::vector<ShownChoice> shown;
         if (c.fails)
@@ -601,7 +600,7 @@ TEST_F(FormTableTest, ExistingParadoxTableIsReplacedByCopy)
     TFormTable* window = OpenWindow();
     const std::string path = dir_.file("existing.db");
     window->CopyToFile(path);
-    WriteSampleTable(dir_.file("other.dbf"), {kNine});
+    WriteTableSamples(dir_.file("other.dbf"), {kNine});
     TTable other;
     other.SetTableName(dir_.file("other.dbf"));
     TDataSource otherLink;
@@ -636,7 +635,7 @@ TEST_F(FormTableTest, ChooseIndexPicksOrDefinesTheIndex)
         {"", kCancel, "Define new index", {"ID", "NAME", "VALUE", "BORN", "OK"}, ""},
     };
     for (const Case& c : cases) {
-        WriteSampleTable(dir_.file("keyed.dbf"), {kNine});
+        WriteTableSamples(dir_.file("keyed.dbf"), {kNine});
         TTable table;
         table.SetDatabaseName(dir_.path().string());
         table.SetTableName("keyed.dbf");
@@ -800,7 +799,7 @@ TEST(MainWindowShowsTheDataTable, BrowseWindowZeroIsReusedUntilClosed)
 {
     qbtest::MainFormHarness main;
     for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
-        std::filesystem::copy_file(kShippedFolder + name, main.Dir.file(std::string("common/") + name));
+        std::filesystem::copy_file(qbtest::ShippedCommonFolder() + name, main.Dir.file(std::string("common/") + name));
     ASSERT_TRUE(main.Open(main.WriteDefinition("weather.ini", "[Weather]\ntext=Weather\nfn=WEATH\ntype=NUMERIC(2,0)\nfield=edit\n")));
     main.Form->TB_Table->click();
     TFormTable* window = BrowseTableWindow(0);
@@ -832,7 +831,8 @@ void OpenObserverCollection(qbtest::MainFormHarness& main, const std::string& na
 {
     for (const char* file : {"SetQuery409.lng", "NvgHint409.lng"})
         if (!std::filesystem::exists(main.Dir.file(std::string("common/") + file)))
-            std::filesystem::copy_file(kShippedFolder + file, main.Dir.file(std::string("common/") + file));
+            std::filesystem::copy_file(qbtest::ShippedCommonFolder() + file,
+                                       main.Dir.file(std::string("common/") + file));
     ASSERT_TRUE(main.Open(main.WriteDefinition(name, qbtest::kObserverSection)));
 }
 

@@ -19,6 +19,7 @@
 #include "app/FInfo.h"
 #include "app/FTable.h"
 #include "app/ULng.h"
+#include "app/support_MainForm.h"
 #include "chart/editor/ChartEditorModules.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvLisB.h"
@@ -44,8 +45,6 @@
 
 namespace {
 
-const std::string kShippedFolder = std::string(QB_TEST_DATA) + "/../../resources/common/";
-
 // The chart modules as the program starts them, once for the test program.
 void StartChartModules()
 {
@@ -69,7 +68,7 @@ struct Record {
 };
 
 // Dates out of order, a NULL size, and a text that reads as a number.
-const Record kRecords[] = {
+const Record kGraphRecords[] = {
     {1, 2024, 3, 5, 2.5, "Anna"},
     {2, 2024, 1, 10, -10.25, "Bob"},
     {3, 2024, 2, 20, std::nullopt, "Cyril"},
@@ -118,7 +117,7 @@ for r in DBF(sys.argv[1], encoding='cp1250'):
 }
 
 // The texts of an SVG's text elements run together (wmf2svg writes one per character).
-std::string SvgText(const std::string& path)
+std::string JoinedSvgTexts(const std::string& path)
 {
     std::string text;
     for (const svgjudge::TSvgItem& item : svgjudge::ReadSvg(path))
@@ -139,7 +138,7 @@ protected:
     {
         StartChartModules();
         SetProgramCodePage(1250);
-        CommonDirectory = kShippedFolder;
+        CommonDirectory = qbtest::ShippedCommonFolder();
         path_ = dir_.file("survey.dbf");
         table_.SetTableName(path_);
         table_.FieldDefs().Add("ID", ftInteger).Precision = 6;
@@ -148,7 +147,7 @@ protected:
         table_.FieldDefs().Add("NAME", ftString, 12);
         table_.CreateTable();
         table_.Open();
-        for (const Record& r : kRecords) Append(r);
+        for (const Record& r : kGraphRecords) Append(r);
         table_.First();
         link_.SetDataSet(&table_);
         window_ = new TFormTable;
@@ -511,7 +510,7 @@ TEST_F(FormTableGraphTest, ToolbarSavesAndCopiesThePictureOfTheChart)
         ui_.Push(TUiAnswer::SaveFile(dir_.file(c.file), c.filterIndex));
         static_cast<QAbstractButton*>(ToolbarButton(dcSave))->click();
         Convert(c.convert);
-        const std::string text = SvgText(svg);
+        const std::string text = JoinedSvgTexts(svg);
         // The title, the date labels of the X axis, and a value of the legend.
         for (const char* shown : {"TDBChart", "2024", "-10.25"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
     }

@@ -31,7 +31,7 @@ const std::vector<tabletest::Row> kRecords = {
     {"7", "2024", "Lipa", "3"},
 };
 
-TStringList Lines(std::initializer_list<const char*> texts)
+TStringList StringListOf(std::initializer_list<const char*> texts)
 {
     TStringList list;
     for (const char* text : texts) list.Add(text);
@@ -113,31 +113,31 @@ TEST_F(TextInputTest, UpdatesTheRecordsTheLinesName)
         std::vector<std::string> stored;
     };
     const std::vector<Case> cases = {
-        {"semicolon", kIdName, ';', Lines({"5;Jasan"}), 1, {"5|2023|Jasan|1", "7|2023|Dub|2", "7|2024|Lipa|3"}},
-        {"spaces", kIdName, ' ', Lines({"5   Jasan"}), 1, {"5|2023|Jasan|1", "7|2023|Dub|2", "7|2024|Lipa|3"}},
-        {"other character", kIdNameSize, '|', Lines({"5|Jasan|4.5"}), 1,
+        {"semicolon", kIdName, ';', StringListOf({"5;Jasan"}), 1, {"5|2023|Jasan|1", "7|2023|Dub|2", "7|2024|Lipa|3"}},
+        {"spaces", kIdName, ' ', StringListOf({"5   Jasan"}), 1, {"5|2023|Jasan|1", "7|2023|Dub|2", "7|2024|Lipa|3"}},
+        {"other character", kIdNameSize, '|', StringListOf({"5|Jasan|4.5"}), 1,
          {"5|2023|Jasan|4.5", "7|2023|Dub|2", "7|2024|Lipa|3"}},
-        {"first match of a key", kIdName, '\t', Lines({"7\tJilm"}), 1,
+        {"first match of a key", kIdName, '\t', StringListOf({"7\tJilm"}), 1,
          {"5|2023|Buk|1", "7|2023|Jilm|2", "7|2024|Lipa|3"}},
-        {"constant condition", {{"ID", "P"}, {"YEAR", "P:2024"}, {"NAME", ""}}, ';', Lines({"7;Jilm"}), 1,
+        {"constant condition", {{"ID", "P"}, {"YEAR", "P:2024"}, {"NAME", ""}}, ';', StringListOf({"7;Jilm"}), 1,
          {"5|2023|Buk|1", "7|2023|Dub|2", "7|2024|Jilm|3"}},
-        {"two keys", {{"YEAR", "P"}, {"ID", "P"}, {"NAME", ""}}, ';', Lines({"2024;7;Jilm", "2023;5;Tis"}), 2,
+        {"two keys", {{"YEAR", "P"}, {"ID", "P"}, {"NAME", ""}}, ';', StringListOf({"2024;7;Jilm", "2023;5;Tis"}), 2,
          {"5|2023|Tis|1", "7|2023|Dub|2", "7|2024|Jilm|3"}},
-        {"skipped column", {{"ID", "P"}, {".NULL.", ""}, {"NAME", ""}}, ';', Lines({"5;ignored;Jasan"}), 1,
+        {"skipped column", {{"ID", "P"}, {".NULL.", ""}, {"NAME", ""}}, ';', StringListOf({"5;ignored;Jasan"}), 1,
          {"5|2023|Jasan|1", "7|2023|Dub|2", "7|2024|Lipa|3"}},
-        {"missing key and header line", kIdName, ';', Lines({"ID;NAME", "99;Nobody", "5;Jasan"}), 1,
+        {"missing key and header line", kIdName, ';', StringListOf({"ID;NAME", "99;Nobody", "5;Jasan"}), 1,
          {"5|2023|Jasan|1", "7|2023|Dub|2", "7|2024|Lipa|3"}},
-        {"keys match exactly", {{"NAME", "P"}, {"SIZE", ""}}, ';', Lines({"buk;9", "BUK;9", "Dub;8"}), 1,
+        {"keys match exactly", {{"NAME", "P"}, {"SIZE", ""}}, ';', StringListOf({"buk;9", "BUK;9", "Dub;8"}), 1,
          {"5|2023|Buk|1", "7|2023|Dub|8", "7|2024|Lipa|3"}},
-        {"quotes are text", kIdName, ';', Lines({"\"5\";Jasan", "7;\"Jilm\""}), 1,
+        {"quotes are text", kIdName, ';', StringListOf({"\"5\";Jasan", "7;\"Jilm\""}), 1,
          {"5|2023|Buk|1", "7|2023|\"Jilm\"|2", "7|2024|Lipa|3"}},
-        {"short line keeps the fields it does not reach", kIdNameSize, ';', Lines({"5;Jasan", "7"}), 2,
+        {"short line keeps the fields it does not reach", kIdNameSize, ';', StringListOf({"5;Jasan", "7"}), 2,
          {"5|2023|Jasan|1", "7|2023|Dub|2", "7|2024|Lipa|3"}},
-        {"empty columns clear", kIdNameSize, ';', Lines({"5;;"}), 1, {"5|2023||", "7|2023|Dub|2", "7|2024|Lipa|3"}},
-        {"line without its key column", {{"NAME", ""}, {"ID", "P"}}, ';', Lines({"Jasan", "", "Tis;5"}), 1,
+        {"empty columns clear", kIdNameSize, ';', StringListOf({"5;;"}), 1, {"5|2023||", "7|2023|Dub|2", "7|2024|Lipa|3"}},
+        {"line without its key column", {{"NAME", ""}, {"ID", "P"}}, ';', StringListOf({"Jasan", "", "Tis;5"}), 1,
          {"5|2023|Tis|1", "7|2023|Dub|2", "7|2024|Lipa|3"}},
         {"leading TAB is an empty first column", {{"SIZE", ""}, {"ID", "P"}, {"NAME", ""}}, '\t',
-         Lines({"\t5\tJasan"}), 1, {"5|2023|Jasan|", "7|2023|Dub|2", "7|2024|Lipa|3"}},
+         StringListOf({"\t5\tJasan"}), 1, {"5|2023|Jasan|", "7|2023|Dub|2", "7|2024|Lipa|3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,16 +150,16 @@ TEST_F(TextInputTest, UpdatesTheRecordsTheLinesName)
 
 TEST_F(TextInputTest, AValueTheFieldRefusesStopsTheImportAndKeepsEarlierLines)
 {
-    const TStringList lines = Lines({"5;Jasan;4", "7;Jilm;abc", "7;Tis;6"});
+    const TStringList lines = StringListOf({"5;Jasan;4", "7;Jilm;abc", "7;Tis;6"});
     EXPECT_THROW(RunTextImport(table_, BuildImportMapping(kIdNameSize), lines, ';'), Exception);
     EXPECT_EQ(table_.State(), dsBrowse);
     table_.Close();
     EXPECT_EQ(FileRows(), (std::vector<std::string>{"5|2023|Jasan|4", "7|2023|Dub|2", "7|2024|Lipa|3"}));
 
     table_.Open();
-    EXPECT_THROW(RunTextImport(table_, BuildImportMapping({{"ID", "P"}, {"COLOUR", ""}}), Lines({"5;red"}), ';'),
+    EXPECT_THROW(RunTextImport(table_, BuildImportMapping({{"ID", "P"}, {"COLOUR", ""}}), StringListOf({"5;red"}), ';'),
                  Exception);
-    EXPECT_THROW(RunTextImport(table_, BuildImportMapping({{"KEY", "P"}}), Lines({"5"}), ';'), Exception);
+    EXPECT_THROW(RunTextImport(table_, BuildImportMapping({{"KEY", "P"}}), StringListOf({"5"}), ';'), Exception);
 }
 
 class TextInputFormTest : public TextInputTest {

@@ -5,14 +5,13 @@
 
 #include "app/FInfo.h"
 #include "app/ULng.h"
+#include "app/support_MainForm.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-const std::string kShippedFolder = std::string(QB_TEST_DATA) + "/../../resources/common/";
 
 // A common directory of its own, scripted answers, and no module left over from another test.
 class LngTest : public testing::Test {
@@ -188,7 +187,7 @@ TEST_F(LngTest, TextsMissingInTheChosenCommonDirectoryComeFromTheShippedFiles)
     std::filesystem::create_directories(prefix + "/bin");
     std::filesystem::create_directories(prefix + "/share/quellbrook/common");
     for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
-        std::filesystem::copy_file(kShippedFolder + name, prefix + "/share/quellbrook/common/" + name);
+        std::filesystem::copy_file(qbtest::ShippedCommonFolder() + name, prefix + "/share/quellbrook/common/" + name);
     qbtest::TempDir chosen;
     TRegistry registry;
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -214,7 +213,7 @@ TEST_F(LngTest, TextsMissingInTheChosenCommonDirectoryComeFromTheShippedFiles)
 
 TEST_F(LngTest, ShippedTextsCoverEveryNumberTheWindowsRead)
 {
-    CommonDirectory = kShippedFolder;
+    CommonDirectory = qbtest::ShippedCommonFolder();
     TLngModule* module = GetLngModule(409, "SetQuery");
     ASSERT_TRUE(Warnings().empty()) << Warnings()[0];
     // The query builder, the table window, the text export and the fill form.
@@ -241,7 +240,7 @@ TEST_F(LngTest, ShippedTextsCoverEveryNumberTheWindowsRead)
     EXPECT_EQ(hints.Count(), 10) << "one hint per navigator button";
 
     for (const char* file : {"SetQuery409.lng", "NvgHint409.lng"}) {
-        const std::string bytes = qbtest::ReadFileBytes(kShippedFolder + file);
+        const std::string bytes = qbtest::ReadFileBytes(qbtest::ShippedCommonFolder() + file);
         ASSERT_FALSE(bytes.empty()) << file;
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << file;
         for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -82,6 +82,37 @@ TEST(AddTrailingBackslash, AddsOnlyWhereMissing)
         EXPECT_EQ(AddTrailingBackslash(c.text), c.expected) << c.text;
 }
 
+// The table window and the graph window choose the format of a copy by it.
+TEST(LowerFileExtension, LastDotOfTheNameInLowerCase)
+{
+    struct Case {
+        const char* fileName;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Data.XLS", ".xls"}, {"/tmp/copy.Tar.Gz", ".gz"}, {"/tmp/graph.emf", ".emf"}, {"name", ""},
+        {"/tmp/v1.0/name", ""}, {"/tmp/.emf", ""},  // a name that starts with its only dot has no extension
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LowerFileExtension(c.fileName), c.expected) << c.fileName;
+}
+
+TEST(PathExists, FilesAndFoldersButNoPathThatCannotBeExamined)
+{
+    qbtest::TempDir temp;
+    qbtest::WriteFileBytes(temp.file("file.txt"), "x");
+    struct Case {
+        std::string path;
+        bool exists;
+    };
+    const Case cases[] = {
+        {temp.file("file.txt"), true}, {temp.path().string(), true}, {temp.file("missing.txt"), false},
+        {temp.file("file.txt/inside"), false}, {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathExists(c.path), c.exists) << c.path;
+}
+
 TEST_F(DotDecimal, TraceWritesOneLinePerCall)
 {
     EXPECT_EQ(TraceSink, nullptr) << "nothing opens a trace sink by default";

@@ -168,7 +168,7 @@ TJudged AskR(const std::vector<std::pair<double, double>>& points, int degree)
     return judged;
 }
 
-void ExpectClose(long double ours, long double theirs, const std::string& what)
+void ExpectAgreesWithR(long double ours, long double theirs, const std::string& what)
 {
     EXPECT_LE(std::fabs(ours - theirs), 1e-9L * std::max(1.0L, std::fabs(theirs)))
         << what << ": ours " << static_cast<double>(ours) << ", R " << static_cast<double>(theirs);
@@ -205,10 +205,10 @@ TEST(RegressionReference, EverydayDataAgreesWithR)
         const std::string name = "n " + std::to_string(c.count) + " degree " + std::to_string(c.degree);
         ASSERT_EQ(r.coefficients.size(), engine.Results.Coefficients.size()) << name;
         for (size_t i = 0; i < r.coefficients.size(); ++i)
-            ExpectClose(engine.Results.Coefficients[i], r.coefficients[i], name + " c" + std::to_string(i));
-        ExpectClose(engine.Results.Determination, r.rSquared, name + " R squared");
-        ExpectClose(engine.Results.Correlation, r.r, name + " r");
-        ExpectClose(engine.Results.ProbabilityR, r.probability, name + " probability of r");
+            ExpectAgreesWithR(engine.Results.Coefficients[i], r.coefficients[i], name + " c" + std::to_string(i));
+        ExpectAgreesWithR(engine.Results.Determination, r.rSquared, name + " R squared");
+        ExpectAgreesWithR(engine.Results.Correlation, r.r, name + " r");
+        ExpectAgreesWithR(engine.Results.ProbabilityR, r.probability, name + " probability of r");
     }
     LibraryModes = saved;
 }
