@@ -82,12 +82,12 @@ void SelectValueSource(const TChartSeries& series, QComboBox& combo)
 
 namespace {
 
-constexpr int kClassRole = Qt::UserRole + 1;
+constexpr int kFunctionClassRole = Qt::UserRole + 1;
 
 const TClassInfo* ClassOfItem(const QComboBox& combo, int index)
 {
     if (index < 0) return nullptr;
-    return reinterpret_cast<const TClassInfo*>(combo.itemData(index, kClassRole).value<quintptr>());
+    return reinterpret_cast<const TClassInfo*>(combo.itemData(index, kFunctionClassRole).value<quintptr>());
 }
 
 int IndexOfClass(const QComboBox& combo, const TClassInfo* functionClass)
@@ -225,7 +225,7 @@ TDuvFuncEditor::TDuvFuncEditor(QWidget* owner) : TBaseSourceEditor(owner, FuncEd
         for (const auto& [text, functionClass] : items) {
             CBSources->addItem(QString::fromStdString(text));
             CBSources->setItemData(CBSources->count() - 1, QVariant::fromValue(reinterpret_cast<quintptr>(functionClass)),
-                                   kClassRole);
+                                   kFunctionClassRole);
         }
         CBSources->setCurrentIndex(-1);
     }
@@ -282,7 +282,8 @@ void TDuvFuncEditor::FormShow()
             const QSignalBlocker quiet(CBSources);
             CBSources->addItem(QString::fromStdString(functionClass.Name()));
             index = CBSources->count() - 1;
-            CBSources->setItemData(index, QVariant::fromValue(reinterpret_cast<quintptr>(&functionClass)), kClassRole);
+            CBSources->setItemData(index, QVariant::fromValue(reinterpret_cast<quintptr>(&functionClass)),
+                                   kFunctionClassRole);
         }
         SetIndexQuietly(CBSources, index);
         CBSourcesChange();
