@@ -97,7 +97,7 @@ int IndexOfClass(const QComboBox& combo, const TClassInfo* functionClass)
     return -1;
 }
 
-TChartSeries* SeriesOfItem(const QListWidgetItem* item)
+TChartSeries* SeriesOfListItem(const QListWidgetItem* item)
 {
     return item ? reinterpret_cast<TChartSeries*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
 }
@@ -326,7 +326,7 @@ void TDuvFuncEditor::FillSourceLists()
         if (!source) continue;
         AddSeriesItem(*chooser_->ToList, SeriesTitleOrName(*source, false), source);
         for (int row = chooser_->FromList->count() - 1; row >= 0; --row)
-            if (SeriesOfItem(chooser_->FromList->item(row)) == source) delete chooser_->FromList->takeItem(row);
+            if (SeriesOfListItem(chooser_->FromList->item(row)) == source) delete chooser_->FromList->takeItem(row);
     }
     chooser_->EnableButtons();
     if (PanSingle->isHidden()) return;
@@ -419,7 +419,7 @@ void TDuvFuncEditor::BApplyClick()
         } else if (chooser_) {
             series->SetDataSource(nullptr);
             for (int row = 0; row < chooser_->ToList->count(); ++row)
-                series->AddDataSource(SeriesOfItem(chooser_->ToList->item(row)));
+                series->AddDataSource(SeriesOfListItem(chooser_->ToList->item(row)));
         }
         ApplyFunctionClass(SelectedFunctionClass());
     }
