@@ -34,8 +34,6 @@ namespace {
 
 constexpr int kOffsetBar = 1500;
 
-std::shared_ptr<TPersistent> SampleChart() { return std::make_shared<TChart>(nullptr); }
-
 const TControlTable& FormDuv3DTable()
 {
     using K = TControlKind;
@@ -45,7 +43,7 @@ const TControlTable& FormDuv3DTable()
         .Caption = "3D",
         .DesignClient = {402, 235},
         .Edited = &TChart::StaticClass,
-        .Sample = &SampleChart,
+        .Sample = &ChartPageSample,
         .Rows = {
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "3D settings", .Place = {2, 2, 398, 231},
              .Anchors = faAll},

@@ -22,8 +22,6 @@ const TClassInfo* PageNumToolClass = nullptr;
 
 namespace {
 
-std::shared_ptr<TPersistent> SampleChart() { return std::make_shared<TChart>(nullptr); }
-
 const TControlTable& FormDuvPageTable()
 {
     using K = TControlKind;
@@ -32,7 +30,7 @@ const TControlTable& FormDuvPageTable()
         .Caption = "Paging",
         .DesignClient = {402, 235},
         .Edited = &TChart::StaticClass,
-        .Sample = &SampleChart,
+        .Sample = &ChartPageSample,
         .Rows = {
             {.Kind = K::Label, .Name = "LPointsPerPage", .Caption = "P&oints per Page:", .Place = {8, 14, 120, 16},
              .Buddy = "EPointsPerPage"},

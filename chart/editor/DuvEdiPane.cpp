@@ -20,6 +20,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvShadowEditor.h"
+#include "chart/engine/Chart.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvCanvas3D.h"
@@ -120,6 +121,8 @@ const TControlTable& FormDuvPanelTable()
 }
 
 }  // namespace
+
+std::shared_ptr<TPersistent> ChartPageSample() { return std::make_shared<TChart>(nullptr); }
 
 void FillWith(QWidget* holder, QWidget* content)
 {

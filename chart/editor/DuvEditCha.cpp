@@ -62,7 +62,7 @@ QWidget* MakeChartGrid(QWidget* parent) { return new TChartGrid(parent); }
 QWidget* MakeGridNavigator(QWidget* parent) { return new TChartGridNavigator(parent); }
 QWidget* MakeTreeView(QWidget* parent) { return new QTreeWidget(parent); }
 
-int Scaled(int value, int pixelsPerInch) { return value * pixelsPerInch / 96; }
+int DesignToScreen(int value, int pixelsPerInch) { return value * pixelsPerInch / 96; }
 
 std::optional<long long> IntegerItem(const std::string& text)
 {
@@ -311,9 +311,11 @@ TChartEditForm::TChartEditForm(QWidget* owner) : TDuvEditorForm(owner)
     // The frame is the one Qt reports for the window (nothing before the desktop framed it).
     const int ppi = ScreenPixelsPerInchOf(this);
     const int caption = FrameSize().height() - height();
-    const int width = Scaled(std::stoi(DuvMsgDefaultEditorWidth.empty() ? "414" : DuvMsgDefaultEditorWidth), ppi);
+    const int width =
+        DesignToScreen(std::stoi(DuvMsgDefaultEditorWidth.empty() ? "414" : DuvMsgDefaultEditorWidth), ppi);
     const int heightValue =
-        Scaled(std::stoi(DuvMsgDefaultEditorHeight.empty() ? "347" : DuvMsgDefaultEditorHeight), ppi) + caption - 18;
+        DesignToScreen(std::stoi(DuvMsgDefaultEditorHeight.empty() ? "347" : DuvMsgDefaultEditorHeight), ppi) +
+        caption - 18;
     SetFrameBounds(x(), y(), width, heightValue);
 
     BuildMenus();

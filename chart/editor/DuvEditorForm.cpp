@@ -47,7 +47,7 @@ int ScreenPixelsPerInch()
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
-int Scaled(int value, int multiplier, int divider)
+int ScaledRounded(int value, int multiplier, int divider)
 {
     return static_cast<int>(std::lround(static_cast<double>(value) * multiplier / divider));
 }
@@ -184,10 +184,11 @@ void TDuvEditorForm::ScaleBy(int multiplier, int divider)
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->isWindow()) continue;
         const QRect g = child->geometry();
-        child->setGeometry(Scaled(g.x(), multiplier, divider), Scaled(g.y(), multiplier, divider),
-                           Scaled(g.width(), multiplier, divider), Scaled(g.height(), multiplier, divider));
+        child->setGeometry(ScaledRounded(g.x(), multiplier, divider), ScaledRounded(g.y(), multiplier, divider),
+                           ScaledRounded(g.width(), multiplier, divider),
+                           ScaledRounded(g.height(), multiplier, divider));
     }
-    resize(Scaled(width(), multiplier, divider), Scaled(height(), multiplier, divider));
+    resize(ScaledRounded(width(), multiplier, divider), ScaledRounded(height(), multiplier, divider));
 }
 
 QSize TDuvEditorForm::FrameSize() const { return isWindow() ? frameGeometry().size() : size(); }

@@ -82,12 +82,12 @@ void SelectValueSource(const TChartSeries& series, QComboBox& combo)
 
 namespace {
 
-constexpr int kClassRole = Qt::UserRole + 1;
+constexpr int kFunctionClassRole = Qt::UserRole + 1;
 
 const TClassInfo* ClassOfItem(const QComboBox& combo, int index)
 {
     if (index < 0) return nullptr;
-    return reinterpret_cast<const TClassInfo*>(combo.itemData(index, kClassRole).value<quintptr>());
+    return reinterpret_cast<const TClassInfo*>(combo.itemData(index, kFunctionClassRole).value<quintptr>());
 }
 
 int IndexOfClass(const QComboBox& combo, const TClassInfo* functionClass)
@@ -97,7 +97,7 @@ int IndexOfClass(const QComboBox& combo, const TClassInfo* functionClass)
     return -1;
 }
 
-TChartSeries* SeriesOfItem(const QListWidgetItem* item)
+TChartSeries* SeriesOfListItem(const QListWidgetItem* item)
 {
     return item ? reinterpret_cast<TChartSeries*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
 }
@@ -225,7 +225,7 @@ TDuvFuncEditor::TDuvFuncEditor(QWidget* owner) : TBaseSourceEditor(owner, FuncEd
         for (const auto& [text, functionClass] : items) {
             CBSources->addItem(QString::fromStdString(text));
             CBSources->setItemData(CBSources->count() - 1, QVariant::fromValue(reinterpret_cast<quintptr>(functionClass)),
-                                   kClassRole);
+                                   kFunctionClassRole);
         }
         CBSources->setCurrentIndex(-1);
     }
@@ -282,7 +282,8 @@ void TDuvFuncEditor::FormShow()
             const QSignalBlocker quiet(CBSources);
             CBSources->addItem(QString::fromStdString(functionClass.Name()));
             index = CBSources->count() - 1;
-            CBSources->setItemData(index, QVariant::fromValue(reinterpret_cast<quintptr>(&functionClass)), kClassRole);
+            CBSources->setItemData(index, QVariant::fromValue(reinterpret_cast<quintptr>(&functionClass)),
+                                   kFunctionClassRole);
         }
         SetIndexQuietly(CBSources, index);
         CBSourcesChange();
@@ -325,7 +326,7 @@ void TDuvFuncEditor::FillSourceLists()
         if (!source) continue;
         AddSeriesItem(*chooser_->ToList, SeriesTitleOrName(*source, false), source);
         for (int row = chooser_->FromList->count() - 1; row >= 0; --row)
-            if (SeriesOfItem(chooser_->FromList->item(row)) == source) delete chooser_->FromList->takeItem(row);
+            if (SeriesOfListItem(chooser_->FromList->item(row)) == source) delete chooser_->FromList->takeItem(row);
     }
     chooser_->EnableButtons();
     if (PanSingle->isHidden()) return;
@@ -418,7 +419,7 @@ void TDuvFuncEditor::BApplyClick()
         } else if (chooser_) {
             series->SetDataSource(nullptr);
             for (int row = 0; row < chooser_->ToList->count(); ++row)
-                series->AddDataSource(SeriesOfItem(chooser_->ToList->item(row)));
+                series->AddDataSource(SeriesOfListItem(chooser_->ToList->item(row)));
         }
         ApplyFunctionClass(SelectedFunctionClass());
     }

@@ -92,11 +92,6 @@ private:
     bool hovered_ = false;
 };
 
-TChartSeries* FirstSeriesOf(const TCustomChart* chart)
-{
-    return chart->CountSeries() > 0 ? dynamic_cast<TChartSeries*>(chart->GetSeries(0)) : nullptr;
-}
-
 bool InsideRect(const TRect& r, const TPoint& p)
 {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
@@ -115,6 +110,11 @@ void PaintOver(QPainter* device, const TRect& at, const QImage& image)
 }  // namespace
 
 // ---------------------------------------------------------------- plain layout
+
+TChartSeries* FirstGallerySeries(const TCustomChart* chart)
+{
+    return chart && chart->CountSeries() > 0 ? dynamic_cast<TChartSeries*>(chart->GetSeries(0)) : nullptr;
+}
 
 TRect GalleryCellRect(int place, int columns, int cellWidth, int cellHeight, int clientWidth, int height)
 {
@@ -547,7 +547,7 @@ void TChartGalleryPanel::SetView3D(bool value)
     view3D_ = value;
     // The margins follow the new view, so it comes first.
     for (TGalleryChart* chart : charts_) {
-        if (TChartSeries* first = FirstSeriesOf(chart))
+        if (TChartSeries* first = FirstGallerySeries(chart))
             first->SetGalleryView3D(value);
         else
             chart->SetView3D(value);
@@ -591,7 +591,7 @@ TGalleryChart* TChartGalleryPanel::CreateChart(const TDuvSeriesType& entry)
         TChartSeries* series = CreateChartSeries(nullptr, chart, seriesClass, entry.FunctionClass);
         if (entry.SubIndex != 0) series->ApplySubGalleryStyle(entry.SubIndex);
     }
-    TChartSeries* first = FirstSeriesOf(chart);
+    TChartSeries* first = FirstGallerySeries(chart);
     chart->Disabled = CheckCompatibility && CurrentSeries && first && !first->AcceptsSourceSeries(CurrentSeries);
     if (first) first->SetGalleryView3D(view3D_);
     chart->ResetMargins();
@@ -626,7 +626,7 @@ TGalleryChart* TChartGalleryPanel::AddSubChart(const std::string& description)
     const TScopeGuard restore([&] { SubGalleryEntry->Description = saved; });
     const int index = target.Charts().Count();
     TGalleryChart* chart = target.CreateChart(*SubGalleryEntry);
-    if (TChartSeries* first = FirstSeriesOf(chart)) first->ApplySubGalleryStyle(index);
+    if (TChartSeries* first = FirstGallerySeries(chart)) first->ApplySubGalleryStyle(index);
     chart->SetTag(index);
     return chart;
 }
@@ -766,7 +766,7 @@ void TChartGalleryPanel::SelectCurrentSeriesChart()
     SelectedChart = nullptr;
     if (!CurrentSeries) return;
     for (TGalleryChart* chart : charts_) {
-        const TChartSeries* first = FirstSeriesOf(chart);
+        const TChartSeries* first = FirstGallerySeries(chart);
         if (first && &first->ClassType() == &CurrentSeries->ClassType() && !first->Function()) {
             SelectedChart = chart;
             return;
@@ -813,7 +813,7 @@ void TChartGalleryPanel::SelectAt(TGalleryChart* chart, const TPoint* pointer)
 bool TChartGalleryPanel::GetSelection(const TClassInfo*& seriesClass, const TClassInfo*& functionClass, int& index)
 {
     if (!SelectedChart) return false;
-    const TChartSeries* first = FirstSeriesOf(SelectedChart);
+    const TChartSeries* first = FirstGallerySeries(SelectedChart);
     seriesClass = first ? &first->ClassType() : nullptr;
     ExampleSeriesClass = seriesClass;
     functionClass = nullptr;
@@ -832,7 +832,7 @@ void TChartGalleryPanel::ApplySelectedLook(TGalleryChart* chart)
     gradient.SetEndColor(GalleryColor);
     if (focusRotation_) {
         chart->View3DOptions().SetRotation(kSelectedRotation);
-        if (TChartSeries* first = FirstSeriesOf(chart)) first->SetGalleryView3D(view3D_);
+        if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(view3D_);
     }
     TDuvFont& font = *chart->Title()->Font();
     font.SetStyle(TFontStyles{fsBold});
@@ -862,7 +862,7 @@ void TChartGalleryPanel::ApplyNormalLook(TGalleryChart* chart)
     font.GetShadow()->SetVisible(false);
     if (focusRotation_) {
         chart->View3DOptions().SetRotation(kNormalRotation);
-        if (TChartSeries* first = FirstSeriesOf(chart)) first->SetGalleryView3D(view3D_);
+        if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(view3D_);
     }
 }
 

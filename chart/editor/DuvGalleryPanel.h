@@ -90,6 +90,9 @@ TRect GalleryCellRect(int place, int columns, int cellWidth, int cellHeight, int
 
 class TGalleryChart;
 
+// The first series of a gallery chart; none when it holds none or there is no chart.
+TChartSeries* FirstGallerySeries(const TCustomChart* chart);
+
 // The panel's charts in display order; it frees what it holds when cleared.
 class TChartList {
 public:

@@ -101,11 +101,6 @@ const TControlTable& GalleryTable()
     return table;
 }
 
-TChartSeries* FirstSeriesOf(const TCustomChart* chart)
-{
-    return chart && chart->CountSeries() > 0 ? dynamic_cast<TChartSeries*>(chart->GetSeries(0)) : nullptr;
-}
-
 // The gallery pages of the entries that show in page lists, in registry order, each once.
 std::vector<std::string> GalleryPages(bool functions)
 {
@@ -320,7 +315,7 @@ void TDuvGallery::CBPaletteChange()
     for (TChartGalleryPanel* panel : {ChartGalleryPanel1, ChartSubGallery, Templates})
         for (TGalleryChart* chart : panel->Charts()) {
             chart->SetColorPaletteIndex(index);
-            if (TChartSeries* first = FirstSeriesOf(chart)) first->SetGalleryView3D(CB3D->isChecked());
+            if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(CB3D->isChecked());
         }
 }
 

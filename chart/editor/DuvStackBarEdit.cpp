@@ -15,8 +15,6 @@
 
 namespace {
 
-TCustomBarSeries* BarOf(TChartSeries& series) { return dynamic_cast<TCustomBarSeries*>(&series); }
-
 const TControlTable& StackBarSeriesEditorTable()
 {
     using K = TControlKind;
@@ -94,7 +92,7 @@ void TStackBarSeriesEditor::FormShow()
 
 void TStackBarSeriesEditor::LoadSeries()
 {
-    TCustomBarSeries* bar = BarOf(*Series());
+    auto* bar = dynamic_cast<TCustomBarSeries*>(Series());
     if (!bar) return;
     EOrigin->setText(QString::fromStdString(FloatToStr(bar->YOrigin())));
     SEStackGroup->setEnabled(bar->MultiBar() == mbStacked || bar->MultiBar() == mbStacked100);
@@ -112,7 +110,7 @@ void TStackBarSeriesEditor::EOriginChange()
 
 void TStackBarSeriesEditor::FillGallery()
 {
-    TCustomBarSeries* edited = Series() ? BarOf(*Series()) : nullptr;
+    auto* edited = dynamic_cast<TCustomBarSeries*>(Series());
     if (!edited) return;
     const bool horizontal = dynamic_cast<THorizBarSeries*>(edited) != nullptr;
     const TCustomChart* owner = dynamic_cast<const TCustomChart*>(edited->ParentChart());

@@ -106,7 +106,7 @@ const TControlTable& ThemeSelectorTable()
 }
 
 constexpr int kImageRole = Qt::UserRole;
-constexpr int kClassRole = Qt::UserRole + 1;
+constexpr int kThemeClassRole = Qt::UserRole + 1;
 
 // A chart becomes a copy of the source with its points, whatever fed them.
 void CopyChart(TCustomChart* destination, TCustomChart* source, TComponent* owner)
@@ -364,7 +364,7 @@ void TChartThemeSelector::FillThemes()
         if (auto* theme = dynamic_cast<TChartTheme*>(created.get())) theme->Description(description);
         auto* node = new QTreeWidgetItem(standard_, QStringList{QString::fromStdString(description)});
         node->setData(0, kImageRole, i);
-        node->setData(0, kClassRole, QVariant::fromValue(static_cast<const void*>(themeClass)));
+        node->setData(0, kThemeClassRole, QVariant::fromValue(static_cast<const void*>(themeClass)));
     }
     standard_->setExpanded(true);
     custom_ = addRoot("Custom");
@@ -398,14 +398,14 @@ const TClassInfo* TChartThemeSelector::SelectedThemeClass() const
 {
     const QTreeWidgetItem* node = LBThemes->currentItem();
     if (!node || node->parent() != standard_) return nullptr;
-    return static_cast<const TClassInfo*>(node->data(0, kClassRole).value<const void*>());
+    return static_cast<const TClassInfo*>(node->data(0, kThemeClassRole).value<const void*>());
 }
 
 void TChartThemeSelector::ApplyNodeTheme(const QTreeWidgetItem* node, TCustomChart* chart) const
 {
     if (!node || !chart) return;
     if (node->parent() == standard_) {
-        const auto* themeClass = static_cast<const TClassInfo*>(node->data(0, kClassRole).value<const void*>());
+        const auto* themeClass = static_cast<const TClassInfo*>(node->data(0, kThemeClassRole).value<const void*>());
         // No palette chosen here: the theme's own colours stay.
         if (themeClass) ApplyChartTheme(*themeClass, chart, -1);
     } else if (node->parent() == custom_) {

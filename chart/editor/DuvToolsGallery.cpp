@@ -53,11 +53,11 @@ const TControlTable& ToolsGalleryTable()
     return table;
 }
 
-constexpr int kClassRole = Qt::UserRole + 1;
+constexpr int kToolClassRole = Qt::UserRole + 1;
 
 const TClassInfo* ItemClass(const QListWidgetItem* item)
 {
-    return item ? reinterpret_cast<const TClassInfo*>(item->data(kClassRole).value<quintptr>()) : nullptr;
+    return item ? reinterpret_cast<const TClassInfo*>(item->data(kToolClassRole).value<quintptr>()) : nullptr;
 }
 
 std::unique_ptr<TDuvCustomTool> SampleTool(const TClassInfo& cls)
@@ -228,7 +228,7 @@ void TDuvToolsGallery::AddTool(const TClassInfo& toolClass, const std::string& c
 {
     auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(ToolClassPicture(toolClass))),
                                      QString::fromStdString(caption));
-    item->setData(kClassRole, QVariant::fromValue(reinterpret_cast<quintptr>(&toolClass)));
+    item->setData(kToolClassRole, QVariant::fromValue(reinterpret_cast<quintptr>(&toolClass)));
     const QSignalBlocker quiet(LBTool);
     LBTool->addItem(item);
 }

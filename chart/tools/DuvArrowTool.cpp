@@ -13,9 +13,6 @@ namespace {
 
 int ArrowToolStarts = 0;
 
-// A 3D arrow is this much thick on each side of its depth.
-constexpr int ArrowHalfDepth = 5;
-
 }  // namespace
 
 // ---------------------------------------------------------------- point
@@ -138,7 +135,8 @@ void TArrowTool::DrawArrow(TCanvas3D& canvas, const TPoint& from, const TPoint& 
     if (flat)
         canvas.Arrow(filled_, from, to, width_, height_, percent_);
     else
-        canvas.Arrow3D(filled_, from, to, width_, height_, z_ + ArrowHalfDepth, z_ - ArrowHalfDepth, percent_);
+        canvas.Arrow3D(filled_, from, to, width_, height_, z_ + ToolArrowHalfDepth, z_ - ToolArrowHalfDepth,
+                       percent_);
     if (blend) canvas.EndBlending(blend);
 }
 

@@ -5,6 +5,9 @@
 
 class TDuvGradient;
 
+// A tool's 3D arrow is this much thick on each side of its depth.
+constexpr int ToolArrowHalfDepth = 5;
+
 // A point in chart pixels; a change repaints the tool's chart.
 class TPointXY : public TPersistent {
     QB_CLASS(TPointXY, TPersistent)

@@ -7,13 +7,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
-
-namespace {
-
-// Half the depth span an arrow takes in 3D.
-constexpr int ArrowHalfDepth = 5;
-
-}  // namespace
+#include "chart/tools/DuvArrowTool.h"
 
 bool FindPairedAxis(const TChartAxis* axis, TChartAxis*& paired)
 {
@@ -81,8 +75,8 @@ void TAxisArrowTool::DrawArrow(int position, int length, int z)
     const int across = axis.AxisPos;
     const TPoint tail = axis.Horizontal() ? TPoint{position + length, across} : TPoint{across, position + length};
     const TPoint tip = axis.Horizontal() ? TPoint{position, across} : TPoint{across, position};
-    ParentChart()->Canvas().Arrow3D(true, tail, tip, headWidth_, headWidth_, z - ArrowHalfDepth, z + ArrowHalfDepth,
-                                    sizePercent_);
+    ParentChart()->Canvas().Arrow3D(true, tail, tip, headWidth_, headWidth_, z - ToolArrowHalfDepth,
+                                    z + ToolArrowHalfDepth, sizePercent_);
 }
 
 void TAxisArrowTool::HandleChartEvent(TChartEventCode code)

@@ -26,7 +26,7 @@ bool SameText(const std::string& a, const char* b)
 }
 
 // The series' own "Z" list; none for a series of X and Y only.
-const TChartValueList* ZListOf(const TCustomChartSeries& series)
+const TChartValueList* ZListBeyondXY(const TCustomChartSeries& series)
 {
     const TChartValueLists& lists = series.ValueLists();
     for (int i = 2; i < lists.Count(); ++i)
@@ -279,7 +279,7 @@ int TCursorTool::CursorDepth() const
     TCustomChartSeries* series = Series();
     if (useSeriesZ_ && series) {
         if (!snap_) return series->StartZ;
-        const TChartValueList* z = ZListOf(*series);
+        const TChartValueList* z = ZListBeyondXY(*series);
         const int index = z ? NearestPoint() : -1;
         TCustomAxisPanel* chart = ParentChart();
         if (index >= 0 && chart && index < z->Count()) return chart->DepthAxis()->CalcPosValue(z->GetValueAt(index));
@@ -310,7 +310,7 @@ int TCursorTool::NearestPoint() const
     }
     if (by == ssHorizontal) return NearestIndexScan(ys->Values(), first, last, yValue_);
     // Both values: the distance in axis units, to the Z values where the series has them.
-    const TChartValueList* zs = ZListOf(*series);
+    const TChartValueList* zs = ZListBeyondXY(*series);
     const double* x = xs->Values();
     const double* v = zs && zs->Count() >= count ? zs->Values() : ys->Values();
     int best = -1;

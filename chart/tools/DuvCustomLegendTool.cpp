@@ -18,8 +18,6 @@ int CustomLegendStarts = 0;
 // A cell's text starts this far inside its top-left corner.
 constexpr int CellTextInset = 2;
 
-int Sum(int a, int b) { return SaturatedInt(std::int64_t{a} + b); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- grid
@@ -114,8 +112,9 @@ int TLegendGrid::Offset(const std::vector<int>& sizes, int index) const
 
 TRect TLegendGrid::CellRect(const TPoint& origin, int col, int row) const
 {
-    const int left = Sum(origin.X, Offset(colWidths_, col)), top = Sum(origin.Y, Offset(rowHeights_, row));
-    return {left, top, Sum(left, ColWidth(col)), Sum(top, RowHeight(row))};
+    const int left = SaturatedSum(origin.X, Offset(colWidths_, col));
+    const int top = SaturatedSum(origin.Y, Offset(rowHeights_, row));
+    return {left, top, SaturatedSum(left, ColWidth(col)), SaturatedSum(top, RowHeight(row))};
 }
 
 void TLegendGrid::Paint(TDuvCanvas& canvas, const TRect& area, TColor color) const
@@ -152,7 +151,7 @@ void TLegendGrid::DrawLines(TDuvCanvas& canvas, const TRect& area, int lastCol, 
     if (gridLineWidth_ <= 0) return;
     const TPoint origin{area.Left, area.Top};
     const TRect last = CellRect(origin, lastCol, lastRow);
-    const int right = Sum(last.Right, gridLineWidth_), bottom = Sum(last.Bottom, gridLineWidth_);
+    const int right = SaturatedSum(last.Right, gridLineWidth_), bottom = SaturatedSum(last.Bottom, gridLineWidth_);
     TDuvBrush solid;
     // Lines after header cells are dark, the others light.
     for (int col = 0; col <= lastCol; ++col) {
@@ -160,14 +159,14 @@ void TLegendGrid::DrawLines(TDuvCanvas& canvas, const TRect& area, int lastCol, 
         if (!options_.Contains(fixed ? goFixedVertLine : goVertLine)) continue;
         const int x = CellRect(origin, col, 0).Right;
         canvas.AssignBrushColor(solid, fixed ? clBlack : clSilver, clNone);
-        canvas.FillRect({x, area.Top, Sum(x, gridLineWidth_), bottom});
+        canvas.FillRect({x, area.Top, SaturatedSum(x, gridLineWidth_), bottom});
     }
     for (int row = 0; row <= lastRow; ++row) {
         const bool fixed = row < fixedRows_;
         if (!options_.Contains(fixed ? goFixedHorzLine : goHorzLine)) continue;
         const int y = CellRect(origin, 0, row).Bottom;
         canvas.AssignBrushColor(solid, fixed ? clBlack : clSilver, clNone);
-        canvas.FillRect({area.Left, y, right, Sum(y, gridLineWidth_)});
+        canvas.FillRect({area.Left, y, right, SaturatedSum(y, gridLineWidth_)});
     }
 }
 
@@ -203,8 +202,8 @@ TRect TCustomLegendTool::GridArea(const TRect& bounds)
     margins.Assign(shape.Margins());
     margins.CalcPixels(w, h, shape.Font()->Size());
     const TRect& m = margins.ComputedMargins;
-    const int left = Sum(bounds.Left, m.Left + p / 2), top = Sum(bounds.Top, m.Top + p / 2);
-    return {left, top, Sum(left, w - (m.Left + m.Right) - p), Sum(top, h - (m.Top + m.Bottom) - p)};
+    const int left = SaturatedSum(bounds.Left, m.Left + p / 2), top = SaturatedSum(bounds.Top, m.Top + p / 2);
+    return {left, top, SaturatedSum(left, w - (m.Left + m.Right) - p), SaturatedSum(top, h - (m.Top + m.Bottom) - p)};
 }
 
 void TCustomLegendTool::DrawAnnotation(TCustomAxisPanel* panel)

@@ -30,7 +30,7 @@ bool IsPagerCopy(const TCustomChartSeries* series) { return series->NotStreamed 
 // A margin in pixels, or in percent of x.
 int MarginPixels(TDuvUnits units, int margin, int x) { return units == muPixels ? margin : margin * x / 100; }
 
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int HalfEvenPixels(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace
 
@@ -349,7 +349,7 @@ void TScrollPagerTool::Reposition()
     overview->SetMarginUnits(units);
     if (Series() && !Horizontal()) {
         item->SetWidth(w);
-        item->SetHeight(RoundHalfEven(h / divisionRatio_));
+        item->SetHeight(HalfEvenPixels(h / divisionRatio_));
         item->SetLeft(0);
         overview->SetMarginLeft(host->MarginLeft());
         overview->SetMarginRight(host->MarginRight());
@@ -364,7 +364,7 @@ void TScrollPagerTool::Reposition()
         return;
     }
     item->SetHeight(h);
-    item->SetWidth(RoundHalfEven(w / divisionRatio_));
+    item->SetWidth(HalfEvenPixels(w / divisionRatio_));
     item->SetTop(0);
     overview->SetMarginTop(host->MarginTop());
     overview->SetMarginBottom(host->MarginBottom());

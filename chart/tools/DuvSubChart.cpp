@@ -28,7 +28,7 @@ constexpr int kMinimumSide = 3;
 constexpr int kMaxInnerChartDepth = 8;
 thread_local int innerChartDepth = 0;
 
-bool Near(int a, int b) { return std::abs(a - b) < kEdgeReach; }
+bool NearSide(int a, int b) { return std::abs(a - b) < kEdgeReach; }
 
 bool InsideInclusive(const TRect& r, int x, int y) { return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom; }
 
@@ -70,10 +70,10 @@ void CheckInnerChartClass(TStream& stream)
 TSubChartEdge SubChartEdgeAt(const TRect& r, int x, int y)
 {
     if (!InsideInclusive(r, x, y)) return seNone;
-    if (Near(x, r.Left)) return Near(y, r.Top) ? seTopLeft : Near(y, r.Bottom) ? seBottomLeft : seLeft;
-    if (Near(y, r.Top)) return Near(x, r.Right) ? seTopRight : seTop;
-    if (Near(x, r.Right)) return Near(y, r.Bottom) ? seBottomRight : seRight;
-    if (Near(y, r.Bottom)) return seBottom;
+    if (NearSide(x, r.Left)) return NearSide(y, r.Top) ? seTopLeft : NearSide(y, r.Bottom) ? seBottomLeft : seLeft;
+    if (NearSide(y, r.Top)) return NearSide(x, r.Right) ? seTopRight : seTop;
+    if (NearSide(x, r.Right)) return NearSide(y, r.Bottom) ? seBottomRight : seRight;
+    if (NearSide(y, r.Bottom)) return seBottom;
     return seNone;
 }
 

@@ -34,7 +34,7 @@ namespace {
 constexpr int AnnotationMargin = 10;
 // The smallest size a resize leaves, and how near to an edge a handle is.
 constexpr int MinimumBoxSize = 3;
-constexpr int HandleReach = 4;
+constexpr int BoxEdgeReach = 4;
 
 // Halves to even; stored sizes and places may be anything, so the result is kept in range.
 int RoundHalfEven(double value)
@@ -42,11 +42,11 @@ int RoundHalfEven(double value)
     return static_cast<int>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
 }
 
-int Sum(int a, int b) { return SaturatedInt(std::int64_t{a} + b); }
-
-bool Near(int a, int b) { return std::abs(a - b) < HandleReach; }
+bool Near(int a, int b) { return std::abs(a - b) < BoxEdgeReach; }
 
 }  // namespace
+
+int SaturatedSum(int a, int b) { return SaturatedInt(std::int64_t{a} + b); }
 
 // ---------------------------------------------------------------- callout
 
@@ -175,7 +175,7 @@ void TAnnotationTool::SetWidth(int value)
 {
     if (value == Width()) return;
     shape_->SetAutoSize(false);
-    shape_->Bounds.Right = Sum(shape_->Bounds.Left, value);
+    shape_->Bounds.Right = SaturatedSum(shape_->Bounds.Left, value);
     RequestRepaint();
 }
 
@@ -183,7 +183,7 @@ void TAnnotationTool::SetHeight(int value)
 {
     if (value == Height()) return;
     shape_->SetAutoSize(false);
-    shape_->Bounds.Bottom = Sum(shape_->Bounds.Top, value);
+    shape_->Bounds.Bottom = SaturatedSum(shape_->Bounds.Top, value);
     RequestRepaint();
 }
 
@@ -256,9 +256,9 @@ TRect TAnnotationTool::CalcShapeBounds(TCustomDuvPanel* panel, const TRect& r, i
             x = RoundHalfEven(static_cast<double>(a) * x * 0.01);
             y = RoundHalfEven(static_cast<double>(b) * y * 0.01);
         }
-        left = Sum(x, r.Left);
-        top = Sum(y, r.Top);
-        return {left, top, Sum(left, w), Sum(top, h)};
+        left = SaturatedSum(x, r.Left);
+        top = SaturatedSum(y, r.Top);
+        return {left, top, SaturatedSum(left, w), SaturatedSum(top, h)};
     }
     int x = 0, y = 0;
     const std::int64_t left0 = r.Left, top0 = r.Top;
@@ -467,9 +467,11 @@ void TRectangleTool::ResizeTo(int x, int y)
         const int y0 = RoundHalfEven((r.Top - panel.Top) * 100.0 / chart->Height());
         // The size is measured from where the percent corner lands, so the edges the mouse
         // does not hold stay where they are.
-        const int leftPixel = Sum(panel.Left, RoundHalfEven((std::int64_t{panel.Right} - panel.Left + 1) * x0 * 0.01));
-        const int topPixel = Sum(panel.Top, RoundHalfEven((std::int64_t{panel.Bottom} - panel.Top + 1) * y0 * 0.01));
-        shape.Bounds = {x0, y0, Sum(x0, r.Right - leftPixel), Sum(y0, r.Bottom - topPixel)};
+        const int leftPixel =
+            SaturatedSum(panel.Left, RoundHalfEven((std::int64_t{panel.Right} - panel.Left + 1) * x0 * 0.01));
+        const int topPixel =
+            SaturatedSum(panel.Top, RoundHalfEven((std::int64_t{panel.Bottom} - panel.Top + 1) * y0 * 0.01));
+        shape.Bounds = {x0, y0, SaturatedSum(x0, r.Right - leftPixel), SaturatedSum(y0, r.Bottom - topPixel)};
     }
     RequestRepaint();
     if (OnResizing) OnResizing(this);

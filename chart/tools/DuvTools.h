@@ -51,6 +51,9 @@ private:
     int zPosition_ = 0;
 };
 
+// a + b held within the int range: sizes and places read from files reach its ends.
+int SaturatedSum(int a, int b);
+
 // The point of rect that faces target: an edge beyond which the target lies, else the centre.
 TPoint CalloutAnchor(const TRect& rect, const TPoint& target);
 // The callout's end: target moved distance pixels along the line towards anchor.

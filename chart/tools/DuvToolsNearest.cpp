@@ -29,7 +29,7 @@ const TChartValueList* ZListOf(const TCustomChartSeries& series)
     return list && (list->Name() == "Z" || list->Name() == "z") ? list : nullptr;
 }
 
-int WholePixels(double distance)
+int DistancePixels(double distance)
 {
     // Halves to even, as everywhere else in the charts.
     return static_cast<int>(std::nearbyint(std::min(distance, static_cast<double>(NoDistance))));
@@ -59,7 +59,7 @@ int NearestPointIndex(TCustomChartSeries& series, int x, int y, int maximum, boo
             continue;
         }
         const double dx = static_cast<double>(x) - p.X, dy = static_cast<double>(y) - p.Y;
-        const int d = WholePixels(std::sqrt(dx * dx + dy * dy));
+        const int d = DistancePixels(std::sqrt(dx * dx + dy * dy));
         if ((maximum == 0 || d < maximum) && d < smallest) {
             smallest = d;
             best = i;

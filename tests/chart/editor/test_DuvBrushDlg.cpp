@@ -45,7 +45,7 @@ std::unique_ptr<TGraphic> GraphicOf(const char* className, const QImage& image)
 }
 
 // The dialog as the modal routine makes it, shown.
-std::unique_ptr<TBrushDialog> ShownDialog(TDuvBrush& brush)
+std::unique_ptr<TBrushDialog> ShownBrushDialog(TDuvBrush& brush)
 {
     std::unique_ptr<TBrushDialog> dialog(CreateEditorForm<TBrushDialog>(nullptr));
     dialog->SetTag(&brush);
@@ -150,7 +150,7 @@ TEST_F(BrushDialog, OpensOnThePageOfWhatTheBrushHolds)
         SCOPED_TRACE(c.Name);
         TDuvBrush brush;
         c.Make(brush);
-        auto dialog = ShownDialog(brush);
+        auto dialog = ShownBrushDialog(brush);
         EXPECT_EQ(PageOf(*dialog)->objectName().toStdString(), c.Page);
         EXPECT_EQ(dialog->LImage->text().toStdString(), c.Label);
         EXPECT_EQ(dialog->Button1->text().toStdString(), *c.Label ? "Clea&r" : "B&rowse...");
@@ -172,7 +172,7 @@ TEST_F(BrushDialog, ImageButtonLoadsAnyPictureAsABitmapOfItsSizeThenClears)
         image.setPixel(0, 0, qRgb(255, 0, 0));
         GraphicOf(c.ClassName, image)->SaveToFile(dir.file(c.File));
         TDuvBrush brush;
-        auto dialog = ShownDialog(brush);
+        auto dialog = ShownBrushDialog(brush);
         TScriptedUiServices ui;
         TScopedUiServices scope(ui);
         ui.Push(TUiAnswer::OpenFile(dir.file(c.File)));
@@ -237,7 +237,7 @@ TEST_F(BrushDialog, HatchPicks)
         SCOPED_TRACE(c.Chart);
         TDuvBrush brush;
         brush.GetImage()->SetGraphic(GraphicOf("TBitmap", Filled(4, 4, 0xFF00FF00)));
-        auto dialog = ShownDialog(brush);
+        auto dialog = ShownBrushDialog(brush);
         dialog->PageControl1->setCurrentWidget(dialog->TabHatch);
         ASSERT_EQ(dialog->HatchGallery->Charts().Count(), 16);
         dialog->HatchGallery->SelectChart(dialog->HatchGallery->GetChart(c.Chart));
@@ -256,7 +256,7 @@ TEST_F(BrushDialog, HatchColoursSwapTransparentAndDefault)
     TDuvBrush brush;
     brush.SetColor(clRed);
     brush.SetBackColor(clBlue);
-    auto dialog = ShownDialog(brush);
+    auto dialog = ShownBrushDialog(brush);
     dialog->PageControl1->setCurrentWidget(dialog->TabHatch);
     EXPECT_FALSE(dialog->CBTransp->isChecked());
     EXPECT_TRUE(dialog->CBTransp->isEnabled());
@@ -298,7 +298,7 @@ TEST_F(BrushDialog, HatchColoursSwapTransparentAndDefault)
 TEST_F(BrushDialog, TexturePickSetsTheImage)
 {
     TDuvBrush brush;
-    auto dialog = ShownDialog(brush);
+    auto dialog = ShownBrushDialog(brush);
     dialog->PageControl1->setCurrentWidget(dialog->TabTexture);
     ASSERT_EQ(dialog->TextureGallery->Charts().Count(), BrushTextureCount);
     dialog->TextureGallery->SelectChart(dialog->TextureGallery->GetChart(7));
@@ -314,7 +314,7 @@ TEST_F(BrushDialog, CancelRestoresTheBrushEvenWithoutChanges)
         TDuvBrush brush;
         brush.SetColor(clRed);
         brush.SetStyle(bsCross);
-        auto dialog = ShownDialog(brush);
+        auto dialog = ShownBrushDialog(brush);
         if (change) {
             dialog->PageControl1->setCurrentWidget(dialog->TabHatch);
             dialog->HatchGallery->SelectChart(dialog->HatchGallery->GetChart(7));

@@ -46,7 +46,7 @@ std::vector<std::string> TabTexts(QTabWidget* pages)
     return texts;
 }
 
-bool TabShown(QTabWidget* pages, QWidget* sheet) { return pages->isTabVisible(pages->indexOf(sheet)); }
+bool SheetShown(QTabWidget* pages, QWidget* sheet) { return pages->isTabVisible(pages->indexOf(sheet)); }
 
 // A class for the tool and animation lists, so their tabs show.
 class TListedTool : public TComponent {
@@ -102,8 +102,8 @@ TEST_F(EditForm, TheSheetsComeInTheirOrder)
     EXPECT_EQ(form->PanBot->height(), TChartEditForm::kPanBotClosed);
     EXPECT_TRUE(form->HelpFile.empty());
     EXPECT_FALSE(form->BorderIcons.Contains(biHelp)) << "no help files, so no help icon";
-    EXPECT_EQ(TabShown(form->MainPage, form->TabTools), GetToolClassList().Count() > 0);
-    EXPECT_EQ(TabShown(form->MainPage, form->TabAnimations), GetAnimationToolClassList().Count() > 0);
+    EXPECT_EQ(SheetShown(form->MainPage, form->TabTools), GetToolClassList().Count() > 0);
+    EXPECT_EQ(SheetShown(form->MainPage, form->TabAnimations), GetAnimationToolClassList().Count() > 0);
 }
 
 // The pages stretch with the window, the bottom strip keeps to its bottom; the print page's
@@ -237,10 +237,10 @@ TEST_F(EditForm, AHiddenStartPageFallsBackToTheNearestVisibleSheet)
     auto all = Open([](TChartEditForm& f) {
         f.HideTabs = {cetMain, cetGeneral, cetAxis, cetTitles, cetLegend, cetPanel, cetPaging, cetWalls, cet3D};
     });
-    EXPECT_FALSE(TabShown(all->MainPage, all->TabChart)) << "no Chart sheet left: the Chart tab goes too";
+    EXPECT_FALSE(SheetShown(all->MainPage, all->TabChart)) << "no Chart sheet left: the Chart tab goes too";
     TScopedNoToolClasses noTools;
     auto tools = Open([](TChartEditForm& f) { f.DefaultTab = cetTools; });
-    EXPECT_FALSE(TabShown(tools->MainPage, tools->TabTools)) << "no tool classes: never shown";
+    EXPECT_FALSE(SheetShown(tools->MainPage, tools->TabTools)) << "no tool classes: never shown";
     EXPECT_NE(tools->MainPage->currentWidget(), tools->TabTools);
 }
 

@@ -111,7 +111,7 @@ struct TScopedTestTools {
     std::vector<const TClassInfo*> kept;
 };
 
-std::vector<std::string> Items(QListWidget* list)
+std::vector<std::string> ListTexts(QListWidget* list)
 {
     std::vector<std::string> texts;
     for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
@@ -157,7 +157,7 @@ TEST_F(ToolsGalleryTest, EachTabListsItsKindAndTheLastAll)
     for (int tab = 0; tab < 4; ++tab) {
         SCOPED_TRACE(tab);
         gallery->TabControl1->setCurrentIndex(tab);
-        EXPECT_EQ(Items(gallery->LBTool), expected[static_cast<std::size_t>(tab)]);
+        EXPECT_EQ(ListTexts(gallery->LBTool), expected[static_cast<std::size_t>(tab)]);
         EXPECT_EQ(gallery->LBTool->currentRow(), 0);
         EXPECT_TRUE(gallery->BOk->isEnabled());
     }
@@ -218,7 +218,7 @@ TEST_F(ToolsPage, OnlyToolsShownInTheEditorAreListed)
     page->SetTag(chart);
     page->show();
     QApplication::processEvents();
-    EXPECT_EQ(Items(page->LBTools), std::vector<std::string>{"Other test tool"});
+    EXPECT_EQ(ListTexts(page->LBTools), std::vector<std::string>{"Other test tool"});
     EXPECT_EQ(TTestToolEditor::LastTag, shown);
     EXPECT_EQ(page->ToolEditor()->parentWidget(), page->PanelToolEditor);
 }

@@ -49,7 +49,7 @@ QImage Fixture(QImage::Format format = QImage::Format_RGB32, int width = 40, int
 }
 
 // The editor embedded-free, as the modal routine makes it, shown on the list.
-std::unique_ptr<TFiltersEditor> ShownEditor(TFilterItems& filters, const QImage* picture)
+std::unique_ptr<TFiltersEditor> ShownFiltersEditor(TFilterItems& filters, const QImage* picture)
 {
     std::unique_ptr<TFiltersEditor> editor(CreateEditorForm<TFiltersEditor>(nullptr));
     editor->Bind(&filters, picture);
@@ -173,7 +173,7 @@ TEST_F(FiltersEditor, HistogramSeriesFollowThePicture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TFilterItems filters;
-        auto editor = ShownEditor(filters, &c.Picture);
+        auto editor = ShownFiltersEditor(filters, &c.Picture);
         editor->PageControl1->setCurrentWidget(editor->TabHistogram);
         EXPECT_TRUE(editor->HistogramCurrent());
         EXPECT_EQ(editor->HistogramSeries(3)->Active(), c.AlphaActive);
@@ -193,7 +193,7 @@ TEST_F(FiltersEditor, PreviewIsTheListAppliedToACopyOfThePicture)
     filters.AddFilter(TInvertFilter::StaticClass());
     auto* bright = dynamic_cast<TBrightnessFilter*>(filters.AddFilter(TBrightnessFilter::StaticClass()));
     bright->Amount = 30;
-    auto editor = ShownEditor(filters, &picture);
+    auto editor = ShownFiltersEditor(filters, &picture);
     QImage expected = picture.copy();
     filters.ApplyAll(expected);
     ASSERT_FALSE(editor->PreviewBitmap().isNull());
@@ -290,7 +290,7 @@ TEST_F(FiltersEditor, EveryFilterClassBuildsItsControlsAndEachWritesItsProperty)
         SCOPED_TRACE(row.ClassName);
         TFilterItems filters;
         TDuvFilter* filter = filters.AddFilter(FindClass(row.ClassName));
-        auto editor = ShownEditor(filters, &picture);
+        auto editor = ShownFiltersEditor(filters, &picture);
         int changes = 0;
         editor->OnChange = [&](TFiltersEditor*) { ++changes; };
         std::vector<QWidget*> made = editor->Creator().Controls();
@@ -371,7 +371,7 @@ TEST_F(FiltersEditor, PercentResetsTheAmountRange)
     TFilterItems filters;
     auto* filter = dynamic_cast<TBrightnessFilter*>(filters.AddFilter(TBrightnessFilter::StaticClass()));
     const QImage picture = Fixture();
-    auto editor = ShownEditor(filters, &picture);
+    auto editor = ShownFiltersEditor(filters, &picture);
     auto* amount = GeneratedControl<QScrollBar>(*editor, "Amount");
     auto* percent = GeneratedControl<QCheckBox>(*editor, "Percent");
     ASSERT_TRUE(amount && percent);
@@ -391,7 +391,7 @@ TEST_F(FiltersEditor, NothingIsWrittenWhileTheControlsAreBuilt)
     auto* bevel = dynamic_cast<TBevelFilter*>(filters.AddFilter(TBevelFilter::StaticClass()));
     bevel->Size = 5000;
     const QImage picture = Fixture();
-    auto editor = ShownEditor(filters, &picture);
+    auto editor = ShownFiltersEditor(filters, &picture);
     EXPECT_EQ(bevel->Size, 5000);
 }
 
@@ -401,7 +401,7 @@ TEST_F(FiltersEditor, ListCommands)
     TFilterItems filters;
     for (const TClassInfo* c : {&TInvertFilter::StaticClass(), &TBlurFilter::StaticClass(), &TSepiaFilter::StaticClass()})
         filters.AddFilter(*c);
-    auto editor = ShownEditor(filters, &picture);
+    auto editor = ShownFiltersEditor(filters, &picture);
     ASSERT_EQ(editor->FiltersList->count(), 3);
     EXPECT_EQ(editor->FiltersList->currentRow(), 0);
     EXPECT_FALSE(editor->BMoveUp->isEnabled());
@@ -453,7 +453,7 @@ TEST_F(FiltersEditor, AFilterWithoutParametersOrRegionHidesItsPages)
     filters.AddFilter(TMirrorFilter::StaticClass());  // a combo, no region
     filters.AddFilter(TSepiaFilter::StaticClass());   // a region only
     const QImage picture = Fixture();
-    auto editor = ShownEditor(filters, &picture);
+    auto editor = ShownFiltersEditor(filters, &picture);
     EXPECT_FALSE(editor->PageProps->isVisible());
     editor->FiltersList->setCurrentRow(1);
     EXPECT_TRUE(editor->PageProps->isVisible());
@@ -468,7 +468,7 @@ TEST_F(FiltersEditor, AddingThroughTheGallery)
 {
     const QImage picture = Fixture();
     TFilterItems filters;
-    auto editor = ShownEditor(filters, &picture);
+    auto editor = ShownFiltersEditor(filters, &picture);
     EXPECT_FALSE(editor->PageProps->isVisible());
     // The user picks the third preview and presses OK.
     QTimer::singleShot(0, [] {

@@ -67,7 +67,7 @@ std::vector<std::string> Rows(const QListWidget& list)
     return rows;
 }
 
-std::vector<std::string> Items(const QComboBox& combo)
+std::vector<std::string> ComboTexts(const QComboBox& combo)
 {
     std::vector<std::string> items;
     for (int i = 0; i < combo.count(); ++i) items.push_back(combo.itemText(i).toStdString());
@@ -88,7 +88,7 @@ std::vector<double> Values(const TChartSeries& series)
     return values;
 }
 
-bool TabShown(const TDuvFuncEditor& editor, QWidget* tab)
+bool EditorTabShown(const TDuvFuncEditor& editor, QWidget* tab)
 {
     return editor.PageControl1->isTabVisible(editor.PageControl1->indexOf(tab));
 }
@@ -443,11 +443,11 @@ TEST_F(FunctionEditorTest, TheFunctionClassDecidesThePages)
         output->SetDataSource(c.Fed ? source : nullptr);
         TDuvFuncEditor* editor = Host(output);
         Choose(*editor, c.Class);
-        EXPECT_EQ(TabShown(*editor, editor->TabSource), c.SourcePage);
+        EXPECT_EQ(EditorTabShown(*editor, editor->TabSource), c.SourcePage);
         EXPECT_EQ(!editor->PanSingle->isHidden(), c.Single);
         EXPECT_EQ(!editor->PanSingle->isHidden() && !editor->CBValues->isHidden(), c.ValueList);
         EXPECT_EQ(!editor->Chooser()->isHidden(), c.Chooser);
-        EXPECT_EQ(TabShown(*editor, editor->TabOptions), c.OptionsPage);
+        EXPECT_EQ(EditorTabShown(*editor, editor->TabOptions), c.OptionsPage);
         if (c.PeriodPage >= 0) {
             EXPECT_EQ(PeriodPage(*editor) != nullptr, c.PeriodPage == 1);
         }
@@ -470,7 +470,7 @@ TEST_F(FunctionEditorTest, TheFunctionClassDecidesThePages)
 TEST_F(FunctionEditorTest, TheFunctionListHasCopyAndEachFunctionOnceInOrder)
 {
     TDuvFuncEditor* editor = Host(output);
-    const std::vector<std::string> items = Items(*editor->CBSources);
+    const std::vector<std::string> items = ComboTexts(*editor->CBSources);
     std::vector<std::string> sorted = items;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
@@ -645,7 +645,7 @@ TEST_F(FunctionEditorTest, TheListsOfferOnlySeriesThatMayFeedTheOutput)
     TDuvFuncEditor* editor = Host(output);
     EXPECT_EQ(Rows(*editor->Chooser()->FromList), (std::vector<std::string>{"Snow"}));
     EXPECT_EQ(Rows(*editor->Chooser()->ToList), (std::vector<std::string>{"Rainfall"}));
-    EXPECT_EQ(Items(*editor->CBSingle), (std::vector<std::string>{"Rainfall", "Snow"}));
+    EXPECT_EQ(ComboTexts(*editor->CBSingle), (std::vector<std::string>{"Rainfall", "Snow"}));
 
     // For a single source the current one is selected with its value list.
     Choose(*editor, &TSmoothedMovAvgFunction::StaticClass());
@@ -655,7 +655,7 @@ TEST_F(FunctionEditorTest, TheListsOfferOnlySeriesThatMayFeedTheOutput)
     output->MandatoryList()->SetValueSource("Y");
     editor = Host(output);
     EXPECT_EQ(editor->CBSingle->currentText().toStdString(), "Rainfall");
-    EXPECT_EQ(Items(*editor->CBValues), (std::vector<std::string>{"Y"}));
+    EXPECT_EQ(ComboTexts(*editor->CBValues), (std::vector<std::string>{"Y"}));
     EXPECT_EQ(editor->CBValues->currentText().toStdString(), "Y");
     EXPECT_FALSE(editor->BApply->isEnabled());
 }
@@ -693,7 +693,7 @@ TEST_F(FunctionEditorTest, TheListsFollowTheChart)
         c.Act();
         EXPECT_EQ(Rows(*editor->Chooser()->FromList), c.Available);
         EXPECT_EQ(Rows(*editor->Chooser()->ToList), c.Chosen);
-        EXPECT_EQ(Items(*editor->CBSingle), c.Single);
+        EXPECT_EQ(ComboTexts(*editor->CBSingle), c.Single);
         EXPECT_EQ(editor->BApply->isEnabled(), c.ApplyAfter);
     }
 }

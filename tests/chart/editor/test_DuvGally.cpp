@@ -79,7 +79,7 @@ public:
 
 std::string styledPlain = "Styled", styledSecond = "Styled second";
 
-std::vector<std::string> TabTexts(QTabBar* tabs)
+std::vector<std::string> TabBarTexts(QTabBar* tabs)
 {
     std::vector<std::string> texts;
     for (int i = 0; i < tabs->count(); ++i) texts.push_back(tabs->tabText(i).toStdString());
@@ -151,7 +151,7 @@ TEST_F(Gallery, PageTabsFollowTheRegistryWithStandardFirstAndEachPageOnce)
     auto standard = std::find(expected.begin(), expected.end(), DuvMsgGalleryStandard);
     ASSERT_NE(standard, expected.end());
     std::iter_swap(expected.begin(), standard);
-    EXPECT_EQ(TabTexts(gallery->TabPages), expected);
+    EXPECT_EQ(TabBarTexts(gallery->TabPages), expected);
     EXPECT_EQ(gallery->TabPages->currentIndex(), 0);
 
     // Each page shows one chart per series entry on it, sub-styles included.

@@ -40,7 +40,10 @@ protected:
     std::unique_ptr<QWidget> sheet;
 };
 
-bool Shown(const TSeriesPointerEditor& e, QWidget* tab) { return e.PageControl1->isTabVisible(e.PageControl1->indexOf(tab)); }
+bool PointerTabShown(const TSeriesPointerEditor& e, QWidget* tab)
+{
+    return e.PageControl1->isTabVisible(e.PageControl1->indexOf(tab));
+}
 
 TEST_F(PointerEditor, RegisteredByNameAndMadeThroughTheRegistry)
 {
@@ -166,7 +169,7 @@ TEST_F(PointerEditor, TransparencyLabelAndHiddenControlsFollowThePointer)
     TSeriesPointerEditor* e = Show(&line->Pointer());
     e->TBTransp->setValue(25);
     EXPECT_EQ(e->LTranspValue->text().toStdString(), "25 %");
-    EXPECT_FALSE(Shown(*e, e->TabVisual));
+    EXPECT_FALSE(PointerTabShown(*e, e->TabVisual));
     EXPECT_TRUE(!e->SEPointHorizSize->isHidden());
 
     line->Pointer().SizeChangeAllowed = false;

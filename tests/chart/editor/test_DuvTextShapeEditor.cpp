@@ -53,7 +53,7 @@ struct EmbeddedTextShapeEditor {
 
 // The window of class W a modal run shows.
 template <class W>
-W* Shown()
+W* ShownWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* form = dynamic_cast<W*>(window); form && form->isVisible()) return form;
@@ -139,7 +139,7 @@ TEST_F(TextShapeEditor, TheCursorButtonStoresTheCursorEditorsAnswer)
     EmbeddedTextShapeEditor e(shape);
     EXPECT_EQ(e.editor->CBCursor->currentText(), "Cross");
     QTimer::singleShot(0, [] {
-        if (auto* editor = Shown<TMouseCursorEdit>()) {
+        if (auto* editor = ShownWindow<TMouseCursorEdit>()) {
             editor->CBCursor->setCurrentIndex(editor->CBCursor->findText("IBeam"));
             editor->close();
         }
@@ -186,7 +186,7 @@ TEST_F(TextShapeEditor, TheEditButtonRunsTheTextEditorOnTheMemo)
     shape.SetText("old");
     EmbeddedTextShapeEditor e(shape);
     QTimer::singleShot(0, [] {
-        if (auto* editor = Shown<TStringsEditor>()) {
+        if (auto* editor = ShownWindow<TStringsEditor>()) {
             EXPECT_EQ(editor->Memo1->toPlainText(), "old");
             EXPECT_FALSE(editor->Memo1->isReadOnly());
             editor->Memo1->setPlainText("new\nlines");
@@ -218,7 +218,7 @@ TEST(StringsEditor, OKStoresTheLinesUnlessReadOnlyAndCancelNever)
         lines.Add("a");
         lines.Add("b");
         QTimer::singleShot(0, [&] {
-            auto* editor = Shown<TStringsEditor>();
+            auto* editor = ShownWindow<TStringsEditor>();
             if (!editor) return;
             EXPECT_EQ(editor->Memo1->toPlainText(), "a\nb");
             EXPECT_EQ(editor->Memo1->isReadOnly(), c.ReadOnly);
@@ -232,7 +232,7 @@ TEST(StringsEditor, OKStoresTheLinesUnlessReadOnlyAndCancelNever)
     // One text: the memo's whole text comes back.
     std::string text = "one";
     QTimer::singleShot(0, [] {
-        if (auto* editor = Shown<TStringsEditor>()) {
+        if (auto* editor = ShownWindow<TStringsEditor>()) {
             editor->Memo1->setPlainText("two\nthree");
             editor->BOK->click();
         }
@@ -328,7 +328,7 @@ TEST(FormatDialogServices, TheInstalledServicesReachEachEditor)
     EXPECT_EQ(shape.Transparency(), 25);
 
     QTimer::singleShot(0, [] {
-        if (auto* editor = Shown<TMouseCursorEdit>()) {
+        if (auto* editor = ShownWindow<TMouseCursorEdit>()) {
             editor->CBCursor->setCurrentIndex(editor->CBCursor->findText("SizeAll"));
             editor->close();
         }
@@ -338,13 +338,13 @@ TEST(FormatDialogServices, TheInstalledServicesReachEachEditor)
     TStringList lines;
     lines.Add("kept");
     QTimer::singleShot(0, [] {
-        if (auto* editor = Shown<TStringsEditor>()) editor->BOK->click();
+        if (auto* editor = ShownWindow<TStringsEditor>()) editor->BOK->click();
     });
     EXPECT_TRUE(services.EditStrings(nullptr, lines, true));
     EXPECT_EQ(lines.CommaText(), "kept");
     std::string text = "t";
     QTimer::singleShot(0, [] {
-        if (auto* editor = Shown<TStringsEditor>()) editor->BCancel->click();
+        if (auto* editor = ShownWindow<TStringsEditor>()) editor->BCancel->click();
     });
     EXPECT_FALSE(services.EditText(nullptr, text, false));
 }

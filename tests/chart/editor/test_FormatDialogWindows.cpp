@@ -72,8 +72,8 @@ QImage SamplePicture()
     return picture;
 }
 
-void WalkTabs(TDuvEditorForm* form, QWidget* window, const std::string& name, const char* pageControl = "PageControl1",
-              int minControls = 4)
+void WalkDialogTabs(TDuvEditorForm* form, QWidget* window, const std::string& name,
+                    const char* pageControl = "PageControl1", int minControls = 4)
 {
     // A form without pages is one tab.
     auto* pages = pageControl[0] ? form->findChild<QTabWidget*>(pageControl) : nullptr;
@@ -300,7 +300,8 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
             form->setFont(FormFont());
             form->show();
             QApplication::processEvents();
-            for (const char* pages : c.Pages) WalkTabs(form.get(), form.get(), std::string(c.Name) + "_modal", pages, c.MinControls);
+            for (const char* pages : c.Pages)
+                WalkDialogTabs(form.get(), form.get(), std::string(c.Name) + "_modal", pages, c.MinControls);
         }
         QTabWidget host;
         host.setObjectName("Host");
@@ -314,7 +315,8 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
         TDuvEditorForm* form = c.Make(page);
         if (!form) continue;  // shown only as a window
         QApplication::processEvents();
-        for (const char* pages : c.Pages) WalkTabs(form, &host, std::string(c.Name) + "_embedded", pages, c.MinControls);
+        for (const char* pages : c.Pages)
+            WalkDialogTabs(form, &host, std::string(c.Name) + "_embedded", pages, c.MinControls);
     }
 }
 

@@ -171,7 +171,7 @@ private:
 // a combo box's chosen item.
 using TControlValues = std::vector<std::pair<const char*, const char*>>;
 
-std::string Shown(QWidget* page, const char* name)
+std::string ControlShows(QWidget* page, const char* name)
 {
     auto* control = page->findChild<QWidget*>(name);
     if (!control) return "<no control>";
@@ -183,7 +183,7 @@ std::string Shown(QWidget* page, const char* name)
 
 // As the user does it: types the text, ticks ("1") or clears ("0") the box or radio, or steps the
 // up-down ("up", "down").
-void Change(QWidget* page, const char* name, const std::string& value)
+void ChangeControl(QWidget* page, const char* name, const std::string& value)
 {
     auto* control = page->findChild<QWidget*>(name);
     ASSERT_NE(control, nullptr) << name;
@@ -646,13 +646,13 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         const std::unique_ptr<TDuvEditorForm> named(CreateEditorFormByName(c.PageClass, nullptr));
         ASSERT_NE(named, nullptr);
         EXPECT_EQ(typeid(*options), typeid(*named));
-        for (const auto& [name, text] : c.Loaded) EXPECT_EQ(Shown(options, name), text) << name;
+        for (const auto& [name, text] : c.Loaded) EXPECT_EQ(ControlShows(options, name), text) << name;
         EXPECT_FALSE(editor->BApply->isEnabled()) << "loading is no change";
         // The user brings the page forward.
         editor->PageControl1->setCurrentWidget(editor->TabOptions);
         for (const auto& [name, value] : c.Changes) {
             editor->BApply->setEnabled(false);
-            Change(options, name, value);
+            ChangeControl(options, name, value);
             EXPECT_TRUE(editor->BApply->isEnabled()) << name;
         }
         EXPECT_EQ(c.Settings(*function), stored) << "nothing reaches the function before Apply";
@@ -729,8 +729,8 @@ TEST_F(FunctionOptionPagesTest, ABadExponentialWeightIsToldAndNothingIsApplied)
         function->SetPeriodAlign(paCenter);
         std::unique_ptr<TDuvFuncEditor> editor(Host(function));
         QWidget* options = editor->OptionsEditor();
-        Change(options, "Edit1", c.Weight);
-        Change(options, "CBAlign", "Last");
+        ChangeControl(options, "Edit1", c.Weight);
+        ChangeControl(options, "CBAlign", "Last");
         const size_t shown = ui.Log().size();
         ui.Push(TUiAnswer::Press(mrOk));
         editor->BApply->click();
@@ -752,9 +752,9 @@ TEST_F(FunctionOptionPagesTest, ABadBollingerDeviationIsToldAndNothingIsApplied)
         function->SetDeviation(2);
         std::unique_ptr<TDuvFuncEditor> editor(Host(function));
         QWidget* options = editor->OptionsEditor();
-        Change(options, "ENum", "5");
-        Change(options, "CheckBox1", "1");
-        Change(options, "Edit1", text);
+        ChangeControl(options, "ENum", "5");
+        ChangeControl(options, "CheckBox1", "1");
+        ChangeControl(options, "Edit1", text);
         ui.Push(TUiAnswer::Press(mrOk));
         editor->BApply->click();
         ASSERT_FALSE(ui.Log().empty());
@@ -775,10 +775,10 @@ TEST_F(FunctionOptionPagesTest, ACustomFunctionShowsItsSettingsInTheLocalesNotat
         TDuvFunction* function = MakeCustom(&chart, 5, 0.5, 20);
         std::unique_ptr<TDuvFuncEditor> editor(Host(function));
         QWidget* options = editor->OptionsEditor();
-        EXPECT_EQ(Shown(options, "EStart"), "5");
-        EXPECT_EQ(Shown(options, "EStep"), swapped ? "0,5" : "0.5");
-        EXPECT_EQ(Shown(options, "ENum"), "20");
-        Change(options, "EStep", swapped ? "1,5" : "1.5");
+        EXPECT_EQ(ControlShows(options, "EStart"), "5");
+        EXPECT_EQ(ControlShows(options, "EStep"), swapped ? "0,5" : "0.5");
+        EXPECT_EQ(ControlShows(options, "ENum"), "20");
+        ChangeControl(options, "EStep", swapped ? "1,5" : "1.5");
         editor->BApply->click();
         EXPECT_EQ(CustomSettings(*function), (std::vector<double>{5, 1.5, 20}));
     }
@@ -803,8 +803,8 @@ TEST_F(FunctionOptionPagesTest, ACustomFunctionTextThatIsNoNumberLeavesTheFuncti
         std::unique_ptr<TDuvFuncEditor> editor(Host(function));
         QWidget* options = editor->OptionsEditor();
         for (const auto& [name, text] : {std::pair{"EStart", "7"}, std::pair{"EStep", "3"}, std::pair{"ENum", "9"}})
-            Change(options, name, text);
-        Change(options, c.Edit, c.Text);
+            ChangeControl(options, name, text);
+        ChangeControl(options, c.Edit, c.Text);
         ui.Push(TUiAnswer::Press(mrOk));
         editor->BApply->click();
         ASSERT_FALSE(ui.Log().empty());
@@ -948,7 +948,7 @@ TEST_F(FunctionOptionPagesTest, TheMoneyFlowStyleReachesTheFunctionAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Style);
         editor->BApply->setEnabled(false);
-        Change(page, "CBSeriesStyle", c.Style);
+        ChangeControl(page, "CBSeriesStyle", c.Style);
         EXPECT_EQ(function->CMFStyle(), c.Stored) << "written at once";
         EXPECT_EQ(page->BUpColor->isEnabled(), c.Colours);
         EXPECT_EQ(page->BDownColor->isEnabled(), c.Colours);
@@ -1011,7 +1011,7 @@ TEST_F(FunctionOptionPagesTest, SomeEditsCountOnlyWhileThePageIsShown)
         EXPECT_FALSE(editor->BApply->isEnabled()) << "changed while not shown";
         editor->PageControl1->setCurrentWidget(editor->TabOptions);
         EXPECT_EQ(edit->text().toStdString(), "7") << "kept when shown again";
-        Change(options, c.Edit, "8");
+        ChangeControl(options, c.Edit, "8");
         EXPECT_TRUE(editor->BApply->isEnabled());
     }
 }
@@ -1045,10 +1045,10 @@ TEST_F(FunctionOptionPagesTest, TheCompressionPageChoosesTheKindOfTheControlClic
         EXPECT_TRUE(editor->BApply->isEnabled());
     }
     // Whatever the number edit shows, a date period compresses by the date alone.
-    Change(page, "ENum", "9");
-    Change(page, "CBDatePeriod", "Monthly");
+    ChangeControl(page, "ENum", "9");
+    ChangeControl(page, "CBDatePeriod", "Monthly");
     EXPECT_TRUE(page->RadioDate->isChecked());
-    Change(page, "ENum", "9");
+    ChangeControl(page, "ENum", "9");
     editor->BApply->click();
     EXPECT_EQ(function->Period(), 0);
     EXPECT_EQ(function->Compress(), ocMonth);
@@ -1061,8 +1061,8 @@ TEST_F(FunctionOptionPagesTest, TheSmoothingPageStandsWithoutAFunction)
     EXPECT_EQ(page.Function(), nullptr);
     EXPECT_EQ(page.Edit1->text().toStdString(), "1");
     EXPECT_FALSE(page.CBInterp->isChecked());
-    Change(&page, "Edit1", "4");
-    Change(&page, "CBInterp", "1");
+    ChangeControl(&page, "Edit1", "4");
+    ChangeControl(&page, "CBInterp", "1");
     EXPECT_TRUE(page.FormCloseQuery()) << "nothing to write into";
     EXPECT_EQ(page.Function(), nullptr);
 }
@@ -1092,13 +1092,13 @@ TEST_F(FunctionOptionPagesTest, TheSubsetPageOffersTheListsOfTheComputedSeries)
         for (int i = 0; i < page->CBValues->count(); ++i) items.push_back(page->CBValues->itemText(i).toStdString());
         EXPECT_EQ(items, (std::vector<std::string>{"X", "Y"}));
         EXPECT_EQ(page->CBValues->currentText().toStdString(), "X");
-        EXPECT_EQ(Shown(page, "EStart"), "5");
-        EXPECT_EQ(Shown(page, "EEnd"), "20");
-        Change(page, "CBValues", "Y");
+        EXPECT_EQ(ControlShows(page, "EStart"), "5");
+        EXPECT_EQ(ControlShows(page, "EEnd"), "20");
+        ChangeControl(page, "CBValues", "Y");
         EXPECT_TRUE(editor->BApply->isEnabled());
         TChartValueList* y = output->YValues();
-        EXPECT_EQ(Shown(page, "EStart"), c.Start ? c.Start : FloatToStr(y->GetMinimum()));
-        EXPECT_EQ(Shown(page, "EEnd"), c.End ? c.End : FloatToStr(y->GetMaximum()));
+        EXPECT_EQ(ControlShows(page, "EStart"), c.Start ? c.Start : FloatToStr(y->GetMinimum()));
+        EXPECT_EQ(ControlShows(page, "EEnd"), c.End ? c.End : FloatToStr(y->GetMaximum()));
         EXPECT_EQ(output->MandatoryList()->ValueSource(), c.ValueSource) << "nothing before Apply";
         editor->BApply->click();
         EXPECT_EQ(output->MandatoryList()->ValueSource(), "Y");
@@ -1119,9 +1119,9 @@ TEST_F(FunctionOptionPagesTest, ASubsetRangeThatIsNoNumberIsToldAndNothingIsAppl
         function->SetEndValue(20);
         std::unique_ptr<TDuvFuncEditor> editor(Host(function));
         QWidget* options = editor->OptionsEditor();
-        Change(options, "CBValues", "Y");
-        Change(options, "EStart", c.Start);
-        Change(options, "EEnd", c.End);
+        ChangeControl(options, "CBValues", "Y");
+        ChangeControl(options, "EStart", c.Start);
+        ChangeControl(options, "EEnd", c.End);
         ui.Push(TUiAnswer::Press(mrOk));
         editor->BApply->click();
         ASSERT_FALSE(ui.Log().empty());

@@ -495,7 +495,7 @@ std::vector<QTabWidget*> OuterPageControls(QWidget* sheet)
 
 // Shows every visible tab inside sheet, depth first, and checks each leaf (named by the captions
 // on its way); sub-editors are made as their tabs show.
-void WalkTabs(QWidget* sheet, const std::string& name, const std::function<void(const std::string&)>& check)
+void WalkEditorTabs(QWidget* sheet, const std::string& name, const std::function<void(const std::string&)>& check)
 {
     QApplication::processEvents();
     const std::vector<QTabWidget*> pages = OuterPageControls(sheet);
@@ -507,7 +507,7 @@ void WalkTabs(QWidget* sheet, const std::string& name, const std::function<void(
         for (int j = 0; j < control->count(); ++j) {
             if (!control->isTabVisible(j)) continue;
             control->setCurrentIndex(j);
-            WalkTabs(control->widget(j), name + " " + control->tabText(j).toStdString(), check);
+            WalkEditorTabs(control->widget(j), name + " " + control->tabText(j).toStdString(), check);
         }
         control->setCurrentIndex(0);
     }
@@ -565,7 +565,7 @@ TEST_F(SeriesEditors, EveryEditorTabHasItsNamesAndFits)
             const std::string tab = page.PageSeries->tabText(i).toStdString();
             // The editor's own pages, or those of the form in an inserted tab, sub-tabs and the
             // pages of the sub-editors they hold too.
-            WalkTabs(sheet, tab, check);
+            WalkEditorTabs(sheet, tab, check);
         }
     }
 }

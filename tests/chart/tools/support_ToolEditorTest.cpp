@@ -171,6 +171,13 @@ void Settle()
     }
 }
 
+QStringList ComboItems(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
 TControlAction Click()
 {
     return [](QWidget* control) { qobject_cast<QAbstractButton*>(control)->click(); };

@@ -4,6 +4,7 @@
 // drives controls one by one and compares the chart's file with one whose tool was set in code.
 #include <QApplication>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/core/Properties.h"
 #include "support/TestSupport.h"
 
+class QComboBox;
 class TDuvCustomTool;
 class TRecordingCanvas;
 
@@ -86,6 +88,9 @@ void ExpectToolsTabOpensEachUnchanged(TChart& chart, const std::vector<TDuvCusto
 
 // Runs the events pending (timers of interval 0 and 1 included).
 void Settle();
+
+// The texts of the combo box's items, in order.
+QStringList ComboItems(const QComboBox* combo);
 
 // What a user does to a control.
 using TControlAction = std::function<void(QWidget* control)>;

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Text(float f)
+std::string FloatText(float f)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(f));
@@ -25,7 +25,7 @@ class TLogAnimation : public TDuvAnimation {
 public:
     using TDuvAnimation::TDuvAnimation;
     std::vector<std::string>* Log = nullptr;
-    void ApplyFraction(float f) override { Log->push_back(Text(f)); }
+    void ApplyFraction(float f) override { Log->push_back(FloatText(f)); }
     void Start() override
     {
         Log->push_back("start");

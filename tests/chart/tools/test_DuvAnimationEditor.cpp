@@ -18,6 +18,7 @@
 #include "chart/tools/support_AnimateTest.h"
 #include "chart/tools/support_ToolEditorTest.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "chart/tools/widgets/DuvAnimationEditor.h"
 #include "platform/core/NumText.h"
 
@@ -35,12 +36,6 @@ public:
         TDuvAnimation::SetDuration(value);
     }
     int SetterCalls = 0;
-};
-
-// Counts the draws of a chart.
-struct TDrawCounter {
-    void Drawn(TObject*) { ++Count; }
-    int Count = 0;
 };
 
 class AnimationEditor : public testing::Test {
@@ -203,7 +198,7 @@ TEST_F(AnimationEditor, ChoosingACurveSetsTheTimingAndThePreviewMovesItsMarker)
     TChartSeries* curve = TAnimationEditor::CurveOf(cubic);
     TChartSeries* marker = TAnimationEditor::MarkerOf(cubic);
     TDrawCounter draws;
-    cubic->OnBeforeDrawSeries = TNotifyEvent(&draws, &TDrawCounter::Drawn);
+    cubic->OnBeforeDrawSeries = TNotifyEvent(&draws, &TDrawCounter::On);
     // The preview starts at 500 ms and lasts 1000 ms: the marker stands at the fraction x 100.
     struct Step {
         std::int64_t Clock;

@@ -59,13 +59,6 @@ protected:
         return animation;
     }
 
-    static QStringList Items(const QComboBox* combo)
-    {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-        return items;
-    }
-
     // One control, what is done to it, and the property of the animation it then holds.
     struct Case {
         const char* Control;
@@ -241,7 +234,7 @@ TEST_F(AnimationKindEditors, TransformSeriesListOffersAllThenTheChartsSeries)
     animation->SetSeries(beta);
     TEmbeddedToolEditor editor(animation.get(), "TTransformEditor");
     auto& form = editor.As<TTransformEditor>();
-    EXPECT_EQ(Items(form.CBSeries), (QStringList{"(all)", "Alpha", "Beta"}));
+    EXPECT_EQ(ComboItems(form.CBSeries), (QStringList{"(all)", "Alpha", "Beta"}));
     EXPECT_EQ(form.CBSeries->currentIndex(), 2);
     struct Choice {
         int Item;
@@ -256,7 +249,7 @@ TEST_F(AnimationKindEditors, TransformSeriesListOffersAllThenTheChartsSeries)
     auto onSeries = MakeComponent<TTransformAnimation>(nullptr);
     onSeries->SetSeries(alpha);
     TEmbeddedToolEditor other(onSeries.get(), "TTransformEditor");
-    EXPECT_EQ(Items(other.As<TTransformEditor>().CBSeries), (QStringList{"(all)", "Alpha", "Beta"}));
+    EXPECT_EQ(ComboItems(other.As<TTransformEditor>().CBSeries), (QStringList{"(all)", "Alpha", "Beta"}));
     EXPECT_EQ(other.As<TTransformEditor>().CBSeries->currentIndex(), 1);
 }
 
@@ -266,8 +259,8 @@ TEST_F(AnimationKindEditors, TransformAxisListNamesTheStandardAndCustomAxes)
     animation->Target = cpAxis;
     TEmbeddedToolEditor editor(animation.get(), "TTransformEditor");
     auto& form = editor.As<TTransformEditor>();
-    EXPECT_EQ(Items(form.CBAxes), (QStringList{"(all)", "Left Axis", "Right Axis", "Top Axis", "Bottom Axis",
-                                               "Depth Top", "Depth Right", "Custom axis 0", "Custom axis 1"}));
+    EXPECT_EQ(ComboItems(form.CBAxes), (QStringList{"(all)", "Left Axis", "Right Axis", "Top Axis", "Bottom Axis",
+                                                    "Depth Top", "Depth Right", "Custom axis 0", "Custom axis 1"}));
     EXPECT_EQ(form.CBAxes->currentIndex(), 0);
     const std::vector<TChartAxis*> axes{nullptr,           chart.LeftAxis(),      chart.RightAxis(),
                                         chart.TopAxis(),   chart.BottomAxis(),    chart.DepthTopAxis(),
@@ -526,12 +519,13 @@ TEST_F(AnimationKindEditors, SeriesAnimationListsTheSeriesOfItsChart)
         animation->SetSeries(s.Series);
         TEmbeddedToolEditor editor(animation.get(), "TSeriesAnimationEditor");
         auto& form = editor.As<TSeriesAnimationEditor>();
-        EXPECT_EQ(Items(form.CBSeries), (QStringList{"(all)", "Alpha", "Beta"}));
+        EXPECT_EQ(ComboItems(form.CBSeries), (QStringList{"(all)", "Alpha", "Beta"}));
         EXPECT_EQ(form.CBSeries->currentIndex(), s.Shown);
     }
     auto alone = MakeComponent<TSeriesAnimation>(nullptr);
     TEmbeddedToolEditor editor(alone.get(), "TSeriesAnimationEditor");
-    EXPECT_EQ(Items(editor.As<TSeriesAnimationEditor>().CBSeries), QStringList{"(all)"}) << "no chart: nothing to list";
+    EXPECT_EQ(ComboItems(editor.As<TSeriesAnimationEditor>().CBSeries), QStringList{"(all)"})
+        << "no chart: nothing to list";
 }
 
 TEST_F(AnimationKindEditors, SeriesAnimationFormFitsAndNamesEachControl)
@@ -548,8 +542,9 @@ TEST_F(AnimationKindEditors, ExpandTargetItemsAreTheClickedParts)
     auto animation = MakeComponent<TCustomExpandAnimation>(nullptr);
     TEmbeddedToolEditor editor(animation.get(), "TExpandAnimationEdit");
     auto* target = editor.Control<QComboBox>("CBTarget");
-    EXPECT_EQ(Items(target), (QStringList{"None", "Legend", "Axis", "Series", "Title", "Foot", "Chart Rect",
-                                          "Series Marks", "Series Pointer", "Sub Title", "Sub Foot", "Axis Title"}));
+    EXPECT_EQ(ComboItems(target), (QStringList{"None", "Legend", "Axis", "Series", "Title", "Foot", "Chart Rect",
+                                               "Series Marks", "Series Pointer", "Sub Title", "Sub Foot",
+                                               "Axis Title"}));
     EXPECT_EQ(target->currentIndex(), static_cast<int>(cpSeriesPointer));
     for (TChartClickedPartStyle part : {cpAxisTitle, cpNone, cpLegend, cpChartRect, cpSeriesMarks, cpSubFoot}) {
         SCOPED_TRACE(target->itemText(part).toStdString());

@@ -320,7 +320,7 @@ TEST_F(CursorToolTest, ChangingTheStyleToVerticalSnapsOnlyTheXValue)
 }
 
 // What the handlers heard: the value index of each call.
-struct TChangeLog {
+struct TCursorChangeLog {
     std::vector<int> Changes, Snaps;
     void OnChange(TCursorTool*, int, int, double, double, TCustomChartSeries*, int index) { Changes.push_back(index); }
     void OnSnap(TCursorTool*, int, int, double, double, TCustomChartSeries*, int index) { Snaps.push_back(index); }
@@ -333,10 +333,10 @@ TEST_F(CursorToolTest, TheSnapEventComesOnlyWithANewIndex)
     cursor->SetSnap(true);
     cursor->SetSnapStyle(ssVertical);
     cursor->SetFollowMouse(true);
-    TChangeLog log;
+    TCursorChangeLog log;
     CursorCalls();
-    cursor->OnChange = {&log, &TChangeLog::OnChange};
-    cursor->OnSnapChange = {&log, &TChangeLog::OnSnap};
+    cursor->OnChange = {&log, &TCursorChangeLog::OnChange};
+    cursor->OnSnapChange = {&log, &TCursorChangeLog::OnSnap};
     // x pixels of 1.1, 1.3, 2.9, 3.2, 5.9
     for (int x : {94, 102, 166, 178, 286}) Mouse(TMouseEventKind::Move, x, 200);
     EXPECT_EQ(log.Changes, (std::vector<int>{0, 0, 1, 1, 2}));

@@ -25,7 +25,7 @@ public:
     }
 };
 
-struct TDragLog {
+struct TDragPointLog {
     std::vector<std::string> Heard;
     bool Refuse = false;
     void OnStart(TDragPointTool*, int index, bool& start)
@@ -46,8 +46,8 @@ protected:
         chart.LeftAxis()->SetMinMax(0, 10);
         tool = new TDragPointTool(&chart);
         tool->SetParentChart(&chart);
-        tool->OnDragPoint = {&log, &TDragLog::OnDrag};
-        tool->OnEndDrag = {&log, &TDragLog::OnEnd};
+        tool->OnDragPoint = {&log, &TDragPointLog::OnDrag};
+        tool->OnEndDrag = {&log, &TDragPointLog::OnEnd};
     }
     template <class S = TPointSeries>
     S* AddPoints()
@@ -64,7 +64,7 @@ protected:
     }
 
     TDragPointTool* tool = nullptr;
-    TDragLog log;
+    TDragPointLog log;
 };
 
 TEST_F(DragPointToolTest, EachStyleMovesOnlyItsValues)
@@ -99,7 +99,7 @@ TEST_F(DragPointToolTest, EachStyleMovesOnlyItsValues)
 TEST_F(DragPointToolTest, APressBesideThePointsOrARefusedStartLeavesThePressToTheChart)
 {
     TPointSeries* points = AddPoints();
-    tool->OnStartDrag = {&log, &TDragLog::OnStart};
+    tool->OnStartDrag = {&log, &TDragPointLog::OnStart};
     log.Refuse = true;
     Show();
     const struct {

@@ -90,7 +90,7 @@ private:
 const std::vector<std::string> kEditorNames{"TAnimationEditor", "TAnimationEditors", "TTransformEditor",
                                             "TSeriesAnimationEditor", "TExpandAnimationEdit"};
 
-std::vector<std::string> Lines(const QListWidget* list)
+std::vector<std::string> ListTexts(const QListWidget* list)
 {
     std::vector<std::string> texts;
     for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
@@ -157,11 +157,11 @@ TEST_F(AnimationsPage, AnEmptyChartShowsNoEditorAndAGroupFromTheGalleryIsShown)
         ASSERT_EQ(chart->Animations()->Count(), 1);
         auto* group = dynamic_cast<TDuvAnimationTool*>(chart->Animations()->GetTool(0));
         ASSERT_NE(group, nullptr);
-        EXPECT_EQ(Lines(page->LBAnims), std::vector<std::string>{group->Name()});
+        EXPECT_EQ(ListTexts(page->LBAnims), std::vector<std::string>{group->Name()});
         EXPECT_EQ(page->SelectedGroup(), group);
         EXPECT_FALSE(page->PanelEditor->isHidden());
         EXPECT_EQ(page->Player(), group->Animate());
-        EXPECT_EQ(Lines(page->LBItems), c.items);
+        EXPECT_EQ(ListTexts(page->LBItems), c.items);
         ASSERT_EQ(added.size(), 1u);
         EXPECT_EQ(added[0].first, static_cast<TObject*>(group));
     }
@@ -452,7 +452,7 @@ TEST_F(AnimationsPage, TheMenuAddsEachKindToTheShownGroup)
     auto* number = dynamic_cast<TNumberAnimation*>(group->Animations().Items(1));
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->Chart(), chart) << "the root of its property tree";
-    EXPECT_EQ(Lines(page->LBItems), (std::vector<std::string>{"Transform", "Number"}));
+    EXPECT_EQ(ListTexts(page->LBItems), (std::vector<std::string>{"Transform", "Number"}));
     EXPECT_EQ(page->SelectedAnimation(), number);
 }
 
@@ -549,7 +549,7 @@ TEST_F(AnimationsPage, TheChartEditorsTabShowsThePageForTheChart)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Tag(), chart);
     EXPECT_EQ(page->Animations(), chart->Animations());
-    EXPECT_EQ(Lines(page->LBAnims), (std::vector<std::string>{first->Name(), "Finale"}));
+    EXPECT_EQ(ListTexts(page->LBAnims), (std::vector<std::string>{first->Name(), "Finale"}));
     EXPECT_EQ(page->SelectedGroup(), first);
     EXPECT_TRUE(page->isVisible());
     // The editor grew to show the page whole, not squeezed into its designed size.

@@ -66,13 +66,6 @@ void SameSeries(TToolOnChart& on, bool attach = true)
     on.TakeRepaints();
 }
 
-QStringList Items(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-    return items;
-}
-
 // The cursor editor, opened by a "..." button, answers with the cursor named.
 void AnswerCursor(const char* name)
 {
@@ -210,7 +203,7 @@ TEST(SeriesBandEditor, NoneForTheSecondSeriesEnablesTheBoundAgainAndNoNumberIsNo
     tool.SetBoundValue(1.5);
     TEmbeddedToolEditor e(on.tool);
     auto& editor = e.As<TSeriesBandToolEdit>();
-    EXPECT_EQ(Items(editor.CBSeries2), QStringList({"(none)", "Series1", "Series2"}));
+    EXPECT_EQ(ComboItems(editor.CBSeries2), QStringList({"(none)", "Series1", "Series2"}));
     EXPECT_TRUE(editor.EBound->isEnabled());
     editor.CBSeries2->setCurrentIndex(2);
     EXPECT_EQ(tool.Series2(), on.chart.GetSeries(1));
@@ -231,7 +224,7 @@ TEST(SeriesBandEditor, TheSecondSeriesChooserIsDisabledOnAChartWithoutSeries)
     TToolOnChart on{TSeriesBandTool::StaticClass()};
     TEmbeddedToolEditor e(on.tool);
     auto& editor = e.As<TSeriesBandToolEdit>();
-    EXPECT_EQ(Items(editor.CBSeries2), QStringList({"(none)"}));
+    EXPECT_EQ(ComboItems(editor.CBSeries2), QStringList({"(none)"}));
     EXPECT_FALSE(editor.CBSeries2->isEnabled());
 }
 
@@ -336,7 +329,7 @@ TEST(PieSlicesEditor, TheChooserListsOnlyPiesAndSetsTheToolsSeries)
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TPieToolEditor>();
     EXPECT_EQ(editor.LPie->text(), "Pie");
-    EXPECT_EQ(Items(editor.CBPieSeries), QStringList({"Series2", "Series3"}));
+    EXPECT_EQ(ComboItems(editor.CBPieSeries), QStringList({"Series2", "Series3"}));
     EXPECT_TRUE(editor.CBPieSeries->isEnabled());
     EXPECT_EQ(editor.CBPieSeries->currentIndex(), -1);
     editor.CBPieSeries->setCurrentIndex(1);
@@ -388,7 +381,7 @@ TEST(GanttDragEditor, TheChooserListsOnlyGanttSeriesAndTheCursorButtonsAskTheCur
     auto& tool = on.Tool<TGanttTool>();
     TEmbeddedToolEditor e(on.tool);
     auto& editor = e.As<TGanttToolEditor>();
-    EXPECT_EQ(Items(editor.CBSeries), QStringList({"(none)", "Series2"}));
+    EXPECT_EQ(ComboItems(editor.CBSeries), QStringList({"(none)", "Series2"}));
     editor.CBSeries->setCurrentIndex(1);
     EXPECT_EQ(tool.Series(), gantt);
     const struct {

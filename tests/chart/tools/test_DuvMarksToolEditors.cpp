@@ -29,13 +29,6 @@ using namespace toolstest;
 
 namespace {
 
-QStringList Items(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-    return items;
-}
-
 // A chart with two series whose first two marks were moved by the user.
 class DragMarksEditor : public testing::Test {
 protected:
@@ -66,7 +59,7 @@ TEST_F(DragMarksEditor, AllStandsForEverySeriesAndIsShownForAToolWithoutOne)
 {
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TDragMarksToolEditor>();
-    EXPECT_EQ(Items(editor.CBSeries), QStringList({"(all)", "Line", "Bars"}));
+    EXPECT_EQ(ComboItems(editor.CBSeries), QStringList({"(all)", "Line", "Bars"}));
     EXPECT_EQ(editor.CBSeries->currentIndex(), 0);
     editor.CBSeries->setCurrentIndex(2);
     EXPECT_EQ(tool.Series(), bar);
@@ -110,7 +103,7 @@ protected:
 TEST_F(MarksTipEditor, EachControlWritesItsPropertyWithoutRepainting)
 {
     TEmbeddedToolEditor editor(edited.tool);
-    EXPECT_EQ(Items(editor.As<TMarksTipToolEdit>().CBSeries).front(), "(all)");
+    EXPECT_EQ(ComboItems(editor.As<TMarksTipToolEdit>().CBSeries).front(), "(all)");
     ExpectControlsWrite(editor, edited, coded,
                         {
                             {"CBMarkStyle", Choose(2), "Style", "smsLabel"},

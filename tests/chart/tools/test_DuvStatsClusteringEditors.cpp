@@ -42,8 +42,8 @@ using namespace toolstest;
 
 namespace {
 
-TLineSeries* AddLine(TChart& chart, const std::string& name, const std::vector<double>& xs,
-                     const std::vector<double>& ys)
+TLineSeries* AddLineXY(TChart& chart, const std::string& name, const std::vector<double>& xs,
+                       const std::vector<double>& ys)
 {
     auto* series = new TLineSeries(&chart);
     series->SetName(name);
@@ -95,7 +95,7 @@ protected:
 
     TToolOnChart on{TSeriesStatsTool::StaticClass()};
     TSeriesStatsTool& tool = on.Tool<TSeriesStatsTool>();
-    TLineSeries* source = AddLine(on.chart, "Series1", {1, 2, 3, 4, 5}, {2, 4, 3, 8, 5});
+    TLineSeries* source = AddLineXY(on.chart, "Series1", {1, 2, 3, 4, 5}, {2, 4, 3, 8, 5});
 };
 
 TEST_F(StatsEditor, EachPairStandsForItsFunctionAndOpensDisabledWithoutAFunction)
@@ -220,7 +220,7 @@ TEST_F(StatsEditor, TheInfoPageShowsTheToolsReportAndIsEmptiedWithoutASeries)
 TEST_F(StatsEditor, TheSeriesChooserWritesAsTheCodeDoes)
 {
     TToolOnChart coded{TSeriesStatsTool::StaticClass()};
-    AddLine(coded.chart, "Series1", {1, 2, 3, 4, 5}, {2, 4, 3, 8, 5});
+    AddLineXY(coded.chart, "Series1", {1, 2, 3, 4, 5}, {2, 4, 3, 8, 5});
     tool.SetSeries(nullptr);
     TEmbeddedToolEditor e(on.tool);
     Form(e).CBSeries->setCurrentIndex(1);
@@ -237,8 +237,8 @@ protected:
     {
         for (TToolOnChart* chart : {&edited, &coded}) {
             // Two groups far apart, each spread in X and Y.
-            TLineSeries* points = AddLine(chart->chart, "Series1", {1, 2, 1.5, 2.5, 3, 20, 21, 22.5, 20.5},
-                                          {1, 2.5, 3, 1.5, 2, 30, 31.5, 30.5, 33});
+            TLineSeries* points = AddLineXY(chart->chart, "Series1", {1, 2, 1.5, 2.5, 3, 20, 21, 22.5, 20.5},
+                                            {1, 2.5, 3, 1.5, 2, 30, 31.5, 30.5, 33});
             chart->Tool<TClusteringTool>().SetSeries(points);
         }
     }
@@ -401,7 +401,7 @@ TEST(StatsClusteringEditor, EveryPageFitsItsControls)
     for (const TClassInfo* toolClass : {&TSeriesStatsTool::StaticClass(), &TClusteringTool::StaticClass()}) {
         SCOPED_TRACE(toolClass->Name());
         TToolOnChart on{*toolClass};
-        AddLine(on.chart, "Series1", {1, 2, 3}, {3, 1, 2});
+        AddLineXY(on.chart, "Series1", {1, 2, 3}, {3, 1, 2});
         TEmbeddedToolEditor editor(on.tool, {400, 360});
         ExpectPagesFit(editor, toolClass == &TSeriesStatsTool::StaticClass() ? "series-stats" : "clustering");
     }

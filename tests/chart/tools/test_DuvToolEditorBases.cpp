@@ -21,13 +21,6 @@ using namespace toolstest;
 
 namespace {
 
-QStringList Items(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-    return items;
-}
-
 class SeriesToolEditor : public testing::Test {
 protected:
     SeriesToolEditor()
@@ -79,7 +72,7 @@ TEST(SeriesToolEditorAlone, AToolWithoutAChartListsOnlyNone)
     TCursorTool tool;
     TEmbeddedToolEditor e(&tool, "TSeriesToolEditor");
     auto& editor = e.As<TSeriesToolEditor>();
-    EXPECT_EQ(Items(editor.CBSeries), QStringList({"(none)"}));
+    EXPECT_EQ(ComboItems(editor.CBSeries), QStringList({"(none)"}));
     EXPECT_FALSE(editor.CBSeries->isEnabled());
     EXPECT_EQ(editor.GetToolSeries(), nullptr);
 }
@@ -162,7 +155,7 @@ TEST_F(AxisToolEditor, ListsTheAxesAndAppliesTheChosenOne)
     tool.SetAxis(chart.BottomAxis());
     TEmbeddedToolEditor e(&tool, "TAxisToolEditor");
     auto& editor = e.As<TAxisToolEditor>();
-    EXPECT_EQ(Items(editor.CBAxis),
+    EXPECT_EQ(ComboItems(editor.CBAxis),
               QStringList({"Left Axis", "Right Axis", "Top Axis", "Bottom Axis", "Custom 0", "Custom 1"}));
     EXPECT_EQ(editor.CBAxis->currentIndex(), 3);
     EXPECT_TRUE(editor.CBAxis->isEnabled());
@@ -180,8 +173,8 @@ TEST_F(AxisToolEditor, WithTheDepthAxesTheFirstCustomAxisIsEntrySix)
     tool.SetAxis(custom0);
     QWidget sheet;
     TAxisToolEditor& editor = ShownWithDepth(sheet);
-    EXPECT_EQ(Items(editor.CBAxis), QStringList({"Left Axis", "Right Axis", "Top Axis", "Bottom Axis", "Depth Right",
-                                                 "Depth Top", "Custom 0", "Custom 1"}));
+    EXPECT_EQ(ComboItems(editor.CBAxis), QStringList({"Left Axis", "Right Axis", "Top Axis", "Bottom Axis",
+                                                      "Depth Right", "Depth Top", "Custom 0", "Custom 1"}));
     EXPECT_EQ(editor.CBAxis->currentIndex(), 6);
     editor.CBAxis->setCurrentIndex(5);
     EXPECT_EQ(tool.Axis(), chart.DepthTopAxis());

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string Text(const TRect& r)
+std::string BoundsText(const TRect& r)
 {
     return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
            std::to_string(r.Bottom);
@@ -45,7 +45,7 @@ private:
     }
 };
 
-struct TEventLog {
+struct TColorLineChangeLog {
     int Changes = 0;
     void OnChange(TObject*) { ++Changes; }
 };
@@ -322,7 +322,8 @@ TEST_F(ColorLineTest, AnAnnotationOpensAGapInTheLine)
         EXPECT_EQ(Drawn(kLineCalls), c.Lines);
         EXPECT_EQ(note->Left(), c.Annotation.X);
         EXPECT_EQ(note->Top(), c.Annotation.Y);
-        EXPECT_EQ(Text(note->GetBounds()), Text({c.Annotation.X, c.Annotation.Y, c.Annotation.X + 80, c.Annotation.Y + 16}));
+        EXPECT_EQ(BoundsText(note->GetBounds()),
+                  BoundsText({c.Annotation.X, c.Annotation.Y, c.Annotation.X + 80, c.Annotation.Y + 16}));
     }
 }
 
@@ -378,7 +379,7 @@ TEST_F(ColorLineTest, TheBandRectangleLiesBetweenItsValuesCutToTheAxis)
         if (!axis) band->SetParentChart(&chart);
         band->Pen().SetVisible(c.PenVisible);
         const TRect r = band->BandRect();
-        EXPECT_EQ(Text(r), Text(c.Expected));
+        EXPECT_EQ(BoundsText(r), BoundsText(c.Expected));
         // What lies outside is neither drawn nor clickable.
         const bool shown = r.Right > r.Left;
         EXPECT_EQ(band->BandAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), shown);
@@ -460,8 +461,8 @@ TEST_F(ColorLineTest, TheBandBlendsAndStretchesItsPicture)
 TEST_F(ColorLineTest, BandChangesAreToldOnlyWhenAValueChanges)
 {
     TColorBandTool* band = AddBand(chart.BottomAxis(), 10, 20);
-    TEventLog log;
-    band->OnBandChange = {&log, &TEventLog::OnChange};
+    TColorLineChangeLog log;
+    band->OnBandChange = {&log, &TColorLineChangeLog::OnChange};
     band->SetStartValue(10);
     band->SetEndValue(20);
     EXPECT_EQ(log.Changes, 0);
@@ -549,7 +550,7 @@ TEST_F(ImageToolTest, WithoutASeriesThePictureFillsTheAxesOrTheChartRectangle)
     TChartImageTool* tool = AddImage();
     chart.SetClipPoints(false);
     Draw();
-    EXPECT_EQ(Text(tool->ImageRect()), "50,40,550,440");
+    EXPECT_EQ(BoundsText(tool->ImageRect()), "50,40,550,440");
     EXPECT_EQ(Drawn({"StretchDraw"}), std::vector<std::string>{"StretchDraw(50,40,550,440,10,6)"});
     // With an active series the axes' range counts: a part of the axis length here.
     AddPoints();
@@ -558,8 +559,9 @@ TEST_F(ImageToolTest, WithoutASeriesThePictureFillsTheAxesOrTheChartRectangle)
     Draw();
     const TChartAxis& bottom = *chart.BottomAxis();
     const TChartAxis& left = *chart.LeftAxis();
-    EXPECT_EQ(Text(tool->ImageRect()), Text({bottom.PixelStart, left.PixelStart, bottom.PixelEnd, left.PixelEnd}));
-    EXPECT_NE(Text(tool->ImageRect()), Text(chart.ChartRect));
+    EXPECT_EQ(BoundsText(tool->ImageRect()),
+              BoundsText({bottom.PixelStart, left.PixelStart, bottom.PixelEnd, left.PixelEnd}));
+    EXPECT_NE(BoundsText(tool->ImageRect()), BoundsText(chart.ChartRect));
 }
 
 TEST_F(ImageToolTest, ThePictureIsDrawnBeforeTheSeriesAndClippedWithThem)

@@ -27,7 +27,7 @@
 namespace {
 
 // What the lines' and bands' events heard, in order.
-struct TDragLog {
+struct TColorLineDragLog {
     std::vector<std::string> Heard;
     void OnBegin(TColorLineTool*) { Heard.push_back("begin"); }
     void OnDrag(TColorLineTool*) { Heard.push_back("drag"); }
@@ -133,10 +133,10 @@ TEST_F(ColorLineMouseTest, RepaintingDragsRedrawTheChartAtEachStep)
 TEST_F(ColorLineMouseTest, DragEventsComeOnceAtTheStartAtEachStepAndOnceAtTheEnd)
 {
     TColorLineTool* line = AddLine(chart.BottomAxis(), 2);
-    TDragLog log;
-    line->OnBeginDragLine = {&log, &TDragLog::OnBegin};
-    line->OnDragLine = {&log, &TDragLog::OnDrag};
-    line->OnEndDragLine = {&log, &TDragLog::OnEnd};
+    TColorLineDragLog log;
+    line->OnBeginDragLine = {&log, &TColorLineDragLog::OnBegin};
+    line->OnDragLine = {&log, &TColorLineDragLog::OnDrag};
+    line->OnEndDragLine = {&log, &TColorLineDragLog::OnEnd};
     // A press beside the line starts nothing.
     Drag({X(2) + 3, MiddleY()}, {X(2) + 40, MiddleY()});
     EXPECT_TRUE(log.Heard.empty());
@@ -185,8 +185,8 @@ TEST_F(ColorLineMouseTest, DraggingTheBandKeepsItsWidthAndStopsAtTheAxisEnd)
 {
     TColorBandTool* band = AddBand(1, 2);
     band->SetNoLimitDrag(false);
-    TDragLog log;
-    band->OnDragging = {&log, &TDragLog::OnDragging};
+    TColorLineDragLog log;
+    band->OnDragging = {&log, &TColorLineDragLog::OnDragging};
     const TChartAxis& axis = *chart.BottomAxis();
     const int from = X(1.5);
     Drag({from, MiddleY()}, {axis.PixelEnd + 60, MiddleY()});
@@ -223,9 +223,9 @@ TEST_F(ColorLineMouseTest, OnlyADragThatMovesTheBandTellsOfAChange)
 TEST_F(ColorLineMouseTest, AResizableStartEdgeDragsAndTheBandFollows)
 {
     TColorBandTool* band = AddBand(1, 3);
-    TDragLog log;
-    band->OnResizing = {&log, &TDragLog::OnResizing};
-    band->OnResized = {&log, &TDragLog::OnResized};
+    TColorLineDragLog log;
+    band->OnResizing = {&log, &TColorLineDragLog::OnResizing};
+    band->OnResized = {&log, &TColorLineDragLog::OnResized};
     // Not resizable: a press on the edge drags the whole band.
     Drag({X(1) + 1, MiddleY()}, {X(1) + 1 - 30, MiddleY()});
     EXPECT_TRUE(log.Heard.empty());
@@ -245,8 +245,8 @@ TEST_F(ColorLineMouseTest, ClicksAndTheHandCursorBelongToTheBandOnly)
 {
     TColorBandTool* band = AddBand(1, 2);
     band->SetAllowDrag(false);
-    TDragLog log;
-    band->OnClick = {&log, &TDragLog::OnClick};
+    TColorLineDragLog log;
+    band->OnClick = {&log, &TColorLineDragLog::OnClick};
     const QPoint inside(X(1.5), MiddleY()), outside(X(3), MiddleY());
     QTest::mouseClick(host.get(), Qt::LeftButton, Qt::NoModifier, outside);
     QTest::mouseClick(host.get(), Qt::LeftButton, Qt::NoModifier, inside);

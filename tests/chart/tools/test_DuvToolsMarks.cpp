@@ -30,7 +30,7 @@ using pointtest::Settle;
 
 // ---------------------------------------------------------------- drag marks
 
-struct TDragLog {
+struct TDragMarksLog {
     std::vector<std::string> Heard;
     void Dragging(TDragMarksTool*, int index, TMouseButton, TShiftState, int x, int y)
     {
@@ -54,8 +54,8 @@ protected:
         tool = new TDragMarksTool(&chart);
         tool->SetName("DragMarks1");
         tool->SetParentChart(&chart);
-        tool->OnDraggingMark = {&log, &TDragLog::Dragging};
-        tool->OnDraggedMark = {&log, &TDragLog::Dragged};
+        tool->OnDraggingMark = {&log, &TDragMarksLog::Dragging};
+        tool->OnDraggedMark = {&log, &TDragMarksLog::Dragged};
         Settle();
     }
 
@@ -71,7 +71,7 @@ protected:
     static QPoint CentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
     TDragMarksTool* tool = nullptr;
-    TDragLog log;
+    TDragMarksLog log;
 };
 
 TEST_F(DragMarksTest, ADraggedMarkMovesByTheDragAndKeepsItsArrowOnThePoint)

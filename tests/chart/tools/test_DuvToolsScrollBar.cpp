@@ -133,7 +133,7 @@ public:
     }
 };
 
-struct TBarLog {
+struct TScrollBarLog {
     int SizeChanges = 0, Scrolls = 0;
     std::vector<int> Positions;
     void OnChangeSize(TObject*) { ++SizeChanges; }
@@ -169,8 +169,8 @@ TEST(ScrollBarModel, ScrollStepsStayWithinTheModel)
         bar.SetMax(c.Max);
         bar.SetPageSize(c.PageSize);
         bar.SetPosition(c.Position);
-        TBarLog log;
-        bar.OnScrolled = {&log, &TBarLog::OnScrolled};
+        TScrollBarLog log;
+        bar.OnScrolled = {&log, &TScrollBarLog::OnScrolled};
         bar.ScrollBy(false, c.Delta);
         EXPECT_EQ(bar.Position(), c.Expected);
         EXPECT_EQ(log.Scrolls, c.Moves ? 1 : 0);
@@ -222,8 +222,8 @@ TEST(ScrollBarModel, APictureThumbTakesItsSizeWithoutTellingOfIt)
     const TCase cases[] = {{stsThumb1, 17, 16}, {stsThumb2, 12, 12}, {stsThumb3, 29, 13}, {stsThumb4, 9, 10}};
     for (const TCase& c : cases) {
         TFixedBar bar;
-        TBarLog log;
-        bar.OnChangeSize = {&log, &TBarLog::OnChangeSize};
+        TScrollBarLog log;
+        bar.OnChangeSize = {&log, &TScrollBarLog::OnChangeSize};
         bar.Thumb()->SetStyle(c.Style);
         EXPECT_EQ(bar.ThumbSize(), c.Width);
         EXPECT_EQ(bar.Size(), c.Height);
@@ -232,8 +232,8 @@ TEST(ScrollBarModel, APictureThumbTakesItsSizeWithoutTellingOfIt)
         EXPECT_FALSE(bar.ThumbBrush()->HasImage());
     }
     TFixedBar bar;
-    TBarLog log;
-    bar.OnChangeSize = {&log, &TBarLog::OnChangeSize};
+    TScrollBarLog log;
+    bar.OnChangeSize = {&log, &TScrollBarLog::OnChangeSize};
     bar.SetSize(20);
     EXPECT_EQ(log.SizeChanges, 1);
 }
@@ -616,7 +616,7 @@ TEST_F(LegendScrollBarTest, APagedChartStepsOnePage)
 
 // ---------------------------------------------------------------- axis scroll by drag
 
-struct TScrollLog {
+struct TAxisScrollLog {
     std::vector<TChartAxis*> Asked;
     TChartAxis* Refuse = nullptr;
     int Scrolls = 0;
@@ -721,9 +721,9 @@ TEST_F(AxisScrollTest, SharedAxesScrollEachByItsScaleAndAreAskedOneByOne)
     chart.BottomAxis()->SetRange(100, 200);
     chart.TopAxis()->SetRange(0, 1000);
     Draw();
-    TScrollLog log;
-    chart.OnAllowScroll = {&log, &TScrollLog::OnAllowScroll};
-    chart.OnScroll = {&log, &TScrollLog::OnScroll};
+    TAxisScrollLog log;
+    chart.OnAllowScroll = {&log, &TAxisScrollLog::OnAllowScroll};
+    chart.OnScroll = {&log, &TAxisScrollLog::OnScroll};
     DragBottom(-10);
     const double pixels = chart.BottomAxis()->PixelSize;
     EXPECT_NEAR(chart.BottomAxis()->Minimum(), 100 + 100 * 10 / pixels, 1e-9);
