@@ -16,23 +16,6 @@ namespace {
 
 int Rnd(double x) { return static_cast<int>(std::nearbyint(x)); }
 
-// Opens a named canvas group and closes it when the scope ends.
-class TCanvasGroup {
-public:
-    TCanvasGroup(TCanvas3D& canvas, const std::string& name, TDuvTransform* transform = nullptr,
-                 void* visual = nullptr)
-        : canvas_(canvas)
-    {
-        canvas_.PushTransform(name, transform, visual);
-    }
-    ~TCanvasGroup() { canvas_.PopTransform(); }
-    TCanvasGroup(const TCanvasGroup&) = delete;
-    TCanvasGroup& operator=(const TCanvasGroup&) = delete;
-
-private:
-    TCanvas3D& canvas_;
-};
-
 // A wall with a visual object hands it the wall's box; the visual draws the wall itself.
 void GiveVisualTheBox(TChartWall& wall, const TRect& r, float height, int z0, int z1)
 {
