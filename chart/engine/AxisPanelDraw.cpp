@@ -13,25 +13,6 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "platform/core/ScopeGuard.h"
 
-namespace {
-
-// The canvas group is closed also when a step inside it raises.
-class TCanvasGroup {
-public:
-    TCanvasGroup(TCanvas3D& canvas, const std::string& name) : canvas_(canvas)
-    {
-        canvas_.PushTransform(name, nullptr, nullptr);
-    }
-    ~TCanvasGroup() { canvas_.PopTransform(); }
-    TCanvasGroup(const TCanvasGroup&) = delete;
-    TCanvasGroup& operator=(const TCanvasGroup&) = delete;
-
-private:
-    TCanvas3D& canvas_;
-};
-
-}  // namespace
-
 void TCustomAxisPanel::BroadcastStage(TChartEventCode code)
 {
     tools_->BroadcastChartEvent(code);

@@ -14,25 +14,6 @@
 
 namespace {
 
-int Rnd(double x) { return static_cast<int>(std::nearbyint(x)); }
-
-// Opens a named canvas group and closes it when the scope ends.
-class TCanvasGroup {
-public:
-    TCanvasGroup(TCanvas3D& canvas, const std::string& name, TDuvTransform* transform = nullptr,
-                 void* visual = nullptr)
-        : canvas_(canvas)
-    {
-        canvas_.PushTransform(name, transform, visual);
-    }
-    ~TCanvasGroup() { canvas_.PopTransform(); }
-    TCanvasGroup(const TCanvasGroup&) = delete;
-    TCanvasGroup& operator=(const TCanvasGroup&) = delete;
-
-private:
-    TCanvas3D& canvas_;
-};
-
 // A wall with a visual object hands it the wall's box; the visual draws the wall itself.
 void GiveVisualTheBox(TChartWall& wall, const TRect& r, float height, int z0, int z1)
 {
@@ -286,8 +267,8 @@ void TCustomChart::DrawBottomWall()
     const bool fullRotation = canvas.SupportsFullRotation();
     const int y = ChartRect.Bottom + (fullRotation ? 1 : 0);
     const int depth = DepthWidth;
-    const int nearZ = wall->StartPosition() == 0 ? 0 : Rnd(wall->StartPosition() * depth * 0.01);
-    const int farZ = wall->EndPosition() == 100 ? depth : depth - Rnd((100 - wall->EndPosition()) * depth * 0.01);
+    const int nearZ = wall->StartPosition() == 0 ? 0 : RndToInt(wall->StartPosition() * depth * 0.01);
+    const int farZ = wall->EndPosition() == 100 ? depth : depth - RndToInt((100 - wall->EndPosition()) * depth * 0.01);
     int left = ChartRect.Left;
     // A hidden left wall in front leaves its place to the floor.
     if (LeftWall()->Visible() && LeftWall()->AutoHide() && IsSideCulled(ChartRect.Left)) left -= LeftWall()->Size();

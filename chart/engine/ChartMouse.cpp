@@ -15,6 +15,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/RuRazaziSelect.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -23,8 +24,6 @@ namespace {
 constexpr int kWheelStep = 120;
 
 bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom; }
-
-int RoundInt(double value) { return static_cast<int>(Rnd(value)); }
 
 bool HoldsAll(TShiftState shift, TShiftState wanted) { return (shift.Mask() & wanted.Mask()) == wanted.Mask(); }
 
@@ -318,13 +317,13 @@ void TCustomChart::MoveZoomCorner(int x, int y)
                              : static_cast<double>(ChartRect.Right - ChartRect.Left) / (ChartRect.Bottom - ChartRect.Top);
         const double q = y == zoom.Y0 ? 1.0 : std::fabs(static_cast<double>(x - zoom.X0)) / std::fabs(static_cast<double>(y - zoom.Y0));
         if (q >= r) {
-            const int dy = RoundInt((x - zoom.X0) / r);
+            const int dy = RndToInt((x - zoom.X0) / r);
             zoom.Y1 = dy + zoom.Y0;
-            zoom.X1 = RoundInt(dy * r) + zoom.X0;
+            zoom.X1 = RndToInt(dy * r) + zoom.X0;
         } else {
-            const int dx = RoundInt(r * (y - zoom.Y0));
+            const int dx = RndToInt(r * (y - zoom.Y0));
             zoom.X1 = dx + zoom.X0;
-            zoom.Y1 = RoundInt(dx / r) + zoom.Y0;
+            zoom.Y1 = RndToInt(dx / r) + zoom.Y0;
         }
     } else {
         zoom.X1 = x;

@@ -9,8 +9,6 @@
 
 namespace {
 
-int Rnd(double x) { return static_cast<int>(std::nearbyint(x)); }
-
 // Construction defaults and layout changes go in without asking the window to repaint.
 class TQuietPanel {
 public:
@@ -101,9 +99,9 @@ void TChartWall::VerticalExtent(int& top, int& bottom) const
     }
     const TRect& r = chart->ChartRect;
     bottom = r.Bottom + chart->GetAxisWallSize(chart->BottomAxis());
-    if (EndPosition() != 100) bottom -= Rnd((100 - EndPosition()) * (bottom - r.Top) * 0.01);
+    if (EndPosition() != 100) bottom -= RndToInt((100 - EndPosition()) * (bottom - r.Top) * 0.01);
     top = r.Top;
-    if (StartPosition() != 0) top += Rnd(StartPosition() * (r.Bottom - r.Top) * 0.01);
+    if (StartPosition() != 0) top += RndToInt(StartPosition() * (r.Bottom - r.Top) * 0.01);
 }
 
 bool TChartWall::BeginTransparency(int x, int bottom, TDuvBlend*& blend)
@@ -298,7 +296,7 @@ void TChartTitle::PaintTitle()
     if (!CustomPosition()) {
         const int f = panel->BorderAndBevelWidth();
         const int w = panel->Width();
-        const int inset = f + Rnd(w * 0.02);
+        const int inset = f + RndToInt(w * 0.02);
         const int y = onTop_ ? chartRect.Top + p : chartRect.Bottom - BoundsHeight() - p;
         if (AdjustFrame()) {
             int x = inset;

@@ -31,10 +31,6 @@ bool ClipWhenMetafiling = true;
 bool PrintPanelDecorations = true;
 bool EraseBackground = false;
 
-namespace {
-int Rounded(double value) { return static_cast<int>(Rnd(value)); }
-}  // namespace
-
 TColor PanelColorToRGB(TColor color)
 {
     if (color == clNone) return 0;
@@ -842,13 +838,13 @@ TRect TCustomDuvPanel::PrinterDrawRect()
 
 TRect TCustomDuvPanel::PrintRectFromMargins(int width, int height) const
 {
-    return {Rounded(PrintMargins.Left * (width * 0.01)), Rounded(PrintMargins.Top * (height * 0.01)),
-            width - Rounded((width * 0.01) * PrintMargins.Right), height - Rounded((height * 0.01) * PrintMargins.Bottom)};
+    return {RndToInt(PrintMargins.Left * (width * 0.01)), RndToInt(PrintMargins.Top * (height * 0.01)),
+            width - RndToInt((width * 0.01) * PrintMargins.Right), height - RndToInt((height * 0.01) * PrintMargins.Bottom)};
 }
 
 int TCustomDuvPanel::ProportionalMargin(int a, int b, double x, double q) const
 {
-    const int margin = Rounded((b - (a - a * 30 * 0.01) * x * q) * 100 / b) / 2;
+    const int margin = RndToInt((b - (a - a * 30 * 0.01) * x * q) * 100 / b) / 2;
     // A panel more elongated than the page would give a negative margin: the page rectangle would
     // leave the page.
     return std::max(margin, 0);
@@ -884,8 +880,8 @@ void TCustomDuvPanel::ProportionalPrintMargins()
 
 void TCustomDuvPanel::ApplyPrintResolution(int& width, int& height) const
 {
-    width = Width() - Rounded(Width() * printResolution_ * 0.01);
-    height = Height() - Rounded(Height() * printResolution_ * 0.01);
+    width = Width() - RndToInt(Width() * printResolution_ * 0.01);
+    height = Height() - RndToInt(Height() * printResolution_ * 0.01);
 }
 
 void TCustomDuvPanel::PrintPartialCanvas(QPainter* canvas, const TRect& rect)
@@ -896,8 +892,8 @@ void TCustomDuvPanel::PrintPartialCanvas(QPainter* canvas, const TRect& rect)
     if (!canvas || w == 0 || h == 0) return;
     int rw = 0, rh = 0;
     ApplyPrintResolution(rw, rh);
-    const TRect logical{Rounded(static_cast<double>(r.Left) * rw / w), Rounded(static_cast<double>(r.Top) * rh / h),
-                        Rounded(static_cast<double>(r.Right) * rw / w), Rounded(static_cast<double>(r.Bottom) * rh / h)};
+    const TRect logical{RndToInt(static_cast<double>(r.Left) * rw / w), RndToInt(static_cast<double>(r.Top) * rh / h),
+                        RndToInt(static_cast<double>(r.Right) * rw / w), RndToInt(static_cast<double>(r.Bottom) * rh / h)};
     canvas->save();
     const TScopeGuard mapping([canvas] { canvas->restore(); });
     canvas->setWindow(0, 0, rw, rh);
@@ -1037,8 +1033,8 @@ void TCustomDuvPanel::Resize()
     if (!HasState(csLoading)) {
         if (borderRound_ > 0) SetBorderRegion();
         if (view3DOptions_ && view3DOptions_->ZoomText() == ztAuto && LoadedWidth > 0 && LoadedHeight > 0)
-            view3DOptions_->SetFontZoom(100 + std::max(Rounded(100.0 * (Width() - LoadedWidth) / LoadedWidth),
-                                                       Rounded(100.0 * (Height() - LoadedHeight) / LoadedHeight)));
+            view3DOptions_->SetFontZoom(100 + std::max(RndToInt(100.0 * (Width() - LoadedWidth) / LoadedWidth),
+                                                       RndToInt(100.0 * (Height() - LoadedHeight) / LoadedHeight)));
     }
     TCustomPanelNoCaption::Resize();
 }

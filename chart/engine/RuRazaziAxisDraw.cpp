@@ -12,13 +12,12 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/RuRazaziSelect.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvShadow.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-
-int R(double value) { return static_cast<int>(Rnd(value)); }
 
 // The grid's colour when its pen asks for the default one.
 constexpr TColor GridDefaultGrey = 0x808080;
@@ -88,8 +87,8 @@ int TChartAxis::PositionPercentAdjust(int pos, const TRect& rect) const
 {
     if (positionPercent_ == 0) return pos;
     int m = positionUnits_ == muPixels
-                ? R(positionPercent_)
-                : R(positionPercent_ * 0.01 * (horizontal_ ? rect.Height() : rect.Width()));
+                ? RndToInt(positionPercent_)
+                : RndToInt(positionPercent_ * 0.01 * (horizontal_ ? rect.Height() : rect.Width()));
     if (otherSide_) m = -m;
     return horizontal_ ? pos - m : pos + m;
 }
@@ -504,12 +503,12 @@ void TChartAxis::DrawMinorMarks(bool asGrid)
     };
     if (!logarithmic_) {
         for (std::size_t i = 1; i < t.size(); ++i)
-            for (int k = 1; k <= m; ++k) mark(t[i] - R(k * (t[i] - t[i - 1]) / double(m + 1)));
+            for (int k = 1; k <= m; ++k) mark(t[i] - RndToInt(k * (t[i] - t[i - 1]) / double(m + 1)));
         if (t.size() > 1) {
             const double step = t[1] - t[0];
             for (int k = 1; k <= m; ++k) {
-                mark(t.front() - R(k * step / (m + 1)));
-                mark(t.back() + R(k * step / (m + 1)));
+                mark(t.front() - RndToInt(k * step / (m + 1)));
+                mark(t.back() + RndToInt(k * step / (m + 1)));
             }
         }
         return;
@@ -543,7 +542,7 @@ void TChartAxis::DrawGrid()
     const std::size_t every = static_cast<std::size_t>(std::max(1, grid_->DrawEvery()));
     if (grid_->Centered()) {
         for (std::size_t i = 1; i < t.size(); ++i)
-            if (i % every == 0) DrawGridLine(R((t[i] + t[i - 1]) / 2.0));
+            if (i % every == 0) DrawGridLine(RndToInt((t[i] + t[i - 1]) / 2.0));
     } else {
         for (std::size_t i = 0; i < t.size(); ++i)
             if (i % every == 0) DrawGridLine(t[i]);
@@ -588,7 +587,7 @@ void TChartAxis::DrawGridLine(int p)
     const int depth = chart_->DepthWidth;
     if (!HideBackGrid) across(depth);
     if (!HideSideGrid) {
-        const int z = R(depth * grid_->ZPosition() * 0.01);
+        const int z = RndToInt(depth * grid_->ZPosition() * 0.01);
         if (z != depth) {
             if (horizontal_)
                 canvas.ZLine3D(p, AxisPos, depth, z);
@@ -663,7 +662,7 @@ void TChartAxis::PaintTitle(int x, int y)
         if (angle == title_->DefaultAngle()) {
             double s = std::sin(angle * std::numbers::pi / 180);
             if (otherSide_) s = -s;
-            a = R(w * s * 0.5);
+            a = RndToInt(w * s * 0.5);
         } else {
             a = otherSide_ ? 0 : w;
         }
@@ -755,7 +754,7 @@ TRect TChartAxis::LabelRect(int x, int y, TAxisLabelsFormat* format, const std::
         dx = horizontal_ ? w / 10 : 0;
         dy = horizontal_ ? h / 2 : h / 8;
     }
-    y -= horizontal_ ? a : R(a * 0.5 * (lines + 1));
+    y -= horizontal_ ? a : RndToInt(a * 0.5 * (lines + 1));
     TRect r;
     r.Left = x - dx;
     r.Top = a + y + dy - (bottomAligned ? fullHeight : 0);
@@ -767,14 +766,14 @@ TRect TChartAxis::LabelRect(int x, int y, TAxisLabelsFormat* format, const std::
     if (angle == 90 || angle == 270) {
         if (horizontal_) {
             if (!otherSide_) {
-                r.Top = R(h * 0.75) + y + (r.Right - r.Left) / 2;
+                r.Top = RndToInt(h * 0.75) + y + (r.Right - r.Left) / 2;
                 r.Bottom = r.Top + h;
             } else {
-                r.Bottom = R(h * 1.5) + y - (r.Right - r.Left) / 2;
+                r.Bottom = RndToInt(h * 1.5) + y - (r.Right - r.Left) / 2;
                 r.Top = r.Bottom - h;
             }
         } else {
-            r.Left = otherSide_ ? x + h - R(w / 2.0) : x - h - R(w / 2.0);
+            r.Left = otherSide_ ? x + h - RndToInt(w / 2.0) : x - h - RndToInt(w / 2.0);
             r.Right = r.Left + w;
             r.Top = y;
             r.Bottom = r.Top + h;
@@ -782,10 +781,10 @@ TRect TChartAxis::LabelRect(int x, int y, TAxisLabelsFormat* format, const std::
     } else if (angle != 0 && horizontal_ && !otherSide_) {
         const double theta = (angle % 90) * std::numbers::pi / 180;
         const int m = w / 2, d = h / 2;
-        const int o = m + std::abs(R(m * std::cos(theta))) - 2 * std::abs(R(d * std::sin(theta)));
+        const int o = m + std::abs(RndToInt(m * std::cos(theta))) - 2 * std::abs(RndToInt(d * std::sin(theta)));
         r.Left = x - o;
         r.Right = r.Left + w;
-        r.Top = y + fullHeight + std::abs(R(d * std::sin(theta))) + h;
+        r.Top = y + fullHeight + std::abs(RndToInt(d * std::sin(theta))) + h;
         r.Bottom = r.Top + h;
     }
     return r;

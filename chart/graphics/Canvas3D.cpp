@@ -9,11 +9,6 @@
 #include "chart/graphics/DuvShadow.h"
 #include "platform/core/NumText.h"
 
-namespace {
-constexpr double kDegree = std::numbers::pi / 180;
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-}  // namespace
-
 // ---------------------------------------------------------------- view options
 
 TView3DOptions::TView3DOptions(TPersistent* parent, TChangeHandler repaint)
@@ -48,10 +43,10 @@ void TView3DOptions::Repaint()
     if (repaint_) repaint_(this);
 }
 
-int TView3DOptions::Elevation() const { return Round(elevation_); }
+int TView3DOptions::Elevation() const { return RndToInt(elevation_); }
 void TView3DOptions::SetElevation(double value) { Store(elevation_, value); }
 void TView3DOptions::SetFontZoom(int value) { Store(fontZoom_, value); }
-int TView3DOptions::HorizOffset() const { return Round(horizOffset_); }
+int TView3DOptions::HorizOffset() const { return RndToInt(horizOffset_); }
 
 void TView3DOptions::SetHorizOffset(double value)
 {
@@ -63,11 +58,11 @@ void TView3DOptions::SetHorizOffset(double value)
 void TView3DOptions::SetOrthoAngle(int value) { Store(orthoAngle_, value); }
 void TView3DOptions::SetOrthogonal(bool value) { Store(orthogonal_, value); }
 void TView3DOptions::SetPerspective(int value) { Store(perspective_, std::min(value, 100)); }
-int TView3DOptions::Rotation() const { return Round(rotation_); }
+int TView3DOptions::Rotation() const { return RndToInt(rotation_); }
 void TView3DOptions::SetRotation(double value) { Store(rotation_, value); }
-int TView3DOptions::Tilt() const { return Round(tilt_); }
+int TView3DOptions::Tilt() const { return RndToInt(tilt_); }
 void TView3DOptions::SetTilt(double value) { Store(tilt_, value); }
-int TView3DOptions::VertOffset() const { return Round(vertOffset_); }
+int TView3DOptions::VertOffset() const { return RndToInt(vertOffset_); }
 
 void TView3DOptions::SetVertOffset(double value)
 {
@@ -76,12 +71,12 @@ void TView3DOptions::SetVertOffset(double value)
     if (OnScrolled) OnScrolled(false);
 }
 
-int TView3DOptions::Zoom() const { return Round(zoom_); }
+int TView3DOptions::Zoom() const { return RndToInt(zoom_); }
 
 void TView3DOptions::SetZoom(double value)
 {
     if (value == zoom_) return;
-    if (OnChangedZoom) OnChangedZoom(Round(value));
+    if (OnChangedZoom) OnChangedZoom(RndToInt(value));
     zoom_ = value;
     Repaint();
 }
@@ -120,7 +115,7 @@ double TView3DOptions::OrthoTangent() const
     if (!orthogonal_) return 1.0;
     int a = orthoAngle_;
     if (a > 90) a = 180 - a;
-    return std::tan(a * kDegree);
+    return std::tan(a * kRadiansPerDegree);
 }
 
 void SetBoxTransform(TDuvTransform& transform, const TRect& rect, float height, float z0, float z1)
@@ -150,7 +145,7 @@ void TCanvas3D::SetUpProjection(TView3DOptions* options, bool is3D)
                 DX_ = -1.0;
                 a = 180 - a;
             }
-            const double c = std::cos(a * kDegree), s = std::sin(a * kDegree);
+            const double c = std::cos(a * kRadiansPerDegree), s = std::sin(a * kRadiansPerDegree);
             DY_ = c < 0.01 ? 1.0 : s / c;
         }
     }
@@ -185,7 +180,7 @@ void TCanvas3D::SetProjection(int depth, const TRect&, const TRect& chartRect)
 {
     XCenter = (chartRect.Left + chartRect.Right) / 2;
     YCenter = (chartRect.Top + chartRect.Bottom) / 2;
-    ZCenter = Round(depth * 0.5);
+    ZCenter = RndToInt(depth * 0.5);
     OX_ = XCenter;
     OY_ = YCenter;
     CalcPerspective(chartRect);
@@ -207,11 +202,11 @@ void TCanvas3D::ProjectXYZ(int& x, int& y, int z)
 {
     if (IsOrthogonal) {
         if (z == 0) {
-            x = Round((x - XCenter) * S_) + OX_;
-            y = Round((y - YCenter) * S_) + OY_;
+            x = RndToInt((x - XCenter) * S_) + OX_;
+            y = RndToInt((y - YCenter) * S_) + OY_;
         } else {
-            x = Round((z * DX_ + (x - XCenter)) * S_) + OX_;
-            y = Round(((y - YCenter) - z * DY_) * S_) + OY_;
+            x = RndToInt((z * DX_ + (x - XCenter)) * S_) + OX_;
+            y = RndToInt(((y - YCenter) - z * DY_) * S_) + OY_;
         }
         return;
     }
@@ -223,11 +218,11 @@ void TCanvas3D::ProjectXYZ(int& x, int& y, int z)
     if (tilted_) {
         const double b = static_cast<double>(rx * CR_ + rz * SR_);
         const double c = static_cast<double>(ry * CE_ - SE_ * a);
-        x = Round(static_cast<double>(CT_ * b - ST_ * c) * f) + OX_;
-        y = Round(static_cast<double>(CT_ * c + ST_ * b) * f) + OY_;
+        x = RndToInt(static_cast<double>(CT_ * b - ST_ * c) * f) + OX_;
+        y = RndToInt(static_cast<double>(CT_ * c + ST_ * b) * f) + OY_;
     } else {
-        x = Round(static_cast<double>(rx * CR_ + rz * SR_) * f) + OX_;
-        y = Round(static_cast<double>(ry * CE_ - SE_ * a) * f) + OY_;
+        x = RndToInt(static_cast<double>(rx * CR_ + rz * SR_) * f) + OX_;
+        y = RndToInt(static_cast<double>(ry * CE_ - SE_ * a) * f) + OY_;
     }
 }
 
@@ -264,8 +259,8 @@ void TCanvas3D::Unproject(int& x, int& y, int z)
     if (S_ == 0) return;
     const double inv = 1 / S_;
     if (IsOrthogonal) {
-        x = Round((x - OX_) * inv - z * DX_) + XCenter;
-        y = Round((y - OY_) * inv + z * DY_) + YCenter;
+        x = RndToInt((x - OX_) * inv - z * DX_) + XCenter;
+        y = RndToInt((y - OY_) * inv + z * DY_) + YCenter;
         return;
     }
     if (!is3D_) return;
@@ -274,8 +269,8 @@ void TCanvas3D::Unproject(int& x, int& y, int z)
     const int rz = z - ZCenter;
     const double u = (x - OX_) * inv - rz * c1_;
     const double v = (y - OY_) * inv - rz * c2_;
-    x = Round((u * m22_ - v * m12_) / det) + XCenter;
-    y = Round((v * m11_ - u * m21_) / det) + YCenter;
+    x = RndToInt((u * m22_ - v * m12_) / det) + XCenter;
+    y = RndToInt((v * m11_ - u * m21_) / det) + YCenter;
 }
 
 void TCanvas3D::SwitchRotationOff()
@@ -374,7 +369,7 @@ void TCanvas3D::MoveTo3D(int x, int y, int z)
     MoveTo(x, y);
 }
 
-void TCanvas3D::MoveTo3DFloat(float x, float y, float z) { MoveTo3D(Round(x), Round(y), Round(z)); }
+void TCanvas3D::MoveTo3DFloat(float x, float y, float z) { MoveTo3D(RndToInt(x), RndToInt(y), RndToInt(z)); }
 
 void TCanvas3D::LineTo3D(int x, int y, int z)
 {
@@ -382,13 +377,13 @@ void TCanvas3D::LineTo3D(int x, int y, int z)
     LineTo(x, y);
 }
 
-void TCanvas3D::LineTo3DFloat(float x, float y, float z) { LineTo3D(Round(x), Round(y), Round(z)); }
+void TCanvas3D::LineTo3DFloat(float x, float y, float z) { LineTo3D(RndToInt(x), RndToInt(y), RndToInt(z)); }
 
 void TCanvas3D::Polygon3DFloat(const std::vector<TPoint3DFloat>& points, bool flag)
 {
     std::vector<TPoint3D> rounded;
     rounded.reserve(points.size());
-    for (const TPoint3DFloat& p : points) rounded.push_back({Round(p.X), Round(p.Y), Round(p.Z)});
+    for (const TPoint3DFloat& p : points) rounded.push_back({RndToInt(p.X), RndToInt(p.Y), RndToInt(p.Z)});
     Polygon3DVariant(rounded, flag);
 }
 
@@ -461,7 +456,7 @@ void TCanvas3D::DrawImage3D(const TRect& rect, const QImage& graphic, TCanvas3DP
     if (w == 0 || h == 0) return;
     const double dy = static_cast<double>(rect.Bottom - rect.Top) / h;
     const double dx = static_cast<double>(rect.Right - rect.Left) / w;
-    const int pos = Round(position);
+    const int pos = RndToInt(position);
     SetSmoothing(false);
     auto corner = [&](int a, int y) {
         TPoint p;
@@ -474,10 +469,10 @@ void TCanvas3D::DrawImage3D(const TRect& rect, const QImage& graphic, TCanvas3DP
         return p;
     };
     for (int r = 0; r < h; ++r) {
-        const int y0 = r == 0 ? rect.Top : rect.Top + Round(r * dy);
-        const int y1 = rect.Top + Round((r + 1) * dy);
+        const int y0 = r == 0 ? rect.Top : rect.Top + RndToInt(r * dy);
+        const int y1 = rect.Top + RndToInt((r + 1) * dy);
         for (int c = 0; c < w; ++c) {
-            const int a0 = rect.Left + Round(c * dx), a1 = rect.Left + Round((c + 1) * dx);
+            const int a0 = rect.Left + RndToInt(c * dx), a1 = rect.Left + RndToInt((c + 1) * dx);
             const QRgb pixel = bitmap.pixel(c, r);
             Brush().SetColor(static_cast<TColor>(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16)));
             Polygon({corner(a0, y0), corner(a1, y0), corner(a1, y1), corner(a0, y1)});
@@ -598,8 +593,8 @@ TPointFloat TCanvas3D::PointOnEllipse(const TRect& rect, int z, double angle, bo
 {
     const double cx = (rect.Left + rect.Right) / 2, cy = (rect.Top + rect.Bottom) / 2;
     const double rx = (rect.Right - rect.Left) / 2.0, ry = (rect.Bottom - rect.Top) / 2.0;
-    const double s = std::sin(angle * kDegree) * ry;
-    TPointFloat p{static_cast<float>(cx + std::cos(angle * kDegree) * rx), static_cast<float>(downwards ? cy + s : cy - s)};
+    const double s = std::sin(angle * kRadiansPerDegree) * ry;
+    TPointFloat p{static_cast<float>(cx + std::cos(angle * kRadiansPerDegree) * rx), static_cast<float>(downwards ? cy + s : cy - s)};
     if (z != 0) ProjectFloat(p, static_cast<float>(z));
     return p;
 }

@@ -274,6 +274,23 @@ private:
     double m11_ = 1, m12_ = 0, m21_ = 0, m22_ = 1, c1_ = 0, c2_ = 0;
 };
 
+// Opens a named canvas group and closes it when the scope ends, also when a step inside raises.
+class TCanvasGroup {
+public:
+    TCanvasGroup(TCanvas3D& canvas, const std::string& name, TDuvTransform* transform = nullptr,
+                 void* visual = nullptr)
+        : canvas_(canvas)
+    {
+        canvas_.PushTransform(name, transform, visual);
+    }
+    ~TCanvasGroup() { canvas_.PopTransform(); }
+    TCanvasGroup(const TCanvasGroup&) = delete;
+    TCanvasGroup& operator=(const TCanvasGroup&) = delete;
+
+private:
+    TCanvas3D& canvas_;
+};
+
 // Reduces points to their convex hull in place (3 points stay as they are; fewer give False).
 bool ConvexHull(TPointArray& points);
 // The screen triangle turns the back way.

@@ -7,6 +7,8 @@
 
 #include "platform/core/NumText.h"
 
+int RndToInt(double value) { return static_cast<int>(Rnd(value)); }
+
 TPoint PointOf(int x, int y) { return {x, y}; }
 
 void OffsetPoint(TPoint& point, int amount)
@@ -163,8 +165,6 @@ TPointFloat PolygonCentroid(const TPointArray& points)
 }
 
 namespace {
-std::uint8_t Channel(TColor color, int shift) { return static_cast<std::uint8_t>((static_cast<std::uint32_t>(color) >> shift) & 0xFF); }
-
 TColor FromChannels(int red, int green, int blue)
 {
     return static_cast<TColor>(ColorFromBytes(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
@@ -175,13 +175,13 @@ TColor FromChannels(int red, int green, int blue)
 TColor DarkenColor(TColor color, std::uint8_t amount)
 {
     auto down = [amount](std::uint8_t c) { return c <= amount ? 0 : c - amount; };
-    return FromChannels(down(Channel(color, 0)), down(Channel(color, 8)), down(Channel(color, 16)));
+    return FromChannels(down(ColorChannel(color, 0)), down(ColorChannel(color, 8)), down(ColorChannel(color, 16)));
 }
 
 TColor LightenColor(TColor color, std::uint8_t amount)
 {
     auto up = [amount](std::uint8_t c) { return std::min(c + amount, 255); };
-    return FromChannels(up(Channel(color, 0)), up(Channel(color, 8)), up(Channel(color, 16)));
+    return FromChannels(up(ColorChannel(color, 0)), up(ColorChannel(color, 8)), up(ColorChannel(color, 16)));
 }
 
 std::uint32_t ColorFromBytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
@@ -191,9 +191,9 @@ std::uint32_t ColorFromBytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, 
 
 void ColorToRGBTriple(TColor color, std::uint8_t& blue, std::uint8_t& green, std::uint8_t& red)
 {
-    blue = Channel(color, 16);
-    green = Channel(color, 8);
-    red = Channel(color, 0);
+    blue = ColorChannel(color, 16);
+    green = ColorChannel(color, 8);
+    red = ColorChannel(color, 0);
 }
 
 void SetBitmapSize(QImage& bitmap, int width, int height)
@@ -224,7 +224,7 @@ QColor ToQColor(TColor color)
         default: return palette.color(QPalette::Window);
         }
     }
-    return QColor(Channel(color, 0), Channel(color, 8), Channel(color, 16));
+    return QColor(ColorChannel(color, 0), ColorChannel(color, 8), ColorChannel(color, 16));
 }
 
 TColor FromQRgb(QRgb rgb) { return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16)); }

@@ -3,10 +3,16 @@
 // the whole chart code share.
 #include <QColor>
 #include <cstdint>
+#include <numbers>
 
 #include "chart/graphics/DuvTypes.h"
 
 class QImage;
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+
+// Rnd narrowed to int: nearest integer, halves to even.
+int RndToInt(double value);
 
 TPoint PointOf(int x, int y);
 void OffsetPoint(TPoint& point, int amount);
@@ -36,6 +42,11 @@ bool PolygonInsidePolygon(const TPointArray& inner, int high, const TPointArray&
 // Area-weighted centroid; one point gives itself, two their midpoint, no area (0, 0).
 TPointFloat PolygonCentroid(const TPointArray& points);
 
+// The byte of a colour at shift: 0 red, 8 green, 16 blue.
+inline std::uint8_t ColorChannel(TColor color, int shift)
+{
+    return static_cast<std::uint8_t>((static_cast<std::uint32_t>(color) >> shift) & 0xFF);
+}
 // Each of red, green and blue reduced by amount (floored at 0) or raised (capped at 255);
 // the top byte becomes 0.
 TColor DarkenColor(TColor color, std::uint8_t amount);

@@ -9,8 +9,6 @@
 #include "platform/core/NumText.h"
 
 namespace {
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-
 int ByteOf(QRgb pixel, int k) { return static_cast<int>((pixel >> (8 * k)) & 0xFF); }
 
 QRgb FromBytes(const int bytes[3])
@@ -71,7 +69,7 @@ void BlendBitmaps(const QImage& source, QImage& destination, int x, int y, const
     if (destination.format() != QImage::Format_RGB32) destination = destination.convertToFormat(QImage::Format_RGB32);
     const QImage s = As32(source);
     const QImage m = mask ? As32(*mask) : QImage();
-    const int f = 256 - Round(percent * 2.56);
+    const int f = 256 - RndToInt(percent * 2.56);
     for (int r = 0; r < h; ++r) {
         auto* d = reinterpret_cast<QRgb*>(destination.scanLine(y + r)) + x;
         const auto* sr = reinterpret_cast<const QRgb*>(s.constScanLine(r));
@@ -160,10 +158,10 @@ TContributorList ResampleContributors(int n, int length, double (*kernel)(double
         const int i = first + k;
         const double f = n == 1 ? offset : i / s;
         for (int j = static_cast<int>(std::floor(f - d)); j <= static_cast<int>(std::ceil(f + d)); ++j) {
-            const int weight = Round(s >= 1 ? e * kernel(f - j) : e * kernel(s * (f - j)));
+            const int weight = RndToInt(s >= 1 ? e * kernel(f - j) : e * kernel(s * (f - j)));
             if (weight != 0) list[k].push_back({Mirror(j, length), weight});
         }
-        NormaliseWeights(list[k], Mirror(Round(f), length));
+        NormaliseWeights(list[k], Mirror(RndToInt(f), length));
     }
     return list;
 }
@@ -310,12 +308,12 @@ TPoint PointBackFrom(const TPoint& p0, const TPoint& p1, double d)
 {
     TPoint result = p1;
     if (p0.X == p1.X) {
-        result.Y += p1.Y < p0.Y ? Round(d) : -Round(d);
+        result.Y += p1.Y < p0.Y ? RndToInt(d) : -RndToInt(d);
         return result;
     }
     const double a = std::atan2(p1.Y - p0.Y, p1.X - p0.X);
-    result.X -= Round(d * std::cos(a));
-    result.Y -= Round(d * std::sin(a));
+    result.X -= RndToInt(d * std::cos(a));
+    result.Y -= RndToInt(d * std::sin(a));
     return result;
 }
 

@@ -25,15 +25,10 @@
 static_assert(sizeof(TPoint) == sizeof(QPoint), "a point array is handed to the device as it is");
 
 namespace {
-constexpr double kDegree = std::numbers::pi / 180;
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-
-std::uint8_t Channel(TColor c, int shift) { return static_cast<std::uint8_t>((static_cast<std::uint32_t>(c) >> shift) & 0xFF); }
-
 TPointArray Rounded(const TPointFloatArray& points)
 {
     TPointArray rounded(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) rounded[i] = {Round(points[i].X), Round(points[i].Y)};
+    for (std::size_t i = 0; i < points.size(); ++i) rounded[i] = {RndToInt(points[i].X), RndToInt(points[i].Y)};
     return rounded;
 }
 
@@ -72,7 +67,7 @@ double RadialAngle(const QRect& box, int x, int y)
 {
     const double cx = box.left() + (box.width() + 1) / 2.0, cy = box.top() + (box.height() + 1) / 2.0;
     const double rx = std::max(box.width() + 1, 1) / 2.0, ry = std::max(box.height() + 1, 1) / 2.0;
-    double a = std::atan2((cy - y) / ry, (x - cx) / rx) / kDegree;
+    double a = std::atan2((cy - y) / ry, (x - cx) / rx) / kRadiansPerDegree;
     if (a < 0) a += 360;
     return a;
 }
@@ -137,7 +132,7 @@ QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(
 
 TColor Grey(TColor c)
 {
-    const int g = (Channel(c, 0) + Channel(c, 8) + Channel(c, 16)) / 3;
+    const int g = (ColorChannel(c, 0) + ColorChannel(c, 8) + ColorChannel(c, 16)) / 3;
     return static_cast<TColor>(g | (g << 8) | (g << 16));
 }
 
@@ -147,7 +142,7 @@ class TDuvPath : public TDuvBasePath {
 public:
     void AddArc(float x, float y, float width, float height, float startAngle, float sweepAngle) override
     {
-        const QRectF box(QPointF(Round(x), Round(y)), QPointF(Round(x + width), Round(y + height)));
+        const QRectF box(QPointF(RndToInt(x), RndToInt(y)), QPointF(RndToInt(x + width), RndToInt(y + height)));
         path_.arcTo(box, -startAngle, -sweepAngle);
     }
     void CloseFigure() override { path_.closeSubpath(); }
@@ -178,8 +173,8 @@ public:
     {
         if (auto* gdi = dynamic_cast<TDuvCanvas3D*>(&canvas)) gdi->FillAndStrokePath(path_);
     }
-    void LineTo(float x, float y) override { path_.lineTo(Round(x), Round(y)); }
-    void MoveTo(float x, float y) override { path_.moveTo(Round(x), Round(y)); }
+    void LineTo(float x, float y) override { path_.lineTo(RndToInt(x), RndToInt(y)); }
+    void MoveTo(float x, float y) override { path_.moveTo(RndToInt(x), RndToInt(y)); }
 
 private:
     QPainterPath path_;
@@ -275,7 +270,7 @@ void TDuvCanvas3D::ApplyFont()
 QFont PlatformFontOf(TDuvFont& font, int characterSpacing)
 {
     QFont result(QString::fromStdString(font.Name()));
-    result.setPixelSize(std::max(1, Round(font.GetSizeFloat() * font.PixelsPerInch() / 72.0)));
+    result.setPixelSize(std::max(1, RndToInt(font.GetSizeFloat() * font.PixelsPerInch() / 72.0)));
     const TFontStyles style = font.Style();
     result.setBold(style.Contains(fsBold));
     result.setItalic(style.Contains(fsItalic));
@@ -756,7 +751,7 @@ void TDuvCanvas3D::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
     if (!ReferenceCanvas()) return;
     const QRect box = EllipseBox(x1, y1, x2, y2);
     const double start = RadialAngle(box, x3, y3), end = RadialAngle(box, x4, y4);
-    Device().drawArc(box, Round(start * 16), Round(Sweep(start, end) * 16));
+    Device().drawArc(box, RndToInt(start * 16), RndToInt(Sweep(start, end) * 16));
 }
 
 void TDuvCanvas3D::ArcTo(int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2, bool clockwise)
@@ -768,7 +763,7 @@ void TDuvCanvas3D::ArcTo(int left, int top, int right, int bottom, int xr1, int 
     path.arcTo(QRectF(box), start, sweep);
     DrawPath(path, false, true);
     const QPointF last = path.currentPosition();
-    position_ = {Round(last.x()), Round(last.y())};
+    position_ = {RndToInt(last.x()), RndToInt(last.y())};
 }
 
 void TDuvCanvas3D::DrawPath(const QPainterPath& path, bool fill, bool stroke)
@@ -806,7 +801,7 @@ void TDuvCanvas3D::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
         path.closeSubpath();
         SetCanvasRegion(QRegion(path.toFillPolygon().toPolygon()), RGN_AND);
     }, false);
-    if (x3 != x4 || y3 != y4) Device().drawPie(box, Round(start * 16), Round(Sweep(start, end) * 16));
+    if (x3 != x4 || y3 != y4) Device().drawPie(box, RndToInt(start * 16), RndToInt(Sweep(start, end) * 16));
     if (special) RestoreDeviceBrush();
 }
 
@@ -815,8 +810,8 @@ void TDuvCanvas3D::PieAngles(const TRect& rect, double startAngle, double endAng
     if (std::abs(endAngle - startAngle - 360) < 0.001) return EllipseRect(rect);
     const double cx = (rect.Left + rect.Right) * 0.5, cy = (rect.Top + rect.Bottom) * 0.5;
     auto radial = [&](double a) {
-        return TPoint{Round(std::cos(a * kDegree) * (rect.Right - rect.Left) + cx),
-                      Round(cy - std::sin(a * kDegree) * (rect.Bottom - rect.Top))};
+        return TPoint{RndToInt(std::cos(a * kRadiansPerDegree) * (rect.Right - rect.Left) + cx),
+                      RndToInt(cy - std::sin(a * kRadiansPerDegree) * (rect.Bottom - rect.Top))};
     };
     const TPoint s = radial(startAngle), e = radial(endAngle);
     if (s == e && std::abs(endAngle - startAngle - 360) < 0.01) return EllipseRect(rect);
@@ -829,10 +824,10 @@ void TDuvCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius
     if (!ReferenceCanvas()) return;
     const double ix = xRadius * holePercent * 0.01, iy = yRadius * holePercent * 0.01;
     auto outer = [&](double a) {
-        return QPointF(xCenter + Round(std::cos(a) * xRadius), yCenter - Round(std::sin(a) * yRadius));
+        return QPointF(xCenter + RndToInt(std::cos(a) * xRadius), yCenter - RndToInt(std::sin(a) * yRadius));
     };
     const QRectF outerBox(xCenter - xRadius, yCenter - yRadius, 2.0 * xRadius, 2.0 * yRadius);
-    const QRectF innerBox(xCenter - Round(ix), yCenter - Round(iy), 2.0 * Round(ix), 2.0 * Round(iy));
+    const QRectF innerBox(xCenter - RndToInt(ix), yCenter - RndToInt(iy), 2.0 * RndToInt(ix), 2.0 * RndToInt(iy));
     QPainterPath path(outer(startAngle));
     if (std::abs(startAngle - endAngle) > 2 * std::numbers::pi - 0.01) {
         // A whole ring has no cut: two closed ellipses, the hole left out by the odd-even rule.
@@ -840,7 +835,7 @@ void TDuvCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius
         path.addEllipse(outerBox);
         path.addEllipse(innerBox);
     } else if (outer(startAngle) != outer(endAngle)) {
-        const double start = startAngle / kDegree, sweep = (endAngle - startAngle) / kDegree;
+        const double start = startAngle / kRadiansPerDegree, sweep = (endAngle - startAngle) / kRadiansPerDegree;
         path.arcTo(outerBox, start, sweep);
         path.arcTo(innerBox, start + sweep, -sweep);
         path.closeSubpath();
@@ -952,7 +947,7 @@ TRect TDuvCanvas3D::TextBounds(int x, int y, const std::string& text)
     TextSizeFloat(text, size);
     int a = GetTextAlign();
     if (a > 7) a -= 8;
-    const int w = Round(size.X), h = Round(size.Y);
+    const int w = RndToInt(size.X), h = RndToInt(size.Y);
     if (a == TA_RIGHT) return {x - w, y, x, y + h};
     if (a == TA_CENTER) return {x - w / 2, y, x + w / 2, y + h};
     return {x, y, x + w, y + h};
@@ -1071,10 +1066,10 @@ void TDuvCanvas3D::RotateLabel(int x, int y, const std::string& text, double ang
     if (angle == 0) return TextOut(x, y, text);
     if (!ReferenceCanvas()) return;
     if (RotateAroundPoint) {
-        const double a = angle * kDegree;
+        const double a = angle * kRadiansPerDegree;
         const int dx = textAlign_ == TA_CENTER ? 0 : x - RotationPoint.X, dy = y - RotationPoint.Y;
-        x = Round(std::cos(a) * dx + std::sin(a) * dy + RotationPoint.X);
-        y = Round(-std::sin(a) * dx + std::cos(a) * dy + RotationPoint.Y);
+        x = RndToInt(std::cos(a) * dx + std::sin(a) * dy + RotationPoint.X);
+        y = RndToInt(-std::sin(a) * dx + std::cos(a) * dy + RotationPoint.Y);
     }
     DrawTextWithEffects(x, y, text, angle);
 }
@@ -1122,14 +1117,14 @@ void TDuvCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor end
         std::swap(startColor, endColor);
     int c0[3], d[3];
     for (int k = 0; k < 3; ++k) {
-        c0[k] = Channel(startColor, 8 * k);
-        d[k] = Channel(endColor, 8 * k) - c0[k];
+        c0[k] = ColorChannel(startColor, 8 * k);
+        d[k] = ColorChannel(endColor, 8 * k) - c0[k];
     }
     const double exponent = balance / 100.0 + 0.5;
     auto color = [&](int i, int n) {
         int c[3];
         for (int k = 0; k < 3; ++k)
-            c[k] = balance == 50 ? c0[k] + i * d[k] / n : Round(d[k] * std::pow((i + 1.0) / (n + 1), exponent)) + c0[k];
+            c[k] = balance == 50 ? c0[k] + i * d[k] / n : RndToInt(d[k] * std::pow((i + 1.0) / (n + 1), exponent)) + c0[k];
         return static_cast<TColor>(c[0] | (c[1] << 8) | (c[2] << 16));
     };
     QPainter& device = Device();
@@ -1359,7 +1354,7 @@ void TDuvCanvas3D::EllipseWithZ(int x1, int y1, int x2, int y2, int z)
 
 void TDuvCanvas3D::Sphere(int x, int y, int z, double radius)
 {
-    const int k = Round(radius);
+    const int k = RndToInt(radius);
     EllipseWithZ(x - k, y - k, x + k, y + k, z);
 }
 

@@ -13,11 +13,6 @@
 
 TGradientRotate GradientRotateHook = nullptr;
 
-namespace {
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-std::uint8_t Channel(TColor c, int shift) { return static_cast<std::uint8_t>((static_cast<std::uint32_t>(c) >> shift) & 0xFF); }
-}  // namespace
-
 // ---------------------------------------------------------------- stops
 
 void TDuvGradientColor::DeclareProperties(TPropertyDeclarer<TDuvGradientColor>& p)
@@ -385,8 +380,8 @@ void TCustomDuvGradient::DrawRadialRings(TDuvCanvas& canvas, const TRect& r)
     const bool linear = balance_ == 50;
     double d[3], s0[3];
     for (int k = 0; k < 3; ++k) {
-        s0[k] = Channel(start, 8 * k);
-        d[k] = Channel(end, 8 * k) - s0[k];
+        s0[k] = ColorChannel(start, 8 * k);
+        d[k] = ColorChannel(end, 8 * k) - s0[k];
         if (linear) d[k] *= f;
     }
     const TPenStyle savedStyle = canvas.Pen().Style();
@@ -405,12 +400,12 @@ void TCustomDuvGradient::DrawRadialRings(TDuvCanvas& canvas, const TRect& r)
         int c[3];
         for (int k = 0; k < 3; ++k) {
             if (linear)
-                c[k] = Round(s0[k] + i * d[k]) & 0xFF;
+                c[k] = RndToInt(s0[k] + i * d[k]) & 0xFF;
             else
-                c[k] = std::clamp(Round(s0[k] + std::pow((i + 1.0) / (n + 1), exponent) * d[k]), 0, 255);
+                c[k] = std::clamp(RndToInt(s0[k] + std::pow((i + 1.0) / (n + 1), exponent) * d[k]), 0, 255);
         }
         canvas.Brush().SetColor(static_cast<TColor>(c[0] | (c[1] << 8) | (c[2] << 16)));
-        canvas.Ellipse(Round(cx - i * stepX), Round(cy - i * stepY), Round(cx + i * stepX), Round(cy + i * stepY));
+        canvas.Ellipse(RndToInt(cx - i * stepX), RndToInt(cy - i * stepY), RndToInt(cx + i * stepX), RndToInt(cy + i * stepY));
     }
 }
 
@@ -440,8 +435,8 @@ void TCustomDuvGradient::DrawRotated(TDuvCanvas& canvas, const TRect& rect)
     const double theta = (360 - guard.saved) * std::numbers::pi / 180;
     const double c = std::cos(theta), s = std::sin(theta);
     const double sign = s * c > 0 ? 1 : -1;
-    const int bw = std::abs(Round(w * c + sign * h * s)) + 2;
-    const int bh = std::abs(Round(w * s + sign * h * c)) + 2;
+    const int bw = std::abs(RndToInt(w * c + sign * h * s)) + 2;
+    const int bh = std::abs(RndToInt(w * s + sign * h * c)) + 2;
     QImage bitmap(bw, bh, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
     std::unique_ptr<TDuvCanvas> painter = canvas.CreateImageCanvas(bitmap);

@@ -12,10 +12,6 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "platform/core/NumText.h"
 
-namespace {
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-}  // namespace
-
 TDuvShadow::TDuvShadow(TChangeHandler changed)
 {
     SetDefaultValues(true, clSilver, 0);
@@ -128,7 +124,7 @@ void RotateRectCorners(const TRect& rect, double angle, TPoint corners[4])
     const TPoint in[4] = {{rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}};
     for (int i = 0; i < 4; ++i) {
         const double dx = in[i].X - cx, dy = in[i].Y - cy;
-        corners[i] = {Round(dx * c + dy * s) + cx, Round(-dx * s + dy * c) + cy};
+        corners[i] = {RndToInt(dx * c + dy * s) + cx, RndToInt(-dx * s + dy * c) + cy};
     }
 }
 
@@ -219,7 +215,7 @@ std::vector<int> ShadowKernel(int radius, int smoothBlur)
     const float base = static_cast<float>((smoothBlur + 180) * 0.01);
     for (int d = 1; d <= radius; ++d) {
         const float exponent = -static_cast<float>(d * d) / static_cast<float>(radius);
-        kernel[radius - d] = kernel[radius + d] = Round(100000.0 * std::pow(base, exponent));
+        kernel[radius - d] = kernel[radius + d] = RndToInt(100000.0 * std::pow(base, exponent));
     }
     return kernel;
 }
@@ -262,7 +258,7 @@ void BlurShadowOnto(const QImage& shape, QImage& destination, int dx, int dy, bo
             if (weights == 0) continue;
             auto& pixel = reinterpret_cast<QRgb*>(destination.scanLine(y + dy))[x + dx];
             int out[3];
-            for (int c = 0; c < 3; ++c) out[c] = Round(((pixel >> (8 * c)) & 0xFF) * (sums[c] / weights) / 255);
+            for (int c = 0; c < 3; ++c) out[c] = RndToInt(((pixel >> (8 * c)) & 0xFF) * (sums[c] / weights) / 255);
             pixel = 0xFF000000u | static_cast<QRgb>(out[0]) | (static_cast<QRgb>(out[1]) << 8) | (static_cast<QRgb>(out[2]) << 16);
         }
     }
@@ -299,8 +295,8 @@ void SmoothShadow(TDuvShadow& shadow, TDuvCanvas& canvas, const TRect& rect, con
             // Round shapes throw round shadows; a ring leaves its hole white.
             painter.drawEllipse(inner);
             if (holePercent != 0) {
-                const int hx = Round((100 - holePercent) * (rect.Right - rect.Left) * 0.005);
-                const int hy = Round((100 - holePercent) * (rect.Bottom - rect.Top) * 0.005);
+                const int hx = RndToInt((100 - holePercent) * (rect.Right - rect.Left) * 0.005);
+                const int hy = RndToInt((100 - holePercent) * (rect.Bottom - rect.Top) * 0.005);
                 painter.setBrush(Qt::white);
                 painter.drawEllipse(inner.adjusted(hx, hy, -hx, -hy));
             }

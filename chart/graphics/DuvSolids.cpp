@@ -10,8 +10,6 @@
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-
 TPoint Projected(TCanvas3D& canvas, int x, int y, int z)
 {
     canvas.ProjectXYZ(x, y, z);
@@ -90,7 +88,7 @@ std::vector<TPoint3D> ConeRing(int sides, bool vertical, int left, int top, int 
     const double step = 2 * std::numbers::pi / sides;
     for (int i = 0; i < sides; ++i) {
         const double theta = i * step;
-        const int across = Round(std::sin(theta) * radius), depth = cz - Round(std::cos(theta) * dz);
+        const int across = RndToInt(std::sin(theta) * radius), depth = cz - RndToInt(std::cos(theta) * dz);
         ring[i] = vertical ? TPoint3D{(right + left) / 2 + across, at, depth}
                            : TPoint3D{at, (bottom + top) / 2 + across, depth};
     }
@@ -120,7 +118,7 @@ void DrawConeShape(TCanvas3D& canvas, bool vertical, int left, int top, int righ
     std::vector<TPoint3D> topRing;
     if (topPercent != 0) {
         const double k = topPercent * 0.01;
-        const int r = topPercent == 100 ? radius : Round(radius * k), d = topPercent == 100 ? dz : Round(dz * k);
+        const int r = topPercent == 100 ? radius : RndToInt(radius * k), d = topPercent == 100 ? dz : RndToInt(dz * k);
         topRing = ConeRing(sides, vertical, left, top, right, bottom, cz, d, r, vertical ? top : right);
     }
     bool baseInFront;
@@ -287,23 +285,23 @@ TPieDrawer::TPieDrawer(TCanvas3D& canvas, const TPie3DSlice& slice) : canvas_(ca
     t_ = slice.EndZ - slice.StartZ;
     r0_ = {x - xr, y - yr, x + xr, y + yr};
     r1_ = MovedDown(r0_, t_);
-    start_ = Round(slice.StartAngle * 180 / std::numbers::pi);
-    end_ = Round(slice.EndAngle * 180 / std::numbers::pi);
+    start_ = RndToInt(slice.StartAngle * 180 / std::numbers::pi);
+    end_ = RndToInt(slice.EndAngle * 180 / std::numbers::pi);
     full_ = slice.StartAngle == slice.EndAngle || end_ - start_ == 360;
     if (end_ < start_) end_ += 360;
     if (full_ && end_ == start_) end_ = start_ + 360;
     colorInForce_ = BaseColor(canvas);
     entire_ = slice.Transparency != 0 && !slice.HideSides;
     if (slice.DonutPercent > 0) {
-        const int hx = Round(slice.DonutPercent * xr * 0.01), hy = Round(slice.DonutPercent * yr * 0.01);
+        const int hx = RndToInt(slice.DonutPercent * xr * 0.01), hy = RndToInt(slice.DonutPercent * yr * 0.01);
         h0_ = {x - hx, y - hy, x + hx, y + hy};
         h1_ = MovedDown(h0_, t_);
         donut_ = true;
     }
     if (slice.BevelPercent > 0) {
         const double u = slice.BevelPercent * t_ * 0.01;
-        b0_ = {x - Round(xr - u), y - Round(yr - u), x + Round(xr - u), y + Round(yr - u)};
-        b1_ = MovedDown(r0_, Round(u));
+        b0_ = {x - RndToInt(xr - u), y - RndToInt(yr - u), x + RndToInt(xr - u), y + RndToInt(yr - u)};
+        b1_ = MovedDown(r0_, RndToInt(u));
         bevel_ = true;
     }
     CalcPoints();
@@ -314,7 +312,7 @@ TPointFloat TPieDrawer::At(const TRect& rect, int angle) const { return canvas_.
 TPoint TPieDrawer::AtRounded(const TRect& rect, int angle) const
 {
     const TPointFloat p = At(rect, angle);
-    return {Round(p.X), Round(p.Y)};
+    return {RndToInt(p.X), RndToInt(p.Y)};
 }
 
 void TPieDrawer::CalcPoints()

@@ -113,4 +113,10 @@ std::vector<std::string> Lines(const std::vector<TRecordedCall>& calls)
     return lines;
 }
 
+std::string RectText(const TRect& r)
+{
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+           std::to_string(r.Bottom);
+}
+
 }  // namespace enginetest

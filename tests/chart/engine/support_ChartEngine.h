@@ -52,6 +52,8 @@ void ReadComponentText(TComponent& component, const std::string& lines);
 std::vector<TRecordedCall> GroupCalls(const std::vector<TRecordedCall>& calls, const std::string& name);
 // "x0,y0-x1,y1" of every line among the calls (a MoveTo, then a LineTo).
 std::vector<std::string> Lines(const std::vector<TRecordedCall>& calls);
+// "left,top,right,bottom".
+std::string RectText(const TRect& r);
 
 // Runs a program and returns its standard output; the test fails when it cannot run or fails.
 std::string Run(const std::vector<std::string>& arguments);

@@ -20,6 +20,7 @@
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
+using enginetest::ComponentTextOf;
 using enginetest::TTestSeries;
 
 namespace {
@@ -147,11 +148,6 @@ protected:
 void Fill(TTestSeries& series, int count, double start = 0)
 {
     for (int i = 0; i < count; ++i) series.AddXY(start + i, 2 * (start + i));
-}
-
-std::string TextOf(TComponent& component)
-{
-    return enginetest::ComponentTextOf(component);
 }
 
 void ReadText(const std::string& form, TComponent& into)
@@ -533,10 +529,10 @@ TEST_F(AxisPanelTest, CircularSourcesAreRefusedAndSourcesChecked)
 }
 
 // A source that counts its loads and may refuse a chart.
-class TCountingSource : public TDuvSeriesSource {
-    QB_CLASS(TCountingSource, TDuvSeriesSource)
+class TLoadCountingSource : public TDuvSeriesSource {
+    QB_CLASS(TLoadCountingSource, TDuvSeriesSource)
 public:
-    explicit TCountingSource(TComponent* owner = nullptr) : TDuvSeriesSource(owner) {}
+    explicit TLoadCountingSource(TComponent* owner = nullptr) : TDuvSeriesSource(owner) {}
     void LoadData() override { ++loads; }
     bool AcceptsChart(const TCustomAxisPanel*) const override { return accepts; }
     int loads = 0;
@@ -547,7 +543,7 @@ TEST_F(AxisPanelTest, RefreshingASeriesReloadsItFromItsSource)
 {
     TSmallChart chart;
     TPanelTestSeries source, fed, alone;
-    TCountingSource loader;
+    TLoadCountingSource loader;
     fed.SetDataSource(&source);
     chart.RefreshSeriesData(&fed);
     EXPECT_EQ(fed.loadedFrom, std::vector<TCustomChartSeries*>{&source});
@@ -615,11 +611,11 @@ TEST_F(AxisPanelTest, AChartWithAxesAndGroupsReadsBackTheSame)
     tool->SetName("Tool1");
     tool->SetParentChart(&chart);
     chart.SeriesList().AddGroup("pair")->AddSeries(b);
-    const std::string text = TextOf(chart);
+    const std::string text = ComponentTextOf(chart);
 
     TSmallChart copy;
     ReadText(text, copy);
-    EXPECT_EQ(TextOf(copy), text);
+    EXPECT_EQ(ComponentTextOf(copy), text);
     ASSERT_EQ(copy.CountSeries(), 2);
     EXPECT_EQ(copy.GetSeries(1)->Name(), "SeriesB");
     ASSERT_EQ(copy.SeriesGroups()->Count(), 1);
@@ -653,7 +649,7 @@ TEST_F(AxisPanelTest, AGroupNamingASeriesThatIsNotThereIsAReadError)
         a->SetName("SeriesA");
         a->SetParentChart(&chart);
         chart.SeriesList().AddGroup("pair")->AddSeries(a);
-        std::string text = TextOf(chart);
+        std::string text = ComponentTextOf(chart);
         const std::string stored = "'0'";
         const std::size_t at = text.find(stored);
         ASSERT_NE(at, std::string::npos) << text;

@@ -15,6 +15,8 @@
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
+using enginetest::RectText;
+
 namespace {
 
 // What a drawing did, in order; series may write from the parallel pre-pass' workers.
@@ -121,12 +123,6 @@ public:
 private:
     TDrawLog& log_;
 };
-
-std::string RectText(const TRect& r)
-{
-    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-           std::to_string(r.Bottom);
-}
 
 // A flat 400 x 250 chart on the recording canvas that notes its chart rectangle at every slot and event.
 class TLoggedChart : public TChart {

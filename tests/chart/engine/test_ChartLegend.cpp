@@ -12,13 +12,9 @@
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
-namespace {
+using enginetest::RectText;
 
-std::string RectText(const TRect& r)
-{
-    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-           std::to_string(r.Bottom);
-}
+namespace {
 
 // Notes the font each text is written in.
 class TFontNotingCanvas : public TRecordingCanvas {

@@ -25,6 +25,8 @@
 #include "support_ChartEngine.h"
 #include "chart/graphics/support_Svg.h"
 
+using enginetest::ComponentTextOf;
+using enginetest::ReadComponentText;
 using enginetest::TTestPanel;
 
 namespace {
@@ -539,21 +541,11 @@ TEST_F(PanelTest, AutomaticTextZoomFollowsTheSizeAfterLoading)
 
 namespace {
 
-std::string PanelText(TCustomDuvPanel& panel)
-{
-    return enginetest::ComponentTextOf(panel);
-}
-
-void ReadPanelText(TCustomDuvPanel& panel, const std::string& lines)
-{
-    enginetest::ReadComponentText(panel, lines);
-}
-
 TEST_F(PanelTest, APanelStreamsItsChangedSettingsAndReadsThemBack)
 {
     TCustomDuvPanel panel(nullptr);
     panel.SetName("Panel1");
-    const std::string fresh = PanelText(panel);
+    const std::string fresh = ComponentTextOf(panel);
     EXPECT_EQ(fresh.find("Margin"), std::string::npos) << fresh;
     EXPECT_EQ(fresh.find("View3D ="), std::string::npos) << fresh;
     EXPECT_NE(fresh.find("DefaultCanvas = 'TGDIPlusCanvas'"), std::string::npos) << fresh;
@@ -565,9 +557,9 @@ TEST_F(PanelTest, APanelStreamsItsChangedSettingsAndReadsThemBack)
     panel.Shadow().SetHorizSize(4);
     panel.Border().SetVisible(true);
     panel.SetPrintResolution(-20);
-    const std::string changed = PanelText(panel);
+    const std::string changed = ComponentTextOf(panel);
     TCustomDuvPanel copy(nullptr);
-    ReadPanelText(copy, changed);
+    ReadComponentText(copy, changed);
     EXPECT_EQ(copy.MarginUnits(), muPixels);
     EXPECT_EQ(copy.MarginTop(), 9);
     EXPECT_FALSE(copy.View3D());
@@ -576,23 +568,23 @@ TEST_F(PanelTest, APanelStreamsItsChangedSettingsAndReadsThemBack)
     EXPECT_TRUE(copy.Border().Visible());
     EXPECT_EQ(copy.PrintResolution(), -20);
     EXPECT_TRUE(copy.AutoRepaint) << "reading ends with repainting on";
-    EXPECT_EQ(PanelText(copy), changed);
+    EXPECT_EQ(ComponentTextOf(copy), changed);
 }
 
 TEST_F(PanelTest, TheOldBorderStylePropertyIsReadIntoTheBorderPen)
 {
     for (const auto& [ident, visible] : {std::pair{"bsSingle", true}, {"bsNone", false}}) {
         TCustomDuvPanel panel(nullptr);
-        ReadPanelText(panel, std::string("object Panel1: TCustomDuvPanel\r\n  BorderStyle = ") + ident + "\r\nend\r\n");
+        ReadComponentText(panel, std::string("object Panel1: TCustomDuvPanel\r\n  BorderStyle = ") + ident + "\r\nend\r\n");
         EXPECT_EQ(panel.Border().Visible(), visible) << ident;
-        EXPECT_EQ(PanelText(panel).find("BorderStyle"), std::string::npos) << "never written";
+        EXPECT_EQ(ComponentTextOf(panel).find("BorderStyle"), std::string::npos) << "never written";
     }
 }
 
 TEST_F(PanelTest, AnUnknownCanvasClassFallsBackToTheGdiCanvasAfterLoading)
 {
     TCustomDuvPanel panel(nullptr);
-    ReadPanelText(panel, "object Panel1: TCustomDuvPanel\r\n  DefaultCanvas = 'TNoSuchCanvas'\r\nend\r\n");
+    ReadComponentText(panel, "object Panel1: TCustomDuvPanel\r\n  DefaultCanvas = 'TNoSuchCanvas'\r\nend\r\n");
     EXPECT_NE(dynamic_cast<TDuvCanvas3D*>(&panel.Canvas()), nullptr);
     EXPECT_EQ(panel.LoadedWidth, 400);
 }

@@ -14,6 +14,9 @@
 #include "platform/core/Streams.h"
 #include "support_ChartEngine.h"
 
+using enginetest::ComponentTextOf;
+using enginetest::ReadComponentText;
+
 namespace {
 
 // An extended panel whose contents are its background, then whatever Draw adds.
@@ -74,16 +77,6 @@ class ExtendedPanelTest : public testing::Test {
 protected:
     void SetUp() override { enginetest::StartChartModules(); }
 };
-
-std::string PanelText(TCustomDuvPanel& panel)
-{
-    return enginetest::ComponentTextOf(panel);
-}
-
-void ReadPanelText(TCustomDuvPanel& panel, const std::string& lines)
-{
-    enginetest::ReadComponentText(panel, lines);
-}
 
 std::string PanelObject(const std::string& body)
 {
@@ -175,9 +168,9 @@ TEST_F(ExtendedPanelTest, OldStreamsSetTheZoomThroughTheirOwnPropertyNames)
     for (const Case& c : cases) {
         TCustomDuvPanelExtended panel(nullptr);
         if (std::string(c.line).find("AllowZoom = True") != std::string::npos) panel.Zoom().Allow = false;
-        ReadPanelText(panel, PanelObject(c.line));
+        ReadComponentText(panel, PanelObject(c.line));
         EXPECT_TRUE(c.holds(panel)) << c.line;
-        const std::string written = PanelText(panel);
+        const std::string written = ComponentTextOf(panel);
         for (const char* old : {"AllowZoom", "AnimatedZoom", "BackImageMode", "BackImageInside"})
             EXPECT_EQ(written.find(old), std::string::npos) << old << " is never written: " << written;
     }
@@ -194,11 +187,11 @@ TEST_F(ExtendedPanelTest, PrintMarginsAreWrittenOnlyWhenNotFifteen)
         TCustomDuvPanelExtended panel(nullptr);
         panel.SetName("Panel1");
         panel.PrintMargins = c.margins;
-        const std::string text = PanelText(panel);
+        const std::string text = ComponentTextOf(panel);
         EXPECT_EQ(text.find("PrintMargins") != std::string::npos, c.written) << text;
         TCustomDuvPanelExtended copy(nullptr);
         copy.PrintMargins = {1, 2, 3, 4};
-        ReadPanelText(copy, text);
+        ReadComponentText(copy, text);
         if (c.written) {
             EXPECT_EQ(copy.PrintMargins, c.margins);
         }
@@ -327,7 +320,7 @@ TEST_F(ExtendedPanelTest, ANewPanelWritesNoneOfItsOwnSettings)
     panel.Zoom().GetPen();
     panel.Zoom().GetBrush();
     panel.Zoom().ZoomHistory();
-    const std::string text = PanelText(panel);
+    const std::string text = ComponentTextOf(panel);
     for (const char* name : {"AllowPanning", "ScrollMouseButton", "ZoomWheel", "Zoom.", "Zoom =", "Gradient",
                              "BackImage",
                              "PrintMargins", "Pen", "Brush", "Mode", "Allow"})
@@ -402,13 +395,13 @@ TEST_F(ExtendedPanelTest, EachChangedSettingIsWrittenAndReadBack)
         TCustomDuvPanelExtended panel(nullptr);
         panel.SetName("Panel1");
         c.change(panel);
-        const std::string text = PanelText(panel);
+        const std::string text = ComponentTextOf(panel);
         const std::string name = std::string(c.name).substr(std::string(c.name).rfind('.') + 1);
         EXPECT_NE(text.find(name), std::string::npos) << c.name << " not written: " << text;
         TCustomDuvPanelExtended copy(nullptr);
-        ReadPanelText(copy, text);
+        ReadComponentText(copy, text);
         EXPECT_TRUE(c.holds(copy)) << c.name << " not read back from " << text;
-        EXPECT_EQ(PanelText(copy), text) << c.name;
+        EXPECT_EQ(ComponentTextOf(copy), text) << c.name;
     }
 }
 

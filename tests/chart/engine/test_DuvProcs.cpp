@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines)
+std::string CrLfText(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
@@ -615,16 +615,16 @@ TEST(DuvProcsXml, ComponentTextBecomesXmlLineForLine)
          {"<Items>", "  <item>", "    <stray>", "    </stray>", "  </item>", "</Items>"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ToXml(Lines(c.text)), Lines(c.xml)) << c.text.front();
+        EXPECT_EQ(ToXml(CrLfText(c.text)), CrLfText(c.xml)) << c.text.front();
     }
-    EXPECT_EQ(ToXml(Lines({"object S1: TLineSeries", "end"}), true),
-              Lines({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<TLineSeries Name=\"S1\"/>"}));
+    EXPECT_EQ(ToXml(CrLfText({"object S1: TLineSeries", "end"}), true),
+              CrLfText({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<TLineSeries Name=\"S1\"/>"}));
 }
 
 TEST(DuvProcsXml, MarkupInNamesAndValuesIsEscaped)
 {
-    const std::string xml = ToXml(Lines({"object C: TChart", "  Caption = 'a & <b> \"c\"'", "end"}));
-    EXPECT_EQ(xml, Lines({"<TChart Name=\"C\">", "  <Caption value=\"'a &amp; &lt;b&gt; &quot;c&quot;'\"/>", "</TChart>"}));
+    const std::string xml = ToXml(CrLfText({"object C: TChart", "  Caption = 'a & <b> \"c\"'", "end"}));
+    EXPECT_EQ(xml, CrLfText({"<TChart Name=\"C\">", "  <Caption value=\"'a &amp; &lt;b&gt; &quot;c&quot;'\"/>", "</TChart>"}));
 }
 
 TEST(DuvProcsXml, PythonReadsBackTheTexts)
@@ -662,7 +662,7 @@ TEST(DuvProcsXml, PythonReadsBackTheTexts)
     };
     EXPECT_EQ(attributes, expected) << componentText;
     // Text typed in the program's own UTF-8 arrives as the same letters.
-    const std::string typed = ToXml(Lines({"object F: TForm", "  Caption = 'Příliš žluťoučký & <kůň> \"úpěl\"'", "end"}), true);
+    const std::string typed = ToXml(CrLfText({"object F: TForm", "  Caption = 'Příliš žluťoučký & <kůň> \"úpěl\"'", "end"}), true);
     EXPECT_EQ(AttributesByPython(typed),
               (std::vector<std::string>{"TForm Name=F", "Caption value='Příliš žluťoučký & <kůň> \"úpěl\"'"}));
 }
@@ -674,7 +674,7 @@ TEST(DuvProcsXml, ShorterXmlLeavesNoOldBytes)
     text += "  X = 1\r\nend\r\n";
     TMemoryStream stream(text);
     ConvertTextStreamToXml(stream, false);
-    EXPECT_EQ(stream.Bytes(), Lines({"<TChart Name=\"A\">", "  <X value=\"1\"/>", "</TChart>"}));
+    EXPECT_EQ(stream.Bytes(), CrLfText({"<TChart Name=\"A\">", "  <X value=\"1\"/>", "</TChart>"}));
     // Read from the stream's position, written from its start.
     TMemoryStream positioned("junk\r\n" + text);
     positioned.SetPosition(6);
@@ -701,7 +701,7 @@ TEST(DuvProcsXml, UnclosedInputRaisesTheLine)
         {{"object A: TChart", "  Items = <", "    end", "  end>", "end"}, "Line 3: end without a collection item"},
     };
     for (const Case& c : cases) {
-        const std::string text = Lines(c.text);
+        const std::string text = CrLfText(c.text);
         TMemoryStream stream(text);
         try {
             ConvertTextStreamToXml(stream, true);

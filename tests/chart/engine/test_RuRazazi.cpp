@@ -15,6 +15,8 @@
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
+using enginetest::ComponentTextOf;
+using enginetest::ReadComponentText;
 using enginetest::TCountingWindow;
 using enginetest::TTestSeries;
 
@@ -27,7 +29,7 @@ protected:
     void SetUp() override { enginetest::StartChartModules(); }
 };
 
-struct RepaintCase {
+struct SetterRepaintCase {
     const char* name;
     std::function<void(TTestSeries&)> same;     // stores what is already there
     std::function<void(TTestSeries&)> changed;  // stores something else
@@ -41,7 +43,7 @@ TEST_F(ChartElementTest, SettersRepaintTheChartOnlyWhenTheValueChanges)
     static double real = 0.0;
     static float single = 1.5f;
     static std::string text = "a";
-    const RepaintCase cases[] = {
+    const SetterRepaintCase cases[] = {
         {"ChangeBoolean", [](TTestSeries& s) { s.ChangeBoolean(flag, false); },
          [](TTestSeries& s) { s.ChangeBoolean(flag, true); }},
         {"ChangeColor", [](TTestSeries& s) { s.ChangeColor(color, clRed); },
@@ -68,7 +70,7 @@ TEST_F(ChartElementTest, SettersRepaintTheChartOnlyWhenTheValueChanges)
         {"label case", [](TTestSeries& s) { s.Labels().SetCaseSensitive(false); },
          [](TTestSeries& s) { s.Labels().SetCaseSensitive(true); }},
     };
-    for (const RepaintCase& c : cases) {
+    for (const SetterRepaintCase& c : cases) {
         SCOPED_TRACE(c.name);
         CountedChart counted;
         TTestSeries series;
@@ -117,16 +119,6 @@ TEST_F(ChartElementTest, ADestroyedSeriesLeavesItsChart)
         series.ChartLog = &log;
     }
     EXPECT_TRUE(log.empty()) << "a series in no chart has nothing to leave";
-}
-
-std::string ComponentTextOf(TComponent& component)
-{
-    return enginetest::ComponentTextOf(component);
-}
-
-void ReadComponentText(TComponent& component, const std::string& lines)
-{
-    enginetest::ReadComponentText(component, lines);
 }
 
 struct StreamCase {

@@ -16,6 +16,7 @@
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
+using enginetest::ComponentTextOf;
 using enginetest::TTestSeries;
 
 namespace {
@@ -38,11 +39,6 @@ public:
     }
     void SetLoading(bool on) { SetStateFlags(csLoading, on); }
 };
-
-std::string TextOf(TComponent& component)
-{
-    return enginetest::ComponentTextOf(component);
-}
 
 void CopyByStream(TComponent& from, TComponent& to)
 {
@@ -617,12 +613,12 @@ TEST_F(AxisTest, PanelWithCustomAxisAndSubAxisStreamsToTheSameText)
     chart.TopAxis()->Grid()->SetZPosition(0);
     // Maximum is read before Minimum: the ordering checks must not see the half-read range.
     TChartAxis::CreateInChart(&chart)->SetRange(-10, -5);
-    const std::string text = TextOf(chart);
+    const std::string text = ComponentTextOf(chart);
     EXPECT_NE(text.find("SubAxes = <"), std::string::npos) << text;
 
     TAxisTestPanel copy;
     CopyByStream(chart, copy);
-    EXPECT_EQ(TextOf(copy), text);
+    EXPECT_EQ(ComponentTextOf(copy), text);
     ASSERT_EQ(copy.AxesList().Count(), 8);
     EXPECT_EQ(copy.AxesList().GetAxis(7)->Minimum(), -10);
     EXPECT_EQ(copy.AxesList().GetAxis(7)->Maximum(), -5);

@@ -12,6 +12,8 @@
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
+using enginetest::RectText;
+
 namespace {
 
 // An axis panel whose walls have a size a case chooses.
@@ -83,12 +85,6 @@ protected:
     TAxisDrawPanel panel_;
     TRecordingCanvas* canvas_ = nullptr;
 };
-
-std::string RectText(const TRect& r)
-{
-    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-           std::to_string(r.Bottom);
-}
 
 // Each side takes title, labels and line bands from the outside in, draws its line and ticks
 // outward from the chart rectangle, and aligns its labels against the chart.

@@ -16,6 +16,8 @@
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
+using enginetest::ComponentTextOf;
+using enginetest::ReadComponentText;
 using enginetest::TCountingWindow;
 using enginetest::TTestSeries;
 
@@ -39,16 +41,6 @@ protected:
     TChartAnimations* animationLists[2] = {charts[0].chart.Animations(), charts[1].chart.Animations()};
     TChartAxesOf axes[2] = {{&charts[0].chart}, {&charts[1].chart}};
 };
-
-std::string ComponentTextOf(TComponent& component)
-{
-    return enginetest::ComponentTextOf(component);
-}
-
-void ReadComponentText(TComponent& component, const std::string& lines)
-{
-    enginetest::ReadComponentText(component, lines);
-}
 
 // ---------------------------------------------------------------- series lists
 
@@ -608,10 +600,10 @@ public:
     void RemoveDataSource(TComponent* source) override { std::erase(Sources, source); }
 };
 
-class TCountingSource : public TDuvSeriesSource {
-    QB_CLASS(TCountingSource, TDuvSeriesSource)
+class TFillingSource : public TDuvSeriesSource {
+    QB_CLASS(TFillingSource, TDuvSeriesSource)
 public:
-    explicit TCountingSource(TComponent* owner) : TDuvSeriesSource(owner) {}
+    explicit TFillingSource(TComponent* owner) : TDuvSeriesSource(owner) {}
     int Loads = 0;
     void LoadData() override
     {
@@ -623,7 +615,7 @@ public:
 TEST_F(ListsTest, ASeriesSourceFillsItsSeriesWhileOpen)
 {
     auto series = MakeComponent<TSourcedSeries>();
-    TCountingSource source(nullptr);
+    TFillingSource source(nullptr);
     source.SetSeries(series.get());
     EXPECT_EQ(series->Sources, (std::vector<TComponent*>{&source}));
     EXPECT_TRUE(source.IsSourceOf(series.get()));
@@ -648,7 +640,7 @@ TEST_F(ListsTest, ASeriesSourceFillsItsSeriesWhileOpen)
     EXPECT_EQ(source.Loads, 3);
 
     TSourcedSeries other;
-    auto* owned = new TCountingSource(nullptr);
+    auto* owned = new TFillingSource(nullptr);
     owned->SetSeries(&other);
     FreeComponent(owned);
     EXPECT_TRUE(other.Sources.empty()) << "a freed source leaves its series";

@@ -13,6 +13,8 @@
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
 
+using enginetest::ComponentTextOf;
+using enginetest::ReadComponentText;
 using enginetest::TCountingWindow;
 using enginetest::TTestSeries;
 
@@ -40,7 +42,7 @@ TEST_F(SelectTest, NewHighlightsHaveTheirOwnLook)
     EXPECT_TRUE(selected.Hover()->Visible());
 }
 
-struct RepaintCase {
+struct ShownChangeRepaintCase {
     const char* name;
     bool hoverVisible, selectionVisible;
     std::function<void(TDuvSelected&)> act;  // on a state with hover item 2 and selected item 5
@@ -49,7 +51,7 @@ struct RepaintCase {
 
 TEST_F(SelectTest, HoverAndSelectionRepaintOnlyAChangeThatShows)
 {
-    const RepaintCase cases[] = {
+    const ShownChangeRepaintCase cases[] = {
         {"hover moves, hover visible", true, false, [](TDuvSelected& s) { s.SetHoverItem(3); }, 1},
         {"hover stays", true, true, [](TDuvSelected& s) { s.SetHoverItem(2); }, 0},
         {"hover moves, hover hidden", false, true, [](TDuvSelected& s) { s.SetHoverItem(-1); }, 0},
@@ -57,7 +59,7 @@ TEST_F(SelectTest, HoverAndSelectionRepaintOnlyAChangeThatShows)
         {"selection stays", true, true, [](TDuvSelected& s) { s.SelectItem(5); }, 0},
         {"selection moves, hidden", true, false, [](TDuvSelected& s) { s.SelectItem(-1); }, 0},
     };
-    for (const RepaintCase& c : cases) {
+    for (const ShownChangeRepaintCase& c : cases) {
         SCOPED_TRACE(c.name);
         TCountingWindow window;
         TCustomAxisPanel chart(nullptr);
@@ -134,16 +136,6 @@ public:
     void Set(const TDuvSelected* value) { selected.Assign(value); }
     mutable TDuvSelected selected;
 };
-
-std::string ComponentTextOf(TComponent& component)
-{
-    return enginetest::ComponentTextOf(component);
-}
-
-void ReadComponentText(TComponent& component, const std::string& lines)
-{
-    enginetest::ReadComponentText(component, lines);
-}
 
 TEST_F(SelectTest, TheHoverStreamsOnlyWhenChanged)
 {

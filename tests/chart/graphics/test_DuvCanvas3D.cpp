@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr TColor clRed = 0x0000FF, clBlue = 0xFF0000, clGreen = 0x00FF00;
-
 // A buffered canvas of w x h pixels, white, with a black 1-pixel pen and a red brush.
 struct Fixture {
     TDuvCanvas3D canvas;
@@ -105,7 +103,7 @@ TEST(DuvCanvas3D, DashPatternsAreTheDevicesOwn)
 TEST(DuvCanvas3D, XorDrawingTwiceRestoresThePicture)
 {
     Fixture f;
-    f.canvas.Brush().SetColor(clGreen);
+    f.canvas.Brush().SetColor(clLime);
     f.canvas.Rectangle(0, 0, 20, 10);
     f.canvas.Brush().SetColor(0x336699);
     f.canvas.Ellipse(10, 4, 30, 18);
@@ -182,9 +180,9 @@ TEST(DuvCanvas3D, NestedClipsRestoreInReverseOrder)
     EXPECT_EQ(f.At(3, 3), clWhite);
     EXPECT_EQ(f.At(12, 12), clWhite);
     f.canvas.Unclip();
-    fill(clGreen);
-    EXPECT_EQ(f.At(3, 3), clGreen);
-    EXPECT_EQ(f.At(9, 9), clGreen);
+    fill(clLime);
+    EXPECT_EQ(f.At(3, 3), clLime);
+    EXPECT_EQ(f.At(9, 9), clLime);
     EXPECT_EQ(f.At(10, 10), clWhite);
     f.canvas.Unclip();
     EXPECT_FALSE(f.canvas.CurrentClip().has_value());
@@ -343,9 +341,9 @@ TEST(DuvCanvas3D, GradientDirectionsAndMiddleColour)
         {"left-right starts at the right", gdLeftRight, clNone, 19, 5, clRed},
         {"left-right ends at the left", gdLeftRight, clNone, 0, 5, clBlue},
         {"from centre: end colour on the border", gdFromCenter, clNone, 0, 0, clBlue},
-        {"middle colour: start at the bottom", gdTopBottom, clGreen, 5, 19, clRed},
-        {"middle colour: end at the top", gdTopBottom, clGreen, 5, 0, clBlue},
-        {"middle colour: middle in the centre", gdTopBottom, clGreen, 5, 9, clGreen},
+        {"middle colour: start at the bottom", gdTopBottom, clLime, 5, 19, clRed},
+        {"middle colour: end at the top", gdTopBottom, clLime, 5, 0, clBlue},
+        {"middle colour: middle in the centre", gdTopBottom, clLime, 5, 9, clLime},
     };
     for (const Case& c : cases) {
         Fixture f(20, 20);
@@ -542,8 +540,8 @@ TEST(DuvCanvas3D, PathFillsWithTheBrushAndOutlinesWithAVisiblePen)
         {"picture and pen",
          kPicture,
          true,
-         {{2, 10, clBlack}, {5, 4, clGreen}, {16, 4, clYellow}, {5, 14, clBlue}, {20, 16, clWhite}, {16, 12, clWhite}}},
-        {"picture without pen", kPicture, false, {{2, 10, clBlue}, {2, 2, clGreen}, {21, 2, clYellow}, {20, 16, clWhite}}},
+         {{2, 10, clBlack}, {5, 4, clLime}, {16, 4, clYellow}, {5, 14, clBlue}, {20, 16, clWhite}, {16, 12, clWhite}}},
+        {"picture without pen", kPicture, false, {{2, 10, clBlue}, {2, 2, clLime}, {21, 2, clYellow}, {20, 16, clWhite}}},
         // top to bottom: blue at the top row of the bounds, red at their bottom row
         {"gradient and pen", kGradient, true, {{3, 3, 0xEE0011}, {2, 10, clBlack}, {20, 16, clWhite}}},  // a band below the top
         {"gradient without pen", kGradient, false, {{2, 2, clBlue}, {2, 17, clRed}, {20, 16, clWhite}}},
@@ -581,7 +579,7 @@ TEST(DuvCanvas3D, PathPictureKeepsTheClipInForce)
     f.canvas.Pen().SetVisible(false);
     f.canvas.ClipToRect({0, 0, 10, 20});
     DrawTriangle(f.canvas);
-    EXPECT_EQ(f.At(5, 4), clGreen);
+    EXPECT_EQ(f.At(5, 4), clLime);
     EXPECT_EQ(f.At(16, 4), clWhite) << "outside the canvas's clip";
     ASSERT_TRUE(f.canvas.CurrentClip().has_value());
     EXPECT_EQ(f.canvas.CurrentClip()->boundingRect(), QRect(0, 0, 10, 20));
@@ -619,10 +617,10 @@ TEST(DuvCanvas3D, GradientFillsStayInsideTheirShape)
     };
     const Case cases[] = {
         {"ellipse, plain", clNone, 0, true},
-        {"ellipse, middle colour", clGreen, 0, true},
+        {"ellipse, middle colour", clLime, 0, true},
         {"ellipse, turned", clNone, 30, true},
-        {"ellipse, middle colour and turned", clGreen, 45, true},
-        {"triangle, middle colour", clGreen, 0, false},
+        {"ellipse, middle colour and turned", clLime, 45, true},
+        {"triangle, middle colour", clLime, 0, false},
         {"triangle, turned", clNone, 60, false},
     };
     for (const bool buffered : {true, false})
