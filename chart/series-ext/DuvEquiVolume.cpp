@@ -10,6 +10,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/Canvas3D.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziPointer.h"
 #include "platform/core/DateTime.h"
@@ -17,8 +18,6 @@
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-
-std::string GalleryFinancial = "Financial";
 
 constexpr TColor kUpBoxColor = 0xFCC0C0;  // RGB(192, 192, 252)
 
@@ -522,7 +521,7 @@ void DuvEquiVolumeInitialization()
 {
     if (equiVolumeStarted++ != 0) return;
     RegisterClassForStreaming(TEquiVolumeSeries::StaticClass());
-    RegisterSeriesType(&TEquiVolumeSeries::StaticClass(), &DuvMsgGalleryEquiVolume, &GalleryFinancial, 1);
+    RegisterSeriesType(&TEquiVolumeSeries::StaticClass(), &DuvMsgGalleryEquiVolume, &SeriesExtGalleryFinancial, 1);
 }
 
 void DuvEquiVolumeFinalization()

@@ -10,11 +10,10 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
 
 namespace {
-
-std::string GalleryStats = "Stats";
 
 // Pixels handed to the canvas stay within this range.
 constexpr int kFarPixel = 32767;
@@ -596,8 +595,8 @@ void DuvErrorPointInitialization()
     if (errorPointStarted++ != 0) return;
     for (const TClassInfo* cls : {&TErrorPointSeries::StaticClass(), &TErrorPoint3DSeries::StaticClass()})
         RegisterClassForStreaming(*cls);
-    RegisterSeriesType(&TErrorPointSeries::StaticClass(), &DuvMsgGalleryErrorPoint, &GalleryStats, 1);
-    RegisterSeriesType(&TErrorPoint3DSeries::StaticClass(), &DuvMsgGalleryErrorPoint3D, &GalleryStats, 1);
+    RegisterSeriesType(&TErrorPointSeries::StaticClass(), &DuvMsgGalleryErrorPoint, &SeriesExtGalleryStats, 1);
+    RegisterSeriesType(&TErrorPoint3DSeries::StaticClass(), &DuvMsgGalleryErrorPoint3D, &SeriesExtGalleryStats, 1);
 }
 
 void DuvErrorPointFinalization()

@@ -11,6 +11,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
 
 namespace {
@@ -223,7 +224,6 @@ void TPoint3DSeries::SetGalleryLook()
 }
 
 namespace {
-const std::string SubLines = "Lines";
 const std::string* const kPointerShapes[] = {&DuvMsgSubPoint2D,      &DuvMsgSubTriangle, &DuvMsgSubStar,
                                              &DuvMsgSubCircle,       &DuvMsgSubDownTriangle, &DuvMsgSubCross,
                                              &DuvMsgSubDiamond,      &DuvMsgSubHexagon,  &DuvMsgGalleryDonut,
@@ -235,7 +235,7 @@ const TSeriesPointerStyle kShapeStyles[] = {psTriangle, psStar,    psCircle, psD
 void TPoint3DSeries::ListSubGalleryStyles(const TSubGalleryCallback& callback)
 {
     TCustom3DPaletteSeries::ListSubGalleryStyles(callback);
-    for (const std::string& caption : {DuvMsgSubNoPoint, SubLines, DuvMsgSubNoLine, DuvMsgSubColors,
+    for (const std::string& caption : {DuvMsgSubNoPoint, SeriesExtSubLines, DuvMsgSubNoLine, DuvMsgSubColors,
                                        DuvMsgSubMarks, DuvMsgSubHollow, DuvMsgSubNoBorder})
         callback(caption);
     if (OffersPointerStyles())
