@@ -19,7 +19,6 @@
 namespace {
 
 const char* const kAnimateCaption = "&Animate !";
-const char* const kStopCaption = "&Stop";
 
 // The gallery translates the demo once it is built; captions set later are translated here.
 void SetCaption(QPushButton* button, const char* caption)
@@ -28,8 +27,6 @@ void SetCaption(QPushButton* button, const char* caption)
     button->setText(text);
     button->setAccessibleName(QString(text).remove('&'));
 }
-
-TChartSeries& FirstSeries(TChart& chart) { return *static_cast<TChartSeries*>(chart.GetSeries(0)); }
 
 // A second series of the class with sample values, in the chart's fourth palette colour, so
 // that the two tell apart.
@@ -79,7 +76,7 @@ void AddKindDemos(std::vector<TAnimationDemoRow>& rows)
                     }});
     rows.push_back({"TRandomPointsAnimation", "Random Points", "TPointSeries",
                     [](TAnimationDemos& demos, TChart& chart, TDuvAnimationTool& group) {
-                        auto& points = static_cast<TPointSeries&>(FirstSeries(chart));
+                        auto& points = static_cast<TPointSeries&>(DemoFirstSeries(chart));
                         AddAnimation<TRandomPointsAnimation>(chart, group).SetSeries(&points);
                         chart.SetView3D(false);
                         points.SetColorEachPoint(true);
@@ -88,7 +85,7 @@ void AddKindDemos(std::vector<TAnimationDemoRow>& rows)
                     }});
     rows.push_back({"TRotate3DAnimation", "Rotate Chart", "TBarSeries",
                     [](TAnimationDemos& demos, TChart& chart, TDuvAnimationTool& group) {
-                        AddAnimation<TRotate3DAnimation>(chart, group).SetSeries(&FirstSeries(chart));
+                        AddAnimation<TRotate3DAnimation>(chart, group).SetSeries(&DemoFirstSeries(chart));
                         demos.AddAnimateButton(chart, group);
                     }});
     rows.push_back({"TLineAnimation", "Progressive Lines", "",
@@ -128,14 +125,14 @@ void AddToolDemos(std::vector<TAnimationDemoRow>& rows)
                         chart.SetView3D(false);
                         expand.SetTarget(cpSeriesPointer);
                         expand.SetTrigger(atMouseOver);
-                        auto& line = static_cast<TCustomSeries&>(FirstSeries(chart));
+                        auto& line = static_cast<TCustomSeries&>(DemoFirstSeries(chart));
                         line.Pointer().SetVisible(true);
                         line.Pointer().SetStyle(psCircle);
                     }});
     rows.push_back({"TSeriesAnimationTool", "Series Animation", "TBarSeries",
                     [](TAnimationDemos& demos, TChart& chart, TDuvAnimationTool& group) {
                         auto& values = static_cast<TSeriesAnimationTool&>(group);
-                        auto& bars = static_cast<TCustomBarSeries&>(FirstSeries(chart));
+                        auto& bars = static_cast<TCustomBarSeries&>(DemoFirstSeries(chart));
                         bars.SetColorEachPoint(true);
                         bars.Shadow()->SetVisible(true);
                         bars.Shadow()->SetSize(5);
@@ -214,7 +211,7 @@ void TAnimationDemos::AnimateClick(QPushButton* button)
     if (!group) return;
     pressed_ = button;
     if (group->IsPlaying()) return group->Stop();
-    SetCaption(button, kStopCaption);
+    SetCaption(button, DemoStopCaption);
     group->Play();
     // A group with nothing to play never starts, so it never stops either.
     if (!group->IsPlaying()) SetCaption(button, kAnimateCaption);

@@ -27,15 +27,7 @@
 
 namespace {
 
-TChartSeries& FirstSeries(TChart& chart) { return *static_cast<TChartSeries*>(chart.GetSeries(0)); }
-
 TCustomSeries& FirstLine(TChart& chart) { return *static_cast<TCustomSeries*>(chart.GetSeries(0)); }
-
-template <class Tool>
-Tool& AddTool(TChart& chart)
-{
-    return *static_cast<Tool*>(chart.Tools()->CreateTool(Tool::StaticClass()));
-}
 
 // The axis shows the middle half of its data: 50 % of the range, starting at 25 %.
 void ShowMiddleHalf(TChart& chart, TChartAxis& axis)
@@ -71,7 +63,7 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
 
     rows.push_back({"TAnnotationTool", "", "", [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
                         static_cast<TAnnotationTool&>(tool).SetText("This is an Annotation tool");
-                        auto& another = AddTool<TAnnotationTool>(chart);
+                        auto& another = AddDemoTool<TAnnotationTool>(chart);
                         another.SetText(DemoText("Another Annotation\nmulti-line"));
                         another.SetLeft(150);
                         another.SetTop(80);
@@ -93,7 +85,7 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
 
     rows.push_back({"TDragMarksTool", "Click Series Marks to drag", "",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        TChartSeries& series = FirstSeries(chart);
+                        TChartSeries& series = DemoFirstSeries(chart);
                         series.FillSampleValues(5);
                         series.Marks().SetVisible(true);
                         series.Marks().Font()->SetSize(14);
@@ -108,7 +100,7 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
     rows.push_back({"TDrawLineTool", "Click and drag to draw lines", "",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
                         auto& drawLine = static_cast<TDrawLineTool&>(tool);
-                        TChartSeries& series = FirstSeries(chart);
+                        TChartSeries& series = DemoFirstSeries(chart);
                         const double middle = (series.MinYValue() + series.MaxYValue()) / 2;
                         drawLine.SetSelectedLine(drawLine.Lines().AddLine(1.5, middle, 2.8, 0.75 * middle));
                     }});
@@ -161,10 +153,10 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
 
     rows.push_back({"TColorLineTool", "Several Color lines displayed\nat random positions", "",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        TChartSeries& series = FirstSeries(chart);
+                        TChartSeries& series = DemoFirstSeries(chart);
                         const double lowest = series.MinYValue(), range = series.MaxYValue() - lowest;
                         auto& first = static_cast<TColorLineTool&>(tool);
-                        auto& second = AddTool<TColorLineTool>(chart);
+                        auto& second = AddDemoTool<TColorLineTool>(chart);
                         for (TColorLineTool* line : {&first, &second}) {
                             line->SetAxis(chart.LeftAxis());
                             line->SetValue(lowest + Random() * range);
@@ -178,11 +170,11 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
     rows.push_back({"TColorBandTool", "Color bands to fill axes background", "",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
                         chart.SetView3D(false);
-                        TChartSeries& series = FirstSeries(chart);
+                        TChartSeries& series = DemoFirstSeries(chart);
                         const double lowest = series.MinYValue();
                         const int fifth = static_cast<int>(std::nearbyint((series.MaxYValue() - lowest) / 5));
                         for (int i = 0; i < 3; ++i) {
-                            auto& band = i == 0 ? static_cast<TColorBandTool&>(tool) : AddTool<TColorBandTool>(chart);
+                            auto& band = i == 0 ? static_cast<TColorBandTool&>(tool) : AddDemoTool<TColorBandTool>(chart);
                             band.SetAxis(chart.LeftAxis());
                             const double start = lowest + Random(fifth);
                             band.SetStartValue(start);
@@ -214,7 +206,7 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
     rows.push_back({"TAxisScrollTool", "Drag axes to scroll", "", [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
                         chart.SetView3D(false);
                         static_cast<TAxisScrollTool&>(tool).SetAxis(chart.LeftAxis());
-                        AddTool<TAxisScrollTool>(chart).SetAxis(chart.BottomAxis());
+                        AddDemoTool<TAxisScrollTool>(chart).SetAxis(chart.BottomAxis());
                         ShowMiddleHalf(chart, *chart.LeftAxis());
                         ShowMiddleHalf(chart, *chart.BottomAxis());
                     }});
@@ -226,7 +218,7 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
                         for (int i = 0; i < chart.CountSeries(); ++i)
                             static_cast<TChartSeries*>(chart.GetSeries(i))->FillSampleValues(500);
                         static_cast<TAxisScrollBarTool&>(tool).SetAxis(chart.LeftAxis());
-                        AddTool<TAxisScrollBarTool>(chart).SetAxis(chart.BottomAxis());
+                        AddDemoTool<TAxisScrollBarTool>(chart).SetAxis(chart.BottomAxis());
                         ShowMiddleHalf(chart, *chart.LeftAxis());
                         ShowMiddleHalf(chart, *chart.BottomAxis());
                     }});

@@ -29,7 +29,6 @@ namespace {
 
 const char* const kAviFilter = "Avi Video files (*.avi)|*.avi";
 const char* const kRecordCaption = "&Record Video !";
-const char* const kStopCaption = "&Stop";
 // Win. Vista: fifteen colours, so the pie's slices differ all round.
 constexpr int kVideoPalette = 11;
 
@@ -73,7 +72,7 @@ public:
     void Click()
     {
         if (!button_ || !video_) return;
-        if (button_->text() == kStopCaption) {
+        if (button_->text() == DemoStopCaption) {
             End();
             return;
         }
@@ -81,7 +80,7 @@ public:
         dialog.Filter = kAviFilter;
         dialog.DefaultExt = "avi";
         if (!UiServices().SaveFileDialog(dialog)) return;
-        button_->setText(kStopCaption);
+        button_->setText(DemoStopCaption);
         try {
             video_->StartRecording(dialog.FileName);
         } catch (...) {

@@ -34,21 +34,12 @@
 
 namespace {
 
-// The demo's one series, made by the demo chart.
-TChartSeries& FirstSeries(TChart& chart) { return *static_cast<TChartSeries*>(chart.GetSeries(0)); }
-
 // One more series of the class on the demo chart, owned with the rest of the demo.
 TChartSeries& AddSeries(TToolDemos& demos, TChart& chart, const TClassInfo& seriesClass, int points)
 {
     TChartSeries& series = *CreateChartSeries(demos.Owner(), &chart, seriesClass);
     series.FillSampleValues(points);
     return series;
-}
-
-template <class T>
-T& AddTool(TChart& chart)
-{
-    return static_cast<T&>(*chart.Tools()->CreateTool(T::StaticClass()));
 }
 
 double MiddleY(TChartSeries& series) { return (series.MinYValue() + series.MaxYValue()) / 2; }
@@ -60,17 +51,17 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
     rows.push_back({"TSurfaceNearestTool", "Move mouse over Surface to highlight cells", "TSurfaceSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
                         TToolDemosBase::SetDemoView3D(chart);
-                        auto& surface = static_cast<TSurfaceSeries&>(FirstSeries(chart));
+                        auto& surface = static_cast<TSurfaceSeries&>(DemoFirstSeries(chart));
                         surface.SetHideCells(true);
                         surface.FillSampleValues(20);
                         static_cast<TSurfaceNearestTool&>(tool).SetSeries(&surface);
-                        AddTool<TRotateTool>(chart);
+                        AddDemoTool<TRotateTool>(chart);
                         chart.LeftWall()->SetVisible(false);
                         chart.BackWall()->SetVisible(false);
                     }});
     rows.push_back({"TDragPointTool", "Click and drag Series points", "TPointSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        auto& points = static_cast<TPointSeries&>(FirstSeries(chart));
+                        auto& points = static_cast<TPointSeries&>(DemoFirstSeries(chart));
                         points.FillSampleValues(10);
                         points.SetColorEachPoint(true);
                         points.SetCursor(crHandPoint);
@@ -94,7 +85,7 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
     rows.push_back({"TGanttTool", "Click Gantt bars to drag and resize", "TGanttSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
                         chart.SetView3D(false);
-                        auto& gantt = static_cast<TGanttSeries&>(FirstSeries(chart));
+                        auto& gantt = static_cast<TGanttSeries&>(DemoFirstSeries(chart));
                         gantt.FillSampleValues(10);
                         gantt.Pointer().SetVertSize(10);
                         gantt.Pointer().GetShadow()->SetVisible(true);
@@ -103,7 +94,7 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
     rows.push_back({"TPieTool", "Move mouse over Pie slices", "TPieSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
                         chart.SetChart3DPercent(70);
-                        auto& pie = static_cast<TPieSeries&>(FirstSeries(chart));
+                        auto& pie = static_cast<TPieSeries&>(DemoFirstSeries(chart));
                         static_cast<TPieTool&>(tool).SetSeries(&pie);
                         pie.Pen().SetColor(clGray);
                         pie.Pen().SetWidth(3);
@@ -113,8 +104,8 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
     rows.push_back({"TSeriesStatsTool", "Statistics of Series data", "",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
                         auto& stats = static_cast<TSeriesStatsTool&>(tool);
-                        stats.SetSeries(&FirstSeries(chart));
-                        auto& annotation = AddTool<TAnnotationTool>(chart);
+                        stats.SetSeries(&DemoFirstSeries(chart));
+                        auto& annotation = AddDemoTool<TAnnotationTool>(chart);
                         annotation.Shape().SetTransparency(10);
                         annotation.Shape().SetLeft(80);
                         annotation.Shape().SetTop(30);
@@ -127,7 +118,7 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
     rows.push_back({"TSeriesBandTool", "Fill the region between two Series", "",
                     [](TToolDemos& demos, TChart& chart, TDuvCustomTool& tool) {
                         chart.SetView3D(false);
-                        TChartSeries& first = FirstSeries(chart);
+                        TChartSeries& first = DemoFirstSeries(chart);
                         first.FillSampleValues(10);
                         TChartSeries& second = AddSeries(demos, chart, TLineSeries::StaticClass(), 10);
                         first.Pen().SetWidth(3);
@@ -142,10 +133,10 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
                     }});
     rows.push_back({"TSelectorTool", "Click to select Chart items", "TBarSeries",
                     [](TToolDemos& demos, TChart& chart, TDuvCustomTool& tool) {
-                        FirstSeries(chart).FillSampleValues(4);
+                        DemoFirstSeries(chart).FillSampleValues(4);
                         chart.Legend()->SetVisible(true);
                         AddSeries(demos, chart, TBarSeries::StaticClass(), 4);
-                        auto& annotation = AddTool<TAnnotationTool>(chart);
+                        auto& annotation = AddDemoTool<TAnnotationTool>(chart);
                         annotation.SetText("Click me");
                         annotation.SetPosition(ppLeftBottom);
                         chart.Title()->SetTransparent(false);
@@ -157,13 +148,13 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
                     }});
     rows.push_back({"TPageNumTool", "Shows Page numbering", "TBarSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        FirstSeries(chart).FillSampleValues(25);
+                        DemoFirstSeries(chart).FillSampleValues(25);
                         chart.Pages()->SetMaxPointsPerPage(5);
                         static_cast<TPageNumTool&>(tool).SetShowButtons(true);
                     }});
     rows.push_back({"TDataTableTool", "Displays a grid with Series data", "TBarSeries",
                     [](TToolDemos& demos, TChart& chart, TDuvCustomTool& tool) {
-                        TChartSeries& first = FirstSeries(chart);
+                        TChartSeries& first = DemoFirstSeries(chart);
                         first.FillSampleValues(4);
                         TChartSeries& second = AddSeries(demos, chart, TBarSeries::StaticClass(), 4);
                         first.SetValueFormat("#.00");
@@ -172,7 +163,7 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
                     }});
     rows.push_back({"TSeriesRegionTool", "Fills region between Series and value", "",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        TChartSeries& series = FirstSeries(chart);
+                        TChartSeries& series = DemoFirstSeries(chart);
                         auto& region = static_cast<TSeriesRegionTool&>(tool);
                         region.SetSeries(&series);
                         region.SetOrigin(MiddleY(series));
@@ -184,7 +175,7 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
                     }});
     rows.push_back({"TFibonacciTool", "Fibonnaci financial arcs or fans", "TCandleSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        TChartSeries& candle = FirstSeries(chart);
+                        TChartSeries& candle = DemoFirstSeries(chart);
                         auto& fibonacci = static_cast<TFibonacciTool&>(tool);
                         fibonacci.SetSeries(&candle);
                         const int last = candle.PointCount() - 1;
@@ -205,7 +196,7 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
                     }});
     rows.push_back({"TClusteringTool", "Points grouped into clusters", "TPointSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        auto& points = static_cast<TPointSeries&>(FirstSeries(chart));
+                        auto& points = static_cast<TPointSeries&>(DemoFirstSeries(chart));
                         points.ClearPoints();
                         for (int i = 0; i < 100; ++i) {
                             const int x = Random(1000);
@@ -222,7 +213,7 @@ void AddSeriesToolDemos(std::vector<TToolDemoRow>& rows)
                     }});
     rows.push_back({"TScrollPagerTool", "Showing portion of total Series", "TFastLineSeries",
                     [](TToolDemos&, TChart& chart, TDuvCustomTool& tool) {
-                        TChartSeries& line = FirstSeries(chart);
+                        TChartSeries& line = DemoFirstSeries(chart);
                         line.FillSampleValues(1000);
                         static_cast<TScrollPagerTool&>(tool).SetSeries(&line);
                     }});

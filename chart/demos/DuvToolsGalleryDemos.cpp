@@ -33,6 +33,13 @@ std::string DemoText(const char* text)
     return result;
 }
 
+TChartSeries& DemoFirstSeries(TChart& chart) { return *static_cast<TChartSeries*>(chart.GetSeries(0)); }
+
+TDuvCustomTool& AddDemoTool(TChart& chart, const TClassInfo& toolClass)
+{
+    return *chart.Tools()->CreateTool(toolClass);
+}
+
 // ---------------------------------------------------------------- the base
 
 TToolDemosBase::TToolDemosBase(TDuvToolsGallery* gallery, QWidget* panel)

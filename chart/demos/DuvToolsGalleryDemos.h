@@ -17,6 +17,8 @@ class QCheckBox;
 class QPushButton;
 class QWidget;
 class TChart;
+class TChartSeries;
+class TClassInfo;
 class TComponent;
 class TDuvCustomTool;
 class TDuvPanelHost;
@@ -101,6 +103,18 @@ std::unique_ptr<TToolDemo> CreateToolDemos(TDuvToolsGallery& gallery, QWidget* p
 
 // A title or text of the table with each "\n" as the library's line break.
 std::string DemoText(const char* text);
+
+// The first series of a demo chart (the one DemoChart made).
+TChartSeries& DemoFirstSeries(TChart& chart);
+// A new tool of the class on a demo chart, owned by the chart's tool list.
+TDuvCustomTool& AddDemoTool(TChart& chart, const TClassInfo& toolClass);
+template <class T>
+T& AddDemoTool(TChart& chart)
+{
+    return static_cast<T&>(AddDemoTool(chart, T::StaticClass()));
+}
+// The caption a demo's start button shows while what it started runs.
+inline constexpr const char* DemoStopCaption = "&Stop";
 
 // The rows of the table, by kind of tool (each in a unit of its own).
 void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows);

@@ -17,12 +17,12 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
 
-std::string GalleryFinancial = "Financial";
 std::string SubNoOpen = "No Open", SubNoClose = "No Close", SubOrigin = "Origin";
 
 TRect Ordered(TRect r)
@@ -1060,9 +1060,9 @@ void CandleChInitialization()
     for (const TClassInfo* cls :
          {&TCandleSeries::StaticClass(), &TVolumeSeries::StaticClass(), &TDarvasSeries::StaticClass()})
         RegisterClassForStreaming(*cls);
-    RegisterSeriesType(&TCandleSeries::StaticClass(), &DuvMsgGalleryCandle, &GalleryFinancial, 1);
-    RegisterSeriesType(&TVolumeSeries::StaticClass(), &DuvMsgGalleryVolume, &GalleryFinancial, 1);
-    RegisterSeriesType(&TDarvasSeries::StaticClass(), &DuvMsgGalleryDarvas, &GalleryFinancial, 1);
+    RegisterSeriesType(&TCandleSeries::StaticClass(), &DuvMsgGalleryCandle, &SeriesExtGalleryFinancial, 1);
+    RegisterSeriesType(&TVolumeSeries::StaticClass(), &DuvMsgGalleryVolume, &SeriesExtGalleryFinancial, 1);
+    RegisterSeriesType(&TDarvasSeries::StaticClass(), &DuvMsgGalleryDarvas, &SeriesExtGalleryFinancial, 1);
     CandleSeriesClass = &TCandleSeries::StaticClass();
     VolumeSeriesClass = &TVolumeSeries::StaticClass();
 }

@@ -11,6 +11,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "chart/series/SeriesFastLine.h"
 #include "chart/series/StatCharIndicators.h"
 #include "platform/core/DateTime.h"
@@ -18,8 +19,6 @@
 #include "platform/core/SysUtils.h"
 
 namespace {
-
-std::string GalleryFinancial = "Financial";
 
 constexpr TColor kUpLineColor = 0x8000, kDownLineColor = 0xFF;
 
@@ -617,7 +616,7 @@ void CandleChIndicatorsInitialization()
     if (indicatorsStarted++ != 0) return;
     for (const auto& [info, caption] : kIndicators) {
         RegisterClassForStreaming(*info);
-        RegisterFunctionType(info, caption, &GalleryFinancial, 1);
+        RegisterFunctionType(info, caption, &SeriesExtGalleryFinancial, 1);
     }
 }
 

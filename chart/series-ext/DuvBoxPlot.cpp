@@ -12,10 +12,9 @@
 #include "chart/engine/RuRazaziSelect.h"
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 
 namespace {
-
-std::string GalleryStats = "Stats";
 
 // Q(p) of ascending samples.
 double Quantile(const std::vector<double>& s, double p)
@@ -390,8 +389,8 @@ void DuvBoxPlotInitialization()
     if (boxPlotStarted++ != 0) return;
     RegisterClassForStreaming(TBoxSeries::StaticClass());
     RegisterClassForStreaming(THorizBoxSeries::StaticClass());
-    RegisterSeriesType(&TBoxSeries::StaticClass(), &DuvMsgGalleryBoxPlot, &GalleryStats, 2);
-    RegisterSeriesType(&THorizBoxSeries::StaticClass(), &DuvMsgGalleryHorizBoxPlot, &GalleryStats, 2);
+    RegisterSeriesType(&TBoxSeries::StaticClass(), &DuvMsgGalleryBoxPlot, &SeriesExtGalleryStats, 2);
+    RegisterSeriesType(&THorizBoxSeries::StaticClass(), &DuvMsgGalleryHorizBoxPlot, &SeriesExtGalleryStats, 2);
 }
 
 void DuvBoxPlotFinalization()

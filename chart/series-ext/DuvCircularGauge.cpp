@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -19,6 +18,7 @@
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvShadow.h"
+#include "chart/graphics/DuvTypes.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/CircleAspect.h"
@@ -27,9 +27,6 @@
 #include "platform/core/NumText.h"
 
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180;
-constexpr int kTransparentBack = 1;
 
 int circularGaugeStarted = 0;
 
@@ -43,16 +40,16 @@ double TDialAngles::Factor() const { return Range == 0 ? 1 : TotalAngle / Range;
 
 TPoint DialPoint(const TPoint& centre, double angle, double xRadius, double yRadius)
 {
-    return {centre.X - GaugeRound(std::cos(angle * kDegree) * xRadius),
-            centre.Y - GaugeRound(std::sin(angle * kDegree) * yRadius)};
+    return {centre.X - GaugeRound(std::cos(angle * GaugeDegree) * xRadius),
+            centre.Y - GaugeRound(std::sin(angle * GaugeDegree) * yRadius)};
 }
 
 TPointArray GaugeHandPolygon(TSeriesPointerStyle style, const TPoint& centre, const TPoint& tip, int tail,
                              double angle, int halfWidth, int headLength)
 {
     // Away from the tip along the hand, and across it.
-    const double ax = std::cos(angle * kDegree), ay = std::sin(angle * kDegree);
-    const double ux = std::cos((angle + 90) * kDegree), uy = std::sin((angle + 90) * kDegree);
+    const double ax = std::cos(angle * GaugeDegree), ay = std::sin(angle * GaugeDegree);
+    const double ux = std::cos((angle + 90) * GaugeDegree), uy = std::sin((angle + 90) * GaugeDegree);
     const double sx = centre.X + ax * tail, sy = centre.Y + ay * tail;
     const double w = halfWidth;
     if (style == psTriangle) return {Rounded(sx + w * ux, sy + w * uy), Rounded(sx - w * ux, sy - w * uy), tip};
@@ -73,7 +70,7 @@ TPointArray GaugeHandPolygon(TSeriesPointerStyle style, const TPoint& centre, co
 
 int DialArcPixels(double xRadius, double yRadius, double totalAngle)
 {
-    return GaugeRound(std::sqrt((xRadius * xRadius + yRadius * yRadius) * 0.5) * std::fabs(totalAngle) * kDegree);
+    return GaugeRound(std::sqrt((xRadius * xRadius + yRadius * yRadius) * 0.5) * std::fabs(totalAngle) * GaugeDegree);
 }
 
 TLinearScaleSteps DialTickSteps(double range, double increment, double totalAngle, int arcPixels)
@@ -542,7 +539,7 @@ void TCircularGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int 
         if (!labels) continue;
         const std::string text = GetLabelText(v + Minimum());
         canvas.AssignFont(*axis.Labels().Font());
-        canvas.SetBackMode(kTransparentBack);
+        canvas.SetBackMode(TRANSPARENT);
         if (rotateLabels_) {
             const TPoint anchor = labelsInside_ ? DialPoint(CenterPoint, angle, rtx - fh * 0.25, rty - fh * 0.25)
                                                 : DialPoint(CenterPoint, angle, rx + fh, ry + fh);

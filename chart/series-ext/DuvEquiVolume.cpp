@@ -10,6 +10,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/Canvas3D.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziPointer.h"
 #include "platform/core/DateTime.h"
@@ -17,8 +18,6 @@
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-
-std::string GalleryFinancial = "Financial";
 
 constexpr TColor kUpBoxColor = 0xFCC0C0;  // RGB(192, 192, 252)
 
@@ -31,7 +30,7 @@ constexpr TSampleBar kSampleBars[] = {
     {415, 12.2, 14.1, 11.95, 12.95}, {212, 12.95, 15.99, 12.8, 13.8}, {73, 14.1, 15.1, 12.0, 12.0},
 };
 
-int RoundPixel(double value) { return SaturatedPixel(std::nearbyint(value)); }
+int NearestPixel(double value) { return SaturatedPixel(std::nearbyint(value)); }
 
 }  // namespace
 
@@ -353,7 +352,7 @@ int TEquiVolumeSeries::ValueToPixel(const TChartAxis&, const TAxisConversion& st
     CalcVolumeTotals(false);
     const TCustomAxisPanel* chart = ParentChart();
     if (!chart || !(totalVolume_ > 0)) return standard(value);
-    return RoundPixel(chart->ChartRect.Left + Placement(value));
+    return NearestPixel(chart->ChartRect.Left + Placement(value));
 }
 
 double TEquiVolumeSeries::PixelToValue(const TChartAxis& axis, int pixel) const
@@ -390,7 +389,7 @@ bool TEquiVolumeSeries::IsPointInChartRect(int index)
 {
     const TCustomAxisPanel* chart = ParentChart();
     if (!chart) return false;
-    const int x = GetPointScreenX(index), w = RoundPixel(BoxWidth(index));
+    const int x = GetPointScreenX(index), w = NearestPixel(BoxWidth(index));
     const int high = ValueToScreenY(HighValues()->GetValueAt(index));
     const int low = ValueToScreenY(LowValues()->GetValueAt(index));
     const TRect& r = chart->ChartRect;
@@ -414,7 +413,7 @@ void TEquiVolumeSeries::DrawPoint(int index)
     const int yHigh = ValueToScreenY(HighValues()->GetValueAt(index));
     const int yLow = ValueToScreenY(LowValues()->GetValueAt(index));
     const int yClose = ValueToScreenY(CloseValues()->GetValueAt(index));
-    const int w = RoundPixel(BoxWidth(index));
+    const int w = NearestPixel(BoxWidth(index));
     if (w <= 0) return;
     const int wl = w / 2, wr = w - wl;
     canvas.AssignBrush(Brush());
@@ -522,7 +521,7 @@ void DuvEquiVolumeInitialization()
 {
     if (equiVolumeStarted++ != 0) return;
     RegisterClassForStreaming(TEquiVolumeSeries::StaticClass());
-    RegisterSeriesType(&TEquiVolumeSeries::StaticClass(), &DuvMsgGalleryEquiVolume, &GalleryFinancial, 1);
+    RegisterSeriesType(&TEquiVolumeSeries::StaticClass(), &DuvMsgGalleryEquiVolume, &SeriesExtGalleryFinancial, 1);
 }
 
 void DuvEquiVolumeFinalization()

@@ -10,17 +10,8 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
-
-namespace {
-
-std::string GalleryStats = "Stats";
-
-// Pixels handed to the canvas stay within this range.
-constexpr int kFarPixel = 32767;
-int Far(long long v) { return static_cast<int>(std::clamp<long long>(v, -kFarPixel, kFarPixel)); }
-
-}  // namespace
 
 // ---------------------------------------------------------------- formats
 
@@ -244,7 +235,8 @@ TErrorPointWhiskerLines ErrorPointWhisker(TErrorPointPart part, const TErrorPoin
     const long long x = s.X, y = s.Y, z = s.Z, p = pixels;
     TErrorPointWhiskerLines w;
     auto line = [](long long x0, long long y0, long long z0, long long x1, long long y1, long long z1) {
-        return TErrorLine{Far(x0), Far(y0), Far(z0), Far(x1), Far(y1), Far(z1)};
+        return TErrorLine{Point3DPixel(x0), Point3DPixel(y0), Point3DPixel(z0),
+                          Point3DPixel(x1), Point3DPixel(y1), Point3DPixel(z1)};
     };
     switch (part) {
     case eppLeft:
@@ -288,8 +280,8 @@ public:
         : series_(series), errors_(errors), canvas_(series.ParentChart()->Canvas()), index_(index),
           is3D_(series.ParentChart()->View3D()), depthWhiskers_(depthWhiskers)
     {
-        shape_.X = Far(series.GetPointScreenX(index));
-        shape_.Y = Far(series.GetPointScreenY(index));
+        shape_.X = Point3DPixel(series.GetPointScreenX(index));
+        shape_.Y = Point3DPixel(series.GetPointScreenY(index));
         shape_.Z = z;
         shape_.HorizSize = pointer.HorizSize();
         shape_.VertSize = pointer.VertSize();
@@ -301,8 +293,8 @@ public:
         } else if (errors.SizeUnits() == ewuPixels) {
             shape_.HorizCross = shape_.VertCross = size;
         } else {
-            shape_.HorizCross = Far(Rnd(size * static_cast<double>(shape_.HorizSize) * 0.01));
-            shape_.VertCross = Far(Rnd(size * static_cast<double>(shape_.VertSize) * 0.01));
+            shape_.HorizCross = Point3DPixel(Rnd(size * static_cast<double>(shape_.HorizSize) * 0.01));
+            shape_.VertCross = Point3DPixel(Rnd(size * static_cast<double>(shape_.VertSize) * 0.01));
         }
     }
 
@@ -313,7 +305,7 @@ public:
         const TChartAxis* axis = part <= eppRight  ? series_.HorizAxisObject()
                                  : part <= eppBottom ? series_.VertAxisObject()
                                                      : series_.ParentChart()->DepthAxis();
-        return std::min(axis->CalcSizeValue(error), kFarPixel);
+        return std::min(axis->CalcSizeValue(error), Point3DPixelLimit);
     }
     int HalfOf(int part) const
     {
@@ -438,7 +430,7 @@ void ErrorMargins(TChartSeries& series, const TErrorsBase& errors, bool horizont
     }
     const TChartAxis* axis = horizontal ? series.HorizAxisObject() : series.VertAxisObject();
     auto pixels = [&](int part, int index) {
-        return std::min(axis->CalcSizeValue(errors.ErrorAt(part, index)), kFarPixel);
+        return std::min(axis->CalcSizeValue(errors.ErrorAt(part, index)), Point3DPixelLimit);
     };
     const TErrorsFormat& format = errors.FormatObject();
     if (format.PenOf(minusPart)->Visible()) low = std::max(low, pixels(minusPart, a) + (horizontal ? 2 : 4));
@@ -529,7 +521,7 @@ void TErrorPoint3DSeries::DeclareProperties(TPropertyDeclarer<TErrorPoint3DSerie
 
 int TCustomErrorPoint3DSeries::WhiskerDepth(int index) const
 {
-    return ParentChart()->View3D() ? Far(CalcZPos(index)) : MiddleZ;
+    return ParentChart()->View3D() ? Point3DPixel(CalcZPos(index)) : MiddleZ;
 }
 
 void TCustomErrorPoint3DSeries::GetHorizMargins(int& left, int& right)
@@ -596,8 +588,8 @@ void DuvErrorPointInitialization()
     if (errorPointStarted++ != 0) return;
     for (const TClassInfo* cls : {&TErrorPointSeries::StaticClass(), &TErrorPoint3DSeries::StaticClass()})
         RegisterClassForStreaming(*cls);
-    RegisterSeriesType(&TErrorPointSeries::StaticClass(), &DuvMsgGalleryErrorPoint, &GalleryStats, 1);
-    RegisterSeriesType(&TErrorPoint3DSeries::StaticClass(), &DuvMsgGalleryErrorPoint3D, &GalleryStats, 1);
+    RegisterSeriesType(&TErrorPointSeries::StaticClass(), &DuvMsgGalleryErrorPoint, &SeriesExtGalleryStats, 1);
+    RegisterSeriesType(&TErrorPoint3DSeries::StaticClass(), &DuvMsgGalleryErrorPoint3D, &SeriesExtGalleryStats, 1);
 }
 
 void DuvErrorPointFinalization()

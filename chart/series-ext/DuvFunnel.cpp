@@ -10,11 +10,11 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
 
 namespace {
 
-std::string GalleryStats = "Stats";
 const std::string LegendExceeds = "Exceeds quota";
 const std::string LegendWithin = " within quota";
 const std::string LegendBelow = " or more below quota";
@@ -302,7 +302,7 @@ void DuvFunnelInitialization()
 {
     if (funnelStarted++ != 0) return;
     RegisterClassForStreaming(TFunnelSeries::StaticClass());
-    RegisterSeriesType(&TFunnelSeries::StaticClass(), &DuvMsgGalleryFunnel, &GalleryStats, 1);
+    RegisterSeriesType(&TFunnelSeries::StaticClass(), &DuvMsgGalleryFunnel, &SeriesExtGalleryStats, 1);
 }
 
 void DuvFunnelFinalization()

@@ -1,11 +1,11 @@
 #include "chart/series-ext/DuvGauges.h"
 
+#include "chart/graphics/DuvTypes.h"
 #include "chart/series-ext/DuvCircularGauge.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -22,14 +22,11 @@
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
-constexpr int kTransparentBack = 1;
-
 int gaugesStarted = 0;
 
 TPoint AtAngle(int cx, int cy, double angle, double rx, double ry)
 {
-    return {cx - GaugeRound(std::cos(angle * kDegree) * rx), cy - GaugeRound(std::sin(angle * kDegree) * ry)};
+    return {cx - GaugeRound(std::cos(angle * GaugeDegree) * rx), cy - GaugeRound(std::sin(angle * GaugeDegree) * ry)};
 }
 
 // Pixels a pointer takes along the needle: nothing when hidden.
@@ -207,7 +204,7 @@ TPoint TGaugeSeries::NeedleStart() const
     if (!center_->Visible() || center_->Style() != psCircle) return centre;
     const double angle = AngleOf(const_cast<TGaugeSeries*>(this)->Value());
     const double half = PointerSize(*center_) * 0.5;
-    return {centre.X - GaugeRound(std::cos(angle * kDegree) * half), centre.Y - GaugeRound(std::sin(angle * kDegree) * half)};
+    return {centre.X - GaugeRound(std::cos(angle * GaugeDegree) * half), centre.Y - GaugeRound(std::sin(angle * GaugeDegree) * half)};
 }
 
 void TGaugeSeries::DrawNeedle(bool fast)
@@ -227,7 +224,7 @@ void TGaugeSeries::DrawNeedle(bool fast)
         if (w == 0) w = center_->Visible() ? center_->GetMaxSize() : 4;
         w = std::clamp(w, -DrawingCoordinateLimit, DrawingCoordinateLimit);
         const double angle = AngleOf(Value()) + 90;
-        const int dx = GaugeRound(std::cos(angle * kDegree) * w), dy = GaugeRound(std::sin(angle * kDegree) * w);
+        const int dx = GaugeRound(std::cos(angle * GaugeDegree) * w), dy = GaugeRound(std::sin(angle * GaugeDegree) * w);
         canvas.Brush().SetStyle(fast ? bsClear : bsSolid);
         canvas.Brush().SetColor(Pen().Color());
         canvas.ApplyBrush(canvas.Brush());
@@ -242,7 +239,7 @@ void TGaugeSeries::DrawNeedle(bool fast)
         }
         const double half = PointerSize(*endPoint_) * 0.5;
         const double angle = AngleOf(Value());
-        const TPoint at{tip.X - GaugeRound(std::cos(angle * kDegree) * half), tip.Y - GaugeRound(std::sin(angle * kDegree) * half)};
+        const TPoint at{tip.X - GaugeRound(std::cos(angle * GaugeDegree) * half), tip.Y - GaugeRound(std::sin(angle * GaugeDegree) * half)};
         endPoint_->DrawStyled(canvas, false, at.X, at.Y, endPoint_->HorizSize(), endPoint_->VertSize(), endPoint_->GetColor(),
                               endPoint_->Style());
     }
@@ -382,7 +379,7 @@ void TGaugeSeries::DrawTicksAndLabels(TChartAxis& axis, double increment)
     TCanvas3D& canvas = chart->Canvas();
     canvas.AssignFont(*axis.Labels().Font());
     canvas.AssignPen(*axis.Ticks());
-    canvas.SetBackMode(kTransparentBack);
+    canvas.SetBackMode(TRANSPARENT);
     const int length = axis.TickLength();
     const double rtx = XRadius - length, rty = YRadius - length;
     const int fh = canvas.FontHeight();
@@ -405,9 +402,9 @@ void TGaugeSeries::DrawTicksAndLabels(TChartAxis& axis, double increment)
         if (labelsInside_) {
             if (angle > 360) angle -= 360;
             if (angle < 0) angle += 360;
-            anchor.X += GaugeRound(canvas.TextWidth(text) * 0.5 * std::cos(angle * kDegree));
+            anchor.X += GaugeRound(canvas.TextWidth(text) * 0.5 * std::cos(angle * GaugeDegree));
         }
-        if (angle > 180 && angle < 360) anchor.Y += GaugeRound(fh * std::sin(angle * kDegree));
+        if (angle > 180 && angle < 360) anchor.Y += GaugeRound(fh * std::sin(angle * GaugeDegree));
         canvas.AssignFont(*axis.Labels().Font());
         canvas.TextOut(anchor.X, anchor.Y, text);
     }

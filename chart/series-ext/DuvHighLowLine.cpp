@@ -9,10 +9,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
-
-namespace {
-std::string GalleryStats = "Stats";
-}  // namespace
+#include "chart/series-ext/SeriesExtTexts.h"
 
 THighLowLineSeries::THighLowLineSeries(TComponent* owner)
     : TBaseHighLowSeries(owner),
@@ -126,7 +123,7 @@ void DuvHighLowLineInitialization()
 {
     if (highLowLineStarted++ != 0) return;
     RegisterClassForStreaming(THighLowLineSeries::StaticClass());
-    RegisterSeriesType(&THighLowLineSeries::StaticClass(), &DuvMsgGalleryHighLowLine, &GalleryStats, 1);
+    RegisterSeriesType(&THighLowLineSeries::StaticClass(), &DuvMsgGalleryHighLowLine, &SeriesExtGalleryStats, 1);
 }
 
 void DuvHighLowLineFinalization()

@@ -8,13 +8,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvCanvas3D.h"
-
-namespace {
-
-std::string GalleryFinancial = "Financial";
-std::string LegendUp = "Up", LegendDown = "Down";
-
-}  // namespace
+#include "chart/series-ext/SeriesExtTexts.h"
 
 TKagiLines ComputeKagiLines(const double* prices, int count, double reversal, bool absolute)
 {
@@ -189,7 +183,7 @@ void TKagiSeries::DrawAllPoints()
 
 void TKagiSeries::GetLegendText(int index, TLegendTextStyle, std::string& text) const
 {
-    text = index == 0 ? LegendUp : LegendDown;
+    text = index == 0 ? SeriesExtLegendUp : SeriesExtLegendDown;
 }
 
 TColor TKagiSeries::GetLegendItemColor(int index) const
@@ -213,7 +207,7 @@ void DuvKagiSeriesInitialization()
 {
     if (kagiStarted++ != 0) return;
     RegisterClassForStreaming(TKagiSeries::StaticClass());
-    RegisterSeriesType(&TKagiSeries::StaticClass(), &DuvMsgGalleryKagi, &GalleryFinancial, 1);
+    RegisterSeriesType(&TKagiSeries::StaticClass(), &DuvMsgGalleryKagi, &SeriesExtGalleryFinancial, 1);
 }
 
 void DuvKagiSeriesFinalization()

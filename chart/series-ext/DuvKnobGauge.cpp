@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -18,8 +17,6 @@
 #include "chart/series/SeriesCircled.h"
 
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180;
 
 int knobGaugeStarted = 0;
 
@@ -38,7 +35,7 @@ TPointFloatArray KnobCrescent(const TRect& rect, int first, int last, double shi
     double rw = (r.Right - r.Left) * 0.5, rh = (r.Bottom - r.Top) * 0.5;
     double cx = r.Left + rw, cy = r.Top + rh;
     for (int t = first; t <= last; ++t)
-        points.push_back({static_cast<float>(cx + std::cos(t * kDegree) * rw), static_cast<float>(cy - std::sin(t * kDegree) * rh)});
+        points.push_back({static_cast<float>(cx + std::cos(t * GaugeDegree) * rw), static_cast<float>(cy - std::sin(t * GaugeDegree) * rh)});
     if (!inner) return points;
     r.Right += GaugeRound(rw * 0.5);
     r.Bottom += GaugeRound(rh * 0.5);
@@ -49,7 +46,7 @@ TPointFloatArray KnobCrescent(const TRect& rect, int first, int last, double shi
     cx = r.Left + rw;
     cy = r.Top + rh;
     for (int t = last - 20; t >= first + 20; --t)
-        points.push_back({static_cast<float>(cx + std::cos(t * kDegree) * rw), static_cast<float>(cy - std::sin(t * kDegree) * rh)});
+        points.push_back({static_cast<float>(cx + std::cos(t * GaugeDegree) * rw), static_cast<float>(cy - std::sin(t * GaugeDegree) * rh)});
     return points;
 }
 

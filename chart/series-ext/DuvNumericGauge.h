@@ -11,6 +11,7 @@
 // CalcInnerBounds make them at its start); a numeric gauge's markers are in its own list and
 // never in the chart's tool list, and a marker that goes leaves that list.
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ const TGaugeColors& GaugeSchemeColors(TGaugeScheme scheme);
 // Pixels of a value, halves to even: 0 for a value that is not finite, and held within the
 // drawing coordinates (gauge settings read from files may be anything).
 int GaugeRound(double value);
+// One degree in radians: the gauges keep their dial angles in degrees.
+constexpr double GaugeDegree = std::numbers::pi / 180;
 
 // The families of the digital fonts the graphics module registers.
 extern const std::string DigitalBarFontName;  // "DS-Digital"

@@ -11,12 +11,13 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvShadow.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
 
-std::string SubLines = "Lines", SubTransparency = "Transparency";
+std::string SubTransparency = "Transparency";
 
 // Sample people of the organisation chart's gallery picture.
 const char* const kFirstNames[] = {"Alma", "Bruno", "Cecilie", "Dusan", "Edith", "Filip", "Greta", "Hugo", "Irena"};
@@ -877,7 +878,7 @@ void TOrgSeries::AddRandomSamples(int, bool)
 void TOrgSeries::ListSubGalleryStyles(const TSubGalleryCallback& callback)
 {
     TCustomOrgSeries::ListSubGalleryStyles(callback);
-    callback(SubLines);
+    callback(SeriesExtSubLines);
     callback(SubTransparency);
 }
 

@@ -11,16 +11,8 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
-
-namespace {
-
-// Screen coordinates handed to the canvas stay within this range.
-constexpr int kFarPixel = 32767;
-
-int Far(long long v) { return static_cast<int>(std::clamp<long long>(v, -kFarPixel, kFarPixel)); }
-
-}  // namespace
 
 TPoint3DSeries::TPoint3DSeries(TComponent* owner)
     : TCustom3DPaletteSeries(owner),
@@ -56,9 +48,9 @@ int TPoint3DSeries::PointDepthHalfSize(int)
 void TPoint3DSeries::CalcPointDepth(int index)
 {
     const int half = std::max(1, PointDepthHalfSize(index));
-    MiddleZ = Far(CalcZPos(index));
-    StartZ = Far(static_cast<long long>(MiddleZ) - half);
-    EndZ = Far(static_cast<long long>(MiddleZ) + half);
+    MiddleZ = Point3DPixel(CalcZPos(index));
+    StartZ = Point3DPixel(static_cast<long long>(MiddleZ) - half);
+    EndZ = Point3DPixel(static_cast<long long>(MiddleZ) + half);
 }
 
 void TPoint3DSeries::DrawAllPoints()
@@ -76,7 +68,7 @@ void TPoint3DSeries::DrawPoint(int index)
     if (color == clNone) return;
     CalcPointDepth(index);
     TCanvas3D& canvas = ParentChart()->Canvas();
-    const int x = Far(GetPointScreenX(index)), y = Far(GetPointScreenY(index));
+    const int x = Point3DPixel(GetPointScreenX(index)), y = Point3DPixel(GetPointScreenY(index));
     const bool is3D = ParentChart()->View3D();
     int h = 0, v = 0;
     SizePointerFor(index, h, v);
@@ -223,7 +215,6 @@ void TPoint3DSeries::SetGalleryLook()
 }
 
 namespace {
-const std::string SubLines = "Lines";
 const std::string* const kPointerShapes[] = {&DuvMsgSubPoint2D,      &DuvMsgSubTriangle, &DuvMsgSubStar,
                                              &DuvMsgSubCircle,       &DuvMsgSubDownTriangle, &DuvMsgSubCross,
                                              &DuvMsgSubDiamond,      &DuvMsgSubHexagon,  &DuvMsgGalleryDonut,
@@ -235,7 +226,7 @@ const TSeriesPointerStyle kShapeStyles[] = {psTriangle, psStar,    psCircle, psD
 void TPoint3DSeries::ListSubGalleryStyles(const TSubGalleryCallback& callback)
 {
     TCustom3DPaletteSeries::ListSubGalleryStyles(callback);
-    for (const std::string& caption : {DuvMsgSubNoPoint, SubLines, DuvMsgSubNoLine, DuvMsgSubColors,
+    for (const std::string& caption : {DuvMsgSubNoPoint, SeriesExtSubLines, DuvMsgSubNoLine, DuvMsgSubColors,
                                        DuvMsgSubMarks, DuvMsgSubHollow, DuvMsgSubNoBorder})
         callback(caption);
     if (OffersPointerStyles())
@@ -298,7 +289,7 @@ double TBubble3DSeries::Radius(int index) const
 int TBubble3DSeries::PointDepthHalfSize(int index)
 {
     const TCustomAxisPanel* chart = ParentChart();
-    return chart ? std::min(chart->DepthAxis()->CalcSizeValue(Radius(index)), kFarPixel) : 0;
+    return chart ? std::min(chart->DepthAxis()->CalcSizeValue(Radius(index)), Point3DPixelLimit) : 0;
 }
 
 void TBubble3DSeries::CalcPointDepth(int index)
@@ -308,14 +299,14 @@ void TBubble3DSeries::CalcPointDepth(int index)
         return;
     }
     const int half = std::max(1, PointDepthHalfSize(index));
-    StartZ = Far(CalcZPos(index));
-    MiddleZ = Far(static_cast<long long>(StartZ) + half);
-    EndZ = Far(static_cast<long long>(MiddleZ) + half);
+    StartZ = Point3DPixel(CalcZPos(index));
+    MiddleZ = Point3DPixel(static_cast<long long>(StartZ) + half);
+    EndZ = Point3DPixel(static_cast<long long>(MiddleZ) + half);
 }
 
 void TBubble3DSeries::SizePointerFor(int index, int& horizontal, int& vertical)
 {
-    const int size = std::clamp(VertAxisObject()->CalcSizeValue(Radius(index)), 0, kFarPixel);
+    const int size = std::clamp(VertAxisObject()->CalcSizeValue(Radius(index)), 0, Point3DPixelLimit);
     pointer_->StoreHorizSize(size);
     pointer_->StoreVertSize(size);
     horizontal = vertical = size;

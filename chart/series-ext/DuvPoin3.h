@@ -2,10 +2,19 @@
 // Point 3D and bubble 3D series: a scatter placed by X, Y and Z, each point drawn with a pointer,
 // optionally joined in index order and dropped to the bottom of the vertical axis; the bubble
 // takes its pointer size from a radius per point.
+#include <algorithm>
 #include <memory>
 
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series/RuRazaziPointer.h"
+
+// Screen coordinates the 3D point series (and the error points built on them) hand to the
+// canvas stay within this range.
+constexpr int Point3DPixelLimit = 32767;
+inline int Point3DPixel(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, -Point3DPixelLimit, Point3DPixelLimit));
+}
 
 class TPoint3DSeries;
 using TSeriesClickPointer3DEvent = TEvent<void(TPoint3DSeries* sender, int valueIndex, int x, int y)>;

@@ -21,7 +21,7 @@ constexpr double kFullCircle = 360 - 1e-12;
 // More spokes or ring corners than this fill the circle solid: the grid is left out (or the
 // ring drawn round) instead of spending minutes on it.
 constexpr double kMostGridSteps = 10000;
-constexpr int kMostRingCorners = 3600;
+constexpr int kMostRadarSides = 3600;
 
 double Radians(double degrees) { return degrees * kPi / 180; }
 
@@ -583,7 +583,7 @@ void TCustomPolarSeries::SetGridPen(TDuvPen& pen)
 void TCustomPolarSeries::DrawRingShape(int xRadius, int yRadius, int z)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
-    if (RadarSides <= 0 || RadarSides > kMostRingCorners) {
+    if (RadarSides <= 0 || RadarSides > kMostRadarSides) {
         canvas.EllipseWithZ(CircleXCenter - xRadius, CircleYCenter - yRadius, CircleXCenter + xRadius,
                             CircleYCenter + yRadius, z);
         return;

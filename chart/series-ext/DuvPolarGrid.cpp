@@ -14,7 +14,7 @@
 
 namespace {
 // More corners than this on one ring are not told apart from the circle.
-constexpr int kMostRingCorners = 1440;
+constexpr int kMostGridSectors = 1440;
 }  // namespace
 
 TPolarGridSeries::TPolarGridSeries(TComponent* owner)
@@ -174,7 +174,7 @@ int TPolarGridSeries::PointAtScreen(int x, int y)
 void TPolarGridSeries::DrawRingShape(int xRadius, int yRadius, int z)
 {
     if (numSectors_ < 1) return;
-    if (numSectors_ > kMostRingCorners) {
+    if (numSectors_ > kMostGridSectors) {
         TCustomPolarSeries::DrawRingShape(xRadius, yRadius, z);
         return;
     }

@@ -10,13 +10,11 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-
-std::string GalleryFinancial = "Financial";
-std::string LegendUp = "Up", LegendDown = "Down";
 
 // Counts beyond this are kept at it: whole bricks stay exact in a double, and sums of them
 // cannot overflow.
@@ -149,7 +147,7 @@ void TRenkoSeries::CalcFirstLastVisible()
 
 void TRenkoSeries::GetLegendText(int index, TLegendTextStyle, std::string& text) const
 {
-    text = index == 0 ? LegendUp : LegendDown;
+    text = index == 0 ? SeriesExtLegendUp : SeriesExtLegendDown;
 }
 
 TColor TRenkoSeries::GetLegendItemColor(int index) const { return index == 0 ? upSwingColor_ : downSwingColor_; }
@@ -233,7 +231,7 @@ void DuvRenkoSeriesInitialization()
 {
     if (renkoStarted++ != 0) return;
     RegisterClassForStreaming(TRenkoSeries::StaticClass());
-    RegisterSeriesType(&TRenkoSeries::StaticClass(), &DuvMsgGalleryRenko, &GalleryFinancial, 1);
+    RegisterSeriesType(&TRenkoSeries::StaticClass(), &DuvMsgGalleryRenko, &SeriesExtGalleryFinancial, 1);
 }
 
 void DuvRenkoSeriesFinalization()

@@ -20,11 +20,6 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-int NodeAt(const TGridIndex& index, int column, int row)
-{
-    return index.Contains(column, row) ? index.At(column, row) : -1;
-}
-
 // A column (row) number from a value, kept inside what an int holds.
 int ClampedCell(double value, int low, int high)
 {
@@ -156,7 +151,7 @@ double TColorGridSeries::ColumnValue(int column) const
 {
     const TGridIndex& index = GridIndex();
     for (int row = 1; row <= index.Rows(); ++row)
-        if (const int i = NodeAt(index, column, row); i != -1) return XValues()->GetValueAt(i);
+        if (const int i = index.NodeAt(column, row); i != -1) return XValues()->GetValueAt(i);
     return kNoValue;
 }
 
@@ -164,7 +159,7 @@ double TColorGridSeries::RowValue(int row) const
 {
     const TGridIndex& index = GridIndex();
     for (int column = 1; column <= index.Columns(); ++column)
-        if (const int i = NodeAt(index, column, row); i != -1) return ZValues()->GetValueAt(i);
+        if (const int i = index.NodeAt(column, row); i != -1) return ZValues()->GetValueAt(i);
     return kNoValue;
 }
 
@@ -180,7 +175,7 @@ int TColorGridSeries::PointAtScreen(int x, int y)
         const double o = centeredPoints_ ? 0.5 : 0;
         const double cx = vx + o - XValues()->GetMinimum(), cz = vz + o - ZValues()->GetMinimum();
         if (!(cx >= 0 && cz >= 0 && cx < nx && cz < nz)) return -1;
-        return NodeAt(index, static_cast<int>(cx) + 1, static_cast<int>(cz) + 1);
+        return index.NodeAt(static_cast<int>(cx) + 1, static_cast<int>(cz) + 1);
     }
     // The last column (row) whose start lies at or before the pixel's value, when the pixel is
     // inside the grid's extent.
@@ -191,7 +186,7 @@ int TColorGridSeries::PointAtScreen(int x, int y)
     for (int r = 1; r <= nz; ++r)
         if (const double v = RowValue(r); !std::isnan(v) && CenteredMin(v) <= vz) row = r;
     if (column == -1 || row == -1) return -1;
-    return NodeAt(index, column, row);
+    return index.NodeAt(column, row);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -330,8 +325,8 @@ TRect TColorGridSeries::CellRect(int column, int row) const
     const int node = index.At(column, row);
     const double* xs = XValues()->Values();
     const double* zs = ZValues()->Values();
-    auto horizontal = [&](int c) { return NodeAt(index, c, row); };
-    auto vertical = [&](int r) { return NodeAt(index, column, r); };
+    auto horizontal = [&](int c) { return index.NodeAt(c, row); };
+    auto vertical = [&](int r) { return index.NodeAt(column, r); };
     TRect rect;
     rect.Left = HorizPos(CenteredMin(xs[node]));
     const int next = horizontal(column + 1), previous = horizontal(column - 1);

@@ -17,9 +17,10 @@
 
 namespace {
 
-constexpr int kFar = 1 << 24;
-int Clamped(int pixel) { return std::clamp(pixel, -kFar, kFar); }
-float ClampedFloat(double pixel) { return static_cast<float>(std::clamp(pixel, -double(kFar), double(kFar))); }
+float ClampedFloat(double pixel)
+{
+    return static_cast<float>(std::clamp(pixel, -double(LevelPixelLimit), double(LevelPixelLimit)));
+}
 
 // More levels than anyone draws: a chart file asking for more is not followed.
 constexpr int kMaxLevels = 100000;
@@ -474,7 +475,7 @@ TLevelMapping TContourSeries::LevelMapping() const { return TLevelMapping::Strai
 int TContourSeries::LevelHeight(double value) const
 {
     const TChartAxis* vert = VertAxisObject();
-    return vert ? Clamped(vert->CalcPosValue(value)) : 0;
+    return vert ? LevelPixel(vert->CalcPosValue(value)) : 0;
 }
 
 double TContourSeries::MaxYValue()
@@ -751,10 +752,10 @@ void TContourSeries::DrawFrame()
     const TChartAxis* horiz = HorizAxisObject();
     const TChartAxis* zAxis = ZAxis();
     if (!horiz || !zAxis) return;
-    const int left = Clamped(horiz->CalcPosValue(XValues()->GetMinimum()));
-    const int right = Clamped(horiz->CalcPosValue(XValues()->GetMaximum()));
-    const int front = Clamped(zAxis->CalcPosValue(ZValues()->GetMinimum()));
-    const int back = Clamped(zAxis->CalcPosValue(ZValues()->GetMaximum()));
+    const int left = LevelPixel(horiz->CalcPosValue(XValues()->GetMinimum()));
+    const int right = LevelPixel(horiz->CalcPosValue(XValues()->GetMaximum()));
+    const int front = LevelPixel(zAxis->CalcPosValue(ZValues()->GetMinimum()));
+    const int back = LevelPixel(zAxis->CalcPosValue(ZValues()->GetMaximum()));
     if (chart->View3D())
         canvas.PlaneAtY(left, LevelHeight(yPosition_), right, front, back);
     else
@@ -906,7 +907,7 @@ void TContourSeries::DrawPointMark(int index, const std::string& text, TSeriesMa
     const TChartAxis* zAxis = ZAxis();
     if (index >= 0 && index < PointCount() && zAxis) {
         const int x = GetPointScreenX(index);
-        const int y = Clamped(zAxis->CalcPosValue(ZValues()->GetValueAt(index)));
+        const int y = LevelPixel(zAxis->CalcPosValue(ZValues()->GetValueAt(index)));
         const int dx = x - position.ArrowFrom.X, dy = y - position.ArrowFrom.Y;
         position.ArrowFrom = {position.ArrowFrom.X + dx, position.ArrowFrom.Y + dy};
         position.ArrowTo = {position.ArrowTo.X + dx, position.ArrowTo.Y + dy};

@@ -26,6 +26,8 @@ public:
     // The nodes of a row, columns 0 .. Columns().
     const int* Row(int row) const { return cells_.data() + static_cast<std::size_t>(row) * stride_; }
     bool Contains(int column, int row) const { return column >= 0 && row >= 0 && column <= columns_ && row <= rows_; }
+    // The node at a place, -1 (as for an empty place) outside the grid.
+    int NodeAt(int column, int row) const { return Contains(column, row) ? At(column, row) : -1; }
 
 private:
     std::vector<int> cells_;

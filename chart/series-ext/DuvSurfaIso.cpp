@@ -11,11 +11,6 @@
 #include "chart/output/DuvGDIPlus.h"
 #include "platform/core/ScopeGuard.h"
 
-namespace {
-constexpr int kFar = 1 << 24;
-int Clamped(int pixel) { return std::clamp(pixel, -kFar, kFar); }
-}  // namespace
-
 // ---------------------------------------------------------------- sides
 
 TSurfaceSides::TSurfaceSides(TIsoSurfaceSeries* series)
@@ -91,7 +86,7 @@ TLevelMapping TIsoSurfaceSeries::IsoMapping() const { return TLevelMapping::Stra
 int TIsoSurfaceSeries::HeightOf(double value) const
 {
     const TChartAxis* vert = VertAxisObject();
-    return vert ? Clamped(vert->CalcPosValue(value)) : 0;
+    return vert ? LevelPixel(vert->CalcPosValue(value)) : 0;
 }
 
 void TIsoSurfaceSeries::Assign(const TPersistent* source)
@@ -134,7 +129,7 @@ void TIsoSurfaceSeries::PrepareAxisCache()
     if (!chart || chart->View3D() || !vert) return;
     std::vector<int>& screenY = CachedScreenY();
     vert->CalcPosValues(ZValues()->Values(), screenY.data(), screenY.size());
-    for (int& p : screenY) p = Clamped(p);
+    for (int& p : screenY) p = LevelPixel(p);
 }
 
 void TIsoSurfaceSeries::SetGalleryLook()
@@ -274,8 +269,8 @@ void TIsoSurfaceSeries::DrawBandPolygon(const TLevelValuedPoint* points, int hig
         polygon3D_.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const TLevelValuedPoint& p = points[k];
-            polygon3D_[k] = {horiz ? Clamped(horiz->CalcPosValue(p.X)) : 0, useYPosition_ ? yPositionPixel_ : HeightOf(p.Value),
-                             Clamped(depth->CalcPosValue(p.Z))};
+            polygon3D_[k] = {horiz ? LevelPixel(horiz->CalcPosValue(p.X)) : 0, useYPosition_ ? yPositionPixel_ : HeightOf(p.Value),
+                             LevelPixel(depth->CalcPosValue(p.Z))};
         }
         canvas.Polygon3D(polygon3D_);
         return;
@@ -296,8 +291,8 @@ void TIsoSurfaceSeries::DrawBandLine(const TLevelPoint& a, const TLevelPoint& b,
         const TChartAxis* horiz = HorizAxisObject();
         const TChartAxis* depth = chart->DepthAxis();
         const int y = useYPosition_ ? yPositionPixel_ : HeightOf(level);
-        canvas.MoveTo3D(horiz ? Clamped(horiz->CalcPosValue(a.X)) : 0, y, Clamped(depth->CalcPosValue(a.Z)));
-        canvas.LineTo3D(horiz ? Clamped(horiz->CalcPosValue(b.X)) : 0, y, Clamped(depth->CalcPosValue(b.Z)));
+        canvas.MoveTo3D(horiz ? LevelPixel(horiz->CalcPosValue(a.X)) : 0, y, LevelPixel(depth->CalcPosValue(a.Z)));
+        canvas.LineTo3D(horiz ? LevelPixel(horiz->CalcPosValue(b.X)) : 0, y, LevelPixel(depth->CalcPosValue(b.Z)));
         return;
     }
     TPoint pa = map_.Point(a.X, a.Z), pb = map_.Point(b.X, b.Z);

@@ -238,11 +238,6 @@ void TLevelJoiner::TakeSegments(TLevelSegments& segments)
 
 // ---------------------------------------------------------------- mapping
 
-namespace {
-constexpr int kFarPixel = 1 << 24;
-int ClampedPixel(int pixel) { return std::clamp(pixel, -kFarPixel, kFarPixel); }
-}  // namespace
-
 TLevelMapping TLevelMapping::Straight(const TChartAxis* horiz, const TChartAxis* zAxis)
 {
     TLevelMapping m;
@@ -268,5 +263,5 @@ TPoint TLevelMapping::Point(double x, double z) const
         return {polar_->ScaledPolarToScreen(*scale_, polar_->InnerXRadius, z, angle).X,
                 polar_->ScaledPolarToScreen(*scale_, polar_->InnerYRadius, z, angle).Y};
     }
-    return {horiz_ ? ClampedPixel(horiz_->CalcPosValue(x)) : 0, zAxis_ ? ClampedPixel(zAxis_->CalcPosValue(z)) : 0};
+    return {horiz_ ? LevelPixel(horiz_->CalcPosValue(x)) : 0, zAxis_ ? LevelPixel(zAxis_->CalcPosValue(z)) : 0};
 }

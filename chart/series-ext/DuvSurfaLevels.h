@@ -10,6 +10,7 @@
 // TLevelJoiner joins the pieces of one level into polylines: a piece extends the first polyline
 // (in list order) one of whose ends it meets, then at most one other polyline that meets the new
 // end is merged in; points within 0.0001 in both coordinates are the same point.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -181,6 +182,11 @@ inline bool SameLevelPoint(const TLevelPoint& a, const TLevelPoint& b)
     const double t = TLevelJoiner::Tolerance;
     return a.X - b.X <= t && b.X - a.X <= t && a.Z - b.Z <= t && b.Z - a.Z <= t;
 }
+
+// Pixels the contour and iso-surface series hand to the canvas: +-2^24 lies far beyond any
+// screen, and a few of them add up within int.
+constexpr int LevelPixelLimit = 1 << 24;
+inline int LevelPixel(int pixel) { return std::clamp(pixel, -LevelPixelLimit, LevelPixelLimit); }
 
 // Where the level points (x, z) of one drawing land on the screen. A series that bends the grid
 // (round a polar centre) chooses its mapping once per drawing, so the points themselves go

@@ -17,11 +17,6 @@
 
 namespace {
 
-int NodeAt(const TGridIndex& index, int column, int row)
-{
-    return index.Contains(column, row) ? index.At(column, row) : -1;
-}
-
 int NormalRotation(int rotation)
 {
     const int r = rotation % 360;
@@ -163,7 +158,7 @@ const std::vector<TSurfaceSeries::TCell>& TSurfaceSeries::CalcHiddenCells()
     const double* z = ZValues()->Values();
     for (const int c : order_.Columns)
         for (const int r : order_.Rows) {
-            const bool complete = waterFall_ ? NodeAt(index, c, r) != -1 && NodeAt(index, c + ColumnStep, r) != -1
+            const bool complete = waterFall_ ? index.NodeAt(c, r) != -1 && index.NodeAt(c + ColumnStep, r) != -1
                                              : CellCorners(c, r);
             cells_.push_back({complete ? z[index.At(c, r)] : 0.0, c, r, complete});
         }
@@ -222,7 +217,7 @@ void TSurfaceSeries::PaintCell(int column, int row)
     TCanvas3D& canvas = ParentChart()->Canvas();
     if (waterFall_) {
         const TGridIndex& index = GridIndex();
-        const int a = NodeAt(index, column, row), b = NodeAt(index, column + ColumnStep, row);
+        const int a = index.NodeAt(column, row), b = index.NodeAt(column + ColumnStep, row);
         if (a == -1 || b == -1) return;
         Corners[0] = Corners[3] = a;
         Corners[1] = Corners[2] = b;
@@ -430,7 +425,7 @@ void TSurfaceSeries::DrawSideAlongColumn(TCanvas3D&, int column, int base)
 {
     const TGridIndex& index = GridIndex();
     for (int row = index.Rows(); row >= 2; --row) {
-        const int a = NodeAt(index, column, row), b = NodeAt(index, column, row - 1);
+        const int a = index.NodeAt(column, row), b = index.NodeAt(column, row - 1);
         // A missing edge node leaves no panel to draw.
         if (a == -1 || b == -1) continue;
         const TPoint pa = CalcPointXY(a), pb = CalcPointXY(b);
@@ -443,7 +438,7 @@ void TSurfaceSeries::DrawSideAlongRow(TCanvas3D&, int row, int base)
 {
     const TGridIndex& index = GridIndex();
     for (int column = 2; column <= index.Columns(); ++column) {
-        const int a = NodeAt(index, column, row), b = NodeAt(index, column - 1, row);
+        const int a = index.NodeAt(column, row), b = index.NodeAt(column - 1, row);
         if (a == -1 || b == -1) continue;
         const TPoint pa = CalcPointXY(a), pb = CalcPointXY(b);
         const TPoint points[4] = {pa, {pa.X, base}, {pb.X, base}, pb};
@@ -472,7 +467,7 @@ void TSurfaceSeries::DrawSides(bool frontPass)
     if (!chart->IsPlaneVisible(0) == frontPass) {
         const int row = depthInverted ? nz : 1;
         DrawSideAlongRow(canvas, row, base);
-        const int corner = NodeAt(index, nx, row);
+        const int corner = index.NodeAt(nx, row);
         if (corner != -1) {
             const TPoint p = CalcPointXY(corner);
             canvas.Pen().SetStyle(psSolid);

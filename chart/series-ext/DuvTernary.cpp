@@ -9,6 +9,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvTypes.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/Filer.h"
 #include "platform/core/NumText.h"
 
@@ -20,8 +21,6 @@ TPoint Between(const TPoint& from, const TPoint& to, double t)
 {
     return {from.X + Round((to.X - from.X) * t), from.Y + Round((to.Y - from.Y) * t)};
 }
-
-const std::string kGalleryStats = "Stats";
 
 }  // namespace
 
@@ -611,7 +610,7 @@ void DuvTernaryInitialization()
 {
     if (duvTernaryStarted++ != 0) return;
     RegisterClassForStreaming(TTernarySeries::StaticClass());
-    RegisterSeriesType(&TTernarySeries::StaticClass(), &DuvMsgGalleryTernary, &kGalleryStats, 1);
+    RegisterSeriesType(&TTernarySeries::StaticClass(), &DuvMsgGalleryTernary, &SeriesExtGalleryStats, 1);
 }
 
 void DuvTernaryFinalization()

@@ -10,11 +10,11 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
 
 namespace {
 
-std::string GalleryStats = "Stats";
 const std::string kSampleLabels[] = {"Cars", "Phones", "Tables", "Monitors", "Lamps"};
 
 int ToPixel(double value)
@@ -198,7 +198,7 @@ void DuvVolumePipeInitialization()
 {
     if (volumePipeStarted++ != 0) return;
     RegisterClassForStreaming(TVolumePipeSeries::StaticClass());
-    RegisterSeriesType(&TVolumePipeSeries::StaticClass(), &DuvMsgGalleryVolumePipe, &GalleryStats, 1);
+    RegisterSeriesType(&TVolumePipeSeries::StaticClass(), &DuvMsgGalleryVolumePipe, &SeriesExtGalleryStats, 1);
 }
 
 void DuvVolumePipeFinalization()

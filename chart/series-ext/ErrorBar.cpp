@@ -13,11 +13,10 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
 
 namespace {
-
-std::string GalleryStats = "Stats";
 
 // Squared distance from (x, y) to the line; lines are axis-aligned, so the nearest point is the
 // clamped one.
@@ -573,9 +572,9 @@ void ErrorBarInitialization()
     for (const TClassInfo* cls :
          {&TErrorBarSeries::StaticClass(), &TErrorSeries::StaticClass(), &THighLowSeries::StaticClass()})
         RegisterClassForStreaming(*cls);
-    RegisterSeriesType(&TErrorBarSeries::StaticClass(), &DuvMsgGalleryErrorBar, &GalleryStats, 1);
-    RegisterSeriesType(&TErrorSeries::StaticClass(), &DuvMsgGalleryError, &GalleryStats, 1);
-    RegisterSeriesType(&THighLowSeries::StaticClass(), &DuvMsgGalleryHighLow, &GalleryStats, 1);
+    RegisterSeriesType(&TErrorBarSeries::StaticClass(), &DuvMsgGalleryErrorBar, &SeriesExtGalleryStats, 1);
+    RegisterSeriesType(&TErrorSeries::StaticClass(), &DuvMsgGalleryError, &SeriesExtGalleryStats, 1);
+    RegisterSeriesType(&THighLowSeries::StaticClass(), &DuvMsgGalleryHighLow, &SeriesExtGalleryStats, 1);
 }
 
 void ErrorBarFinalization()

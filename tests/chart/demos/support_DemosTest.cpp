@@ -96,6 +96,11 @@ TDuvPanelHost* DemoFixture::DemoHost() const
     return nullptr;
 }
 
+TDuvCustomTool* DemoFixture::AnyToolAt(TChart& chart, int index)
+{
+    return index < chart.Tools()->Count() ? chart.Tools()->GetTool(index) : nullptr;
+}
+
 void DemoFixture::CheckEachDemo(const std::vector<TDemoExpectation>& expectations)
 {
     const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");

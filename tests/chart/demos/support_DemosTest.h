@@ -13,6 +13,7 @@
 class QPushButton;
 class TChart;
 class TDuvAnimationTool;
+class TDuvCustomTool;
 class TDuvPanelHost;
 
 namespace demostest {
@@ -45,6 +46,13 @@ protected:
     int ChartsInPanel() const;
     // The window of the (first) demo chart; none without a demo.
     TDuvPanelHost* DemoHost() const;
+    // The chart's tool at index, when it is of the class; none past the last tool.
+    template <class T>
+    static T* ToolAt(TChart& chart, int index)
+    {
+        return dynamic_cast<T*>(AnyToolAt(chart, index));
+    }
+    static TDuvCustomTool* AnyToolAt(TChart& chart, int index);
     // Chooses each class (seeded alike) and runs its check on the demo chart, which must draw;
     // with QB_EDITOR_SHOTS naming a folder, each demo's picture goes there as demo-<class>.png.
     void CheckEachDemo(const std::vector<TDemoExpectation>& expectations);

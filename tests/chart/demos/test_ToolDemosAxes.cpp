@@ -34,12 +34,6 @@ namespace {
 
 using AxisToolDemos = demostest::DemoFixture;
 
-template <class Tool>
-Tool* ToolAt(TChart& chart, int index)
-{
-    return index < chart.Tools()->Count() ? dynamic_cast<Tool*>(chart.Tools()->GetTool(index)) : nullptr;
-}
-
 TCustomSeries& Line(TChart& chart, int index = 0) { return *dynamic_cast<TCustomSeries*>(chart.GetSeries(index)); }
 
 // The axis shows 50 % of its data range, starting at 25 %.

@@ -41,12 +41,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class T>
-T* ToolAt(TChart& chart, int index)
-{
-    return index < chart.Tools()->Count() ? dynamic_cast<T*>(chart.Tools()->GetTool(index)) : nullptr;
-}
-
 class ChartToolDemos : public demostest::DemoFixture {
 protected:
     ~ChartToolDemos() override

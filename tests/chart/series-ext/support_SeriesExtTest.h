@@ -14,6 +14,16 @@ namespace seriesexttest {
 
 void StartSeriesExtModules();
 
+// A new series of the class named name, owned by the chart and on it (chart files name it).
+template <class SeriesClass>
+SeriesClass* AddNamedSeriesTo(TCustomAxisPanel& chart, const std::string& name)
+{
+    auto* series = new SeriesClass(&chart);
+    series->SetName(name);
+    series->SetParentChart(&chart);
+    return series;
+}
+
 // The binary chart file of source, and the one written again after reading it into target.
 std::pair<std::string, std::string> BinaryWrittenTwice(TComponent& source, TComponent& target);
 

@@ -59,6 +59,8 @@ void PreparePictureChart(TChart& chart, int width, int height, bool view3D)
     chart.Legend()->SetVisible(false);
 }
 
+void PreparePictureChart(TChart& chart, bool view3D) { PreparePictureChart(chart, 360, 240, view3D); }
+
 void ExpectChartPicture(TChart& chart, const std::string& name)
 {
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();

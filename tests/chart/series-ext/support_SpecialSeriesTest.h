@@ -27,6 +27,8 @@ std::string Call(const std::string& name, const std::vector<int>& args);
 
 // A width x height chart on the real canvas, flat or in 3D, without legend, for pictures.
 void PreparePictureChart(TChart& chart, int width, int height, bool view3D);
+// The same at 360 x 240, the size of most special series pictures.
+void PreparePictureChart(TChart& chart, bool view3D);
 // The chart's panel picture matches the fixture chart/series-ext/<name>.png (QB_UPDATE_PICTURES
 // writes it anew; look at it before committing).
 void ExpectChartPicture(TChart& chart, const std::string& name);

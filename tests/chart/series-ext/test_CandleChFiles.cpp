@@ -21,7 +21,7 @@ S* AddTo(TChart& chart, const std::string& name)
     return series;
 }
 
-void BuildChart(TChart& chart)
+void BuildCandleChart(TChart& chart)
 {
     auto* candle = AddTo<TCandleSeries>(chart, "Candle1");
     candle->UpCloseGradient()->SetVisible(true);
@@ -56,7 +56,7 @@ TEST(CandleChartFiles, SaveLoadSaveGivesTheSameBytes)
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
-        BuildChart(chart);
+        BuildCandleChart(chart);
         const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);

@@ -35,7 +35,7 @@ S* Prices(TChart& chart)
 }
 
 // On the aliased canvas: a new chart takes the smooth one by default.
-void Prepare(TChart& chart, bool view3D)
+void PrepareCandlePicture(TChart& chart, bool view3D)
 {
     chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
     chart.SetBounds(0, 0, 360, 220);
@@ -53,7 +53,7 @@ TEST(CandlePictures, FourStylesFlatAndIn3D)
     for (const bool view3D : {false, true})
         for (const auto& s : styles) {
             TChart chart;
-            Prepare(chart, view3D);
+            PrepareCandlePicture(chart, view3D);
             auto* series = Prices<TCandleSeries>(chart);
             series->SetCandleStyle(s.Style);
             series->SetUpCloseColor(0x00A000);
@@ -70,7 +70,7 @@ TEST(CandlePictures, DarvasBoxesOverCandles)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart, false);
+    PrepareCandlePicture(chart, false);
     auto* series = Prices<TDarvasSeries>(chart);
     series->BoxBrush()->SetColor(0xFF8000);
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
@@ -85,7 +85,7 @@ TEST(CandlePictures, VolumeUnderPricesOnBothCanvases)
     for (const bool gdiPlus : {false, true}) {
         TChart chart;
         // The smooth canvas in 3D, where its slanted cube edges show.
-        Prepare(chart, gdiPlus);
+        PrepareCandlePicture(chart, gdiPlus);
         if (gdiPlus) chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
         Prices<TCandleSeries>(chart);
         chart.LeftAxis()->SetEndPosition(70);

@@ -36,7 +36,7 @@ G* Add(TChart& chart, const std::string& name)
     return gauge;
 }
 
-void BuildChart(TChart& chart)
+void BuildDialGaugeChart(TChart& chart)
 {
     auto* circular = Add<TCircularGauge>(chart, "Circular1");
     circular->SetValue(42);
@@ -82,7 +82,7 @@ TEST(DialGaugeFiles, SaveLoadSaveGivesTheSameBytes)
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart source, loaded;
-        BuildChart(source);
+        BuildDialGaugeChart(source);
         const std::string saved = toolstest::Saved(source, text);
         TMemoryStream in(saved);
         LoadChartFromStream(loaded, in);
@@ -137,7 +137,7 @@ TEST(DialGaugeFiles, FuzzSeeds)
     seriesexttest::StartSeriesExtModules();
     {
         TChart chart;
-        BuildChart(chart);
+        BuildDialGaugeChart(chart);
         seriesexttest::ExpectFuzzSeeds(chart, "fuzz_DialGauges", "dial-gauges");
     }
     // Settings no user would choose; loading and drawing them ends.

@@ -20,7 +20,7 @@
 
 namespace {
 
-void Prepare(TChart& chart, bool gdiPlus)
+void PrepareDialPicture(TChart& chart, bool gdiPlus)
 {
     std::unique_ptr<TCanvas3D> canvas;
     if (gdiPlus) canvas = std::make_unique<TGDIPlusCanvas>(); else canvas = std::make_unique<TDuvCanvas3D>();
@@ -30,7 +30,7 @@ void Prepare(TChart& chart, bool gdiPlus)
     chart.Legend()->SetVisible(false);
 }
 
-void Expect(TChart& chart, const std::string& name, bool gdiPlus)
+void ExpectDialPicture(TChart& chart, const std::string& name, bool gdiPlus)
 {
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
     ASSERT_TRUE(picture);
@@ -45,13 +45,13 @@ TEST(DialGaugePictures, CircularGaugeInItsFourLooks)
     for (const bool gdiPlus : {false, true}) {
         for (int style = 0; style < 4; ++style) {
             TChart chart;
-            Prepare(chart, gdiPlus);
+            PrepareDialPicture(chart, gdiPlus);
             auto* gauge = seriestest::AddSeriesTo<TCircularGauge>(chart);
             gauge->ApplySubGalleryStyle(style);
             gauge->Face().SetVisible(true);
             gauge->SetValue(62);
             gauge->Hands()->AddHand(20)->Format()->SetStyle(psTriangle);
-            Expect(chart, names[style], gdiPlus);
+            ExpectDialPicture(chart, names[style], gdiPlus);
         }
     }
 }
@@ -61,10 +61,10 @@ TEST(DialGaugePictures, ClockAtTenPastTen)
     seriesexttest::StartSeriesExtModules();
     for (const bool gdiPlus : {false, true}) {
         TChart chart;
-        Prepare(chart, gdiPlus);
+        PrepareDialPicture(chart, gdiPlus);
         auto* clock = seriestest::AddSeriesTo<TClockGauge>(chart);
         clock->SetTime(EncodeTime(10, 10, 30, 0));
-        Expect(chart, "clock-gauge", gdiPlus);
+        ExpectDialPicture(chart, "clock-gauge", gdiPlus);
     }
 }
 
@@ -73,10 +73,10 @@ TEST(DialGaugePictures, Knob)
     seriesexttest::StartSeriesExtModules();
     for (const bool gdiPlus : {false, true}) {
         TChart chart;
-        Prepare(chart, gdiPlus);
+        PrepareDialPicture(chart, gdiPlus);
         auto* knob = seriestest::AddSeriesTo<TKnobGauge>(chart);
         knob->SetValue(35);
-        Expect(chart, "knob-gauge", gdiPlus);
+        ExpectDialPicture(chart, "knob-gauge", gdiPlus);
     }
 }
 
@@ -86,14 +86,14 @@ TEST(DialGaugePictures, LineAndTriangleNeedles)
     for (const bool gdiPlus : {false, true}) {
         for (const THandStyle style : {hsLine, hsTriangle}) {
             TChart chart;
-            Prepare(chart, gdiPlus);
+            PrepareDialPicture(chart, gdiPlus);
             auto* needle = seriestest::AddSeriesTo<TGaugeSeries>(chart);
             needle->SetHandStyle(style);
             needle->Pen().SetColor(clRed);
             needle->Pen().SetWidth(2);
             needle->EndPoint()->SetVisible(true);
             needle->SetValue(70);
-            Expect(chart, style == hsLine ? "needle-gauge-line" : "needle-gauge-triangle", gdiPlus);
+            ExpectDialPicture(chart, style == hsLine ? "needle-gauge-line" : "needle-gauge-triangle", gdiPlus);
         }
     }
 }

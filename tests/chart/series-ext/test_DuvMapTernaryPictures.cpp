@@ -10,19 +10,10 @@
 
 namespace {
 
-template <class SeriesClass>
-SeriesClass* AddTo(TChart& chart, const std::string& name)
-{
-    auto* series = new SeriesClass(&chart);
-    series->SetName(name);
-    series->SetParentChart(&chart);
-    return series;
-}
-
 // The twelve sample outlines with fixed values, so the colours do not depend on the random draw.
 TMapSeries* SampleMap(TChart& chart)
 {
-    auto* map = AddTo<TMapSeries>(chart, "Map1");
+    auto* map = seriesexttest::AddNamedSeriesTo<TMapSeries>(chart, "Map1");
     map->FillSampleValues(12);
     for (int i = 0; i < 12; ++i) map->Shape(i)->SetZ(i / 11.0);
     return map;
@@ -56,7 +47,7 @@ TEST(MapPictures, WrappedOnTheSphere)
     seriesexttest::StartSeriesExtModules();
     TChart chart;
     roundtest::PreparePicture(chart);
-    auto* map = AddTo<TMapSeries>(chart, "Map1");
+    auto* map = seriesexttest::AddNamedSeriesTo<TMapSeries>(chart, "Map1");
     // Bands of longitude, each a shape on the sphere.
     for (int band = 0; band < 12; ++band) {
         TDuvPolygon* shape = map->Shapes()->AddPolygon();
@@ -75,7 +66,7 @@ TEST(TernaryPictures, GridLabelsTitlesAndBubbles)
     seriesexttest::StartSeriesExtModules();
     TChart chart;
     roundtest::PreparePicture(chart);
-    auto* ternary = AddTo<TTernarySeries>(chart, "Ternary1");
+    auto* ternary = seriesexttest::AddNamedSeriesTo<TTernarySeries>(chart, "Ternary1");
     const double points[][5] = {{20, 30, 50, 8, 1}, {60, 20, 20, 12, 4}, {10, 70, 20, 6, 7}, {33, 33, 34, 10, 10},
                                 {5, 15, 80, 14, 2}, {45, 45, 10, 5, 8}};
     for (const auto& p : points) ternary->AddTernary(p[0], p[1], p[2], p[3], p[4]);

@@ -20,18 +20,9 @@
 
 namespace {
 
-template <class S>
-S* AddTo(TChart& chart, const std::string& name)
+void BuildPolarChart(TChart& chart)
 {
-    auto* series = new S(&chart);
-    series->SetName(name);
-    series->SetParentChart(&chart);
-    return series;
-}
-
-void BuildChart(TChart& chart)
-{
-    auto* polar = AddTo<TPolarSeries>(chart, "Polar1");
+    auto* polar = seriesexttest::AddNamedSeriesTo<TPolarSeries>(chart, "Polar1");
     polar->AddAngleRadius(10, 5, "a");
     polar->AddAngleRadius(200, 7.5);
     polar->AddAngleRadius(95, 2, "", 0x00FF00);
@@ -49,16 +40,16 @@ void BuildChart(TChart& chart)
     polar->SetRotationAngle(45);
     polar->Brush().SetStyle(bsSolid);
     polar->SetPointerBehind(true);
-    auto* radar = AddTo<TRadarSeries>(chart, "Radar1");
+    auto* radar = seriesexttest::AddNamedSeriesTo<TRadarSeries>(chart, "Radar1");
     for (int i = 0; i < 4; ++i) radar->AddPointY(10 + i, "L" + std::to_string(i));
     radar->SetDrawStyle(dsAll);
     radar->SetCircleBackColor(0xFFE0E0);
     radar->SetColorEachLine(false);
-    auto* bars = AddTo<TPolarBarSeries>(chart, "Bars1");
+    auto* bars = seriesexttest::AddNamedSeriesTo<TPolarBarSeries>(chart, "Bars1");
     bars->AddAngleRadius(30, 4);
     bars->AddAngleRadius(60, 6);
     bars->SetTreatNulls(tnIgnore);
-    auto* smith = AddTo<TSmithSeries>(chart, "Smith1");
+    auto* smith = seriesexttest::AddNamedSeriesTo<TSmithSeries>(chart, "Smith1");
     smith->AddRX(0.5, 0.5);
     smith->AddRX(1, -2, "z");
     smith->SetImagSymbol("j");
@@ -71,7 +62,7 @@ TEST(PolarChartFiles, SaveLoadSaveGivesTheSameBytes)
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
-        BuildChart(chart);
+        BuildPolarChart(chart);
         const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
@@ -124,8 +115,8 @@ TEST(PolarChartFiles, DefaultsAreNotWritten)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    AddTo<TPolarSeries>(chart, "Polar1")->AddAngleRadius(1, 2);
-    AddTo<TSmithSeries>(chart, "Smith1")->AddRX(1, 2);
+    seriesexttest::AddNamedSeriesTo<TPolarSeries>(chart, "Polar1")->AddAngleRadius(1, 2);
+    seriesexttest::AddNamedSeriesTo<TSmithSeries>(chart, "Smith1")->AddRX(1, 2);
     const std::string text = toolstest::Saved(chart, true);
     for (const char* name : {"CloseCircle", "DrawStyle", "TreatNulls", "ImagSymbol", "PointerBehind", "RadiusValues",
                              "AngleIncrement", "CLabels", "CircleLabels "})
@@ -139,7 +130,7 @@ TEST(PolarPictures, FilledPolarWithRotatedLabels)
     seriesexttest::StartSeriesExtModules();
     TChart chart;
     roundtest::PreparePicture(chart);
-    auto* polar = AddTo<TPolarSeries>(chart, "Polar1");
+    auto* polar = seriesexttest::AddNamedSeriesTo<TPolarSeries>(chart, "Polar1");
     for (int i = 0; i < 12; ++i) polar->AddAngleRadius(i * 30, 20 + (i * 37) % 60);
     polar->Brush().SetStyle(bsSolid);
     polar->SetSeriesColor(0x40A040);
@@ -157,7 +148,7 @@ TEST(PolarPictures, RadarOfTwoSeries)
     roundtest::PreparePicture(chart);
     const char* names[] = {"Speed", "Range", "Cost", "Comfort", "Safety", "Noise"};
     for (int s = 0; s < 2; ++s) {
-        auto* radar = AddTo<TRadarSeries>(chart, "Radar" + std::to_string(s));
+        auto* radar = seriesexttest::AddNamedSeriesTo<TRadarSeries>(chart, "Radar" + std::to_string(s));
         for (int i = 0; i < 6; ++i) radar->AddPointY(30 + ((i + 2 * s) * 29) % 70, names[i]);
         radar->SetSeriesColor(s == 0 ? 0xC04000 : 0x0040C0);
         radar->Pen().SetWidth(2);
@@ -172,7 +163,7 @@ TEST(PolarPictures, PolarBar)
     seriesexttest::StartSeriesExtModules();
     TChart chart;
     roundtest::PreparePicture(chart);
-    auto* bars = AddTo<TPolarBarSeries>(chart, "Bars1");
+    auto* bars = seriesexttest::AddNamedSeriesTo<TPolarBarSeries>(chart, "Bars1");
     for (int i = 0; i < 24; ++i) bars->AddAngleRadius(i * 15, 10 + (i * 53) % 90);
     bars->Pen().SetWidth(4);
     bars->SetSeriesColor(0x2080E0);
@@ -185,7 +176,7 @@ TEST(PolarPictures, SmithWithPoints)
     seriesexttest::StartSeriesExtModules();
     TChart chart;
     roundtest::PreparePicture(chart);
-    auto* smith = AddTo<TSmithSeries>(chart, "Smith1");
+    auto* smith = seriesexttest::AddNamedSeriesTo<TSmithSeries>(chart, "Smith1");
     const double points[][2] = {{0.2, 0.5}, {0.5, 1}, {1, 1.2}, {2, 0.8}, {3, -0.5}, {1, -1}, {0.4, -0.6}};
     for (const auto& p : points) smith->AddRX(p[0], p[1]);
     smith->SetSeriesColor(0x0000C0);

@@ -272,27 +272,18 @@ TEST(RoseGallery, RoseAndWindRoseAreOnTheOtherPage)
 
 // ---------------------------------------------------------------- chart files
 
-template <class S>
-S* AddTo(TChart& chart, const std::string& name)
-{
-    auto* series = new S(&chart);
-    series->SetName(name);
-    series->SetParentChart(&chart);
-    return series;
-}
-
 TEST(RoseChartFiles, SaveLoadSaveGivesTheSameBytes)
 {
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
-        auto* rose = AddTo<TRoseSeries>(chart, "Rose1");
+        auto* rose = seriesexttest::AddNamedSeriesTo<TRoseSeries>(chart, "Rose1");
         rose->AddAngleRadius(0, 3);
         rose->AddAngleRadius(120, 4.5);
-        auto* second = AddTo<TRoseSeries>(chart, "Rose2");
+        auto* second = seriesexttest::AddNamedSeriesTo<TRoseSeries>(chart, "Rose2");
         second->AddAngleRadius(0, 1);
         second->SetMultiRose(TMultiRose::mrStacked);
-        auto* wind = AddTo<TWindRoseSeries>(chart, "Wind1");
+        auto* wind = seriesexttest::AddNamedSeriesTo<TWindRoseSeries>(chart, "Wind1");
         wind->AddPointXY(45, 2);
         wind->AddPointXY(225, 6);
         wind->SetMirrorAngles(true);
@@ -324,8 +315,8 @@ TEST(RoseChartFiles, DefaultsAreNotWritten)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    AddTo<TRoseSeries>(chart, "Rose1")->AddAngleRadius(1, 2);
-    AddTo<TWindRoseSeries>(chart, "Wind1")->AddPointXY(1, 2);
+    seriesexttest::AddNamedSeriesTo<TRoseSeries>(chart, "Rose1")->AddAngleRadius(1, 2);
+    seriesexttest::AddNamedSeriesTo<TWindRoseSeries>(chart, "Wind1")->AddPointXY(1, 2);
     const std::string text = toolstest::Saved(chart, true);
     for (const char* name : {"MultiRose", "MirrorAngles", "MirrorLabels", "RotationAngle"})
         EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;

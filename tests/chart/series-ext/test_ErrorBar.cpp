@@ -333,7 +333,7 @@ TEST_F(ErrorBarTest, GalleryOffersNoStackingAndTheBarNeverStoresItsStyle)
     EXPECT_NE(seriestest::ComponentTextOf(*e).find("ErrorStyle = essLeft"), std::string::npos);
 }
 
-void BuildChart(TChart& chart)
+void BuildErrorChart(TChart& chart)
 {
         auto* errors = new TErrorSeries(&chart);
         errors->SetName("Errors1");
@@ -370,7 +370,7 @@ TEST(ErrorBarFiles, SaveLoadSaveGivesTheSameBytes)
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
-        BuildChart(chart);
+        BuildErrorChart(chart);
         const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
@@ -414,9 +414,9 @@ TEST(ErrorBarFiles, FuzzSeedsAreCurrentCharts)
 {
     seriesexttest::StartSeriesExtModules();
     TChart plain;
-    BuildChart(plain);
+    BuildErrorChart(plain);
     TChart hostile;
-    BuildChart(hostile);
+    BuildErrorChart(hostile);
     auto* errors = dynamic_cast<TCustomErrorSeries*>(hostile.GetSeries(0));
     auto* bars = dynamic_cast<TCustomErrorSeries*>(hostile.GetSeries(1));
     errors->ErrorValues()->SetValueAt(0, -3);

@@ -15,7 +15,7 @@
 
 namespace {
 
-void Prepare(TChart& chart, bool view3D)
+void PrepareErrorPicture(TChart& chart, bool view3D)
 {
     seriesexttest::StartSeriesExtModules();
     chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
@@ -26,7 +26,7 @@ void Prepare(TChart& chart, bool view3D)
 TEST(ErrorSeriesPictures, ErrorBarsOverBars)
 {
     TChart chart;
-    Prepare(chart, false);
+    PrepareErrorPicture(chart, false);
     auto* bars = new TErrorBarSeries(&chart);
     bars->SetParentChart(&chart);
     bars->ErrorPen()->SetWidth(2);
@@ -45,7 +45,7 @@ TEST(ErrorSeriesPictures, ErrorBarsOverBars)
 TEST(ErrorSeriesPictures, FilledHighLowBand)
 {
     TChart chart;
-    Prepare(chart, false);
+    PrepareErrorPicture(chart, false);
     auto* band = new THighLowSeries(&chart);
     band->SetParentChart(&chart);
     band->HighBrush()->SetStyle(bsSolid);
@@ -63,7 +63,7 @@ TEST(ErrorSeriesPictures, FilledHighLowBand)
 TEST(ErrorSeriesPictures, PointCloudWithBaseLines)
 {
     TChart chart;
-    Prepare(chart, true);
+    PrepareErrorPicture(chart, true);
     chart.View3DOptions().SetOrthogonal(false);
     chart.View3DOptions().SetRotation(330);
     chart.View3DOptions().SetElevation(345);
@@ -80,7 +80,7 @@ TEST(ErrorSeriesPictures, PointCloudWithBaseLines)
 TEST(ErrorSeriesPictures, BubblesWithGradients)
 {
     TChart chart;
-    Prepare(chart, true);
+    PrepareErrorPicture(chart, true);
     auto* bubbles = new TBubble3DSeries(&chart);
     bubbles->SetParentChart(&chart);
     bubbles->Pointer().GetGradient()->SetVisible(true);
@@ -91,7 +91,7 @@ TEST(ErrorSeriesPictures, BubblesWithGradients)
 TEST(ErrorSeriesPictures, ErrorPointsInARotatedView)
 {
     TChart chart;
-    Prepare(chart, true);
+    PrepareErrorPicture(chart, true);
     chart.View3DOptions().SetOrthogonal(false);
     chart.View3DOptions().SetRotation(335);
     chart.View3DOptions().SetElevation(345);

@@ -32,7 +32,7 @@ S* Output(TChart& chart, const std::string& name, TDuvFunction* function, TChart
 }
 
 // Prices, the four functions over them and an equi-volume series; prices may be hostile.
-void BuildChart(TChart& chart, double hostile = 0)
+void BuildFinancialChart(TChart& chart, double hostile = 0)
 {
     auto* prices = new TCandleSeries(&chart);
     prices->SetName("Prices");
@@ -76,7 +76,7 @@ TEST(FinancialFunctionFiles, SaveLoadSaveGivesTheSameBytesWithoutTheHelperLines)
     for (const bool text : {false, true}) {
         SCOPED_TRACE(text ? "text" : "binary");
         TChart chart;
-        BuildChart(chart);
+        BuildFinancialChart(chart);
         const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
@@ -105,13 +105,13 @@ TEST(FinancialFunctionFiles, FuzzSeedsAreTheseCharts)
 {
     seriesexttest::StartSeriesExtModules();
     TChart plain;
-    BuildChart(plain);
+    BuildFinancialChart(plain);
     seriesexttest::ExpectFuzzSeeds(plain, "fuzz_FinancialFunctions", "four-functions");
     TChart hostile;
-    BuildChart(hostile, std::numeric_limits<double>::quiet_NaN());
+    BuildFinancialChart(hostile, std::numeric_limits<double>::quiet_NaN());
     seriesexttest::ExpectFuzzSeeds(hostile, "fuzz_FinancialFunctions", "nan-prices");
     TChart infinite;
-    BuildChart(infinite, std::numeric_limits<double>::infinity());
+    BuildFinancialChart(infinite, std::numeric_limits<double>::infinity());
     seriesexttest::ExpectFuzzSeeds(infinite, "fuzz_FinancialFunctions", "infinite-prices");
 }
 
@@ -121,7 +121,7 @@ TEST(FinancialFunctionFiles, HostilePricesAndAHugePeriodLoadRecalculateAndDraw)
     for (const double hostile : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(hostile);
         TChart chart;
-        BuildChart(chart, hostile);
+        BuildFinancialChart(chart, hostile);
         TChart loaded;
         loaded.SetBounds(0, 0, 400, 250);
         TMemoryStream in(toolstest::Saved(chart, false));
@@ -143,7 +143,7 @@ TEST(FinancialFunctionFiles, ACompressValueOutOfRangeIsRefusedAndTheRestLoads)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    BuildChart(chart);
+    BuildFinancialChart(chart);
     std::string text = toolstest::Saved(chart, true);
     const std::size_t at = text.find("Compress = ocMonth");
     ASSERT_NE(at, std::string::npos);

@@ -25,7 +25,7 @@
 namespace {
 
 // A numeric gauge with four edited markers and a linear gauge with every part off its default.
-void BuildChart(TChart& chart)
+void BuildGaugeChart(TChart& chart)
 {
     auto* numeric = new TNumericGauge(&chart);
     numeric->SetName("Numeric1");
@@ -79,7 +79,7 @@ TEST(GaugeFiles, SaveLoadSaveGivesTheSameBytes)
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart source, loaded;
-        BuildChart(source);
+        BuildGaugeChart(source);
         const std::string saved = toolstest::Saved(source, text);
         LoadInto(loaded, saved);
         ASSERT_EQ(loaded.CountSeries(), 2) << text;
@@ -187,7 +187,7 @@ TEST(GaugeFiles, BrokenMarkerBytesFailClearlyAndChangeNothing)
 {
     seriesexttest::StartSeriesExtModules();
     TChart source;
-    BuildChart(source);
+    BuildGaugeChart(source);
     const std::string good = toolstest::Saved(source);
     for (const auto& bad : kBadMarkers) {
         TChart chart;
@@ -233,14 +233,14 @@ TEST(GaugeFiles, FuzzSeedsHoldTheCharts)
     };
     for (const auto& v : variants) {
         TChart chart;
-        BuildChart(chart);
+        BuildGaugeChart(chart);
         v.Change(chart);
         seriesexttest::ExpectFuzzSeeds(chart, "fuzz_GaugeMarkers", v.Name);
     }
     // Counts the bytes cannot hold, and a tick height far below the scale.
     const std::string folder = std::string(QB_TEST_DATA) + "/fuzz/fuzz_GaugeMarkers/";
     TChart chart;
-    BuildChart(chart);
+    BuildGaugeChart(chart);
     const std::string binary = toolstest::Saved(chart);
     std::string text = toolstest::Saved(chart, true);
     const std::string ticks = "Ticks.HorizSize = 3";

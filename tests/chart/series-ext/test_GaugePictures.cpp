@@ -14,6 +14,7 @@
 #include "chart/series-ext/DuvLinearGauge.h"
 #include "chart/series-ext/DuvNumericGauge.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series-ext/support_SpecialSeriesTest.h"
 #include "chart/series/SeriesCircled.h"
 #include "chart/series/support_SeriesTest.h"
 #include "support/TestSupport.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // A flat chart of that size without legend on the GDI or the GDI+ canvas.
-void Prepare(TChart& chart, bool gdiPlus, int width, int height)
+void PrepareGaugePicture(TChart& chart, bool gdiPlus, int width, int height)
 {
     std::unique_ptr<TCanvas3D> canvas;
     if (gdiPlus) canvas = std::make_unique<TGDIPlusCanvas>(); else canvas = std::make_unique<TDuvCanvas3D>();
@@ -29,14 +30,6 @@ void Prepare(TChart& chart, bool gdiPlus, int width, int height)
     chart.SetBounds(0, 0, width, height);
     chart.SetView3D(false);
     chart.Legend()->SetVisible(false);
-}
-
-// The chart's picture against the fixture of that name.
-void Expect(TChart& chart, const std::string& name)
-{
-    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/series-ext/" + name + ".png", 100)) << name;
 }
 
 const char* CanvasName(bool gdiPlus) { return gdiPlus ? "gdiplus" : "gdi"; }
@@ -47,13 +40,14 @@ TEST(GaugePictures, NumericGaugesLcdAndLed)
     for (const bool gdiPlus : {false, true}) {
         for (const bool led : {false, true}) {
             TChart chart;
-            Prepare(chart, gdiPlus, 320, 160);
+            PrepareGaugePicture(chart, gdiPlus, 320, 160);
             auto* gauge = seriestest::AddSeriesTo<TNumericGauge>(chart);
             if (led) gauge->ApplySubGalleryStyle(1);
             gauge->SetValue(1234.5);
             gauge->Face().SetVisible(true);
             gauge->Frame()->SetVisible(true);
-            Expect(chart, std::string("numeric-gauge-") + (led ? "led-" : "lcd-") + CanvasName(gdiPlus));
+            specialtest::ExpectChartPicture(
+                chart, std::string("numeric-gauge-") + (led ? "led-" : "lcd-") + CanvasName(gdiPlus));
         }
     }
 }
@@ -67,7 +61,7 @@ TEST(GaugePictures, TheDigitsOfTheReadOutStandApart)
     for (const bool gdiPlus : {false, true}) {
         for (const TDigitalFont font : {dfBar, dfDot}) {
             TChart chart;
-            Prepare(chart, gdiPlus, 400, 160);
+            PrepareGaugePicture(chart, gdiPlus, 400, 160);
             auto* gauge = seriestest::AddSeriesTo<TNumericGauge>(chart);
             gauge->SetDigitalFont(font);
             gauge->UnitMarker()->SetActive(false);
@@ -100,12 +94,13 @@ TEST(GaugePictures, LinearGaugesHorizontalAndVertical)
     for (const bool gdiPlus : {false, true}) {
         for (const bool horizontal : {true, false}) {
             TChart chart;
-            Prepare(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
+            PrepareGaugePicture(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
             auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
             gauge->SetHorizontal(horizontal);
             gauge->SetValue(62);
             gauge->Face().SetVisible(true);
-            Expect(chart, std::string("linear-gauge-") + (horizontal ? "horizontal-" : "vertical-") + CanvasName(gdiPlus));
+            specialtest::ExpectChartPicture(
+                chart, std::string("linear-gauge-") + (horizontal ? "horizontal-" : "vertical-") + CanvasName(gdiPlus));
         }
     }
 }
@@ -119,7 +114,7 @@ TEST(GaugePictures, AMovedHandLeavesNothingBehind)
         for (const bool view3D : {false, true}) {
             auto picture = [&](std::initializer_list<double> values) {
                 TChart chart;
-                Prepare(chart, gdiPlus, 360, 160);
+                PrepareGaugePicture(chart, gdiPlus, 360, 160);
                 chart.SetView3D(view3D);
                 auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
                 std::unique_ptr<QImage> last;

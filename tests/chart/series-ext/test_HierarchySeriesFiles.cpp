@@ -115,7 +115,7 @@ TEST(HierarchySeriesGallery, ChosenFromTheirGalleryPages)
 }
 
 // One chart with each class, every setting the issue names off its default.
-void BuildChart(TChart& chart)
+void BuildHierarchyChart(TChart& chart)
 {
     auto* org = new TOrgSeries(&chart);
     org->SetName("Org1");
@@ -163,7 +163,7 @@ TEST(HierarchySeriesFiles, SaveLoadSaveGivesTheSameBytes)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    BuildChart(chart);
+    BuildHierarchyChart(chart);
     toolstest::ExpectFileReadsBack(chart, [](TChart& loaded) {
         ASSERT_EQ(loaded.CountSeries(), 3);
 
@@ -264,7 +264,7 @@ TEST(HierarchySeriesFiles, FuzzSeedsHoldTheCharts)
     };
     for (const auto& v : variants) {
         TChart chart;
-        BuildChart(chart);
+        BuildHierarchyChart(chart);
         v.Change(chart);
         seriesexttest::ExpectFuzzSeeds(chart, "fuzz_HierarchySeries", v.Name);
     }

@@ -22,14 +22,14 @@ namespace {
 using seriestest::AddSeriesTo;
 using specialtest::ExpectChartPicture;
 
-void Prepare(TChart& chart, int width, int height) { specialtest::PreparePictureChart(chart, width, height, false); }
+void PrepareHierarchyPicture(TChart& chart, int width, int height) { specialtest::PreparePictureChart(chart, width, height, false); }
 
 TEST(HierarchySeriesPictures, OrganisationChartsSquaredAndDiagonal)
 {
     seriesexttest::StartSeriesExtModules();
     for (const TOrgLineStyle style : {lsSquared, lsDiagonal}) {
         TChart chart;
-        Prepare(chart, 480, 300);
+        PrepareHierarchyPicture(chart, 480, 300);
         auto* org = AddSeriesTo<TOrgSeries>(chart);
         org->AddOrgItem("Alma Novak\rPresident", -1);
         org->AddOrgItem("Bruno Berger\rSales", 0);
@@ -51,7 +51,7 @@ TEST(HierarchySeriesPictures, TreeMapsByLevelAndByValue)
     seriesexttest::StartSeriesExtModules();
     for (const TTreeMapColorStyle style : {csByLevel, csByValue}) {
         TChart chart;
-        Prepare(chart, 560, 420);
+        PrepareHierarchyPicture(chart, 560, 420);
         auto* map = AddSeriesTo<TTreeMapSeries>(chart);
         const struct {
             const char* Text;
@@ -70,7 +70,7 @@ TEST(HierarchySeriesPictures, TagCloud)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart, 480, 240);
+    PrepareHierarchyPicture(chart, 480, 240);
     auto* cloud = AddSeriesTo<TTagCloudSeries>(chart);
     const struct {
         const char* Word;

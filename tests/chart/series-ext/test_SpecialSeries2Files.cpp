@@ -49,7 +49,7 @@ TEST(SpecialSeries2Gallery, EntriesWithCaptionAndPage)
 }
 
 // One chart with each class, settings off their defaults.
-void BuildChart(TChart& chart)
+void BuildSpecialSeries2Chart(TChart& chart)
 {
     auto add = [&](TChartSeries* series, const char* name) {
         series->SetName(name);
@@ -101,7 +101,7 @@ TEST(SpecialSeries2Files, SaveLoadSaveGivesTheSameBytes)
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
-        BuildChart(chart);
+        BuildSpecialSeries2Chart(chart);
         const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
@@ -149,7 +149,7 @@ TEST(SpecialSeries2Files, WhatIsWrittenAndWhatIsLeftOut)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    BuildChart(chart);
+    BuildSpecialSeries2Chart(chart);
     const std::string text = toolstest::Saved(chart, true);
     // The typed statistics of the second box only; the first box computes its own.
     EXPECT_EQ(text.find("Median = "), text.rfind("Median = ")) << text;
@@ -199,12 +199,12 @@ TEST(SpecialSeries2Files, FuzzSeedsHoldTheCharts)
          }},
     };
     TChart chart;
-    BuildChart(chart);
+    BuildSpecialSeries2Chart(chart);
     seriesexttest::ExpectFuzzSeeds(chart, "fuzz_SpecialSeries2", "all-classes");
     const std::string folder = std::string(QB_TEST_DATA) + "/fuzz/fuzz_SpecialSeries2/";
     for (const auto& v : variants) {
         TChart changed;
-        BuildChart(changed);
+        BuildSpecialSeries2Chart(changed);
         v.Change(changed);
         const std::string binary = toolstest::Saved(changed);
         if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(folder + v.Name + ".bin", binary);

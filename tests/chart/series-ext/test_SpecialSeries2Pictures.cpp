@@ -16,10 +16,6 @@
 
 namespace {
 
-void Prepare(TChart& chart, bool view3D) { specialtest::PreparePictureChart(chart, 360, 240, view3D); }
-
-void Expect(TChart& chart, const std::string& name) { specialtest::ExpectChartPicture(chart, name); }
-
 // Samples with one mild and one extreme outlier above and a mild one below.
 const double kSamples[] = {12, 14, 15, 15.5, 16, 17, 18, 18.5, 19, 21, 27, 40, 6};
 
@@ -28,7 +24,7 @@ TEST(SpecialSeries2Pictures, BoxPlotsWithOutliers)
     seriesexttest::StartSeriesExtModules();
     for (const bool horizontal : {false, true}) {
         TChart chart;
-        Prepare(chart, false);
+        specialtest::PreparePictureChart(chart, false);
         for (int k = 1; k <= 2; ++k) {
             TCustomBoxSeries* box = horizontal ? static_cast<TCustomBoxSeries*>(new THorizBoxSeries(&chart))
                                                : static_cast<TCustomBoxSeries*>(new TBoxSeries(&chart));
@@ -38,7 +34,7 @@ TEST(SpecialSeries2Pictures, BoxPlotsWithOutliers)
             box->Pointer().Brush().SetColor(k == 1 ? 0xF0D0A0 : 0xA0E0F0);
             box->MedianPen()->SetWidth(2);
         }
-        Expect(chart, horizontal ? "boxplot-horizontal" : "boxplot-vertical");
+        specialtest::ExpectChartPicture(chart, horizontal ? "boxplot-horizontal" : "boxplot-vertical");
     }
 }
 
@@ -46,13 +42,13 @@ TEST(SpecialSeries2Pictures, Funnel)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart, false);
+    specialtest::PreparePictureChart(chart, false);
     auto* funnel = seriestest::AddSeriesTo<TFunnelSeries>(chart);
     funnel->AddSegment(100, 110, "Leads");
     funnel->AddSegment(70, 52, "Calls");
     funnel->AddSegment(45, 35, "Offers");
     funnel->AddSegment(20, 8, "Orders");
-    Expect(chart, "funnel");
+    specialtest::ExpectChartPicture(chart, "funnel");
 }
 
 TEST(SpecialSeries2Pictures, BezierStyles)
@@ -64,12 +60,12 @@ TEST(SpecialSeries2Pictures, BezierStyles)
     } cases[] = {{bsWindows, "bezier-windows"}, {bsBezier3, "bezier-3"}, {bsBezier4, "bezier-4"}};
     for (const auto& c : cases) {
         TChart chart;
-        Prepare(chart, false);
+        specialtest::PreparePictureChart(chart, false);
         auto* bezier = seriestest::AddSeriesTo<TBezierSeries>(chart);
         for (double v : {10.0, 60.0, 20.0, 80.0, 30.0, 70.0, 15.0}) bezier->AddPointY(v);
         bezier->SetBezierStyle(c.Style);
         bezier->LinePen().SetWidth(2);
-        Expect(chart, c.Name);
+        specialtest::ExpectChartPicture(chart, c.Name);
     }
 }
 
@@ -77,10 +73,10 @@ TEST(SpecialSeries2Pictures, Donut)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart, false);
+    specialtest::PreparePictureChart(chart, false);
     auto* donut = seriestest::AddSeriesTo<TDonutSeries>(chart);
     for (double v : {40.0, 25.0, 20.0, 15.0}) donut->AddPointY(v);
-    Expect(chart, "donut");
+    specialtest::ExpectChartPicture(chart, "donut");
 }
 
 TEST(SpecialSeries2Pictures, PyramidFlatAndIn3D)
@@ -88,10 +84,10 @@ TEST(SpecialSeries2Pictures, PyramidFlatAndIn3D)
     seriesexttest::StartSeriesExtModules();
     for (const bool view3D : {false, true}) {
         TChart chart;
-        Prepare(chart, view3D);
+        specialtest::PreparePictureChart(chart, view3D);
         auto* pyramid = seriestest::AddSeriesTo<TPyramidSeries>(chart);
         for (double v : {40.0, 25.0, 20.0, 15.0}) pyramid->AddPointY(v);
-        Expect(chart, view3D ? "pyramid-3d" : "pyramid-flat");
+        specialtest::ExpectChartPicture(chart, view3D ? "pyramid-3d" : "pyramid-flat");
     }
 }
 

@@ -102,7 +102,7 @@ TEST(SpecialSeriesGallery, SampleValuesUnderAFixedSeed)
 }
 
 // One chart with each class, every setting the issue names off its default.
-void BuildChart(TChart& chart)
+void BuildSpecialSeriesChart(TChart& chart)
 {
     auto add = [&](TChartSeries* series, const char* name) {
         series->SetName(name);
@@ -151,7 +151,7 @@ TEST(SpecialSeriesFiles, SaveLoadSaveGivesTheSameBytes)
     seriesexttest::StartSeriesExtModules();
     for (const bool text : {false, true}) {
         TChart chart;
-        BuildChart(chart);
+        BuildSpecialSeriesChart(chart);
         const std::string first = toolstest::Saved(chart, text);
         TChart loaded;
         TMemoryStream in(first);
@@ -244,14 +244,14 @@ TEST(SpecialSeriesFiles, FuzzSeedsHoldTheCharts)
     const std::string folder = std::string(QB_TEST_DATA) + "/fuzz/fuzz_SpecialSeries1/";
     for (const auto& v : variants) {
         TChart chart;
-        BuildChart(chart);
+        BuildSpecialSeriesChart(chart);
         v.Change(chart);
         const std::string binary = toolstest::Saved(chart);
         if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(folder + v.Name + ".bin", binary);
         EXPECT_EQ(qbtest::ReadFileBytes(folder + v.Name + ".bin"), binary) << v.Name;
     }
     TChart chart;
-    BuildChart(chart);
+    BuildSpecialSeriesChart(chart);
     const std::string text = toolstest::Saved(chart, true);
     // A picture whose bytes break off inside its header, and one with its pixels overwritten.
     std::string broken = toolstest::Saved(chart);

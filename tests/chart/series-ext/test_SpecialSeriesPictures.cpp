@@ -25,27 +25,23 @@ namespace {
 
 const double kPrices[] = {20, 21.5, 23.2, 22.1, 19.4, 18.2, 18.9, 21.7, 24.3, 25.1, 23.6, 20.2, 19.1, 22.8};
 
-void Prepare(TChart& chart, bool view3D) { specialtest::PreparePictureChart(chart, 360, 240, view3D); }
-
 template <class S>
 S* Add(TChart& chart)
 {
     return seriestest::AddSeriesTo<S>(chart);
 }
 
-void Expect(TChart& chart, const std::string& name) { specialtest::ExpectChartPicture(chart, name); }
-
 TEST(SpecialSeriesPictures, RenkoFlatAndIn3D)
 {
     seriesexttest::StartSeriesExtModules();
     for (const bool view3D : {false, true}) {
         TChart chart;
-        Prepare(chart, view3D);
+        specialtest::PreparePictureChart(chart, view3D);
         auto* renko = Add<TRenkoSeries>(chart);
         for (double p : kPrices) renko->AddPointY(p);
         renko->SetUpSwingColor(0x40C040);
         renko->SetDownSwingColor(0x4040D0);
-        Expect(chart, view3D ? "renko-3d" : "renko-flat");
+        specialtest::ExpectChartPicture(chart, view3D ? "renko-3d" : "renko-flat");
     }
 }
 
@@ -53,7 +49,7 @@ TEST(SpecialSeriesPictures, KagiWithBuyAndSellSymbols)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart, false);
+    specialtest::PreparePictureChart(chart, false);
     auto* kagi = Add<TKagiSeries>(chart);
     // Turns after a run past the last turning level change the pen: a sell at 23, a buy at 21.
     for (double p : {20.0, 25.0, 22.0, 19.0, 23.0, 26.0, 21.0, 18.0, 22.0, 24.0}) kagi->AddPointY(p);
@@ -62,7 +58,7 @@ TEST(SpecialSeriesPictures, KagiWithBuyAndSellSymbols)
     kagi->BuySymbol()->SetBothSizes(5);
     kagi->SellSymbol()->SetBothSizes(5);
     ASSERT_EQ(kagi->Lines().Symbols, (std::vector<TKagiSymbol>{{3, 23, false}, {4, 21, true}}));
-    Expect(chart, "kagi-symbols");
+    specialtest::ExpectChartPicture(chart, "kagi-symbols");
 }
 
 TEST(SpecialSeriesPictures, VolumePipeWithItsGradientFlatAndIn3D)
@@ -70,12 +66,12 @@ TEST(SpecialSeriesPictures, VolumePipeWithItsGradientFlatAndIn3D)
     seriesexttest::StartSeriesExtModules();
     for (const bool view3D : {false, true}) {
         TChart chart;
-        Prepare(chart, view3D);
+        specialtest::PreparePictureChart(chart, view3D);
         auto* pipe = Add<TVolumePipeSeries>(chart);
         const char* labels[] = {"Cars", "Phones", "Tables", "Monitors", "Lamps"};
         const double values[] = {420, 260, 180, 90, 50};
         for (int i = 0; i < 5; ++i) pipe->AddPointY(values[i], labels[i]);
-        Expect(chart, view3D ? "volumepipe-3d" : "volumepipe-flat");
+        specialtest::ExpectChartPicture(chart, view3D ? "volumepipe-3d" : "volumepipe-flat");
     }
 }
 
@@ -83,10 +79,10 @@ TEST(SpecialSeriesPictures, DeltaPointsWithSmiles)
 {
     seriesexttest::StartSeriesExtModules();
     TChart chart;
-    Prepare(chart, false);
+    specialtest::PreparePictureChart(chart, false);
     auto* deltas = Add<TDeltaPointSeries>(chart);
     for (double p : {5.0, 6.0, 6.0, 4.0, 7.0, 7.0, 3.0, 8.0}) deltas->AddPointY(p);
-    Expect(chart, "delta-smiles");
+    specialtest::ExpectChartPicture(chart, "delta-smiles");
 }
 
 TEST(SpecialSeriesPictures, ImagePointsDrawThePictureThroughItsFiltersAndKeyColour)
@@ -98,7 +94,7 @@ TEST(SpecialSeriesPictures, ImagePointsDrawThePictureThroughItsFiltersAndKeyColo
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) picture.setPixel(x, y, y == 15 ? white : x < 8 ? red : blue);
     TChart chart;
-    Prepare(chart, false);
+    specialtest::PreparePictureChart(chart, false);
     chart.SetColor(0x00FF00);  // a green back wall and panel to see through to
     chart.BackWall()->Brush().SetColor(0x00FF00);
     auto* images = Add<TImagePointSeries>(chart);

@@ -27,8 +27,6 @@
 
 namespace {
 
-using namespace toolstest;
-
 struct TStarted {
     TStarted() { seriesexteditortest::StartSeriesExtEditorModules(); }
 };
@@ -36,8 +34,8 @@ struct TStarted {
 class FibonacciEditorForm : public testing::Test {
 protected:
     TStarted started;
-    TToolOnChart edited{TFibonacciTool::StaticClass()};
-    TToolOnChart coded{TFibonacciTool::StaticClass()};
+    toolstest::TToolOnChart edited{TFibonacciTool::StaticClass()};
+    toolstest::TToolOnChart coded{TFibonacciTool::StaticClass()};
     TFibonacciTool& tool = edited.Tool<TFibonacciTool>();
 
     std::vector<double> Values() const
@@ -54,7 +52,7 @@ TEST_F(FibonacciEditorForm, IsTheEditorTheToolsPageMakesAndLoadsTheTool)
     tool.SetEndY(-2);
     tool.SetDrawStyle(fsFan);
     edited.TakeRepaints();
-    TEmbeddedToolEditor editor(&tool);
+    toolstest::TEmbeddedToolEditor editor(&tool);
     auto& form = editor.As<TFibonacciEditor>();
     EXPECT_EQ(form.CBStyle->currentText().toStdString(), "Fans");
     EXPECT_EQ(form.EXStart->text().toStdString(), "1.5");
@@ -69,39 +67,39 @@ TEST_F(FibonacciEditorForm, IsTheEditorTheToolsPageMakesAndLoadsTheTool)
 
 TEST_F(FibonacciEditorForm, EachControlWritesItsProperty)
 {
-    TEmbeddedToolEditor editor(&tool);
-    ExpectControlsWrite(editor, edited, coded,
-                        {
-                            {"CBStyle", Choose(2), "DrawStyle", "fsRetracement"},
-                            {"EXStart", Type("2.5"), "StartX", 2.5},
-                            {"EYStart", Type("-4"), "StartY", -4.0},
-                            {"EXEnd", Type("1e3"), "EndX", 1000.0},
-                            {"EYEnd", Type("7.25"), "EndY", 7.25},
-                            {"CBLabels", Click(), "ShowLabels", false},
-                            {"UDAngle", SpinTo(45), "LabelsAngle", 45},
-                        });
+    toolstest::TEmbeddedToolEditor editor(&tool);
+    toolstest::ExpectControlsWrite(editor, edited, coded,
+                                   {
+                                       {"CBStyle", toolstest::Choose(2), "DrawStyle", "fsRetracement"},
+                                       {"EXStart", toolstest::Type("2.5"), "StartX", 2.5},
+                                       {"EYStart", toolstest::Type("-4"), "StartY", -4.0},
+                                       {"EXEnd", toolstest::Type("1e3"), "EndX", 1000.0},
+                                       {"EYEnd", toolstest::Type("7.25"), "EndY", 7.25},
+                                       {"CBLabels", toolstest::Click(), "ShowLabels", false},
+                                       {"UDAngle", toolstest::SpinTo(45), "LabelsAngle", 45},
+                                   });
 }
 
 TEST_F(FibonacciEditorForm, TextThatIsNoNumberLeavesTheCoordinatesAlone)
 {
     tool.SetStartX(3);
     tool.SetEndY(4);
-    TEmbeddedToolEditor editor(&tool);
+    toolstest::TEmbeddedToolEditor editor(&tool);
     auto& form = editor.As<TFibonacciEditor>();
-    for (QLineEdit* edit : {form.EXStart, form.EYStart, form.EXEnd, form.EYEnd}) Type("abc")(edit);
+    for (QLineEdit* edit : {form.EXStart, form.EYStart, form.EXEnd, form.EYEnd}) toolstest::Type("abc")(edit);
     EXPECT_EQ(tool.StartX(), 3);
     EXPECT_EQ(tool.StartY(), 0);
     EXPECT_EQ(tool.EndX(), 0);
     EXPECT_EQ(tool.EndY(), 4);
-    Type("x9")(form.ELevelValue);
+    toolstest::Type("x9")(form.ELevelValue);
     EXPECT_EQ(tool.Levels()->Level(0)->Value(), 38.2) << "the level keeps its value";
-    Type("23.6")(form.ELevelValue);
+    toolstest::Type("23.6")(form.ELevelValue);
     EXPECT_EQ(tool.Levels()->Level(0)->Value(), 23.6);
 }
 
 TEST_F(FibonacciEditorForm, TheLevelButtonsKeepASelectionInRange)
 {
-    TEmbeddedToolEditor editor(&tool);
+    toolstest::TEmbeddedToolEditor editor(&tool);
     auto& form = editor.As<TFibonacciEditor>();
     form.Button1->click();
     EXPECT_EQ(tool.Levels()->Count(), 4);
@@ -109,7 +107,7 @@ TEST_F(FibonacciEditorForm, TheLevelButtonsKeepASelectionInRange)
     EXPECT_EQ(form.BLevelPen->LinkedPen(), tool.Levels()->Level(3)->Pen());
     EXPECT_EQ(form.ELevelValue->text().toStdString(), "0");
 
-    SpinTo(1)(form.UDLevel);
+    toolstest::SpinTo(1)(form.UDLevel);
     EXPECT_EQ(form.ELevelValue->text().toStdString(), "50") << "the up-down shows its level";
     EXPECT_EQ(form.BLevelPen->LinkedPen(), tool.Levels()->Level(1)->Pen());
     form.BRemoveLevel->click();
@@ -117,7 +115,7 @@ TEST_F(FibonacciEditorForm, TheLevelButtonsKeepASelectionInRange)
     EXPECT_EQ(form.UDLevel->value(), 1) << "the same index";
     EXPECT_EQ(form.ELevelValue->text().toStdString(), "61.8");
 
-    SpinTo(2)(form.UDLevel);
+    toolstest::SpinTo(2)(form.UDLevel);
     form.BRemoveLevel->click();
     EXPECT_EQ(form.UDLevel->value(), 1) << "limited to the last";
     form.BRemoveLevel->click();
@@ -129,7 +127,7 @@ TEST_F(FibonacciEditorForm, TheLevelButtonsKeepASelectionInRange)
     form.BRemoveLevel->click();
     EXPECT_EQ(tool.Levels()->Count(), 0);
 
-    SpinTo(0)(form.UDLevel);
+    toolstest::SpinTo(0)(form.UDLevel);
     form.Button3->click();
     EXPECT_EQ(Values(), (std::vector<double>{38.2, 50, 61.8}));
     EXPECT_EQ(form.UDLevel->value(), 0) << "Reset selects level 0";
@@ -140,7 +138,7 @@ TEST_F(FibonacciEditorForm, TheLevelButtonsKeepASelectionInRange)
 TEST_F(FibonacciEditorForm, TheAngleStepsByFiveAndWraps)
 {
     tool.SetLabelsAngle(355);
-    TEmbeddedToolEditor editor(&tool);
+    toolstest::TEmbeddedToolEditor editor(&tool);
     auto& form = editor.As<TFibonacciEditor>();
     EXPECT_EQ(form.UDAngle->minimum(), 0);
     EXPECT_EQ(form.UDAngle->maximum(), 360);
@@ -160,7 +158,7 @@ TEST_F(FibonacciEditorForm, TheFontButtonEditsTheLabelsFont)
     TScopedUiServices scope(ui);
     tool.LabelsFont()->SetName("Liberation Sans");
     tool.LabelsFont()->SetSize(10);
-    TEmbeddedToolEditor editor(&tool);
+    toolstest::TEmbeddedToolEditor editor(&tool);
     auto& form = editor.As<TFibonacciEditor>();
     form.PageControl1->setCurrentWidget(editor.Control("TabLabels"));
     for (const bool ok : {false, true}) {
@@ -207,20 +205,20 @@ TEST_F(FibonacciEditorForm, TheFontButtonEditsTheLabelsFont)
 
 TEST_F(FibonacciEditorForm, WithoutAToolNothingIsWritten)
 {
-    TEmbeddedToolEditor editor(nullptr, "TFibonacciEditor");
+    toolstest::TEmbeddedToolEditor editor(nullptr, "TFibonacciEditor");
     auto& form = editor.As<TFibonacciEditor>();
     form.Button1->click();
     form.Button3->click();
-    Type("5")(form.EXStart);
+    toolstest::Type("5")(form.EXStart);
     EXPECT_EQ(form.BTrendPen->LinkedPen(), nullptr);
     EXPECT_FALSE(form.GBLevels->isEnabled());
 }
 
 TEST_F(FibonacciEditorForm, PagesFit)
 {
-    TEmbeddedToolEditor editor(&tool);
+    toolstest::TEmbeddedToolEditor editor(&tool);
     EXPECT_TRUE(editor.As<TFibonacciEditor>().Button2->isEnabled());
-    ExpectPagesFit(editor, "FibonacciEditor");
+    toolstest::ExpectPagesFit(editor, "FibonacciEditor");
 }
 
 // The user picks "Fibonacci" among the series tools of the chart editor's Tools page; the page
@@ -232,7 +230,7 @@ TEST(FibonacciFromToolsPage, TheGalleryAddsTheToolAndThePageShowsItsEditor)
     TComponent form{nullptr};
     TChart& chart = *new TChart(&form);
     chart.SetName("Chart1");
-    const std::unique_ptr<TFormDuvTools> page = ShownToolsPage(chart);
+    const std::unique_ptr<TFormDuvTools> page = toolstest::ShownToolsPage(chart);
     ASSERT_TRUE(page);
     std::string summary;
     qbtest::WhenModal([&summary](QWidget* window) {

@@ -21,8 +21,6 @@
 #include "chart/series/Series.h"
 #include "chart/tools/support_ToolEditorTest.h"
 
-using namespace toolstest;
-
 namespace {
 
 class LegendPaletteEditor : public testing::Test {
@@ -30,17 +28,17 @@ protected:
     LegendPaletteEditor() { seriesexteditortest::StartSeriesExtEditorModules(); }
 
     template <class S>
-    S* Add(TToolOnChart& on, const char* name)
+    S* Add(toolstest::TToolOnChart& on, const char* name)
     {
         auto* series = new S(&on.chart);
         series->SetName(name);
         series->SetParentChart(&on.chart);
         return series;
     }
-    TLegendPaletteEditor& Form(TEmbeddedToolEditor& e) { return e.As<TLegendPaletteEditor>(); }
+    TLegendPaletteEditor& Form(toolstest::TEmbeddedToolEditor& e) { return e.As<TLegendPaletteEditor>(); }
 
-    TToolOnChart edited{TLegendPaletteTool::StaticClass()};
-    TToolOnChart coded{TLegendPaletteTool::StaticClass()};
+    toolstest::TToolOnChart edited{TLegendPaletteTool::StaticClass()};
+    toolstest::TToolOnChart coded{TLegendPaletteTool::StaticClass()};
     TLegendPaletteTool& tool = edited.Tool<TLegendPaletteTool>();
 };
 
@@ -52,32 +50,32 @@ TEST_F(LegendPaletteEditor, TheChooserListsThePaletteSeriesThenThePolarGrids)
     auto* contour = Add<TContourSeries>(edited, "Contour2");
     tool.SetSeries(contour);
     edited.TakeRepaints();
-    const std::vector<std::string> before = PublishedValues(tool);
-    TEmbeddedToolEditor e(edited.tool);
+    const std::vector<std::string> before = toolstest::PublishedValues(tool);
+    toolstest::TEmbeddedToolEditor e(edited.tool);
     QStringList items;
     for (int i = 0; i < Form(e).CBSeries->count(); ++i) items << Form(e).CBSeries->itemText(i);
     EXPECT_EQ(items, QStringList({"Contour1", "Contour2", "Polar1"}));
     EXPECT_EQ(Form(e).CBSeries->currentText(), "Contour2");
-    EXPECT_EQ(ChangedValues(before, PublishedValues(tool)), std::vector<std::string>{});
+    EXPECT_EQ(toolstest::ChangedValues(before, toolstest::PublishedValues(tool)), std::vector<std::string>{});
     EXPECT_EQ(edited.TakeRepaints(), 0);
 }
 
 TEST_F(LegendPaletteEditor, EachControlWritesItsProperty)
 {
-    TEmbeddedToolEditor editor(edited.tool);
-    ExpectControlsWrite(editor, edited, coded,
-                        {
-                            {"RBOther", Click(), "Axis", "laOther"},
-                            {"RBBoth", Click(), "Axis", "laBoth"},
-                            {"CBTransp", Click(), "Transparent", !tool.Transparent()},
-                            {"CBSmooth", Click(), "Smooth", true},
-                            {"CBVertical", Click(), "Vertical", false},
-                            {"CBInverted", Click(), "Inverted", true},
-                            {"UDLeft", SpinTo(35), "Left", 35},
-                            {"UDTop", SpinTo(-15), "Top", -15},
-                            {"UDWidth", SpinTo(60), "Width", 60},
-                            {"UDHeight", SpinTo(250), "Height", 250},
-                        });
+    toolstest::TEmbeddedToolEditor editor(edited.tool);
+    toolstest::ExpectControlsWrite(editor, edited, coded,
+                                   {
+                                       {"RBOther", toolstest::Click(), "Axis", "laOther"},
+                                       {"RBBoth", toolstest::Click(), "Axis", "laBoth"},
+                                       {"CBTransp", toolstest::Click(), "Transparent", !tool.Transparent()},
+                                       {"CBSmooth", toolstest::Click(), "Smooth", true},
+                                       {"CBVertical", toolstest::Click(), "Vertical", false},
+                                       {"CBInverted", toolstest::Click(), "Inverted", true},
+                                       {"UDLeft", toolstest::SpinTo(35), "Left", 35},
+                                       {"UDTop", toolstest::SpinTo(-15), "Top", -15},
+                                       {"UDWidth", toolstest::SpinTo(60), "Width", 60},
+                                       {"UDHeight", toolstest::SpinTo(250), "Height", 250},
+                                   });
 }
 
 TEST_F(LegendPaletteEditor, PercentCapsThePositionAtTheWhole)
@@ -87,7 +85,7 @@ TEST_F(LegendPaletteEditor, PercentCapsThePositionAtTheWhole)
     EXPECT_EQ(TLegendPaletteEditor::CappedPercent(-40), -40);
     tool.SetLeft(300);
     tool.SetTop(40);
-    TEmbeddedToolEditor e(edited.tool);
+    toolstest::TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
     EXPECT_EQ(editor.CBUnits->currentText(), "Pixels");
     editor.CBUnits->setCurrentIndex(0);
@@ -102,7 +100,7 @@ TEST_F(LegendPaletteEditor, PercentCapsThePositionAtTheWhole)
 
 TEST_F(LegendPaletteEditor, ThePagesEditTheScaleChartsOwnObjects)
 {
-    TEmbeddedToolEditor e(edited.tool);
+    toolstest::TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
     auto& scale = tool.PaletteChart();
     struct Case {
@@ -136,8 +134,8 @@ TEST_F(LegendPaletteEditor, ThePagesEditTheScaleChartsOwnObjects)
 
 TEST_F(LegendPaletteEditor, EveryPageFitsItsControls)
 {
-    TEmbeddedToolEditor editor(edited.tool, {420, 329});
-    ExpectPagesFit(editor, "legend-palette");
+    toolstest::TEmbeddedToolEditor editor(edited.tool, {420, 329});
+    toolstest::ExpectPagesFit(editor, "legend-palette");
 }
 
 }  // namespace

@@ -22,8 +22,6 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/WindowChecks.h"
 
-using namespace toolstest;
-
 namespace {
 
 constexpr TColor DefaultColor = static_cast<TColor>(0x20000000);
@@ -69,14 +67,14 @@ QStringList Items(const QComboBox* combo)
 TEST(GridToolsTab, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
 {
     TEditorModules modules;
-    const std::vector<TToolsTabCase> cases = {
+    const std::vector<toolstest::TToolsTabCase> cases = {
         {&TGridTransposeTool::StaticClass, "GridTransposeToolEdit", "grid-transpose"},
         {&TGridTransposeTool::StaticClass, "GridTransposeToolEdit", "grid-transpose-none"},
         {&TSurfaceNearestTool::StaticClass, "SurfaceNearest", "surface-nearest"},
         {&TSurfaceNearestTool::StaticClass, "SurfaceNearest", "surface-nearest-none"},
     };
     TChart chart;
-    const std::vector<TDuvCustomTool*> tools = ToolsOnChart(chart, cases, {{1, 2}, {2, 3}});
+    const std::vector<TDuvCustomTool*> tools = toolstest::ToolsOnChart(chart, cases, {{1, 2}, {2, 3}});
     AddGrids(chart);
     auto* surface = dynamic_cast<TCustom3DGridSeries*>(chart.GetSeries(2));
     dynamic_cast<TGridTransposeTool&>(*tools[0]).SetSeries(surface);
@@ -85,7 +83,7 @@ TEST(GridToolsTab, TheToolsTabOpensEachToolsOwnFormAndChangesNothing)
     nearest.SetCellColor(NoColor);
     nearest.SetRowColor(DefaultColor);
     nearest.SetColumnColor(static_cast<TColor>(0x00345678));
-    ExpectToolsTabOpensEachUnchanged(chart, tools, cases);
+    toolstest::ExpectToolsTabOpensEachUnchanged(chart, tools, cases);
 }
 
 class GridTransposeEditor : public testing::Test {
@@ -97,13 +95,13 @@ protected:
     }
 
     TEditorModules modules;
-    TToolOnChart edited{TGridTransposeTool::StaticClass()};
-    TToolOnChart coded{TGridTransposeTool::StaticClass()};
+    toolstest::TToolOnChart edited{TGridTransposeTool::StaticClass()};
+    toolstest::TToolOnChart coded{TGridTransposeTool::StaticClass()};
 };
 
 TEST_F(GridTransposeEditor, TheButtonWaitsForAGridSeriesAndThenTransposesIt)
 {
-    TEmbeddedToolEditor e(edited.tool);
+    toolstest::TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TGridTransposeToolEdit>();
     EXPECT_EQ(Items(editor.CBSeries), QStringList({"Series2", "Series3"}));
     EXPECT_FALSE(editor.BTranspose->isEnabled());
@@ -118,20 +116,20 @@ TEST_F(GridTransposeEditor, TheButtonWaitsForAGridSeriesAndThenTransposesIt)
     auto& codedTool = coded.Tool<TGridTransposeTool>();
     codedTool.SetSeries(dynamic_cast<TCustom3DGridSeries*>(coded.chart.GetSeries(2)));
     codedTool.Transpose();
-    EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
-    EXPECT_EQ(Saved(edited.chart), Saved(coded.chart));
+    EXPECT_EQ(toolstest::Saved(edited.chart, true), toolstest::Saved(coded.chart, true));
+    EXPECT_EQ(toolstest::Saved(edited.chart), toolstest::Saved(coded.chart));
 }
 
 TEST_F(GridTransposeEditor, AToolWithASeriesOpensWithItChosenAndChangesNothing)
 {
     auto* surface = dynamic_cast<TCustom3DGridSeries*>(edited.chart.GetSeries(2));
     edited.Tool<TGridTransposeTool>().SetSeries(surface);
-    const std::string file = Saved(edited.chart, true);
-    TEmbeddedToolEditor e(edited.tool);
+    const std::string file = toolstest::Saved(edited.chart, true);
+    toolstest::TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TGridTransposeToolEdit>();
     EXPECT_EQ(editor.CBSeries->currentText(), "Series3");
     EXPECT_TRUE(editor.BTranspose->isEnabled());
-    EXPECT_EQ(Saved(edited.chart, true), file);
+    EXPECT_EQ(toolstest::Saved(edited.chart, true), file);
 }
 
 class SurfaceNearestEditor : public testing::Test {
@@ -141,31 +139,31 @@ protected:
         GridSeries(edited.chart);
         GridSeries(coded.chart);
     }
-    TSurfaceNearest& Form(TEmbeddedToolEditor& e) { return e.As<TSurfaceNearest>(); }
+    TSurfaceNearest& Form(toolstest::TEmbeddedToolEditor& e) { return e.As<TSurfaceNearest>(); }
 
     TEditorModules modules;
-    TToolOnChart edited{TSurfaceNearestTool::StaticClass()};
-    TToolOnChart coded{TSurfaceNearestTool::StaticClass()};
+    toolstest::TToolOnChart edited{TSurfaceNearestTool::StaticClass()};
+    toolstest::TToolOnChart coded{TSurfaceNearestTool::StaticClass()};
     TSurfaceNearestTool& tool = edited.Tool<TSurfaceNearestTool>();
 };
 
 TEST_F(SurfaceNearestEditor, TheChooserOffersOnlySurfaces)
 {
-    TEmbeddedToolEditor e(edited.tool);
+    toolstest::TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
     EXPECT_EQ(editor.Label1->text(), "Surface");
     EXPECT_EQ(Items(editor.CBSeries), QStringList({"(none)", "Series3"}));
     editor.CBSeries->setCurrentIndex(1);
     EXPECT_EQ(tool.Series(), edited.chart.GetSeries(2));
     coded.Tool<TSurfaceNearestTool>().SetSeries(coded.chart.GetSeries(2));
-    EXPECT_EQ(Saved(edited.chart, true), Saved(coded.chart, true));
+    EXPECT_EQ(toolstest::Saved(edited.chart, true), toolstest::Saved(coded.chart, true));
 }
 
 TEST_F(SurfaceNearestEditor, TheBoxesShowWhetherEachColourIsTheDefaultOrNone)
 {
     tool.SetCellColor(NoColor);
     tool.SetRowColor(DefaultColor);
-    TEmbeddedToolEditor e(edited.tool);
+    toolstest::TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
     const struct {
         bool Default, None;
@@ -179,14 +177,14 @@ TEST_F(SurfaceNearestEditor, TheBoxesShowWhetherEachColourIsTheDefaultOrNone)
 
 TEST_F(SurfaceNearestEditor, DefaultAndNoneSetTheirColour)
 {
-    TEmbeddedToolEditor editor(edited.tool);
-    ExpectControlsWrite(editor, edited, coded,
-                        {
-                            {"CheckBox1", Click(), "CellColor", static_cast<int>(DefaultColor)},
-                            {"CheckBox5", Click(), "RowColor", static_cast<int>(NoColor)},
-                            {"CheckBox3", Click(), "ColumnColor", static_cast<int>(DefaultColor)},
-                            {"CheckBox4", Click(), "CellColor", static_cast<int>(NoColor)},
-                        });
+    toolstest::TEmbeddedToolEditor editor(edited.tool);
+    toolstest::ExpectControlsWrite(editor, edited, coded,
+                                   {
+                                       {"CheckBox1", toolstest::Click(), "CellColor", static_cast<int>(DefaultColor)},
+                                       {"CheckBox5", toolstest::Click(), "RowColor", static_cast<int>(NoColor)},
+                                       {"CheckBox3", toolstest::Click(), "ColumnColor", static_cast<int>(DefaultColor)},
+                                       {"CheckBox4", toolstest::Click(), "CellColor", static_cast<int>(NoColor)},
+                                   });
     auto& form = Form(editor);
     EXPECT_FALSE(form.DefaultBoxes[0]->isChecked()) << "None took the default's place";
     EXPECT_TRUE(form.NoneBoxes[0]->isChecked());
@@ -199,7 +197,7 @@ TEST_F(SurfaceNearestEditor, DefaultAndNoneSetTheirColour)
 TEST_F(SurfaceNearestEditor, AColourChosenClearsItsDefaultBox)
 {
     tool.SetRowColor(DefaultColor);
-    TEmbeddedToolEditor e(edited.tool);
+    toolstest::TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
     ASSERT_TRUE(editor.DefaultBoxes[1]->isChecked());
     TScriptedUiServices ui;
@@ -213,13 +211,13 @@ TEST_F(SurfaceNearestEditor, AColourChosenClearsItsDefaultBox)
 
 TEST_F(SurfaceNearestEditor, EveryControlFitsAndIsNamed)
 {
-    TEmbeddedToolEditor editor(edited.tool, {320, 160});
-    ExpectPagesFit(editor, "surface-nearest");
+    toolstest::TEmbeddedToolEditor editor(edited.tool, {320, 160});
+    toolstest::ExpectPagesFit(editor, "surface-nearest");
     std::vector<std::string> faults = qbtest::LayoutFaults(&editor.sheet);
     int controls = 0;
     qbtest::AppendAccessibilityFaults(&editor.sheet, faults, controls);
     EXPECT_EQ(faults, std::vector<std::string>{});
-    TEmbeddedToolEditor transpose(coded.tool, "TGridTransposeToolEdit", {320, 100});
+    toolstest::TEmbeddedToolEditor transpose(coded.tool, "TGridTransposeToolEdit", {320, 100});
     faults = qbtest::LayoutFaults(&transpose.sheet);
     qbtest::AppendAccessibilityFaults(&transpose.sheet, faults, controls);
     EXPECT_EQ(faults, std::vector<std::string>{});
