@@ -13,6 +13,7 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/output/DuvEditPro.h"
+#include "chart/output/OutputUnits.h"
 #include "chart/series/SeriesCircled.h"
 #include "chart/series/SeriesPie.h"
 #include "platform/core/NumText.h"
@@ -26,8 +27,6 @@ constexpr int kControlStep = 29;
 constexpr int kButtonSize = 25;
 constexpr int kLabelTop = 12;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-
-int Rounded(double value) { return static_cast<int>(Rnd(value)); }
 
 struct TButtonRow {
     int Code;
@@ -578,8 +577,8 @@ void TDuvCommander::RotateStep(int x, int y, TShiftState shift)
     TView3DOptions& view = panel.View3DOptions();
     if (!panel.View3D() && grabbed_) {
         // The pie turns by the angle the pointer swept since the last point, not by where it is.
-        const int now = Rounded(DegreesAround(x, y, grabbed_->CircleXCenter, grabbed_->CircleYCenter));
-        const int before = Rounded(DegreesAround(last_.X, last_.Y, grabbed_->CircleXCenter, grabbed_->CircleYCenter));
+        const int now = NearestInt(DegreesAround(x, y, grabbed_->CircleXCenter, grabbed_->CircleYCenter));
+        const int before = NearestInt(DegreesAround(last_.X, last_.Y, grabbed_->CircleXCenter, grabbed_->CircleYCenter));
         grabbed_->SetRotationAngle(((grabbed_->RotationAngle() + now - before) % 360 + 360) % 360);
         last_ = {x, y};
         moved_ = true;
@@ -594,7 +593,7 @@ void TDuvCommander::RotateStep(int x, int y, TShiftState shift)
     rotationShift_ = shift;
     if (FullRotation()) {
         if (shift.Contains(ssShift)) {
-            view.SetTilt(Rounded(WrapAngle(view.TiltValue() + elevationStep_)));
+            view.SetTilt(NearestInt(WrapAngle(view.TiltValue() + elevationStep_)));
         } else {
             view.SetRotation(WrapAngle(view.RotationValue() + rotationStep_));
             view.SetElevation(WrapAngle(view.ElevationValue() + elevationStep_));
@@ -604,7 +603,7 @@ void TDuvCommander::RotateStep(int x, int y, TShiftState shift)
             view.SetRotation(360);
             view.SetPerspective(0);
             if (rotationStep_ != 0)
-                grabbed_->SetRotationAngle(Rounded(WrapAngle(grabbed_->RotationAngle() + rotationStep_)));
+                grabbed_->SetRotationAngle(NearestInt(WrapAngle(grabbed_->RotationAngle() + rotationStep_)));
         } else {
             view.SetRotation(NextRotationAngle(false, rotationStep_, view.RotationValue()));
         }
@@ -652,7 +651,7 @@ void TDuvCommander::DepthStep(int x, int y)
     if (!chart || diagonal == 0) return;
     Switch3DOn();
     // Measured from where the drag began: the last point stays.
-    const int d = Rounded(std::hypot(x - last_.X, y - last_.Y) * 200 / diagonal);
+    const int d = NearestInt(std::hypot(x - last_.X, y - last_.Y) * 200 / diagonal);
     if (d > 0) chart->SetChart3DPercent(std::min(100, d));
 }
 
@@ -662,7 +661,7 @@ void TDuvCommander::ExplodeStep(int x, int y)
     if (grabbedSlice_ == -1 || !pie) return;
     const double diagonal = std::hypot(pie->CircleWidth, pie->CircleHeight);
     if (diagonal == 0) return;
-    const int e = Rounded(std::hypot(x - last_.X, y - last_.Y) * 100 / diagonal);
+    const int e = NearestInt(std::hypot(x - last_.X, y - last_.Y) * 100 / diagonal);
     pie->ExplodedSlice.Set(grabbedSlice_, std::min(100, e));
 }
 

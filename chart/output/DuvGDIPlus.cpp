@@ -4,20 +4,17 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <numbers>
 
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/output/DuvGDIPOBJ.h"
+#include "chart/output/OutputUnits.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-constexpr double kDegree = std::numbers::pi / 180;
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-
 QRectF BoundsOf(const QPointF& a, const QPointF& b) { return QRectF(a, b).normalized(); }
 
 QPolygonF PolygonOf(const TPointArray& points)
@@ -212,9 +209,9 @@ QColor TGDIPlusCanvas::ArgbColor(TColor color) const
 TDuvBlend* TGDIPlusCanvas::BeginBlending(const TRect& rect, int transparency)
 {
     PushTransparency();
-    Transparency = 100 - Round((100 - Transparency) * (100 - transparency) * 0.01);
+    Transparency = 100 - NearestInt((100 - Transparency) * (100 - transparency) * 0.01);
     opacityStack_.push_back(opacity_);
-    opacity_ = static_cast<std::uint8_t>(std::clamp(Round((100 - transparency) * 2.55 * opacity_ / 255), 0, 255));
+    opacity_ = static_cast<std::uint8_t>(std::clamp(NearestInt((100 - transparency) * 2.55 * opacity_ / 255), 0, 255));
     gdiPen_.reset();
     return new TDuvBlend(*this, rect);
 }
@@ -309,11 +306,13 @@ void TGDIPlusCanvas::SetPixel3D(int x, int y, int z, TColor color)
 
 void TGDIPlusCanvas::StrokeLine(const QPointF& p0, const QPointF& p1, bool floatLine, bool xor_)
 {
-    const TScopeGuard moved([&] { position_ = {Round(p1.x()), Round(p1.y())}; });
+    const TScopeGuard moved([&] { position_ = {NearestInt(p1.x()), NearestInt(p1.y())}; });
     QPainter* painter = Painter();
     if (!painter || !PenReady(BoundsOf(p0, p1))) return;
     if (xor_ && XorPen())
-        return XorDraw([&](TDuvCanvas3D& inner) { inner.Line(Round(p0.x()), Round(p0.y()), Round(p1.x()), Round(p1.y())); });
+        return XorDraw([&](TDuvCanvas3D& inner) {
+            inner.Line(NearestInt(p0.x()), NearestInt(p0.y()), NearestInt(p1.x()), NearestInt(p1.y()));
+        });
     painter->setPen(*gdiPen_);
     // A thin pen's float lines go on whole pixels.
     const bool thin = floatLine && gdiPen_->widthF() == 0 && Smoothing();
@@ -439,7 +438,7 @@ void TGDIPlusCanvas::ArcTo(int left, int top, int right, int bottom, int xr1, in
     QPainterPath path(QPointF(position_.X, position_.Y));
     path.arcTo(box, start, sweep);
     const QPointF last = path.currentPosition();
-    position_ = {Round(last.x()), Round(last.y())};
+    position_ = {NearestInt(last.x()), NearestInt(last.y())};
     if (painter && PenReady(box)) StrokePath(*painter, path);
 }
 
@@ -572,7 +571,7 @@ void TGDIPlusCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
 void TGDIPlusCanvas::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius, double startAngle, double endAngle,
                                 double holePercent)
 {
-    const double s = startAngle / kDegree, e = endAngle / kDegree;
+    const double s = startAngle / kDegreeInRadians, e = endAngle / kDegreeInRadians;
     const QRectF outer(xCenter - xRadius, yCenter - yRadius, 2.0 * xRadius, 2.0 * yRadius);
     const double ix = xRadius * holePercent / 100, iy = yRadius * holePercent / 100;
     const QRectF inner(xCenter - ix, yCenter - iy, 2 * ix, 2 * iy);

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvGradient.h"
@@ -12,13 +11,11 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/output/DuvGDIPOBJ.h"
 #include "chart/output/DuvGDIPlus.h"
+#include "chart/output/OutputUnits.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-constexpr double kDegree = std::numbers::pi / 180;
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-
 bool Reversed(TGradientDirection direction)
 {
     return direction == gdBottomTop || direction == gdRightLeft || direction == gdFromBottomLeft ||
@@ -154,7 +151,7 @@ QColor TGDIPlusCanvas::StopColor(TColor color, int transparency) const
     QColor result = ArgbColor(ColorWithAlpha(color, 0));
     const auto value = static_cast<std::uint32_t>(color);
     const int top = (value & 0xFF000000u) == 0xFF000000u ? 0 : static_cast<int>(value >> 24);
-    result.setAlpha(std::clamp(Round((100 - transparency) * 2.55 * opacity_ / 255) - top, 0, 255));
+    result.setAlpha(std::clamp(NearestInt((100 - transparency) * 2.55 * opacity_ / 255) - top, 0, 255));
     return result;
 }
 
@@ -222,7 +219,7 @@ QBrush TGDIPlusCanvas::LinearGradientBrush(TCustomDuvGradient& gradient, const Q
     QPointF start, end;
     if (gradient.Angle() != 0) {
         // The gradient runs at the angle (clockwise on the screen) across the whole rectangle.
-        const double a = (mode.BaseAngle + gradient.Angle()) * kDegree;
+        const double a = (mode.BaseAngle + gradient.Angle()) * kDegreeInRadians;
         const QPointF u(std::cos(a), std::sin(a));
         const QPointF c = r.center();
         double low = 0, high = 0;
@@ -294,13 +291,13 @@ QBrush TGDIPlusCanvas::GradientBrushForPoints(TCustomDuvGradient& gradient, cons
     if (direction == gdFromCenter) {
         path.addRect(bounds);
     } else {
-        const double w = Round(bounds.width() / 4), h = Round(bounds.height() / 4);
+        const double w = NearestInt(bounds.width() / 4), h = NearestInt(bounds.height() / 4);
         bounds.adjust(-w, -h, w, h);
         path.addEllipse(bounds);
     }
     QPointF centre = bounds.center();
     if (gradient.RadialX() != 0 || gradient.RadialY() != 0)
-        centre = QPointF(Round(centre.x()) + gradient.RadialX(), Round(centre.y()) + gradient.RadialY());
+        centre = QPointF(NearestInt(centre.x()) + gradient.RadialX(), NearestInt(centre.y()) + gradient.RadialY());
     return PathGradientBrush(gradient, path, centre);
 }
 
@@ -427,17 +424,17 @@ void TGDIPlusCanvas::ShadeSliceEdges(TEdgeStyle style, int depth, const TPie3DSl
     TRect bevel0 = top, bevel1{top.Left, top.Top + depth, top.Right, top.Bottom + depth};
     if (slice.BevelPercent > 0) {
         const double u = slice.BevelPercent * depth * 0.01;
-        bevel0 = {x - Round(xr - u), y - Round(yr - u), x + Round(xr - u), y + Round(yr - u)};
-        bevel1 = {top.Left, top.Top + Round(u), top.Right, top.Bottom + Round(u)};
+        bevel0 = {x - NearestInt(xr - u), y - NearestInt(yr - u), x + NearestInt(xr - u), y + NearestInt(yr - u)};
+        bevel1 = {top.Left, top.Top + NearestInt(u), top.Right, top.Bottom + NearestInt(u)};
     }
     TRect inner;
     const bool donut = slice.DonutPercent > 0;
     if (donut) {
-        const int hx = Round(slice.DonutPercent * xr * 0.01), hy = Round(slice.DonutPercent * yr * 0.01);
+        const int hx = NearestInt(slice.DonutPercent * xr * 0.01), hy = NearestInt(slice.DonutPercent * yr * 0.01);
         inner = {x - hx, y - hy, x + hx, y + hy};
     }
-    const int start = Round(slice.StartAngle / kDegree);
-    int end = Round(slice.EndAngle / kDegree);
+    const int start = NearestInt(slice.StartAngle / kDegreeInRadians);
+    int end = NearestInt(slice.EndAngle / kDegreeInRadians);
     if (end < start) end += 360;
 
     TDuvPen& pen = Pen();
@@ -503,8 +500,8 @@ void TGDIPlusCanvas::ShadeSliceEdges(TEdgeStyle style, int depth, const TPie3DSl
         const TFloatRect b = FloatPolygonBounds(GradientPolygon, static_cast<int>(GradientPolygon.size()) - 1);
         setStops({{0, 0}, {100, 1}});
         gradient.SetDirection(gdRadial);
-        gradient.SetRadialX(-Round((b.Right - b.Left) * 0.125));
-        gradient.SetRadialY(-Round((b.Bottom - b.Top) * 0.125));
+        gradient.SetRadialX(-NearestInt((b.Right - b.Left) * 0.125));
+        gradient.SetRadialY(-NearestInt((b.Bottom - b.Top) * 0.125));
     }
     TPointFloatArray band;
     arc(band, bevel1, s, e);

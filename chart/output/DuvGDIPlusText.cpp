@@ -13,12 +13,11 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/output/DuvGDIPOBJ.h"
 #include "chart/output/DuvGDIPlus.h"
+#include "chart/output/OutputUnits.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-int Round(double value) { return static_cast<int>(Rnd(value)); }
-
 QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr TFontQuality kStoredQuality[] = {fqBest, fqDefault, fqClearType, fqNormal};
@@ -191,7 +190,7 @@ void TGDIPlusCanvas::TextSizeFloat(const std::string& text, TPointFloat& size)
 TSize TGDIPlusCanvas::TextExtent(const std::string& text)
 {
     const double advance = Advance(text);
-    return {Round(advance), Round(fontHeight_ + 0.5)};
+    return {NearestInt(advance), NearestInt(fontHeight_ + 0.5)};
 }
 
 int TGDIPlusCanvas::TextHeight(const std::string& text)
@@ -283,7 +282,7 @@ void TGDIPlusCanvas::DrawText(double x, double y, const std::string& text)
     });
     const QRectF textRect(x, y, size.X, size.Y);
     if (backMode_ != TRANSPARENT && Brush().Style() != bsClear) {
-        const QRectF back(QPointF(Round(x), Round(y)), QPointF(Round(x + size.X), Round(y + size.Y)));
+        const QRectF back(QPointF(NearestInt(x), NearestInt(y)), QPointF(NearestInt(x + size.X), NearestInt(y + size.Y)));
         std::optional<QColor> hatchBack;
         const QBrush brush = FillBrush(back, nullptr, &hatchBack);
         if (hatchBack) painter->fillRect(back, *hatchBack);

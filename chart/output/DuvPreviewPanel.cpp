@@ -10,14 +10,13 @@
 
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/output/DBChart.h"
+#include "chart/output/OutputUnits.h"
 #include "chart/engine/DuvProcs.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 
 namespace {
-
-int Rounded(double value) { return static_cast<int>(Rnd(value)); }
 
 bool Near(int a, int b) { return std::abs(a - b) <= TDuvPreviewPanel::kNearEdge; }
 
@@ -173,16 +172,16 @@ TRect TDuvPreviewPanel::CalcPaperRect()
     const int w = client.Width(), h = client.Height();
     TRect paper;
     if (static_cast<long long>(h) * pageWidth < static_cast<long long>(w) * pageHeight) {
-        paper.Top = Rounded(h / 10.0);
-        const int paperHeight = h - Rounded(h / 5.0);
+        paper.Top = NearestInt(h / 10.0);
+        const int paperHeight = h - NearestInt(h / 5.0);
         const int paperWidth =
             pageHeight < 1 ? w : static_cast<int>(static_cast<long long>(paperHeight) * pageWidth / pageHeight);
         paper.Left = (w - paperWidth) / 2;
         paper.Right = paper.Left + paperWidth;
         paper.Bottom = paper.Top + paperHeight;
     } else {
-        paper.Left = Rounded(w / 10.0);
-        const int paperWidth = w - Rounded(w / 5.0);
+        paper.Left = NearestInt(w / 10.0);
+        const int paperWidth = w - NearestInt(w / 5.0);
         const int paperHeight =
             pageWidth < 1 ? h : static_cast<int>(static_cast<long long>(paperWidth) * pageHeight / pageWidth);
         paper.Top = (h - paperHeight) / 2;

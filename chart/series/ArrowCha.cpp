@@ -20,15 +20,12 @@ int SampleSpan(double span)
     if (!(std::fabs(span) < 2147483647.0)) return span > 0 ? 2147483647 : 0;
     return static_cast<int>(Rnd(span));
 }
-constexpr double kFarPixel = 32767;
-
-bool OnScreenRange(const TPoint& p) { return std::abs(p.X) <= kFarPixel && std::abs(p.Y) <= kFarPixel; }
 
 // Moves the ends of a-b that lie beyond the screen coordinate range onto its edge, along the
 // segment; false when the segment misses the range.
 bool ClipToScreenRange(TPoint& a, TPoint& b)
 {
-    if (OnScreenRange(a) && OnScreenRange(b)) return true;
+    if (SeriesPixelOnScreen(a.X, a.Y) && SeriesPixelOnScreen(b.X, b.Y)) return true;
     const double ax = a.X, ay = a.Y, dx = double(b.X) - ax, dy = double(b.Y) - ay;
     double t0 = 0, t1 = 1;
     // Keeps the part where p * t <= q.
@@ -41,8 +38,8 @@ bool ClipToScreenRange(TPoint& a, TPoint& b)
             t1 = std::min(t1, t);
         return t0 <= t1;
     };
-    if (!keep(-dx, ax + kFarPixel) || !keep(dx, kFarPixel - ax) || !keep(-dy, ay + kFarPixel) ||
-        !keep(dy, kFarPixel - ay))
+    if (!keep(-dx, ax + kSeriesFarPixel) || !keep(dx, kSeriesFarPixel - ax) || !keep(-dy, ay + kSeriesFarPixel) ||
+        !keep(dy, kSeriesFarPixel - ay))
         return false;
     auto at = [&](double t) { return TPoint{static_cast<int>(std::lround(ax + t * dx)), static_cast<int>(std::lround(ay + t * dy))}; };
     const TPoint from = at(t0), to = at(t1);

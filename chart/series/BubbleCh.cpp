@@ -1,7 +1,6 @@
 #include "chart/series/BubbleCh.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
@@ -33,19 +32,12 @@ int TBubbleSeries::AddBubble(double x, double y, double radius, const std::strin
     return AddPointXY(x, y, label, color);
 }
 
-namespace {
-// Screen coordinates handed to the canvas stay within this range.
-constexpr int kFarPixel = 32767;
-
-bool OnScreenRange(int x, int y) { return std::abs(x) <= kFarPixel && std::abs(y) <= kFarPixel; }
-}  // namespace
-
 void TBubbleSeries::SizePointerFor(int index)
 {
     const double radius = radiusValues_->GetValueAt(index);
-    const int vertical = std::min(CalcYSizeValue(radius), kFarPixel);
+    const int vertical = std::min(CalcYSizeValue(radius), kSeriesFarPixel);
     Pointer().StoreVertSize(vertical);
-    Pointer().StoreHorizSize(squared_ ? vertical : std::min(CalcXSizeValue(radius), kFarPixel));
+    Pointer().StoreHorizSize(squared_ ? vertical : std::min(CalcXSizeValue(radius), kSeriesFarPixel));
 }
 
 void TBubbleSeries::DrawPoint(int index)
@@ -54,21 +46,21 @@ void TBubbleSeries::DrawPoint(int index)
     if (color == clNone) return;
     const int x = GetPointScreenX(index), y = GetPointScreenY(index);
     // A centre beyond the screen range comes from a value far outside the axis range.
-    if (!OnScreenRange(x, y)) return;
+    if (!SeriesPixelOnScreen(x, y)) return;
     SizePointerFor(index);
     DrawPointerAt(x, y, index, color);
 }
 
 bool TBubbleSeries::IsPointHit(int index, int pointX, int pointY, int mouseX, int mouseY)
 {
-    if (!OnScreenRange(pointX, pointY)) return false;
+    if (!SeriesPixelOnScreen(pointX, pointY)) return false;
     SizePointerFor(index);
     return TPointSeries::IsPointHit(index, pointX, pointY, mouseX, mouseY);
 }
 
 bool TBubbleSeries::IsPointInChartRect(int index)
 {
-    if (!OnScreenRange(GetPointScreenX(index), GetPointScreenY(index))) return false;
+    if (!SeriesPixelOnScreen(GetPointScreenX(index), GetPointScreenY(index))) return false;
     SizePointerFor(index);
     return TPointSeries::IsPointInChartRect(index);
 }

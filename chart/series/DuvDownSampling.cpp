@@ -244,7 +244,7 @@ void Extremes(const double* y, int a, int i, TGroup& g)
     while (g.MinAt < i && !(y[g.MinAt] == lo)) ++g.MinAt;
 }
 
-double Sum(const double* y, int a, int i)
+double GroupSum(const double* y, int a, int i)
 {
     double sum = 0;
     for (int k = a; k <= i; ++k) sum += y[k];
@@ -358,7 +358,7 @@ int DownSampleGroups(TDownSampleMethod method, const TDownSampleInput& in, doubl
             w.Put(midX, y[g.MinAt], out.SeriesColor);
             break;
         case dsAverage:
-            w.Put(midX, Sum(y, a, i) / (i - a + 1), out.SeriesColor);
+            w.Put(midX, GroupSum(y, a, i) / (i - a + 1), out.SeriesColor);
             break;
         case dsMinMax:
             Extremes(y, a, i, g);

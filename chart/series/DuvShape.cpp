@@ -15,9 +15,6 @@
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-// Screen coordinates handed to the canvas stay within this range.
-constexpr double kFarPixel = 32767;
-
 bool RectsMeet(const TRect& a, const TRect& b)
 {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
@@ -130,7 +127,7 @@ int TChartShape::PixelOf(double value)
 {
     // Huge corners would overflow an integer; they lie off screen either way.
     if (std::isnan(value)) return 0;
-    return static_cast<int>(std::trunc(std::clamp(value, -kFarPixel, kFarPixel)));
+    return static_cast<int>(std::trunc(std::clamp<double>(value, -kSeriesFarPixel, kSeriesFarPixel)));
 }
 
 void TChartShape::GetShapePoints(TRect& points)

@@ -11,6 +11,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/SeriesFastLine.h"
+#include "chart/series/SeriesGalleryPages.h"
 #include "platform/core/NumText.h"
 
 const TClassInfo* CandleSeriesClass = nullptr;
@@ -18,7 +19,6 @@ const TClassInfo* VolumeSeriesClass = nullptr;
 
 namespace {
 
-std::string GalleryFinancial = "Financial";
 std::string GalleryOBV, GallerySAR = "SAR", GalleryPointFigure = "Point & Figure";
 std::string LegendUp = "Up", LegendDown = "Down";
 
@@ -413,9 +413,9 @@ void OHLChartInitialization()
                                    &TFinancialFunction::StaticClass(), &TOBVFunction::StaticClass(),
                                    &TSARFunction::StaticClass()})
         RegisterClassForStreaming(*info);
-    RegisterFunctionType(&TOBVFunction::StaticClass(), &GalleryOBV, &GalleryFinancial, 1);
-    RegisterFunctionType(&TSARFunction::StaticClass(), &GallerySAR, &GalleryFinancial, 1);
-    RegisterSeriesType(&TPointFigureSeries::StaticClass(), &GalleryPointFigure, &GalleryFinancial, 1);
+    RegisterFunctionType(&TOBVFunction::StaticClass(), &GalleryOBV, &SeriesGalleryFinancial, 1);
+    RegisterFunctionType(&TSARFunction::StaticClass(), &GallerySAR, &SeriesGalleryFinancial, 1);
+    RegisterSeriesType(&TPointFigureSeries::StaticClass(), &GalleryPointFigure, &SeriesGalleryFinancial, 1);
 }
 
 void OHLChartFinalization()

@@ -11,6 +11,7 @@
 //  - labels and visuals may be shorter than the point count, never longer;
 //  - a dependent hears of a point only once every per-point list holds it;
 //  - a series is in the LinkedSeries of each series among its data sources, and of no other.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ class TDuvFunction;
 // Which notifications of a source series a dependent reacts to.
 enum TSeriesSourceReaction : int { srDelete = 1, srModify = 2, srAdd = 4, srClear = 8 };
 inline constexpr int srAll = srDelete | srModify | srAdd | srClear;
+
+// Screen coordinates a series hands to the canvas stay within this range; a point beyond it
+// comes from a value far outside the axis range and lies off the chart.
+inline constexpr int kSeriesFarPixel = 32767;
+inline bool SeriesPixelOnScreen(int x, int y) { return std::abs(x) <= kSeriesFarPixel && std::abs(y) <= kSeriesFarPixel; }
 
 using TSeriesOnAfterAdd = TEvent<void(TChartSeries* sender, int valueIndex)>;
 using TSeriesOnBeforeAdd = TEvent<bool(TChartSeries* sender)>;

@@ -12,8 +12,6 @@
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-constexpr int kFarPixel = 32767;
-
 bool RectsMeet(const TRect& a, const TRect& b)
 {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
@@ -77,11 +75,11 @@ void TCustomSeries::PrepareLinePen(TColor color)
 void TCustomSeries::ClipFarEnd(int& a, int& b, int fromA, int fromB)
 {
     // a runs along the independent axis; b follows the segment from (fromA, fromB).
-    if (a >= -kFarPixel && a <= kFarPixel) return;
-    const int limit = a > 0 ? kFarPixel : -kFarPixel;
+    if (a >= -kSeriesFarPixel && a <= kSeriesFarPixel) return;
+    const int limit = a > 0 ? kSeriesFarPixel : -kSeriesFarPixel;
     if (a != fromA) b = static_cast<int>(std::lround(fromB + (static_cast<double>(b) - fromB) * (limit - fromA) / (a - fromA)));
     a = limit;
-    b = std::clamp(b, -kFarPixel, kFarPixel);
+    b = std::clamp(b, -kSeriesFarPixel, kSeriesFarPixel);
 }
 
 void TCustomSeries::ClipEnds(int& x0, int& y0, int& x1, int& y1)

@@ -12,6 +12,7 @@
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesGalleryPages.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Random.h"
 
@@ -645,7 +646,6 @@ struct TGalleryRow {
 };
 
 const std::string GalleryMath = "Math";
-const std::string GalleryStats = "Stats";
 
 // Built once: the gallery keeps pointers to the captions.
 const std::vector<TGalleryRow>& GalleryRows()
@@ -657,17 +657,17 @@ const std::vector<TGalleryRow>& GalleryRows()
         {&TSmoothedMovAvgFunction::StaticClass(), Joined("Smoothed", "Moving Average"), &GalleryMath},
         {&TMomentumFunction::StaticClass(), "Momentum", &GalleryMath},
         {&TMomentumDivFunction::StaticClass(), Joined("Momentum", "Division"), &GalleryMath},
-        {&TStdDeviationFunction::StaticClass(), Joined("Standard", "Deviation"), &GalleryStats},
-        {&TRMSFunction::StaticClass(), Joined("Root Mean", "Square"), &GalleryStats},
-        {&TSkewnessFunction::StaticClass(), "Skewness", &GalleryStats},
-        {&TKurtosisFunction::StaticClass(), "Kurtosis", &GalleryStats},
+        {&TStdDeviationFunction::StaticClass(), Joined("Standard", "Deviation"), &SeriesGalleryStats},
+        {&TRMSFunction::StaticClass(), Joined("Root Mean", "Square"), &SeriesGalleryStats},
+        {&TSkewnessFunction::StaticClass(), "Skewness", &SeriesGalleryStats},
+        {&TKurtosisFunction::StaticClass(), "Kurtosis", &SeriesGalleryStats},
         {&TCrossPointsFunction::StaticClass(), "Cross Points", &DuvMsgGalleryExtended},
-        {&TPerformanceFunction::StaticClass(), "Performance", &GalleryStats},
-        {&TVarianceFunction::StaticClass(), "Variance", &GalleryStats},
+        {&TPerformanceFunction::StaticClass(), "Performance", &SeriesGalleryStats},
+        {&TVarianceFunction::StaticClass(), "Variance", &SeriesGalleryStats},
         {&TPerimeterFunction::StaticClass(), "Perimeter", &DuvMsgGalleryExtended},
-        {&TPercentChangeFunction::StaticClass(), Joined("Percentage", "Change"), &GalleryStats},
-        {&TSlopeFunction::StaticClass(), "Slope", &GalleryStats},
-        {&TCentroidDuvFunction::StaticClass(), DuvMsgFunctionCentroid, &GalleryStats},
+        {&TPercentChangeFunction::StaticClass(), Joined("Percentage", "Change"), &SeriesGalleryStats},
+        {&TSlopeFunction::StaticClass(), "Slope", &SeriesGalleryStats},
+        {&TCentroidDuvFunction::StaticClass(), DuvMsgFunctionCentroid, &SeriesGalleryStats},
     };
     return rows;
 }

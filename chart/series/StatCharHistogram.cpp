@@ -9,11 +9,11 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/series/SeriesGalleryPages.h"
 #include "platform/core/NumText.h"
 
 namespace {
 
-std::string GalleryStats = "Stats";
 std::string GalleryHistogram = "Histogram", GalleryHorizHistogram;
 std::string SubLines = "Lines", SubTransparency = "Transparency";
 
@@ -289,8 +289,8 @@ void StatCharHistogramInitialization()
     GalleryHorizHistogram = "Horizontal" + LibraryLineSeparator + "Histogram";
     RegisterClassForStreaming(THistogramSeries::StaticClass());
     RegisterClassForStreaming(THorizHistogramSeries::StaticClass());
-    RegisterSeriesType(&THistogramSeries::StaticClass(), &GalleryHistogram, &GalleryStats, 1);
-    RegisterSeriesType(&THorizHistogramSeries::StaticClass(), &GalleryHorizHistogram, &GalleryStats, 1);
+    RegisterSeriesType(&THistogramSeries::StaticClass(), &GalleryHistogram, &SeriesGalleryStats, 1);
+    RegisterSeriesType(&THorizHistogramSeries::StaticClass(), &GalleryHorizHistogram, &SeriesGalleryStats, 1);
 }
 
 void StatCharHistogramFinalization()

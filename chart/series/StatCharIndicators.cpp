@@ -11,6 +11,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/SeriesFastLine.h"
+#include "chart/series/SeriesGalleryPages.h"
 #include "chart/series/StatCharHistogram.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
@@ -22,7 +23,6 @@ const TColor kGreen = static_cast<TColor>(0x8000);
 const TColor kBlue = static_cast<TColor>(0xFF0000);
 const double kNone = std::numeric_limits<double>::quiet_NaN();
 
-std::string GalleryFinancial = "Financial";
 std::string CaptionMACD = "MACD", CaptionMoneyFlow = "Money Flow", CaptionRVI = "RVI", CaptionAO, CaptionAC,
             CaptionAlligator = "Alligator", CaptionGator, CaptionStochastic = "Stochastic", CaptionBollinger,
             CaptionCLV, CaptionPVO, CaptionCCI;
@@ -945,7 +945,7 @@ void StatCharIndicatorsInitialization()
     };
     for (const auto& [info, caption] : entries) {
         RegisterClassForStreaming(*info);
-        RegisterFunctionType(info, caption, &GalleryFinancial, 1);
+        RegisterFunctionType(info, caption, &SeriesGalleryFinancial, 1);
     }
 }
 

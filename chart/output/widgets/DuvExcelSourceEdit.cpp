@@ -9,20 +9,13 @@
 #include <filesystem>
 
 #include "chart/output/DuvExcelSource.h"
+#include "chart/output/widgets/SpokenCaption.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/NamedControls.h"
 #include "platform/ui/UiServices.h"
 
 namespace {
-
-// The announced name of a caption: without its accelerator mark.
-QString Spoken(const char* caption)
-{
-    QString text = QString::fromUtf8(caption);
-    text.remove('&');
-    return text;
-}
 
 struct TControlRow {
     const char* Name;
@@ -49,11 +42,12 @@ const TControlRow& Row(const char* name)
     throw Exception(std::string("No control ") + name);
 }
 
+// The control of the named row, placed as the row says.
 template <class Widget>
-Widget* Make(QWidget* parent, const char* name)
+Widget* MakeFromRow(QWidget* parent, const char* name)
 {
     const TControlRow& row = Row(name);
-    auto* widget = Named(new Widget(parent), row.Name, Spoken(row.Caption));
+    auto* widget = Named(new Widget(parent), row.Name, SpokenCaption(row.Caption));
     widget->setGeometry(row.Bounds);
     return widget;
 }
@@ -61,7 +55,7 @@ Widget* Make(QWidget* parent, const char* name)
 template <class Captioned>
 Captioned* MakeCaptioned(QWidget* parent, const char* name)
 {
-    Captioned* widget = Make<Captioned>(parent, name);
+    Captioned* widget = MakeFromRow<Captioned>(parent, name);
     widget->setText(QString::fromUtf8(Row(name).Caption));
     return widget;
 }
@@ -96,22 +90,22 @@ TExcelSourceForm::TExcelSourceForm(TChartSeries* series, QWidget* parent) : QWid
     setObjectName("ExcelSourceForm");
     setAccessibleName("Excel");
     resize(372, 192);
-    EditFile = Make<QLineEdit>(this, "EditFile");
+    EditFile = MakeFromRow<QLineEdit>(this, "EditFile");
     LabelFile = MakeLabel(this, "LabelFile", EditFile);
     BBrowse = MakeCaptioned<QPushButton>(this, "BBrowse");
-    CBSheet = Make<QComboBox>(this, "CBSheet");
+    CBSheet = MakeFromRow<QComboBox>(this, "CBSheet");
     LabelSheet = MakeLabel(this, "LabelSheet", CBSheet);
-    GroupValues = Make<QGroupBox>(this, "GroupValues");
+    GroupValues = MakeFromRow<QGroupBox>(this, "GroupValues");
     GroupValues->setTitle(QString::fromUtf8(Row("GroupValues").Caption));
-    EditFrom = Make<QLineEdit>(GroupValues, "EditFrom");
+    EditFrom = MakeFromRow<QLineEdit>(GroupValues, "EditFrom");
     LabelFrom = MakeLabel(GroupValues, "LabelFrom", EditFrom);
-    EditTo = Make<QLineEdit>(GroupValues, "EditTo");
+    EditTo = MakeFromRow<QLineEdit>(GroupValues, "EditTo");
     LabelTo = MakeLabel(GroupValues, "LabelTo", EditTo);
-    GroupLabels = Make<QGroupBox>(this, "GroupLabels");
+    GroupLabels = MakeFromRow<QGroupBox>(this, "GroupLabels");
     GroupLabels->setTitle(QString::fromUtf8(Row("GroupLabels").Caption));
-    EditLabelsFrom = Make<QLineEdit>(GroupLabels, "EditLabelsFrom");
+    EditLabelsFrom = MakeFromRow<QLineEdit>(GroupLabels, "EditLabelsFrom");
     LabelLabelsFrom = MakeLabel(GroupLabels, "LabelLabelsFrom", EditLabelsFrom);
-    EditLabelsTo = Make<QLineEdit>(GroupLabels, "EditLabelsTo");
+    EditLabelsTo = MakeFromRow<QLineEdit>(GroupLabels, "EditLabelsTo");
     LabelLabelsTo = MakeLabel(GroupLabels, "LabelLabelsTo", EditLabelsTo);
     BApply = MakeCaptioned<QPushButton>(this, "BApply");
 

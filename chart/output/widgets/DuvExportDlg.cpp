@@ -29,6 +29,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/output/widgets/DuvBmpOptionsForm.h"
 #include "chart/output/widgets/DuvEmfOptionsForm.h"
+#include "chart/output/widgets/SpokenCaption.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ComponentText.h"
 #include "platform/core/ComponentWriter.h"
@@ -63,18 +64,11 @@ const char* const kDataFormats[] = {"Text", "XML", "HTML Table", "Excel", "JSON"
 const char* const kDelimiters[] = {"Space", "Tab", "Comma", "Colon", "Custom"};
 const char* const kEncodings[] = {"windows-1252", "ISO-8859-1", "UTF-8", "UTF-16"};
 
-QString Spoken(const char* caption)
-{
-    QString text = QString::fromUtf8(caption);
-    text.remove('&');
-    return text;
-}
-
 // A control with its component name and the name it is announced by.
 template <class Widget>
 Widget* Make(QWidget* parent, const char* name, const char* caption)
 {
-    auto* widget = Named(new Widget(parent), name, Spoken(caption));
+    auto* widget = Named(new Widget(parent), name, SpokenCaption(caption));
     if constexpr (std::is_base_of_v<QAbstractButton, Widget> || std::is_same_v<Widget, QLabel>)
         widget->setText(QString::fromUtf8(caption));
     return widget;
@@ -84,7 +78,7 @@ Widget* Make(QWidget* parent, const char* name, const char* caption)
 QLabel* Caption(QWidget* parent, const char* caption, QWidget* buddy)
 {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setAccessibleName(Spoken(caption));
+    label->setAccessibleName(SpokenCaption(caption));
     label->setBuddy(buddy);
     return label;
 }

@@ -8,6 +8,8 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/output/DuvStore.h"
+#include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 #include "support_SmoothCanvas.h"
 
@@ -95,6 +97,13 @@ std::string DescribeChart(const TCustomAxisPanel& chart)
         }
     }
     return out.str();
+}
+
+std::string SavedChart(TCustomAxisPanel& chart, bool includeData, bool textForm)
+{
+    TMemoryStream stream;
+    SaveChartToStream(chart, stream, includeData, textForm);
+    return stream.Bytes();
 }
 
 std::string RunCommand(const std::string& command, int& rc)

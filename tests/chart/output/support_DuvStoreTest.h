@@ -46,6 +46,9 @@ extern const std::string StoreSeriesCaption;
 // a null point; "Depth" with a Z list; "Twice", the doubling function of Rain. A title too.
 void FillSampleChart(TChart& chart);
 
+// The bytes SaveChartToStream writes for the chart.
+std::string SavedChart(TCustomAxisPanel& chart, bool includeData = true, bool textForm = false);
+
 // Every series (class, name, title, colour, active, points with colours and labels, function,
 // sources), the titles and the axes' automatic state, one line each.
 std::string DescribeChart(const TCustomAxisPanel& chart);

@@ -247,13 +247,6 @@ std::vector<std::string> Described(TPersistent& object)
     return out;
 }
 
-std::string Saved(TCustomAxisPanel& chart)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, true, false);
-    return stream.Bytes();
-}
-
 // Registered classes that no chart file holds on their own, with the reason.
 const std::map<std::string, std::string>& NotInChartFiles()
 {
@@ -368,7 +361,7 @@ TEST_F(ChartFileRoundTripTest, EveryRegisteredClassComesBackAsItWasWritten)
         // A file's points are added back in the order their lists keep: a series whose order
         // was just changed is sorted first, as its next added point would find it.
         if (auto* series = dynamic_cast<TChartSeries*>(subject)) series->SortByOrder();
-        const std::string first = Saved(*chart);
+        const std::string first = SavedChart(*chart);
         {
             // The text form holds the same: converted back, it is the same file.
             TMemoryStream binary(first), text, back;
@@ -380,7 +373,7 @@ TEST_F(ChartFileRoundTripTest, EveryRegisteredClassComesBackAsItWasWritten)
         std::unique_ptr<TCustomAxisPanel> loaded(dynamic_cast<TCustomAxisPanel*>(chart->ClassType().Create(nullptr)));
         TMemoryStream stream(first);
         EXPECT_EQ(LoadChartFromStream(*loaded, stream), std::vector<std::string>{});
-        const std::string second = Saved(*loaded);
+        const std::string second = SavedChart(*loaded);
         EXPECT_TRUE(first == second) << "the second file differs: " << FirstDifference(first, second);
         TPersistent* back = subject == chart.get() ? loaded.get() : FindDeep(*loaded, "Subject");
         EXPECT_NE(back, nullptr);
@@ -428,7 +421,7 @@ TEST_F(ChartFileRoundTripTest, MarksArrowOfOlderFilesComesBackInTheCallout)
     EXPECT_EQ(series->Marks().PeekCallout()->Arrow().Color(), clRed);
     EXPECT_EQ(series->Marks().PeekCallout()->Arrow().Width(), 3);
 
-    const std::string first = Saved(chart);
+    const std::string first = SavedChart(chart);
     TChart loaded;
     TMemoryStream again(first);
     ASSERT_EQ(LoadChartFromStream(loaded, again), std::vector<std::string>{});
@@ -437,7 +430,7 @@ TEST_F(ChartFileRoundTripTest, MarksArrowOfOlderFilesComesBackInTheCallout)
     EXPECT_EQ(back->Marks().ArrowLength(), 20);
     EXPECT_EQ(back->Marks().GetArrow()->Color(), clRed);
     EXPECT_EQ(back->Marks().GetArrow()->Width(), 3);
-    const std::string second = Saved(loaded);
+    const std::string second = SavedChart(loaded);
     EXPECT_TRUE(first == second) << "the second file differs: " << FirstDifference(first, second);
 }
 

@@ -13,15 +13,16 @@
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/DuvViewAngles.h"
 #include "chart/engine/support_EditorServices.h"
-#include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvComma.h"
 #include "chart/output/support_DuvStoreTest.h"
+#include "chart/output/support_FullRotationCanvas.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesPie.h"
 
 namespace {
 
-void Paint(TCustomDuvPanel& panel)
+// Draws the panel once into a scratch image, so its layout is in place.
+void PaintOnce(TCustomDuvPanel& panel)
 {
     QImage image(panel.Width(), panel.Height(), QImage::Format_RGB32);
     QPainter painter(&image);
@@ -36,7 +37,7 @@ struct PieChart {
         pie->SetParentChart(&chart);
         for (double v : {30.0, 30.0, 40.0}) pie->AddYWithIndexX(v);
         chart.SetView3D(false);
-        Paint(chart);
+        PaintOnce(chart);
     }
     TScopedComponent<TChart> chart;
     TPieSeries* pie = nullptr;
@@ -49,7 +50,7 @@ struct BarChart {
         auto* bars = new TBarSeries(&chart);
         bars->SetParentChart(&chart);
         for (double v : {3.0, 5.0, 2.0}) bars->AddYWithIndexX(v);
-        Paint(chart);
+        PaintOnce(chart);
     }
     TScopedComponent<TChart> chart;
 };
@@ -483,20 +484,11 @@ TEST_F(CommanderTest, EditWaitsForAnEditor)
     EXPECT_FALSE(bar.Button(dcEdit)->Enabled);
 }
 
-namespace {
-
-class FullRotationCanvas : public TRecordingCanvas {
-public:
-    bool SupportsFullRotation() override { return true; }
-};
-
-}  // namespace
-
 TEST_F(CommanderTest, ACanvasThatTurnsFreelyWrapsTheAnglesAndTiltsWithShift)
 {
     BarChart bars;
     TChart& chart = bars.chart;
-    chart.ReplaceCanvas(std::make_unique<FullRotationCanvas>(), "FullRotationCanvas");
+    chart.ReplaceCanvas(std::make_unique<outputtest::FullRotationCanvas>(), "FullRotationCanvas");
     TDuvCommander bar;
     bar.SetPanel(&chart);
     bar.ClickButton(dcRotate);

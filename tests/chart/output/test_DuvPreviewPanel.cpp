@@ -14,6 +14,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/DuvPreviewPanel.h"
 #include "chart/output/support_DuvStoreTest.h"
+#include "chart/output/support_FullRotationCanvas.h"
 #include "platform/ui/Printers.h"
 #include "support/TestSupport.h"
 
@@ -55,7 +56,7 @@ TComponentPtr<TTestPanel> DarkPanel(int width = 200, int height = 120)
 }
 
 // Paints the preview once into an image of its size, as the window would.
-QImage Paint(TDuvPreviewPanel& preview)
+QImage PaintedPreview(TDuvPreviewPanel& preview)
 {
     QImage image(preview.Width(), preview.Height(), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -79,11 +80,6 @@ struct MarginsLog {
         Told = margins;
         ++Changes;
     }
-};
-
-class FullRotationCanvas : public TRecordingCanvas {
-public:
-    bool SupportsFullRotation() override { return true; }
 };
 
 class PreviewPanelTest : public ::testing::Test {
@@ -164,7 +160,7 @@ TEST_F(PreviewPanelTest, HitTestsAndCursorsFollowTheEdgesOfTheImage)
     TDuvPreviewPanel preview;
     auto panel = DarkPanel();
     preview.SetPanel(panel.get());
-    Paint(preview);
+    PaintedPreview(preview);
     ASSERT_EQ(preview.ImageRect(), (TRect{154, 68, 278, 244}));
     struct Case {
         const char* name;
@@ -239,7 +235,7 @@ TEST_F(PreviewPanelTest, DragsMoveAndResizeTheImageAndWriteTheMarginsBack)
         preview.AllowResize = c.allowResize;
         MarginsLog log;
         preview.OnChangeMargins = {&log, &MarginsLog::Changed};
-        Paint(preview);
+        PaintedPreview(preview);
         ASSERT_EQ(preview.ImageRect(), start);
         panel->SetPrintProportional(true);
         preview.MouseDown(mbLeft, {}, c.down.X, c.down.Y);
@@ -294,7 +290,7 @@ TEST_F(PreviewPanelTest, TheChartImageLandsInTheImageRectangle)
         auto panel = DarkPanel();
         panel->PrintMargins = {10, 10, 10, 10};
         preview.SetPanel(panel.get());
-        const QImage image = Paint(preview);
+        const QImage image = PaintedPreview(preview);
         const TRect r = preview.ImageRect();
         QRect dark;
         for (int y = 0; y < image.height(); ++y)
@@ -320,7 +316,7 @@ TEST_F(PreviewPanelTest, PanelListFollowsSettingAndFreeing)
     EXPECT_EQ(preview.Panel(), nullptr);
 
     TScopedComponent<TTestPanel> turning;
-    turning.ReplaceCanvas(std::make_unique<FullRotationCanvas>(), "FullRotationCanvas");
+    turning.ReplaceCanvas(std::make_unique<outputtest::FullRotationCanvas>(), "FullRotationCanvas");
     preview.SetPanel(&turning);
     EXPECT_TRUE(preview.AsBitmap()) << "a canvas that turns the chart itself gives no metafile";
 }

@@ -26,13 +26,6 @@ public:
     void WriteData(TStream&) const override { throw EWriteError("disk full"); }
 };
 
-std::string Saved(TCustomAxisPanel& chart, bool includeData, bool textForm)
-{
-    TMemoryStream stream;
-    SaveChartToStream(chart, stream, includeData, textForm);
-    return stream.Bytes();
-}
-
 std::string ErrorOf(const std::function<void()>& action)
 {
     try {
@@ -57,7 +50,7 @@ TEST_F(DuvStoreTest, BothFormsLoadBackTheSameChart)
 {
     const std::string original = DescribeChart(chart_);
     for (const bool textForm : {false, true}) {
-        const std::string bytes = Saved(chart_, true, textForm);
+        const std::string bytes = SavedChart(chart_, true, textForm);
         for (int i = 0; i < chart_.CountSeries(); ++i) {
             const auto* series = static_cast<TChartSeries*>(chart_.GetSeries(i));
             EXPECT_FALSE(series->ForceSaveData || series->DontSaveData) << "flags are cleared after the save";
@@ -79,7 +72,7 @@ TEST_F(DuvStoreTest, BothFormsLoadBackTheSameChart)
 TEST_F(DuvStoreTest, WithoutDataTheSeriesComeBackEmpty)
 {
     TChart copy;
-    TMemoryStream stream(Saved(chart_, false, false));
+    TMemoryStream stream(SavedChart(chart_, false, false));
     LoadChartFromStream(copy, stream);
     ASSERT_EQ(copy.CountSeries(), 3);
     EXPECT_EQ(copy.GetSeries(0)->PointCount(), 0);
@@ -90,7 +83,7 @@ TEST_F(DuvStoreTest, WithoutDataTheSeriesComeBackEmpty)
 TEST_F(DuvStoreTest, TheStoredRootHasNoNameAndTheReceivingChartKeepsItsOwn)
 {
     chart_.SetName("Chart7");
-    const std::string text = Saved(chart_, true, true);
+    const std::string text = SavedChart(chart_, true, true);
     EXPECT_EQ(chart_.Name(), "Chart7");
     EXPECT_EQ(text.rfind("object TChart\r\n", 0), 0u) << text.substr(0, 40);
     for (const std::string& receiving : {std::string("Chart1"), std::string()}) {
@@ -131,14 +124,14 @@ TEST_F(DuvStoreTest, StreamsAreToldApartByTheirFirstBytes)
 
 TEST_F(DuvStoreTest, TextToBinaryCopiesTheRestOfABinaryStream)
 {
-    const std::string binary = Saved(chart_, true, false);
+    const std::string binary = SavedChart(chart_, true, false);
     TMemoryStream source("JUNK" + binary);
     source.SetPosition(4);
     TMemoryStream copied;
     ChartTextToBinary(source, copied);
     EXPECT_EQ(copied.Bytes(), binary);
 
-    TMemoryStream text(Saved(chart_, true, true));
+    TMemoryStream text(SavedChart(chart_, true, true));
     TMemoryStream converted;
     ChartTextToBinary(text, converted);
     EXPECT_EQ(converted.Bytes(), binary) << "text parses to the same bytes";
@@ -156,8 +149,8 @@ TEST_F(DuvStoreTest, TextToBinaryCopiesTheRestOfABinaryStream)
 // Whatever goes wrong, the chart keeps its series (the very objects), settings and repaint flag.
 TEST_F(DuvStoreTest, AFailingLoadLeavesTheChartAsItWas)
 {
-    const std::string binary = Saved(chart_, true, false);
-    const std::string text = Saved(chart_, true, true);
+    const std::string binary = SavedChart(chart_, true, false);
+    const std::string text = SavedChart(chart_, true, true);
     const struct {
         const char* name;
         std::string bytes;
@@ -196,7 +189,7 @@ TEST_F(DuvStoreTest, AFailingLoadLeavesTheChartAsItWas)
 
 TEST_F(DuvStoreTest, ASuccessfulLoadGivesRepaintingBackAsItWas)
 {
-    const std::string bytes = Saved(chart_, true, false);
+    const std::string bytes = SavedChart(chart_, true, false);
     for (const bool repaint : {false, true}) {
         TChart copy;
         copy.AutoRepaint = repaint;
@@ -328,7 +321,7 @@ TEST_F(DuvStoreTest, FilesGetTheChartExtensionAndAFailedSaveKeepsTheOldFile)
 // Older files carry the series' points after the component stream.
 TEST_F(DuvStoreTest, AppendedSeriesDataIsReadOnRequest)
 {
-    TMemoryStream stream(Saved(chart_, false, false));
+    TMemoryStream stream(SavedChart(chart_, false, false));
     stream.Seek(0, TSeekOrigin::soEnd);
     for (int i = 0; i < chart_.CountSeries(); ++i) static_cast<TChartSeries*>(chart_.GetSeries(i))->WriteData(stream);
     for (const bool appended : {false, true}) {

@@ -20,7 +20,7 @@ namespace {
 
 using namespace storetest;
 
-std::string Saved(TSeriesData& data)
+std::string ExportedBytes(TSeriesData& data)
 {
     TMemoryStream stream;
     data.SaveToStream(stream);
@@ -387,7 +387,7 @@ TEST_F(ExportTest, ChartsWithoutSeriesGiveTheFrameAlone)
     TSeriesDataHTML html(&empty);
     EXPECT_EQ(html.AsString(), "<table border=\"1\">\r\n</table>");
     TSeriesDataXLS xls(&empty);
-    EXPECT_EQ(Saved(xls).size(), 12u + 6u + 14u + 4u) << "BOF, CODEPAGE, DIMENSIONS, EOF";
+    EXPECT_EQ(ExportedBytes(xls).size(), 12u + 6u + 14u + 4u) << "BOF, CODEPAGE, DIMENSIONS, EOF";
 }
 
 // BIFF cells: a record type, its length, row, column, three attribute bytes, the payload.
@@ -416,7 +416,7 @@ TEST_F(ExportTest, SpreadsheetRecords)
     a_->SetPointLabel(0, std::string(300, 'x'));
     TSeriesDataXLS xls(&chart_);
     xls.IncludeHeader = true;
-    const std::string bytes = Saved(xls);
+    const std::string bytes = ExportedBytes(xls);
     EXPECT_EQ(bytes.substr(0, 12), std::string("\x09\x08\x08\x00\x00\x05\x10\x00\x00\x00\x00\x00", 12));
     EXPECT_EQ(bytes.substr(12, 6), std::string("\x42\x00\x02\x00", 4) + char(ProgramCodePage() & 0xFF) +
                                        char(ProgramCodePage() >> 8))

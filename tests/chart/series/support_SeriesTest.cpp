@@ -150,6 +150,17 @@ std::string ErrorOf(const std::function<void()>& action)
     return "no error";
 }
 
+Points PointsOf(const TChartSeries& series)
+{
+    Points points;
+    for (int i = 0; i < series.PointCount(); ++i) points.emplace_back(series.GetXValue(i), series.GetYValue(i));
+    return points;
+}
+
+std::string PointArg(int x, int y) { return std::to_string(x) + ":" + std::to_string(y); }
+
+std::string XYArgs(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
 std::string Describe(const TChartSeries& series)
 {
     std::string text;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/engine/Chart.h"
@@ -113,6 +114,14 @@ std::string Describe(const TChartSeries& series);
 
 // The message of the exception the action raises, else "no error".
 std::string ErrorOf(const std::function<void()>& action);
+
+// (X, Y) of every point, in point order.
+using Points = std::vector<std::pair<double, double>>;
+Points PointsOf(const TChartSeries& series);
+
+// A pixel as the recording canvas writes it: "x:y" as one point argument, "x,y" as two.
+std::string PointArg(int x, int y);
+std::string XYArgs(int x, int y);
 
 using enginetest::ComponentTextOf;
 using enginetest::ReadComponentText;

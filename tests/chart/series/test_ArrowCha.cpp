@@ -13,8 +13,6 @@ namespace {
 
 using ArrowTest = AxisChartTest;
 
-std::string Pt(int x, int y) { return std::to_string(x) + ":" + std::to_string(y); }
-
 TEST_F(ArrowTest, ArrowsAreOutlinesInFlatChartsAndFilledWithFill2DOrIn3D)
 {
     struct TCase {
@@ -34,8 +32,8 @@ TEST_F(ArrowTest, ArrowsAreOutlinesInFlatChartsAndFilledWithFill2DOrIn3D)
         arrows->SetArrowPercent(30);
         arrows->AddArrow(1, 2, 6, 8, "", clGreen);
         chart.Draw();
-        const std::string expected = std::string("Arrow3D(") + (c.filled ? "true" : "false") + "," + Pt(X(1), Y(2)) +
-                                     "," + Pt(X(6), Y(8)) + ",10,14," + std::to_string(arrows->StartZ) + "," +
+        const std::string expected = std::string("Arrow3D(") + (c.filled ? "true" : "false") + "," + PointArg(X(1), Y(2)) +
+                                     "," + PointArg(X(6), Y(8)) + ",10,14," + std::to_string(arrows->StartZ) + "," +
                                      std::to_string(arrows->EndZ) + ",30)";
         EXPECT_EQ(Drawn("Arrows", {"Arrow3D"}), std::vector<std::string>{expected}) << c.name;
         for (const TRecordedCall& call : enginetest::GroupCalls(chart.Recording().Calls, "Arrows"))

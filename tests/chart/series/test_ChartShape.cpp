@@ -16,9 +16,6 @@ using namespace seriestest;
 
 namespace {
 
-std::string Pt(int x, int y) { return std::to_string(x) + ":" + std::to_string(y); }
-std::string Xy(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-
 class ChartShapeTest : public AxisChartTest {
 protected:
     // A shape from (2, 2) to (8, 6) in axis values.
@@ -62,7 +59,7 @@ TEST_F(ChartShapeTest, ANewShapeIsAWhiteEllipseOverItsTwoDefaultPoints)
     EXPECT_EQ(shape->SeriesColor(), clWhite);
     chart.Draw();
     EXPECT_EQ(Drawn("Shape", kFigureCalls),
-              std::vector<std::string>{"Ellipse(" + Xy(X(0), Y(100)) + "," + Xy(X(100), Y(0)) + ")"});
+              std::vector<std::string>{"Ellipse(" + XYArgs(X(0), Y(100)) + "," + XYArgs(X(100), Y(0)) + ")"});
     // The series colour and the fill move together.
     shape->SetSeriesColor(clRed);
     EXPECT_EQ(shape->Brush().Color(), clRed);
@@ -175,7 +172,7 @@ TEST_F(ChartShapeTest, TheFourteenFiguresFlat)
     const int L = X(2), R = X(8), T = Y(6), B = Y(2), mx = (L + R) / 2, my = (T + B) / 2;
     FreeComponent(probe);
     auto line = [](int x0, int y0, int x1, int y1) {
-        return std::vector<std::string>{"MoveTo(" + Xy(x0, y0) + ")", "LineTo(" + Xy(x1, y1) + ")"};
+        return std::vector<std::string>{"MoveTo(" + XYArgs(x0, y0) + ")", "LineTo(" + XYArgs(x1, y1) + ")"};
     };
     auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -183,18 +180,18 @@ TEST_F(ChartShapeTest, TheFourteenFiguresFlat)
     };
     const auto cross = join(line(mx, T, mx, B + 1), line(L, my, R + 1, my));
     const auto diagonals = join(line(L, T, R + 1, B + 1), line(L, B, R + 1, T - 1));
-    const std::string up = "Polygon([" + Pt(L, B) + " " + Pt(mx, T) + " " + Pt(R, B) + "])";
-    const std::string down = "Polygon([" + Pt(L, T) + " " + Pt(mx, B) + " " + Pt(R, T) + "])";
+    const std::string up = "Polygon([" + PointArg(L, B) + " " + PointArg(mx, T) + " " + PointArg(R, B) + "])";
+    const std::string down = "Polygon([" + PointArg(L, T) + " " + PointArg(mx, B) + " " + PointArg(R, T) + "])";
     const std::vector<std::vector<std::string>> expected{
-        {"Rectangle(" + Xy(L, T) + "," + Xy(R + 1, B + 1) + ")"},
-        {"Ellipse(" + Xy(L, T) + "," + Xy(R, B) + ")"},
+        {"Rectangle(" + XYArgs(L, T) + "," + XYArgs(R + 1, B + 1) + ")"},
+        {"Ellipse(" + XYArgs(L, T) + "," + XYArgs(R, B) + ")"},
         line(mx, T, mx, B),
         line(L, my, R + 1, my),
         {up},
         {down},
         line(L, B, R, T),  // from point 0 (2, 2) to point 1 (8, 6)
-        {"Polygon([" + Pt(L, my) + " " + Pt(mx, T) + " " + Pt(R, my) + " " + Pt(mx, B) + "])"},
-        {"Rectangle(" + Xy(L, T) + "," + Xy(R, B) + ")"},
+        {"Polygon([" + PointArg(L, my) + " " + PointArg(mx, T) + " " + PointArg(R, my) + " " + PointArg(mx, B) + "])"},
+        {"Rectangle(" + XYArgs(L, T) + "," + XYArgs(R, B) + ")"},
         cross,
         diagonals,
         join(cross, diagonals),
@@ -211,7 +208,7 @@ TEST_F(ChartShapeTest, TheFourteenFiguresFlat)
     auto* round = Box(chasRectangle);
     round->SetRoundRectangle(true);
     chart.Draw();
-    EXPECT_EQ(Drawn("Shape", kFigureCalls), std::vector<std::string>{"RoundRect(" + Xy(L, T) + "," + Xy(R, B) + ",12,12)"});
+    EXPECT_EQ(Drawn("Shape", kFigureCalls), std::vector<std::string>{"RoundRect(" + XYArgs(L, T) + "," + XYArgs(R, B) + ",12,12)"});
     FreeComponent(round);
     // A line keeps its direction: from (8, 2) back to (2, 6).
     auto* back = Box(chasLine);
@@ -232,21 +229,21 @@ TEST_F(ChartShapeTest, TheFourteenFiguresIn3D)
     FreeComponent(probe);
     const std::vector<std::string> twoLines{"MoveTo", "LineTo", "MoveTo", "LineTo"};
     const std::vector<std::vector<std::string>> expected{
-        {"RectangleAtZ(" + Xy(L, T) + "," + Xy(R, B) + "," + zs + ")"},
-        {"EllipseWithZ(" + Xy(L, T) + "," + Xy(R, B) + "," + zs + ")"},
+        {"RectangleAtZ(" + XYArgs(L, T) + "," + XYArgs(R, B) + "," + zs + ")"},
+        {"EllipseWithZ(" + XYArgs(L, T) + "," + XYArgs(R, B) + "," + zs + ")"},
         {"MoveTo", "LineTo"},
         {"MoveTo", "LineTo"},
-        {"TriangleWithZ(" + Pt(L, B) + "," + Pt(mx, T) + "," + Pt(R, B) + "," + zs + ")"},
-        {"TriangleWithZ(" + Pt(L, T) + "," + Pt(mx, B) + "," + Pt(R, T) + "," + zs + ")"},
+        {"TriangleWithZ(" + PointArg(L, B) + "," + PointArg(mx, T) + "," + PointArg(R, B) + "," + zs + ")"},
+        {"TriangleWithZ(" + PointArg(L, T) + "," + PointArg(mx, B) + "," + PointArg(R, T) + "," + zs + ")"},
         {"MoveTo", "LineTo"},
-        {"PlaneFour3D(" + Pt(L, my) + "," + Pt(mx, T) + "," + Pt(R, my) + "," + Pt(mx, B) + "," + zs + ")"},
+        {"PlaneFour3D(" + PointArg(L, my) + "," + PointArg(mx, T) + "," + PointArg(R, my) + "," + PointArg(mx, B) + "," + zs + ")"},
         {"Cube(" + std::to_string(L) + "," + std::to_string(R) + "," + std::to_string(T) + "," + std::to_string(B) + "," +
          range + ",true,0)"},
         twoLines,
         twoLines,
         {"MoveTo", "LineTo", "MoveTo", "LineTo", "MoveTo", "LineTo", "MoveTo", "LineTo"},
-        {"Pyramid(true," + Xy(L, T) + "," + Xy(R, B) + "," + range + ",true)"},
-        {"Pyramid(true," + Xy(L, B) + "," + Xy(R, T) + "," + range + ",true)"},
+        {"Pyramid(true," + XYArgs(L, T) + "," + XYArgs(R, B) + "," + range + ",true)"},
+        {"Pyramid(true," + XYArgs(L, B) + "," + XYArgs(R, T) + "," + range + ",true)"},
     };
     for (int style = chasRectangle; style <= chasInvertPyramid; ++style) {
         auto* shape = Box(static_cast<TChartShapeStyle>(style));
@@ -313,8 +310,8 @@ TEST_F(ChartShapeTest, TextLinesArePlacedByTheAlignments)
         shape->SetVertAlign(c.vertical);
         chart.Draw();
         const std::vector<std::string> expected{
-            "TextOut(" + Xy(c.xs[0], c.firstTop) + ",\"a\")", "TextOut(" + Xy(c.xs[1], c.firstTop + h) + ",\"bb\")",
-            "TextOut(" + Xy(c.xs[2], c.firstTop + 2 * h) + ",\"ccc\")"};
+            "TextOut(" + XYArgs(c.xs[0], c.firstTop) + ",\"a\")", "TextOut(" + XYArgs(c.xs[1], c.firstTop + h) + ",\"bb\")",
+            "TextOut(" + XYArgs(c.xs[2], c.firstTop + 2 * h) + ",\"ccc\")"};
         EXPECT_EQ(Drawn("Shape", {"TextOut", "TextOut3D"}), expected) << static_cast<int>(c.alignment);
     }
     // On the axes the text goes out at the front depth.

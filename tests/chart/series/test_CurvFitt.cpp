@@ -20,19 +20,20 @@ using namespace seriestest;
 
 namespace {
 
-struct TXY {
+struct TFitPoint {
     double X, Y;
 };
 
 // numpy's answers for the points (see fitting_judge.py), one number per line.
-std::vector<double> Judge(const std::string& mode, const std::vector<TXY>& points, const std::vector<int>& degrees = {})
+std::vector<double> FittingJudge(const std::string& mode, const std::vector<TFitPoint>& points,
+                                 const std::vector<int>& degrees = {})
 {
     qbtest::TempDir dir;
     const std::string path = dir.file("points.txt");
     {
         std::ofstream out(path);
         char line[80];
-        for (const TXY& p : points) {
+        for (const TFitPoint& p : points) {
             std::snprintf(line, sizeof line, "%.17g %.17g\n", p.X, p.Y);
             out << line;
         }
@@ -117,10 +118,10 @@ protected:
         return AddSeriesTo<SeriesClass>(chart);
     }
 
-    TLineSeries* Source(const std::vector<TXY>& points)
+    TLineSeries* Source(const std::vector<TFitPoint>& points)
     {
         TLineSeries* source = Series();
-        for (const TXY& p : points) source->AddPointXY(p.X, p.Y);
+        for (const TFitPoint& p : points) source->AddPointXY(p.X, p.Y);
         return source;
     }
 
@@ -151,9 +152,9 @@ std::string Rounded(double value)
     return FloatToStr(std::stod(text));
 }
 
-std::vector<TXY> Line(int count, double slope = 1, double offset = 0)
+std::vector<TFitPoint> Line(int count, double slope = 1, double offset = 0)
 {
-    std::vector<TXY> points;
+    std::vector<TFitPoint> points;
     for (int i = 0; i < count; ++i) points.push_back({static_cast<double>(i), slope * i + offset});
     return points;
 }
@@ -213,7 +214,7 @@ TEST_F(CurveFittingTest, DegreeLimitsAndFactorBelowOne)
 TEST_F(CurveFittingTest, CannotProcessFittingOnlyWithFewerDistinctXThanTheDegree)
 {
     // Twelve points on four distinct X.
-    std::vector<TXY> points;
+    std::vector<TFitPoint> points;
     for (int i = 0; i < 12; ++i) points.push_back({static_cast<double>(i % 4), static_cast<double>(i)});
     TLineSeries* source = Source(points);
     TCurveFittingFunction* function = Fitting(4);
@@ -225,7 +226,7 @@ TEST_F(CurveFittingTest, CannotProcessFittingOnlyWithFewerDistinctXThanTheDegree
     TCurveFittingFunction* short_ = Fitting(20);
     EXPECT_EQ(Output(Source(Line(19)), short_)->PointCount(), 0);
     // X in [0, 1] at the highest degree.
-    std::vector<TXY> unit;
+    std::vector<TFitPoint> unit;
     for (int i = 0; i < 40; ++i) unit.push_back({i / 39.0, std::sin(i / 5.0)});
     EXPECT_EQ(Output(Source(unit), Fitting(20))->PointCount(), 40);
 }
@@ -257,7 +258,7 @@ TEST_F(CurveFittingTest, DataThatCannotBeFittedEmptiesTheOutputWithoutFailingThe
 TEST_F(CurveFittingTest, CoefficientsArePowersOfXFromTheSmallestX)
 {
     // y = 2 + 3 (x - 100)^2 over X from 100.
-    std::vector<TXY> points;
+    std::vector<TFitPoint> points;
     for (int i = 0; i < 8; ++i) points.push_back({100.0 + i, 2 + 3.0 * i * i});
     TCurveFittingFunction* function = Fitting(3);
     Output(Source(points), function);
@@ -279,9 +280,9 @@ TEST_F(CurveFittingTest, ResidualsMatchNumpysAtEverySpanAndDegree)
         std::vector<double> xs;
         for (int i = 0; i < 1000; ++i) xs.push_back(3 * span + span * unit(generator));
         std::sort(xs.begin(), xs.end());
-        std::vector<TXY> points;
+        std::vector<TFitPoint> points;
         for (double x : xs) points.push_back({x, 10 + std::sin(7 * (x - 3 * span) / span) + noise(generator)});
-        const std::vector<double> expected = Judge("rss", points, degrees);
+        const std::vector<double> expected = FittingJudge("rss", points, degrees);
         ASSERT_EQ(expected.size(), degrees.size());
         TLineSeries* source = Source(points);
         TCurveFittingFunction* function = Fitting(1);
@@ -303,11 +304,11 @@ TEST_F(CurveFittingTest, TrendsAndCorrelationMatchNumpyAlsoFarFromZero)
         SCOPED_TRACE(offset);
         std::mt19937 generator(11);
         std::normal_distribution<double> noise(0, 0.3);
-        std::vector<TXY> points;
+        std::vector<TFitPoint> points;
         for (int i = 0; i < 200; ++i) points.push_back({offset + i * 0.37, 2 + 0.8 * std::exp(0.01 * i) + noise(generator)});
-        const std::vector<double> trend = Judge("trend", points);
-        const std::vector<double> expTrend = Judge("exptrend", points);
-        const std::vector<double> correlation = Judge("corr", points);
+        const std::vector<double> trend = FittingJudge("trend", points);
+        const std::vector<double> expTrend = FittingJudge("exptrend", points);
+        const std::vector<double> correlation = FittingJudge("corr", points);
         TLineSeries* source = Source(points);
         TChartSeries* linear = Output(source, new TTrendFunction);
         TChartSeries* exponential = Output(source, new TExpTrendFunction);
@@ -330,7 +331,7 @@ TEST_F(CurveFittingTest, TrendLinesOfSmallSets)
     struct Case {
         const char* name;
         bool exponential;
-        std::vector<TXY> points;
+        std::vector<TFitPoint> points;
         std::string expected;
     };
     const Case cases[] = {
@@ -360,7 +361,7 @@ TEST_F(CurveFittingTest, UndefinedCorrelationIsANullPoint)
 {
     struct Case {
         const char* name;
-        std::vector<TXY> points;
+        std::vector<TFitPoint> points;
         std::string expected;
     };
     const Case cases[] = {

@@ -19,15 +19,6 @@ using namespace seriestest;
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
-
-Points PointsOf(const TChartSeries& series)
-{
-    Points points;
-    for (int i = 0; i < series.PointCount(); ++i) points.emplace_back(series.GetXValue(i), series.GetYValue(i));
-    return points;
-}
-
 class DownSamplingTest : public ::testing::Test {
 protected:
     void SetUp() override { StartSeriesModules(); }

@@ -9,8 +9,10 @@
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/NumText.h"
+#include "support_FunctionTest.h"
 #include "support_SeriesTest.h"
 
+using namespace functiontest;
 using namespace seriestest;
 
 namespace {
@@ -60,15 +62,6 @@ public:
         return sum;
     }
 };
-
-using Points = std::vector<std::pair<double, double>>;
-
-Points PointsOf(const TChartSeries& series)
-{
-    Points points;
-    for (int i = 0; i < series.PointCount(); ++i) points.emplace_back(series.GetXValue(i), series.GetYValue(i));
-    return points;
-}
 
 class DuvFunctionBaseTest : public ::testing::Test {
 protected:
@@ -182,22 +175,6 @@ TEST_F(DuvFunctionBaseTest, ANegativePeriodIsRefusedAndKeepsTheOldOne)
     EXPECT_THROW(function.SetPeriod(std::nan("")), ChartException);
     EXPECT_DOUBLE_EQ(function.Period(), 2);
 }
-
-}  // namespace
-
-namespace {
-
-// x:y of each point, "x:null" for a null point.
-std::vector<std::string> Shown(const TChartSeries& series)
-{
-    std::vector<std::string> shown;
-    for (int i = 0; i < series.PointCount(); ++i)
-        shown.push_back(FloatToStr(series.GetXValue(i)) + ":" +
-                        (series.IsNullPoint(i) ? std::string("null") : FloatToStr(series.GetYValue(i))));
-    return shown;
-}
-
-using Texts = std::vector<std::string>;
 
 TEST_F(DuvFunctionBaseTest, PeriodsByPointsAndByRangeWithEachAlignment)
 {

@@ -17,8 +17,6 @@ namespace {
 
 using GanttTest = AxisChartTest;
 
-std::string Pt(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-
 TEST_F(GanttTest, TasksAreBarsJoinedToTheirNextTask)
 {
     auto* gantt = Add<TGanttSeries>("Gantt");
@@ -30,15 +28,15 @@ TEST_F(GanttTest, TasksAreBarsJoinedToTheirNextTask)
     const int v = gantt->Pointer().VertSize();
     auto bar = [&](double start, double end, double row) {
         const int x0 = X(start), half = (X(end) - x0) / 2, y = Y(row);
-        return "Rectangle(" + Pt(x0, y - v) + "," + Pt(x0 + 2 * half + 1, y + v + 1) + ")";
+        return "Rectangle(" + XYArgs(x0, y - v) + "," + XYArgs(x0 + 2 * half + 1, y + v + 1) + ")";
     };
     const int xm = X(5) + (X(7) - X(5)) / 2;
     EXPECT_LE(std::abs(xm - X(6)), 1) << "the connector turns half-way";
     const std::vector<std::string> expected{bar(1, 5, 3),
-                                            "MoveTo(" + Pt(X(5), Y(3)) + ")",
-                                            "LineTo(" + Pt(xm, Y(3)) + ")",
-                                            "LineTo(" + Pt(xm, Y(5)) + ")",
-                                            "LineTo(" + Pt(X(7), Y(5)) + ")",
+                                            "MoveTo(" + XYArgs(X(5), Y(3)) + ")",
+                                            "LineTo(" + XYArgs(xm, Y(3)) + ")",
+                                            "LineTo(" + XYArgs(xm, Y(5)) + ")",
+                                            "LineTo(" + XYArgs(X(7), Y(5)) + ")",
                                             bar(7, 9, 5)};
     EXPECT_EQ(Drawn("Gantt", {"Rectangle", "MoveTo", "LineTo", "Polygon"}), expected);
     for (const TRecordedCall& call : enginetest::GroupCalls(chart.Recording().Calls, "Gantt")) {

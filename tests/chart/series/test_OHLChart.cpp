@@ -53,7 +53,7 @@ protected:
     TTestChart chart;
 };
 
-std::string Lists(const TOHLCSeries& s)
+std::string PriceListsText(const TOHLCSeries& s)
 {
     std::string text;
     for (int i = 0; i < s.PointCount(); ++i) {
@@ -69,7 +69,7 @@ std::string Lists(const TOHLCSeries& s)
 TEST_F(OHLChartTest, PriceBarsFillFiveListsAndTheRangeCoversEveryPrice)
 {
     TOHLCSeries* bars = Bars({{45000, 10, 12, 9, 11}});
-    EXPECT_EQ(Lists(*bars), "45000:o10 h12 l9 c11");
+    EXPECT_EQ(PriceListsText(*bars), "45000:o10 h12 l9 c11");
     EXPECT_EQ(bars->MaxYValue(), 12);
     EXPECT_EQ(bars->MinYValue(), 9);
     const char* names[] = {"Date", "Close", "High", "Low", "Open"};
@@ -101,13 +101,13 @@ TEST_F(OHLChartTest, DataStreamCarriesTheFiveListsInOrder)
     auto* copy = new TOHLCSeries(&chart);
     TMemoryStream in(stream.Bytes());
     copy->ReadDataStream(in);
-    EXPECT_EQ(Lists(*copy), Lists(*bars));
+    EXPECT_EQ(PriceListsText(*copy), PriceListsText(*bars));
 
     // The same bytes give a five-list series of another kind its lists in the same order.
     auto* figure = new TPointFigureSeries(&chart);
     TMemoryStream again(stream.Bytes());
     figure->ReadDataStream(again);
-    EXPECT_EQ(Lists(*figure), Lists(*bars));
+    EXPECT_EQ(PriceListsText(*figure), PriceListsText(*bars));
 
     // Through the chart text: the bars come back with the series.
     bars->SetName("Prices");
@@ -116,7 +116,7 @@ TEST_F(OHLChartTest, DataStreamCarriesTheFiveListsInOrder)
     ReadComponentText(other, ComponentTextOf(chart));
     auto* read = dynamic_cast<TOHLCSeries*>(other.GetSeries(0));
     ASSERT_TRUE(read);
-    EXPECT_EQ(Lists(*read), Lists(*bars));
+    EXPECT_EQ(PriceListsText(*read), PriceListsText(*bars));
 }
 
 TEST_F(OHLChartTest, OnlyPriceBarsFeedPriceSeriesAndFinancialFunctions)

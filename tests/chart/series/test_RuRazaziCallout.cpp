@@ -16,7 +16,7 @@ protected:
     void SetUp() override { StartSeriesModules(); }
 };
 
-std::string CallsOf(const TRecordingCanvas& canvas, const std::vector<std::string>& names)
+std::string CallsNamed(const TRecordingCanvas& canvas, const std::vector<std::string>& names)
 {
     std::string text;
     for (const TRecordedCall& call : canvas.Calls)
@@ -26,7 +26,7 @@ std::string CallsOf(const TRecordingCanvas& canvas, const std::vector<std::strin
 }
 
 // The lines about the marks in a chart's text.
-std::string MarksLines(const std::string& text)
+std::string JoinedMarksLines(const std::string& text)
 {
     std::string lines;
     for (std::size_t at = text.find("Marks."); at != std::string::npos; at = text.find("Marks.", at + 1))
@@ -79,7 +79,7 @@ TEST_F(SeriesCalloutTest, TheMarksCalloutIsMadeOnFirstUseAndKeptInChartFiles)
     series->SetName("Series1");
     series->SetParentChart(&chart);
     const std::string fresh = ComponentTextOf(chart);
-    EXPECT_EQ(MarksLines(fresh), "Marks.Visible = False;") << "no callout, symbol or gradient is written";
+    EXPECT_EQ(JoinedMarksLines(fresh), "Marks.Visible = False;") << "no callout, symbol or gradient is written";
     EXPECT_EQ(series->Marks().PeekCallout(), nullptr) << "writing does not make the callout";
     EXPECT_EQ(series->Marks().PeekSymbol(), nullptr);
 
@@ -132,7 +132,7 @@ TEST_F(SeriesCalloutTest, CalloutsDrawTheirArrowHeadsAndThePointerAtThePointEnd)
         callout.SetArrowHeadSize(8);
         chart.Recording().Clear();
         callout.DrawCallout(&chart, clRed, k.midPoint, 0, {100, 120}, {90, 135}, {100, 150});
-        EXPECT_EQ(CallsOf(chart.Recording(), {"MoveTo", "LineTo", "Rectangle", "Polygon"}), k.calls)
+        EXPECT_EQ(CallsNamed(chart.Recording(), {"MoveTo", "LineTo", "Rectangle", "Polygon"}), k.calls)
             << "head " << static_cast<int>(k.head) << (k.visible ? " with pointer" : "")
             << (k.midPoint ? " through the mid point" : "");
     }

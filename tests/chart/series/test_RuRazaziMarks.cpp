@@ -14,7 +14,7 @@ protected:
 };
 
 // Values 10, 30, 60 at X 0, 1, 2; point 0 labelled "a", point 2 "c".
-void Fill(TChartSeries& series)
+void AddMarkedPoints(TChartSeries& series)
 {
     series.SetValueFormat("0");
     series.SetPercentFormat("0.0");
@@ -29,7 +29,7 @@ TEST_F(SeriesMarksTest, EachStyleGivesItsText)
 {
     TTestSeries series;
     series.SetName("Series1");
-    Fill(series);
+    AddMarkedPoints(series);
     struct Case {
         TSeriesMarksStyle style;
         int index;
@@ -83,7 +83,7 @@ TEST_F(SeriesMarksTest, ZeroValuesGiveFullAndZeroPercents)
 TEST_F(SeriesMarksTest, LegendTextLosesColumnSeparatorsOnOneLine)
 {
     TTestSeries series;
-    Fill(series);
+    AddMarkedPoints(series);
     std::string legend;
     series.GetLegendText(0, ltsLeftValue, legend);
     ASSERT_NE(legend.find('\x06'), std::string::npos) << legend;
@@ -97,7 +97,7 @@ TEST_F(SeriesMarksTest, LegendTextLosesColumnSeparatorsOnOneLine)
 TEST_F(SeriesMarksTest, TheMarkTextEventHasTheLastWord)
 {
     TTestSeries series;
-    Fill(series);
+    AddMarkedPoints(series);
     series.Marks().SetStyle(smsValue);
     struct TRenamer : TObject {
         void Rename(TChartSeries*, int index, std::string& text) { text += index == 1 ? " mm" : ""; }

@@ -21,7 +21,7 @@ using namespace seriestest;
 namespace {
 
 
-std::string CallsOf(const TRecordingCanvas& canvas)
+std::string DrawingCalls(const TRecordingCanvas& canvas)
 {
     std::string text;
     for (const TRecordedCall& call : canvas.Calls) {
@@ -145,7 +145,7 @@ TEST_F(SeriesPointerTest, EachStyleDrawsItsShapeFlatAndAtDepth)
         for (bool is3D : {false, true}) {
             chart.Recording().Clear();
             pointer.DrawStyled(chart.Recording(), is3D, 50, 60, 4, 4, clRed, k.style);
-            const std::string calls = CallsOf(chart.Recording());
+            const std::string calls = DrawingCalls(chart.Recording());
             const std::string wanted = is3D ? k.deep : k.flat;
             if (k.style == psSmallDot)
                 EXPECT_EQ(calls.rfind(wanted, 0), 0u) << "style " << static_cast<int>(k.style) << " " << calls;
@@ -155,7 +155,7 @@ TEST_F(SeriesPointerTest, EachStyleDrawsItsShapeFlatAndAtDepth)
     pointer.SetDraw3D(false);
     chart.Recording().Clear();
     pointer.DrawStyled(chart.Recording(), true, 50, 60, 4, 4, clRed, psRectangle);
-    EXPECT_EQ(CallsOf(chart.Recording()), "RectangleAtZ(46,56,55,65,10)") << "without solids: a rectangle at depth";
+    EXPECT_EQ(DrawingCalls(chart.Recording()), "RectangleAtZ(46,56,55,65,10)") << "without solids: a rectangle at depth";
 }
 
 TEST_F(SeriesPointerTest, HitTestsFollowTheDrawnShapes)

@@ -21,8 +21,6 @@ using namespace seriestest;
 
 namespace {
 
-std::string Pt(int x, int y) { return std::to_string(x) + ":" + std::to_string(y); }
-
 // A chart with fixed axes 0 .. 4 and 0 .. 4 on the recording canvas.
 class SeriesCoreTest : public ::testing::Test {
 protected:
@@ -45,7 +43,7 @@ protected:
 
     int X(double value) const { return chart.BottomAxis()->CalcXPosValue(value); }
     int Y(double value) const { return chart.LeftAxis()->CalcYPosValue(value); }
-    std::string P(double x, double y) const { return Pt(X(x), Y(y)); }
+    std::string P(double x, double y) const { return PointArg(X(x), Y(y)); }
 
     // The calls the series made, only those named; "Name(args)" each.
     std::vector<std::string> Drawn(const std::string& title, std::set<std::string> names)
@@ -207,8 +205,8 @@ TEST_F(SeriesCoreTest, In3DEachSegmentIsARibbonAndLineHeightAddsABand)
             EXPECT_TRUE(caps.empty());
         } else {
             ASSERT_EQ(bands.size(), 2u);
-            EXPECT_EQ(bands[1], "PlaneFour3D(" + P(1, 3) + "," + P(2, 2) + "," + Pt(X(2), Y(2) + 5) + "," +
-                                    Pt(X(1), Y(3) + 5) + "," + std::to_string(series->StartZ) + ")");
+            EXPECT_EQ(bands[1], "PlaneFour3D(" + P(1, 3) + "," + P(2, 2) + "," + PointArg(X(2), Y(2) + 5) + "," +
+                                    PointArg(X(1), Y(3) + 5) + "," + std::to_string(series->StartZ) + ")");
             EXPECT_EQ(caps, std::vector<std::string>{"PlaneAtX(" + std::to_string(X(2)) + "," + std::to_string(Y(2)) +
                                                       "," + std::to_string(Y(2) + 5) + "," + z + ")"});
         }
@@ -243,7 +241,7 @@ TEST_F(SeriesCoreTest, ShadowAndEmbossDrawTheWholeSeriesAgainMovedInTheirColour)
         effect.SetVertSize(c.emboss ? 1 : 2);
         effect.SetColor(clGray);
         chart.Draw();
-        auto moved = [&](double x, double y) { return Pt(X(x) + c.dx, Y(y) + c.dy); };
+        auto moved = [&](double x, double y) { return PointArg(X(x) + c.dx, Y(y) + c.dy); };
         auto lineCalls = [&](auto at, TColor color) {
             std::string a = at(1, 1), b = at(2, 3);
             std::replace(a.begin(), a.end(), ':', ',');
@@ -259,8 +257,8 @@ TEST_F(SeriesCoreTest, ShadowAndEmbossDrawTheWholeSeriesAgainMovedInTheirColour)
         if (c.area) {
             const int origin = chart.LeftAxis()->PixelEnd;
             auto polygon = [&](int dx, int dy, TColor color) {
-                return "Polygon([" + Pt(X(1) + dx, origin + dy) + " " + Pt(X(1) + dx, Y(1) + dy) + " " +
-                       Pt(X(2) + dx, Y(3) + dy) + " " + Pt(X(2) + dx, origin + dy) + "])/" + std::to_string(color);
+                return "Polygon([" + PointArg(X(1) + dx, origin + dy) + " " + PointArg(X(1) + dx, Y(1) + dy) + " " +
+                       PointArg(X(2) + dx, Y(3) + dy) + " " + PointArg(X(2) + dx, origin + dy) + "])/" + std::to_string(color);
             };
             if (pass) expected.push_back(polygon(c.dx, c.dy, clGray));
             expected.push_back(polygon(0, 0, clRed));
@@ -387,8 +385,8 @@ TEST_F(SeriesCoreTest, AreasFillDownToTheAxisOrToYOrigin)
         chart.Draw();
         const int origin = useOrigin ? Y(10) : chart.LeftAxis()->PixelEnd;
         EXPECT_EQ(Drawn("Area", {"Polygon"}),
-                  std::vector<std::string>{"Polygon([" + Pt(X(0), origin) + " " + P(0, 20) + " " + P(1, 30) + " " +
-                                           Pt(X(1), origin) + "])"})
+                  std::vector<std::string>{"Polygon([" + PointArg(X(0), origin) + " " + P(0, 20) + " " + P(1, 30) + " " +
+                                           PointArg(X(1), origin) + "])"})
             << useOrigin;
         EXPECT_EQ(area->MinYValue(), useOrigin ? 10 : 20);
         FreeComponent(area);

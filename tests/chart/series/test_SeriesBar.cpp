@@ -66,7 +66,7 @@ std::vector<std::string> Shapes(const TRecordingCanvas& canvas)
 }
 
 // Replaces the names L, T, R, B, S, E, c, z0, z1, zm in a call template by their values.
-std::string Fill(const std::string& text, const std::map<std::string, int>& names)
+std::string FilledTemplate(const std::string& text, const std::map<std::string, int>& names)
 {
     std::string out, word;
     auto flush = [&] {
@@ -405,7 +405,7 @@ TEST_F(SeriesBarTest, EachStyleIsPaintedWithItsPrimitive)
                 if (!expected) continue;
                 std::string joined;
                 for (const std::string& call : Shapes(chart.Recording())) joined += (joined.empty() ? "" : " ") + call;
-                EXPECT_EQ(joined, Fill(expected, names))
+                EXPECT_EQ(joined, FilledTemplate(expected, names))
                     << EnumTypeInfo(c.style).Name(c.style) << (horizontal ? " horizontal" : " vertical")
                     << (in3D ? " 3D" : " 2D");
             }

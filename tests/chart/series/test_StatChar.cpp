@@ -22,15 +22,6 @@ using namespace seriestest;
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
-
-Points PointsOf(const TChartSeries& series)
-{
-    Points points;
-    for (int i = 0; i < series.PointCount(); ++i) points.emplace_back(series.GetXValue(i), series.GetYValue(i));
-    return points;
-}
-
 std::vector<double> YOf(const TChartSeries& series)
 {
     std::vector<double> ys;
