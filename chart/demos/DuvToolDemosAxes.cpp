@@ -174,7 +174,8 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
                         const double lowest = series.MinYValue();
                         const int fifth = static_cast<int>(std::nearbyint((series.MaxYValue() - lowest) / 5));
                         for (int i = 0; i < 3; ++i) {
-                            auto& band = i == 0 ? static_cast<TColorBandTool&>(tool) : AddDemoTool<TColorBandTool>(chart);
+                            auto& band =
+                                i == 0 ? static_cast<TColorBandTool&>(tool) : AddDemoTool<TColorBandTool>(chart);
                             band.SetAxis(chart.LeftAxis());
                             const double start = lowest + Random(fifth);
                             band.SetStartValue(start);

@@ -224,7 +224,8 @@ void TGaugeSeries::DrawNeedle(bool fast)
         if (w == 0) w = center_->Visible() ? center_->GetMaxSize() : 4;
         w = std::clamp(w, -DrawingCoordinateLimit, DrawingCoordinateLimit);
         const double angle = AngleOf(Value()) + 90;
-        const int dx = GaugeRound(std::cos(angle * GaugeDegree) * w), dy = GaugeRound(std::sin(angle * GaugeDegree) * w);
+        const int dx = GaugeRound(std::cos(angle * GaugeDegree) * w);
+        const int dy = GaugeRound(std::sin(angle * GaugeDegree) * w);
         canvas.Brush().SetStyle(fast ? bsClear : bsSolid);
         canvas.Brush().SetColor(Pen().Color());
         canvas.ApplyBrush(canvas.Brush());

@@ -22,7 +22,10 @@ namespace {
 using seriestest::AddSeriesTo;
 using specialtest::ExpectChartPicture;
 
-void PrepareHierarchyPicture(TChart& chart, int width, int height) { specialtest::PreparePictureChart(chart, width, height, false); }
+void PrepareHierarchyPicture(TChart& chart, int width, int height)
+{
+    specialtest::PreparePictureChart(chart, width, height, false);
+}
 
 TEST(HierarchySeriesPictures, OrganisationChartsSquaredAndDiagonal)
 {
