@@ -1,7 +1,8 @@
 #pragma once
 // What the chart file and data export tests share: the output modules with a few small series
-// and a function registered for streaming, a sample chart, a text picture of a chart that two
-// charts must share to be equal, and the outside judges (python3, xmllint, LibreOffice).
+// and a function registered for streaming, a sample chart, a chart's saved bytes, a text picture
+// of a chart that two charts must share to be equal, and the outside judges (python3, xmllint,
+// LibreOffice).
 #include <string>
 #include <vector>
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the series tests share: the chart modules started once, a small concrete series that
 // notes what it hears from its sources, functions that count their work, a chart on the
-// recording canvas and a listener that records the chart's series events.
+// recording canvas, points as pairs and as the canvas writes them, and a listener that records
+// the chart's series events.
 #include <functional>
 #include <memory>
 #include <string>

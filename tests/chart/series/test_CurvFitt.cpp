@@ -152,7 +152,7 @@ std::string Rounded(double value)
     return FloatToStr(std::stod(text));
 }
 
-std::vector<TFitPoint> Line(int count, double slope = 1, double offset = 0)
+std::vector<TFitPoint> PointsOnALine(int count, double slope = 1, double offset = 0)
 {
     std::vector<TFitPoint> points;
     for (int i = 0; i < count; ++i) points.push_back({static_cast<double>(i), slope * i + offset});
@@ -185,7 +185,7 @@ TEST_F(CurveFittingTest, FactorAndRangesDecideTheOutputPoints)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TCurveFittingFunction* function = Fitting(2);
-        TChartSeries* output = Output(Source(Line(50, 0.5, 3)), function);
+        TChartSeries* output = Output(Source(PointsOnALine(50, 0.5, 3)), function);
         function->SuspendRecalculation();
         function->SetFactor(c.factor);
         function->SetFirstCalcPoint(c.firstCalc);
@@ -224,7 +224,7 @@ TEST_F(CurveFittingTest, CannotProcessFittingOnlyWithFewerDistinctXThanTheDegree
     EXPECT_EQ(output->PointCount(), 0);
     // Fewer source points than the degree: nothing, silently.
     TCurveFittingFunction* short_ = Fitting(20);
-    EXPECT_EQ(Output(Source(Line(19)), short_)->PointCount(), 0);
+    EXPECT_EQ(Output(Source(PointsOnALine(19)), short_)->PointCount(), 0);
     // X in [0, 1] at the highest degree.
     std::vector<TFitPoint> unit;
     for (int i = 0; i < 40; ++i) unit.push_back({i / 39.0, std::sin(i / 5.0)});
@@ -236,7 +236,7 @@ TEST_F(CurveFittingTest, CannotProcessFittingOnlyWithFewerDistinctXThanTheDegree
 // at the end of a bulk append (an exception there would end the program).
 TEST_F(CurveFittingTest, DataThatCannotBeFittedEmptiesTheOutputWithoutFailingTheChange)
 {
-    TLineSeries* source = Source(Line(5));
+    TLineSeries* source = Source(PointsOnALine(5));
     source->AddPointXY(0, 7);
     TChartSeries* output = Output(source, Fitting(5));
     ASSERT_EQ(output->PointCount(), 6);
@@ -386,14 +386,14 @@ TEST_F(CurveFittingTest, TrendPeriodsGiveOneSegmentEach)
 {
     auto* function = new TTrendFunction;
     function->SetPeriod(3);
-    TChartSeries* output = Output(Source(Line(9, 2, 1)), function);
+    TChartSeries* output = Output(Source(PointsOnALine(9, 2, 1)), function);
     EXPECT_EQ(Describe(*output), "0:1 2:5 3:7 5:11 6:13 8:17");
 }
 
 TEST_F(CurveFittingTest, SettingsStreamWithTheirSeries)
 {
     TCurveFittingFunction* function = Fitting(3);
-    TChartSeries* output = Output(Source(Line(10)), function);
+    TChartSeries* output = Output(Source(PointsOnALine(10)), function);
     output->SetName("Fitted");
     function->SetFactor(2);
     function->SetLastPoint(6);

@@ -15,8 +15,6 @@ protected:
     void SetUp() override { StartSeriesModules(); }
 };
 
-constexpr TColor kRed = 0x0000FF;
-
 // A series of three points (0,10) (1,20) (2,30).
 void ThreePoints(TChartSeries& s)
 {
@@ -66,7 +64,7 @@ TEST_F(SeriesPointsTest, PointOperationsLeaveEveryListInStep)
         {"one coloured point makes a colour list as long as the points",
          [](TTestSeries& s) {
              ThreePoints(s);
-             return std::to_string(s.AddPointXY(1.5, 15, "", kRed));
+             return std::to_string(s.AddPointXY(1.5, 15, "", clRed));
          },
          "2", "0:10 1:20 1.5:15 2:30 c=def,def,255,def"},
         {"a label makes the label list; later points get empty labels",
@@ -81,7 +79,7 @@ TEST_F(SeriesPointsTest, PointOperationsLeaveEveryListInStep)
          [](TTestSeries& s) {
              ThreePoints(s);
              s.NullPointValue = -1;
-             s.SetPointColor(5, kRed);
+             s.SetPointColor(5, clRed);
              return std::to_string(s.IsNullPoint(4)) + std::to_string(s.IsNullPoint(5));
          },
          "10", "0:10 1:20 2:30 3:-1 4:-1 5:-1 c=def,def,def,none,none,255"},
@@ -103,16 +101,16 @@ TEST_F(SeriesPointsTest, PointOperationsLeaveEveryListInStep)
              refuse.afterAdds = 0;
              s.OnBeforeAdd = {&refuse, &Refuse::Before};
              s.OnAfterAdd = {&refuse, &Refuse::After};
-             const int index = s.AddPointXY(9, 9, "x", kRed);
+             const int index = s.AddPointXY(9, 9, "x", clRed);
              const int arrays = s.AddXYArrays({7, 8}, {1, 2});
-             s.SetPointColor(6, kRed);
+             s.SetPointColor(6, clRed);
              return std::to_string(index) + " " + std::to_string(arrays) + " " + std::to_string(refuse.afterAdds);
          },
          "-1 2 0", "0:10 1:20 2:30"},
         {"DeletePoint takes the point from every list",
          [](TTestSeries& s) {
              ThreePoints(s);
-             s.SetPointColor(1, kRed);
+             s.SetPointColor(1, clRed);
              s.SetPointLabel(2, "c");
              s.DeletePoint(1);
              return std::string();
@@ -122,7 +120,7 @@ TEST_F(SeriesPointsTest, PointOperationsLeaveEveryListInStep)
          [](TTestSeries& s) {
              for (int i = 0; i < 5; ++i) s.AddPointXY(i, i);
              s.DeletePoints(2, 100);
-             s.SetPointColor(0, kRed);
+             s.SetPointColor(0, clRed);
              s.DeletePoints(0, 2);
              return std::to_string(s.PointColors() == nullptr);
          },
@@ -151,7 +149,7 @@ TEST_F(SeriesPointsTest, PointOperationsLeaveEveryListInStep)
         {"AddXYArrays out of X order inserts each point at its place",
          [](TTestSeries& s) {
              ThreePoints(s);
-             s.SetPointColor(0, kRed);
+             s.SetPointColor(0, clRed);
              return std::to_string(s.AddXYArrays({0.5, 5}, {1, 2}));
          },
          "2", "0:10 0.5:1 1:20 2:30 5:2 c=255,def,def,def,def"},
@@ -203,14 +201,14 @@ TEST_F(SeriesPointsTest, PointColourFallsBackToSeriesThenPalette)
     series.SetSeriesColor(0x123456);
     ThreePoints(series);
     series.AddNullPointXY(3, 0);
-    series.SetPointColor(1, kRed);
+    series.SetPointColor(1, clRed);
     EXPECT_EQ(series.GetPointColor(0), 0x123456);
-    EXPECT_EQ(series.GetPointColor(1), kRed);
+    EXPECT_EQ(series.GetPointColor(1), clRed);
     EXPECT_EQ(series.GetPointColor(3), clNone) << "a null point keeps its marker";
     series.SetColorEachPoint(true);
     EXPECT_EQ(series.GetPointColor(0), chart.ColorFromPalette(0));
     EXPECT_EQ(series.GetPointColor(2), chart.ColorFromPalette(2));
-    EXPECT_EQ(series.GetPointColor(1), kRed);
+    EXPECT_EQ(series.GetPointColor(1), clRed);
     series.SetNull(1);
     EXPECT_TRUE(series.IsNullPoint(1));
     series.SetNull(1, false);
@@ -229,8 +227,8 @@ TEST_F(SeriesPointsTest, SeriesColourKeepsPaletteColoursApart)
     first.SetSeriesColor(first.PaletteColor());
     EXPECT_EQ(first.SeriesColor(), clDefault) << "a palette colour written back is not stored";
     EXPECT_FALSE(first.HasExplicitColor());
-    first.SetSeriesColor(kRed);
-    EXPECT_EQ(first.SeriesColor(), kRed);
+    first.SetSeriesColor(clRed);
+    EXPECT_EQ(first.SeriesColor(), clRed);
     first.ResetSeriesColor();
     EXPECT_EQ(first.SeriesColor(), clDefault);
     EXPECT_NE(first.GetSeriesColor(), clDefault) << "the chart handed out a palette colour again";
@@ -301,7 +299,7 @@ TEST_F(SeriesPointsTest, TitleActiveAndColourReachTheChart)
     series.SetTitle("Rain");
     series.SetTitle("Rain");
     series.SetActive(false);
-    series.SetSeriesColor(kRed);
+    series.SetSeriesColor(clRed);
     series.ClearPoints();
     EXPECT_EQ(events.Codes, (std::vector<TSeriesEventKind>{TSeriesEventKind::TitleChanged, TSeriesEventKind::ActiveChanged,
                                                            TSeriesEventKind::ColorChanged}));

@@ -16,8 +16,6 @@ using namespace seriestest;
 
 namespace {
 
-const TColor kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kYellow = 0x00FFFF;
-
 char Letter(QRgb pixel)
 {
     const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
@@ -94,7 +92,7 @@ protected:
 TEST_F(StatCharHistogramTest, BarsTouchAndHalfDistancesRoundToEven)
 {
     // Distances 21 and 23: half widths Rnd(10.5) = 10 and Rnd(11.5) = 12.
-    THistogramSeries* series = Histogram({100, 121, 144}, {50, 80, 30}, {kRed, kGreen, kBlue});
+    THistogramSeries* series = Histogram({100, 121, 144}, {50, 80, 30}, {clRed, clLime, clBlue});
     series->Pen().SetVisible(false);
     const auto picture = Picture();
     ASSERT_EQ(series->ValueToScreenX(series->GetXValue(1)), 121);
@@ -109,8 +107,8 @@ TEST_F(StatCharHistogramTest, BarsTouchAndHalfDistancesRoundToEven)
 
 TEST_F(StatCharHistogramTest, SkylineFollowsTheTops)
 {
-    THistogramSeries* series = Histogram({100, 121, 144}, {50, 80, 30}, {kRed, kGreen, kBlue});
-    series->Pen().SetColor(kYellow);
+    THistogramSeries* series = Histogram({100, 121, 144}, {50, 80, 30}, {clRed, clLime, clBlue});
+    series->Pen().SetColor(clYellow);
     const auto picture = Picture();
     const int top0 = series->ValueToScreenY(50), top1 = series->ValueToScreenY(80), top2 = series->ValueToScreenY(30);
     const int base = chart.LeftAxis()->PixelEnd;
@@ -130,7 +128,7 @@ TEST_F(StatCharHistogramTest, SkylineFollowsTheTops)
 
 TEST_F(StatCharHistogramTest, OriginInvertedAxisAndSeparators)
 {
-    THistogramSeries* series = Histogram({100, 121, 144}, {50, 5, 30}, {kRed, kGreen, kBlue});
+    THistogramSeries* series = Histogram({100, 121, 144}, {50, 5, 30}, {clRed, clLime, clBlue});
     series->Pen().SetVisible(false);
     series->SetUseYOrigin(true);
     series->SetYOrigin(10);
@@ -142,7 +140,7 @@ TEST_F(StatCharHistogramTest, OriginInvertedAxisAndSeparators)
 
     // Separators on every left edge but the first, up to the lower of the two tops.
     series->SetUseYOrigin(false);
-    series->LinesPen()->SetColor(kYellow);
+    series->LinesPen()->SetColor(clYellow);
     series->LinesPen()->SetVisible(true);
     picture = Picture();
     const int base = chart.LeftAxis()->PixelEnd;
@@ -166,7 +164,7 @@ TEST_F(StatCharHistogramTest, OriginInvertedAxisAndSeparators)
 
 TEST_F(StatCharHistogramTest, HorizontalBarsGrowFromTheLeftAxis)
 {
-    THorizHistogramSeries* series = Histogram<THorizHistogramSeries>({150, 129, 106}, {50, 80, 30}, {kRed, kGreen, kBlue});
+    THorizHistogramSeries* series = Histogram<THorizHistogramSeries>({150, 129, 106}, {50, 80, 30}, {clRed, clLime, clBlue});
     series->Pen().SetVisible(false);
     const auto picture = Picture();
     ASSERT_EQ(series->ValueToScreenY(series->GetYValue(1)), 129);
@@ -182,7 +180,7 @@ TEST_F(StatCharHistogramTest, HorizontalBarsGrowFromTheLeftAxis)
 
 TEST_F(StatCharHistogramTest, ALoneBarTakesHalfThePageShareAndHitsAreFound)
 {
-    THistogramSeries* lone = Histogram({150}, {40}, {kRed});
+    THistogramSeries* lone = Histogram({150}, {40}, {clRed});
     lone->Pen().SetVisible(false);
     EXPECT_EQ(lone->PointAtScreen(150, 150), -1);  // nothing computed before the first drawing
     const auto picture = Picture();
@@ -199,7 +197,7 @@ TEST_F(StatCharHistogramTest, ALoneBarTakesHalfThePageShareAndHitsAreFound)
     EXPECT_EQ(lone->PointAtScreen(150, lone->ValueToScreenY(60)), -1);
 
     FreeComponent(lone);
-    THistogramSeries* series = Histogram({100, 121, 144}, {50, 80, 30}, {kRed, kGreen, kBlue});
+    THistogramSeries* series = Histogram({100, 121, 144}, {50, 80, 30}, {clRed, clLime, clBlue});
     Picture();
     struct TCase {
         int X, Y, Index;
