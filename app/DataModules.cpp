@@ -314,7 +314,7 @@ void TDataModule::BuildControls(int index, TDataSource* dataSource)
 }
 
 // Every control stands at left 10, 5 pixels below the one before it.
-void TDataModule::Place(QWidget* control, int height, int widthInset, TAnchors anchors)
+void TDataModule::Place(QWidget* control, int height, int widthInset, TFormAnchors anchors)
 {
     const QRect design(10, y_ + 5, ClientSize().width() - widthInset, height);
     anchors_->Add(control, design, anchors);
@@ -328,7 +328,7 @@ void TDataModule::AddLabelLine(const std::string& text)
     label->setAccessibleName(QText(text));
     label->setWordWrap(false);
     const QSize fitted = label->sizeHint();
-    Place(label, fitted.height(), 0, akLeft | akTop);
+    Place(label, fitted.height(), 0, faLeft | faTop);
     label->resize(fitted);
     labels_.push_back(label);
 }
@@ -338,7 +338,7 @@ void TDataModule::AddEdit()
     edit_ = new TDBEdit(content_);
     edit_->setObjectName("Edit");
     edit_->SetDataSource(dataSource_);
-    Place(edit_, 21, 20, akLeft | akTop | akRight);
+    Place(edit_, 21, 20, faLeft | faTop | faRight);
 }
 
 void TDataModule::AddMemo()
@@ -349,7 +349,7 @@ void TDataModule::AddMemo()
     memo_->SetDataSource(dataSource_);
     // The memo reaches down to 60 pixels above the bottom edge, but stays usable when placed low.
     const int height = std::max(40, ClientSize().height() - y_ - 60);
-    Place(memo_, height, 20, akLeft | akTop | akRight);
+    Place(memo_, height, 20, faLeft | faTop | faRight);
 }
 
 void TDataModule::AddCheckBox(const std::string& caption)
@@ -358,7 +358,7 @@ void TDataModule::AddCheckBox(const std::string& caption)
     box->setObjectName(QString("CheckBox%1").arg(checkBoxes_.size() + 1));
     box->setAccessibleName(QText(caption));
     connect(box, &QCheckBox::clicked, this, [this, box] { RunHandler([this, box] { ChoiceClick(box); }); });
-    Place(box, 17, 20, akLeft | akTop | akRight);
+    Place(box, 17, 20, faLeft | faTop | faRight);
     checkBoxes_.push_back(box);
 }
 
@@ -369,11 +369,11 @@ void TDataModule::AddRadioItem(const std::string& caption)
         radioGroup_->setObjectName("RadioGroup");
         radioGroup_->setAccessibleName(QText(baseName_));
         radioGroup_->OnClick = [this] { ChoiceClick(radioGroup_); };
-        Place(radioGroup_, 0, 15, akLeft | akTop | akRight);
+        Place(radioGroup_, 0, 15, faLeft | faTop | faRight);
     }
     radioGroup_->Add(caption);
     const QRect design(10, radioGroup_->y(), ClientSize().width() - 15, 18 * (radioGroup_->Count() + 1));
-    anchors_->Add(radioGroup_, design, akLeft | akTop | akRight);
+    anchors_->Add(radioGroup_, design, faLeft | faTop | faRight);
     y_ = design.top() + design.height();
 }
 
@@ -385,7 +385,7 @@ void TDataModule::AddConditionalMemo(const TConditionalMemoDef& definition)
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->SetDataSource(dataSource_);
     memo->SetDataField(definition.FieldName);
-    Place(memo, 40, 20, akLeft | akTop | akRight);
+    Place(memo, 40, 20, faLeft | faTop | faRight);
     conditionalMemos_.push_back(memo);
 }
 

@@ -148,7 +148,7 @@ protected:
 
 private:
     QSize ClientSize() const;
-    void Place(QWidget* control, int height, int widthInset, TAnchors anchors);
+    void Place(QWidget* control, int height, int widthInset, TFormAnchors anchors);
     void AddLabelLine(const std::string& text);
     void AddEdit();
     void AddMemo();

@@ -26,16 +26,16 @@ Span AnchoredSpan(int start, int length, int designExtent, int extent, bool near
 }
 }  // namespace
 
-QRect AnchoredRect(const QRect& design, const QSize& designClient, const QSize& client, TAnchors anchors)
+QRect AnchoredRect(const QRect& design, const QSize& designClient, const QSize& client, TFormAnchors anchors)
 {
-    const Span x = AnchoredSpan(design.x(), design.width(), designClient.width(), client.width(), anchors & akLeft,
-                                anchors & akRight);
-    const Span y = AnchoredSpan(design.y(), design.height(), designClient.height(), client.height(), anchors & akTop,
-                                anchors & akBottom);
+    const Span x = AnchoredSpan(design.x(), design.width(), designClient.width(), client.width(), anchors & faLeft,
+                                anchors & faRight);
+    const Span y = AnchoredSpan(design.y(), design.height(), designClient.height(), client.height(), anchors & faTop,
+                                anchors & faBottom);
     return QRect(x.start, y.start, x.length, y.length);
 }
 
-void TAnchorSet::Add(QWidget* control, const QRect& design, TAnchors anchors)
+void TAnchorSet::Add(QWidget* control, const QRect& design, TFormAnchors anchors)
 {
     const auto [position, added] = positions_.try_emplace(control, items_.size());
     if (added)

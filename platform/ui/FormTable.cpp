@@ -28,10 +28,6 @@
 #include "platform/ui/NamedControls.h"
 #include "platform/ui/UpDown.h"
 
-static_assert(unsigned{faLeft} == akLeft && unsigned{faTop} == akTop && unsigned{faRight} == akRight &&
-                  unsigned{faBottom} == akBottom && unsigned{faAll} == akAll,
-              "form anchors are the anchor set's edges");
-
 // ---- Table
 
 const TControlRow* TControlTable::Find(const std::string& name) const

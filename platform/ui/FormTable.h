@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Properties.h"
+#include "platform/ui/Anchors.h"
 
 class QGridLayout;
 class TAnchorSet;
@@ -40,9 +41,6 @@ enum class TControlKind {
     HBox, VBox, Grid, Stretch
 };
 
-// The edges a control keeps its distance to as the form resizes (see Anchors.h; the chart
-// models' own anchor set lives beside these tables in windows that show charts).
-enum TFormAnchor : unsigned { faLeft = 1, faTop = 2, faRight = 4, faBottom = 8, faAll = 15 };
 
 // A cell of a grid layout.
 struct TGridCell {

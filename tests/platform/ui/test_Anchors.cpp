@@ -11,16 +11,16 @@ TEST(Anchors, ControlFollowsItsAnchoredEdges)
     const QRect design(10, 20, 30, 40);
     const QSize designClient(100, 100);
     struct Case {
-        TAnchors anchors;
+        TFormAnchors anchors;
         QSize client;
         QRect expected;
     };
     const Case cases[] = {
-        {akLeft | akTop, {150, 120}, {10, 20, 30, 40}},
-        {akAll, {150, 120}, {10, 20, 80, 60}},
-        {akRight | akBottom, {150, 120}, {60, 40, 30, 40}},
-        {akLeft | akRight | akTop, {150, 120}, {10, 20, 80, 40}},
-        {akAll, {80, 90}, {10, 20, 10, 30}},
+        {faLeft | faTop, {150, 120}, {10, 20, 30, 40}},
+        {faAll, {150, 120}, {10, 20, 80, 60}},
+        {faRight | faBottom, {150, 120}, {60, 40, 30, 40}},
+        {faLeft | faRight | faTop, {150, 120}, {10, 20, 80, 40}},
+        {faAll, {80, 90}, {10, 20, 10, 30}},
         {0, {150, 120}, {22, 28, 30, 40}},  // centre kept in proportion, halves truncated
         {0, {100, 100}, {10, 20, 30, 40}},
     };
@@ -35,8 +35,8 @@ TEST(Anchors, SetPlacesControlsAndFollowsTheClientArea)
     QWidget* stretched = new QWidget(&window);
     QWidget* cornered = new QWidget(&window);
     TAnchorSet anchors(QSize(207, 113));
-    anchors.Add(stretched, QRect(0, 0, 207, 71), akAll);
-    anchors.Add(cornered, QRect(124, 80, 75, 25), akRight | akBottom);
+    anchors.Add(stretched, QRect(0, 0, 207, 71), faAll);
+    anchors.Add(cornered, QRect(124, 80, 75, 25), faRight | faBottom);
     EXPECT_EQ(stretched->geometry(), QRect(0, 0, 207, 71));
     anchors.Apply(QSize(300, 182));
     EXPECT_EQ(stretched->geometry(), QRect(0, 0, 300, 140));
