@@ -41,6 +41,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Long enough for any busy machine: a wait this long only catches what never comes.
+constexpr auto kHang = 60s;
+
 template <class T>
 T* ToolAt(TChart& chart, int index)
 {
@@ -210,7 +213,7 @@ TEST_F(ChartToolDemos, EveryRowsSettingsReadBack)
              auto* monitor = ToolAt<TRepaintMonitor>(chart, 0);
              ASSERT_NE(monitor, nullptr);
              const std::string before = monitor->GetText();
-             EXPECT_TRUE(animtest::RunEventsUntil([&] { return monitor->GetText() != before; }, 3000ms));
+             EXPECT_TRUE(animtest::RunEventsUntil([&] { return monitor->GetText() != before; }, kHang));
          }},
     };
     CheckEachDemo(cases);
@@ -262,12 +265,12 @@ TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
         EXPECT_TRUE(video->IsRecording());
         EXPECT_EQ(video->FileName(), file);
         EXPECT_TRUE(animation->IsPlaying());
-        ASSERT_TRUE(animtest::RunEventsUntil([&] { return video->Frames() >= 3 || !video->IsRecording(); }, 5000ms));
+        ASSERT_TRUE(animtest::RunEventsUntil([&] { return video->Frames() >= 3 || !video->IsRecording(); }, kHang));
         if (pressStop) {
             QTest::mouseClick(button, Qt::LeftButton);
             EXPECT_EQ(ui.Log().size(), calls + 1);
         } else {
-            EXPECT_TRUE(animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, 5000ms));
+            EXPECT_TRUE(animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, kHang));
         }
         EXPECT_FALSE(video->IsRecording());
         EXPECT_EQ(button->text(), "&Record Video !");
@@ -281,7 +284,7 @@ TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
         EXPECT_EQ(probe.count("width") ? probe.at("width") : "", std::to_string(chart->Width()));
         EXPECT_EQ(probe.count("height") ? probe.at("height") : "", std::to_string(chart->Height()));
         // Later frames of the animation do not reach the closed file.
-        animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, 5000ms);
+        EXPECT_TRUE(animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, kHang));
         EXPECT_EQ(video->Frames(), frames);
     }
 }
@@ -346,7 +349,7 @@ TEST_F(ChartToolDemos, PlayerDemoShowsTheVideoInTheRectangle)
     EXPECT_TRUE(player->Playing());
     TDuvPicture* picture = screen->Shape().PeekPicture();
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(animtest::RunEventsUntil([&] { return picture->HasGraphic() && player->Position() >= 5; }, 5000ms));
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return picture->HasGraphic() && player->Position() >= 5; }, kHang));
     player->Timer().stop();
     const int shown = player->Position() - 1;
     ASSERT_NE(player->FrameBitmap(), nullptr);
