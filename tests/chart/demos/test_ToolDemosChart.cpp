@@ -246,6 +246,9 @@ TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
 {
     for (const bool pressStop : {true, false}) {
         SCOPED_TRACE(pressStop ? "Stop pressed" : "the animation's own end");
+        // The animation's time passes on the hand clock: Stop comes while it plays, and its end
+        // when the test moves the clock past it, however busy the machine is.
+        animtest::HandClock clock(1000);
         TChart* chart = Select("TVideoTool");
         ASSERT_NE(chart, nullptr);
         auto* video = ToolAt<TVideoTool>(*chart, 0);
@@ -265,11 +268,22 @@ TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
         EXPECT_TRUE(video->IsRecording());
         EXPECT_EQ(video->FileName(), file);
         EXPECT_TRUE(animation->IsPlaying());
-        ASSERT_TRUE(animtest::RunEventsUntil([&] { return video->Frames() >= 3 || !video->IsRecording(); }, kHang));
+        // One frame of the animation's timeline, then the repaint it asked for.
+        const auto nextFrame = [&] {
+            const int shown = animation->Animate()->FrameCounter();
+            clock.Now += std::max(1, static_cast<int>(animation->Animate()->FrameInterval()));
+            const bool stepped = animtest::RunEventsUntil(
+                [&] { return animation->Animate()->FrameCounter() != shown || !animation->IsPlaying(); }, kHang);
+            QCoreApplication::processEvents();
+            return stepped;
+        };
+        for (int step = 0; step < 20 && video->Frames() < 3; ++step) ASSERT_TRUE(nextFrame());
+        ASSERT_TRUE(video->IsRecording());
         if (pressStop) {
             QTest::mouseClick(button, Qt::LeftButton);
             EXPECT_EQ(ui.Log().size(), calls + 1);
         } else {
+            clock.Now += 3600000;
             EXPECT_TRUE(animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, kHang));
         }
         EXPECT_FALSE(video->IsRecording());
@@ -284,6 +298,8 @@ TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
         EXPECT_EQ(probe.count("width") ? probe.at("width") : "", std::to_string(chart->Width()));
         EXPECT_EQ(probe.count("height") ? probe.at("height") : "", std::to_string(chart->Height()));
         // Later frames of the animation do not reach the closed file.
+        for (int later = 0; later < 3 && animation->IsPlaying(); ++later) EXPECT_TRUE(nextFrame());
+        clock.Now += 3600000;
         EXPECT_TRUE(animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, kHang));
         EXPECT_EQ(video->Frames(), frames);
     }
