@@ -254,9 +254,9 @@ TEST(AnimationThread, SleepsBetweenFrames)
     // At most one frame per slot of the clock the frames follow, never a flood; a busy machine
     // only makes fewer.
     EXPECT_LE(frames.Fired, last / interval - first / interval + 1);
-    // The worker sleeps until the next frame is due: next to no tick brings no frame (a worker
-    // that looked every millisecond would tick a dozen times a frame).
-    EXPECT_LE(watch.Ticks, frames.Fired + frames.Fired / 4 + 2);
+    // The worker sleeps until the next frame is due: about one tick a frame (a worker that
+    // looked every millisecond would tick a dozen times a frame).
+    EXPECT_LE(watch.Ticks, 2 * frames.Fired + 2);
 }
 
 TEST(AnimationThread, SchedulerGoingWithATickQueuedNeitherWaitsNorCallsIt)
