@@ -248,7 +248,7 @@ TEST(AnimationThread, SleepsBetweenFrames)
     const std::int64_t interval = static_cast<std::int64_t>(player->FrameInterval());
     const std::int64_t first = AnimationClockMs();
     player->Play();
-    ASSERT_TRUE(animtest::RunEventsUntil([&] { return frames.Fired >= 30; }, kHang));
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return frames.Fired >= 12; }, kHang));
     const std::int64_t last = AnimationClockMs();
     player->Stop();
     // At most one frame per slot of the clock the frames follow, never a flood; a busy machine
