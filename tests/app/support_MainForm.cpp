@@ -131,7 +131,7 @@ MainFormHarness::MainFormHarness() : scope_(Ui)
     Modals = std::make_unique<ModalCloser>();
     Form = std::make_unique<TFormMain>();
     Form->show();
-    WaitFor([this] { return Form->Activated() && !Form->TB_Close->isEnabled(); });
+    EXPECT_TRUE(WaitFor([this] { return Form->Activated() && !Form->TB_Close->isEnabled(); })) << "the main window never settled";
 }
 
 MainFormHarness::~MainFormHarness()

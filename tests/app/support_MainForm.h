@@ -35,8 +35,9 @@ private:
     QTimer timer_;
 };
 
-// Processes events until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000);
+// Processes events until the condition holds or the time is up; the default time only catches
+// a condition that never comes.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 60000);
 
 // Types text into a control as key presses, so the control sees a user's edit.
 void TypeText(QWidget* control, const std::string& text);

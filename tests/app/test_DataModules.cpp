@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <chrono>
 #include <filesystem>
 
 #include "app/DataModules.h"
@@ -267,34 +267,55 @@ TEST(DataModule, RadioGroupStoresChoiceValuesAndNothingWithoutSelection)
 
 namespace {
 
-// Seconds that opening a one-section definition of that many radio choices and showing its
-// panel take.
-double SecondsToShowChoices(int items)
-{
-    MainFormHarness h;
-    std::string text = "[Many]\nfn=MANY\ntype=CHARACTER(5)\nfield=switch\n";
-    for (int i = 1; i <= items; ++i) text += "item" + std::to_string(i) + "=choice " + std::to_string(i) + "\n";
-    const std::string path = h.WriteDefinition("many.ini", text);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(h.Open(path));
-    h.Form->ShowDataModule(0);
-    QApplication::processEvents();
-    EXPECT_TRUE(h.Panel(0).isVisible());
-    EXPECT_EQ(h.Panel(0).RadioGroup()->Count(), items);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Work the widgets receive while it watches: geometry changes of the radio choices and of their
+// group, and widgets made.
+struct TWidgetWork : QObject {
+    int GroupResizes = 0;
+    int ChoiceGeometry = 0;
+    int WidgetsMade = 0;
+    TWidgetWork() { QApplication::instance()->installEventFilter(this); }
+    ~TWidgetWork() override { QApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            WidgetsMade += static_cast<QChildEvent*>(event)->child()->isWidgetType();
+            break;
+        case QEvent::Resize:
+        case QEvent::Move:
+            if (qobject_cast<QRadioButton*>(watched)) ++ChoiceGeometry;
+            else if (event->type() == QEvent::Resize && dynamic_cast<TRadioGroup*>(watched)) ++GroupResizes;
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
-// The panel is laid out once per show, not once per choice: eight times the choices take
-// about eight times as long (laid out per choice they took over sixteen times as long).
+// The group grows with each choice while it is built but is placed as one control: opening,
+// showing and widening the window resize it a few times whatever its size, and move and resize
+// each choice a few times (placed once per growth, each choice was laid out thousands of times).
 TEST(DataModule, PanelWithManyChoicesShowsInLinearTime)
 {
-    SecondsToShowChoices(100);  // warm-up: fonts, styles
-    const double small = SecondsToShowChoices(500);
-    const double large = SecondsToShowChoices(4000);
-    EXPECT_LT(large, 8 * 1.5 * small + 0.3) << "500 choices: " << small << " s, 4,000: " << large << " s";
-    EXPECT_LT(large, 60.0);
+    for (const int items : {500, 4000}) {
+        SCOPED_TRACE(items);
+        MainFormHarness h;
+        std::string text = "[Many]\nfn=MANY\ntype=CHARACTER(5)\nfield=switch\n";
+        for (int i = 1; i <= items; ++i) text += "item" + std::to_string(i) + "=choice " + std::to_string(i) + "\n";
+        const std::string path = h.WriteDefinition("many.ini", text);
+        TWidgetWork work;
+        ASSERT_TRUE(h.Open(path));
+        h.Form->ShowDataModule(0);
+        QApplication::processEvents();
+        h.Form->resize(h.Form->width() + 40, h.Form->height());
+        QApplication::processEvents();
+        EXPECT_TRUE(h.Panel(0).isVisible());
+        EXPECT_EQ(h.Panel(0).RadioGroup()->Count(), items);
+        EXPECT_LE(work.GroupResizes, 4);
+        EXPECT_LE(work.ChoiceGeometry, 8 * items);
+    }
 }
 
 // A definition needing more fields than a table holds is refused before any panel is built.
@@ -310,10 +331,9 @@ TEST(DataModule, DefinitionBeyondTheFieldLimitIsRefusedBeforeBuilding)
     {
         MainFormHarness h;
         const std::string path = h.WriteDefinition("huge.ini", sections(10000));
-        const auto start = std::chrono::steady_clock::now();
+        TWidgetWork work;
         EXPECT_FALSE(h.Open(path, 1));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 5.0);
+        EXPECT_EQ(work.WidgetsMade, 0) << "widgets made for a definition that is refused";
         const std::vector<std::string> messages = h.TakeMessages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], "The data definition file " + path + " was not opened:\r\n"

@@ -650,7 +650,8 @@ TEST_F(BrokenLine, InterruptionsEndTheScan)
 }
 
 // The graph repaints at the screen's pace while the points arrive, not once per step, and
-// repaints by itself again after the scan.
+// repaints by itself again after the scan. The paints are counted against the scan's own time:
+// a busy machine makes the scan longer, which only raises the bound.
 TEST_F(BrokenLine, TheGraphRepaintsAtScreenPace)
 {
     TFormBrokenLine& form = *Open(BentLine(3000, 1500, 12));

@@ -40,6 +40,10 @@ print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()
 )";
 
+// How long the server may take to start, answer or log before it counts as hung: far longer
+// than a busy machine needs.
+constexpr int kPatienceSeconds = 60;
+
 // Reads one reply (its last line starts with three digits and a space); false on a closed
 // connection or after the socket's time-out.
 bool ReadReply(int socket)
@@ -61,7 +65,7 @@ bool ReadReply(int socket)
 void SendAlone(std::uint16_t port, const std::string& command)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout{10, 0};
+    timeval timeout{kPatienceSeconds, 0};
     ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -80,7 +84,7 @@ FtpServer::FtpServer(bool endlessListing)
 {
     process_.start("/usr/bin/python3", {"-c", kServerScript, QString::fromStdString(home_.path().string()), User, Password,
                                         endlessListing ? "endless" : "finite"});
-    if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(10000))
+    if (!process_.waitForStarted(kPatienceSeconds * 1000) || !process_.waitForReadyRead(kPatienceSeconds * 1000))
         throw std::runtime_error("The FTP server did not start: " + process_.readAllStandardError().toStdString());
     port_ = static_cast<std::uint16_t>(process_.readLine().trimmed().toUInt());
     if (port_ == 0) throw std::runtime_error("The FTP server gave no port.");
@@ -99,7 +103,7 @@ std::string FtpServer::TakeCommands()
     SendAlone(port_, mark);
     static const QRegularExpression received("<- (.*)$");
     std::string commands;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while (true) {
         log_ += process_.readAllStandardError().toStdString();
         std::size_t end;

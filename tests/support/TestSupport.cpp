@@ -11,10 +11,15 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace qbtest {
 
@@ -103,6 +108,37 @@ void PollForModal(std::function<void(QWidget*)> action, int attemptsLeft)
 }  // namespace
 
 void WhenModal(std::function<void(QWidget*)> action) { PollForModal(std::move(action), 500); }
+
+struct HangGuard::Watch {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    bool Done = false;
+    std::thread Watcher;
+};
+
+HangGuard::HangGuard(std::string what, int seconds) : watch_(std::make_unique<Watch>())
+{
+    watch_->Watcher = std::thread([watch = watch_.get(), what = std::move(what), seconds] {
+        std::unique_lock lock(watch->Mutex);
+        if (watch->Ended.wait_for(lock, std::chrono::seconds(seconds), [watch] { return watch->Done; })) return;
+        std::string message = what + " still runs after " + std::to_string(seconds) + " s: it hangs.";
+        if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info())
+            message = std::string(test->test_suite_name()) + "." + test->name() + ": " + message;
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
+}
+
+HangGuard::~HangGuard()
+{
+    {
+        std::lock_guard lock(watch_->Mutex);
+        watch_->Done = true;
+    }
+    watch_->Ended.notify_all();
+    watch_->Watcher.join();
+}
 
 QAction* MenuItem(QMenu* menu, std::initializer_list<const char*> path)
 {

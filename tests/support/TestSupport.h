@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,21 @@ std::string RunProgram(const std::vector<std::string>& arguments, int& exitCode)
 // Runs action on the modal window once the next exec() shows it (nullptr when none shows within
 // a few seconds); tests drive modal dialogs this way.
 void WhenModal(std::function<void(QWidget*)> action);
+
+// Ends the test program with a message naming the work when its scope is still running after
+// `seconds`: work that would run for hours (a lost bound, an endless loop) fails at once and
+// says what hung. Not a speed judgement: the time is far beyond any slow machine's.
+class HangGuard {
+public:
+    explicit HangGuard(std::string what, int seconds = 120);
+    ~HangGuard();
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
+};
 
 // The item reached through the captions of a menu path; nullptr when one is missing.
 QAction* MenuItem(QMenu* menu, std::initializer_list<const char*> path);

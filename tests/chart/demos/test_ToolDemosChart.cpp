@@ -41,6 +41,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Long enough for any busy machine: a wait this long only catches what never comes.
+constexpr auto kHang = 60s;
+
 class ChartToolDemos : public demostest::DemoFixture {
 protected:
     ~ChartToolDemos() override
@@ -204,7 +207,7 @@ TEST_F(ChartToolDemos, EveryRowsSettingsReadBack)
              auto* monitor = ToolAt<TRepaintMonitor>(chart, 0);
              ASSERT_NE(monitor, nullptr);
              const std::string before = monitor->GetText();
-             EXPECT_TRUE(animtest::RunEventsUntil([&] { return monitor->GetText() != before; }, 3000ms));
+             EXPECT_TRUE(animtest::RunEventsUntil([&] { return monitor->GetText() != before; }, kHang));
          }},
     };
     CheckEachDemo(cases);
@@ -237,6 +240,9 @@ TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
 {
     for (const bool pressStop : {true, false}) {
         SCOPED_TRACE(pressStop ? "Stop pressed" : "the animation's own end");
+        // The animation's time passes on the hand clock: Stop comes while it plays, and its end
+        // when the test moves the clock past it, however busy the machine is.
+        animtest::HandClock clock(1000);
         TChart* chart = Select("TVideoTool");
         ASSERT_NE(chart, nullptr);
         auto* video = ToolAt<TVideoTool>(*chart, 0);
@@ -256,12 +262,23 @@ TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
         EXPECT_TRUE(video->IsRecording());
         EXPECT_EQ(video->FileName(), file);
         EXPECT_TRUE(animation->IsPlaying());
-        ASSERT_TRUE(animtest::RunEventsUntil([&] { return video->Frames() >= 3 || !video->IsRecording(); }, 5000ms));
+        // One frame of the animation's timeline, then the repaint it asked for.
+        const auto nextFrame = [&] {
+            const int shown = animation->Animate()->FrameCounter();
+            clock.Now += std::max(1, static_cast<int>(animation->Animate()->FrameInterval()));
+            const bool stepped = animtest::RunEventsUntil(
+                [&] { return animation->Animate()->FrameCounter() != shown || !animation->IsPlaying(); }, kHang);
+            QCoreApplication::processEvents();
+            return stepped;
+        };
+        for (int step = 0; step < 20 && video->Frames() < 3; ++step) ASSERT_TRUE(nextFrame());
+        ASSERT_TRUE(video->IsRecording());
         if (pressStop) {
             QTest::mouseClick(button, Qt::LeftButton);
             EXPECT_EQ(ui.Log().size(), calls + 1);
         } else {
-            EXPECT_TRUE(animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, 5000ms));
+            clock.Now += 3600000;
+            EXPECT_TRUE(animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, kHang));
         }
         EXPECT_FALSE(video->IsRecording());
         EXPECT_EQ(button->text(), "&Record Video !");
@@ -275,7 +292,9 @@ TEST_F(ChartToolDemos, VideoDemoRecordsAnAviThatFfprobeReads)
         EXPECT_EQ(probe.count("width") ? probe.at("width") : "", std::to_string(chart->Width()));
         EXPECT_EQ(probe.count("height") ? probe.at("height") : "", std::to_string(chart->Height()));
         // Later frames of the animation do not reach the closed file.
-        animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, 5000ms);
+        for (int later = 0; later < 3 && animation->IsPlaying(); ++later) EXPECT_TRUE(nextFrame());
+        clock.Now += 3600000;
+        EXPECT_TRUE(animtest::RunEventsUntil([&] { return !animation->IsPlaying(); }, kHang));
         EXPECT_EQ(video->Frames(), frames);
     }
 }
@@ -340,7 +359,7 @@ TEST_F(ChartToolDemos, PlayerDemoShowsTheVideoInTheRectangle)
     EXPECT_TRUE(player->Playing());
     TDuvPicture* picture = screen->Shape().PeekPicture();
     ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(animtest::RunEventsUntil([&] { return picture->HasGraphic() && player->Position() >= 5; }, 5000ms));
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return picture->HasGraphic() && player->Position() >= 5; }, kHang));
     player->Timer().stop();
     const int shown = player->Position() - 1;
     ASSERT_NE(player->FrameBitmap(), nullptr);

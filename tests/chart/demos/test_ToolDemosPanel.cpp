@@ -312,7 +312,9 @@ TEST_F(PanelToolDemos, FadeButtonRunsTheFadeToItsEnd)
     std::vector<int> pictures;
     fader.OnPicture = [&](int percent) { pictures.push_back(percent); };
     QTest::mouseClick(DemoButton(*gallery), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(log.Stops, 1, 10000);
+    // The wait only catches a fade that never ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Stops >= 1; }, 60000));
+    EXPECT_EQ(log.Stops, 1);
     // Speed 2 from 0 to 100: 51 pictures, from only the colour to only the chart.
     ASSERT_EQ(pictures.size(), 51u);
     EXPECT_EQ(pictures.front(), 100);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -58,20 +57,30 @@ TEST_F(ToolDemos, AnyOtherClassGivesNoChart)
     EXPECT_EQ(TToolDemos::RowOf("TNoSuchTool"), nullptr);
 }
 
+// Paints of the chart windows while it lives.
+struct TChartPaints : QObject {
+    int Paints = 0;
+    TChartPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TChartPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && dynamic_cast<TDuvPanelHost*>(watched)) ++Paints;
+        return false;
+    }
+};
+
 // Going through every demo twice frees each one before the next: the gallery holds as much
-// afterwards as after the first round, and each switch is quick.
+// afterwards as after the first round, and each switch is quick: the new demo's chart is
+// painted once as it shows, not again for each part the demo sets up.
 TEST_F(ToolDemos, SwitchingFreesThePreviousDemoAndIsQuick)
 {
     std::size_t objects = 0;
     for (int round = 0; round < 2; ++round) {
         for (const TToolDemoRow& row : TToolDemos::Rows()) {
             SCOPED_TRACE(row.ToolClass);
-            QElapsedTimer clock;
-            clock.start();
+            TChartPaints paints;
             ASSERT_NE(Select(row.ToolClass), nullptr);
-#if !defined(__SANITIZE_ADDRESS__)
-            EXPECT_LT(clock.elapsed(), 200);
-#endif
+            EXPECT_LE(paints.Paints, 1);
             EXPECT_EQ(ChartsInPanel(), 1);
         }
         const std::size_t now = gallery->findChildren<QObject*>().size();

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <sstream>
 
@@ -453,7 +454,8 @@ TEST_F(BarPieEditors, EveryMultipleBarPreviewPlacesItsBars)
         auto* stack = dynamic_cast<TStackBarSeriesEditor*>(Form(TForm::Stack));
         ASSERT_NE(stack, nullptr);
         Reveal(stack, page.get());
-        QTest::qWait(20);  // the previews come a moment after the show
+        // The previews come a moment after the show; the wait only catches a timer that never fires.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stack->TimerGallery->isActive(); }, 60000));
         TChartGalleryPanel& gallery = *stack->Gallery;
         ASSERT_EQ(gallery.Charts().Count(), 6);
         EXPECT_EQ(gallery.Charts().IndexOf(gallery.SelectedChart), mbStacked);

@@ -139,7 +139,7 @@ protected:
     // Lets the page timers run.
     static void Settle(TDuvFuncEditor& editor)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.Timer1->isActive() && !editor.Timer2->isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.Timer1->isActive() && !editor.Timer2->isActive(); }, 60000));
     }
 
     static void Choose(TDuvFuncEditor& editor, const TClassInfo* functionClass)

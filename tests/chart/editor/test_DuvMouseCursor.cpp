@@ -124,12 +124,9 @@ TEST_F(MouseCursor, AnAnimatedCursorStepsThroughItsFrames)
 {
     SetScreenCursor(2100, LoadCursorFile(qbtest::DataPath("cursors/spin.ani")));
     EXPECT_EQ(ScreenCursorFrame(2100), 0);
-    bool moved = false;
-    for (int i = 0; i < 60 && !moved; ++i) {
-        QTest::qWait(10);
-        moved = ScreenCursorFrame(2100) == 1;
-    }
-    EXPECT_TRUE(moved);
+    // The wait only catches a cursor that never moves on.
+    EXPECT_TRUE(QTest::qWaitFor([] { return ScreenCursorFrame(2100) != 0; }, 60000));
+    EXPECT_EQ(ScreenCursorFrame(2100), 1);
 }
 
 TEST_F(MouseCursor, BrokenFilesAreRefusedWithAMessage)

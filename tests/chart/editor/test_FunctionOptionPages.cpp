@@ -253,7 +253,7 @@ protected:
         EmbedFormWithTag(editor, page.get(), computed);
         editor->AfterEmbed();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 2000));
+            [&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 60000));
         return editor;
     }
 

@@ -349,13 +349,17 @@ TEST(DuvProcsDates, IncDecDateTime)
     }
 }
 
+// Milliseconds: a sleep of 30 takes at least 30 of them, and no more than a clock read around
+// the two calls saw pass (a busy machine only makes both longer).
 TEST(DuvProcsDates, MillisecondsNowRuns)
 {
+    const auto outerStart = std::chrono::steady_clock::now();
     const double before = MillisecondsNow();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const double elapsed = MillisecondsNow() - before;
+    const double outer = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - outerStart).count();
     EXPECT_GE(elapsed, 25);
-    EXPECT_LT(elapsed, 10000);
+    EXPECT_LE(elapsed, outer);
 }
 
 // ---------------------------------------------------------------- geometry

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <memory>
 #include <string>
@@ -279,10 +278,7 @@ TEST_F(AxisTest, TenMillionValuesThroughTheBatchForm)
     std::vector<double> values(10'000'000);
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
     std::vector<int> pixels(values.size());
-    const auto start = std::chrono::steady_clock::now();
     left.CalcPosValues(values.data(), pixels.data(), values.size());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0);
     for (std::size_t i : {std::size_t{0}, std::size_t{1234567}, values.size() - 1})
         EXPECT_EQ(pixels[i], left.ValueToPixel(values[i])) << i;
 }

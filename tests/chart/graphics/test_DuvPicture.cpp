@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvFilterBase.h"
 #include "chart/graphics/GraphicClasses.h"
@@ -212,17 +210,21 @@ TEST_F(DuvPicture, FilterItemsTravelInsideTheComponentStream)
 // as the editor offers, at once, and the stored value is kept as it was.
 TEST_F(DuvPicture, BlurStepsFromAStreamAreCappedWhenDrawn)
 {
-    QImage checks(16, 12, QImage::Format_RGB32);
+    // Checks four pixels wide: one-pixel checks stop changing by the twentieth pass.
+    QImage checks(32, 24, QImage::Format_RGB32);
     for (int y = 0; y < checks.height(); ++y)
-        for (int x = 0; x < checks.width(); ++x) checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 60, 0));
-    const auto blurred = [&checks](int steps) {
-        QImage image = checks;
+        for (int x = 0; x < checks.width(); ++x)
+            checks.setPixel(x, y, (x / 4 + y / 4) % 2 ? qRgb(255, 255, 255) : qRgb(0, 60, 0));
+    const auto blurredAgain = [](QImage image, int steps) {
         TBlurFilter blur;
         blur.Steps = steps;
         blur.Apply(image);
         return image;
     };
-    ASSERT_NE(blurred(20), blurred(19)) << "the picture still changes on the last pass";
+    const auto blurred = [&](int steps) { return blurredAgain(checks, steps); };
+    // The last pass and one more each still change the picture: it tells how many were made.
+    ASSERT_NE(blurred(20), blurred(19));
+    ASSERT_NE(blurredAgain(blurred(20), 1), blurred(20));
     struct Case {
         int stored, applied;
     };
@@ -234,9 +236,11 @@ TEST_F(DuvPicture, BlurStepsFromAStreamAreCappedWhenDrawn)
         TDuvPicture* copied = copy->Brush()->PeekImage();
         ASSERT_TRUE(copied && copied->HasFilters());
         EXPECT_EQ(static_cast<TBlurFilter*>(copied->GetFilters()->GetFilter(0))->Steps, c.stored);
-        const auto started = std::chrono::steady_clock::now();
-        const QImage* filtered = copied->GetFiltered();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.stored;
+        const QImage* filtered = nullptr;
+        {
+            const qbtest::HangGuard guard("blurring with " + std::to_string(c.stored) + " passes stored");
+            filtered = copied->GetFiltered();
+        }
         ASSERT_NE(filtered, nullptr);
         EXPECT_EQ(*filtered, blurred(c.applied)) << c.stored;
     }

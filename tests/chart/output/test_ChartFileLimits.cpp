@@ -1,10 +1,9 @@
 // Chart files built to exhaust the loader: nested chart pictures, many chart pictures, many
-// components. Each loads within time and memory bounds or is refused with the limit named, and a
-// refused file leaves the chart as it was.
+// components. Each loads within the loader's counts and a memory bound or is refused with the
+// limit named, and a refused file leaves the chart as it was.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstring>
 
 #include "chart/output/DuvStore.h"
@@ -56,6 +55,27 @@ struct TNestedCharts {
     }
 };
 
+// The bytes as the component text writes binary data.
+std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += digits[std::uint8_t(c) >> 4];
+        hex += digits[std::uint8_t(c) & 15];
+    }
+    return hex;
+}
+
+// A chart picture's data: an empty chart's file.
+std::string SmallChartPicture()
+{
+    TChart small;
+    TMemoryStream stream;
+    SaveChartToStream(small, stream, false, false);
+    return "\x0b" "TChartImage" + stream.Bytes();
+}
+
 long PeakKilobytes()
 {
     rusage usage{};
@@ -92,48 +112,52 @@ protected:
 
 }  // namespace
 
-TEST_F(ChartFileLimitsTest, NestedChartPicturesLoadQuicklyOrAreRefused)
+TEST_F(ChartFileLimitsTest, NestedChartPicturesLoadOnceOrAreRefused)
 {
     const std::string sample = qbtest::ReadFileBytes(qbtest::DataPath("fuzz/fuzz_DuvStore/picture_bomb_20.duv"));
     const TNestedCharts shape(sample);
     ASSERT_EQ(shape.Build(20), sample) << "the generator makes the sample's shape";
 
-    // Within the depth limit the nested charts load, each once.
+    // Within the depth limit the nested charts load.
     {
         TChart chart;
         TMemoryStream stream(shape.Build(kMaxChartPictureDepth));
-        const auto start = std::chrono::steady_clock::now();
-        LoadChartFromStream(chart, stream);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_NO_THROW(LoadChartFromStream(chart, stream));
     }
+    // Each once: the loader counts every chart picture it reads, and nested ones beside flat
+    // ones up to the picture limit still load; one more flat picture is refused.
+    const auto nestedAndFlat = [&](int flat) {
+        const std::string nested = Hex("\x0b" "TChartImage" + shape.Build(kMaxChartPictureDepth - 1));
+        const std::string small = Hex(SmallChartPicture());
+        std::string text = "object TChart\r\n  BackImage.Data = {" + nested + "}\r\n";
+        for (int i = 0; i < flat; ++i) text += "  object TChartShape\r\n    Brush.Image.Data = {" + small + "}\r\n  end\r\n";
+        return text + "end\r\n";
+    };
     {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Refused(sample), "The chart file is too complex to load: it nests chart pictures more than " +
-                                       std::to_string(kMaxChartPictureDepth) + " deep");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        TChart chart;
+        TMemoryStream stream(nestedAndFlat(kMaxChartFilePictures - kMaxChartPictureDepth));
+        EXPECT_NO_THROW(LoadChartFromStream(chart, stream));
+        EXPECT_EQ(chart.CountSeries(), kMaxChartFilePictures - kMaxChartPictureDepth);
     }
-    // 100,000 levels, 13 MB: refused within 256 MB more than before and ten seconds.
+    EXPECT_EQ(Refused(nestedAndFlat(kMaxChartFilePictures - kMaxChartPictureDepth + 1)),
+              "The chart file is too complex to load: it holds more than " + std::to_string(kMaxChartFilePictures) + " chart pictures");
+
+    EXPECT_EQ(Refused(sample), "The chart file is too complex to load: it nests chart pictures more than " +
+                                   std::to_string(kMaxChartPictureDepth) + " deep");
+    // 100,000 levels, 13 MB: refused within 256 MB more than before.
     const std::string deep = shape.Build(100'000);
     EXPECT_GT(deep.size(), 13'000'000u);
     const long peakBefore = PeakKilobytes();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(Refused(deep), "loaded");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    {
+        const qbtest::HangGuard guard("refusing 100,000 nested chart pictures");
+        EXPECT_NE(Refused(deep), "loaded");
+    }
     EXPECT_LT(PeakKilobytes() - peakBefore, 256 * 1024);
 }
 
 TEST_F(ChartFileLimitsTest, ComponentsAndPicturesAreCounted)
 {
-    // A small chart file as the data of a chart picture.
-    TChart small;
-    TMemoryStream smallStream;
-    SaveChartToStream(small, smallStream, false, false);
-    std::string hex;
-    for (const char c : "\x0b" "TChartImage" + smallStream.Bytes()) {
-        static const char digits[] = "0123456789ABCDEF";
-        hex += digits[std::uint8_t(c) >> 4];
-        hex += digits[std::uint8_t(c) & 15];
-    }
+    const std::string hex = Hex(SmallChartPicture());
     const auto shapes = [&](int count) {
         std::string text = "object TChart\r\n";
         for (int i = 0; i < count; ++i) text += "  object TChartShape\r\n    Brush.Image.Data = {" + hex + "}\r\n  end\r\n";
@@ -156,7 +180,7 @@ TEST_F(ChartFileLimitsTest, ComponentsAndPicturesAreCounted)
          "The chart file is too complex to load: it creates more than " + std::to_string(kMaxChartFileComponents) + " components"},
     };
     for (const Case& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        const qbtest::HangGuard guard(c.Name);
         if (c.Message == "loaded") {
             TChart chart;
             TMemoryStream stream(c.Text);
@@ -164,7 +188,6 @@ TEST_F(ChartFileLimitsTest, ComponentsAndPicturesAreCounted)
         } else {
             EXPECT_EQ(Refused(c.Text), c.Message) << c.Name;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << c.Name;
     }
 }
 

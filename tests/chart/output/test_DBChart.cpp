@@ -327,9 +327,10 @@ TEST_F(DBChartTest, TimerRefillsOnItsOwn)
     series->ClearPoints();
     chart_.SetRefreshInterval(1);
     chart_.RefreshTimer()->setInterval(10);  // the short wait of a test
+    // Waits for the timer's refill; the minute only catches a timer that never fires.
     QElapsedTimer clock;
     clock.start();
-    while (series->PointCount() == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (series->PointCount() == 0 && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(series->PointCount(), 5);
 }
 

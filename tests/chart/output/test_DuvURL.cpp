@@ -35,9 +35,9 @@ public:
     {
         process_.start("/usr/bin/python3", {"-m", "http.server", QString::number(port_), "--bind", "127.0.0.1",
                                             "--directory", QString::fromStdString(dir_.path().string())});
-        if (!process_.waitForStarted(5000)) throw std::runtime_error("http.server did not start");
+        if (!process_.waitForStarted(60000)) throw std::runtime_error("http.server did not start");
         WriteFile(dir_.file("ready"), "1");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         TMemoryStream probe;
         while (DownloadURL(Url("ready"), probe) != 0) {
             if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("http.server does not answer");
@@ -105,7 +105,7 @@ public:
     {
         qbtest::WriteFileBytes(dir_.file("server.py"), kHostileServer);
         process_.start("/usr/bin/python3", {QString::fromStdString(dir_.file("server.py")), QString::fromStdString(Log())});
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(15000)) throw std::runtime_error("the server did not start");
+        if (!process_.waitForStarted(60000) || !process_.waitForReadyRead(60000)) throw std::runtime_error("the server did not start");
         port_ = process_.readLine().trimmed().toInt();
     }
     ~HostileServer()
@@ -284,8 +284,17 @@ TEST_F(DuvURLTest, DownloadsStopAtTheirLimits)
         SetDownloadLimits(c.Bytes, c.Seconds);
         TMemoryStream stream;
         const auto start = std::chrono::steady_clock::now();
-        const int code = DownloadURL(server.Url(c.Path), stream);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(c.Seconds + 5)) << c.Path;
+        int code = 0;
+        {
+            const qbtest::HangGuard guard(std::string("downloading ") + c.Path);
+            code = DownloadURL(server.Url(c.Path), stream);
+        }
+        // A time limit stops the download once its seconds have passed, never before; a busy
+        // machine can only make it later.
+        const auto limit = std::chrono::seconds(c.Seconds) - std::chrono::milliseconds(100);
+        if (c.Code == CURLE_OPERATION_TIMEDOUT) {
+            EXPECT_GE(std::chrono::steady_clock::now() - start, limit) << c.Path;
+        }
         EXPECT_EQ(code, c.Code) << c.Path;
         EXPECT_EQ(DownloadErrorText(code), c.Text) << c.Path;
         EXPECT_EQ(stream.Size(), 0) << c.Path;

@@ -44,7 +44,7 @@ protected:
         EXPECT_NE(editor, nullptr);
         EmbedFormWithTag(editor, page.get(), series);
         editor->AfterEmbed();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->Timer1->isActive() && !editor->Timer2->isActive(); }, 60000));
         return editor;
     }
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "chart/engine/RuRazaziAxis.h"
@@ -209,12 +208,17 @@ TEST(CircularGaugeScale, MinorTicksBetweenTheTicksAndATinyIncrementEnds)
     EXPECT_EQ(f.Draw({"Ellipse"}).size(), 12u);
     f.Gauge->GetAxis()->SetMinorTickCount(0);
     EXPECT_TRUE(f.Draw({"Ellipse"}).empty());
-    // A step of 1e-9 would put a hundred billion ticks on the arc: none are drawn, at once.
+    // A step of 1e-9 would put a hundred billion ticks on the arc: none are drawn, and the
+    // drawing makes fewer canvas calls than the scale of four steps.
     f.Gauge->GetAxis()->SetMinorTickCount(3);
+    f.Draw({});
+    const std::size_t fourSteps = f.Chart.Recording().Calls.size();
     f.Gauge->GetAxis()->SetIncrement(1e-9);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(f.Draw({"Polygon", "Ellipse", "RotateLabel"}).empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    {
+        const qbtest::HangGuard guard("drawing a dial with a step of 1e-9");
+        EXPECT_TRUE(f.Draw({"Polygon", "Ellipse", "RotateLabel"}).empty());
+    }
+    EXPECT_LT(f.Chart.Recording().Calls.size(), fourSteps);
 }
 
 TEST(CircularGaugeBands, DrawingClipsACopyAndTheRangeKeepsItsValues)

@@ -95,7 +95,8 @@ TEST(ClockGauge, TheTimerRunsWhileActiveWithoutACustomTime)
     EXPECT_TRUE(gauge->TimerRunning());
     // A tick reads the clock again.
     clock.Time = At(4, 0, 0);
-    for (int waited = 0; waited < 3000 && gauge->Value() != 4; waited += 50) QTest::qWait(50);
+    // The wait only catches a timer that never ticks.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gauge->Value() == 4; }, 60000));
     EXPECT_DOUBLE_EQ(gauge->Value(), 4);
     EXPECT_TRUE(gauge->TimerRunning());
     // Writing a time shows it and stops the clock.

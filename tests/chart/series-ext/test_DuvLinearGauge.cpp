@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvGradient.h"
@@ -14,6 +13,7 @@
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/support_SpecialSeriesTest.h"
 #include "chart/series/support_SeriesTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -214,13 +214,18 @@ TEST(LinearGauge, EmptyReversedAndTooFineScalesDrawNoTicks)
         EXPECT_TRUE(f.Draw({"Polygon", "TextOut", "Ellipse"}).empty());
     }
     {
-        // An increment of 1e-9 on 0 .. 100 would step 10^11 times: a solid scale draws nothing.
+        // An increment of 1e-9 on 0 .. 100 would step 10^11 times: a solid scale draws nothing,
+        // in fewer canvas calls than the scale of four steps.
         TLinearFixture f(true);
-        f.Axis()->SetIncrement(1e-9);
         f.Gauge->MaxValueIndicator()->SetVisible(false);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(f.Draw({"Polygon", "TextOut", "Ellipse"}).empty());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        f.Draw({});
+        const std::size_t fourSteps = f.Chart.Recording().Calls.size();
+        f.Axis()->SetIncrement(1e-9);
+        {
+            const qbtest::HangGuard guard("drawing a linear scale with a step of 1e-9");
+            EXPECT_TRUE(f.Draw({"Polygon", "TextOut", "Ellipse"}).empty());
+        }
+        EXPECT_LT(f.Chart.Recording().Calls.size(), fourSteps);
     }
 }
 

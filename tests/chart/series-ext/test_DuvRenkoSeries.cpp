@@ -3,7 +3,6 @@
 // one blend step per brick, and a tiny box over a wide range.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +11,7 @@
 #include "chart/series-ext/support_RoundSeriesTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/support_SpecialSeriesTest.h"
+#include "support/TestSupport.h"
 
 using seriestest::TTestChart;
 using specialtest::Call;
@@ -240,7 +240,10 @@ TEST_F(RenkoTest, TinyBoxOverAWideRangeDrawsOnlyTheVisibleBricks)
 {
     Prices({0, 100});
     series->SetBoxSize(1e-9);
-    const auto start = std::chrono::steady_clock::now();
+    const qbtest::HangGuard guard("a tiny box over a wide range");
+    // The bricks are one run of 10^11, not 10^11 entries.
+    ASSERT_EQ(series->Bricks().Runs.size(), 1u);
+    EXPECT_EQ(series->Bricks().Count, 100'000'000'000LL);
     EXPECT_DOUBLE_EQ(series->MaxXValue(), 1e11 - 0.5);
     series->CalcFirstLastVisible();
     EXPECT_EQ(series->LastVisibleIndex, std::numeric_limits<int>::max() - 1);
@@ -254,8 +257,6 @@ TEST_F(RenkoTest, TinyBoxOverAWideRangeDrawsOnlyTheVisibleBricks)
     ASSERT_EQ(bricks.size(), 11u);
     EXPECT_EQ(bricks.front().rfind("Rectangle(" + std::to_string(X(-0.5)) + ",", 0), 0u) << bricks.front();
     EXPECT_EQ(bricks.back().rfind("Rectangle(" + std::to_string(X(9.5)) + ",", 0), 0u) << bricks.back();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 2000);
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include "chart/tools/support_AnimateTest.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "chart/tools/DuvAnimate.h"
 
@@ -42,22 +39,6 @@ std::vector<int> TasksNamed(const std::string& name)
         if (text == name) tasks.push_back(std::stoi(entry.path().filename().string()));
     }
     return tasks;
-}
-
-long TaskCpuMs(int task)
-{
-    std::ifstream stat("/proc/self/task/" + std::to_string(task) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return -1;
-    // Fields after the name in parentheses; utime and stime are fields 14 and 15.
-    std::istringstream rest(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 }  // namespace animtest

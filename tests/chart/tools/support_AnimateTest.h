@@ -1,6 +1,6 @@
 #pragma once
-// What the animation tests share: a clock the test moves by hand, the event loop run for a
-// while, and the worker threads of the process.
+// What the animation tests share: a clock the test moves by hand, the event loop run until a
+// condition holds, and the worker threads of the process.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,12 +20,10 @@ public:
 };
 
 // Runs the user-interface thread's events until done answers true or the time is up; answers
-// what done said last.
+// what done said last. The time is for catching a hang: wait for a condition, not for a while.
 bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 // Task ids of this process' threads with that name.
 std::vector<int> TasksNamed(const std::string& name);
-// utime + stime of a task, in milliseconds; -1 when it is gone.
-long TaskCpuMs(int task);
 
 }  // namespace animtest

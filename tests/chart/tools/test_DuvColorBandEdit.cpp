@@ -178,7 +178,7 @@ TEST_F(ColorBandEditor, EachEdgePageEmbedsALineEditorThatOpensOnItsBorderPageATi
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->Tag(), c.Line);
         EXPECT_EQ(line->BorderEditor(), nullptr) << "not before the tick";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return line->BorderEditor() != nullptr; }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return line->BorderEditor() != nullptr; }, 60000));
         EXPECT_EQ(line->PageControl1->currentWidget(), line->TabBorder);
         EXPECT_EQ(line->BorderEditor()->Tag(), c.Line->GetPen());
         // Only the line's own pages, filling the form.

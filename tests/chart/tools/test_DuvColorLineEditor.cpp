@@ -99,7 +99,7 @@ TEST_F(ColorLineEditor, TheTimerOpensTheBorderPageAndTheAnnotationPageShowsItsTe
     EXPECT_FALSE(editor.Timer1->isActive()) << "only the band editor starts it";
     EXPECT_EQ(editor.Timer1->interval(), 1);
     editor.Timer1->start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.Timer1->isActive(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.Timer1->isActive(); }, 60000));
     EXPECT_EQ(editor.PageControl1->currentWidget(), editor.TabBorder);
     ASSERT_NE(editor.BorderEditor(), nullptr);
     EXPECT_EQ(editor.BorderEditor()->Tag(), line.GetPen());

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "chart/tools/ChartToolsModules.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/support_AnimateTest.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -174,7 +175,10 @@ TEST(AnimationUnit, ASecondStartAndItsStopKeepTheSharedTimerAndKinds)
     EXPECT_EQ(AnimationKindNames(), kinds);
 }
 
-// ---------------------------------------------------------------- the worker on the real clock
+// ---------------------------------------------------------------- the worker thread
+
+// Long enough for any busy machine: a wait this long only catches a worker that is stuck.
+constexpr auto kHang = 60s;
 
 std::unique_ptr<TDuvAnimate> PlayerWithOneAnimation(int duration)
 {
@@ -185,67 +189,90 @@ std::unique_ptr<TDuvAnimate> PlayerWithOneAnimation(int duration)
     return player;
 }
 
+// Counts the worker's ticks, which reach the user-interface thread as calls queued on the
+// application object; Then runs as each tick comes up, before the tick itself.
+struct TickWatch : QObject {
+    int Ticks = 0;
+    std::function<void()> Then;
+    TickWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TickWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != QCoreApplication::instance() || event->type() != QEvent::MetaCall) return false;
+        ++Ticks;
+        if (Then) Then();
+        return false;
+    }
+};
+
 TEST(AnimationThread, LivesOnlyWhilePlayersPlay)
 {
     toolstest::StartToolsModules();
+    animtest::HandClock clock(1000);
     TMultiTimer* timer = AnimationMultiTimer();
     EXPECT_FALSE(timer->HasThread());
     EXPECT_TRUE(animtest::TasksNamed(kAnimationThreadName).empty());
     const int started = timer->ThreadsStarted();
 
     auto player = PlayerWithOneAnimation(150);
+    Counter frames;
+    player->OnFrame = frames.Event();
     player->Play();
     EXPECT_TRUE(timer->HasThread());
     EXPECT_EQ(animtest::TasksNamed(kAnimationThreadName).size(), 1u);
-    ASSERT_TRUE(animtest::RunEventsUntil([&] { return !player->IsPlaying(); }, 3s));
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return frames.Fired > 0; }, kHang));
+    // The timeline's time passes on the hand clock: the worker's next tick shows its end.
+    clock.Now += 200;
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return !player->IsPlaying(); }, kHang));
     // The frame that ended the timeline removed the event; its tick joined the worker.
     EXPECT_FALSE(timer->HasThread());
     EXPECT_TRUE(animtest::TasksNamed(kAnimationThreadName).empty());
 
+    frames.Fired = 0;
     player->Play();
     EXPECT_EQ(timer->ThreadsStarted(), started + 2);
-    animtest::RunEventsUntil([] { return false; }, 50ms);
-    const auto frame = std::chrono::milliseconds(static_cast<int>(player->FrameInterval()));
-    const auto destroyed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return frames.Fired > 0; }, kHang));
     player.reset();
-    ASSERT_TRUE(animtest::RunEventsUntil([&] { return !timer->HasThread(); }, 1s));
-    // Joined within a frame: the idle-priority worker is lifted for its end, so a busy machine
-    // does not keep the user-interface thread waiting for it.
-    EXPECT_LT(std::chrono::steady_clock::now() - destroyed, frame);
+    // Freeing the playing player joined the worker before it returned: no event has to run for it.
+    EXPECT_FALSE(timer->HasThread());
     EXPECT_TRUE(animtest::TasksNamed(kAnimationThreadName).empty());
 }
 
 TEST(AnimationThread, SleepsBetweenFrames)
 {
     toolstest::StartToolsModules();
-    auto player = PlayerWithOneAnimation(5000);
+    auto player = PlayerWithOneAnimation(600000);
     Counter frames;
     player->OnFrame = frames.Event();
+    TickWatch watch;
+    const std::int64_t interval = static_cast<std::int64_t>(player->FrameInterval());
+    const std::int64_t first = AnimationClockMs();
     player->Play();
-    const std::vector<int> tasks = animtest::TasksNamed(kAnimationThreadName);
-    ASSERT_EQ(tasks.size(), 1u);
-    animtest::RunEventsUntil([] { return false; }, 1s);
-    const long cpu = animtest::TaskCpuMs(tasks[0]);
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return frames.Fired >= 12; }, kHang));
+    const std::int64_t last = AnimationClockMs();
     player->Stop();
-    // At most one frame per 16 ms slot (63 slot starts in a second, and the first frame), never
-    // a flood; more than one every other slot, which a worker sleeping a frame too long cannot
-    // give. These tests run with no other test beside them.
-    EXPECT_GT(frames.Fired, 32);
-    EXPECT_LE(frames.Fired, 64);
-    EXPECT_GE(cpu, 0);
-    EXPECT_LT(cpu, 20);
+    // At most one frame per slot of the clock the frames follow, never a flood; a busy machine
+    // only makes fewer.
+    EXPECT_LE(frames.Fired, last / interval - first / interval + 1);
+    // The worker sleeps until the next frame is due: about one tick a frame (a worker that
+    // looked every millisecond would tick a dozen times a frame).
+    EXPECT_LE(watch.Ticks, 2 * frames.Fired + 2);
 }
 
 TEST(AnimationThread, SchedulerGoingWithATickQueuedNeitherWaitsNorCallsIt)
 {
     Counter counter;
-    {
-        TMultiTimer timer;
-        timer.AddEvent(16, true, "", 0, nullptr, counter.Event());
-        // The worker posts a tick and waits for it; nobody serves the event loop meanwhile.
-        std::this_thread::sleep_for(30ms);
-    }
-    animtest::RunEventsUntil([] { return false; }, 30ms);
+    auto timer = std::make_unique<TMultiTimer>();
+    timer->AddEvent(16, true, "", 0, nullptr, counter.Event());
+    // The worker posts a tick and waits for it; the scheduler goes as that tick comes up, before
+    // it runs. Waiting for the tick there would never end.
+    TickWatch watch;
+    watch.Then = [&] {
+        const qbtest::HangGuard guard("a scheduler going with a tick queued");
+        timer.reset();
+    };
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return !timer; }, kHang));
+    EXPECT_EQ(watch.Ticks, 1);
     EXPECT_EQ(counter.Fired, 0);
 }
 

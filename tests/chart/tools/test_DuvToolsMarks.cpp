@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -407,10 +406,12 @@ TEST_F(MarksTipTest, AShapeTipIsDrawnAfterTheChartAndHidesByTheRules)
         EXPECT_EQ(!format.Visible(), c.HiddenByLeaving);
         if (c.HideDelay == 0) continue;
         EXPECT_EQ(tool->HideTimer()->interval(), 2500);
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !format.Visible(); }, 5000));
-        EXPECT_GE(clock.elapsed(), 2300);
+        // The tip shows as long as the timer runs.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(format.Visible(), tool->HideTimer()->isActive());
+        // Its time cut short, the timer hides the tip; the wait only catches a timer that never fires.
+        tool->HideTimer()->start(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !format.Visible(); }, 60000));
     }
     EXPECT_TRUE(window.Calls.empty());
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "chart/engine/Chart.h"
@@ -338,13 +337,9 @@ TEST_F(DuvToolsMouseTest, InertiaKeepsTurningUntilThePress)
     EXPECT_TRUE(tool->InertiaRunning());
     const double released = chart.View3DOptions().RotationValue();
     const double step = tool->RotationDelta();
-    // Each tick turns by 9 degrees, so 40 ticks come full circle: look from the first on.
-    QElapsedTimer waited;
-    waited.start();
-    while (chart.View3DOptions().RotationValue() == released && waited.elapsed() < 5000) {
-        QTest::qWait(1);
-    }
-    EXPECT_NE(chart.View3DOptions().RotationValue(), released);
+    // Each tick turns by 9 degrees, so 40 ticks come full circle: look from the first on. The
+    // wait only catches a timer that never fires.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart.View3DOptions().RotationValue() != released; }, 60000));
     for (int i = 0; i < 5; ++i) {
         QTest::qWait(2);
         Settle();

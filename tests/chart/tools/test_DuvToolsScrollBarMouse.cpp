@@ -16,6 +16,9 @@
 
 namespace {
 
+// Milliseconds long enough for any busy machine: a wait this long only catches what never comes.
+constexpr int kHangMs = 60000;
+
 QPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 // The bar chart window with points from x 100 to 200 instead of the bars.
@@ -66,8 +69,12 @@ TEST_F(ScrollBarWindowTest, HoldingAnArrowRepeatsAfterTheDelayThenQuickly)
     ASSERT_NE(bar->RepeatTimer(), nullptr);
     EXPECT_EQ(bar->RepeatTimer()->interval(), 400);
     QTest::qWait(150);
-    EXPECT_EQ(bar->Position(), 251);
-    QTRY_VERIFY_WITH_TIMEOUT(bar->Position() >= 254, 3000);
+    // Not before the delay: while the timer still waits it out (a busy machine may have held this
+    // thread past it) the press has moved once.
+    if (bar->RepeatTimer()->interval() == 400) {
+        EXPECT_EQ(bar->Position(), 251);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->Position() >= 254; }, kHangMs));
     EXPECT_EQ(bar->RepeatTimer()->interval(), 50);
     QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, arrow);
     const int released = bar->Position();
@@ -86,7 +93,7 @@ TEST_F(ScrollBarWindowTest, HoldingTheDecreaseArrowAtOneMovesOnceThenStops)
     QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, arrow);
     EXPECT_EQ(bar->Position(), 0);
     EXPECT_TRUE(bar->RepeatTimer()->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!bar->RepeatTimer()->isActive(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->RepeatTimer()->isActive(); }, kHangMs));
     EXPECT_EQ(bar->Position(), 0);
     QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, arrow);
     EXPECT_DOUBLE_EQ(chart.BottomAxis()->Minimum(), 100);

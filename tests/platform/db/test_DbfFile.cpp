@@ -465,14 +465,15 @@ TEST_F(DbfFileTest, WriteStoppedByASizeLimitReportsItsCause)
 }
 
 // A child appends records with memos in a loop and reports each finished post through a pipe;
-// killed at some moment, it leaves a table that opens with exactly the reported records (or
-// one more: the post that finished before its report was sent), every one intact.
+// killed while it posts (once a number of posts have been reported), it leaves a table that opens
+// with exactly the reported records (or one more: the post that finished before its report was
+// sent), every one intact.
 TEST_F(DbfFileTest, KilledWriterLeavesEveryPostedRecordIntact)
 {
     const std::string path = dir_.file("killed.dbf");
     TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NAME", 'C', 20, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
-    for (int delayMs : {30, 120}) {
-        SCOPED_TRACE(delayMs);
+    for (int posts : {40, 300}) {
+        SCOPED_TRACE(posts);
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         TTable probe;
@@ -498,9 +499,7 @@ TEST_F(DbfFileTest, KilledWriterLeavesEveryPostedRecordIntact)
         }
         close(fds[1]);
         int reported = before, id = 0;
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(delayMs) && read(fds[0], &id, sizeof id) == sizeof id)
-            reported = id;
+        while (reported < before + posts && read(fds[0], &id, sizeof id) == sizeof id) reported = id;
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         while (read(fds[0], &id, sizeof id) == sizeof id) reported = id;

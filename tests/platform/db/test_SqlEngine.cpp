@@ -2,6 +2,7 @@
 // comparison rules, GROUP BY counts judged by GDAL, and bad input that leaves everything as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -236,10 +237,9 @@ TEST_F(SqlEngineTest, StatementsStopAtTheirBoundsWithAClearMessage)
         limits.MemoryBytes = 64LL << 20;
         limits.ValueBytes = 1000000;
         ScopedSqlLimits scope(limits);
-        const auto start = std::chrono::steady_clock::now();
+        // The message names the bound that stopped the statement; the time bound ends any other.
         const std::string error = ErrorOf(engine_, c.sql);
         EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         EXPECT_EQ(Count("select count(*) from 'data.dbf'"), 6);
     }
     // printf past the length bound answers NULL at once (the engine's own rule), taking no memory.
@@ -269,14 +269,18 @@ TEST_F(SqlEngineTest, RunningStatementsCanBeCancelled)
     EXPECT_EQ(calls, 3);
     SetSqlProgressHook(nullptr);
 
-    std::thread canceller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The other thread cancels once the statement runs (its progress hook has been called); a
+    // statement the cancel missed would end at the time bound with another message.
+    std::atomic<bool> running{false}, ended{false};
+    SetSqlProgressHook([&] { running = true; });
+    std::thread canceller([&] {
+        while (!running && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         CancelSqlStatements();
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ErrorOf(engine_, endless), "The query was cancelled.");
+    ended = true;
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    SetSqlProgressHook(nullptr);
     EXPECT_EQ(Count("select count(*) from 'data.dbf'"), 6);
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -218,14 +217,14 @@ TEST(FtpClientListing, EndlessNameListingIsCutOffWithAClearError)
     ftp.Username = FtpServer::User;
     ftp.Password = FtpServer::Password;
     ftp.Connect();
-    const auto start = std::chrono::steady_clock::now();
+    // The server stops by itself after 200 MB: a client without its bound would end, reporting
+    // no error.
     try {
         ftp.ListNames();
         ADD_FAILURE() << "the listing ended";
     } catch (const EFtpError& error) {
         EXPECT_EQ(error.Message(), "Listing the FTP folder \"\" failed: the server sent more than 16 MB of names; the listing was stopped.");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     ftp.MakeDir("after");
     EXPECT_TRUE(fs::is_directory(server.Home().path() / "after"));
 }

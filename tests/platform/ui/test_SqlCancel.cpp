@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <chrono>
 #include <string>
 
 #include "platform/db/DbError.h"
@@ -52,10 +51,12 @@ TEST_F(SqlCancelWindow, ALongQueryOffersCancelAndStopsWhenPressed)
         EXPECT_EQ(cancel->accessibleName(), "Cancel");
         cancel->click();
     });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ErrorOfSelect(engine, kEndless), "The query was cancelled.");
+    {
+        // Without the window's cancel the statement runs on to the engine's bound of minutes.
+        const qbtest::HangGuard guard("an endless query offered for cancelling");
+        EXPECT_EQ(ErrorOfSelect(engine, kEndless), "The query was cancelled.");
+    }
     EXPECT_TRUE(offered);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 
     // The window goes with its statement; the next statement runs as usual.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -249,7 +249,7 @@ TEST_F(PanelHostTest, ARepaintAskedFromAnotherThreadReachesTheWindow)
     panel.Canvas().Invalidate();
     QThreadPool::globalInstance()->start([&host] { host.RepaintWindow(); });
     QThreadPool::globalInstance()->waitForDone();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Log.size() > drawn; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Log.size() > drawn; }, 60000));
 }
 
 }  // namespace

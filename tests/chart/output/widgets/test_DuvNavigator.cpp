@@ -10,6 +10,9 @@ using namespace gridtest;
 
 namespace {
 
+// Milliseconds long enough for any busy machine: a wait this long only catches what never comes.
+constexpr int kHangMs = 60000;
+
 struct TClickLog {
     std::vector<TDuvNavigateBtn> Clicks;
     void On(TDuvNavigateBtn index) { Clicks.push_back(index); }
@@ -177,10 +180,15 @@ TEST_F(DuvNavigatorTest, HeldButtonRepeatsAfter400ThenEvery100Milliseconds)
     EXPECT_TRUE(next->RepeatTimer()->isActive());
     EXPECT_EQ(next->RepeatTimer()->interval(), 400);
     QTest::qWait(250);
-    EXPECT_EQ(log.Clicks.size(), 1u);  // not before 400 ms
-    QTRY_COMPARE_WITH_TIMEOUT(log.Clicks.size(), std::size_t(2), 2000);
+    // Not before 400 ms: while the timer still waits out its first delay (a busy machine may
+    // have held this thread past it) the press has clicked once.
+    if (next->RepeatTimer()->interval() == 400) {
+        EXPECT_EQ(log.Clicks.size(), 1u);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.Clicks.size() >= 2; }, kHangMs));
+    EXPECT_EQ(log.Clicks.size(), 2u);
     EXPECT_EQ(next->RepeatTimer()->interval(), 100);
-    QTRY_VERIFY_WITH_TIMEOUT(log.Clicks.size() >= 4, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.Clicks.size() >= 4; }, kHangMs));
 
     QTest::mouseRelease(next, Qt::LeftButton);
     EXPECT_FALSE(next->RepeatTimer()->isActive());

@@ -371,7 +371,7 @@ TEST_F(ImageBarEditor, TheBarTabComesOnceWithoutItsStyleList)
     EXPECT_EQ(page->PageSeries->indexOf(page->PageByCaption("Stack")), 2);
     // The timer visits the bar tab once and comes back to the image editor.
     const int index = page->PageSeries->indexOf(page->TheTabSheet);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->Timer1->isActive(); }, 60000));
     EXPECT_EQ(page->PageSeries->currentIndex(), index);
     ASSERT_GE(visited.size(), 2u);
     EXPECT_EQ(visited[visited.size() - 2], "Bar");
