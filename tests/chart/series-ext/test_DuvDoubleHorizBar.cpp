@@ -148,7 +148,8 @@ TEST_F(DoubleHorizBarTest, PointOperationsReachTheLeftHalf)
         EXPECT_EQ(left->Labels().GetLabelText(i), series->Labels().GetLabelText(i)) << i;
         EXPECT_EQ(left->YValues()->GetValueAt(i), series->YValues()->GetValueAt(i)) << i;
         EXPECT_GE(left->XValues()->GetValueAt(i), 0) << i;
-        EXPECT_LT(left->XValues()->GetValueAt(i), series->XValues()->GetValueAt(i)) << i;
+        // The left half is a random share below one of the value, which may itself be zero.
+        EXPECT_LE(left->XValues()->GetValueAt(i), series->XValues()->GetValueAt(i)) << i;
     }
     series->DeletePoint(1);
     EXPECT_EQ(left->PointCount(), 4);
