@@ -1,12 +1,17 @@
-# Run by CTest before the tests (the test program may be newer than the list): one CTest entry
-# per test suite of a test program. The suite's tests run one after the other in one process, as
-# the test program runs them; a process per test cost more in start-up than most tests take.
-# Each entry writes its results as XML, from which scripts/test.sh counts the tests that ran.
+# Run by CTest before the tests (the test program may be newer than the list): the CTest entries of
+# a test program. Neighbouring test suites share an entry up to QB_TESTS_AN_ENTRY tests, and their
+# tests run one after the other in one process, as the test program runs them: under the sanitizers
+# a process costs more to start and end than most tests take. An entry is named after its suites
+# ("chart/series/SeriesMarks,SeriesSort"), so `ctest -R SeriesSort` finds it. Each entry writes its
+# results as XML, named after its first suite, from which scripts/test.sh counts the tests that ran.
 #
 # qb_write_suite_tests(EXECUTABLE <program> PREFIX <folder> CTEST_FILE <file> XML_DIR <dir>
 #                      ENVIRONMENT <k=v;...> SERIAL <Suite.* ...> ALONE <Suite.* ...>
 #                      TIMEOUT <seconds a test>)
+# SERIAL: suites that run with no other test beside them, in an entry of their own.
 # ALONE: suites whose tests each need a process of their own (an entry per test).
+set(QB_TESTS_AN_ENTRY 32)
+
 function(qb_write_suite_tests)
   cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT" "ENVIRONMENT;SERIAL;ALONE" ${ARGN})
   # The test programs start offscreen unless told otherwise.
@@ -36,19 +41,58 @@ function(qb_write_suite_tests)
     endif()
   endforeach()
   string(REPLACE "/" "_" xml_prefix "${ARG_PREFIX}")
-  set(content "")
+  # Entries: lists of suites joined by "," (a test of a suite that runs alone stands by itself).
+  set(entries "")
+  set(group "")
+  set(group_count 0)
   foreach(suite IN LISTS suites)
-    set(name "${ARG_PREFIX}/${suite}")
-    string(REPLACE "/" "_" xml_suite "${suite}")
-    set(filter "${suite}.*")
-    if(suite MATCHES "\\.")
-      set(filter "${suite}")  # one test of a suite that runs alone
-    endif()
-    # A hung test is caught after its own share; a long suite gets the sum of its tests' shares.
-    math(EXPR timeout "${ARG_TIMEOUT} + 60 * (${count_${suite}} - 1)")
-    set(properties "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${timeout}")
     string(REGEX REPLACE "\\..*" "" suite_name "${suite}")
     list(FIND ARG_SERIAL "${suite_name}.*" serial)
+    set(own FALSE)
+    if(suite MATCHES "\\." OR serial GREATER -1)
+      set(own TRUE)
+    endif()
+    math(EXPR joined "${group_count} + ${count_${suite}}")
+    if(group AND (own OR joined GREATER QB_TESTS_AN_ENTRY))
+      list(APPEND entries "${group}")
+      set(group "")
+      set(group_count 0)
+    endif()
+    if(own)
+      list(APPEND entries "${suite}")
+    elseif(group)
+      string(APPEND group ",${suite}")
+      math(EXPR group_count "${group_count} + ${count_${suite}}")
+    else()
+      set(group "${suite}")
+      set(group_count ${count_${suite}})
+    endif()
+  endforeach()
+  if(group)
+    list(APPEND entries "${group}")
+  endif()
+  set(content "")
+  foreach(entry IN LISTS entries)
+    set(name "${ARG_PREFIX}/${entry}")
+    string(REPLACE "," ";" entry_suites "${entry}")
+    list(GET entry_suites 0 first)
+    string(REPLACE "/" "_" xml_suite "${first}")
+    set(filter "")
+    set(count 0)
+    foreach(suite IN LISTS entry_suites)
+      if(suite MATCHES "\\.")
+        list(APPEND filter "${suite}")  # one test of a suite that runs alone
+      else()
+        list(APPEND filter "${suite}.*")
+      endif()
+      math(EXPR count "${count} + ${count_${suite}}")
+    endforeach()
+    string(REPLACE ";" ":" filter "${filter}")
+    # A hung test is caught after its own share; a long entry gets the sum of its tests' shares.
+    math(EXPR timeout "${ARG_TIMEOUT} + 60 * (${count} - 1)")
+    set(properties "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${timeout}")
+    string(REGEX REPLACE "\\..*" "" first_name "${first}")
+    list(FIND ARG_SERIAL "${first_name}.*" serial)
     if(serial GREATER -1)
       string(APPEND properties " RUN_SERIAL TRUE")
     endif()

@@ -169,7 +169,7 @@ const std::vector<qbtest::FuzzTarget>& qbtest::FuzzTargets()
 endfunction()
 
 # qb_add_suite_tests(<test program> <folder> [SERIAL <Suite.* ...>] [ALONE <Suite.* ...>]): CTest lists the program's
-# suites when it runs (cmake/QbTestSuites.cmake), anew whenever the program was built again.
+# suites when it runs (cmake/QbTestSuites.cmake), anew whenever the program or that script changed.
 function(qb_add_suite_tests target folder)
   cmake_parse_arguments(ARG "" "" "SERIAL;ALONE" ${ARGN})
   string(REPLACE "/" "_" base ${folder})
@@ -179,7 +179,8 @@ function(qb_add_suite_tests target folder)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "if(EXISTS \"$<TARGET_FILE:${target}>\")
   if(NOT EXISTS \"${tests_file}\" OR NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\"
-     OR NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+     OR NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\"
+     OR NOT \"${tests_file}\" IS_NEWER_THAN \"${QB_ROOT}/cmake/QbTestSuites.cmake\")
     include([==[${QB_ROOT}/cmake/QbTestSuites.cmake]==])
     qb_write_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==] PREFIX [==[${folder}]==]
       CTEST_FILE [==[${tests_file}]==] XML_DIR [==[${QB_TEST_RESULTS}]==] TIMEOUT 300

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Counts the tests of one CTest run: prints "<tests> <failed>".
 
-A test suite's CTest entry runs all the suite's tests in one process and writes their results to
-<results>/<folder>_<suite>.xml; every other entry (seed replays, checks) counts as one test. A
-suite whose process ended before writing its results counts as one failed test.
+An entry of test suites ("<folder>/<suite>,<suite>...") runs their tests in one process and writes
+their results to <results>/<folder>_<first suite>.xml; every other entry (seed replays, checks)
+counts as one test. An entry whose process ended before writing its results counts as one failed
+test.
 
 usage: test_counts.py <results folder> <ctest log>
 """
@@ -19,7 +20,7 @@ def main(results: Path, log: Path) -> None:
     failed_entries = set(re.findall(r"^\s*\d+ - (\S+) \(", text, re.M))
     tests = failed = 0
     for name in entries:
-        xml = results / (name.replace("/", "_") + ".xml")
+        xml = results / (name.split(",")[0].replace("/", "_") + ".xml")
         if xml.exists():
             root = ElementTree.parse(xml).getroot()
             tests += int(root.get("tests", 0))
