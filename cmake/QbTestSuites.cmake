@@ -7,13 +7,14 @@
 #
 # qb_write_suite_tests(EXECUTABLE <program> PREFIX <folder> CTEST_FILE <file> XML_DIR <dir>
 #                      ENVIRONMENT <k=v;...> SERIAL <Suite.* ...> ALONE <Suite.* ...>
-#                      TIMEOUT <seconds a test>)
+#                      OWN <Suite.* ...> TIMEOUT <seconds a test>)
 # SERIAL: suites that run with no other test beside them, in an entry of their own.
 # ALONE: suites whose tests each need a process of their own (an entry per test).
+# OWN: suites that need a process of their own, shared with no other suite.
 set(QB_TESTS_AN_ENTRY 32)
 
 function(qb_write_suite_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT" "ENVIRONMENT;SERIAL;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT" "ENVIRONMENT;SERIAL;ALONE;OWN" ${ARGN})
   # The test programs start offscreen unless told otherwise.
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
@@ -48,8 +49,9 @@ function(qb_write_suite_tests)
   foreach(suite IN LISTS suites)
     string(REGEX REPLACE "\\..*" "" suite_name "${suite}")
     list(FIND ARG_SERIAL "${suite_name}.*" serial)
+    list(FIND ARG_OWN "${suite_name}.*" own_process)
     set(own FALSE)
-    if(suite MATCHES "\\." OR serial GREATER -1)
+    if(suite MATCHES "\\." OR serial GREATER -1 OR own_process GREATER -1)
       set(own TRUE)
     endif()
     math(EXPR joined "${group_count} + ${count_${suite}}")
