@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/widgets/DuvControls.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 
@@ -96,6 +97,9 @@ void TDuvEditorForm::Unbind()
     // Nested editors edit parts of this object (a pen, a shape) that went with it.
     for (TDuvEditorForm* nested : findChildren<TDuvEditorForm*>())
         if (!nested->isWindow()) nested->UnbindHere();
+    // A colour button paints the colour of the object it is linked to.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (auto* button = dynamic_cast<TButtonColor*>(child)) button->LinkProperty(nullptr, "");
 }
 
 void TDuvEditorForm::UnbindHere()
