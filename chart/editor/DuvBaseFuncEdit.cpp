@@ -112,12 +112,7 @@ void TBaseFunctionEditor::EnableApplyOnChange(std::initializer_list<QWidget*> co
     }
 }
 
-void ShowNumber(QLineEdit* edit, double value)
-{
-    edit->setText(QString::fromStdString(FloatToStr(value)));
-    // A number longer than its box reads from its first digits, not cut at the front.
-    if (!edit->hasFocus()) edit->setCursorPosition(0);
-}
+void ShowNumber(QLineEdit* edit, double value) { edit->setText(QString::fromStdString(FloatToStr(value))); }
 
 void EmbedPenTab(QWidget* tab, TPen* pen)
 {

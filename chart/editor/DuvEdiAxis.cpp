@@ -510,26 +510,8 @@ TCustomAxisPanel* TFormDuvAxis::Chart() const { return axis_ ? axis_->ParentChar
 
 void TFormDuvAxis::RefreshControls(TPersistent* axis)
 {
-    SetAxis(dynamic_cast<TChartAxis*>(axis));
+    axis_ = dynamic_cast<TChartAxis*>(axis);
     TDuvEditorForm::RefreshControls(axis_);
-}
-
-void TFormDuvAxis::SetAxis(TChartAxis* axis)
-{
-    axis_ = axis;
-    SetTag(axis);
-    // The part editors of every tab move to this axis now: a tab shown later must not load the
-    // pen or shape of an axis that was deleted meanwhile.
-    TDuvEditorForm*& itemFormat = subEditors_["PanelItemFormat"];
-    delete itemFormat;
-    itemFormat = nullptr;
-    if (!axis) {
-        for (auto& part : subEditors_)
-            if (part.second) part.second->Unbind();
-        return;
-    }
-    PartPens(false);
-    PartShapes(false);
 }
 
 void TFormDuvAxis::LoadControls()
@@ -665,7 +647,8 @@ bool TFormDuvAxis::ShowObject(TObject* object)
 {
     auto* axis = dynamic_cast<TChartAxis*>(object);
     if (!axis) return false;
-    SetAxis(axis);
+    axis_ = axis;
+    SetTag(axis_);
     // A sub-axis has no entry of its own: the list then shows none chosen.
     FillList();
     PageAxisChange();
@@ -677,7 +660,8 @@ void TFormDuvAxis::LBAxesClick()
     TChartAxis* axis = AxisOfEntry(LBAxes->currentRow());
     if (!axis) return;
     refreshing_ = true;
-    SetAxis(axis);
+    axis_ = axis;
+    SetTag(axis_);
     PageAxisChange();
 }
 
@@ -685,7 +669,8 @@ void TFormDuvAxis::BAddClick()
 {
     TCustomAxisPanel* chart = Chart();
     if (!chart) return;
-    SetAxis(chart->CustomAxes()->AddAxis());
+    axis_ = chart->CustomAxes()->AddAxis();
+    SetTag(axis_);
     FillList();
     PageAxisChange();
 }
@@ -695,7 +680,8 @@ void TFormDuvAxis::BDeleteClick()
     const int row = LBAxes->currentRow();
     if (row < StandardAxes || !axis_) return;
     TChartAxis* gone = axis_;
-    SetAxis(AxisOfEntry(row - 1));
+    axis_ = AxisOfEntry(row - 1);
+    SetTag(axis_);
     delete gone;
     FillList();
     PageAxisChange();
@@ -830,7 +816,7 @@ void TFormDuvAxis::CBIncrementAutoClick()
 
 void TFormDuvAxis::CBShowAllClick() { axis_->Labels().SetSeparation(CBShowAll->isChecked() ? 0 : 10); }
 
-void TFormDuvAxis::PartPens(bool makeShown)
+void TFormDuvAxis::LoadPens()
 {
     using Of = TPen* (*)(TChartAxis*);
     static const std::pair<const char*, Of> pens[] = {
@@ -845,7 +831,7 @@ void TFormDuvAxis::PartPens(bool makeShown)
         QWidget* panel = Built().Control(name);
         TDuvEditorForm*& editor = subEditors_[name];
         // Made the first time its tab shows; reloaded for the current axis after that.
-        if (!editor && makeShown && panel->isVisibleTo(this)) {
+        if (!editor && panel->isVisibleTo(this)) {
             QWidget* host = ScrolledHost(panel);
             editor = KeepingRoom(host, TPenDialog::Embed(of(axis_), host));
         } else if (editor) {
@@ -927,7 +913,7 @@ void TFormDuvAxis::MItemTextChange()
     LBItems->currentItem()->setText(QString::fromStdString(item->Text()));
 }
 
-void TFormDuvAxis::PartShapes(bool makeShown)
+void TFormDuvAxis::LoadShapes()
 {
     enum class Kind { Shape, Margins, Back };
     struct Place {
@@ -951,7 +937,7 @@ void TFormDuvAxis::PartShapes(bool makeShown)
             continue;
         }
         // Made the first time its sub-tab shows.
-        if (!makeShown || !panel->isVisibleTo(this)) continue;
+        if (!panel->isVisibleTo(this)) continue;
         QWidget* host = ScrolledHost(panel);
         if (place.What == Kind::Margins) {
             editor = KeepingRoom(host, TDuvEditorForm::Embed<TMarginsEditor>(edited, host));

@@ -523,8 +523,6 @@ void TChartEditForm::SaveSettings()
 {
     if (treeMode_ && Tree->isVisibleTo(this)) WriteEditorInteger("TreeWidth", Tree->width());
     WriteEditorBool("SeriesGroups", Options.Contains(ceGroups));
-    // The width saved is the one without the tree: the next opening adds the tree to it again.
-    LeaveTreeMode();
     if (Chart()) SaveFormPlacement(this, EditorOptionsKey, RememberPosition, RememberSize);
 }
 
@@ -1479,12 +1477,6 @@ void TChartEditForm::BAddSeriesClick()
 {
     PutSeriesSheetBack();
     TChartSeries* made = LBSeries->AddSeriesFromGallery();
-    // A series added while a group is shown joins it, so the filtered list shows it.
-    if (TSeriesGroup* group = made && PanelGroups->isVisibleTo(this) ? SelectedGroup() : nullptr) {
-        group->AddSeries(made);
-        FillGroups();
-        LBSeries->FillSeries(made);
-    }
     if (made && made->Function()) {
         LBSeries->SelectSeries(made);
         MainPage->setCurrentWidget(TabSeries);

@@ -143,8 +143,7 @@ public:
     void ClearItems();
     // Only in multi-select mode.
     void SelectAll();
-    // The group whose series are listed; none when none was set or the group is gone.
-    TSeriesGroup* SeriesGroup() const;
+    TSeriesGroup* SeriesGroup() const { return group_; }
     void SetSeriesGroup(TSeriesGroup* group);
     bool ShowNames() const { return showNames_; }
     void SetShowNames(bool value);
@@ -203,8 +202,7 @@ private:
     std::array<TChartListBoxColumn, 4> columns_{{{26, true}, {16, true}, {26, true}, {216, true}}};
     TCheckBoxesStyle checkStyle_ = cbsCheck;
     bool fontSeriesColor_ = false;
-    // The listed group by its collection ID, so a group freed elsewhere is never read.
-    int groupID_ = -1;
+    TSeriesGroup* group_ = nullptr;
     bool showNames_ = false;
     QPointer<QComboBox> mirror_;
     bool changingType_ = false;

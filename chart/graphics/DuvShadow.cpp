@@ -98,8 +98,13 @@ void TDuvShadow::Assign(const TPersistent* source)
 {
     auto* shadow = dynamic_cast<const TDuvShadow*>(source);
     if (!shadow) return TPersistent::Assign(source);
-    // Everything a shadow holds is published: the copy takes it through the property table.
-    AssignPublishedProperties(*this, const_cast<TDuvShadow&>(*shadow));
+    color_ = shadow->color_;
+    horizSize_ = shadow->horizSize_;
+    smooth_ = shadow->smooth_;
+    smoothBlur_ = shadow->smoothBlur_;
+    transparency_ = shadow->transparency_;
+    vertSize_ = shadow->vertSize_;
+    visible_ = shadow->visible_;
 }
 
 TDuvEmboss::TDuvEmboss(TChangeHandler changed) : TDuvShadow(std::move(changed)) { InitVisible(false); }

@@ -25,7 +25,6 @@
 #include "chart/series/SeriesCircled.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/NumText.h"
-#include "platform/core/ReadBudget.h"
 
 namespace {
 
@@ -144,8 +143,6 @@ void TGaugeHand::Assign(const TPersistent* source)
 TGaugeHandItem::TGaugeHandItem(TCollection* collection) : TCollectionItem(nullptr)
 {
     auto* hands = dynamic_cast<TGaugeHands*>(collection);
-    // Every hand is drawn with its own polygon and shadow: a file may not ask for thousands.
-    if (hands) TReadBudget::Spend(TReadItem::GaugeHands, 1, std::int64_t{hands->Count()} + 1);
     format_ = std::make_unique<TGaugeHand>(hands ? hands->Series() : nullptr);
     if (collection) SetCollection(collection);
 }

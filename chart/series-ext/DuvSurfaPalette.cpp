@@ -50,8 +50,7 @@ void TCustom3DPaletteSeries::SetUseColorRange(bool value)
 {
     if (useColorRange_ == value) return;
     useColorRange_ = value;
-    // Switching the range on leaves "Color each" off for the user; a file gives both as saved.
-    if (value && !HasState(csLoading)) SetColorEachPoint(false);
+    if (value) SetColorEachPoint(false);
     PaletteChanged();
     RequestRepaint();
 }
@@ -61,7 +60,7 @@ void TCustom3DPaletteSeries::SetUsePalette(bool value)
     if (usePalette_ == value) return;
     usePalette_ = value;
     if (value) {
-        if (!HasState(csLoading)) SetColorEachPoint(false);
+        SetColorEachPoint(false);
         CheckPaletteEmpty();
     }
     PaletteChanged();

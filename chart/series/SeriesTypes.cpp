@@ -173,14 +173,13 @@ void TPointSeries::Assign(const TPersistent* source)
 void TPointSeries::SetColorEachPoint(bool value)
 {
     TCustomSeries::SetColorEachPoint(value);
-    // The pointer follows for the user; a file gives the pointer's own colour.
-    if (value && !HasState(csLoading)) Pointer().Brush().SetColor(clDefault);
+    if (value) Pointer().Brush().SetColor(clDefault);
 }
 
 void TPointSeries::SetTransparency(int value)
 {
     TCustomSeries::SetTransparency(value);
-    if (!HasState(csLoading)) Pointer().SetTransparency(value);
+    Pointer().SetTransparency(value);
 }
 
 void TPointSeries::SetGalleryLook()

@@ -662,7 +662,7 @@ void TLineAnimation::Finish()
 
 TSeriesTransitionAnimation::~TSeriesTransitionAnimation()
 {
-    if (ChartComponent() && !Going(ChartComponent())) SetHooks(false);
+    if (Chart() && !Going(Chart())) SetHooks(false);
 }
 
 TSeriesTransitionAnimation::TGeometry TSeriesTransitionAnimation::Capture()

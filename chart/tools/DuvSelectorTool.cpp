@@ -7,7 +7,6 @@
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/graphics/PixelRange.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/tools/DuvTools.h"
@@ -24,18 +23,9 @@ constexpr int SeriesHandles = 20;
 
 int SelectorToolStarts = 0;
 
-// Handle sizes and positions read from files reach the ends of int.
-TRect Shrunk(const TRect& r, int by)
-{
-    const std::int64_t b = by;
-    return {SaturatedInt(r.Left + b), SaturatedInt(r.Top + b), SaturatedInt(r.Right - b), SaturatedInt(r.Bottom - b)};
-}
+TRect Shrunk(const TRect& r, int by) { return {r.Left + by, r.Top + by, r.Right - by, r.Bottom - by}; }
 
-TRect Around(int x, int y, int half)
-{
-    const std::int64_t h = half;
-    return {SaturatedInt(x - h), SaturatedInt(y - h), SaturatedInt(x + h), SaturatedInt(y + h)};
-}
+TRect Around(int x, int y, int half) { return {x - half, y - half, x + half, y + half}; }
 
 // The bounding box of r turned by angle degrees about its centre, Right and Bottom one past
 // the extreme corners.
@@ -101,26 +91,11 @@ void TSelectorTool::ClearSelection()
     Part = {};
     annotation_ = nullptr;
     series_ = nullptr;
-    shapePart_ = cpNone;
+    shape_ = nullptr;
     wall_ = nullptr;
 }
 
-TDuvCustomShapePosition* TSelectorTool::Shape() const
-{
-    if (TAnnotationTool* annotation = annotation_) return &annotation->Shape();
-    TCustomChart* chart = Chart();
-    if (!chart) return nullptr;
-    switch (shapePart_) {
-    case cpLegend: return chart->Legend();
-    case cpTitle: return chart->PeekTitle();
-    case cpFoot: return chart->PeekFoot();
-    case cpSubTitle: return chart->PeekSubTitle();
-    case cpSubFoot: return chart->PeekSubFoot();
-    default: return nullptr;
-    }
-}
-
-bool TSelectorTool::Selected() const { return Part.Part != cpNone || annotation_ || Shape() || wall_; }
+bool TSelectorTool::Selected() const { return Part.Part != cpNone || annotation_ || shape_ || wall_; }
 
 void TSelectorTool::WatchSeries() { series_ = Part.ASeries; }
 
@@ -186,16 +161,17 @@ void TSelectorTool::Select(int x, int y)
         auto* annotation = dynamic_cast<TAnnotationTool*>(tools.GetTool(i));
         if (!annotation || !annotation->HitTest(x, y)) continue;
         annotation_ = annotation;
+        shape_ = &annotation->Shape();
         break;
     }
-    if (!annotation_) {
+    if (!shape_) {
         Part = chart->LocateChartPart({x, y});
         switch (Part.Part) {
-        case cpLegend:
-        case cpTitle:
-        case cpFoot:
-        case cpSubTitle:
-        case cpSubFoot: shapePart_ = Part.Part; break;
+        case cpLegend: shape_ = chart->Legend(); break;
+        case cpTitle: shape_ = chart->Title(); break;
+        case cpFoot: shape_ = chart->Foot(); break;
+        case cpSubTitle: shape_ = chart->SubTitle(); break;
+        case cpSubFoot: shape_ = chart->SubFoot(); break;
         case cpChartRect: wall_ = chart->BackWall(); break;
         default: break;
         }
@@ -214,18 +190,17 @@ TEventReply TSelectorTool::Press(int x, int y)
         return TEventReply::PassOn;
     }
     Select(x, y);
-    TDuvCustomShapePosition* shape = Shape();
-    dragging_ = allowDrag_ && shape;
+    dragging_ = allowDrag_ && shape_;
     if (!dragging_) return TEventReply::PassOn;
-    offsetX_ = shape->Left() - x;
-    offsetY_ = shape->Top() - y;
+    offsetX_ = shape_->Left() - x;
+    offsetY_ = shape_->Top() - y;
     dragged_ = false;
     return TEventReply::CancelChart;
 }
 
 void TSelectorTool::DragShape(int x, int y)
 {
-    TDuvCustomShapePosition& shape = *Shape();
+    TDuvCustomShapePosition& shape = *shape_;
     const int left = x + offsetX_;
     if (left != shape.Left() && (dragged_ || std::abs(left - shape.Left()) > DragThreshold)) {
         shape.SetLeft(left);
@@ -256,7 +231,7 @@ void TSelectorTool::ResizeChart(int x, int y)
 
 TEventReply TSelectorTool::Move(int x, int y)
 {
-    if (dragging_ && Shape()) {
+    if (dragging_ && shape_) {
         DragShape(x, y);
         return TEventReply::CancelChart;
     }
@@ -318,14 +293,14 @@ void TSelectorTool::WalkHandles(const std::function<void(const TRect&, bool, int
     const int h = handleSize_;
     // Four handles on r, left-top, left-bottom, right-top, right-bottom.
     const auto onRect = [&](const TRect& r) {
-        if (r.Right <= r.Left) return;
+        if (r.Right - r.Left <= 0) return;
         handle(Around(r.Left, r.Top, h), true, 0);
         handle(Around(r.Left, r.Bottom, h), true, 0);
         handle(Around(r.Right, r.Top, h), true, 0);
         handle(Around(r.Right, r.Bottom, h), true, 0);
     };
     if (TAnnotationTool* annotation = annotation_) return onRect(annotation->GetBounds());
-    if (TDuvCustomShapePosition* shape = Shape()) return onRect(shape->Bounds);
+    if (shape_) return onRect(shape_->Bounds);
     switch (Part.Part) {
     case cpNone: {
         const TRect whole = chart->Window() ? chart->Window()->ClientRect() : chart->PanelBounds;

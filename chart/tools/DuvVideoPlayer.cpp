@@ -95,9 +95,7 @@ void TVideoPlayerTool::CloseFile() { reader_.Close(); }
 void TVideoPlayerTool::Play()
 {
     if (playing_) return;
-    const TAviResult opened = reader_.Open(fileName_);
-    if (!reader_.TooLarge().empty()) throw Exception(reader_.TooLarge());
-    CheckAvi(opened);
+    CheckAvi(reader_.Open(fileName_));
     if (!reader_.CanDecode()) {
         CloseFile();
         throw Exception("Error GetFrameOpen AVI file stream");

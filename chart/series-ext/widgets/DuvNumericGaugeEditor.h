@@ -107,7 +107,7 @@ protected:
 
 private:
     void VisitShownTabs();
-    TFirstVisitTabs visits_{this};
+    TFirstVisitTabs visits_;
     QLineEdit* typing_ = nullptr;
 };
 

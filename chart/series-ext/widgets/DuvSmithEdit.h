@@ -43,7 +43,7 @@ protected:
     void LoadSeries() override;
 
 private:
-    TFirstVisitTabs point_{this};
+    TFirstVisitTabs point_;
     QPointer<TDuvEditorForm> circled_;
 };
 

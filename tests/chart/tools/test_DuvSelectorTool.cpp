@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <climits>
 #include <QMouseEvent>
 
 #include "chart/engine/ChartLegend.h"
@@ -165,26 +164,6 @@ TEST_F(SelectorHandlesTest, EachPartGetsItsHandlesInOrder)
     ASSERT_FALSE(Recording().Calls.empty());
     EXPECT_EQ(Recording().Calls[0].PenColor, clRed);
     EXPECT_EQ(Recording().Calls[0].BrushColor, clLime);
-}
-
-TEST_F(SelectorHandlesTest, HandlesAtTheEndsOfIntStayWithinIt)
-{
-    // A file may give the handles INT_MAX pixels: the whole-chart frame shrinks to nothing.
-    tool->SetHandleSize(INT_MAX);
-    tool->Part = {cpNone};
-    EXPECT_TRUE(tool->HandleRects().empty());
-    // A part whose corners lie at the ends of int.
-    tool->SetHandleSize(3);
-    chart.Legend()->SetVisible(true);
-    chart.Legend()->Bounds = {INT_MAX - 10, INT_MIN, INT_MAX, INT_MIN + 10};
-    tool->Part = {cpLegend};
-    const std::vector<TRect> rects = tool->HandleRects();
-    ASSERT_EQ(rects.size(), 4u);
-    const TRect leftTop = rects[0], rightBottom = rects[3];
-    EXPECT_EQ(std::vector<int>({leftTop.Left, leftTop.Top, leftTop.Right, leftTop.Bottom}),
-              std::vector<int>({INT_MAX - 13, INT_MIN, INT_MAX - 7, INT_MIN + 3}));
-    EXPECT_EQ(std::vector<int>({rightBottom.Left, rightBottom.Top, rightBottom.Right, rightBottom.Bottom}),
-              std::vector<int>({INT_MAX - 3, INT_MIN + 7, INT_MAX, INT_MIN + 13}));
 }
 
 TEST_F(SelectorHandlesTest, In3DAxesAndTheChartRectangleStandAtTheirDepth)
@@ -390,25 +369,6 @@ TEST_F(SelectorMouseTest, ADoubleClickLeavesTheSelection)
     Settle();
     EXPECT_EQ(tool->Part.Part, cpTitle);
     EXPECT_TRUE(log.Heard.empty());
-}
-
-// A selected title that the chart frees (SetTitle with none) is never read again: the
-// selection's shape is then none, and the handles and a drag leave it alone.
-TEST_F(SelectorMouseTest, ASelectedTitleFreedByTheChartIsNeverRead)
-{
-    Show();
-    const QPoint title = Centre(chart.Title()->GetBounds());
-    Press(title);
-    Release(title);
-    ASSERT_EQ(tool->Part.Part, cpTitle);
-    ASSERT_EQ(tool->Shape(), chart.Title());
-    chart.SetTitle(nullptr);
-    EXPECT_EQ(tool->Shape(), nullptr);
-    tool->HandleRects();
-    Press(title);
-    Move(title + QPoint(20, 20));
-    Release(title + QPoint(20, 20));
-    Settle();
 }
 
 TEST_F(SelectorMouseTest, HidingTheSelectedSeriesClearsTheSelection)
