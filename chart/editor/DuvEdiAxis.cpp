@@ -510,8 +510,26 @@ TCustomAxisPanel* TFormDuvAxis::Chart() const { return axis_ ? axis_->ParentChar
 
 void TFormDuvAxis::RefreshControls(TPersistent* axis)
 {
-    axis_ = dynamic_cast<TChartAxis*>(axis);
+    SetAxis(dynamic_cast<TChartAxis*>(axis));
     TDuvEditorForm::RefreshControls(axis_);
+}
+
+void TFormDuvAxis::SetAxis(TChartAxis* axis)
+{
+    axis_ = axis;
+    SetTag(axis);
+    // The part editors of every tab move to this axis now: a tab shown later must not load the
+    // pen or shape of an axis that was deleted meanwhile.
+    TDuvEditorForm*& itemFormat = subEditors_["PanelItemFormat"];
+    delete itemFormat;
+    itemFormat = nullptr;
+    if (!axis) {
+        for (auto& part : subEditors_)
+            if (part.second) part.second->Unbind();
+        return;
+    }
+    PartPens(false);
+    PartShapes(false);
 }
 
 void TFormDuvAxis::LoadControls()
@@ -647,8 +665,7 @@ bool TFormDuvAxis::ShowObject(TObject* object)
 {
     auto* axis = dynamic_cast<TChartAxis*>(object);
     if (!axis) return false;
-    axis_ = axis;
-    SetTag(axis_);
+    SetAxis(axis);
     // A sub-axis has no entry of its own: the list then shows none chosen.
     FillList();
     PageAxisChange();
@@ -660,8 +677,7 @@ void TFormDuvAxis::LBAxesClick()
     TChartAxis* axis = AxisOfEntry(LBAxes->currentRow());
     if (!axis) return;
     refreshing_ = true;
-    axis_ = axis;
-    SetTag(axis_);
+    SetAxis(axis);
     PageAxisChange();
 }
 
@@ -669,8 +685,7 @@ void TFormDuvAxis::BAddClick()
 {
     TCustomAxisPanel* chart = Chart();
     if (!chart) return;
-    axis_ = chart->CustomAxes()->AddAxis();
-    SetTag(axis_);
+    SetAxis(chart->CustomAxes()->AddAxis());
     FillList();
     PageAxisChange();
 }
@@ -680,8 +695,7 @@ void TFormDuvAxis::BDeleteClick()
     const int row = LBAxes->currentRow();
     if (row < StandardAxes || !axis_) return;
     TChartAxis* gone = axis_;
-    axis_ = AxisOfEntry(row - 1);
-    SetTag(axis_);
+    SetAxis(AxisOfEntry(row - 1));
     delete gone;
     FillList();
     PageAxisChange();
@@ -816,7 +830,7 @@ void TFormDuvAxis::CBIncrementAutoClick()
 
 void TFormDuvAxis::CBShowAllClick() { axis_->Labels().SetSeparation(CBShowAll->isChecked() ? 0 : 10); }
 
-void TFormDuvAxis::LoadPens()
+void TFormDuvAxis::PartPens(bool makeShown)
 {
     using Of = TPen* (*)(TChartAxis*);
     static const std::pair<const char*, Of> pens[] = {
@@ -831,7 +845,7 @@ void TFormDuvAxis::LoadPens()
         QWidget* panel = Built().Control(name);
         TDuvEditorForm*& editor = subEditors_[name];
         // Made the first time its tab shows; reloaded for the current axis after that.
-        if (!editor && panel->isVisibleTo(this)) {
+        if (!editor && makeShown && panel->isVisibleTo(this)) {
             QWidget* host = ScrolledHost(panel);
             editor = KeepingRoom(host, TPenDialog::Embed(of(axis_), host));
         } else if (editor) {
@@ -913,7 +927,7 @@ void TFormDuvAxis::MItemTextChange()
     LBItems->currentItem()->setText(QString::fromStdString(item->Text()));
 }
 
-void TFormDuvAxis::LoadShapes()
+void TFormDuvAxis::PartShapes(bool makeShown)
 {
     enum class Kind { Shape, Margins, Back };
     struct Place {
@@ -937,7 +951,7 @@ void TFormDuvAxis::LoadShapes()
             continue;
         }
         // Made the first time its sub-tab shows.
-        if (!panel->isVisibleTo(this)) continue;
+        if (!makeShown || !panel->isVisibleTo(this)) continue;
         QWidget* host = ScrolledHost(panel);
         if (place.What == Kind::Margins) {
             editor = KeepingRoom(host, TDuvEditorForm::Embed<TMarginsEditor>(edited, host));

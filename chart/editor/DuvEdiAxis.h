@@ -133,14 +133,20 @@ private:
     void LoadLabelsFormat();
     void LoadPosition();
     void LoadTitle();
-    void LoadPens();
-    void LoadShapes();
+    // Make the part editors of the tab shown and rebind those made before.
+    void LoadPens() { PartPens(true); }
+    void LoadShapes() { PartShapes(true); }
+    // Rebind the part editors made so far; makeShown also makes those of the tab shown.
+    void PartPens(bool makeShown);
+    void PartShapes(bool makeShown);
     void LoadItems();
     TAxisItem* SelectedItem() const;
     bool IsCustomAxis() const;
     std::string LimitText(double value) const;
 
     TChartAxis* axis_ = nullptr;
+    // Makes axis the edited one and moves every part editor made so far to it.
+    void SetAxis(TChartAxis* axis);
     bool refreshing_ = true;
     bool loadingLimits_ = false;
     // The pen, shape and margins editors, by the panel they fill; made when first shown.

@@ -657,7 +657,54 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     // A typed cell changes the series' data behind its back: tell it.
     ChartGrid1->OnSetEditText = TSetEditEvent(this, &TFormDuvSeries::ChartGrid1SetEditText);
     PageSeries->hide();
+    AddPartEditors();
 }
+
+void TFormDuvSeries::AddPartEditors()
+{
+    partEditors_.Add(TabLegend, [this](QWidget*) -> TDuvEditorForm* {
+        TBackImageEditor* editor =
+            TBackImageEditor::Embed(Built().Control("PanelLegendPicture"), series_->GetLegend()->GetPicture());
+        editor->PageControl1->setTabVisible(editor->PageControl1->indexOf(editor->TabBounds), false);
+        return editor;
+    });
+    partEditors_.Add(TabHover, [this](QWidget* tab) -> TDuvEditorForm* {
+        return TFormDuvShape::CreateForShape(this, series_->GetSelected()->Hover(), tab);
+    });
+    partEditors_.Add(TabSymbol, [this](QWidget* tab) -> TDuvEditorForm* {
+        TFormDuvShape* editor = TFormDuvShape::CreateForShape(this, series_->Marks().GetSymbol(), tab);
+        editor->PC1->setTabVisible(editor->PC1->indexOf(editor->TabFont), false);
+        if (QWidget* color = editor->findChild<QWidget*>(QStringLiteral("BColor"))) color->hide();
+        return editor;
+    });
+    partEditors_.Add(TabMargins, [this](QWidget* tab) -> TDuvEditorForm* {
+        return TDuvEditorForm::Embed<TMarginsEditor>(series_->Marks().Margins(), tab);
+    });
+    partEditors_.Add(TabArrowBorder, [this](QWidget* tab) -> TDuvEditorForm* {
+        return TPenDialog::Embed(&series_->Marks().Callout().Arrow(), tab);
+    });
+    partEditors_.Add(TabArrowPointer, [this](QWidget* tab) -> TDuvEditorForm* {
+        // The pointer editor joins when its unit registers it; until then the page stays empty.
+        TDuvEditorForm* editor = CreateEditorFormByName("TSeriesPointerEditor", this);
+        if (editor) {
+            editor->SetAlign(alClient);
+            EmbedFormWithTag(editor, tab, &series_->Marks().Callout());
+        }
+        return editor;
+    });
+}
+
+TFormDuvShape* TFormDuvSeries::SymbolEditor() const { return static_cast<TFormDuvShape*>(partEditors_.Editor(TabSymbol)); }
+TMarginsEditor* TFormDuvSeries::MarginsEditor() const
+{
+    return static_cast<TMarginsEditor*>(partEditors_.Editor(TabMargins));
+}
+TPenDialog* TFormDuvSeries::ArrowPenEditor() const { return static_cast<TPenDialog*>(partEditors_.Editor(TabArrowBorder)); }
+TBackImageEditor* TFormDuvSeries::LegendPictureEditor() const
+{
+    return static_cast<TBackImageEditor*>(partEditors_.Editor(TabLegend));
+}
+TFormDuvShape* TFormDuvSeries::HoverEditor() const { return static_cast<TFormDuvShape*>(partEditors_.Editor(TabHover)); }
 
 TFormDuvSeries::~TFormDuvSeries()
 {
@@ -746,8 +793,15 @@ void TFormDuvSeries::GetMarksStyleItems(TStringList& items)
 void TFormDuvSeries::SetEditedSeries(TChartSeries* series)
 {
     series_ = series;
+    SetTag(series);
     editedAddress_ = series;
     if (!series) lastLoaded_ = nullptr;
+}
+
+void TFormDuvSeries::RefreshControls(TPersistent* series)
+{
+    SetEditedSeries(dynamic_cast<TChartSeries*>(series));
+    RefreshSeries();
 }
 
 void TFormDuvSeries::SetSeriesList(TChartListBox* list)
@@ -846,6 +900,7 @@ void TFormDuvSeries::CBSeriesChange()
         return;
     }
     series_ = chosen;
+    SetTag(chosen);
     editedAddress_ = chosen;
     if (list_ && list_->SelectedSeries() != chosen) {
         list_->clearSelection();
@@ -891,6 +946,9 @@ void TFormDuvSeries::ShowTabs()
 void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
 {
     TChartSeries* series = series_.Get();
+    // Before anything of the page shows again: the part editors still edit the series before.
+    partEditors_.Rebind();
+    ForgetMarkChildren();
     ListenTo(series->ParentChart());
     FillSourceKinds();
     QImage picture;
@@ -964,6 +1022,8 @@ void TFormDuvSeries::PanelEvent(TDuvEvent& event)
                 editedAddress_ = nullptr;
                 Binder()->Bind(nullptr);
                 RemoveEditorTabs();
+                partEditors_.Rebind(false);
+                ForgetMarkChildren();
                 series_ = nullptr;
                 lastLoaded_ = nullptr;
                 ChartGrid1->SetSeries(nullptr);
@@ -1089,7 +1149,7 @@ void TFormDuvSeries::LoadGeneral()
     const bool depth = s->ValueLists().Count() < 3;
     for (QWidget* w : {static_cast<QWidget*>(EDepth), static_cast<QWidget*>(CBDepth), Built().Control("LDepth")})
         w->setVisible(depth);
-    if (legendPictureEditor_) legendPictureEditor_->RefreshControls(s->GetLegend()->GetPicture());
+    if (TBackImageEditor* picture = LegendPictureEditor()) picture->RefreshControls(s->GetLegend()->GetPicture());
     FillCursorCombo(CBCursor, s->Cursor());
     BVisual->hide();
 }
@@ -1097,12 +1157,7 @@ void TFormDuvSeries::LoadGeneral()
 void TFormDuvSeries::PageControl1Change()
 {
     if (!series_) return;
-    if (PageControl1->currentWidget() == TabLegend && !legendPictureEditor_) {
-        legendPictureEditor_ = TBackImageEditor::Embed(Built().Control("PanelLegendPicture"), series_->GetLegend()->GetPicture());
-        legendPictureEditor_->PageControl1->setTabVisible(legendPictureEditor_->PageControl1->indexOf(legendPictureEditor_->TabBounds), false);
-    } else if (PageControl1->currentWidget() == TabHover && !hoverEditor_) {
-        hoverEditor_ = TFormDuvShape::CreateForShape(this, series_->GetSelected()->Hover(), TabHover);
-    }
+    partEditors_.Visit(PageControl1->currentWidget());
 }
 
 void TFormDuvSeries::CBCursorChange()
@@ -1247,7 +1302,7 @@ void TFormDuvSeries::LoadMarks()
 {
     TSeriesMarks& marks = series_->Marks();
     if (marksShapeEditor_) marksShapeEditor_->RefreshControls(MarkRowShape());
-    if (symbolEditor_) symbolEditor_->RefreshControls(marks.GetSymbol());
+    if (TFormDuvShape* symbol = SymbolEditor()) symbol->RefreshControls(marks.GetSymbol());
     if (Binder()->Object() != series_.Get())
         Binder()->Bind(series_.Get());
     else
@@ -1266,7 +1321,7 @@ void TFormDuvSeries::LoadMarks()
         for (int i = 0; i < chart->CountSeries(); ++i) all = all && chart->GetSeries(i)->MarksVisible();
     CBAllVisible->setChecked(all);
     LoadMarkRow();
-    if (marginsEditor_) marginsEditor_->RefreshControls(marks.Margins());
+    if (TMarginsEditor* margins = MarginsEditor()) margins->RefreshControls(marks.Margins());
     PageControlMarksChange();
 }
 
@@ -1297,37 +1352,24 @@ void TFormDuvSeries::LoadMarkRow()
 void TFormDuvSeries::PageControlMarksChange()
 {
     if (!series_) return;
-    TSeriesMarks& marks = series_->Marks();
     QWidget* page = PageControlMarks->currentWidget();
     if (page == TabMarksText) {
         FillMarkChildren();
         PageMarksItemsChange();
-    } else if (page == TabSymbol && !symbolEditor_) {
-        symbolEditor_ = TFormDuvShape::CreateForShape(this, marks.GetSymbol(), TabSymbol);
-        symbolEditor_->PC1->setTabVisible(symbolEditor_->PC1->indexOf(symbolEditor_->TabFont), false);
-        if (QWidget* color = symbolEditor_->findChild<QWidget*>(QStringLiteral("BColor"))) color->hide();
-    } else if (page == TabMargins && !marginsEditor_) {
-        marginsEditor_ = TDuvEditorForm::Embed<TMarginsEditor>(marks.Margins(), TabMargins);
     } else if (page == TabMarksGallery) {
         FillMarksGallery();
     } else if (page == TabSheet2) {
-        if (PageArrows->currentWidget() == TabArrowBorder && !arrowPenEditor_) {
-            arrowPenEditor_ = TPenDialog::Embed(&marks.Callout().Arrow(), TabArrowBorder);
-        } else if (PageArrows->currentWidget() == TabArrowPointer && !pointerVisited_) {
-            // The pointer editor joins when its unit registers it; until then the page stays empty.
-            pointerVisited_ = true;
-            if (TDuvEditorForm* editor = CreateEditorFormByName("TSeriesPointerEditor", this)) {
-                editor->SetAlign(alClient);
-                EmbedFormWithTag(editor, TabArrowPointer, &marks.Callout());
-                pointerEditor_ = editor;
-            }
-        }
+        partEditors_.Visit(PageArrows->currentWidget());
+    } else {
+        partEditors_.Visit(page);
     }
 }
 
 void TFormDuvSeries::FillMarkChildren()
 {
-    if (LBChildren->count() != 1) return;
+    if (childrenOf_.Get() == series_.Get()) return;
+    ForgetMarkChildren();
+    childrenOf_ = series_.Get();
     TSeriesMarks& marks = series_->Marks();
     SetIndexQuietly(CBLayout, static_cast<int>(marks.ChildLayout()));
     const QSignalBlocker blocker(LBChildren);
@@ -1335,6 +1377,15 @@ void TFormDuvSeries::FillMarkChildren()
         LBChildren->addItem(QString::fromStdString(TranslateString("Item") + " " + std::to_string(i)));
     LBChildren->setCurrentRow(0);
     LoadMarkRow();
+}
+
+void TFormDuvSeries::ForgetMarkChildren()
+{
+    FreeMarksFormatEditor();
+    childrenOf_ = nullptr;
+    const QSignalBlocker blocker(LBChildren);
+    while (LBChildren->count() > 1) delete LBChildren->takeItem(LBChildren->count() - 1);
+    LBChildren->setCurrentRow(0);
 }
 
 void TFormDuvSeries::FreeMarksFormatEditor()
@@ -1376,8 +1427,8 @@ void TFormDuvSeries::BAddClick()
 {
     if (!series_) return;
     TSeriesMarks& marks = series_->Marks();
-    marks.Children()->Add();
     FillMarkChildren();
+    marks.Children()->Add();
     LBChildren->addItem(QString::fromStdString(TranslateString("Item") + " " + std::to_string(marks.Children()->Count() - 1)));
     LBChildren->setCurrentRow(LBChildren->count() - 1);
     series_->RequestRepaint();

@@ -76,6 +76,8 @@ public:
 
     // ------------------------------------------------ the series page the chart editor sees
     TChartSeries* EditedSeries() const override { return series_.Get(); }
+    // The page edits the series given (none: an empty page) from then on, as CBSeriesChange does.
+    void RefreshControls(TPersistent* series) override;
     void SetEditedSeries(TChartSeries* series) override;
     void SetSeriesList(TChartListBox* list) override;
     QComboBox* SeriesCombo() const override { return CBSeries; }
@@ -222,12 +224,12 @@ public:
     // Sub-editors made on first visit; none before.
     TFormDuvShape* MarksShapeEditor() const { return marksShapeEditor_; }
     TDuvEditorForm* ChildEditor() const { return childEditor_; }
-    TFormDuvShape* SymbolEditor() const { return symbolEditor_; }
-    TMarginsEditor* MarginsEditor() const { return marginsEditor_; }
-    TPenDialog* ArrowPenEditor() const { return arrowPenEditor_; }
-    TDuvEditorForm* PointerEditor() const { return pointerEditor_; }
-    TBackImageEditor* LegendPictureEditor() const { return legendPictureEditor_; }
-    TFormDuvShape* HoverEditor() const { return hoverEditor_; }
+    TFormDuvShape* SymbolEditor() const;
+    TMarginsEditor* MarginsEditor() const;
+    TPenDialog* ArrowPenEditor() const;
+    TDuvEditorForm* PointerEditor() const { return partEditors_.Editor(TabArrowPointer); }
+    TBackImageEditor* LegendPictureEditor() const;
+    TFormDuvShape* HoverEditor() const;
 
 protected:
     void FormShow() override;
@@ -271,13 +273,14 @@ private:
     TCustomChart* chartMarks_ = nullptr;
     TFormDuvShape* marksShapeEditor_ = nullptr;
     QPointer<TDuvEditorForm> childEditor_;
-    TFormDuvShape* symbolEditor_ = nullptr;
-    TMarginsEditor* marginsEditor_ = nullptr;
-    TPenDialog* arrowPenEditor_ = nullptr;
-    TDuvEditorForm* pointerEditor_ = nullptr;
-    bool pointerVisited_ = false;
-    TBackImageEditor* legendPictureEditor_ = nullptr;
-    TFormDuvShape* hoverEditor_ = nullptr;
+    // The editors of the series' parts on the General and Marks tabs (legend picture, hover,
+    // symbol, margins, arrow pen and pointer): made at the first visit, rebound per series.
+    TFirstVisitTabs partEditors_{this};
+    // The series whose marks children the "Text" list shows.
+    TComponentRef<TChartSeries> childrenOf_;
+    // The list back to its "Default" row, its format editor freed.
+    void ForgetMarkChildren();
+    void AddPartEditors();
     std::vector<QWidget*> fixedTabs_;
 };
 

@@ -1477,6 +1477,12 @@ void TChartEditForm::BAddSeriesClick()
 {
     PutSeriesSheetBack();
     TChartSeries* made = LBSeries->AddSeriesFromGallery();
+    // A series added while a group is shown joins it, so the filtered list shows it.
+    if (TSeriesGroup* group = made && PanelGroups->isVisibleTo(this) ? SelectedGroup() : nullptr) {
+        group->AddSeries(made);
+        FillGroups();
+        LBSeries->FillSeries(made);
+    }
     if (made && made->Function()) {
         LBSeries->SelectSeries(made);
         MainPage->setCurrentWidget(TabSeries);

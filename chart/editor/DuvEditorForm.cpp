@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/widgets/DuvControls.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 
@@ -61,12 +62,8 @@ void CentreOver(QWidget* window, const QRect& area)
 
 TDuvEditorForm::TDuvEditorForm(QWidget* owner) : QDialog(owner), PixelsPerInch(ScreenPixelsPerInch())
 {
-    tagComponent_.OnGone = [this](TComponent*) {
-        // The object went elsewhere: nothing may write to it any more.
-        if (backup_.Copy()) backup_.Clear();
-        tag_ = nullptr;
-        if (binder_) binder_->Bind(nullptr);
-    };
+    // The object went elsewhere: nothing may read or write it any more.
+    tagComponent_.OnGone = [this](TComponent*) { Unbind(); };
 }
 
 TDuvEditorForm::~TDuvEditorForm()
@@ -78,12 +75,74 @@ void TDuvEditorForm::SetTag(TPersistent* object)
 {
     tag_ = object;
     tagComponent_.Set(dynamic_cast<TComponent*>(object));
+    if (object && unbound_) {
+        unbound_ = false;
+        setEnabled(true);
+    }
 }
 
 void TDuvEditorForm::RefreshControls(TPersistent* object)
 {
+    TPersistent* before = tag_;
     SetTag(object);
+    // Before anything loads or shows: the part editors still point into the object before.
+    if (object != before)
+        for (TFirstVisitTabs* visits : visits_) visits->Rebind(object != nullptr);
     LoadUnderFlag();
+}
+
+void TDuvEditorForm::Unbind()
+{
+    UnbindHere();
+    // Nested editors edit parts of this object (a pen, a shape) that went with it.
+    for (TDuvEditorForm* nested : findChildren<TDuvEditorForm*>())
+        if (!nested->isWindow()) nested->UnbindHere();
+    // A colour button paints the colour of the object it is linked to.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (auto* button = dynamic_cast<TButtonColor*>(child)) button->LinkProperty(nullptr, "");
+}
+
+void TDuvEditorForm::UnbindHere()
+{
+    if (backup_.Copy()) backup_.Clear();
+    tag_ = nullptr;
+    tagComponent_.Set(nullptr);
+    if (binder_) binder_->Bind(nullptr);
+    unbound_ = true;
+    setEnabled(false);
+}
+
+// ---------------------------------------------------------------- TFirstVisitTabs
+
+TFirstVisitTabs::TFirstVisitTabs(TDuvEditorForm* holder) : holder_(holder) { holder->visits_.push_back(this); }
+
+TFirstVisitTabs::~TFirstVisitTabs() { std::erase(holder_->visits_, this); }
+
+void TFirstVisitTabs::Add(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make)
+{
+    tabs_.push_back({tab, std::move(make), nullptr});
+}
+
+void TFirstVisitTabs::Visit(QWidget* tab)
+{
+    for (TTab& t : tabs_)
+        if (t.Tab == tab && !t.Made) t.Made = t.Make(tab);
+}
+
+TDuvEditorForm* TFirstVisitTabs::Editor(QWidget* tab) const
+{
+    for (const TTab& t : tabs_)
+        if (t.Tab == tab) return t.Made;
+    return nullptr;
+}
+
+void TFirstVisitTabs::Rebind(bool bound)
+{
+    for (TTab& t : tabs_) {
+        if (!t.Made) continue;
+        delete t.Made.data();
+        if (bound) t.Made = t.Make(t.Tab);
+    }
 }
 
 void TDuvEditorForm::LoadUnderFlag()

@@ -7,10 +7,14 @@
 //    (a tab sheet, a panel), its OK/Cancel panel hidden; it lives as long as the parent;
 //  - rebound: RefreshControls(another object) on a shown form edits that object from then on.
 // The edited object travels in Tag. A component held there is watched: when it is freed
-// elsewhere the form forgets it (Tag turns null) instead of keeping a dangling pointer.
+// elsewhere the form unbinds (Tag turns null, its controls disabled) instead of keeping a
+// dangling pointer, and so does every editor form nested in it, since those edit parts of it.
+// The editors a form makes for parts of its object (a pen, a shape) are held in a
+// TFirstVisitTabs: RefreshControls makes them anew for the parts of the new object.
 // The controls load from the object in FormShow and RefreshControls with the loading flag set,
 // so change handlers that read Loading() write nothing back while they are filled.
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +26,7 @@
 
 class QEvent;
 class QPushButton;
+class TFirstVisitTabs;
 
 QB_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
         poMainFormCenter, poOwnerFormCenter)
@@ -64,6 +69,9 @@ public:
     virtual void RefreshControls(TPersistent* object);
     // True while the controls are being filled from the object.
     bool Loading() const { return loading_ > 0; }
+    // Forgets the object and disables the controls, here and in every editor form nested here;
+    // the next RefreshControls with an object binds and enables them again.
+    void Unbind();
 
     // ------------------------------------------------ modal use
     int ShowModal();
@@ -130,9 +138,13 @@ public:
     void reject() override;
 
 private:
+    friend class TFirstVisitTabs;
     void FitParent();
+    void UnbindHere();
 
     TPersistent* tag_ = nullptr;
+    bool unbound_ = false;
+    std::vector<TFirstVisitTabs*> visits_;  // rebound by RefreshControls
     TComponentRef<TComponent> tagComponent_;  // set when Tag is a component
     int loading_ = 0;
     int modalResult_ = mrNone;
@@ -142,6 +154,36 @@ private:
     TAlign align_ = alNone;
     TBuiltForm built_;
     std::unique_ptr<TFormBinder> binder_;
+};
+
+// Editors of parts of a form's object, each made at the first visit of its tab (a form that is
+// only looked at builds none of them). The form's RefreshControls makes every one made so far
+// anew for the part of the new object, so no tab keeps editing a part of the object before.
+class TFirstVisitTabs {
+public:
+    explicit TFirstVisitTabs(TDuvEditorForm* holder);
+    ~TFirstVisitTabs();
+    TFirstVisitTabs(const TFirstVisitTabs&) = delete;
+    TFirstVisitTabs& operator=(const TFirstVisitTabs&) = delete;
+
+    // make builds the tab's editor inside it for the holder's current object (none when that
+    // object has no such part); runs at the first visit and at each later rebinding.
+    void Add(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make);
+    // Makes the editor of the tab now shown, when it has none yet.
+    void Visit(QWidget* tab);
+    // The editor of the tab; none before its first visit.
+    TDuvEditorForm* Editor(QWidget* tab) const;
+    // Every editor made so far is freed and, with bound, made again for the holder's object.
+    void Rebind(bool bound = true);
+
+private:
+    struct TTab {
+        QWidget* Tab;
+        std::function<TDuvEditorForm*(QWidget*)> Make;
+        QPointer<TDuvEditorForm> Made;
+    };
+    TDuvEditorForm* holder_;
+    std::vector<TTab> tabs_;
 };
 
 // A control's value, check or selection set while the form loads, without its change signal.

@@ -262,6 +262,7 @@ void TChartListBox::SetChart(TCustomChart* chart)
     if (chart == chart_.Get()) return;
     if (TCustomChart* old = chart_.Get()) old->RemoveListener(this);
     chart_.Set(chart);
+    groupID_ = -1;  // an ID of another chart's groups
     if (chart) {
         chart->AddListener(this);
         FillSeries(nullptr);
@@ -366,8 +367,8 @@ void TChartListBox::FillSeries(TCustomChartSeries* select)
         if (mirror_) mirror_->clear();
         if (TCustomChart* chart = Chart()) {
             TStringList rows;
-            if (group_)
-                FillSeriesTitles(rows, group_->Series(), !showNames_);
+            if (TSeriesGroup* group = SeriesGroup())
+                FillSeriesTitles(rows, group->Series(), !showNames_);
             else
                 FillSeriesTitles(rows, chart->SeriesList(), !showNames_);
             for (int i = 0; i < rows.Count(); ++i) {
@@ -420,10 +421,18 @@ void TChartListBox::SelectAll()
         selectAll();
 }
 
+TSeriesGroup* TChartListBox::SeriesGroup() const
+{
+    TCustomChart* chart = Chart();
+    if (groupID_ < 0 || !chart) return nullptr;
+    return static_cast<TSeriesGroup*>(chart->SeriesList().Groups().FindItemID(groupID_));
+}
+
 void TChartListBox::SetSeriesGroup(TSeriesGroup* group)
 {
-    if (group_ == group) return;
-    group_ = group;
+    const int id = group ? group->ID() : -1;
+    if (groupID_ == id && SeriesGroup() == group) return;
+    groupID_ = id;
     FillSeries(SelectedSeries());
 }
 

@@ -143,7 +143,8 @@ public:
     void ClearItems();
     // Only in multi-select mode.
     void SelectAll();
-    TSeriesGroup* SeriesGroup() const { return group_; }
+    // The group whose series are listed; none when none was set or the group is gone.
+    TSeriesGroup* SeriesGroup() const;
     void SetSeriesGroup(TSeriesGroup* group);
     bool ShowNames() const { return showNames_; }
     void SetShowNames(bool value);
@@ -202,7 +203,8 @@ private:
     std::array<TChartListBoxColumn, 4> columns_{{{26, true}, {16, true}, {26, true}, {216, true}}};
     TCheckBoxesStyle checkStyle_ = cbsCheck;
     bool fontSeriesColor_ = false;
-    TSeriesGroup* group_ = nullptr;
+    // The listed group by its collection ID, so a group freed elsewhere is never read.
+    int groupID_ = -1;
     bool showNames_ = false;
     QPointer<QComboBox> mirror_;
     bool changingType_ = false;

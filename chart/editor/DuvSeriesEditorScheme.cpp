@@ -162,6 +162,7 @@ TDuvEditorForm* TSeriesEditorForm::InsertOwnedTab(TEditorFormCreator create, TPe
 {
     TDuvEditorForm* form = TFormDuvSeries::InsertEditorTab(this, create, object, caption, pageIndex);
     ownedTabs_.emplace_back(form);
+    ownedEditSeries_.push_back(object != nullptr && object == Tag());
     return form;
 }
 
@@ -193,7 +194,25 @@ void TSeriesEditorForm::FormShow()
 void TSeriesEditorForm::LoadControls()
 {
     TDuvEditorForm::LoadControls();
-    if (Series()) LoadSeries();
+    if (!Series()) return;
+    RebindParts(*Series());
+    LoadSeries();
+}
+
+void TSeriesEditorForm::RebindParts(TChartSeries& series)
+{
+    const auto rebind = [](TDuvEditorForm* form, TPersistent* object) {
+        if (form && form->Tag() != object) form->RefreshControls(object);
+    };
+    // Only the parts of tabs made so far: asking for another part may create it in the series.
+    for (std::size_t i = 0; i < tabs_.size(); ++i)
+        if (made_[i]) rebind(made_[i], tabs_[i].Object(series));
+    for (std::size_t i = 0; i < ownedTabs_.size(); ++i)
+        if (ownedEditSeries_[i]) rebind(ownedTabs_[i], &series);
+    if (pointerEditor_) {
+        auto* edited = dynamic_cast<TChartSeries*>(pointerEditor_->Tag());
+        if (!pointerEditor_->Tag() || edited) rebind(pointerEditor_, &series);
+    }
 }
 
 void TSeriesEditorForm::PageChanged()

@@ -117,6 +117,9 @@ private:
     bool pointerInserted_ = false;
     QPointer<TSeriesPointerEditor> pointerEditor_;
     std::vector<QPointer<TDuvEditorForm>> ownedTabs_;
+    std::vector<bool> ownedEditSeries_;  // by owned tab: it edits the series itself
+    // Moves every sub-editor, owned tab and the pointer tab made so far to series.
+    void RebindParts(TChartSeries& series);
 };
 
 template <class S, class F>

@@ -91,11 +91,26 @@ void TSelectorTool::ClearSelection()
     Part = {};
     annotation_ = nullptr;
     series_ = nullptr;
-    shape_ = nullptr;
+    shapePart_ = cpNone;
     wall_ = nullptr;
 }
 
-bool TSelectorTool::Selected() const { return Part.Part != cpNone || annotation_ || shape_ || wall_; }
+TDuvCustomShapePosition* TSelectorTool::Shape() const
+{
+    if (TAnnotationTool* annotation = annotation_) return &annotation->Shape();
+    TCustomChart* chart = Chart();
+    if (!chart) return nullptr;
+    switch (shapePart_) {
+    case cpLegend: return chart->Legend();
+    case cpTitle: return chart->PeekTitle();
+    case cpFoot: return chart->PeekFoot();
+    case cpSubTitle: return chart->PeekSubTitle();
+    case cpSubFoot: return chart->PeekSubFoot();
+    default: return nullptr;
+    }
+}
+
+bool TSelectorTool::Selected() const { return Part.Part != cpNone || annotation_ || Shape() || wall_; }
 
 void TSelectorTool::WatchSeries() { series_ = Part.ASeries; }
 
@@ -161,17 +176,16 @@ void TSelectorTool::Select(int x, int y)
         auto* annotation = dynamic_cast<TAnnotationTool*>(tools.GetTool(i));
         if (!annotation || !annotation->HitTest(x, y)) continue;
         annotation_ = annotation;
-        shape_ = &annotation->Shape();
         break;
     }
-    if (!shape_) {
+    if (!annotation_) {
         Part = chart->LocateChartPart({x, y});
         switch (Part.Part) {
-        case cpLegend: shape_ = chart->Legend(); break;
-        case cpTitle: shape_ = chart->Title(); break;
-        case cpFoot: shape_ = chart->Foot(); break;
-        case cpSubTitle: shape_ = chart->SubTitle(); break;
-        case cpSubFoot: shape_ = chart->SubFoot(); break;
+        case cpLegend:
+        case cpTitle:
+        case cpFoot:
+        case cpSubTitle:
+        case cpSubFoot: shapePart_ = Part.Part; break;
         case cpChartRect: wall_ = chart->BackWall(); break;
         default: break;
         }
@@ -190,17 +204,18 @@ TEventReply TSelectorTool::Press(int x, int y)
         return TEventReply::PassOn;
     }
     Select(x, y);
-    dragging_ = allowDrag_ && shape_;
+    TDuvCustomShapePosition* shape = Shape();
+    dragging_ = allowDrag_ && shape;
     if (!dragging_) return TEventReply::PassOn;
-    offsetX_ = shape_->Left() - x;
-    offsetY_ = shape_->Top() - y;
+    offsetX_ = shape->Left() - x;
+    offsetY_ = shape->Top() - y;
     dragged_ = false;
     return TEventReply::CancelChart;
 }
 
 void TSelectorTool::DragShape(int x, int y)
 {
-    TDuvCustomShapePosition& shape = *shape_;
+    TDuvCustomShapePosition& shape = *Shape();
     const int left = x + offsetX_;
     if (left != shape.Left() && (dragged_ || std::abs(left - shape.Left()) > DragThreshold)) {
         shape.SetLeft(left);
@@ -231,7 +246,7 @@ void TSelectorTool::ResizeChart(int x, int y)
 
 TEventReply TSelectorTool::Move(int x, int y)
 {
-    if (dragging_ && shape_) {
+    if (dragging_ && Shape()) {
         DragShape(x, y);
         return TEventReply::CancelChart;
     }
@@ -300,7 +315,7 @@ void TSelectorTool::WalkHandles(const std::function<void(const TRect&, bool, int
         handle(Around(r.Right, r.Bottom, h), true, 0);
     };
     if (TAnnotationTool* annotation = annotation_) return onRect(annotation->GetBounds());
-    if (shape_) return onRect(shape_->Bounds);
+    if (TDuvCustomShapePosition* shape = Shape()) return onRect(shape->Bounds);
     switch (Part.Part) {
     case cpNone: {
         const TRect whole = chart->Window() ? chart->Window()->ClientRect() : chart->PanelBounds;

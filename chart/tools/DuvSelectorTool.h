@@ -48,7 +48,7 @@ public:
     bool ShowHandles = true;
     TAnnotationTool* Annotation() const { return annotation_.Get(); }
     // The selected movable shape: an annotation's, the legend or a title.
-    TDuvCustomShapePosition* Shape() const { return shape_; }
+    TDuvCustomShapePosition* Shape() const;
     TChartWall* Wall() const { return wall_; }
     TCustomChartSeries* Series() const { return Part.ASeries; }
     // Selects the series (style cpSeries, no point); none leaves cpSeries selecting nothing.
@@ -96,7 +96,9 @@ private:
 
     TComponentRef<TAnnotationTool> annotation_{this};
     TComponentRef<TCustomChartSeries> series_{this};
-    TDuvCustomShapePosition* shape_ = nullptr;
+    // The selected shape by its part (cpLegend, a title part; the annotation's when
+    // annotation_ is set), looked up at each use: a title freed by SetTitle is never read.
+    TChartClickedPartStyle shapePart_ = cpNone;
     TChartWall* wall_ = nullptr;
     TCustomAxisPanel* listening_ = nullptr;
     bool dragging_ = false;

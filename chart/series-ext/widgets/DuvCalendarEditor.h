@@ -37,7 +37,7 @@ protected:
 private:
     TCalendarCell* Cell(int page) const;
     std::array<TFormDuvShape*, kCellPages> shapeEditors_{};
-    TFirstVisitTabs tabs_;
+    TFirstVisitTabs tabs_{this};
 };
 
 void DuvCalendarEditorInitialization();

@@ -11,25 +11,7 @@
 
 #include "platform/ui/Application.h"
 
-void TFirstVisitTabs::Add(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make)
-{
-    tabs_.push_back({tab, std::move(make), nullptr});
-}
-
-void TFirstVisitTabs::Visit(QWidget* tab)
-{
-    for (TTab& t : tabs_)
-        if (t.Tab == tab && !t.Made) t.Made = t.Make(tab);
-}
-
-TDuvEditorForm* TFirstVisitTabs::Editor(QWidget* tab) const
-{
-    for (const TTab& t : tabs_)
-        if (t.Tab == tab) return t.Made;
-    return nullptr;
-}
-
-TPaletteSeriesEditor::TPaletteSeriesEditor(QWidget* owner, const TControlTable& table) : TDuvEditorForm(owner)
+TPaletteSeriesEditor::TPaletteSeriesEditor(QWidget* owner, const TControlTable& table) : TDuvEditorForm(owner), tabs_(this)
 {
     BuildControls(table);
     SetAlign(alClient);

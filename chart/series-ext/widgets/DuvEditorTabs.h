@@ -2,7 +2,6 @@
 // What the palette series editors share: tabs whose format editors are made on the first visit
 // (a series editor that is only looked at builds none of them), the transparency bar that
 // writes only while the editor shows, and the "Grid 3D" page added on the first show.
-#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -15,24 +14,6 @@ class QTabWidget;
 class TBarSeriesEditor;
 class TChartSeries;
 class TSeriesEditorForm;
-
-class TFirstVisitTabs {
-public:
-    // make builds the tab's editor inside it; runs on the first visit only.
-    void Add(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make);
-    // Makes the editor of the tab now shown, when it has none yet.
-    void Visit(QWidget* tab);
-    // The editor of the tab; none before its first visit.
-    TDuvEditorForm* Editor(QWidget* tab) const;
-
-private:
-    struct TTab {
-        QWidget* Tab;
-        std::function<TDuvEditorForm*(QWidget*)> Make;
-        QPointer<TDuvEditorForm> Made;
-    };
-    std::vector<TTab> tabs_;
-};
 
 class TPaletteSeriesEditor : public TDuvEditorForm {
 public:

@@ -52,7 +52,7 @@ private:
     void EditShown(const std::function<void(TGaugeSeries&)>& change);
     // The same for the axis' settings, and only while the series has its axis.
     void EditAxis(const std::function<void(TChartAxis&)>& change);
-    TFirstVisitTabs visits_;
+    TFirstVisitTabs visits_{this};
     QPointer<TDuvEditorForm> circled_;
 };
 

@@ -429,6 +429,9 @@ void TMapSeriesEditor::LoadShape()
     EnableShapeTabs(shape != nullptr);
     line_->ClearPoints();
     if (!shape) {
+        // The pen and brush of the shape shown before may have gone with it.
+        for (QWidget* tab : {TabShapeBorder, TabShapePattern})
+            if (TDuvEditorForm* part = TabEditor(tab)) part->Unbind();
         LIndex->clear();
         BColor->LinkProperty(nullptr, "");
         EText->clear();

@@ -107,7 +107,7 @@ protected:
 
 private:
     void VisitShownTabs();
-    TFirstVisitTabs visits_;
+    TFirstVisitTabs visits_{this};
     QLineEdit* typing_ = nullptr;
 };
 

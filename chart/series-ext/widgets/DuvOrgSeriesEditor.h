@@ -68,7 +68,7 @@ protected:
     virtual void ItemLoaded(int) {}
     // Runs a change of the user, never while the pages load.
     bool Writable() const { return Series() && !Loading() && !loadingItem_; }
-    TFirstVisitTabs tabs_;
+    TFirstVisitTabs tabs_{this};
 
 private:
     void LoadItem();

@@ -78,7 +78,7 @@ private:
     // Writes only while the form shows, never while it loads, and only with a series.
     void EditShown(const std::function<void(TCustomPolarSeries&)>& change);
     void VisitShownTabs(QTabWidget* pages);
-    TFirstVisitTabs visits_;
+    TFirstVisitTabs visits_{this};
     QPointer<TDuvEditorForm> circled_, point_;
 };
 

@@ -43,7 +43,7 @@ protected:
     void LoadSeries() override;
 
 private:
-    TFirstVisitTabs point_;
+    TFirstVisitTabs point_{this};
     QPointer<TDuvEditorForm> circled_;
 };
 

@@ -37,7 +37,7 @@ protected:
 
 private:
     bool Writable() const { return Series() && isVisible() && !Loading(); }
-    TFirstVisitTabs tabs_;
+    TFirstVisitTabs tabs_{this};
 };
 
 void DuvVolumePipeEditorInitialization();

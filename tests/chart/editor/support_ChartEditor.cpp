@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvLisB.h"
@@ -101,6 +102,15 @@ std::unique_ptr<TChartEditForm> ChartEditorFixture::Open(const std::function<voi
     form->show();
     QApplication::processEvents();
     return form;
+}
+
+void AcceptGalleryWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        auto* gallery = QApplication::activeModalWidget();
+        ASSERT_NE(gallery, nullptr);
+        QMetaObject::invokeMethod(gallery, "accept", Qt::DirectConnection);
+    });
 }
 
 }  // namespace editortest

@@ -121,4 +121,7 @@ protected:
     TChart* chart = nullptr;
 };
 
+// Takes the series gallery's first choice (the line) as soon as it shows modally.
+void AcceptGalleryWhenShown();
+
 }  // namespace editortest

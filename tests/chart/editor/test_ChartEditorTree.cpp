@@ -17,6 +17,7 @@
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/ChartRegistry.h"
@@ -421,6 +422,27 @@ TEST_F(EditorTree, SubAxesAreAddedAndDeletedFromTheTree)
     EXPECT_EQ(line->CustomVertAxis(), nullptr) << "the series went back to its own axis";
 }
 
+// A sub-axis deleted from the tree takes nothing of the axis page with it: the pen editors made
+// on it edit the axis shown next, also on tabs not shown at the deletion.
+TEST_F(EditorTree, DeletingASubAxisMovesTheAxisPagesEditorsToItsParent)
+{
+    AddLine("A");
+    auto form = OpenTree();
+    form->Tree->setCurrentItem(Node(form->Tree, "Left Axis"));
+    form->Item(form->PopupTree, "&Add Sub Axis")->trigger();
+    auto* page = dynamic_cast<TFormDuvAxis*>(form->PageForm(form->TabAxis));
+    ASSERT_NE(page, nullptr);
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabAxisLine"));
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabGrid"));
+    auto* axisPen = page->Built().Control("PanelAxisPen")->findChild<TPenDialog*>();
+    ASSERT_NE(axisPen, nullptr);
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabScales"));
+    form->Item(form->PopupTree, "&Delete Sub Axis")->trigger();
+    EXPECT_EQ(page->Axis(), chart->LeftAxis());
+    EXPECT_EQ(axisPen->Tag(), chart->LeftAxis()->Axis());
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabAxisLine"));
+}
+
 // Choosing an axis, title, wall or tool node hands the object to its page; the page's part for
 // it (the whole sheet for a wall) is alone in the client panel and goes back when another node
 // is chosen.
@@ -736,3 +758,55 @@ TEST_F(EditorTree, GroupCommandsAskThroughTheDialogs)
     EXPECT_EQ(groups.Count(), 0);
     EXPECT_EQ(list->count(), 0);
 }
+
+// A series added while a group is shown joins that group and shows in the filtered list.
+TEST_F(EditorTree, ASeriesAddedWhileAGroupIsShownJoinsIt)
+{
+    TLineSeries* a = AddLine("A");
+    AddLine("B");
+    TSeriesGroup* group = chart->SeriesList().AddGroup("G");
+    group->AddSeries(a);
+    auto form = Open([](TChartEditForm& f) {
+        f.Options.Include(ceGroups);
+        f.Options.Exclude(ceGroupAll);
+    });
+    static_cast<QListWidget*>(form->Groups)->setCurrentRow(0);
+    ASSERT_EQ(form->LBSeries->count(), 1);
+    editortest::AcceptGalleryWhenShown();
+    form->BAddSeries->click();
+    ASSERT_EQ(chart->CountSeries(), 3);
+    TCustomChartSeries* made = chart->GetSeries(2);
+    EXPECT_GE(group->Series().IndexOf(made), 0);
+    ASSERT_EQ(form->LBSeries->count(), 2);
+    EXPECT_EQ(form->LBSeries->SelectedSeries(), made);
+}
+
+// The series list's group filter never reads a group that was freed: deleting the group in the
+// panel, or elsewhere, leaves the list on a group that exists or on every series.
+TEST_F(EditorTree, TheSeriesListForgetsAGroupThatWasDeleted)
+{
+    TLineSeries* a = AddLine("A");
+    AddLine("B");
+    AddLine("C");
+    chart->SeriesList().AddGroup("G")->AddSeries(a);
+    auto form = Open([](TChartEditForm& f) {
+        f.Options.Include(ceGroups);
+        f.Options.Exclude(ceGroupAll);
+    });
+    static_cast<QListWidget*>(form->Groups)->setCurrentRow(0);
+    ASSERT_EQ(form->LBSeries->count(), 1);
+    delete chart->SeriesList().Groups().GetGroup(0);
+    EXPECT_EQ(form->LBSeries->SeriesGroup(), nullptr);
+    form->LBSeries->UpdateSeries();
+    EXPECT_EQ(form->LBSeries->count(), 3);
+
+    chart->SeriesList().AddGroup("H")->AddSeries(a);
+    form->UpdateGroupsPanel();
+    static_cast<QListWidget*>(form->Groups)->setCurrentRow(0);
+    ASSERT_EQ(form->LBSeries->count(), 1);
+    ui.Push(TUiAnswer::Press(mrYes));
+    form->BDeleteGroup->click();
+    EXPECT_EQ(form->LBSeries->SeriesGroup(), nullptr);
+    EXPECT_EQ(form->LBSeries->count(), 3);
+}
+

@@ -550,6 +550,33 @@ TEST_F(AxisPage, ShapeEditorsOfTitleAndLabelsFollowTheAxis)
     EXPECT_EQ(shapeIn("PanelTitleFormat")->Shape(), bottom->GetTitle());
 }
 
+// Deleting the custom axis shown moves the pen and shape editors of every tab, shown or not,
+// to the axis shown next before any of them can load the axis that went.
+TEST_F(AxisPage, DeletingACustomAxisRebindsThePartEditorsOfEveryTab)
+{
+    chart->CustomAxes()->AddAxis();
+    TFormDuvAxis* page = Show(chart->LeftAxis());
+    page->LBAxes->setCurrentRow(6);
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabAxisLine"));
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabTitle"));
+    page->Built().Get<QTabWidget>("PageTitle")->setCurrentIndex(1);
+    auto* pen = page->Built().Control("PanelAxisPen")->findChild<TPenDialog*>();
+    auto* title = page->Built().Control("PanelTitleFormat")->findChild<TFormDuvShape*>();
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(title, nullptr);
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabScales"));
+    page->BDelete->click();
+    TChartAxis* shown = page->Axis();
+    ASSERT_EQ(shown, chart->DepthTopAxis());
+    EXPECT_EQ(pen->Tag(), shown->Axis());
+    EXPECT_EQ(title->Shape(), shown->GetTitle());
+    // Showing the tabs again loads the axis shown.
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabAxisLine"));
+    EXPECT_TRUE(pen->isEnabled());
+    page->PageAxis->setCurrentWidget(page->Built().Control("TabTitle"));
+    EXPECT_EQ(title->Shape(), shown->GetTitle());
+}
+
 TEST_F(AxisPage, TheChartEditorShowsItOnItsAxisSheet)
 {
     auto form = Open([](TChartEditForm& f) { f.DefaultTab = cetAxis; });

@@ -737,6 +737,92 @@ TEST_F(SeriesTab, TheSymbolMarginsAndArrowPagesAreMadeOnTheirFirstVisit)
     EXPECT_EQ(page->PointerEditor()->Tag(), static_cast<TPersistent*>(&line->Marks().Callout()));
 }
 
+// Every part editor of the General and Marks tabs, once visited on one series, edits the
+// next series chosen, and never the first one after it is freed.
+TEST_F(SeriesTab, PartEditorsFollowTheChosenSeriesAndNeverReadOneFreed)
+{
+    TLineSeries* a = AddLine("A");
+    TLineSeries* b = AddLine("B");
+    auto page = Page(a);
+    const auto visitAll = [&page] {
+        Enter(*page, page->TabGeneral);
+        page->PageControl1->setCurrentWidget(page->TabLegend);
+        page->PageControl1->setCurrentWidget(page->TabHover);
+        Enter(*page, page->TabMarks);
+        page->PageControlMarks->setCurrentWidget(page->TabSymbol);
+        page->PageControlMarks->setCurrentWidget(page->TabMargins);
+        page->PageControlMarks->setCurrentWidget(page->TabSheet2);
+        page->PageArrows->setCurrentWidget(page->TabArrowBorder);
+        page->PageArrows->setCurrentWidget(page->TabArrowPointer);
+    };
+    visitAll();
+    ASSERT_NE(page->HoverEditor(), nullptr);
+    ASSERT_NE(page->ArrowPenEditor(), nullptr);
+    page->SetEditedSeries(b);
+    page->RefreshSeries();
+    FreeComponent(a);
+    visitAll();
+    struct Part {
+        const char* Name;
+        TDuvEditorForm* Editor;
+        TPersistent* Edited;
+    };
+    const Part parts[] = {
+        {"legend picture", page->LegendPictureEditor(), b->GetLegend()->GetPicture()},
+        {"hover", page->HoverEditor(), b->GetSelected()->Hover()},
+        {"symbol", page->SymbolEditor(), b->Marks().GetSymbol()},
+        {"margins", page->MarginsEditor(), b->Marks().Margins()},
+        {"arrow pen", page->ArrowPenEditor(), &b->Marks().Callout().Arrow()},
+        {"pointer", page->PointerEditor(), &b->Marks().Callout()},
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.Name);
+        ASSERT_NE(part.Editor, nullptr);
+        EXPECT_EQ(part.Editor->Tag(), part.Edited);
+        EXPECT_TRUE(part.Editor->isEnabled());
+    }
+    // A change in the arrow pen editor reaches the series shown.
+    page->PageControlMarks->setCurrentWidget(page->TabSheet2);
+    page->PageArrows->setCurrentWidget(page->TabArrowBorder);
+    const bool visible = b->Marks().Callout().Arrow().Visible();
+    page->ArrowPenEditor()->findChild<QCheckBox*>(QStringLiteral("CBVisible"))->click();
+    EXPECT_NE(b->Marks().Callout().Arrow().Visible(), visible);
+}
+
+// The "Text" list shows the children of the series shown, however many the one before had.
+TEST_F(SeriesTab, TheMarkChildrenListIsRefilledForEachSeries)
+{
+    TLineSeries* a = AddLine("A");
+    TLineSeries* b = AddLine("B");
+    for (int i = 0; i < 2; ++i) a->Marks().Children()->Add();
+    b->Marks().Children()->Add();
+    auto page = Page(a);
+    Enter(*page, page->TabMarks);
+    page->PageControlMarks->setCurrentWidget(page->TabMarksText);
+    ASSERT_EQ(page->LBChildren->count(), 3);
+    page->LBChildren->setCurrentRow(2);
+    page->SetEditedSeries(b);
+    page->RefreshSeries();
+    Enter(*page, page->TabMarks);
+    page->PageControlMarks->setCurrentWidget(page->TabMarksText);
+    ASSERT_EQ(page->LBChildren->count(), 2);
+    EXPECT_EQ(page->LBChildren->item(1)->text().toStdString(), "Item 0");
+    page->LBChildren->setCurrentRow(1);
+    page->PageMarksItems->setCurrentWidget(page->TabMarksFormat);
+    ASSERT_NE(page->ChildEditor(), nullptr);
+    EXPECT_EQ(page->ChildEditor()->Tag(), b->Marks().Children()->Get(0)->Shape());
+    ui.Push(TUiAnswer::Press(mrYes));
+    page->BDelete->click();
+    EXPECT_EQ(b->Marks().Children()->Count(), 0);
+    EXPECT_EQ(a->Marks().Children()->Count(), 2);
+    EXPECT_EQ(page->LBChildren->count(), 1);
+
+    // The first "+" on a series without children adds one row, not two.
+    page->BAdd->click();
+    EXPECT_EQ(b->Marks().Children()->Count(), 1);
+    EXPECT_EQ(page->LBChildren->count(), 2);
+}
+
 // ---------------------------------------------------------------- marks looks
 
 TEST_F(SeriesTab, TheMarksGalleryOffersDefaultAndSixLooksOnTheSeriesFirstPoint)
@@ -1110,12 +1196,8 @@ TEST_F(SeriesTab, AddingALineSeriesInTheEditorShowsItOnTheSeriesPage)
 {
     AddLine("A");
     auto form = Open();
-    QTimer::singleShot(0, [] {
-        auto* gallery = QApplication::activeModalWidget();
-        ASSERT_NE(gallery, nullptr);
-        // The gallery opens on the standard series with the line selected: take it.
-        QMetaObject::invokeMethod(gallery, "accept", Qt::DirectConnection);
-    });
+    // The gallery opens on the standard series with the line selected: take it.
+    AcceptGalleryWhenShown();
     form->BAddSeries->click();
     ASSERT_EQ(chart->CountSeries(), 2);
     auto* made = dynamic_cast<TLineSeries*>(chart->GetSeries(1));

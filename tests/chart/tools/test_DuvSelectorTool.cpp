@@ -371,6 +371,25 @@ TEST_F(SelectorMouseTest, ADoubleClickLeavesTheSelection)
     EXPECT_TRUE(log.Heard.empty());
 }
 
+// A selected title that the chart frees (SetTitle with none) is never read again: the
+// selection's shape is then none, and the handles and a drag leave it alone.
+TEST_F(SelectorMouseTest, ASelectedTitleFreedByTheChartIsNeverRead)
+{
+    Show();
+    const QPoint title = Centre(chart.Title()->GetBounds());
+    Press(title);
+    Release(title);
+    ASSERT_EQ(tool->Part.Part, cpTitle);
+    ASSERT_EQ(tool->Shape(), chart.Title());
+    chart.SetTitle(nullptr);
+    EXPECT_EQ(tool->Shape(), nullptr);
+    tool->HandleRects();
+    Press(title);
+    Move(title + QPoint(20, 20));
+    Release(title + QPoint(20, 20));
+    Settle();
+}
+
 TEST_F(SelectorMouseTest, HidingTheSelectedSeriesClearsTheSelection)
 {
     auto* other = new TPointSeries(&chart);

@@ -765,6 +765,49 @@ TEST_F(GaugeEditors, NeedleGaugeEditorPagesEditTheirObjects)
     }
 }
 
+// A page's editor made on one gauge edits the next gauge the editor is refreshed for.
+template <class G, class E>
+void ExpectPagesFollowTheRefresh(TFormDuvSeries& page, E& editor, G* b,
+                                 const std::vector<std::pair<const char*, std::function<const TPersistent*(G*)>>>& pages)
+{
+    for (const auto& [sheet, of] : pages) Reveal(editor.Built().Control(sheet), &page);
+    editor.RefreshControls(b);
+    for (const auto& [sheet, of] : pages) {
+        SCOPED_TRACE(sheet);
+        Reveal(editor.Built().Control(sheet), &page);
+        TDuvEditorForm* made = editor.PageEditor(sheet);
+        ASSERT_NE(made, nullptr);
+        auto* pointer = dynamic_cast<TSeriesPointerEditor*>(made);
+        EXPECT_EQ(pointer ? static_cast<const TPersistent*>(pointer->Pointer()) : made->Tag(), of(b));
+    }
+}
+
+TEST_F(GaugeEditors, PagesMadeOnOneGaugeFollowTheGaugeRefreshedTo)
+{
+    {
+        SCOPED_TRACE("needle gauge");
+        auto* a = Add<TGaugeSeries>("A");
+        auto* b = Add<TGaugeSeries>("B");
+        Open(a);
+        ExpectPagesFollowTheRefresh<TGaugeSeries>(
+            *page, Editor<TGaugeSeriesEditor>(), b,
+            {{"TabEndPoint", [](TGaugeSeries* g) -> const TPersistent* { return g->EndPoint(); }},
+             {"TabCenter", [](TGaugeSeries* g) -> const TPersistent* { return g->Center(); }},
+             {"TabAxis", [](TGaugeSeries* g) -> const TPersistent* { return g->VertAxisObject()->Axis(); }}});
+    }
+    {
+        SCOPED_TRACE("linear gauge");
+        auto* a = Add<TLinearGauge>("C");
+        auto* b = Add<TLinearGauge>("D");
+        Open(a);
+        ExpectPagesFollowTheRefresh<TLinearGauge>(
+            *page, Editor<TLinearGaugeEditor>(), b,
+            {{"TabHand", [](TLinearGauge* g) -> const TPersistent* { return g->Hand(); }},
+             {"TabMaxIndicator", [](TLinearGauge* g) -> const TPersistent* { return g->MaxValueIndicator(); }},
+             {"TabAxis", [](TLinearGauge* g) -> const TPersistent* { return g->GetAxis()->Axis(); }}});
+    }
+}
+
 // ---------------------------------------------------------------- pyramid
 
 TEST_F(GaugeEditors, PyramidEditorDefaultColourBox)

@@ -31,6 +31,7 @@
 #include "chart/series-ext/DuvMapSeries.h"
 #include "chart/series-ext/widgets/DuvDoubleHorizBarEditor.h"
 #include "chart/series-ext/widgets/DuvMapSeriesEdit.h"
+#include "chart/editor/support_SeriesEditors.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "chart/series/Series.h"
 #include "chart/tools/DuvSubChart.h"
@@ -41,6 +42,7 @@ namespace {
 
 using seriesexteditortest::EditorFixture;
 using seriesexteditortest::TChange;
+using editortest::Reveal;
 
 class MapEditor : public EditorFixture {
 protected:
@@ -105,6 +107,32 @@ TEST_F(MapEditor, AddAndDeleteShapes)
     EXPECT_EQ(editor->ListShapes->ItemIndex(), -1);
     EXPECT_FALSE(editor->BDelete->isEnabled());
     EXPECT_FALSE(editor->TabValues->isEnabled());
+}
+
+// The shape's border and pattern editors let go of the pen and brush of a shape deleted: with
+// no shape left they edit nothing and are disabled; the next shape binds them again.
+TEST_F(MapEditor, DeletingTheLastShapeUnbindsItsBorderAndPatternEditors)
+{
+    TMapSeries* map = AddMap({"A"});
+    auto editor = Open(map);
+    editor->PageControl1->setCurrentWidget(editor->TabShapes);
+    editor->ListShapes->SetItemIndex(0);
+    for (QWidget* tab : {editor->TabShapeBorder, editor->TabShapePattern}) Reveal(tab, editor.get());
+    TDuvEditorForm* pen = editor->TabEditor(editor->TabShapeBorder);
+    TDuvEditorForm* brush = editor->TabEditor(editor->TabShapePattern);
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(brush, nullptr);
+    editor->BDelete->click();
+    ASSERT_EQ(map->Shapes()->Count(), 0);
+    for (TDuvEditorForm* part : {pen, brush}) {
+        EXPECT_EQ(part->Tag(), nullptr);
+        EXPECT_FALSE(part->isEnabled());
+    }
+    for (QWidget* tab : {editor->TabShapeBorder, editor->TabShapePattern}) Reveal(tab, editor.get());
+    editor->PageControl1->setCurrentWidget(editor->TabShapes);
+    editor->BAdd->click();
+    EXPECT_EQ(pen->Tag(), map->Shape(0)->GetPen());
+    EXPECT_TRUE(pen->isEnabled());
 }
 
 TEST_F(MapEditor, SortingKeepsTheSelectedShape)
