@@ -71,9 +71,6 @@ const char* const kSaveFilter =
 const char* const kOpenFilter = "Textový soubor (*.txt)|*.txt|Text oddělený středníkem (*.csv)|*.csv|Všechny soubory|*.*";
 enum TSaveFilter { sfText = 1, sfDBase, sfParadox, sfSpreadsheet, sfAccess };
 
-const char* const kCopyModeItems = "Append;Update;\"Append and Update\";Copy;Delete";
-constexpr TBatchMode kCopyModes[] = {batAppend, batUpdate, batAppendUpdate, batCopy, batDelete};
-constexpr int kCopyModeDefault = 3;  // Copy
 const char* const kCopyTargetItems = "Cancel;\"Single table (DB,DBF,TXT,XLS)\";\"MS Access (MDB)\";\"MS SQL database\"";
 
 // The process-wide window lists; the browse list exists from the first ShowTableWindow on.

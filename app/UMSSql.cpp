@@ -19,9 +19,6 @@ namespace {
 
 const char* const kMSSqlSettingsFile = "MSSqlODBC.ini";
 const char* const kDataSourcesKey = "\\SOFTWARE\\ODBC\\ODBC.INI";
-const char* const kCopyModeItems = "Append;Update;\"Append and Update\";Copy;Delete";
-constexpr TBatchMode kCopyModes[] = {batAppend, batUpdate, batAppendUpdate, batCopy, batDelete};
-constexpr int kCopyModeDefault = 3;  // Copy
 
 const char* const kMSSqlAliasParams[] = {
     "BATCH COUNT=200", "BLOB SIZE=32", "BLOBS TO CACHE=64", "DATABASE NAME=", "ENABLE BCD=FALSE",

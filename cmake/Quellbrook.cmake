@@ -120,11 +120,35 @@ function(qb_add_fuzzer name source)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     return()
   endif()
-  # Each target's entry points get names of their own, so all of them fit in one program.
-  set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS
-    "LLVMFuzzerTestOneInput=${name}_TestOneInput;LLVMFuzzerInitialize=${name}_Initialize")
+  # Each target's entry points get names of their own and its file-local names a namespace of
+  # their own, so all of them fit in one program and its sources compile in batches. The wrapper
+  # includes the source's headers first, outside the namespace; later includes of them are empty.
+  get_filename_component(source_path ${source} ABSOLUTE)
+  get_filename_component(source_dir ${source_path} DIRECTORY)
+  file(STRINGS ${source_path} includes REGEX "^#include ")
+  set(head "")
+  foreach(line ${includes})
+    if(line MATCHES "^#include \"([^\"]+)\"")
+      if(EXISTS ${source_dir}/${CMAKE_MATCH_1})
+        set(line "#include \"${source_dir}/${CMAKE_MATCH_1}\"")
+      endif()
+    endif()
+    string(APPEND head "${line}\n")
+  endforeach()
+  set(wrapper ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay/${name}.cpp)
+  file(CONFIGURE OUTPUT ${wrapper} CONTENT
+"@head@#define LLVMFuzzerTestOneInput ${name}_TestOneInput
+#define LLVMFuzzerInitialize ${name}_Initialize
+namespace ${name}_local {
+#include \"${source_path}\"
+}
+#undef LLVMFuzzerTestOneInput
+#undef LLVMFuzzerInitialize
+" @ONLY)
+  # A header added to the source is placed in the wrapper's head at the next configure.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_path})
   set_property(GLOBAL APPEND PROPERTY QB_FUZZERS ${name})
-  set_property(GLOBAL APPEND PROPERTY QB_FUZZER_SOURCES ${source})
+  set_property(GLOBAL APPEND PROPERTY QB_FUZZER_SOURCES ${wrapper})
   set_property(GLOBAL APPEND PROPERTY QB_FUZZER_DEPS ${ARG_DEPS})
 endfunction()
 

@@ -17,6 +17,11 @@ class TTable;
 
 enum TBatchMode { batAppend, batUpdate, batAppendUpdate, batDelete, batCopy };
 
+// The modes as the copy commands offer them: their choice list and the mode of each choice.
+inline constexpr const char* kCopyModeItems = "Append;Update;\"Append and Update\";Copy;Delete";
+inline constexpr TBatchMode kCopyModes[] = {batAppend, batUpdate, batAppendUpdate, batCopy, batDelete};
+inline constexpr int kCopyModeDefault = 3;  // Copy
+
 // What a batch move needs of its destination besides its records, so that kinds of
 // destination other than dBase tables can be added.
 class TBatchDestination {

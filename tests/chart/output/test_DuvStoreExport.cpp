@@ -391,14 +391,14 @@ TEST_F(ExportTest, ChartsWithoutSeriesGiveTheFrameAlone)
 }
 
 // BIFF cells: a record type, its length, row, column, three attribute bytes, the payload.
-struct TSheetCell {
+struct TBiffCell {
     int type, row, column;
     std::string payload;
 };
 
-std::vector<TSheetCell> SheetCells(const std::string& bytes)
+std::vector<TBiffCell> BiffCells(const std::string& bytes)
 {
-    std::vector<TSheetCell> cells;
+    std::vector<TBiffCell> cells;
     auto word = [&](std::size_t at) {
         return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
     };
@@ -424,7 +424,7 @@ TEST_F(ExportTest, SpreadsheetRecords)
     EXPECT_EQ(bytes.substr(18, 14), std::string("\x00\x02\x0A\x00\x00\x00\x06\x00\x00\x00\x04\x00\x00\x00", 14))
         << "DIMENSIONS: 5 points + header, Text A Text B";
     EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x0A\x00\x00\x00", 4));
-    const std::vector<TSheetCell> cells = SheetCells(bytes);
+    const std::vector<TBiffCell> cells = BiffCells(bytes);
     ASSERT_GE(cells.size(), 8u);
     EXPECT_EQ(cells[0].payload, std::string("\x04", 1) + "Text");
     EXPECT_EQ(cells[4].row, 1) << "the first data cell is in row 1";
@@ -484,7 +484,7 @@ TEST_F(ExportTest, SpreadsheetNumbersAreRoundedToTheFormat)
     TMemoryStream stream;
     xls.SaveToStream(stream);
     double first = 0;
-    const std::vector<TSheetCell> cells = SheetCells(stream.Bytes());
+    const std::vector<TBiffCell> cells = BiffCells(stream.Bytes());
     std::memcpy(&first, cells[0].payload.data(), 8);
     EXPECT_EQ(first, 98765.432);
 }

@@ -41,6 +41,8 @@ int Count(const std::vector<std::string>& texts, const std::string& prefix)
         std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(prefix, 0) == 0; }));
 }
 
+std::string Pt(const TPoint& p) { return std::to_string(p.X) + ":" + std::to_string(p.Y); }
+
 void HideGrid(TChart& chart)
 {
     chart.SetAxisVisible(false);

@@ -14,6 +14,8 @@ std::vector<TRecordedCall> SeriesCalls(seriestest::TTestChart& chart, const std:
 std::vector<std::string> Texts(const std::vector<TRecordedCall>& calls, const std::string& name = {});
 // How many texts start with prefix.
 int Count(const std::vector<std::string>& texts, const std::string& prefix);
+// "x:y", as the tests compare screen points.
+std::string Pt(const TPoint& p);
 // No scales, spokes, ticks or rings: what a round series draws then is its points.
 void HideGrid(TChart& chart);
 // Pixels within one of each other.

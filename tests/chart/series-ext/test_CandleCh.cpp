@@ -24,7 +24,7 @@ namespace {
 const TColor kUp = clWhite, kDown = clRed;
 
 // The drawing calls of one series: those between its title group and the end of the series area.
-std::vector<TRecordedCall> SeriesCalls(TTestChart& chart, const std::string& name)
+std::vector<TRecordedCall> CandleCalls(TTestChart& chart, const std::string& name)
 {
     std::vector<TRecordedCall> calls;
     bool inside = false;
@@ -40,7 +40,7 @@ std::vector<TRecordedCall> SeriesCalls(TTestChart& chart, const std::string& nam
     return calls;
 }
 
-std::vector<std::string> Texts(const std::vector<TRecordedCall>& calls)
+std::vector<std::string> CandleTexts(const std::vector<TRecordedCall>& calls)
 {
     std::vector<std::string> texts;
     for (const TRecordedCall& call : calls) texts.push_back(call.Text());
@@ -181,7 +181,7 @@ TEST_F(CandleTest, FlatCandleSticksAndBodies)
         series->CandlePen()->SetVisible(!c.PenHidden);
         series->AddCandle(5, c.Open, 80, 20, c.Close);
         chart.Draw();
-        EXPECT_EQ(Texts(SeriesCalls(chart, "Candles")), c.Expected(*this)) << c.What;
+        EXPECT_EQ(CandleTexts(CandleCalls(chart, "Candles")), c.Expected(*this)) << c.What;
         FreeComponent(series);
     }
 }
@@ -193,7 +193,7 @@ TEST_F(CandleTest, BodyColoursAndPens)
     series->AddCandle(4, 40, 80, 20, 60);
     series->AddCandle(6, 60, 80, 20, 40);
     chart.Draw();
-    std::vector<TRecordedCall> calls = SeriesCalls(chart, "Candles");
+    std::vector<TRecordedCall> calls = CandleCalls(chart, "Candles");
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[2].BrushColor, kUp);
     EXPECT_EQ(calls[5].BrushColor, kDown);
@@ -203,7 +203,7 @@ TEST_F(CandleTest, BodyColoursAndPens)
     series->SetBorderColor(cbSameAsCandle);
     series->SetHighLowColor(cbSameAsCandle);
     chart.Draw();
-    calls = SeriesCalls(chart, "Candles");
+    calls = CandleCalls(chart, "Candles");
     EXPECT_EQ(calls[1].PenColor, kUp);
     EXPECT_EQ(calls[5].PenColor, kDown);
 }
@@ -216,8 +216,8 @@ TEST_F(CandleTest, ThreeDCandles)
     series->AddCandle(7, 50, 80, 20, 50);
     chart.Draw();
     const int start = series->Pointer().StartZ(), end = series->Pointer().EndZ(), middle = series->MiddleZ;
-    std::vector<TRecordedCall> calls = SeriesCalls(chart, "Candles");
-    std::vector<std::string> texts = Texts(calls);
+    std::vector<TRecordedCall> calls = CandleCalls(chart, "Candles");
+    std::vector<std::string> texts = CandleTexts(calls);
     // Lower wick, cube, upper wick; the 3D lines come as projected moves and lines.
     const auto cube = std::find_if(calls.begin(), calls.end(), [](const TRecordedCall& c) { return c.Name == "Cube"; });
     ASSERT_NE(cube, calls.end());
@@ -234,7 +234,7 @@ TEST_F(CandleTest, ThreeDCandles)
     // Without Draw3D: a rectangle at the middle depth, wick first.
     series->SetDraw3D(false);
     chart.Draw();
-    texts = Texts(SeriesCalls(chart, "Candles"));
+    texts = CandleTexts(CandleCalls(chart, "Candles"));
     EXPECT_NE(std::find(texts.begin(), texts.end(),
                         "RectangleAtZ(" + std::to_string(X(5) - 4) + "," + std::to_string(Y(40)) + "," +
                             std::to_string(X(5) + 5) + "," + std::to_string(Y(60)) + "," + std::to_string(middle) + ")"),
@@ -245,10 +245,10 @@ TEST_F(CandleTest, ThreeDCandles)
     series->SetDraw3D(true);
     series->UpCloseGradient()->SetVisible(true);
     chart.Draw();
-    calls = SeriesCalls(chart, "Candles");
+    calls = CandleCalls(chart, "Candles");
     const auto gradient =
         std::find_if(calls.begin(), calls.end(), [](const TRecordedCall& c) { return c.Name == "FillRect"; });
-    ASSERT_NE(gradient, calls.end()) << ::testing::PrintToString(Texts(calls));
+    ASSERT_NE(gradient, calls.end()) << ::testing::PrintToString(CandleTexts(calls));
     EXPECT_EQ(std::find_if(calls.begin(), calls.end(), [](const TRecordedCall& c) { return c.Name == "Cube"; }) <
                   gradient,
               true);
@@ -272,7 +272,7 @@ TEST_F(CandleTest, BarTicksTakeTheTickColours)
         series->SetOpenTickColor(c.Open);
         series->SetCloseTickColor(c.Close);
         chart.Draw();
-        const std::vector<TRecordedCall> calls = SeriesCalls(chart, "Candles");
+        const std::vector<TRecordedCall> calls = CandleCalls(chart, "Candles");
         ASSERT_EQ(calls.size(), 6u);
         EXPECT_EQ(calls[1].PenColor, kUp);
         EXPECT_EQ(calls[3].PenColor, c.ExpectedOpen);
@@ -281,7 +281,7 @@ TEST_F(CandleTest, BarTicksTakeTheTickColours)
     series->SetShowOpenTick(false);
     series->SetShowCloseTick(false);
     chart.Draw();
-    EXPECT_EQ(SeriesCalls(chart, "Candles").size(), 2u);
+    EXPECT_EQ(CandleCalls(chart, "Candles").size(), 2u);
 }
 
 TEST_F(CandleTest, CloseLineSkipsNullPoints)
@@ -297,7 +297,7 @@ TEST_F(CandleTest, CloseLineSkipsNullPoints)
         P("MoveTo", {X(1), Y(10)}), P("LineTo", {X(2), Y(20)}),  // 1 -> 2
         P("MoveTo", {X(4), Y(40)}), P("LineTo", {X(5), Y(50)}),  // resumes after the null point
     };
-    EXPECT_EQ(Texts(SeriesCalls(chart, "Candles")), expected);
+    EXPECT_EQ(CandleTexts(CandleCalls(chart, "Candles")), expected);
 }
 
 TEST_F(CandleTest, HoverPenAndTransparency)
@@ -310,7 +310,7 @@ TEST_F(CandleTest, HoverPenAndTransparency)
     series->GetSelected()->SetHoverItem(1);
     series->SetTransparency(40);
     chart.Draw();
-    const std::vector<TRecordedCall> calls = SeriesCalls(chart, "Candles");
+    const std::vector<TRecordedCall> calls = CandleCalls(chart, "Candles");
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_NE(calls[2].PenColor, 0x00FFFF);
     EXPECT_EQ(calls[4].PenColor, 0x00FFFF);
@@ -529,7 +529,7 @@ TEST_F(CandleTest, DarvasBoxesDrawOverTheCandles)
     series->SetTransparency(80);
     chart.Draw();
     ASSERT_EQ(series->Boxes().size(), 2u);
-    std::vector<TRecordedCall> calls = SeriesCalls(chart, "Darvas");
+    std::vector<TRecordedCall> calls = CandleCalls(chart, "Darvas");
     std::vector<TRecordedCall> boxes;
     for (const TRecordedCall& call : calls)
         if (call.Name == "Rectangle" && call.BrushColor == 0x00AA00) boxes.push_back(call);
@@ -543,7 +543,7 @@ TEST_F(CandleTest, DarvasBoxesDrawOverTheCandles)
     chart.SetView3D(true);
     series->SetTransparency(0);
     chart.Draw();
-    calls = SeriesCalls(chart, "Darvas");
+    calls = CandleCalls(chart, "Darvas");
     int atStart = 0;
     for (const TRecordedCall& call : calls)
         if (call.Name == "RectangleAtZ" && call.BrushColor == 0x00AA00) {
@@ -581,7 +581,7 @@ TEST_F(CandleTest, VolumeBaseLine)
         EXPECT_EQ(volume->BasePosition(), base) << c.What;
         const std::vector<std::string> expected = {P("MoveTo", {X(5), base}), P("LineTo", {X(5), Y(60)}),
                                                    P("MoveTo", {X(6), base}), P("LineTo", {X(6), Y(30)})};
-        EXPECT_EQ(Texts(SeriesCalls(chart, "Volume")), expected) << c.What;
+        EXPECT_EQ(CandleTexts(CandleCalls(chart, "Volume")), expected) << c.What;
     }
     chart.LeftAxis()->SetInverted(false);
     chart.Draw();
@@ -596,7 +596,7 @@ TEST_F(CandleTest, VolumePenColoursAlphaMarginsAndHits)
     volume->AddPointXY(5, 60, {}, 0x0000AA);
     volume->AddPointXY(6, 30, {}, 0x00AA00);
     chart.Draw();
-    std::vector<TRecordedCall> calls = SeriesCalls(chart, "Volume");
+    std::vector<TRecordedCall> calls = CandleCalls(chart, "Volume");
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[1].PenColor, 0x0000AA);
     EXPECT_EQ(calls[3].PenColor, 0x00AA00);
@@ -606,7 +606,7 @@ TEST_F(CandleTest, VolumePenColoursAlphaMarginsAndHits)
     volume->SetPointColor(0, 0x00AA00);
     chart.Draw();
     chart.Draw();
-    calls = SeriesCalls(chart, "Volume");
+    calls = CandleCalls(chart, "Volume");
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[1].PenColor, 0x00AA00);
     EXPECT_EQ(calls[1].PenVisible, true);
@@ -617,7 +617,7 @@ TEST_F(CandleTest, VolumePenColoursAlphaMarginsAndHits)
     volume->SetTransparency(70);
     EXPECT_EQ(volume->PaintTransparency(), 70);
     chart.Draw();
-    EXPECT_EQ(SeriesCalls(chart, "Volume")[1].Transparency, 70);
+    EXPECT_EQ(CandleCalls(chart, "Volume")[1].Transparency, 70);
     volume->SetTransparency(0);
     volume->LinePen().SetColor(0x0000AA);
 
@@ -794,7 +794,7 @@ TEST_F(CandleTest, HostileValuesFinishTheDrawing)
             chart.BottomAxis()->SetAutomatic(true);
             chart.LeftAxis()->SetAutomatic(true);
             chart.Draw();
-            EXPECT_FALSE(SeriesCalls(chart, "Candles").empty());
+            EXPECT_FALSE(CandleCalls(chart, "Candles").empty());
             candle->PointAtScreen(200, 150);
             darvas->PointAtScreen(200, 150);
             volume->PointAtScreen(200, 150);

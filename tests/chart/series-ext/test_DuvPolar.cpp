@@ -19,6 +19,7 @@
 
 using roundtest::Count;
 using roundtest::HideGrid;
+using roundtest::Pt;
 using roundtest::SeriesCalls;
 using roundtest::Texts;
 using seriestest::TTestChart;
@@ -478,7 +479,6 @@ public:
         return series;
     }
     TPoint P(TPolarSeries* series, int i) { return {series->GetPointScreenX(i), series->GetPointScreenY(i)}; }
-    std::string Pt(const TPoint& p) { return std::to_string(p.X) + ":" + std::to_string(p.Y); }
     std::string Xy(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
 };
 

@@ -22,9 +22,9 @@
 using roundtest::SeriesCalls;
 using seriestest::TTestChart;
 
-namespace {
+using roundtest::Pt;
 
-std::string Pt(const TPoint& p) { return std::to_string(p.X) + ":" + std::to_string(p.Y); }
+namespace {
 
 std::vector<std::string> Named(const std::vector<TRecordedCall>& calls, const std::string& name)
 {

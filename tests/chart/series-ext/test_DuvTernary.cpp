@@ -20,9 +20,9 @@
 
 using seriestest::TTestChart;
 
-namespace {
+using roundtest::Pt;
 
-std::string Pt(const TPoint& p) { return std::to_string(p.X) + ":" + std::to_string(p.Y); }
+namespace {
 
 class TernaryTest : public ::testing::Test {
 public:
