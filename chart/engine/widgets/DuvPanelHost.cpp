@@ -313,6 +313,8 @@ void TDuvPanelHost::keyPressEvent(QKeyEvent* event)
             if (key != 0) panel_.KeyDown(key, ShiftStateOf(event->modifiers(), {}));
             panel_.KeyPress(ch);
         });
+        // The window hears Escape too: a dialog holding a chart closes with it.
+        if (event->key() == Qt::Key_Escape) event->ignore();
         return;
     }
     if (key == 0) {
