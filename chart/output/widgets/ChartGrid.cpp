@@ -461,7 +461,8 @@ void TCustomChartGrid::SetEditText(int col, int row, const std::string& value)
 
 void TCustomChartGrid::AppendRow()
 {
-    if (!EditingAllowed() || !model_->AppendRow()) return;
+    // The row goes to the series the user is in; the others keep their points.
+    if (!EditingAllowed() || !model_->AppendRow(Col())) return;
     SetRow(model_->RowCount() - 1);
     NavigatorChanged();
 }
@@ -681,6 +682,9 @@ void TCustomChartGrid::keyPressEvent(QKeyEvent* event)
             if (onColor && EditingAllowed()) return EditCurrentColor();
             if (CurrentIsVisuals()) return ShowVisualsMenu();
             if (key == Qt::Key_F2) return StartEdit();
+            // Return commits the cell (the editor's own handling closes it) and stays here: passed
+            // on, it would press the window's default button and close a dialog around the grid.
+            if (key != Qt::Key_Space) return;
             break;
         case Qt::Key_Escape: return EndEdit(true);
         case Qt::Key_Left:
@@ -740,6 +744,9 @@ void TCustomChartGrid::mouseDoubleClickEvent(QMouseEvent* event)
         RunHandler([this] { ShowVisualsMenu(); });
         return;
     }
+    // The cell under the pointer opens its editor: the view's own handling asks for the index of
+    // the press before, which a recalculation between the two clicks has made invalid.
+    if (index.isValid() && !editing_ && edit(index, QAbstractItemView::DoubleClicked, event)) return;
     QTableView::mouseDoubleClickEvent(event);
 }
 
