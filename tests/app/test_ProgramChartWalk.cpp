@@ -247,7 +247,10 @@ TEST_F(ProgramChartWalkTest, TheEditorWalkedOnBothCharts)
                     Shot(std::string(chart.shot) + "-item4-data-editing");
                     PressKey(&form, Qt::Key_Escape);
                 }
-                auto* themes = form.findChild<TChartThemeSelector*>();
+                // The selector has no meta-object of its own: looked for by its class.
+                TChartThemeSelector* themes = nullptr;
+                for (QWidget* child : form.findChildren<QWidget*>())
+                    if ((themes = dynamic_cast<TChartThemeSelector*>(child))) break;
                 if (!themes || !themes->isVisible() || !themes->StandardNode()) continue;
                 for (int i = 0; i < themes->StandardNode()->childCount(); ++i) {
                     QTreeWidgetItem* theme = themes->StandardNode()->child(i);
