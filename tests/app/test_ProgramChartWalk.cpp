@@ -145,26 +145,59 @@ void Shot(const std::string& name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + file + ".png");
 }
 
-// A key pressed where the keyboard focus is in window (the window itself when nothing has it).
+// A key pressed where the keyboard focus is in window (the window itself when nothing has it),
+// with the text a keyboard gives it.
 void PressKey(QWidget* window, Qt::Key key)
 {
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &release);
 }
 
-// The tree's sheet nodes, depth first, as a user clicks through them.
-std::vector<QTreeWidgetItem*> SheetNodes(QTreeWidget* tree)
+// Every page of the editor shown in turn, as a user clicks through them, and look called with
+// its name: the tree's sheet nodes depth first in tree mode, else each visible main tab and,
+// on the Chart tab, each visible sub-tab.
+void EveryPage(TChartEditForm& form, const std::function<void(const std::string&)>& look)
 {
-    std::vector<QTreeWidgetItem*> nodes;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
-        if (TChartEditForm::TreeNodeSheet(node)) nodes.push_back(node);
-        for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
-    return nodes;
+    if (form.TreeActive()) {
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+            if (TChartEditForm::TreeNodeSheet(node)) {
+                form.Tree->setCurrentItem(node);
+                QApplication::processEvents();
+                look(node->text(0).toStdString());
+            }
+            for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+        };
+        for (int i = 0; i < form.Tree->topLevelItemCount(); ++i) walk(form.Tree->topLevelItem(i));
+        return;
+    }
+    for (int i = 0; i < form.MainPage->count(); ++i) {
+        if (!form.MainPage->isTabVisible(i)) continue;
+        form.MainPage->setCurrentIndex(i);
+        QApplication::processEvents();
+        const std::string tab = form.MainPage->tabText(i).toStdString();
+        if (form.MainPage->widget(i) != form.TabChart) {
+            look(tab);
+            continue;
+        }
+        for (int j = 0; j < form.SubPage->count(); ++j) {
+            if (!form.SubPage->isTabVisible(j)) continue;
+            form.SubPage->setCurrentIndex(j);
+            QApplication::processEvents();
+            look(tab + "-" + form.SubPage->tabText(j).toStdString());
+        }
+    }
+}
+
+// The tools page, by the tree or by its tab.
+void ShowToolsPage(TChartEditForm& form)
+{
+    if (form.TreeActive()) form.Tree->setCurrentItem(form.ToolsNode());
+    else form.MainPage->setCurrentWidget(form.TabTools);
+    QApplication::processEvents();
 }
 
 // The size of a modal window that opens from the click, a picture of it, and what look does
@@ -209,9 +242,7 @@ void LookThroughThePages(QWidget* window)
 
 // Every page of the editor opens on both charts without an error and fits the screen, every
 // standard theme applies to both, and the editor and its galleries open at one size each time.
-// Off until its Escape reaches the gallery's focused widget and the tools gallery's sizes are
-// recorded; run it with --gtest_also_run_disabled_tests.
-TEST_F(ProgramChartWalkTest, DISABLED_TheEditorWalkedOnBothCharts)
+TEST_F(ProgramChartWalkTest, TheEditorWalkedOnBothCharts)
 {
     AddRecords();
     TFormTable* table = TableChart();
@@ -235,11 +266,7 @@ TEST_F(ProgramChartWalkTest, DISABLED_TheEditorWalkedOnBothCharts)
         SCOPED_TRACE(chart.name);
         // Every page, every theme.
         InEditor(chart.openEditor, [&](TChartEditForm& form) {
-            ASSERT_TRUE(form.TreeActive());
-            for (QTreeWidgetItem* node : SheetNodes(form.Tree)) {
-                const std::string page = node->text(0).toStdString();
-                form.Tree->setCurrentItem(node);
-                QApplication::processEvents();
+            EveryPage(form, [&](const std::string& page) {
                 Shot(std::string(chart.shot) + "-page-" + page);
                 ExpectFits(&form, page);
                 ExpectNoMessage(page);
@@ -253,7 +280,7 @@ TEST_F(ProgramChartWalkTest, DISABLED_TheEditorWalkedOnBothCharts)
                 TChartThemeSelector* themes = nullptr;
                 for (QWidget* child : form.findChildren<QWidget*>())
                     if ((themes = dynamic_cast<TChartThemeSelector*>(child))) break;
-                if (!themes || !themes->isVisible() || !themes->StandardNode()) continue;
+                if (!themes || !themes->isVisible() || !themes->StandardNode()) return;
                 for (int i = 0; i < themes->StandardNode()->childCount(); ++i) {
                     QTreeWidgetItem* theme = themes->StandardNode()->child(i);
                     const std::string name = theme->text(0).toStdString();
@@ -265,7 +292,7 @@ TEST_F(ProgramChartWalkTest, DISABLED_TheEditorWalkedOnBothCharts)
                     themes->BOK->click();
                     ExpectNoMessage("applying the theme " + name);
                 }
-            }
+            });
         });
         // The editor, its series gallery and its tools gallery opened three times each.
         std::vector<QSize> editor, series, tools;
@@ -277,8 +304,7 @@ TEST_F(ProgramChartWalkTest, DISABLED_TheEditorWalkedOnBothCharts)
                 ExpectFits(&form, "the editor");
                 series.push_back(ModalSize(form.BAddSeries, at + "-item2-series-gallery",
                                            opening == 0 ? LookThroughThePages : std::function<void(QWidget*)>()));
-                form.Tree->setCurrentItem(form.ToolsNode());
-                QApplication::processEvents();
+                ShowToolsPage(form);
                 if (auto* page = dynamic_cast<TFormDuvTools*>(form.ToolsForm()))
                     tools.push_back(ModalSize(page->BAdd, at + "-item2-tools-gallery"));
             });
