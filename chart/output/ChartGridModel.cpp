@@ -587,12 +587,10 @@ void TChartGridModel::SetEditText(int col, int row, const std::string& value, bo
     RecalcDimensions();
 }
 
-bool TChartGridModel::AppendRow(int col)
+bool TChartGridModel::AppendRow()
 {
     if (ReadOnly || grid3D_) return false;
-    TChartValueList* list = nullptr;
-    TChartSeries* own = col < 0 ? nullptr : col == ColorColumn() ? SeriesNextToColor() : SeriesOfColumn(col, list);
-    for (TChartSeries* series : own ? std::vector<TChartSeries*>{own} : ShownSeries()) {
+    for (TChartSeries* series : ShownSeries()) {
         const int count = series->PointCount();
         if (series->YMandatory()) series->AddNullPointXY(count, 0, {});
         else series->AddNullPointXY(0, count, {});

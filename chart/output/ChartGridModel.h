@@ -114,9 +114,8 @@ public:
     // Writes a typed text into the series. editorOpen: a blank text then leaves the point as it
     // is. A text that is no number (or date) raises EConvertError and nothing changes.
     void SetEditText(int col, int row, const std::string& value, bool editorOpen);
-    // A null point at the end of the series of column col (the colour column: the series beside
-    // it), or of every shown series when col shows none; false when editing is not allowed.
-    bool AppendRow(int col = -1);
+    // A null point at the end of every shown series; false when editing is not allowed.
+    bool AppendRow();
     // A null point at the end of the series of the column; the point's index, -1 when refused.
     int AppendNullRow(int col);
     // Deletes the point of the row in every shown series that has it; in grid 3D mode every

@@ -461,8 +461,7 @@ void TCustomChartGrid::SetEditText(int col, int row, const std::string& value)
 
 void TCustomChartGrid::AppendRow()
 {
-    // The row goes to the series the user is in; the others keep their points.
-    if (!EditingAllowed() || !model_->AppendRow(Col())) return;
+    if (!EditingAllowed() || !model_->AppendRow()) return;
     SetRow(model_->RowCount() - 1);
     NavigatorChanged();
 }

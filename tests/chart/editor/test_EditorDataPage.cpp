@@ -1,6 +1,6 @@
 // The chart editor's Data page offscreen, driven by keys as a user drives it: values are edited
 // in place and the chart follows, Return commits the cell without closing the editor, and
-// appending adds a row to the series of the current column only.
+// appending adds a row to every series.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -98,9 +98,9 @@ TEST_F(EditorDataPage, ValuesAreEditedInPlaceAndReturnCommitsTheCell)
     EXPECT_TRUE(form->isVisible()) << "Escape in the cell closed the chart editor";
 }
 
-// Append adds a point to the series the current cell belongs to, in the navigator, the menu and
-// with the Insert key alike; the other series keep their points.
-TEST_F(EditorDataPage, AppendAddsToTheSeriesOfTheCurrentColumn)
+// Append adds a row, a null point to every series, from whichever column, by the Insert key and
+// by the grid's command alike; the new row becomes current.
+TEST_F(EditorDataPage, AppendAddsARowToEverySeries)
 {
     struct Case {
         const char* means;
@@ -112,12 +112,14 @@ TEST_F(EditorDataPage, AppendAddsToTheSeriesOfTheCurrentColumn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.means);
         for (TLineSeries* current : {a, b}) {
-            TLineSeries* other = current == a ? b : a;
-            const int count = current->PointCount(), others = other->PointCount();
+            const int count = a->PointCount();
+            ASSERT_EQ(b->PointCount(), count);
             GoTo(current, 0);
             c.append();
-            EXPECT_EQ(current->PointCount(), count + 1);
-            EXPECT_EQ(other->PointCount(), others);
+            for (TLineSeries* series : {a, b}) {
+                EXPECT_EQ(series->PointCount(), count + 1);
+                EXPECT_TRUE(series->IsNullPoint(count));
+            }
             EXPECT_EQ(grid->Row(), grid->Model().HeaderRowCount() + count) << "the new row is current";
         }
     }
