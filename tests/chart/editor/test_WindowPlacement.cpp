@@ -140,3 +140,22 @@ TEST_F(WindowPlacement, ASavedSizeLargerThanTheScreenIsPassedOver)
     EXPECT_LE(form->frameGeometry().width(), screen.width());
     EXPECT_NE(form->width(), screen.width() + 98);
 }
+
+// A dialog of the chart editors opens above a window that stays on top (the chart properties
+// window), as a message box does, and keeps its own layer when none is showing.
+TEST_F(WindowPlacement, ADialogOpensAboveAWindowThatStaysOnTop)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "a window on top showing" : "none on top");
+        QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        onTop.setVisible(shown);
+        bool above = false;
+        qbtest::WhenModal([&](QWidget* window) {
+            above = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            window->close();
+        });
+        TDuvGallery gallery;
+        gallery.ShowModal();
+        EXPECT_EQ(above, shown);
+    }
+}
