@@ -191,7 +191,7 @@ int TDuvEditorForm::ShowModal()
     running_ = true;
     const TScopeGuard ended([this] { running_ = false; });
     // A window that stays on top (the chart properties) would otherwise hide the dialog.
-    PrepareModal(this);
+    OpenAboveWindowsOnTop(this);
     exec();
     return modalResult_;
 }
