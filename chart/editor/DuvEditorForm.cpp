@@ -10,6 +10,7 @@
 #include "chart/graphics/widgets/DuvControls.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WindowFit.h"
 
 // ---------------------------------------------------------------- TEditorBackup
 
@@ -189,6 +190,8 @@ int TDuvEditorForm::ShowModal()
     modalResult_ = mrNone;
     running_ = true;
     const TScopeGuard ended([this] { running_ = false; });
+    // A window that stays on top (the chart properties) would otherwise hide the dialog.
+    OpenAboveWindowsOnTop(this);
     exec();
     return modalResult_;
 }
