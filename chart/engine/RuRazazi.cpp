@@ -119,6 +119,9 @@ void TCustomChartElement::Assign(const TPersistent* source)
     pen_->Assign(element->pen_.get());
     ShowInEditor = element->ShowInEditor;
     ElementTag = element->ElementTag;
+    // What the file keeps, the copy has: every published property both classes share, also
+    // those a derived class's own list leaves out.
+    AssignPublishedProperties(*this, const_cast<TCustomChartElement&>(*element));
 }
 
 // ---------------------------------------------------------------- TCustomChartSeries
