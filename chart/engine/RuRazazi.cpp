@@ -10,6 +10,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/PropertyCopy.h"
 
 // ---------------------------------------------------------------- TCustomChartElement
 
@@ -120,8 +121,9 @@ void TCustomChartElement::Assign(const TPersistent* source)
     ShowInEditor = element->ShowInEditor;
     ElementTag = element->ElementTag;
     // What the file keeps, the copy has: every published property both classes share, also
-    // those a derived class's own list leaves out.
-    AssignPublishedProperties(*this, const_cast<TCustomChartElement&>(*element));
+    // those a derived class's own list leaves out. A series' data sources are links that the
+    // one who copies decides on: a copy for another chart may take no table.
+    AssignPublishedPropertiesExcept(*this, const_cast<TCustomChartElement&>(*element), {"DataSource"});
 }
 
 // ---------------------------------------------------------------- TCustomChartSeries
