@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Collection.h"
@@ -79,19 +80,27 @@ TPersistent* PrototypeOf(const TClassInfo& info)
     return at->second;
 }
 
-// A new item of the collection's class as a reader adds it, taken out of the fresh collection
-// it was made in and kept per item class.
-TPersistent* ItemPrototypeOf(TCollection& freshCollection)
+// A new item of the collection's class as a reader adds it, kept per item class. It is made in
+// the collection of another new owner of the fresh one's class: adding an item may switch the
+// owner (a contour's levels stop being automatic), and the fresh object must stay as made.
+TPersistent* ItemPrototypeOf(const TPersistent& freshOwner, const TPropInfo& info, const TCollection& freshCollection)
 {
     static std::recursive_mutex lock;
     static auto* made = new std::unordered_map<const TClassInfo*, TPersistent*>();
+    static auto* spares = new std::vector<TPersistent*>();
     const std::lock_guard guard(lock);
     auto [at, inserted] = made->try_emplace(&freshCollection.ItemClass(), nullptr);
-    if (inserted) {
+    const TClassInfo& ownerClass = freshOwner.ClassType();
+    if (inserted && !ownerClass.IsAbstract() && !ownerClass.InheritsFrom(TCollectionItem::StaticClass())) {
         try {
-            TCollectionItem* item = freshCollection.Add();
-            item->SetCollection(nullptr);
-            at->second = item;
+            TPersistent* spare = ownerClass.Create(nullptr);
+            spares->push_back(spare);  // kept as long as its item
+            auto* collection = spare ? dynamic_cast<TCollection*>(info.Object(*spare, true)) : nullptr;
+            if (collection && &collection->ItemClass() == &freshCollection.ItemClass()) {
+                TCollectionItem* item = collection->Add();
+                item->SetCollection(nullptr);
+                at->second = item;
+            }
         } catch (const Exception&) {
             at->second = nullptr;
         }
@@ -116,11 +125,14 @@ TPersistent* Alike(TPersistent* instance, TPersistent* fresh)
     return fresh && instance && &fresh->ClassType() == &instance->ClassType() ? fresh : nullptr;
 }
 
-// A per-instance default already says what the instance's owner gives it anew.
+// A per-instance default that the instance's owner set apart from a new object's is what
+// that owner gives it anew when the file is read; any other default is what a reader's new
+// object holds only if the new object says so.
 bool SameAsFresh(TPersistent& instance, const TPropInfo& info, TPersistent* fresh)
 {
-    if (!fresh || info.DefaultOf || info.Kind == TPropKind::Component) return true;
+    if (!fresh || info.Kind == TPropKind::Component) return true;
     try {
+        if (info.DefaultOf && !(info.DefaultOf(instance) == info.DefaultOf(*fresh))) return true;
         return info.Get(instance) == info.Get(*fresh);
     } catch (const Exception&) {
         return true;
@@ -367,7 +379,7 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& info, TPersi
             if (collection->Count() == 0 && !emptied && !(info.Kind == TPropKind::Collection && info.StoredIf)) return;
             auto* freshCollection = dynamic_cast<TCollection*>(Alike(collection, freshObject));
             WritePropName(info.Name);
-            WriteCollectionLike(collection, freshCollection ? ItemPrototypeOf(*freshCollection) : nullptr);
+            WriteCollectionLike(collection, freshCollection ? ItemPrototypeOf(*fresh, info, *freshCollection) : nullptr);
         } else if (info.Kind == TPropKind::Object && object && !dynamic_cast<TComponent*>(object)) {
             WriteNestedObject(object, info.Name, freshObject);
         }

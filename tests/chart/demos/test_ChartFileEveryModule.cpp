@@ -58,6 +58,9 @@ const std::map<std::string, std::string>& NotInChartFilesHere()
 {
     static const std::map<std::string, std::string> reasons{
         {"TDuvAnimate", "the animation player: a chart file holds it only inside its animation tool"},
+        {"TChartEditor", "the chart editor dialog sits on a form beside the chart"},
+        {"TChartPreviewer", "the print preview dialog sits on a form beside the chart"},
+        {"TLegendGrid", "the custom legend's grid sits on a form; the legend tool keeps its own"},
     };
     return reasons;
 }
@@ -96,7 +99,7 @@ protected:
     ChartFileEveryModuleTest() { demostest::StartDemoModules(); }
 };
 
-TEST_F(ChartFileEveryModuleTest, DISABLED_EveryOptionOfEveryRegisteredClassComesBack)
+TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
 {
     TWalk walk;
     int classes = 0, paths = 0;
@@ -135,16 +138,28 @@ TEST_F(ChartFileEveryModuleTest, DISABLED_EveryOptionOfEveryRegisteredClassComes
     EXPECT_GT(classes, 150);
 }
 
-// Copies whose class still copies by a hand-written list that leaves published values out; each
-// one that comes to stream as its original is taken off.
+// Copies that do not yet stream as their original: a setter switches another value while the
+// copy goes through the property table, a chart copies by its own list, a reference points into
+// the original's chart. Each one that comes to stream as its original is taken off.
 const std::set<std::string>& CopiesNotYetAlike()
 {
     static const std::set<std::string> names{
+        "TAreaSeries", "TArrowSeries", "TBezierSeries", "TBoxSeries", "TBubbleSeries", "TChart",
+        "TChartChart", "TChartShape", "TCircularGauge", "TClockGauge", "TClockSeries", "TColorsAnimation",
+        "TContourSeries", "TCustomExpandAnimation", "TCustomImagePointSeries", "TDBChart", "TDataTableTool",
+        "TDeltaPointSeries", "TDonutSeries", "TErrorPointSeries", "TErrorSeries", "TFastLineSeries",
+        "TGanttSeries", "THorizAreaSeries", "THorizBoxSeries", "TImagePointSeries", "TInnerChart",
+        "TKnobGauge", "TLineAnimation", "TLinearGauge", "TMapSeries", "TMarksTipTool", "TMyPointSeries",
+        "TNumberAnimation", "TNumericGauge", "TODBCChart", "TOrgSeries", "TPageNumTool", "TPieSeries",
+        "TPlaySoundAnimation", "TPointSeries", "TPolarContourSeries", "TPolarGridSeries",
+        "TRandomPointsAnimation", "TRoseSeries", "TRotate3DAnimation", "TSeriesAnimation",
+        "TSeriesTransitionAnimation", "TSinusAnimation", "TSmithSeries", "TSubChartTool", "TToggleAnimation",
+        "TTransformAnimation", "TTreeMapSeries", "TVideoTool", "TVolumeSeries", "TWaterFallSeries",
     };
     return names;
 }
 
-TEST_F(ChartFileEveryModuleTest, DISABLED_CopyOfEveryRegisteredClassStreamsAsItsOriginal)
+TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
 {
     TWalk walk;
     std::vector<std::string> copies, nowAlike;
