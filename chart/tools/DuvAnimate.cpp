@@ -402,8 +402,6 @@ void TDuvAnimation::Assign(const TPersistent* source)
     title_ = other->title_;
     timing_ = other->timing_;
     twoWay_ = other->twoWay_;
-    // What a file keeps, the copy has.
-    AssignPublishedProperties(*this, const_cast<TDuvAnimation&>(*other));
 }
 
 void TDuvAnimation::DefineProperties(TFiler& filer)
