@@ -293,7 +293,8 @@ void TDuvCustomShape::SetRoundSize(int value)
 {
     if (roundSize_ == value) return;
     roundSize_ = value;
-    if (value > 0) shapeStyle_ = fosRoundRectangle;
+    // Rounding a shape makes it a round rectangle for the user; a file gives the style itself.
+    if (value > 0 && !(Parent() && Parent()->HasState(csLoading))) shapeStyle_ = fosRoundRectangle;
     InvalidateParent();
 }
 
