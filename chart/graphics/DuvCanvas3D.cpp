@@ -62,16 +62,16 @@ TRect ReachableBand(std::int64_t left, std::int64_t top, std::int64_t width, std
 
 // Qt gives up on a region from a polygon over 100000 pixels tall and leaks what it built for it
 // each time: polygons are cut to a box larger than any canvas first (even-odd parity survives).
-QRegion PolygonClipRegion(const QPolygon& polygon, Qt::FillRule rule = Qt::OddEvenFill)
+QRegion PolygonClipRegion(const QPolygon& polygon)
 {
     constexpr double box = 32768;
     const QRect bounds = polygon.boundingRect();
     if (bounds.left() >= -box && bounds.right() <= box && bounds.top() >= -box && bounds.bottom() <= box)
-        return QRegion(polygon, rule);
+        return QRegion(polygon, Qt::OddEvenFill);
     std::vector<QPointF> points(polygon.begin(), polygon.end()), kept;
-    // One side of the box at a time: axis 0 is x, 1 is y; sign +1 keeps values up to +box.
-    for (const auto& [axis, sign] : {std::pair{0, 1}, std::pair{0, -1}, std::pair{1, 1}, std::pair{1, -1}}) {
-        const auto at = [&](const QPointF& p) { return sign * (axis == 0 ? p.x() : p.y()); };
+    // One side of the box at a time: (axis, sign), axis 0 being x; sign +1 keeps values up to +box.
+    for (const std::pair<int, int>& side : {std::pair{0, 1}, std::pair{0, -1}, std::pair{1, 1}, std::pair{1, -1}}) {
+        const auto at = [side](const QPointF& p) { return side.second * (side.first == 0 ? p.x() : p.y()); };
         kept.clear();
         for (std::size_t i = 0; i < points.size(); ++i) {
             const QPointF& a = points[i];
@@ -85,7 +85,7 @@ QRegion PolygonClipRegion(const QPolygon& polygon, Qt::FillRule rule = Qt::OddEv
     }
     QPolygon cut;
     for (const QPointF& p : points) cut.append(p.toPoint());
-    return QRegion(cut, rule);
+    return QRegion(cut, Qt::OddEvenFill);
 }
 
 bool TooLargeToStep(const TRect& r)
