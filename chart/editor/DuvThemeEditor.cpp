@@ -778,7 +778,7 @@ void TChartThemeSelector::FillGallery()
         ApplyNodeTheme(node, &look);
         look.SetView3D(View3D->isChecked());
         std::unique_ptr<QImage> picture =
-            look.RenderBitmap(clNone, TRect(0, 0, std::max(1, target_->Width()), std::max(1, target_->Height())), 0);
+            look.RenderBitmap(clNone, TRect{0, 0, std::max(1, target_->Width()), std::max(1, target_->Height())}, 0);
         if (picture) chart->GetBackImage()->SetGraphic(picture.get());
         chart->GetBackImage()->SetInside(true);
         chart->SetParentWidget(ChartGalleryPanel1->ContentWidget());
