@@ -42,6 +42,12 @@ run_suite() {
               "TIME $name: build $((built - started)) s, tests $((tested - built)) s, $(qb_jobs) jobs")
   echo "${SUMMARIES[-2]}"
   echo "${SUMMARIES[-1]}"
+  # A CI clone needs only the logs of a finished run: dropping its programs and objects halves the
+  # disk the two builds need at once.
+  if [ -n "${QB_CI_DROP_BUILDS:-}" ]; then
+    find "$build" -type f \( -name '*.o' -o -name '*.a' -o -name '*.gch' -o -name '*.dwo' -o -perm -u+x \) \
+      -delete
+  fi
 }
 SUMMARIES=()
 
