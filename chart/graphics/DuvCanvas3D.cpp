@@ -654,7 +654,7 @@ bool TDuvCanvas3D::FillSpecial(const TRect& bounds, const std::function<void()>&
     if (!picture && !UsesGradient()) return false;
     if (clip) clip();
     if (picture) {
-        const QImage& graphic = *brush.PeekImage()->GetFiltered();
+        const QImage& graphic = *brush.PeekImage()->GetFiltered(bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
         Device().drawImage(DeviceRect(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom).normalized(), graphic);
     } else {
         FillGradient(*brush.GetGradient(), bounds);
@@ -1081,7 +1081,7 @@ void TDuvCanvas3D::DrawTextWithEffects(int x, int y, const std::string& text, do
         if (gradient)
             fill->GetGradient()->Draw(*this, bounds, 0);
         else
-            StretchDraw(bounds, *fill->PeekImage()->GetFiltered());
+            StretchDraw(bounds, *fill->PeekImage()->GetFiltered(bounds.Right - bounds.Left, bounds.Bottom - bounds.Top));
         Unclip();
     }
     if (!hasOutline) return;
