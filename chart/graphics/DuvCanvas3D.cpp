@@ -628,8 +628,9 @@ void TDuvCanvas3D::ClipToEllipse(const TRect& rect, bool exclusiveOr)
 
 void TDuvCanvas3D::ClipToPolygon(const TPointArray& points, int count, bool exclude)
 {
-    count = std::min<int>(count, static_cast<int>(points.size()));
-    if (count < 1) return;
+    // No points (a polygon cut away by the canvas edge) leave nothing to draw in, and are undone
+    // by one Unclip like any other clip.
+    count = std::clamp<int>(count, 0, static_cast<int>(points.size()));
     const QRegion polygon = PolygonClipRegion(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + count)));
     SetCanvasRegion(polygon, exclude ? RGN_DIFF : RGN_AND);
 }
