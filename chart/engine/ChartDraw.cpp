@@ -231,7 +231,7 @@ void TCustomChart::DrawRightWall()
         canvas.Cube(x, x + wall->Size(), top, bottom, 0, far, wall->UsesDark3D(), 0);
     }
     if (TBackImage* picture = wall->PeekPicture(); picture && picture->HasGraphic())
-        canvas.DrawImage3D({0, top, DepthWidth, bottom}, *picture->GetFiltered(), cpX, x);
+        canvas.DrawImage3D({0, top, DepthWidth, bottom}, *picture->GetFiltered(DepthWidth, bottom - top), cpX, x);
     if (blending) wall->EndTransparency(blend);
 }
 
@@ -254,7 +254,7 @@ void TCustomChart::DrawLeftWall()
     else
         canvas.Cube(x - wall->Size(), x, top, bottom, 0, DepthWidth, wall->UsesDark3D(), 0);
     if (TBackImage* picture = wall->PeekPicture(); picture && picture->HasGraphic())
-        canvas.DrawImage3D({0, top, DepthWidth, bottom}, *picture->GetFiltered(), cpX, x);
+        canvas.DrawImage3D({0, top, DepthWidth, bottom}, *picture->GetFiltered(DepthWidth, bottom - top), cpX, x);
     if (blending) wall->EndTransparency(blend);
 }
 
@@ -292,7 +292,7 @@ void TCustomChart::DrawBottomWall()
     else
         canvas.Cube(left, right, y, y + wall->Size(), nearZ, farZ, wall->UsesDark3D(), 0);
     if (TBackImage* picture = wall->PeekPicture(); picture && picture->HasGraphic())
-        canvas.DrawImage3D({left, nearZ, right, farZ}, *picture->GetFiltered(), cpY, y);
+        canvas.DrawImage3D({left, nearZ, right, farZ}, *picture->GetFiltered(right - left, farZ - nearZ), cpY, y);
     if (blending) wall->EndTransparency(blend);
 }
 

@@ -185,7 +185,10 @@ TRect TBackImage::ProjectRect(TCustomDuvPanelExtended& panel, const TRect& r, in
 
 void TBackImage::Draw(TCustomDuvPanelExtended& panel, const TRect& rect, int z)
 {
-    const QImage* filtered = GetFiltered();
+    // A custom place of its own size names the area the picture fills.
+    const bool customSize = mode_ == pbmCustom && (right_ != 0 || bottom_ != 0);
+    const QImage* filtered = GetFiltered(customSize && right_ != 0 ? right_ : rect.Right - rect.Left,
+                                         customSize && bottom_ != 0 ? bottom_ : rect.Bottom - rect.Top);
     if (!filtered || filtered->isNull()) return;
     // The filters are worked out on each call: keep this drawing's result.
     const QImage graphic = *filtered;

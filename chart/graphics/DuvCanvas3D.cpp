@@ -628,8 +628,9 @@ void TDuvCanvas3D::ClipToEllipse(const TRect& rect, bool exclusiveOr)
 
 void TDuvCanvas3D::ClipToPolygon(const TPointArray& points, int count, bool exclude)
 {
-    count = std::min<int>(count, static_cast<int>(points.size()));
-    if (count < 1) return;
+    // No points (a polygon cut away by the canvas edge) leave nothing to draw in, and are undone
+    // by one Unclip like any other clip.
+    count = std::clamp<int>(count, 0, static_cast<int>(points.size()));
     const QRegion polygon = PolygonClipRegion(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + count)));
     SetCanvasRegion(polygon, exclude ? RGN_DIFF : RGN_AND);
 }
@@ -654,7 +655,7 @@ bool TDuvCanvas3D::FillSpecial(const TRect& bounds, const std::function<void()>&
     if (!picture && !UsesGradient()) return false;
     if (clip) clip();
     if (picture) {
-        const QImage& graphic = *brush.PeekImage()->GetFiltered();
+        const QImage& graphic = *brush.PeekImage()->GetFiltered(bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
         Device().drawImage(DeviceRect(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom).normalized(), graphic);
     } else {
         FillGradient(*brush.GetGradient(), bounds);
@@ -1081,7 +1082,7 @@ void TDuvCanvas3D::DrawTextWithEffects(int x, int y, const std::string& text, do
         if (gradient)
             fill->GetGradient()->Draw(*this, bounds, 0);
         else
-            StretchDraw(bounds, *fill->PeekImage()->GetFiltered());
+            StretchDraw(bounds, *fill->PeekImage()->GetFiltered(bounds.Right - bounds.Left, bounds.Bottom - bounds.Top));
         Unclip();
     }
     if (!hasOutline) return;

@@ -92,6 +92,16 @@ const QImage* TDuvPicture::GetFiltered()
     return filtered_.get();
 }
 
+const QImage* TDuvPicture::GetFiltered(int width, int height)
+{
+    if (!HasGraphic()) return nullptr;
+    if (!HasFilters()) return &graphic_->ImageFor(width, height);
+    if (!filtered_) filtered_ = std::make_unique<QImage>();
+    GraphicToBitmap(*filtered_, *graphic_, width, height);
+    filters_->ApplyAll(*filtered_);
+    return filtered_.get();
+}
+
 void GraphicToBitmap(QImage& bitmap, const TGraphic& graphic)
 {
     if (graphic.ClassName() != "TIcon") {
@@ -102,6 +112,12 @@ void GraphicToBitmap(QImage& bitmap, const TGraphic& graphic)
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
     painter.drawImage(0, 0, graphic.Image());
+}
+
+void GraphicToBitmap(QImage& bitmap, const TGraphic& graphic, int width, int height)
+{
+    if (graphic.ClassName() == "TIcon") return GraphicToBitmap(bitmap, graphic);
+    bitmap = graphic.ImageFor(width, height).copy();
 }
 
 // ---------------------------------------------------------------- copying and streaming

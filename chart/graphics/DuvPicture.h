@@ -44,6 +44,8 @@ public:
     // What a canvas draws: the graphic after the enabled filters (worked out again on every
     // call), or the graphic itself when there are no filters.
     const QImage* GetFiltered();
+    // The same for an area of width x height the picture fills (see TGraphic::ImageFor).
+    const QImage* GetFiltered(int width, int height);
 
     // A picture source also copies its filter list (or its lack of one).
     void Assign(const TPersistent* source) override;
@@ -65,8 +67,9 @@ private:
 };
 
 // The graphic as a plain bitmap: an icon drawn over a white bitmap of its own size, any other
-// graphic copied.
+// graphic copied (as made for an area of width x height when given).
 void GraphicToBitmap(QImage& bitmap, const TGraphic& graphic);
+void GraphicToBitmap(QImage& bitmap, const TGraphic& graphic, int width, int height);
 
 class TFloatXYZ : public TPersistent {
     QB_CLASS(TFloatXYZ, TPersistent)

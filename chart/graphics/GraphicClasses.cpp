@@ -62,9 +62,32 @@ struct TQtFormat {
     const char* description;
 };
 
+constexpr TQtFormat kPng{"png", "PNG image"};
+constexpr TQtFormat kGif{"gif", "GIF image"};
+constexpr TQtFormat kIcon{"ico", "Icon image"};
+
+// The PNG up to its first chunk whose data runs past the end. The PNG reader takes a chunk's
+// length on trust and makes a buffer of it (gigabytes for a few hostile bytes) before it finds
+// the data missing; cut there, the picture fails as soon as the bytes run out. A chunk short
+// of its check sum alone is kept: the reader accepts that at the end of a file.
+std::size_t PngLengthWithinData(const std::string& bytes)
+{
+    constexpr std::size_t signature = 8, header = 8;
+    std::size_t at = signature;
+    while (at + header <= bytes.size()) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+        const std::uint64_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (at + header + length > bytes.size()) return at;
+        if (bytes.compare(at + 4, 4, "IEND") == 0) break;
+        at += header + length + 4;
+    }
+    return bytes.size();
+}
+
 QImage DecodeWithQt(const std::string& bytes, const TQtFormat& f)
 {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const std::size_t kept = &f == &kPng ? PngLengthWithinData(bytes) : bytes.size();
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(kept));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, f.format);
@@ -87,10 +110,6 @@ std::string EncodeWithQt(const QImage& image, const TQtFormat& f)
     if (!writer.write(image)) throw EInvalidGraphic(std::string(f.description) + " cannot be written: " + writer.errorString().toStdString());
     return data.toStdString();
 }
-
-constexpr TQtFormat kPng{"png", "PNG image"};
-constexpr TQtFormat kGif{"gif", "GIF image"};
-constexpr TQtFormat kIcon{"ico", "Icon image"};
 
 template <const TQtFormat& F>
 std::unique_ptr<TGraphic> CreateQtGraphic(const char* className)

@@ -25,16 +25,26 @@ public:
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
     // The decoded picture; a null image when nothing is loaded.
     virtual const QImage& Image() const = 0;
+    // What is drawn into an area of width x height. Decoded pixels come as they are; a graphic
+    // made by drawing (a chart picture) is made no larger than the area, so what a file declares
+    // costs no more than what can be seen.
+    virtual const QImage& ImageFor(int width, int height) const
+    {
+        (void)width;
+        (void)height;
+        return Image();
+    }
     // Takes a picture made elsewhere; the stored bytes are encoded anew when next saved.
     virtual void SetImage(const QImage& image) = 0;
     // Reads the rest of the stream; EInvalidGraphic when the bytes are not this kind of graphic.
     virtual void LoadFromStream(TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) const = 0;
 
-    bool Empty() const { return Image().isNull(); }
-    int Width() const { return Image().width(); }
-    int Height() const { return Image().height(); }
-    bool Transparent() const { return Image().hasAlphaChannel(); }
+    // Virtual so that a graphic made by drawing answers without making its pixels.
+    virtual bool Empty() const { return Image().isNull(); }
+    virtual int Width() const { return Image().width(); }
+    virtual int Height() const { return Image().height(); }
+    virtual bool Transparent() const { return Image().hasAlphaChannel(); }
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName) const;  // through a temporary file
 };

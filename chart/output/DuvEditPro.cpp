@@ -1,11 +1,14 @@
 #include "chart/output/DuvEditPro.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "chart/engine/Chart.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/output/DuvExport.h"
 #include "chart/output/DuvStore.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/UiServices.h"
 
@@ -52,13 +55,37 @@ void TChartImage::SetChart(TChart* chart)
     Changed();
 }
 
+QSize TChartImage::ImageSize() const
+{
+    if (!chart_) return {};
+    const double width = std::max(chart_->Width(), 1), height = std::max(chart_->Height(), 1);
+    const double most = static_cast<double>(ReadLimit(TReadItem::PicturePixels).One);
+    const double scale = std::min(1.0, std::sqrt(most / (width * height)));
+    return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
+}
+
+void TChartImage::MakeImage(QImage& image, QSize size) const
+{
+    image = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const_cast<TChartImage*>(this)->Draw(painter, {0, 0, size.width(), size.height()});
+}
+
 const QImage& TChartImage::Image() const
 {
-    if (!chart_ || !cache_.isNull()) return cache_;
-    cache_ = QImage(std::max(chart_->Width(), 1), std::max(chart_->Height(), 1), QImage::Format_RGB32);
-    QPainter painter(&cache_);
-    const_cast<TChartImage*>(this)->Draw(painter, {0, 0, cache_.width(), cache_.height()});
+    if (chart_ && cache_.isNull()) MakeImage(cache_, ImageSize());
     return cache_;
+}
+
+const QImage& TChartImage::ImageFor(int width, int height) const
+{
+    const QSize own = ImageSize();
+    // Either corner may come first.
+    const QSize size(std::clamp(std::abs(width), 1, std::max(own.width(), 1)),
+                     std::clamp(std::abs(height), 1, std::max(own.height(), 1)));
+    if (!chart_ || size == own) return Image();
+    if (drawn_.size() != size) MakeImage(drawn_, size);
+    return drawn_;
 }
 
 void TChartImage::Draw(QPainter& canvas, const TRect& r)

@@ -25,8 +25,15 @@ public:
 
     std::string ClassName() const override { return "TChartImage"; }
     std::unique_ptr<TGraphic> Clone() const override;
-    // The chart drawn at its own size over white; a null image while there is no chart.
+    // The chart drawn at its own size over white, scaled down to the largest picture a file may
+    // hold; a null image while there is no chart.
     const QImage& Image() const override;
+    // The chart drawn at the area's size where that is smaller than its own.
+    const QImage& ImageFor(int width, int height) const override;
+    bool Empty() const override { return chart_ == nullptr; }
+    int Width() const override { return ImageSize().width(); }
+    int Height() const override { return ImageSize().height(); }
+    bool Transparent() const override { return false; }
     // Pixels cannot become a chart: nothing changes.
     void SetImage(const QImage&) override {}
     // Raises the chart loader's errors; the chart then stays as it was.
@@ -53,10 +60,17 @@ public:
     void SaveToFile(const std::string& fileName);
 
 private:
-    void Changed() { cache_ = QImage(); }
+    void Changed()
+    {
+        cache_ = QImage();
+        drawn_ = QImage();
+    }
+    QSize ImageSize() const;
+    void MakeImage(QImage& image, QSize size) const;
     TChart* chart_ = nullptr;
     bool ownsChart_ = true;
     mutable QImage cache_;
+    mutable QImage drawn_;  // the last one made for an area smaller than the chart
 };
 
 // The chart toolbar's save dialog: a chart file (first filter, with series data, binary) or the

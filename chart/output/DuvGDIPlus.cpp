@@ -710,8 +710,8 @@ void TGDIPlusCanvas::ClipToEllipse(const TRect& rect, bool)
 
 void TGDIPlusCanvas::ClipToPolygon(const TPointArray& points, int count, bool exclude)
 {
-    count = std::min<int>(count, static_cast<int>(points.size()));
-    if (count < 1) return;
+    // No points leave nothing to draw in (see the plain canvas).
+    count = std::clamp<int>(count, 0, static_cast<int>(points.size()));
     SaveClip();
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);

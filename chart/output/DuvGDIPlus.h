@@ -185,7 +185,8 @@ private:
     void SaveClip();
     void SetClip(const QPainterPath& path, Qt::ClipOperation operation);
     void ApplyTransform(const TDuvTransform& transform, TTransformEntry& entry);
-    QBrush PlainBrush(TDuvBrush& brush, std::optional<QColor>* back);
+    // A brush picture is made for the area it fills.
+    QBrush PlainBrush(TDuvBrush& brush, std::optional<QColor>* back, const QSizeF& area);
     QBrush GradientBrushForRect(TCustomDuvGradient& gradient, QRectF rect);
     QBrush GradientBrushForPoints(TCustomDuvGradient& gradient, const QPolygonF& points);
     QBrush LinearGradientBrush(TCustomDuvGradient& gradient, const QRectF& rect);

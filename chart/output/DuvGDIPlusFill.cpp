@@ -155,10 +155,11 @@ QColor TGDIPlusCanvas::StopColor(TColor color, int transparency) const
     return result;
 }
 
-QBrush TGDIPlusCanvas::PlainBrush(TDuvBrush& brush, std::optional<QColor>* back)
+QBrush TGDIPlusCanvas::PlainBrush(TDuvBrush& brush, std::optional<QColor>* back, const QSizeF& area)
 {
     if (brush.HasImage()) {
-        const QImage* picture = brush.PeekImage()->GetFiltered();
+        const QImage* picture = brush.PeekImage()->GetFiltered(static_cast<int>(std::ceil(area.width())),
+                                                               static_cast<int>(std::ceil(area.height())));
         if (picture && !picture->isNull()) return QBrush(WithOpacity(*picture, opacity_));
     }
     if (const QImage* bitmap = brush.Bitmap(); bitmap && !bitmap->isNull()) return QBrush(WithOpacity(*bitmap, opacity_));
@@ -172,7 +173,7 @@ QBrush TGDIPlusCanvas::PlainBrush(TDuvBrush& brush, std::optional<QColor>* back)
 QBrush TGDIPlusCanvas::FillBrush(const QRectF& bounds, const QPolygonF* points, std::optional<QColor>* back)
 {
     TDuvBrush& brush = Brush();
-    if (!UsesGradient()) return PlainBrush(brush, back);
+    if (!UsesGradient()) return PlainBrush(brush, back, bounds.size());
     TCustomDuvGradient& gradient = *brush.GetGradient();
     if (!GradientPolygon.empty()) {
         const QPolygonF polygon = [&] {

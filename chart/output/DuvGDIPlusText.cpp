@@ -227,7 +227,7 @@ void TGDIPlusCanvas::DrawGlyphs(QPainter& painter, double x, double y, const QSt
     } else if (brush.Style() == bsClear) {
         glyphBrush = QBrush(ArgbColor(color));
     } else {
-        glyphBrush = PlainBrush(brush, nullptr);
+        glyphBrush = PlainBrush(brush, nullptr, textRect.size());
     }
     const QFont font = DrawingFont();
     painter.setFont(font);

@@ -329,11 +329,8 @@ void LoadNewChartFromStream(TCustomAxisPanel& chart, TStream& stream)
     TLoadScope scope;
     std::unique_ptr<TMemoryStream> converted;
     TStream& binary = BinaryChartStream(chart, stream, converted);
-    scope.Run([&] {
-        ReadChart(chart, binary, false, nullptr);
-        // A chart picture becomes pixels of its own size when drawn.
-        TReadBudget::Spend(TReadItem::PicturePixels, std::int64_t{std::max(chart.Width(), 1)} * std::max(chart.Height(), 1));
-    });
+    // A chart picture's pixels are made at the size it is drawn, not counted at its own.
+    scope.Run([&] { ReadChart(chart, binary, false, nullptr); });
 }
 
 std::vector<std::string> LoadChartFromFileEx(TCustomAxisPanel& chart, const std::string& fileName,

@@ -43,10 +43,11 @@ void TCustomImagePointSeries::SetImagePoint(const TDuvPicture* value)
         return;
     }
     Pointer().SetPicture(value);
-    const QImage* graphic = value->Graphic();
-    if (!graphic) return;
-    if (graphic->width() > 0) Pointer().SetHorizSize(graphic->width());
-    if (graphic->height() > 0) Pointer().SetVertSize(graphic->height());
+    // The graphic's own size, without making its pixels.
+    if (!value->HasGraphic()) return;
+    const TGraphic& graphic = *value->GetGraphic();
+    if (graphic.Width() > 0) Pointer().SetHorizSize(graphic.Width());
+    if (graphic.Height() > 0) Pointer().SetVertSize(graphic.Height());
 }
 
 const QImage& TCustomImagePointSeries::Drawable(const QImage& filtered)
@@ -74,12 +75,12 @@ void TCustomImagePointSeries::DrawPicture(int index, TDuvPicture& picture)
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || IsNullPoint(index)) return;
     if (OnGetImage) OnGetImage(this, index, &picture);
-    const QImage* filtered = picture.GetFiltered();
-    if (!filtered || filtered->isNull()) return;
-    TCanvas3D& canvas = chart->Canvas();
     const int x = GetPointScreenX(index), y = GetPointScreenY(index);
     const int w = Pointer().HorizSize(), h = Pointer().VertSize();
     TRect r{x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h};
+    const QImage* filtered = picture.GetFiltered(w, h);
+    if (!filtered || filtered->isNull()) return;
+    TCanvas3D& canvas = chart->Canvas();
     if (chart->View3D()) {
         TRect projected;
         canvas.ProjectedBounds(r, StartZ, projected);
@@ -95,7 +96,8 @@ void TCustomImagePointSeries::DrawPicture(int index, TDuvPicture& picture)
 void TCustomImagePointSeries::PaintLegendSymbol(int index, const TRect& rect)
 {
     TDuvPicture* picture = index >= 0 && index < PointCount() ? PictureFor(index) : CurrentPicture();
-    const QImage* filtered = picture && picture->HasGraphic() ? picture->GetFiltered() : nullptr;
+    const QImage* filtered =
+        picture && picture->HasGraphic() ? picture->GetFiltered(rect.Right - rect.Left, rect.Bottom - rect.Top) : nullptr;
     if (!ParentChart() || !filtered || filtered->isNull()) {
         TPointSeries::PaintLegendSymbol(index, rect);
         return;
@@ -209,9 +211,10 @@ void TDeltaPointSeries::DrawPoint(int index)
     TDuvPicture* picture = PictureFor(index);
     current_ = picture;
     const TScopeGuard restore([this] { current_ = nullptr; });
-    if (const QImage* graphic = picture->Graphic()) {
-        if (graphic->width() > 0) Pointer().StoreHorizSize(graphic->width());
-        if (graphic->height() > 0) Pointer().StoreVertSize(graphic->height());
+    if (picture->HasGraphic()) {
+        const TGraphic& graphic = *picture->GetGraphic();
+        if (graphic.Width() > 0) Pointer().StoreHorizSize(graphic.Width());
+        if (graphic.Height() > 0) Pointer().StoreVertSize(graphic.Height());
     }
     TCustomImagePointSeries::DrawPoint(index);
 }

@@ -47,9 +47,9 @@ void TImageBarSeries::Assign(const TPersistent* source)
     TBarSeries::Assign(source);
 }
 
-const QImage* TImageBarSeries::PictureToDraw()
+const QImage* TImageBarSeries::PictureToDraw(const TRect* bar)
 {
-    const QImage* picture = image_->GetFiltered();
+    const QImage* picture = bar ? image_->GetFiltered(bar->Right - bar->Left, bar->Bottom - bar->Top) : image_->GetFiltered();
     if (!picture || picture->isNull() || picture->width() < 1) return nullptr;
     if (!imageTransparent_) return picture;
     // As a transparent bitmap: the colour of the bottom-left pixel shows what lies beneath.
@@ -72,7 +72,7 @@ void TImageBarSeries::PaintBar(int index, int startPos, int endPos)
     TRect r = BarBounds;
     TBarSeries::PaintBar(index, startPos, endPos);
     TCustomAxisPanel* chart = ParentChart();
-    const QImage* picture = PictureToDraw();
+    const QImage* picture = PictureToDraw(&r);
     if (!chart || !picture) return;
     if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
     if (r.Left > r.Right) std::swap(r.Left, r.Right);

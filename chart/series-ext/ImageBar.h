@@ -31,7 +31,8 @@ public:
 
     // The picture as bars show it: filtered and, with ImageTransparent, without the colour of
     // its bottom-left pixel. None when the picture is empty.
-    const QImage* PictureToDraw();
+    // For the bar's rectangle when given (a chart picture is made at its size).
+    const QImage* PictureToDraw(const TRect* bar = nullptr);
 
     void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TImageBarSeriesEditor"; }

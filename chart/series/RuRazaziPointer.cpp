@@ -283,7 +283,7 @@ void TSeriesPointer::DrawShadowOf(TCanvas3D& canvas, TDuvShadow* shadow, TSeries
 
 void TSeriesPointer::DrawPicture(TCanvas3D& canvas, bool is3D, TSeriesPointerStyle style, const TRect& r)
 {
-    const QImage* graphic = picture_->GetFiltered();
+    const QImage* graphic = picture_->GetFiltered(r.Right - r.Left, r.Bottom - r.Top);
     if (!graphic || graphic->isNull()) return;
     if (is3D && canvas.IsOrthogonal) {
         TRect projected;

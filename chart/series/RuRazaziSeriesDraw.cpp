@@ -357,7 +357,8 @@ void TChartSeries::DrawLegendItemSymbol(int index, const TRect& rect)
     const TColor color = index == -1 ? GetSeriesColor() : GetLegendItemColor(index);
     TCanvas3D& canvas = chart->Canvas();
     if (TSeriesLegend* legend = PeekLegend(); legend && legend->PeekPicture() && legend->PeekPicture()->HasGraphic()) {
-        if (const QImage* picture = legend->PeekPicture()->GetFiltered()) canvas.StretchDraw(rect, *picture);
+        if (const QImage* picture = legend->PeekPicture()->GetFiltered(rect.Right - rect.Left, rect.Bottom - rect.Top))
+            canvas.StretchDraw(rect, *picture);
         return;
     }
     if (color == clNone) return;

@@ -1,6 +1,7 @@
 #include "chart/tools/DuvFrameTool.h"
 
 #include <QImage>
+#include <algorithm>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -162,7 +163,8 @@ void TFrameTool::DrawFrame()
         }
     }
 
-    const QImage* filtered = frame_->HasGraphic() ? frame_->GetFiltered() : nullptr;
+    // Each side is a strip of the picture, s across and at most the chart's longer side along.
+    const QImage* filtered = frame_->HasGraphic() ? frame_->GetFiltered(s, std::max(w, h)) : nullptr;
     if (!filtered || filtered->isNull()) return;
     QImage bitmap = *filtered;
     const auto strip = [&canvas](const TPointArray& clip, const TRect& rect, const QImage& picture) {

@@ -699,7 +699,9 @@ void TColorBandTool::DrawColorBand()
             if (blending) canvas.EndBlending(blend);
         });
         const bool flat = !is3D || chart->View3DOptions().Orthogonal();
-        const QImage* graphic = picture_ && picture_->HasGraphic() ? picture_->GetFiltered() : nullptr;
+        const QImage* graphic = picture_ && picture_->HasGraphic()
+                                   ? picture_->GetFiltered(projected.Right - projected.Left, projected.Bottom - projected.Top)
+                                   : nullptr;
         if (graphic && !graphic->isNull()) {
             // The filters are worked out on each call: keep this drawing's result.
             const QImage picture = *graphic;

@@ -73,7 +73,8 @@ TRect TChartImageTool::ImageRect() const
 void TChartImageTool::DrawImage()
 {
     TCustomAxisPanel* chart = ParentChart();
-    const QImage* filtered = picture_->GetFiltered();
+    const TRect r = ImageRect();
+    const QImage* filtered = picture_->GetFiltered(r.Right - r.Left, r.Bottom - r.Top);
     if (!chart || !filtered || filtered->isNull()) return;
     // The filters are worked out on each call: keep this drawing's result.
     const QImage graphic = *filtered;
@@ -83,7 +84,6 @@ void TChartImageTool::DrawImage()
     const TScopeGuard unclip([&canvas, clipped] {
         if (clipped) canvas.Unclip();
     });
-    const TRect r = ImageRect();
     const bool is3D = chart->View3D();
     // The picture lies on the back plane.
     const int z = chart->DepthWidth;

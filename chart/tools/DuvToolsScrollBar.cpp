@@ -409,7 +409,7 @@ void TDuvScrollBar::DrawScrollBar()
     thumb_span_ = ThumbAt(r);
     TRect thumb = ScrollThumbRect(r, size_, horizontal_, thumb_span_);
     TDuvPicture* image = thumb_->Brush().PeekImage();
-    const QImage* picture = image ? image->GetFiltered() : nullptr;
+    const QImage* picture = image ? image->GetFiltered(thumb.Right - thumb.Left, thumb.Bottom - thumb.Top) : nullptr;
     if (picture && !picture->isNull()) {
         canvas.StretchDraw(thumb, *picture);
     } else {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
+#include <chrono>
 
 #include "chart/graphics/DuvPicture.h"
 #include "platform/core/Streams.h"
@@ -107,6 +109,33 @@ TEST(GraphicClasses, BadFilesGiveAClearError)
         }
         EXPECT_FALSE(picture.HasGraphic());
     }
+}
+
+// A PNG chunk that claims far more bytes than follow (1.7 GB in a file of 276 bytes) fails as
+// soon as the bytes run out: it costs no more than one that claims a few kilobytes.
+TEST(GraphicClasses, APngChunkLongerThanItsFileFailsAtOnce)
+{
+    // The picture's bytes follow its class name; the bad chunk's length stands at 215 of them.
+    const std::string seed = qbtest::ReadFileBytes(qbtest::DataPath("fuzz/fuzz_PictureData/png-slow-read-error.bin"));
+    const std::string huge = seed.substr(10);
+    ASSERT_EQ(huge.compare(215 + 4, 4, "tEXt"), 0);
+    std::string modest = huge;
+    modest.replace(215, 4, std::string("\x00\x00\x10\x00", 4));
+    qbtest::TempDir dir;
+    const auto fastestLoad = [&](const std::string& bytes, int tries) {
+        const std::string file = dir.file("long-chunk.png");
+        qbtest::WriteFileBytes(file, bytes);
+        std::chrono::steady_clock::duration fastest = std::chrono::hours(1);
+        for (int i = 0; i < tries; ++i) {
+            TDuvPicture picture;
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_THROW(picture.LoadFromFile(file), EInvalidGraphic);
+            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+        }
+        return fastest;
+    };
+    const auto modestTime = fastestLoad(modest, 5);
+    EXPECT_LT(fastestLoad(huge, 3), modestTime * 20);
 }
 
 TEST(GraphicClasses, PictureDataCarriesTheClassNameAndLength)

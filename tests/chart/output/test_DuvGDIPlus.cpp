@@ -243,6 +243,88 @@ TEST(GDIPlusCanvas, XorStrokesGoThroughTheGdiCanvasAndUndoThemselves)
     EXPECT_EQ(f.Image(), before) << "drawn twice, the line is gone";
 }
 
+// A clip that leaves nothing of the canvas lets nothing through, on either canvas and however
+// the shape is drawn.
+TEST(GDIPlusCanvas, AClipWhollyOffTheCanvasDrawsNothing)
+{
+    using TStep = std::function<void(TDuvCanvas3D&)>;
+    const std::pair<const char*, TStep> clips[] = {
+        {"rectangle", [](TDuvCanvas3D& c) { c.ClipToRect({100, 100, 120, 120}); }},
+        {"rectangle left of the canvas", [](TDuvCanvas3D& c) { c.ClipToRect({-50, 0, -10, 30}); }},
+        {"round rectangle", [](TDuvCanvas3D& c) { c.ClipToRoundRect({100, 100, 120, 120}, 4, 4); }},
+        {"ellipse", [](TDuvCanvas3D& c) { c.ClipToEllipse({100, 100, 120, 120}, false); }},
+        {"polygon", [](TDuvCanvas3D& c) { c.ClipToPolygon({{100, 100}, {120, 100}, {110, 120}}, 3, false); }},
+        // What is left of a polygon cut to the canvas.
+        {"polygon of no points", [](TDuvCanvas3D& c) { c.ClipToPolygon({}, 0, false); }},
+        {"cube", [](TDuvCanvas3D& c) { c.ClipCube({100, 100, 120, 120}, 0, 5); }},
+        {"inside another clip",
+         [](TDuvCanvas3D& c) {
+             c.ClipToRect({0, 0, 10, 10});
+             c.ClipToRect({20, 20, 30, 30});
+         }},
+    };
+    const std::pair<const char*, TStep> draws[] = {
+        {"FillRect", [](TDuvCanvas3D& c) { c.FillRect({0, 0, 30, 30}); }},
+        {"Rectangle", [](TDuvCanvas3D& c) { c.Rectangle(0, 0, 30, 30); }},
+        {"Ellipse", [](TDuvCanvas3D& c) { c.Ellipse(0, 0, 30, 30); }},
+        {"Polygon", [](TDuvCanvas3D& c) { c.Polygon({{0, 0}, {29, 0}, {29, 29}, {0, 29}}); }},
+        {"Line", [](TDuvCanvas3D& c) { c.Line(0, 15, 30, 15); }},
+        {"XOR line",
+         [](TDuvCanvas3D& c) {
+             c.Pen().SetMode(pmXor);
+             c.Line(0, 15, 30, 15);
+         }},
+        {"StretchDraw",
+         [](TDuvCanvas3D& c) {
+             QImage red(4, 4, QImage::Format_RGB32);
+             red.fill(Qt::red);
+             c.StretchDraw({0, 0, 30, 30}, red);
+         }},
+        {"TextOut", [](TDuvCanvas3D& c) { c.TextOut(2, 2, "WWWW"); }},
+    };
+    for (const bool smooth : {false, true}) {
+        for (const auto& [clipKind, clip] : clips) {
+            for (const auto& [drawKind, draw] : draws) {
+                SCOPED_TRACE(std::string(smooth ? "smooth, " : "plain, ") + clipKind + ", " + drawKind);
+                TSmoothFixture f(30, 30);
+                TDuvCanvas3D plain;
+                plain.InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 30, 30});
+                plain.Brush().SetColor(kRed);
+                TDuvCanvas3D& canvas = smooth ? f.canvas : plain;
+                clip(canvas);
+                draw(canvas);
+                const QImage& drawn = *canvas.BufferBitmap();
+                int touched = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) touched += (drawn.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+                EXPECT_EQ(touched, 0);
+            }
+        }
+    }
+}
+
+// Each clip is undone by one Unclip, an empty one too: the clip before it comes back.
+TEST(GDIPlusCanvas, AnEmptyClipIsUndoneLikeAnyOther)
+{
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "plain");
+        TSmoothFixture f(30, 30);
+        TDuvCanvas3D plain;
+        plain.InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 30, 30});
+        TDuvCanvas3D& canvas = smooth ? f.canvas : plain;
+        canvas.Brush().SetColor(kRed);
+        canvas.ClipToRect({0, 0, 10, 10});
+        canvas.ClipToPolygon({}, 0, false);
+        canvas.ClipToPolygon({}, 0, true);
+        canvas.Unclip();
+        canvas.Unclip();
+        canvas.FillRect({0, 0, 30, 30});
+        const QImage& drawn = *canvas.BufferBitmap();
+        EXPECT_NE(drawn.pixel(5, 5) & 0xFFFFFFu, 0xFFFFFFu);
+        EXPECT_EQ(drawn.pixel(20, 20) & 0xFFFFFFu, 0xFFFFFFu);
+    }
+}
+
 // ---------------------------------------------------------------- gradients
 
 namespace {

@@ -1,12 +1,15 @@
 // Small hostile files that asked the program for minutes and gigabytes: chart pictures of
-// 20000 x 20000, sixteen 8192 x 8192 bitmaps, a contour of a million levels, a surface of 4000
-// points on a diagonal, 20,000 inner charts, 10,000 gauge hands, an animated cursor of 4000
-// steps, videos whose super index names one standard index over and over. Each goes through the
-// program's own loader: it is refused with the file and the limit named, the chart unchanged,
-// or it loads and draws on a real canvas with its work bounded by what can be seen.
+// 20000 x 20000 (made at the size they are drawn), sixteen 8192 x 8192 bitmaps, a contour of a
+// million levels, a surface of 4000 points on a diagonal, 20,000 inner charts, 10,000 gauge
+// hands, an animated cursor of 4000 steps, videos whose super index names one standard index
+// over and over. Each goes through the program's own loader: it is refused with the file and
+// the limit named, the chart unchanged, or it loads and draws on a real canvas with its work
+// bounded by what can be seen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -14,12 +17,14 @@
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/engine/Chart.h"
 #include "chart/graphics/GraphicClasses.h"
+#include "chart/output/DuvEditPro.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/DuvSurfaContour.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/tools/DuvAviFile.h"
+#include "chart/tools/DuvToolsImage.h"
 #include "platform/core/ReadBudget.h"
 #include "support/TestSupport.h"
 
@@ -168,8 +173,6 @@ TEST_F(HostileFiles, ChartFilesOverTheBudgetAreRefusedNamedAndChangeNothing)
         const char* Limit;
     };
     const TCase cases[] = {
-        {qbtest::DataPath("blowups/01-backimage-chart-picture-20000x20000.duv"), "it holds a picture of more than 16777216 pixels"},
-        {qbtest::DataPath("blowups/01-chart-picture-20000x20000.duv"), "it holds a picture of more than 16777216 pixels"},
         {qbtest::DataPath("blowups/05-pictures-16x-rle8-8192.duv.txt"), "it holds a picture of more than 16777216 pixels"},
         {qbtest::DataPath("blowups/02-contour-1e6-levels-3x3.duv.txt"), "it asks a contour for more than 10000 levels"},
         {qbtest::DataPath("blowups/02b-contour-1e6-levels-10x10.duv.txt"), "it asks a contour for more than 10000 levels"},
@@ -199,18 +202,50 @@ TEST_F(HostileFiles, ChartFilesOverTheBudgetAreRefusedNamedAndChangeNothing)
     }
 }
 
-TEST_F(HostileFiles, AChartPictureAsAPictureFileIsRefusedBeforeItsPixelsAreMade)
+// A chart picture of 20000 x 20000 costs the pixels of the area it is drawn into: in a chart of
+// 800 x 600 (as its back image or through a chart image tool), or as a picture file of its own.
+TEST_F(HostileFiles, AChartPictureIsMadeAtTheSizeItIsDrawn)
 {
-    const std::string path = dir.file("big.duv");
-    qbtest::WriteFileBytes(path, qbtest::ReadFileBytes(qbtest::DataPath("blowups/01-backimage-chart-picture-20000x20000.duv")));
-    std::string message;
-    try {
-        LoadGraphicFile(path);
-    } catch (const Exception& e) {
-        message = e.what();
+    struct TCase {
+        const char* File;
+        std::function<TGraphic*(TChart&)> Picture;
+    };
+    const TCase cases[] = {
+        {"blowups/01-backimage-chart-picture-20000x20000.duv",
+         [](TChart& chart) { return chart.GetBackImage()->GetGraphic(); }},
+        {"blowups/01-chart-picture-20000x20000.duv",
+         [](TChart& chart) {
+             auto* tool = chart.Tools()->Count() > 0 ? dynamic_cast<TChartImageTool*>(chart.Tools()->GetTool(0)) : nullptr;
+             return tool ? tool->Picture()->GetGraphic() : nullptr;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TChart chart;
+        LoadChartFromFile(chart, qbtest::DataPath(c.File));
+        chart.SetBounds(0, 0, 800, 600);
+        auto* picture = dynamic_cast<TChartImage*>(c.Picture(chart));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->PeekChart(), nullptr);
+        EXPECT_EQ(picture->PeekChart()->Width(), 20000);
+        ASSERT_NE(chart.CreatePanelBitmap(), nullptr);
+        const TRect made = picture->PeekChart()->PanelBounds;
+        EXPECT_GT(made.Right - made.Left, 0);
+        EXPECT_LE(std::int64_t{made.Right - made.Left} * (made.Bottom - made.Top), 800 * 600);
     }
-    EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
-    EXPECT_NE(message.find("it holds a picture of more than 16777216 pixels"), std::string::npos) << message;
+
+    // As a picture file of its own: the file's chart of 400 x 300 holds the large one.
+    const std::string path = dir.file("big.duv");
+    qbtest::WriteFileBytes(path, qbtest::ReadFileBytes(qbtest::DataPath(cases[0].File)));
+    const std::unique_ptr<TGraphic> file = LoadGraphicFile(path);
+    auto* outer = dynamic_cast<TChartImage*>(file.get());
+    ASSERT_NE(outer, nullptr);
+    auto* inner = dynamic_cast<TChartImage*>(outer->Chart().GetBackImage()->GetGraphic());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(file->Image().size(), QSize(400, 300));
+    const TRect made = inner->PeekChart()->PanelBounds;
+    EXPECT_GT(made.Right - made.Left, 0);
+    EXPECT_LE(std::int64_t{made.Right - made.Left} * (made.Bottom - made.Top), 400 * 300);
 }
 
 TEST_F(HostileFiles, AVideoIndexesEachStandardIndexOnceAndWithinTheFrameBudget)
