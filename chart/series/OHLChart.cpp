@@ -378,6 +378,21 @@ int TPointFigureSeries::CalcColumns(bool draw)
     return column + 1;
 }
 
+void TPointFigureSeries::SetGalleryLook()
+{
+    TOHLCSeries::SetGalleryLook();
+    // Four bars in boxes of one price unit stack into one tall column with crowded labels: the
+    // preview takes the usual sample bars and boxes of a twelfth of their range, smaller for bars
+    // that trend, so that columns of crosses and circles turn.
+    FillSampleValues(DefaultSampleCount());
+    const double range = MaxYValue() - MinYValue();
+    if (range <= 0) return;
+    for (double boxes = 12; boxes <= 48; boxes *= 2) {
+        SetBoxSize(range / boxes);
+        if (CalcColumns(false) >= 3) break;
+    }
+}
+
 void TPointFigureSeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();

@@ -142,6 +142,7 @@ public:
     void DrawAllPoints() override;
     double MaxXValue() override { return CalcColumns(false) - 1; }
     double MinXValue() override { return 0; }
+    void SetGalleryLook() override;
     // The legend shows two items, "Up" and "Down".
     int GetPointCount() const override { return 2; }
     void GetLegendText(int index, TLegendTextStyle style, std::string& text) const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -28,6 +29,22 @@ constexpr int kHorizontalRoom = 10, kVerticalRoom = 16;
 const TChartValueList* MandatoryList(const TChartSeries& series)
 {
     return series.YMandatory() ? series.YValues() : series.XValues();
+}
+
+// The axis a series' points stand along: the one its categories follow, not its values' axis.
+// None for a series drawn without axes (a pie, a gauge, a map).
+TChartAxis* CategoryAxisOf(const TChartSeries& series)
+{
+    if (!series.UsesAxes()) return nullptr;
+    return series.YMandatory() ? series.HorizAxisObject() : series.VertAxisObject();
+}
+
+// The series' positions along axis, when its points stand along it; none when the axis shows
+// its values or the series does not use the axis.
+const TChartValueList* CategoriesAlong(const TChartSeries& series, const TChartAxis* axis)
+{
+    if (!axis || series.GetValueAxis() == axis) return nullptr;
+    return series.GetAxisValueList(axis);
 }
 
 }  // namespace
@@ -152,7 +169,8 @@ void TDataTableTool::HandleChartEvent(TChartEventCode code)
 
 bool TDataTableTool::IsShown(TChartSeries* series)
 {
-    bool accept = series->Active() && !series->HasZValues;
+    // A series without a category axis has no column to put its values in.
+    bool accept = series->Active() && !series->HasZValues && CategoryAxisOf(*series);
     if (OnFilterSeries) OnFilterSeries(this, series, accept);
     return accept;
 }
@@ -206,13 +224,16 @@ TDataTableTool::TLayout TDataTableTool::CalcLayout()
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return layout;
     const TChartSeriesList& all = chart->SeriesList();
-    for (int i = 0; i < all.Count(); ++i)
-        if (auto* series = dynamic_cast<TChartSeries*>(all.GetSeries(i)); series && IsShown(series)) layout.Shown.push_back(i);
-    if (layout.Shown.empty()) return layout;
-    const auto& first = static_cast<const TChartSeries&>(*all.GetSeries(layout.Shown.front()));
-    layout.Axis = first.YMandatory() ? first.HorizAxisObject() : first.VertAxisObject();
-    if (!layout.Axis) {
-        layout.Shown.clear();
+    for (int i = 0; i < all.Count(); ++i) {
+        auto* series = dynamic_cast<TChartSeries*>(all.GetSeries(i));
+        if (!series || !IsShown(series)) continue;
+        // The first shown series names the table's axis; a series whose points stand along
+        // another axis (a horizontal bar beside vertical ones) has no cells under its labels.
+        if (!layout.Axis) layout.Axis = CategoryAxisOf(*series);
+        if (layout.Axis && CategoriesAlong(*series, layout.Axis)) layout.Shown.push_back(i);
+    }
+    if (layout.Shown.empty()) {
+        layout.Axis = nullptr;
         return layout;
     }
     layout.Horizontal = layout.Axis->Horizontal();
@@ -334,8 +355,15 @@ void TDataTableTool::DrawTable()
     for (std::size_t k = 0; k + 1 < ticks.size(); ++k) separator((ticks[k] + ticks[k + 1]) / 2);
 
     // Cell texts.
+    // Columns come from the series whose points stand along the table's axis, each at the
+    // position it has on that axis.
+    std::vector<std::pair<const TChartSeries*, const TChartValueList*>> columnSources;
     int first = -1, last = -1;
-    for (TCustomChartSeries* series : all) {
+    for (TCustomChartSeries* each : all) {
+        auto* series = dynamic_cast<TChartSeries*>(each);
+        const TChartValueList* categories = series ? CategoriesAlong(*series, &a) : nullptr;
+        if (!categories) continue;
+        columnSources.emplace_back(series, categories);
         series->CalcFirstLastVisible();
         if (series->FirstVisibleIndex != -1) first = first == -1 ? series->FirstVisibleIndex : std::min(first, series->FirstVisibleIndex);
         last = std::max(last, series->LastVisibleIndex);
@@ -345,17 +373,15 @@ void TDataTableTool::DrawTable()
     if (first >= 0) {
         for (int j = first; j <= last; j += step) {
             // The column stands under the first series that has a mark text there.
-            const TChartSeries* owner = nullptr;
-            for (TCustomChartSeries* each : all) {
-                auto* series = dynamic_cast<TChartSeries*>(each);
-                if (series && j >= series->FirstVisibleIndex && j <= series->LastVisibleIndex &&
-                    !series->MarkTextOf(j).empty()) {
-                    owner = series;
+            const TChartValueList* position = nullptr;
+            for (const auto& [series, categories] : columnSources) {
+                if (j >= series->FirstVisibleIndex && j <= series->LastVisibleIndex && !series->MarkTextOf(j).empty()) {
+                    position = categories;
                     break;
                 }
             }
-            if (!owner) continue;
-            const double value = horizontal ? owner->XValues()->GetValueAt(j) : owner->YValues()->GetValueAt(j);
+            if (!position) continue;
+            const double value = position->GetValueAt(j);
             if (value < a.Minimum() || value > a.Maximum()) continue;
             const int p = a.ValueToPixel(value);
             for (int s : shown) {
@@ -383,8 +409,11 @@ void TDataTableTool::DrawTable()
         } else {
             r = ticks[n - 1] - (ticks[n - 2] - ticks[n - 1]) / 2;
             e = ticks[0] + (ticks[0] - ticks[1]) / 2;
-            r = horizontal ? std::max(r, a.PixelStart) : std::min(r, a.PixelEnd);
-            e = horizontal ? std::min(e, a.PixelEnd) : std::max(e, a.PixelStart);
+            // Both ends stay on the axis, whichever way its ticks run: a half gap beyond the
+            // outer labels of a sparse axis would carry the rows off the chart.
+            const int low = std::min(a.PixelStart, a.PixelEnd), high = std::max(a.PixelStart, a.PixelEnd);
+            r = std::clamp(r, low, high);
+            e = std::clamp(e, low, high);
         }
         separatorPen();
         separator(r);

@@ -196,6 +196,9 @@ void ShowOwned(QWidget* window, QWidget* owner)
     window->show();
     window->raise();
     window->activateWindow();
+    // The window manager confirms the activation later; a box the same command asks next must
+    // already stand over this window, not over the owner, which the manager would raise with it.
+    QApplication::setActiveWindow(window);
 }
 
 void PrepareModal(QWidget* box)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScreen>
@@ -15,8 +16,10 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/NumText.h"
+#include "platform/ui/QtUiServices.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/ui/StringGrid.h"
+#include "platform/ui/WindowFit.h"
 #include "stats/FStatResults.h"
 #include "support/TestSupport.h"
 #include "support_StatsJudges.h"
@@ -375,4 +378,30 @@ TEST(MeanStdDev, DeviationNeverBelowZeroNorNaN)
         EXPECT_NEAR(m.StdDev, c.deviation, 1e-12L);
         EXPECT_FALSE(std::isnan(m.StdDev));
     }
+}
+
+// The chart properties window stays on top; the statistics window opens above it, and the quantile
+// question it asks stands over the statistics window, so the window manager raising the question's
+// owner with it leaves the statistics window in front of the chart properties.
+TEST_F(StatResults, TheQuantileQuestionStandsOverTheStatisticsWindow)
+{
+    TQtUiServices real;
+    TScopedUiServices qt{real};
+    QWidget chartProperties(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    chartProperties.show();
+    // The user works in it: the popup command comes from there.
+    QApplication::setActiveWindow(&chartProperties);
+    QWidget* questionOwner = nullptr;
+    bool statisticsShown = false;
+    qbtest::WhenModal([&](QWidget* modal) {
+        ASSERT_NE(modal, nullptr);
+        questionOwner = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        statisticsShown = Form().isVisible();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    ShowBasicStatistics("Basic", {1, 2, 3}, {1, 2, 3}, &chartProperties);
+    EXPECT_TRUE(statisticsShown);
+    EXPECT_EQ(questionOwner, &Form());
+    EXPECT_TRUE(Form().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(WindowOwner(&Form()), &chartProperties);
 }

@@ -294,4 +294,20 @@ TEST_F(OHLChartTest, SampleBarsHoldTheirWicks)
     }
 }
 
+// The gallery's preview shows columns that turn, each a few boxes tall, whatever the sample bars.
+TEST_F(OHLChartTest, ThePointAndFigurePreviewShowsTurningColumns)
+{
+    auto* figure = new TPointFigureSeries(&chart);
+    figure->SetParentChart(&chart);
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        SetRandSeed(seed);
+        figure->SetGalleryLook();
+        const int columns = figure->CalcColumns(false);
+        EXPECT_GE(columns, 3);
+        const double boxes = (figure->MaxYValue() - figure->MinYValue()) / figure->BoxSize();
+        EXPECT_LE(boxes, 48);
+    }
+}
+
 }  // namespace

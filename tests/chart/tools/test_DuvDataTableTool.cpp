@@ -232,6 +232,37 @@ TEST_F(DataTableTest, NullPointsAndPointsWithoutMarkTextsLeaveTheirCellsEmpty)
     for (const char* gone : {"14.4", "24.4", "34.4"}) EXPECT_EQ(Find(texts, gone), nullptr) << gone;
 }
 
+// Two labels at the axis' ends: half a gap beyond each would carry the rows off the axis, on
+// whichever side its ticks begin.
+TEST_F(DataTableTest, TheRowsEndWhereTheAxisEnds)
+{
+    for (TBarSeries* s : series) s->SetParentChart(nullptr);
+    auto* labelled = new TLineSeries(&chart);
+    labelled->SetParentChart(&chart);
+    labelled->Marks().SetVisible(false);
+    labelled->AddPointXY(0, 5, "First");
+    labelled->AddPointXY(10, 6, "Last");
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted axis" : "plain axis");
+        chart.BottomAxis()->SetInverted(inverted);
+        Draw();
+        TChartAxis& axis = *chart.BottomAxis();
+        ASSERT_EQ(axis.TickPositions.size(), 2u);
+        Canvas().Clear();
+        tool->HandleChartEvent(TChartEventCode::AfterDraw);
+        int lines = 0;
+        for (const TRecordedCall& call : Canvas().Calls) {
+            int x = 0, y = 0;
+            if ((call.Name != "MoveTo" && call.Name != "LineTo") || std::sscanf(call.Args.c_str(), "%d,%d", &x, &y) != 2)
+                continue;
+            ++lines;
+            EXPECT_GE(x, std::min(axis.PixelStart, axis.PixelEnd)) << call.Name << " " << call.Args;
+            EXPECT_LE(x, std::max(axis.PixelStart, axis.PixelEnd)) << call.Name << " " << call.Args;
+        }
+        EXPECT_GT(lines, 0);
+    }
+}
+
 TEST(DataTableValues, DateTimesShowTheShortTimeUpToADayAndTheShortDateAbove)
 {
     toolstest::StartToolsModules();

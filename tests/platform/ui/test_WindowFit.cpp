@@ -66,7 +66,8 @@ TEST(WindowFit, WindowsOpenBesideTheirOwnerAndOnTheScreen)
 
 // The window manager keeps a window above its owner when it is the owner's transient window; an
 // owner that stays on top lends the window its layer, and takes it back when another owner opens
-// the window later. A window made to stay on top keeps that whatever its owner.
+// the window later. A window made to stay on top keeps that whatever its owner. The window is the
+// program's active one at once, so a box the same command asks next stands over it.
 TEST(WindowFit, AWindowStacksAboveItsOwner)
 {
     QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
@@ -94,6 +95,7 @@ TEST(WindowFit, AWindowStacksAboveItsOwner)
         EXPECT_TRUE(c.window->isVisible());
         EXPECT_EQ(c.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.staysOnTop);
         EXPECT_EQ(WindowOwner(c.window), c.owner);
+        EXPECT_EQ(QApplication::activeWindow(), c.window);
         if (c.owner) {
             EXPECT_EQ(c.window->windowHandle()->transientParent(), c.owner->windowHandle());
         }
