@@ -121,9 +121,15 @@ void TCustomChartElement::Assign(const TPersistent* source)
     ShowInEditor = element->ShowInEditor;
     ElementTag = element->ElementTag;
     // What the file keeps, the copy has: every published property both classes share, also
-    // those a derived class's own list leaves out. A series' data sources are links that the
-    // one who copies decides on: a copy for another chart may take no table.
-    AssignPublishedPropertiesExcept(*this, const_cast<TCustomChartElement&>(*element), {"DataSource"});
+    // those a derived class's own list leaves out.
+    AssignPublishedAsRead(*element);
+}
+
+void TCustomChartElement::AssignPublishedAsRead(const TCustomChartElement& source)
+{
+    // A series' data sources are links that the one who copies decides on: a copy for another
+    // chart may take no table.
+    AssignPublishedPropertiesAsRead(*this, const_cast<TCustomChartElement&>(source), {"DataSource"});
 }
 
 // ---------------------------------------------------------------- TCustomChartSeries

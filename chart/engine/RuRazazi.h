@@ -70,6 +70,11 @@ public:
     void SetParentComponent(TComponent* parent) override;
     void Assign(const TPersistent* source) override;
 
+protected:
+    // Copies every published property both classes share, in the order and the mode of a
+    // reader: setters that switch other values for the user leave them as the source has them.
+    void AssignPublishedAsRead(const TCustomChartElement& source);
+
 private:
     bool active_ = true;
     std::unique_ptr<TDuvBrush> brush_;

@@ -167,7 +167,9 @@ void TPointSeries::DeclareProperties(TPropertyDeclarer<TPointSeries>& p)
 void TPointSeries::Assign(const TPersistent* source)
 {
     TCustomSeries::Assign(source);
-    SetPointLook();
+    // A series of another kind turned into points gets the point look; a copy of a point
+    // series keeps the pointer and line clicks its user set.
+    if (!dynamic_cast<const TPointSeries*>(source)) SetPointLook();
 }
 
 void TPointSeries::SetColorEachPoint(bool value)
@@ -266,9 +268,13 @@ void TAreaSeries::DeclareProperties(TPropertyDeclarer<TAreaSeries>& p)
 void TAreaSeries::Assign(const TPersistent* source)
 {
     TCustomSeries::Assign(source);
-    SetDrawArea(true);
-    SetDrawsLine(true);
     const auto* other = dynamic_cast<const TAreaSeries*>(source);
+    // A series of another kind turned into an area gets areas and lines; a copy of an area
+    // keeps the ones its user switched off.
+    if (!other) {
+        SetDrawArea(true);
+        SetDrawsLine(true);
+    }
     if (other && SameStackAs(*other)) {
         yOrigin_ = other->yOrigin_;
         stackGroup_ = other->stackGroup_;

@@ -172,7 +172,8 @@ bool TScrollPagerTool::NoLimitDrag() const { return band_ ? band_->NoLimitDrag()
 
 void TScrollPagerTool::SetNoLimitDrag(bool value)
 {
-    if (HasState(csLoading)) return;
+    // A file's band comes with the overview that is still to be read and brings its own setting.
+    if (HasState(csReading)) return;
     ColorBandTool()->SetNoLimitDrag(value);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/PropertyCopy.h"
+#include "platform/core/ScopeGuard.h"
 
 #include "platform/core/Collection.h"
 #include "platform/core/ComponentReader.h"
@@ -45,7 +46,9 @@ std::string TPersistent::GetNamePath() const
 
 namespace {
 
-void CopyProperty(TPersistent& dest, TPersistent& source, const TPropInfo& info)
+// asRead: a nested object takes the source's values into the one it has, as a reader fills it,
+// instead of going through the owner's setter (which may also change the owner).
+void CopyProperty(TPersistent& dest, TPersistent& source, const TPropInfo& info, bool asRead = false)
 {
     switch (info.Kind) {
     case TPropKind::Strings: {
@@ -59,7 +62,7 @@ void CopyProperty(TPersistent& dest, TPersistent& source, const TPropInfo& info)
     case TPropKind::Collection:
     case TPropKind::Object: {
         auto* from = dynamic_cast<TPersistent*>(info.Object(source, false));
-        if (info.Kind == TPropKind::Object && info.Set) {
+        if (info.Kind == TPropKind::Object && info.Set && !(asRead && from)) {
             info.Set(dest, TVariant(static_cast<TObject*>(from)));
             return;
         }
@@ -82,15 +85,38 @@ void AssignPublishedProperties(TPersistent& dest, TPersistent& source)
     AssignPublishedPropertiesExcept(dest, source, {});
 }
 
-void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
+namespace {
+
+template <class TEach>
+void ForSharedProperties(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip, TEach each)
 {
     for (const TPropInfo* info : dest.ClassType().Properties()) {
         if (SameIdent(info->Name, "Name")) continue;
         if (std::any_of(skip.begin(), skip.end(), [&](const char* name) { return SameIdent(info->Name, name); })) continue;
         const TPropInfo* from = source.ClassType().FindProperty(info->Name);
         if (from != info) continue;  // only what both classes share
-        CopyProperty(dest, source, *info);
+        each(*info);
     }
+}
+
+}  // namespace
+
+void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
+{
+    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info) { CopyProperty(dest, source, info); });
+}
+
+void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source, std::initializer_list<const char*> skip)
+{
+    if (dest.HasState(csLoading)) return AssignPublishedPropertiesExcept(dest, source, skip);
+    // Loading but not reading: no stream follows with the parts a reader would take from it.
+    const TScopeGuard done([&] { dest.SetStateFlags(csLoading, false); });
+    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info) {
+        // A link to another component is set as a user sets it: what the link brings along
+        // (a copy of the linked series, say) a reader makes from the file's own parts.
+        dest.SetStateFlags(csLoading, info.Kind != TPropKind::Component);
+        CopyProperty(dest, source, info, true);
+    });
 }
 
 // ---------------------------------------------------------------- TComponent

@@ -140,6 +140,7 @@ private:
     friend class TReader;
     friend class TWriter;
     friend class TComponentRefBase;
+    friend void AssignPublishedPropertiesAsRead(TComponent&, TPersistent&, std::initializer_list<const char*>);
     void Insert(TComponent* component);
     void Remove(TComponent* component);
     void RemoveNotification(TComponent* component);

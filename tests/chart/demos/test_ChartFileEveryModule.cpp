@@ -138,25 +138,42 @@ TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
     EXPECT_GT(classes, 150);
 }
 
-// Copies that do not yet stream as their original: a setter switches another value while the
-// copy goes through the property table, a chart copies by its own list, a reference points into
-// the original's chart. Each one that comes to stream as its original is taken off.
+// Copies that do not yet stream as their original. Each one that comes to stream as its
+// original is taken off. A chart's copy takes the chart's settings and not the control's place,
+// size, hint, cursor or Tag, nor more of the panning than InsideBounds; but its depth axes also
+// come out logarithmic where the original's are not.
 const std::set<std::string>& CopiesNotYetAlike()
 {
     static const std::set<std::string> names{
-        "TAreaSeries", "TArrowSeries", "TBezierSeries", "TBoxSeries", "TBubbleSeries", "TChart",
-        "TChartChart", "TChartShape", "TCircularGauge", "TClockGauge", "TClockSeries", "TColorsAnimation",
-        "TContourSeries", "TCustomExpandAnimation", "TCustomImagePointSeries", "TDBChart", "TDataTableTool",
-        "TDeltaPointSeries", "TDonutSeries", "TErrorPointSeries", "TErrorSeries", "TFastLineSeries",
-        "TGanttSeries", "THorizAreaSeries", "THorizBoxSeries", "TImagePointSeries", "TInnerChart",
-        "TKnobGauge", "TLineAnimation", "TLinearGauge", "TMapSeries", "TMarksTipTool", "TMyPointSeries",
-        "TNumberAnimation", "TNumericGauge", "TODBCChart", "TOrgSeries", "TPageNumTool", "TPieSeries",
-        "TPlaySoundAnimation", "TPointSeries", "TPolarContourSeries", "TPolarGridSeries",
-        "TRandomPointsAnimation", "TRoseSeries", "TRotate3DAnimation", "TSeriesAnimation",
-        "TSeriesTransitionAnimation", "TSinusAnimation", "TSmithSeries", "TSubChartTool", "TToggleAnimation",
-        "TTransformAnimation", "TTreeMapSeries", "TVideoTool", "TVolumeSeries", "TWaterFallSeries",
+        "TBezierSeries", "TChart", "TChartChart", "TChartShape", "TCircularGauge", "TClockGauge",
+        "TClockSeries", "TContourSeries", "TDBChart", "TDataTableTool", "TDonutSeries", "TErrorSeries",
+        "TFastLineSeries", "TInnerChart", "TKnobGauge", "TLinearGauge", "TMapSeries", "TNumericGauge",
+        "TODBCChart", "TOrgSeries", "TPageNumTool", "TPieSeries", "TPolarContourSeries", "TPolarGridSeries",
+        "TRoseSeries", "TSmithSeries", "TSubChartTool", "TTreeMapSeries", "TVolumeSeries", "TWaterFallSeries",
     };
     return names;
+}
+
+// Copies that take less than a file keeps because that is what copying them means.
+const std::map<std::string, std::string>& CopiesTakeLessOnPurpose()
+{
+    const std::string timing =
+        "an animation's copy takes only its timing settings: not its Tag, timing style, parent or events";
+    static const std::map<std::string, std::string> reasons{
+        {"TColorsAnimation", timing},
+        {"TCustomExpandAnimation", timing},
+        {"TLineAnimation", timing},
+        {"TNumberAnimation", timing},
+        {"TPlaySoundAnimation", timing + "; of its own settings the sound animation's copy takes the file name only"},
+        {"TRandomPointsAnimation", timing},
+        {"TRotate3DAnimation", timing},
+        {"TSeriesAnimation", timing},
+        {"TSeriesTransitionAnimation", timing},
+        {"TSinusAnimation", timing},
+        {"TToggleAnimation", timing},
+        {"TTransformAnimation", timing},
+    };
+    return reasons;
 }
 
 TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
@@ -180,7 +197,7 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
         } catch (const Exception& e) {
             difference = "Assign raises " + e.Message();
         }
-        const bool known = CopiesNotYetAlike().count(name) > 0;
+        const bool known = CopiesNotYetAlike().count(name) > 0 || CopiesTakeLessOnPurpose().count(name) > 0;
         if (!difference.empty() && !known) copies.push_back(name + ": " + difference);
         if (difference.empty() && known) nowAlike.push_back(name);
     }
@@ -188,7 +205,8 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
     for (const std::string& line : copies) copyText += line + "\n";
     EXPECT_EQ(copies.size(), 0u) << copyText;
     EXPECT_EQ(nowAlike, std::vector<std::string>{});
-    std::printf("copies: %zu classes still copy by incomplete lists\n", CopiesNotYetAlike().size());
+    std::printf("copies: %zu classes take less on purpose, %zu still copy by incomplete lists\n",
+                CopiesTakeLessOnPurpose().size(), CopiesNotYetAlike().size());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/Series.h"
 #include "support_SeriesTest.h"
 
 using namespace seriestest;
@@ -92,6 +93,46 @@ TEST_F(SeriesCopyTest, ConvertingAClassKeepsNamePlaceEventsDependentsAndToolLink
 
     TChartSeries* same = series;
     EXPECT_EQ(ConvertSeriesClass(series, TThreeListSeries::StaticClass()), same) << "same class: nothing happens";
+}
+
+// A series of another kind turned into points or areas takes that kind's look; a copy of a point
+// or area series keeps the pointer, line clicks and area its user set.
+TEST_F(SeriesCopyTest, ConvertingGivesTheKindsLookAndCopyingKeepsTheUsers)
+{
+    struct TLookCase {
+        const char* What;
+        const TClassInfo& From;
+        const TClassInfo& To;
+        bool UserLook;  // the source's pointer hidden, line clicks on, area off before the copy
+        const char* Look;
+    };
+    const TLookCase cases[] = {
+        {"line to point", TLineSeries::StaticClass(), TPointSeries::StaticClass(), false, "pointer clicks-off area-off"},
+        {"point copied", TPointSeries::StaticClass(), TPointSeries::StaticClass(), true, "no-pointer clicks-on area-off"},
+        {"line to area", TLineSeries::StaticClass(), TAreaSeries::StaticClass(), false, "area-on"},
+        {"area copied", TAreaSeries::StaticClass(), TAreaSeries::StaticClass(), true, "area-off"},
+    };
+    for (const TLookCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestChart chart;
+        TChartSeries* series = CreateChartSeries(nullptr, &chart, c.From);
+        auto* source = dynamic_cast<TCustomSeries*>(series);
+        ASSERT_NE(source, nullptr);
+        if (c.UserLook) {
+            source->Pointer().SetVisible(false);
+            source->SetClickableLine(true);
+            source->SetDrawArea(false);
+        }
+        TChartSeries* result = &c.From == &c.To ? DuplicateSeries(series) : ConvertSeriesClass(series, c.To);
+        auto* made = dynamic_cast<TCustomSeries*>(result);
+        ASSERT_NE(made, nullptr);
+        const std::string area = made->DrawArea() ? "area-on" : "area-off";
+        const std::string look = &c.To == &TAreaSeries::StaticClass()
+                                     ? area
+                                     : std::string(made->Pointer().Visible() ? "pointer" : "no-pointer") +
+                                           (made->ClickableLine() ? " clicks-on " : " clicks-off ") + area;
+        EXPECT_EQ(look, c.Look);
+    }
 }
 
 TEST_F(SeriesCopyTest, CloningRelinksTheCopyOfAComputedSeries)
