@@ -166,10 +166,12 @@ TColor TCustom3DPaletteSeries::GetPointColor(int index) const
 {
     TColor color = StoredPointColor(index);
     if (color == clDefault) {
-        if (ColorEachPoint() || (!useColorRange_ && !usePalette_))
+        const TChartValueList* values = PaletteValueList();
+        // A point past the data (an empty series' legend symbol) has no value to colour by.
+        if (ColorEachPoint() || (!useColorRange_ && !usePalette_) || index < 0 || index >= values->Count())
             color = TCustom3DSeries::GetPointColor(index);
         else
-            color = ValueColor(PaletteValueList()->GetValueAt(index));
+            color = ValueColor(values->GetValueAt(index));
     }
     if (OnGetColor) OnGetColor(const_cast<TCustom3DPaletteSeries*>(this), index, color);
     return color;
