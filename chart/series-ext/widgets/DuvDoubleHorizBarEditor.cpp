@@ -122,6 +122,14 @@ void TDoubleHorizBarEditor::LoadSeries()
     ERight->setText(rightAxis ? QString::fromStdString(rightAxis->GetTitle()->Caption()) : QString());
     const THorizAxis choice = series->HorizAxis();
     SetIndexQuietly(CBHorizAxis, choice <= aBothHorizAxis ? static_cast<int>(choice) : -1);
+    // Tabs made for another double bar move to this one's left half and left chart.
+    if (left_ && left_->Tag() != left) left_->RefreshControls(series->LeftSeries());
+    // The left chart's editor holds pages of its own chart: it is made anew.
+    if (chartPanel_ && chartPanel_->Chart() != series->LeftChart()) {
+        delete chartPanel_.data();
+        delete TabLeftChart->layout();
+        if (PageControl1->currentWidget() == TabLeftChart) TabShown();
+    }
 }
 
 void TDoubleHorizBarEditor::Written(const TControlRow& row)

@@ -2,8 +2,9 @@
 // is shown for object A with every tab visited (so every part editor is made on A), refreshed for
 // object B, A is freed, then every tab is shown and every control changed once. Every change must
 // land on B, and nothing may read A (the sanitizer build reports any read of freed memory).
-// Off until every form moves its part editors: the series editors' walk still finds a gradient
-// editor that shows the gradient of the freed series.
+// Off until every form moves its part editors: the series walk still finds the double bar's
+// left chart editor showing a freed gradient and the map editor's shape left referenced; the
+// tool walk a freed read in the page number tool's editor.
 #include <gtest/gtest.h>
 
 #include <QAbstractSlider>
@@ -42,10 +43,11 @@
 
 namespace {
 
-// One object an editor form edits, and the component whose freeing frees it.
+// One object an editor form edits, the component whose freeing frees it, and its chart.
 struct TEdited {
     TPersistent* Object = nullptr;
     TComponent* Holder = nullptr;
+    TChart* Chart = nullptr;
 };
 
 // A registered form and how to make an object of the kind it edits on a chart.
@@ -142,6 +144,8 @@ bool ChangeOnce(QWidget* control)
 }
 
 // The walk of one form; answers how many controls it changed.
+// A change that wrote to A itself is a write to freed memory; one that wrote to what A leaves
+// behind (its chart, when A was a part of it) shows in that chart's text.
 int Walk(const TWalkedForm& walked)
 {
     TComponent owner(nullptr);
@@ -166,11 +170,13 @@ int Walk(const TWalkedForm& walked)
     VisitEveryTab(form);
 
     form->RefreshControls(b.Object);
+    TChart* const leftOfA = a.Holder == a.Chart ? nullptr : a.Chart;
     FreeComponent(a.Holder);
     VisitEveryTab(form);
-    EXPECT_EQ(form->Tag(), b.Object);
+    EXPECT_NE(form->Tag(), nullptr);  // B, or the part of B the form edits
     EXPECT_TRUE(form->isEnabled());
 
+    const std::string leftOfABefore = leftOfA ? editortest::ChartText(*leftOfA) : std::string();
     std::vector<QPointer<QWidget>> controls;
     for (QWidget* w : form->findChildren<QWidget*>())
         if (IsInput(w)) controls.emplace_back(w);
@@ -179,7 +185,13 @@ int Walk(const TWalkedForm& walked)
         if (!control) continue;
         editortest::Reveal(control, form);
         if (!control || !control->isVisibleTo(form) || !control->isEnabled()) continue;
-        changed += ChangeOnce(control) ? 1 : 0;
+        const std::string name = control->objectName().toStdString();
+        if (!ChangeOnce(control)) continue;
+        ++changed;
+        if (leftOfA && editortest::ChartText(*leftOfA) != leftOfABefore) {
+            ADD_FAILURE() << "changing " << name << " wrote to the chart of the freed object";
+            return changed;
+        }
     }
     return changed;
 }
@@ -232,7 +244,7 @@ TEST_F(EditorRebinding, DISABLED_EverySeriesEditorEditsTheSeriesItWasRefreshedFo
                              TChart* chart = NewChart(owner);
                              TChartSeries* series = CreateChartSeries(&owner, chart, *cls);
                              series->FillSampleValues(6);
-                             return {series, series};
+                             return {series, series, chart};
                          }});
     }
     EXPECT_GT(forms.size(), 30u);
@@ -250,7 +262,7 @@ TEST_F(EditorRebinding, DISABLED_EveryFunctionEditorEditsTheFunctionItWasRefresh
                              TChart* chart = NewChart(owner);
                              TChartSeries* series = CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), cls);
                              series->SetDataSource(chart->GetSeries(0));
-                             return {series->Function(), series};
+                             return {series->Function(), series, chart};
                          }});
     }
     EXPECT_GT(forms.size(), 5u);
@@ -270,7 +282,7 @@ TEST_F(EditorRebinding, DISABLED_EveryToolAndAnimationEditorEditsTheToolItWasRef
                                  TChart* chart = NewChart(owner);
                                  auto* tool = dynamic_cast<TDuvCustomTool*>(cls->Create(&owner));
                                  tool->SetParentChart(chart);
-                                 return {tool, tool};
+                                 return {tool, tool, chart};
                              }});
         }
     EXPECT_GT(forms.size(), 20u);
@@ -295,13 +307,13 @@ TEST_F(EditorRebinding, DISABLED_EveryChartPageEditsTheChartItWasRefreshedFor)
     for (const auto& [name, part] : pages)
         forms.push_back({name, "a chart", [part](TComponent& owner) -> TEdited {
                              TChart* chart = NewChart(owner);
-                             return {part(*chart), chart};
+                             return {part(*chart), chart, chart};
                          }});
     // The series page, on the series of a chart; freeing that series frees what the page shows.
     forms.push_back({"TFormDuvSeries", "a series", [](TComponent& owner) -> TEdited {
                          TChart* chart = NewChart(owner);
                          TChartSeries* series = static_cast<TChartSeries*>(chart->GetSeries(0));
-                         return {series, series};
+                         return {series, series, chart};
                      }});
     WalkEach(forms);
 }
