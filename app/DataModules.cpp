@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
@@ -211,8 +212,10 @@ TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButto
 {
     layout_->setContentsMargins(8, 2, 8, 2);
     layout_->setSpacing(0);
-    connect(group_, &QButtonGroup::idClicked, this, [this](int) {
-        if (OnClick) RunHandler(OnClick);
+    // The button that became checked, however the user checked it (mouse, keys, an assistive
+    // tool's action); SetItemIndex is quiet.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && OnClick) RunHandler(OnClick);
     });
 }
 
@@ -232,6 +235,7 @@ int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int index)
 {
+    const QSignalBlocker quiet(group_);
     // An exclusive group keeps one button checked; clearing needs it off for a moment.
     group_->setExclusive(false);
     for (int i = 0; i < Count(); ++i) buttons_[i]->setChecked(i == index);
@@ -357,7 +361,8 @@ void TDataModule::AddCheckBox(const std::string& caption)
     auto* box = new QCheckBox(QText(caption), content_);
     box->setObjectName(QString("CheckBox%1").arg(checkBoxes_.size() + 1));
     box->setAccessibleName(QText(caption));
-    connect(box, &QCheckBox::clicked, this, [this, box] { RunHandler([this, box] { ChoiceClick(box); }); });
+    // Toggled, not clicked: a choice made by keys or an assistive tool's action is stored too.
+    connect(box, &QCheckBox::toggled, this, [this, box] { RunHandler([this, box] { ChoiceClick(box); }); });
     Place(box, 17, 20, faLeft | faTop | faRight);
     checkBoxes_.push_back(box);
 }
@@ -465,7 +470,10 @@ void TDataModule::StoreCheckBoxes()
 
 void TDataModule::LoadCheckBoxes()
 {
-    for (std::size_t i = 0; i < checkBoxes_.size(); ++i) checkBoxes_[i]->setChecked(boundFields_.at(i)->AsBoolean());
+    for (std::size_t i = 0; i < checkBoxes_.size(); ++i) {
+        const QSignalBlocker quiet(checkBoxes_[i]);
+        checkBoxes_[i]->setChecked(boundFields_.at(i)->AsBoolean());
+    }
 }
 
 void TDataModule::StoreSwitch()

@@ -356,6 +356,13 @@ void TFormFieldGraph::FillCountGrid()
     ClearChart();
 }
 
+double CountAxisIncrement(double largestCount)
+{
+    double step = 1;
+    while (largestCount / step > 10) step = NextLabelStep(step);
+    return step;
+}
+
 void TFormFieldGraph::ClearChart()
 {
     for (int i = chart_->CountSeries() - 1; i >= 0; --i) FreeComponent(chart_->GetSeries(i));
@@ -392,6 +399,10 @@ void TFormFieldGraph::BtnShowClick()
         for (const TFrequencyBar& bar : bars.Bars[s])
             series->AddPointXY(bar.Position, bar.Height, bars.Values[bar.Position]);
     }
+    double largest = 0;
+    for (const std::vector<TFrequencyBar>& series : bars.Bars)
+        for (const TFrequencyBar& bar : series) largest = std::max(largest, bar.Height);
+    chart_->LeftAxis()->SetIncrement(relative ? 0 : CountAxisIncrement(largest));
     if (!category.empty()) chart_->Legend()->GetTitle()->AssignText(category);
     chart_->Title()->AssignText("");
     chart_->BottomAxis()->GetTitle()->SetCaption("Category " + field);

@@ -67,6 +67,9 @@ TFrequencyBars FrequencyBars(const std::vector<TFrequencyRow>& rows, bool relati
 // bar at every position, 0 where its category lacks the value: bar series lay out and stack
 // their bars point by point, so one x is one value only when every series has every point.
 TFrequencyBars CategorizedFrequencyBars(const std::vector<TFrequencyRow>& rows);
+// The step of the count axis: whole counts (a few records would get steps of 0.1), a round
+// number of them, about ten labels at most.
+double CountAxisIncrement(double largestCount);
 
 // ---- The window -------------------------------------------------------------------------------
 

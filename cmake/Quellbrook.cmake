@@ -106,13 +106,48 @@ function(qb_test_target_settings target sources)
   set_target_properties(${target} PROPERTIES AUTOMOC ${needs_moc})
 endfunction()
 
+# qb_wrap_source(<out var> <source> <wrapper name> <before> <after>): a source that includes
+# <source> inside a namespace of its own (<wrapper name>'s file name with "_local"), with the
+# lines <before> and <after> around it, so that sources which each were a program of their own
+# compile in batches of one target: their file-local names no longer meet. The wrapper includes
+# the source's headers first, outside the namespace; the source's own includes of them are then
+# empty.
+function(qb_wrap_source out source wrapper_name before after)
+  get_filename_component(source_path ${source} ABSOLUTE)
+  get_filename_component(source_dir ${source_path} DIRECTORY)
+  get_filename_component(local ${wrapper_name} NAME)
+  file(STRINGS ${source_path} includes REGEX "^#include ")
+  # Paths relative to the wrapper keep the compiler cache's hits in a checkout elsewhere.
+  set(wrapper ${CMAKE_CURRENT_BINARY_DIR}/${wrapper_name}.cpp)
+  get_filename_component(wrapper_dir ${wrapper} DIRECTORY)
+  file(RELATIVE_PATH source_from_wrapper ${wrapper_dir} ${source_path})
+  file(RELATIVE_PATH dir_from_wrapper ${wrapper_dir} ${source_dir})
+  set(head "")
+  foreach(line ${includes})
+    if(line MATCHES "^#include \"([^\"]+)\"")
+      if(EXISTS ${source_dir}/${CMAKE_MATCH_1})
+        set(line "#include \"${dir_from_wrapper}/${CMAKE_MATCH_1}\"")
+      endif()
+    endif()
+    string(APPEND head "${line}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${wrapper} CONTENT
+"@head@@before@namespace ${local}_local {
+#include \"${source_from_wrapper}\"
+}
+@after@" @ONLY)
+  # A header added to the source is placed in the wrapper's head at the next configure.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_path})
+  set(${out} ${wrapper} PARENT_SCOPE)
+endfunction()
+
 # qb_add_fuzzer(<name> <source> DEPS <targets...>)
 # With QB_FUZZ (clang) a libFuzzer program; in every other test build the source joins the
 # seed replay program, which CTest runs over tests/data/fuzz/<name>/.
 function(qb_add_fuzzer name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(QB_FUZZ)
-    add_executable(${name} ${source})
+    add_executable(${name} ${source} ${QB_ROOT}/tests/support/FuzzLeaks.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     target_include_directories(${name} PRIVATE ${QB_ROOT}/tests)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -120,33 +155,13 @@ function(qb_add_fuzzer name source)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     return()
   endif()
-  # Each target's entry points get names of their own and its file-local names a namespace of
-  # their own, so all of them fit in one program and its sources compile in batches. The wrapper
-  # includes the source's headers first, outside the namespace; later includes of them are empty.
-  get_filename_component(source_path ${source} ABSOLUTE)
-  get_filename_component(source_dir ${source_path} DIRECTORY)
-  file(STRINGS ${source_path} includes REGEX "^#include ")
-  set(head "")
-  foreach(line ${includes})
-    if(line MATCHES "^#include \"([^\"]+)\"")
-      if(EXISTS ${source_dir}/${CMAKE_MATCH_1})
-        set(line "#include \"${source_dir}/${CMAKE_MATCH_1}\"")
-      endif()
-    endif()
-    string(APPEND head "${line}\n")
-  endforeach()
-  set(wrapper ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay/${name}.cpp)
-  file(CONFIGURE OUTPUT ${wrapper} CONTENT
-"@head@#define LLVMFuzzerTestOneInput ${name}_TestOneInput
+  # Each target's entry points get names of their own, so all of them fit in one program.
+  qb_wrap_source(wrapper ${source} fuzz_replay/${name}
+"#define LLVMFuzzerTestOneInput ${name}_TestOneInput
 #define LLVMFuzzerInitialize ${name}_Initialize
-namespace ${name}_local {
-#include \"${source_path}\"
-}
-#undef LLVMFuzzerTestOneInput
+" "#undef LLVMFuzzerTestOneInput
 #undef LLVMFuzzerInitialize
-" @ONLY)
-  # A header added to the source is placed in the wrapper's head at the next configure.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_path})
+")
   set_property(GLOBAL APPEND PROPERTY QB_FUZZERS ${name})
   set_property(GLOBAL APPEND PROPERTY QB_FUZZER_SOURCES ${wrapper})
   set_property(GLOBAL APPEND PROPERTY QB_FUZZER_DEPS ${ARG_DEPS})
@@ -180,7 +195,7 @@ const std::vector<qbtest::FuzzTarget>& qbtest::FuzzTargets()
     return targets;
 }
 " @ONLY)
-  add_executable(qb_fuzz_replay support/FuzzReplay.cpp ${table} ${sources})
+  add_executable(qb_fuzz_replay support/FuzzReplay.cpp support/FuzzLeaks.cpp ${table} ${sources})
   target_include_directories(qb_fuzz_replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(qb_fuzz_replay PRIVATE ${deps})
   target_link_options(qb_fuzz_replay PRIVATE -no-pie)

@@ -1,20 +1,10 @@
 #include <cstdio>
 
 #include "app/AppFormTables.h"
+#include "app/ChartModules.h"
 #include "app/FMain.h"
 #include "app/FSelectCase.h"
 #include "app/UORUCommon.h"
-#include "chart/editor/ChartEditorModules.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/output/widgets/ChartOutputWidgetModules.h"
-#include "chart/series-ext/ChartSeriesExtModules.h"
-#include "chart/demos/ChartDemosModules.h"
-#include "chart/series-ext/widgets/ChartSeriesExtWidgetModules.h"
-#include "chart/series/ChartSeriesModules.h"
-#include "chart/tools/ChartToolsModules.h"
-#include "chart/tools/widgets/ChartToolsWidgetModules.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SafeFile.h"
@@ -39,40 +29,6 @@ void InitializeModules()
     CommonDirectory.clear();
 }
 
-// The chart modules register fonts, so they start once the application object exists
-// and stop in reverse order when the message loop has ended.
-struct ChartModules {
-    ChartModules()
-    {
-        InitializeChartGraphicsModules();
-        InitializeChartEngineModules();
-        InitializeChartSeriesModules();
-        InitializeChartOutputModules();
-        InitializeChartOutputWidgetModules();
-        InitializeChartEditorModules();
-        InitializeChartToolsModules();
-        InitializeChartToolsWidgetModules();
-        InitializeChartSeriesExtModules();
-        InitializeChartSeriesExtWidgetModules();
-        InitializeChartDemosModules();
-    }
-    ~ChartModules()
-    {
-        FinalizeChartDemosModules();
-        FinalizeChartSeriesExtWidgetModules();
-        FinalizeChartSeriesExtModules();
-        FinalizeChartToolsWidgetModules();
-        FinalizeChartToolsModules();
-        FinalizeChartEditorModules();
-        FinalizeChartOutputWidgetModules();
-        FinalizeChartOutputModules();
-        FinalizeChartSeriesModules();
-        FinalizeChartEngineModules();
-        FinalizeChartGraphicsModules();
-    }
-    ChartModules(const ChartModules&) = delete;
-    ChartModules& operator=(const ChartModules&) = delete;
-};
 }  // namespace
 
 int main(int argc, char** argv)
@@ -86,7 +42,7 @@ int main(int argc, char** argv)
     }
     TApplication application(argc, argv);
     application.SetTitle("Quellbrook");
-    ChartModules chartModules;
+    TChartModules chartModules;
     TQtUiServices uiServices;
     TScopedUiServices uiScope(uiServices);
     SetCaseChooser(&SelectCaseFixed);

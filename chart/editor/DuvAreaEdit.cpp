@@ -139,7 +139,7 @@ TAreaSeriesEditor::TAreaSeriesEditor(QWidget* owner)
     const std::pair<QRadioButton*, TMultiArea> multi[] = {
         {RBNone, maNone}, {RBStacked, maStacked}, {RBStacked100, maStacked100}};
     for (const auto& [button, value] : multi)
-        connect(button, &QRadioButton::toggled, this, [this, value](bool on) {
+        connect(button, &QRadioButton::toggled, this, [this, value = value](bool on) {
             if (on) Edit<TAreaSeries>([value](TAreaSeries& s) { s.SetMultiArea(value); });
         });
 }

@@ -112,7 +112,12 @@ void TBaseFunctionEditor::EnableApplyOnChange(std::initializer_list<QWidget*> co
     }
 }
 
-void ShowNumber(QLineEdit* edit, double value) { edit->setText(QString::fromStdString(FloatToStr(value))); }
+void ShowNumber(QLineEdit* edit, double value)
+{
+    edit->setText(QString::fromStdString(FloatToStr(value)));
+    // A number longer than its box reads from its first digits, not cut at the front.
+    if (!edit->hasFocus()) edit->setCursorPosition(0);
+}
 
 void EmbedPenTab(QWidget* tab, TPen* pen)
 {

@@ -296,7 +296,7 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
 
     const std::pair<QComboBox*, TMouseButton> combos[] = {{CBLeft, mbLeft}, {CBMiddle, mbMiddle}, {CBRight, mbRight}};
     for (const auto& [combo, button] : combos)
-        connect(combo, &QComboBox::activated, this, [this, button] { RunUnlessLoading(this, [&] { ButtonChange(button); }); });
+        connect(combo, &QComboBox::activated, this, [this, button = button] { RunUnlessLoading(this, [&] { ButtonChange(button); }); });
     for (QRadioButton* radio : {RBWheelScroll, RBWheelZoom, RBWheelChart, RBWheelNothing})
         connect(radio, &QRadioButton::clicked, this, [this, radio] { RunUnlessLoading(this, [&] { WheelClick(radio); }); });
     connect(CBWheelInverted, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBWheelInvertedClick));

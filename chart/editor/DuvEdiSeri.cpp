@@ -643,7 +643,7 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
         {EditDataButton, &TFormDuvSeries::OnEditData},
         {DeleteDataButton, &TFormDuvSeries::OnDeleteData}};
     for (const auto& [button, handler] : dataButtons)
-        connect(button, &QPushButton::clicked, this, [this, handler] {
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] {
             if (this->*handler) RunHandler(this->*handler);
         });
     connect(CBSeriesSource, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::CBSeriesSourceChange));

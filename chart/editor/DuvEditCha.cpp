@@ -523,6 +523,8 @@ void TChartEditForm::SaveSettings()
 {
     if (treeMode_ && Tree->isVisibleTo(this)) WriteEditorInteger("TreeWidth", Tree->width());
     WriteEditorBool("SeriesGroups", Options.Contains(ceGroups));
+    // The width saved is the one without the tree: the next opening adds the tree to it again.
+    LeaveTreeMode();
     if (Chart()) SaveFormPlacement(this, EditorOptionsKey, RememberPosition, RememberSize);
 }
 

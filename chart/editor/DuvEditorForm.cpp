@@ -12,6 +12,7 @@
 #include "platform/core/Collection.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WindowFit.h"
 
 // ---------------------------------------------------------------- TEditorBackup
 
@@ -286,6 +287,8 @@ int TDuvEditorForm::ShowModal()
     modalResult_ = mrNone;
     running_ = true;
     const TScopeGuard ended([this] { running_ = false; });
+    // A window that stays on top (the chart properties) would otherwise hide the dialog.
+    OpenAboveWindowsOnTop(this);
     exec();
     return modalResult_;
 }

@@ -110,6 +110,9 @@ public:
     // The form's frame size (caption and borders included where the desktop draws them).
     QSize FrameSize() const;
     void SetFrameBounds(int left, int top, int width, int height);
+    // The frame's border when the saved size was restored (none before the desktop framed the
+    // window): the size is saved measured the same way, so what is saved is what is restored.
+    QSize RestoredBorder{0, 0};
 
     // ------------------------------------------------ embedding
     // A form of class F bound to object, embedded in parent as a borderless child filling it,

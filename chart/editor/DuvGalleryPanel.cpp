@@ -680,6 +680,10 @@ void TChartGalleryPanel::ShowPage(const std::string& page)
     ArrangeCharts();
     SelectCurrentSeriesChart();
     RefreshSelection();
+    // A page opens at its top with its selected chart in sight: the place the previous page was
+    // scrolled to would hide the selection, and OK would add a type the user never saw.
+    verticalScrollBar()->setValue(0);
+    if (SelectedChart && SelectedChart->Host()) ensureWidgetVisible(SelectedChart->Host(), 0, 0);
 }
 
 // ---------------------------------------------------------------- layout

@@ -121,6 +121,38 @@ std::string Upper(std::string text)
     return QString::fromStdString(text).toUpper().toStdString();
 }
 
+// The function preview's look, given once: the smooth canvas, the preview palette, white
+// backgrounds and Verdana texts.
+void StyleFunctionPreview(TChart& chart)
+{
+    chart.SetDefaultCanvas("TGDIPlusCanvas");
+    chart.SelectCanvasClass();
+    chart.SetColorPaletteIndex(13);
+    chart.SetColor(clWhite);
+    chart.Title()->Font()->SetName("Verdana");
+    chart.Legend()->Font()->SetName("Verdana");
+    for (TChartAxis* axis : {chart.LeftAxis(), chart.RightAxis(), chart.TopAxis(), chart.BottomAxis()}) {
+        axis->Labels().Font()->SetName("Verdana");
+        axis->GetTitle()->Font()->SetName("Verdana");
+    }
+}
+
+// What a previewed function changed on the chart's axes goes back before the next one is set
+// up: functions move the axes apart, fix ranges and formats and hide grids.
+void ResetFunctionPreview(TChart& chart)
+{
+    chart.Legend()->SetVisible(true);
+    for (TChartAxis* axis : {chart.LeftAxis(), chart.RightAxis(), chart.TopAxis(), chart.BottomAxis()}) {
+        axis->SetAutomatic(true);
+        axis->SetStartPosition(0);
+        axis->SetEndPosition(100);
+        axis->SetAxisValuesFormat(DuvMsgDefValueFormat);
+        axis->Grid()->SetVisible(true);
+        axis->GetTitle()->SetCaption("");
+    }
+    chart.LeftAxis()->GetTitle()->SetAngle(90);
+}
+
 }  // namespace
 
 TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
@@ -158,7 +190,7 @@ TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
     // The preview chart lives as long as the dialog and is shown by a host in its panel.
     ChartFunctions = new TChart(nullptr);
     chartFunctions_.reset(ChartFunctions);
-    ChartFunctions->SetColorPaletteIndex(13);
+    StyleFunctionPreview(*ChartFunctions);
     auto* host = new TDuvPanelHost(*ChartFunctions, b.Control("PanelFunctionChart"));
     functionsHost_ = host;
     host->setAccessibleName("Function preview chart");
@@ -317,12 +349,13 @@ void TDuvGallery::CBPaletteChange()
             chart->SetColorPaletteIndex(index);
             if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(CB3D->isChecked());
         }
+    ApplyPreviewLook();
 }
 
 void TDuvGallery::CB3DClick()
 {
-    ChartGalleryPanel1->SetView3D(CB3D->isChecked());
-    Templates->SetView3D(CB3D->isChecked());
+    for (TChartGalleryPanel* panel : {ChartGalleryPanel1, ChartSubGallery, Templates}) panel->SetView3D(CB3D->isChecked());
+    ApplyPreviewLook();
 }
 
 void TDuvGallery::CBSmoothClick()
@@ -463,6 +496,7 @@ void TDuvGallery::BuildPreview(int entryIndex)
 {
     previewed_ = nullptr;
     while (ChartFunctions->CountSeries() > 0) ChartFunctions->GetSeries(0)->Free();
+    ResetFunctionPreview(*ChartFunctions);
     if (!GalleryTypeList || entryIndex < 0 || entryIndex >= GalleryTypeList->Count()) return;
     const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(entryIndex);
     auto* function = dynamic_cast<TDuvFunction*>(entry.FunctionClass->Create(ChartFunctions));
@@ -491,7 +525,20 @@ void TDuvGallery::BuildPreview(int entryIndex)
     previewed_ = function;
     CBPeriod->setEnabled(function->PeriodEditable);
     SetValueQuietly(CBPeriod, static_cast<int>(std::lround(function->Period())));
-    if (TChartSeries* out = function->OutputSeries()) out->SetTitle(FlatDescription(entry));
+    if (TChartSeries* out = function->OutputSeries()) {
+        out->SetTitle(FlatDescription(entry));
+        if (TChartAxis* vertical = out->VertAxisObject()) vertical->Grid()->SetVisible(false);
+    }
+    ApplyPreviewLook();
+}
+
+void TDuvGallery::ApplyPreviewLook()
+{
+    if (CBPalette->currentIndex() >= 0) ChartFunctions->SetColorPaletteIndex(CBPalette->currentIndex());
+    ChartFunctions->SetView3D(CB3D->isChecked());
+    for (int i = 0; i < ChartFunctions->CountSeries(); ++i)
+        if (auto* series = dynamic_cast<TChartSeries*>(ChartFunctions->GetSeries(i)))
+            series->SetGalleryView3D(CB3D->isChecked());
 }
 
 void TDuvGallery::TBDataChange()

@@ -127,6 +127,8 @@ private:
     void FillPageTabs();
     void FillSources();
     void BuildPreview(int entryIndex);
+    // The palette and the 3D box applied to the function preview.
+    void ApplyPreviewLook();
     bool shown_ = false;
     bool functionsMode_ = false;
     std::unique_ptr<TChart> chartFunctions_;

@@ -27,6 +27,7 @@
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/GraphicClasses.h"
 #include "platform/core/Component.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -105,6 +106,7 @@ TCursorFrame ReadIconResource(const std::string& bytes, std::size_t at, std::siz
     single.append(bytes, at + imageOffset, imageSize);
     QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(single.data()), static_cast<int>(single.size()), "ICO");
     if (picture.isNull()) TByteRange::Fail("picture", "cannot be decoded");
+    TReadBudget::Spend(TReadItem::PicturePixels, std::int64_t{picture.width()} * picture.height());
     TCursorFrame frame;
     frame.Image = picture.convertToFormat(QImage::Format_ARGB32);
     if (type == 2) frame.HotSpot = QPoint(dir.U16(6 + 4), dir.U16(6 + 6));
@@ -164,6 +166,7 @@ std::vector<TCursorFrame> ReadAni(const std::string& bytes)
     std::vector<TCursorFrame> frames;
     for (const auto& [offset, length] : ani.Icons) frames.push_back(ReadIconResource(bytes, offset, length));
     const std::size_t steps = ani.Sequence.empty() ? frames.size() : ani.Sequence.size();
+    TReadBudget::Spend(TReadItem::CursorSteps, static_cast<std::int64_t>(steps));
     if (!ani.Rates.empty() && ani.Rates.size() < steps) TByteRange::Fail("rate table", "is shorter than the steps");
     std::vector<TCursorFrame> shown;
     for (std::size_t step = 0; step < steps; ++step) {
@@ -207,13 +210,25 @@ const std::vector<std::pair<const char*, int>>& NamedCursors()
     return names;
 }
 
+// The frames within the read budget; name (when known) goes into the refusal.
+std::vector<TCursorFrame> ReadCursorBytes(const std::string& bytes, const std::string& name)
+{
+    try {
+        TReadBudget budget;
+        return budget.Run([&]() -> std::vector<TCursorFrame> {
+            if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "ACON") == 0)
+                return ReadAni(bytes);
+            return {ReadIconResource(bytes, 0, bytes.size())};
+        });
+    } catch (const EReadBudgetExceeded& e) {
+        throw EInvalidGraphic("Invalid cursor file: " + (name.empty() ? std::string() : "\"" + name + "\" ") +
+                              "is too large to read: " + e.what());
+    }
+}
+
 }  // namespace
 
-std::vector<TCursorFrame> ReadCursorFile(const std::string& bytes)
-{
-    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "ACON") == 0) return ReadAni(bytes);
-    return {ReadIconResource(bytes, 0, bytes.size())};
-}
+std::vector<TCursorFrame> ReadCursorFile(const std::string& bytes) { return ReadCursorBytes(bytes, {}); }
 
 std::vector<TCursorFrame> LoadCursorFile(const std::string& path)
 {
@@ -222,7 +237,7 @@ std::vector<TCursorFrame> LoadCursorFile(const std::string& path)
     // A cursor file is small; a huge one is refused before it is read.
     if (file.size() > 16 * 1024 * 1024) throw EInvalidGraphic("Invalid cursor file: \"" + path + "\" is too large");
     const QByteArray bytes = file.readAll();
-    return ReadCursorFile(bytes.toStdString());
+    return ReadCursorBytes(bytes.toStdString(), path);
 }
 
 QCursor ScreenCursor(int cursor)
@@ -245,8 +260,14 @@ void SetScreenCursor(int cursor, std::vector<TCursorFrame> frames)
     entry.Timer.reset();
     entry.Frames = std::move(frames);
     entry.Cursors.clear();
-    for (const TCursorFrame& frame : entry.Frames)
-        entry.Cursors.emplace_back(QPixmap::fromImage(frame.Image), frame.HotSpot.x(), frame.HotSpot.y());
+    // Steps showing the same frame share its cursor: one pixmap per picture, not per step.
+    std::map<std::pair<qint64, std::pair<int, int>>, std::size_t> made;
+    for (const TCursorFrame& frame : entry.Frames) {
+        const auto key = std::make_pair(frame.Image.cacheKey(), std::make_pair(frame.HotSpot.x(), frame.HotSpot.y()));
+        const auto [it, fresh] = made.emplace(key, entry.Cursors.size());
+        if (fresh) entry.Cursors.emplace_back(QPixmap::fromImage(frame.Image), frame.HotSpot.x(), frame.HotSpot.y());
+        else entry.Cursors.push_back(entry.Cursors[it->second]);
+    }
     entry.Current = 0;
     if (entry.Frames.size() < 2) return;
     entry.Timer = std::make_unique<QTimer>();

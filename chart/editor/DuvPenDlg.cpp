@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "chart/engine/DuvProcs.h"
+#include "chart/engine/widgets/DuvProcsWidgets.h"
 #include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvCanvas.h"
 #include "chart/graphics/DuvCanvas3D.h"
@@ -161,10 +162,13 @@ void ScaleToParentForm(TDuvEditorForm* form)
 
 void LoadFormSize(TDuvEditorForm* form, const std::string& name)
 {
+    // The border is measured now and again at the save: the desktop may frame the window only
+    // after it shows, and a frame size restored into the client would grow by it at each opening.
+    form->RestoredBorder = form->FrameSize() - form->size();
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (!registry.OpenKeyReadOnly(EditorOptionsKey)) return;
-    QSize size = form->FrameSize();
+    const QSize size = form->FrameSize();
     auto read = [&](const std::string& value, int& extent) {
         if (!registry.ValueExists(value)) return;
         try {
@@ -176,6 +180,7 @@ void LoadFormSize(TDuvEditorForm* form, const std::string& name)
     int width = size.width(), height = size.height();
     read(name + "Width", width);
     read(name + "Height", height);
+    if (!SizeFitsScreen(form, width, height)) return;
     form->SetFrameBounds(form->x(), form->y(), width, height);
 }
 
@@ -184,7 +189,7 @@ void SaveFormSize(TDuvEditorForm* form, const std::string& name)
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (!registry.OpenKey(EditorOptionsKey, true)) return;
-    const QSize size = form->FrameSize();
+    const QSize size = form->size() + form->RestoredBorder;
     registry.WriteInteger(name + "Width", size.width());
     registry.WriteInteger(name + "Height", size.height());
 }

@@ -173,13 +173,13 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner)
     connect(BEdit, &QPushButton::clicked, this, Guarded(this, &TChartShapeEditor::BEditClick));
     const std::pair<QRadioButton*, TDuvVertAlign> vertical[] = {{RBTop, vaTop}, {RBVCenter, vaCenter}, {RBBottom, vaBottom}};
     for (const auto& [button, value] : vertical)
-        connect(button, &QRadioButton::toggled, this, [this, value](bool on) {
+        connect(button, &QRadioButton::toggled, this, [this, value = value](bool on) {
             if (on) Edit<TChartShape>([value](TChartShape& s) { s.SetVertAlign(value); });
         });
     const std::pair<QRadioButton*, TAlignment> horizontal[] = {
         {RBLeft, taLeftJustify}, {RBHCenter, taCenter}, {RBRight, taRightJustify}};
     for (const auto& [button, value] : horizontal)
-        connect(button, &QRadioButton::toggled, this, [this, value](bool on) {
+        connect(button, &QRadioButton::toggled, this, [this, value = value](bool on) {
             if (on) Edit<TChartShape>([value](TChartShape& s) { s.SetAlignment(value); });
         });
     for (const TCornerEdit& corner : kCornerEdits) {

@@ -1,5 +1,7 @@
 #include "chart/editor/DuvThemeEditor.h"
 
+#include <QScrollBar>
+#include <QTreeWidgetItemIterator>
 #include <QAction>
 #include <algorithm>
 #include <QFontDatabase>
@@ -382,6 +384,16 @@ void TChartThemeSelector::FillThemes()
             node->setData(0, kImageRole, first + i);
         }
     }
+    // The list is as wide as its longest name needs (up to twice the designed width): cut
+    // names could not be told apart.
+    auto* pages = findChild<QWidget*>("PageControl2");
+    const int frame = 2 * LBThemes->frameWidth() + LBThemes->verticalScrollBar()->sizeHint().width() + 16;
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(LBThemes); *it; ++it)
+        widest = std::max(widest, LBThemes->fontMetrics().horizontalAdvance((*it)->text(0)));
+    const int wanted = LBThemes->indentation() * 2 + widest + frame;
+    if (pages) pages->setMaximumWidth(std::clamp(wanted, 180, 360));
+    if (pages) pages->setMinimumWidth(std::clamp(wanted, 0, 360));
 }
 
 QTreeWidgetItem* TChartThemeSelector::NodeOfImage(int image) const
@@ -766,7 +778,7 @@ void TChartThemeSelector::FillGallery()
         ApplyNodeTheme(node, &look);
         look.SetView3D(View3D->isChecked());
         std::unique_ptr<QImage> picture =
-            look.RenderBitmap(clNone, TRect(0, 0, std::max(1, target_->Width()), std::max(1, target_->Height())), 0);
+            look.RenderBitmap(clNone, TRect{0, 0, std::max(1, target_->Width()), std::max(1, target_->Height())}, 0);
         if (picture) chart->GetBackImage()->SetGraphic(picture.get());
         chart->GetBackImage()->SetInside(true);
         chart->SetParentWidget(ChartGalleryPanel1->ContentWidget());

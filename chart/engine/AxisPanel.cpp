@@ -684,6 +684,16 @@ void TCustomAxisPanel::GetChildren(const TGetChildProc& proc, TComponent* root)
             if (!list->GetTool(i)->NotStreamed) proc(list->GetTool(i));
 }
 
+void TCustomAxisPanel::WriteState(TWriter& writer)
+{
+    // A file keeps the user's settings, not what a series borrowed from the chart to draw.
+    for (TCustomChartSeries* series : *seriesList_) series->ChartBeingWritten(true);
+    const TScopeGuard retake([this] {
+        for (TCustomChartSeries* series : *seriesList_) series->ChartBeingWritten(false);
+    });
+    TCustomDuvPanelExtended::WriteState(writer);
+}
+
 void TCustomAxisPanel::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TCustomAxisPanel*>(source)) {

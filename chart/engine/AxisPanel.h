@@ -291,6 +291,7 @@ public:
     void GetChildren(const TGetChildProc& proc, TComponent* root) override;
     void Assign(const TPersistent* source) override;
     void DefineProperties(TFiler& filer) override;
+    void WriteState(TWriter& writer) override;
 
 protected:
     void Loaded() override;

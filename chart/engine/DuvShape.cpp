@@ -7,6 +7,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvFilterBase.h"
+#include "chart/graphics/PixelRange.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
@@ -293,7 +294,8 @@ void TDuvCustomShape::SetRoundSize(int value)
 {
     if (roundSize_ == value) return;
     roundSize_ = value;
-    if (value > 0) shapeStyle_ = fosRoundRectangle;
+    // Rounding a shape makes it a round rectangle for the user; a file gives the style itself.
+    if (value > 0 && !(Parent() && Parent()->HasState(csLoading))) shapeStyle_ = fosRoundRectangle;
     InvalidateParent();
 }
 
@@ -397,8 +399,9 @@ void TDuvCustomShape::SetGradient(const TDuvGradient* value) { Brush().SetGradie
 
 void TDuvCustomShape::MoveBoundsTo(int x, int y)
 {
-    const int width = BoundsWidth(), height = BoundsHeight();
-    Bounds = {x, y, x + width, y + height};
+    // Moved to the ends of int, the far edges stay there.
+    const std::int64_t width = std::int64_t{Bounds.Right} - Bounds.Left, height = std::int64_t{Bounds.Bottom} - Bounds.Top;
+    Bounds = {x, y, SaturatedInt(x + width), SaturatedInt(y + height)};
     InvalidateParent();
 }
 

@@ -10,6 +10,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/PropertyCopy.h"
 
 // ---------------------------------------------------------------- TCustomChartElement
 
@@ -119,6 +120,10 @@ void TCustomChartElement::Assign(const TPersistent* source)
     pen_->Assign(element->pen_.get());
     ShowInEditor = element->ShowInEditor;
     ElementTag = element->ElementTag;
+    // What the file keeps, the copy has: every published property both classes share, also
+    // those a derived class's own list leaves out. A series' data sources are links that the
+    // one who copies decides on: a copy for another chart may take no table.
+    AssignPublishedPropertiesExcept(*this, const_cast<TCustomChartElement&>(*element), {"DataSource"});
 }
 
 // ---------------------------------------------------------------- TCustomChartSeries

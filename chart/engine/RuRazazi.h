@@ -143,6 +143,10 @@ public:
     void SetParentChart(TCustomAxisPanel* value) override;
     virtual void AddedToChart() {}
     virtual void RemovedFromChart() {}
+    // While its chart is written (writing) and after: a series that changed parts of the chart
+    // for its own drawing gives the user's settings back for the file and then takes the parts
+    // again.
+    virtual void ChartBeingWritten(bool /*writing*/) {}
     // Position in the chart's series list; -1 without one.
     virtual int GetSeriesIndex() const;
     // Either class descends from the other.

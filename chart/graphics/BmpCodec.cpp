@@ -7,6 +7,7 @@
 
 #include "chart/graphics/GraphicClasses.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/Streams.h"
 
 namespace {
@@ -113,6 +114,7 @@ void CheckFormat(const TBitmapHeader& h)
     if (!fits) Invalid("compression " + std::to_string(h.compression) + " with " + std::to_string(h.bitCount) + " bits per pixel");
     if (h.width <= 0 || h.height <= 0) Invalid("size " + std::to_string(h.width) + " x " + std::to_string(h.height));
     if (h.width * h.height > kMaxPixels) Invalid("too large (" + std::to_string(h.width) + " x " + std::to_string(h.height) + ")");
+    TReadBudget::Spend(TReadItem::PicturePixels, h.width * h.height);
 }
 
 TBitmapHeader ReadHeader(const TBytes& in)

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "chart/graphics/PixelRange.h"
 #include "platform/core/NumText.h"
 
 int RndToInt(double value) { return static_cast<int>(Rnd(value)); }
@@ -85,8 +86,9 @@ TRect PolygonBounds(const TPoint* points, int count)
         r.Top = std::min(r.Top, points[i].Y);
         r.Bottom = std::max(r.Bottom, points[i].Y);
     }
-    ++r.Right;
-    ++r.Bottom;
+    // One past the far edge, held at INT_MAX for points there.
+    r.Right = SaturatedInt(std::int64_t{r.Right} + 1);
+    r.Bottom = SaturatedInt(std::int64_t{r.Bottom} + 1);
     return r;
 }
 

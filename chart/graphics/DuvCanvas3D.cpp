@@ -17,6 +17,7 @@
 #include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvDeviceFont.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/PixelRange.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/DuvSolids.h"
@@ -49,6 +50,43 @@ QRect DeviceRect(int left, int top, int right, int bottom)
 // Gradients drawn pixel step by pixel step are left out beyond this size: a huge rectangle from
 // a chart file or an extreme zoom would otherwise take minutes.
 constexpr std::int64_t kMaxStepGradient = 67108864;
+
+// A gradient band cut to the coordinates drawing can reach: the sides of a rectangle from a file
+// may span more than int.
+TRect ReachableBand(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height)
+{
+    const std::int64_t limit = DrawingCoordinateLimit;
+    const auto reach = [&](std::int64_t v) { return static_cast<int>(std::clamp(v, -limit, limit)); };
+    return {reach(left), reach(top), reach(left + width), reach(top + height)};
+}
+
+// Qt gives up on a region from a polygon over 100000 pixels tall and leaks what it built for it
+// each time: polygons are cut to a box larger than any canvas first (even-odd parity survives).
+QRegion PolygonClipRegion(const QPolygon& polygon)
+{
+    constexpr double box = 32768;
+    const QRect bounds = polygon.boundingRect();
+    if (bounds.left() >= -box && bounds.right() <= box && bounds.top() >= -box && bounds.bottom() <= box)
+        return QRegion(polygon, Qt::OddEvenFill);
+    std::vector<QPointF> points(polygon.begin(), polygon.end()), kept;
+    // One side of the box at a time: (axis, sign), axis 0 being x; sign +1 keeps values up to +box.
+    for (const std::pair<int, int>& side : {std::pair{0, 1}, std::pair{0, -1}, std::pair{1, 1}, std::pair{1, -1}}) {
+        const auto at = [side](const QPointF& p) { return side.second * (side.first == 0 ? p.x() : p.y()); };
+        kept.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF& a = points[i];
+            const QPointF& b = points[(i + 1) % points.size()];
+            const bool aIn = at(a) <= box, bIn = at(b) <= box;
+            if (aIn) kept.push_back(a);
+            if (aIn != bIn) kept.push_back(a + (b - a) * ((box - at(a)) / (at(b) - at(a))));
+        }
+        points.swap(kept);
+        if (points.empty()) return {};
+    }
+    QPolygon cut;
+    for (const QPointF& p : points) cut.append(p.toPoint());
+    return QRegion(cut, Qt::OddEvenFill);
+}
 
 bool TooLargeToStep(const TRect& r)
 {
@@ -579,7 +617,7 @@ void TDuvCanvas3D::ClipToRoundRect(const TRect& rect, int cornerWidth, int corne
     QPainterPath path;
     path.addRoundedRect(QRectF(DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom)), cornerWidth / 2.0,
                         cornerHeight / 2.0);
-    SetCanvasRegion(QRegion(path.toFillPolygon().toPolygon()), RGN_AND);
+    SetCanvasRegion(PolygonClipRegion(path.toFillPolygon().toPolygon()), RGN_AND);
 }
 
 void TDuvCanvas3D::ClipToEllipse(const TRect& rect, bool exclusiveOr)
@@ -592,7 +630,7 @@ void TDuvCanvas3D::ClipToPolygon(const TPointArray& points, int count, bool excl
 {
     count = std::min<int>(count, static_cast<int>(points.size()));
     if (count < 1) return;
-    const QRegion polygon(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + count)), Qt::OddEvenFill);
+    const QRegion polygon = PolygonClipRegion(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + count)));
     SetCanvasRegion(polygon, exclude ? RGN_DIFF : RGN_AND);
 }
 
@@ -799,7 +837,7 @@ void TDuvCanvas3D::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
         QPainterPath path(QPointF(box.center()));
         path.arcTo(QRectF(box), start, Sweep(start, end));
         path.closeSubpath();
-        SetCanvasRegion(QRegion(path.toFillPolygon().toPolygon()), RGN_AND);
+        SetCanvasRegion(PolygonClipRegion(path.toFillPolygon().toPolygon()), RGN_AND);
     }, false);
     if (x3 != x4 || y3 != y4) Device().drawPie(box, RndToInt(start * 16), RndToInt(Sweep(start, end) * 16));
     if (special) RestoreDeviceBrush();
@@ -843,7 +881,7 @@ void TDuvCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius
         path.lineTo(outer(endAngle));
     }
     if (!UsesGradient()) return DrawPath(path, true, true);
-    SetCanvasRegion(QRegion(path.toFillPolygon().toPolygon()), RGN_AND);
+    SetCanvasRegion(PolygonClipRegion(path.toFillPolygon().toPolygon()), RGN_AND);
     FillGradient(*Brush().GetGradient(), {xCenter - xRadius, yCenter - yRadius, xCenter + xRadius, yCenter + yRadius});
     Unclip();
     DrawPath(path, false, true);
@@ -1038,7 +1076,7 @@ void TDuvCanvas3D::DrawTextWithEffects(int x, int y, const std::string& text, do
     if (!hasOutline && !gradient && !picture) return DrawPlainText(x, y, qtext, angle, font.Color());
     const QPainterPath path = TextPath(x, y, qtext, angle);
     if (gradient || picture) {
-        SetCanvasRegion(QRegion(path.toFillPolygon().toPolygon()), RGN_AND);
+        SetCanvasRegion(PolygonClipRegion(path.toFillPolygon().toPolygon()), RGN_AND);
         const TRect bounds = TextBounds(x, y, text);
         if (gradient)
             fill->GetGradient()->Draw(*this, bounds, 0);
@@ -1144,16 +1182,16 @@ void TDuvCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor end
 
 void TDuvCanvas3D::GradientBands(const TRect& r, bool vertical, const std::function<TColor(int, int)>& color)
 {
-    const int a = vertical ? r.Bottom - r.Top : r.Right - r.Left;
-    const int n = std::min(a, 256), last = n - 1;
+    // 64 bits: the sides of a rectangle from a file or a zoomed chart may span more than int.
+    const std::int64_t width = std::int64_t{r.Right} - r.Left, height = std::int64_t{r.Bottom} - r.Top;
+    const std::int64_t a = vertical ? height : width;
+    const int n = static_cast<int>(std::min<std::int64_t>(a, 256)), last = n - 1;
     if (last <= 0) return;
     for (int i = 0; i < n; ++i) {
-        // 64 bits: a band of a very long side (a zoomed chart) would overflow the product
-        const int from = static_cast<int>(std::int64_t{a} * (i + 1) / n), to = static_cast<int>(std::int64_t{a} * i / n);
-        if (vertical)
-            BandFill(r.Left, r.Bottom - from, r.Right - r.Left, from - to, color(i, last));
-        else
-            BandFill(r.Right - from, r.Top, from - to, r.Bottom - r.Top, color(i, last));
+        const std::int64_t from = a * (i + 1) / n, to = a * i / n;
+        const TRect band = vertical ? ReachableBand(r.Left, r.Bottom - from, width, from - to)
+                                    : ReachableBand(r.Right - from, r.Top, from - to, height);
+        BandFill(band.Left, band.Top, band.Right - band.Left, band.Bottom - band.Top, color(i, last));
     }
 }
 

@@ -98,13 +98,8 @@ void TDuvShadow::Assign(const TPersistent* source)
 {
     auto* shadow = dynamic_cast<const TDuvShadow*>(source);
     if (!shadow) return TPersistent::Assign(source);
-    color_ = shadow->color_;
-    horizSize_ = shadow->horizSize_;
-    smooth_ = shadow->smooth_;
-    smoothBlur_ = shadow->smoothBlur_;
-    transparency_ = shadow->transparency_;
-    vertSize_ = shadow->vertSize_;
-    visible_ = shadow->visible_;
+    // Everything a shadow holds is published: the copy takes it through the property table.
+    AssignPublishedProperties(*this, const_cast<TDuvShadow&>(*shadow));
 }
 
 TDuvEmboss::TDuvEmboss(TChangeHandler changed) : TDuvShadow(std::move(changed)) { InitVisible(false); }

@@ -9,6 +9,7 @@
 #include "chart/graphics/BmpCodec.h"
 #include "chart/graphics/JpegCodec.h"
 #include "platform/core/Properties.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/Streams.h"
 
 namespace {
@@ -67,8 +68,13 @@ QImage DecodeWithQt(const std::string& bytes, const TQtFormat& f)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, f.format);
+    // Pictures are counted at the size they decode to, before their pixels are made.
+    const QSize size = reader.size();
+    if (size.isValid() && !TReadBudget::Allows(TReadItem::PicturePixels, std::int64_t{size.width()} * size.height()))
+        TReadBudget::Spend(TReadItem::PicturePixels, std::int64_t{size.width()} * size.height());
     QImage image;
     if (!reader.read(&image)) throw EInvalidGraphic(std::string(f.description) + " is not valid: " + reader.errorString().toStdString());
+    TReadBudget::Spend(TReadItem::PicturePixels, std::int64_t{image.width()} * image.height());
     return image;
 }
 
@@ -139,7 +145,13 @@ std::uint32_t PeekLength(TStream& stream)
 void TGraphic::LoadFromFile(const std::string& fileName)
 {
     TFileStream stream(fileName, fmOpenRead);
-    LoadFromStream(stream);
+    TReadBudget budget;
+    try {
+        budget.Run([&] { LoadFromStream(stream); });
+    } catch (const EReadBudgetExceeded& e) {
+        if (!budget.Outermost()) throw;
+        throw EInvalidGraphic(ReadBudgetMessage("picture", fileName, e.what()));
+    }
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) const

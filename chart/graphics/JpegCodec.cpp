@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/core/NumText.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/Streams.h"
 
 // libjpeg's headers need the standard I/O declarations first.
@@ -63,6 +64,7 @@ struct TJpegDecoder {
     QImage image;
     std::vector<JSAMPLE> row;  // CMYK rows before conversion
     bool tooLarge = false;
+    std::int64_t overBudget = 0;  // the pixels of a picture the read in progress cannot take
 };
 
 void SetDecodeParameters(TJpegDecoder& d)
@@ -149,8 +151,13 @@ bool RunDecoder(TJpegDecoder* d)
     jpeg_read_header(&d->info, TRUE);
     SetDecodeParameters(*d);
     jpeg_calc_output_dimensions(&d->info);
-    if (static_cast<long long>(d->info.image_width) * d->info.image_height > kMaxJpegPixels) {
+    const long long pixels = static_cast<long long>(d->info.image_width) * d->info.image_height;
+    if (pixels > kMaxJpegPixels) {
         d->tooLarge = true;
+        return false;
+    }
+    if (!TReadBudget::Allows(TReadItem::PicturePixels, pixels)) {
+        d->overBudget = pixels;
         return false;
     }
     jpeg_start_decompress(&d->info);
@@ -217,6 +224,10 @@ QImage DecodeJpeg(const std::string& bytes, const TJpegDecodeOptions& options)
     const bool ok = RunDecoder(decoder.get());
     jpeg_destroy_decompress(&decoder->info);
     if (decoder->tooLarge) RaiseJpegError("the picture is too large");
+    // Raises for a picture over the budget; counts a decoded one.
+    if (ok || decoder->overBudget)
+        TReadBudget::Spend(TReadItem::PicturePixels,
+                           decoder->overBudget ? decoder->overBudget : std::int64_t{decoder->image.width()} * decoder->image.height());
     if (!ok) RaiseJpegError(decoder->error.message);
     if (decoder->error.prematureEnd) RaiseJpegError("Premature end of JPEG file");
     return std::move(decoder->image);

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "chart/graphics/CanvasHelpers.h"
@@ -195,7 +194,8 @@ void TGDIPlusCanvas::SetFastLineMode(bool on) { SetSmoothing(!on); }
 
 QColor TGDIPlusCanvas::ArgbColor(TColor color) const
 {
-    assert(color != clNone);
+    // The absent colour: whatever is drawn in it leaves the pixels as they were.
+    if (color == clNone) return QColor(0, 0, 0, 0);
     const auto value = static_cast<std::uint32_t>(color);
     // System colours carry their index, not a transparency, in the top byte.
     const int top = (value & 0xFF000000u) == 0xFF000000u ? 0 : static_cast<int>(value >> 24);
@@ -234,7 +234,7 @@ const QPen* TGDIPlusCanvas::GdiPen()
 {
     if (gdiPen_) return &*gdiPen_;
     TDuvPen& pen = Pen();
-    if (!pen.Visible() || pen.Style() == psClear) return nullptr;
+    if (!pen.Visible() || pen.Style() == psClear || pen.Color() == clNone) return nullptr;
     QPen result(ArgbColor(pen.Color()), std::max(pen.Width(), 0));
     const QList<qreal> dashes = GdiDashes(pen.SmallDots() ? psDot : pen.Style());
     if (!dashes.isEmpty()) result.setDashPattern(dashes);
@@ -475,7 +475,7 @@ void TGDIPlusCanvas::FillRect(const TRect& rect)
 {
     QPainter* painter = Painter();
     if (!painter || Brush().Style() == bsClear) return;
-    const QRectF r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    const QRectF r(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom));
     std::optional<QColor> back;
     const QBrush brush = FillBrush(r, nullptr, &back);
     if (back) painter->fillRect(r, *back);
@@ -493,7 +493,7 @@ void TGDIPlusCanvas::Rectangle(int left, int top, int right, int bottom)
     }
     QPainter* painter = Painter();
     if (!painter) return;
-    const QRectF box(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    const QRectF box(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom));
     if (Brush().Style() != bsClear) {
         const QPen* pen = GdiPen();
         const double half = pen && pen->widthF() > 1 ? pen->widthF() / 2 : 0;
@@ -520,7 +520,7 @@ void TGDIPlusCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
     QPainter* painter = Painter();
     if (!painter) return;
-    const QRectF box(x1, y1, x2 - x1, y2 - y1);
+    const QRectF box(QPointF(x1, y1), QPointF(x2, y2));
     if (Brush().Style() != bsClear) {
         const QPen* pen = GdiPen();
         const double half = pen && pen->widthF() >= 2 ? pen->widthF() / 2 : 0;
@@ -545,7 +545,7 @@ void TGDIPlusCanvas::PieAngles(const TRect& rect, double startAngle, double endA
 {
     double start = 0, sweep = 0;
     PieSweep(startAngle, endAngle, start, sweep);
-    const QRectF box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    const QRectF box(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom));
     QPainterPath path;
     if (sweep >= 360) {
         path.addEllipse(box);

@@ -7,8 +7,9 @@
 //
 // What always holds:
 // - Chart colours reach the painter only through ArgbColor: alpha = opacity - the colour's top
-//   byte, never below 0; clNone is tested for before and never converted.
-// - A clear pen strokes nothing and a clear brush fills nothing; both are tested first.
+//   byte, never below 0; clNone gives alpha 0, so nothing drawn in it shows.
+// - A clear pen, or one of colour clNone, strokes nothing and a clear brush fills nothing; both
+//   are tested first.
 // - Strokes of the XOR pen modes go through the inner GDI canvas on the same painter; the
 //   painter's state is saved around them, so they leave the clip and the transform as they were.
 // - Every clip operation saves the clip in force first; Unclip gives exactly that clip back.

@@ -315,7 +315,7 @@ void TGDIPlusCanvas::GradientFill(const TRect& rect, TColor startColor, TColor e
     gradient.SetRadialY(radialY);
     QPainter* painter = Painter();
     if (!painter) return;
-    const QRectF r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    const QRectF r(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom));
     painter->fillRect(r, GradientBrushForRect(gradient, r));
 }
 
@@ -339,7 +339,7 @@ void TGDIPlusCanvas::StretchDraw(const TRect& rect, const QImage& graphic)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, StretchQuality == sqHigh);
     painter->setOpacity(opacity_ / 255.0);
     // Transparent pixels of the picture stay transparent: its alpha channel is kept.
-    painter->drawImage(QRectF(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), graphic);
+    painter->drawImage(QRectF(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom)), graphic);
     painter->restore();
 }
 
@@ -372,7 +372,7 @@ void TGDIPlusCanvas::DrawShadow(TDuvShadow& shadow, const TRect& rect, bool elli
                                 const TPointArray& points, int high, double holePercent, double startAngle,
                                 double endAngle)
 {
-    const QRectF box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    const QRectF box(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom));
     QPainterPath path;
     std::optional<QRectF> round;
     if (high >= 0 && !points.empty()) {

@@ -9,6 +9,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentText.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 
@@ -20,43 +21,31 @@ constexpr int kFilerBufferSize = 4096;
 
 [[noreturn]] void WrongFormat() { throw ChartException(DuvMsgWrongChartFileFormat); }
 
-// What one load, with the chart pictures inside it, has created so far.
-struct TLoadCounts {
-    int Components = 0;
-    int Pictures = 0;
-    int Depth = 0;
-    std::string Exceeded;  // the message once a limit is passed: nothing may skip it then
-};
-thread_local TLoadCounts* currentLoad = nullptr;
+// The read budget counts a chart file's components and chart pictures.
+static_assert(ReadLimit(TReadItem::Components).All == kMaxChartFileComponents);
+static_assert(ReadLimit(TReadItem::ChartPictures).All == kMaxChartFilePictures);
 
-[[noreturn]] void TooComplex(const std::string& what)
-{
-    const std::string message = "The chart file is too complex to load: " + what;
-    if (currentLoad) currentLoad->Exceeded = message;
-    throw EChartTooComplex(message);
-}
+constexpr const char* kTooComplex = "The chart file is too complex to load: ";
 
-// Joins the load in progress (a chart picture's chart) or starts one; the outermost owns the counts.
+// How deep the chart pictures of the load in progress are nested.
+thread_local int pictureDepth = 0;
+
+// Joins the read in progress (a chart picture's chart) or starts one; the outermost owns the
+// budget every reader of the load spends from.
 class TLoadScope {
 public:
     TLoadScope()
     {
-        if (!currentLoad) {
-            currentLoad = &own_;
-            outermost_ = true;
-            return;
-        }
-        if (++currentLoad->Pictures > kMaxChartFilePictures)
-            TooComplex("it holds more than " + std::to_string(kMaxChartFilePictures) + " chart pictures");
-        if (++currentLoad->Depth > kMaxChartPictureDepth) {
-            --currentLoad->Depth;
-            TooComplex("it nests chart pictures more than " + std::to_string(kMaxChartPictureDepth) + " deep");
-        }
+        if (budget_.Outermost()) return;
+        TReadBudget::Spend(TReadItem::ChartPictures, 1);
+        if (pictureDepth + 1 > kMaxChartPictureDepth)
+            TReadBudget::Refuse("it nests chart pictures more than " + std::to_string(kMaxChartPictureDepth) + " deep");
+        ++pictureDepth;
+        nested_ = true;
     }
     ~TLoadScope()
     {
-        if (outermost_) currentLoad = nullptr;
-        else --currentLoad->Depth;
+        if (nested_) --pictureDepth;
     }
     // Runs a read; whatever a passed limit made the readers raise comes out as that limit.
     template <class TRead>
@@ -65,21 +54,19 @@ public:
         try {
             return read();
         } catch (...) {
-            if (outermost_ && !own_.Exceeded.empty()) throw EChartTooComplex(own_.Exceeded);
+            if (budget_.Outermost() && !budget_.Exceeded().empty())
+                throw EChartTooComplex(kTooComplex + budget_.Exceeded());
             throw;
         }
     }
     // The counts start again for a second read of the same stream.
-    void Restart()
-    {
-        if (outermost_) own_ = TLoadCounts();
-    }
+    void Restart() { budget_.Restart(); }
     TLoadScope(const TLoadScope&) = delete;
     TLoadScope& operator=(const TLoadScope&) = delete;
 
 private:
-    TLoadCounts own_;
-    bool outermost_ = false;
+    TReadBudget budget_;
+    bool nested_ = false;
 };
 
 // Up to count bytes from the stream's position; the position is put back.
@@ -175,15 +162,11 @@ std::vector<std::string> ReadChart(TCustomAxisPanel& chart, TStream& binary, boo
 
 TChartReader::TChartReader(TStream& stream, int bufferSize) : TReader(stream, bufferSize) {}
 
-void TChartReader::ComponentCreated(TComponent*)
-{
-    if (currentLoad && ++currentLoad->Components > kMaxChartFileComponents)
-        TooComplex("it creates more than " + std::to_string(kMaxChartFileComponents) + " components");
-}
+void TChartReader::ComponentCreated(TComponent*) { TReadBudget::Spend(TReadItem::Components, 1); }
 
 bool TChartReader::Error(const std::string& message)
 {
-    if (currentLoad && !currentLoad->Exceeded.empty()) return false;
+    if (!TReadBudget::ExceededMessage().empty()) return false;
     const bool skip = OnReadError ? OnReadError(*this, message) : true;
     if (skip) Skipped.push_back(message);
     return skip;
@@ -346,7 +329,11 @@ void LoadNewChartFromStream(TCustomAxisPanel& chart, TStream& stream)
     TLoadScope scope;
     std::unique_ptr<TMemoryStream> converted;
     TStream& binary = BinaryChartStream(chart, stream, converted);
-    scope.Run([&] { return ReadChart(chart, binary, false, nullptr); });
+    scope.Run([&] {
+        ReadChart(chart, binary, false, nullptr);
+        // A chart picture becomes pixels of its own size when drawn.
+        TReadBudget::Spend(TReadItem::PicturePixels, std::int64_t{std::max(chart.Width(), 1)} * std::max(chart.Height(), 1));
+    });
 }
 
 std::vector<std::string> LoadChartFromFileEx(TCustomAxisPanel& chart, const std::string& fileName,

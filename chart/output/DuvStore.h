@@ -8,7 +8,8 @@
 //    as they were;
 //  - a load, with the charts its chart pictures hold, creates at most kMaxChartFileComponents
 //    components and kMaxChartFilePictures chart pictures, nested at most kMaxChartPictureDepth
-//    deep; a file over a limit raises EChartTooComplex and changes nothing;
+//    deep, and stays within the rest of the read budget (pictures' pixels, contour levels, grid
+//    cells, hands); a file over a limit raises EChartTooComplex and changes nothing;
 //  - a save clears ForceSaveData and DontSaveData on every series, whether it succeeds or not;
 //  - every file is written through the crash-safe file stream: a failed save leaves the old
 //    file whole.

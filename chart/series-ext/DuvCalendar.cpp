@@ -379,6 +379,8 @@ void TCalendarSeries::SetParentChart(TCustomAxisPanel* value)
 void TCalendarSeries::SetActive(bool value)
 {
     TChartSeries::SetActive(value);
+    // The buttons follow for the user; a file gives each as saved.
+    if (HasState(csLoading)) return;
     previous_.Visible = value;
     next_.Visible = value;
 }

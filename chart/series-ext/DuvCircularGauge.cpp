@@ -25,6 +25,7 @@
 #include "chart/series/SeriesCircled.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ReadBudget.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ void TGaugeHand::Assign(const TPersistent* source)
 TGaugeHandItem::TGaugeHandItem(TCollection* collection) : TCollectionItem(nullptr)
 {
     auto* hands = dynamic_cast<TGaugeHands*>(collection);
+    // Every hand is drawn with its own polygon and shadow: a file may not ask for thousands.
+    if (hands) TReadBudget::Spend(TReadItem::GaugeHands, 1, std::int64_t{hands->Count()} + 1);
     format_ = std::make_unique<TGaugeHand>(hands ? hands->Series() : nullptr);
     if (collection) SetCollection(collection);
 }

@@ -131,6 +131,14 @@ void TEquiVolumeSeries::SetParentChart(TCustomAxisPanel* value)
     if (Active()) TakeOver();
 }
 
+void TEquiVolumeSeries::ChartBeingWritten(bool writing)
+{
+    if (writing)
+        Release();
+    else
+        TakeOver();
+}
+
 void TEquiVolumeSeries::TakeOver()
 {
     TCustomAxisPanel* chart = ParentChart();

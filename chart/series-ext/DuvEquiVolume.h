@@ -57,6 +57,7 @@ public:
     std::string GetEditorClassName() const override { return "TEquiVolumeEditor"; }
     void SetActive(bool value) override;
     void SetParentChart(TCustomAxisPanel* value) override;
+    void ChartBeingWritten(bool writing) override;
     void PrepareToDraw() override;
     void NotifyDataChanged() override;
     void AssignFormat(const TCustomChartSeries* source) override;

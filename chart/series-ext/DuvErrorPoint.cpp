@@ -355,7 +355,7 @@ private:
     }
     bool Near(const TErrorLine& l, int x, int y, int width) const
     {
-        TPoint a(l.X0, l.Y0), b(l.X1, l.Y1);
+        TPoint a{l.X0, l.Y0}, b{l.X1, l.Y1};
         if (is3D_) {
             canvas_.Project(l.X0, l.Y0, l.Z0, a);
             canvas_.Project(l.X1, l.Y1, l.Z1, b);

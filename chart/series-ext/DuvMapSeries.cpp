@@ -1156,7 +1156,10 @@ void TMapSeries::DeclareProperties(TPropertyDeclarer<TMapSeries>& p)
     p.Object("Pointer", &S::GetPointer, &S::SetPointer).Peek(&S::PeekPointer).Stored([](const S& s) {
         return s.PeekPointer() != nullptr;
     });
-    p.Float("PointSize", &S::PointSize, &S::SetPointSize).NotStored();
+    // The pointer's size in axis units is kept nowhere else.
+    p.Float("PointSize", &S::PointSize, &S::SetPointSize).Default(1.0).Stored([](const S& s) {
+        return s.PeekPointer() != nullptr;
+    });
     p.Enum("RenderMode", &S::RenderMode, &S::SetRenderMode).Default(rmDefault);
     p.Object("Shadow", &S::Shadow, &S::SetShadow);
     p.Collection("Shapes", &S::Shapes);

@@ -557,16 +557,24 @@ void TCustomPolarSeries::FireBeforeDrawValues()
             lastShown_ = i;
             break;
         }
-    layout_.DrawsBackground = IsFirstOfClass();
+    layout_.DrawsBackground = IsFirstOfClass() && !ShowsNothing();
     layout_.ClearGrid();
     if (!layout_.DrawsBackground) return;
     DrawBackground();
     if (AxesBehindSeries()) DrawPolarAxes();
 }
 
+bool TCustomPolarSeries::ShowsNothing() const
+{
+    const int count = PointCount();
+    for (int i = 0; i < count; ++i)
+        if (ShowsPoint(i)) return false;
+    return count > 0;
+}
+
 void TCustomPolarSeries::FireAfterDrawValues()
 {
-    if (ParentChart() && !AxesBehindSeries() && !AnyLaterOfClass()) DrawPolarAxes();
+    if (ParentChart() && !ShowsNothing() && !AxesBehindSeries() && !AnyLaterOfClass()) DrawPolarAxes();
     TCustomCircledSeries::FireAfterDrawValues();
 }
 

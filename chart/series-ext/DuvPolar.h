@@ -255,6 +255,9 @@ public:
     void GetVertMargins(int& top, int& bottom) override;
     void FireBeforeDrawValues() override;
     void FireAfterDrawValues() override;
+    // Points there are, but every one is null and skipped (as a grid's Append leaves a series
+    // that had none): no circle, rings or scales are drawn for them.
+    virtual bool ShowsNothing() const;
     void DrawPoint(int index) override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     void PaintLegendSymbol(int index, const TRect& rect) override;

@@ -67,6 +67,8 @@ public:
     void SetParentChart(TCustomAxisPanel* value) override;
     void LoadFromSourceSeries(TCustomChartSeries* source) override;
     void DrawAllPoints() override;
+    // Its null points only span the radius; the inner contour shows the values.
+    bool ShowsNothing() const override { return false; }
     void ClearPoints() override;
     double MaxXValue() override;
     double MaxYValue() override;

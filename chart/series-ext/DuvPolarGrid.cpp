@@ -194,7 +194,7 @@ void TPolarGridSeries::DrawRingShape(int xRadius, int yRadius, int z)
 
 void TPolarGridSeries::FireAfterDrawValues()
 {
-    if (TCustomAxisPanel* chart = ParentChart(); chart && CirclePen().Visible()) {
+    if (TCustomAxisPanel* chart = ParentChart(); chart && CirclePen().Visible() && !ShowsNothing()) {
         TCanvas3D& canvas = chart->Canvas();
         canvas.AssignPen(CirclePen());
         canvas.Brush().SetStyle(bsClear);

@@ -1,6 +1,7 @@
 #include "chart/series-ext/DuvSurfaBubbleCloud.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -212,7 +213,9 @@ void TBubbleCloudSeries::DrawPointMark(int index, const std::string& text, TSeri
     TDuvFont& font = *marks.Font();
     if (marks.Automatic().Resize()) {
         const int length = static_cast<int>(text.size());
-        font.SetSize(length == 0 ? 1 : std::max(static_cast<int>(BubbleSize(index) / length), 1));
+        // Infinite values make the size NaN; a huge one is held within int.
+        const double size = length == 0 ? 1 : BubbleSize(index) / length;
+        font.SetSize(size >= 1 ? static_cast<int>(std::min(size, static_cast<double>(INT_MAX))) : 1);
     }
     if (index >= 0 && static_cast<std::size_t>(index) < centres_.size()) {
         const TPoint c = DrawnCentre(index);

@@ -13,6 +13,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/DuvSpline.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -24,6 +25,14 @@ float ClampedFloat(double pixel)
 
 // More levels than anyone draws: a chart file asking for more is not followed.
 constexpr int kMaxLevels = 100000;
+
+// Automatic levels beyond one per pixel of the chart cannot be told apart: they are not made.
+int VisibleLevelLimit(const TCustomAxisPanel* chart)
+{
+    constexpr int least = 256;
+    if (!chart) return least;
+    return std::max({least, chart->Width(), chart->Height(), chart->ChartWidth, chart->ChartHeight});
+}
 
 bool RectsIntersect(const TRect& a, const TRect& b)
 {
@@ -304,6 +313,7 @@ int TContourSeries::NumLevels() const { return automaticLevels_ ? numLevels_ : l
 
 void TContourSeries::SetNumLevels(int value)
 {
+    TReadBudget::Spend(TReadItem::ContourLevels, value);
     value = std::min(value, kMaxLevels);
     linesDirty_ = true;
     numLevels_ = value;
@@ -381,7 +391,7 @@ void TContourSeries::CreateAutoLevels()
     ++rebuilding_;
     const TRepaintHold hold(ParentChart());
     const TScopeGuard done([this] { --rebuilding_; });
-    const int count = std::min(numLevels_, kMaxLevels);
+    const int count = std::min({numLevels_, kMaxLevels, VisibleLevelLimit(ParentChart())});
     if (levels_->Count() != count) ClearLevels();
     const bool inPlace = levels_->Count() == count;
     const double minimum = YValues()->GetMinimum();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/NumText.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/ScopeGuard.h"
 
 void TGridIndex::Resize(int columns, int rows)
@@ -116,7 +117,7 @@ void TCustom3DGridSeries::FillGridIndex()
     indexStale_ = false;
 }
 
-void TCustom3DGridSeries::FillRegularIndex()
+bool TCustom3DGridSeries::RegularIndexSize(long long& x0, long long& z0, long long& columns, long long& rows)
 {
     TChartValueList* xs = XValues();
     TChartValueList* zs = ZValues();
@@ -124,18 +125,26 @@ void TCustom3DGridSeries::FillRegularIndex()
     // Values beyond exact integers (infinite ones among them) have no regular column.
     constexpr double exact = 4503599627370496.0;  // 2^52
     const auto inRange = [](double v) { return std::abs(v) < exact; };
-    if (!inRange(minX) || !inRange(minZ) || !inRange(xs->GetMaximum()) || !inRange(zs->GetMaximum())) {
-        FillIrregularIndex();
-        return;
-    }
-    const long long x0 = Rnd(minX), z0 = Rnd(minZ);
-    const long long columns = Rnd(xs->GetMaximum()) - x0 + 1, rows = Rnd(zs->GetMaximum()) - z0 + 1;
+    if (!inRange(minX) || !inRange(minZ) || !inRange(xs->GetMaximum()) || !inRange(zs->GetMaximum())) return false;
+    x0 = Rnd(minX);
+    z0 = Rnd(minZ);
+    columns = Rnd(xs->GetMaximum()) - x0 + 1;
+    rows = Rnd(zs->GetMaximum()) - z0 + 1;
     // Far-apart values would ask for a huge sparse index: their distinct values serve instead.
     const long long limit = RegularIndexLimit(PointCount());
-    if (columns < 1 || rows < 1 || columns >= limit || rows >= limit || (columns + 1) > limit / (rows + 1)) {
+    return !(columns < 1 || rows < 1 || columns >= limit || rows >= limit || (columns + 1) > limit / (rows + 1));
+}
+
+void TCustom3DGridSeries::FillRegularIndex()
+{
+    long long x0 = 0, z0 = 0, columns = 0, rows = 0;
+    if (!RegularIndexSize(x0, z0, columns, rows)) {
         FillIrregularIndex();
         return;
     }
+    TChartValueList* xs = XValues();
+    TChartValueList* zs = ZValues();
+    const double minX = xs->GetMinimum(), minZ = zs->GetMinimum();
     xOffset_ = minX != 0 ? 1 : 0;
     zOffset_ = minZ != 0 ? 1 : 0;
     index_.Resize(static_cast<int>(columns), static_cast<int>(rows));
@@ -180,6 +189,22 @@ int PositionOf(const std::vector<double>& sorted, double value)
 }
 
 }  // namespace
+
+long long TCustom3DGridSeries::GridCellsNeeded()
+{
+    const int count = PointCount();
+    if (count == 0) return 0;
+    long long x0 = 0, z0 = 0, columns = 0, rows = 0;
+    if (!irregularGrid_ && RegularIndexSize(x0, z0, columns, rows)) return columns * rows;
+    return static_cast<long long>(DistinctValues(XValues()->Values(), count).size()) *
+           static_cast<long long>(DistinctValues(ZValues()->Values(), count).size());
+}
+
+void TCustom3DGridSeries::Loaded()
+{
+    TCustom3DPaletteSeries::Loaded();
+    if (TReadBudget::Reading()) TReadBudget::Spend(TReadItem::GridCells, GridCellsNeeded());
+}
 
 void TCustom3DGridSeries::FillIrregularIndex()
 {

@@ -80,7 +80,15 @@ public:
     // A regular index larger than this many cells is built from the distinct values instead.
     static long long RegularIndexLimit(int pointCount) { return 16LL * pointCount + (1LL << 20); }
 
+protected:
+    // A surface read from a file spends its grid's cells from the read budget.
+    void Loaded() override;
+
 private:
+    // The regular index's origin and size; false when the values ask for the irregular one.
+    bool RegularIndexSize(long long& x0, long long& z0, long long& columns, long long& rows);
+    // The cells FillGridIndex would make, worked out without making them.
+    long long GridCellsNeeded();
     void FillRegularIndex();
     void FillIrregularIndex();
 

@@ -50,7 +50,8 @@ void TCustom3DPaletteSeries::SetUseColorRange(bool value)
 {
     if (useColorRange_ == value) return;
     useColorRange_ = value;
-    if (value) SetColorEachPoint(false);
+    // Switching the range on leaves "Color each" off for the user; a file gives both as saved.
+    if (value && !HasState(csLoading)) SetColorEachPoint(false);
     PaletteChanged();
     RequestRepaint();
 }
@@ -60,7 +61,7 @@ void TCustom3DPaletteSeries::SetUsePalette(bool value)
     if (usePalette_ == value) return;
     usePalette_ = value;
     if (value) {
-        SetColorEachPoint(false);
+        if (!HasState(csLoading)) SetColorEachPoint(false);
         CheckPaletteEmpty();
     }
     PaletteChanged();

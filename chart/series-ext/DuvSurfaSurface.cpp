@@ -152,19 +152,19 @@ bool TSurfaceSeries::UsesHiddenCellOrder() const
 
 const std::vector<TSurfaceSeries::TCell>& TSurfaceSeries::CalcHiddenCells()
 {
+    // Only complete cells are drawn, so only they take part in the order: each has a point of
+    // its own at its corner, so they are no more than the points however large the grid is.
     cells_.clear();
-    cells_.reserve(order_.Columns.size() * order_.Rows.size());
     const TGridIndex& index = GridIndex();
     const double* z = ZValues()->Values();
     for (const int c : order_.Columns)
         for (const int r : order_.Rows) {
             const bool complete = waterFall_ ? index.NodeAt(c, r) != -1 && index.NodeAt(c + ColumnStep, r) != -1
                                              : CellCorners(c, r);
-            cells_.push_back({complete ? z[index.At(c, r)] : 0.0, c, r, complete});
+            if (complete) cells_.push_back({z[index.At(c, r)], c, r, true});
         }
-    // Only complete cells are drawn, so only they take part in the order; cells of one row share
-    // their key and keep the walk order among themselves.
-    const auto end = std::stable_partition(cells_.begin(), cells_.end(), [](const TCell& cell) { return cell.Complete; });
+    // Cells of one row share their key and keep the walk order among themselves.
+    const auto end = cells_.end();
     const TCustomAxisPanel* chart = ParentChart();
     const int rotation = chart ? NormalRotation(chart->View3DOptions().Rotation()) : 0;
     const bool fromBack = rotation >= 151 && rotation <= 209;

@@ -59,7 +59,7 @@ public:
     };
     // The view is near the front or the back, where cells are drawn sorted by depth.
     bool UsesHiddenCellOrder() const;
-    // The cells of the walk sorted by Z; only the complete ones are drawn.
+    // The complete cells of the walk (the ones drawn), sorted by Z.
     const std::vector<TCell>& CalcHiddenCells();
 
     // Screen X, Y and depth of every node, filled by PrepareAxisCache.

@@ -519,8 +519,8 @@ int THighLowSeries::PointAtScreen(int x, int y)
     const int last = std::min(LastVisibleIndex, PointCount() - 1);
     for (int i = FirstVisibleIndex; i <= last; ++i) {
         const int px = GetPointScreenX(i);
-        TPoint low(px, vert->CalcPosValue(LowValues()->GetValueAt(i)));
-        TPoint high(px, vert->CalcPosValue(HighValues()->GetValueAt(i)));
+        TPoint low{px, vert->CalcPosValue(LowValues()->GetValueAt(i))};
+        TPoint high{px, vert->CalcPosValue(HighValues()->GetValueAt(i))};
         if (in3D) {
             canvas.ProjectPointAt(TPoint(low), MiddleZ, low);
             canvas.ProjectPointAt(TPoint(high), MiddleZ, high);

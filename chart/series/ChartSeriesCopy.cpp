@@ -106,6 +106,9 @@ void CloneChartContents(TCustomAxisPanel* destination, TCustomAxisPanel* source,
         for (int s = 0; s < original->DataSourceCount(); ++s) {
             TComponent* sourceOfOriginal = original->DataSource(s);
             const auto at = std::find(originals.begin(), originals.end(), sourceOfOriginal);
+            // A copy that keeps the points does not keep a binding to data outside the chart
+            // (a table, a file): the other chart may take no such source at all.
+            if (keepData && at == originals.end() && !dynamic_cast<TChartSeries*>(sourceOfOriginal)) continue;
             copy->AddDataSource(at == originals.end() ? sourceOfOriginal : copies[static_cast<std::size_t>(at - originals.begin())], false);
         }
     }

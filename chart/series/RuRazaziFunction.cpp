@@ -270,6 +270,8 @@ void TDuvFunction::Assign(const TPersistent* source)
     period_ = other->period_;
     periodStyle_ = other->periodStyle_;
     periodAlign_ = other->periodAlign_;
+    // What a file keeps, the copy has.
+    AssignPublishedProperties(*this, const_cast<TDuvFunction&>(*other));
 }
 
 void TDuvFunction::ResumeRecalculation()

@@ -6,6 +6,7 @@
 
 #include "chart/engine/RuRazaziSelect.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/PixelRange.h"
 #include "chart/series/RuRazaziCallout.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ScopeGuard.h"
@@ -128,8 +129,12 @@ void TSeriesMarks::PlaceAt(TSeriesMarkPosition& position, int x, int y)
 {
     position.ArrowTo = {x, y};
     position.ArrowFrom = {x, y};
-    position.LeftTop = {x - position.Width / 2, y - position.Height + 1};
-    if (symbol_) symbol_->MoveBoundsTo(position.LeftTop.X + 2, position.LeftTop.Y + 2);
+    // A point's pixel and a mark's size may both lie near the ends of int.
+    position.LeftTop = {SaturatedInt(std::int64_t{x} - position.Width / 2),
+                        SaturatedInt(std::int64_t{y} - position.Height + 1)};
+    if (symbol_)
+        symbol_->MoveBoundsTo(SaturatedInt(std::int64_t{position.LeftTop.X} + 2),
+                              SaturatedInt(std::int64_t{position.LeftTop.Y} + 2));
 }
 
 TPoint TSeriesMarks::ScreenLeftTop(const TSeriesMarkPosition& position) const

@@ -100,6 +100,8 @@ void TCustomSeries::Assign(const TPersistent* source)
         clickTolerance_ = other->clickTolerance_;
         drawStyle_ = other->drawStyle_;
         stacked_ = other->stacked_;
+        // Not published, yet kept in a file: the copy is smoothed as its original.
+        smoothed_ = other->smoothed_;
     }
     TCustomLineSeries::Assign(source);
 }

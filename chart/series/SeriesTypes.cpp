@@ -173,13 +173,14 @@ void TPointSeries::Assign(const TPersistent* source)
 void TPointSeries::SetColorEachPoint(bool value)
 {
     TCustomSeries::SetColorEachPoint(value);
-    if (value) Pointer().Brush().SetColor(clDefault);
+    // The pointer follows for the user; a file gives the pointer's own colour.
+    if (value && !HasState(csLoading)) Pointer().Brush().SetColor(clDefault);
 }
 
 void TPointSeries::SetTransparency(int value)
 {
     TCustomSeries::SetTransparency(value);
-    Pointer().SetTransparency(value);
+    if (!HasState(csLoading)) Pointer().SetTransparency(value);
 }
 
 void TPointSeries::SetGalleryLook()

@@ -416,7 +416,9 @@ void TDuvAnimation::DefineProperties(TFiler& filer)
 
 void TDuvAnimation::Notification(TComponent* component, TOperation operation)
 {
-    if (operation == TOperation::opRemove && component == parent_) parent_ = nullptr;
+    // A parent moved to another owner (the animation tool takes the animations it reads) is
+    // still the parent; only one that goes leaves its children without one.
+    if (operation == TOperation::opRemove && component == parent_ && component->HasState(csDestroying)) parent_ = nullptr;
     TComponent::Notification(component, operation);
 }
 

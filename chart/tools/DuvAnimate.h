@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/engine/DuvPanel.h"
+#include "chart/graphics/PixelRange.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
@@ -233,7 +234,8 @@ public:
     TComponent* Chart() const { return chart_.Get(); }
     void SetChart(TComponent* chart) { chart_.Set(chart); }
 
-    int EndTime() const { return startTime_ + duration_ - 1; }
+    // Held within int: a stream may give the start and the length INT_MAX each.
+    int EndTime() const { return SaturatedInt(std::int64_t{startTime_} + duration_ - 1); }
     int StartFrame() const;
     float ApplyTiming(float fraction) const { return ::ApplyTiming(timing_, timingStyle_, fraction); }
     void SetFraction(float fraction);

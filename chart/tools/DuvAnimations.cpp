@@ -662,7 +662,7 @@ void TLineAnimation::Finish()
 
 TSeriesTransitionAnimation::~TSeriesTransitionAnimation()
 {
-    if (Chart() && !Going(Chart())) SetHooks(false);
+    if (ChartComponent() && !Going(ChartComponent())) SetHooks(false);
 }
 
 TSeriesTransitionAnimation::TGeometry TSeriesTransitionAnimation::Capture()

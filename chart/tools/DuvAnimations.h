@@ -53,6 +53,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     // Chart or Series is going (or gone).
     bool TargetGoing() const;
+    // The chart as a component: a chart being destroyed may no longer be whole.
+    TComponent* ChartComponent() const { return chart_.GetComponent(); }
     // The whole panel at once, so the frame is on screen before the next one.
     static void DrawAtOnce(TCustomAxisPanel* chart);
 

@@ -104,7 +104,7 @@ void TAntiAliasTool::Install()
 void TAntiAliasTool::SetActive(bool value)
 {
     TDuvCustomTool::SetActive(value);
-    SetAntiAlias(value);
+    if (!HasState(csLoading)) SetAntiAlias(value);
 }
 
 void TAntiAliasTool::SetParentChart(TCustomAxisPanel* value)

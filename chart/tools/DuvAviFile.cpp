@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "chart/graphics/JpegCodec.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/SysUtils.h"
 
 std::uint64_t TAviWriter::RiffLimit = std::uint64_t(1) << 30;
@@ -540,16 +543,27 @@ TAviResult TAviReader::Open(const std::string& fileName)
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file) return TAviResult::FileOpen;
     source_ = std::make_unique<TSource>(file);
-    const TAviResult result = Parse();
-    if (result != TAviResult::Ok) Close();
-    return result;
+    return OpenSource(fileName);
 }
 
 TAviResult TAviReader::OpenBytes(std::string bytes)
 {
     Close();
     source_ = std::make_unique<TSource>(std::move(bytes));
-    const TAviResult result = Parse();
+    return OpenSource("(memory)");
+}
+
+TAviResult TAviReader::OpenSource(const std::string& name)
+{
+    tooLarge_.clear();
+    TAviResult result = TAviResult::Ok;
+    try {
+        TReadBudget budget;
+        result = budget.Run([this] { return Parse(); });
+    } catch (const EReadBudgetExceeded& e) {
+        tooLarge_ = ReadBudgetMessage("video", name, e.what());
+        result = TAviResult::Memory;
+    }
     if (result != TAviResult::Ok) Close();
     return result;
 }
@@ -643,6 +657,7 @@ TAviResult TAviReader::Parse()
 
     const auto addFrame = [&](std::uint64_t offset, std::uint32_t size) {
         if (!src.Fits(offset, size)) return false;
+        TReadBudget::Spend(TReadItem::VideoFrames, 1);
         frames_.push_back({offset, size});
         return true;
     };
@@ -650,9 +665,12 @@ TAviResult TAviReader::Parse()
     if (superIndex && superIndexSize >= 24 && src.Read(superIndex, 24, b) && GetU16(b.data()) == 4 &&
         b[3] == 0) {
         const std::uint32_t entries = std::min<std::uint64_t>(GetU32(b.data() + 4), (superIndexSize - 24) / 16);
+        // Each standard index is read once, however often the super index names it.
+        std::unordered_set<std::uint64_t> indexesRead;
         for (std::uint32_t i = 0; i < entries; ++i) {
             if (!src.Read(superIndex + 24 + 16 * std::uint64_t(i), 16, b)) return TAviResult::BadFormat;
             const std::uint64_t at = GetU64(b.data());
+            if (!indexesRead.insert(at).second) continue;
             std::string ix;
             if (!src.Read(at, 32, ix)) return TAviResult::BadFormat;
             const std::uint32_t ixSize = GetU32(ix.data() + 4);
@@ -700,6 +718,8 @@ TAviResult TAviReader::Parse()
             }
         }
     }
+    // Positions from the start on stay within int.
+    info_.Start = std::min<std::uint32_t>(info_.Start, static_cast<std::uint32_t>(INT_MAX - Length()));
     return TAviResult::Ok;
 }
 

@@ -165,16 +165,20 @@ public:
     TAviReader(const TAviReader&) = delete;
     TAviReader& operator=(const TAviReader&) = delete;
 
-    // Reads the headers and the index of the file's first video stream.
+    // Reads the headers and the index of the file's first video stream. A file that asks for
+    // more frames than the read budget allows answers Memory, with TooLarge saying why.
     TAviResult Open(const std::string& fileName);
     // The same from bytes in memory (the fuzz target).
     TAviResult OpenBytes(std::string bytes);
+    // Why the last Open refused the file as too large, naming it; empty otherwise.
+    const std::string& TooLarge() const { return tooLarge_; }
     void Close();
     bool IsOpen() const { return source_ != nullptr; }
 
     const TAviStreamInfo& StreamInfo() const { return info_; }
     const TAviBitmapInfo& Format() const { return format_; }
     int Start() const { return static_cast<int>(info_.Start); }
+    // The budget keeps both, and their sum, within int.
     int Length() const { return static_cast<int>(frames_.size()); }
     // Whether the frames can be decoded: uncompressed 8 (with colour table), 24 or 32 bits,
     // or Motion-JPEG.
@@ -191,10 +195,12 @@ private:
         std::uint32_t Size;
     };
     TAviResult Parse();
+    TAviResult OpenSource(const std::string& name);
     QImage DecodeRaw(const std::string& data) const;
 
     std::unique_ptr<TSource> source_;
     TAviStreamInfo info_;
     TAviBitmapInfo format_;
     std::vector<TChunk> frames_;
+    std::string tooLarge_;
 };

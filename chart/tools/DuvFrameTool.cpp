@@ -170,16 +170,16 @@ void TFrameTool::DrawFrame()
         canvas.StretchDraw(rect, picture);
         canvas.Unclip();
     };
-    strip(Quad({0, 0}, {s, s}, {s, h - s}, {0, h}), TRect(0, 0, s, h), bitmap);
+    strip(Quad({0, 0}, {s, s}, {s, h - s}, {0, h}), TRect{0, 0, s, h}, bitmap);
     QImage mirrored = bitmap;
     TReverseFilter().Apply(mirrored);
-    strip(Quad({w, 0}, {w - s, s}, {w - s, h - s}, {w, h}), TRect(w - s, 0, w, h), mirrored);
+    strip(Quad({w, 0}, {w - s, s}, {w - s, h - s}, {w, h}), TRect{w - s, 0, w, h}, mirrored);
     rotate_->Angle = 270;
     rotate_->Apply(bitmap);
-    strip(Quad({0, 0}, {w, 0}, {w - s, s}, {s, s}), TRect(0, 0, w, s), bitmap);
+    strip(Quad({0, 0}, {w, 0}, {w - s, s}, {s, s}), TRect{0, 0, w, s}, bitmap);
     rotate_->Angle = 180;
     rotate_->Apply(bitmap);
-    strip(Quad({0, h}, {w, h}, {w - s, h - s}, {s, h - s}), TRect(0, h - s, w, h), bitmap);
+    strip(Quad({0, h}, {w, h}, {w - s, h - s}, {s, h - s}), TRect{0, h - s, w, h}, bitmap);
 }
 
 std::string TFrameTool::GetDescription() const { return DuvMsgToolFrame; }

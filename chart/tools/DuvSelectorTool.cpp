@@ -7,6 +7,7 @@
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/PixelRange.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/tools/DuvTools.h"
@@ -23,9 +24,18 @@ constexpr int SeriesHandles = 20;
 
 int SelectorToolStarts = 0;
 
-TRect Shrunk(const TRect& r, int by) { return {r.Left + by, r.Top + by, r.Right - by, r.Bottom - by}; }
+// Handle sizes and positions read from files reach the ends of int.
+TRect Shrunk(const TRect& r, int by)
+{
+    const std::int64_t b = by;
+    return {SaturatedInt(r.Left + b), SaturatedInt(r.Top + b), SaturatedInt(r.Right - b), SaturatedInt(r.Bottom - b)};
+}
 
-TRect Around(int x, int y, int half) { return {x - half, y - half, x + half, y + half}; }
+TRect Around(int x, int y, int half)
+{
+    const std::int64_t h = half;
+    return {SaturatedInt(x - h), SaturatedInt(y - h), SaturatedInt(x + h), SaturatedInt(y + h)};
+}
 
 // The bounding box of r turned by angle degrees about its centre, Right and Bottom one past
 // the extreme corners.
@@ -308,7 +318,7 @@ void TSelectorTool::WalkHandles(const std::function<void(const TRect&, bool, int
     const int h = handleSize_;
     // Four handles on r, left-top, left-bottom, right-top, right-bottom.
     const auto onRect = [&](const TRect& r) {
-        if (r.Right - r.Left <= 0) return;
+        if (r.Right <= r.Left) return;
         handle(Around(r.Left, r.Top, h), true, 0);
         handle(Around(r.Left, r.Bottom, h), true, 0);
         handle(Around(r.Right, r.Top, h), true, 0);

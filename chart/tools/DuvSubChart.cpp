@@ -13,6 +13,7 @@
 #include "chart/tools/DuvToolUnitStart.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 
@@ -303,6 +304,8 @@ void TSubChart::ReadInnerChart(TStream& stream)
     // A chart made for this read goes again when the read fails: nothing half-built stays.
     TComponentPtr<TInnerChart> made;
     if (!chart) {
+        // An inner chart a file makes counts with the file's components.
+        TReadBudget::Spend(TReadItem::Components, 1);
         made.reset(new TInnerChart(tool_ ? tool_->ParentChart() : nullptr));
         chart = made.get();
     }

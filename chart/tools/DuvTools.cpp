@@ -210,7 +210,8 @@ void TAnnotationTool::RequestRepaint()
 void TAnnotationTool::SetActive(bool value)
 {
     TDuvCustomTool::SetActive(value);
-    shape_->SetVisible(value);
+    // Switching the tool shows or hides its shape for the user; a file gives the shape's own.
+    if (!HasState(csLoading)) shape_->SetVisible(value);
 }
 
 void TAnnotationTool::AttachParts(TCustomAxisPanel* chart)

@@ -30,7 +30,7 @@ void TClipSeriesTool::HandleSeriesEvent(TSeriesEventCode code, TCustomChartSerie
         const TChartAxis* vertical = chart->SeriesAxis(series, false);
         if (!horizontal || !vertical) return;
         chart->Canvas().ClipToRect(
-            TRect(horizontal->PixelStart, vertical->PixelStart, horizontal->PixelEnd, vertical->PixelEnd));
+            TRect{horizontal->PixelStart, vertical->PixelStart, horizontal->PixelEnd, vertical->PixelEnd});
     } else if (code == TSeriesEventCode::AfterDrawValues) {
         chart->Canvas().Unclip();
     }
@@ -78,7 +78,7 @@ void TFullScreenTool::Enter()
     IFullScreenWindows* windows = FullScreenWindows();
     if (!windows || windows->HoldsChart(*this, chart)) return;
     const TAlign align = chart.Align();
-    const TRect bounds(chart.Left(), chart.Top(), chart.Left() + chart.Width(), chart.Top() + chart.Height());
+    const TRect bounds{chart.Left(), chart.Top(), chart.Left() + chart.Width(), chart.Top() + chart.Height()};
     if (!windows->Enter(*this, chart)) return;
     savedAlign_ = align;
     savedBounds_ = bounds;

@@ -95,7 +95,9 @@ void TVideoPlayerTool::CloseFile() { reader_.Close(); }
 void TVideoPlayerTool::Play()
 {
     if (playing_) return;
-    CheckAvi(reader_.Open(fileName_));
+    const TAviResult opened = reader_.Open(fileName_);
+    if (!reader_.TooLarge().empty()) throw Exception(reader_.TooLarge());
+    CheckAvi(opened);
     if (!reader_.CanDecode()) {
         CloseFile();
         throw Exception("Error GetFrameOpen AVI file stream");

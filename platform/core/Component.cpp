@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/PropertyCopy.h"
+
 #include "platform/core/Collection.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
@@ -77,8 +79,14 @@ void CopyProperty(TPersistent& dest, TPersistent& source, const TPropInfo& info)
 
 void AssignPublishedProperties(TPersistent& dest, TPersistent& source)
 {
+    AssignPublishedPropertiesExcept(dest, source, {});
+}
+
+void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
+{
     for (const TPropInfo* info : dest.ClassType().Properties()) {
         if (SameIdent(info->Name, "Name")) continue;
+        if (std::any_of(skip.begin(), skip.end(), [&](const char* name) { return SameIdent(info->Name, name); })) continue;
         const TPropInfo* from = source.ClassType().FindProperty(info->Name);
         if (from != info) continue;  // only what both classes share
         CopyProperty(dest, source, *info);

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Collection.h"
@@ -56,6 +59,91 @@ void WriteLE(TWriter& writer, T value)
     unsigned char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));  // the platform is little-endian
     writer.Write(bytes, sizeof(T));
+}
+
+// A newly made instance per class, made on first need and kept for the program's life: what a
+// reader's new object holds before it reads anything. Never shown, never changed by the writer
+// except for parts made on first use, which a reader would make alike.
+TPersistent* PrototypeOf(const TClassInfo& info)
+{
+    static std::recursive_mutex lock;
+    static auto* made = new std::unordered_map<const TClassInfo*, TPersistent*>();
+    const std::lock_guard guard(lock);
+    auto [at, inserted] = made->try_emplace(&info, nullptr);
+    if (inserted && !info.IsAbstract() && !info.InheritsFrom(TCollectionItem::StaticClass())) {
+        try {
+            at->second = info.Create(nullptr);
+        } catch (const Exception&) {
+            at->second = nullptr;
+        }
+    }
+    return at->second;
+}
+
+// A new item of the collection's class as a reader adds it, kept per item class. It is made in
+// the collection of another new owner of the fresh one's class: adding an item may switch the
+// owner (a contour's levels stop being automatic), and the fresh object must stay as made.
+TPersistent* ItemPrototypeOf(const TPersistent& freshOwner, const TPropInfo& info, const TCollection& freshCollection)
+{
+    static std::recursive_mutex lock;
+    static auto* made = new std::unordered_map<const TClassInfo*, TPersistent*>();
+    static auto* spares = new std::vector<TPersistent*>();
+    const std::lock_guard guard(lock);
+    auto [at, inserted] = made->try_emplace(&freshCollection.ItemClass(), nullptr);
+    const TClassInfo& ownerClass = freshOwner.ClassType();
+    if (inserted && !ownerClass.IsAbstract() && !ownerClass.InheritsFrom(TCollectionItem::StaticClass())) {
+        try {
+            TPersistent* spare = ownerClass.Create(nullptr);
+            spares->push_back(spare);  // kept as long as its item
+            auto* collection = spare ? dynamic_cast<TCollection*>(info.Object(*spare, true)) : nullptr;
+            if (collection && &collection->ItemClass() == &freshCollection.ItemClass()) {
+                TCollectionItem* item = collection->Add();
+                item->SetCollection(nullptr);
+                at->second = item;
+            }
+        } catch (const Exception&) {
+            at->second = nullptr;
+        }
+    }
+    return at->second;
+}
+
+// The part of a fresh object that the property holds, made as a reader would make it.
+TPersistent* FreshPart(TPersistent* fresh, const TPropInfo& info)
+{
+    if (!fresh) return nullptr;
+    try {
+        return dynamic_cast<TPersistent*>(info.Make ? info.Make(*fresh, true) : info.Object(*fresh, true));
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+// The fresh object only when it is of the instance's class.
+TPersistent* Alike(TPersistent* instance, TPersistent* fresh)
+{
+    return fresh && instance && &fresh->ClassType() == &instance->ClassType() ? fresh : nullptr;
+}
+
+// A per-instance default that the instance's owner set apart from a new object's is what
+// that owner gives it anew when the file is read; any other default is what a reader's new
+// object holds only if the new object says so.
+bool SameAsFresh(TPersistent& instance, const TPropInfo& info, TPersistent* fresh)
+{
+    if (!fresh || info.Kind == TPropKind::Component) return true;
+    try {
+        if (info.DefaultOf && !(info.DefaultOf(instance) == info.DefaultOf(*fresh))) return true;
+        return info.Get(instance) == info.Get(*fresh);
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
+int CountOf(const TObject* list)
+{
+    if (auto* collection = dynamic_cast<const TCollection*>(list)) return collection->Count();
+    if (auto* strings = dynamic_cast<const TStringList*>(list)) return strings->Count();
+    return 0;
 }
 
 bool IsAscii(const std::string& text)
@@ -206,7 +294,7 @@ void TWriter::WriteData(TComponent* component)
     }
     WriteStr(component->ClassName());
     WriteStr(component->Name());
-    WriteProperties(component);
+    WritePropertiesLike(component, PrototypeOf(component->ClassType()));
     WriteListEnd();
     component->GetChildren([this](TComponent* child) { WriteComponent(child); }, Root() ? Root() : component);
     WriteListEnd();
@@ -214,20 +302,31 @@ void TWriter::WriteData(TComponent* component)
 
 void TWriter::WriteProperties(TPersistent* instance)
 {
+    WritePropertiesLike(instance, nullptr);
+}
+
+void TWriter::WritePropertiesLike(TPersistent* instance, TPersistent* fresh)
+{
+    fresh = Alike(instance, fresh);
     for (const TPropInfo* info : instance->ClassType().Properties())
-        if (info->IsStored(*instance)) WriteProperty(instance, *info);
+        if (info->IsStored(*instance)) WriteProperty(instance, *info, fresh);
     instance->DefineProperties(*this);
 }
 
-void TWriter::WriteNestedObject(TPersistent* object, const std::string& name)
+void TWriter::WriteNestedObject(TPersistent* object, const std::string& name, TPersistent* fresh)
 {
     std::string saved = PropPath;
     PropPath += name + ".";
     const TScopeGuard restore([&] { PropPath = saved; });
-    WriteProperties(object);
+    WritePropertiesLike(object, fresh);
 }
 
 void TWriter::WriteCollection(TCollection* collection)
+{
+    WriteCollectionLike(collection, nullptr);
+}
+
+void TWriter::WriteCollectionLike(TCollection* collection, TPersistent* freshItem)
 {
     WriteValue(vaCollection);
     std::string saved = PropPath;
@@ -236,7 +335,7 @@ void TWriter::WriteCollection(TCollection* collection)
         const TScopeGuard restore([&] { PropPath = saved; });
         for (int i = 0; i < collection->Count(); ++i) {
             WriteListBegin();
-            WriteProperties(collection->Items(i));
+            WritePropertiesLike(collection->Items(i), freshItem);
             WriteListEnd();
         }
     }
@@ -266,30 +365,29 @@ bool TWriter::WriteMethodName(TPersistent* instance, const TPropInfo& info)
     return false;
 }
 
-void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& info)
+void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& info, TPersistent* fresh)
 {
     switch (info.Kind) {
-    case TPropKind::Object: {
-        auto* object = dynamic_cast<TPersistent*>(info.Object(*instance, false));
-        if (auto* collection = dynamic_cast<TCollection*>(object)) {
-            if (collection->Count() == 0) return;
-            WritePropName(info.Name);
-            WriteCollection(collection);
-        } else if (object && !dynamic_cast<TComponent*>(object)) {
-            WriteNestedObject(object, info.Name);
-        }
-        return;
-    }
+    case TPropKind::Object:
     case TPropKind::Collection: {
-        auto* collection = static_cast<TCollection*>(info.Object(*instance, false));
-        if (!collection || (collection->Count() == 0 && !info.StoredIf)) return;
-        WritePropName(info.Name);
-        WriteCollection(collection);
+        auto* object = dynamic_cast<TPersistent*>(info.Object(*instance, false));
+        TPersistent* freshObject = FreshPart(fresh, info);
+        if (auto* collection = dynamic_cast<TCollection*>(object)) {
+            // An emptied collection is written when a new object's is not empty: reading it
+            // empties the constructor's items.
+            const bool emptied = CountOf(freshObject) > 0;
+            if (collection->Count() == 0 && !emptied && !(info.Kind == TPropKind::Collection && info.StoredIf)) return;
+            auto* freshCollection = dynamic_cast<TCollection*>(Alike(collection, freshObject));
+            WritePropName(info.Name);
+            WriteCollectionLike(collection, freshCollection ? ItemPrototypeOf(*fresh, info, *freshCollection) : nullptr);
+        } else if (info.Kind == TPropKind::Object && object && !dynamic_cast<TComponent*>(object)) {
+            WriteNestedObject(object, info.Name, freshObject);
+        }
         return;
     }
     case TPropKind::Strings: {
         auto* list = static_cast<TStringList*>(info.Object(*instance, false));
-        if (!list || list->Count() == 0) return;
+        if (!list || (list->Count() == 0 && CountOf(FreshPart(fresh, info)) == 0)) return;
         WritePropName(info.Name + ".Strings");
         WriteListBegin();
         for (int i = 0; i < list->Count(); ++i) WriteString(list->Strings(i));
@@ -299,7 +397,7 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& info)
     case TPropKind::Event: WriteMethodName(instance, info); return;
     default: break;
     }
-    if (info.IsDefault(*instance)) return;
+    if (info.IsDefault(*instance) && SameAsFresh(*instance, info, fresh)) return;
     TVariant value = info.Get(*instance);
     if (info.Kind == TPropKind::Component) {
         std::string reference = ReferenceName(dynamic_cast<TComponent*>(value.AsObject()));

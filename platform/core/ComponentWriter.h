@@ -1,6 +1,10 @@
 #pragma once
 // Writes components in the binary stream form ("TPF0"): published properties that are stored
 // and differ from their defaults, then DefineProperties values, then child components.
+// A value is left out only when it equals both its declared default and what a newly made
+// object of the class holds (a reader's new object starts with the constructor's values, which
+// are not always the declared ones); a list or collection a new object fills is written also
+// when emptied.
 #include <cstdint>
 #include <string>
 
@@ -58,8 +62,12 @@ public:
     std::int64_t BytesWritten() const { return written_; }
 
 private:
-    void WriteProperty(TPersistent* instance, const TPropInfo& info);
-    void WriteNestedObject(TPersistent* object, const std::string& name);
+    // fresh: an object of the same class as a reader makes it before reading (none: the
+    // declared defaults alone decide what is left out).
+    void WritePropertiesLike(TPersistent* instance, TPersistent* fresh);
+    void WriteCollectionLike(TCollection* collection, TPersistent* freshItem);
+    void WriteProperty(TPersistent* instance, const TPropInfo& info, TPersistent* fresh);
+    void WriteNestedObject(TPersistent* object, const std::string& name, TPersistent* fresh);
     // "Name" or "Owner.Name" as a reader finds target again; empty when it cannot be named.
     std::string ReferenceName(const TComponent* target) const;
     bool WriteMethodName(TPersistent* instance, const TPropInfo& info);

@@ -214,7 +214,10 @@ void TDBMemo::SetCursorPosition(int position)
 
 TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent), TFieldControl(this, false)
 {
-    connect(this, &QCheckBox::clicked, this, [this] { RunHandler([this] { UserClicked(); }); });
+    // Toggled, not clicked: a choice made by keys or by an assistive tool's action is stored too.
+    connect(this, &QCheckBox::toggled, this, [this] {
+        if (!loading_) RunHandler([this] { UserClicked(); });
+    });
 }
 
 void TDBCheckBox::SetCaption(const std::string& caption)
@@ -248,7 +251,10 @@ TDBRadioGroup::TDBRadioGroup(QWidget* parent)
 {
     layout_->setContentsMargins(8, 2, 8, 2);
     layout_->setSpacing(0);
-    connect(buttons_, &QButtonGroup::buttonClicked, this, [this] { RunHandler([this] { UserClicked(); }); });
+    // The button that became checked, however that came about (mouse, keys, an assistive tool).
+    connect(buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && !loading_) RunHandler([this] { UserClicked(); });
+    });
 }
 
 void TDBRadioGroup::SetCaption(const std::string& caption)

@@ -345,6 +345,8 @@ void TFormBinder::Show(const TControlRow& row)
     showing_ = true;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(QText(value.Type() == TVariant::vtFloat ? FloatToStr(value.AsFloat()) : value.AsString()));
+        // A text longer than its box reads from its start, not cut at the front.
+        if (!edit->hasFocus()) edit->setCursorPosition(0);
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         check->setChecked(value.AsBoolean());
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {

@@ -101,8 +101,13 @@ QStringList FilterToNameFilters(const std::string& filter)
 {
     const QStringList parts = QText(filter).split('|');
     QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        result << QString("%1 (%2)").arg(parts.at(i), MaskList(parts.at(i + 1)));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // A description that names its masks already ("Chart files (*.duv)") shows them once.
+        QString description = parts.at(i);
+        const QString named = " (" + parts.at(i + 1) + ")";
+        if (description.endsWith(named)) description.chop(named.size());
+        result << QString("%1 (%2)").arg(description, MaskList(parts.at(i + 1)));
+    }
     return result;
 }
 

@@ -201,6 +201,11 @@ void ShowOwned(QWidget* window, QWidget* owner)
 void PrepareModal(QWidget* box)
 {
     KeepOnScreen(box);
+    OpenAboveWindowsOnTop(box);
+}
+
+void OpenAboveWindowsOnTop(QWidget* box)
+{
     const QWidgetList windows = QApplication::topLevelWidgets();
     const bool onTop = std::any_of(windows.begin(), windows.end(), [box](const QWidget* window) {
         return window != box && window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);

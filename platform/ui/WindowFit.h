@@ -32,6 +32,8 @@ QWidget* WindowOwner(const QWidget* window);
 // Readies a modal box before it runs: kept on the screen, and on top when a window of the program
 // that stays on top is showing, since the box would otherwise open beneath that window.
 void PrepareModal(QWidget* box);
+// The on-top part of that alone, for a dialog that keeps its own size.
+void OpenAboveWindowsOnTop(QWidget* box);
 
 // Escape closes the window.
 void CloseOnEscape(QWidget* window);

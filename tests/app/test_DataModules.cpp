@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -236,6 +238,55 @@ TEST(DataModule, ChoiceClicksMarkThePanelAndFocusLinkedMemos)
     EXPECT_FALSE(panel.Modified());
     EXPECT_FALSE(h.Form->Table.FieldByName("BIRD_1").AsBoolean());
     EXPECT_TRUE(h.Form->Table.FieldByName("BIRD_2").AsBoolean());
+}
+
+// A choice made through an assistive tool (the toggle action of the accessibility interface, as
+// AT-SPI's Toggle does) marks the panel and is stored, as a mouse click is.
+TEST(DataModule, ChoicesMadeThroughAccessibilityAreStored)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", "[Kind]\nfn=KIND\ntype=CHARACTER(3)\nfield=switch\nitem1=a\nitem2=b\n"
+                                                       "value2=Abc\n\n[Birds]\nfn=BIRD\ntype=MULTIBOOL\nfield=check\n"
+                                                       "item1=heron\nitem2=stork\n")));
+    const auto act = [](QAbstractButton* button, const QString& action) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(action)) << action.toStdString();
+        const bool was = button->isChecked();
+        accessible->actionInterface()->doAction(action);
+        EXPECT_NE(button->isChecked(), was);
+    };
+    const QString action = QAccessibleActionInterface::toggleAction();
+    {
+        h.Form->TB_DataInsert->click();
+        TDataModule& kind = h.Panel(0);
+        act(kind.RadioGroup()->Button(1), action);
+        EXPECT_TRUE(kind.Modified());
+        kind.PostValues();
+        EXPECT_EQ(h.Form->Table.FieldByName("KIND").AsString(), "Abc");
+        TDataModule& birds = h.Panel(1);
+        birds.ShowPanel();
+        act(birds.CheckBoxes()[1], action);
+        EXPECT_TRUE(birds.Modified());
+        birds.PostValues();
+        EXPECT_FALSE(h.Form->Table.FieldByName("BIRD_1").AsBoolean());
+        EXPECT_TRUE(h.Form->Table.FieldByName("BIRD_2").AsBoolean());
+        birds.HidePanel();
+    }
+}
+
+// Loading a record's values into the choices marks nothing.
+TEST(DataModule, LoadedChoicesLeaveThePanelUnmarked)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("birds.ini", "[Birds]\nfn=BIRD\ntype=MULTIBOOL\nfield=check\nitem1=heron\nitem2=stork\n")));
+    h.Form->TB_DataInsert->click();
+    TDataModule& panel = h.Panel(0);
+    h.Form->Table.FieldByName("BIRD_2").SetAsBoolean(true);
+    panel.LoadValues();
+    EXPECT_TRUE(panel.CheckBoxes()[1]->isChecked());
+    EXPECT_FALSE(panel.Modified());
 }
 
 TEST(DataModule, RadioGroupStoresChoiceValuesAndNothingWithoutSelection)

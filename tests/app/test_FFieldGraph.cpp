@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <memory>
 
 #include "app/FFieldGraph.h"
@@ -389,6 +390,28 @@ TEST_F(FieldGraph, RelativeFrequenciesOfOneField)
     form->BtnShow->click();
     EXPECT_EQ(Series(0).YValues()->GetValueAt(1), 4);
     EXPECT_EQ(form->Chart1()->LeftAxis()->GetTitle()->Caption(), "Frequency");
+}
+
+// Counts are whole: the count axis steps by a round whole number (a few records gave steps of
+// 0.1), with about ten labels at most; relative frequencies keep the automatic step.
+TEST_F(FieldGraph, TheCountAxisStepsByWholeCounts)
+{
+    const std::pair<double, double> steps[] = {{0, 1}, {1, 1}, {4, 1}, {10, 1}, {11, 2}, {20, 2}, {21, 5},
+                                               {50, 5}, {51, 10}, {180, 20}, {1000, 100}};
+    for (const auto& [largest, step] : steps) EXPECT_EQ(CountAxisIncrement(largest), step) << largest;
+
+    SelectField("WEATH");
+    form->BtnShow->click();
+    TChartAxis& axis = *form->Chart1()->LeftAxis();
+    EXPECT_EQ(axis.Increment(), 1);
+    form->Chart1()->RenderBitmap(clWhite, TRect{0, 0, 400, 600}, 0);
+    const std::vector<TAxisLabelEntry> labels = axis.CalcLabels();
+    ASSERT_GT(labels.size(), 1u);
+    for (const TAxisLabelEntry& label : labels) EXPECT_EQ(label.Value, std::round(label.Value)) << label.Text;
+
+    form->CBrelative->setChecked(true);
+    form->BtnShow->click();
+    EXPECT_EQ(axis.Increment(), 0);
 }
 
 // With a category the series stack to 100 % together: at every value the top of the last

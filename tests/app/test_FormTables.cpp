@@ -7,17 +7,8 @@
 #include <set>
 
 #include "app/AppFormTables.h"
-#include "chart/editor/ChartEditorModules.h"
+#include "app/ChartModules.h"
 #include "chart/editor/DuvFormRegistry.h"
-#include "chart/engine/ChartEngineModules.h"
-#include "chart/graphics/ChartGraphicsModules.h"
-#include "chart/output/ChartOutputModules.h"
-#include "chart/output/widgets/ChartOutputWidgetModules.h"
-#include "chart/series-ext/ChartSeriesExtModules.h"
-#include "chart/series-ext/widgets/ChartSeriesExtWidgetModules.h"
-#include "chart/series/ChartSeriesModules.h"
-#include "chart/tools/ChartToolsModules.h"
-#include "chart/tools/widgets/ChartToolsWidgetModules.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -94,40 +85,10 @@ std::vector<std::string> Faults(const TControlTable& table)
     return faults;
 }
 
-// The chart modules as the program starts them: the editor modules register their forms' tables.
-class ChartModulesRunning {
-public:
-    ChartModulesRunning()
-    {
-        InitializeChartGraphicsModules();
-        InitializeChartEngineModules();
-        InitializeChartSeriesModules();
-        InitializeChartOutputModules();
-        InitializeChartOutputWidgetModules();
-        InitializeChartEditorModules();
-        InitializeChartToolsModules();
-        InitializeChartToolsWidgetModules();
-        InitializeChartSeriesExtModules();
-        InitializeChartSeriesExtWidgetModules();
-    }
-    ~ChartModulesRunning()
-    {
-        FinalizeChartSeriesExtWidgetModules();
-        FinalizeChartSeriesExtModules();
-        FinalizeChartToolsWidgetModules();
-        FinalizeChartToolsModules();
-        FinalizeChartEditorModules();
-        FinalizeChartOutputWidgetModules();
-        FinalizeChartOutputModules();
-        FinalizeChartSeriesModules();
-        FinalizeChartEngineModules();
-        FinalizeChartGraphicsModules();
-    }
-};
 
 TEST(FormTables, EveryRegisteredTableMakesASoundForm)
 {
-    const ChartModulesRunning chart;
+    const TChartModules chart;  // the editor modules register their forms' tables
     RegisterStatsFormTables();
     RegisterAppFormTables();
     // Every editor form is declared as a table, so the walk below reaches it.

@@ -3,6 +3,7 @@
 #include "support/FuzzReplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,9 +37,13 @@ int main(int argc, char** argv)
     for (const auto& seed : seeds) {
         std::ifstream in(seed, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::printf("%s: %s (%zu bytes)\n", argv[1], seed.filename().c_str(), bytes.size());
+        std::printf("%s: %s (%zu bytes)", argv[1], seed.filename().c_str(), bytes.size());
         std::fflush(stdout);
+        // The time shows a seed nearing the fuzzer's per-input limit (scripts/fuzz.sh).
+        const auto start = std::chrono::steady_clock::now();
         target->testOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::printf(" %lld ms\n", static_cast<long long>(spent.count()));
     }
     std::printf("%zu seeds replayed\n", seeds.size());
     return 0;

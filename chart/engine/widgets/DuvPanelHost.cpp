@@ -313,13 +313,14 @@ void TDuvPanelHost::keyPressEvent(QKeyEvent* event)
             if (key != 0) panel_.KeyDown(key, ShiftStateOf(event->modifiers(), {}));
             panel_.KeyPress(ch);
         });
-        return;
-    }
-    if (key == 0) {
+    } else if (key == 0) {
         QWidget::keyPressEvent(event);
         return;
+    } else {
+        Forward([&] { panel_.KeyDown(key, ShiftStateOf(event->modifiers(), {})); });
     }
-    Forward([&] { panel_.KeyDown(key, ShiftStateOf(event->modifiers(), {})); });
+    // The window hears Escape too (with or without its text): a dialog holding a chart closes with it.
+    if (event->key() == Qt::Key_Escape) event->ignore();
 }
 
 void TDuvPanelHost::keyReleaseEvent(QKeyEvent* event)

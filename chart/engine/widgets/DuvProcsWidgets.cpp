@@ -45,9 +45,9 @@ void LoadFormPlacement(QWidget* form, const std::string& key, bool withPosition,
     std::optional<int> maximized;
     if (withSize) {
         maximized = ReadOptionalInteger(registry, "Maximized");
-        const int width = ReadOptionalInteger(registry, "Width").value_or(form->width());
-        const int height = ReadOptionalInteger(registry, "Height").value_or(form->height());
-        form->resize(std::max(100, width), std::max(100, height));
+        const int width = std::max(100, ReadOptionalInteger(registry, "Width").value_or(form->width()));
+        const int height = std::max(100, ReadOptionalInteger(registry, "Height").value_or(form->height()));
+        if (SizeFitsScreen(form, width, height)) form->resize(width, height);
     }
     // A placement saved on a larger screen must not leave the window out of sight.
     const TSize screen = GetScreenExtent();
@@ -79,6 +79,14 @@ void SaveFormPlacement(QWidget* form, const std::string& key, bool withPosition,
         }
         registry.WriteBool("Maximized", maximized);
     }
+}
+
+bool SizeFitsScreen(const QWidget* form, int width, int height)
+{
+    const QScreen* screen = form && form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return true;
+    const QSize area = screen->availableGeometry().size();
+    return width <= area.width() && height <= area.height();
 }
 
 void SetControlsEnabled(bool enabled, const std::vector<QWidget*>& controls)

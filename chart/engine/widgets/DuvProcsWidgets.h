@@ -11,9 +11,15 @@
 class QWidget;
 
 // Placement values "Left", "Top", "Width", "Height" and "Maximized" under key (relative to
-// HKEY_CURRENT_USER). Loading keeps the window on the screen; a missing key changes nothing.
+// HKEY_CURRENT_USER). Loading keeps the window on the screen; a missing key changes nothing, and
+// a saved size the current screen cannot hold (saved on a larger one, or grown by a fault) is
+// passed over.
 void LoadFormPlacement(QWidget* form, const std::string& key, bool withPosition, bool withSize);
 void SaveFormPlacement(QWidget* form, const std::string& key, bool withPosition, bool withSize);
+
+// Whether a window of that size (its frame, where the desktop draws one) fits the available area
+// of the screen the window is on.
+bool SizeFitsScreen(const QWidget* form, int width, int height);
 
 void SetControlsEnabled(bool enabled, const std::vector<QWidget*>& controls);  // nulls are passed over
 void FreeChildControls(QWidget* control);

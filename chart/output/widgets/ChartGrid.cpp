@@ -681,6 +681,9 @@ void TCustomChartGrid::keyPressEvent(QKeyEvent* event)
             if (onColor && EditingAllowed()) return EditCurrentColor();
             if (CurrentIsVisuals()) return ShowVisualsMenu();
             if (key == Qt::Key_F2) return StartEdit();
+            // Return commits the cell (the editor's own handling closes it) and stays here: passed
+            // on, it would press the window's default button and close a dialog around the grid.
+            if (key != Qt::Key_Space) return;
             break;
         case Qt::Key_Escape: return EndEdit(true);
         case Qt::Key_Left:
@@ -740,6 +743,9 @@ void TCustomChartGrid::mouseDoubleClickEvent(QMouseEvent* event)
         RunHandler([this] { ShowVisualsMenu(); });
         return;
     }
+    // The cell under the pointer opens its editor: the view's own handling asks for the index of
+    // the press before, which a recalculation between the two clicks has made invalid.
+    if (index.isValid() && !editing_ && edit(index, QAbstractItemView::DoubleClicked, event)) return;
     QTableView::mouseDoubleClickEvent(event);
 }
 

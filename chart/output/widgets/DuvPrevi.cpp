@@ -1,5 +1,6 @@
 #include "chart/output/widgets/DuvPrevi.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,6 +37,13 @@ TPageNavigatorFactory ChartPageNavigatorClass;
 namespace {
 
 constexpr const char* kPlacementName = "PrintPreview";
+
+// The open margins block: its designed height, or what the fold and the box need in a larger
+// font; less would lay the Reset row under the Detail label.
+int OpenMarginsHeight(const QWidget* fold, const QWidget* body)
+{
+    return std::max(TChartPreview::kMarginsOpenHeight, fold->sizeHint().height() + body->sizeHint().height());
+}
 
 bool PrinterInstalled()
 {
@@ -152,7 +160,7 @@ void TChartPreview::BuildControls()
     grid->addWidget(reset_, 4, 0);
     grid->addWidget(visible_, 4, 1);
     block->addWidget(marginsBody_);
-    marginsBlock_->setFixedHeight(kMarginsOpenHeight);
+    marginsBlock_->setFixedHeight(OpenMarginsHeight(marginsFold_, marginsBody_));
     leftSide_->addWidget(marginsBlock_);
 
     // Detail, options, panel editor.
@@ -400,8 +408,10 @@ void TChartPreview::ToggleMargins()
     marginsOpen_ = !marginsOpen_;
     marginsBody_->setVisible(marginsOpen_);
     marginsFold_->setArrowType(marginsOpen_ ? Qt::DownArrow : Qt::RightArrow);
-    marginsBlock_->setFixedHeight(marginsOpen_ ? kMarginsOpenHeight : marginsFold_->sizeHint().height());
+    marginsBlock_->setFixedHeight(marginsOpen_ ? OpenMarginsHeight(marginsFold_, marginsBody_) : marginsFold_->sizeHint().height());
 }
+
+
 
 void TChartPreview::closeEvent(QCloseEvent* event)
 {

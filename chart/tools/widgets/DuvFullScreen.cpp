@@ -51,7 +51,7 @@ TRect TFullScreenWindows::DesktopRect() const
 {
     QRect all;
     for (const QScreen* screen : QGuiApplication::screens()) all = all.united(screen->geometry());
-    return TRect(all.left(), all.top(), all.left() + all.width(), all.top() + all.height());
+    return TRect{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
 }
 
 const TFullScreenWindows::TEntry* TFullScreenWindows::Find(const TFullScreenTool& tool,

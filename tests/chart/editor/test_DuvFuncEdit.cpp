@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "chart/editor/DuvAxisIncr.h"
+#include "chart/editor/DuvBaseFuncEdit.h"
+#include "platform/core/NumText.h"
 #include "chart/editor/DuvEdiPeri.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvFuncEdit.h"
@@ -728,3 +730,13 @@ TEST_F(FunctionEditorTest, LeavingWithPendingChangesAsks)
 }
 
 }  // namespace
+
+// A number longer than its box (a gauge's value of fifteen digits) reads from its first digits.
+TEST(ShownNumbers, ALongNumberShowsItsStart)
+{
+    QLineEdit box;
+    box.resize(60, 22);
+    ShowNumber(&box, 1.7259550187737);
+    EXPECT_EQ(box.text().toStdString(), FloatToStr(1.7259550187737));
+    EXPECT_EQ(box.cursorPosition(), 0);
+}

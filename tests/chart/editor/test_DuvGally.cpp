@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -744,4 +745,90 @@ TEST_F(Gallery, TheSamplesFollowTheTrackBar)
     // A period typed in goes to the previewed function.
     gallery->CBPeriod->setValue(3);
     EXPECT_EQ(gallery->PreviewedFunction()->Period(), 3);
+}
+
+// The preview chart's axes as a previewed function may leave them.
+struct TPreviewAxes {
+    std::vector<bool> automatic, grids;
+    std::vector<double> starts, ends;
+    std::vector<std::string> formats, titles;
+    bool operator==(const TPreviewAxes&) const = default;
+};
+
+TPreviewAxes PreviewAxes(TChart& chart)
+{
+    TPreviewAxes state;
+    for (TChartAxis* axis : {chart.LeftAxis(), chart.RightAxis(), chart.TopAxis(), chart.BottomAxis()}) {
+        state.automatic.push_back(axis->Automatic());
+        state.grids.push_back(axis->Grid()->Visible());
+        state.starts.push_back(axis->StartPosition());
+        state.ends.push_back(axis->EndPosition());
+        state.formats.push_back(axis->AxisValuesFormat());
+        state.titles.push_back(axis->GetTitle()->Caption());
+    }
+    return state;
+}
+
+// Whatever a function does to the preview's axes (moves them apart, fixes a range and a
+// format, titles them), the next preview starts afresh: previewing the average again after
+// any other function gives the same axes as at first.
+TEST_F(Gallery, EachFunctionPreviewStartsOnAFreshChart)
+{
+    auto gallery = ShownGallery();
+    gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+    ASSERT_NE(gallery->LBFuncs->currentItem(), nullptr);
+    const int average = gallery->LBFuncs->currentRow();
+    const TPreviewAxes fresh = PreviewAxes(*gallery->ChartFunctions);
+    EXPECT_EQ(fresh.ends[0], 100);
+    EXPECT_EQ(fresh.starts[1], 0);
+    EXPECT_EQ(fresh.formats[1], "#,##0.###");
+    for (int row = 0; row < gallery->LBFuncs->count(); ++row) {
+        if (row == average) continue;
+        SCOPED_TRACE(gallery->LBFuncs->item(row)->text().toStdString());
+        gallery->LBFuncs->setCurrentRow(row);
+        gallery->LBFuncs->setCurrentRow(average);
+        EXPECT_EQ(PreviewAxes(*gallery->ChartFunctions), fresh);
+    }
+}
+
+// The preview follows the palette and the 3D box as the gallery's charts do.
+TEST_F(Gallery, ThePaletteAndThe3DBoxReachTheFunctionPreview)
+{
+    auto gallery = ShownGallery();
+    gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+    ASSERT_GT(gallery->CBPalette->count(), 3);
+    gallery->CBPalette->setCurrentIndex(3);
+    EXPECT_EQ(gallery->ChartFunctions->ColorPaletteIndex(), 3);
+    gallery->CB3D->click();
+    EXPECT_EQ(gallery->ChartFunctions->View3D(), gallery->CB3D->isChecked());
+    gallery->LBFuncs->setCurrentRow(0);
+    EXPECT_EQ(gallery->ChartFunctions->ColorPaletteIndex(), 3);
+    EXPECT_EQ(gallery->ChartFunctions->DefaultCanvas(), "TGDIPlusCanvas");
+}
+
+// A page tab opens at its top with its selected chart in sight, wherever the page before was
+// scrolled to: OK adds what the user sees selected.
+TEST_F(Gallery, APageOpensWithItsSelectedChartInSight)
+{
+    auto gallery = ShownGallery();
+    gallery->resize(560, 300);
+    QApplication::processEvents();
+    TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+    ASSERT_GT(gallery->TabPages->count(), 1);
+    int scrolled = 0;
+    for (int tab = 0; tab < gallery->TabPages->count(); ++tab) {
+        SCOPED_TRACE(gallery->TabPages->tabText(tab).toStdString());
+        QScrollBar* bar = grid->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        if (bar->value() > 0) ++scrolled;
+        gallery->TabPages->setCurrentIndex((tab + 1) % gallery->TabPages->count());
+        QApplication::processEvents();
+        ASSERT_NE(grid->SelectedChart, nullptr);
+        ASSERT_NE(grid->SelectedChart->Host(), nullptr);
+        EXPECT_EQ(bar->value(), 0);
+        const QRect place(grid->SelectedChart->Host()->mapTo(grid->viewport(), QPoint(0, 0)),
+                          grid->SelectedChart->Host()->size());
+        EXPECT_TRUE(grid->viewport()->rect().contains(place)) << "the selected chart lies out of sight";
+    }
+    EXPECT_GT(scrolled, 0) << "no page was long enough to scroll";
 }

@@ -43,6 +43,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/Application.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
@@ -773,3 +774,25 @@ TEST_F(ThemesSheet, ChartEditorGetsAThemesSheetWithTheSelectorEmbedded)
 }
 
 }  // namespace
+
+// Each theme's name shows whole in the list beside the preview, in the program's font.
+TEST_F(ThemeSelectorTest, EveryThemeNameShowsWhole)
+{
+    QApplication::setFont(FormFont());
+    const struct RestoreFont {
+        ~RestoreFont() { QApplication::setFont(QFont()); }
+    } restore;
+    auto selector = Shown();
+    selector->resize(640, 480);
+    QApplication::processEvents();
+    QTreeWidget* list = selector->LBThemes;
+    const QFontMetrics metrics(list->font());
+    for (QTreeWidgetItem* root : {selector->StandardNode(), selector->CurrentNode()}) {
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            QTreeWidgetItem* node = root->child(i);
+            const QRect place = list->visualItemRect(node);
+            const int needed = metrics.horizontalAdvance(node->text(0));
+            EXPECT_LE(place.left() + needed, list->viewport()->width()) << node->text(0).toStdString();
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <climits>
 
 #include "chart/graphics/CanvasHelpers.h"
 
@@ -16,6 +17,9 @@ TEST(CanvasHelpers, PolygonBounds)
         {{{10, 2}, {-5, 7}, {3, -1}}, 2, {-5, -1, 11, 8}},
         {{{10, 2}, {-5, 7}, {3, -1}}, 1, {-5, 2, 11, 8}},  // only points 0..high count
         {{{1, 1}}, -1, {0, 0, 0, 0}},
+        // Points at the ends of int: one past the far edge stays at INT_MAX.
+        {{{INT_MAX, INT_MAX}}, 0, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
+        {{{INT_MIN, 0}, {INT_MAX, 5}}, 1, {INT_MIN, 0, INT_MAX, 6}},
     };
     for (const Case& c : cases) EXPECT_EQ(PolygonBoundsOrEmpty(c.points, c.high), c.bounds) << c.high;
     EXPECT_EQ(FloatPolygonBounds({{1.5f, 2}, {-1, 4.25f}}, 1), (TFloatRect{-1, 2, 1.5f, 4.25f}));

@@ -269,6 +269,27 @@ TEST(DuvCanvas3D, RectanglesOfExtremeCoordinatesCoverTheCanvas)
     }
 }
 
+TEST(DuvCanvas3D, PolygonClipsTallerThanQtsRegionLimitStillClip)
+{
+    // Qt makes no region of a polygon over 100000 pixels tall (and leaks its work doing so).
+    constexpr int lo = std::numeric_limits<int>::min() / 2, hi = std::numeric_limits<int>::max() / 2;
+    struct Case {
+        const char* name;
+        TPointArray polygon;
+    };
+    const Case cases[] = {
+        {"a tall triangle", {{-100, -200000}, {500, 20}, {-100, 200000}}},
+        {"a cube face at the ends of int", {{lo, lo}, {hi, lo + 10}, {hi, hi}, {lo, hi - 10}}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.canvas.ClipToPolygon(c.polygon, static_cast<int>(c.polygon.size()), false);
+        f.canvas.FillRect({0, 0, 40, 20});
+        f.canvas.Unclip();
+        EXPECT_EQ(f.At(5, 10), clRed) << c.name;
+    }
+}
+
 TEST(DuvCanvas3D, VerticalGradientBands)
 {
     Fixture f(4, 10);
@@ -311,6 +332,24 @@ TEST(DuvCanvas3D, GradientBandsOfAVeryLongSideStartAtTheStartColour)
         f.canvas.GradientFill(c.rect, clRed, clBlue, c.direction, 50, 0, 0);
         EXPECT_EQ(f.At(c.x, c.y), clRed) << c.direction;
         EXPECT_EQ(f.At(0, 0), clRed) << c.direction << ": the first band is longer than the picture";
+    }
+}
+
+TEST(DuvCanvas3D, GradientBandsOfASideLongerThanIntKeepTheirColours)
+{
+    // Sides of 2^31 + 1 pixels: the picture lies in band 128 (from 0) of 256, just past the middle.
+    struct Case {
+        TGradientDirection direction;
+        TRect rect;
+    };
+    const Case cases[] = {
+        {gdTopBottom, {0, -1073741773, 4, 1073741876}},
+        {gdLeftRight, {-1073741773, 0, 1073741876, 10}},
+    };
+    for (const Case& c : cases) {
+        Fixture f(4, 10);
+        f.canvas.GradientFill(c.rect, clRed, clBlue, c.direction, 50, 0, 0);
+        EXPECT_EQ(f.At(2, 5), static_cast<TColor>(127 | (128 << 16))) << c.direction;
     }
 }
 

@@ -1,7 +1,7 @@
 // Chart files read by LoadChartFromStream, in binary or text form, with every series class of
 // the program registered. Reading any stream never crashes or leaks; a stream that fails leaves
-// the chart exactly as it was (its saved form, its name and its repaint flag).
-#include <QGuiApplication>
+// the chart exactly as it was (its saved form, its name and its repaint flag); what was read
+// draws on a small real canvas.
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/series/Series.h"
 #include "platform/core/Streams.h"
+#include "support/FuzzDraw.h"
 
 namespace {
 
@@ -35,21 +36,11 @@ std::string SavedForm(TChart& chart)
 
 }  // namespace
 
-// fontconfig keeps what the first font lookup loads for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool started = [] {
-        // Saving a chart that holds a chart picture draws it, which measures text: as in the
-        // program, an application object provides the fonts (the seed replay has its own).
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "fuzz_DuvStore";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
+        // Saving a chart that holds a chart picture draws it, which measures text.
+        qbtest::StartFuzzApplication("fuzz_DuvStore");
         InitializeChartGraphicsModules();
         InitializeChartEngineModules();
         InitializeChartSeriesModules();
@@ -80,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     assert(chart.Name() == "Chart1");
     assert(chart.AutoRepaint == repaint);
+    qbtest::DrawOnSmallCanvas(chart);
     try {
         SavedForm(chart);
     } catch (const Exception&) {

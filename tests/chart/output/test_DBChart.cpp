@@ -6,6 +6,7 @@
 #include "chart/engine/support_ChartEngine.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/RecordingCanvas.h"
+#include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/Series.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
@@ -407,4 +408,24 @@ TEST_F(DBChartTest, FreeingTheBoundDataSetComponentLeavesNoReference)
     const int points = series->PointCount();
     chart_.RefreshDataSet(&table_, nullptr);  // the freed component is not read
     EXPECT_EQ(series->PointCount(), points);
+}
+
+// A plain chart made a copy of a database-bound one that keeps the points (the theme preview's
+// copy) holds every series with all its points and no binding to the table, and the original
+// keeps its binding.
+TEST_F(DBChartTest, ACopyThatKeepsThePointsLeavesTheTableBehind)
+{
+    TDBTestSeries* bound = AddSeries("COUNTRY", "AMOUNT");
+    ASSERT_EQ(bound->PointCount(), 5);
+    TComponent owner(nullptr);
+    auto* copy = new TChart(&owner);  // the owner frees it with the copied series
+    ASSERT_NO_THROW(CloneChartContents(copy, &chart_, &owner, true));
+    ASSERT_EQ(copy->CountSeries(), 1);
+    auto& copied = static_cast<TChartSeries&>(*copy->GetSeries(0));
+    EXPECT_EQ(copied.DataSourceCount(), 0);
+    EXPECT_EQ(PointRows(copied), PointRows(*bound));
+    EXPECT_EQ(bound->DataSource(), &direct_);
+    CloneChartContents(copy, &chart_, &owner, true);
+    EXPECT_EQ(copy->CountSeries(), 1) << "a second copy replaces the first";
+    owner.DestroyComponents();
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "chart/graphics/DuvGradient.h"
@@ -96,6 +98,51 @@ TEST(GDIPlusCanvas, RectangleFillStaysInsideAWidePen)
     EXPECT_TRUE(Near(thin.At(40, 25), qRgb(255, 255, 255), 0));
     EXPECT_TRUE(Near(thin.At(9, 25), qRgb(255, 255, 255), 0));
     EXPECT_FALSE(thin.canvas.GdiPen()) << "a clear pen makes no painter pen";
+}
+
+TEST(GDIPlusCanvas, TheAbsentColourDrawsNothing)
+{
+    // clNone in a pen, brush or font leaves the pixels as they were; a pen of it strokes
+    // nothing, as a clear pen does.
+    const std::function<void(TGDIPlusCanvas&)> figures[] = {
+        [](TGDIPlusCanvas& c) { c.Rectangle(10, 10, 40, 40); },
+        [](TGDIPlusCanvas& c) { c.Ellipse(10, 10, 40, 40); },
+        [](TGDIPlusCanvas& c) { c.Polygon({{10, 10}, {40, 10}, {25, 40}}); },
+        [](TGDIPlusCanvas& c) { c.Arrow3D(true, {10, 25}, {40, 25}, 8, 8, 0, 0, 50); },
+        [](TGDIPlusCanvas& c) {
+            c.Font().SetSize(14);
+            c.TextOut(10, 10, "Hm");
+        },
+    };
+    for (std::size_t i = 0; i < std::size(figures); ++i) {
+        TSmoothFixture none;
+        none.canvas.Pen().SetColor(clNone);
+        none.canvas.Brush().SetColor(clNone);
+        none.canvas.Font().SetColor(clNone);
+        figures[i](none.canvas);
+        EXPECT_TRUE(InkBounds(none.Image(), 0).isEmpty()) << i;
+
+        TSmoothFixture noPen, clearPen;
+        noPen.canvas.Pen().SetColor(clNone);
+        noPen.canvas.Pen().SetWidth(3);
+        clearPen.canvas.Pen().SetStyle(psClear);
+        figures[i](noPen.canvas);
+        figures[i](clearPen.canvas);
+        EXPECT_TRUE(noPen.Image() == clearPen.Image()) << i;
+    }
+}
+
+TEST(GDIPlusCanvas, FiguresReachingTheEndsOfIntDrawTheirPartOnTheCanvas)
+{
+    // Pixels of far values saturate at the ends of int.
+    TSmoothFixture f;
+    f.canvas.Pen().SetStyle(psClear);
+    f.canvas.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_TRUE(Near(f.At(30, 30), qRgb(255, 0, 0), 0));
+    f.canvas.Brush().SetColor(kBlue);
+    f.canvas.FillRect({INT_MIN, INT_MIN, INT_MAX, 20});
+    EXPECT_TRUE(Near(f.At(30, 10), qRgb(0, 0, 255), 0));
+    EXPECT_TRUE(Near(f.At(30, 30), qRgb(255, 0, 0), 0));
 }
 
 TEST(GDIPlusCanvas, RoundRectCornersAreRoundedDownToEvenSizes)

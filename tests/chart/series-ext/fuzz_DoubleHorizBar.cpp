@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             assert(whole);
             (void)whole;
         }
+    qbtest::DrawOnSmallCanvas(host);
     // After reading: the stream names the canvas class the chart then takes.
     host.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     try {

@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LoadChartFromStream(chart, stream);
     } catch (const Exception&) {
     }
+    qbtest::DrawOnSmallCanvas(chart);
     chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     for (const bool view3D : {false, true}) {
         chart.SetView3D(view3D);

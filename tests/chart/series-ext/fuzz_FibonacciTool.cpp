@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LoadChartFromStream(chart, stream);
     } catch (const Exception&) {
     }
+    qbtest::DrawOnSmallCanvas(chart);
     chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     for (int i = 0; i < chart.Tools()->Count(); ++i) {
         auto* tool = dynamic_cast<TFibonacciTool*>(chart.Tools()->GetTool(i));

@@ -1,8 +1,9 @@
 // Dial gauges in chart files: a circular gauge with three hands and its centre, end point,
 // angles and read-out flags edited, a clock showing a time of its own, a knob and a needle gauge
 // are saved, loaded and saved again byte for byte, binary and text; hostile settings (angles
-// that are no number, ten thousand hands, a reversed scale, a step finer than a pixel, the
-// narrowest hand width) load and draw. These files are the seeds of the dial gauges' fuzz target.
+// that are no number, a reversed scale, a step finer than a pixel, the narrowest hand width)
+// load and draw; ten thousand hands are refused. These files are the seeds of the dial gauges'
+// fuzz target.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -183,12 +184,13 @@ TEST(DialGaugeFiles, FuzzSeeds)
     std::string items;
     for (int i = 0; i < 10000; ++i) items += item;
     bytes.replace(first, end + 2 - first, items + std::string(1, '\0'));
+    // Each hand is drawn with a polygon and a shadow of its own: the file is refused, the chart
+    // that was to take it unchanged.
     TChart crowded;
     crowded.SetBounds(0, 0, 400, 300);
     TMemoryStream in(bytes);
-    LoadChartFromStream(crowded, in);
-    ASSERT_EQ(crowded.CountSeries(), 1);
-    EXPECT_EQ(static_cast<TCircularGauge*>(crowded.GetSeries(0))->Hands()->Count(), 10000);
+    EXPECT_THROW(LoadChartFromStream(crowded, in), EChartTooComplex);
+    EXPECT_EQ(crowded.CountSeries(), 0);
     EXPECT_TRUE(crowded.CreatePanelBitmap());
     const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_DialGauges/many-hands.bin";
     if (std::getenv("QB_UPDATE_SEEDS")) qbtest::WriteFileBytes(path, bytes);

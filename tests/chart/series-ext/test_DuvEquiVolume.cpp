@@ -155,6 +155,34 @@ TEST_F(EquiVolumeTest, ReactivatingTakesTheAxisAgain)
     EXPECT_EQ(chart.BottomAxis()->Converter(), series);
 }
 
+// The axis settings a held axis shows are the series'; a file keeps the user's, and the series
+// reading them takes the axis over again and gives them back at release.
+TEST_F(EquiVolumeTest, AChartFileKeepsTheUsersAxisSettings)
+{
+    TChartAxis* bottom = chart.BottomAxis();
+    bottom->Labels().SetAngle(30);
+    bottom->Labels().Font()->SetSize(11);
+    bottom->SetIncrement(2);
+    TEquiVolumeSeries* series = AddEquiVolume(chart, kBars);
+    TTestChart loaded;
+    const auto [first, second] = seriesexttest::BinaryWrittenTwice(chart, loaded);
+    EXPECT_EQ(first, second);
+    // Writing leaves the series holding its axis.
+    EXPECT_EQ(series->HeldAxis(), bottom);
+    EXPECT_EQ(bottom->Labels().Angle(), 90);
+    EXPECT_EQ(bottom->Converter(), series);
+
+    auto* back = dynamic_cast<TEquiVolumeSeries*>(loaded.FindComponent("Equi"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->HeldAxis(), loaded.BottomAxis());
+    EXPECT_EQ(loaded.BottomAxis()->Labels().Angle(), 90);
+    back->SetActive(false);
+    EXPECT_EQ(loaded.BottomAxis()->Labels().Angle(), 30);
+    EXPECT_EQ(loaded.BottomAxis()->Labels().Font()->Size(), 11);
+    EXPECT_EQ(loaded.BottomAxis()->Increment(), 2);
+    EXPECT_FALSE(loaded.BottomAxis()->Labels().GridIgnoresLabelSize());
+}
+
 // ---------------------------------------------------------------- placement
 
 TEST_F(EquiVolumeTest, BoxWidthsFollowTheVolumesAndFillTheChart)

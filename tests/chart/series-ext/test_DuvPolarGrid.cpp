@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -18,7 +19,9 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/output/ChartGridModel.h"
 #include "chart/output/DuvStore.h"
+#include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvPolarGrid.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
@@ -332,3 +335,44 @@ TEST(PolarGridPictures, GridWithPalette)
 }
 
 }  // namespace
+
+// The data grid's Append gives every series a null point, also the round ones that had none:
+// they still show nothing, no circle, rings or scales, until a point has a value, and a null
+// shown as a value (tnIgnore) does draw.
+TEST_F(PolarGridTest, ASeriesOfNullsOnlyDrawsNoCircle)
+{
+    struct Case {
+        const char* name;
+        std::function<TCustomPolarSeries*(TChart&)> add;
+    } cases[] = {
+        {"polar", [](TChart& c) { return seriestest::AddSeriesTo<TPolarSeries>(c); }},
+        {"radar", [](TChart& c) { return seriestest::AddSeriesTo<TRadarSeries>(c); }},
+        {"polar grid", [](TChart& c) { return seriestest::AddSeriesTo<TPolarGridSeries>(c); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seriestest::TTestChart drawn;
+        drawn.SetBounds(0, 0, 400, 300);
+        auto* line = seriestest::AddSeriesTo<TLineSeries>(drawn);
+        line->AddPointXY(0, 3);
+        line->AddPointXY(1, 5);
+        TCustomPolarSeries* round = c.add(drawn);
+        round->SetName("Round");
+        TChartGridModel grid;
+        grid.SetChart(&drawn);
+        ASSERT_TRUE(grid.AppendRow());
+        ASSERT_EQ(round->PointCount(), 1);
+        ASSERT_EQ(line->PointCount(), 3);
+        // What the series paints, its clipping left aside.
+        auto painted = [&] {
+            drawn.Recording().Clear();
+            drawn.Draw();
+            std::vector<std::string> texts = Texts(SeriesCalls(drawn, "Round"));
+            std::erase_if(texts, [](const std::string& t) { return t.starts_with("Clip") || t.starts_with("Unclip"); });
+            return texts;
+        };
+        EXPECT_EQ(painted(), std::vector<std::string>{});
+        round->SetTreatNulls(tnIgnore);
+        EXPECT_NE(painted(), std::vector<std::string>{});
+    }
+}

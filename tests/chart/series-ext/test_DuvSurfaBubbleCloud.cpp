@@ -200,6 +200,19 @@ TEST_F(BubbleCloudTest, MarksSizeToTheBubbleAndTurnBlackOnTheirOwnColour)
     EXPECT_EQ(series->Marks().Font()->Size(), 1);
 }
 
+TEST_F(BubbleCloudTest, MarksOfBubblesWithoutASizeGetTheSmallestFont)
+{
+    // Values at the ends of double leave no finite size to fit the marks to.
+    series->AddPointXYZ(0, 1e308, 0, "ab", clDefault);
+    series->AddPointXYZ(0, -1e308, 0, "cd", clDefault);
+    chart.Draw();
+    for (int i = 0; i < 2; ++i) {
+        TSeriesMarkPosition position;
+        series->DrawPointMark(i, "ab", position);
+        EXPECT_EQ(series->Marks().Font()->Size(), 1) << i;
+    }
+}
+
 TEST_F(BubbleCloudTest, LegendListsThePointsAndGallery)
 {
     Add({10, 5, 1, 7});

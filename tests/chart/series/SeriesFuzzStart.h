@@ -9,6 +9,7 @@
 #include "platform/core/ComponentText.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/Streams.h"
+#include "support/FuzzDraw.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,14 +49,16 @@ inline void ReadChartBytes(const std::uint8_t* data, std::size_t size, TComponen
     }
 }
 
-// Reads the bytes into a 400 x 250 chart, draws it on the recording canvas flat and in 3D,
-// calling probe (hit tests and the like) after each drawing, then writes it.
+// Reads the bytes into a 400 x 250 chart, draws it once on a small real canvas, then on the
+// recording canvas flat and in 3D, calling probe (hit tests and the like) after each drawing,
+// then writes it.
 inline void ReadDrawAndWriteChart(const std::uint8_t* data, std::size_t size,
                                   const std::function<void(TChart&)>& probe = {})
 {
     TChart chart;
     chart.SetBounds(0, 0, 400, 250);
     ReadChartBytes(data, size, &chart);
+    qbtest::DrawOnSmallCanvas(chart);
     chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     for (const bool view3D : {false, true}) {
         chart.SetView3D(view3D);

@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto* tool = dynamic_cast<TClusteringTool*>(chart.Tools()->GetTool(i));
             tool && (!tool->Series() || tool->Series()->PointCount() <= 3000))
             Exercise(*tool);
+    qbtest::DrawOnSmallCanvas(chart);
     chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     try {
         chart.DrawToCanvas(nullptr, chart.GetPanelRect());

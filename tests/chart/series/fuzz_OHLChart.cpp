@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TChart chart;
     chart.SetBounds(0, 0, 400, 250);
     seriesfuzz::ReadChartBytes(data, size, &chart);
+    qbtest::DrawOnSmallCanvas(chart);
     chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     for (bool view3D : {false, true}) {
         chart.SetView3D(view3D);

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 } catch (const Exception&) {
                 }
             }
+    qbtest::DrawOnSmallCanvas(chart);
     chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     DrawAndHit(chart);
     chart.SetView3D(!chart.View3D());

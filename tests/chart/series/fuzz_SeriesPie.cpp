@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chart/engine/Chart.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/series/SeriesPie.h"
 #include "platform/core/Streams.h"
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)bounded;
     }
     for (int i = 0; i < pie.PointCount(); ++i) pie.PointAtScreen(i * 7 % 300, i * 13 % 200);
+    chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+    qbtest::DrawOnSmallCanvas(chart);
     TMemoryStream out;
     pie.WriteData(out);
     for (int i = 0; i < pie.PointCount(); ++i) {

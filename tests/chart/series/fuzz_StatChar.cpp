@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             TStringList lines;
             tool->FillStatistics(lines);
         }
+    qbtest::DrawOnSmallCanvas(chart);
     // A stored canvas name may have replaced it while reading.
     chart.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
     try {

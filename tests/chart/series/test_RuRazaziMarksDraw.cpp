@@ -2,6 +2,8 @@
 // off earlier marks, finding a mark under the mouse and marks the user moved.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "chart/series/RuRazaziCallout.h"
 #include "support_SeriesTest.h"
 
@@ -134,6 +136,29 @@ TEST_F(SeriesMarksDrawTest, TheBoxStandsCentredOnItsPointAndTheTextInIt)
         const int y = std::stoi(outs[i].substr(outs[i].find(',') + 1));
         EXPECT_GT(y, p.LeftTop.Y) << outs[i];
         EXPECT_LT(y + f.chart.Recording().LineHeight, p.LeftTop.Y + p.Height) << outs[i];
+    }
+}
+
+TEST_F(SeriesMarksDrawTest, MarksOfPointsAtTheEndsOfIntStandWithinIt)
+{
+    // Pixels of far values saturate at the ends of int, and a file may give a mark any size.
+    struct TCase {
+        int X, Y, Width, Height, Left, Top;
+    } const cases[] = {
+        {100, 200, 40, 20, 80, 181},
+        {INT_MIN, INT_MIN, 40, 20, INT_MIN, INT_MIN},
+        {INT_MAX, INT_MAX, -40, -20, INT_MAX, INT_MAX},
+        {INT_MAX, INT_MAX, 40, 20, INT_MAX - 20, INT_MAX - 19},
+    };
+    TMarksFixture f;
+    f.series->Marks().GetSymbol()->SetVisible(true);
+    for (const TCase& c : cases) {
+        TSeriesMarkPosition position;
+        position.Width = c.Width;
+        position.Height = c.Height;
+        f.series->Marks().PlaceAt(position, c.X, c.Y);
+        EXPECT_EQ(position.LeftTop.X, c.Left) << c.X << "," << c.Y;
+        EXPECT_EQ(position.LeftTop.Y, c.Top) << c.X << "," << c.Y;
     }
 }
 

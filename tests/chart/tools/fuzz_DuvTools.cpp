@@ -1,5 +1,6 @@
 // Chart files holding the tools of the tools unit and animation tools, read by LoadChartFromStream.
-// Reading any stream never crashes or leaks; a stream that fails leaves the chart as it was.
+// Reading any stream never crashes or leaks; a stream that fails leaves the chart as it was; what
+// was read draws on a small real canvas.
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,7 @@
 #include "chart/tools/DuvText3D.h"
 #include "chart/tools/DuvTools.h"
 #include "platform/core/Streams.h"
+#include "support/FuzzDraw.h"
 
 namespace {
 
@@ -87,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)unchanged;
         return 0;
     }
+    qbtest::DrawOnSmallCanvas(chart);
     try {
         SavedForm(chart);
     } catch (const Exception&) {

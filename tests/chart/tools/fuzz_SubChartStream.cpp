@@ -1,7 +1,7 @@
 // Chart files whose tools hold inner charts ("InnerChart" streams of sub-chart tools and scroll
 // pagers), read by LoadChartFromStream and written again. Reading any stream never crashes or
-// leaks; a stream that fails leaves the host chart, with its own inner chart, as it was. (The
-// seeds are replayed without a GUI application: nothing here measures text.)
+// leaks; a stream that fails leaves the host chart, with its own inner chart, as it was; what was
+// read draws on a small real canvas.
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -15,6 +15,7 @@
 #include "chart/tools/DuvSubChart.h"
 #include "chart/tools/DuvTools.h"
 #include "platform/core/Streams.h"
+#include "support/FuzzDraw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)unchanged;
         return 0;
     }
+    qbtest::DrawOnSmallCanvas(host);
     try {
         TMemoryStream again;
         SaveChartToStream(host, again);

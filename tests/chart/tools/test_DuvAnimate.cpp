@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QEasingCurve>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -120,6 +121,29 @@ TEST_F(Timeline, OnlyDisabledAnimationsStopAtTheSecondFrame)
     EXPECT_EQ(FrameAt(16), "");
     EXPECT_EQ(player.State(), asStopped);
     EXPECT_EQ(AnimationMultiTimer()->FindEvent(TNotifyEvent(static_cast<TDuvAnimate*>(&player), &TDuvAnimate::NextFrame)), -1);
+}
+
+TEST_F(Timeline, WindowsAtTheEndsOfIntEndThereAndKeepThePlayerPlaying)
+{
+    // A file may give the start and the length INT_MAX each: the window ends at INT_MAX, not
+    // at a wrapped-round time before it began.
+    struct TCase {
+        int Start, Duration, End;
+    } const cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX}, {INT_MAX, 1, INT_MAX}, {0, INT_MAX, INT_MAX - 1}, {INT_MIN, -1, INT_MIN}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Start << " + " << c.Duration);
+        player.Animations().Clear();
+        EXPECT_EQ(Add(c.Start, c.Duration)->EndTime(), c.End);
+        EXPECT_EQ(player.TotalDuration(), std::max(c.End, 0));
+    }
+    player.Animations().Clear();
+    Add(INT_MAX, INT_MAX);
+    player.Play();
+    EXPECT_EQ(FrameAt(0), "");
+    EXPECT_EQ(FrameAt(1000), "");
+    EXPECT_TRUE(player.IsPlaying()) << "the animation's window lies ahead";
+    player.Stop();
 }
 
 TEST_F(Timeline, PlayPauseContinueAndStop)

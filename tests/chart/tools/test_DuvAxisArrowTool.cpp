@@ -2,10 +2,13 @@
 // what the chart's scroll handlers may do about it.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/RecordingCanvas.h"
+#include "chart/output/DuvGDIPlus.h"
 #include "chart/series/Series.h"
 #include "chart/tools/DuvAxisArrowTool.h"
 #include "chart/tools/support_ToolsTest.h"
@@ -232,6 +235,26 @@ TEST_F(AxisArrowToolTest, AVetoLeavesBothAxesAndTheGivenLimitsHold)
     EXPECT_EQ(Range(chart.BottomAxis()), std::make_pair(-4.0, 96.0));
     EXPECT_EQ(Range(chart.TopAxis()), std::make_pair(-4.0, 96.0));
     EXPECT_EQ(log.Scrolls, 1);
+}
+
+// A tool as a new file holds it, drawn on the smooth canvas the program draws with.
+TEST(AxisArrowToolDrawing, ADefaultToolDrawsItsArrowsOnTheSmoothCanvas)
+{
+    toolstest::StartToolsModules();
+    const auto picture = [](bool withTool) {
+        TChart chart;
+        chart.SetBounds(0, 0, 400, 300);
+        chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        if (withTool) {
+            auto* tool = new TAxisArrowTool(&chart);
+            tool->SetParentChart(&chart);
+            tool->SetAxis(chart.LeftAxis());
+        }
+        return chart.CreatePanelBitmap()->convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_NE(picture(true), picture(false));
 }
 
 }  // namespace

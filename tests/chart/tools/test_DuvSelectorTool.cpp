@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <climits>
 #include <QMouseEvent>
 
 #include "chart/engine/ChartLegend.h"
@@ -164,6 +165,26 @@ TEST_F(SelectorHandlesTest, EachPartGetsItsHandlesInOrder)
     ASSERT_FALSE(Recording().Calls.empty());
     EXPECT_EQ(Recording().Calls[0].PenColor, clRed);
     EXPECT_EQ(Recording().Calls[0].BrushColor, clLime);
+}
+
+TEST_F(SelectorHandlesTest, HandlesAtTheEndsOfIntStayWithinIt)
+{
+    // A file may give the handles INT_MAX pixels: the whole-chart frame shrinks to nothing.
+    tool->SetHandleSize(INT_MAX);
+    tool->Part = {cpNone};
+    EXPECT_TRUE(tool->HandleRects().empty());
+    // A part whose corners lie at the ends of int.
+    tool->SetHandleSize(3);
+    chart.Legend()->SetVisible(true);
+    chart.Legend()->Bounds = {INT_MAX - 10, INT_MIN, INT_MAX, INT_MIN + 10};
+    tool->Part = {cpLegend};
+    const std::vector<TRect> rects = tool->HandleRects();
+    ASSERT_EQ(rects.size(), 4u);
+    const TRect leftTop = rects[0], rightBottom = rects[3];
+    EXPECT_EQ(std::vector<int>({leftTop.Left, leftTop.Top, leftTop.Right, leftTop.Bottom}),
+              std::vector<int>({INT_MAX - 13, INT_MIN, INT_MAX - 7, INT_MIN + 3}));
+    EXPECT_EQ(std::vector<int>({rightBottom.Left, rightBottom.Top, rightBottom.Right, rightBottom.Bottom}),
+              std::vector<int>({INT_MAX - 3, INT_MIN + 7, INT_MAX, INT_MIN + 13}));
 }
 
 TEST_F(SelectorHandlesTest, In3DAxesAndTheChartRectangleStandAtTheirDepth)

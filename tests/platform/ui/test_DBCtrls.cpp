@@ -1,8 +1,11 @@
 // Field controls on a real table: they show the current record and follow the cursor, the
 // user's changes reach the file when the record is posted, a read-only dataset keeps them from
 // changing, and the radio group maps stored values to choices.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QRadioButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/ui/DBCtrls.h"
@@ -284,4 +287,47 @@ TEST_F(DBCtrlsTest, SourceGivenAnotherOpenDataSetShowsThatDataSetsFields)
     other.Close();
     EXPECT_EQ(edit.Field()->DataSet(), &table_);
     EXPECT_EQ(edit.text().toStdString(), "Alder");
+}
+
+// A choice is stored however it was made: by an assistive tool's toggle action (AT-SPI's Toggle)
+// or by the program checking the button, as it is by a mouse click.
+TEST_F(DBCtrlsTest, AChoiceMadeByAnyMeansIsStored)
+{
+    const auto action = [](QAbstractButton* button, const QString& name) {
+        return [button, name] {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(accessible, nullptr);
+            ASSERT_NE(accessible->actionInterface(), nullptr);
+            ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(name)) << name.toStdString();
+            const bool was = button->isChecked();
+            accessible->actionInterface()->doAction(name);
+            EXPECT_NE(button->isChecked(), was);
+        };
+    };
+    struct Case {
+        const char* means;
+        std::function<void()> checkBox, radioButton;
+    } cases[] = {
+        {"toggle action", action(&check, QAccessibleActionInterface::toggleAction()),
+         action(radio.Button(2), QAccessibleActionInterface::toggleAction())},
+        {"the program", [&] { check.toggle(); }, [&] { radio.Button(2)->setChecked(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.means);
+        table_.First();
+        table_.Next();  // Birch: not checked, "Two"
+        ASSERT_FALSE(check.isChecked());
+        c.checkBox();
+        c.radioButton();
+        EXPECT_TRUE(check.isChecked());
+        EXPECT_EQ(radio.ItemIndex(), 2);
+        table_.Post();
+        EXPECT_EQ(FileRows().at(1), "2|Birch|True|Three|") << "the choice shown was not stored";
+        // Back as it was for the next means.
+        table_.Edit();
+        table_.FieldByName("OK").SetAsBoolean(false);
+        table_.FieldByName("KIND").SetAsString("2");
+        table_.Post();
+    }
+    EXPECT_TRUE(Messages().empty());
 }

@@ -129,6 +129,14 @@ TEST_F(BoundPage, ShowsTheBoundObjectThroughDottedPaths)
     EXPECT_EQ(title->text(), "Series");
 }
 
+// A text longer than its box shows its start ("Category WEATH", not "ategory WEATH").
+TEST_F(BoundPage, ALongTextShowsItsStart)
+{
+    binder.Bind(&chart);
+    EXPECT_EQ(title->cursorPosition(), 0);
+    EXPECT_EQ(width->cursorPosition(), 0);
+}
+
 TEST_F(BoundPage, EditsReachTheObjectAndTheSettersConsequencesAreShown)
 {
     binder.Bind(&chart);

@@ -27,6 +27,9 @@ TEST(QtUiServices, FilterTextBecomesNameFilters)
         {"dBase/FoxPro table|*.dbf", {"dBase/FoxPro table (*.dbf)"}},
         {"Tables|*.dbf;*.db", {"Tables (*.dbf *.db)"}},
         {"Text|*.txt|Dangling", {"Text (*.txt)"}},
+        // Descriptions that name their masks themselves show them once.
+        {"Chart files (*.duv)|*.duv", {"Chart files (*.duv)"}},
+        {"All pictures (*.bmp;*.jpg)|*.bmp;*.jpg|All files (*.*)|*.*", {"All pictures (*.bmp *.jpg)", "All files (*)"}},
         {"", {}},
     };
     for (const Case& c : cases)

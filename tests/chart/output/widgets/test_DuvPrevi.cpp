@@ -178,12 +178,14 @@ TEST_F(PreviewDialogTest, OptionsReachThePanelAndThePreview)
     dialog->BackgroundClicked(true);
 
     EXPECT_TRUE(dialog->MarginsOpen());
-    EXPECT_EQ(dialog->MarginsBlock()->height(), TChartPreview::kMarginsOpenHeight);
+    // The designed height, more where the font needs it.
+    const int open = dialog->MarginsBlock()->height();
+    EXPECT_GE(open, TChartPreview::kMarginsOpenHeight);
     dialog->ToggleMargins();
     EXPECT_FALSE(dialog->MarginsOpen());
     EXPECT_LT(dialog->MarginsBlock()->height(), TChartPreview::kMarginsOpenHeight);
     dialog->ToggleMargins();
-    EXPECT_EQ(dialog->MarginsBlock()->height(), TChartPreview::kMarginsOpenHeight);
+    EXPECT_EQ(dialog->MarginsBlock()->height(), open);
 
     dialog->HideClosePanel();
     EXPECT_TRUE(dialog->ClosePanel()->isHidden());
@@ -266,4 +268,28 @@ TEST_F(PreviewDialogTest, PanelEditorCopiesAndWritesThePreviewsOptions)
         editor.Pages()->setCurrentIndex(1);
     }
     EXPECT_EQ(embedded, (std::vector<std::string>{"panel", "pen"})) << "each made once, on the first visit";
+}
+
+// In a font larger than the designed one, the margins box grows with its rows: its Reset row
+// stays above the Detail label, open after a fold as at first.
+TEST_F(PreviewDialogTest, TheMarginsBoxKeepsItsRowsAboveTheDetailLabel)
+{
+    QFont large = QApplication::font();
+    large.setPointSize(large.pointSize() + 6);
+    QApplication::setFont(large);
+    const struct RestoreFont {
+        ~RestoreFont() { QApplication::setFont(QFont()); }
+    } restore;
+    auto dialog = Open(&panel_);
+    QApplication::processEvents();
+    QWidget* detail = dialog->findChild<QWidget*>("LabelDetail");
+    ASSERT_NE(detail, nullptr);
+    for (int fold = 0; fold < 3; fold += 2) {
+        SCOPED_TRACE(fold);
+        for (int i = 0; i < fold; ++i) dialog->ToggleMargins();
+        QApplication::processEvents();
+        const int resetBottom = dialog->ResetButton()->mapTo(dialog.get(), QPoint(0, dialog->ResetButton()->height())).y();
+        EXPECT_LE(resetBottom, detail->mapTo(dialog.get(), QPoint(0, 0)).y());
+        EXPECT_GE(dialog->MarginsBlock()->height(), TChartPreview::kMarginsOpenHeight);
+    }
 }

@@ -1,0 +1,320 @@
+// The program walked as a new user walks it, with every chart module started as the program
+// starts them: the chart editor on the table window's chart (bound to the table) and on the
+// frequency graph's chart, each page of it opened, every theme applied, the galleries opened
+// again and again. Windows keep their size, fit a 1366 x 768 screen and show no error.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+
+#include "app/ChartModules.h"
+#include "app/FFieldGraph.h"
+#include "app/FTable.h"
+#include "app/support_MainForm.h"
+#include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvEditTools.h"
+#include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGally.h"
+#include "chart/editor/DuvThemeEditor.h"
+#include "chart/editor/DuvToolsGallery.h"
+#include "chart/output/DBChart.h"
+#include "chart/output/widgets/ChartGrid.h"
+#include "chart/output/widgets/DuvCommaBar.h"
+#include "chart/output/DuvComma.h"
+#include "platform/ui/Application.h"
+#include "stats/FChartProp.h"
+#include "support/WindowChecks.h"
+
+using namespace qbtest;
+
+namespace {
+
+constexpr int kScreenWidth = 1366, kScreenHeight = 768;
+
+class ProgramChartWalkTest : public SurveyWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        modules = new TChartModules;
+        QApplication::setFont(FormFont());
+    }
+    static void TearDownTestSuite()
+    {
+        QApplication::setFont(QFont());
+        delete modules;
+        modules = nullptr;
+    }
+    static inline TChartModules* modules = nullptr;
+    ~ProgramChartWalkTest() override { delete FormChartProp; }
+
+    // Twelve weather values, each one to three times.
+    void AddRecords()
+    {
+        TDataSet& data = main.Form->Table;
+        for (int value = 1, id = 1; value <= 12; ++value)
+            for (int n = 0; n <= value % 3; ++n, ++id) {
+                data.Append();
+                data.FieldByName("ID").SetAsInteger(id);
+                data.FieldByName("WEATH").SetAsInteger(value);
+                data.Post();
+            }
+    }
+
+    // The table window's chart with a line of WEATH over ID, opened from the main window.
+    TFormTable* TableChart()
+    {
+        main.Form->TB_Table->click();
+        TFormTable* table = BrowseTableWindow(0);
+        if (!table) return nullptr;
+        table->BtnGraph->click();
+        table->CB_X->setCurrentText("ID");
+        table->CB_Y->setCurrentText("WEATH");
+        table->BtnAddLine->click();
+        return table;
+    }
+
+    // The frequency graph of WEATH and its chart properties dialog.
+    TFormFieldGraph* FrequencyGraph()
+    {
+        main.Form->TB_graph->click();
+        auto* graph = main.Form->findChild<TFormFieldGraph*>();
+        if (!graph) return nullptr;
+        const QList<QListWidgetItem*> weather = graph->FieldListBox->findItems("WEATH", Qt::MatchExactly);
+        if (weather.size() != 1) return nullptr;
+        graph->FieldListBox->setCurrentItem(weather.front());
+        graph->BtnShow->click();
+        graph->BtnProperties->click();
+        return graph;
+    }
+
+    // Runs open (which shows the chart editor modally) with walk done on the editor; the editor
+    // is closed afterwards.
+    void InEditor(const std::function<void()>& open, const std::function<void(TChartEditForm&)>& walk)
+    {
+        bool walked = false;
+        WhenModal([&](QWidget* window) {
+            auto* form = dynamic_cast<TChartEditForm*>(window);
+            if (form) {
+                walk(*form);
+                walked = true;
+            }
+            if (window) window->close();
+        });
+        open();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(walked) << "the chart editor did not open";
+    }
+
+    void ExpectFits(QWidget* window, const std::string& where)
+    {
+        const QRect frame = window->frameGeometry();
+        EXPECT_LE(frame.width(), kScreenWidth) << where << ": " << Describe(window);
+        EXPECT_LE(frame.height(), kScreenHeight) << where << ": " << Describe(window);
+        for (const std::string& fault : LayoutFaults(window))
+            if (fault.find("screen") == std::string::npos) ADD_FAILURE() << where << ": " << fault;
+    }
+
+    // No message box since the last call.
+    void ExpectNoMessage(const std::string& where)
+    {
+        const std::vector<std::string> messages = main.TakeMessages();
+        EXPECT_TRUE(messages.empty()) << where << ": " << messages.front();
+    }
+};
+
+// With QB_ROAD_SHOTS naming a folder, a picture of the whole screen goes there for a person to
+// look at (under a virtual X desktop with a window manager, the windows' frames show too).
+void Shot(const std::string& name)
+{
+    const QString folder = qEnvironmentVariable("QB_ROAD_SHOTS");
+    if (folder.isEmpty() || !QGuiApplication::primaryScreen()) return;
+    QApplication::processEvents();
+    QDir().mkpath(folder);
+    QString file = QString::fromStdString(name).toLower();
+    file.replace(' ', '_').replace('/', '-').replace('\'', '-');
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + file + ".png");
+}
+
+// A key pressed where the keyboard focus is in window (the window itself when nothing has it),
+// with the text a keyboard gives it.
+void PressKey(QWidget* window, Qt::Key key)
+{
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// Every page of the editor shown in turn, as a user clicks through them, and look called with
+// its name: the tree's sheet nodes depth first in tree mode, else each visible main tab and,
+// on the Chart tab, each visible sub-tab.
+void EveryPage(TChartEditForm& form, const std::function<void(const std::string&)>& look)
+{
+    if (form.TreeActive()) {
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+            if (TChartEditForm::TreeNodeSheet(node)) {
+                form.Tree->setCurrentItem(node);
+                QApplication::processEvents();
+                look(node->text(0).toStdString());
+            }
+            for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+        };
+        for (int i = 0; i < form.Tree->topLevelItemCount(); ++i) walk(form.Tree->topLevelItem(i));
+        return;
+    }
+    for (int i = 0; i < form.MainPage->count(); ++i) {
+        if (!form.MainPage->isTabVisible(i)) continue;
+        form.MainPage->setCurrentIndex(i);
+        QApplication::processEvents();
+        const std::string tab = form.MainPage->tabText(i).toStdString();
+        if (form.MainPage->widget(i) != form.TabChart) {
+            look(tab);
+            continue;
+        }
+        for (int j = 0; j < form.SubPage->count(); ++j) {
+            if (!form.SubPage->isTabVisible(j)) continue;
+            form.SubPage->setCurrentIndex(j);
+            QApplication::processEvents();
+            look(tab + "-" + form.SubPage->tabText(j).toStdString());
+        }
+    }
+}
+
+// The tools page, by the tree or by its tab.
+void ShowToolsPage(TChartEditForm& form)
+{
+    if (form.TreeActive()) form.Tree->setCurrentItem(form.ToolsNode());
+    else form.MainPage->setCurrentWidget(form.TabTools);
+    QApplication::processEvents();
+}
+
+// The size of a modal window that opens from the click, a picture of it, and what look does
+// with it; Escape closes it.
+QSize ModalSize(QAbstractButton* button, const std::string& shot,
+                const std::function<void(QWidget*)>& look = {})
+{
+    QSize size;
+    WhenModal([&](QWidget* window) {
+        if (!window) return;
+        size = window->frameGeometry().size();
+        Shot(shot);
+        if (look) look(window);
+        PressKey(window, Qt::Key_Escape);
+        if (window->isVisible()) {
+            ADD_FAILURE() << "Escape left " << Describe(window) << " open";
+            window->close();
+        }
+    });
+    button->click();
+    return size;
+}
+
+// In the series gallery: a chart low on a long page picked, then each other page opened.
+void LookThroughThePages(QWidget* window)
+{
+    auto* gallery = dynamic_cast<TDuvGallery*>(window);
+    if (!gallery || gallery->TabPages->count() < 2) return;
+    QTabBar* pages = gallery->TabPages;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == "Extended") pages->setCurrentIndex(i);
+    QScrollBar* bar = gallery->ChartGalleryPanel1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    Shot("item6-extended-scrolled");
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        Shot("item6-page-" + pages->tabText(i).toStdString());
+    }
+}
+
+}  // namespace
+
+// Every page of the editor opens on both charts without an error and fits the screen, every
+// standard theme applies to both, and the editor and its galleries open at one size each time.
+TEST_F(ProgramChartWalkTest, TheEditorWalkedOnBothCharts)
+{
+    AddRecords();
+    TFormTable* table = TableChart();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->DBChart->CountSeries(), 1);
+    TFormFieldGraph* graph = FrequencyGraph();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(FormChartProp, nullptr);
+    ExpectNoMessage("opening both charts");
+
+    struct Chart {
+        const char* name;
+        const char* shot;
+        std::function<void()> openEditor;
+    } charts[] = {
+        {"the table window's chart", "table",
+         [&] { dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcEdit))->click(); }},
+        {"the frequency graph's chart", "frequency", [&] { FormChartProp->BtnEditor->click(); }},
+    };
+    for (const Chart& chart : charts) {
+        SCOPED_TRACE(chart.name);
+        // Every page, every theme.
+        InEditor(chart.openEditor, [&](TChartEditForm& form) {
+            EveryPage(form, [&](const std::string& page) {
+                Shot(std::string(chart.shot) + "-page-" + page);
+                ExpectFits(&form, page);
+                ExpectNoMessage(page);
+                if (form.ChartGrid1->isVisible() && form.ChartGrid1->model()) {
+                    form.ChartGrid1->setFocus();
+                    PressKey(&form, Qt::Key_F2);
+                    Shot(std::string(chart.shot) + "-item4-data-editing");
+                    PressKey(&form, Qt::Key_Escape);
+                }
+                // The selector has no meta-object of its own: looked for by its class.
+                TChartThemeSelector* themes = nullptr;
+                for (QWidget* child : form.findChildren<QWidget*>())
+                    if ((themes = dynamic_cast<TChartThemeSelector*>(child))) break;
+                if (!themes || !themes->isVisible() || !themes->StandardNode()) return;
+                for (int i = 0; i < themes->StandardNode()->childCount(); ++i) {
+                    QTreeWidgetItem* theme = themes->StandardNode()->child(i);
+                    const std::string name = theme->text(0).toStdString();
+                    themes->LBThemes->setCurrentItem(theme);
+                    QApplication::processEvents();
+                    ExpectNoMessage("choosing the theme " + name);
+                    EXPECT_TRUE(themes->BOK->isEnabled()) << name;
+                    if (i == 0) Shot(std::string(chart.shot) + "-item3-theme-chosen");
+                    themes->BOK->click();
+                    ExpectNoMessage("applying the theme " + name);
+                }
+            });
+        });
+        // The editor, its series gallery and its tools gallery opened three times each.
+        std::vector<QSize> editor, series, tools;
+        for (int opening = 0; opening < 3; ++opening)
+            InEditor(chart.openEditor, [&](TChartEditForm& form) {
+                const std::string at = std::string(chart.shot) + "-opening" + std::to_string(opening + 1);
+                editor.push_back(form.frameGeometry().size());
+                Shot(at + "-item1-editor");
+                ExpectFits(&form, "the editor");
+                series.push_back(ModalSize(form.BAddSeries, at + "-item2-series-gallery",
+                                           opening == 0 ? LookThroughThePages : std::function<void(QWidget*)>()));
+                ShowToolsPage(form);
+                if (auto* page = dynamic_cast<TFormDuvTools*>(form.ToolsForm()))
+                    tools.push_back(ModalSize(page->BAdd, at + "-item2-tools-gallery"));
+            });
+        for (const std::vector<QSize>* sizes : {&editor, &series, &tools}) {
+            ASSERT_EQ(sizes->size(), 3u);
+            EXPECT_EQ(sizes->at(1), sizes->at(0));
+            EXPECT_EQ(sizes->at(2), sizes->at(0));
+            EXPECT_LE(sizes->at(0).width(), kScreenWidth);
+            EXPECT_LE(sizes->at(0).height(), kScreenHeight);
+        }
+        ExpectNoMessage("the openings");
+    }
+}

@@ -1,0 +1,194 @@
+// Every registered class of every chart module, started as the program starts them, keeps in a
+// chart file every option a user sets: each published writable property of the instance and of
+// its published parts is set to another valid value, the chart is saved and loaded into a fresh
+// chart, and both are compared property path by property path. A copy of each instance (Assign)
+// streams the same bytes as the original.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chart/output/DuvStore.h"
+#include "chart/tools/DuvAnimate.h"
+#include "chart/tools/DuvAnimations.h"
+#include "platform/core/ClassRegistry.h"
+#include "chart/demos/support_DemosTest.h"
+#include "chart/output/support_ChartRoundTrip.h"
+#include "chart/output/support_DuvStoreTest.h"
+
+namespace {
+
+using namespace roundtrip;
+
+// Values a file leaves out on purpose, by the class that holds them and the property path.
+struct TNotKept {
+    const char* ClassName;
+    const char* Path;  // a path or the start of paths ("Frame." for all of the picture)
+    const char* Reason;
+};
+const std::vector<TNotKept>& NotKeptOnPurpose()
+{
+    static const std::vector<TNotKept> list{
+        {"TDuvAnimationTool", "Loop",
+         "the player's settings are not stored: a loaded tool's player has Speed 60 and Loop off"},
+        {"TDuvAnimationTool", "Speed",
+         "the player's settings are not stored: a loaded tool's player has Speed 60 and Loop off"},
+        {"TPropertyAnimation", "Instance",
+         "stored property animations are bound to the tool's chart after loading"},
+        {"TFrameTool", "Frame.",
+         "a built-in frame stores only its number; the picture is loaded from the resources"},
+    };
+    return list;
+}
+
+bool KeptOnPurposeOut(const TClassInfo& info, const std::string& path)
+{
+    for (const TNotKept& entry : NotKeptOnPurpose()) {
+        if (!info.InheritsFrom(std::string(entry.ClassName))) continue;
+        const std::string prefix = entry.Path;
+        if (prefix.back() == '.' ? path.rfind(prefix, 0) == 0 : path == prefix) return true;
+    }
+    return false;
+}
+
+// Classes that stand outside a chart file, beyond those of the output modules' round trip.
+const std::map<std::string, std::string>& NotInChartFilesHere()
+{
+    static const std::map<std::string, std::string> reasons{
+        {"TDuvAnimate", "the animation player: a chart file holds it only inside its animation tool"},
+        {"TChartEditor", "the chart editor dialog sits on a form beside the chart"},
+        {"TChartPreviewer", "the print preview dialog sits on a form beside the chart"},
+        {"TLegendGrid", "the custom legend's grid sits on a form; the legend tool keeps its own"},
+    };
+    return reasons;
+}
+
+// Animations live in an animation tool of the chart, with another animation as their parent.
+// Series whose items stand for their points get points first: an item is added with its point.
+TComponent* PlaceSubject(const TClassInfo& info, TCustomAxisPanel& chart, const std::string& name)
+{
+    if (info.InheritsFrom(std::string("TCustomOrgSeries")) || info.InheritsFrom(std::string("TTreeMapSeries"))) {
+        auto* series = dynamic_cast<TChartSeries*>(info.Create(&chart));
+        if (!series) return nullptr;
+        series->SetName(name);
+        series->SetParentChart(&chart);
+        series->FillSampleValues(3);
+        return series;
+    }
+    if (!info.InheritsFrom(TDuvAnimation::StaticClass())) return nullptr;
+    auto* tool = new TDuvAnimationTool(&chart);
+    tool->SetName(name + "Player");
+    tool->SetParentChart(&chart);
+    auto* parent = new TNumberAnimation(&chart);
+    parent->SetName(name + "Leader");
+    parent->SetAnimate(tool->Animate());
+    auto* animation = dynamic_cast<TDuvAnimation*>(info.Create(&chart));
+    if (!animation) return nullptr;
+    animation->SetName(name);
+    animation->SetAnimate(tool->Animate());
+    animation->SetParent(parent);
+    // The editor makes a chart's animations for the chart they are in.
+    if (auto* chartAnimation = dynamic_cast<TCustomAnimationChart*>(animation)) chartAnimation->SetChart(&chart);
+    return animation;
+}
+
+class ChartFileEveryModuleTest : public testing::Test {
+protected:
+    ChartFileEveryModuleTest() { demostest::StartDemoModules(); }
+};
+
+TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
+{
+    TWalk walk;
+    int classes = 0, paths = 0;
+    std::vector<std::string> losses, notPlaced;
+    for (const std::string& name : RegisteredClassNames()) {
+        const TClassInfo& info = FindClass(name);
+        if (info.IsAbstract() || NotInChartFiles().count(name) || NotInChartFilesHere().count(name)) continue;
+        TClassTrip trip = RoundTripClass(info, walk, &PlaceSubject);
+        if (!trip.Placed) {
+            if (info.InheritsFrom(TComponent::StaticClass())) notPlaced.push_back(name);
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++classes;
+        EXPECT_EQ(trip.LoadProblems, std::vector<std::string>{});
+        if (!trip.Back) {
+            losses.push_back(name + ": not read back");
+            continue;
+        }
+        const std::map<std::string, std::string> written = ValuesByPath(trip.Written), read = ValuesByPath(trip.Read);
+        paths += static_cast<int>(written.size());
+        for (const auto& [path, value] : written) {
+            if (KeptOnPurposeOut(info, path)) continue;
+            auto back = read.find(path);
+            if (back == read.end()) losses.push_back(name + " " + path + "=" + value + " is missing");
+            else if (back->second != value) losses.push_back(name + " " + path + "=" + value + " came back as " + back->second);
+        }
+
+    }
+    std::string lost;
+    for (const std::string& line : losses) lost += line + "\n";
+    EXPECT_EQ(losses.size(), 0u) << lost;
+    EXPECT_EQ(notPlaced, std::vector<std::string>{});
+    std::printf("round trip: %d classes, %d property paths, %zu losses\n", classes, paths, losses.size());
+    // The modules of the whole program are here: far more classes than the output modules hold.
+    EXPECT_GT(classes, 150);
+}
+
+// Copies that do not yet stream as their original: a setter switches another value while the
+// copy goes through the property table, a chart copies by its own list, a reference points into
+// the original's chart. Each one that comes to stream as its original is taken off.
+const std::set<std::string>& CopiesNotYetAlike()
+{
+    static const std::set<std::string> names{
+        "TAreaSeries", "TArrowSeries", "TBezierSeries", "TBoxSeries", "TBubbleSeries", "TChart",
+        "TChartChart", "TChartShape", "TCircularGauge", "TClockGauge", "TClockSeries", "TColorsAnimation",
+        "TContourSeries", "TCustomExpandAnimation", "TCustomImagePointSeries", "TDBChart", "TDataTableTool",
+        "TDeltaPointSeries", "TDonutSeries", "TErrorPointSeries", "TErrorSeries", "TFastLineSeries",
+        "TGanttSeries", "THorizAreaSeries", "THorizBoxSeries", "TImagePointSeries", "TInnerChart",
+        "TKnobGauge", "TLineAnimation", "TLinearGauge", "TMapSeries", "TMarksTipTool", "TMyPointSeries",
+        "TNumberAnimation", "TNumericGauge", "TODBCChart", "TOrgSeries", "TPageNumTool", "TPieSeries",
+        "TPlaySoundAnimation", "TPointSeries", "TPolarContourSeries", "TPolarGridSeries",
+        "TRandomPointsAnimation", "TRoseSeries", "TRotate3DAnimation", "TSeriesAnimation",
+        "TSeriesTransitionAnimation", "TSinusAnimation", "TSmithSeries", "TSubChartTool", "TToggleAnimation",
+        "TTransformAnimation", "TTreeMapSeries", "TVideoTool", "TVolumeSeries", "TWaterFallSeries",
+    };
+    return names;
+}
+
+TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
+{
+    TWalk walk;
+    std::vector<std::string> copies, nowAlike;
+    for (const std::string& name : RegisteredClassNames()) {
+        const TClassInfo& info = FindClass(name);
+        if (info.IsAbstract() || NotInChartFiles().count(name) || NotInChartFilesHere().count(name)) continue;
+        TClassTrip trip = RoundTripClass(info, walk, &PlaceSubject);
+        if (!trip.Placed) continue;
+        TComponentPtr<TCustomAxisPanel> other;
+        TComponent* copy = PlaceInChart(info, other, &PlaceSubject);
+        if (!copy) continue;
+        std::string difference;
+        try {
+            copy->Assign(trip.Subject);
+            if (auto* series = dynamic_cast<TChartSeries*>(copy)) series->SortByOrder();
+            const std::string copied = storetest::SavedChart(*other);
+            if (copied != trip.First) difference = FirstDifference(trip.First, copied);
+        } catch (const Exception& e) {
+            difference = "Assign raises " + e.Message();
+        }
+        const bool known = CopiesNotYetAlike().count(name) > 0;
+        if (!difference.empty() && !known) copies.push_back(name + ": " + difference);
+        if (difference.empty() && known) nowAlike.push_back(name);
+    }
+    std::string copyText;
+    for (const std::string& line : copies) copyText += line + "\n";
+    EXPECT_EQ(copies.size(), 0u) << copyText;
+    EXPECT_EQ(nowAlike, std::vector<std::string>{});
+    std::printf("copies: %zu classes still copy by incomplete lists\n", CopiesNotYetAlike().size());
+}
+
+}  // namespace
