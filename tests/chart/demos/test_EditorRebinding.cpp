@@ -1,10 +1,10 @@
 // Every editor form the program registers, walked the way a user meets a second object: the form
 // is shown for object A with every tab visited (so every part editor is made on A), refreshed for
 // object B, A is freed, then every tab is shown and every control changed once. Every change must
-// land on B, and nothing may read A (the sanitizer build reports any read of freed memory).
-// Off until every form moves its part editors: the series walk still finds the double bar's
-// left chart editor showing a freed gradient and the map editor's shape left referenced; the
-// tool walk a freed read in the page number tool's editor.
+// land on B, and nothing may read A: right after the refresh no nested editor and no colour or
+// pen button may still be on A or on a part of A; later, a change that wrote to what A leaves
+// behind shows in that chart, and any read or write of A itself is a read of freed memory that
+// the sanitizer build reports.
 #include <gtest/gtest.h>
 
 #include <QAbstractSlider>
@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <typeinfo>
 #include <functional>
 #include <memory>
 #include <set>
@@ -35,10 +36,13 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/OHLChart.h"
 #include "chart/series/RuRazaziFunction.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/series/Series.h"
+#include "platform/core/Collection.h"
 #include "platform/core/Component.h"
 
 namespace {
@@ -90,10 +94,13 @@ void VisitEveryTab(QWidget* form)
     std::set<QTabWidget*> seen;
     for (bool more = true; more;) {
         more = false;
-        for (QTabWidget* pages : form->findChildren<QTabWidget*>()) {
-            if (!seen.insert(pages).second) continue;
+        // Showing a tab may free other page controls (an editor remade for its tab).
+        std::vector<QPointer<QTabWidget>> found;
+        for (QTabWidget* pages : form->findChildren<QTabWidget*>()) found.emplace_back(pages);
+        for (const QPointer<QTabWidget>& alive : found) {
+            QTabWidget* pages = alive;
+            if (!pages || !seen.insert(pages).second) continue;
             more = true;
-            const QPointer<QTabWidget> alive(pages);
             for (int i = 0; alive && i < pages->count(); ++i) {
                 if (!pages->isTabVisible(i) || !pages->isTabEnabled(i)) continue;
                 editortest::Reveal(pages->widget(i), form);
@@ -143,6 +150,38 @@ bool ChangeOnce(QWidget* control)
     return true;
 }
 
+// object and every part of it reachable through its published object and collection properties.
+void CollectParts(TPersistent& object, std::set<const TPersistent*>& parts)
+{
+    if (!parts.insert(&object).second) return;
+    if (auto* items = dynamic_cast<TCollection*>(&object)) {
+        for (int i = 0; i < items->Count(); ++i) CollectParts(*items->Items(i), parts);
+        return;
+    }
+    for (const TPropInfo* prop : object.ClassType().Properties()) {
+        if ((prop->Kind != TPropKind::Object && prop->Kind != TPropKind::Collection) || !prop->Object) continue;
+        if (auto* child = dynamic_cast<TPersistent*>(prop->Object(object, false)); child && !dynamic_cast<TComponent*>(child))
+            CollectParts(*child, parts);
+    }
+}
+
+// The nested editors and buttons of form still on A or a part of it, by class.
+std::vector<std::string> LeftOnA(QWidget* form, TPersistent& a)
+{
+    std::set<const TPersistent*> parts;
+    CollectParts(a, parts);
+    std::vector<std::string> left;
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+        const TPersistent* target = nullptr;
+        if (auto* nested = dynamic_cast<TDuvEditorForm*>(child); nested && !nested->isWindow())
+            target = nested->Tag();
+        else if (auto* button = dynamic_cast<TDuvButton*>(child))
+            target = button->LinkedObject();
+        if (target && parts.count(target)) left.push_back(typeid(*child).name() + (" " + child->objectName().toStdString()));
+    }
+    return left;
+}
+
 // The walk of one form; answers how many controls it changed.
 // A change that wrote to A itself is a write to freed memory; one that wrote to what A leaves
 // behind (its chart, when A was a part of it) shows in that chart's text.
@@ -170,6 +209,7 @@ int Walk(const TWalkedForm& walked)
     VisitEveryTab(form);
 
     form->RefreshControls(b.Object);
+    for (const std::string& left : LeftOnA(form, *a.Object)) ADD_FAILURE() << left << " still edits the object before";
     TChart* const leftOfA = a.Holder == a.Chart ? nullptr : a.Chart;
     FreeComponent(a.Holder);
     VisitEveryTab(form);
@@ -205,6 +245,7 @@ protected:
         const TModalAnswerer answerer;
         for (const TWalkedForm& walked : forms) {
             SCOPED_TRACE(walked.Form + " on " + walked.About);
+            std::fprintf(stderr, "WALK %s\n", walked.Form.c_str()); // DEBUGWALK
             Walk(walked);
         }
     }
@@ -234,7 +275,7 @@ std::string RegisteredEditorOf(const TClassInfo* cls)
 }
 
 // The series editors, one per registered series class that names a registered editor.
-TEST_F(EditorRebinding, DISABLED_EverySeriesEditorEditsTheSeriesItWasRefreshedFor)
+TEST_F(EditorRebinding, EverySeriesEditorEditsTheSeriesItWasRefreshedFor)
 {
     std::vector<TWalkedForm> forms;
     for (const TClassInfo* cls : GalleryClasses(false)) {
@@ -252,7 +293,7 @@ TEST_F(EditorRebinding, DISABLED_EverySeriesEditorEditsTheSeriesItWasRefreshedFo
 }
 
 // The function option editors, on a series computed by each registered function class.
-TEST_F(EditorRebinding, DISABLED_EveryFunctionEditorEditsTheFunctionItWasRefreshedFor)
+TEST_F(EditorRebinding, EveryFunctionEditorEditsTheFunctionItWasRefreshedFor)
 {
     std::vector<TWalkedForm> forms;
     for (const TClassInfo* cls : GalleryClasses(true)) {
@@ -261,7 +302,14 @@ TEST_F(EditorRebinding, DISABLED_EveryFunctionEditorEditsTheFunctionItWasRefresh
         forms.push_back({form, cls->Name(), [cls](TComponent& owner) -> TEdited {
                              TChart* chart = NewChart(owner);
                              TChartSeries* series = CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), cls);
-                             series->SetDataSource(chart->GetSeries(0));
+                             auto* source = static_cast<TChartSeries*>(chart->GetSeries(0));
+                             // Functions of prices (money flow, ...) take only a series with prices.
+                             if (!series->FunctionAcceptsSource(source)) {
+                                 source = new TOHLCSeries(&owner);
+                                 source->SetParentChart(chart);
+                                 source->FillSampleValues(6);
+                             }
+                             series->SetDataSource(source);
                              return {series->Function(), series, chart};
                          }});
     }
@@ -270,7 +318,7 @@ TEST_F(EditorRebinding, DISABLED_EveryFunctionEditorEditsTheFunctionItWasRefresh
 }
 
 // The tool and animation editors, one per registered class that names a registered editor.
-TEST_F(EditorRebinding, DISABLED_EveryToolAndAnimationEditorEditsTheToolItWasRefreshedFor)
+TEST_F(EditorRebinding, EveryToolAndAnimationEditorEditsTheToolItWasRefreshedFor)
 {
     std::vector<TWalkedForm> forms;
     for (TDuvToolTypes* list : {&GetToolClassList(), &GetAnimationToolClassList()})
@@ -290,7 +338,7 @@ TEST_F(EditorRebinding, DISABLED_EveryToolAndAnimationEditorEditsTheToolItWasRef
 }
 
 // The chart editor's pages, each on the object it edits in a chart, the first chart freed.
-TEST_F(EditorRebinding, DISABLED_EveryChartPageEditsTheChartItWasRefreshedFor)
+TEST_F(EditorRebinding, EveryChartPageEditsTheChartItWasRefreshedFor)
 {
     using TPart = TPersistent* (*)(TChart&);
     const std::pair<const char*, TPart> pages[] = {
