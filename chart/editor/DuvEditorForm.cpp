@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <cmath>
 #include <set>
 
@@ -238,8 +239,16 @@ void TFirstVisitTabs::Rebind(bool bound)
 {
     for (TTab& t : tabs_) {
         if (!t.Made) continue;
+        // The editor made anew opens where the user was in the one it replaces.
+        std::vector<std::pair<QString, int>> shown;
+        for (QTabWidget* pages : t.Made->findChildren<QTabWidget*>()) shown.emplace_back(pages->objectName(), pages->currentIndex());
         delete t.Made.data();
-        if (bound) t.Made = t.Make(t.Tab);
+        if (!bound) continue;
+        t.Made = t.Make(t.Tab);
+        if (!t.Made) continue;
+        for (QTabWidget* pages : t.Made->findChildren<QTabWidget*>())
+            for (const auto& [name, index] : shown)
+                if (name == pages->objectName() && index >= 0 && index < pages->count()) pages->setCurrentIndex(index);
     }
 }
 
