@@ -86,19 +86,18 @@ TScrollPagerEditor::TScrollPagerEditor(QWidget* owner) : TSeriesToolEditor(owner
         connect(arrow, &QToolButton::clicked, this, Guarded(this, &TScrollPagerEditor::udDivisionClick));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TScrollPagerEditor::PageControl1Change));
     connect(PagePointers, &QTabWidget::currentChanged, this, Guarded(this, &TScrollPagerEditor::PageControl1Change));
-    parts_.Add(tsSubChartTool, [this](QWidget* tab) -> TDuvEditorForm* {
-        auto* editor = new TSubChartEditor(tab);
+    // The pager's own tools, each in an editor filling its tab.
+    const auto embedTool = [](TDuvEditorForm* editor, QWidget* tab, TPersistent* tool) {
         editor->SetAlign(alClient);
         TranslateControl(editor);
-        EmbedFormWithTag(editor, tab, Pager()->SubChartTool());
+        EmbedFormWithTag(editor, tab, tool);
         return editor;
+    };
+    parts_.Add(tsSubChartTool, [this, embedTool](QWidget* tab) {
+        return embedTool(new TSubChartEditor(tab), tab, Pager()->SubChartTool());
     });
-    parts_.Add(tsColorBandTool, [this](QWidget* tab) -> TDuvEditorForm* {
-        auto* editor = new TColorBandToolEditor(tab);
-        editor->SetAlign(alClient);
-        TranslateControl(editor);
-        EmbedFormWithTag(editor, tab, Pager()->ColorBandTool());
-        return editor;
+    parts_.Add(tsColorBandTool, [this, embedTool](QWidget* tab) {
+        return embedTool(new TColorBandToolEditor(tab), tab, Pager()->ColorBandTool());
     });
     parts_.Add(TabStart, [this](QWidget* tab) { return TSeriesPointerEditor::Embed(Pager()->StartLinePointer(), tab); });
     parts_.Add(TabEnd, [this](QWidget* tab) { return TSeriesPointerEditor::Embed(Pager()->EndLinePointer(), tab); });
