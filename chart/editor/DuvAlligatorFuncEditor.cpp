@@ -41,6 +41,19 @@ TAlligatorFuncEditor::TAlligatorFuncEditor(QWidget* owner) : TBaseFunctionEditor
     TabTeeth = Built().Control("TabTeeth");
     TabLips = Built().Control("TabLips");
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TAlligatorFuncEditor::PageControl1Change));
+    // The bound function, also while a refresh for another one remakes the pens' editors.
+    auto penOf = [this](QWidget* tab) -> TPen* {
+        auto* function = dynamic_cast<TAlligatorFunction*>(Tag());
+        if (!function) return nullptr;
+        if (tab != TabJaw) return tab == TabTeeth ? function->TeethPen() : function->LipsPen();
+        TCustomSeries* jaw = JawSeries(function);
+        return jaw ? &jaw->LinePen() : nullptr;
+    };
+    for (QWidget* tab : {TabJaw, TabTeeth, TabLips})
+        pens_.Add(tab, [penOf](QWidget* sheet) -> TDuvEditorForm* {
+            TPen* pen = penOf(sheet);
+            return pen ? TPenDialog::Embed(pen, sheet) : nullptr;
+        });
 }
 
 void TAlligatorFuncEditor::LoadFromFunction()
@@ -52,16 +65,7 @@ void TAlligatorFuncEditor::LoadFromFunction()
 
 void TAlligatorFuncEditor::PageControl1Change()
 {
-    auto* function = dynamic_cast<TAlligatorFunction*>(Function());
-    QWidget* tab = PageControl1->currentWidget();
-    if (!function || !tab || tab->findChild<TPenDialog*>()) return;
-    TPen* pen = nullptr;
-    if (tab == TabJaw) {
-        if (TCustomSeries* jaw = JawSeries(function)) pen = &jaw->LinePen();
-    } else {
-        pen = tab == TabTeeth ? function->TeethPen() : function->LipsPen();
-    }
-    if (pen) TPenDialog::Embed(pen, tab);
+    if (dynamic_cast<TAlligatorFunction*>(Tag())) pens_.Visit(PageControl1->currentWidget());
 }
 
 void DuvAlligatorFuncEditorInitialization()

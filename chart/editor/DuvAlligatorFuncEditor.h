@@ -18,6 +18,10 @@ public:
     void LoadFromFunction() override;
     // Embeds the pen editor of a line on its tab the first time the tab is shown.
     void PageControl1Change();
+
+private:
+    // Made for the function shown, again for each other one.
+    TFirstVisitTabs pens_{this};
 };
 
 void DuvAlligatorFuncEditorInitialization();

@@ -337,7 +337,8 @@ void TFormDuv3D::FormShow()
 // Loads the Options tab; runs under the loading flag.
 void TFormDuv3D::LoadControls()
 {
-    if (!panel_) panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
+    // The panel is always the one shown: a refresh for another panel leaves none of the first.
+    panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
     TView3DOptions& options = *Options();
     SetCheckedQuietly(CBView3D, panel_->View3D());

@@ -229,6 +229,20 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     TabZoom = b.Control("TabZoom");
     TabScroll = b.Control("TabScroll");
     TabCursor = b.Control("TabCursor");
+    visits_.Add(TabCursor, [this](QWidget* tab) -> TDuvEditorForm* {
+        if (!chart_) return nullptr;
+        auto* editor = new TMouseCursorEdit(this);
+        editor->SetCursor(chart_->Cursor());
+        editor->SetComponent(chart_);
+        editor->OnChange = [this](int cursor) {
+            if (!chart_) return;
+            chart_->SetCursor(cursor);
+            // Hovering gives the chart this cursor back when it ends.
+            chart_->SavedCursor = cursor;
+        };
+        EmbedForm(editor, tab);
+        return editor;
+    });
     TabHover = b.Control("TabHover");
     TabZoomOptions = b.Control("TabZoomOptions");
     TabZoomBorder = b.Control("TabZoomBorder");
@@ -337,12 +351,25 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
 
 TFormDuvGeneral::~TFormDuvGeneral() { ReleaseFont(); }
 
+TMouseCursorEdit* TFormDuvGeneral::CursorEditor() const
+{
+    return dynamic_cast<TMouseCursorEdit*>(visits_.Editor(TabCursor));
+}
+
 const TControlTable& TFormDuvGeneral::Table() { return GeneralTable(); }
 
 void TFormDuvGeneral::RefreshControls(TPersistent* chart)
 {
+    TCustomChart* before = chart_;
     chart_ = dynamic_cast<TCustomChart*>(chart);
+    if (chart_ != before) {
+        // The fonts listed and the one hooked are the other chart's: none of them may be touched again.
+        ReleaseFont();
+        fontItems_.clear();
+        LBFonts->clear();
+    }
     TDuvEditorForm::RefreshControls(chart_);
+    if (chart_ != before && chart_ && PageControl1->currentWidget() == TabFonts) FillFonts();
 }
 
 QComboBox* TFormDuvGeneral::ButtonCombo(TMouseButton button) const
@@ -362,25 +389,15 @@ void TFormDuvGeneral::FormShow()
 std::vector<QWidget*> TFormDuvGeneral::TranslationExclusions() const
 {
     // The cursor names are identifiers, not words.
-    if (cursorEditor_) return {cursorEditor_->CBCursor};
+    if (TMouseCursorEdit* cursor = CursorEditor()) return {cursor->CBCursor};
     return {};
 }
 
 void TFormDuvGeneral::PageControl1Change()
 {
     if (!chart_) return;
-    if (PageControl1->currentWidget() == TabCursor && !cursorEditor_) {
-        cursorEditor_ = new TMouseCursorEdit(this);
-        cursorEditor_->SetCursor(chart_->Cursor());
-        cursorEditor_->SetComponent(chart_);
-        cursorEditor_->OnChange = [this](int cursor) {
-            if (!chart_) return;
-            chart_->SetCursor(cursor);
-            // Hovering gives the chart this cursor back when it ends.
-            chart_->SavedCursor = cursor;
-        };
-        EmbedForm(cursorEditor_, TabCursor);
-    } else if (PageControl1->currentWidget() == TabFonts && fontItems_.empty()) {
+    visits_.Visit(PageControl1->currentWidget());
+    if (PageControl1->currentWidget() == TabFonts && fontItems_.empty()) {
         FillFonts();
     }
 }

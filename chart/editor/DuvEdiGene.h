@@ -90,7 +90,7 @@ public:
     // The editors made on the first visit of their page; none before.
     TPenDialog* ZoomPenEditor() const { return penEditor_; }
     TBrushDialog* ZoomBrushEditor() const { return brushEditor_; }
-    TMouseCursorEdit* CursorEditor() const { return cursorEditor_; }
+    TMouseCursorEdit* CursorEditor() const;
 
     QTabWidget *PageControl1 = nullptr, *PageControlZoom = nullptr;
     QWidget *TabMouse = nullptr, *TabZoom = nullptr, *TabScroll = nullptr, *TabCursor = nullptr, *TabHover = nullptr;
@@ -146,7 +146,8 @@ private:
     TCustomChart* chart_ = nullptr;
     TPenDialog* penEditor_ = nullptr;
     TBrushDialog* brushEditor_ = nullptr;
-    TMouseCursorEdit* cursorEditor_ = nullptr;
+    // The cursor page's editor, made for the chart shown.
+    TFirstVisitTabs visits_{this};
     std::vector<TFontItem> fontItems_;
     TDuvFont* editedFont_ = nullptr;
     std::unique_ptr<TDuvFont> fontBefore_;  // the edited font before its last change

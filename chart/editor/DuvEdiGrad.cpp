@@ -832,7 +832,8 @@ void TDuvGradientEditor::done(int result)
 void TDuvGradientEditor::FormShow()
 {
     ApplyEndColorMode();
-    RefreshControls(gradient_ ? gradient_ : Tag());
+    // The Tag, not gradient_: a form that let go of its gradient shows none.
+    RefreshControls(Tag());
     modified_ = false;
     TranslateControl(this);
 }

@@ -153,7 +153,8 @@ void TFormDuvTitle::LoadControls()
 {
     if (!title_) title_ = dynamic_cast<TChartTitle*>(Tag());
     if (!title_) return;
-    if (!chart_) chart_ = dynamic_cast<TCustomChart*>(title_->Parent());
+    // The list of titles is the chart's of the title shown, which may be another chart's now.
+    if (auto* chart = dynamic_cast<TCustomChart*>(title_->Parent())) chart_ = chart;
     if (chart_) SetIndexQuietly(CBTitles, IndexOfTitle(*chart_, title_));
     if (Binder()->Object() != title_)
         Binder()->Bind(title_);

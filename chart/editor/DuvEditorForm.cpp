@@ -4,10 +4,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <cmath>
+#include <set>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/widgets/DuvControls.h"
+#include "platform/core/Collection.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowFit.h"
@@ -59,6 +62,70 @@ void CentreOver(QWidget* window, const QRect& area)
     const QSize frame = window->frameGeometry().size();
     window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
+
+// One step from an object to a part of it: a published object or collection property by name,
+// or (with no name) an item of a collection.
+struct TPartStep {
+    std::string Property;
+    int Item = -1;
+};
+using TPartPath = std::vector<TPartStep>;
+
+// Parts lie a few steps deep at most (series, marks, arrow, pen, fill, gradient).
+constexpr std::size_t kPartDepth = 7;
+
+// The way from object to part through parts that exist already (nothing is made on the way).
+bool FindPartPath(TPersistent& object, const TPersistent* part, TPartPath& path, std::set<const TPersistent*>& seen)
+{
+    if (&object == part) return true;
+    if (path.size() >= kPartDepth || !seen.insert(&object).second) return false;
+    if (auto* items = dynamic_cast<TCollection*>(&object)) {
+        for (int i = 0; i < items->Count(); ++i) {
+            path.push_back({{}, i});
+            if (FindPartPath(*items->Items(i), part, path, seen)) return true;
+            path.pop_back();
+        }
+        return false;
+    }
+    for (const TPropInfo* prop : object.ClassType().Properties()) {
+        if ((prop->Kind != TPropKind::Object && prop->Kind != TPropKind::Collection) || !prop->Object) continue;
+        auto* child = dynamic_cast<TPersistent*>(prop->Object(object, false));
+        if (!child) continue;
+        path.push_back({prop->Name, -1});
+        if (FindPartPath(*child, part, path, seen)) return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+// The same part of another object, made when that object has none yet; null when it has no such part.
+TPersistent* PartAlong(TPersistent* object, const TPartPath& path)
+{
+    for (const TPartStep& step : path) {
+        if (!object) return nullptr;
+        if (step.Property.empty()) {
+            auto* items = dynamic_cast<TCollection*>(object);
+            object = items && step.Item < items->Count() ? items->Items(step.Item) : nullptr;
+            continue;
+        }
+        const TPropInfo* prop = object->ClassType().FindProperty(step.Property);
+        if (!prop || !prop->Object) return nullptr;
+        object = dynamic_cast<TPersistent*>(prop->Object(*object, true));
+    }
+    return object;
+}
+
+// Where part lies in before, moved to after: the same part of after, of the same class; null when
+// after has none. False when part is no part of before.
+bool MovedPart(TPersistent& before, TPersistent* after, TPersistent* part, TPersistent*& moved)
+{
+    TPartPath path;
+    std::set<const TPersistent*> seen;
+    if (!part || !FindPartPath(before, part, path, seen)) return false;
+    moved = PartAlong(after, path);
+    if (moved && &moved->ClassType() != &part->ClassType()) moved = nullptr;
+    return true;
+}
 }  // namespace
 
 TDuvEditorForm::TDuvEditorForm(QWidget* owner) : QDialog(owner), PixelsPerInch(ScreenPixelsPerInch())
@@ -76,6 +143,8 @@ void TDuvEditorForm::SetTag(TPersistent* object)
 {
     tag_ = object;
     tagComponent_.Set(dynamic_cast<TComponent*>(object));
+    // A collection item can go without telling anyone: its parts are never looked for.
+    tagPartsReadable_ = object && !dynamic_cast<TCollectionItem*>(object);
     if (object && unbound_) {
         unbound_ = false;
         setEnabled(true);
@@ -85,22 +154,51 @@ void TDuvEditorForm::SetTag(TPersistent* object)
 void TDuvEditorForm::RefreshControls(TPersistent* object)
 {
     TPersistent* before = tag_;
+    // A component tag that went has unbound the form already; any other is whole until told.
+    const bool readable = before && tagPartsReadable_ && (!tagComponent_.Get() || tagComponent_.Get() == before);
     SetTag(object);
     // Before anything loads or shows: the part editors still point into the object before.
     if (object != before)
         for (TFirstVisitTabs* visits : visits_) visits->Rebind(object != nullptr);
     LoadUnderFlag();
+    if (object != before && readable) MoveParts(*before, object);
+}
+
+void TDuvEditorForm::MoveParts(TPersistent& before, TPersistent* after)
+{
+    // Parents come before their children here: a nested form moves its own parts as it is moved,
+    // and what it left behind is still found in before.
+    // A form moved may remake its own part editors: the list holds guarded pointers.
+    std::vector<QPointer<QWidget>> children;
+    for (QWidget* child : findChildren<QWidget*>()) children.emplace_back(child);
+    for (const QPointer<QWidget>& child : children) {
+        auto* nested = dynamic_cast<TDuvEditorForm*>(child.data());
+        TPersistent* moved = nullptr;
+        if (!nested || nested->isWindow() || !MovedPart(before, after, nested->Tag(), moved)) continue;
+        if (moved)
+            nested->RefreshControls(moved);
+        else
+            nested->Unbind();
+    }
+    for (QWidget* child : findChildren<QWidget*>()) {
+        auto* button = dynamic_cast<TDuvButton*>(child);
+        TPersistent* moved = nullptr;
+        if (!button || !MovedPart(before, after, button->LinkedObject(), moved)) continue;
+        const TPropInfo* prop = button->LinkedProperty();
+        button->LinkProperty(moved, moved && prop ? prop->Name : std::string());
+    }
 }
 
 void TDuvEditorForm::Unbind()
 {
     UnbindHere();
     // Nested editors edit parts of this object (a pen, a shape) that went with it.
-    for (TDuvEditorForm* nested : findChildren<TDuvEditorForm*>())
-        if (!nested->isWindow()) nested->UnbindHere();
-    // A colour button paints the colour of the object it is linked to.
+    // Not findChildren<TDuvEditorForm*>: without its own meta-object that finds every dialog.
     for (QWidget* child : findChildren<QWidget*>())
-        if (auto* button = dynamic_cast<TButtonColor*>(child)) button->LinkProperty(nullptr, "");
+        if (auto* nested = dynamic_cast<TDuvEditorForm*>(child); nested && !nested->isWindow()) nested->UnbindHere();
+    // A colour or pen button paints the object it is linked to.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (auto* button = dynamic_cast<TDuvButton*>(child)) button->LinkProperty(nullptr, "");
 }
 
 void TDuvEditorForm::UnbindHere()
@@ -141,8 +239,16 @@ void TFirstVisitTabs::Rebind(bool bound)
 {
     for (TTab& t : tabs_) {
         if (!t.Made) continue;
+        // The editor made anew opens where the user was in the one it replaces.
+        std::vector<std::pair<QString, int>> shown;
+        for (QTabWidget* pages : t.Made->findChildren<QTabWidget*>()) shown.emplace_back(pages->objectName(), pages->currentIndex());
         delete t.Made.data();
-        if (bound) t.Made = t.Make(t.Tab);
+        if (!bound) continue;
+        t.Made = t.Make(t.Tab);
+        if (!t.Made) continue;
+        for (QTabWidget* pages : t.Made->findChildren<QTabWidget*>())
+            for (const auto& [name, index] : shown)
+                if (name == pages->objectName() && index >= 0 && index < pages->count()) pages->setCurrentIndex(index);
     }
 }
 

@@ -10,7 +10,9 @@
 // elsewhere the form unbinds (Tag turns null, its controls disabled) instead of keeping a
 // dangling pointer, and so does every editor form nested in it, since those edit parts of it.
 // The editors a form makes for parts of its object (a pen, a shape) are held in a
-// TFirstVisitTabs: RefreshControls makes them anew for the parts of the new object.
+// TFirstVisitTabs: RefreshControls makes them anew for the parts of the new object. Any other
+// nested editor form or symbol button still on a part of the object before is moved by
+// RefreshControls to the same part of the new one, found by the published property path.
 // The controls load from the object in FormShow and RefreshControls with the loading flag set,
 // so change handlers that read Loading() write nothing back while they are filled.
 #include <QDialog>
@@ -144,9 +146,13 @@ private:
     friend class TFirstVisitTabs;
     void FitParent();
     void UnbindHere();
+    // Every nested editor form and button still on a part of before goes to the same part of
+    // after (unbound or unlinked when after has none): no tab keeps the object before.
+    void MoveParts(TPersistent& before, TPersistent* after);
 
     TPersistent* tag_ = nullptr;
     bool unbound_ = false;
+    bool tagPartsReadable_ = false;
     std::vector<TFirstVisitTabs*> visits_;  // rebound by RefreshControls
     TComponentRef<TComponent> tagComponent_;  // set when Tag is a component
     int loading_ = 0;

@@ -497,10 +497,8 @@ void TFiltersEditor::Bind(TFilterItems* filters, const QImage* graphic)
 TFiltersEditor* TFiltersEditor::Embed(TDuvPicture* picture, QWidget* parent)
 {
     auto* editor = new TFiltersEditor(parent);
-    editor->picture_ = picture;
-    QImage graphic;
-    if (picture && picture->GetGraphic()) GraphicToBitmap(graphic, *picture->GetGraphic());
-    editor->Bind(picture ? picture->GetFilters() : nullptr, picture && picture->HasGraphic() ? &graphic : nullptr);
+    editor->ofPicture_ = true;
+    editor->RefreshControls(picture);
     editor->BOK->hide();
     editor->SetAlign(alClient);
     EmbedForm(editor, parent);
@@ -523,8 +521,28 @@ TDuvFilter* TFiltersEditor::SelectedFilter() const
     return filters_->GetFilter(row);
 }
 
+void TFiltersEditor::RefreshControls(TPersistent* object)
+{
+    if (!ofPicture_) {
+        TDuvEditorForm::RefreshControls(object);
+        return;
+    }
+    // The list edited is the picture's own, so it follows the picture the editor is moved to.
+    picture_ = dynamic_cast<TDuvPicture*>(object);
+    QImage graphic;
+    if (picture_ && picture_->GetGraphic()) GraphicToBitmap(graphic, *picture_->GetGraphic());
+    Bind(picture_ ? picture_->GetFilters() : nullptr, picture_ && picture_->HasGraphic() ? &graphic : nullptr);
+    TDuvEditorForm::RefreshControls(picture_);
+    if (isVisible()) FormShow();
+}
+
 void TFiltersEditor::FormShow()
 {
+    // A picture's editor that was let go holds no list any more.
+    if (ofPicture_ && !Tag()) {
+        picture_ = nullptr;
+        filters_ = nullptr;
+    }
     loadingFilters_ = true;
     const TScopeGuard done([this] { loadingFilters_ = false; });
     FiltersList->clear();

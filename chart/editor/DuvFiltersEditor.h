@@ -102,6 +102,8 @@ public:
     static const TControlTable& Table();
     // Embedded for a picture's own filters; the picture repaints after every change.
     static TFiltersEditor* Embed(TDuvPicture* picture, QWidget* parent);
+    // An embedded editor takes the filters of the picture given; others only load.
+    void RefreshControls(TPersistent* object) override;
 
     // The edited list (not owned) and the picture previewed.
     void Bind(TFilterItems* filters, const QImage* graphic);
@@ -173,6 +175,7 @@ private:
 
     TFilterItems* filters_ = nullptr;
     TDuvPicture* picture_ = nullptr;
+    bool ofPicture_ = false;  // embedded for a picture: the picture is the Tag
     QImage graphic_;
     QImage preview_;
     std::unique_ptr<TFormCreator> creator_;

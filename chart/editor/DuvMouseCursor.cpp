@@ -407,7 +407,7 @@ const TControlTable& TMouseCursorEdit::Table() { return MouseCursorTable(); }
 int TMouseCursorEdit::EditCursor(TComponent* component, int cursor)
 {
     TMouseCursorEdit editor;
-    editor.component_ = component;
+    editor.component_.Set(component);
     editor.cursor_ = cursor;
     editor.Position = poScreenCenter;
     editor.ShowModal();

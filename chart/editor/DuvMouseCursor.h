@@ -87,8 +87,8 @@ public:
 
     int Cursor() const { return cursor_; }
     void SetCursor(int cursor) { cursor_ = cursor; }
-    TComponent* Component() const { return component_; }
-    void SetComponent(TComponent* component) { component_ = component; }
+    TComponent* Component() const { return component_.Get(); }
+    void SetComponent(TComponent* component) { component_.Set(component); }
     // Told each pick (a chosen name or a loaded file) with the new cursor.
     std::function<void(int)> OnChange;
 
@@ -107,7 +107,7 @@ private:
     void ShowPreview();
 
     int cursor_ = 0;
-    TComponent* component_ = nullptr;
+    TComponentRef<TComponent> component_;  // may go while the editor shows
     QTimer* animation_ = nullptr;
 };
 

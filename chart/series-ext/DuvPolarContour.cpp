@@ -24,7 +24,7 @@ TLevelMapping TPolarIso::IsoMapping() const { return contour_ ? contour_->LevelM
 // ---------------------------------------------------------------- polar contour
 
 TPolarContourSeries::TPolarContourSeries(TComponent* owner)
-    : TPolarSeries(owner), contour_(std::make_unique<TInnerContour>(this))
+    : TPolarSeries(owner), contour_(new TInnerContour(this))
 {
     SetTreatNulls(tnDontPaint);
     Pointer().SetVisible(false);

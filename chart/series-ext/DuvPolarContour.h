@@ -80,7 +80,8 @@ private:
     // One null point per grid point, holding its Y value.
     void AddGridNullPoints();
 
-    std::unique_ptr<TInnerContour> contour_;
+    // Freed as a component: an editor on the inner contour hears that it goes.
+    TComponentPtr<TInnerContour> contour_;
     // The radius scale of the mapping in use.
     mutable TPolarScale scale_{nullptr};
 };

@@ -122,6 +122,13 @@ void TDoubleHorizBarEditor::LoadSeries()
     ERight->setText(rightAxis ? QString::fromStdString(rightAxis->GetTitle()->Caption()) : QString());
     const THorizAxis choice = series->HorizAxis();
     SetIndexQuietly(CBHorizAxis, choice <= aBothHorizAxis ? static_cast<int>(choice) : -1);
+    // Tabs made for another double bar move to this one's left half and left chart.
+    if (left_ && left_->Tag() != left) left_->RefreshControls(series->LeftSeries());
+    // The left chart's editor holds pages of its own chart: it is made anew.
+    if (chartPanel_ && chartPanel_->Chart() != series->LeftChart()) {
+        DropLeftChartEditor();
+        if (PageControl1->currentWidget() == TabLeftChart) TabShown();
+    }
 }
 
 void TDoubleHorizBarEditor::Written(const TControlRow& row)
@@ -160,11 +167,20 @@ void TDoubleHorizBarEditor::ELeftChange() { WriteTitles(); }
 
 void TDoubleHorizBarEditor::ERightChange() { WriteTitles(); }
 
+void TDoubleHorizBarEditor::DropLeftChartEditor()
+{
+    delete chartPanel_.data();
+    delete TabLeftChart->layout();
+}
+
 void TDoubleHorizBarEditor::TabShown()
 {
     TDoubleHorizBarSeries* series = DoubleBar();
     if (!series) return;
     QWidget* tab = PageControl1->currentWidget();
+    // The double bar copies its marks and format onto its left half as it lays out, replacing
+    // their parts: the left chart's editor is made anew at each visit, never kept hidden on them.
+    if (tab != TabLeftChart) DropLeftChartEditor();
     if (tab == TabLeft && !left_) {
         left_ = EmbedBarEditor(TabLeft, series->LeftSeries());
         // The series page's "Stack" tab is the right half's; the left half's would only repeat it.

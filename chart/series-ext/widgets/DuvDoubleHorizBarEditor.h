@@ -44,6 +44,7 @@ protected:
 
 private:
     void TabShown();
+    void DropLeftChartEditor();
     void WriteTitles();
     QPointer<TDuvEditorForm> left_, right_;
     QPointer<TChartEditorPanel> chartPanel_;

@@ -101,16 +101,12 @@ TLegendPaletteEditor::TLegendPaletteEditor(QWidget* owner) : TSeriesToolEditor(o
         connect(button, &QRadioButton::clicked, this, Guarded(this, &TLegendPaletteEditor::RGAxisClick));
     connect(CBUnits, &QComboBox::currentIndexChanged, this, Guarded(this, &TLegendPaletteEditor::CBUnitsChange));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TLegendPaletteEditor::PageControl1Change));
+    AddPageEditors();
 }
 
 TLegendPaletteTool* TLegendPaletteEditor::Palette() const { return dynamic_cast<TLegendPaletteTool*>(Tag()); }
 
-TDuvEditorForm* TLegendPaletteEditor::PageEditor(QWidget* page) const
-{
-    for (const auto& [sheet, editor] : pageEditors_)
-        if (sheet == page) return editor;
-    return nullptr;
-}
+TDuvEditorForm* TLegendPaletteEditor::PageEditor(QWidget* page) const { return pageEditors_.Editor(page); }
 
 void TLegendPaletteEditor::LoadControls()
 {
@@ -147,30 +143,33 @@ void TLegendPaletteEditor::CBUnitsChange()
 
 void TLegendPaletteEditor::PageControl1Change()
 {
-    TLegendPaletteTool* tool = Palette();
-    QWidget* page = PageControl1->currentWidget();
-    if (!tool || PageEditor(page)) return;
-    TDuvEditorForm* editor = nullptr;
-    if (page == TabPanel) {
-        editor = TFormDuvPanel::Embed(page, &tool->PaletteChart());
-    } else if (page == TabAxes) {
-        auto* axis = new TFormDuvAxis(page, tool->PaletteChart().LeftAxis());
+    if (Palette()) pageEditors_.Visit(PageControl1->currentWidget());
+}
+
+void TLegendPaletteEditor::AddPageEditors()
+{
+    // Each made for the tool shown, again for each other tool shown.
+    auto chart = [this]() -> TCustomChart& { return Palette()->PaletteChart(); };
+    pageEditors_.Add(TabPanel, [chart](QWidget* page) { return TFormDuvPanel::Embed(page, &chart()); });
+    pageEditors_.Add(TabAxes, [chart](QWidget* page) {
+        auto* axis = new TFormDuvAxis(page, chart().LeftAxis());
         TranslateControl(axis);
         EmbedForm(axis, ScrolledHost(page));
-        editor = axis;
-    } else if (page == TabLines) {
-        editor = EmbedScrolled<TPenDialog>(static_cast<TPen*>(&tool->Pen()), page);
-    } else if (page == TabBorder) {
-        editor = EmbedScrolled<TPenDialog>(static_cast<TPen*>(tool->Border()), page);
-    } else if (page == TabPointer) {
-        editor = TSeriesPointerEditor::Embed(tool->Pointer(), page);
-    } else if (page == TabTitles) {
-        auto* titles = new TFormDuvTitle(page, tool->PaletteChart().Title(), &tool->PaletteChart());
+        return axis;
+    });
+    pageEditors_.Add(TabLines, [this](QWidget* page) {
+        return EmbedScrolled<TPenDialog>(static_cast<TPen*>(&Palette()->Pen()), page);
+    });
+    pageEditors_.Add(TabBorder, [this](QWidget* page) {
+        return EmbedScrolled<TPenDialog>(static_cast<TPen*>(Palette()->Border()), page);
+    });
+    pageEditors_.Add(TabPointer, [this](QWidget* page) { return TSeriesPointerEditor::Embed(Palette()->Pointer(), page); });
+    pageEditors_.Add(TabTitles, [chart](QWidget* page) {
+        auto* titles = new TFormDuvTitle(page, chart().Title(), &chart());
         titles->SetAlign(alClient);
         EmbedForm(titles, page);
-        editor = titles;
-    }
-    if (editor) pageEditors_.emplace_back(page, editor);
+        return titles;
+    });
 }
 
 void DuvLegendPaletteEditorInitialization()

@@ -49,7 +49,8 @@ protected:
     void LoadControls() override;
 
 private:
-    std::vector<std::pair<QWidget*, TDuvEditorForm*>> pageEditors_;
+    void AddPageEditors();
+    TFirstVisitTabs pageEditors_{this};
 };
 
 void DuvLegendPaletteEditorInitialization();

@@ -332,6 +332,8 @@ void TMapSeriesEditor::LoadControls()
     CBPointUnits->setCurrentIndex(map->PeekPointer() ? static_cast<int>(map->PeekPointer()->SizeUnits()) : 0);
     CBRender->setCurrentIndex(static_cast<int>(map->RenderMode()));
     LCount->setText(QString::number(map->Shapes()->Count()));
+    // The list, the grid and the shape's pages show shapes of the map before: none may stay on them.
+    if (listing_ && listed_.Get() != map) ListShapesOf(*map);
 }
 
 void TMapSeriesEditor::FormShow()
@@ -341,23 +343,30 @@ void TMapSeriesEditor::FormShow()
     if (!map) return;
     if (!shadowEditor_) shadowEditor_ = TDuvShadowEditor::Embed(map->Shadow(), TabShadow);
     if (!embossEditor_) embossEditor_ = TDuvShadowEditor::Embed(map->Emboss(), TabEmboss);
-    ChartGrid1->SetSeries(nullptr);
     Navigator->show();
-    const int count = map->Shapes()->Count();
+    ListShapesOf(*map);
+    PageControl1->setCurrentWidget(TabGlobal);
+    PageShape->setCurrentWidget(TabValues);
+}
+
+void TMapSeriesEditor::ListShapesOf(TMapSeries& map)
+{
+    listing_ = true;
+    listed_.Set(&map);
+    ChartGrid1->SetSeries(nullptr);
+    const int count = map.Shapes()->Count();
     EnableShapeTabs(count > 0);
     if (count > 0) {
         FillShapes();
         int first = 0;
         for (int i = 0; i < count && !preselect_.empty(); ++i)
-            if (map->Shape(i)->Text() == preselect_) first = i;
+            if (map.Shape(i)->Text() == preselect_) first = i;
         preselect_.clear();
         SelectShape(first);
     } else {
         ListShapes->ClearItems();
         LoadShape();
     }
-    PageControl1->setCurrentWidget(TabGlobal);
-    PageShape->setCurrentWidget(TabValues);
 }
 
 void TMapSeriesEditor::PageChanged(QTabWidget* pages)

@@ -89,6 +89,8 @@ protected:
 private:
     void EnableShapeTabs(bool enabled);
     void LoadDefaultBox(TDuvPolygon* shape);
+    // Fills the shape list from map and shows its first shape (the one preselected, if any).
+    void ListShapesOf(TMapSeries& map);
     // Runs a shape edit for a control the user changed, never while a shape loads.
     template <class F>
     void EditShape(F change);
@@ -102,6 +104,8 @@ private:
     std::string preselect_;
     int shapeLoading_ = 0;
     bool refill_ = true;
+    bool listing_ = false;  // the list was filled once (at the first show)
+    TComponentRef<TMapSeries> listed_;  // the map whose shapes the list holds
 };
 
 void DuvMapSeriesEditInitialization();

@@ -54,6 +54,15 @@ void TPolarContourSeriesEditor::FormShow()
     gridPage_.Show(this, &polar->Contour());
 }
 
+void TPolarContourSeriesEditor::LoadSeries()
+{
+    TPolarSeriesEditor::LoadSeries();
+    auto* polar = dynamic_cast<TPolarContourSeries*>(PolarSeries());
+    if (!polar || !levels_ || levels_->Tag() == &polar->Contour()) return;
+    levels_->SetTag(&polar->Contour());
+    static_cast<TLevelsSource&>(*levels_).FormShow();
+}
+
 void DuvPolarContourEditorInitialization()
 {
     RegisterEditorFormClass("TPolarContourSeriesEditor", &CreateEditorFormOf<TPolarContourSeriesEditor>,

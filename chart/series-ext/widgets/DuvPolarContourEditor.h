@@ -23,6 +23,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Refreshed for another polar contour, the levels follow its inner contour.
+    void LoadSeries() override;
 
 private:
     std::unique_ptr<TContourSeriesEditor> levels_;

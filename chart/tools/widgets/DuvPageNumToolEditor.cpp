@@ -43,6 +43,16 @@ TPageNumToolEdit::TPageNumToolEdit(QWidget* owner) : TAnnotationToolEdit(owner, 
     TabEnabled = b.Control("TabEnabled");
     TabDisabled = b.Control("TabDisabled");
     TabButtonBorder = b.Control("TabButtonBorder");
+    auto tool = [this] { return dynamic_cast<TPageNumTool*>(Tool()); };
+    buttonPages_.Add(TabEnabled, [tool](QWidget* tab) -> TDuvEditorForm* {
+        return tool() ? EmbedScrolled<TBrushDialog>(&tool()->EnabledBrush(), tab) : nullptr;
+    });
+    buttonPages_.Add(TabDisabled, [tool](QWidget* tab) -> TDuvEditorForm* {
+        return tool() ? EmbedScrolled<TBrushDialog>(&tool()->DisabledBrush(), tab) : nullptr;
+    });
+    buttonPages_.Add(TabButtonBorder, [tool](QWidget* tab) -> TDuvEditorForm* {
+        return tool() ? EmbedScrolled<TPenDialog>(static_cast<TPen*>(&tool()->ButtonPen()), tab) : nullptr;
+    });
     connect(PageButtons, &QTabWidget::currentChanged, this, Guarded(this, &TPageNumToolEdit::PageButtonsChange));
 }
 
@@ -54,16 +64,17 @@ void TPageNumToolEdit::FormShow()
 
 void TPageNumToolEdit::PageButtonsChange()
 {
-    auto* tool = dynamic_cast<TPageNumTool*>(Tool());
-    if (!tool) return;
-    QWidget* page = PageButtons->currentWidget();
-    if (page == TabEnabled && !enabledEditor_)
-        enabledEditor_ = EmbedScrolled<TBrushDialog>(&tool->EnabledBrush(), TabEnabled);
-    else if (page == TabDisabled && !disabledEditor_)
-        disabledEditor_ = EmbedScrolled<TBrushDialog>(&tool->DisabledBrush(), TabDisabled);
-    else if (page == TabButtonBorder && !borderEditor_)
-        borderEditor_ = EmbedScrolled<TPenDialog>(static_cast<TPen*>(&tool->ButtonPen()), TabButtonBorder);
+    if (dynamic_cast<TPageNumTool*>(Tool())) buttonPages_.Visit(PageButtons->currentWidget());
 }
+
+TBrushDialog* TPageNumToolEdit::EnabledEditor() const { return static_cast<TBrushDialog*>(buttonPages_.Editor(TabEnabled)); }
+
+TBrushDialog* TPageNumToolEdit::DisabledEditor() const
+{
+    return static_cast<TBrushDialog*>(buttonPages_.Editor(TabDisabled));
+}
+
+TPenDialog* TPageNumToolEdit::BorderEditor() const { return static_cast<TPenDialog*>(buttonPages_.Editor(TabButtonBorder)); }
 
 void DuvPageNumToolEditorInitialization()
 {

@@ -13,9 +13,9 @@ public:
     static const TControlTable& Table();
     QWidget* StartPage() const override { return TabButtons; }
 
-    TBrushDialog* EnabledEditor() const { return enabledEditor_; }
-    TBrushDialog* DisabledEditor() const { return disabledEditor_; }
-    TPenDialog* BorderEditor() const { return borderEditor_; }
+    TBrushDialog* EnabledEditor() const;
+    TBrushDialog* DisabledEditor() const;
+    TPenDialog* BorderEditor() const;
 
     // Handler a test drives as the inner page control does.
     void PageButtonsChange();
@@ -32,9 +32,8 @@ protected:
     void FormShow() override;
 
 private:
-    TBrushDialog* enabledEditor_ = nullptr;
-    TBrushDialog* disabledEditor_ = nullptr;
-    TPenDialog* borderEditor_ = nullptr;
+    // Made for the tool shown, again for each other tool shown.
+    TFirstVisitTabs buttonPages_{this};
 };
 
 void DuvPageNumToolEditorInitialization();

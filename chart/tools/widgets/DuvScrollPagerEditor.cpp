@@ -86,6 +86,21 @@ TScrollPagerEditor::TScrollPagerEditor(QWidget* owner) : TSeriesToolEditor(owner
         connect(arrow, &QToolButton::clicked, this, Guarded(this, &TScrollPagerEditor::udDivisionClick));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TScrollPagerEditor::PageControl1Change));
     connect(PagePointers, &QTabWidget::currentChanged, this, Guarded(this, &TScrollPagerEditor::PageControl1Change));
+    // The pager's own tools, each in an editor filling its tab.
+    const auto embedTool = [](TDuvEditorForm* editor, QWidget* tab, TPersistent* tool) {
+        editor->SetAlign(alClient);
+        TranslateControl(editor);
+        EmbedFormWithTag(editor, tab, tool);
+        return editor;
+    };
+    parts_.Add(tsSubChartTool, [this, embedTool](QWidget* tab) {
+        return embedTool(new TSubChartEditor(tab), tab, Pager()->SubChartTool());
+    });
+    parts_.Add(tsColorBandTool, [this, embedTool](QWidget* tab) {
+        return embedTool(new TColorBandToolEditor(tab), tab, Pager()->ColorBandTool());
+    });
+    parts_.Add(TabStart, [this](QWidget* tab) { return TSeriesPointerEditor::Embed(Pager()->StartLinePointer(), tab); });
+    parts_.Add(TabEnd, [this](QWidget* tab) { return TSeriesPointerEditor::Embed(Pager()->EndLinePointer(), tab); });
 }
 
 TScrollPagerTool* TScrollPagerEditor::Pager() const { return dynamic_cast<TScrollPagerTool*>(Tag()); }
@@ -115,27 +130,27 @@ void TScrollPagerEditor::udDivisionClick()
 
 void TScrollPagerEditor::PageControl1Change()
 {
-    TScrollPagerTool* pager = Pager();
-    if (!pager) return;
+    if (!Pager()) return;
     QWidget* page = PageControl1->currentWidget();
-    if (page == tsSubChartTool && !subChartEditor_) {
-        subChartEditor_ = new TSubChartEditor(tsSubChartTool);
-        subChartEditor_->SetAlign(alClient);
-        TranslateControl(subChartEditor_);
-        EmbedFormWithTag(subChartEditor_, tsSubChartTool, pager->SubChartTool());
-    }
-    if (page == tsColorBandTool && !colorBandEditor_) {
-        colorBandEditor_ = new TColorBandToolEditor(tsColorBandTool);
-        colorBandEditor_->SetAlign(alClient);
-        TranslateControl(colorBandEditor_);
-        EmbedFormWithTag(colorBandEditor_, tsColorBandTool, pager->ColorBandTool());
-    }
-    if (page == TabPointers) {
-        QWidget* inner = PagePointers->currentWidget();
-        if (inner == TabStart && !startEditor_) startEditor_ = TSeriesPointerEditor::Embed(pager->StartLinePointer(), TabStart);
-        if (inner == TabEnd && !endEditor_) endEditor_ = TSeriesPointerEditor::Embed(pager->EndLinePointer(), TabEnd);
-    }
+    parts_.Visit(page == TabPointers ? PagePointers->currentWidget() : page);
 }
+
+TSubChartEditor* TScrollPagerEditor::SubChartEditor() const
+{
+    return static_cast<TSubChartEditor*>(parts_.Editor(tsSubChartTool));
+}
+
+TColorBandToolEditor* TScrollPagerEditor::ColorBandEditor() const
+{
+    return static_cast<TColorBandToolEditor*>(parts_.Editor(tsColorBandTool));
+}
+
+TSeriesPointerEditor* TScrollPagerEditor::StartEditor() const
+{
+    return static_cast<TSeriesPointerEditor*>(parts_.Editor(TabStart));
+}
+
+TSeriesPointerEditor* TScrollPagerEditor::EndEditor() const { return static_cast<TSeriesPointerEditor*>(parts_.Editor(TabEnd)); }
 
 void DuvScrollPagerEditorInitialization()
 {

@@ -28,10 +28,10 @@ public:
     // The ratio an up-down click takes from the box: its number, 3 when it holds none.
     static double DivisionFromText(const std::string& text);
 
-    TSubChartEditor* SubChartEditor() const { return subChartEditor_; }
-    TColorBandToolEditor* ColorBandEditor() const { return colorBandEditor_; }
-    TSeriesPointerEditor* StartEditor() const { return startEditor_; }
-    TSeriesPointerEditor* EndEditor() const { return endEditor_; }
+    TSubChartEditor* SubChartEditor() const;
+    TColorBandToolEditor* ColorBandEditor() const;
+    TSeriesPointerEditor* StartEditor() const;
+    TSeriesPointerEditor* EndEditor() const;
 
     // Handlers a test drives as the controls do.
     void udDivisionClick();
@@ -55,10 +55,8 @@ protected:
     void LoadControls() override;
 
 private:
-    TSubChartEditor* subChartEditor_ = nullptr;
-    TColorBandToolEditor* colorBandEditor_ = nullptr;
-    TSeriesPointerEditor* startEditor_ = nullptr;
-    TSeriesPointerEditor* endEditor_ = nullptr;
+    // The editors of the pager's parts, made for the pager shown, again for each other one.
+    TFirstVisitTabs parts_{this};
 };
 
 void DuvScrollPagerEditorInitialization();

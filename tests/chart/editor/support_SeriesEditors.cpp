@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -42,14 +43,16 @@ void Change(QWidget* control, const std::string& value)
 
 void Reveal(QWidget* control, QWidget* form)
 {
-    std::vector<std::pair<QTabWidget*, QWidget*>> path;
+    std::vector<std::pair<QPointer<QTabWidget>, QPointer<QWidget>>> path;
     for (QWidget* w = control; w && w != form; w = w->parentWidget()) {
         QWidget* stack = w->parentWidget();
         auto* pages = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
         if (pages && qobject_cast<QStackedWidget*>(stack)) path.emplace_back(pages, w);
     }
-    // Outer tabs first: an inner page control exists only once its sheet was shown.
-    for (auto it = path.rbegin(); it != path.rend(); ++it) it->first->setCurrentWidget(it->second);
+    // Outer tabs first: an inner page control exists only once its sheet was shown. Showing a
+    // tab may free what lies on another (an editor made anew for it).
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (it->first && it->second) it->first->setCurrentWidget(it->second);
     QApplication::processEvents();
 }
 

@@ -363,3 +363,25 @@ TEST_F(BrushDialog, ChooseImage)
             EXPECT_EQ(picture.Graphic()->size(), QSize(2, 2));
     }
 }
+
+namespace {
+
+// A dialog refreshed for another brush while its gradient tab shows: the gradient editor moves to
+// the new brush's gradient, so nothing reads the first brush once it is gone.
+TEST_F(BrushDialog, GradientEditorMovesToTheGradientOfTheBrushRefreshedFor)
+{
+    TDuvBrush first, second;
+    QWidget sheet;
+    sheet.resize(400, 300);
+    sheet.show();
+    TBrushDialog* dialog = TBrushDialog::Embed(&first, &sheet);
+    dialog->PageControl1->setCurrentWidget(dialog->TabGradient);
+    QApplication::processEvents();
+    ASSERT_NE(dialog->GradientEditor(), nullptr);
+    EXPECT_EQ(dialog->GradientEditor()->Tag(), first.GetGradient());
+
+    dialog->RefreshControls(&second);
+    EXPECT_EQ(dialog->GradientEditor()->Tag(), second.GetGradient());
+}
+
+}  // namespace

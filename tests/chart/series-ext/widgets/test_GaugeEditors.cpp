@@ -918,4 +918,35 @@ TEST_F(GaugeEditors, NeedleGaugeEditorInsertsTheRoundSeriesTabOnce)
     EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "Circled"), 1);
 }
 
+// The tabs the user was on, from the series page down to the inner pages of a part's editor.
+std::vector<int> GaugeCurrentTabs(QWidget* page)
+{
+    std::vector<int> tabs;
+    for (QTabWidget* pages : page->findChildren<QTabWidget*>())
+        if (pages->isVisibleTo(page)) tabs.push_back(pages->currentIndex());
+    return tabs;
+}
+
+// Refreshed for another gauge, the editor stays on the tab shown, inner tabs of a part's editor too.
+TEST_F(GaugeEditors, RefreshForAnotherGaugeKeepsTheTabsShown)
+{
+    auto* a = Add<TLinearGauge>("A");
+    auto* b = Add<TLinearGauge>("B");
+    Open(a);
+    auto& editor = Editor<TLinearGaugeEditor>();
+    Reveal(editor.Built().Control("TabHand"), page.get());
+    TDuvEditorForm* hand = editor.PageEditor("TabHand");
+    ASSERT_NE(hand, nullptr);
+    // A later tab of the hand's own editor, when it has pages.
+    for (QTabWidget* inner : hand->findChildren<QTabWidget*>())
+        if (inner->count() > 1) inner->setCurrentIndex(inner->count() - 1);
+    QApplication::processEvents();
+    const std::vector<int> before = GaugeCurrentTabs(page.get());
+    editor.RefreshControls(b);
+    QApplication::processEvents();
+    EXPECT_EQ(GaugeCurrentTabs(page.get()), before);
+    ASSERT_NE(editor.PageEditor("TabHand"), nullptr);
+    EXPECT_TRUE(editor.PageEditor("TabHand")->isVisibleTo(page.get()));
+}
+
 }  // namespace
