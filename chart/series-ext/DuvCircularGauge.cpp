@@ -26,6 +26,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ReadBudget.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -120,7 +121,14 @@ void TGaugeHand::DeclareProperties(TPropertyDeclarer<TGaugeHand>& p)
 {
     p.Integer("Distance", &TGaugeHand::Distance, &TGaugeHand::SetDistance).Default(30);
     p.Integer("Offset", &TGaugeHand::Offset, &TGaugeHand::SetOffset).Default(80);
-    p.Float("Value", &TGaugeHand::Value, &TGaugeHand::SetValue).Default(TVariant(0.0));
+    p.Float("Value", &TGaugeHand::Value, &TGaugeHand::SetValue).Default(TVariant(0.0)).Stored(&TGaugeHand::IsValueStored);
+}
+
+// A clock's hands show the time of day unless it has a time of its own.
+bool TGaugeHand::IsValueStored() const
+{
+    const auto* clock = dynamic_cast<const TClockGauge*>(Series());
+    return !clock || clock->IsTimeStored();
 }
 
 void TGaugeHand::SetValue(double value)
@@ -839,11 +847,28 @@ void TClockGauge::DeclareProperties(TPropertyDeclarer<TClockGauge>& p)
     p.Boolean("CustomTime", &G::CustomTime, &G::SetCustomTime).Default(false);
     p.Enum("Style", &G::Style, &G::SetStyle).Default(cgsRoman);
     p.Float("Time", &G::Time, &G::SetTime).Stored(&G::IsTimeStored);
+    // Without a time of its own the hands show the time of reading.
+    p.Float("Value", &G::Value, &G::SetValue).Default(TVariant(0.0)).Stored(&G::IsTimeStored);
     p.Float("TotalAngle", &G::TotalAngle, &G::SetTotalAngle).Default(TVariant(360.0));
     p.Float("RotationAngle", &G::RotationAngle, &G::SetRotationAngle).Default(TVariant(210.0));
     p.Boolean("RotateLabels", &G::RotateLabels, &G::SetRotateLabels).Default(false);
     p.Float("Minimum", &G::Minimum, &G::SetMinimum).Default(TVariant(1.0));
     p.Float("Maximum", &G::Maximum, &G::SetMaximum).Default(TVariant(13.0));
+}
+
+void TClockGauge::DefineProperties(TFiler& filer)
+{
+    // Without a time of its own the one point is the time of writing: no file keeps it.
+    const bool force = ForceSaveData, refuse = DontSaveData;
+    const TScopeGuard restore([&] {
+        ForceSaveData = force;
+        DontSaveData = refuse;
+    });
+    if (!customTime_) {
+        ForceSaveData = false;
+        DontSaveData = true;
+    }
+    TCircularGauge::DefineProperties(filer);
 }
 
 bool TClockGauge::TimerRunning() const { return timer_->isActive(); }

@@ -66,6 +66,7 @@ public:
     void SetOffset(int value) { Change(offset_, value); }
     double Value() const { return value_; }
     void SetValue(double value);
+    bool IsValueStored() const;
     void Assign(const TPersistent* source) override;
 
 private:
@@ -264,6 +265,9 @@ public:
     void SetActive(bool value) override;
     void SetParentChart(TCustomAxisPanel* value) override;
     void Assign(const TPersistent* source) override;
+
+protected:
+    void DefineProperties(TFiler& filer) override;
 
 private:
     void RunTimer();

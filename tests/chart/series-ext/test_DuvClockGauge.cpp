@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/DuvCircularGauge.h"
@@ -158,6 +161,50 @@ TEST(ClockGauge, TheTimeIsWrittenOnlyWhenItIsTheClocksOwn)
     const std::string text = toolstest::Saved(chart, true);
     EXPECT_NE(text.find("CustomTime = True"), std::string::npos);
     EXPECT_NE(text.find("Time ="), std::string::npos);
+}
+
+// A clock that follows the time of day keeps no time in its file: saved at two times of day, a
+// chart gives the same file, its points included. A clock with a time of its own keeps that time.
+TEST(ClockGauge, AFileHoldsNoTimeOfDayButTheClocksOwn)
+{
+    seriesexttest::StartSeriesExtModules();
+    struct TCase {
+        const char* Name;
+        bool Custom;
+    };
+    for (const TCase c : {TCase{"following the time of day", false}, TCase{"with a time of its own", true}}) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> files;
+        for (const TDateTime now : {At(10, 0, 0), At(11, 20, 17)}) {
+            FixedClock clock(now);
+            TChart chart;
+            chart.SetName("Chart1");
+            auto* gauge = new TClockGauge(&chart);
+            gauge->SetName("Clock1");
+            gauge->SetParentChart(&chart);
+            gauge->SetStyle(cgsDecimal);
+            if (c.Custom) gauge->SetTime(At(9, 30, 0));
+            for (const bool text : {false, true}) files.push_back(toolstest::Saved(chart, text));
+        }
+        EXPECT_EQ(files[0], files[2]);
+        EXPECT_EQ(files[1], files[3]);
+        if (!c.Custom) {
+            EXPECT_EQ(files[1].find("Value ="), std::string::npos) << files[1];
+        }
+
+        // Read at yet another time, the clock shows that time or its own.
+        FixedClock later(At(3, 0, 0));
+        std::unique_ptr<TChart> loaded = toolstest::Loaded(files[0]);
+        auto* gauge = dynamic_cast<TClockGauge*>(loaded->FindComponent("Clock1"));
+        ASSERT_NE(gauge, nullptr);
+        EXPECT_EQ(gauge->CustomTime(), c.Custom);
+        EXPECT_EQ(gauge->Style(), cgsDecimal);
+        EXPECT_NEAR(gauge->Value(), c.Custom ? 9.5 : 3, 1e-9);
+        EXPECT_NEAR(gauge->Hands()->Hand(1)->Value(), c.Custom ? 6 : 0, 1e-9);
+        if (c.Custom) {
+            EXPECT_EQ(gauge->Time(), At(9, 30, 0));
+        }
+    }
 }
 
 }  // namespace
