@@ -141,6 +141,13 @@ TDuvEditorForm::~TDuvEditorForm()
 
 void TDuvEditorForm::SetTag(TPersistent* object)
 {
+    // A binder that followed the object before follows this one at once, not at the next load of
+    // its tab: until then its rows would write to the object before.
+    if (binder_ && binder_->Object() && binder_->Object() == tag_ && object != tag_) {
+        ++loading_;
+        const TScopeGuard done([this] { --loading_; });
+        binder_->Bind(object);
+    }
     tag_ = object;
     tagComponent_.Set(dynamic_cast<TComponent*>(object));
     // A collection item can go without telling anyone: its parts are never looked for.

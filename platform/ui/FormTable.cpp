@@ -289,9 +289,10 @@ TFormBinder::TFormBinder(const TBuiltForm& form) : form_(form)
         if (!*row.Property) continue;
         QWidget* control = form.Control(row.Name);
         auto edited = [this, &row] { ControlEdited(row); };
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             QObject::connect(edit, &QLineEdit::editingFinished, edit, edited);
-        else if (auto* check = qobject_cast<QCheckBox*>(control))
+            if (row.WhileTyped) QObject::connect(edit, &QLineEdit::textEdited, edit, [this, &row] { Typed(row); });
+        } else if (auto* check = qobject_cast<QCheckBox*>(control))
             QObject::connect(check, &QCheckBox::toggled, check, edited);
         else if (auto* combo = qobject_cast<QComboBox*>(control))
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo, edited);
@@ -329,9 +330,18 @@ void TFormBinder::Cancel()
 
 void TFormBinder::Refresh()
 {
-    if (!object_) return;
-    for (const TControlRow& row : form_.Table().Rows)
-        if (*row.Property) Show(row);
+    if (object_) ShowRows(nullptr);
+}
+
+void TFormBinder::ShowRows(const TControlRow* skipped)
+{
+    for (const TControlRow& row : form_.Table().Rows) {
+        if (&row == skipped) continue;
+        if (*row.Property)
+            Show(row);
+        else if (row.EnabledWhen)
+            form_.Control(row.Name)->setEnabled(row.EnabledWhen(*object_));
+    }
 }
 
 void TFormBinder::Show(const TControlRow& row)
@@ -339,7 +349,7 @@ void TFormBinder::Show(const TControlRow& row)
     const TVariant value = GetPropValue(object_, row.Property);
     QWidget* control = form_.Control(row.Name);
     // A path the object does not have leaves nothing to edit; the enabling rule decides the rest.
-    if (!*row.EnabledBy) control->setEnabled(!value.IsNull());
+    if (!*row.EnabledBy) control->setEnabled(!value.IsNull() && (!row.EnabledWhen || row.EnabledWhen(*object_)));
     if (value.IsNull()) return;
     const bool wasShowing = showing_;
     showing_ = true;
@@ -394,6 +404,25 @@ TVariant TFormBinder::ControlValue(const TControlRow& row) const
     if (auto* spin = qobject_cast<QSpinBox*>(control)) return spin->value();
     if (auto* slider = qobject_cast<QAbstractSlider*>(control)) return slider->value();
     return {};
+}
+
+void TFormBinder::Typed(const TControlRow& row)
+{
+    if (showing_ || !object_) return;
+    // A text on its way to a number ("", "-", "1e") is no value yet; the edit keeps what the
+    // user types, the other rows show what the setter made of it.
+    bool written = false;
+    RunHandler([&] {
+        try {
+            SetPropValue(object_, row.Property, ControlValue(row));
+            written = true;
+        } catch (const EConvertError&) {
+        } catch (const EPropertyError&) {
+        }
+    });
+    if (!written) return;
+    ShowRows(&row);
+    if (OnWritten) OnWritten(row);
 }
 
 void TFormBinder::ControlEdited(const TControlRow& row)

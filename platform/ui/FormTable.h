@@ -76,6 +76,14 @@ struct TControlRow {
     std::vector<std::string> Choices = {};  // combo and list boxes: the items (enumerations: in ordinal order)
     // Enabled only while this check box is checked ("!Name": while it is not).
     const char* EnabledBy = "";
+    // Bound rows and the controls beside them: enabled only while this holds for the edited
+    // object, asked each time the binder shows the object (so after every write).
+    bool (*EnabledWhen)(TObject& edited) = nullptr;
+    // Bound edits of a number: the object takes each value as it is typed, as soon as the text
+    // reads as a number, not only when the user leaves the edit.
+    bool WhileTyped = false;
+    // Input rows that name no property: why the binder does not carry them.
+    const char* Unbound = "";
     bool ReadOnly = false;
     bool Hidden = false;
     bool MayOverlap = false;  // placed over another control on purpose (alternatives shown one at a time)
@@ -180,6 +188,9 @@ public:
 private:
     void Show(const TControlRow& row);
     void ControlEdited(const TControlRow& row);
+    void Typed(const TControlRow& row);
+    // Shows every bound row but skipped, and follows the enabling of the rows that ask the object.
+    void ShowRows(const TControlRow* skipped);
     TVariant ControlValue(const TControlRow& row) const;
     const TBuiltForm& form_;
     TObject* object_ = nullptr;

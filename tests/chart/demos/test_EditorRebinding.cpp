@@ -2,9 +2,10 @@
 // is shown for object A with every tab visited (so every part editor is made on A), refreshed for
 // object B, A is freed, then every tab is shown and every control changed once. Every change must
 // land on B, and nothing may read A: right after the refresh no nested editor and no colour or
-// pen button may still be on A or on a part of A; later, a change that wrote to what A leaves
+// pen button may still be on A or on a part of A, and each row bound through a form's table,
+// changed once, changes B's property and not A's; later, a change that wrote to what A leaves
 // behind shows in that chart, and any read or write of A itself is a read of freed memory that
-// the sanitizer build reports.
+// the sanitizer build reports. One suite per family of forms, so that they run side by side.
 #include <gtest/gtest.h>
 
 #include <QAbstractSlider>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <typeinfo>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -141,8 +143,8 @@ bool ChangeOnce(QWidget* control)
         real->setValue(real->value() < real->maximum() ? real->value() + real->singleStep() : real->value() - real->singleStep());
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
         slider->setValue(slider->value() < slider->maximum() ? slider->value() + 1 : slider->value() - 1);
-    } else if (qobject_cast<QLineEdit*>(control)) {
-        editortest::Change(control, "3");
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        editortest::Change(control, edit->text() == "3" ? "4" : "3");
     } else {
         return false;
     }
@@ -182,6 +184,98 @@ std::vector<std::string> LeftOnA(QWidget* form, TPersistent& a)
     return left;
 }
 
+// The forms of form that edit through a binder: itself and every editor nested in it.
+std::vector<QPointer<TDuvEditorForm>> BoundForms(TDuvEditorForm* form)
+{
+    std::vector<QPointer<TDuvEditorForm>> forms;
+    if (form->Binder()) forms.emplace_back(form);
+    for (QWidget* child : form->findChildren<QWidget*>())
+        if (auto* nested = dynamic_cast<TDuvEditorForm*>(child); nested && !nested->isWindow() && nested->Binder())
+            forms.emplace_back(nested);
+    return forms;
+}
+
+std::string ValueAt(TPersistent* object, const char* path)
+{
+    const TVariant value = GetPropValue(object, path);
+    return value.IsNull() ? std::string("<none>") : value.AsString();
+}
+
+// Bound rows a check passes by, by "form.row", with why.
+const std::map<std::string, std::string>& ExcusedRows()
+{
+    static const std::map<std::string, std::string> rows = {
+        {"MarksTipToolEdit.UDDelay", "with system hints the pause is the application's, shared by every tip tool"},
+        {"MarksTipToolEdit.UDHideDelay", "with system hints the pause is the application's, shared by every tip tool"},
+        {"FormDuvPanel.CBInside", "reads true only while the panel has a back image, which the walk's chart has not"},
+    };
+    return rows;
+}
+
+// The names of the published object properties that lead from object down to part, outermost
+// first; false when part is no part of object.
+bool PathToPart(TPersistent& object, const TPersistent* part, std::vector<std::string>& path)
+{
+    if (&object == part) return true;
+    if (dynamic_cast<TCollection*>(&object)) return false;  // items are chosen in lists, not bound
+    for (const TPropInfo* prop : object.ClassType().Properties()) {
+        if (prop->Kind != TPropKind::Object || !prop->Object) continue;
+        auto* child = dynamic_cast<TPersistent*>(prop->Object(object, false));
+        if (!child || dynamic_cast<TComponent*>(child)) continue;
+        path.push_back(prop->Name);
+        if (PathToPart(*child, part, path)) return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+// The part of a along the path that leads to partOfB in b; null when a has none.
+TPersistent* SamePartOf(TPersistent& a, TPersistent& b, const TPersistent* partOfB)
+{
+    std::vector<std::string> path;
+    if (!PathToPart(b, partOfB, path)) return nullptr;
+    TPersistent* part = &a;
+    for (const std::string& name : path) {
+        const TPropInfo* prop = part->ClassType().FindProperty(name);
+        part = prop && prop->Object ? dynamic_cast<TPersistent*>(prop->Object(*part, false)) : nullptr;
+        if (!part) return nullptr;
+    }
+    return part;
+}
+
+// Each bound input row of form and of its nested editors changed once through its control:
+// the property of the part of B the row's form edits changes, and the same property of A does not.
+void BoundRowsLandOnB(TDuvEditorForm* form, const TEdited& a, const TEdited& b)
+{
+    std::set<const TPersistent*> partsOfA;
+    CollectParts(*a.Object, partsOfA);
+    for (const QPointer<TDuvEditorForm>& bound : BoundForms(form)) {
+        if (!bound || !bound->Binder()->Object()) continue;
+        for (const TControlRow& row : bound->Built().Table().Rows) {
+            if (!*row.Property || !bound || !bound->Binder()->Object()) continue;
+            const std::string name = std::string(bound->Built().Table().Name) + "." + row.Name;
+            auto* edited = dynamic_cast<TPersistent*>(bound->Binder()->Object());
+            QWidget* control = bound->Built().Control(row.Name);
+            if (!edited || !IsInput(control)) continue;
+            if (partsOfA.count(edited)) {
+                ADD_FAILURE() << name << " is bound to the object before";
+                continue;
+            }
+            editortest::Reveal(control, form);
+            if (!bound || !control->isVisibleTo(form) || !control->isEnabled()) continue;
+            TPersistent* inA = SamePartOf(*a.Object, *b.Object, edited);
+            const std::string before = ValueAt(edited, row.Property);
+            const std::string beforeInA = inA ? ValueAt(inA, row.Property) : std::string();
+            if (!ChangeOnce(control) || ExcusedRows().count(name)) continue;
+            // The row's form may have been made anew for the change; B's part itself stays.
+            if (ValueAt(edited, row.Property) == before)
+                ADD_FAILURE() << "changing " << name << " left " << row.Property << " of the object shown at " << before;
+            if (inA && ValueAt(inA, row.Property) != beforeInA)
+                ADD_FAILURE() << "changing " << name << " wrote " << row.Property << " of the object before";
+        }
+    }
+}
+
 // The walk of one form; answers how many controls it changed.
 // A change that wrote to A itself is a write to freed memory; one that wrote to what A leaves
 // behind (its chart, when A was a part of it) shows in that chart's text.
@@ -196,6 +290,8 @@ int Walk(const TWalkedForm& walked)
     }
     QWidget sheet;
     sheet.resize(620, 460);
+    // Drawn only once A is freed: drawing the tabs on A checks nothing the walk asks.
+    sheet.setUpdatesEnabled(false);
     sheet.show();
     TDuvEditorForm* form = CreateEditorFormByName(walked.Form, &sheet);
     if (!form) {
@@ -210,8 +306,10 @@ int Walk(const TWalkedForm& walked)
 
     form->RefreshControls(b.Object);
     for (const std::string& left : LeftOnA(form, *a.Object)) ADD_FAILURE() << left << " still edits the object before";
+    BoundRowsLandOnB(form, a, b);
     TChart* const leftOfA = a.Holder == a.Chart ? nullptr : a.Chart;
     FreeComponent(a.Holder);
+    sheet.setUpdatesEnabled(true);
     VisitEveryTab(form);
     EXPECT_NE(form->Tag(), nullptr);  // B, or the part of B the form edits
     EXPECT_TRUE(form->isEnabled());
@@ -225,14 +323,11 @@ int Walk(const TWalkedForm& walked)
         if (!control) continue;
         editortest::Reveal(control, form);
         if (!control || !control->isVisibleTo(form) || !control->isEnabled()) continue;
-        const std::string name = control->objectName().toStdString();
-        if (!ChangeOnce(control)) continue;
-        ++changed;
-        if (leftOfA && editortest::ChartText(*leftOfA) != leftOfABefore) {
-            ADD_FAILURE() << "changing " << name << " wrote to the chart of the freed object";
-            return changed;
-        }
+        changed += ChangeOnce(control);
     }
+    // Saving the chart costs more than all the changes together: it is compared once.
+    if (leftOfA && editortest::ChartText(*leftOfA) != leftOfABefore)
+        ADD_FAILURE() << "one of the " << changed << " changes wrote to the chart of the freed object";
     return changed;
 }
 
@@ -245,11 +340,16 @@ protected:
         const TModalAnswerer answerer;
         for (const TWalkedForm& walked : forms) {
             SCOPED_TRACE(walked.Form + " on " + walked.About);
-            std::fprintf(stderr, "WALK %s\n", walked.Form.c_str()); // DEBUGWALK
             Walk(walked);
         }
     }
 };
+
+class EditorRebindingSeries : public EditorRebinding {};
+class EditorRebindingGauges : public EditorRebinding {};
+class EditorRebindingFunctions : public EditorRebinding {};
+class EditorRebindingTools : public EditorRebinding {};
+class EditorRebindingChartPages : public EditorRebinding {};
 
 // The classes of the gallery's entries: the series classes of plain entries, or the function
 // classes; each once.
@@ -274,13 +374,14 @@ std::string RegisteredEditorOf(const TClassInfo* cls)
     return FindEditorFormClass(form) ? form : std::string();
 }
 
-// The series editors, one per registered series class that names a registered editor.
-TEST_F(EditorRebinding, EverySeriesEditorEditsTheSeriesItWasRefreshedFor)
+// The series editors, one per registered series class that names a registered editor: the
+// gauges' (many pages of parts each), or the others'.
+std::vector<TWalkedForm> SeriesForms(bool gauges)
 {
     std::vector<TWalkedForm> forms;
     for (const TClassInfo* cls : GalleryClasses(false)) {
         const std::string form = RegisteredEditorOf<TChartSeries>(cls);
-        if (form.empty()) continue;
+        if (form.empty() || (form.find("Gauge") != std::string::npos) != gauges) continue;
         forms.push_back({form, cls->Name(), [cls](TComponent& owner) -> TEdited {
                              TChart* chart = NewChart(owner);
                              TChartSeries* series = CreateChartSeries(&owner, chart, *cls);
@@ -288,12 +389,25 @@ TEST_F(EditorRebinding, EverySeriesEditorEditsTheSeriesItWasRefreshedFor)
                              return {series, series, chart};
                          }});
     }
+    return forms;
+}
+
+TEST_F(EditorRebindingSeries, EverySeriesEditorEditsTheSeriesItWasRefreshedFor)
+{
+    const std::vector<TWalkedForm> forms = SeriesForms(false);
     EXPECT_GT(forms.size(), 30u);
     WalkEach(forms);
 }
 
+TEST_F(EditorRebindingGauges, EveryGaugeEditorEditsTheGaugeItWasRefreshedFor)
+{
+    const std::vector<TWalkedForm> forms = SeriesForms(true);
+    EXPECT_GE(forms.size(), 4u);
+    WalkEach(forms);
+}
+
 // The function option editors, on a series computed by each registered function class.
-TEST_F(EditorRebinding, EveryFunctionEditorEditsTheFunctionItWasRefreshedFor)
+TEST_F(EditorRebindingFunctions, EveryFunctionEditorEditsTheFunctionItWasRefreshedFor)
 {
     std::vector<TWalkedForm> forms;
     for (const TClassInfo* cls : GalleryClasses(true)) {
@@ -317,28 +431,35 @@ TEST_F(EditorRebinding, EveryFunctionEditorEditsTheFunctionItWasRefreshedFor)
     WalkEach(forms);
 }
 
-// The tool and animation editors, one per registered class that names a registered editor.
-TEST_F(EditorRebinding, EveryToolAndAnimationEditorEditsTheToolItWasRefreshedFor)
+// The editors of the tools of one list, one per registered class that names a registered editor.
+std::vector<TWalkedForm> ToolForms(TDuvToolTypes& list)
 {
     std::vector<TWalkedForm> forms;
-    for (TDuvToolTypes* list : {&GetToolClassList(), &GetAnimationToolClassList()})
-        for (int i = 0; i < list->Count(); ++i) {
-            const TClassInfo* cls = list->ToolClassAt(i);
-            const std::string form = RegisteredEditorOf<TDuvCustomTool>(cls);
-            if (form.empty()) continue;
-            forms.push_back({form, cls->Name(), [cls](TComponent& owner) -> TEdited {
-                                 TChart* chart = NewChart(owner);
-                                 auto* tool = dynamic_cast<TDuvCustomTool*>(cls->Create(&owner));
-                                 tool->SetParentChart(chart);
-                                 return {tool, tool, chart};
-                             }});
-        }
+    for (int i = 0; i < list.Count(); ++i) {
+        const TClassInfo* cls = list.ToolClassAt(i);
+        const std::string form = RegisteredEditorOf<TDuvCustomTool>(cls);
+        if (form.empty()) continue;
+        forms.push_back({form, cls->Name(), [cls](TComponent& owner) -> TEdited {
+                             TChart* chart = NewChart(owner);
+                             auto* tool = dynamic_cast<TDuvCustomTool*>(cls->Create(&owner));
+                             tool->SetParentChart(chart);
+                             return {tool, tool, chart};
+                         }});
+    }
+    return forms;
+}
+
+// The tool and animation editors: the animation list names the editors of its classes too.
+TEST_F(EditorRebindingTools, EveryToolAndAnimationEditorEditsTheToolItWasRefreshedFor)
+{
+    std::vector<TWalkedForm> forms = ToolForms(GetToolClassList());
+    for (TWalkedForm& animation : ToolForms(GetAnimationToolClassList())) forms.push_back(std::move(animation));
     EXPECT_GT(forms.size(), 20u);
     WalkEach(forms);
 }
 
 // The chart editor's pages, each on the object it edits in a chart, the first chart freed.
-TEST_F(EditorRebinding, EveryChartPageEditsTheChartItWasRefreshedFor)
+TEST_F(EditorRebindingChartPages, EveryChartPageEditsTheChartItWasRefreshedFor)
 {
     using TPart = TPersistent* (*)(TChart&);
     const std::pair<const char*, TPart> pages[] = {

@@ -789,6 +789,27 @@ TEST_F(SeriesTab, PartEditorsFollowTheChosenSeriesAndNeverReadOneFreed)
     EXPECT_NE(b->Marks().Callout().Arrow().Visible(), visible);
 }
 
+// The marks rows bound through the page's table follow the series chosen while another tab is
+// open, and never write to the series shown before, alive or freed.
+TEST_F(SeriesTab, BoundMarksRowsFollowTheChosenSeriesBeforeTheirTabIsShownAgain)
+{
+    TLineSeries* a = AddLine("A");
+    TLineSeries* b = AddLine("B");
+    auto page = Page(a);
+    Enter(*page, page->TabMarks);
+    Enter(*page, page->TabGeneral);
+    page->RefreshControls(b);
+    auto* clipped = page->findChild<QCheckBox*>(QStringLiteral("CBMarkClip"));
+    ASSERT_NE(clipped, nullptr);
+    const bool before = a->Marks().Clip();
+    clipped->click();
+    EXPECT_EQ(a->Marks().Clip(), before);
+    EXPECT_EQ(b->Marks().Clip(), clipped->isChecked());
+    FreeComponent(a);
+    clipped->click();  // a write to the freed series is what the sanitizer build reports
+    EXPECT_EQ(b->Marks().Clip(), clipped->isChecked());
+}
+
 // The "Text" list shows the children of the series shown, however many the one before had.
 TEST_F(SeriesTab, TheMarkChildrenListIsRefilledForEachSeries)
 {

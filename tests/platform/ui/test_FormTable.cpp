@@ -193,6 +193,98 @@ TEST_F(BoundPage, ARejectedValueLeavesTheObjectAndShowsItsValue)
     EXPECT_EQ(width->text(), "10");
 }
 
+// A page whose width takes each number as it is typed, and whose title row and its label are
+// enabled only while the symbol is narrow.
+bool NarrowSymbol(TObject& chart) { return static_cast<TSampleChart&>(chart).Legend()->Symbol()->Width() <= 20; }
+
+const TControlTable& TypedPage()
+{
+    static const TControlTable table{
+        .Name = "TypedPage",
+        .DesignClient = {200, 120},
+        .Edited = &TSampleChart::StaticClass,
+        .Rows = {
+            {.Kind = TControlKind::Edit, .Name = "EditWidth", .Caption = "Width", .Place = {8, 8, 50, 21},
+             .Property = "Legend.Symbol.Width", .WhileTyped = true},
+            {.Kind = TControlKind::CheckBox, .Name = "CheckSquared", .Caption = "Squared", .Place = {8, 36, 100, 17},
+             .Property = "Legend.Symbol.Squared"},
+            {.Kind = TControlKind::Label, .Name = "LabelTitle", .Caption = "Title", .Place = {8, 64, 40, 16},
+             .EnabledWhen = &NarrowSymbol},
+            {.Kind = TControlKind::Edit, .Name = "EditTitle", .Caption = "Title", .Place = {50, 64, 100, 21},
+             .Property = "Legend.Title", .EnabledWhen = &NarrowSymbol},
+        },
+    };
+    return table;
+}
+
+struct TypedRows : ::testing::Test {
+    TSampleChart chart{nullptr};
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, TypedPage());
+    TFormBinder binder{built};
+    QLineEdit* width = built.Get<QLineEdit>("EditWidth");
+
+    void Key(const char* text)
+    {
+        width->setText(text);
+        emit width->textEdited(text);
+    }
+};
+
+// Each keystroke that leaves a number reaches the object; the other rows and the enabling follow
+// at once, and the edit keeps the text being typed until the user leaves it.
+TEST_F(TypedRows, ANumberReachesTheObjectAsItIsTyped)
+{
+    binder.Bind(&chart);
+    int written = 0;
+    binder.OnWritten = [&](const TControlRow&) { ++written; };
+    std::string error;
+    binder.OnError = [&](const std::exception& e) { error = e.what(); };
+    struct Step {
+        const char* Text;
+        int Width;
+        bool Squared, TitleEnabled;
+        int Written;
+    };
+    const Step steps[] = {
+        {"3", 3, false, true, 1},
+        {"35", 35, true, false, 2},
+        {"", 35, true, false, 2},   // no number yet: nothing written, nothing reported
+        {"-", 35, true, false, 2},
+        {"0", 1, true, true, 3},    // clamped by the setter, yet the edit keeps the typed text
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Text);
+        Key(step.Text);
+        EXPECT_EQ(chart.Legend()->Symbol()->Width(), step.Width);
+        EXPECT_EQ(width->text(), step.Text);
+        EXPECT_EQ(built.Get<QCheckBox>("CheckSquared")->isChecked(), step.Squared);
+        EXPECT_EQ(built.Control("EditTitle")->isEnabled(), step.TitleEnabled);
+        EXPECT_EQ(built.Control("LabelTitle")->isEnabled(), step.TitleEnabled);
+        EXPECT_EQ(written, step.Written);
+    }
+    EXPECT_EQ(error, "");
+    emit width->editingFinished();
+    EXPECT_EQ(width->text(), "1");
+}
+
+// The enabling is asked of each object bound, and an unbound binder types into nothing.
+TEST_F(TypedRows, EnablingFollowsTheObjectBound)
+{
+    chart.Legend()->Symbol()->SetWidth(30);
+    binder.Bind(&chart);
+    EXPECT_FALSE(built.Control("EditTitle")->isEnabled());
+    EXPECT_FALSE(built.Control("LabelTitle")->isEnabled());
+    TSampleChart narrow{nullptr};
+    binder.Bind(&narrow);
+    EXPECT_TRUE(built.Control("EditTitle")->isEnabled());
+    EXPECT_TRUE(built.Control("LabelTitle")->isEnabled());
+    binder.Bind(nullptr);
+    Key("7");
+    EXPECT_EQ(narrow.Legend()->Symbol()->Width(), 10);
+    EXPECT_EQ(chart.Legend()->Symbol()->Width(), 30);
+}
+
 TEST(FormBuilder, NamesPlacesAndAnnouncesEveryControl)
 {
     QWidget form;
