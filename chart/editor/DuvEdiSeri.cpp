@@ -709,6 +709,10 @@ TFormDuvShape* TFormDuvSeries::HoverEditor() const { return static_cast<TFormDuv
 TFormDuvSeries::~TFormDuvSeries()
 {
     destroying_ = true;
+    // A cell still being typed into keeps its value; the grid, going after this form, tells
+    // nobody here.
+    ChartGrid1->EndEdit(false);
+    ChartGrid1->OnSetEditText = nullptr;
     RemoveEditorTabs();
     ListenTo(nullptr);
     MarksGallery->ClearCharts();

@@ -375,6 +375,13 @@ void TDuvGallery::ESearchChange()
             TabTypes->setTabText(0, QString::fromStdString(searchCaption));
         }
         TChartGalleryPanel& grid = *ChartGalleryPanel1;
+        // The found charts are selected without taking the focus: the next letter goes to the box.
+        const bool focusOnSelect = grid.FocusOnSelect;
+        grid.FocusOnSelect = false;
+        const TScopeGuard focusBack([&] {
+            grid.FocusOnSelect = focusOnSelect;
+            for (TGalleryChart* chart : grid.Charts()) chart->FocusOnSelect = focusOnSelect;
+        });
         grid.ClearCharts();
         const std::string wanted = Upper(text);
         const bool functions = functionsMode_;

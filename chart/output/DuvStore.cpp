@@ -164,6 +164,29 @@ TChartReader::TChartReader(TStream& stream, int bufferSize) : TReader(stream, bu
 
 void TChartReader::ComponentCreated(TComponent*) { TReadBudget::Spend(TReadItem::Components, 1); }
 
+void TChartReader::SetChildName(TComponent* component, const std::string& name)
+{
+    TComponent* owner = component->Owner();
+    TComponent* existing = owner && !name.empty() ? owner->FindComponent(name) : nullptr;
+    if (!existing || existing == component) return component->SetName(name);
+    // Named when every name of the stream is known, so that it takes none of a later child's.
+    std::size_t stem = name.size();
+    while (stem > 1 && name[stem - 1] >= '0' && name[stem - 1] <= '9') --stem;
+    duplicates_.emplace_back(component, name.substr(0, stem));
+}
+
+void TChartReader::ChildrenRead()
+{
+    for (const auto& [component, stem] : duplicates_) {
+        TComponent* owner = Owner();
+        bool alive = false;
+        for (int i = 0; owner && i < owner->ComponentCount() && !alive; ++i) alive = owner->Components(i) == component;
+        // Still loading: a tool that shows its name keeps the text the file gave it.
+        if (alive && component->Name().empty()) component->SetName(UniqueComponentName(owner, stem));
+    }
+    duplicates_.clear();
+}
+
 bool TChartReader::Error(const std::string& message)
 {
     if (!TReadBudget::ExceededMessage().empty()) return false;

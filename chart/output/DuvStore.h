@@ -44,6 +44,13 @@ public:
 protected:
     // Counts toward the limits of the load in progress.
     void ComponentCreated(TComponent* component) override;
+    // A component whose name was taken (files of builds that named every tool alike) is named
+    // once the whole stream is read, with the next name of its stem free then.
+    void SetChildName(TComponent* component, const std::string& name) override;
+    void ChildrenRead() override;
+
+private:
+    std::vector<std::pair<TComponent*, std::string>> duplicates_;
 };
 
 // A chart file over the loading limits; the message names the limit.
@@ -111,8 +118,8 @@ enum : int { sdX = 1, sdColors = 2, sdLabels = 4, sdMarks = 8 };
 std::string ColorToHexText(TColor color);
 // The same text: JSON colours read like those of the other formats.
 std::string ColorToJsonText(TColor color);
-// The shortest text that reads back as the same double, with the given decimal separator,
-// in the general style ("0.30000000000000004", "1.5E-7", "1E20").
+// The general text of the value (15 significant digits, as the chart shows it) with the given
+// decimal separator ("0.3" for 0.1 + 0.2, "1.5E-7", "1E20").
 std::string ShortestFloatText(double value, char decimalSeparator);
 
 class TSeriesData : public TDuvExportData {
@@ -179,7 +186,8 @@ public:
     std::string Quoted(const std::string& text) const;
 
 private:
-    void AppendLine(std::string& out, int index, const std::vector<TChartSeries*>& list) const;
+    void AppendLine(std::string& out, int index, const std::vector<TChartSeries*>& list,
+                    const TChartSeries* labels) const;
     bool AppendPlainLines(std::string& out, const std::vector<TChartSeries*>& list) const;
     std::string HeaderLine(const std::vector<TChartSeries*>& list) const;
     void AppendValueCell(std::string& out, const TChartSeries& series, const TChartValueList& list, int index,

@@ -147,7 +147,8 @@ void AppendInt(std::string& out, long long value)
     out.append(text, static_cast<std::size_t>(result.ptr - text));
 }
 
-// Writes the text at p and answers its end; 32 bytes always suffice.
+// Writes the general text of the value (15 significant digits) at p and answers its end; 32
+// bytes always suffice.
 char* WriteShortest(char* p, double value, char decimalSeparator)
 {
     if (!std::isfinite(value)) {
@@ -190,19 +191,24 @@ char* WriteShortest(char* p, double value, char decimalSeparator)
             std::memcpy(p, digits + from, static_cast<std::size_t>(count - from));
             return p + (count - from);
         }
-    // Else the shortest form, which mostly comes placed as the general text places it.
+    // Else the general text's 15 significant digits, rounded as it rounds: a sum that carries
+    // binary rounding error (1.13 + 0.4) is written as the chart shows it (1.53).
     char text[40];
-    const auto plain = std::to_chars(text, text + sizeof text, value);
-    const char* end = plain.ptr;
-    if (std::find(static_cast<const char*>(text), end, 'e') == end) {
-        const char* point = std::find(static_cast<const char*>(text), end, '.');
-        if (point - text - (text[0] == '-' ? 1 : 0) <= kGeneralPrecision) {
-            for (const char* c = text; c < end; ++c) *p++ = c == point ? decimalSeparator : *c;
-            return p;
-        }
+    const auto rounded = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                                       kGeneralPrecision - 1);
+    // Digits 16 and 17 reading "50" may be an exact half, which the general text rounds away
+    // from zero and to_chars to even: those rare values take the library's own conversion.
+    char longer[40];
+    const auto seventeen = std::to_chars(longer, longer + sizeof longer, value, std::chars_format::scientific,
+                                         kGeneralPrecision + 1);
+    const char* mark = std::find(longer, seventeen.ptr, 'e');
+    if (mark[-2] == '5' && mark[-1] == '0') {
+        TFormatSettings settings = TFormatSettings::Invariant();
+        settings.DecimalSeparator = decimalSeparator;
+        const std::string general = FloatToStr(value, settings);
+        std::memcpy(p, general.data(), general.size());
+        return p + general.size();
     }
-    // Else from the shortest digits and their exponent.
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
     const char* q = text;
     if (*q == '-') {
         *p++ = '-';
@@ -210,10 +216,11 @@ char* WriteShortest(char* p, double value, char decimalSeparator)
     }
     char digits[20];
     int count = 0;
-    for (; q < result.ptr && *q != 'e'; ++q)
+    for (; q < rounded.ptr && *q != 'e'; ++q)
         if (*q != '.') digits[count++] = *q;
+    while (count > 1 && digits[count - 1] == '0') --count;
     int exponent = 0;
-    std::from_chars(q + 1 + (q[1] == '+' ? 1 : 0), result.ptr, exponent);
+    std::from_chars(q + 1 + (q[1] == '+' ? 1 : 0), rounded.ptr, exponent);
     const int whole = exponent + 1;  // digits before the point
     if (whole > kGeneralPrecision || whole < -3) {
         *p++ = digits[0];
@@ -255,17 +262,14 @@ int ListCount(const TChartSeries& series) { return series.ValueLists().Count(); 
 
 std::string LabelOf(const TChartSeries& series, int index) { return series.Labels().GetLabelText(index); }
 
-// The label of point index for the first column: the series' own, or without one series the
-// first non-empty label among the chart's series that have the point.
-std::string FirstLabel(const TChartSeries* only, const std::vector<TChartSeries*>& list, int index)
+// The series whose labels fill the one label column: the exported series, or without one the
+// first series that has labels, so that a line never shows the labels of two series.
+const TChartSeries* LabelSeriesOf(const TChartSeries* only, const std::vector<TChartSeries*>& list)
 {
-    if (only) return index < only->PointCount() ? LabelOf(*only, index) : std::string();
+    if (only) return only;
     for (const TChartSeries* series : list)
-        if (index < series->PointCount()) {
-            std::string label = LabelOf(*series, index);
-            if (!label.empty()) return label;
-        }
-    return {};
+        if (series->LabelsNeedStoring()) return series;
+    return nullptr;
 }
 
 TColor FirstColor(const std::vector<TChartSeries*>& list, int index)
@@ -581,7 +585,8 @@ std::string TSeriesDataText::HeaderLine(const std::vector<TChartSeries*>& list) 
     return line;
 }
 
-void TSeriesDataText::AppendLine(std::string& out, int index, const std::vector<TChartSeries*>& list) const
+void TSeriesDataText::AppendLine(std::string& out, int index, const std::vector<TChartSeries*>& list,
+                                 const TChartSeries* labels) const
 {
     const char decimal = LocaleDecimal();
     bool first = true;
@@ -598,7 +603,8 @@ void TSeriesDataText::AppendLine(std::string& out, int index, const std::vector<
         if (k == 0) {
             if (Contents & sdLabels) {
                 separate();
-                const std::string label = FirstLabel(Series(), list, index);
+                const std::string label =
+                    labels && index < labels->PointCount() ? LabelOf(*labels, index) : std::string();
                 if (!label.empty()) out += Quoted(label);
             }
             if (Contents & sdColors) {
@@ -620,7 +626,8 @@ void TSeriesDataText::AppendLine(std::string& out, int index, const std::vector<
 std::string TSeriesDataText::GetLine(int index) const
 {
     std::string line;
-    AppendLine(line, index, ExportedSeries());
+    const std::vector<TChartSeries*> list = ExportedSeries();
+    AppendLine(line, index, list, LabelSeriesOf(Series(), list));
     return line;
 }
 
@@ -665,11 +672,13 @@ std::string TSeriesDataText::AsString() const
         out += HeaderLine(list);
         out += kCrLf;
     }
-    if (!AppendPlainLines(out, list))
+    if (!AppendPlainLines(out, list)) {
+        const TChartSeries* labels = LabelSeriesOf(Series(), list);
         for (int i = 0; i < count; ++i) {
-            AppendLine(out, i, list);
+            AppendLine(out, i, list, labels);
             out += kCrLf;
         }
+    }
     out += kCrLf;
     return out;
 }

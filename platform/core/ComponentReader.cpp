@@ -459,6 +459,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root, TComponent* owner)
         root->SetName(name);
         root->ReadState(*this);
         root->SetStateFlags(csReading, false);
+        ChildrenRead();
         ResolveFixups();
         CallLoaded();
     } catch (...) {
@@ -556,7 +557,7 @@ TComponent* TReader::CreateChild(const std::string& className, const std::string
     ComponentCreated(component);
     component->SetStateFlags(csLoading | csReading, true);
     try {
-        component->SetName(name);
+        SetChildName(component, name);
     } catch (const EComponentError& e) {
         if (!Error(e.Message())) throw;
     }

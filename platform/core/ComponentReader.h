@@ -101,6 +101,10 @@ public:
 protected:
     // Told of every component the stream makes, before its properties are read; may raise.
     virtual void ComponentCreated(TComponent*) {}
+    // Names a component the stream made; a reader may rename one whose name is taken.
+    virtual void SetChildName(TComponent* component, const std::string& name) { component->SetName(name); }
+    // Every component of the stream is read and still loading; references are not resolved yet.
+    virtual void ChildrenRead() {}
 
 private:
     // A component reference, resolved by name once everything is read; the property is found

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QSpacerItem>
@@ -241,9 +242,25 @@ bool TQtUiServices::ColorDialog(std::uint32_t& color)
     return true;
 }
 
+QString FontDialogFamily(const QString& name)
+{
+    if (QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return name;
+    // A face the program maps to a free substitute ("Arial") is not in the dialog's list: the
+    // dialog opens on the substitute that draws it, not on the first family it has.
+    for (const QString& substitute : QFont::substitutes(name))
+        if (QFontDatabase::families().contains(substitute, Qt::CaseInsensitive)) return substitute;
+    return name;
+}
+
+std::string FontChoiceName(const std::string& asked, const QString& chosen)
+{
+    const QString shown = FontDialogFamily(QText(asked));
+    return shown.compare(chosen, Qt::CaseInsensitive) == 0 ? asked : chosen.toStdString();
+}
+
 bool TQtUiServices::FontDialog(TFontChoice& font)
 {
-    QFont initial(QText(font.Name), font.Size, font.Bold ? QFont::Bold : QFont::Normal, font.Italic);
+    QFont initial(FontDialogFamily(QText(font.Name)), font.Size, font.Bold ? QFont::Bold : QFont::Normal, font.Italic);
     initial.setUnderline(font.Underline);
     initial.setStrikeOut(font.StrikeOut);
     QFontDialog box(initial, DialogParent());
@@ -251,7 +268,8 @@ bool TQtUiServices::FontDialog(TFontChoice& font)
     if (box.exec() != QDialog::Accepted)
         return false;
     const QFont chosen = box.selectedFont();
-    font.Name = chosen.family().toStdString();
+    // Kept as asked when the user stays on the face it opened on.
+    font.Name = FontChoiceName(font.Name, chosen.family());
     font.Size = chosen.pointSize();
     font.Bold = chosen.bold();
     font.Italic = chosen.italic();

@@ -32,3 +32,9 @@ private:
 // "*.*" becomes "*" so that files without an extension show too. A description without a mask
 // at the end is dropped.
 QStringList FilterToNameFilters(const std::string& filter);
+
+// The family the font dialog opens on for a face name: the face itself, or the free substitute
+// the program draws it with when the face is not installed.
+QString FontDialogFamily(const QString& name);
+// The face name the dialog's choice gives: the name asked for while the choice is its face.
+std::string FontChoiceName(const std::string& asked, const QString& chosen);

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvFont.h"
@@ -167,7 +169,11 @@ void TButtonColor::DrawSymbol(TDuvCanvas& canvas)
     colour_ = GetSymbolColor();
     if (colour_ == clNone) return;
     canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(TDuvCanvas::ColorWithAlpha(colour_, 0));
+    // A system colour (the panel's default button face) is shown as the screen shows it: its
+    // index alone, with the top byte cleared, would read as near-black.
+    const bool system = (static_cast<std::uint32_t>(colour_) & 0xFF000000u) == 0xFF000000u;
+    const TColor shown = system ? FromQRgb(ToQColor(colour_).rgb()) : colour_;
+    canvas.Brush().SetColor(TDuvCanvas::ColorWithAlpha(shown, 0));
     canvas.RectangleRect(GetSymbolRect());
 }
 

@@ -416,9 +416,12 @@ bool TCustomChartGrid::edit(const QModelIndex& index, EditTrigger trigger, QEven
 
 void TCustomChartGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (!editorGone_) QTableView::closeEditor(editor, hint);
+    const bool gone = editorGone_;
     editorGone_ = false;
+    // Cleared first: Tab opens the next cell's editor from inside the view's closing, and that
+    // editor must start from its own cell (a point typed before is no new point any more).
     editing_ = false;
+    if (!gone) QTableView::closeEditor(editor, hint);
     NavigatorChanged();
 }
 

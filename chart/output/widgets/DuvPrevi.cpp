@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -505,6 +506,12 @@ TFormPreviewPanelEditor::TFormPreviewPanelEditor(QWidget* parent, TDuvPreviewPan
     new QVBoxLayout(marginsPage);
     pages_->addTab(marginsPage, "Margins");
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) { RunHandler([&] { PageChanged(index); }); });
+    // Changes apply at once: the dialog only needs a way out, and room for its whole caption.
+    auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Close, this), "ButtonsClose", "Close");
+    if (QPushButton* close = buttons->button(QDialogButtonBox::Close)) Named(close, "BClose", "Close");
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 }
 
 void TFormPreviewPanelEditor::LoadOptions()

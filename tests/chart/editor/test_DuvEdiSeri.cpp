@@ -40,7 +40,9 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziValues.h"
+#include "chart/output/ChartGridModel.h"
 #include "chart/output/widgets/ChartGrid.h"
+#include "chart/output/widgets/DuvNavigator.h"
 #include "chart/series/RuRazaziCallout.h"
 #include "chart/series/DuvFunci.h"
 #include "chart/series/RuRazaziFunction.h"
@@ -1171,6 +1173,55 @@ TEST_F(SeriesTab, AGridEditTellsTheSeriesItsDataChanged)
     const int yColumn = page->ChartGrid1->Model().columnCount() - 1;
     page->ChartGrid1->SetEditText(yColumn, page->ChartGrid1->Row(), "42");
     EXPECT_DOUBLE_EQ(follower->YValues()->GetValueAt(0), 42);
+}
+
+// Points typed into the Manual grid as a user types them (a value, Tab, the navigator's "+", the
+// next value...) are kept, each with its value and colour, and the chart draws all of them.
+TEST_F(SeriesTab, PointsTypedIntoTheManualGridAreKeptAndDrawn)
+{
+    TLineSeries* line = AddLine("L", 0);
+    line->ManualData = true;
+    auto page = Page(line);
+    Enter(*page, page->TabDataSource);
+    QApplication::processEvents();
+    TChartGrid* grid = page->ChartGrid1;
+    ASSERT_EQ(grid->Series(), line);
+    ASSERT_TRUE(grid->isVisible());
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const int headerRows = grid->Model().HeaderRowCount();
+    int yColumn = -1;
+    for (int col = 0; col < grid->Model().columnCount(); ++col) {
+        TChartValueList* list = nullptr;
+        if (grid->Model().SeriesOfColumn(col, list) == line && list == line->YValues()) yColumn = col;
+    }
+    ASSERT_GE(yColumn, 0);
+    grid->setFocus();
+    grid->SetCurrentCell(yColumn, headerRows);
+    const char* typed[] = {"5", "8", "3"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(typed[i]);
+        if (i > 0) {
+            page->ChartGridNavigator1->Button(TDuvNavigateBtn::nbInsert)->click();
+            QApplication::processEvents();
+            // The click leaves the focus where it was; the user goes on typing into the grid.
+            grid->setFocus();
+            grid->SetCurrentCell(yColumn, headerRows + i);
+        }
+        QTest::keyClicks(QApplication::focusWidget(), typed[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(line->PointCount(), i + 1);
+        for (int k = 0; k <= i; ++k) {
+            EXPECT_FALSE(line->IsNullPoint(k)) << "point " << k << " lost";
+            EXPECT_EQ(line->YValues()->GetValueAt(k), std::stod(typed[k])) << "point " << k;
+            EXPECT_EQ(grid->Model().CellText(yColumn, headerRows + k), typed[k]) << "the cell of point " << k;
+            EXPECT_NE(grid->Model().CellPointColor(headerRows + k), clNone) << "the colour cell of point " << k;
+        }
+    }
+    // The chart draws the three points: the series' extent, which scales its axes, covers them.
+    EXPECT_EQ(line->MinYValue(), 3);
+    EXPECT_EQ(line->MaxYValue(), 8);
 }
 
 // ---------------------------------------------------------------- the road

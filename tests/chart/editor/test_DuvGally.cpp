@@ -19,6 +19,8 @@
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/Series.h"
@@ -249,6 +251,26 @@ TEST_F(Gallery, SearchShowsMatchesUpToOneScreenAndClearingRebuildsThePages)
     EXPECT_GT(gallery->ChartGalleryPanel1->Charts().Count(), 0);
 }
 
+// Typed into the search box letter by letter, as the keyboard sends them to whatever has the
+// focus, every letter lands in the box: the found charts do not take the focus.
+TEST_F(Gallery, TheSearchBoxKeepsEveryLetterTyped)
+{
+    auto gallery = ShownGallery();
+    gallery->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    gallery->ESearch->setFocus();
+    QApplication::processEvents();
+    for (const char letter : std::string("line")) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, letter);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(gallery->ESearch->text().toStdString(), "line");
+    EXPECT_EQ(QApplication::focusWidget(), gallery->ESearch);
+    EXPECT_FALSE(Captions(gallery->ChartGalleryPanel1).empty());
+}
+
 // A page of the grid shows the function entries on it only in the function-only gallery, the
 // series entries otherwise.
 TEST_F(Gallery, TheGridShowsFunctionEntriesOnlyInTheFunctionOnlyGallery)
@@ -359,6 +381,61 @@ TEST_F(Gallery, ChangingASeriesReplacesItAndCancelReportsNoClass)
         }
         EXPECT_EQ(series->GetDisplayTitle(), "A");
     }
+}
+
+// The chart's legend keeps its symbols while the Change gallery is open over the chart editor:
+// the chart on screen is painted, as the gallery covers and uncovers it, with every symbol.
+TEST_F(Gallery, TheLegendKeepsItsSymbolsWhileTheChangeGalleryIsOpen)
+{
+    owner.DestroyComponents();
+    TComponentPtr<TChart> shown = MakeComponent<TChart>(nullptr);
+    chart = shown.get();
+    const TColor colours[] = {0x0000C0, 0x00C000};
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new TBarSeries(chart);
+        bar->SetTitle(i == 0 ? "first" : "second");
+        bar->SetSeriesColor(colours[i]);
+        bar->SetParentChart(chart);
+        for (int k = 0; k < 3; ++k) bar->AddPointY(k + 1 + i);
+    }
+    TDuvPanelHost host(*chart);
+    host.resize(500, 320);
+    host.show();
+    QApplication::processEvents();
+    // Pixels of each series colour inside the legend.
+    auto symbolPixels = [&] {
+        const QImage image = host.grab().toImage();
+        const TRect legend = chart->Legend()->Bounds;
+        std::vector<int> counts(2, 0);
+        for (int y = std::max(0, legend.Top); y < std::min(image.height(), legend.Bottom); ++y)
+            for (int x = std::max(0, legend.Left); x < std::min(image.width(), legend.Right); ++x)
+                for (int i = 0; i < 2; ++i)
+                    if (image.pixelColor(x, y) == ToQColor(colours[i])) ++counts[static_cast<std::size_t>(i)];
+        return counts;
+    };
+    const std::vector<int> before = symbolPixels();
+    ASSERT_GT(before[0], 0);
+    ASSERT_GT(before[1], 0);
+    auto form = Open();
+    form->LBSeries->SetItemIndex(0);
+    form->LBSeriesRefreshButtons();
+    std::vector<int> during;
+    qbtest::WhenModal([&](QWidget* window) {
+        auto* gallery = dynamic_cast<TDuvGallery*>(window);
+        ASSERT_NE(gallery, nullptr);
+        QApplication::processEvents();
+        form->LBSeries->viewport()->repaint();
+        chart->Invalidate();
+        QApplication::processEvents();
+        during = symbolPixels();
+        gallery->reject();
+    });
+    form->BChangeTypeSeries->click();
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during, before);
+    form.reset();
+    EXPECT_EQ(symbolPixels(), before);
+    chart = nullptr;
 }
 
 TEST_F(Gallery, AChosenSubStyleSurvivesTheReplacement)

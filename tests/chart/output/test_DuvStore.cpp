@@ -200,6 +200,38 @@ TEST_F(DuvStoreTest, ASuccessfulLoadGivesRepaintingBackAsItWas)
     }
 }
 
+// A file that names two children alike (an earlier build named every tool "ChartTool1") loads
+// whole: the later ones take the next free name of their stem, and nothing is reported skipped.
+TEST_F(DuvStoreTest, DuplicateNamesLoadMadeUnique)
+{
+    const std::string text =
+        "object TChart\r\n"
+        "  object Series1: TStoreSeries\r\n"
+        "    Title = 'first'\r\n"
+        "  end\r\n"
+        "  object Series1: TStoreSeries\r\n"
+        "    Title = 'second'\r\n"
+        "  end\r\n"
+        "  object Series2: TStoreSeries\r\n"
+        "    Title = 'third'\r\n"
+        "  end\r\n"
+        "  object Series1: TStoreSeries\r\n"
+        "    Title = 'fourth'\r\n"
+        "  end\r\n"
+        "end\r\n";
+    TChart copy;
+    TMemoryStream stream(text);
+    const std::vector<std::string> skipped = LoadChartFromStream(copy, stream);
+    EXPECT_TRUE(skipped.empty()) << skipped.front();
+    ASSERT_EQ(copy.CountSeries(), 4);
+    const std::pair<const char*, const char*> expected[] = {
+        {"Series1", "first"}, {"Series3", "second"}, {"Series2", "third"}, {"Series4", "fourth"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(copy.GetSeries(i)->Name(), expected[i].first);
+        EXPECT_EQ(copy.GetSeries(i)->Title(), expected[i].second);
+    }
+}
+
 // Unknown classes and properties are skipped as before, but the caller learns which; an error
 // callback that answers false stops the load, and the chart then stays as it was.
 TEST_F(DuvStoreTest, SkippedItemsAreListedAndTheCallbackDecides)

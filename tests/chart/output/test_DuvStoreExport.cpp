@@ -68,23 +68,26 @@ TEST_F(ExportTest, ColoursAreWrittenRedFirstInEveryFormat)
     }
 }
 
-TEST_F(ExportTest, ValuesAreWrittenAsTheShortestTextThatReadsBackEqual)
+// Numbers are written as the chart shows them: 15 significant digits, so a sum that carries
+// binary rounding error is written without it.
+TEST_F(ExportTest, ValuesAreWrittenAsTheGeneralTextOfFifteenDigits)
 {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.1 + 0.2, "0.30000000000000004"}, {0.3, "0.3"}, {100, "100"}, {-7.25, "-7.25"},
-                 {1e20, "1E20"}, {1.5e-7, "1.5E-7"}, {0.001, "0.001"}, {123456789012345, "123456789012345"},
-                 {0, "0"}, {1.0 / 3, "0.3333333333333333"}, {0.5, "0.5"}, {-0.25, "-0.25"}, {1.05, "1.05"},
-                 {0.0001, "0.0001"}, {0.00012, "0.00012"}, {-12345.6789, "-12345.6789"}, {2.675, "2.675"},
-                 {1e-5, "1E-5"}, {99999999999999.5, "99999999999999.5"}, {99215070451957.39, "99215070451957.39"}, {1e15, "1E15"}, {-600, "-600"}};
-    for (const auto& k : cases) {
-        EXPECT_EQ(ShortestFloatText(k.value, '.'), k.text);
-        EXPECT_EQ(std::stod(ShortestFloatText(k.value, '.')), k.value);
-    }
+    } cases[] = {{0.1 + 0.2, "0.3"}, {1.13 + 0.4, "1.53"}, {1.6625 + 0.1, "1.7625"}, {0.3, "0.3"}, {100, "100"},
+                 {-7.25, "-7.25"}, {1e20, "1E20"}, {1.5e-7, "1.5E-7"}, {0.001, "0.001"},
+                 {123456789012345, "123456789012345"}, {0, "0"}, {1.0 / 3, "0.333333333333333"}, {0.5, "0.5"},
+                 {-0.25, "-0.25"}, {1.05, "1.05"}, {0.0001, "0.0001"}, {0.00012, "0.00012"},
+                 {-12345.6789, "-12345.6789"}, {2.675, "2.675"}, {1e-5, "1E-5"}, {99999999999999.5, "99999999999999.5"},
+                 {99215070451957.39, "99215070451957.4"}, {1e15, "1E15"}, {-600, "-600"}, {2.0 / 3, "0.666666666666667"},
+                 {1234567890123455, "1.23456789012346E15"}, {1234567890123465, "1.23456789012347E15"}};
+    for (const auto& k : cases) EXPECT_EQ(ShortestFloatText(k.value, '.'), k.text) << k.text;
     EXPECT_EQ(ShortestFloatText(2.5, ','), "2,5");
+    EXPECT_EQ(ShortestFloatText(1.13 + 0.4, ','), "1,53");
     TSeriesDataText text(&chart_, a_);
     EXPECT_EQ(text.FormatValue(a_, 1234.5), "1234.5");
+    EXPECT_EQ(text.FormatValue(a_, 1.13 + 0.4), "1.53");
     text.ValueFormat = "0.00";
     EXPECT_EQ(text.FormatValue(a_, 1234.5), "1234.50");
     a_->SetValueFormat("#,##0.#");
@@ -92,19 +95,12 @@ TEST_F(ExportTest, ValuesAreWrittenAsTheShortestTextThatReadsBackEqual)
     EXPECT_EQ(text.FormatValue(a_, 1234.56), "1,234.6");
 }
 
-// Decimal values of every size and arbitrary doubles: the text reads back equal and has as many
-// significant digits as the shortest form has.
-TEST_F(ExportTest, ShortestTextHoldsForManyValues)
+// The exporters' own writer agrees with the library's number-to-text conversion for decimal
+// values of every size and for arbitrary doubles.
+TEST_F(ExportTest, TheWriterAgreesWithTheLibraryConversion)
 {
     SetRandSeed(20261211);
-    auto significant = [](const std::string& text) {
-        std::string digits;
-        for (char c : text.substr(0, text.find('E')))
-            if (c >= '0' && c <= '9') digits += c;
-        digits.erase(0, digits.find_first_not_of('0'));
-        digits.erase(digits.find_last_not_of('0') + 1);
-        return digits.size();
-    };
+    const TFormatSettings plain = TFormatSettings::Invariant();
     for (int i = 0; i < 200000; ++i) {
         double value = 0;
         if (i % 2 == 0) {
@@ -115,12 +111,7 @@ TEST_F(ExportTest, ShortestTextHoldsForManyValues)
             std::memcpy(&value, &bits, sizeof value);
             if (!std::isfinite(value)) continue;
         }
-        const std::string text = ShortestFloatText(value, '.');
-        ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
-        char shortest[40];
-        const auto end = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific).ptr;
-        ASSERT_EQ(significant(text), value == 0 ? 0 : significant(std::string(shortest, end).substr(0, std::string(shortest, end).find('e'))))
-            << text;
+        ASSERT_EQ(ShortestFloatText(value, '.'), FloatToStr(value, plain)) << std::to_string(value);
     }
 }
 
@@ -272,7 +263,7 @@ TEST_F(ExportTest, DataXmlIsWellFormedInItsDeclaredEncoding)
         ASSERT_EQ(rc, 0) << read;
         EXPECT_NE(read.find("Déšť & <sníh> | Lines & Bars & <more> | #cc6633"), std::string::npos) << read;
         EXPECT_NE(read.find("('text', 'Čtvrtek & <b>')"), std::string::npos) << read;
-        EXPECT_NE(read.find("('Y', '0.30000000000000004')"), std::string::npos) << read;
+        EXPECT_NE(read.find("('Y', '0.3')"), std::string::npos) << "0.1 + 0.2 as the chart shows it\n" << read;
         EXPECT_NE(read.find("[('X', '3.5'), ('color', '#1fffffff'), ('index', '2'), ('text', 'Wed')]"),
                   std::string::npos)
             << "a null point has no Y\n" << read;
@@ -365,6 +356,83 @@ TEST_F(ExportTest, JsonParsesToTheValues)
     TChart empty;
     TSeriesDataJSON none(&empty);
     EXPECT_EQ(none.AsString(), "{ \"chart\": [\r\n ]\r\n}\r\n");
+}
+
+// Values carrying binary rounding error, exported in every text format and read back by the
+// format's own reader: each number is the one the chart shows, with no noise digits.
+TEST_F(ExportTest, EveryFormatReadsBackTheNumbersTheChartShows)
+{
+    a_->SetYValue(0, 1.13 + 0.4);
+    a_->SetYValue(1, 1.6625 + 0.1);
+    a_->SetYValue(2, 0.1 + 0.2);
+    qbtest::TempDir dir;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TSeriesData>()> make;
+        const char* reader;
+    } formats[] = {
+        {"data.txt", [&] { return std::make_unique<TSeriesDataText>(&chart_, a_); },
+         "import csv, sys\n"
+         "for row in csv.reader(open(sys.argv[1], newline=''), delimiter='\\t'):\n"
+         "    if row: print(row[-1])\n"},
+        {"data.xml", [&] { return std::make_unique<TSeriesDataXML>(&chart_, a_); },
+         "import sys, xml.etree.ElementTree as E\n"
+         "for p in E.parse(sys.argv[1]).getroot().iter('point'): print(p.get('Y'))\n"},
+        {"data.html", [&] { return std::make_unique<TSeriesDataHTML>(&chart_, a_); },
+         "import sys, html.parser\n"
+         "class P(html.parser.HTMLParser):\n"
+         "    def handle_data(self, d):\n"
+         "        if d.strip(): print(d.strip())\n"
+         "P().feed(open(sys.argv[1]).read())\n"},
+        {"data.json", [&] { return std::make_unique<TSeriesDataJSON>(&chart_, a_); },
+         "import json, sys\n"
+         "for p in json.load(open(sys.argv[1]))['chart'][0]['series']['point']: print(repr(p['value']))\n"},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const std::unique_ptr<TSeriesData> data = f.make();
+        const std::string path = SaveFile(*data, dir, f.name);
+        int rc = 0;
+        const std::string read = RunPython(f.reader, path, rc);
+        ASSERT_EQ(rc, 0) << read;
+        EXPECT_EQ(read, "1.53\n1.7625\n0.3\n");
+    }
+}
+
+// Without one series, the text export's single label column takes its labels from one series:
+// a line never shows the label of another series than its neighbours do.
+TEST_F(ExportTest, TheTextLabelColumnHoldsTheLabelsOfOneSeries)
+{
+    struct Label {
+        bool second;
+        int point;
+        const char* text;
+    };
+    const struct {
+        const char* name;
+        std::vector<Label> labels;
+        const char* column;  // the label cell of each line, joined by '|'
+    } cases[] = {
+        {"both labelled: the first series'", {{false, 0, "a0"}, {true, 1, "b1"}}, "a0||||"},
+        {"only the second labelled", {{true, 2, "b2"}}, "||b2||"},
+        {"the first labelled, the second past it", {{false, 1, "a1"}, {true, 3, "b3"}}, "|a1|||"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (TStoreSeries* series : {a_, b_})
+            for (int i = 0; i < series->PointCount(); ++i) series->SetPointLabel(i, "");
+        for (const Label& label : k.labels) (label.second ? b_ : a_)->SetPointLabel(label.point, label.text);
+        TSeriesDataText text(&chart_);
+        const std::string all = text.AsString();
+        std::string column;
+        for (std::size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            const std::string line = all.substr(at, end - at);
+            if (line.empty()) continue;
+            if (at > 0) column += '|';
+            column += line.substr(0, line.find('\t'));
+        }
+        EXPECT_EQ(column, k.column) << all;
+    }
 }
 
 TEST_F(ExportTest, JsonDatesAsTimestamps)

@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -34,6 +35,22 @@ TEST(QtUiServices, FilterTextBecomesNameFilters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilterToNameFilters(c.filter), c.expected) << c.filter;
+}
+
+// A face the program draws with a substitute opens the font dialog on that substitute, not on
+// whatever family the dialog lists first, and staying on it keeps the face name asked for.
+TEST(QtUiServices, TheFontDialogOpensOnTheFaceThePageShows)
+{
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    const QString installed = families.last();
+    QFont::insertSubstitution("Quellbrook Test Face", installed);
+    EXPECT_EQ(FontDialogFamily("Quellbrook Test Face"), installed);
+    EXPECT_EQ(FontDialogFamily(installed), installed);
+    EXPECT_EQ(FontChoiceName("Quellbrook Test Face", installed), "Quellbrook Test Face");
+    EXPECT_EQ(FontChoiceName("Quellbrook Test Face", families.first() == installed ? "Other" : families.first()),
+              (families.first() == installed ? QString("Other") : families.first()).toStdString());
+    QFont::removeSubstitutions("Quellbrook Test Face");
 }
 
 // Presses the message box button with the given text.

@@ -100,10 +100,18 @@ TEST(DuvControls, ColourButtonPaintsItsColour)
     Named(&button, "ButtonColor", "Colour");
     button.setText("Colour");
     button.resize(100, 40);
-    button.SetSymbolColor(clRed);
     const TRect r = button.GetSymbolRect();
     const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
-    EXPECT_EQ(PixelAt(button, x, y), QColor(255, 0, 0));
+    // A system colour (a panel's default colour) shows as the screen shows it, not as its index.
+    const struct {
+        TColor colour;
+        QColor shown;
+    } cases[] = {{clRed, QColor(255, 0, 0)}, {clBtnFace, QGuiApplication::palette().color(QPalette::Button)}};
+    for (const auto& c : cases) {
+        button.SetSymbolColor(c.colour);
+        EXPECT_EQ(PixelAt(button, x, y), c.shown) << std::hex << static_cast<std::uint32_t>(c.colour);
+    }
+    button.SetSymbolColor(clRed);
     button.setEnabled(false);
     EXPECT_NE(PixelAt(button, x, y), QColor(255, 0, 0));
 }

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,6 +269,24 @@ TEST_F(PreviewDialogTest, PanelEditorCopiesAndWritesThePreviewsOptions)
         editor.Pages()->setCurrentIndex(1);
     }
     EXPECT_EQ(embedded, (std::vector<std::string>{"panel", "pen"})) << "each made once, on the first visit";
+}
+
+// The preview's panel editor can be closed by a button of its own, and is wide enough for its
+// whole caption.
+TEST_F(PreviewDialogTest, ThePanelEditorHasACloseButtonAndRoomForItsCaption)
+{
+    TDuvPreviewPanel preview;
+    TFormPreviewPanelEditor editor(nullptr, preview);
+    editor.show();
+    QApplication::processEvents();
+    EXPECT_GE(editor.width(), editor.fontMetrics().horizontalAdvance(editor.windowTitle()) + 100);
+    auto* close = editor.findChild<QDialogButtonBox*>("ButtonsClose");
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(close->button(QDialogButtonBox::Close), nullptr);
+    EXPECT_TRUE(close->button(QDialogButtonBox::Close)->isVisible());
+    close->button(QDialogButtonBox::Close)->click();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
 }
 
 // In a font larger than the designed one, the margins box grows with its rows: its Reset row
