@@ -471,6 +471,11 @@ bool TCustomAxisPanel::ActiveSeriesUseAxis(const TChartAxis* axis, bool defaultV
 
 bool TCustomAxisPanel::NoActiveSeries(const TChartAxis* axis) const { return !ActiveSeriesUseAxis(axis, false); }
 
+bool TCustomAxisPanel::SeriesScalesAxis(const TCustomChartSeries* series, const TChartAxis* axis) const
+{
+    return series->UsesAxes() || !ActiveSeriesUseAxis(axis, false);
+}
+
 bool TCustomAxisPanel::AxisShown(const TChartAxis* axis) const
 {
     if (!axisVisible_ || !axis || !axis->Visible()) return false;
@@ -554,6 +559,7 @@ double TCustomAxisPanel::CalcMinMax(TChartAxis* axis, bool wantMinimum, bool hor
     const bool pageOnly = perPage > 0 && pages_->AutoScale();
     for (TCustomChartSeries* series : *seriesList_) {
         if ((anyActive && !series->Active()) || series->GetPointCount() == 0 || !bound(series)) continue;
+        if (anyActive && !series->UsesAxes()) continue;
         if (pageOnly) {
             const int from = pages_->FirstValueIndex();
             const int count = series->GetPointCount();

@@ -211,6 +211,12 @@ public:
     // Any active series uses the axis; without active series, the answer is defaultValue.
     bool ActiveSeriesUseAxis(const TChartAxis* axis, bool defaultValue) const;
     bool NoActiveSeries(const TChartAxis* axis) const;
+    // The series' values and labels count on the axis: it is drawn against the axes, or it only
+    // borrows the axis' scale (a round series, a gauge) while no active series is drawn on it.
+    bool SeriesScalesAxis(const TCustomChartSeries* series, const TChartAxis* axis) const;
+    // Called before an axis range changes for the user (zoom, pan, a tool scrolling an axis):
+    // the chart keeps the scales from before the first such change for undo zoom.
+    virtual void SaveScalesOnce() {}
     // The smallest (largest) value of the series bound to the axis; 0 without any.
     virtual double CalcMinMax(TChartAxis* axis, bool wantMinimum, bool horizontal);
     double LowestXValue(TChartAxis* axis) { return CalcMinMax(axis, true, true); }

@@ -344,6 +344,7 @@ public:
     bool ClickBackground(TDuvMouseEvent& event);
     virtual void ApplyZoomRect();
     void UndoZoom() override;
+    void SaveScalesOnce() override;
     // New ranges of the right, left, bottom and top axes (minimum, maximum each).
     void ZoomToValues(double rightMin, double rightMax, double leftMin, double leftMax, double bottomMin,
                       double bottomMax, double topMin, double topMax);
@@ -393,7 +394,6 @@ private:
     bool ClickPart(const TChartHitResult& part, TDuvMouseEvent& event);
     TChartTitle* TitleOfPart(TChartClickedPartStyle part);
     TChartTitle* MakeTitle(std::unique_ptr<TChartTitle>& title, bool foot);
-    void SaveScalesOnce();
     void MoveZoomCorner(int x, int y);
     void ShowZoomFrame();
     void HoverAndCursor(int x, int y);

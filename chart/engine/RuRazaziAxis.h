@@ -547,6 +547,9 @@ public:
     void RoundRange();
     // The label increment of the current range, from the widest label and the axis length.
     double IncrementFromLabelWidths();
+    // The label increment for a range along a length of pixels that is not the axis' own (a
+    // gauge's dial); the axis keeps its range, its automatic flags and its conversions.
+    double IncrementFromLabelWidthsOver(double minimum, double maximum, int pixels);
 
     // ---- increments and labels
     // The increment that fits at most maxLabels labels on the current range.

@@ -175,13 +175,15 @@ void TChartAxis::PlaceInRect(TRect& rect, bool standard)
         TitlePos = MoveOutward(LabelsPos, LabelsThickness());
         return;
     }
-    if (ExtraSpace > 0) ShrinkRectOnSide(rect, ExtraSpace);
     if (IsDepthAxis) {
+        if (ExtraSpace > 0) ShrinkRectOnSide(rect, ExtraSpace);
         TitlePos = otherSide_ ? rect.Right : rect.Left;
     } else if (title_ && title_->Visible() && !title_->Caption().empty()) {
         ShrinkRectOnSide(rect, TextExtentAcross(*title_, title_->Angle(), titleSize_, title_->Caption()));
         TitlePos = AxisBasePos(rect);
     }
+    // The scroll bar's room lies next to the labels, where the bar is drawn, inside the title.
+    if (ExtraSpace > 0 && !IsDepthAxis) ShrinkRectOnSide(rect, ExtraSpace);
     if (labels_->Visible()) {
         labels_->LineFactor = 0;
         int d = LabelsThickness();

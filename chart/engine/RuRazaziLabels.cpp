@@ -312,6 +312,23 @@ double IncrementForLabelSize(TChartAxis* axis, int size)
     return axis->LabelsIncrementFor(n);
 }
 
+double TChartAxis::IncrementFromLabelWidthsOver(double minimum, double maximum, int pixels)
+{
+    const double keptMinimum = CurMinimum, keptMaximum = CurMaximum;
+    const int keptSize = PixelSize;
+    if (minimum > maximum) std::swap(minimum, maximum);
+    CurMinimum = minimum;
+    CurMaximum = maximum;
+    PixelSize = pixels;
+    RecalcFactors();
+    const double increment = IncrementFromLabelWidths();
+    CurMinimum = keptMinimum;
+    CurMaximum = keptMaximum;
+    PixelSize = keptSize;
+    RecalcFactors();
+    return increment;
+}
+
 double TChartAxis::IncrementFromLabelWidths()
 {
     double lo = CurMinimum, hi = CurMaximum;
@@ -390,7 +407,7 @@ TAxisLabelStyle TChartAxis::CalcAutoLabelStyle() const
     }
     TAxisLabelStyle result = talNone;
     for (TCustomChartSeries* series : chart_->SeriesList()) {
-        if (!series->Active() || !series->UsesAxis(this)) continue;
+        if (!series->Active() || !series->UsesAxis(this) || !chart_->SeriesScalesAxis(series, this)) continue;
         if (!series->HasZValues && IsIndependentAxisOf(this, series)) {
             if (series->SkipsGaps()) return talPointValue;
             if (series->HasAnyLabel()) return talText;
@@ -778,6 +795,7 @@ void TChartAxis::PointLabels(TLabelPass& pass, TAxisLabelStyle style)
     int first = -1, last = -1;
     for (TCustomChartSeries* series : chart_->SeriesList()) {
         if (!series->Active() || !(IsDepthAxis ? series->UsesAxes() : series->UsesAxis(this))) continue;
+        if (!chart_->SeriesScalesAxis(series, this)) continue;
         AxisSeries.push_back(series);
         series->CalcFirstLastVisible();
         if (series->FirstVisibleIndex < 0 || series->LastVisibleIndex < series->FirstVisibleIndex) continue;

@@ -512,10 +512,8 @@ void TCircularGauge::DrawScale()
     const int arc = DialArcPixels(rx, ry, totalAngle_);
     if (increment == 0) {
         if (Range > 0 && std::isfinite(Range) && arc > 0) {
-            axis->SetRange(Minimum(), Maximum());
-            axis->PixelSize = arc;
-            axis->UpdateInternalRange();
-            increment = std::max(Range / 1000, axis->IncrementFromLabelWidths());
+            // The dial's own scale: the axis is the chart's and keeps its range for the other series.
+            increment = std::max(Range / 1000, axis->IncrementFromLabelWidthsOver(Minimum(), Maximum(), arc));
         } else {
             increment = Range / 1000;
         }

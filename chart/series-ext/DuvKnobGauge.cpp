@@ -288,6 +288,8 @@ void TKnobGauge::PanelEvent(TDuvEvent& event)
     case TMouseEventKind::Up: MouseUp(); break;
     case TMouseEventKind::Move: MouseMove(mouse->X, mouse->Y); break;
     }
+    // A turn of the knob is the knob's: the chart under it neither zooms nor pans.
+    if (Dragging) mouse->Reply = TEventReply::CancelChart;
 }
 
 void TKnobGauge::SetGalleryLook()

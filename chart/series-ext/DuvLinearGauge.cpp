@@ -433,11 +433,9 @@ double TLinearGauge::ScaleIncrement(TChartAxis& axis)
     if (increment != 0) return increment;
     // Only a scale with a length and a range has steps for the axis to find.
     if (!(Range > 0) || !std::isfinite(Range) || BarLength() <= 0) return Range * 0.1;
-    axis.SetRange(Minimum(), Maximum());
-    axis.PixelSize = BarLength();
-    axis.UpdateInternalRange();
     ParentChart()->Canvas().AssignFont(*axis.Labels().Font());
-    increment = axis.IncrementFromLabelWidths();
+    // The bar's own scale: the axis is the chart's and keeps its range for the other series.
+    increment = axis.IncrementFromLabelWidthsOver(Minimum(), Maximum(), BarLength());
     return increment != 0 ? increment : Range * 0.1;
 }
 

@@ -513,6 +513,9 @@ void TCircledSeries::AdjustChartView(bool restore)
     if (!chart || chart->HasState(csDestroying) || chart->Canvas().SupportsFullRotation()) return;
     if (!restore || (Active() && !HasState(csDestroying))) {
         if (savedView_) return;
+        // Among series drawn against the axes the round one takes its place in the chart as it is.
+        for (const TCustomChartSeries* other : chart->SeriesList())
+            if (other != this && other->Active() && other->UsesAxes()) return;
         savedView_ = std::make_unique<TView3DOptions>();
         TView3DOptions& view = chart->View3DOptions();
         savedView_->Assign(&view);

@@ -114,6 +114,7 @@ void TAxisArrowTool::ScrollAxis(double offset)
     bool allow = true;
     if (chart && chart->OnAllowScroll) chart->OnAllowScroll(&axis, minimum, maximum, allow);
     if (!allow) return;
+    if (chart) chart->SaveScalesOnce();
     // The handler may keep the axis inside limits of its own; the pair moves as far as the axis.
     double moved = offset;
     if (minimum == oldMinimum + offset && maximum == oldMaximum + offset) {

@@ -43,8 +43,10 @@ void TAxisScrollTool::ScrollAxis(TChartAxis* axis, int pixels)
         if (!allow) return;
     }
     const bool check = delta > 0 ? limit_ == slMaximum || limit_ == slBoth : limit_ == slMinimum || limit_ == slBoth;
+    TCustomAxisPanel* panel = ParentChart();
+    if (panel) panel->SaveScalesOnce();
     axis->ScrollBy(delta, check);
-    if (TCustomAxisPanel* panel = ParentChart(); panel && panel->OnScroll) panel->OnScroll(panel);
+    if (panel && panel->OnScroll) panel->OnScroll(panel);
 }
 
 TEventReply TAxisScrollTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TShiftState, int x, int y)

@@ -67,6 +67,14 @@ TAnnotationTool* TColorLineTool::GetAnnotation()
     return annotation_;
 }
 
+void TColorLineTool::SetAnnotationValue(bool value)
+{
+    ChangeBoolean(annotationValue_, value);
+    // A file brings its own annotation, if any, after this flag.
+    const bool loading = HasState(csLoading | csReading) || (Owner() && Owner()->HasState(csLoading | csReading));
+    if (value && !loading) GetAnnotation();
+}
+
 void TColorLineTool::SetAnnotation(const TAnnotationTool* value)
 {
     if (!value) {
@@ -232,7 +240,8 @@ void TColorLineTool::DrawFrontLine(TCustomAxisPanel& chart, const TRect& r, int 
             c = r.Left + (r.Right - r.Left - w) / 2;
         canvas.HorizLine3D(r.Left, c, p, 0);
         canvas.HorizLine3D(c + w, r.Right, p, 0);
-        top = p - h / 2;
+        // A line at an end of the range keeps its label inside the chart, off the axis beyond.
+        top = std::clamp(p - h / 2, r.Top, std::max(r.Top, r.Bottom - h));
     } else {
         if (alignment == taLeftJustify)
             c = p;
@@ -240,6 +249,7 @@ void TColorLineTool::DrawFrontLine(TCustomAxisPanel& chart, const TRect& r, int 
             c = p - w;
         else
             c = p - w / 2;
+        c = std::clamp(c, r.Left, std::max(r.Left, r.Right - w));
         const int m = (r.Top + r.Bottom) / 2;
         canvas.VertLine3D(p, r.Top, m - h / 2, 0);
         canvas.VertLine3D(p, m + h / 2, r.Bottom, 0);

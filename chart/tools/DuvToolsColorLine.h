@@ -40,7 +40,8 @@ public:
     TAnnotationTool* PeekAnnotation() const { return annotation_.Get(); }
     void SetAnnotation(const TAnnotationTool* value);
     bool AnnotationValue() const { return annotationValue_; }
-    void SetAnnotationValue(bool value) { ChangeBoolean(annotationValue_, value); }
+    // Turned on by hand, it makes the annotation that shows the value.
+    void SetAnnotationValue(bool value);
     int ClickTolerance() const { return clickTolerance_; }
     void SetClickTolerance(int value) { clickTolerance_ = value; }
     bool DragRepaint() const { return dragRepaint_; }

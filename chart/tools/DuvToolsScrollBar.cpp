@@ -679,6 +679,7 @@ void TAxisScrollBarTool::SetPosition(int value)
 void TAxisScrollBarTool::ApplyRange(double minimum, double maximum)
 {
     TCustomAxisPanel* chart = ParentChart();
+    if (chart) chart->SaveScalesOnce();
     axis_->SetRange(minimum, maximum);
     if (!chart) return;
     TChartAxis* opposite = nullptr;

@@ -11,6 +11,7 @@
 #include "chart/series-ext/DuvKnobGauge.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/support_SpecialSeriesTest.h"
+#include "chart/series/Series.h"
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsWindow.h"
 
@@ -244,6 +245,26 @@ TEST_F(KnobMouseTest, WithoutAnActiveCentreTheMouseChangesNothing)
     knob->SetActiveCenter(false);
     EXPECT_EQ(Turn(At(20, -20), At(25, -15)), 0);
     EXPECT_FALSE(knob->Dragging);
+}
+
+TEST_F(KnobMouseTest, AmongSeriesDrawnOnAxesTheKnobTurnsAndTheChartDoesNotZoom)
+{
+    auto* line = new TLineSeries(&chart);
+    line->SetParentChart(&chart);
+    for (int x = 0; x <= 10; ++x) line->AddPointXY(x, x);
+    Settle();
+    knob->SetValue(50);
+    QTest::mouseMove(host.get(), At(19, -21));
+    QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, At(20, -20));
+    // Clockwise twice, farther than the zoom's smallest rectangle.
+    QTest::mouseMove(host.get(), At(30, -12));
+    QTest::mouseMove(host.get(), At(45, -1));
+    QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, At(45, -1));
+    Settle();
+    EXPECT_DOUBLE_EQ(knob->Value(), 52);
+    EXPECT_FALSE(chart.Zoomed);
+    EXPECT_TRUE(chart.BottomAxis()->Automatic());
+    EXPECT_TRUE(chart.LeftAxis()->Automatic());
 }
 
 TEST_F(KnobMouseTest, AKnobThatLeavesItsChartHearsNoMore)

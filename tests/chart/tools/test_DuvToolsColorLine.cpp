@@ -343,6 +343,36 @@ TEST_F(ColorLineTest, TheAnnotationShowsTheAxisLabelOfTheValue)
     EXPECT_FALSE(line->DrawsByRepaint());
 }
 
+TEST_F(ColorLineTest, TheValueAnnotationShowsAtOnceAndStaysInsideTheChartAtTheRangeEnds)
+{
+    TColorLineTool* across = AddLine(chart.LeftAxis(), 50);
+    TColorLineTool* upright = AddLine(chart.BottomAxis(), 25);
+    for (TColorLineTool* line : {across, upright}) line->SetAnnotationValue(true);
+    Draw();
+    for (TColorLineTool* line : {across, upright}) {
+        ASSERT_NE(line->PeekAnnotation(), nullptr);
+        EXPECT_EQ(line->PeekAnnotation()->Text(), line->Axis()->FormatLabelValue(line->Value()));
+    }
+    // A value beyond the range (as after a zoom) keeps the line at the range's end; its label
+    // stays within the chart rectangle 50,40 .. 550,440, off the axes around it.
+    const struct {
+        double Across, Upright;
+    } cases[] = {{-30, -10}, {250, 90}, {0, 0}, {100, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Across) + " / " + std::to_string(c.Upright));
+        across->SetValue(c.Across);
+        upright->SetValue(c.Upright);
+        Draw();
+        for (TColorLineTool* line : {across, upright}) {
+            const TRect b = line->PeekAnnotation()->GetBounds();
+            EXPECT_GE(b.Top, 40);
+            EXPECT_LE(b.Bottom, 440);
+            EXPECT_GE(b.Left, 50);
+            EXPECT_LE(b.Right, 550);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- colour band
 
 TEST_F(ColorLineTest, TheBandRectangleLiesBetweenItsValuesCutToTheAxis)

@@ -534,6 +534,25 @@ TEST_F(AxisScrollBarTest, TheBarLiesBesideItsAxisOnEverySide)
     }
 }
 
+TEST_F(AxisScrollBarTest, TheBarLeavesTheAxisTitleInSight)
+{
+    chart.BottomAxis()->GetTitle()->SetCaption("Hours");
+    TAxisScrollBarTool* bar = AddBar(chart.BottomAxis());
+    Draw();
+    TRect r;
+    ASSERT_TRUE(bar->CalcBounds(r));
+    const TRect drawn = bar->Geometry(r).Bar;
+    int titleTop = -1;
+    for (const TRecordedCall& call : Canvas().Calls)
+        if ((call.Name == "TextOut" || call.Name == "RotateLabel") && call.Args.find("\"Hours\"") != std::string::npos)
+            titleTop = std::stoi(call.Args.substr(call.Args.find(',') + 1));
+    ASSERT_GE(titleTop, 0);
+    // The bar between the labels and the title, the title still inside the panel.
+    EXPECT_LE(drawn.Bottom, titleTop) << Text(drawn);
+    EXPECT_GE(drawn.Top, chart.BottomAxis()->OccupiedRect().Bottom);
+    EXPECT_LT(titleTop, 300);
+}
+
 // ---------------------------------------------------------------- the legend bar
 
 class LegendScrollBarTest : public ScrollBarDrawTest {
