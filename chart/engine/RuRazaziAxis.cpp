@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/AxisSizeHook.h"
@@ -12,6 +13,7 @@
 #include "chart/graphics/PixelRange.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/ScopeGuard.h"
 
 int AxisPixelClampLimit = 32767;
 
@@ -914,6 +916,10 @@ void TChartAxis::Assign(const TPersistent* source)
         TCollectionItem::Assign(source);
         return;
     }
+    // A copy sets this axis' own values: as a sub-axis it does not pass them on to its master,
+    // which keeps its own.
+    TChartAxis* const master = std::exchange(MasterAxis, nullptr);
+    const TScopeGuard rejoin([&] { MasterAxis = master; });
     // The ends first, so that the ordering checks of the setters never see a half-copied range.
     minimum_ = other->minimum_;
     maximum_ = other->maximum_;

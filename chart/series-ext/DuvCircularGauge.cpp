@@ -784,7 +784,7 @@ void TCircularGauge::Assign(const TPersistent* source)
         }
     }
     TCustomGaugeMinMax::Assign(source);
-    if (TFramedBorder* frame = PeekFrame()) frame->InitCircled(true);
+    ResetFrameCircled(source, true);
 }
 
 // ---------------------------------------------------------------- clock

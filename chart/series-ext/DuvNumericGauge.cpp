@@ -329,7 +329,16 @@ void TCustomGauge::Assign(const TPersistent* source)
         SetValue(gauge->Value());
     }
     TChartSeries::Assign(source);
-    if (frame_) frame_->InitCircled(false);
+    ResetFrameCircled(source, false);
+}
+
+void TCustomGauge::ResetFrameCircled(const TPersistent* source, bool circled)
+{
+    if (!frame_) return;
+    const auto* gauge = dynamic_cast<const TCustomGauge*>(source);
+    const TFramedBorder* from = gauge ? gauge->frame_.get() : nullptr;
+    frame_->InitCircled(circled);
+    if (from && from->IsCircledStored()) frame_->SetCircled(from->Circled());
 }
 
 // ---------------------------------------------------------------- digital text

@@ -106,6 +106,9 @@ public:
 protected:
     // Value changed: stores it (adding the point when needed), repaints, fires OnChange.
     void StoreValue(double value);
+    // After a copy the frame's Circled flag and its default are the gauge kind's own, unless
+    // the source's user chose otherwise.
+    void ResetFrameCircled(const TPersistent* source, bool circled);
 
 private:
     std::unique_ptr<TDuvShape> face_;

@@ -182,7 +182,15 @@ void TChartSeries::CopyDataFrom(TChartSeries* source)
     const int shared = std::min(ValueLists().Count(), source->ValueLists().Count());
     for (int i = 2; i < shared; ++i) ValueLists()[i]->Assign(source->ValueLists()[i]);
     AssignFormat(source);
-    SetAutoColor(source->paletteColor_);
+    // The format holds the source's colour already; set again, it would be passed on to the
+    // pens and brushes just copied.
+    if (seriesColor_ == source->paletteColor_)
+        paletteColor_ = source->paletteColor_;
+    else
+        SetAutoColor(source->paletteColor_);
+    // A series type that takes the format of another type sets its pen as it draws it; a copy of
+    // its own type keeps the source's pen.
+    if (&source->ClassType() == &ClassType()) Pen().Assign(&source->Pen());
     SourceReactions = source->SourceReactions;
     BindAxes();
 }

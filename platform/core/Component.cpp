@@ -112,6 +112,9 @@ void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source, std:
     // Loading but not reading: no stream follows with the parts a reader would take from it.
     const TScopeGuard done([&] { dest.SetStateFlags(csLoading, false); });
     ForSharedProperties(dest, source, skip, [&](const TPropInfo& info) {
+        // A part no file holds a reader never sets: such a part is one of another's (a gauge's
+        // red line is one of its ranges), and reading it may make that one.
+        if (info.NeverStored && info.Kind == TPropKind::Object) return;
         // A link to another component is set as a user sets it: what the link brings along
         // (a copy of the linked series, say) a reader makes from the file's own parts.
         dest.SetStateFlags(csLoading, info.Kind != TPropKind::Component);

@@ -139,19 +139,76 @@ TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
 }
 
 // Copies that do not yet stream as their original. Each one that comes to stream as its
-// original is taken off. A chart's copy takes the chart's settings and not the control's place,
-// size, hint, cursor or Tag, nor more of the panning than InsideBounds; but its depth axes also
-// come out logarithmic where the original's are not.
+// original is taken off.
 const std::set<std::string>& CopiesNotYetAlike()
 {
     static const std::set<std::string> names{
-        "TBezierSeries", "TChart", "TChartChart", "TChartShape", "TCircularGauge", "TClockGauge",
-        "TClockSeries", "TContourSeries", "TDBChart", "TDataTableTool", "TDonutSeries", "TErrorSeries",
-        "TFastLineSeries", "TInnerChart", "TKnobGauge", "TLinearGauge", "TMapSeries", "TNumericGauge",
-        "TODBCChart", "TOrgSeries", "TPageNumTool", "TPieSeries", "TPolarContourSeries", "TPolarGridSeries",
-        "TRoseSeries", "TSmithSeries", "TSubChartTool", "TTreeMapSeries", "TVolumeSeries", "TWaterFallSeries",
+        "TContourSeries", "TDataTableTool", "TDonutSeries", "TLinearGauge", "TMapSeries",
+        "TNumericGauge", "TOrgSeries", "TPageNumTool", "TPieSeries", "TPolarContourSeries",
+        "TSubChartTool", "TTreeMapSeries", "TWaterFallSeries",
     };
     return names;
+}
+
+// What a copy leaves out because that is what copying means, by the class that holds it and the
+// property path: the copy is given the original's value there before the files are compared.
+const std::vector<TNotKept>& CopiesLeaveOutOnPurpose()
+{
+    static const std::string control =
+        "a chart's copy takes the chart's settings, not the control's place, size, look on its form, cursor, hint or Tag";
+    static const std::vector<TNotKept> list{
+        {"TCustomAxisPanel", "Tag", control.c_str()},
+        {"TCustomAxisPanel", "Left", control.c_str()},
+        {"TCustomAxisPanel", "Top", control.c_str()},
+        {"TCustomAxisPanel", "Width", control.c_str()},
+        {"TCustomAxisPanel", "Height", control.c_str()},
+        {"TCustomAxisPanel", "Align", control.c_str()},
+        {"TCustomAxisPanel", "Anchors", control.c_str()},
+        {"TCustomAxisPanel", "BorderWidth", control.c_str()},
+        {"TCustomAxisPanel", "ParentColor", control.c_str()},
+        {"TCustomAxisPanel", "Locked", control.c_str()},
+        {"TCustomAxisPanel", "Cursor", control.c_str()},
+        {"TCustomAxisPanel", "Hint", control.c_str()},
+        {"TCustomAxisPanel", "ShowHint", control.c_str()},
+        {"TCustomAxisPanel", "TabStop", control.c_str()},
+        {"TInnerChart", "Visible", control.c_str()},
+        {"TCustomAxisPanel", "Panning.MouseWheel", "a chart's copy takes only InsideBounds of the panning"},
+        {"TCustomAxisPanel", "ZoomWheel", "a chart's copy takes AllowPanning, ScrollMouseButton and Zoom, not ZoomWheel"},
+        {"TCustomAxisPanel", "SeriesGroups", "series groups name series, which a chart's copy does not take"},
+    };
+    return list;
+}
+
+// The object the dotted path leads to from object, and the last name of the path.
+TPersistent* CopyPathOwner(TPersistent& object, const std::string& path, std::string& last)
+{
+    TPersistent* at = &object;
+    std::size_t start = 0;
+    for (std::size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', start)) {
+        const TPropInfo* info = at->ClassType().FindProperty(path.substr(start, dot - start));
+        at = info ? dynamic_cast<TPersistent*>(info->Object(*at, true)) : nullptr;
+        if (!at) return nullptr;
+        start = dot + 1;
+    }
+    last = path.substr(start);
+    return at;
+}
+
+// Gives the copy the original's values that copying leaves out on purpose.
+void TakeWhatCopiesLeaveOut(const TClassInfo& info, TPersistent& copy, TPersistent& original)
+{
+    for (const TNotKept& entry : CopiesLeaveOutOnPurpose()) {
+        if (!info.InheritsFrom(std::string(entry.ClassName))) continue;
+        std::string name;
+        TPersistent* to = CopyPathOwner(copy, entry.Path, name);
+        TPersistent* from = CopyPathOwner(original, entry.Path, name);
+        const TPropInfo* property = to ? to->ClassType().FindProperty(name) : nullptr;
+        ASSERT_TRUE(property && from) << info.Name() << " " << entry.Path;
+        if (property->Kind == TPropKind::Collection || property->Kind == TPropKind::Object)
+            dynamic_cast<TPersistent*>(property->Object(*to, true))->Assign(dynamic_cast<TPersistent*>(property->Object(*from, true)));
+        else
+            property->Set(*to, property->Get(*from));
+    }
 }
 
 // Copies that take less than a file keeps because that is what copying them means.
@@ -191,6 +248,7 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
         std::string difference;
         try {
             copy->Assign(trip.Subject);
+            TakeWhatCopiesLeaveOut(info, *copy, *trip.Subject);
             if (auto* series = dynamic_cast<TChartSeries*>(copy)) series->SortByOrder();
             const std::string copied = storetest::SavedChart(*other);
             if (copied != trip.First) difference = FirstDifference(trip.First, copied);
@@ -205,8 +263,8 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
     for (const std::string& line : copies) copyText += line + "\n";
     EXPECT_EQ(copies.size(), 0u) << copyText;
     EXPECT_EQ(nowAlike, std::vector<std::string>{});
-    std::printf("copies: %zu classes take less on purpose, %zu still copy by incomplete lists\n",
-                CopiesTakeLessOnPurpose().size(), CopiesNotYetAlike().size());
+    std::printf("copies: %zu classes take less on purpose, %zu paths are left out on purpose, %zu still copy by incomplete lists\n",
+                CopiesTakeLessOnPurpose().size(), CopiesLeaveOutOnPurpose().size(), CopiesNotYetAlike().size());
 }
 
 }  // namespace

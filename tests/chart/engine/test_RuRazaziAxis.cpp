@@ -631,4 +631,29 @@ TEST_F(AxisTest, PanelWithCustomAxisAndSubAxisStreamsToTheSameText)
     EXPECT_EQ(copy.TopAxis()->Grid()->ZPosition(), 0);
 }
 
+// A copy takes each axis' own settings: the sub-axes copied after their master do not pass
+// theirs on to it.
+TEST_F(AxisTest, ACopyKeepsTheMastersOwnSettingsBesideItsSubAxes)
+{
+    struct TCase {
+        const char* Name;
+        void (TChartAxis::*Set)(bool);
+        bool (TChartAxis::*Get)() const;
+    };
+    for (const TCase c : {TCase{"Logarithmic", &TChartAxis::SetLogarithmic, &TChartAxis::Logarithmic},
+                          TCase{"Inverted", &TChartAxis::SetInverted, &TChartAxis::Inverted}}) {
+        SCOPED_TRACE(c.Name);
+        TAxisTestPanel original;
+        TChartAxis& master = *original.TopAxis();
+        TChartAxis* sub = master.GetSubAxes()->AddAxis();
+        (sub->*c.Set)(true);
+        (master.*c.Set)(false);
+        TAxisTestPanel copy;
+        copy.TopAxis()->Assign(&master);
+        EXPECT_FALSE((copy.TopAxis()->*c.Get)());
+        ASSERT_EQ(copy.TopAxis()->PeekSubAxes()->Count(), 1);
+        EXPECT_TRUE((copy.TopAxis()->PeekSubAxes()->GetAxis(0)->*c.Get)());
+    }
+}
+
 }  // namespace
