@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QWidget>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -21,6 +22,27 @@ bool IsControl(const TControlRow& row)
     return row.Kind != TControlKind::HBox && row.Kind != TControlKind::VBox && row.Kind != TControlKind::Grid &&
            row.Kind != TControlKind::Stretch;
 }
+
+// A row the user changes a value with; the binder carries such rows.
+bool IsInputRow(const TControlRow& row)
+{
+    switch (row.Kind) {
+    case TControlKind::Edit:
+    case TControlKind::Memo: return !row.ReadOnly;
+    case TControlKind::ComboBox:
+    case TControlKind::ListBox:
+    case TControlKind::CheckBox:
+    case TControlKind::RadioButton:
+    case TControlKind::SpinEdit:
+    case TControlKind::TrackBar:
+    case TControlKind::ScrollBar: return true;
+    default: return false;
+    }
+}
+
+// The tables held to the rule that every input row is bound or says why not: those of the forms
+// whose rows were moved to the binder.
+const std::set<std::string> TablesBoundThrough = {"FormDuvShape"};
 
 // Where a control shown at the start lies at the designed size; controls shown later (the
 // window grows for them, or they take another's place) are the window's own tests' to judge.
@@ -82,6 +104,10 @@ std::vector<std::string> Faults(const TControlTable& table)
                 faults.push_back(form + "." + row.Name + ": " + row.Property + " does not resolve on a " +
                                  sample->ClassName());
     }
+    if (TablesBoundThrough.count(form))
+        for (const TControlRow& row : table.Rows)
+            if (IsInputRow(row) && !*row.Property && !*row.Unbound)
+                faults.push_back(form + "." + row.Name + " is neither bound nor says why not");
     return faults;
 }
 
@@ -99,10 +125,19 @@ TEST(FormTables, EveryRegisteredTableMakesASoundForm)
             EXPECT_EQ(FindControlTable(editor.Table->Name), editor.Table) << editor.Name;
     }
     ASSERT_FALSE(RegisteredControlTables().empty());
+    int inputs = 0, bound = 0;
     for (const TControlTable* table : RegisteredControlTables()) {
         SCOPED_TRACE(table->Name);
         for (const std::string& fault : Faults(*table)) ADD_FAILURE() << fault;
+        for (const TControlRow& row : table->Rows) {
+            inputs += IsInputRow(row);
+            bound += IsInputRow(row) && *row.Property;
+        }
     }
+    // How far the forms are bound through their tables.
+    RecordProperty("InputRows", inputs);
+    RecordProperty("BoundInputRows", bound);
+    std::printf("%d of %d input rows are bound\n", bound, inputs);
 }
 
 // The walk itself finds each kind of fault.
