@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvProcs.h"
@@ -110,15 +111,8 @@ const TControlTable& TFormDuvTools::Table() { return ToolsTable(); }
 TDuvCustomTool* TFormDuvTools::CreateTool(TChartTools* tools, const TClassInfo& toolClass, const std::string& base)
 {
     TCustomAxisPanel* chart = tools ? tools->Chart : nullptr;
-    if (!chart) return nullptr;
-    TComponent* owner = chart->GetSeriesOwner();
-    for (int i = 0; i < tools->Count(); ++i)
-        if (tools->GetTool(i)->Owner() == chart) owner = chart;
-    auto* tool = dynamic_cast<TDuvCustomTool*>(toolClass.Create(owner));
-    if (!tool) return nullptr;
-    tool->SetParentChart(chart);
-    tool->SetName(NextFreeComponentName(owner, base));
-    return tool;
+    if (!chart || !toolClass.InheritsFrom(TDuvCustomTool::StaticClass())) return nullptr;
+    return CreateChartTool(chart, toolClass, base);
 }
 
 TDuvCustomTool* TFormDuvTools::CloneTool(TDuvCustomTool* tool)
@@ -250,7 +244,10 @@ void TFormDuvTools::LBToolsClick()
         editor_ = CreateEditorFormByName(tool->GetEditorClassName(), this);
         TranslateControl(editor_);
         editor_->SetAlign(alClient);
-        EmbedFormWithTag(editor_, PanelToolEditor, tool);
+        // In a scroll area: at the editor's size a tool editor's pages may need more room.
+        QWidget* host = ScrolledHost(PanelToolEditor);
+        EmbedFormWithTag(editor_, host, tool);
+        KeepRoom(host, editor_);
     }
     RefreshButtons();
 }

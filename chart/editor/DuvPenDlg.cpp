@@ -85,6 +85,8 @@ namespace {
 // and the form's margins around them (a form without pages: its designed client).
 QSize PlacedRoom(const TDuvEditorForm* form)
 {
+    // A form laid out in code, without a table, asks what its layout asks.
+    if (!form->Built().Form()) return form->minimumSize().expandedTo(form->minimumSizeHint());
     const TControlTable& table = form->Built().Table();
     QSize room;
     for (const TControlRow& row : table.Rows) {

@@ -111,8 +111,8 @@ void TCustomPanelNoCaption::DeclareProperties(TPropertyDeclarer<TCustomPanelNoCa
         .Default(false);
     p.Boolean("Locked", &TCustomPanelNoCaption::Locked, &TCustomPanelNoCaption::SetLocked).Default(false);
     p.Integer("Cursor", &TCustomPanelNoCaption::Cursor, &TCustomPanelNoCaption::SetCursor).Default(crDefault);
-    p.String("Hint", &TCustomPanelNoCaption::Hint, &TCustomPanelNoCaption::SetHint).Default(std::string());
-    p.Boolean("ShowHint", &TCustomPanelNoCaption::ShowHint, &TCustomPanelNoCaption::SetShowHint).Default(false);
+    p.String("Hint", &TCustomPanelNoCaption::OwnHint, &TCustomPanelNoCaption::SetHint).Default(std::string());
+    p.Boolean("ShowHint", &TCustomPanelNoCaption::OwnShowHint, &TCustomPanelNoCaption::SetShowHint).Default(false);
     p.Boolean("TabStop", &TCustomPanelNoCaption::TabStop, &TCustomPanelNoCaption::SetTabStop).Default(false);
     p.Event("OnClick", &TCustomPanelNoCaption::OnClick);
     p.Event("OnDblClick", &TCustomPanelNoCaption::OnDblClick);

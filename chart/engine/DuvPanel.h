@@ -188,10 +188,16 @@ public:
     TAnchors Anchors() const { return anchors_; }
     void SetAnchors(TAnchors value) { anchors_ = value; }
     // The text the window shows as a hint while the mouse rests on it, when ShowHint is on.
-    const std::string& Hint() const { return hint_; }
+    // A passing hint (the text of what the mouse is over, set by tools) shows in their place
+    // until it is cleared; files and copies keep the panel's own hint.
+    const std::string& Hint() const { return passingHint_.empty() ? hint_ : passingHint_; }
     void SetHint(const std::string& value) { hint_ = value; }
-    bool ShowHint() const { return showHint_; }
+    bool ShowHint() const { return showHint_ || !passingHint_.empty(); }
     void SetShowHint(bool value) { showHint_ = value; }
+    const std::string& OwnHint() const { return hint_; }
+    bool OwnShowHint() const { return showHint_; }
+    // Empty clears it.
+    void SetPassingHint(const std::string& value) { passingHint_ = value; }
 
     // The window showing the panel; none while the panel is not on screen.
     IPanelWindow* Window() const { return window_; }
@@ -244,6 +250,7 @@ private:
     TAlign align_ = alNone;
     TAnchors anchors_{akLeft, akTop};
     std::string hint_;
+    std::string passingHint_;
     bool showHint_ = false;
     IPanelWindow* window_ = nullptr;
 };

@@ -66,6 +66,9 @@ public:
     bool IsVisibleStored() const { return visible_ != defaultVisible_; }
     void MakeVisible() { SetVisible(true); }
     void MakeInvisible() { SetVisible(false); }
+    // A shape shown only while the mouse passes (a tip): its visibility, text and place belong
+    // to that moment and are not stored.
+    bool PassingState = false;
     // Handed to the canvas when the object starts drawing; set by others, freed here.
     TDuvTransform* Transform() const { return transform_.get(); }
     void SetTransform(std::unique_ptr<TDuvTransform> value);
@@ -460,7 +463,9 @@ void DeclareShapeProperties(TPropertyDeclarer<T>& p, std::initializer_list<std::
         else if (name == "Transparent")
             p.Boolean("Transparent", &S::Transparent, &S::SetTransparent).DefaultFrom(&S::DefaultTransparent);
         else if (name == "Visible")
-            p.Boolean("Visible", &B::Visible, &B::SetVisible).DefaultFrom(&B::DefaultVisible);
+            p.Boolean("Visible", &B::Visible, &B::SetVisible)
+                .DefaultFrom(&B::DefaultVisible)
+                .Stored([](B& shape) { return !shape.PassingState; });
     }
 }
 

@@ -193,6 +193,9 @@ private:
 // A text without its one trailing line break; texts of 2 characters or less stay as they are.
 std::string TrimTrailingLineBreak(const std::string& text);
 
+// A custom place is stored unless the shape only passes (a tip).
+inline bool IsPlaceStored(TDuvCustomShapePosition& shape) { return shape.CustomPosition() && !shape.PassingState; }
+
 // The one declaration of each published text property, named by the text shape classes.
 template <class T>
 void DeclareTextShapeProperties(TPropertyDeclarer<T>& p, std::initializer_list<std::string_view> names)
@@ -204,9 +207,9 @@ void DeclareTextShapeProperties(TPropertyDeclarer<T>& p, std::initializer_list<s
             if (name == "CustomPosition")
                 p.Boolean("CustomPosition", &P::CustomPosition, &P::SetCustomPosition).Stored(&P::IsCustomPositionStored);
             else if (name == "Left")
-                p.Integer("Left", &P::Left, &P::SetLeft).Stored(&P::CustomPosition);
+                p.Integer("Left", &P::Left, &P::SetLeft).Stored(&IsPlaceStored);
             else if (name == "Top")
-                p.Integer("Top", &P::Top, &P::SetTop).Stored(&P::CustomPosition);
+                p.Integer("Top", &P::Top, &P::SetTop).Stored(&IsPlaceStored);
         }
         if (name == "ClipText")
             p.Boolean("ClipText", &S::ClipText, &S::SetClipText).Default(true);
@@ -215,7 +218,9 @@ void DeclareTextShapeProperties(TPropertyDeclarer<T>& p, std::initializer_list<s
         else if (name == "Margins")
             p.Object("Margins", &S::Margins, &S::SetMargins);
         else if (name == "Text")
-            p.String("Text", &S::Text, &S::SetText).Default(std::string());
+            p.String("Text", &S::Text, &S::SetText).Default(std::string()).Stored([](S& shape) {
+                return !shape.PassingState;
+            });
         else if (name == "TextAlignment")
             p.Enum("TextAlignment", &S::TextAlignment, &S::SetTextAlignment).Stored(&S::IsTextAlignmentStored);
         else if (name == "TextFormat")

@@ -73,8 +73,28 @@ TChartSeries* DuplicateSeriesInChart(TChartSeries* series, TCustomAxisPanel* cha
 
 TChartSeries* DuplicateSeries(TChartSeries* series) { return DuplicateSeriesInChart(series, series->ParentChart()); }
 
+TComponent* ToolOwnerOf(TCustomAxisPanel* chart)
+{
+    TComponent* owner = chart->GetSeriesOwner();
+    // A chart without an owner (the program's windows make theirs so) owns its tools itself, and
+    // a chart that already owns some keeps them together.
+    for (int i = 0; owner && i < chart->Tools()->Count(); ++i)
+        if (chart->Tools()->GetTool(i)->Owner() == chart) owner = nullptr;
+    return owner ? owner : chart;
+}
+
+TDuvCustomTool* CreateChartTool(TCustomAxisPanel* chart, const TClassInfo& toolClass, const std::string& base)
+{
+    TComponent* owner = ToolOwnerOf(chart);
+    auto* tool = Construct<TDuvCustomTool>(toolClass, owner);
+    tool->SetName(NextFreeComponentName(owner, base));
+    tool->SetParentChart(chart);
+    return tool;
+}
+
 TDuvCustomTool* DuplicateTool(TDuvCustomTool* tool, TComponent* owner)
 {
+    if (!owner && tool->ParentChart()) owner = ToolOwnerOf(tool->ParentChart());
     auto* copy = Construct<TDuvCustomTool>(tool->ClassType(), owner);
     copy->SetName(NextFreeComponentName(owner, "ChartTool"));
     copy->Assign(tool);

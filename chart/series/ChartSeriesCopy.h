@@ -20,6 +20,11 @@ TDuvFunction* AttachNewFunction(TChartSeries* series, const TClassInfo& function
 TChartSeries* DuplicateSeriesInto(TChartSeries* series, TComponent* owner, TCustomAxisPanel* chart);
 TChartSeries* DuplicateSeriesInChart(TChartSeries* series, TCustomAxisPanel* chart);
 TChartSeries* DuplicateSeries(TChartSeries* series);
+// The owner of the chart's new tools: the owner of its series, or the chart when it has none.
+TComponent* ToolOwnerOf(TCustomAxisPanel* chart);
+// A new tool of the chart, named base and the next number free in its owner.
+TDuvCustomTool* CreateChartTool(TCustomAxisPanel* chart, const TClassInfo& toolClass,
+                                const std::string& base = "ChartTool");
 // A copy named "ChartTool" and a free number; the caller attaches it to a chart.
 TDuvCustomTool* DuplicateTool(TDuvCustomTool* tool, TComponent* owner);
 

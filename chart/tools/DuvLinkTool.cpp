@@ -94,12 +94,10 @@ TEventReply TLinkTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton butto
     if (kind != TMouseEventKind::Move || hint_.empty()) return reply;
     if (inside && chart->Hint() != hint_) {
         if (chart->Window()) chart->Window()->CancelHint();
-        chart->SetShowHint(true);
-        savedHint_ = chart->Hint();
-        chart->SetHint(hint_);
+        chart->SetPassingHint(hint_);
     } else if (!inside && chart->Hint() == hint_) {
         if (chart->Window()) chart->Window()->CancelHint();
-        chart->SetHint(savedHint_);
+        chart->SetPassingHint({});
     }
     return reply;
 }

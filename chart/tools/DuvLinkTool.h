@@ -37,7 +37,6 @@ public:
 private:
     std::string hint_;
     std::string url_;
-    std::string savedHint_;
 };
 
 // What a press on a link opens: the trimmed address, else a text that starts with "www." as an

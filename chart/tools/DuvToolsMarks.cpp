@@ -112,6 +112,8 @@ TMarksTipTool::TMarksTipTool(TComponent* owner) : TDuvCustomToolSeries(owner), f
     format_->InitVisible(false);
     format_->SetDefaultTextAlignment(taCenter);
     format_->InitCustomPosition(true);
+    // The tip shows the text of the point under the mouse: a file keeps its look, not the tip.
+    format_->PassingState = true;
 }
 
 TMarksTipTool::~TMarksTipTool()
@@ -320,8 +322,7 @@ void ShowPointHint(TChartSeries& series, int index, TSeriesMarksStyle style, con
         IPanelWindow* window = control->Window();
         if (window) window->CancelHint();
         if (color != clDefault) ApplicationHints().HintColor = color;
-        control->SetShowHint(true);
-        control->SetHint(text);
+        control->SetPassingHint(text);
         if (window) window->ActivateHint(text, point, font, ApplicationHints().HintColor);
         return;
     }
@@ -341,7 +342,7 @@ void HidePointHint(TCustomAxisPanel* chart)
 {
     if (!chart) return;
     const bool shown = !chart->Hint().empty();
-    chart->SetHint({});
+    chart->SetPassingHint({});
     if (!shown) return;
     ApplicationHints().HintColor = clInfoBk;
     if (IPanelWindow* window = chart->Window()) window->CancelHint();

@@ -13,6 +13,7 @@
 
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/ChartRegistry.h"
@@ -220,19 +221,30 @@ TEST_F(ToolsPage, OnlyToolsShownInTheEditorAreListed)
     QApplication::processEvents();
     EXPECT_EQ(ListTexts(page->LBTools), std::vector<std::string>{"Other test tool"});
     EXPECT_EQ(TTestToolEditor::LastTag, shown);
-    EXPECT_EQ(page->ToolEditor()->parentWidget(), page->PanelToolEditor);
+    EXPECT_EQ(page->ToolEditor()->parentWidget(), ScrolledHost(page->PanelToolEditor));
 }
 
+// Each added tool gets the next free name of its owner, also on a chart made without an owner
+// (as the program's windows make theirs), which then owns its tools itself.
 TEST_F(ToolsPage, AddCreatesANamedToolForTheRightOwner)
 {
     struct Case {
         const char* name;
+        bool chartHasOwner;
         bool chartOwnsATool;
-    } cases[] = {{"first tool: the chart's owner", false}, {"the chart owns one: the chart", true}};
+    } cases[] = {{"first tool: the chart's owner", true, false},
+                 {"the chart owns one: the chart", true, true},
+                 {"a chart without owner: the chart", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         owner.DestroyComponents();
-        chart = new TChart(&owner);
+        TComponentPtr<TChart> ownerless;
+        if (c.chartHasOwner) {
+            chart = new TChart(&owner);
+        } else {
+            ownerless = MakeComponent<TChart>(nullptr);
+            chart = ownerless.get();
+        }
         chart->SetName("Chart1");
         if (c.chartOwnsATool) (new TTestAxisTool(chart))->SetParentChart(chart);
         std::unique_ptr<TFormDuvTools> page(new TFormDuvTools);
@@ -245,20 +257,27 @@ TEST_F(ToolsPage, AddCreatesANamedToolForTheRightOwner)
         page->OnToolAdded = TToolEvent(&logger, &TAddedLog::Added);
         page->SetTag(chart);
         page->show();
-        qbtest::WhenModal([](QWidget* window) {
-            auto* gallery = dynamic_cast<TDuvToolsGallery*>(window);
-            ASSERT_NE(gallery, nullptr);
-            gallery->TabControl1->setCurrentIndex(2);
-            gallery->BOk->click();
-        });
-        page->BAdd->click();
-        ASSERT_EQ(added.size(), 1u);
-        TDuvCustomTool* tool = added[0];
-        EXPECT_EQ(&tool->ClassType(), &TTestOtherTool::StaticClass());
-        EXPECT_EQ(tool->Name(), "ChartTool1");
-        EXPECT_EQ(tool->Owner(), c.chartOwnsATool ? static_cast<TComponent*>(chart) : &owner);
-        EXPECT_EQ(tool->ParentChart(), chart);
-        EXPECT_EQ(page->SelectedTool(), tool);
+        for (int i = 0; i < 3; ++i) {
+            qbtest::WhenModal([](QWidget* window) {
+                auto* gallery = dynamic_cast<TDuvToolsGallery*>(window);
+                ASSERT_NE(gallery, nullptr);
+                gallery->TabControl1->setCurrentIndex(2);
+                gallery->BOk->click();
+            });
+            page->BAdd->click();
+        }
+        ASSERT_EQ(added.size(), 3u);
+        const TComponent* expectedOwner = c.chartOwnsATool || !c.chartHasOwner ? static_cast<TComponent*>(chart) : &owner;
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            TDuvCustomTool* tool = added[i];
+            EXPECT_EQ(&tool->ClassType(), &TTestOtherTool::StaticClass());
+            EXPECT_EQ(tool->Name(), "ChartTool" + std::to_string(i + 1));
+            EXPECT_EQ(tool->Owner(), expectedOwner);
+            EXPECT_EQ(tool->ParentChart(), chart);
+        }
+        EXPECT_EQ(page->SelectedTool(), added.back());
+        page.reset();
+        if (!c.chartHasOwner) chart = nullptr;
     }
 }
 

@@ -419,20 +419,35 @@ TEST_F(Gallery, TheLegendKeepsItsSymbolsWhileTheChangeGalleryIsOpen)
     auto form = Open();
     form->LBSeries->SetItemIndex(0);
     form->LBSeriesRefreshButtons();
-    std::vector<int> during;
+    // Pixels of each series colour in the editor's series list, which draws the legend symbols.
+    auto listPixels = [&] {
+        const QImage image = form->LBSeries->viewport()->grab().toImage();
+        std::vector<int> counts(2, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                for (int i = 0; i < 2; ++i)
+                    if (image.pixelColor(x, y) == ToQColor(colours[i])) ++counts[static_cast<std::size_t>(i)];
+        return counts;
+    };
+    QApplication::processEvents();
+    const std::vector<int> listBefore = listPixels();
+    ASSERT_GT(listBefore[0], 0);
+    std::vector<int> during, listDuring;
     qbtest::WhenModal([&](QWidget* window) {
         auto* gallery = dynamic_cast<TDuvGallery*>(window);
         ASSERT_NE(gallery, nullptr);
         QApplication::processEvents();
-        form->LBSeries->viewport()->repaint();
+        // The chart behind repaints first, as the gallery uncovers it, then the list.
         chart->Invalidate();
         QApplication::processEvents();
         during = symbolPixels();
+        listDuring = listPixels();
         gallery->reject();
     });
     form->BChangeTypeSeries->click();
     ASSERT_EQ(during.size(), 2u);
     EXPECT_EQ(during, before);
+    EXPECT_EQ(listDuring, listBefore);
     form.reset();
     EXPECT_EQ(symbolPixels(), before);
     chart = nullptr;

@@ -13,6 +13,7 @@
 
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
@@ -305,11 +306,12 @@ TEST_F(FaderTest, TheToolsPageOfTheChartEditorShowsTheFadersEditor)
     auto* editor = dynamic_cast<TFaderEditor*>(page->ToolEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Tag(), fader);
-    EXPECT_EQ(editor->parentWidget(), page->PanelToolEditor);
-    // Every control of the editor lies inside the panel that shows it.
+    QWidget* host = ScrolledHost(page->PanelToolEditor);
+    EXPECT_EQ(editor->parentWidget(), host);
+    // Every control of the editor lies inside the scrolled area that shows it.
     for (QWidget* control : editor->findChildren<QWidget*>()) {
         if (!control->isVisible() || control->parentWidget() != editor) continue;
-        EXPECT_TRUE(QRect(QPoint(0, 0), page->PanelToolEditor->size()).contains(control->geometry()))
+        EXPECT_TRUE(QRect(QPoint(0, 0), host->size()).contains(control->geometry()))
             << control->objectName().toStdString();
     }
     const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");

@@ -462,6 +462,28 @@ TEST_F(MarksTipTest, ATipToolWithHintsOfItsOwnKeepsThemThroughAFile)
     EXPECT_EQ(Saved(loaded), first);
 }
 
+// A tip on show is passing state: a chart saved while it shows is saved as before it showed,
+// in both kinds of tip, and the chart's own hint is kept.
+TEST_F(MarksTipTest, ATipOnShowIsNotSaved)
+{
+    chart.SetHint("own hint");
+    for (const bool systemHints : {true, false}) {
+        SCOPED_TRACE(systemHints ? "system hint" : "shape");
+        tool->SetSystemHints(systemHints);
+        const std::string before = Saved(chart, true);
+        const TPoint p = OnBar(1);
+        chart.MouseMove({}, p.X, p.Y);
+        ASSERT_TRUE(systemHints ? chart.Hint() != "own hint" : tool->Format().Visible());
+        const std::string during = Saved(chart, true);
+        EXPECT_EQ(during, before);
+        EXPECT_EQ(during.find("Tue"), std::string::npos) << during;
+        HidePointHint(&chart);
+        tool->Format().SetVisible(false);
+        EXPECT_EQ(chart.Hint(), "own hint");
+        EXPECT_FALSE(chart.ShowHint());
+    }
+}
+
 // With system hints the file's pauses become the application's, whatever the order they are read in.
 TEST_F(MarksTipTest, ATipToolWithSystemHintsGivesTheApplicationTheFilesPauses)
 {

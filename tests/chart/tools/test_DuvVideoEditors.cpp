@@ -16,6 +16,7 @@
 
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
@@ -239,7 +240,7 @@ TEST_F(VideoEditorsTest, TheToolsPageShowsBothEditorsInsideItsPanel)
         EXPECT_EQ(editor->Tag(), tool);
         for (QWidget* control : editor->findChildren<QWidget*>()) {
             if (!control->isVisible() || control->parentWidget() != editor) continue;
-            EXPECT_TRUE(QRect(QPoint(0, 0), page->PanelToolEditor->size()).contains(control->geometry()))
+            EXPECT_TRUE(QRect(QPoint(0, 0), ScrolledHost(page->PanelToolEditor)->size()).contains(control->geometry()))
                 << control->objectName().toStdString();
         }
         const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
