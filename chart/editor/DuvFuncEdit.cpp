@@ -369,7 +369,8 @@ void TDuvFuncEditor::CBSourcesChange()
     }
     if (chooser_) {
         chooser_->setVisible(PanSingle->isHidden());
-        if (!chooser_->isHidden()) Timer2->start();
+        // "Options" asked for above has the last word over the chooser's page.
+        if (!chooser_->isHidden() && !Timer1->isActive()) Timer2->start();
     }
 }
 

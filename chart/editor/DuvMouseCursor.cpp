@@ -465,10 +465,16 @@ void TMouseCursorEdit::BLoadClick()
 void DuvMouseCursorInitialization()
 {
     RegisterEditorFormClass("TMouseCursorEdit", &CreateEditorFormOf<TMouseCursorEdit>, &TMouseCursorEdit::Table());
+    SetLoadedCursorLookup([](TCursor cursor, QCursor& shown) {
+        if (!LoadedCursors().count(cursor)) return false;
+        shown = ScreenCursor(cursor);
+        return true;
+    });
 }
 
 void DuvMouseCursorFinalization()
 {
     UnregisterEditorFormClass("TMouseCursorEdit");
+    SetLoadedCursorLookup(nullptr);
     ClearLoadedCursors();
 }

@@ -345,6 +345,8 @@ void TCustomAxisPanel::ClipSeriesArea()
     TRect r = ChartRect;
     --r.Top;
     ++r.Bottom;
+    // A flat cube clip starts one column right of its rectangle; the plot starts at its left.
+    if (!View3D()) --r.Left;
     Canvas().ClipCube(r, 0, DepthWidth);
     seriesClipped_ = true;
 }

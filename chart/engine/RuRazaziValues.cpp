@@ -359,13 +359,20 @@ int TChartValueList::CompareValueIndex(int a, int b) const
     return order_ == loDescending ? -result : result;
 }
 
-void TChartValueList::SortOwnerPoints()
+int TChartValueList::SortOwnerPoints(int follow)
 {
-    if (order_ == loNone || !owner_) return;
+    if (order_ == loNone || !owner_) return follow;
     TCustomChartSeries* series = owner_;
     QuickSortRange(
         0, count_ - 1, [this](int a, int b) { return CompareValueIndex(a, b); },
-        [series](int a, int b) { series->SwapPoints(a, b); });
+        [series, &follow](int a, int b) {
+            series->SwapPoints(a, b);
+            if (follow == a)
+                follow = b;
+            else if (follow == b)
+                follow = a;
+        });
+    return follow;
 }
 
 void TChartValueList::Assign(const TPersistent* source)

@@ -151,7 +151,8 @@ public:
     // Every value becomes its index.
     void NumberByIndex();
     // Sorts all the owner's points by this list (nothing with loNone).
-    void SortOwnerPoints();
+    // Answers where the point at index follow ended (follow itself when nothing moved it).
+    int SortOwnerPoints(int follow = -1);
     int CompareValueIndex(int a, int b) const;
 
     // Copies order, date-time flag and value source; not the values, not the name.

@@ -338,10 +338,28 @@ void TDuvCanvas::PointsToAngles(int x1, int y1, int x2, int y2, int x3, int y3, 
     endAngle = degrees(x4, y4);
 }
 
-std::uint8_t TDuvCanvas::ColorAlpha(TColor color) { return static_cast<std::uint32_t>(color) >> 24; }
+namespace {
+
+// A system colour's top byte says what it is, not how transparent: it is opaque.
+bool IsSystemColorCode(TColor color)
+{
+    const auto value = static_cast<std::uint32_t>(color);
+    return value >= 0xFF000000u && value <= 0xFF00001Eu;
+}
+
+}  // namespace
+
+std::uint8_t TDuvCanvas::ColorAlpha(TColor color)
+{
+    return IsSystemColorCode(color) ? 0 : static_cast<std::uint32_t>(color) >> 24;
+}
 
 TColor TDuvCanvas::ColorWithAlpha(TColor color, std::uint8_t alpha)
 {
+    if (IsSystemColorCode(color)) {
+        if (alpha == 0) return color;
+        color = FromQRgb(ToQColor(color).rgb());
+    }
     return static_cast<TColor>((static_cast<std::uint32_t>(alpha) << 24) | (static_cast<std::uint32_t>(color) & 0xFFFFFF));
 }
 

@@ -29,8 +29,16 @@ TDuvFont::TDuvFont(TChangeHandler changed) : brush_(std::make_unique<TDuvBrush>(
     SetCharset(DEFAULT_CHARSET);
     SetSize(DefaultFontSize);
     SetName(DefaultFontName);
-    brush_->OnChange = changed;
+    brush_->OnChange = Forwarder();
     OnChange = std::move(changed);
+}
+
+// The parts tell whoever the font tells now, also after its handler is replaced or silenced.
+TChangeHandler TDuvFont::Forwarder()
+{
+    return [this](TObject* sender) {
+        if (OnChange) OnChange(sender);
+    };
 }
 
 TDuvFont::~TDuvFont() = default;
@@ -91,19 +99,19 @@ void TDuvFont::SetSizeFloat(float value)
 
 TDuvHiddenPen* TDuvFont::GetOutLine()
 {
-    if (!outLine_) outLine_ = std::make_unique<TDuvHiddenPen>(OnChange);
+    if (!outLine_) outLine_ = std::make_unique<TDuvHiddenPen>(Forwarder());
     return outLine_.get();
 }
 
 TDuvShadow* TDuvFont::GetShadow()
 {
-    if (!shadow_) shadow_ = std::make_unique<TDuvShadow>(OnChange);
+    if (!shadow_) shadow_ = std::make_unique<TDuvShadow>(Forwarder());
     return shadow_.get();
 }
 
 TDuvEmboss* TDuvFont::GetEmboss()
 {
-    if (!emboss_) emboss_ = std::make_unique<TDuvEmboss>(OnChange);
+    if (!emboss_) emboss_ = std::make_unique<TDuvEmboss>(Forwarder());
     return emboss_.get();
 }
 

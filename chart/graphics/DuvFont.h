@@ -72,6 +72,7 @@ public:
     void Assign(const TPersistent* source) override;
 
 private:
+    TChangeHandler Forwarder();
     template <class F>
     void Quietly(F action);
 

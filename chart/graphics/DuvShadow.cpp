@@ -301,5 +301,5 @@ void SmoothShadow(TDuvShadow& shadow, TDuvCanvas& canvas, const TRect& rect, con
             painter.fillRect(inner, ToQColor(shadow.Color()));
         }
     }
-    BlurShadowOnto(shape, *buffer, rect.Left, rect.Top, shadow.Clip(), canvas, shadow.SmoothBlur(), m);
+    BlurShadowOnto(shape, *buffer, rect.Left, rect.Top, shadow.DrawClip(), canvas, shadow.SmoothBlur(), m);
 }

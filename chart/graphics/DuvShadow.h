@@ -3,6 +3,7 @@
 // until switched on). The drawing of shadows belongs to the canvases.
 #include <QImage>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chart/graphics/DuvTypes.h"
@@ -22,6 +23,10 @@ public:
 
     bool Clip() const { return clip_; }
     void SetClip(bool value);
+    // The clip a drawing uses: an owner that lends its own clip for one drawing sets it here,
+    // so drawing never changes what is stored. Cleared with std::nullopt.
+    void SetDrawClip(std::optional<bool> value) { drawClip_ = value; }
+    bool DrawClip() const { return drawClip_.value_or(clip_); }
     TColor Color() const { return color_; }
     void SetColor(TColor value);
     int HorizSize() const { return horizSize_; }
@@ -75,6 +80,7 @@ protected:
 
 private:
     bool clip_ = false;
+    std::optional<bool> drawClip_;
     TColor color_ = clSilver;
     int horizSize_ = 0;
     bool smooth_ = true;

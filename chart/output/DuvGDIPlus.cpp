@@ -158,6 +158,11 @@ TRect TGDIPlusCanvas::InitWindow(QPainter* destination, TView3DOptions* options,
     clip_ = {};
     clipHistory_.clear();
     transforms_.clear();
+    // A paint cut short inside a blending must not leave the next one drawing faded.
+    opacity_ = 255;
+    opacityStack_.clear();
+    Transparency = 0;
+    TransparencyStack.clear();
     const TRect result = TDuvCanvas3D::InitWindow(destination, options, background, is3D, rect);
     if (GetBufferedDisplay() && Painter()) Painter()->resetTransform();
     position_ = {};

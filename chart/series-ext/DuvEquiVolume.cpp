@@ -391,6 +391,15 @@ void TEquiVolumeSeries::AdjustAxisLimits(TChartAxis* axis, int& left, int& top, 
     TOHLCSeries::AdjustAxisLimits(axis, left, top, right, bottom);
 }
 
+void TEquiVolumeSeries::GetVertMargins(int& top, int& bottom)
+{
+    TCandleSeries::GetVertMargins(top, bottom);
+    // A mark ends the arrow's length under its low (and a pixel): under the lowest box it must
+    // stay above the axis labels.
+    if (Marks().Visible() && PointCount() > 0 && Marks().ArrowLength() < 0)
+        bottom = std::max(bottom, 1 - Marks().ArrowLength());
+}
+
 int TEquiVolumeSeries::GetPointScreenY(int index) { return ValueToScreenY(LowValues()->GetValueAt(index)); }
 
 bool TEquiVolumeSeries::IsPointInChartRect(int index)

@@ -62,6 +62,7 @@ public:
     void NotifyDataChanged() override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void AdjustAxisLimits(TChartAxis* axis, int& left, int& top, int& right, int& bottom) override;
+    void GetVertMargins(int& top, int& bottom) override;
     void DrawAllPoints() override;
     void DrawPoint(int index) override;
     bool IsPointInChartRect(int index) override;

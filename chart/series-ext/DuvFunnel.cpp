@@ -106,19 +106,19 @@ void TFunnelSeries::SetOpportunityValues(const TChartValueList* value)
     RequestRepaint();
 }
 
-void TFunnelSeries::SortQuotes()
+int TFunnelSeries::SortQuotes(int follow)
 {
-    YValues()->SortOwnerPoints();
+    follow = YValues()->SortOwnerPoints(follow);
     XValues()->NumberByIndex();
     sorted_ = true;
+    return follow;
 }
 
 int TFunnelSeries::AddSegment(double quote, double opportunity, const std::string& label, TColor color)
 {
     opportunities_->PendingValue = opportunity;
     const int index = AddPointY(quote, label, color);
-    if (!quotesSorted_) SortQuotes();
-    return index;
+    return quotesSorted_ ? index : SortQuotes(index);
 }
 
 void TFunnelSeries::Recalculate()

@@ -85,7 +85,8 @@ public:
     int DefaultSampleCount() const override { return 5; }
 
 private:
-    void SortQuotes();
+    // Answers where the point at index follow ended.
+    int SortQuotes(int follow = -1);
     // Gives the vertical axis back the visibility it had when the series joined.
     void RestoreAxis();
 

@@ -34,7 +34,7 @@ public:
     TSeriesPointer* EndPoint() const { return endPoint_.get(); }
     void SetEndPoint(const TSeriesPointer* value) { endPoint_->Assign(value); }
     bool FullRepaint() const { return fullRepaint_; }
-    void SetFullRepaint(bool value) { fullRepaint_ = value; }
+    void SetFullRepaint(bool value) { ChangeBoolean(fullRepaint_, value); }
     int HandWidth() const { return handWidth_; }
     void SetHandWidth(int value) { ChangeInteger(handWidth_, value); }
     bool LabelsInside() const { return labelsInside_; }

@@ -391,6 +391,7 @@ void TContourSeries::CreateAutoLevels()
     ++rebuilding_;
     const TRepaintHold hold(ParentChart());
     const TScopeGuard done([this] { --rebuilding_; });
+    UpdateValueRange();
     const int count = std::min({numLevels_, kMaxLevels, VisibleLevelLimit(ParentChart())});
     if (levels_->Count() != count) ClearLevels();
     const bool inPlace = levels_->Count() == count;

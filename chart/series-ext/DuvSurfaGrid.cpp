@@ -71,21 +71,33 @@ void TCustom3DGridSeries::CreateGridValues(int numX, int numZ)
     CreateDefaultPalette();
 }
 
+bool TCustom3DGridSeries::IndexStale() const
+{
+    return indexStale_ || indexedCount_ != XValues()->Count() || indexedX_ != XValues()->ChangeMark() ||
+           indexedZ_ != ZValues()->ChangeMark();
+}
+
+void TCustom3DGridSeries::IndexCurrent()
+{
+    indexStale_ = false;
+    indexedCount_ = XValues()->Count();
+    indexedX_ = XValues()->ChangeMark();
+    indexedZ_ = ZValues()->ChangeMark();
+}
+
 void TCustom3DGridSeries::SetGridValue(int x, int z, double y)
 {
-    if (indexStale_ || !index_.Contains(x, z)) {
+    if (IndexStale() || !index_.Contains(x, z)) {
         AddXYZ(x, y, z);
         return;
     }
     int& cell = index_.At(x, z);
     if (cell == -1) {
         cell = AddXYZ(x, y, z);
-        // Adding marked the index stale; the new point is in it.
-        indexStale_ = false;
+        // The new point is in the index.
+        IndexCurrent();
     } else {
         YValues()->SetValueAt(cell, y);
-        // Only a height changed: the nodes stay where they are.
-        indexStale_ = false;
     }
 }
 
@@ -114,7 +126,7 @@ void TCustom3DGridSeries::FillGridIndex()
         FillIrregularIndex();
     else
         FillRegularIndex();
-    indexStale_ = false;
+    IndexCurrent();
 }
 
 bool TCustom3DGridSeries::RegularIndexSize(long long& x0, long long& z0, long long& columns, long long& rows)
@@ -236,7 +248,7 @@ void TCustom3DGridSeries::Assign(const TPersistent* source)
 void TCustom3DGridSeries::PrepareToDraw()
 {
     TCustom3DPaletteSeries::PrepareToDraw();
-    if (indexStale_) FillGridIndex();
+    if (IndexStale()) FillGridIndex();
 }
 
 void TCustom3DGridSeries::LoadFromSourceSeries(TCustomChartSeries* source)
@@ -252,7 +264,8 @@ void TCustom3DGridSeries::LoadFromSourceSeries(TCustomChartSeries* source)
 void TCustom3DGridSeries::NotifyDependents(TDependentChange code, int index)
 {
     TCustom3DPaletteSeries::NotifyDependents(code, index);
-    indexStale_ = true;
+    // Points added or removed, or moved along X or Z, show in IndexStale.
+    if (code == TDependentChange::Cleared) indexStale_ = true;
 }
 
 void TCustom3DGridSeries::ClearPoints()

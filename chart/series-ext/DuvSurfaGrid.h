@@ -50,7 +50,8 @@ public:
     TChartSurfaceGetY OnGetYValue;
 
     const TGridIndex& GridIndex() const { return index_; }
-    bool IndexStale() const { return indexStale_; }
+    // The index follows the X and Z values alone: new heights leave it as it is.
+    bool IndexStale() const;
     int XOffset() const { return xOffset_; }
     int ZOffset() const { return zOffset_; }
     // Cell walk steps and the corners CellCorners found, in its order.
@@ -91,11 +92,15 @@ private:
     long long GridCellsNeeded();
     void FillRegularIndex();
     void FillIrregularIndex();
+    // The index now holds the points as the X and Z lists are.
+    void IndexCurrent();
 
     int numXValues_ = 10, numZValues_ = 10;
     bool irregularGrid_ = false;
     TGridIndex index_;
     bool indexStale_ = true;
+    unsigned indexedX_ = 0, indexedZ_ = 0;
+    int indexedCount_ = -1;
     int xOffset_ = 0, zOffset_ = 0;
 };
 

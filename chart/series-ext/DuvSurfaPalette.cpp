@@ -268,6 +268,8 @@ void TCustom3DPaletteSeries::ApplyColorsToPalette(const std::vector<TColor>& col
 
 void TCustom3DPaletteSeries::ColorRangeToPalette()
 {
+    // The range is otherwise measured only when drawing: a series never drawn has none yet.
+    UpdateValueRange();
     for (TGridPalette& entry : palette_) entry.Color = RangeColorOf(entry.UpToValue);
     PaletteChanged();
     RequestRepaint();

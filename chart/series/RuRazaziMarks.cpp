@@ -163,6 +163,8 @@ TMarksItem* TMarksItems::ItemIfAny(int index) const
 
 TMarksItem* TMarksItems::Item(int index)
 {
+    // A negative index would shrink the list to nothing and read before its start.
+    if (index < 0) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     if (index >= Count()) items_.resize(static_cast<std::size_t>(index) + 1);
     auto& entry = items_[static_cast<std::size_t>(index)];
     if (!entry) {

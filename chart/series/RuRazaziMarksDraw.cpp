@@ -248,8 +248,14 @@ void TSeriesMarks::DrawMarkShape(TCustomTextShape& shape, TColor color, TSeriesM
         position.LeftTop = {position.LeftTop.X + outer.Left, position.LeftTop.Y + outer.Top};
     }
     const TRect box = position.GetBounds();
-    if (TDuvShadow* shadow = shape.PeekShadow()) shadow->SetClip(clip_);
-    if (TDuvEmboss* emboss = shape.PeekEmboss()) emboss->SetClip(clip_);
+    TDuvShadow* const shadow = shape.PeekShadow();
+    TDuvShadow* const emboss = shape.PeekEmboss();
+    for (TDuvShadow* part : {shadow, emboss})
+        if (part) part->SetDrawClip(clip_);
+    const TScopeGuard lendClip([&] {
+        for (TDuvShadow* part : {shadow, emboss})
+            if (part) part->SetDrawClip(std::nullopt);
+    });
     const TColor fontColor = shape.Font()->Color();
     if (fontSeriesColor_) shape.Font()->SetColor(color);
     const TScopeGuard restoreFont([&] {

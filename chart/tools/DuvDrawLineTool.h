@@ -80,7 +80,7 @@ public:
     bool EnableSelect() const { return enableSelect_; }
     void SetEnableSelect(bool value);
     bool FullRepaint() const { return fullRepaint_; }
-    void SetFullRepaint(bool value) { fullRepaint_ = value; }
+    void SetFullRepaint(bool value) { ChangeBoolean(fullRepaint_, value); }
     TDrawLines& Lines() const { return *lines_; }
     void SetLines(const TDrawLines* value) { lines_->Assign(value); }
     bool SelectNewLines() const { return selectNewLines_; }

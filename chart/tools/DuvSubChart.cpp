@@ -179,10 +179,16 @@ TSubChart::~TSubChart()
     if (TInnerChart* chart = chart_.Get()) {
         chart->SetItem(nullptr);
         chart_ = nullptr;
-        if (tool_ && tool_->HasState(csLoading))
+        if (tool_ && tool_->HasState(csLoading)) {
             tool_->pending_.emplace_back(nullptr).Set(chart);
-        else
+        } else {
+            // The host owns the chart's series and tools; without their chart nothing reaches them.
+            if (!toolGoing) {
+                chart->RemoveAndFreeSeries(nullptr);
+                chart->Tools()->Clear();
+            }
             chart->Free();
+        }
     }
     if (!toolGoing) tool_->RequestRepaint();
 }

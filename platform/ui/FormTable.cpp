@@ -147,6 +147,15 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
 }
 
 // Enables control while the check box named by rule ("Name" or "!Name") is (not) checked.
+// A check box the form hides cannot be ticked: a rule on it would hold its control disabled.
+bool RuleBoxHidden(const TControlTable& table, const std::string& rule)
+{
+    const std::string name = rule.front() == '!' ? rule.substr(1) : rule;
+    for (const TControlRow& row : table.Rows)
+        if (SameIdent(row.Name, name)) return row.Hidden;
+    return false;
+}
+
 void FollowEnablingRule(const TBuiltForm& built, QWidget* control, const std::string& rule)
 {
     const bool inverted = rule.front() == '!';
@@ -265,7 +274,7 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
             control->setGeometry(place);
         }
         if (placed && parent == form) built.anchors_->Add(control, place, row.Anchors);
-        if (*row.EnabledBy) FollowEnablingRule(built, control, row.EnabledBy);
+        if (*row.EnabledBy && !RuleBoxHidden(table, row.EnabledBy)) FollowEnablingRule(built, control, row.EnabledBy);
         if (row.Hidden) control->hide();
     }
     if (table.Squeezes && form->layout()) form->layout()->setSizeConstraint(QLayout::SetNoConstraint);

@@ -72,6 +72,23 @@ Qt::CursorShape CursorShapeOf(TCursor cursor)
     }
 }
 
+namespace {
+TLoadedCursorLookup& LoadedCursorLookup()
+{
+    static TLoadedCursorLookup lookup;
+    return lookup;
+}
+}  // namespace
+
+void SetLoadedCursorLookup(TLoadedCursorLookup lookup) { LoadedCursorLookup() = std::move(lookup); }
+
+QCursor ChartCursorOf(TCursor cursor)
+{
+    QCursor shown;
+    if (LoadedCursorLookup() && LoadedCursorLookup()(cursor, shown)) return shown;
+    return QCursor(CursorShapeOf(cursor));
+}
+
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
     TShiftState shift;
@@ -109,7 +126,7 @@ TDuvPanelHost::TDuvPanelHost(TCustomDuvPanel& panel, QWidget* parent) : QWidget(
     setFocusPolicy(panel.TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
     setAccessibleName(QString::fromStdString(panel.Name().empty() ? panel.ClassName() : panel.Name()));
     setGeometry(panel.Left(), panel.Top(), panel.Width(), panel.Height());
-    setCursor(CursorShapeOf(panel.Cursor()));
+    setCursor(ChartCursorOf(panel.Cursor()));
     panel_.SetWindow(this);
     panel_.SetBorderRegion();
     // Charts let their tools take what is dragged onto them.
@@ -144,7 +161,7 @@ void TDuvPanelHost::SetRoundRegion(int radius)
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-void TDuvPanelHost::ShowCursor(TCursor cursor) { setCursor(CursorShapeOf(cursor)); }
+void TDuvPanelHost::ShowCursor(TCursor cursor) { setCursor(ChartCursorOf(cursor)); }
 
 bool TDuvPanelHost::CanFocus() const { return isEnabled() && isVisible() && focusPolicy() != Qt::NoFocus; }
 

@@ -3,7 +3,9 @@
 // wheel, keys (arrow keys too), the mouse leaving and, for charts, things dragged over or dropped
 // on it go to the panel model, and the model's
 // requests (repaint, cursor, focus, rounded clipping, hints) come back here. Nothing else lives here.
+#include <QCursor>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "chart/engine/DuvPanel.h"
@@ -69,6 +71,11 @@ void DrawPanelBuffersAhead(const std::vector<TDuvPanelHost*>& hosts);
 
 // The shape Qt shows for a cursor number (the chart hand included).
 Qt::CursorShape CursorShapeOf(TCursor cursor);
+// Cursors loaded from files are kept by the editors, which answer here for the numbers they hold.
+using TLoadedCursorLookup = std::function<bool(TCursor cursor, QCursor& shown)>;
+void SetLoadedCursorLookup(TLoadedCursorLookup lookup);
+// The cursor a chart window shows for a cursor number: a loaded one, else its shape.
+QCursor ChartCursorOf(TCursor cursor);
 // Qt's keyboard and mouse state as the panel's shift state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 // Qt's key as the panel's key code; 0 for keys charts do not answer.

@@ -226,6 +226,8 @@ void TContourSeriesEditor::FormShow()
     RefreshAtBottom();
     BFontColor->LinkProperty(series->Marks().Font(), "Color");
     if (!pointerEditor_) pointerEditor_ = TSeriesPointerEditor::Embed(&series->Pointer(), TabPointer);
+    // A series not drawn yet has no automatic levels; the editor shows the ones drawing makes.
+    series->CreateAutoLevels();
     const int last = std::max(0, series->NumLevels() - 1);
     SEIndex->setMaximum(last);
     ScrollBar1->setMaximum(last);

@@ -394,6 +394,8 @@ void TGrid3DSeriesEditor::RefreshNoMiddle()
     const bool none = series_.Get() && series_->MidColor() == clNone;
     SetCheckedQuietly(CheckBox1, none);
     CheckBox1->setEnabled(!none);
+    // Without a middle colour its bar has no byte to set.
+    TBMid->setEnabled(!none);
 }
 
 void TGrid3DSeriesEditor::RefreshAutoStep()

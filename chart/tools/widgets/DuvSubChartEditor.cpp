@@ -289,11 +289,8 @@ void TSubChartEditor::BCloneClick()
         copy->SetTop(item->Top() + 20);
         copy->Chart()->SetName(name);
     } catch (...) {
-        // A refused name (a copy of the same chart made before) leaves no nameless copy behind,
-        // nor the series and tools copied for it: the host owns those, not the inner chart.
-        TInnerChart* chart = copy->Chart();
-        chart->RemoveAndFreeSeries(nullptr);
-        chart->Tools()->Clear();
+        // A refused name (a copy of the same chart made before) leaves no nameless copy behind;
+        // the series and tools copied for it go with it.
         delete copy;
         throw;
     }

@@ -183,8 +183,9 @@ void TVideoToolEditor::CBCompressChange()
 {
     if (!tool_ || Loading()) return;
     const int index = CBCompress->currentIndex();
-    BEdit->setEnabled(index > 0);
     tool_->SetCompression(index > 0 ? CBCompress->currentText().left(4).toStdString() : std::string());
+    // Only a codec with settings of its own has anything to show.
+    BEdit->setEnabled(index > 0 && tool_->CanConfigureCompressor());
 }
 
 void TVideoToolEditor::BEditClick()

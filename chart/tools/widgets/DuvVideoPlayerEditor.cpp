@@ -241,7 +241,8 @@ void TVideoPlayerEditor::ENameChange()
 void TVideoPlayerEditor::SpeedButton1Click()
 {
     TFileDialogOptions dialog;
-    dialog.Filter = std::string(DuvMsgAVIFile) + "|*.avi|" + DuvMsgMPEGFiles + "|*.mpg";
+    // The reader plays AVI files alone.
+    dialog.Filter = std::string(DuvMsgAVIFile) + "|*.avi";
     dialog.FileName = EName->text().toStdString();
     if (UiServices().OpenFileDialog(dialog)) EName->setText(QString::fromStdString(dialog.FileName));
 }

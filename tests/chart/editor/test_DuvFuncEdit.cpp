@@ -431,7 +431,9 @@ TEST_F(FunctionEditorTest, TheFunctionClassDecidesThePages)
     };
     const Case cases[] = {
         {"moving average", &TSmoothedMovAvgFunction::StaticClass(), true, true, true, true, false, true, 1, true},
-        {"average of several", &TAverageDuvFunction::StaticClass(), true, true, false, false, true, true, -1, false},
+        // Fed, it asks for its options: the chooser's page does not take their place.
+        {"average of several", &TAverageDuvFunction::StaticClass(), true, true, false, false, true, true, -1, true},
+        {"average of several, unfed", &TAverageDuvFunction::StaticClass(), false, true, false, false, true, true, -1, false},
         {"needs no source", &TCustomDuvFunction::StaticClass(), false, false, false, false, true, true, -1, true},
         {"hides the value list", &TOBVFunction::StaticClass(), false, true, true, false, false, true, -1, false},
         {"unregistered page", &TUnlistedPageFunction::StaticClass(), true, true, false, false, true, true, 0, false},

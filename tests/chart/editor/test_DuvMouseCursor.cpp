@@ -12,7 +12,9 @@
 #include "chart/editor/DuvMouseCursor.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/ChartEditorServices.h"
+#include "chart/engine/Chart.h"
 #include "chart/engine/DuvPanel.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/GraphicClasses.h"
 #include "platform/core/Component.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -247,4 +249,19 @@ TEST_F(MouseCursor, TheTranslationPassesOverTheComboOfIdentifiers)
     EXPECT_EQ(load, "&LOAD...");  // the rest of the form is translated
     EXPECT_TRUE(items.contains("DuvHand"));
     EXPECT_TRUE(items.contains("HourGlass"));
+}
+
+TEST_F(MouseCursor, AChartWindowShowsALoadedCursor)
+{
+    const std::vector<TCursorFrame> frames = LoadCursorFile(qbtest::DataPath("cursors/target.cur"));
+    SetScreenCursor(3000, frames);
+    TChart chart;
+    chart.SetCursor(3000);
+    TDuvPanelHost host(chart);
+    EXPECT_EQ(host.cursor().shape(), Qt::BitmapCursor) << "shown as it was made";
+    EXPECT_EQ(host.cursor().hotSpot(), QPoint(5, 9));
+    chart.SetCursor(crCross);
+    EXPECT_EQ(host.cursor().shape(), Qt::CrossCursor);
+    chart.SetCursor(3000);
+    EXPECT_EQ(host.cursor().hotSpot(), QPoint(5, 9)) << "and again when the chart asks for it";
 }

@@ -17,6 +17,7 @@
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/ChartEditorServices.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/editor/support_EditorForms.h"
@@ -635,6 +636,17 @@ TEST_F(PenDialog, TransparencyAndDefaultColourWorkOnTheOwnersColour)
     EXPECT_EQ(static_cast<std::uint32_t>(pen.Color()), 0x20000000u);
     EXPECT_TRUE(dialog->CBDefColor->isChecked());
     EXPECT_FALSE(dialog->CBDefColor->isEnabled());
+}
+
+TEST_F(PenDialog, TransparencyOnASystemColourKeepsTheColourShown)
+{
+    TDuvPen pen;
+    pen.SetColor(clBtnFace);
+    auto dialog = ShownDialog(pen);
+    EXPECT_EQ(dialog->TBTransp->value(), 0) << "a system colour is opaque";
+    dialog->TBTransp->setValue(0x40);
+    EXPECT_EQ(TDuvCanvas::ColorAlpha(pen.Color()), 0x40);
+    EXPECT_EQ(ToQColor(pen.Color()).rgb(), ToQColor(clBtnFace).rgb()) << "still the button colour";
 }
 
 TEST_F(PenDialog, StyleItemsKeepTheirLineVisibleOnTheirBackground)

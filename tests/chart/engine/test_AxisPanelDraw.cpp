@@ -427,10 +427,11 @@ TEST_F(AxisPanelDrawTest, SeriesWithoutVisiblePointsDrawNothing)
     EXPECT_TRUE(chart.Log.Has("Full:before"));
     EXPECT_EQ(chart.TimesDrawn("Empty"), 0);
     EXPECT_EQ(chart.TimesDrawn("Full"), 1);
-    // The series area one pixel taller at the top and the bottom.
+    // The series area one pixel taller at the top and the bottom; the flat clip, which starts
+    // a column right of its rectangle, is asked one column further left to keep the plot's first.
     const TRect& r = chart.ChartRect;
     EXPECT_EQ(chart.Recording->Texts("ClipCube"),
-              std::vector<std::string>{"ClipCube(" + RectText({r.Left, r.Top - 1, r.Right, r.Bottom + 1}) + ",0,0)"});
+              std::vector<std::string>{"ClipCube(" + RectText({r.Left - 1, r.Top - 1, r.Right, r.Bottom + 1}) + ",0,0)"});
 }
 
 // Marks on top wait until every series is drawn and are not clipped by a series before them;

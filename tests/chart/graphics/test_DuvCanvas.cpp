@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvCorners.h"
 #include "chart/graphics/DuvShadow.h"
@@ -222,4 +223,24 @@ TEST(DuvCanvas, CopyingCornersKeepsEveryStyle)
     EXPECT_EQ(changes, 0);
     target.RightTop()->SetStyle(cosNone);
     EXPECT_EQ(changes, 1);
+}
+
+TEST(DuvCanvas, ATransparencyGivenToASystemColourKeepsItsColour)
+{
+    const TColor button = FromQRgb(ToQColor(clBtnFace).rgb());
+    const struct {
+        TColor color;
+        std::uint8_t alpha;
+        std::uint8_t alphaBefore;
+        TColor result;
+    } cases[] = {
+        {clRed, 0x40, 0, static_cast<TColor>(0x400000FF)},
+        {static_cast<TColor>(0x400000FF), 0, 0x40, clRed},
+        {clBtnFace, 0x40, 0, static_cast<TColor>(0x40000000 | (button & 0xFFFFFF))},
+        {clBtnFace, 0, 0, clBtnFace},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TDuvCanvas::ColorAlpha(c.color), c.alphaBefore) << std::hex << c.color;
+        EXPECT_EQ(TDuvCanvas::ColorWithAlpha(c.color, c.alpha), c.result) << std::hex << c.color;
+    }
 }

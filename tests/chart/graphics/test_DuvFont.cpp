@@ -125,3 +125,26 @@ TEST_F(DuvFontTest, AssignFreesSubObjectsTheSourceLacks)
     EXPECT_EQ(target.Name(), "Courier New");
     EXPECT_EQ(target.GetSizeFloat(), 8.0f);
 }
+
+TEST_F(DuvFontTest, EveryPartTellsTheHandlerTheFontHasNow)
+{
+    const struct {
+        const char* part;
+        std::function<void(TDuvFont&)> change;
+    } cases[] = {
+        {"gradient", [](TDuvFont& f) { f.GetGradient()->SetStartColor(clRed); }},
+        {"brush", [](TDuvFont& f) { f.Brush()->SetColor(clRed); }},
+        {"outline", [](TDuvFont& f) { f.GetOutLine()->SetWidth(3); }},
+        {"shadow", [](TDuvFont& f) { f.GetShadow()->SetHorizSize(3); }},
+        {"emboss", [](TDuvFont& f) { f.GetEmboss()->SetHorizSize(3); }},
+        {"colour", [](TDuvFont& f) { f.SetColor(clRed); }},
+    };
+    for (const auto& c : cases) {
+        int first = 0, now = 0;
+        TDuvFont font([&](TObject*) { ++first; });
+        font.OnChange = [&](TObject*) { ++now; };
+        c.change(font);
+        EXPECT_EQ(first, 0) << c.part;
+        EXPECT_EQ(now, 1) << c.part;
+    }
+}

@@ -6,8 +6,10 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 
+#include "chart/graphics/DuvCanvas.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
@@ -70,6 +72,22 @@ TEST(GDIPlusCanvas, BlendingsNestAndFillsLandHalfTransparent)
     EXPECT_NEAR(qGreen(p), 127, 2) << Hex(p);
     f.canvas.FillRect({20, 0, 30, 10});
     EXPECT_TRUE(Near(f.At(25, 5), qRgb(255, 0, 0), 0)) << "opaque again after EndBlending";
+}
+
+TEST(GDIPlusCanvas, APaintStartsOpaqueWhateverTheLastOneLeft)
+{
+    TSmoothFixture f;
+    // A drawing that failed inside its blendings never ended them.
+    const std::unique_ptr<TDuvBlend> outer(f.canvas.BeginBlending({}, 20));
+    const std::unique_ptr<TDuvBlend> inner(f.canvas.BeginBlending({}, 50));
+    ASSERT_EQ(f.canvas.Opacity(), 102);
+    f.canvas.InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 40, 40});
+    EXPECT_EQ(f.canvas.Opacity(), 255);
+    EXPECT_EQ(f.canvas.Transparency, 0);
+    EXPECT_EQ(f.canvas.ArgbColor(kRed).alpha(), 255);
+    TDuvBlend* blend = f.canvas.BeginBlending({}, 50);
+    f.canvas.EndBlending(blend);
+    EXPECT_EQ(f.canvas.Opacity(), 255) << "no stale level comes back from the stack";
 }
 
 // ---------------------------------------------------------------- figures

@@ -258,6 +258,16 @@ TEST_F(EquiVolumeTest, PointsAtTheLowAndRelativeVolumeMarks)
     }
 }
 
+TEST_F(EquiVolumeTest, MarksUnderTheLowestBoxesStayInTheChart)
+{
+    TEquiVolumeSeries* series = AddEquiVolume(chart, kBars);
+    chart.Draw();
+    // Bar 2 has the lowest low: the axis minimum.
+    const TSeriesMarkPosition* lowest = series->Marks().Positions().PositionAt(2);
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_LE(lowest->LeftTop.Y + lowest->Height, chart.ChartRect.Bottom) << "above the label band";
+}
+
 // ---------------------------------------------------------------- pictures
 
 namespace {

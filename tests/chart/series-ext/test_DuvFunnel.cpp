@@ -107,6 +107,19 @@ TEST_F(FunnelTest, AddingSortsTheQuotesWithTheirOpportunities)
     EXPECT_EQ(sorted->YValues()->GetValueAt(0), 10);
 }
 
+TEST_F(FunnelTest, AddingAnswersWhereTheSegmentLanded)
+{
+    const struct {
+        double quote;
+        int index;
+    } cases[] = {{10, 0}, {30, 0}, {20, 1}, {5, 3}, {40, 0}, {25, 2}};
+    for (const auto& c : cases) {
+        const int index = series->AddSegment(c.quote, 1, std::to_string(static_cast<int>(c.quote)));
+        EXPECT_EQ(index, c.index) << c.quote;
+        EXPECT_EQ(series->YValues()->GetValueAt(index), c.quote);
+    }
+}
+
 TEST_F(FunnelTest, TheRatioChoosesTheColour)
 {
     const struct {

@@ -541,6 +541,36 @@ TEST_F(GridTest, IndexPlacesPointsByRoundedPosition)
     }
 }
 
+TEST_F(GridTest, NewHeightsKeepTheIndexNewPlacesRebuildIt)
+{
+    const struct {
+        const char* what;
+        std::function<void(TCustom3DGridSeries&)> change;
+        bool stale;
+    } cases[] = {
+        {"heights refilled in place", [](TCustom3DGridSeries& s) {
+             double* y = s.YValues()->WritableValues();
+             for (int i = 0; i < s.PointCount(); ++i) y[i] = 10 * i;
+             s.NotifyDataChanged();
+         }, false},
+        {"one height", [](TCustom3DGridSeries& s) { s.YValues()->SetValueAt(2, 7); }, false},
+        {"one height through the grid", [](TCustom3DGridSeries& s) { s.SetGridValue(2, 1, 7); }, false},
+        {"an X moved", [](TCustom3DGridSeries& s) { s.XValues()->SetValueAt(0, 9); }, true},
+        {"a Z moved", [](TCustom3DGridSeries& s) { s.ZValues()->SetValueAt(0, 9); }, true},
+        {"a point added", [](TCustom3DGridSeries& s) { s.AddXYZ(4, 1, 1); }, true},
+        {"a point deleted", [](TCustom3DGridSeries& s) { s.DeletePoint(5); }, true},
+        {"points swapped", [](TCustom3DGridSeries& s) { s.SwapPoints(0, 5); }, true},
+        {"cleared", [](TCustom3DGridSeries& s) { s.ClearPoints(); }, true},
+    };
+    for (const auto& c : cases) {
+        auto* series = Grid({{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}});
+        ASSERT_FALSE(series->IndexStale()) << c.what;
+        c.change(*series);
+        EXPECT_EQ(series->IndexStale(), c.stale) << c.what;
+        FreeComponent(series);
+    }
+}
+
 TEST_F(GridTest, IrregularColumnsAreTheDistinctValues)
 {
     std::mt19937 random(5);
@@ -679,3 +709,18 @@ TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
 }
 
 }  // namespace
+
+TEST_F(PaletteTest, ARangePaletteOfASeriesNeverDrawnSpansItsValues)
+{
+    auto* series = Add<TCustom3DPaletteSeries>();
+    series->AddXYZ(0, 0, 0);
+    series->AddXYZ(1, 10, 0);
+    series->SetPaletteStyle(psCustom);
+    series->SetPaletteSteps(5);
+    series->ApplyColorsToPalette({0x11});
+    series->ColorRangeToPalette();
+    ASSERT_EQ(series->Palette().size(), 5u);
+    EXPECT_EQ(series->Palette()[0].Color, series->EndColor());
+    EXPECT_EQ(series->Palette()[4].Color, series->StartColor());
+    EXPECT_NE(series->Palette()[2].Color, series->EndColor());
+}

@@ -190,7 +190,7 @@ TEST_F(SeriesCalloutTest, MarksStartWithTheirGradientShadowAndEmboss)
     EXPECT_EQ(marks.GetEmboss()->Color(), static_cast<TColor>(8421504));
     EXPECT_EQ(marks.GetEmboss()->VertSize(), 3);
 
-    // The box shadow and emboss clip as the marks do.
+    // The box shadow and emboss clip as the marks do while they draw; what they store stays.
     TTestChart chart;
     auto* drawn = new TTestSeries(&chart);
     drawn->SetParentChart(&chart);
@@ -200,7 +200,7 @@ TEST_F(SeriesCalloutTest, MarksStartWithTheirGradientShadowAndEmboss)
     for (bool clip : {true, false}) {
         drawn->Marks().SetClip(clip);
         chart.Draw();
-        EXPECT_EQ(drawn->Marks().PeekShadow()->Clip(), clip);
-        EXPECT_EQ(drawn->Marks().PeekEmboss()->Clip(), clip);
+        EXPECT_FALSE(drawn->Marks().PeekShadow()->Clip());
+        EXPECT_FALSE(drawn->Marks().PeekEmboss()->Clip());
     }
 }

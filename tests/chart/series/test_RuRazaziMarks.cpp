@@ -132,3 +132,14 @@ TEST_F(SeriesMarksTest, DrawEveryNullPointsAndSoftClipChooseThePoints)
     chart.Draw();
     EXPECT_EQ(shown(), (std::vector<int>{2, 3, 4, 5})) << "only points inside the chart rectangle";
 }
+
+TEST_F(SeriesMarksTest, AnItemBeforeTheFirstIsRefusedAndTheItemsStay)
+{
+    TTestSeries series;
+    AddMarkedPoints(series);
+    series.Marks().Items().Item(1)->SetTransparency(30);
+    EXPECT_THROW(series.Marks().Items().Item(-1), EListError);
+    ASSERT_EQ(series.Marks().Items().Count(), 2);
+    EXPECT_EQ(series.Marks().Items().ItemIfAny(1)->Transparency(), 30);
+    EXPECT_EQ(series.Marks().Items().ItemIfAny(-1), nullptr);
+}

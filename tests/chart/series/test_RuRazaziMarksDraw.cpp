@@ -327,3 +327,20 @@ TEST_F(SeriesMarksDrawTest, ADrawingForgetsThePlacesOfMarksItNoLongerDraws)
     EXPECT_EQ(f.Drawn(), (std::vector<std::string>{"\"p0\"", "\"p2\""}));
     EXPECT_EQ(f.At(2).LeftTop.Y, hidden.LeftTop.Y);
 }
+
+TEST_F(SeriesMarksDrawTest, DrawingLendsTheClipToTheBoxShadowWithoutStoringIt)
+{
+    for (const bool clip : {true, false}) {
+        TMarksFixture f;
+        f.series->AddPointXY(100, 200, "ab");
+        f.series->Marks().SetClip(clip);
+        TDuvShadow* shadow = f.series->Marks().GetShadow();
+        shadow->SetVisible(true);
+        shadow->SetClip(!clip);
+        f.series->Marks().GetEmboss()->SetClip(!clip);
+        f.chart.Draw();
+        EXPECT_EQ(shadow->Clip(), !clip) << "the stored shadow clip is what is saved";
+        EXPECT_EQ(f.series->Marks().GetEmboss()->Clip(), !clip);
+        EXPECT_EQ(shadow->DrawClip(), !clip) << "lent only while the marks draw";
+    }
+}

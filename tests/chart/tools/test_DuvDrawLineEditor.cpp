@@ -46,13 +46,14 @@ TEST_F(DrawLineEditor, TheButtonListShowsTheToolsButton)
     }
 }
 
-TEST_F(DrawLineEditor, OnlyEndingSelectionRepaintsTheChart)
+// Full Repaint changes how the lines are drawn (inverting pen or their own): they are drawn again.
+TEST_F(DrawLineEditor, EndingSelectionAndFullRepaintRepaintTheChart)
 {
     TEmbeddedToolEditor editor(edited.tool);
     ExpectRepaints(editor, edited, {{"CBButton", Choose(1), 0}, {"CBEnable", Click(), 0},
                           {"CBSelectNew", Click(), 0}, {"UDClick", SpinTo(4), 0},
                           {"CBStyle", Choose(2), 0},
-                          {"CBSelect", Click(), 1}});
+                          {"CBSelect", Click(), 1}, {"CBFullRepaint", Click(), 1}, {"CBFullRepaint", Click(), 1}});
 }
 
 TEST_F(DrawLineEditor, TheBorderPageEditsTheToolsPen)

@@ -19,6 +19,8 @@
 #include "chart/series/Series.h"
 #include "chart/tools/DuvScrollPagerTool.h"
 #include "chart/tools/DuvSubChart.h"
+#include "chart/tools/DuvToolsColorLine.h"
+#include "platform/core/ComponentRef.h"
 #include "chart/tools/support_ToolEditorTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "chart/tools/widgets/DuvColorBandEdit.h"
@@ -203,6 +205,31 @@ TEST_F(SubChartEditor, DeletingSelectsTheLineNowInItsPlace)
     EXPECT_FALSE(editor.BClone->isEnabled());
     EXPECT_FALSE(editor.BRename->isEnabled());
     EXPECT_EQ(editor.ChartPanel(), nullptr);
+}
+
+TEST_F(SubChartEditor, ADeletedChartTakesItsSeriesAndToolsAlong)
+{
+    AddCharts(edited, {"A", "B"});
+    const int components = edited.chart.ComponentCount();
+    TInnerChart* inner = charts[1]->Chart();
+    auto* series = new TLineSeries(&edited.chart);
+    series->SetName("SeriesB");
+    series->SetParentChart(inner);
+    TComponentRef<TDuvCustomTool> tool;
+    tool = inner->Tools()->CreateTool(TColorLineTool::StaticClass());
+    TComponentRef<TLineSeries> held;
+    held = series;
+    ASSERT_GT(edited.chart.ComponentCount(), components);
+    TEmbeddedToolEditor e(edited.tool);
+    auto& editor = Form(e);
+    editor.LBCharts->setCurrentRow(1);
+    ui.Push(TUiAnswer::Press(mrYes));
+    editor.BDelete->click();
+    ASSERT_EQ(charts.Count(), 1);
+    EXPECT_EQ(held.Get(), nullptr) << "the series went";
+    EXPECT_EQ(tool.Get(), nullptr) << "the tool went";
+    EXPECT_EQ(edited.chart.ComponentCount(), components - 1) << "the host keeps A alone";
+    EXPECT_EQ(Saved(edited.chart, true).find("SeriesB"), std::string::npos);
 }
 
 TEST_F(SubChartEditor, UpAndDownSwapTheLinesAndTheDrawingOrder)

@@ -72,8 +72,7 @@ TEST_F(VideoEditorsTest, TheRecorderEditorChoosesTheCompressorAndRecords)
     EXPECT_EQ(editor->CBCompress->currentIndex(), 0);
     editor->CBCompress->setCurrentIndex(1);
     EXPECT_EQ(tool->Compression(), "MJPG");
-    EXPECT_TRUE(editor->BEdit->isEnabled());
-    editor->BEdit->click();  // the codec has no settings: nothing shows
+    EXPECT_FALSE(editor->BEdit->isEnabled()) << "the codec has no settings to show";
     editor->CBCompress->setCurrentIndex(0);
     EXPECT_EQ(tool->Compression(), "");
     EXPECT_FALSE(editor->BEdit->isEnabled());
@@ -139,7 +138,7 @@ TEST_F(VideoEditorsTest, ThePlayerEditorPlaysAndChoosesEveryDisplayTarget)
     const std::string file = videoplayertest::Videos().File("bgra");
     ui.Push(TUiAnswer::OpenFile(file));
     editor->SpeedButton1->click();
-    EXPECT_EQ(ui.Log().back().Text, "AVI file|*.avi|MPEG Video files|*.mpg");
+    EXPECT_EQ(ui.Log().back().Text, "AVI file|*.avi") << "only what the reader plays";
     EXPECT_EQ(player->FileName(), file);
     ASSERT_TRUE(editor->BPlay->isEnabled());
     editor->CBLoop->click();

@@ -381,3 +381,24 @@ TEST(FormBuilder, ATabSheetNeedsAPageControl)
 }
 
 }  // namespace
+
+// A form that hides a check box drops the rules on it, so what they govern stays usable.
+TEST(FormBuilder, ARuleOnAHiddenCheckBoxHoldsNothing)
+{
+    for (const bool hidden : {false, true}) {
+        const TControlTable table{
+            .Name = "Ruled",
+            .DesignClient = {200, 80},
+            .Rows = {{.Kind = TControlKind::CheckBox, .Name = "Box", .Caption = "Box", .Place = {8, 8, 100, 17},
+                      .Hidden = hidden},
+                     {.Kind = TControlKind::CheckBox, .Name = "Ruled", .Caption = "Ruled", .Place = {8, 30, 100, 17},
+                      .EnabledBy = "Box"},
+                     {.Kind = TControlKind::CheckBox, .Name = "Inverted", .Caption = "Inverted",
+                      .Place = {8, 52, 100, 17}, .EnabledBy = "!Box"}},
+        };
+        QWidget form;
+        TBuiltForm built = BuildForm(&form, table);
+        EXPECT_EQ(built.Control("Ruled")->isEnabled(), hidden) << hidden;
+        EXPECT_TRUE(built.Control("Inverted")->isEnabled()) << hidden;
+    }
+}

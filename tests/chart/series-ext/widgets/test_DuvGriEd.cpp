@@ -159,6 +159,10 @@ TEST_F(Grid3DPage, RangeColoursSwapLoseTheirMiddleAndTakeTheirTopByte)
     EXPECT_EQ(page->TBMid->value(), 0);
     EXPECT_TRUE(page->CheckBox1->isChecked());
     EXPECT_FALSE(page->CheckBox1->isEnabled());
+    EXPECT_FALSE(page->TBMid->isEnabled()) << "no middle colour to make transparent";
+    surface->SetMidColor(0x00FF00);
+    page->LoadSeries(surface);
+    EXPECT_TRUE(page->TBMid->isEnabled());
 
     page->TBStart->setValue(128);
     EXPECT_EQ(TDuvCanvas::ColorAlpha(surface->StartColor()), 128);

@@ -648,9 +648,11 @@ TEST_F(GaugeEditors, NeedleGaugeEditorShowsAndWritesEachControl)
     });
     EXPECT_EQ(editor.LTotal->text(), "240");
     EXPECT_EQ(editor.LRot->text(), "120");
-    // Full repaint takes effect at the next drawing: it asks for none.
+    // Full repaint changes how the hand is drawn (inverting pen or not): the gauge is drawn again.
+    const int beforeFull = Repaints();
     Change(Control(editor, "CheckBox4"), "1");
     EXPECT_TRUE(gauge->FullRepaint());
+    EXPECT_GT(Repaints(), beforeFull);
     const struct {
         const char* Control;
         const char* Shown;

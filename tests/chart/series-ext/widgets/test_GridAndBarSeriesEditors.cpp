@@ -104,6 +104,9 @@ TEST_F(GridAndBarEditors, TowerEditorShowsAndWritesEachControl)
         {"TBTransp", "20", "55", "Transparency", "55"},
     });
     EXPECT_EQ(editor.LTransp->text(), "55");
+    EXPECT_FALSE(editor.EOrigin->isEnabled()) << "no origin to edit without Use Origin";
+    editor.findChild<QCheckBox*>("CBOrigin")->click();
+    EXPECT_TRUE(editor.EOrigin->isEnabled());
     // The nine styles in the order of their values.
     ASSERT_EQ(editor.CBStyle->count(), 9);
     for (int style = tsCube; style <= tsVisual; ++style) {

@@ -421,6 +421,8 @@ TEST_F(ClockEditor, HidesWhatAClockHasNot)
         EXPECT_TRUE(e->Built().Control(name)->isHidden()) << name;
     for (const char* name : {"SEAngleInc", "CBDrawStyle", "CBCustomTime", "BRadius", "BColor"})
         EXPECT_FALSE(e->Built().Control(name)->isHidden()) << name;
+    // With "Color Each" hidden, nothing could enable "Color Each Line" again.
+    EXPECT_TRUE(e->CBEachLine->isEnabled());
 }
 
 TEST_F(ClockEditor, CustomTimeAndItsPicker)

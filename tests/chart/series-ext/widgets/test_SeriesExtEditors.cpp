@@ -209,6 +209,22 @@ TEST_F(ContourEditor, TheLevelGroupEditsOnlyLevelsThatExist)
     EXPECT_EQ(editor->SEIndex->value(), 3);
 }
 
+// The editors open on series the chart has not drawn yet.
+TEST_F(SeriesEditors, TheContourEditorOpensOnTheLevelsDrawingWouldMake)
+{
+    auto* series = Add<TContourSeries>("Contour1");
+    series->FillSampleValues(10);
+    series->SetColorEachPoint(false);
+    series->SetStartColor(clRed);
+    series->SetEndColor(clBlue);
+    auto editor = Open<TContourSeriesEditor>(series);
+    ASSERT_GT(series->Levels().Count(), 1);
+    EXPECT_TRUE(editor->EUpTo->isEnabled()) << "the level group of level 0";
+    const int last = series->Levels().Count() - 1;
+    EXPECT_EQ(series->Levels().GetLevel(0)->Color(), clBlue);
+    EXPECT_EQ(series->Levels().GetLevel(last)->Color(), clRed) << "colours span the values";
+}
+
 TEST_F(ContourEditor, ASwatchColourMakesTheLevelsManual)
 {
     editor->SEIndex->setValue(1);
