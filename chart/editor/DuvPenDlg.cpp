@@ -118,6 +118,9 @@ QWidget* ScrolledHost(QWidget* panel)
     host->setAccessibleName(panel->accessibleName());
     scroll->setWidget(host);
     fill->addWidget(scroll);
+    // A layout shows a new child of a shown panel only at the next event round: the form embedded
+    // in it now must see its show at once.
+    scroll->show();
     return host;
 }
 

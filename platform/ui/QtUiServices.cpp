@@ -244,11 +244,14 @@ bool TQtUiServices::ColorDialog(std::uint32_t& color)
 
 QString FontDialogFamily(const QString& name)
 {
-    if (QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return name;
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(name, Qt::CaseInsensitive)) return name;
     // A face the program maps to a free substitute ("Arial") is not in the dialog's list: the
-    // dialog opens on the substitute that draws it, not on the first family it has.
+    // dialog opens on the substitute that draws it, not on the first family it has. Substitutes
+    // come back lower-cased; the dialog gets the family as the database spells it.
     for (const QString& substitute : QFont::substitutes(name))
-        if (QFontDatabase::families().contains(substitute, Qt::CaseInsensitive)) return substitute;
+        for (const QString& family : families)
+            if (family.compare(substitute, Qt::CaseInsensitive) == 0) return family;
     return name;
 }
 

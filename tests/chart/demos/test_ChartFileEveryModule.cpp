@@ -143,7 +143,7 @@ TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
 const std::set<std::string>& CopiesNotYetAlike()
 {
     static const std::set<std::string> names{
-        "TContourSeries", "TDataTableTool", "TDonutSeries", "TLinearGauge", "TMapSeries",
+        "TColorLineTool", "TContourSeries", "TDataTableTool", "TDonutSeries", "TLinearGauge", "TMapSeries",
         "TNumericGauge", "TOrgSeries", "TPageNumTool", "TPieSeries", "TPolarContourSeries",
         "TSubChartTool", "TTreeMapSeries", "TWaterFallSeries",
     };

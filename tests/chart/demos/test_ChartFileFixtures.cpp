@@ -197,6 +197,10 @@ TEST_F(ChartFileFixturesTest, FilesOfAnEarlierBuildLoadWithTheLookTheyHad)
         for (const auto& [path, value] : before) {
             auto found = now.find(path);
             if (found == now.end()) {
+                // What a mark tip shows while the mouse passes is no part of a chart any more.
+                static const std::set<std::string> passing = {"Format.Left", "Format.Top", "Format.Text",
+                                                              "Format.Visible"};
+                if (path.rfind("MarksTipTool", 0) == 0 && passing.count(path.substr(path.find(' ') + 1))) continue;
                 ADD_FAILURE() << path << " is no longer read";
                 continue;
             }
