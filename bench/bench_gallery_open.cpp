@@ -1,13 +1,26 @@
 // Opens the series gallery (680 x 720, so that every row shows) on its "Standard" page
 // (offscreen, drawn on the smooth canvas: "GalleryRender" 1) and times it from the call that makes the dialog until every mini chart has
 // painted once; once with Smooth off and once with it on, the first (cold) opening apart, then
-// the median of the runs. The peer is QCustomPlot drawing, antialiased, into images of the same
-// cell size as many plots as the page shows, each with the title, series and points of its mini chart:
-// bars for bar series (across for the horizontal ones), graphs for every other kind (no peer
-// kind draws pies, bubbles, shapes or Gantt bars: a graph of the same points stands in). Both
-// sides must give as many non-blank pictures as the page has charts, else the bench fails.
-// Last line: "ratio: <ours/peer>" of the medians with Smooth off.
+// the median of the runs. The peer does the same work with plain Qt and QCustomPlot: it makes a
+// dialog of the same shape and size (search box, palette list, check boxes, three tabs, the page
+// strip, OK and Cancel) whose first tab holds one antialiased QCustomPlot widget per mini chart, of
+// the cell's size, with the title, series and points of its mini chart: bars for bar series
+// (across for the horizontal ones), graphs for every other kind (no peer kind draws pies,
+// bubbles, shapes or Gantt bars: a graph of the same points stands in); it shows the dialog and
+// is timed until every plot painted. Both sides must give as many non-blank pictures as the page
+// has charts, else the bench fails. Last line: "ratio: <ours/peer>" of the medians with Smooth off.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
@@ -99,6 +112,8 @@ struct TOurRun {
     int Charts = 0;
     int NonBlankCharts = 0;
     QSize Cell;
+    int Columns = 1;
+    QStringList Pages, Palettes;
     std::vector<TPlotWork> Work;
 };
 
@@ -138,6 +153,9 @@ TOurRun OpenOurs(bool smooth)
         Fail("the gallery did not open on its Standard page");
     run.Charts = grid->Charts().Count();
     run.Cell = QSize(grid->CellWidth(), grid->CellHeight());
+    run.Columns = std::max(1, grid->NumCols());
+    for (int i = 0; i < gallery->TabPages->count(); ++i) run.Pages << gallery->TabPages->tabText(i);
+    for (int i = 0; i < gallery->CBPalette->count(); ++i) run.Palettes << gallery->CBPalette->itemText(i);
     for (TGalleryChart* chart : grid->Charts()) {
         if (chart->Smooth() != smooth) Fail("a mini chart does not follow the Smooth setting");
         run.NonBlankCharts += NonBlank(chart->Host()->grab().toImage());
@@ -165,38 +183,93 @@ TOurRun OpenOurs(bool smooth)
     return run;
 }
 
-// The peer's plots of the same work, each drawn into an image of the cell's size.
-double DrawPeer(const std::vector<TPlotWork>& work, QSize cell, int& nonBlank)
+// The peer's dialog of the same shape: a search box, a palette list and two check boxes above
+// three tabs, the first holding a page strip over a grid of the mini charts' plots (one
+// QCustomPlot widget per chart, the cell's size), the second a list and a preview plot, and OK
+// and Cancel below; shown at the gallery's size and timed until every plot of the grid painted.
+double OpenPeer(const TOurRun& our, int& nonBlank)
 {
     nonBlank = 0;
-    std::vector<QImage> pictures;
+    TPaintLog log;
+    qApp->installEventFilter(&log);
     QElapsedTimer clock;
     clock.start();
-    for (const TPlotWork& chart : work) {
-        QCustomPlot plot;
-        plot.setAntialiasedElements(QCP::aeAll);
-        plot.resize(cell);
-        // Each mini chart shows its title above the plot: so does the peer's.
+    auto dialog = std::make_unique<QDialog>();
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLineEdit);
+    auto* palettes = new QComboBox;
+    for (const QString& name : our.Palettes) palettes->addItem(name);
+    top->addWidget(palettes);
+    top->addWidget(new QCheckBox("3D"));
+    top->addWidget(new QCheckBox("Smooth"));
+    layout->addLayout(top);
+    auto* tabs = new QTabWidget;
+    auto* series = new QWidget;
+    auto* seriesLayout = new QVBoxLayout(series);
+    auto* pages = new QTabBar;
+    pages->setExpanding(false);
+    for (const QString& name : our.Pages) pages->addTab(name);
+    seriesLayout->addWidget(pages);
+    auto* scroll = new QScrollArea;
+    auto* grid = new QWidget;
+    grid->setStyleSheet("background: white");
+    auto* cells = new QGridLayout(grid);
+    cells->setSpacing(0);
+    cells->setContentsMargins(0, 0, 0, 0);
+    std::vector<QCustomPlot*> plots;
+    for (std::size_t i = 0; i < our.Work.size(); ++i) {
+        const TPlotWork& chart = our.Work[i];
+        auto* plot = new QCustomPlot;
+        plot->setFixedSize(our.Cell);
+        plot->setAntialiasedElements(QCP::aeAll);
         QFont titleFont;
         titleFont.setPointSizeF(chart.TitlePoints);
-        plot.plotLayout()->insertRow(0);
-        plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, chart.Title, titleFont));
-        for (const TPeerSeries& series : chart.Series) {
-            if (series.Bars) {
-                auto* bars = series.Across ? new QCPBars(plot.yAxis, plot.xAxis) : new QCPBars(plot.xAxis, plot.yAxis);
-                bars->setData(series.X, series.Y);
+        plot->plotLayout()->insertRow(0);
+        plot->plotLayout()->addElement(0, 0, new QCPTextElement(plot, chart.Title, titleFont));
+        for (const TPeerSeries& s : chart.Series) {
+            if (s.Bars) {
+                auto* bars = s.Across ? new QCPBars(plot->yAxis, plot->xAxis) : new QCPBars(plot->xAxis, plot->yAxis);
+                bars->setData(s.X, s.Y);
                 bars->setBrush(QColor(255, 0, 0));
             } else {
-                QCPGraph* graph = plot.addGraph();
-                graph->setData(series.X, series.Y);
+                QCPGraph* graph = plot->addGraph();
+                graph->setData(s.X, s.Y);
                 graph->setPen(QPen(QColor(0, 0, 255)));
             }
         }
-        plot.rescaleAxes();
-        pictures.push_back(plot.toPixmap(cell.width(), cell.height()).toImage());
+        plot->rescaleAxes();
+        cells->addWidget(plot, static_cast<int>(i) / our.Columns, static_cast<int>(i) % our.Columns);
+        plots.push_back(plot);
     }
+    scroll->setWidget(grid);
+    scroll->setWidgetResizable(true);
+    seriesLayout->addWidget(scroll);
+    tabs->addTab(series, "Series");
+    auto* functions = new QWidget;
+    auto* functionsLayout = new QVBoxLayout(functions);
+    functionsLayout->addWidget(new QComboBox);
+    functionsLayout->addWidget(new QListWidget);
+    functionsLayout->addWidget(new QCustomPlot);
+    tabs->addTab(functions, "Functions");
+    tabs->addTab(new QWidget, "Templates");
+    layout->addWidget(tabs);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    dialog->resize(kWidth, kHeight);
+    dialog->show();
+    const auto allPainted = [&] {
+        for (const QCustomPlot* plot : plots)
+            if (!log.Painted.count(plot)) return false;
+        return true;
+    };
+    QElapsedTimer patience;
+    patience.start();
+    while (!allPainted() && patience.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    for (const QImage& picture : pictures) nonBlank += NonBlank(picture);
+    qApp->removeEventFilter(&log);
+    if (!allPainted()) Fail("not every plot of the peer's dialog painted");
+    for (QCustomPlot* plot : plots) nonBlank += NonBlank(plot->grab().toImage());
     return ms;
 }
 
@@ -217,7 +290,7 @@ TSideBySide Measure(bool smooth)
             Fail(std::to_string(our.Charts - our.NonBlankCharts) + " of the gallery's " + std::to_string(our.Charts) +
                  " mini charts are blank");
         int peerNonBlank = 0;
-        const double peerMs = DrawPeer(our.Work, our.Cell, peerNonBlank);
+        const double peerMs = OpenPeer(our, peerNonBlank);
         if (peerNonBlank != our.Charts)
             Fail("the peer drew " + std::to_string(peerNonBlank) + " non-blank plots of " + std::to_string(our.Charts));
         result.Charts = our.Charts;
@@ -254,9 +327,9 @@ int main(int argc, char** argv)
                     plain.OurCold, kRuns, plain.OurMedian, plain.OurMedian <= 150 ? "met" : "missed");
         std::printf("ours (the gallery), Smooth on,  cold: %.1f ms, median of %d: %.1f ms (goal 300 ms: %s)\n",
                     smooth.OurCold, kRuns, smooth.OurMedian, smooth.OurMedian <= 300 ? "met" : "missed");
-        std::printf("peer (QCustomPlot into images), cold: %.1f ms, median of %d: %.1f ms\n", plain.PeerCold, kRuns,
+        std::printf("peer (a Qt dialog of QCustomPlot widgets), cold: %.1f ms, median of %d: %.1f ms\n", plain.PeerCold, kRuns,
                     plain.PeerMedian);
-        std::printf("ratio goal 2.0: %s\n", plain.OurMedian / plain.PeerMedian <= 2.0 ? "met" : "missed");
+        std::printf("ratio goal 1.5: %s\n", plain.OurMedian / plain.PeerMedian <= 1.5 ? "met" : "missed");
         std::printf("ratio: %.3f\n", plain.OurMedian / plain.PeerMedian);
     }
     FinalizeChartEditorModules();
