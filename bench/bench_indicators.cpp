@@ -5,7 +5,10 @@
 // the ATR and the ADX's sums as exponential means (alpha 1 / Period, not adjusted) seeded with the
 // first window's mean, DX, and the ADX as the same mean seeded with the mean of the first
 // Period - 1 DX values; only its computation is timed. Both results are compared point by point
-// (1e-9 relative, 1e-9 absolute on the 0 .. 100 scales).
+// (1e-9 relative, 1e-9 absolute on the 0 .. 100 scales). Beside ours the bench prints the memory
+// floor: a plain loop that reads the same high, low and close arrays and writes one new array of
+// as many values (in value list memory), the median of three runs; each of ours should stay
+// within three times that.
 #include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include "BenchPython.h"
 #include "BenchWalk.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/RuRazaziValues.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/CandleChIndicators.h"
 #include "chart/series/SeriesFastLine.h"
@@ -138,6 +142,26 @@ int main(int argc, char** argv)
     prices->ResumeUpdates();
     bars = {};
 
+    double floorMedian = 0;
+    {
+        const double* high = prices->HighValues()->Values();
+        const double* low = prices->LowValues()->Values();
+        const double* close = prices->CloseValues()->Values();
+        std::vector<double> times;
+        double check = 0;
+        for (int run = 0; run < Runs; ++run) {
+            double* out = nullptr;
+            times.push_back(benchwalk::Milliseconds([&] {
+                out = static_cast<double*>(AllocateValueBlock(sizeof(double) * Bars));
+                for (int i = 0; i < Bars; ++i) out[i] = high[i] - low[i] + close[i];
+            }));
+            check += out[Bars / 2];
+            FreeValueBlock(out);
+        }
+        if (!std::isfinite(check)) benchwalk::Fail("the floor loop read no numbers");
+        floorMedian = benchwalk::Median(times);
+    }
+
     auto* rsi = new TRSIFunction;
     rsi->SetStyle(rsiClose);
     auto* atr = new TATRFunction;
@@ -176,8 +200,9 @@ int main(int argc, char** argv)
         const std::size_t at = times.find(key);
         if (at == std::string::npos) benchwalk::Fail("the peer reported no time for " + std::string(o.Name));
         const double peerMedian = std::strtod(times.c_str() + at + key.size(), nullptr);
-        std::printf("%s: ours %.1f ms, pandas %.1f ms (medians of %d runs over %d bars)\n", o.Name, o.Median, peerMedian,
-                    Runs, Bars);
+        std::printf("%s: ours %.1f ms, pandas %.1f ms, floor %.1f ms (medians of %d runs over %d bars); "
+                    "ours / pandas %.3f, ours / floor %.2f\n",
+                    o.Name, o.Median, peerMedian, floorMedian, Runs, Bars, o.Median / peerMedian, o.Median / floorMedian);
         ourSum += o.Median;
         peerSum += peerMedian;
     }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +18,26 @@
 #include "platform/core/SysUtils.h"
 
 int ValueListGrowthStep = 1000;
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}
+
+void* AllocateValueBlock(std::size_t bytes)
+{
+    if (bytes < kHugePage) {
+        if (void* block = std::malloc(std::max<std::size_t>(bytes, 1))) return block;
+        throw std::bad_alloc();
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (!block) throw std::bad_alloc();
+    // Only a hint: without huge pages the block works as any other.
+    madvise(block, rounded, MADV_HUGEPAGE);
+    return block;
+}
+
+void FreeValueBlock(void* block) noexcept { std::free(block); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 // array of Capacity() >= Count doubles; reading a value is a plain array access, so the draw
 // loops of long series pay no call per point. A list belongs to the series that created it and
 // sits in that series' ValueLists from construction to destruction.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,10 +18,16 @@ class TCustomChartSeries;
 
 QB_ENUM(TChartListOrder, loNone, loAscending, loDescending)
 
+// Memory of value lists. Blocks of megabytes are asked for in huge pages: a refill of millions
+// of values otherwise spends most of its time on the first touch of each small page.
+void* AllocateValueBlock(std::size_t bytes);
+void FreeValueBlock(void* block) noexcept;
+
 // Storage that leaves new entries uninitialised: a value list writes every entry it counts, so
 // growing a list of millions of values need not clear memory first.
 template <class T>
 struct TUninitializedAllocator : std::allocator<T> {
+    using value_type = T;
     template <class U>
     struct rebind {
         using other = TUninitializedAllocator<U>;
@@ -30,6 +37,8 @@ struct TUninitializedAllocator : std::allocator<T> {
     TUninitializedAllocator(const TUninitializedAllocator<U>&) noexcept
     {
     }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateValueBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) noexcept { FreeValueBlock(p); }
     template <class U>
     void construct(U* p) noexcept
     {

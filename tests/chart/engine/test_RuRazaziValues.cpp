@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -273,6 +274,24 @@ TEST(ValueListsTest, LongSeriesGrowTheirStorageGeometrically)
     EXPECT_EQ(list.Count(), 2'000'000);
     EXPECT_EQ(list.GetValueAt(1'234'567), 1'234'567);
     EXPECT_LT(growths, 40);
+}
+
+// A refill of millions of values costs mostly the first touch of its pages unless the kernel can
+// give the storage whole huge pages: a long list starts on a 2 MB boundary, a short one need not.
+TEST(ValueListsTest, LongListsStartWhereHugePagesCanHoldThem)
+{
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    for (const int count : {300'000, 1'000'000, 5'000'001}) {
+        TTestSeries series;
+        TChartValueList& list = series.Y();
+        list.Reserve(count);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.Values()) % kHugePage, 0u) << count;
+        for (int i = 0; i < count; ++i) list.AddValue(i);
+        EXPECT_EQ(list.GetValueAt(count - 1), count - 1);
+    }
+    TTestSeries small;
+    small.Y().AddValue(1);
+    EXPECT_EQ(small.Y().GetValueAt(0), 1);
 }
 
 TEST(ValueListsTest, SortingMovesEveryParallelListTogether)
