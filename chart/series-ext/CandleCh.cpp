@@ -186,25 +186,32 @@ int TCandleSeries::GetPointScreenY(int index) { return ValueToScreenY(CloseValue
 
 void TCandleSeries::CalcPosValues()
 {
-    positions_.clear();
     posFirst_ = FirstVisibleIndex;
-    if (!ParentChart() || FirstVisibleIndex < 0 || LastVisibleIndex < FirstVisibleIndex) return;
     const int last = std::min(LastVisibleIndex, PointCount() - 1);
-    if (last < FirstVisibleIndex) return;
-    positions_.resize(static_cast<std::size_t>(last - FirstVisibleIndex + 1));
-    const double* dates = DateValues()->Values();
-    const double* opens = OpenValues()->Values();
-    const double* closes = CloseValues()->Values();
-    const double* highs = HighValues()->Values();
-    const double* lows = LowValues()->Values();
-    for (int i = FirstVisibleIndex; i <= last; ++i) {
-        TCandlePos& p = positions_[static_cast<std::size_t>(i - FirstVisibleIndex)];
-        p.X = ValueToScreenX(removeGaps_ ? i : dates[i]);
-        p.Open = ValueToScreenY(opens[i]);
-        p.Close = ValueToScreenY(closes[i]);
-        p.High = ValueToScreenY(highs[i]);
-        p.Low = ValueToScreenY(lows[i]);
+    if (!ParentChart() || FirstVisibleIndex < 0 || last < FirstVisibleIndex) {
+        positions_.clear();
+        return;
     }
+    // Every entry is written below: a block of the same size is not cleared first.
+    const std::size_t count = static_cast<std::size_t>(last - FirstVisibleIndex + 1);
+    positions_.resize(count);
+    pixelColumn_.resize(count);
+    // Each column goes through the axis' conversion as a whole, then into its field.
+    const auto column = [&](const TChartAxis* axis, const double* values, int TCandlePos::*field) {
+        axis->CalcPosValues(values, pixelColumn_.data(), count);
+        for (std::size_t k = 0; k < count; ++k) positions_[k].*field = pixelColumn_[k];
+    };
+    const double* dates = DateValues()->Values() + FirstVisibleIndex;
+    if (removeGaps_) {
+        indexColumn_.resize(count);
+        for (std::size_t k = 0; k < count; ++k) indexColumn_[k] = static_cast<double>(FirstVisibleIndex) + k;
+        dates = indexColumn_.data();
+    }
+    column(HorizAxisObject(), dates, &TCandlePos::X);
+    column(VertAxisObject(), OpenValues()->Values() + FirstVisibleIndex, &TCandlePos::Open);
+    column(VertAxisObject(), CloseValues()->Values() + FirstVisibleIndex, &TCandlePos::Close);
+    column(VertAxisObject(), HighValues()->Values() + FirstVisibleIndex, &TCandlePos::High);
+    column(VertAxisObject(), LowValues()->Values() + FirstVisibleIndex, &TCandlePos::Low);
 }
 
 void TCandleSeries::CalcUpDown()

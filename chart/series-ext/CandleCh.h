@@ -162,6 +162,9 @@ private:
 
     // The prepared block: pixels from posFirst_ on, up/down for every point.
     std::vector<TCandlePos> positions_;
+    // One column of pixels (and, without gaps, of indices) while the block is converted.
+    std::vector<int> pixelColumn_;
+    std::vector<double> indexColumn_;
     int posFirst_ = 0;
     std::vector<bool> up_;
     bool upStale_ = true;
