@@ -399,7 +399,9 @@ TEST_F(ProgramChartWalkTest, TypedPointsAndAddedToolsComeBackFromTheChartFile)
              });
     ASSERT_EQ(chart->Tools()->Count(), 3);
 
-    // The toolbar's save dialog lists the chart file among the pictures.
+    // The toolbar's save dialog lists the chart file among the pictures (found by its caption: a
+    // test program starts the chart modules again and again, and a restart leaves the file
+    // extension empty).
     main.Ui.Push(TUiAnswer::Cancel(TUiCallKind::SaveFile));
     dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcSave))->click();
     ASSERT_FALSE(main.Ui.Log().empty());
@@ -408,7 +410,7 @@ TEST_F(ProgramChartWalkTest, TypedPointsAndAddedToolsComeBackFromTheChartFile)
     {
         std::size_t at = 0;
         for (int part = 0; at != std::string::npos; ++part, at = filter.find('|', at + 1))
-            if (part % 2 == 1 && filter.compare(at + 1, 5, "*.duv") == 0) chartFile = part / 2 + 1;
+            if (part % 2 == 0 && filter.compare(at ? at + 1 : 0, 14, "Plotwise files") == 0) chartFile = part / 2 + 1;
     }
     ASSERT_GT(chartFile, 0) << filter;
     const std::string file = main.Dir.file("walk.duv");
