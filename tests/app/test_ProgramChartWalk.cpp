@@ -16,11 +16,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <functional>
+#include <set>
 
 #include "app/ChartModules.h"
 #include "app/FFieldGraph.h"
 #include "app/FTable.h"
 #include "app/support_MainForm.h"
+#include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvGalleryPanel.h"
@@ -31,6 +34,9 @@
 #include "chart/output/widgets/ChartGrid.h"
 #include "chart/output/widgets/DuvCommaBar.h"
 #include "chart/output/DuvComma.h"
+#include "chart/output/DuvStore.h"
+#include "chart/output/widgets/DuvNavigator.h"
+#include "chart/series/Series.h"
 #include "platform/ui/Application.h"
 #include "stats/FChartProp.h"
 #include "support/WindowChecks.h"
@@ -317,4 +323,110 @@ TEST_F(ProgramChartWalkTest, TheEditorWalkedOnBothCharts)
         }
         ExpectNoMessage("the openings");
     }
+}
+
+// A line added to the table window's chart, three points typed into its Manual grid and three
+// tools added, all in the chart editor; the chart saved as a chart file from its toolbar and
+// opened again holds the points and three tools of different names.
+TEST_F(ProgramChartWalkTest, TypedPointsAndAddedToolsComeBackFromTheChartFile)
+{
+    AddRecords();
+    TFormTable* table = TableChart();
+    ASSERT_NE(table, nullptr);
+    TDBChart* chart = table->DBChart;
+    ASSERT_EQ(chart->CountSeries(), 1);
+    auto accept = [](QWidget* window) {
+        if (window) QMetaObject::invokeMethod(window, "accept", Qt::DirectConnection);
+    };
+    const char* typed[] = {"5", "8", "3"};
+    InEditor([&] { dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcEdit))->click(); },
+             [&](TChartEditForm& form) {
+                 WhenModal(accept);
+                 form.BAddSeries->click();
+                 ASSERT_EQ(chart->CountSeries(), 2);
+                 auto* line = dynamic_cast<TChartSeries*>(chart->GetSeries(1));
+                 ASSERT_NE(line, nullptr);
+                 ASSERT_EQ(line->PointCount(), 0);
+                 if (form.TreeActive()) {
+                     form.Tree->setCurrentItem(form.Tree->topLevelItem(0)->child(1));
+                 } else {
+                     form.LBSeries->SelectSeries(line);
+                     form.LBSeriesEditSeries();
+                 }
+                 QApplication::processEvents();
+                 auto* page = dynamic_cast<TFormDuvSeries*>(form.SeriesPageForm());
+                 ASSERT_NE(page, nullptr);
+                 page->PageSeries->setCurrentWidget(page->TabDataSource);
+                 QApplication::processEvents();
+                 Shot("item1-manual-grid-before");
+                 TChartGrid* grid = page->ChartGrid1;
+                 ASSERT_TRUE(grid->isVisible());
+                 int yColumn = -1;
+                 for (int col = 0; col < grid->Model().columnCount(); ++col) {
+                     TChartValueList* list = nullptr;
+                     if (grid->Model().SeriesOfColumn(col, list) == line && list == line->YValues()) yColumn = col;
+                 }
+                 ASSERT_GE(yColumn, 0);
+                 const int headerRows = grid->Model().HeaderRowCount();
+                 form.activateWindow();
+                 QApplication::processEvents();
+                 auto typingTarget = [grid] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+                 for (int i = 0; i < 3; ++i) {
+                     if (i > 0) page->ChartGridNavigator1->Button(TDuvNavigateBtn::nbInsert)->click();
+                     grid->setFocus();
+                     grid->SetCurrentCell(yColumn, headerRows + i);
+                     for (const QChar digit : QString(typed[i])) {
+                         const auto key = static_cast<Qt::Key>(Qt::Key_0 + digit.digitValue());
+                         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(digit));
+                         QApplication::sendEvent(typingTarget(), &press);
+                         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(digit));
+                         QApplication::sendEvent(typingTarget(), &release);
+                     }
+                     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                     QApplication::sendEvent(typingTarget(), &tab);
+                     QApplication::processEvents();
+                 }
+                 Shot("item1-manual-grid-typed");
+                 ASSERT_EQ(line->PointCount(), 3);
+                 ShowToolsPage(form);
+                 auto* tools = dynamic_cast<TFormDuvTools*>(form.ToolsForm());
+                 ASSERT_NE(tools, nullptr);
+                 for (int i = 0; i < 3; ++i) {
+                     WhenModal(accept);
+                     tools->BAdd->click();
+                 }
+                 Shot("item2-three-tools");
+             });
+    ASSERT_EQ(chart->Tools()->Count(), 3);
+
+    // The toolbar's save dialog lists the chart file among the pictures (found by its caption: a
+    // test program starts the chart modules again and again, and a restart leaves the file
+    // extension empty).
+    main.Ui.Push(TUiAnswer::Cancel(TUiCallKind::SaveFile));
+    dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcSave))->click();
+    ASSERT_FALSE(main.Ui.Log().empty());
+    const std::string filter = main.Ui.Log().back().Text;
+    int chartFile = 0;
+    {
+        std::size_t at = 0;
+        for (int part = 0; at != std::string::npos; ++part, at = filter.find('|', at + 1))
+            if (part % 2 == 0 && filter.compare(at ? at + 1 : 0, 14, "Plotwise files") == 0) chartFile = part / 2 + 1;
+    }
+    ASSERT_GT(chartFile, 0) << filter;
+    const std::string file = main.Dir.file("walk.duv");
+    main.Ui.Push(TUiAnswer::SaveFile(file, chartFile));
+    dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcSave))->click();
+    ExpectNoMessage("saving the chart");
+
+    TComponentPtr<TChart> opened = MakeComponent<TChart>(nullptr);
+    LoadChartFromFile(*opened, file);
+    ASSERT_EQ(opened->CountSeries(), 2);
+    auto* line = dynamic_cast<TChartSeries*>(opened->GetSeries(1));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->PointCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(line->YValues()->GetValueAt(i), std::stod(typed[i])) << "point " << i;
+    ASSERT_EQ(opened->Tools()->Count(), 3);
+    std::set<std::string> names;
+    for (int i = 0; i < 3; ++i) names.insert(opened->Tools()->GetTool(i)->Name());
+    EXPECT_EQ(names.size(), 3u);
 }
