@@ -101,6 +101,11 @@ void TCustomChartElement::RequestRepaint()
     if (parentChart_) parentChart_->Invalidate();
 }
 
+bool TCustomChartElement::LoadingOrOwnerLoading() const
+{
+    return HasState(csLoading | csReading) || (Owner() && Owner()->HasState(csLoading | csReading));
+}
+
 TComponent* TCustomChartElement::GetParentComponent() const { return parentChart_; }
 
 void TCustomChartElement::SetParentComponent(TComponent* parent)

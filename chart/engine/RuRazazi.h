@@ -62,6 +62,9 @@ public:
     void ChangeString(std::string& field, const std::string& value);
     // Invalidates the parent chart; nothing without one.
     virtual void RequestRepaint();
+    // Read from a stream or copied as read, itself or its owner: what is set now is the file's
+    // or the source's, not a user's choice that other values should follow.
+    bool LoadingOrOwnerLoading() const;
 
     // An element streams as a child of its chart.
     bool HasParent() const override { return true; }

@@ -635,12 +635,17 @@ void TLinearGauge::SetGalleryView3D(bool value)
 void TLinearGauge::Assign(const TPersistent* source)
 {
     if (const auto* gauge = dynamic_cast<const TLinearGauge*>(source)) {
-        SetHorizontal(gauge->Horizontal());
         maxValueIndicator_->Assign(gauge->maxValueIndicator_.get());
         useValueColorPalette_ = gauge->useValueColorPalette_;
         valueArea_->Assign(gauge->valueArea_.get());
     }
+    const bool horizontal = Horizontal();
     TCustomGaugeMinMax::Assign(source);
+    // The copy took the flag as a file gives it; it turns as a user turns it, on the axes it
+    // took, so that the axis it now uses is set up.
+    if (Horizontal() == horizontal) return;
+    TCustomGaugeMinMax::SetHorizontal(horizontal);
+    SetHorizontal(!horizontal);
 }
 
 // ---------------------------------------------------------------- start-up

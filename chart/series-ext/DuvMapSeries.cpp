@@ -489,9 +489,12 @@ void TMapSeries::DefineProperties(TFiler& filer)
 void TMapSeries::Assign(const TPersistent* source)
 {
     TCustom3DPaletteSeries::Assign(source);
-    Marks().SetAutoPosition(false);
     const auto* other = dynamic_cast<const TMapSeries*>(source);
-    if (!other) return;
+    // Marks brought from another series start as a map's; a map's copy keeps its source's.
+    if (!other) {
+        Marks().SetAutoPosition(false);
+        return;
+    }
     // A new shape for every point of the source, copied from the source's shape.
     for (int i = 0; i < other->PointCount() && i < other->shapes_->Count(); ++i) shapes_->AddPolygon()->Assign(other->Shape(i));
     renderMode_ = other->renderMode_;

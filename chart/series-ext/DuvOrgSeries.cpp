@@ -268,6 +268,8 @@ void TOrgItem::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TOrgItem*>(source)) {
         SetFormat(other->PeekFormat());
+        // Setting a format shows the item's text; a copy keeps the text its source's format has.
+        if (format_ && other->PeekFormat()) format_->SetText(other->PeekFormat()->Text());
         Bounds = other->Bounds;
         LineCount = other->LineCount;
         TextSize = other->TextSize;

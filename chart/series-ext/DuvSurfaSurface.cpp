@@ -601,7 +601,8 @@ void TWaterFallSeries::DeclareProperties(TPropertyDeclarer<TWaterFallSeries>& p)
 void TWaterFallSeries::Assign(const TPersistent* source)
 {
     TSurfaceSeries::Assign(source);
-    SetWaterFall(true);
+    // A surface's copy is drawn as a water fall; another water fall's copy keeps its source's.
+    if (!dynamic_cast<const TWaterFallSeries*>(source)) SetWaterFall(true);
 }
 
 void TWaterFallSeries::SetGalleryView3D(bool value)

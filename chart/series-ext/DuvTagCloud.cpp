@@ -255,8 +255,7 @@ void TTagCloudSeries::SetParentChart(TCustomAxisPanel* value)
     TCustom3DPaletteSeries::SetParentChart(value);
     // Words are flat: a chart that takes a tag cloud becomes flat, unless it is being read.
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || HasState(csLoading | csReading) || chart->HasState(csLoading | csReading)) return;
-    if (Owner() && Owner()->HasState(csLoading | csReading)) return;
+    if (!chart || LoadingOrOwnerLoading() || chart->HasState(csLoading | csReading)) return;
     chart->SetView3D(false);
 }
 

@@ -154,7 +154,8 @@ void TPieSeries::AssignFormat(const TCustomChartSeries* source)
         pieMarks_->Assign(other->pieMarks_.get());
     }
     TCircledSeries::AssignFormat(source);
-    SetColorEachPoint(true);
+    // A pie's own look colours each slice; another pie's copy keeps what its source has.
+    if (!dynamic_cast<const TPieSeries*>(source)) SetColorEachPoint(true);
 }
 
 // ---------------------------------------------------------------- points

@@ -970,11 +970,6 @@ TDuvLegacyAnimation::~TDuvLegacyAnimation()
     FreeComponent(animation);
 }
 
-bool TDuvLegacyAnimation::OwnerLoading() const
-{
-    return HasState(csLoading) || (Owner() && Owner()->HasState(csLoading));
-}
-
 void TDuvLegacyAnimation::SetAnimation(TDuvAnimation* animation)
 {
     if (animation == animation_) return;
@@ -1010,7 +1005,8 @@ void TDuvLegacyAnimation::AdoptChildren(const std::vector<TComponent*>& children
 
 TExpandAnimation::TExpandAnimation(TComponent* owner) : TDuvLegacyAnimation(owner)
 {
-    if (!OwnerLoading()) CreateAnimation();
+    // A file being read brings the animation.
+    if (!LoadingOrOwnerLoading()) CreateAnimation();
 }
 
 void TExpandAnimation::DeclareProperties(TPropertyDeclarer<TExpandAnimation>& p)
@@ -1070,7 +1066,7 @@ TEventReply TExpandAnimation::HandleMouseEvent(TMouseEventKind kind, TMouseButto
 
 TSeriesAnimationTool::TSeriesAnimationTool(TComponent* owner) : TDuvLegacyAnimation(owner)
 {
-    if (!OwnerLoading()) CreateAnimation();
+    if (!LoadingOrOwnerLoading()) CreateAnimation();
 }
 
 void TSeriesAnimationTool::DeclareProperties(TPropertyDeclarer<TSeriesAnimationTool>& p)

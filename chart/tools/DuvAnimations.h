@@ -339,8 +339,6 @@ public:
     virtual bool AcceptsAnimation(TObject*) const { return false; }
 
 protected:
-    // The owner is reading a file: the file brings the animation.
-    bool OwnerLoading() const;
     void Notification(TComponent* component, TOperation operation) override;
     void AdoptChildren(const std::vector<TComponent*>& children) override;
 

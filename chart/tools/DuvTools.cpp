@@ -241,8 +241,7 @@ void TAnnotationTool::AttachForDrawing(TCustomAxisPanel* chart)
 void TAnnotationTool::SetName(const std::string& name)
 {
     TDuvCustomTool::SetName(name);
-    const bool loading = HasState(csLoading | csReading) || (Owner() && Owner()->HasState(csLoading | csReading));
-    if (!loading) SetText(name);
+    if (!LoadingOrOwnerLoading()) SetText(name);
 }
 
 TRect TAnnotationTool::CalcShapeBounds(TCustomDuvPanel* panel, const TRect& r, int& left, int& top)

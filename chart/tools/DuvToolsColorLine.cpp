@@ -71,8 +71,7 @@ void TColorLineTool::SetAnnotationValue(bool value)
 {
     ChangeBoolean(annotationValue_, value);
     // A file brings its own annotation, if any, after this flag.
-    const bool loading = HasState(csLoading | csReading) || (Owner() && Owner()->HasState(csLoading | csReading));
-    if (value && !loading) GetAnnotation();
+    if (value && !LoadingOrOwnerLoading()) GetAnnotation();
 }
 
 void TColorLineTool::SetAnnotation(const TAnnotationTool* value)

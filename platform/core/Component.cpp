@@ -99,6 +99,47 @@ void ForSharedProperties(TPersistent& dest, TPersistent& source, std::initialize
     }
 }
 
+// A value that neither object would write as things stand is one a reader never sets; its
+// setter may switch others (setting a shape's Left makes its place custom). A value never
+// written shows what its owner keeps elsewhere (a series' view of its chart's axis), which a
+// copy into another place takes along.
+bool NeitherWritesNow(const TPropInfo& info, TPersistent& dest, TPersistent& source)
+{
+    return !info.NeverStored && info.StoredIf && !info.StoredIf(dest) && !info.StoredIf(source);
+}
+
+// What a part's own Assign leaves out, taken as a reader takes it: only values that still differ
+// are set, so the part's own copy stays as it made it. Linked components are not followed.
+void TakeMissedValues(TPersistent& dest, TPersistent& source, int depth = 0)
+{
+    if (depth > 8 || &dest == &source || dynamic_cast<TComponent*>(&source)) return;  // no owned part goes this deep
+    if (auto* from = dynamic_cast<TCollection*>(&source)) {
+        auto* to = dynamic_cast<TCollection*>(&dest);
+        if (!to || to->Count() != from->Count()) return;
+        for (int i = 0; i < to->Count(); ++i) TakeMissedValues(*to->Items(i), *from->Items(i), depth + 1);
+        return;
+    }
+    ForSharedProperties(dest, source, {}, [&](const TPropInfo& info) {
+        // What a part never writes is its view of what its owner copies itself.
+        if (info.NeverStored || NeitherWritesNow(info, dest, source)) return;
+        switch (info.Kind) {
+        case TPropKind::Object:
+        case TPropKind::Collection: {
+            auto* from = dynamic_cast<TPersistent*>(info.Object(source, false));
+            auto* to = from ? dynamic_cast<TPersistent*>(info.Object(dest, true)) : nullptr;
+            if (to) TakeMissedValues(*to, *from, depth + 1);
+            return;
+        }
+        case TPropKind::Strings:
+        case TPropKind::Event:
+        case TPropKind::Component: return;
+        default:
+            if (!info.Get || !info.Set) return;
+            if (TVariant value = info.Get(source); !(info.Get(dest) == value)) info.Set(dest, value);
+        }
+    });
+}
+
 }  // namespace
 
 void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
@@ -115,10 +156,15 @@ void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source, std:
         // A part no file holds a reader never sets: such a part is one of another's (a gauge's
         // red line is one of its ranges), and reading it may make that one.
         if (info.NeverStored && info.Kind == TPropKind::Object) return;
+        const bool part = info.Kind == TPropKind::Object || info.Kind == TPropKind::Collection;
+        if (!part && NeitherWritesNow(info, dest, source)) return;
         // A link to another component is set as a user sets it: what the link brings along
         // (a copy of the linked series, say) a reader makes from the file's own parts.
         dest.SetStateFlags(csLoading, info.Kind != TPropKind::Component);
         CopyProperty(dest, source, info, true);
+        // A part's own Assign may list fewer values than the part publishes.
+        auto* from = part ? dynamic_cast<TPersistent*>(info.Object(source, false)) : nullptr;
+        if (auto* to = from ? dynamic_cast<TPersistent*>(info.Object(dest, false)) : nullptr) TakeMissedValues(*to, *from);
     });
 }
 

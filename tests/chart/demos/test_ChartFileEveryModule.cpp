@@ -142,11 +142,7 @@ TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
 // original is taken off.
 const std::set<std::string>& CopiesNotYetAlike()
 {
-    static const std::set<std::string> names{
-        "TColorLineTool", "TContourSeries", "TDataTableTool", "TDonutSeries", "TLinearGauge", "TMapSeries",
-        "TNumericGauge", "TOrgSeries", "TPageNumTool", "TPieSeries", "TPolarContourSeries",
-        "TSubChartTool", "TTreeMapSeries", "TWaterFallSeries",
-    };
+    static const std::set<std::string> names{"TContourSeries", "TPolarContourSeries"};
     return names;
 }
 

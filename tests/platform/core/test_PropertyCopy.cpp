@@ -1,0 +1,108 @@
+// A copy in the mode of a reader: what a part's own Assign leaves out is taken from the
+// published values, and a value neither object would write is not set.
+#include <gtest/gtest.h>
+
+#include "platform/core/Collection.h"
+#include "platform/core/Component.h"
+#include "platform/core/PropertyCopy.h"
+
+namespace {
+
+// Parts and items whose own Assign lists only one of the two values they publish.
+class TCopyTestPart : public TPersistent {
+    QB_CLASS(TCopyTestPart, TPersistent)
+public:
+    int Listed = 0;
+    int Unlisted = 0;
+    static void DeclareProperties(TPropertyDeclarer<TCopyTestPart>& p)
+    {
+        p.Integer("Listed", &TCopyTestPart::Listed).Default(0);
+        p.Integer("Unlisted", &TCopyTestPart::Unlisted).Default(0);
+    }
+    void Assign(const TPersistent* source) override
+    {
+        if (const auto* part = dynamic_cast<const TCopyTestPart*>(source)) {
+            Listed = part->Listed;
+            return;
+        }
+        TPersistent::Assign(source);
+    }
+};
+
+class TCopyTestRow : public TCollectionItem {
+    QB_CLASS(TCopyTestRow, TCollectionItem)
+public:
+    explicit TCopyTestRow(TCollection* collection) : TCollectionItem(collection) {}
+    int Listed = 0;
+    int Unlisted = 0;
+    static void DeclareProperties(TPropertyDeclarer<TCopyTestRow>& p)
+    {
+        p.Integer("Listed", &TCopyTestRow::Listed).Default(0);
+        p.Integer("Unlisted", &TCopyTestRow::Unlisted).Default(0);
+    }
+    void Assign(const TPersistent* source) override
+    {
+        if (const auto* row = dynamic_cast<const TCopyTestRow*>(source)) {
+            Listed = row->Listed;
+            return;
+        }
+        TCollectionItem::Assign(source);
+    }
+};
+
+// Setting Left makes the place custom, and Left is stored only for a custom place.
+class TCopyTestHolder : public TComponent {
+    QB_CLASS(TCopyTestHolder, TComponent)
+public:
+    explicit TCopyTestHolder(TComponent* owner) : TComponent(owner) {}
+    static void DeclareProperties(TPropertyDeclarer<TCopyTestHolder>& p)
+    {
+        using H = TCopyTestHolder;
+        p.Boolean("Custom", &H::Custom).Default(false);
+        p.Integer("Left", &H::Left, &H::SetLeft).Stored(&H::IsCustom);
+        p.Object("Part", &H::Part, &H::SetPart);
+        p.Collection("Rows", &H::Rows);
+    }
+    bool Custom = false;
+    int Left() const { return left_; }
+    void SetLeft(int value)
+    {
+        left_ = value;
+        Custom = true;
+    }
+    bool IsCustom() const { return Custom; }
+    TCopyTestPart* Part() { return &part_; }
+    void SetPart(const TCopyTestPart* value) { part_.Assign(value); }
+    TCollection* Rows() { return &rows_; }
+
+private:
+    int left_ = 0;
+    TCopyTestPart part_;
+    TCollection rows_{TCopyTestRow::StaticClass(), this};
+};
+
+TEST(PropertyCopy, ACopyAsReadTakesWhatPartsLeaveOutAndSetsNoValueNeitherStores)
+{
+    TCopyTestHolder source(nullptr), copy(nullptr);
+    source.Part()->Listed = 1;
+    source.Part()->Unlisted = 2;
+    auto* row = static_cast<TCopyTestRow*>(source.Rows()->Add());
+    row->Listed = 3;
+    row->Unlisted = 4;
+
+    AssignPublishedPropertiesAsRead(copy, source, {});
+    EXPECT_EQ(copy.Part()->Listed, 1);
+    EXPECT_EQ(copy.Part()->Unlisted, 2);
+    ASSERT_EQ(copy.Rows()->Count(), 1);
+    EXPECT_EQ(static_cast<TCopyTestRow*>(copy.Rows()->Items(0))->Unlisted, 4);
+    // The source's place is not custom: its Left is in no file, and setting it would make the
+    // copy's place custom.
+    EXPECT_FALSE(copy.Custom);
+
+    source.SetLeft(7);
+    AssignPublishedPropertiesAsRead(copy, source, {});
+    EXPECT_TRUE(copy.Custom);
+    EXPECT_EQ(copy.Left(), 7);
+}
+
+}  // namespace
