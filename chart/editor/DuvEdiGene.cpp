@@ -49,6 +49,17 @@
 
 namespace {
 
+// The zoom options are enabled only while the chart allows zooming.
+bool ZoomAllowed(TObject& chart) { return static_cast<TCustomChart&>(chart).Zoom().Allow; }
+bool ScrollAllowed(TObject& chart) { return static_cast<TCustomChart&>(chart).AllowPanning() != pmNone; }
+bool TextZoomedByHand(TObject& chart) { return static_cast<TCustomChart&>(chart).View3DOptions().ZoomText() == ztManual; }
+
+// Why the rows the binder does not carry are written by hand.
+constexpr const char* kButtonChoice = "one choice spread over the zoom's and the scroll's switch and mouse button";
+constexpr const char* kWheelChoice = "one of three wheel settings; the other two are set to none";
+constexpr const char* kPanningChoice = "one radio button per scrolling mode";
+constexpr const char* kColorShift = "shifts the colours from those saved when the palette turned custom";
+
 const TControlTable& GeneralTable()
 {
     using K = TControlKind;
@@ -56,6 +67,7 @@ const TControlTable& GeneralTable()
         .Name = "FormDuvGeneral",
         .Caption = "General",
         .DesignClient = {440, 300},
+        .Edited = &TChart::StaticClass,
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 0},
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "General pages", .Parent = "LayoutForm",
@@ -67,27 +79,31 @@ const TControlTable& GeneralTable()
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 24, 60, 16}, .Parent = "GBButtons",
              .Buddy = "CBLeft"},
             {.Kind = K::ComboBox, .Name = "CBLeft", .Accessible = "Left", .Place = {70, 20, 110, 22},
-             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"}},
+             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"},
+             .Unbound = kButtonChoice},
             {.Kind = K::Label, .Name = "LMiddle", .Caption = "&Middle:", .Place = {8, 52, 60, 16},
              .Parent = "GBButtons", .Buddy = "CBMiddle"},
             {.Kind = K::ComboBox, .Name = "CBMiddle", .Accessible = "Middle", .Place = {70, 48, 110, 22},
-             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"}},
+             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"},
+             .Unbound = kButtonChoice},
             {.Kind = K::Label, .Name = "LRight", .Caption = "&Right:", .Place = {8, 80, 60, 16}, .Parent = "GBButtons",
              .Buddy = "CBRight"},
             {.Kind = K::ComboBox, .Name = "CBRight", .Accessible = "Right", .Place = {70, 76, 110, 22},
-             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"}},
+             .Parent = "GBButtons", .Choices = {"Zoom", "Scroll Axes", "Nothing"},
+             .Unbound = kButtonChoice},
             {.Kind = K::GroupBox, .Name = "GBWheel", .Caption = "Wheel:", .Place = {206, 8, 190, 150},
              .Parent = "TabMouse"},
             {.Kind = K::RadioButton, .Name = "RBWheelScroll", .Caption = "&Scroll Axes", .Place = {8, 20, 170, 20},
-             .Parent = "GBWheel"},
+             .Parent = "GBWheel", .Unbound = kWheelChoice},
             {.Kind = K::RadioButton, .Name = "RBWheelZoom", .Caption = "&Zoom Data", .Place = {8, 44, 170, 20},
-             .Parent = "GBWheel"},
+             .Parent = "GBWheel", .Unbound = kWheelChoice},
             {.Kind = K::RadioButton, .Name = "RBWheelChart", .Caption = "Zoom &Chart", .Place = {8, 68, 170, 20},
-             .Parent = "GBWheel"},
+             .Parent = "GBWheel", .Unbound = kWheelChoice},
             {.Kind = K::RadioButton, .Name = "RBWheelNothing", .Caption = "&Nothing", .Place = {8, 92, 170, 20},
-             .Parent = "GBWheel"},
+             .Parent = "GBWheel", .Unbound = kWheelChoice},
             {.Kind = K::CheckBox, .Name = "CBWheelInverted", .Caption = "&Inverted", .Place = {8, 120, 170, 20},
-             .Parent = "GBWheel"},
+             .Parent = "GBWheel",
+             .Unbound = "sets the style of whichever wheel setting is chosen"},
             // Zoom
             {.Kind = K::TabSheet, .Name = "TabZoom", .Caption = "Zoom", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutZoom", .Parent = "TabZoom", .Margin = 0},
@@ -95,33 +111,38 @@ const TControlTable& GeneralTable()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabZoomOptions", .Caption = "Options", .Parent = "PageControlZoom"},
             {.Kind = K::CheckBox, .Name = "CBAllowZoom", .Caption = "&Allow", .Place = {8, 8, 180, 20},
-             .Parent = "TabZoomOptions"},
+             .Parent = "TabZoomOptions", .Property = "Zoom.Allow"},
             {.Kind = K::CheckBox, .Name = "CBAnimatedZoom", .Caption = "An&imated", .Place = {8, 32, 180, 20},
-             .Parent = "TabZoomOptions"},
+             .Parent = "TabZoomOptions", .Property = "Zoom.Animated", .EnabledWhen = &ZoomAllowed},
             {.Kind = K::Label, .Name = "LSteps", .Caption = "&Steps:", .Place = {8, 60, 100, 16}, .Parent = "TabZoomOptions",
              .Buddy = "EZoomSteps"},
             {.Kind = K::SpinEdit, .Name = "EZoomSteps", .Caption = "&Steps:", .Place = {110, 56, 70, 22},
-             .Parent = "TabZoomOptions", .Min = 1, .Max = 100},
+             .Parent = "TabZoomOptions", .Property = "Zoom.AnimatedSteps", .Min = 1, .Max = 100, .EnabledWhen = &ZoomAllowed,
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LMinPixels", .Caption = "&Minimum pixels:", .Place = {8, 88, 100, 16},
              .Parent = "TabZoomOptions", .Buddy = "EMinPixels"},
             {.Kind = K::SpinEdit, .Name = "EMinPixels", .Caption = "&Minimum pixels:", .Place = {110, 84, 70, 22},
-             .Parent = "TabZoomOptions", .Min = 0, .Max = 1000},
+             .Parent = "TabZoomOptions", .Property = "Zoom.MinimumPixels", .Min = 0, .Max = 1000,
+             .EnabledWhen = &ZoomAllowed, .WhileShown = true},
             {.Kind = K::Label, .Name = "LDirection", .Caption = "&Direction:", .Place = {8, 116, 100, 16},
              .Parent = "TabZoomOptions", .Buddy = "CBZoomDirection"},
             {.Kind = K::ComboBox, .Name = "CBZoomDirection", .Accessible = "Direction", .Place = {110, 112, 90, 22},
-             .Parent = "TabZoomOptions", .Choices = {"Horizontal", "Vertical", "Both"}},
+             .Parent = "TabZoomOptions", .Property = "Zoom.Direction", .Choices = {"Horizontal", "Vertical", "Both"},
+             .EnabledWhen = &ZoomAllowed},
             {.Kind = K::Label, .Name = "LZoomButton", .Caption = "M&ouse Button:", .Place = {8, 144, 100, 16},
              .Parent = "TabZoomOptions", .Buddy = "CBZoomButton"},
             {.Kind = K::ComboBox, .Name = "CBZoomButton", .Accessible = "Mouse Button", .Place = {110, 140, 90, 22},
-             .Parent = "TabZoomOptions", .Choices = {"Left", "Right", "Middle"}},
+             .Parent = "TabZoomOptions", .Property = "Zoom.MouseButton", .Choices = {"Left", "Right", "Middle"},
+             .EnabledWhen = &ZoomAllowed},
             {.Kind = K::CheckBox, .Name = "CBUpLeft", .Caption = "Zoom on &Up Left drag", .Place = {210, 8, 190, 20},
-             .Parent = "TabZoomOptions"},
+             .Parent = "TabZoomOptions", .Property = "Zoom.UpLeftZooms", .EnabledWhen = &ZoomAllowed},
             {.Kind = K::CheckBox, .Name = "CBHistory", .Caption = "&Historical unzoom", .Place = {210, 32, 190, 20},
-             .Parent = "TabZoomOptions"},
+             .Parent = "TabZoomOptions", .Property = "Zoom.History", .EnabledWhen = &ZoomAllowed},
             {.Kind = K::CheckBox, .Name = "CBAspect", .Caption = "&Keep aspect ratio", .Place = {210, 56, 190, 20},
-             .Parent = "TabZoomOptions"},
+             .Parent = "TabZoomOptions", .Property = "Zoom.KeepAspectRatio", .EnabledWhen = &ZoomAllowed},
             {.Kind = K::CheckBox, .Name = "CBFullRepaint", .Caption = "&Full Repaint", .Place = {210, 80, 190, 20},
-             .Parent = "TabZoomOptions"},
+             .Parent = "TabZoomOptions",
+             .Unbound = "the zoom's full-repaint switch is not stored with the chart"},
             {.Kind = K::TabSheet, .Name = "TabZoomBorder", .Caption = "Border", .Parent = "PageControlZoom"},
             {.Kind = K::TabSheet, .Name = "TabZoomPattern", .Caption = "Pattern", .Parent = "PageControlZoom"},
             // Scroll
@@ -129,19 +150,20 @@ const TControlTable& GeneralTable()
             {.Kind = K::GroupBox, .Name = "RGPanning", .Caption = "Allow Scroll:", .Place = {8, 8, 150, 124},
              .Parent = "TabScroll"},
             {.Kind = K::RadioButton, .Name = "RBPanNone", .Caption = "&None", .Place = {8, 20, 130, 20},
-             .Parent = "RGPanning"},
+             .Parent = "RGPanning", .Unbound = kPanningChoice},
             {.Kind = K::RadioButton, .Name = "RBPanHoriz", .Caption = "&Horizontal", .Place = {8, 44, 130, 20},
-             .Parent = "RGPanning"},
+             .Parent = "RGPanning", .Unbound = kPanningChoice},
             {.Kind = K::RadioButton, .Name = "RBPanVert", .Caption = "&Vertical", .Place = {8, 68, 130, 20},
-             .Parent = "RGPanning"},
+             .Parent = "RGPanning", .Unbound = kPanningChoice},
             {.Kind = K::RadioButton, .Name = "RBPanBoth", .Caption = "&Both", .Place = {8, 92, 130, 20},
-             .Parent = "RGPanning"},
+             .Parent = "RGPanning", .Unbound = kPanningChoice},
             {.Kind = K::Label, .Name = "LScrollButton", .Caption = "&Mouse Button:", .Place = {170, 12, 100, 16},
              .Parent = "TabScroll", .Buddy = "CBScrollButton"},
             {.Kind = K::ComboBox, .Name = "CBScrollButton", .Accessible = "Mouse Button", .Place = {170, 30, 100, 22},
-             .Parent = "TabScroll", .Choices = {"Left", "Right", "Middle"}},
+             .Parent = "TabScroll", .Property = "ScrollMouseButton", .Choices = {"Left", "Right", "Middle"},
+             .EnabledWhen = &ScrollAllowed},
             {.Kind = K::CheckBox, .Name = "CBInsideBounds", .Caption = "&Inside Bounds", .Place = {170, 62, 160, 20},
-             .Parent = "TabScroll"},
+             .Parent = "TabScroll", .Property = "Panning.InsideBounds"},
             {.Kind = K::TabSheet, .Name = "TabCursor", .Caption = "Cursor", .Parent = "PageControl1"},
             // Fonts
             {.Kind = K::TabSheet, .Name = "TabFonts", .Caption = "Fonts", .Parent = "PageControl1"},
@@ -150,15 +172,16 @@ const TControlTable& GeneralTable()
             {.Kind = K::Panel, .Name = "PanelFontList", .Accessible = "Font items", .Place = {0, 0, 140, 194},
              .Parent = "LayoutFonts"},
             {.Kind = K::ListBox, .Name = "LBFonts", .Accessible = "Fonts", .Place = {4, 4, 132, 118},
-             .Parent = "PanelFontList"},
+             .Parent = "PanelFontList", .Unbound = "picks the fonts the font editor edits"},
             {.Kind = K::CheckBox, .Name = "CBAllFonts", .Caption = "&All Fonts", .Place = {4, 126, 132, 20},
-             .Parent = "PanelFontList"},
+             .Parent = "PanelFontList", .Unbound = "selects items of the font list"},
             {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {4, 150, 132, 16},
              .Parent = "PanelFontList", .Buddy = "CBZoomText"},
             {.Kind = K::ComboBox, .Name = "CBZoomText", .Accessible = "Zoom Text", .Place = {4, 168, 70, 22},
-             .Parent = "PanelFontList", .Choices = {"Manual", "No", "Auto"}},
+             .Parent = "PanelFontList", .Property = "View3DOptions.ZoomText", .Choices = {"Manual", "No", "Auto"}},
             {.Kind = K::SpinEdit, .Name = "EFontZoom", .Accessible = "Text size", .Place = {76, 168, 50, 22},
-             .Parent = "PanelFontList", .Min = 1, .Max = 2000},
+             .Parent = "PanelFontList", .Property = "View3DOptions.FontZoom", .Min = 1, .Max = 2000,
+             .EnabledWhen = &TextZoomedByHand, .WhileShown = true},
             {.Kind = K::Label, .Name = "LPercent", .Caption = "%", .Place = {128, 172, 10, 16},
              .Parent = "PanelFontList"},
             {.Kind = K::Panel, .Name = "PanelFont", .Accessible = "Font", .Parent = "LayoutFonts", .Stretch = 1},
@@ -167,11 +190,12 @@ const TControlTable& GeneralTable()
             {.Kind = K::Label, .Name = "LPalette", .Caption = "Color &palette:", .Place = {8, 6, 140, 16},
              .Parent = "TabPalette", .Buddy = "LBPalette"},
             {.Kind = K::ListBox, .Name = "LBPalette", .Accessible = "Color palette", .Place = {8, 24, 126, 180},
-             .Parent = "TabPalette"},
+             .Parent = "TabPalette", .Unbound = "names a palette by its place after the default entry"},
             {.Kind = K::ListBox, .Name = "LBColors", .Accessible = "Colors", .Place = {140, 24, 60, 180},
-             .Parent = "TabPalette"},
+             .Parent = "TabPalette", .Unbound = "picks a colour of the palette"},
             {.Kind = K::CheckBox, .Name = "CBCustom", .Caption = "&Custom", .Place = {208, 6, 100, 20},
-             .Parent = "TabPalette"},
+             .Parent = "TabPalette",
+             .Unbound = "makes the palette the chart's own, starting from the colours shown"},
             {.Kind = K::ToolButton, .Name = "BAddColor", .Caption = "+", .Hint = "Add Color", .Place = {208, 30, 26, 24},
              .Parent = "TabPalette"},
             {.Kind = K::ToolButton, .Name = "BDeleteColor", .Caption = "-", .Hint = "Delete Color",
@@ -193,26 +217,23 @@ const TControlTable& GeneralTable()
             {.Kind = K::Label, .Name = "LLuminance", .Caption = "&Luminance:", .Place = {8, 22, 70, 16},
              .Parent = "GBColors", .Buddy = "SBLuminance"},
             {.Kind = K::ScrollBar, .Name = "SBLuminance", .Accessible = "Luminance", .Place = {80, 20, 96, 18},
-             .Parent = "GBColors", .Min = -128, .Max = 128},
+             .Parent = "GBColors", .Min = -128, .Max = 128, .Unbound = kColorShift},
             {.Kind = K::Label, .Name = "LHue", .Caption = "&Hue:", .Place = {8, 54, 70, 16}, .Parent = "GBColors",
              .Buddy = "SBHue"},
             {.Kind = K::ScrollBar, .Name = "SBHue", .Accessible = "Hue", .Place = {80, 52, 96, 18}, .Parent = "GBColors",
-             .Min = -128, .Max = 128},
+             .Min = -128, .Max = 128, .Unbound = kColorShift},
             {.Kind = K::Label, .Name = "LSaturation", .Caption = "&Saturation:", .Place = {8, 86, 70, 16},
              .Parent = "GBColors", .Buddy = "SBSaturation"},
             {.Kind = K::ScrollBar, .Name = "SBSaturation", .Accessible = "Saturation", .Place = {80, 84, 96, 18},
-             .Parent = "GBColors", .Min = -128, .Max = 128},
+             .Parent = "GBColors", .Min = -128, .Max = 128, .Unbound = kColorShift},
             // Hover
             {.Kind = K::TabSheet, .Name = "TabHover", .Caption = "Hover", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBHover", .Caption = "&Visible", .Place = {8, 8, 160, 20},
-             .Parent = "TabHover"},
+             .Parent = "TabHover", .Property = "Hover.Visible"},
         },
     };
     return table;
 }
-
-TMouseButton ButtonOfIndex(int index) { return index == 1 ? mbRight : index == 2 ? mbMiddle : mbLeft; }
-int IndexOfButton(TMouseButton button) { return button == mbRight ? 1 : button == mbMiddle ? 2 : 0; }
 
 }  // namespace
 
@@ -281,8 +302,6 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     CBZoomText = b.Get<QComboBox>("CBZoomText");
     EFontZoom = b.Get<QSpinBox>("EFontZoom");
     EFontZoom->setSingleStep(5);
-    connect(CBZoomText, &QComboBox::activated, this, Guarded(this, &TFormDuvGeneral::CBZoomTextChange));
-    connect(EFontZoom, &QSpinBox::valueChanged, this, Guarded(this, &TFormDuvGeneral::EFontZoomChange));
     LBFonts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LBFonts->setSortingEnabled(true);
     connect(LBFonts, &QListWidget::currentItemChanged, this, Guarded(this, &TFormDuvGeneral::LBFontsChange));
@@ -314,18 +333,11 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     for (QRadioButton* radio : {RBWheelScroll, RBWheelZoom, RBWheelChart, RBWheelNothing})
         connect(radio, &QRadioButton::clicked, this, [this, radio] { RunUnlessLoading(this, [&] { WheelClick(radio); }); });
     connect(CBWheelInverted, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBWheelInvertedClick));
-    connect(CBAllowZoom, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBAllowZoomClick));
-    for (QCheckBox* box : {CBAnimatedZoom, CBUpLeft, CBHistory, CBAspect, CBFullRepaint})
-        connect(box, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::ZoomOptionChange));
-    for (QComboBox* combo : {CBZoomDirection, CBZoomButton})
-        connect(combo, &QComboBox::activated, this, Guarded(this, &TFormDuvGeneral::ZoomOptionChange));
-    connect(EZoomSteps, &QSpinBox::valueChanged, this, Guarded(this, &TFormDuvGeneral::EZoomStepsChange));
-    connect(EMinPixels, &QSpinBox::valueChanged, this, Guarded(this, &TFormDuvGeneral::EMinPixelsChange));
+    connect(CBFullRepaint, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBFullRepaintClick));
     for (QRadioButton* radio : RBPanning)
         connect(radio, &QRadioButton::clicked, this, Guarded(this, &TFormDuvGeneral::RGPanningClick));
-    connect(CBScrollButton, &QComboBox::activated, this, Guarded(this, &TFormDuvGeneral::CBScrollButtonChange));
-    connect(CBInsideBounds, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBInsideBoundsClick));
-    connect(CBHover, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBHoverClick));
+    // The zoom's and the scroll's switch and button show in the three button combos too.
+    Binder()->OnWritten = [this](const TControlRow&) { ShowButtons(); };
     connect(LBPalette, &QListWidget::itemClicked, this, Guarded(this, &TFormDuvGeneral::LBPaletteClick));
     connect(LBColors, &QListWidget::itemClicked, this, Guarded(this, &TFormDuvGeneral::LBColorsClick));
     connect(LBColors, &QListWidget::itemDoubleClicked, this, Guarded(this, &TFormDuvGeneral::BChangeColorClick));
@@ -505,18 +517,6 @@ void TFormDuvGeneral::EditedFontChanged(TObject* sender)
     if (oldFontChange_) oldFontChange_(sender);
 }
 
-void TFormDuvGeneral::CBZoomTextChange()
-{
-    const int index = std::max(0, CBZoomText->currentIndex());
-    EFontZoom->setEnabled(index == ztManual);
-    if (Writable()) chart_->View3DOptions().SetZoomText(static_cast<TCanvasZoomText>(index));
-}
-
-void TFormDuvGeneral::EFontZoomChange()
-{
-    if (Writable() && isVisible()) chart_->View3DOptions().SetFontZoom(EFontZoom->value());
-}
-
 void TFormDuvGeneral::CBAllFontsClick()
 {
     if (CBAllFonts->isChecked()) {
@@ -548,26 +548,15 @@ void TFormDuvGeneral::ShowButtons()
     if (chart_->AllowPanning() != pmNone) SetIndexQuietly(ButtonCombo(chart_->ScrollMouseButton()), ciScroll);
 }
 
-void TFormDuvGeneral::EnableZoomControls()
-{
-    const bool on = CBAllowZoom->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{CBAnimatedZoom, EZoomSteps, EMinPixels, CBZoomDirection,
-                                                            CBZoomButton, CBUpLeft, CBHistory, CBAspect})
-        control->setEnabled(on);
-}
-
 void TFormDuvGeneral::LoadControls()
 {
     if (Tag()) chart_ = dynamic_cast<TCustomChart*>(Tag());
     if (!chart_) return;
+    TDuvEditorForm::LoadControls();
     TCustomChart& c = *chart_;
     const TDuvZoom& zoom = c.Zoom();
 
     SetCheckedQuietly(RBPanning[c.AllowPanning()], true);
-    CBScrollButton->setCurrentIndex(IndexOfButton(c.ScrollMouseButton()));
-    CBScrollButton->setEnabled(c.AllowPanning() != pmNone);
-    SetCheckedQuietly(CBInsideBounds, c.Panning().InsideBounds);
-    SetCheckedQuietly(CBHover, c.Hover() && c.Hover()->Visible());
 
     QRadioButton* wheel = RBWheelChart;
     TMouseWheelStyle style = c.ZoomWheel();
@@ -585,22 +574,7 @@ void TFormDuvGeneral::LoadControls()
     CBWheelInverted->setEnabled(wheel != RBWheelNothing);
 
     ShowButtons();
-
-    SetCheckedQuietly(CBAllowZoom, zoom.Allow);
-    SetCheckedQuietly(CBAnimatedZoom, zoom.Animated);
-    SetValueQuietly(EZoomSteps, zoom.AnimatedSteps);
-    SetValueQuietly(EMinPixels, zoom.MinimumPixels);
-    SetIndexQuietly(CBZoomDirection, static_cast<int>(zoom.Direction));
-    SetIndexQuietly(CBZoomButton, IndexOfButton(zoom.MouseButton));
-    SetCheckedQuietly(CBUpLeft, zoom.UpLeftZooms);
-    SetCheckedQuietly(CBHistory, zoom.History());
-    SetCheckedQuietly(CBAspect, zoom.KeepAspectRatio);
     SetCheckedQuietly(CBFullRepaint, zoom.FullRepaint);
-    EnableZoomControls();
-
-    SetIndexQuietly(CBZoomText, static_cast<int>(c.View3DOptions().ZoomText()));
-    EFontZoom->setEnabled(c.View3DOptions().ZoomText() == ztManual);
-    SetValueQuietly(EFontZoom, c.View3DOptions().FontZoom());
 
     // Palette: the default entry first, then the built-in palettes.
     {
@@ -877,37 +851,9 @@ void TFormDuvGeneral::CBWheelInvertedClick()
         c.SetZoomWheel(style);
 }
 
-void TFormDuvGeneral::CBAllowZoomClick()
+void TFormDuvGeneral::CBFullRepaintClick()
 {
-    if (!Writable()) return;
-    chart_->Zoom().Allow = CBAllowZoom->isChecked();
-    EnableZoomControls();
-    ShowButtons();
-}
-
-void TFormDuvGeneral::ZoomOptionChange()
-{
-    if (!Writable()) return;
-    TDuvZoom& zoom = chart_->Zoom();
-    zoom.Animated = CBAnimatedZoom->isChecked();
-    zoom.Direction = static_cast<TDuvZoomDirection>(std::max(0, CBZoomDirection->currentIndex()));
-    zoom.MouseButton = ButtonOfIndex(CBZoomButton->currentIndex());
-    zoom.UpLeftZooms = CBUpLeft->isChecked();
-    // Through the setter: switching the history off empties it.
-    if (zoom.History() != CBHistory->isChecked()) zoom.SetHistory(CBHistory->isChecked());
-    zoom.KeepAspectRatio = CBAspect->isChecked();
-    zoom.FullRepaint = CBFullRepaint->isChecked();
-    ShowButtons();
-}
-
-void TFormDuvGeneral::EZoomStepsChange()
-{
-    if (Writable() && isVisible()) chart_->Zoom().AnimatedSteps = EZoomSteps->value();
-}
-
-void TFormDuvGeneral::EMinPixelsChange()
-{
-    if (Writable() && isVisible()) chart_->Zoom().MinimumPixels = EMinPixels->value();
+    if (Writable()) chart_->Zoom().FullRepaint = CBFullRepaint->isChecked();
 }
 
 void TFormDuvGeneral::RGPanningClick()
@@ -915,25 +861,9 @@ void TFormDuvGeneral::RGPanningClick()
     if (!Writable()) return;
     for (int i = 0; i < 4; ++i)
         if (RBPanning[i]->isChecked()) chart_->SetAllowPanning(static_cast<TPanningMode>(i));
-    CBScrollButton->setEnabled(chart_->AllowPanning() != pmNone);
+    // The scroll page's mouse button is enabled unless scrolling is off.
+    Binder()->Refresh();
     ShowButtons();
-}
-
-void TFormDuvGeneral::CBScrollButtonChange()
-{
-    if (!Writable()) return;
-    chart_->SetScrollMouseButton(ButtonOfIndex(CBScrollButton->currentIndex()));
-    ShowButtons();
-}
-
-void TFormDuvGeneral::CBInsideBoundsClick()
-{
-    if (Writable()) chart_->Panning().InsideBounds = CBInsideBounds->isChecked();
-}
-
-void TFormDuvGeneral::CBHoverClick()
-{
-    if (Writable() && chart_->Hover()) chart_->Hover()->SetVisible(CBHover->isChecked());
 }
 
 // ---------------------------------------------------------------- palette files

@@ -50,19 +50,11 @@ public:
     void ButtonChange(TMouseButton button);
     void WheelClick(QRadioButton* chosen);
     void CBWheelInvertedClick();
-    void CBAllowZoomClick();
-    void ZoomOptionChange();
-    void EZoomStepsChange();
-    void EMinPixelsChange();
+    void CBFullRepaintClick();
     void RGPanningClick();
-    void CBScrollButtonChange();
-    void CBInsideBoundsClick();
-    void CBHoverClick();
     void PageControl1Change();
     void LBFontsChange();
     void CBAllFontsClick();
-    void CBZoomTextChange();
-    void EFontZoomChange();
     // The font being edited changed: its changes go to the other selected fonts.
     void EditedFontChanged(TObject* sender);
     TDuvFontEditor* FontEditor() const { return fontEditor_; }
@@ -128,7 +120,6 @@ protected:
 
 private:
     void ShowButtons();
-    void EnableZoomControls();
     bool Writable() const;
     // The colours the chart paints with: its own, else the library's default palette.
     std::vector<TColor> PaletteColors() const;

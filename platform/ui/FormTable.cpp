@@ -415,9 +415,14 @@ TVariant TFormBinder::ControlValue(const TControlRow& row) const
     return {};
 }
 
+bool TFormBinder::Writes(const TControlRow& row) const
+{
+    return !showing_ && object_ && (!row.WhileShown || form_.Form()->isVisible());
+}
+
 void TFormBinder::Typed(const TControlRow& row)
 {
-    if (showing_ || !object_) return;
+    if (!Writes(row)) return;
     // A text on its way to a number ("", "-", "1e") is no value yet; the edit keeps what the
     // user types, the other rows show what the setter made of it.
     bool written = false;
@@ -436,7 +441,7 @@ void TFormBinder::Typed(const TControlRow& row)
 
 void TFormBinder::ControlEdited(const TControlRow& row)
 {
-    if (showing_ || !object_) return;
+    if (!Writes(row)) return;
     bool written = false;
     RunHandler([&] {
         try {

@@ -82,6 +82,9 @@ struct TControlRow {
     // Bound edits of a number: the object takes each value as it is typed, as soon as the text
     // reads as a number, not only when the user leaves the edit.
     bool WhileTyped = false;
+    // Bound rows: the object takes the control's value only while the form is shown; a value the
+    // control takes while the form is hidden stays in the control.
+    bool WhileShown = false;
     // Input rows that name no property: why the binder does not carry them.
     const char* Unbound = "";
     bool ReadOnly = false;
@@ -189,6 +192,8 @@ private:
     void Show(const TControlRow& row);
     void ControlEdited(const TControlRow& row);
     void Typed(const TControlRow& row);
+    // A change of the row's control goes to the object now.
+    bool Writes(const TControlRow& row) const;
     // Shows every bound row but skipped, and follows the enabling of the rows that ask the object.
     void ShowRows(const TControlRow* skipped);
     TVariant ControlValue(const TControlRow& row) const;

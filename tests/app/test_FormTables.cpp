@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -40,9 +41,43 @@ bool IsInputRow(const TControlRow& row)
     }
 }
 
-// The tables held to the rule that every input row is bound or says why not: those of the forms
-// whose rows were moved to the binder.
-const std::set<std::string> TablesBoundThrough = {"FormDuvShape"};
+// Every input row of a table is bound or says why not, except in these tables, whose rows are
+// not yet moved to the binder; a table made from now on is held to the rule from the start.
+const std::set<std::string> TablesNotYetBoundThrough = {
+    "ADXFuncEditor", "AnimationEditor", "AnimationEditors", "AntiAliasEditor", "AreaSeriesEditor",
+    "AverageFuncEditor", "AxisArrowToolEditor", "AxisBreaksEditor", "AxisIncrement", "AxisMaxMin",
+    "AxisScrollBarEditor", "AxisScrollEditor", "AxisToolEditor", "BackImageEditor", "BarJoinEditor",
+    "BarSeriesEditor", "BaseSourceEditor", "BollingerFuncEditor", "BoxSeriesEditor", "BrushDialog",
+    "BubbleCloudEditor", "CCIFuncEditor", "CLVFuncEditor", "CandleEditor", "ChartEditForm", "ChartImageToolEditor",
+    "ChartShapeEditor", "ChartThemeSelector", "CircledSeriesEditor", "CircularGaugeEditor", "ClockEditor",
+    "ClusteringToolEditor", "ColorBandToolEditor", "ColorLineToolEditor", "CompressFuncEditor", "ContourSeriesEditor",
+    "CursorToolEditor", "CurveFittingEditor", "CustomFunctionEditor", "CustomLegendToolEditor", "CustomSeriesEditor",
+    "DataTableEditor", "DoubleHorizBarEditor", "DragMarksToolEditor", "DragPointToolEdit", "DrawLineEdit",
+    "DuvFontEditor", "DuvFuncEditor", "DuvFunctionEditor", "DuvGallery", "DuvGradientEditor", "DuvShadowEditor",
+    "EquiVolumeEditor", "ErrorPoint3DSeriesEditor", "ErrorPointSeriesEditor", "ErrorSeriesEditor", "ExpAveFuncEditor",
+    "ExpandAnimationEdit", "ExtraLegendEditor", "FaderEditor", "FibonacciEditor", "FiltersEditor",
+    "FormAddRegression", "FormBrokenLine", "FormChartProp", "FormDuv3D", "FormDuvAnimations", "FormDuvAxis",
+    "FormDuvLegend", "FormDuvPage", "FormDuvPanel", "FormDuvSeries", "FormDuvTitle", "FormDuvTools", "FormDuvWall",
+    "FormInfo", "FormItem", "FormSelectDirectory", "FormSelectField", "FormSetQuery", "FormTextInput", "FormatEditor",
+    "FrameToolEditor", "FramedBorderEditor", "FunnelSeriesEditor", "GDIPlusEditor", "GanttToolEditor",
+    "GaugeSeriesEditor", "Grid3DSeriesEditor", "GridBandToolEdit", "GridTransposeToolEdit", "IsoSurfaceEditor",
+    "KnobGaugeEditor", "LegendPaletteEditor", "LightToolEditor", "LinePointEditor", "LinearGaugeEditor",
+    "MACDFuncEditor", "MagnifyToolEditor", "MapSeriesEditor", "MarginsEditor", "MarksTipToolEdit",
+    "MoneyFlowFuncEditor", "MouseCursorEdit", "MovAveFuncEditor", "NearestToolEdit", "NumericGaugeEditor",
+    "OBVFuncEditor", "OrgSeriesEditor", "PVOFuncEditor", "PenDialog", "PieSeriesEditor", "PieToolEditor",
+    "PointFigureEditor", "PolarContourSeriesEditor", "PolarGridEditor", "PolarSeriesEditor", "PyramidSeriesEditor",
+    "RMSFuncEditor", "RVIFuncEditor", "RenkoSeriesEditor", "RoseSeriesEditor", "RotateToolEditor", "SARFuncEditor",
+    "ScrollPagerEditor", "SelectListForm", "SelectorToolEditor", "SeriesAnimationEditor", "SeriesBandToolEdit",
+    "SeriesPointerEditor", "SeriesRegionEditor", "SeriesStatsEditor", "SeriesToolEditor", "SmoothFuncEditor",
+    "StackBarSeriesEditor", "StringsEditor", "SubChartEditor", "SubsetFuncEditor", "SurfaceNearest",
+    "SurfaceSeriesEditor", "SymbolEditor", "TText3DEditor", "TagCloudEditor", "TernarySeriesEditor",
+    "TextShapeEditor", "TowerSeriesEditor", "TransformEditor", "TreeMapSeriesEditor", "TriSurfaceSeriesEditor",
+    "VectorSeriesEditor", "VideoPlayerEditor", "VideoToolEditor", "VolumePipeSeriesEditor", "VolumeSeriesEditor",
+    "WaterFallEditor", "WindRoseEditor",
+};
+
+// An input row that is neither bound nor says why.
+bool Unexplained(const TControlRow& row) { return IsInputRow(row) && !*row.Property && !*row.Unbound; }
 
 // Where a control shown at the start lies at the designed size; controls shown later (the
 // window grows for them, or they take another's place) are the window's own tests' to judge.
@@ -104,10 +139,9 @@ std::vector<std::string> Faults(const TControlTable& table)
                 faults.push_back(form + "." + row.Name + ": " + row.Property + " does not resolve on a " +
                                  sample->ClassName());
     }
-    if (TablesBoundThrough.count(form))
+    if (!TablesNotYetBoundThrough.count(form))
         for (const TControlRow& row : table.Rows)
-            if (IsInputRow(row) && !*row.Property && !*row.Unbound)
-                faults.push_back(form + "." + row.Name + " is neither bound nor says why not");
+            if (Unexplained(row)) faults.push_back(form + "." + row.Name + " is neither bound nor says why not");
     return faults;
 }
 
@@ -125,19 +159,29 @@ TEST(FormTables, EveryRegisteredTableMakesASoundForm)
             EXPECT_EQ(FindControlTable(editor.Table->Name), editor.Table) << editor.Name;
     }
     ASSERT_FALSE(RegisteredControlTables().empty());
-    int inputs = 0, bound = 0;
+    int inputs = 0, bound = 0, explained = 0;
     for (const TControlTable* table : RegisteredControlTables()) {
         SCOPED_TRACE(table->Name);
         for (const std::string& fault : Faults(*table)) ADD_FAILURE() << fault;
         for (const TControlRow& row : table->Rows) {
             inputs += IsInputRow(row);
             bound += IsInputRow(row) && *row.Property;
+            explained += IsInputRow(row) && !*row.Property && *row.Unbound;
         }
+    }
+    // The list of tables not yet held to the rule names only tables that still break it.
+    for (const std::string& name : TablesNotYetBoundThrough) {
+        const TControlTable* table = FindControlTable(name);
+        if (!table)
+            ADD_FAILURE() << name << " is listed as not yet bound through, but no such table is registered";
+        else if (std::none_of(table->Rows.begin(), table->Rows.end(), Unexplained))
+            ADD_FAILURE() << name << " is listed as not yet bound through, yet each input row is bound or says why";
     }
     // How far the forms are bound through their tables.
     RecordProperty("InputRows", inputs);
     RecordProperty("BoundInputRows", bound);
-    std::printf("%d of %d input rows are bound\n", bound, inputs);
+    RecordProperty("UnboundInputRowsSayingWhy", explained);
+    std::printf("%d of %d input rows are bound, %d more say why not\n", bound, inputs, explained);
 }
 
 // The walk itself finds each kind of fault.

@@ -278,6 +278,23 @@ TEST_F(GeneralPage, ZoomScrollAndHoverControlsWriteTheirProperties)
     EXPECT_EQ(chart->Hover()->Visible(), !hover);
 }
 
+// A zoom option writes only itself: the zoom's mouse button, moved by the Mouse page's combos
+// after the page was shown, is not put back by a later tick of another option.
+TEST_F(GeneralPage, AZoomOptionKeepsTheButtonTheMousePageMoved)
+{
+    SetMouse(true, mbLeft, pmBoth, mbRight);
+    auto form = Open();
+    Choose(*form, mbLeft, S);
+    ASSERT_EQ(chart->Zoom().MouseButton, mbRight);
+    for (QCheckBox* option : {form->CBAnimatedZoom, form->CBUpLeft, form->CBAspect}) {
+        SCOPED_TRACE(option->objectName().toStdString());
+        option->click();
+        EXPECT_EQ(chart->Zoom().MouseButton, mbRight);
+        EXPECT_EQ(chart->ScrollMouseButton(), mbLeft);
+        ExpectCombos(*form, S, N, Z);
+    }
+}
+
 TEST_F(GeneralPage, HistoricalUnzoomOffClearsTheHistory)
 {
     chart->Zoom().SetHistory(true);

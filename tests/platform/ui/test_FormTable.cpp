@@ -5,6 +5,7 @@
 #include <QSlider>
 
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include <QPushButton>
 
@@ -283,6 +284,57 @@ TEST_F(TypedRows, EnablingFollowsTheObjectBound)
     Key("7");
     EXPECT_EQ(narrow.Legend()->Symbol()->Width(), 10);
     EXPECT_EQ(chart.Legend()->Symbol()->Width(), 30);
+}
+
+// A page whose width and title write only while the page is shown.
+const TControlTable& ShownPage()
+{
+    static const TControlTable table{
+        .Name = "ShownPage",
+        .DesignClient = {200, 80},
+        .Edited = &TSampleChart::StaticClass,
+        .Rows = {
+            {.Kind = TControlKind::SpinEdit, .Name = "SpinWidth", .Caption = "Width", .Place = {8, 8, 60, 21},
+             .Property = "Legend.Symbol.Width", .Min = 0, .Max = 100, .WhileShown = true},
+            {.Kind = TControlKind::Edit, .Name = "EditShownTitle", .Caption = "Title", .Place = {8, 36, 100, 21},
+             .Property = "Legend.Title", .WhileTyped = true, .WhileShown = true},
+        },
+    };
+    return table;
+}
+
+// Values the controls take while the page is hidden stay in the controls; once shown, the
+// same changes reach the object.
+TEST(ShownRows, WriteOnlyWhileTheFormIsShown)
+{
+    TSampleChart chart{nullptr};
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, ShownPage());
+    TFormBinder binder{built};
+    binder.Bind(&chart);
+    auto* spin = built.Get<QSpinBox>("SpinWidth");
+    auto* title = built.Get<QLineEdit>("EditShownTitle");
+    struct Step {
+        bool Shown;
+        int Width;
+        const char* Title;
+        int WidthAfter;
+        const char* TitleAfter;
+    };
+    const Step steps[] = {
+        {false, 40, "Hidden", 10, "Series"},
+        {true, 50, "Shown", 50, "Shown"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Shown);
+        form.setVisible(step.Shown);
+        spin->setValue(step.Width);
+        title->setText(step.Title);
+        emit title->textEdited(step.Title);
+        emit title->editingFinished();
+        EXPECT_EQ(chart.Legend()->Symbol()->Width(), step.WidthAfter);
+        EXPECT_EQ(chart.Legend()->Title(), step.TitleAfter);
+    }
 }
 
 TEST(FormBuilder, NamesPlacesAndAnnouncesEveryControl)
