@@ -620,7 +620,8 @@ void TChartAxis::PlaceLabel(TLabelPass& pass, int pixel, double value, const std
 void TChartAxis::LabelAtValue(TLabelPass& pass, double value)
 {
     const int pixel = ValueToPixel(value);
-    if (!((labels_->OnAxis() && BreakSpace == 0) || (PixelStart < pixel && pixel < PixelEnd))) return;
+    // Room kept for axis breaks may put values beyond the axis; the axis' own ends still get labels.
+    if (!((labels_->OnAxis() && BreakSpace == 0) || (PixelStart <= pixel && pixel <= PixelEnd))) return;
     if (!tickOnLabelsOnly_) TickPositions.push_back(pixel);
     if (pass.Visible || (grid_->Visible() && grid_->DrawAlways()))
         PlaceLabel(pass, pixel, value, FormatLabelValue(value), nullptr, -1, nullptr);

@@ -21,21 +21,45 @@ bool TSeriesEnumerator::MoveNext()
 
 TCustomChartSeries* TSeriesEnumerator::Current() const { return List.GetSeries(Index); }
 
+void TCustomSeriesList::Counted(const TCustomChartSeries* series, int change)
+{
+    const auto it = counts_.try_emplace(series, 0).first;
+    it->second += change;
+    if (it->second <= 0) counts_.erase(it);
+}
+
 int TCustomSeriesList::Add(TCustomChartSeries* series)
 {
     items_.push_back(series);
+    Counted(series, 1);
     return Count() - 1;
 }
 
 void TCustomSeriesList::Insert(int index, TCustomChartSeries* series)
 {
     items_.insert(items_.begin() + index, series);
+    Counted(series, 1);
+}
+
+void TCustomSeriesList::PutSeries(int index, TCustomChartSeries* series)
+{
+    TCustomChartSeries*& place = items_[static_cast<std::size_t>(index)];
+    Counted(place, -1);
+    place = series;
+    Counted(series, 1);
 }
 
 int TCustomSeriesList::IndexOf(const TCustomChartSeries* series) const
 {
+    const auto counted = counts_.find(series);
+    if (counted == counts_.end()) return -1;
+    // Listed once, it is looked for from the end, where series leaving a chart usually stand.
+    if (counted->second == 1) {
+        const auto it = std::find(items_.rbegin(), items_.rend(), series);
+        return static_cast<int>(items_.rend() - it) - 1;
+    }
     const auto it = std::find(items_.begin(), items_.end(), series);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+    return static_cast<int>(it - items_.begin());
 }
 
 int TCustomSeriesList::Remove(const TCustomChartSeries* series)
@@ -45,7 +69,11 @@ int TCustomSeriesList::Remove(const TCustomChartSeries* series)
     return index;
 }
 
-void TCustomSeriesList::Delete(int index) { items_.erase(items_.begin() + index); }
+void TCustomSeriesList::Delete(int index)
+{
+    Counted(items_[static_cast<std::size_t>(index)], -1);
+    items_.erase(items_.begin() + index);
+}
 
 void TCustomSeriesList::ClearAll()
 {
@@ -327,8 +355,11 @@ TChartTools::~TChartTools()
 
 int TChartTools::IndexOf(const TDuvCustomTool* tool) const
 {
-    const auto it = std::find(items_.begin(), items_.end(), tool);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+    // A tool knows its list, so a chart of many tools answers for an absent one at once; a
+    // present one is looked for from the end, where tools leaving a chart usually stand.
+    if (!tool || tool->list_ != this) return -1;
+    const auto it = std::find(items_.rbegin(), items_.rend(), tool);
+    return static_cast<int>(items_.rend() - it) - 1;
 }
 
 void TChartTools::Append(TDuvCustomTool* tool)
@@ -342,7 +373,7 @@ void TChartTools::Append(TDuvCustomTool* tool)
 
 void TChartTools::Remove(TDuvCustomTool* tool)
 {
-    items_.erase(std::remove(items_.begin(), items_.end(), tool), items_.end());
+    if (const int index = IndexOf(tool); index >= 0) items_.erase(items_.begin() + index);
     if (tool && tool->list_ == this) tool->list_ = nullptr;
     if (tool == holder_) holder_ = nullptr;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/engine/RuRazazi.h"
@@ -49,7 +50,7 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     // No range check: indexes are 0 .. Count - 1.
     TCustomChartSeries* GetSeries(int index) const { return items_[static_cast<std::size_t>(index)]; }
-    void PutSeries(int index, TCustomChartSeries* series) { items_[static_cast<std::size_t>(index)] = series; }
+    void PutSeries(int index, TCustomChartSeries* series);
     // Nil for an empty list.
     TCustomChartSeries* GetLastSeries() const { return items_.empty() ? nullptr : items_.back(); }
     int Add(TCustomChartSeries* series);
@@ -58,9 +59,17 @@ public:
     // Removes the first entry of the series; answers its index, -1 when absent.
     int Remove(const TCustomChartSeries* series);
     void Delete(int index);
-    void Clear() { items_.clear(); }
+    void Clear()
+    {
+        items_.clear();
+        counts_.clear();
+    }
     // Copies the entries of another list.
-    void Assign(const TCustomSeriesList& source) { items_ = source.items_; }
+    void Assign(const TCustomSeriesList& source)
+    {
+        items_ = source.items_;
+        counts_ = source.counts_;
+    }
     TSeriesEnumerator GetEnumerator() const { return TSeriesEnumerator(*this); }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
@@ -75,7 +84,11 @@ public:
     void SetAllActive(bool value);
 
 private:
+    void Counted(const TCustomChartSeries* series, int change);
+
     std::vector<TCustomChartSeries*> items_;
+    // How often each series is listed: a chart of many series finds one without a search.
+    std::unordered_map<const TCustomChartSeries*, int> counts_;
 };
 
 // A chart's series list; it owns the chart's series groups.

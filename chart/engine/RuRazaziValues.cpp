@@ -212,6 +212,8 @@ void TChartValueList::RotateLeft()
     if (count_ < 1) return;
     indexSequence_ = TIndexSequence::Unknown;
     std::rotate(values_.begin(), values_.begin() + 1, values_.begin() + count_);
+    // Not Modified, but what is cached from the values no longer holds.
+    ++changeMark_;
 }
 
 void TChartValueList::SetValueAt(int index, double value)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include <QPainter>
+
 #include "chart/graphics/CanvasHelpers.h"
 #include "platform/core/NumText.h"
 
@@ -33,6 +35,15 @@ TDuvBitmapBlend::TDuvBitmapBlend(TDuvCanvas& canvas, const TRect& rect) : TDuvBl
 void TDuvBitmapBlend::SetRectangle(const TRect& rect)
 {
     TRect r = OrientRect(rect);
+    // A part drawn through a transform (a sliding legend) lands elsewhere on the picture: the
+    // background is taken from where the drawing goes.
+    if (const QPainter* painter = Canvas().ReferenceCanvas(); painter && painter->isActive()) {
+        const QTransform& device = painter->deviceTransform();
+        if (!device.isIdentity()) {
+            const QRect mapped = device.mapRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)));
+            r = {mapped.left(), mapped.top(), mapped.right() + 1, mapped.bottom() + 1};
+        }
+    }
     r.Left = std::max(r.Left, 0);
     r.Top = std::max(r.Top, 0);
     r.Right = std::max(r.Right, 0);

@@ -305,7 +305,12 @@ void TCustomSeries::DrawAllPoints()
     if (!Is3D() && drawLine_ && !drawArea_ && !LinePen().Visible()) LinePen().SetVisible(true);
     if (DrawPolyline()) return;
     chart->Canvas().AssignBrush(Brush());
-    DrawAllPointsOnce();
+    // A flat area is one see-through shape however many pieces make it; in 3D each piece blends
+    // as the ribbons beside it do.
+    if (drawArea_ && !Is3D())
+        Blended(outerBounds_, [&] { DrawAllPointsOnce(); });
+    else
+        DrawAllPointsOnce();
 }
 
 bool TCustomSeries::BeginTemplate()
@@ -732,10 +737,12 @@ void TCustomSeries::DrawAreaPiece(int index, int x, int y, int origin, TColor co
         if (closes) {
             const TColor savedColor = canvas.Brush().Color();
             if (dark3D_) canvas.Brush().SetColor(DarkenColor(fill, 64));
-            if (vertical)
-                canvas.PlaneAtX(x, y, origin, StartZ, EndZ);
-            else
-                canvas.PlaneAtY(origin, y, x, StartZ, EndZ);
+            Blended(outerBounds_, [&] {
+                if (vertical)
+                    canvas.PlaneAtX(x, y, origin, StartZ, EndZ);
+                else
+                    canvas.PlaneAtY(origin, y, x, StartZ, EndZ);
+            });
             canvas.Brush().SetColor(savedColor);
         }
     }
@@ -767,8 +774,13 @@ void TCustomSeries::DrawAreaPiece(int index, int x, int y, int origin, TColor co
     if (in3D) {
         const int rotation = chart->View3DOptions().Rotation();
         const int z = rotation < 91 || rotation > 269 ? StartZ : EndZ;
-        canvas.PlaneFour3D(piece[0], piece[1], piece[2], piece[3], z);
-        if (canvas.SupportsFullRotation()) canvas.PlaneFour3D(piece[0], piece[1], piece[2], piece[3], EndZ);
+        TRect bounds;
+        canvas.ProjectedBounds(PolygonBounds(piece.data(), static_cast<int>(piece.size())), z, bounds);
+        InflateRectBy(bounds, LinePen().Width(), LinePen().Width());
+        Blended(bounds, [&] {
+            canvas.PlaneFour3D(piece[0], piece[1], piece[2], piece[3], z);
+            if (canvas.SupportsFullRotation()) canvas.PlaneFour3D(piece[0], piece[1], piece[2], piece[3], EndZ);
+        });
     } else {
         canvas.Polygon(piece);
     }

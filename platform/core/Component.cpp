@@ -342,15 +342,12 @@ void TComponent::FreeNotification(TComponent* component)
     if (!component || component == this) return;
     state_ |= csFreeNotification;
     component->state_ |= csFreeNotification;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end()) {
-        freeNotifies_.push_back(component);
-        component->freeNotifies_.push_back(this);
-    }
+    if (freeNotifies_.Add(component)) component->freeNotifies_.Add(this);
 }
 
 void TComponent::RemoveNotification(TComponent* component)
 {
-    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component), freeNotifies_.end());
+    freeNotifies_.Remove(component);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component)
@@ -365,8 +362,10 @@ void TComponent::Notification(TComponent* component, TOperation operation)
     if (operation != TOperation::opRemove || !component) return;
     RemoveFreeNotification(component);
     // Removals reach everything this component owns (insertions only the owner, so that
-    // filling an owner with many components stays linear). Iterate by index from the end:
-    // a handler may free components of this owner.
+    // filling an owner with many components stays linear). An owner freeing all it holds
+    // tells only itself: the others go too, and any that watch asked to hear, so freeing
+    // stays linear. Iterate by index from the end: a handler may free components of this owner.
+    if (state_ & csDestroying) return;
     for (std::size_t i = components_.size(); i-- > 0;) {
         if (i >= components_.size()) continue;
         components_[i]->Notification(component, operation);

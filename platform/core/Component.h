@@ -3,8 +3,9 @@
 //
 // An owner frees what it owns, last created first. Names are unique per owner and found
 // without regard to case. A component that other components point at tells them when it
-// goes (Notification with opRemove): its owner and everything the owner holds hear of it,
-// and so does every component that asked for FreeNotification or holds a TComponentRef to it.
+// goes (Notification with opRemove): its owner and everything the owner holds hear of it
+// (only the owner while the owner frees them all), and so does every component that asked for
+// FreeNotification or holds a TComponentRef to it.
 // An owner hears of each component inserted into it (opInsert); its other components do not.
 //
 // Lifetime invariant: a component is told about while it is still whole. Free(), the
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/core/NameIndex.h"
+#include "platform/core/OrderedPointers.h"
 #include "platform/core/Properties.h"
 
 class TFiler;
@@ -153,8 +155,8 @@ private:
     unsigned state_ = 0;
     std::vector<TComponent*> components_;
     TNameIndex byName_;  // names of owned components
-    std::vector<TComponent*> freeNotifies_;
-    std::vector<TComponentRefBase*> refs_;  // references that point at this component
+    TOrderedPointers<TComponent> freeNotifies_;
+    TOrderedPointers<TComponentRefBase> refs_;  // references that point at this component
     bool toldGoing_ = false;                // BeforeDestruction ran
 };
 

@@ -8,12 +8,12 @@
 TComponent::~TComponent()
 {
     // Without BeforeDestruction the derived parts are gone: nobody may hear of this component.
-    assert(toldGoing_ || (!owner_ && freeNotifies_.empty() && refs_.empty()));
+    assert(toldGoing_ || (!owner_ && freeNotifies_.Empty() && refs_.Empty()));
     BeforeDestruction();
     DestroyComponents();
     // Links a derived destructor made after the notification round go without another one.
-    for (TComponent* other : freeNotifies_) other->RemoveNotification(this);
-    for (TComponentRefBase* ref : refs_) ref->target_ = nullptr;
+    freeNotifies_.ForEach([this](TComponent* other) { other->RemoveNotification(this); });
+    refs_.ForEach([](TComponentRefBase* ref) { ref->target_ = nullptr; });
     if (owner_) owner_->Remove(this);
 }
 
@@ -29,16 +29,9 @@ void TComponent::BeforeDestruction()
     toldGoing_ = true;
     Destroying();
     // References turn empty, then their holders and everything that asked hear that it goes.
-    while (!refs_.empty()) {
-        TComponentRefBase* ref = refs_.back();
-        refs_.pop_back();
-        ref->TargetGoing(this);
-    }
-    while (!freeNotifies_.empty()) {
-        TComponent* other = freeNotifies_.back();
-        freeNotifies_.pop_back();
-        auto& back = other->freeNotifies_;
-        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    while (TComponentRefBase* ref = refs_.TakeLast()) ref->TargetGoing(this);
+    while (TComponent* other = freeNotifies_.TakeLast()) {
+        other->freeNotifies_.Remove(this);
         other->Notification(this, TOperation::opRemove);
     }
     // An owner that frees its components tells only about those that others watch.
@@ -53,13 +46,10 @@ void TComponentRefBase::Link(TComponent* target)
     // A component already told going would leave the reference dangling.
     if (target && target->toldGoing_) target = nullptr;
     if (target == target_) return;
-    if (target_) {
-        auto& refs = target_->refs_;
-        refs.erase(std::remove(refs.begin(), refs.end(), this), refs.end());
-    }
+    if (target_) target_->refs_.Remove(this);
     target_ = target;
     if (target_) {
-        target_->refs_.push_back(this);
+        target_->refs_.Add(this);
         target_->state_ |= csFreeNotification;
     }
 }

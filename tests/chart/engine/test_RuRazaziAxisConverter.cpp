@@ -183,6 +183,9 @@ TEST(ValueListChangeMark, GrowsWithEveryChangeOfTheValues)
         {"set", [](enginetest::TTestSeries& s) { s.Y().SetValueAt(0, 5); }},
         {"write in place", [](enginetest::TTestSeries& s) { s.Y().WritableValues()[0] = 6; }},
         {"date-time flag", [](enginetest::TTestSeries& s) { s.Y().SetDateTime(true); }},
+        {"append another", [](enginetest::TTestSeries& s) { s.AddXY(3, 4); }},
+        // Rotating moves values without marking the list modified; caches must still see it.
+        {"rotate", [](enginetest::TTestSeries& s) { s.Y().RotateLeft(); }},
         {"delete", [](enginetest::TTestSeries& s) { s.Y().DeleteValue(0); }},
     };
     for (const Step& step : steps) {

@@ -61,6 +61,24 @@ TEST(DuvBlend, TransparentDrawingShowsThroughByTheCombinedPercent)
     canvas.EndBlending(bitmapBlend);
 }
 
+// A part drawn through a transform blends where it lands, not where it would stand without.
+TEST(DuvBlend, ATransformedDrawingBlendsWhereItLands)
+{
+    TDuvCanvas3D canvas;
+    canvas.InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 40, 20});
+    TDuvTransform slide;
+    slide.Enabled = true;
+    slide.TranslateX = 20;
+    canvas.PushTransform("Legend", &slide, nullptr);
+    canvas.Brush().SetColor(0x000000);
+    TDuvBlend* blend = canvas.BeginBlending({0, 0, 10, 10}, 50);
+    canvas.FillRect({0, 0, 10, 10});
+    canvas.EndBlending(blend);
+    canvas.PopTransform();
+    EXPECT_EQ(canvas.GetPixel(25, 5), 0x7F7F7F) << "half of white over black where the drawing went";
+    EXPECT_EQ(canvas.GetPixel(5, 5), 0xFFFFFF) << "the place it slid away from stays as it was";
+}
+
 // Destinations of one or two rows (or columns) are resampled like any other.
 TEST(DuvBlend, ResamplingWritesEveryDestinationSize)
 {

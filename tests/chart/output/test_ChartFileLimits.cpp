@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstring>
 
+#include "chart/output/DuvEditPro.h"
 #include "chart/output/DuvStore.h"
+#include "chart/output/DuvURL.h"
 #include "chart/series/DuvShape.h"
+#include "chart/series/Series.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 #include "support_DuvStoreTest.h"
@@ -207,3 +211,55 @@ TEST_F(ChartFileLimitsTest, TheFileIsNamed)
     }
     EXPECT_EQ(DescribeChart(chart_), before_);
 }
+
+// Freeing a chart of many components costs in proportion to them: sixteen times as many take
+// far less than the square's 256 times as long.
+TEST_F(ChartFileLimitsTest, FreeingManyComponentsTakesTimeAlongTheirNumber)
+{
+    // Line series with two points each, and a source beside every tenth.
+    const auto seconds = [](int count) {
+        auto* chart = new TChart(nullptr);
+        for (int i = 0; i < count; ++i) {
+            auto* line = new TLineSeries(chart);
+            line->SetParentChart(chart);
+            line->AddPointXY(i, i % 7);
+            line->AddPointXY(i + 1, i % 5);
+            if (i % 10 == 0) new TDuvSeriesSourceFile(chart);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        chart->Free();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const int small = 600, large = small * 16;
+    const qbtest::HangGuard guard("freeing many components", 600);
+    seconds(small);  // warm
+    const double few = std::max(seconds(small), 1e-3), many = seconds(large);
+    EXPECT_LT(many / few, 64) << few << " s for " << small << ", " << many << " s for " << large;
+}
+
+// Saving writes what the chart pictures hold without drawing them.
+TEST_F(ChartFileLimitsTest, SavingDrawsNoHeldChartPicture)
+{
+    const std::string hex = Hex(SmallChartPicture());
+    std::string text = "object TChart\r\n";
+    for (int i = 0; i < 5; ++i) text += "  object TChartShape\r\n    Brush.Image.Data = {" + hex + "}\r\n  end\r\n";
+    TChart chart;
+    TMemoryStream stream(text + "end\r\n");
+    LoadChartFromStream(chart, stream);
+    struct TDrawCount {
+        int Count = 0;
+        void Drawn(TObject*) { ++Count; }
+    } draws;
+    int pictures = 0;
+    for (int i = 0; i < chart.CountSeries(); ++i) {
+        const TDuvPicture* image = chart.GetSeries(i)->Brush().PeekImage();
+        auto* picture = image ? dynamic_cast<TChartImage*>(image->GetGraphic()) : nullptr;
+        ASSERT_TRUE(picture && picture->PeekChart());
+        picture->PeekChart()->OnBeforeDrawChart = {&draws, &TDrawCount::Drawn};
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 5);
+    for (const bool data : {true, false}) SavedChart(chart, data);
+    EXPECT_EQ(draws.Count, 0);
+}
+

@@ -393,6 +393,37 @@ TEST_F(SeriesCoreTest, AreasFillDownToTheAxisOrToYOrigin)
     }
 }
 
+// The series' Transparency reaches every filled piece of an area, however it is drawn.
+TEST_F(SeriesCoreTest, AnAreasTransparencyReachesEveryPieceItFills)
+{
+    struct TCase {
+        const char* name;
+        bool view3D;
+        TCustomSeriesDrawStyle style;
+    } const cases[] = {
+        {"2D segments", false, dsSegments},
+        {"2D one polygon", false, dsAll},
+        {"3D segments", true, dsSegments},
+    };
+    chart.LeftAxis()->SetMinMax(0, 40);
+    for (const TCase& c : cases) {
+        chart.SetView3D(c.view3D);
+        auto* area = Make<TAreaSeries>("Area", {{0, 20}, {1, 30}, {2, 25}});
+        area->SetDrawStyle(c.style);
+        area->SetTransparency(40);
+        chart.Draw();
+        int fills = 0;
+        for (const TRecordedCall& call : Calls("Area"))
+            if (call.Name.find("Polygon") != std::string::npos || call.Name.find("Plane") != std::string::npos) {
+                ++fills;
+                EXPECT_EQ(call.Transparency, 40) << c.name << ": " << call.Text();
+            }
+        EXPECT_GT(fills, 0) << c.name;
+        FreeComponent(area);
+    }
+    chart.SetView3D(false);
+}
+
 // ---------------------------------------------------------------- stacking
 
 TEST_F(SeriesCoreTest, StackedSeriesStandOnTheOnesBefore)

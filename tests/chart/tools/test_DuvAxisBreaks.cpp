@@ -211,12 +211,11 @@ TEST_F(AxisBreaksTest, LabelsInsideBreaksAreBlankAndTheFirstMovesUpByWhatWasTake
         ASSERT_FALSE(texts.empty());
         // From 12000 down: values inside a break move to its start, its end is blank.
         const std::string thousand = format == "0" ? "" : ",";
-        // The maximum's label lands on the axis' end, where the gaps' room may push it off.
-        if (texts.front() == "12" + thousand + "000") texts.erase(texts.begin());
-        const std::vector<std::string> expected{"11" + thousand + "000",
+        // The labels at both ends of the axis stay.
+        const std::vector<std::string> expected{"12" + thousand + "000", "11" + thousand + "000",
                                                 "10" + thousand + "000", "9" + thousand + "000",
                                                 "", "6" + thousand + "000", "5" + thousand + "000", "",
-                                                "2" + thousand + "000", "1" + thousand + "000"};
+                                                "2" + thousand + "000", "1" + thousand + "000", "0"};
         EXPECT_EQ(texts, expected);
     }
 }
