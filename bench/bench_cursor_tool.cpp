@@ -8,9 +8,11 @@
 //       line items on the cursor layer to the mouse's coordinates and replots that layer;
 //   (b) snapping: ours snaps by X to the series; the peer moves a cross-hair tracer on its graph
 //       (no interpolation) to the mouse's key and replots the cursor layer.
+// Both cases run on our plain canvas, on the smooth canvas a new chart takes by default and on
+// the anti-aliased canvas; each against the peer run again beside it.
 // After each case both pictures must show the cross-hair on the same pixel column and row (within
 // one pixel), and in (b) on the same point index; else, or when the peer fails, the bench fails.
-// Last line: "ratio: <ours/peer>" of the worse case.
+// Last line: "ratio: <ours/peer>" of the worst case.
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -22,13 +24,16 @@
 
 #include <qcustomplot.h>
 
+#include "BenchLayers.h"
 #include "BenchStart.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "chart/output/DuvGDIPlus.h"
 #include "chart/series/SeriesFastLine.h"
+#include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvCursorTool.h"
 
 #include "BenchWalk.h"
@@ -41,6 +46,18 @@ constexpr int Points = 1000000;
 constexpr int Width = 1000, Height = 600;
 constexpr int Moves = 2000;
 constexpr QRgb CrossColor = 0xFF00C000;
+
+enum class TCanvasKind { Plain, Smooth, AntiAliased };
+
+const char* CanvasName(TCanvasKind kind)
+{
+    switch (kind) {
+    case TCanvasKind::Plain: return "plain canvas";
+    case TCanvasKind::Smooth: return "smooth canvas";
+    case TCanvasKind::AntiAliased: return "anti-aliased canvas";
+    }
+    return "";
+}
 
 struct TResult {
     double Median = 0;
@@ -90,21 +107,8 @@ class TOurs {
 public:
     TOurs(const std::vector<double>& xs, const std::vector<double>& ys, double minY, double maxY)
     {
-        chart.SetBounds(0, 0, Width, Height);
         chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-        chart.SetView3D(false);
-        chart.Legend()->SetVisible(false);
-        chart.SetColor(clWhite);
-        chart.BackWall()->SetVisible(false);
-        series = new TFastLineSeries(&chart);
-        series->SetParentChart(&chart);
-        series->SetDrawAllPoints(false);
-        series->SetDrawAllPointsStyle(daMinMax);
-        series->LinePen().SetWidth(1);
-        series->SetSeriesColor(clRed);
-        series->AddXYArrays(xs, ys);
-        chart.BottomAxis()->SetMinMax(xs.front(), xs.back());
-        chart.LeftAxis()->SetMinMax(minY, maxY);
+        series = benchlayers::WalkChart(chart, Width, Height, xs, ys, minY, maxY, clRed);
         cursor = new TCursorTool(&chart);
         cursor->SetParentChart(&chart);
         cursor->SetFollowMouse(true);
@@ -120,15 +124,18 @@ public:
         cursor->Free();
         series->SetParentChart(nullptr);
     }
-    // The pixel spans of the two axes.
-    QRect PlotArea() const
-    {
-        const TChartAxis& h = *chart.BottomAxis();
-        const TChartAxis& v = *chart.LeftAxis();
-        return {h.PixelStart, v.PixelStart, h.PixelEnd - h.PixelStart, v.PixelEnd - v.PixelStart};
-    }
+    QRect PlotArea() const { return benchlayers::PlotAreaOf(chart); }
     // The key our chart reads at a mouse position: the peer's tracer is given the same.
     double KeyAt(int x) const { return chart.BottomAxis()->CalcPosPoint(x); }
+    void UseCanvas(TCanvasKind kind)
+    {
+        if (kind == TCanvasKind::Plain) chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+        if (kind == TCanvasKind::Smooth) chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
+        if (kind == TCanvasKind::AntiAliased)
+            chart.ReplaceCanvas(std::make_unique<TAntiAliasCanvas>(), "TAntiAliasCanvas");
+        chart.Invalidate();
+        QApplication::processEvents();
+    }
     TResult Run(bool snap, const std::vector<QPoint>& path, QImage& image)
     {
         cursor->SetSeries(snap ? series : nullptr);
@@ -160,19 +167,8 @@ public:
     // The axis rectangle is given ours, so both map values to the same pixels.
     TPeer(const QVector<double>& keys, const QVector<double>& values, double minY, double maxY, const QRect& area)
     {
-        plot.resize(Width, Height);
-        plot.axisRect()->setAutoMargins(QCP::msNone);
-        plot.axisRect()->setMargins(
-            QMargins(area.left(), area.top(), Width - area.left() - area.width(), Height - area.top() - area.height()));
-        plot.setNotAntialiasedElements(QCP::aeAll);
-        graph = plot.addGraph();
-        graph->setPen(QPen(QColor(0xFF, 0, 0), 1));
-        graph->setData(keys, values, true);
-        plot.xAxis->setRange(keys.front(), keys.back());
-        plot.yAxis->setRange(minY, maxY);
-        plot.addLayer("cursor", plot.layer("main"), QCustomPlot::limAbove);
-        layer = plot.layer("cursor");
-        layer->setMode(QCPLayer::lmBuffered);
+        layer = benchlayers::WalkPlot(plot, Width, Height, area, keys, values, minY, maxY, QColor(0xFF, 0, 0), "cursor");
+        graph = plot.graph(0);
         const QPen pen(QColor::fromRgb(CrossColor), 1);
         vertical = new QCPItemStraightLine(&plot);
         horizontal = new QCPItemStraightLine(&plot);
@@ -242,44 +238,44 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchstart::UpToTools();
 
-    std::vector<double> xs, ys;
-    RandomWalk(Points, xs, ys);
-    const auto [low, high] = std::minmax_element(ys.begin(), ys.end());
-    const QVector<double> keys(xs.begin(), xs.end()), values(ys.begin(), ys.end());
-
-    TOurs ours(xs, ys, *low, *high);
+    const benchlayers::TWalkData walk(Points);
+    TOurs ours(walk.xs, walk.ys, walk.low, walk.high);
     const QRect area = ours.PlotArea();
-    TPeer peer(keys, values, *low, *high, area);
+    TPeer peer(walk.keys, walk.values, walk.low, walk.high, area);
     if (peer.PlotArea() != area) Fail("the peer's axis rectangle is not ours");
     const std::vector<QPoint> path = Path(area);
     std::vector<double> pathKeys;
     for (const QPoint& at : path) pathKeys.push_back(ours.KeyAt(at.x()));
 
     double worst = 0;
-    for (bool snap : {false, true}) {
-        QImage ourImage(Width, Height, QImage::Format_RGB32), peerImage(Width, Height, QImage::Format_RGB32);
-        const TResult peerResult = peer.Run(snap, path, pathKeys, peerImage);
-        const TResult ourResult = ours.Run(snap, path, ourImage);
-        const char* name = snap ? "(b) snapping" : "(a) free cross-hair";
-        if (std::getenv("QB_BENCH_PICTURES")) {
-            ourImage.save(QString("bench_cursor_tool_ours_%1.png").arg(snap));
-            peerImage.save(QString("bench_cursor_tool_peer_%1.png").arg(snap));
+    for (TCanvasKind kind : {TCanvasKind::Plain, TCanvasKind::Smooth, TCanvasKind::AntiAliased}) {
+        ours.UseCanvas(kind);
+        for (bool snap : {false, true}) {
+            QImage ourImage(Width, Height, QImage::Format_RGB32), peerImage(Width, Height, QImage::Format_RGB32);
+            const TResult peerResult = peer.Run(snap, path, pathKeys, peerImage);
+            const TResult ourResult = ours.Run(snap, path, ourImage);
+            const std::string name =
+                std::string(snap ? "(b) snapping" : "(a) free cross-hair") + ", " + CanvasName(kind);
+            if (std::getenv("QB_BENCH_PICTURES")) {
+                ourImage.save(QString("bench_cursor_tool_ours_%1_%2.png").arg(static_cast<int>(kind)).arg(snap));
+                peerImage.save(QString("bench_cursor_tool_peer_%1_%2.png").arg(static_cast<int>(kind)).arg(snap));
+            }
+            if (peerResult.Column < 0 || peerResult.Row < 0) Fail(name + ": the peer shows no cross-hair");
+            if (ourResult.Column < 0 || ourResult.Row < 0) Fail(name + ": our chart shows no cross-hair");
+            if (std::abs(ourResult.Column - peerResult.Column) > 1 || std::abs(ourResult.Row - peerResult.Row) > 1)
+                Fail(name + ": cross-hair at " + std::to_string(ourResult.Column) + "," +
+                     std::to_string(ourResult.Row) + ", peer's at " + std::to_string(peerResult.Column) + "," +
+                     std::to_string(peerResult.Row));
+            if (snap && ourResult.Index != peerResult.Index)
+                Fail("snapped to point " + std::to_string(ourResult.Index) + ", the peer to " +
+                     std::to_string(peerResult.Index));
+            std::printf("%s: %d moves, cross-hair at column %d row %d%s; median per move ours %.3f ms, QCustomPlot "
+                        "%.3f ms (%.3f)\n",
+                        name.c_str(), Moves, ourResult.Column, ourResult.Row,
+                        snap ? (" point " + std::to_string(ourResult.Index)).c_str() : "", ourResult.Median,
+                        peerResult.Median, ourResult.Median / peerResult.Median);
+            worst = std::max(worst, ourResult.Median / peerResult.Median);
         }
-        if (peerResult.Column < 0 || peerResult.Row < 0) Fail(std::string(name) + ": the peer shows no cross-hair");
-        if (ourResult.Column < 0 || ourResult.Row < 0) Fail(std::string(name) + ": our chart shows no cross-hair");
-        if (std::abs(ourResult.Column - peerResult.Column) > 1 || std::abs(ourResult.Row - peerResult.Row) > 1)
-            Fail(std::string(name) + ": cross-hair at " + std::to_string(ourResult.Column) + "," +
-                 std::to_string(ourResult.Row) + ", peer's at " + std::to_string(peerResult.Column) + "," +
-                 std::to_string(peerResult.Row));
-        if (snap && ourResult.Index != peerResult.Index)
-            Fail("snapped to point " + std::to_string(ourResult.Index) + ", the peer to " +
-                 std::to_string(peerResult.Index));
-        std::printf("%s: %d moves, cross-hair at column %d row %d%s; median per move ours %.3f ms, QCustomPlot "
-                    "%.3f ms (%.3f)\n",
-                    name, Moves, ourResult.Column, ourResult.Row,
-                    snap ? (" point " + std::to_string(ourResult.Index)).c_str() : "", ourResult.Median,
-                    peerResult.Median, ourResult.Median / peerResult.Median);
-        worst = std::max(worst, ourResult.Median / peerResult.Median);
     }
     std::printf("ratio: %.3f\n", worst);
     return 0;

@@ -301,6 +301,8 @@ public:
 
 protected:
     void Loaded() override;
+    // The zoom frame, the tools' end-of-drawing stage and OnAfterDraw.
+    void DrawLiveLayer() override;
 
 private:
     void ApplyStyleChart(TCustomChartSeries* series);

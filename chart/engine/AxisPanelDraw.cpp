@@ -58,9 +58,18 @@ void TCustomAxisPanel::DrawContents(const TRect& r)
     if (!fullRotation) canvas.SetProjection(DepthWidth, PanelBounds, ChartRect);
     DrawSeriesAndAxes();
     DrawTitlesAndLegend(false);
+    KeepPictureUnderLayer();
+    DrawLiveLayer();
+}
+
+void TCustomAxisPanel::DrawLiveLayer()
+{
+    const bool savedAutoRepaint = AutoRepaint;
+    AutoRepaint = false;
+    const TScopeGuard restore([this, savedAutoRepaint] { AutoRepaint = savedAutoRepaint; });
     if (Zoom().Active) DrawZoomRect();
     BroadcastStage(TChartEventCode::AfterDraw);
-    canvas.ResetState();
+    Canvas().ResetState();
     FireAfterDraw();
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "chart/engine/DuvProcs.h"
@@ -380,6 +381,10 @@ TFilterItems* TCustomDuvPanel::GetFilters()
 void TCustomDuvPanel::Invalidate()
 {
     if (!AutoRepaint) return;
+    if (layerOnly_) {
+        layerWanted_ = true;
+        return;
+    }
     if (canvas_) canvas_->Invalidate();
     TCustomPanelNoCaption::Invalidate();
 }
@@ -512,16 +517,89 @@ void TCustomDuvPanel::Paint(QPainter* windowCanvas)
 
 bool TCustomDuvPanel::BeginDirectDraw()
 {
-    // Only the plain GDI canvas draws straight into its buffer; others repaint.
-    if (IsPrinting || typeid(*canvas_) != typeid(TDuvCanvas3D)) return false;
-    return static_cast<TDuvCanvas3D&>(*canvas_).BeginDirectDraw();
+    // Every buffered canvas (plain, smooth, anti-aliased) keeps the picture of its last paint;
+    // inverting strokes on the smooth ones go through the aliased part, so erasing stays exact.
+    auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
+    if (IsPrinting || !buffered) return false;
+    return buffered->BeginDirectDraw();
 }
 
 void TCustomDuvPanel::EndDirectDraw(bool drawn)
 {
-    if (typeid(*canvas_) == typeid(TDuvCanvas3D)) static_cast<TDuvCanvas3D&>(*canvas_).EndDirectDraw();
+    if (auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get())) buffered->EndDirectDraw();
     // The buffer stays current: the next paint shows it as it is.
     if (drawn && Window()) Window()->RepaintWindow();
+}
+
+namespace {
+// Every pixel of the device's picture from the image, whatever clip and transform are in force.
+void ReplaceWholeBuffer(QPainter& device, const QImage& image)
+{
+    device.save();
+    device.resetTransform();
+    device.setClipping(false);
+    device.setCompositionMode(QPainter::CompositionMode_Source);
+    device.drawImage(0, 0, image);
+    device.restore();
+}
+}  // namespace
+
+TLayerChangeScope::TLayerChangeScope(TCustomDuvPanel* panel, bool active) : panel_(active ? panel : nullptr)
+{
+    if (!panel_) return;
+    outer_ = panel_->layerOnly_;
+    if (!outer_) panel_->layerWanted_ = false;
+    panel_->layerOnly_ = true;
+}
+
+TLayerChangeScope::~TLayerChangeScope()
+{
+    if (!panel_ || outer_) return;
+    panel_->layerOnly_ = false;
+    if (!panel_->layerWanted_) return;
+    panel_->layerWanted_ = false;
+    try {
+        panel_->RepaintLayer();
+    } catch (...) {
+        // A failed drawing leaves the picture to the next whole paint.
+        panel_->Invalidate();
+    }
+}
+
+void TCustomDuvPanel::KeepPictureUnderLayer()
+{
+    auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
+    const QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
+    // Only a paint into the buffer leaves a picture the next paint would show.
+    if (IsPrinting || canvas_->Metafiling || !buffer || buffered->DrawingImage() != buffer) return;
+    if (underLayer_.size() != buffer->size() || underLayer_.format() != buffer->format())
+        underLayer_ = QImage(buffer->size(), buffer->format());
+    if (underLayer_.isNull()) return;
+    std::memcpy(underLayer_.bits(), buffer->constBits(), static_cast<std::size_t>(buffer->sizeInBytes()));
+    layerKept_ = true;
+}
+
+bool TCustomDuvPanel::RepaintLayer()
+{
+    if (!AutoRepaint) return false;
+    auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
+    const QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
+    const bool kept = layerKept_ && buffer && buffer->size() == underLayer_.size() &&
+                      buffer->format() == underLayer_.format();
+    if (!kept || !BeginDirectDraw()) {
+        Invalidate();
+        return false;
+    }
+    // Figures of the layer may change the chart's state; nothing of that repaints meanwhile.
+    AutoRepaint = false;
+    const TScopeGuard done([this] {
+        AutoRepaint = true;
+        EndDirectDraw(true);
+    });
+    ReplaceWholeBuffer(*buffered->GetHandle(), underLayer_);
+    DrawLiveLayer();
+    ApplyPictureFilters();
+    return true;
 }
 
 void TCustomDuvPanel::DrawFullPanel()
@@ -547,21 +625,21 @@ void TCustomDuvPanel::DrawToCanvas(QPainter* canvas, const TRect& r)
         }
     }
     NormalizeChartRect();
+    layerKept_ = false;
     DrawContents(PanelBounds);
-    if (filterPicture_ && filterPicture_->GetFilters()->Count() > 0)
-        if (auto* gdi = dynamic_cast<TDuvCanvas3D*>(canvas_.get()); gdi && gdi->BufferBitmap() && gdi->GetHandle()) {
-            // The filters work on a copy: the buffer's painter stays valid.
-            QImage filtered = gdi->BufferBitmap()->copy();
-            filterPicture_->GetFilters()->ApplyAll(filtered);
-            QPainter& device = *gdi->GetHandle();
-            device.save();
-            device.resetTransform();
-            device.setClipping(false);
-            device.setCompositionMode(QPainter::CompositionMode_Source);
-            device.drawImage(0, 0, filtered);
-            device.restore();
-        }
+    ApplyPictureFilters();
     canvas_->ShowBuffer(canvas, WindowCanvas, r);
+}
+
+void TCustomDuvPanel::ApplyPictureFilters()
+{
+    if (!filterPicture_ || filterPicture_->GetFilters()->Count() == 0) return;
+    auto* gdi = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
+    if (!gdi || !gdi->BufferBitmap() || !gdi->GetHandle()) return;
+    // The filters work on a copy: the buffer's painter stays valid.
+    QImage filtered = gdi->BufferBitmap()->copy();
+    filterPicture_->GetFilters()->ApplyAll(filtered);
+    ReplaceWholeBuffer(*gdi->GetHandle(), filtered);
 }
 
 void TCustomDuvPanel::DrawToCanvasUnbuffered(QPainter* canvas, const TRect& r)

@@ -363,6 +363,8 @@ public:
     virtual void DrawContents(const TRect& r);
     // The guarded draw entry: canvas start, chart rectangle, contents, filters, picture shown.
     virtual void DrawToCanvas(QPainter* canvas, const TRect& r);
+    // Called by the contents' drawing just before the live layer: keeps the buffer's picture.
+    void KeepPictureUnderLayer();
     virtual TRect GetPanelRect() const;
     virtual void DrawBevels(const TRect& r);
     // r shrinks by what the frame took.
@@ -375,6 +377,13 @@ public:
     // instead). EndDirectDraw shows what was drawn without redrawing the chart.
     bool BeginDirectDraw();
     void EndDirectDraw(bool drawn);
+    // The live layer is what the end of a paint draws over the finished chart (tools, the zoom
+    // frame). The paint keeps the picture as it was just before that layer; RepaintLayer puts it
+    // back, draws the layer again and shows it, so a tool's figure moves without the series
+    // being drawn again. Without a current kept picture it invalidates instead; false then.
+    bool RepaintLayer();
+    // True while a TLayerChangeScope is open: repaints asked for then redraw only the layer.
+    bool LayerChangeOnly() const { return layerOnly_; }
     void DrawToCanvasUnbuffered(QPainter* canvas, const TRect& r);
     void DrawWhileMetafiling(QPainter* canvas, const TRect& r);
     void ApplyBrush(TColor foreColor, TDuvBrush& brush, TColor backColor);
@@ -457,9 +466,13 @@ protected:
     // OnMouseMove) handler, then the listeners in order; each hears it only while nobody before
     // took it. A chart goes on with its tools and then its own handling.
     virtual void RouteMouse(TDuvMouseEvent& event);
+    // Draws the live layer again over the kept picture (RepaintLayer); nothing here.
+    virtual void DrawLiveLayer() {}
 
 private:
     friend class TPanelMouseScope;
+    friend class TLayerChangeScope;
+    void ApplyPictureFilters();
     void RunMouseEvent(TDuvMouseEvent& event);
     void AttachCanvas();
     int ProportionalMargin(int a, int b, double x, double q) const;
@@ -483,6 +496,27 @@ private:
     bool chartRectFixed_ = false;
     bool exceptionShown_ = false;
     TDuvMouseEvent* mouseEvent_ = nullptr;
+    // The buffer's picture under the live layer, current while layerKept_.
+    QImage underLayer_;
+    bool layerKept_ = false;
+    bool layerOnly_ = false;
+    bool layerWanted_ = false;
+};
+
+// What changes while the scope lives is drawn in the live layer only (a tool's figure being
+// dragged): repaints asked for meanwhile become one repaint of that layer when the scope ends.
+// Events that may change the chart itself are called outside it.
+class TLayerChangeScope {
+public:
+    // A null panel, or active False, opens nothing.
+    explicit TLayerChangeScope(TCustomDuvPanel* panel, bool active = true);
+    ~TLayerChangeScope();
+    TLayerChangeScope(const TLayerChangeScope&) = delete;
+    TLayerChangeScope& operator=(const TLayerChangeScope&) = delete;
+
+private:
+    TCustomDuvPanel* panel_;
+    bool outer_ = false;
 };
 
 // Makes an event the panel's current mouse event for the scope's life (the entries open one

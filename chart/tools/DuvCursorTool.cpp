@@ -550,7 +550,8 @@ TEventReply TCursorTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TS
             DrawCursor();
             chart->EndDirectDraw(true);
         } else {
-            chart->Invalidate();
+            // The cursor (and its annotation) is drawn at the end of the paint: only that is redrawn.
+            chart->RepaintLayer();
         }
         Changed(index);
         if (OnSnapChange && index != lastSnap_) OnSnapChange(this, x_, y_, xValue_, yValue_, Series(), index);

@@ -401,7 +401,7 @@ TEventReply TDrawLineTool::MouseDown(int x, int y)
         const TPoint p = Unprojected(x, y);
         if (line == selected_ && Hits(*line, THit::Start, p)) part_ = TDrawLinePart::Start;
         else if (line == selected_ && Hits(*line, THit::End, p)) part_ = TDrawLinePart::End;
-        chart.Invalidate();
+        chart.RepaintLayer();
         return TEventReply::CancelChart;
     }
     if (selected_) SetSelectedLine(nullptr);
@@ -409,7 +409,7 @@ TEventReply TDrawLineTool::MouseDown(int x, int y)
     drawing_ = true;
     from_ = to_ = {x, y};
     if (!DrawsDirectly() || !chart.BeginDirectDraw()) {
-        chart.Invalidate();
+        chart.RepaintLayer();
     } else {
         DrawDragged();
         chart.EndDirectDraw(true);
@@ -451,7 +451,7 @@ TEventReply TDrawLineTool::MouseMove(int x, int y)
         DrawDragged();
         chart.EndDirectDraw(true);
     } else {
-        chart.Invalidate();
+        chart.RepaintLayer();
     }
     dragged_ = true;
     if (OnDragLine) OnDragLine(this);
@@ -462,17 +462,21 @@ void TDrawLineTool::MouseUp()
 {
     TCustomAxisPanel& chart = *ParentChart();
     if (part_ != TDrawLinePart::None) {
-        if (selected_) {
-            float x0 = selected_->X0(), y0 = selected_->Y0(), x1 = selected_->X1(), y1 = selected_->Y1();
-            if (part_ != TDrawLinePart::End) ScreenToValue(from_, x0, y0);
-            if (part_ != TDrawLinePart::Start) ScreenToValue(to_, x1, y1);
-            selected_->SetX0(x0);
-            selected_->SetY0(y0);
-            selected_->SetX1(x1);
-            selected_->SetY1(y1);
+        {
+            // The lines are drawn at the end of the paint: only that is redrawn.
+            const TLayerChangeScope layer(&chart);
+            if (selected_) {
+                float x0 = selected_->X0(), y0 = selected_->Y0(), x1 = selected_->X1(), y1 = selected_->Y1();
+                if (part_ != TDrawLinePart::End) ScreenToValue(from_, x0, y0);
+                if (part_ != TDrawLinePart::Start) ScreenToValue(to_, x1, y1);
+                selected_->SetX0(x0);
+                selected_->SetY0(y0);
+                selected_->SetX1(x1);
+                selected_->SetY1(y1);
+            }
+            part_ = TDrawLinePart::None;
+            chart.Invalidate();
         }
-        part_ = TDrawLinePart::None;
-        chart.Invalidate();
         if (dragged_) {
             dragged_ = false;
             if (OnDraggedLine) OnDraggedLine(this);
@@ -483,17 +487,20 @@ void TDrawLineTool::MouseUp()
     drawing_ = false;
     dragged_ = false;
     if (from_ != to_) {
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        ScreenToValue(from_, x0, y0);
-        ScreenToValue(to_, x1, y1);
-        TDrawLine* line = lines_->AddLine(x0, y0, x1, y1);
-        line->SetStyle(style_);
-        if (selectNewLines_) selected_ = line;
-        chart.Invalidate();
+        {
+            const TLayerChangeScope layer(&chart);
+            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            ScreenToValue(from_, x0, y0);
+            ScreenToValue(to_, x1, y1);
+            TDrawLine* line = lines_->AddLine(x0, y0, x1, y1);
+            line->SetStyle(style_);
+            if (selectNewLines_) selected_ = line;
+            chart.Invalidate();
+        }
         if (OnNewLine) OnNewLine(this);
         return;
     }
-    chart.Invalidate();
+    chart.RepaintLayer();
 }
 
 TEventReply TDrawLineTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState, int x, int y)

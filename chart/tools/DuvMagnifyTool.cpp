@@ -57,10 +57,10 @@ void TMagnifyTool::DrawGlass(TCustomAxisPanel& chart)
 {
     if (Width() <= 0 || Height() <= 0) return;
     TCanvas3D& canvas = chart.Canvas();
-    // The GDI canvas' buffer holds the chart just drawn, but only while the canvas draws into it:
+    // A buffered canvas holds the chart just drawn, but only while the canvas draws into it:
     // a picture drawn unbuffered (an export) leaves the last screen picture there, glass and all.
     // Then, as on any other canvas, the chart is drawn anew.
-    const auto* gdi = typeid(canvas) == typeid(TDuvCanvas3D) ? static_cast<TDuvCanvas3D*>(&canvas) : nullptr;
+    const auto* gdi = dynamic_cast<TDuvCanvas3D*>(&canvas);
     const bool buffered = gdi && gdi->BufferBitmap() && gdi->BufferBitmap() == canvas.DrawingImage();
     const std::unique_ptr<QImage> picture = CaptureBitmap(!buffered);
     // A glass too big for memory (a size read from a file) shows nothing.

@@ -440,12 +440,23 @@ void TRectangleTool::DragTo(int x, int y)
         x = RoundHalfEven(x * 100.0 / chart->Width());
         y = RoundHalfEven(y * 100.0 / chart->Height());
     }
-    shape.MoveBoundsTo(x, y);
+    {
+        // The box is drawn at the end of the paint: only that is redrawn.
+        const TLayerChangeScope layer(ParentChart());
+        shape.MoveBoundsTo(x, y);
+    }
     if (OnDragging) OnDragging(this);
 }
 
 void TRectangleTool::ResizeTo(int x, int y)
 {
+    ResizeBox(x, y);
+    if (OnResizing) OnResizing(this);
+}
+
+void TRectangleTool::ResizeBox(int x, int y)
+{
+    const TLayerChangeScope layer(ParentChart());
     TTextShape& shape = Shape();
     shape.SetAutoSize(false);
     TRect r = GetBounds();
@@ -474,7 +485,6 @@ void TRectangleTool::ResizeTo(int x, int y)
         shape.Bounds = {x0, y0, SaturatedSum(x0, r.Right - leftPixel), SaturatedSum(y0, r.Bottom - topPixel)};
     }
     RequestRepaint();
-    if (OnResizing) OnResizing(this);
 }
 
 bool TRectangleTool::ClaimCursor(int x, int y)
@@ -560,8 +570,9 @@ std::unique_ptr<QImage> TRectangleTool::CaptureBitmap(bool fresh)
         if (!picture) return result;
         source = picture->convertToFormat(QImage::Format_RGB32);
     } else {
-        if (typeid(chart->Canvas()) != typeid(TDuvCanvas3D)) return result;
-        auto& gdi = static_cast<TDuvCanvas3D&>(chart->Canvas());
+        auto* buffered = dynamic_cast<TDuvCanvas3D*>(&chart->Canvas());
+        if (!buffered) return result;
+        auto& gdi = *buffered;
         if (!gdi.BufferBitmap()) chart->DrawToCanvas(nullptr, chart->Window() ? chart->Window()->ClientRect() : chart->GetPanelRect());
         if (!gdi.BufferBitmap()) return result;
         source = gdi.BufferBitmap()->convertToFormat(QImage::Format_RGB32);

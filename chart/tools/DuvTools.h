@@ -198,6 +198,7 @@ public:
 private:
     void DragTo(int x, int y);
     void ResizeTo(int x, int y);
+    void ResizeBox(int x, int y);
     // Sets the chart cursor for the point; true when the move is the tool's.
     bool ClaimCursor(int x, int y);
 

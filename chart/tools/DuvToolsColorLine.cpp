@@ -328,23 +328,32 @@ bool TColorLineTool::DrawDirectly()
     return true;
 }
 
+bool TColorLineTool::InLiveLayer() const
+{
+    const TCustomAxisPanel* chart = DrawChart();
+    return chart && !drawBehind_ && !(chart->View3D() && draw3D_);
+}
+
 void TColorLineTool::DragTo(int x, int y)
 {
     TChartAxis* axis = Axis();
     double v = axis->CalcPosPoint(axis->Horizontal() ? x : y);
     if (!noLimitDrag_) v = LimitValue(v);
     bool drawAgain = false;
-    if (DrawsByRepaint()) {
-        SetValue(v);
-    } else if (DrawnValue() != v) {
-        // The line on the picture goes first; when the picture cannot take it, a repaint does.
-        if (DrawDirectly()) {
-            style_ = clCustom;
-            value_ = v;
-            drawAgain = true;
-        } else {
-            style_ = clCustom;
-            ChangeDouble(value_, v);
+    {
+        const TLayerChangeScope layer(DrawChart(), InLiveLayer());
+        if (DrawsByRepaint()) {
+            SetValue(v);
+        } else if (DrawnValue() != v) {
+            // The line on the picture goes first; when the picture cannot take it, a repaint does.
+            if (DrawDirectly()) {
+                style_ = clCustom;
+                value_ = v;
+                drawAgain = true;
+            } else {
+                style_ = clCustom;
+                ChangeDouble(value_, v);
+            }
         }
     }
     if (band_) band_->LineDragged(this);
@@ -373,7 +382,10 @@ TEventReply TColorLineTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton 
         return TEventReply::CancelChart;
     case TMouseEventKind::Up:
         if (!dragging_) return TEventReply::PassOn;
-        if (!dragRepaint_) chart->Invalidate();
+        if (!dragRepaint_) {
+            if (InLiveLayer()) chart->RepaintLayer();
+            else chart->Invalidate();
+        }
         // The end handlers see the drag over.
         dragging_ = false;
         EndDrag();
@@ -682,6 +694,12 @@ TChartEventCode TColorBandTool::DrawStage() const
     return drawBehind_ ? TChartEventCode::BeforeDrawSeries : TChartEventCode::AfterDraw;
 }
 
+bool TColorBandTool::MovesInLiveLayer() const
+{
+    // A handler of the band's change may change the chart itself.
+    return DrawStage() == TChartEventCode::AfterDraw && !OnBandChange;
+}
+
 void TColorBandTool::DrawColorBand()
 {
     TCustomAxisPanel* chart = ParentChart();
@@ -783,6 +801,8 @@ void TColorBandTool::DragBandTo(int x, int y)
     if (!noLimitDrag_) s = startLine_->LimitValue(s);
     const double e = endLine_->LimitValue(s + width);
     if (!noLimitDrag_ && s + width > e) s = e - width;
+    // Both edges move before the band is shown again.
+    const TLayerChangeScope layer(ParentChart(), MovesInLiveLayer());
     SetStartValue(s);
     SetEndValue(width + startValue_);
 }
@@ -826,10 +846,13 @@ TEventReply TColorBandTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton 
 
 void TColorBandTool::LineDragged(TColorLineTool* line)
 {
-    if (line == startLine_.get())
-        SetStartValue(line->Value());
-    else if (line == endLine_.get())
-        SetEndValue(line->Value());
+    {
+        const TLayerChangeScope layer(ParentChart(), MovesInLiveLayer());
+        if (line == startLine_.get())
+            SetStartValue(line->Value());
+        else if (line == endLine_.get())
+            SetEndValue(line->Value());
+    }
     if (OnResizing) OnResizing(this);
 }
 

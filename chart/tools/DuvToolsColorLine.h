@@ -108,6 +108,8 @@ private:
     // Both passes with the inverting pen, straight into the picture of the last paint.
     bool DrawDirectly();
     void DragTo(int x, int y);
+    // Nothing of the line is drawn before the end of the paint: moving it changes that layer only.
+    bool InLiveLayer() const;
 
     TComponentRef<TAnnotationTool> annotation_{this};
     TCustomAxisPanel* drawChart_ = nullptr;
@@ -216,6 +218,8 @@ private:
     // The read line replaces the edge line; it stops loading here, out of the stream's owner.
     void ReplaceLine(TComponentPtr<TColorLineTool>& edge, TColorLineTool* line);
     void DragBandTo(int x, int y);
+    // A band drawn at the end of the paint moves without the chart being drawn again.
+    bool MovesInLiveLayer() const;
     double AxisValueAt(int x, int y) const;
     int Depth() const;
 

@@ -198,7 +198,8 @@ TEventReply TNearestTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, T
         if (direct) DrawMark(true);
     }
     if (OnChange) OnChange(this);
-    if (!direct) chart->Invalidate();
+    // The mark is drawn at the end of the paint: only that is redrawn (all when OnChange changed the chart).
+    if (!direct) chart->RepaintLayer();
     if (!hint_) return TEventReply::PassOn;
     auto* marked = dynamic_cast<TChartSeries*>(series);
     if (point_ == -1 || !marked)
@@ -225,7 +226,7 @@ void TNearestTool::HandleChartEvent(TChartEventCode code)
         chart->EndDirectDraw(true);
     } else {
         point_ = -1;
-        chart->Invalidate();
+        chart->RepaintLayer();
     }
 }
 

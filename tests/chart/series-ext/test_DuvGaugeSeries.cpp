@@ -6,14 +6,18 @@
 
 #include <QTest>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/output/DuvGDIPlus.h"
 #include "chart/series-ext/DuvGauges.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/support_SpecialSeriesTest.h"
 #include "chart/series/support_SeriesTest.h"
+#include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/support_ToolsWindow.h"
 
 namespace {
@@ -287,6 +291,34 @@ TEST_F(NeedleWindowTest, ANewValueMovesTheNeedleWithoutARepaint)
     Settle();
     EXPECT_EQ(Buffer().pixel(Middle()), before.pixel(Middle()));
     EXPECT_EQ(draws.Count, drawn);
+}
+
+// The smooth canvas a new chart takes and the anti-aliased one keep their last picture too: the
+// needle moves on it.
+TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnTheSmoothCanvasesToo)
+{
+    const struct {
+        const char* Name;
+        std::function<std::unique_ptr<TCanvas3D>()> Make;
+    } canvases[] = {
+        {"TGDIPlusCanvas", [] { return std::make_unique<TGDIPlusCanvas>(); }},
+        {"TAntiAliasCanvas", [] { return std::make_unique<TAntiAliasCanvas>(); }},
+    };
+    for (const auto& canvas : canvases) {
+        SCOPED_TRACE(canvas.Name);
+        chart.ReplaceCanvas(canvas.Make(), canvas.Name);
+        gauge->SetValue(20);
+        chart.Invalidate();
+        Settle();
+        const QPoint old = Middle();
+        ASSERT_EQ(Buffer().pixel(old) & 0xFFFFFF, 0u);
+        const int drawn = draws.Count;
+        gauge->SetValue(80);
+        Settle();
+        EXPECT_EQ(draws.Count, drawn);
+        EXPECT_NE(Buffer().pixel(old) & 0xFFFFFF, 0u);
+        EXPECT_EQ(Buffer().pixel(Middle()) & 0xFFFFFF, 0u);
+    }
 }
 
 TEST_F(NeedleWindowTest, WithFullRepaintTheChartIsDrawnAgain)

@@ -1,0 +1,306 @@
+// What tools draw between paints, on the plain, the smooth and the anti-aliased canvas: after a
+// mouse move the window shows exactly what a whole repaint of the same state shows, and the
+// series were not drawn again for it. The fader fades a chart on the default canvas.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/DuvTextShape.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/output/DuvGDIPlus.h"
+#include "chart/series/SeriesFastLine.h"
+#include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvCursorTool.h"
+#include "chart/tools/DuvDrawLineTool.h"
+#include "chart/tools/DuvFaderTool.h"
+#include "chart/tools/DuvMagnifyTool.h"
+#include "chart/tools/DuvTools.h"
+#include "chart/tools/DuvToolsColorLine.h"
+#include "chart/tools/DuvToolsNearest.h"
+#include "chart/tools/support_ToolsTest.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+enum class TLiveCanvasKind { Plain, Smooth, AntiAliased };
+
+const char* LiveCanvasName(TLiveCanvasKind kind)
+{
+    switch (kind) {
+    case TLiveCanvasKind::Plain: return "plain";
+    case TLiveCanvasKind::Smooth: return "smooth";
+    case TLiveCanvasKind::AntiAliased: return "anti-aliased";
+    }
+    return "?";
+}
+
+struct TSeriesDraws {
+    int Count = 0;
+    void On(TObject*) { ++Count; }
+};
+
+// A 400 x 300 flat chart of a 200-point line in a shown window on the given canvas.
+class TLiveChart {
+public:
+    explicit TLiveChart(TLiveCanvasKind kind)
+    {
+        chart.SetBounds(0, 0, 400, 300);
+        if (kind == TLiveCanvasKind::Plain) chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+        if (kind == TLiveCanvasKind::Smooth) chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
+        if (kind == TLiveCanvasKind::AntiAliased) (new TAntiAliasTool(&chart))->SetParentChart(&chart);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.SetColor(clWhite);
+        series = new TFastLineSeries(&chart);
+        series->SetParentChart(&chart);
+        series->SetSeriesColor(clBlue);
+        for (int i = 0; i < 200; ++i) series->AddPointXY(i, 50 + 40 * std::sin(i / 9.0));
+        series->AfterDrawValues = {&draws, &TSeriesDraws::On};
+        host = std::make_unique<TDuvPanelHost>(chart);
+        host->resize(400, 300);
+        host->show();
+        Settle();
+    }
+    ~TLiveChart() { host.reset(); }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    QImage Picture() const
+    {
+        const QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
+        return buffer ? buffer->convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+    int X(double value) const { return chart.BottomAxis()->CalcPosValue(value); }
+    int MiddleY() const { return (chart.ChartRect.Top + chart.ChartRect.Bottom) / 2; }
+
+    TChart chart;
+    TFastLineSeries* series = nullptr;
+    TSeriesDraws draws;
+    std::unique_ptr<TDuvPanelHost> host;
+};
+
+// Pixels in which the two pictures differ; all of them when the sizes differ.
+long LiveDifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return static_cast<long>(a.width()) * a.height() + 1;
+    long count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) count += (p[x] & 0xFFFFFF) != (q[x] & 0xFFFFFF);
+    }
+    return count;
+}
+
+class LiveLayerTest : public testing::Test {
+protected:
+    toolstest::TModulesStarted started;
+    qbtest::ScopedConfigDir config;
+};
+
+// Each case makes its tool on the chart and then moves the mouse (the button may stay down: the
+// picture is compared in the middle of the drag).
+struct TLiveCase {
+    const char* Name;
+    std::function<void(TLiveChart&)> Make;
+    std::function<void(TLiveChart&)> Move;
+};
+
+void LivePress(TLiveChart& c, QPoint at) { QTest::mousePress(c.host.get(), Qt::LeftButton, Qt::NoModifier, at); }
+void LiveMoveTo(TLiveChart& c, QPoint at)
+{
+    QTest::mouseMove(c.host.get(), at);
+    TLiveChart::Settle();
+}
+
+TColorLineTool* AddLiveLine(TLiveChart& c, double value)
+{
+    auto* line = new TColorLineTool(&c.chart);
+    line->SetParentChart(&c.chart);
+    line->SetAxis(c.chart.BottomAxis());
+    line->SetValue(value);
+    line->Pen().SetColor(clRed);
+    return line;
+}
+
+TRectangleTool* PlaceLiveBox(TRectangleTool* box, TLiveChart& c)
+{
+    box->SetParentChart(&c.chart);
+    box->SetLeft(80);
+    box->SetTop(60);
+    box->SetWidth(90);
+    box->SetHeight(60);
+    return box;
+}
+
+TNearestTool* AddLiveNearest(TLiveChart& c, bool fullRepaint)
+{
+    auto* nearest = new TNearestTool(&c.chart);
+    nearest->SetParentChart(&c.chart);
+    nearest->SetSeries(c.series);
+    nearest->SetFullRepaint(fullRepaint);
+    return nearest;
+}
+
+void LiveFollowTwice(TLiveChart& c)
+{
+    LiveMoveTo(c, {150, 120});
+    LiveMoveTo(c, {230, 170});
+}
+
+const TLiveCase LiveCases[] = {
+    {"cursor following the mouse",
+     [](TLiveChart& c) {
+         auto* cursor = new TCursorTool(&c.chart);
+         cursor->SetParentChart(&c.chart);
+         cursor->SetFollowMouse(true);
+     },
+     LiveFollowTwice},
+    {"cursor with its axis annotation",
+     [](TLiveChart& c) {
+         auto* cursor = new TCursorTool(&c.chart);
+         cursor->SetParentChart(&c.chart);
+         cursor->SetFollowMouse(true);
+         cursor->AxisAnnotation()->Shape().SetVisible(true);
+     },
+     LiveFollowTwice},
+    {"colour line dragged",
+     [](TLiveChart& c) { AddLiveLine(c, 60); },
+     [](TLiveChart& c) {
+         LivePress(c, {c.X(60), c.MiddleY()});
+         LiveMoveTo(c, {c.X(60) + 30, c.MiddleY()});
+         LiveMoveTo(c, {c.X(60) + 70, c.MiddleY()});
+     }},
+    {"colour line dragged by repaint",
+     [](TLiveChart& c) { AddLiveLine(c, 60)->SetDragRepaint(true); },
+     [](TLiveChart& c) {
+         LivePress(c, {c.X(60), c.MiddleY()});
+         LiveMoveTo(c, {c.X(60) + 70, c.MiddleY()});
+     }},
+    {"transparent colour band in front of the series dragged",
+     [](TLiveChart& c) {
+         auto* band = new TColorBandTool(&c.chart);
+         band->SetParentChart(&c.chart);
+         band->SetAxis(c.chart.BottomAxis());
+         band->SetStartValue(40);
+         band->SetEndValue(70);
+         band->SetDrawBehind(false);
+         band->SetColor(clRed);
+         band->SetTransparency(50);
+     },
+     [](TLiveChart& c) {
+         LivePress(c, {c.X(55), c.MiddleY()});
+         LiveMoveTo(c, {c.X(55) + 25, c.MiddleY()});
+         LiveMoveTo(c, {c.X(55) + 90, c.MiddleY()});
+     }},
+    {"nearest point, repainting", [](TLiveChart& c) { AddLiveNearest(c, true); }, LiveFollowTwice},
+    {"nearest point, inverted", [](TLiveChart& c) { AddLiveNearest(c, false); }, LiveFollowTwice},
+    {"draw line rubber band",
+     [](TLiveChart& c) { (new TDrawLineTool(&c.chart))->SetParentChart(&c.chart); },
+     [](TLiveChart& c) {
+         LivePress(c, {120, 100});
+         LiveMoveTo(c, {200, 160});
+         LiveMoveTo(c, {260, 140});
+     }},
+    {"rectangle dragged",
+     [](TLiveChart& c) { PlaceLiveBox(new TRectangleTool(&c.chart), c); },
+     [](TLiveChart& c) {
+         LivePress(c, {120, 90});
+         LiveMoveTo(c, {170, 130});
+         LiveMoveTo(c, {230, 150});
+     }},
+    {"magnifier dragged",
+     [](TLiveChart& c) { PlaceLiveBox(new TMagnifyTool(&c.chart), c); },
+     [](TLiveChart& c) {
+         LivePress(c, {120, 90});
+         LiveMoveTo(c, {230, 150});
+     }},
+};
+
+TEST_F(LiveLayerTest, AMoveShowsWhatAWholeRepaintShowsWithoutDrawingTheSeriesAgain)
+{
+    for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth, TLiveCanvasKind::AntiAliased})
+        for (const TLiveCase& live : LiveCases) {
+            SCOPED_TRACE(std::string(LiveCanvasName(kind)) + " canvas, " + live.Name);
+            TLiveChart c(kind);
+            live.Make(c);
+            c.chart.Invalidate();
+            TLiveChart::Settle();
+            const int drawn = c.draws.Count;
+            ASSERT_GT(drawn, 0);
+            const QImage before = c.Picture();
+            live.Move(c);
+            const QImage moved = c.Picture();
+            const int afterMove = c.draws.Count;
+            EXPECT_EQ(afterMove, drawn);
+            EXPECT_GT(LiveDifferentPixels(before, moved), 0);  // the move shows
+            c.chart.Invalidate();
+            TLiveChart::Settle();
+            EXPECT_EQ(c.draws.Count, afterMove + 1);  // that was a whole repaint
+            EXPECT_EQ(LiveDifferentPixels(moved, c.Picture()), 0);
+            QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, {260, 140});
+            TLiveChart::Settle();
+        }
+}
+
+// ---------------------------------------------------------------- fader
+
+TEST_F(LiveLayerTest, TheFaderFadesAChartOnTheDefaultCanvas)
+{
+    struct TFadeCase {
+        TFaderStyle Style;
+        bool EndsOnColour;
+    };
+    for (const TFadeCase& fade : {TFadeCase{fsFadeIn, false}, TFadeCase{fsFadeOut, true}}) {
+        SCOPED_TRACE(fade.Style == fsFadeIn ? "fade in" : "fade out");
+        TChart chart;
+        ASSERT_NE(dynamic_cast<TGDIPlusCanvas*>(&chart.Canvas()), nullptr);
+        chart.SetBounds(0, 0, 300, 200);
+        chart.Legend()->SetVisible(false);
+        auto* series = new TFastLineSeries(&chart);
+        series->SetParentChart(&chart);
+        for (int i = 0; i < 50; ++i) series->AddPointXY(i, i % 7);
+        TSeriesDraws draws;
+        series->AfterDrawValues = {&draws, &TSeriesDraws::On};
+        auto* fader = new TFaderTool(&chart);
+        fader->SetParentChart(&chart);
+        fader->SetColor(clRed);
+        fader->SetStyle(fade.Style);
+        fader->SetSpeed(50);
+        TDuvPanelHost host(chart);
+        host.resize(300, 200);
+        host.show();
+        TLiveChart::Settle();
+        const QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
+        ASSERT_NE(buffer, nullptr);
+        const QImage shown = buffer->convertToFormat(QImage::Format_RGB32);
+        QImage red(shown.size(), QImage::Format_RGB32);
+        red.fill(qRgb(255, 0, 0));
+        const int drawn = draws.Count;
+        fader->Start();
+        std::vector<QImage> pictures;
+        for (int step = 0; step < 3; ++step) {
+            ASSERT_TRUE(fader->Running()) << "step " << step;
+            fader->Step();
+            pictures.push_back(buffer->convertToFormat(QImage::Format_RGB32));
+        }
+        EXPECT_FALSE(fader->Running());
+        EXPECT_GT(LiveDifferentPixels(pictures[0], pictures[1]), 0);
+        EXPECT_GT(LiveDifferentPixels(pictures[1], pictures[2]), 0);
+        EXPECT_EQ(LiveDifferentPixels(pictures[2], fade.EndsOnColour ? red : shown), 0);
+        EXPECT_EQ(draws.Count, drawn);
+    }
+}
+
+}  // namespace
