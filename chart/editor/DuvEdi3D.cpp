@@ -27,6 +27,7 @@
 #include "chart/graphics/DuvFont.h"
 #include "chart/series/SeriesFastLine.h"
 #include "chart/series/SeriesPie.h"
+#include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 
@@ -227,7 +228,7 @@ int OffsetBarMaximum(int designed, int offset)
 {
     const int size = std::abs(offset);
     if (size <= designed) return designed;
-    return static_cast<int>(std::min<long>(std::lround(size * 1.5), 32767));
+    return static_cast<int>(std::min<long long>(Rnd(size * 1.5), 32767));
 }
 
 TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)

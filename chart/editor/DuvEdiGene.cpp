@@ -916,7 +916,7 @@ std::string ColorPaletteText(const std::vector<TColor>& colors)
     text.reserve(colors.size() * 10);
     char line[16];
     for (const TColor color : colors) {
-        std::snprintf(line, sizeof line, "$%.8x\n", static_cast<unsigned>(static_cast<std::uint32_t>(color)));
+        std::snprintf(line, sizeof line, "$%.8X\n", static_cast<unsigned>(static_cast<std::uint32_t>(color)));
         text += line;
     }
     return text;

@@ -1103,7 +1103,7 @@ void TFormDuvSeries::FillAxisCombos()
         for (int i = kFirstCustomAxis; i < chart->AxesList().Count(); ++i) {
             TChartAxis* axis = chart->AxesList().GetAxis(i);
             if (axis->Horizontal() != horizontal) continue;
-            combo->addItem(QString::fromStdString(TranslateString("Custom ") + std::to_string(i - kFirstCustomAxis)),
+            combo->addItem(QString::fromStdString(TranslateString("Custom ") + " " + std::to_string(i - kFirstCustomAxis)),
                            ObjectData(axis));
         }
     }

@@ -32,6 +32,7 @@
 #include "chart/series/SeriesPie.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/NumText.h"
 #include "platform/core/Random.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
@@ -531,7 +532,7 @@ void TDuvGallery::BuildPreview(int entryIndex)
     }
     previewed_ = function;
     CBPeriod->setEnabled(function->PeriodEditable);
-    SetValueQuietly(CBPeriod, static_cast<int>(std::lround(function->Period())));
+    SetValueQuietly(CBPeriod, static_cast<int>(Rnd(function->Period())));
     if (TChartSeries* out = function->OutputSeries()) {
         out->SetTitle(FlatDescription(entry));
         if (TChartAxis* vertical = out->VertAxisObject()) vertical->Grid()->SetVisible(false);

@@ -1,5 +1,7 @@
 #include "chart/graphics/DuvBrush.h"
 
+#include "chart/graphics/BrushPattern.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
 
@@ -104,4 +106,44 @@ void TDuvBrush::Assign(const TPersistent* source)
             gradient_.reset();
     }
     TBrush::Assign(source);
+}
+
+namespace {
+// Ink is opaque black; anything else than ink or see-through makes the picture a real one.
+bool IsTwoColourPattern(const QImage& picture)
+{
+    if (picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB) return true;
+    if (!picture.hasAlphaChannel()) return false;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    bool ink = false;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            if (row[x] != qRgb(0, 0, 0)) return false;
+            ink = true;
+        }
+    }
+    return ink;
+}
+}  // namespace
+
+const QImage& PatternInBrushColors(const QImage& picture, TColor color, TColor backColor, QImage& store)
+{
+    if (picture.isNull() || !IsTwoColourPattern(picture)) return picture;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    // A 1-bit picture's ink is its darker colour.
+    const bool mono = !picture.hasAlphaChannel();
+    const QRgb ink = ToQColor(color).rgb();
+    const QRgb back = backColor == clNone ? qRgba(0, 0, 0, 0) : ToQColor(backColor).rgb();
+    store = QImage(argb.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(store.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const bool isInk = mono ? qGray(from[x]) < 128 : qAlpha(from[x]) != 0;
+            to[x] = isInk ? ink : back;
+        }
+    }
+    return store;
 }

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <utility>
 
+#include "chart/graphics/BrushPattern.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvBlend.h"
@@ -655,7 +656,10 @@ bool TDuvCanvas3D::FillSpecial(const TRect& bounds, const std::function<void()>&
     if (!picture && !UsesGradient()) return false;
     if (clip) clip();
     if (picture) {
-        const QImage& graphic = *brush.PeekImage()->GetFiltered(bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
+        QImage recoloured;
+        const QImage& graphic =
+            PatternInBrushColors(*brush.PeekImage()->GetFiltered(bounds.Right - bounds.Left, bounds.Bottom - bounds.Top),
+                                 brush.Color(), brush.BackColor(), recoloured);
         Device().drawImage(DeviceRect(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom).normalized(), graphic);
     } else {
         FillGradient(*brush.GetGradient(), bounds);

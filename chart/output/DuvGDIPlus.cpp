@@ -837,19 +837,27 @@ void AddCardinalCurve(QPainterPath& path, const std::vector<QPointF>& points, do
 
 void TDuvGDIPlusPath::ContinueAt(const QPointF& point)
 {
-    if (path_.elementCount() == 0)
+    if (path_.elementCount() == 0 || figureClosed_)
         path_.moveTo(point);
     else if (path_.currentPosition() != point)
         path_.lineTo(point);
+    figureClosed_ = false;
 }
 
 void TDuvGDIPlusPath::AddArc(float x, float y, float width, float height, float startAngle, float sweepAngle)
 {
     // Joined to the figure's last point; the current point of LineTo stays where it was.
-    AddGdiArc(path_, QRectF(x, y, width, height), startAngle, sweepAngle);
+    const QRectF box(x, y, width, height);
+    if (figureClosed_) path_.arcMoveTo(box, -startAngle);
+    figureClosed_ = false;
+    AddGdiArc(path_, box, startAngle, sweepAngle);
 }
 
-void TDuvGDIPlusPath::CloseFigure() { path_.closeSubpath(); }
+void TDuvGDIPlusPath::CloseFigure()
+{
+    path_.closeSubpath();
+    figureClosed_ = true;
+}
 
 void TDuvGDIPlusPath::AddPoints(const TPointArray& points, int last, bool closed)
 {
@@ -857,7 +865,9 @@ void TDuvGDIPlusPath::AddPoints(const TPointArray& points, int last, bool closed
     if (last < 0) return;
     std::vector<QPointF> curve;
     for (int i = 0; i <= last; ++i) curve.emplace_back(points[i].X, points[i].Y);
+    if (figureClosed_ && !closed) path_.moveTo(curve.front());
     AddCardinalCurve(path_, curve, 0.5, closed);
+    figureClosed_ = closed;
     current_ = {static_cast<float>(points[last].X), static_cast<float>(points[last].Y)};
 }
 
@@ -866,6 +876,7 @@ void TDuvGDIPlusPath::AddPolygon(const TPointArray& points)
     if (points.empty()) return;
     path_.addPolygon(PolygonOf(points));
     path_.closeSubpath();
+    figureClosed_ = true;
     current_ = {static_cast<float>(points.back().X), static_cast<float>(points.back().Y)};
 }
 

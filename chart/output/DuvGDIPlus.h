@@ -284,6 +284,8 @@ private:
     void ContinueAt(const QPointF& point);
     QPainterPath path_;
     TPointFloat current_;
+    // After a closed figure the next line, arc or curve starts a figure of its own, unjoined.
+    bool figureClosed_ = false;
 };
 
 // The library's rounded rectangle: corner sizes rounded down to even, at least 1 and at most the

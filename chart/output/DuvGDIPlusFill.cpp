@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/graphics/BrushPattern.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
@@ -160,9 +161,14 @@ QBrush TGDIPlusCanvas::PlainBrush(TDuvBrush& brush, std::optional<QColor>* back,
     if (brush.HasImage()) {
         const QImage* picture = brush.PeekImage()->GetFiltered(static_cast<int>(std::ceil(area.width())),
                                                                static_cast<int>(std::ceil(area.height())));
-        if (picture && !picture->isNull()) return QBrush(WithOpacity(*picture, opacity_));
+        QImage recoloured;
+        if (picture && !picture->isNull())
+            return QBrush(WithOpacity(PatternInBrushColors(*picture, brush.Color(), brush.BackColor(), recoloured), opacity_));
     }
-    if (const QImage* bitmap = brush.Bitmap(); bitmap && !bitmap->isNull()) return QBrush(WithOpacity(*bitmap, opacity_));
+    if (const QImage* bitmap = brush.Bitmap(); bitmap && !bitmap->isNull()) {
+        QImage recoloured;
+        return QBrush(WithOpacity(PatternInBrushColors(*bitmap, brush.Color(), brush.BackColor(), recoloured), opacity_));
+    }
     if (brush.Style() != bsSolid) {
         if (back && brush.BackColor() != clNone) *back = ArgbColor(brush.BackColor());
         return QBrush(ArgbColor(brush.Color()), HatchStyle(brush.Style()));

@@ -15,6 +15,7 @@
 #include "chart/series/SeriesFastLine.h"
 #include "chart/series/StatCharIndicators.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 
@@ -170,7 +171,7 @@ constexpr int kFreshSumEvery = 4096;
 bool Milliseconds(double date, long long& ms)
 {
     if (!(std::fabs(date) < 1e11)) return false;
-    ms = std::llround(date * 86400000.0);
+    ms = Rnd(date * 86400000.0);
     return true;
 }
 

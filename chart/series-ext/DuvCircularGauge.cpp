@@ -914,7 +914,7 @@ void TClockGauge::UpdateTime()
     const TDateTime now = Time();
     // Milliseconds of the day, dropped below the second; a time that is no number reads as midnight.
     const double fraction = std::isfinite(now) ? std::fabs(now - std::trunc(now)) : 0;
-    const long long seconds = std::clamp<long long>(static_cast<long long>(std::llround(fraction * 86400000.0)), 0,
+    const long long seconds = std::clamp<long long>(Rnd(fraction * 86400000.0), 0,
                                                     86400000 - 1) / 1000;
     const long long h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
     const double minutes = m + s / 60.0;

@@ -14,6 +14,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvTypes.h"
 #include "chart/graphics/DuvGradient.h"
+#include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
 // ================================================================= rose
@@ -195,7 +196,7 @@ std::string CompassLabel(double degrees)
                                         "SWW", "SW",   "SSW", "SSSW", "S",  "SSSE", "SSE", "SE",
                                         "SEE", "SEEE", "E",   "NEEE", "NEE", "NE",  "NNE", "NNNE"};
     if (!std::isfinite(degrees)) return {};
-    const double whole = std::round(degrees);
+    const double whole = static_cast<double>(Rnd(degrees));
     if (whole >= 0 && whole <= 360 && std::fmod(whole, 15) == 0) {
         const int step = static_cast<int>(whole) / 15;
         return named[step % 24];
@@ -413,7 +414,7 @@ void TClockSeries::HandAngles(TDateTime time, double& hours, double& minutes, do
     // The time of day is the fraction's absolute value, also before the zero day.
     double fraction = std::fabs(time - std::trunc(time));
     if (!std::isfinite(fraction)) fraction = 0;
-    const long long msOfDay = std::llround(fraction * 86400000.0) % 86400000;
+    const long long msOfDay = Rnd(fraction * 86400000.0) % 86400000;
     const int h = static_cast<int>(msOfDay / 3600000) % 12;
     const int m = static_cast<int>(msOfDay / 60000 % 60);
     const int s = static_cast<int>(msOfDay / 1000 % 60);
@@ -539,7 +540,7 @@ std::string TClockSeries::AngleLabelText(int, double angle)
 {
     const double k = (360 - angle) / 30;
     if (!std::isfinite(k) || std::fabs(k) > 1e9) return {};
-    const long long hour = std::llround(k);
+    const long long hour = Rnd(k);
     if (style_ == cssDecimal) return std::to_string(hour);
     return ClockRoman(static_cast<int>(hour % 12));
 }

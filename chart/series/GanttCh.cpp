@@ -10,6 +10,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -114,7 +115,7 @@ void TGanttSeries::DrawPoint(int index)
 void TGanttSeries::DrawConnector(int index, int x1, int y)
 {
     if (!ConnectingPen().Visible()) return;
-    const double next = std::round(nextTask_->GetValueAt(index));
+    const double next = static_cast<double>(Rnd(nextTask_->GetValueAt(index)));
     if (!(next >= 0 && next < PointCount())) return;
     const int n = static_cast<int>(next);
     TCanvas3D& canvas = ParentChart()->Canvas();

@@ -93,7 +93,8 @@ TEST_F(ThreeDPage, ALargeOffsetWidensItsBarOnLoading)
 {
     const struct {
         int offset, maximum;
-    } cases[] = {{0, 1500}, {-1500, 1500}, {2000, 3000}, {-2000, 3000}, {30000, 32767}};
+    } cases[] = {{0, 1500}, {-1500, 1500}, {2000, 3000}, {-2000, 3000}, {30000, 32767},
+                 {-1999, 2998}, {1999, 2998}, {1501, 2252}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(OffsetBarMaximum(1500, c.offset), c.maximum);

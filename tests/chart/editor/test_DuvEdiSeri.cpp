@@ -414,10 +414,10 @@ TEST_F(SeriesTab, TheAxisCombosListTheCustomAxesOfTheirDirection)
     auto page = Page(line);
     Enter(*page, page->TabGeneral);
     ASSERT_EQ(page->CBVertAxis->count(), 5);
-    EXPECT_EQ(page->CBVertAxis->itemText(3).toStdString(), "Custom 0");
-    EXPECT_EQ(page->CBVertAxis->itemText(4).toStdString(), "Custom 2");
+    EXPECT_EQ(page->CBVertAxis->itemText(3).toStdString(), "Custom  0");
+    EXPECT_EQ(page->CBVertAxis->itemText(4).toStdString(), "Custom  2");
     ASSERT_EQ(page->CBHorizAxis->count(), 4);
-    EXPECT_EQ(page->CBHorizAxis->itemText(3).toStdString(), "Custom 1");
+    EXPECT_EQ(page->CBHorizAxis->itemText(3).toStdString(), "Custom  1");
 
     page->CBVertAxis->setCurrentIndex(4);
     page->CBVertAxisChange();

@@ -34,6 +34,7 @@
 #include "chart/series/DuvFunci.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/NumText.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
 #include "support/TestSupport.h"
@@ -725,7 +726,7 @@ TEST_F(Gallery, EveryFunctionPreviewsWithItsSourceAndPeriod)
                       sourceClass ? sourceClass : &TFastLineSeries::StaticClass());
         }
         EXPECT_EQ(gallery->CBPeriod->isEnabled(), function->PeriodEditable);
-        EXPECT_EQ(gallery->CBPeriod->value(), static_cast<int>(std::lround(function->Period())));
+        EXPECT_EQ(gallery->CBPeriod->value(), static_cast<int>(Rnd(function->Period())));
     }
 }
 

@@ -34,7 +34,7 @@ TEST(PaletteFile, SavedFileLoadsTheSameColours)
     const std::string path = dir.file("palette.txt");
     SaveColorPaletteFile(path, kColors);
     EXPECT_EQ(LoadColorPaletteFile(path), kColors);
-    EXPECT_EQ(FileText(path).substr(0, 20), "$00000000\n$000000ff\n");
+    EXPECT_EQ(FileText(path).substr(0, 20), "$00000000\n$000000FF\n");
 }
 
 // An outside reader finds one "$" and eight hexadecimal digits per line, and the same colours.

@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
 
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvConst.h"
@@ -52,6 +55,47 @@ TEST(ChartGraphicsModules, StartAndShutdownInOrder)
     EXPECT_EQ(DuvMsgGalleryLine, "");
     EXPECT_EQ(QFontDatabase::applicationFontFamilies(0).size(), 0);
     ChartFileExtension = "duv";
+}
+
+namespace {
+// One character in the given family, 40 pixels high, black on white.
+QImage DigitalCharacter(const char* family, QChar c)
+{
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(40);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(5, 50, QString(c));
+    return image;
+}
+
+bool HasInk(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    return false;
+}
+}  // namespace
+
+// The bar face draws every character of the gauges' default texts ("MHz", "FREQ") and of
+// their number formats (digits, sign, thousands comma, decimal point), letters as letters:
+// capitals apart from small ones, an M apart from an N. Digits stay the segment face's own.
+TEST(ChartGraphicsModules, TheBarFaceDrawsTheGaugesCharacters)
+{
+    InitializeChartGraphicsModules();
+    for (const QChar c : QStringLiteral("MHzFREQ0123456789-,.Freq"))
+        EXPECT_TRUE(HasInk(DigitalCharacter("DS-Digital", c))) << QString(c).toStdString();
+    const std::pair<char, char> apart[] = {{'M', 'N'}, {'z', 'Z'}, {'e', 'E'}, {'q', 'Q'}, {'r', 'R'}, {'h', 'H'}};
+    for (const auto& [a, b] : apart)
+        EXPECT_NE(DigitalCharacter("DS-Digital", QChar(a)), DigitalCharacter("DS-Digital", QChar(b))) << a << " " << b;
+    const QRawFont bar = QRawFont::fromFont(QFont(QStringLiteral("DS-Digital")));
+    for (const QChar c : QStringLiteral("0123456789.-"))
+        EXPECT_TRUE(bar.supportsCharacter(c)) << QString(c).toStdString() << " in segments";
+    FinalizeChartGraphicsModules();
 }
 
 TEST(ChartGraphicsModules, MissingFontResourceInstallsNothing)

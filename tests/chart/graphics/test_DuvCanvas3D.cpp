@@ -648,19 +648,26 @@ TEST(DuvCanvas3D, PathFiguresStandApart)
 // when another clipped shape came before it (the second one lost its clip once).
 TEST(DuvCanvas3D, GradientFillsStayInsideTheirShape)
 {
+    enum Shape { kEllipse, kTriangle, kRoundRect, kPie, kPath };
     struct Case {
         const char* name;
         TColor middle;
         int angle;
-        bool ellipse;
+        Shape shape;
     };
     const Case cases[] = {
-        {"ellipse, plain", clNone, 0, true},
-        {"ellipse, middle colour", clLime, 0, true},
-        {"ellipse, turned", clNone, 30, true},
-        {"ellipse, middle colour and turned", clLime, 45, true},
-        {"triangle, middle colour", clLime, 0, false},
-        {"triangle, turned", clNone, 60, false},
+        {"ellipse, plain", clNone, 0, kEllipse},
+        {"ellipse, middle colour", clLime, 0, kEllipse},
+        {"ellipse, turned", clNone, 30, kEllipse},
+        {"ellipse, middle colour and turned", clLime, 45, kEllipse},
+        {"triangle, middle colour", clLime, 0, kTriangle},
+        {"triangle, turned", clNone, 60, kTriangle},
+        {"rounded rectangle, middle colour", clLime, 0, kRoundRect},
+        {"rounded rectangle, turned", clNone, 30, kRoundRect},
+        {"pie, middle colour", clLime, 0, kPie},
+        {"pie, turned", clNone, 45, kPie},
+        {"path, middle colour", clLime, 0, kPath},
+        {"path, turned", clNone, 60, kPath},
     };
     for (const bool buffered : {true, false})
         for (const Case& c : cases) {
@@ -680,10 +687,18 @@ TEST(DuvCanvas3D, GradientFillsStayInsideTheirShape)
             canvas.Pen().SetStyle(psClear);
             const std::string name = std::string(c.name) + (buffered ? ", buffered" : ", on the painter");
             for (const char* which : {"first", "second"}) {
-                if (c.ellipse)
-                    canvas.Ellipse(0, 0, 19, 19);
-                else
-                    canvas.Polygon({{10, 0}, {19, 19}, {0, 19}});
+                switch (c.shape) {
+                case kEllipse: canvas.Ellipse(0, 0, 19, 19); break;
+                case kTriangle: canvas.Polygon({{10, 0}, {19, 19}, {0, 19}}); break;
+                case kRoundRect: canvas.RoundRect(0, 0, 20, 20, 16, 16); break;
+                case kPie: canvas.Pie(0, 0, 20, 20, 0, 20, 0, 0); break;
+                case kPath: {
+                    std::unique_ptr<TDuvBasePath> path = canvas.CreatePath();
+                    path->AddPolygon({{10, 0}, {19, 19}, {0, 19}});
+                    path->Draw(canvas);
+                    break;
+                }
+                }
                 EXPECT_EQ(canvas.GetPixel(1, 1), clWhite) << name << ", " << which << ": the corner outside the shape";
                 EXPECT_NE(canvas.GetPixel(10, 12), clWhite) << name << ", " << which << ": the inside";
             }

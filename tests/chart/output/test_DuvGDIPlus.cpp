@@ -9,7 +9,9 @@
 #include <memory>
 #include <numbers>
 
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
@@ -512,6 +514,55 @@ TEST(GDIPlusCanvas, TexturesTakeTheBlendingsOpacity)
     const QRgb p = f.At(10, 10);
     EXPECT_NEAR(qRed(p), 127, 2) << Hex(p);
     EXPECT_EQ(qGreen(p), 255);
+}
+
+// A hatch picture (ink on see-through, or a 1-bit one) fills in the brush's colours on both
+// canvases; a picture of its own colours keeps them.
+TEST(GDIPlusCanvas, HatchPicturesFillInTheBrushColours)
+{
+    enum Kind { kSeeThrough, kOneBit, kColoured };
+    const struct {
+        const char* Name;
+        Kind Picture;
+        TColor Back;
+        QRgb Ink, Gap;
+    } cases[] = {
+        {"ink on see-through, a back colour", kSeeThrough, clYellow, qRgb(255, 0, 0), qRgb(255, 255, 0)},
+        {"ink on see-through, no back colour", kSeeThrough, clNone, qRgb(255, 0, 0), qRgb(255, 255, 255)},
+        {"one bit per pixel", kOneBit, clYellow, qRgb(255, 0, 0), qRgb(255, 255, 0)},
+        {"a coloured picture", kColoured, clYellow, qRgb(0, 0, 255), qRgb(0, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        // the left half is ink (or blue), the right half the gap (or green)
+        QImage picture(20, 20, QImage::Format_ARGB32);
+        picture.fill(c.Picture == kColoured ? qRgb(0, 255, 0) : qRgba(255, 255, 255, 0));
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 10; ++x) picture.setPixel(x, y, c.Picture == kColoured ? qRgb(0, 0, 255) : qRgb(0, 0, 0));
+        if (c.Picture == kOneBit) {
+            QImage white = picture;
+            white.fill(Qt::white);
+            QPainter(&white).drawImage(0, 0, picture);
+            picture = white.convertToFormat(QImage::Format_Mono);
+        }
+        for (const bool smooth : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (smooth ? ", smooth canvas" : ", plain canvas"));
+            TSmoothFixture sf;
+            TDuvCanvas3D plain;
+            plain.InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 60, 60});
+            TDuvCanvas3D& canvas = smooth ? static_cast<TDuvCanvas3D&>(sf.canvas) : plain;
+            canvas.Brush().SetColor(clRed);
+            canvas.Brush().SetBackColor(c.Back);
+            canvas.Brush().GetImage()->SetGraphic(&picture);
+            canvas.Pen().SetStyle(psClear);
+            // at the origin, where the smooth canvas's tiles start too
+            canvas.Rectangle(0, 0, 20, 20);
+            auto at = [&](int x, int y) {
+                return smooth ? sf.At(x, y) | 0xFF000000u : ToQColor(plain.GetPixel(x, y)).rgb();
+            };
+            EXPECT_EQ(Hex(at(5, 10)), Hex(c.Ink));
+            EXPECT_EQ(Hex(at(15, 10)), Hex(c.Gap));
+        }
+    }
 }
 
 TEST(GDIPlusCanvas, StretchDrawKeepsTransparentPixelsTransparent)

@@ -179,6 +179,43 @@ TEST(GDIPlusPath, DrawFillsWithTheBrushAndStrokesWithThePen)
     EXPECT_EQ(f.At(10, 30), qRgb(0, 0, 255));
 }
 
+// A figure after a closed one starts afresh: nothing joins it to where the closed one began.
+TEST(GDIPlusPath, AFigureAfterAClosedOneStandsApart)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDuvBasePath&)> Next;
+    } cases[] = {
+        {"lines after a move", [](TDuvBasePath& p) { p.MoveTo(40, 40); p.LineTo(55, 40); p.LineTo(55, 55); }},
+        {"an arc", [](TDuvBasePath& p) { p.AddArc(40, 40, 15, 15, 0, 90); }},
+        {"an open curve", [](TDuvBasePath& p) { p.AddPoints({{40, 40}, {55, 40}, {55, 55}}, 2, false); }},
+        {"a polygon, then lines", [](TDuvBasePath& p) {
+             p.AddPolygon({{2, 30}, {8, 30}, {8, 36}});
+             p.MoveTo(40, 40);
+             p.LineTo(55, 55);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSmoothFixture f;
+        f.canvas.Brush().SetStyle(bsClear);
+        f.canvas.Pen().SetColor(kBlue);
+        auto path = f.canvas.CreatePath();
+        path->MoveTo(5, 5);
+        path->LineTo(20, 5);
+        path->LineTo(20, 20);
+        path->CloseFigure();
+        c.Next(*path);
+        path->Draw(f.canvas);
+        // The way from the first figure's start to the second figure stays white.
+        int inked = 0;
+        for (int y = 23; y < 38; ++y)
+            for (int x = 23; x < 38; ++x) inked += f.At(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(inked, 0);
+        EXPECT_NE(f.At(20, 12), qRgb(255, 255, 255)) << "the first figure is drawn";
+    }
+}
+
 // ---------------------------------------------------------------- user-drawn panel
 
 namespace {

@@ -202,6 +202,8 @@ TEST(WindRose, CompassLabels)
         {22.5, "NNW"}, {67.5, "WNW"}, {112.5, "WSW"}, {157.5, "SSW"}, {202.5, "SSE"}, {247.5, "ESE"},
         {292.5, "ENE"}, {337.5, "NNE"},
         {20, ""}, {14.6, "NNNW"}, {-15, ""}, {375, ""}, {std::nan(""), ""},
+        // a half degree rounds to the even whole degree
+        {14.5, ""}, {44.5, ""}, {345.5, ""}, {15.5, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(CompassLabel(c.Degrees), c.Text) << c.Degrees;
 }

@@ -135,6 +135,18 @@ TEST_F(ClockTest, FaceLabels)
     clock->SetStyle(cssDecimal);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(clock->AngleLabelText(i, i * 30.0), std::to_string(12 - i)) << i;
     EXPECT_EQ(clock->AngleLabelText(0, std::nan("")), "");
+
+    // Half-way between two hours the label rounds to the even hour.
+    const struct {
+        double Angle;
+        const char *Roman, *Decimal;
+    } halves[] = {{345, "XII", "0"}, {315, "II", "2"}, {285, "II", "2"}, {375, "XII", "0"}};
+    for (const auto& h : halves) {
+        clock->SetStyle(cssRoman);
+        EXPECT_EQ(clock->AngleLabelText(0, h.Angle), h.Roman) << h.Angle;
+        clock->SetStyle(cssDecimal);
+        EXPECT_EQ(clock->AngleLabelText(0, h.Angle), h.Decimal) << h.Angle;
+    }
 }
 
 TEST_F(ClockTest, AxesHiddenWhileActive)

@@ -83,6 +83,24 @@ TEST_F(GanttTest, NoConnectorWithoutAValidNextTask)
     EXPECT_EQ(gantt->NextTask()->GetValueAt(1), -1) << "every added task starts without a next task";
 }
 
+TEST_F(GanttTest, AHalfWayNextTaskRoundsToTheEvenTask)
+{
+    const struct {
+        double Next;
+        bool Joined;
+    } cases[] = {{2.5, true}, {1.5, true}, {-0.5, true}, {3.5, false}};
+    for (const auto& c : cases) {
+        auto* gantt = Add<TGanttSeries>("Gantt");
+        gantt->AddGantt(1, 2, 1);
+        gantt->AddGantt(3, 4, 2);
+        gantt->AddGantt(5, 6, 3);
+        gantt->NextTask()->SetValueAt(0, c.Next);
+        chart.Draw();
+        EXPECT_EQ(!Drawn("Gantt", {"LineTo"}).empty(), c.Joined) << c.Next;
+        FreeComponent(gantt);
+    }
+}
+
 TEST_F(GanttTest, TheRangeCoversTheLastEndAndTheRowsGetRoom)
 {
     auto* gantt = Add<TGanttSeries>("Gantt");
