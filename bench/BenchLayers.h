@@ -33,6 +33,21 @@ struct TWalkData {
     QVector<double> keys, values;
 };
 
+// Ours and the peer over one walk; the peer's axis rectangle must be ours.
+template <class TOurs, class TPeer>
+struct TSideBySide {
+    explicit TSideBySide(int points)
+        : Walk(points), Ours(Walk.xs, Walk.ys, Walk.low, Walk.high), Area(Ours.PlotArea()),
+          Peer(Walk.keys, Walk.values, Walk.low, Walk.high, Area)
+    {
+        if (Peer.PlotArea() != Area) benchwalk::Fail("the peer's axis rectangle is not ours");
+    }
+    const TWalkData Walk;
+    TOurs Ours;
+    const QRect Area;
+    TPeer Peer;
+};
+
 // White, without legend and back wall; one fast line drawn min-max per column with a 1-pixel
 // pen; the axes fixed to the data.
 inline TFastLineSeries* WalkChart(TChart& chart, int width, int height, const std::vector<double>& xs,

@@ -173,12 +173,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchstart::UpToTools();
 
-    const benchlayers::TWalkData walk(Points);
-    TOurs ours(walk.xs, walk.ys, walk.low, walk.high);
+    benchlayers::TSideBySide<TOurs, TPeer> sides(Points);
+    TOurs& ours = sides.Ours;
+    TPeer& peer = sides.Peer;
+    const QRect area = sides.Area;
     if (!ours.Smooth()) Fail("a new chart does not draw on the smooth canvas");
-    const QRect area = ours.PlotArea();
-    TPeer peer(walk.keys, walk.values, walk.low, walk.high, area);
-    if (peer.PlotArea() != area) Fail("the peer's axis rectangle is not ours");
     const int y = area.top() + area.height() / 2;
     const std::vector<int> path = Path(area, ours.Middle());
 

@@ -238,11 +238,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchstart::UpToTools();
 
-    const benchlayers::TWalkData walk(Points);
-    TOurs ours(walk.xs, walk.ys, walk.low, walk.high);
-    const QRect area = ours.PlotArea();
-    TPeer peer(walk.keys, walk.values, walk.low, walk.high, area);
-    if (peer.PlotArea() != area) Fail("the peer's axis rectangle is not ours");
+    benchlayers::TSideBySide<TOurs, TPeer> sides(Points);
+    TOurs& ours = sides.Ours;
+    TPeer& peer = sides.Peer;
+    const QRect area = sides.Area;
     const std::vector<QPoint> path = Path(area);
     std::vector<double> pathKeys;
     for (const QPoint& at : path) pathKeys.push_back(ours.KeyAt(at.x()));
