@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/BmpCodec.h"

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/DuvTextShape.h"

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/ChartRegistry.h"
