@@ -320,6 +320,28 @@ int TCustomBoxSeries::PointAtScreen(int x, int y)
     return -1;
 }
 
+// The crossbars and the median span the box's width even when the box is hidden, so a box at
+// either end of the category axis keeps that width inside the plot.
+void TCustomBoxSeries::KeepBoxRoom(int halfWidth, int& before, int& after) const
+{
+    if (!Pointer().InflateMargins()) return;
+    if (!Pointer().Visible() && !medianPen_->Visible() && !whiskerPen_->Visible()) return;
+    before = std::max(before, halfWidth);
+    after = std::max(after, halfWidth);
+}
+
+void TCustomBoxSeries::GetHorizMargins(int& left, int& right)
+{
+    TPointSeries::GetHorizMargins(left, right);
+    if (Vertical()) KeepBoxRoom(Pointer().HorizSize(), left, right);
+}
+
+void TCustomBoxSeries::GetVertMargins(int& top, int& bottom)
+{
+    TPointSeries::GetVertMargins(top, bottom);
+    if (!Vertical()) KeepBoxRoom(Pointer().VertSize(), top, bottom);
+}
+
 void TCustomBoxSeries::AddRandomSamples(int count, bool)
 {
     const TCustomAxisPanel* chart = ParentChart();

@@ -85,6 +85,8 @@ public:
     void DrawPoint(int index) override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     int PointAtScreen(int x, int y) override;
+    void GetHorizMargins(int& left, int& right) override;
+    void GetVertMargins(int& top, int& bottom) override;
     int GetPointScreenX(int index) override;
     int GetPointScreenY(int index) override;
     void AddRandomSamples(int count, bool valuesOnly) override;
@@ -100,6 +102,7 @@ private:
     void DrawBox(TCanvas3D& canvas, const TRect& box);
     void DrawMedian(TCanvas3D& canvas, const TRect& box);
     void DrawWhiskers(TCanvas3D& canvas, const TRect& box);
+    void KeepBoxRoom(int halfWidth, int& before, int& after) const;
     // Screen position of Position on the category axis, and of a value on the sample axis.
     int PositionPixel() const;
     int ValuePixel(double value) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "chart/engine/RuRazaziAxis.h"
@@ -264,6 +265,40 @@ TEST_F(BoxPlotTest, MarksSitOnTheBox)
         EXPECT_EQ(p->LeftTop.X, x - p->Width / 2) << i;
         EXPECT_EQ(p->ArrowFrom.X, x) << i;
     }
+}
+
+// Boxes at both ends of the category axis: the crossbars and the median span the box's width
+// whether the box itself is drawn or not, so that width stays inside the plot.
+TEST_F(BoxPlotTest, BoxesAtTheAxisEndsStayInsideThePlot)
+{
+    for (const bool horizontal : {false, true})
+        for (const bool boxVisible : {true, false}) {
+            SCOPED_TRACE(std::string(horizontal ? "horizontal" : "vertical") + (boxVisible ? "" : ", box hidden"));
+            TTestChart local;
+            local.SetView3D(false);
+            for (int k = 1; k <= 2; ++k) {
+                TCustomBoxSeries* box = horizontal ? static_cast<TCustomBoxSeries*>(new THorizBoxSeries(&local))
+                                                   : static_cast<TCustomBoxSeries*>(new TBoxSeries(&local));
+                box->SetName("Box" + std::to_string(k));
+                box->SetParentChart(&local);
+                box->SetPosition(k);
+                for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}) box->AddPointY(v * k);
+                box->Pointer().SetVisible(boxVisible);
+                box->MedianPen()->SetStyle(psSolid);
+            }
+            local.Draw();
+            const TRect plot = local.ChartRect;
+            for (int k = 1; k <= 2; ++k) {
+                const std::string name = "Box" + std::to_string(k);
+                for (const std::string& call : roundtest::Texts(roundtest::SeriesCalls(local, name.c_str()))) {
+                    if (call.rfind("MoveTo", 0) != 0 && call.rfind("LineTo", 0) != 0) continue;
+                    int x = 0, y = 0;
+                    ASSERT_EQ(std::sscanf(call.c_str() + 7, "%d,%d", &x, &y), 2) << call;
+                    EXPECT_TRUE(x >= plot.Left && x <= plot.Right && y >= plot.Top && y <= plot.Bottom)
+                        << name << " " << call;
+                }
+            }
+        }
 }
 
 TEST_F(BoxPlotTest, HitTestFindsAnOutlierFirstThenTheBox)
