@@ -445,9 +445,12 @@ void TContourSeries::BuildLines()
     }
     if (!any) return;
     joiners_.resize(n);
-    for (TLevelJoiner& joiner : joiners_) joiner.Clear();
-    TLevelDifs difs(*this, low, high);
     const TGridIndex& index = GridIndex();
+    // The mean grid steps: crossings are joined within a small part of a step.
+    const double stepX = index.Columns() > 1 ? XValues()->GetSpan() / (index.Columns() - 1) : 1;
+    const double stepZ = index.Rows() > 1 ? ZValues()->GetSpan() / (index.Rows() - 1) : 1;
+    for (TLevelJoiner& joiner : joiners_) joiner.Clear(stepX, stepZ);
+    TLevelDifs difs(*this, low, high);
     const std::vector<TColor>* colors = PointColors();
     for (int z = 1; z < index.Rows(); ++z)
         for (int x = 1; x < index.Columns(); ++x) {

@@ -56,14 +56,9 @@ bool TLevelDifs::LoadCell(int corner1, int corner2, int corner3, int corner4, bo
 
 // ---------------------------------------------------------------- joining
 
-namespace {
-// A little wider than the joining distance, so two equal points never lie two buckets apart.
-constexpr double kBucketsPerUnit = 1 / (TLevelJoiner::Tolerance * (1 + 1e-6));
-}  // namespace
-
-std::int64_t TLevelJoiner::BucketOf(double v)
+std::int64_t TLevelJoiner::BucketOf(double v, double perUnit)
 {
-    const double b = std::floor(v * kBucketsPerUnit);
+    const double b = std::floor(v * perUnit);
     // Far-off points share the outermost buckets; equality is checked on the points anyway.
     if (!(b > -4e18)) return -4000000000000000000LL;
     if (!(b < 4e18)) return 4000000000000000000LL;
@@ -95,7 +90,7 @@ void TLevelJoiner::Grow()
 void TLevelJoiner::Insert(const TLevelPoint& p, int chain, int end)
 {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
-    const std::int64_t bx = BucketOf(p.X), bz = BucketOf(p.Z);
+    const std::int64_t bx = BucketX(p.X), bz = BucketZ(p.Z);
     std::size_t i = Home(bx, bz);
     while (slots_[i].Chain != -1) i = (i + 1) & (slots_.size() - 1);
     slots_[i] = {bx, bz, chain, end};
@@ -104,7 +99,7 @@ void TLevelJoiner::Insert(const TLevelPoint& p, int chain, int end)
 
 void TLevelJoiner::Erase(const TLevelPoint& p, int chain, int end)
 {
-    const std::int64_t bx = BucketOf(p.X), bz = BucketOf(p.Z);
+    const std::int64_t bx = BucketX(p.X), bz = BucketZ(p.Z);
     for (std::size_t i = Home(bx, bz); slots_[i].Chain != -1; i = (i + 1) & (slots_.size() - 1)) {
         TSlot& s = slots_[i];
         if (s.Chain == chain && s.End == end && s.Bx == bx && s.Bz == bz) {
@@ -120,7 +115,7 @@ int TLevelJoiner::FindEnd(const TLevelPoint& p, int skip, int& end) const
     int best = INT_MAX;
     end = 0;
     if (slots_.empty()) return -1;
-    const std::int64_t bx = BucketOf(p.X), bz = BucketOf(p.Z);
+    const std::int64_t bx = BucketX(p.X), bz = BucketZ(p.Z);
     for (std::int64_t dx = -1; dx <= 1; ++dx)
         for (std::int64_t dz = -1; dz <= 1; ++dz) {
             const std::int64_t qx = bx + dx, qz = bz + dz;
@@ -128,7 +123,7 @@ int TLevelJoiner::FindEnd(const TLevelPoint& p, int skip, int& end) const
                 const TSlot& s = slots_[i];
                 if (s.Chain < 0 || s.Chain == skip || s.Bx != qx || s.Bz != qz || s.Chain > best) continue;
                 const TChain& c = chains_[static_cast<std::size_t>(s.Chain)];
-                if (!SameLevelPoint(s.End == 0 ? c.First() : c.Last(), p)) continue;
+                if (!SamePoint(s.End == 0 ? c.First() : c.Last(), p)) continue;
                 // Of one polyline the first point is asked before the last.
                 if (s.Chain < best || s.End < end) {
                     best = s.Chain;
@@ -139,7 +134,18 @@ int TLevelJoiner::FindEnd(const TLevelPoint& p, int skip, int& end) const
     return best == INT_MAX ? -1 : best;
 }
 
-void TLevelJoiner::Clear()
+void TLevelJoiner::Clear(double stepX, double stepZ)
+{
+    const auto step = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
+    toleranceX_ = Tolerance * step(stepX);
+    toleranceZ_ = Tolerance * step(stepZ);
+    // Buckets a little wider than the joining distance, so two equal points never lie two apart.
+    bucketsPerX_ = 1 / (toleranceX_ * (1 + 1e-6));
+    bucketsPerZ_ = 1 / (toleranceZ_ * (1 + 1e-6));
+    Reset();
+}
+
+void TLevelJoiner::Reset()
 {
     chains_.clear();
     slots_.clear();
@@ -165,13 +171,13 @@ void TLevelJoiner::AddSegment(const TLevelPoint& a, const TLevelPoint& b)
     const TLevelPoint first = c.First(), last = c.Last();
     bool atStart;
     TLevelPoint added;
-    if (SameLevelPoint(a, first)) {
+    if (SamePoint(a, first)) {
         atStart = true;
         added = b;
-    } else if (SameLevelPoint(b, first)) {
+    } else if (SamePoint(b, first)) {
         atStart = true;
         added = a;
-    } else if (SameLevelPoint(a, last)) {
+    } else if (SamePoint(a, last)) {
         atStart = false;
         added = b;
     } else {
@@ -233,7 +239,7 @@ void TLevelJoiner::TakeSegments(TLevelSegments& segments)
         s.Count = static_cast<int>(s.Points.size());
         segments.push_back(std::move(s));
     }
-    Clear();
+    Reset();
 }
 
 // ---------------------------------------------------------------- mapping

@@ -9,7 +9,7 @@
 // so every crossing it reports lies between two distinct heights of finite points.
 // TLevelJoiner joins the pieces of one level into polylines: a piece extends the first polyline
 // (in list order) one of whose ends it meets, then at most one other polyline that meets the new
-// end is merged in; points within 0.0001 in both coordinates are the same point.
+// end is merged in; points within 0.0001 of a grid step in both coordinates are the same point.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -139,9 +139,18 @@ void TLevelDifs::BandCell(Emit&& take, double upper, double lower) const
 // buckets of the joining distance, so a piece finds the polylines it meets without a scan.
 class TLevelJoiner {
 public:
+    // The joining distance in grid steps.
     static constexpr double Tolerance = 0.0001;
 
-    void Clear();
+    // Empties the joiner for a grid whose steps are stepX and stepZ (taken as 1 when not a
+    // positive number): the joining distance follows the grid, so fine grids keep their
+    // crossings apart.
+    void Clear(double stepX = 1, double stepZ = 1);
+    bool SamePoint(const TLevelPoint& a, const TLevelPoint& b) const
+    {
+        return a.X - b.X <= toleranceX_ && b.X - a.X <= toleranceX_ && a.Z - b.Z <= toleranceZ_ &&
+               b.Z - a.Z <= toleranceZ_;
+    }
     void AddSegment(const TLevelPoint& a, const TLevelPoint& b);
     // The polylines in list order; the joiner is empty afterwards.
     void TakeSegments(TLevelSegments& segments);
@@ -161,7 +170,9 @@ private:
         int Chain = -1;  // -1 empty, -2 removed
         int End = 0;     // 0 first, 1 last
     };
-    static std::int64_t BucketOf(double v);
+    static std::int64_t BucketOf(double v, double perUnit);
+    std::int64_t BucketX(double v) const { return BucketOf(v, bucketsPerX_); }
+    std::int64_t BucketZ(double v) const { return BucketOf(v, bucketsPerZ_); }
     std::size_t Home(std::int64_t bx, std::int64_t bz) const;
     void Insert(const TLevelPoint& p, int chain, int end);
     void Erase(const TLevelPoint& p, int chain, int end);
@@ -169,19 +180,16 @@ private:
     // The first polyline other than skip with an end at p; end tells which (first one first).
     int FindEnd(const TLevelPoint& p, int skip, int& end) const;
     void MergeInto(int target, bool atStart, int other, int otherEnd);
+    void Reset();
 
     std::vector<TChain> chains_;
     std::vector<TSlot> slots_;
     std::size_t used_ = 0;  // slots not empty (removed ones included)
     int live_ = 0;
     std::vector<TLevelPoint> scratch_;
+    double toleranceX_ = Tolerance, toleranceZ_ = Tolerance;
+    double bucketsPerX_ = 1 / (Tolerance * (1 + 1e-6)), bucketsPerZ_ = bucketsPerX_;
 };
-
-inline bool SameLevelPoint(const TLevelPoint& a, const TLevelPoint& b)
-{
-    const double t = TLevelJoiner::Tolerance;
-    return a.X - b.X <= t && b.X - a.X <= t && a.Z - b.Z <= t && b.Z - a.Z <= t;
-}
 
 // Pixels the contour and iso-surface series hand to the canvas: +-2^24 lies far beyond any
 // screen, and a few of them add up within int.

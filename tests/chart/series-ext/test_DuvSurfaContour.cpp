@@ -249,6 +249,34 @@ TEST_F(ContourTest, ANullCornerSkipsItsCells)
     EXPECT_EQ(series->Levels().GetLevel(0)->SegmentCount(), 0) << points;
 }
 
+// The same field on grids of very different steps gives the same lines, only scaled: the
+// joining distance follows the grid, so a fine grid does not merge its crossings.
+TEST_F(ContourTest, TheLinesFollowTheGridWhateverItsStep)
+{
+    series->SetIrregularGrid(true);
+    const auto lines = [&](double step) {
+        series->ClearPoints();
+        for (int x = 1; x <= 8; ++x)
+            for (int z = 1; z <= 8; ++z)
+                series->AddXYZ(x * step, std::hypot(x - 4.3, z - 4.6) + 0.5 * std::sin(x * z), z * step);
+        Manual({1.5, 2.5});
+        Draw();
+        std::vector<std::string> texts;
+        for (int i = 0; i < 2; ++i)
+            for (const TLevelSegment& s : series->Levels().GetLevel(i)->Segments) {
+                std::string text;
+                for (const TLevelPoint& p : s.Points)
+                    text += "(" + std::to_string(std::lround(p.X / step * 1e6)) + "," +
+                            std::to_string(std::lround(p.Z / step * 1e6)) + ")";
+                texts.push_back(text);
+            }
+        return texts;
+    };
+    const std::vector<std::string> unit = lines(1);
+    ASSERT_FALSE(unit.empty());
+    for (const double step : {1e-5, 1e-7, 1000.0}) EXPECT_EQ(lines(step), unit) << "step " << step;
+}
+
 TEST_F(ContourTest, SmoothedLinesHaveFourFragmentsPerPoint)
 {
     struct Case {
