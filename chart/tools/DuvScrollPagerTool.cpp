@@ -414,11 +414,15 @@ TEventReply TScrollPagerTool::HandleMouseEvent(TMouseEventKind kind, TMouseButto
     if (!Active() || !Series()) return base;
     TSubChart* item = OverviewItem();
     int toX = x, toY = y;
-    // A press on a marker grabs its band edge: the overview hears it on the edge's line.
+    // A press on a marker grabs its band edge: the overview hears it on the edge's line where
+    // it meets the axis, since the marker reaches past the line's click distance and the plot.
     if (kind == TMouseEventKind::Down && button == mbLeft && band_) {
         for (auto [marker, value] : {std::pair{StartLinePointer(), band_->StartValue()},
-                                     std::pair{EndLinePointer(), band_->EndValue()}})
-            if (MarkerHit(marker, value, x, y)) (Horizontal() ? toY : toX) = MarkerPixel(value);
+                                     std::pair{EndLinePointer(), band_->EndValue()}}) {
+            if (!MarkerHit(marker, value, x, y)) continue;
+            (Horizontal() ? toY : toX) = MarkerPixel(value);
+            (Horizontal() ? toX : toY) = OverviewAxis()->AxisPos;
+        }
     }
     TEventReply reply = SubChartTool()->HandleMouseEvent(kind, button, shift, toX, toY);
     if (item && item->PeekChart() && !startPressed_ && !endPressed_) {

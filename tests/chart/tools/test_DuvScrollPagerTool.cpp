@@ -232,6 +232,28 @@ TEST_F(ScrollPagerWindowTest, AMarkerGrabsItsEdgeAndTheBodyTheWholeBand)
     EXPECT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), band->EndValue());
 }
 
+// The marker reaches past the line's click distance and below the overview's plot: a press
+// anywhere on it grabs its edge.
+TEST_F(ScrollPagerWindowTest, APressAnywhereOnAMarkerGrabsItsEdge)
+{
+    Show();
+    const TScrollPagerPointer* marker = pager->StartLinePointer();
+    const int h = marker->HorizSize() - 1, v = marker->VertSize() - 1;
+    const struct {
+        const char* Where;
+        int Dx, Dy;
+    } cases[] = {{"on the edge", 0, 0}, {"beside it", -h, 0}, {"below the plot", 0, v}, {"above and beside", h, -v}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Where);
+        band->SetStartValue(30);
+        band->SetEndValue(60);
+        Settle();
+        DragBy({PixelOf(30) + c.Dx, MarkerRow() + c.Dy}, 30);
+        EXPECT_GT(band->StartValue(), 30);
+        EXPECT_DOUBLE_EQ(band->EndValue(), 60);
+    }
+}
+
 TEST_F(ScrollPagerWindowTest, TheHostsOwnScrollMovesTheBandAtTheNextMove)
 {
     Show();
