@@ -8,6 +8,9 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
@@ -77,6 +80,75 @@ const std::array<std::pair<THandGet, THandSet>, 4> HandSizes{{
     {&TClockHand::Arrow, &TClockHand::SetArrow},
 }};
 
+// The rows a clock hides would stand empty. The controls of a row (side by side, overlapping
+// in height) move together; each row moves up to keep the gap the design had under the rows
+// above it that it spans, less the room of hidden controls between them. No control is moved
+// over another.
+void CloseHiddenRows(QWidget* tab)
+{
+    std::vector<QWidget*> shown;
+    std::vector<QRect> hidden;
+    for (QWidget* w : tab->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden())
+            hidden.push_back(w->geometry());
+        else
+            shown.push_back(w);
+    }
+    const std::size_t n = shown.size();
+    std::vector<std::size_t> row(n);
+    for (std::size_t i = 0; i < n; ++i) row[i] = i;
+    const auto rootOf = [&row](std::size_t i) {
+        while (row[i] != i) i = row[i];
+        return i;
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const QRect a = shown[i]->geometry(), b = shown[j]->geometry();
+            const bool sideBySide = a.top() <= b.bottom() && b.top() <= a.bottom() &&
+                                    b.left() - a.right() <= 4 && a.left() - b.right() <= 4;
+            if (sideBySide) row[rootOf(j)] = rootOf(i);
+        }
+    struct TRow {
+        QRect Place;
+        int Shift = 0;
+    };
+    std::vector<TRow> rows;
+    std::vector<int> rowOf(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t root = rootOf(i);
+        if (rowOf[root] < 0) {
+            rowOf[root] = static_cast<int>(rows.size());
+            rows.push_back({shown[root]->geometry(), 0});
+        }
+        rowOf[i] = rowOf[root];
+        rows[static_cast<std::size_t>(rowOf[i])].Place |= shown[i]->geometry();
+    }
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) { return rows[a].Place.top() < rows[b].Place.top(); });
+    const auto across = [](const QRect& a, const QRect& b) { return a.left() <= b.right() && b.left() <= a.right(); };
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        TRow& r = rows[order[k]];
+        bool any = false;
+        int top = 0;
+        for (std::size_t m = 0; m < k; ++m) {
+            const TRow& a = rows[order[m]];
+            if (!across(a.Place, r.Place) || a.Place.bottom() >= r.Place.top()) continue;
+            int designedTop = r.Place.top();
+            for (const QRect& h : hidden)
+                if (across(h, r.Place) && h.top() > a.Place.bottom() && h.bottom() < r.Place.top())
+                    designedTop = std::min(designedTop, h.top());
+            top = std::max(any ? top : INT_MIN, designedTop - a.Shift);
+            any = true;
+        }
+        if (any) r.Shift = std::max(0, r.Place.top() - top);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int shift = rows[static_cast<std::size_t>(rowOf[i])].Shift;
+        if (shift != 0) shown[i]->move(shown[i]->x(), shown[i]->y() - shift);
+    }
+}
+
 }  // namespace
 
 const TControlTable& TClockEditor::Table() { return ClockEditorTable(); }
@@ -114,6 +186,8 @@ TClockEditor::TClockEditor(QWidget* owner) : TPolarSeriesEditor(owner, Table())
     connect(DateTimePicker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& picked) {
         Edit<TClockSeries>([picked](TClockSeries& s) { s.SetTime(TimeOfPicker(picked)); });
     });
+
+    CloseHiddenRows(TabOptions);
 
     // The hand is chosen on tabs above its pages; the tabs have no pages of their own.
     TabHand = new QTabBar(TabHands);

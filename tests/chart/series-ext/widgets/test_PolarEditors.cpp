@@ -425,6 +425,25 @@ TEST_F(ClockEditor, HidesWhatAClockHasNot)
     EXPECT_TRUE(e->CBEachLine->isEnabled());
 }
 
+// What a clock has not leaves no empty rows: the first control under hidden ones stands
+// close under the one above it, and no control is moved over another.
+TEST_F(ClockEditor, TheOptionsLeaveNoRoomForWhatIsHidden)
+{
+    const TBuiltForm& b = e->Built();
+    const struct {
+        const char *Above, *Below;
+    } rows[] = {{"LAngleInc", "LDrawStyle"}, {"SEAngleInc", "CBDrawStyle"}, {"BColor", "CBEachLine"}};
+    for (const auto& r : rows)
+        EXPECT_LE(b.Control(r.Below)->y() - b.Control(r.Above)->geometry().bottom(), 20) << r.Below;
+    std::vector<QWidget*> shown;
+    for (QWidget* w : e->TabOptions->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) shown.push_back(w);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " " << shown[j]->objectName().toStdString();
+}
+
 TEST_F(ClockEditor, CustomTimeAndItsPicker)
 {
     Reveal(e->CBCustomTime, page.get());
