@@ -97,7 +97,8 @@ void TCustom3DGridSeries::SetGridValue(int x, int z, double y)
         // The new point is in the index.
         IndexCurrent();
     } else {
-        YValues()->SetValueAt(cell, y);
+        // Written in place, telling no dependent: pictures are written node by node.
+        YValues()->WritableValues()[cell] = y;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/DuvSurfaGrid.h"
+#include "chart/series-ext/support_RefillCounting.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/Series.h"
 #include "chart/series/support_SeriesTest.h"
@@ -569,6 +570,23 @@ TEST_F(GridTest, NewHeightsKeepTheIndexNewPlacesRebuildIt)
         EXPECT_EQ(series->IndexStale(), c.stale) << c.what;
         FreeComponent(series);
     }
+}
+
+// A height written into an occupied node is stored and seen by the next drawing, and tells
+// no dependent: a whole picture is written node by node (one value per pixel).
+TEST_F(GridTest, AHeightWrittenIntoANodeTellsNoDependent)
+{
+    auto* series = Grid({{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}});
+    auto* copy = new seriesexttest::TRefillCounting<TPointSeries>(&chart);
+    copy->SetParentChart(&chart);
+    copy->SetDataSource(series);
+    const int refills = copy->Refills;
+    const unsigned mark = series->YValues()->ChangeMark();
+    series->SetGridValue(2, 1, 7);
+    EXPECT_EQ(series->YValues()->GetValueAt(1), 7);
+    EXPECT_NE(series->YValues()->ChangeMark(), mark);
+    EXPECT_FALSE(series->IndexStale());
+    EXPECT_EQ(copy->Refills, refills);
 }
 
 TEST_F(GridTest, IrregularColumnsAreTheDistinctValues)
