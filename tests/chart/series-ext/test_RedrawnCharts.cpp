@@ -1,0 +1,59 @@
+// A chart drawn a second time gives the picture of its first drawing, for every series type of
+// the gallery with its sample values and gallery look.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "chart/engine/ChartRegistry.h"
+#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/RuRazaziSeries.h"
+#include "platform/core/Random.h"
+
+namespace {
+
+// Types whose first drawing still differs from the later ones: the bubbles size their margins
+// with the pointer of the last bubble drawn, pies and the knob draw their shadow or face from
+// state the first drawing leaves. The list may only shrink: a listed type that draws alike fails.
+const std::set<std::string> NotYetAlike{
+    "TPieSeries 0",    "TDonutSeries 0",   "TBubbleSeries 0", "TBubbleCloudSeries 0", "TBubble3DSeries 0",
+    "TDeltaPointSeries 0", "TTernarySeries 0", "TKnobGauge 0",
+};
+
+TEST(RedrawnCharts, TheSecondDrawingGivesTheFirstPicture)
+{
+    seriesexttest::StartSeriesExtModules();
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    int walked = 0;
+    for (int t = 0; t < types.Count(); ++t) {
+        const TDuvSeriesType& type = *types.TypeAt(t);
+        if (!type.SeriesClass || type.FunctionClass) continue;
+        const std::string name = type.SeriesClass->Name() + " " + std::to_string(type.SubIndex);
+        SCOPED_TRACE(name);
+        SetRandSeed(11);
+        TChart chart;
+        chart.SetBounds(0, 0, 300, 200);
+        for (int i = 0; i < std::max(1, type.NumGallerySeries); ++i) {
+            TChartSeries* series = CreateChartSeries(&chart, &chart, *type.SeriesClass, nullptr);
+            if (type.SubIndex != 0) series->ApplySubGalleryStyle(type.SubIndex);
+        }
+        for (int i = 0; i < chart.CountSeries(); ++i)
+            if (auto* series = dynamic_cast<TChartSeries*>(chart.GetSeries(i))) series->SetGalleryLook();
+        const std::unique_ptr<QImage> first = chart.CreatePanelBitmap();
+        const std::unique_ptr<QImage> second = chart.CreatePanelBitmap();
+        ASSERT_TRUE(first && second);
+        const bool alike = *first == *second;
+        if (NotYetAlike.count(name))
+            EXPECT_FALSE(alike) << name << " draws alike now: take it off the list";
+        else
+            EXPECT_TRUE(alike) << name;
+        ++walked;
+    }
+    EXPECT_GT(walked, 50);
+}
+
+}  // namespace
