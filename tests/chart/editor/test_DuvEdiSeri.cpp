@@ -386,8 +386,8 @@ TEST_F(SeriesTab, TheGeneralControlsLoadAndWriteTheirProperties)
          [](TLineSeries& s) { return s.ShowInLegend(); }},
         {"legend text",
          [](TFormDuvSeries& p) {
-             p.ELegendText->setText("Other");
-             p.ELegendTextChange();
+             p.ELegendText->selectAll();
+             QTest::keyClicks(p.ELegendText, "Other");
          },
          [](TLineSeries& s) { return s.LegendTitle() == "Other"; }},
         {"cursor",
@@ -609,7 +609,6 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     page->EArrowDist->setValue(-4);
     page->Edit1->setValue(6);
     page->CBHead->setCurrentIndex(static_cast<int>(ahLine));
-    page->ArrowChange();
     EXPECT_EQ(marks.Callout().Length(), 20);
     EXPECT_EQ(marks.Callout().Distance(), -4);
     EXPECT_EQ(marks.Callout().ArrowHeadSize(), 6);
@@ -694,7 +693,6 @@ TEST_F(SeriesTab, MarkChildrenAreListedAddedEditedAndDeleted)
     EXPECT_NE(marks.Style(), smsValue);
 
     page->CBLayout->setCurrentIndex(0);
-    page->CBLayoutChange();
     EXPECT_EQ(marks.ChildLayout(), slTopBottom);
 
     page->BAdd->click();
