@@ -79,8 +79,8 @@ struct TControlRow {
     // Bound rows and the controls beside them: enabled only while this holds for the edited
     // object, asked each time the binder shows the object (so after every write).
     bool (*EnabledWhen)(TObject& edited) = nullptr;
-    // Bound edits: the object takes each value as it is typed, as soon as the text reads as a
-    // value of the property (a number's text may be on its way), not only when the user leaves.
+    // Bound edits of a number: the object takes each value as it is typed, as soon as the text
+    // reads as a number, not only when the user leaves the edit.
     bool WhileTyped = false;
     // Bound rows: the object takes the control's value only while the form is shown; a value the
     // control takes while the form is hidden stays in the control.

@@ -615,6 +615,22 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     EXPECT_EQ(marks.Callout().ArrowHead(), ahLine);
 }
 
+// Each arrow setting writes only itself: one changed elsewhere meanwhile keeps its value.
+TEST_F(SeriesTab, AnArrowSettingWritesOnlyItself)
+{
+    TLineSeries* line = AddLine("A");
+    auto page = Page(line);
+    Enter(*page, page->TabMarks);
+    TMarksCallout& callout = line->Marks().Callout();
+    callout.SetLength(30);
+    callout.SetDistance(7);
+    callout.SetArrowHead(ahSolid);
+    page->Edit1->setValue(page->Edit1->value() + 1);
+    EXPECT_EQ(callout.Length(), 30);
+    EXPECT_EQ(callout.Distance(), 7);
+    EXPECT_EQ(callout.ArrowHead(), ahSolid);
+}
+
 TEST_F(SeriesTab, AllSeriesVisibleCoversTheChartAndFollowsTheOwnBox)
 {
     TLineSeries* a = AddLine("A");
