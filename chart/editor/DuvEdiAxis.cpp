@@ -37,6 +37,31 @@ namespace {
 
 constexpr int StandardAxes = 6;  // the entries before the custom axes
 
+// Why input rows of the axis page are not bound through the table.
+constexpr const char* kChartWide = "a setting of the chart, for every axis";
+constexpr const char* kRangeNow = "the range is computed again at once, with both ends' settings";
+constexpr const char* kLimitText = "dates and times as text; a typed end is no longer automatic";
+constexpr const char* kZeroMeans = "stands for a value of 0 in the property it sets";
+constexpr const char* kLogBase = "0 and 1 are no base; e is offered by its own box";
+constexpr const char* kTitlePlace = "one of three buttons of one choice";
+constexpr const char* kEnds = "the start stays before the end; both are shown in whole percents";
+constexpr const char* kItem = "edits the custom label chosen in the list";
+
+// The chart's custom axes lie past its standard ones in its list of axes.
+bool IsCustomAxisOfItsChart(const TChartAxis& axis)
+{
+    TCustomAxisPanel* chart = axis.ParentChart();
+    if (!chart) return false;
+    for (int i = StandardAxes; i < chart->AxesList().Count(); ++i)
+        if (chart->AxesList().GetAxis(i) == &axis) return true;
+    return false;
+}
+
+bool CustomAxis(TObject& axis) { return IsCustomAxisOfItsChart(static_cast<TChartAxis&>(axis)); }
+bool NoDepthAxis(TObject& axis) { return !static_cast<TChartAxis&>(axis).IsDepthAxis; }
+bool AutomaticMinimum(TObject& axis) { return static_cast<TChartAxis&>(axis).AutomaticMinimum(); }
+bool AutomaticMaximum(TObject& axis) { return static_cast<TChartAxis&>(axis).AutomaticMaximum(); }
+
 std::shared_ptr<TPersistent> SampleAxis()
 {
     // The axis lives as long as its chart; the sample keeps both.
@@ -57,11 +82,12 @@ const TControlTable& FormDuvAxisTable()
         .Edited = &TChartAxis::StaticClass,
         .Sample = &SampleAxis,
         .Rows = {
-            {.Kind = K::CheckBox, .Name = "CBShow", .Caption = "Visible", .Place = {4, 4, 92, 20}},
-            {.Kind = K::CheckBox, .Name = "CBBehind", .Caption = "&Behind", .Place = {4, 24, 92, 20}},
+            {.Kind = K::CheckBox, .Name = "CBShow", .Caption = "Visible", .Place = {4, 4, 92, 20}, .Unbound = kChartWide},
+            {.Kind = K::CheckBox, .Name = "CBBehind", .Caption = "&Behind", .Place = {4, 24, 92, 20},
+             .Unbound = kChartWide},
             {.Kind = K::Label, .Name = "LAxes", .Caption = "A&xes:", .Place = {4, 46, 92, 16}, .Buddy = "LBAxes"},
             {.Kind = K::ListBox, .Name = "LBAxes", .Caption = "A&xes:", .Place = {4, 62, 92, 144},
-             .Anchors = faLeft | faTop | faBottom},
+             .Anchors = faLeft | faTop | faBottom, .Unbound = "chooses the axis the page edits"},
             {.Kind = K::ToolButton, .Name = "BAdd", .Caption = "+", .Hint = "Add a custom axis",
              .Place = {4, 210, 28, 24}, .Anchors = faLeft | faBottom},
             {.Kind = K::ToolButton, .Name = "BDelete", .Caption = "-", .Hint = "Delete the custom axis",
@@ -75,24 +101,24 @@ const TControlTable& FormDuvAxisTable()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = scales},
             {.Kind = K::CheckBox, .Name = "CBAutomatic", .Caption = "&Automatic", .Place = {8, 6, 160, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kRangeNow},
             {.Kind = K::CheckBox, .Name = "CBAxisVisible", .Caption = "&Visible", .Place = {8, 28, 160, 20},
              .Parent = "TabOptions", .Property = "Visible"},
             {.Kind = K::CheckBox, .Name = "CBInverted", .Caption = "&Inverted", .Place = {8, 50, 160, 20},
              .Parent = "TabOptions", .Property = "Inverted"},
             {.Kind = K::CheckBox, .Name = "CBLogarithmic", .Caption = "&Logarithmic", .Place = {8, 72, 160, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Property = "Logarithmic", .EnabledWhen = &NoDepthAxis},
             {.Kind = K::Label, .Name = "LLogBase", .Caption = "L&og Base:", .Place = {8, 102, 70, 16},
              .Parent = "TabOptions", .Buddy = "ELogBase"},
             {.Kind = K::Edit, .Name = "ELogBase", .Caption = "L&og Base:", .Place = {80, 98, 90, 22},
-             .Parent = "TabOptions", .Text = "10"},
+             .Parent = "TabOptions", .Text = "10", .Unbound = kLogBase},
             {.Kind = K::CheckBox, .Name = "CBLogE", .Caption = "&e", .Place = {178, 100, 48, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kLogBase},
             {.Kind = K::TabSheet, .Name = "TabMinimum", .Caption = "Minimum", .Parent = scales},
             {.Kind = K::CheckBox, .Name = "CBAutoMin", .Caption = "A&uto", .Place = {8, 6, 120, 20},
-             .Parent = "TabMinimum"},
+             .Parent = "TabMinimum", .Unbound = kRangeNow},
             {.Kind = K::Edit, .Name = "EMinimum", .Accessible = "Minimum", .Place = {8, 30, 170, 22},
-             .Parent = "TabMinimum"},
+             .Parent = "TabMinimum", .Unbound = kLimitText},
             {.Kind = K::Button, .Name = "BChangeMin", .Caption = "&Change...", .Accessible = "Change minimum",
              .Place = {184, 29, 90, 25}, .Parent = "TabMinimum"},
             {.Kind = K::Label, .Name = "LMinOffset", .Caption = "&Offset:", .Place = {8, 64, 60, 16},
@@ -101,12 +127,13 @@ const TControlTable& FormDuvAxisTable()
              .Place = {72, 60, 90, 22}, .Parent = "TabMinimum", .Property = "MinimumOffset", .Min = -10000,
              .Max = 10000},
             {.Kind = K::CheckBox, .Name = "CBRoundMin", .Caption = "Round", .Accessible = "Round minimum",
-             .Place = {8, 90, 120, 20}, .Parent = "TabMinimum", .Property = "MinimumRound"},
+             .Place = {8, 90, 120, 20}, .Parent = "TabMinimum", .Property = "MinimumRound",
+             .EnabledWhen = &AutomaticMinimum},
             {.Kind = K::TabSheet, .Name = "TabMaximum", .Caption = "Maximum", .Parent = scales},
             {.Kind = K::CheckBox, .Name = "CBAutoMax", .Caption = "A&uto", .Place = {8, 6, 120, 20},
-             .Parent = "TabMaximum"},
+             .Parent = "TabMaximum", .Unbound = kRangeNow},
             {.Kind = K::Edit, .Name = "EMaximum", .Accessible = "Maximum", .Place = {8, 30, 170, 22},
-             .Parent = "TabMaximum"},
+             .Parent = "TabMaximum", .Unbound = kLimitText},
             {.Kind = K::Button, .Name = "BChangeMax", .Caption = "&Change...", .Accessible = "Change maximum",
              .Place = {184, 29, 90, 25}, .Parent = "TabMaximum"},
             {.Kind = K::Label, .Name = "LMaxOffset", .Caption = "&Offset:", .Place = {8, 64, 60, 16},
@@ -115,18 +142,19 @@ const TControlTable& FormDuvAxisTable()
              .Place = {72, 60, 90, 22}, .Parent = "TabMaximum", .Property = "MaximumOffset", .Min = -10000,
              .Max = 10000},
             {.Kind = K::CheckBox, .Name = "CBRoundMax", .Caption = "Round", .Accessible = "Round maximum",
-             .Place = {8, 90, 120, 20}, .Parent = "TabMaximum", .Property = "MaximumRound"},
+             .Place = {8, 90, 120, 20}, .Parent = "TabMaximum", .Property = "MaximumRound",
+             .EnabledWhen = &AutomaticMaximum},
             {.Kind = K::TabSheet, .Name = "TabIncrement", .Caption = "Increment", .Parent = scales},
             {.Kind = K::Label, .Name = "LIncrement", .Caption = "Desired Increment:", .Place = {8, 8, 170, 16},
              .Parent = "TabIncrement", .Buddy = "EIncrement"},
             {.Kind = K::Edit, .Name = "EIncrement", .Caption = "Desired Increment:", .Place = {8, 26, 170, 22},
-             .Parent = "TabIncrement"},
+             .Parent = "TabIncrement", .Unbound = "shows a date and time step as its name"},
             {.Kind = K::Button, .Name = "BChangeIncrement", .Caption = "&Change...", .Accessible = "Change increment",
              .Place = {184, 25, 90, 25}, .Parent = "TabIncrement"},
             {.Kind = K::CheckBox, .Name = "CBIncrementAuto", .Caption = "&Automatic", .Accessible = "Automatic increment",
-             .Place = {8, 56, 170, 20}, .Parent = "TabIncrement"},
+             .Place = {8, 56, 170, 20}, .Parent = "TabIncrement", .Unbound = kZeroMeans},
             {.Kind = K::CheckBox, .Name = "CBShowAll", .Caption = "Show &all labels", .Place = {8, 78, 170, 20},
-             .Parent = "TabIncrement"},
+             .Parent = "TabIncrement", .Unbound = kZeroMeans},
             // Title
             {.Kind = K::TabSheet, .Name = "TabTitle", .Caption = "Title", .Parent = "PageAxis"},
             {.Kind = K::VBox, .Name = "LayoutTitle", .Parent = "TabTitle", .Margin = 2},
@@ -149,11 +177,11 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::GroupBox, .Name = "RGTitlePosition", .Caption = "&Position:", .Place = {160, 34, 120, 88},
              .Parent = "TabTitleStyle"},
             {.Kind = K::RadioButton, .Name = "RBTitleStart", .Caption = "&Start", .Place = {8, 18, 104, 20},
-             .Parent = "RGTitlePosition"},
+             .Parent = "RGTitlePosition", .Unbound = kTitlePlace},
             {.Kind = K::RadioButton, .Name = "RBTitleCenter", .Caption = "&Center", .Place = {8, 40, 104, 20},
-             .Parent = "RGTitlePosition"},
+             .Parent = "RGTitlePosition", .Unbound = kTitlePlace},
             {.Kind = K::RadioButton, .Name = "RBTitleEnd", .Caption = "&End", .Place = {8, 62, 104, 20},
-             .Parent = "RGTitlePosition"},
+             .Parent = "RGTitlePosition", .Unbound = kTitlePlace},
             {.Kind = K::Label, .Name = "LTitleFormat", .Caption = "&Format:", .Place = {8, 124, 50, 16},
              .Parent = "TabTitleStyle", .Buddy = "CBTitleFormat"},
             {.Kind = K::ComboBox, .Name = "CBTitleFormat", .Caption = "&Format:", .Place = {60, 120, 90, 22},
@@ -201,16 +229,18 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::CheckBox, .Name = "CBExponent", .Caption = "&Exponential", .Place = {8, 58, 170, 20},
              .Parent = "TabLabelsOptions", .Property = "LabelsExponent"},
             {.Kind = K::CheckBox, .Name = "CBDefaultAlign", .Caption = "&Default Alignment", .Place = {8, 80, 170, 20},
-             .Parent = "TabLabelsOptions"},
+             .Parent = "TabLabelsOptions", .Unbound = "chooses between two of the labels' alignments"},
             {.Kind = K::Label, .Name = "LLabelsPosition", .Caption = "&Position:", .Place = {8, 108, 70, 16},
              .Parent = "TabLabelsOptions", .Buddy = "CBLabelsPosition"},
             {.Kind = K::ComboBox, .Name = "CBLabelsPosition", .Caption = "&Position:", .Accessible = "Labels position",
              .Place = {82, 104, 120, 22}, .Parent = "TabLabelsOptions",
-             .Choices = {"At Tick", "Before Tick", "After Tick", "Center"}},
+             .Choices = {"At Tick", "Before Tick", "After Tick", "Center"},
+             .Unbound = "the labels' place beside their tick is not published"},
             {.Kind = K::Label, .Name = "LFormat", .Caption = "Values For&mat:", .Place = {8, 8, 200, 16},
              .Parent = "TabLabelsOptions", .Buddy = "CBFormat"},
             {.Kind = K::ComboBox, .Name = "CBFormat", .Caption = "Values For&mat:", .Place = {8, 26, 200, 22},
-             .Parent = "TabLabelsOptions"},
+             .Parent = "TabLabelsOptions",
+             .Unbound = "sets the date and time format or the number format, this in the user's notation"},
             {.Kind = K::Button, .Name = "BFormat", .Caption = "...", .Accessible = "Edit the labels format",
              .Place = {212, 25, 28, 25}, .Parent = "TabLabelsOptions"},
             {.Kind = K::TabSheet, .Name = "TabLabelsFormat", .Caption = "Format", .Parent = "PageLabels"},
@@ -315,42 +345,42 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::Label, .Name = "LStart", .Caption = "St&art %:", .Place = {8, 38, 86, 16},
              .Parent = "TabPosition", .Buddy = "EStart"},
             {.Kind = K::SpinEdit, .Name = "EStart", .Caption = "St&art %:", .Place = {96, 34, 70, 22},
-             .Parent = "TabPosition", .Min = 0, .Max = 100},
+             .Parent = "TabPosition", .Min = 0, .Max = 100, .Unbound = kEnds},
             {.Kind = K::Label, .Name = "LEnd", .Caption = "&End %:", .Place = {8, 66, 86, 16}, .Parent = "TabPosition",
              .Buddy = "EEnd"},
             {.Kind = K::SpinEdit, .Name = "EEnd", .Caption = "&End %:", .Place = {96, 62, 70, 22},
-             .Parent = "TabPosition", .Min = 0, .Max = 100},
+             .Parent = "TabPosition", .Min = 0, .Max = 100, .Unbound = kEnds},
             {.Kind = K::Label, .Name = "LZ", .Caption = "&Z %:", .Place = {8, 94, 86, 16}, .Parent = "TabPosition",
              .Buddy = "EZ"},
             {.Kind = K::SpinEdit, .Name = "EZ", .Caption = "&Z %:", .Place = {96, 90, 70, 22}, .Parent = "TabPosition",
-             .Property = "ZPosition", .Min = 0, .Max = 100},
+             .Property = "ZPosition", .Min = 0, .Max = 100, .EnabledWhen = &NoDepthAxis},
             {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {8, 122, 86, 16},
              .Parent = "TabPosition", .Buddy = "CBUnits"},
             {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {96, 118, 90, 22},
              .Parent = "TabPosition", .Property = "PositionUnits", .Choices = {"Percent", "Pixels"}},
             {.Kind = K::CheckBox, .Name = "CBOtherSide", .Caption = "&Other side", .Place = {180, 6, 110, 20},
-             .Parent = "TabPosition", .Property = "OtherSide"},
+             .Parent = "TabPosition", .Property = "OtherSide", .EnabledWhen = &CustomAxis},
             {.Kind = K::CheckBox, .Name = "CBHorizontal", .Caption = "&Horizontal", .Place = {180, 28, 110, 20},
-             .Parent = "TabPosition"},
+             .Parent = "TabPosition", .Unbound = "the six standard axes keep their direction; a turn is announced"},
             // Items: the list and the selected label's value and text over its own format.
             {.Kind = K::TabSheet, .Name = "TabItems", .Caption = "Items", .Parent = "PageAxis"},
             {.Kind = K::VBox, .Name = "LayoutItems", .Parent = "TabItems", .Margin = 0},
             {.Kind = K::Panel, .Name = "PanelItems", .Accessible = "Custom label items", .Place = {0, 0, 296, 84},
              .Parent = "LayoutItems"},
             {.Kind = K::CheckBox, .Name = "CBItemsAuto", .Caption = "Automatic", .Accessible = "Automatic labels",
-             .Place = {4, 2, 96, 20}, .Parent = "PanelItems"},
+             .Place = {4, 2, 96, 20}, .Parent = "PanelItems", .Unbound = "a switch of the label list, not published"},
             {.Kind = K::ListBox, .Name = "LBItems", .Accessible = "Custom labels", .Place = {4, 24, 96, 58},
-             .Parent = "PanelItems"},
+             .Parent = "PanelItems", .Unbound = kItem},
             {.Kind = K::Panel, .Name = "PanelItem", .Accessible = "Custom label", .Place = {104, 0, 190, 84},
              .Parent = "PanelItems"},
             {.Kind = K::Label, .Name = "LItemValue", .Caption = "&Value:", .Place = {2, 6, 44, 16}, .Parent = "PanelItem",
              .Buddy = "EItemValue"},
             {.Kind = K::Edit, .Name = "EItemValue", .Caption = "&Value:", .Accessible = "Label value",
-             .Place = {48, 2, 138, 22}, .Parent = "PanelItem"},
+             .Place = {48, 2, 138, 22}, .Parent = "PanelItem", .Unbound = kItem},
             {.Kind = K::Label, .Name = "LItemText", .Caption = "&Text:", .Place = {2, 32, 44, 16}, .Parent = "PanelItem",
              .Buddy = "MItemText"},
             {.Kind = K::Memo, .Name = "MItemText", .Caption = "&Text:", .Accessible = "Label text",
-             .Place = {48, 28, 138, 54}, .Parent = "PanelItem"},
+             .Place = {48, 28, 138, 54}, .Parent = "PanelItem", .Unbound = kItem},
             {.Kind = K::Panel, .Name = "PanelItemFormat", .Accessible = "Custom label format", .Parent = "LayoutItems",
              .Stretch = 1},
         },
@@ -445,8 +475,10 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     b.Get<QSpinBox>("ESeparation")->setSingleStep(10);
     // "Show all labels" tells whether the separation is 0, however it was written.
     Binder()->OnWritten = [this](const TControlRow& row) {
-        if (std::string(row.Name) == "ESeparation" && axis_)
-            SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
+        if (!axis_) return;
+        const std::string name = row.Name;
+        if (name == "ESeparation") SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
+        if (name == "CBLogarithmic") LoadLogControls();
     };
     RBTitlePosition[0] = b.Get<QRadioButton>("RBTitleStart");
     RBTitlePosition[1] = b.Get<QRadioButton>("RBTitleCenter");
@@ -469,7 +501,6 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     on(BDelete, &QToolButton::clicked, &TFormDuvAxis::BDeleteClick);
     on(PageAxis, &QTabWidget::currentChanged, &TFormDuvAxis::PageAxisChange);
     on(CBAutomatic, &QCheckBox::clicked, &TFormDuvAxis::CBAutomaticClick);
-    on(CBLogarithmic, &QCheckBox::clicked, &TFormDuvAxis::CBLogarithmicClick);
     on(ELogBase, &QLineEdit::textChanged, &TFormDuvAxis::ELogBaseChange);
     on(CBLogE, &QCheckBox::clicked, &TFormDuvAxis::CBLogEClick);
     on(EIncrement, &QLineEdit::textChanged, &TFormDuvAxis::EIncrementChange);
@@ -642,8 +673,6 @@ void TFormDuvAxis::LoadScales()
     SetCheckedQuietly(CBAutoMin, axis_->AutomaticMinimum());
     SetCheckedQuietly(CBAutoMax, axis_->AutomaticMaximum());
     if (Binder()) Binder()->Refresh();
-    CBRoundMin->setEnabled(CBAutoMin->isChecked());
-    CBRoundMax->setEnabled(CBAutoMax->isChecked());
     loadingLimits_ = false;
     LoadLogControls();
     SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
@@ -651,11 +680,9 @@ void TFormDuvAxis::LoadScales()
 
 void TFormDuvAxis::LoadLogControls()
 {
-    SetCheckedQuietly(CBLogarithmic, axis_->Logarithmic());
-    CBLogarithmic->setEnabled(!axis_->IsDepthAxis);
     SetCheckedQuietly(CBLogE, IsBaseE(axis_->LogarithmicBase()));
     SetTextQuietly(ELogBase, FloatToStr(axis_->LogarithmicBase()));
-    ELogBase->setEnabled(CBLogarithmic->isChecked() && CBLogarithmic->isEnabled());
+    ELogBase->setEnabled(axis_->Logarithmic() && !axis_->IsDepthAxis);
     CBLogE->setEnabled(ELogBase->isEnabled());
 }
 
@@ -713,20 +740,6 @@ void TFormDuvAxis::CBAutomaticClick()
     LoadScales();
 }
 
-void TFormDuvAxis::CBLogarithmicClick()
-{
-    try {
-        axis_->SetLogarithmic(CBLogarithmic->isChecked());
-    } catch (...) {
-        // The axis refuses a range with negative values; the box follows it.
-        axis_->SetLogarithmic(false);
-        SetCheckedQuietly(CBLogarithmic, false);
-        LoadLogControls();
-        throw;
-    }
-    LoadLogControls();
-}
-
 void TFormDuvAxis::ELogBaseChange()
 {
     if (refreshing_) return;
@@ -753,7 +766,6 @@ void TFormDuvAxis::CBAutoMinMaxClick(bool minimum)
         axis_->SetAutomaticMinimum(box->isChecked());
     else
         axis_->SetAutomaticMaximum(box->isChecked());
-    (minimum ? CBRoundMin : CBRoundMax)->setEnabled(box->isChecked());
     axis_->UpdateInternalRange();
     LoadScales();
 }
@@ -977,10 +989,7 @@ void TFormDuvAxis::RGTitlePositionClick()
         if (RBTitlePosition[i]->isChecked()) axis_->GetTitle()->SetPosition(positions[i]);
 }
 
-bool TFormDuvAxis::IsCustomAxis() const
-{
-    return EntryOfAxis(axis_) >= StandardAxes;
-}
+bool TFormDuvAxis::IsCustomAxis() const { return axis_ && IsCustomAxisOfItsChart(*axis_); }
 
 void TFormDuvAxis::LoadLabelsFormat()
 {
@@ -1033,8 +1042,6 @@ void TFormDuvAxis::LoadPosition()
     if (Binder()) Binder()->Refresh();
     SetValueQuietly(EStart, static_cast<int>(std::lround(axis_->StartPosition())));
     SetValueQuietly(EEnd, static_cast<int>(std::lround(axis_->EndPosition())));
-    EZ->setEnabled(!axis_->IsDepthAxis);
-    CBOtherSide->setEnabled(IsCustomAxis());
     CBHorizontal->setEnabled(IsCustomAxis());
     SetCheckedQuietly(CBHorizontal, axis_->Horizontal());
 }

@@ -53,7 +53,6 @@ public:
     void BAddClick();
     void BDeleteClick();
     void CBAutomaticClick();
-    void CBLogarithmicClick();
     void ELogBaseChange();
     void CBLogEClick();
     void CBAutoMinMaxClick(bool minimum);

@@ -821,7 +821,10 @@ void TFormDuvGeneral::ButtonChange(TMouseButton button)
         if (c.AllowPanning() != pmNone && c.ScrollMouseButton() == button) c.SetAllowPanning(pmNone);
         break;
     }
-    // All three combos again, so none keeps showing a function that moved away from it.
+    // The Zoom and Scroll pages show the switch, mode and button just moved, with their enabling;
+    // all three combos again, so none keeps showing a function that moved away from it.
+    Binder()->Refresh();
+    SetCheckedQuietly(RBPanning[c.AllowPanning()], true);
     ShowButtons();
 }
 

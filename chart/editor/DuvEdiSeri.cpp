@@ -74,6 +74,15 @@ const std::vector<std::string>& MarkStyleNames()
 
 std::shared_ptr<TPersistent> SampleSeries() { return std::make_shared<TLineSeries>(nullptr); }
 
+// Why input rows of the series page are not bound through the table.
+constexpr const char* kDepthAuto = "a depth of -1 stands for Auto, which the box shows and the edit clears";
+constexpr const char* kLocaleFormat = "shown in the user's number notation, stored in the file's";
+constexpr const char* kAxisChoice = "lists the chart's custom axes after the fixed choices";
+constexpr const char* kSorts = "sorts the points at once, by a value list chosen by its name";
+constexpr const char* kMarksFlag = "a flag of the marks that is not published";
+constexpr const char* kMarkRow = "edits the marks or the child chosen in the list";
+constexpr const char* kSampleCount = "the number of sample values is not published; Apply uses it";
+
 const TControlTable& SeriesTable()
 {
     using K = TControlKind;
@@ -88,13 +97,14 @@ const TControlTable& SeriesTable()
             {.Kind = K::Panel, .Name = "PanelTop", .Accessible = "Series", .Place = {0, 0, 470, 34},
              .Parent = "LayoutForm"},
             {.Kind = K::ComboBox, .Name = "CBSeries", .Accessible = "Series", .Place = {4, 6, 150, 22},
-             .Parent = "PanelTop"},
+             .Parent = "PanelTop", .Unbound = "chooses the series the page edits"},
             {.Kind = K::Label, .Name = "ImageSeries", .Accessible = "Series type", .Place = {160, 5, 24, 24},
              .Parent = "PanelTop"},
             {.Kind = K::Label, .Name = "LabelSeriesClass", .Accessible = "Series type", .Place = {188, 9, 190, 16},
              .Parent = "PanelTop"},
             {.Kind = K::CheckBox, .Name = "CBPersistent", .Caption = "Persistent", .Place = {380, 8, 50, 20},
-             .Parent = "PanelTop", .Hidden = true, .MayOverlap = true},
+             .Parent = "PanelTop", .Unbound = "sets one flag of the series' editing style, which is not published",
+             .Hidden = true, .MayOverlap = true},
             {.Kind = K::ToolButton, .Name = "PaintBox1", .Hint = "Color", .Place = {436, 5, 30, 24},
              .Parent = "PanelTop"},
             {.Kind = K::PageControl, .Name = "PageSeries", .Accessible = "Series pages", .Parent = "LayoutForm",
@@ -111,62 +121,63 @@ const TControlTable& SeriesTable()
             {.Kind = K::Label, .Name = "LCursor", .Caption = "C&ursor:", .Place = {6, 20, 50, 16}, .Parent = "GBGeneral",
              .Buddy = "CBCursor"},
             {.Kind = K::ComboBox, .Name = "CBCursor", .Accessible = "Cursor", .Place = {58, 16, 100, 22},
-             .Parent = "GBGeneral"},
+             .Parent = "GBGeneral", .Unbound = "names the cursors; the series keeps a cursor's number"},
             {.Kind = K::Button, .Name = "SpeedButton1", .Caption = "...", .Hint = "Cursor", .Place = {160, 16, 24, 22},
              .Parent = "GBGeneral"},
             {.Kind = K::Label, .Name = "LDepth", .Caption = "&Depth:", .Place = {6, 48, 50, 16}, .Parent = "GBGeneral",
              .Buddy = "EDepth"},
             {.Kind = K::SpinEdit, .Name = "EDepth", .Caption = "&Depth:", .Place = {58, 44, 60, 22},
-             .Parent = "GBGeneral", .Min = 0, .Max = 1200},
+             .Parent = "GBGeneral", .Min = 0, .Max = 1200, .Unbound = kDepthAuto},
             {.Kind = K::CheckBox, .Name = "CBDepth", .Caption = "Auto", .Place = {124, 46, 60, 20},
-             .Parent = "GBGeneral"},
+             .Parent = "GBGeneral", .Unbound = kDepthAuto},
             {.Kind = K::GroupBox, .Name = "GBFormats", .Caption = "Formats:", .Place = {4, 100, 198, 76},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LValues", .Caption = "Values:", .Place = {6, 20, 56, 16}, .Parent = "GBFormats",
              .Buddy = "CBFormat"},
             {.Kind = K::ComboBox, .Name = "CBFormat", .Accessible = "Values", .Place = {64, 16, 104, 22},
-             .Parent = "GBFormats"},
+             .Parent = "GBFormats", .Unbound = kLocaleFormat},
             {.Kind = K::Button, .Name = "Button1", .Caption = "...", .Hint = "Values format", .Place = {170, 16, 24, 22},
              .Parent = "GBFormats"},
             {.Kind = K::Label, .Name = "LPercents", .Caption = "Percents:", .Place = {6, 48, 56, 16},
              .Parent = "GBFormats", .Buddy = "EPercentFormat"},
             {.Kind = K::Edit, .Name = "EPercentFormat", .Caption = "Percents:", .Place = {64, 44, 104, 22},
-             .Parent = "GBFormats"},
+             .Parent = "GBFormats", .Unbound = kLocaleFormat},
             {.Kind = K::Button, .Name = "Button2", .Caption = "...", .Hint = "Percents format",
              .Place = {170, 44, 24, 22}, .Parent = "GBFormats"},
             {.Kind = K::GroupBox, .Name = "GBHorizAxis", .Caption = "Horizontal Axis:", .Place = {206, 2, 246, 50},
              .Parent = "TabOptions"},
             {.Kind = K::ComboBox, .Name = "CBHorizAxis", .Accessible = "Horizontal Axis", .Place = {6, 20, 130, 22},
-             .Parent = "GBHorizAxis", .Choices = {"Top", "Bottom", "Top and Bottom"}},
+             .Parent = "GBHorizAxis", .Choices = {"Top", "Bottom", "Top and Bottom"}, .Unbound = kAxisChoice},
             {.Kind = K::CheckBox, .Name = "CBXDateTime", .Caption = "Dat&eTime", .Place = {142, 22, 100, 20},
-             .Parent = "GBHorizAxis"},
+             .Parent = "GBHorizAxis", .Property = "XValues.DateTime"},
             {.Kind = K::GroupBox, .Name = "GBVertAxis", .Caption = "Vertical Axis:", .Place = {206, 54, 246, 50},
              .Parent = "TabOptions"},
             {.Kind = K::ComboBox, .Name = "CBVertAxis", .Accessible = "Vertical Axis", .Place = {6, 20, 130, 22},
-             .Parent = "GBVertAxis", .Choices = {"Left", "Right", "Left and Right"}},
+             .Parent = "GBVertAxis", .Choices = {"Left", "Right", "Left and Right"}, .Unbound = kAxisChoice},
             {.Kind = K::CheckBox, .Name = "CBYDateTime", .Caption = "D&ateTime", .Place = {142, 22, 100, 20},
-             .Parent = "GBVertAxis"},
+             .Parent = "GBVertAxis", .Property = "YValues.DateTime"},
             {.Kind = K::CheckBox, .Name = "CBZDateTime", .Caption = "&Z DateTime", .Place = {206, 108, 120, 20},
-             .Parent = "TabOptions", .Hidden = true},
+             .Parent = "TabOptions", .Unbound = "edits the depth values of whichever list holds them", .Hidden = true},
             {.Kind = K::CheckBox, .Name = "CBShowInEditor", .Caption = "Show in this editor",
-             .Place = {206, 130, 160, 20}, .Parent = "TabOptions", .Hidden = true},
+             .Place = {206, 130, 160, 20}, .Parent = "TabOptions",
+             .Unbound = "a choice of the editor's series list, not stored with the series", .Hidden = true},
             {.Kind = K::GroupBox, .Name = "GBSort", .Caption = "&Sort:", .Place = {206, 152, 246, 76},
              .Parent = "TabOptions"},
             {.Kind = K::ComboBox, .Name = "CBSortBy", .Accessible = "Sort", .Place = {6, 20, 110, 22},
-             .Parent = "GBSort", .Choices = {"None", "Text"}},
+             .Parent = "GBSort", .Choices = {"None", "Text"}, .Unbound = kSorts},
             {.Kind = K::ComboBox, .Name = "CBSortOrder", .Accessible = "Sort order", .Place = {122, 20, 110, 22},
-             .Parent = "GBSort", .Choices = {"Ascending", "Descending"}},
+             .Parent = "GBSort", .Choices = {"Ascending", "Descending"}, .Unbound = kSorts},
             {.Kind = K::CheckBox, .Name = "CBCaseSensitive", .Caption = "Case Sensitive", .Place = {6, 48, 140, 20},
-             .Parent = "GBSort"},
+             .Parent = "GBSort", .Unbound = kSorts},
             {.Kind = K::Button, .Name = "BVisual", .Caption = "Visual...", .Place = {4, 180, 80, 24},
              .Parent = "TabOptions", .Hidden = true},
             {.Kind = K::TabSheet, .Name = "TabLegend", .Caption = "Legend", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBShowInLegend", .Caption = "&Visible", .Place = {6, 6, 100, 20},
-             .Parent = "TabLegend"},
+             .Parent = "TabLegend", .Property = "ShowInLegend"},
             {.Kind = K::Label, .Name = "LLegendText", .Caption = "&Text:", .Place = {110, 8, 40, 16},
              .Parent = "TabLegend", .Buddy = "ELegendText"},
             {.Kind = K::Edit, .Name = "ELegendText", .Caption = "&Text:", .Place = {152, 4, 200, 22},
-             .Parent = "TabLegend"},
+             .Parent = "TabLegend", .Property = "LegendTitle", .WhileTyped = true},
             {.Kind = K::Panel, .Name = "PanelLegendPicture", .Accessible = "Picture", .Place = {0, 30, 456, 200},
              .Anchors = faAll, .Parent = "TabLegend"},
             {.Kind = K::TabSheet, .Name = "TabHover", .Caption = "Hover", .Parent = "PageControl1"},
@@ -177,9 +188,9 @@ const TControlTable& SeriesTable()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabSheet1", .Caption = "Style", .Parent = "PageControlMarks"},
             {.Kind = K::CheckBox, .Name = "CBMarksVisible", .Caption = "&Visible", .Place = {6, 6, 140, 20},
-             .Parent = "TabSheet1"},
+             .Parent = "TabSheet1", .Property = "Marks.Visible"},
             {.Kind = K::CheckBox, .Name = "CBAllVisible", .Caption = "All Series Visi&ble", .Place = {6, 28, 160, 20},
-             .Parent = "TabSheet1"},
+             .Parent = "TabSheet1", .Unbound = "sets the marks of every series of the chart"},
             {.Kind = K::Label, .Name = "LEvery", .Caption = "Draw &every:", .Place = {6, 56, 80, 16},
              .Parent = "TabSheet1", .Buddy = "EMarksEvery"},
             {.Kind = K::SpinEdit, .Name = "EMarksEvery", .Caption = "Draw &every:", .Place = {88, 52, 60, 22},
@@ -193,7 +204,7 @@ const TControlTable& SeriesTable()
             {.Kind = K::CheckBox, .Name = "CBMultiLine", .Caption = "&Multi line", .Place = {200, 6, 170, 20},
              .Parent = "TabSheet1", .Property = "Marks.MultiLine"},
             {.Kind = K::CheckBox, .Name = "CBFontSeriesColor", .Caption = "&Font Series Color",
-             .Place = {200, 28, 170, 20}, .Parent = "TabSheet1"},
+             .Place = {200, 28, 170, 20}, .Parent = "TabSheet1", .Unbound = kMarksFlag},
             {.Kind = K::CheckBox, .Name = "CBMarkClip", .Caption = "Cl&ipped", .Place = {200, 50, 170, 20},
              .Parent = "TabSheet1", .Property = "Marks.Clip"},
             {.Kind = K::CheckBox, .Name = "CBAutoPos", .Caption = "Auto Position", .Place = {200, 72, 170, 20},
@@ -201,20 +212,20 @@ const TControlTable& SeriesTable()
             {.Kind = K::CheckBox, .Name = "CBSoftClip", .Caption = "Soft Clip", .Place = {200, 94, 170, 20},
              .Parent = "TabSheet1", .Property = "Marks.SoftClip"},
             {.Kind = K::CheckBox, .Name = "CBOnTop", .Caption = "On &Top", .Place = {200, 116, 170, 20},
-             .Parent = "TabSheet1"},
+             .Parent = "TabSheet1", .Unbound = kMarksFlag},
             {.Kind = K::CheckBox, .Name = "CBTransparent", .Caption = "Tr&ansparent", .Place = {200, 138, 170, 20},
-             .Parent = "TabSheet1"},
+             .Parent = "TabSheet1", .Property = "Marks.Transparent"},
             {.Kind = K::CheckBox, .Name = "CBSeriesTransp", .Caption = "&Use Series Transparency",
              .Place = {200, 160, 190, 20}, .Parent = "TabSheet1", .Property = "Marks.UseSeriesTransparency"},
             {.Kind = K::TabSheet, .Name = "TabMarksText", .Caption = "Text", .Parent = "PageControlMarks"},
             {.Kind = K::ListBox, .Name = "LBChildren", .Accessible = "Children", .Place = {4, 4, 100, 150},
-             .Parent = "TabMarksText", .Choices = {"Default"}},
+             .Parent = "TabMarksText", .Choices = {"Default"}, .Unbound = "chooses the marks or the child the text pages edit"},
             {.Kind = K::Button, .Name = "BAdd", .Caption = "+", .Hint = "Add", .Place = {4, 158, 30, 22},
              .Parent = "TabMarksText"},
             {.Kind = K::Button, .Name = "BDelete", .Caption = "-", .Hint = "Delete", .Place = {38, 158, 30, 22},
              .Parent = "TabMarksText"},
             {.Kind = K::ComboBox, .Name = "CBLayout", .Accessible = "Layout", .Place = {4, 184, 100, 22},
-             .Parent = "TabMarksText", .Choices = {"Top Bottom", "Left Right"}},
+             .Parent = "TabMarksText", .Property = "Marks.ChildLayout", .Choices = {"Top Bottom", "Left Right"}},
             {.Kind = K::PageControl, .Name = "PageMarksItems", .Accessible = "Text pages",
              .Place = {108, 0, 346, 210}, .Anchors = faAll, .Parent = "TabMarksText"},
             {.Kind = K::TabSheet, .Name = "TabSheet4", .Caption = "Options", .Parent = "PageMarksItems"},
@@ -224,13 +235,14 @@ const TControlTable& SeriesTable()
              .Parent = "TabSheet4",
              .Choices = {"Value", "Percent", "Label Only", "Label and Percent", "Label and Value", "Legend",
                          "Percent Total", "Label and Percent Total", "X value", "X and Y values", "Series Title",
-                         "Point Index", "Percent Relative", "Label, Percent and Value", "Label Or Value"}},
+                         "Point Index", "Percent Relative", "Label, Percent and Value", "Label Or Value"},
+             .Unbound = kMarkRow},
             {.Kind = K::Label, .Name = "LTextAlign", .Caption = "&Text Align:", .Place = {6, 36, 70, 16},
              .Parent = "TabSheet4", .Buddy = "CBTextAlign"},
             {.Kind = K::ComboBox, .Name = "CBTextAlign", .Accessible = "Text Align", .Place = {80, 32, 100, 22},
-             .Parent = "TabSheet4", .Choices = {"Left", "Right", "Center"}},
+             .Parent = "TabSheet4", .Choices = {"Left", "Right", "Center"}, .Unbound = kMarkRow},
             {.Kind = K::CheckBox, .Name = "CBMarkChildVisible", .Caption = "&Visible", .Place = {6, 62, 120, 20},
-             .Parent = "TabSheet4"},
+             .Parent = "TabSheet4", .Unbound = kMarkRow},
             {.Kind = K::TabSheet, .Name = "TabMarksFormat", .Caption = "Format", .Parent = "PageMarksItems"},
             {.Kind = K::TabSheet, .Name = "TabSymbol", .Caption = "Symbol", .Parent = "PageControlMarks"},
             {.Kind = K::TabSheet, .Name = "TabSheet2", .Caption = "Arrows", .Parent = "PageControlMarks"},
@@ -241,19 +253,19 @@ const TControlTable& SeriesTable()
             {.Kind = K::Label, .Name = "LHead", .Caption = "&Arrow head:", .Place = {6, 8, 80, 16},
              .Parent = "TabSheet3", .Buddy = "CBHead"},
             {.Kind = K::ComboBox, .Name = "CBHead", .Accessible = "Arrow head", .Place = {90, 4, 90, 22},
-             .Parent = "TabSheet3", .Choices = {"None", "Line", "Solid"}},
+             .Parent = "TabSheet3", .Property = "Marks.Callout.ArrowHead", .Choices = {"None", "Line", "Solid"}},
             {.Kind = K::Label, .Name = "LHeadSize", .Caption = "&Size:", .Place = {6, 36, 80, 16},
              .Parent = "TabSheet3", .Buddy = "Edit1"},
             {.Kind = K::SpinEdit, .Name = "Edit1", .Caption = "&Size:", .Place = {90, 32, 70, 22},
-             .Parent = "TabSheet3", .Min = -1000, .Max = 1000},
+             .Parent = "TabSheet3", .Property = "Marks.Callout.ArrowHeadSize", .Min = -1000, .Max = 1000},
             {.Kind = K::Label, .Name = "LArrowLength", .Caption = "&Length:", .Place = {6, 64, 80, 16},
              .Parent = "TabSheet3", .Buddy = "SEArrowLength"},
             {.Kind = K::SpinEdit, .Name = "SEArrowLength", .Caption = "&Length:", .Place = {90, 60, 70, 22},
-             .Parent = "TabSheet3", .Min = -1000, .Max = 1000},
+             .Parent = "TabSheet3", .Property = "Marks.Callout.Length", .Min = -1000, .Max = 1000},
             {.Kind = K::Label, .Name = "LArrowDist", .Caption = "&Distance:", .Place = {6, 92, 80, 16},
              .Parent = "TabSheet3", .Buddy = "EArrowDist"},
             {.Kind = K::SpinEdit, .Name = "EArrowDist", .Caption = "&Distance:", .Place = {90, 88, 70, 22},
-             .Parent = "TabSheet3", .Min = -1000, .Max = 1000},
+             .Parent = "TabSheet3", .Property = "Marks.Callout.Distance", .Min = -1000, .Max = 1000},
             {.Kind = K::TabSheet, .Name = "TabArrowBorder", .Caption = "Border", .Parent = "PageArrows"},
             {.Kind = K::TabSheet, .Name = "TabArrowPointer", .Caption = "Pointer", .Parent = "PageArrows"},
             {.Kind = K::TabSheet, .Name = "TabMargins", .Caption = "Margins", .Parent = "PageControlMarks"},
@@ -267,7 +279,8 @@ const TControlTable& SeriesTable()
             {.Kind = K::Panel, .Name = "PanTop", .Accessible = "Data Source", .Place = {0, 0, 460, 30},
              .Parent = "LayoutData"},
             {.Kind = K::ComboBox, .Name = "CBDataSourcestyle", .Accessible = "Data Source", .Place = {4, 4, 160, 22},
-             .Parent = "PanTop", .Choices = {"Manual", "Random", "Series", "Function"}},
+             .Parent = "PanTop", .Choices = {"Manual", "Random", "Series", "Function"},
+             .Unbound = "chooses where the points come from; the page below changes with it"},
             {.Kind = K::Button, .Name = "NewDataButton", .Caption = "&New...", .Place = {170, 3, 70, 24},
              .Parent = "PanTop", .Hidden = true},
             {.Kind = K::Button, .Name = "EditDataButton", .Caption = "&Edit...", .Place = {244, 3, 70, 24},
@@ -285,9 +298,9 @@ const TControlTable& SeriesTable()
             {.Kind = K::Label, .Name = "LSamples", .Caption = "&Number of sample values:", .Place = {6, 10, 176, 16},
              .Parent = "PanelRandomSource", .Buddy = "ESamples"},
             {.Kind = K::Edit, .Name = "ESamples", .Caption = "&Number of sample values:", .Place = {186, 6, 80, 22},
-             .Parent = "PanelRandomSource"},
+             .Parent = "PanelRandomSource", .Unbound = kSampleCount},
             {.Kind = K::CheckBox, .Name = "CBSamplesDefault", .Caption = "&Default", .Place = {272, 8, 90, 20},
-             .Parent = "PanelRandomSource"},
+             .Parent = "PanelRandomSource", .Unbound = kSampleCount},
             {.Kind = K::Button, .Name = "BApplyRandom", .Caption = "&Apply", .Place = {6, 38, 75, 25},
              .Parent = "PanelRandomSource"},
             {.Kind = K::Button, .Name = "Button3", .Caption = "&Clear", .Place = {86, 38, 75, 25},
@@ -297,7 +310,7 @@ const TControlTable& SeriesTable()
             {.Kind = K::Label, .Name = "LSeriesSource", .Caption = "&Series:", .Place = {6, 10, 50, 16},
              .Parent = "PanelSeriesSource", .Buddy = "CBSeriesSource"},
             {.Kind = K::ComboBox, .Name = "CBSeriesSource", .Accessible = "Series", .Place = {60, 6, 170, 22},
-             .Parent = "PanelSeriesSource"},
+             .Parent = "PanelSeriesSource", .Unbound = "a series chosen here becomes the source only with Apply"},
             {.Kind = K::Button, .Name = "BApplySource", .Caption = "&Apply", .Place = {6, 38, 75, 25},
              .Parent = "PanelSeriesSource"},
             {.Kind = K::Button, .Name = "BClearSource", .Caption = "&Clear", .Place = {86, 38, 75, 25},
@@ -357,8 +370,6 @@ const std::vector<TMarksFlag>& MarksFlags()
     static const std::vector<TMarksFlag> flags{
         {&TFormDuvSeries::CBOnTop, [](const TSeriesMarks& m) { return m.OnTop(); },
          [](TSeriesMarks& m, bool v) { m.SetOnTop(v); }},
-        {&TFormDuvSeries::CBTransparent, [](const TSeriesMarks& m) { return m.Transparent(); },
-         [](TSeriesMarks& m, bool v) { m.SetTransparent(v); }},
         {&TFormDuvSeries::CBFontSeriesColor, [](const TSeriesMarks& m) { return m.FontSeriesColor(); },
          [](TSeriesMarks& m, bool v) { m.SetFontSeriesColor(v); }},
     };
@@ -603,31 +614,23 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TFormDuvSeries::Button2Click));
     connect(CBHorizAxis, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::CBHorizAxisChange));
     connect(CBVertAxis, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::CBVertAxisChange));
-    for (QCheckBox* box : {CBXDateTime, CBYDateTime, CBZDateTime})
-        connect(box, &QCheckBox::clicked, this, [this, box] { RunHandler([&] { CBDateTimeClick(box); }); });
+    connect(CBZDateTime, &QCheckBox::clicked, this, Guarded(this, &TFormDuvSeries::CBZDateTimeClick));
     connect(CBShowInEditor, &QCheckBox::clicked, this, [this] {
         if (Writable()) series_->ShowInEditor = CBShowInEditor->isChecked();
     });
     connect(CBSortBy, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::CBSortByChange));
     connect(CBSortOrder, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::CBSortByChange));
     connect(CBCaseSensitive, &QCheckBox::clicked, this, Guarded(this, &TFormDuvSeries::CBCaseSensitiveClick));
-    connect(CBShowInLegend, &QCheckBox::clicked, this, Guarded(this, &TFormDuvSeries::CBShowInLegendClick));
-    connect(ELegendText, &QLineEdit::textEdited, this, Guarded(this, &TFormDuvSeries::ELegendTextChange));
     connect(RGMarkStyle, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::RGMarkStyleClick));
     for (const TMarksFlag& flag : MarksFlags()) {
         QCheckBox* box = this->*flag.Box;
         connect(box, &QCheckBox::clicked, this, [this, box] { RunHandler([&] { MarksBoxClick(box); }); });
     }
-    connect(CBMarksVisible, &QCheckBox::clicked, this, Guarded(this, &TFormDuvSeries::CBMarksVisibleClick));
     connect(CBAllVisible, &QCheckBox::clicked, this, Guarded(this, &TFormDuvSeries::CBAllVisibleClick));
     connect(TBAngle, &QSlider::valueChanged, this, Guarded(this, &TFormDuvSeries::TBAngleChange));
-    connect(CBHead, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::ArrowChange));
-    for (QSpinBox* box : {Edit1, SEArrowLength, EArrowDist})
-        connect(box, &QSpinBox::valueChanged, this, Guarded(this, &TFormDuvSeries::ArrowChange));
     connect(LBChildren, &QListWidget::currentRowChanged, this, Guarded(this, &TFormDuvSeries::LBChildrenClick));
     connect(BAdd, &QPushButton::clicked, this, Guarded(this, &TFormDuvSeries::BAddClick));
     connect(BDelete, &QPushButton::clicked, this, Guarded(this, &TFormDuvSeries::BDeleteClick));
-    connect(CBLayout, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::CBLayoutChange));
     connect(CBTextAlign, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::CBTextAlignChange));
     connect(CBMarkChildVisible, &QCheckBox::clicked, this,
             Guarded(this, &TFormDuvSeries::CBMarkChildVisibleClick));
@@ -656,6 +659,11 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     });
     // A typed cell changes the series' data behind its back: tell it.
     ChartGrid1->OnSetEditText = TSetEditEvent(this, &TFormDuvSeries::ChartGrid1SetEditText);
+    Binder()->OnWritten = [this](const TControlRow& row) {
+        if (!series_) return;
+        if (std::string(row.Name) == "CBMarksVisible") SetCheckedQuietly(CBAllVisible, AllMarksVisible());
+        series_->RequestRepaint();
+    };
     PageSeries->hide();
     AddPartEditors();
 }
@@ -1112,11 +1120,9 @@ void TFormDuvSeries::FillAxisCombos()
 void TFormDuvSeries::LoadGeneral()
 {
     TChartSeries* s = series_.Get();
-    const QSignalBlocker b1(CBShowInLegend), b2(ELegendText), b3(CBDepth), b4(EDepth), b5(CBFormat),
-        b6(EPercentFormat), b7(CBHorizAxis), b8(CBVertAxis), b9(CBXDateTime), b10(CBYDateTime), b11(CBZDateTime),
-        b12(CBSortBy), b13(CBSortOrder), b14(CBCaseSensitive), b15(CBCursor);
-    CBShowInLegend->setChecked(s->ShowInLegend());
-    ELegendText->setText(QString::fromStdString(s->LegendTitle()));
+    BindSeries();
+    const QSignalBlocker b3(CBDepth), b4(EDepth), b5(CBFormat), b6(EPercentFormat), b7(CBHorizAxis), b8(CBVertAxis),
+        b11(CBZDateTime), b12(CBSortBy), b13(CBSortOrder), b14(CBCaseSensitive), b15(CBCursor);
     CBDepth->setChecked(s->Depth == -1);
     EDepth->setValue(s->Depth == -1 ? 0 : s->Depth);
     CBFormat->clear();
@@ -1130,8 +1136,6 @@ void TFormDuvSeries::LoadGeneral()
                                                                     : static_cast<int>(s->HorizAxis()));
     CBVertAxis->setCurrentIndex(s->VertAxis() == aCustomVertAxis ? CBVertAxis->findData(ObjectData(s->CustomVertAxis()))
                                                                  : static_cast<int>(s->VertAxis()));
-    CBXDateTime->setChecked(s->XValues()->DateTime());
-    CBYDateTime->setChecked(s->YValues()->DateTime());
     TChartValueList* z = DepthValueList(*s);
     CBZDateTime->setVisible(z != nullptr);
     if (z) CBZDateTime->setChecked(z->DateTime());
@@ -1242,19 +1246,15 @@ void TFormDuvSeries::CBVertAxisChange()
     series_->SetCustomVertAxis(ItemObject<TChartAxis>(CBVertAxis, index));
 }
 
-void TFormDuvSeries::CBDateTimeClick(QCheckBox* box)
+void TFormDuvSeries::CBZDateTimeClick()
 {
     if (!Writable()) return;
-    TChartValueList* list = nullptr;
-    if (box == CBXDateTime) {
-        list = series_->XValues();
-    } else if (box == CBYDateTime) {
-        list = series_->YValues();
-    } else {
-        list = DepthValueList(*series_);
-        if (!list) box->hide();
+    TChartValueList* list = DepthValueList(*series_);
+    if (!list) {
+        CBZDateTime->hide();
+        return;
     }
-    if (list) list->SetDateTime(box->isChecked());
+    list->SetDateTime(CBZDateTime->isChecked());
     series_->RequestRepaint();
 }
 
@@ -1290,16 +1290,6 @@ void TFormDuvSeries::CBCaseSensitiveClick()
     series_->RequestRepaint();
 }
 
-void TFormDuvSeries::CBShowInLegendClick()
-{
-    if (Writable()) series_->SetShowInLegend(CBShowInLegend->isChecked());
-}
-
-void TFormDuvSeries::ELegendTextChange()
-{
-    if (Writable()) series_->SetLegendTitle(ELegendText->text().toStdString());
-}
-
 // ---------------------------------------------------------------- Marks
 
 void TFormDuvSeries::LoadMarks()
@@ -1307,23 +1297,10 @@ void TFormDuvSeries::LoadMarks()
     TSeriesMarks& marks = series_->Marks();
     if (marksShapeEditor_) marksShapeEditor_->RefreshControls(MarkRowShape());
     if (TFormDuvShape* symbol = SymbolEditor()) symbol->RefreshControls(marks.GetSymbol());
-    if (Binder()->Object() != series_.Get())
-        Binder()->Bind(series_.Get());
-    else
-        Binder()->Refresh();
-    const QSignalBlocker b1(RGMarkStyle), b2(SEArrowLength), b3(EArrowDist), b6(CBHead), b7(Edit1), b8(CBMarksVisible),
-        b9(CBAllVisible);
-    SEArrowLength->setValue(marks.Callout().Length());
-    EArrowDist->setValue(marks.Callout().Distance());
+    BindSeries();
     LAngle->setText(QString::number(marks.MarksAngle()));
     for (const TMarksFlag& flag : MarksFlags()) SetCheckedQuietly(this->*flag.Box, flag.Get(marks));
-    CBMarksVisible->setChecked(marks.Visible());
-    CBHead->setCurrentIndex(static_cast<int>(marks.Callout().ArrowHead()));
-    Edit1->setValue(marks.Callout().ArrowHeadSize());
-    bool all = true;
-    if (TCustomAxisPanel* chart = series_->ParentChart())
-        for (int i = 0; i < chart->CountSeries(); ++i) all = all && chart->GetSeries(i)->MarksVisible();
-    CBAllVisible->setChecked(all);
+    SetCheckedQuietly(CBAllVisible, AllMarksVisible());
     LoadMarkRow();
     if (TMarginsEditor* margins = MarginsEditor()) margins->RefreshControls(marks.Margins());
     PageControlMarksChange();
@@ -1375,7 +1352,6 @@ void TFormDuvSeries::FillMarkChildren()
     ForgetMarkChildren();
     childrenOf_ = series_.Get();
     TSeriesMarks& marks = series_->Marks();
-    SetIndexQuietly(CBLayout, static_cast<int>(marks.ChildLayout()));
     const QSignalBlocker blocker(LBChildren);
     for (int i = 0; i < marks.Children()->Count(); ++i)
         LBChildren->addItem(QString::fromStdString(TranslateString("Item") + " " + std::to_string(i)));
@@ -1454,11 +1430,6 @@ void TFormDuvSeries::BDeleteClick()
     series_->RequestRepaint();
 }
 
-void TFormDuvSeries::CBLayoutChange()
-{
-    if (Writable()) series_->Marks().SetChildLayout(static_cast<TDuvShapeLayout>(CBLayout->currentIndex()));
-}
-
 void TFormDuvSeries::RGMarkStyleClick()
 {
     if (!Writable()) return;
@@ -1488,14 +1459,21 @@ void TFormDuvSeries::MarksBoxClick(QCheckBox* box)
         if (this->*flag.Box == box) flag.Set(series_->Marks(), box->isChecked());
 }
 
-void TFormDuvSeries::CBMarksVisibleClick()
+bool TFormDuvSeries::AllMarksVisible() const
 {
-    if (!Writable()) return;
-    series_->Marks().SetVisible(CBMarksVisible->isChecked());
-    bool all = true;
-    if (TCustomAxisPanel* chart = series_->ParentChart())
-        for (int i = 0; i < chart->CountSeries(); ++i) all = all && chart->GetSeries(i)->MarksVisible();
-    SetCheckedQuietly(CBAllVisible, all);
+    TCustomAxisPanel* chart = series_ ? series_->ParentChart() : nullptr;
+    if (!chart) return series_ && series_->MarksVisible();
+    for (int i = 0; i < chart->CountSeries(); ++i)
+        if (!chart->GetSeries(i)->MarksVisible()) return false;
+    return true;
+}
+
+void TFormDuvSeries::BindSeries()
+{
+    if (Binder()->Object() != series_.Get())
+        Binder()->Bind(series_.Get());
+    else
+        Binder()->Refresh();
 }
 
 void TFormDuvSeries::CBAllVisibleClick()
@@ -1503,21 +1481,10 @@ void TFormDuvSeries::CBAllVisibleClick()
     if (!Writable()) return;
     if (TCustomAxisPanel* chart = series_->ParentChart())
         for (int i = 0; i < chart->CountSeries(); ++i) chart->GetSeries(i)->SetMarksVisible(CBAllVisible->isChecked());
-    SetCheckedQuietly(CBMarksVisible, CBAllVisible->isChecked());
+    Binder()->Refresh();
 }
 
 void TFormDuvSeries::TBAngleChange() { LAngle->setText(QString::number(TBAngle->value())); }
-
-void TFormDuvSeries::ArrowChange()
-{
-    if (!Writable()) return;
-    TMarksCallout& callout = series_->Marks().Callout();
-    callout.SetLength(SEArrowLength->value());
-    callout.SetDistance(EArrowDist->value());
-    callout.SetArrowHead(static_cast<TArrowHeadStyle>(std::max(0, CBHead->currentIndex())));
-    callout.SetArrowHeadSize(Edit1->value());
-    series_->RequestRepaint();
-}
 
 // ---------------------------------------------------------------- marks gallery
 

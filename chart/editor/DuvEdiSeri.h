@@ -119,22 +119,17 @@ public:
     void Button2Click();
     void CBHorizAxisChange();
     void CBVertAxisChange();
-    void CBDateTimeClick(QCheckBox* box);
+    void CBZDateTimeClick();
     void CBSortByChange();
     void CBCaseSensitiveClick();
-    void CBShowInLegendClick();
-    void ELegendTextChange();
     // Marks
     void RGMarkStyleClick();
     void MarksBoxClick(QCheckBox* box);
-    void CBMarksVisibleClick();
     void CBAllVisibleClick();
     void TBAngleChange();
-    void ArrowChange();
     void LBChildrenClick();
     void BAddClick();
     void BDeleteClick();
-    void CBLayoutChange();
     void CBTextAlignChange();
     void CBMarkChildVisibleClick();
     void PageMarksItemsChange();
@@ -245,6 +240,9 @@ private:
     void ShowTabs();
     void LoadGeneral();
     void LoadMarks();
+    // The table's rows follow the series shown.
+    void BindSeries();
+    bool AllMarksVisible() const;
     void LoadMarkRow();
     void FillMarkChildren();
     void FillMarksGallery();

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The binder carries a choice in one control; these spread one choice over radio buttons.
+constexpr const char* kOneButtonPerChoice = "one radio button per choice of one setting";
+
 const TControlTable& ErrorTable()
 {
     using K = TControlKind;
@@ -30,17 +33,17 @@ const TControlTable& ErrorTable()
                  .Class = "TButtonColor"},
                 {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {166, 4, 160, 160}, .Parent = o},
                 {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "&Left", .Place = {8, 18, 140, 20},
-                 .Parent = "RGStyle"},
+                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
                 {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "&Right", .Place = {8, 40, 140, 20},
-                 .Parent = "RGStyle"},
+                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
                 {.Kind = K::RadioButton, .Name = "RBLeftRight", .Caption = "Left &and Right", .Place = {8, 62, 140, 20},
-                 .Parent = "RGStyle"},
+                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
                 {.Kind = K::RadioButton, .Name = "RBTop", .Caption = "&Top", .Place = {8, 84, 140, 20},
-                 .Parent = "RGStyle"},
+                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
                 {.Kind = K::RadioButton, .Name = "RBBottom", .Caption = "&Bottom", .Place = {8, 106, 140, 20},
-                 .Parent = "RGStyle"},
+                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
                 {.Kind = K::RadioButton, .Name = "RBTopBottom", .Caption = "T&op and Bottom", .Place = {8, 128, 140, 20},
-                 .Parent = "RGStyle"},
+                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
                 {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
             });
             return rows;
@@ -65,9 +68,9 @@ std::vector<TControlRow> ErrorWidthRows(const char* pages, const char* widthProp
          .Property = widthProperty, .Min = 0, .Max = 10000},
         {.Kind = K::GroupBox, .Name = "RGWidthUnit", .Caption = "Width Units:", .Place = {8, 38, 146, 66}, .Parent = o},
         {.Kind = K::RadioButton, .Name = "RBPercent", .Caption = "P&ercent", .Place = {8, 18, 120, 20},
-         .Parent = "RGWidthUnit"},
+         .Parent = "RGWidthUnit", .Unbound = kOneButtonPerChoice},
         {.Kind = K::RadioButton, .Name = "RBPixels", .Caption = "P&ixels", .Place = {8, 40, 120, 20},
-         .Parent = "RGWidthUnit"},
+         .Parent = "RGWidthUnit", .Unbound = kOneButtonPerChoice},
         {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "&Color Each", .Place = {8, 114, 120, 20}, .Parent = o,
          .Property = "ColorEachPoint"},
     };

@@ -19,7 +19,8 @@ std::vector<TControlRow> TErrorPointSeriesEditor::RowsWith(const std::vector<std
     rows.insert(rows.end(), {
         {.Kind = K::TabSheet, .Name = "TabBorders", .Caption = "Borders", .Parent = "PageControl1"},
         {.Kind = K::HBox, .Name = "LayoutBorders", .Parent = "TabBorders", .Margin = 2},
-        {.Kind = K::ListBox, .Name = "LBBorders", .Accessible = "Borders", .Parent = "LayoutBorders", .Choices = borders},
+        {.Kind = K::ListBox, .Name = "LBBorders", .Accessible = "Borders", .Parent = "LayoutBorders", .Choices = borders,
+         .Unbound = "chooses the border the pen page edits"},
         {.Kind = K::Panel, .Name = "PanelBorderPen", .Accessible = "Border pen", .Parent = "LayoutBorders",
          .Stretch = 1},
     });

@@ -34,6 +34,13 @@
 
 namespace {
 
+bool PaletteMinUsed(TObject& series) { return static_cast<TCustom3DPaletteSeries&>(series).UsePaletteMin(); }
+
+// Why input rows of the page are not bound through the table.
+constexpr const char* kAlphaByte = "sets the transparency byte of a colour of the range";
+constexpr const char* kAutoStep = "a step of 0 stands for Auto, which its own box sets";
+constexpr const char* kGridSize = "remakes the grid's points with both of its sizes at once";
+
 const TControlTable& Grid3DTable()
 {
     using K = TControlKind;
@@ -54,17 +61,17 @@ const TControlTable& Grid3DTable()
             {.Kind = K::Custom, .Name = "BFromColor", .Caption = "&Start...", .Place = {8, 8, 96, 27}, .Parent = "TabRange",
              .Class = "TButtonColor"},
             {.Kind = K::TrackBar, .Name = "TBStart", .Accessible = "Start transparency", .Place = {110, 8, 150, 28},
-             .Parent = "TabRange", .Min = 0, .Max = 255},
+             .Parent = "TabRange", .Min = 0, .Max = 255, .Unbound = kAlphaByte},
             {.Kind = K::Custom, .Name = "BMidColor", .Caption = "&Middle...", .Place = {8, 44, 96, 27},
              .Parent = "TabRange", .Class = "TButtonColor"},
             {.Kind = K::TrackBar, .Name = "TBMid", .Accessible = "Middle transparency", .Place = {110, 44, 150, 28},
-             .Parent = "TabRange", .Min = 0, .Max = 255},
+             .Parent = "TabRange", .Min = 0, .Max = 255, .Unbound = kAlphaByte},
             {.Kind = K::CheckBox, .Name = "CheckBox1", .Caption = "&No middle", .Place = {110, 74, 150, 20},
-             .Parent = "TabRange"},
+             .Parent = "TabRange", .Unbound = "gives the range no middle colour; a colour chosen gives it one"},
             {.Kind = K::Custom, .Name = "BToColor", .Caption = "&End...", .Place = {8, 98, 96, 27}, .Parent = "TabRange",
              .Class = "TButtonColor"},
             {.Kind = K::TrackBar, .Name = "TBEnd", .Accessible = "End transparency", .Place = {110, 98, 150, 28},
-             .Parent = "TabRange", .Min = 0, .Max = 255},
+             .Parent = "TabRange", .Min = 0, .Max = 255, .Unbound = kAlphaByte},
             {.Kind = K::Button, .Name = "Button1", .Caption = "S&wap", .Place = {8, 140, 80, 25}, .Parent = "TabRange"},
             {.Kind = K::Button, .Name = "Button2", .Caption = "&Gallery...", .Place = {96, 140, 96, 25},
              .Parent = "TabRange"},
@@ -76,28 +83,29 @@ const TControlTable& Grid3DTable()
             {.Kind = K::Label, .Name = "LSteps", .Caption = "S&teps:", .Place = {8, 10, 90, 16},
              .Parent = "TabPaletteSteps", .Buddy = "SEPalette"},
             {.Kind = K::SpinEdit, .Name = "SEPalette", .Caption = "S&teps:", .Place = {100, 6, 70, 22},
-             .Parent = "TabPaletteSteps", .Min = 1, .Max = 1000},
+             .Parent = "TabPaletteSteps", .Property = "PaletteSteps", .Min = 1, .Max = 1000, .WhileShown = true},
             {.Kind = K::CheckBox, .Name = "CBUseMin", .Caption = "&Use palette minimum", .Place = {8, 36, 220, 20},
-             .Parent = "TabPaletteSteps"},
+             .Parent = "TabPaletteSteps", .Property = "UsePaletteMin"},
             {.Kind = K::Label, .Name = "LMin", .Caption = "&Minimum:", .Place = {8, 66, 90, 16}, .Parent = "TabPaletteSteps",
              .Buddy = "EPaletteMin"},
             {.Kind = K::Edit, .Name = "EPaletteMin", .Caption = "&Minimum:", .Place = {100, 62, 100, 22},
-             .Parent = "TabPaletteSteps"},
+             .Parent = "TabPaletteSteps", .Property = "PaletteMin", .EnabledWhen = &PaletteMinUsed, .WhileTyped = true},
             {.Kind = K::Label, .Name = "LStep", .Caption = "&Step:", .Place = {8, 96, 90, 16}, .Parent = "TabPaletteSteps",
              .Buddy = "EPaletteStep"},
             {.Kind = K::Edit, .Name = "EPaletteStep", .Caption = "&Step:", .Place = {100, 92, 100, 22},
-             .Parent = "TabPaletteSteps"},
+             .Parent = "TabPaletteSteps", .Unbound = kAutoStep},
             {.Kind = K::CheckBox, .Name = "CBAutoStep", .Caption = "&Auto", .Place = {208, 94, 80, 20},
-             .Parent = "TabPaletteSteps"},
+             .Parent = "TabPaletteSteps", .Unbound = kAutoStep},
             {.Kind = K::Label, .Name = "LLegendEvery", .Caption = "&Legend every:", .Place = {8, 126, 90, 16},
              .Parent = "TabPaletteSteps", .Buddy = "Edit1"},
             {.Kind = K::SpinEdit, .Name = "Edit1", .Caption = "&Legend every:", .Place = {100, 122, 70, 22},
-             .Parent = "TabPaletteSteps", .Min = 1, .Max = 1000},
+             .Parent = "TabPaletteSteps", .Property = "LegendEvery", .Min = 1, .Max = 1000},
             {.Kind = K::TabSheet, .Name = "TabSheet2", .Caption = "Colors", .Parent = "PageControl2"},
             {.Kind = K::Label, .Name = "LPalStyle", .Caption = "St&yle:", .Place = {8, 8, 44, 16}, .Parent = "TabSheet2",
              .Buddy = "CBPalStyle"},
             {.Kind = K::ComboBox, .Name = "CBPalStyle", .Caption = "St&yle:", .Place = {54, 4, 110, 22},
-             .Parent = "TabSheet2", .Choices = {"Pale", "Strong", "Gray scale", "Inverted Gray", "Rainbow", "Custom"}},
+             .Parent = "TabSheet2", .Property = "PaletteStyle",
+             .Choices = {"Pale", "Strong", "Gray scale", "Inverted Gray", "Rainbow", "Custom"}},
             {.Kind = K::Button, .Name = "Button4", .Caption = "&Invert", .Place = {168, 3, 60, 24}, .Parent = "TabSheet2"},
             {.Kind = K::ToolButton, .Name = "SBLoad", .Hint = "Load palette", .Place = {232, 3, 26, 24},
              .Parent = "TabSheet2", .Picture = QStyle::SP_DialogOpenButton},
@@ -108,7 +116,7 @@ const TControlTable& Grid3DTable()
             {.Kind = K::Label, .Name = "LPalettes", .Caption = "&Custom Palettes:", .Place = {8, 36, 100, 16},
              .Parent = "TabSheet2", .Buddy = "CBPalettes"},
             {.Kind = K::ComboBox, .Name = "CBPalettes", .Caption = "&Custom Palettes:", .Place = {110, 32, 150, 22},
-             .Parent = "TabSheet2"},
+             .Parent = "TabSheet2", .Unbound = "copies a chart palette into the custom one"},
             {.Kind = K::Custom, .Name = "ChartGrid1", .Accessible = "Palette colours", .Place = {8, 60, 306, 132},
              .Anchors = faAll, .Parent = "TabSheet2", .Class = "TChartGrid"},
             {.Kind = K::Panel, .Name = "PanelGrid", .Accessible = "Grid size", .Place = {348, 0, 128, 272},
@@ -118,17 +126,17 @@ const TControlTable& Grid3DTable()
             {.Kind = K::Label, .Name = "LXGrid", .Caption = "&X:", .Place = {8, 26, 46, 16}, .Parent = "GBGrid",
              .Buddy = "SEXGrid"},
             {.Kind = K::SpinEdit, .Name = "SEXGrid", .Caption = "&X:", .Place = {56, 22, 58, 22}, .Parent = "GBGrid",
-             .Min = 1, .Max = 1000},
+             .Min = 1, .Max = 1000, .Unbound = kGridSize},
             {.Kind = K::Label, .Name = "LZGrid", .Caption = "&Z:", .Place = {8, 56, 46, 16}, .Parent = "GBGrid",
              .Buddy = "SEZGrid"},
             {.Kind = K::SpinEdit, .Name = "SEZGrid", .Caption = "&Z:", .Place = {56, 52, 58, 22}, .Parent = "GBGrid",
-             .Min = 1, .Max = 1000},
+             .Min = 1, .Max = 1000, .Unbound = kGridSize},
             {.Kind = K::Label, .Name = "LDepth", .Caption = "&Depth:", .Place = {8, 86, 46, 16}, .Parent = "GBGrid",
              .Buddy = "EDepth"},
             {.Kind = K::SpinEdit, .Name = "EDepth", .Caption = "&Depth:", .Place = {56, 82, 58, 22}, .Parent = "GBGrid",
-             .Min = 1, .Max = 1000},
+             .Property = "TimesZOrder", .Min = 1, .Max = 1000},
             {.Kind = K::CheckBox, .Name = "CBIrreg", .Caption = "&Irregular", .Place = {8, 116, 106, 20},
-             .Parent = "GBGrid"},
+             .Parent = "GBGrid", .Property = "IrregularGrid"},
             {.Kind = K::Button, .Name = "BLoad", .Caption = "&Load...", .Place = {4, 158, 90, 25}, .Parent = "PanelGrid"},
         },
     };
@@ -224,14 +232,12 @@ TGrid3DSeriesEditor::TGrid3DSeriesEditor(QWidget* owner) : TDuvEditorForm(owner)
     connect(Timer1, &QTimer::timeout, this, Guarded(this, &TGrid3DSeriesEditor::Timer1Timer));
     connect(SEXGrid, &QSpinBox::valueChanged, this, Guarded(this, &TGrid3DSeriesEditor::SEZGridChange));
     connect(SEZGrid, &QSpinBox::valueChanged, this, Guarded(this, &TGrid3DSeriesEditor::SEZGridChange));
-    connect(SEPalette, &QSpinBox::valueChanged, this, Guarded(this, &TGrid3DSeriesEditor::SEPaletteChange));
-    connect(EDepth, &QSpinBox::valueChanged, this, Guarded(this, &TGrid3DSeriesEditor::EDepthChange));
-    connect(CBIrreg, &QCheckBox::clicked, this, Guarded(this, &TGrid3DSeriesEditor::CBIrregClick));
-    connect(Edit1, &QSpinBox::valueChanged, this, Guarded(this, &TGrid3DSeriesEditor::Edit1Change));
-    connect(CBPalStyle, &QComboBox::currentIndexChanged, this, Guarded(this, &TGrid3DSeriesEditor::CBPalStyleChange));
+    // The palette's steps and style make its entries again: the grid lists them.
+    Binder()->OnWritten = [this](const TControlRow& row) {
+        const std::string name = row.Name;
+        if (name == "SEPalette" || name == "CBPalStyle") RefreshPaletteGrid();
+    };
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TGrid3DSeriesEditor::PageControl1Change));
-    connect(CBUseMin, &QCheckBox::clicked, this, Guarded(this, &TGrid3DSeriesEditor::CBUseMinClick));
-    connect(EPaletteMin, &QLineEdit::textChanged, this, Guarded(this, &TGrid3DSeriesEditor::EPaletteMinChange));
     connect(EPaletteStep, &QLineEdit::textChanged, this, Guarded(this, &TGrid3DSeriesEditor::EPaletteStepChange));
     connect(CBAutoStep, &QCheckBox::clicked, this, Guarded(this, &TGrid3DSeriesEditor::CBAutoStepClick));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TGrid3DSeriesEditor::Button1Click));
@@ -338,21 +344,17 @@ void TGrid3DSeriesEditor::LoadSeries(TCustom3DPaletteSeries* series)
     if (TCustom3DGridSeries* grid = GridSeries(series)) {
         SetValueQuietly(SEXGrid, grid->NumXValues());
         SetValueQuietly(SEZGrid, grid->NumZValues());
-        SetCheckedQuietly(CBIrreg, grid->IrregularGrid());
     }
-    SetValueQuietly(EDepth, series->TimesZOrder());
-    SetValueQuietly(SEPalette, series->PaletteSteps());
-    SetIndexQuietly(CBPalStyle, static_cast<int>(series->PaletteStyle()));
+    if (Binder()->Object() != series)
+        Binder()->Bind(series);
+    else
+        Binder()->Refresh();
     RefreshPaletteGrid();
     SetActivePage(ColoringOf(*series));
-    SetCheckedQuietly(CBUseMin, series->UsePaletteMin());
     {
-        const QSignalBlocker min(EPaletteMin), step(EPaletteStep);
-        EPaletteMin->setText(QString::fromStdString(FloatToStr(series->PaletteMin())));
+        const QSignalBlocker step(EPaletteStep);
         EPaletteStep->setText(QString::fromStdString(FloatToStr(series->PaletteStep())));
     }
-    EPaletteMin->setEnabled(series->UsePaletteMin());
-    SetValueQuietly(Edit1, series->LegendEvery());
     RefreshNoMiddle();
     RefreshAutoStep();
     BRemove->setEnabled(series->PointColorsNeedStoring());
@@ -429,52 +431,11 @@ void TGrid3DSeriesEditor::SEZGridChange()
         grid->CreateGridValues(SEXGrid->value(), SEZGrid->value());
 }
 
-void TGrid3DSeriesEditor::SEPaletteChange()
-{
-    if (Idle() || !SEPalette->isVisible()) return;
-    series_->SetPaletteSteps(SEPalette->value());
-    RefreshPaletteGrid();
-}
-
-void TGrid3DSeriesEditor::EDepthChange()
-{
-    if (!Idle()) series_->SetTimesZOrder(EDepth->value());
-}
-
-void TGrid3DSeriesEditor::CBIrregClick()
-{
-    if (TCustom3DGridSeries* grid = GridSeries(series_.Get()); grid && !Idle()) grid->SetIrregularGrid(CBIrreg->isChecked());
-}
-
-void TGrid3DSeriesEditor::Edit1Change()
-{
-    if (!Idle()) series_->SetLegendEvery(Edit1->value());
-}
-
-void TGrid3DSeriesEditor::CBPalStyleChange()
-{
-    if (Idle() || CBPalStyle->currentIndex() < 0) return;
-    series_->SetPaletteStyle(static_cast<TDuvPaletteStyle>(CBPalStyle->currentIndex()));
-    RefreshPaletteGrid();
-}
-
 void TGrid3DSeriesEditor::PageControl1Change()
 {
     if (!series_.Get() || Loading()) return;
     ApplyColoring(*series_, static_cast<TGrid3DColoring>(PageControl1->currentIndex()));
     if (PageControl1->currentIndex() == gcPalette) RefreshPaletteGrid();
-}
-
-void TGrid3DSeriesEditor::CBUseMinClick()
-{
-    if (Idle()) return;
-    series_->SetUsePaletteMin(CBUseMin->isChecked());
-    EPaletteMin->setEnabled(CBUseMin->isChecked());
-}
-
-void TGrid3DSeriesEditor::EPaletteMinChange()
-{
-    if (!Idle()) series_->SetPaletteMin(TypedNumber(EPaletteMin, series_->PaletteMin()));
 }
 
 void TGrid3DSeriesEditor::EPaletteStepChange()

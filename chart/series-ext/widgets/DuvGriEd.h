@@ -57,14 +57,7 @@ public:
     // ------------------------------------------------ handlers a test drives as the controls do
     void Timer1Timer();
     void SEZGridChange();
-    void SEPaletteChange();
-    void EDepthChange();
-    void CBIrregClick();
-    void Edit1Change();
-    void CBPalStyleChange();
     void PageControl1Change();
-    void CBUseMinClick();
-    void EPaletteMinChange();
     void EPaletteStepChange();
     void CBAutoStepClick();
     void Button1Click();

@@ -322,6 +322,49 @@ TEST_F(AxisPage, StartAndEndKeepTheirOrder)
     EXPECT_EQ(page->EEnd->value(), 50);
 }
 
+// A write through any bound row shows the axis again; a row the axis cannot use stays disabled.
+TEST_F(AxisPage, AWriteLeavesDisabledTheRowsTheAxisCannotUse)
+{
+    const struct {
+        const char* Name;
+        std::function<TChartAxis*(TChart&)> Axis;
+        const char* Tab;
+        const char* Written;
+        const char* Disabled;
+    } cases[] = {
+        {"round minimum of a fixed minimum",
+         [](TChart& c) {
+             c.LeftAxis()->SetAutomaticMinimum(false);
+             return c.LeftAxis();
+         },
+         "TabScales", "EMinOffset", "CBRoundMin"},
+        {"round maximum of a fixed maximum",
+         [](TChart& c) {
+             c.LeftAxis()->SetAutomaticMaximum(false);
+             return c.LeftAxis();
+         },
+         "TabScales", "EMaxOffset", "CBRoundMax"},
+        {"other side of a standard axis", [](TChart& c) { return c.BottomAxis(); }, "TabPosition",
+         "EPositionPercent", "CBOtherSide"},
+        {"Z of a depth axis", [](TChart& c) { return c.DepthAxis(); }, "TabPosition", "EPositionPercent", "EZ"},
+        {"logarithmic depth axis", [](TChart& c) { return c.DepthAxis(); }, "TabScales", "CBInverted",
+         "CBLogarithmic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFormDuvAxis* page = Show(c.Axis(*chart));
+        page->ShowObject(c.Axis(*chart));
+        page->PageAxis->setCurrentWidget(page->Built().Control(c.Tab));
+        ASSERT_FALSE(page->Built().Control(c.Disabled)->isEnabled());
+        QWidget* written = page->Built().Control(c.Written);
+        if (auto* spin = qobject_cast<QSpinBox*>(written))
+            spin->setValue(spin->value() + 1);
+        else
+            static_cast<QCheckBox*>(written)->click();
+        EXPECT_FALSE(page->Built().Control(c.Disabled)->isEnabled());
+    }
+}
+
 TEST_F(AxisPage, OnlyACustomAxisTurnsHorizontal)
 {
     chart->CustomAxes()->AddAxis();

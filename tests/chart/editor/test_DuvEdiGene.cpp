@@ -72,6 +72,18 @@ protected:
         EXPECT_EQ(form.CBMiddle->currentIndex(), middle);
         EXPECT_EQ(form.CBRight->currentIndex(), right);
     }
+    // The Zoom and Scroll pages show what the chart holds, with their enabling.
+    static void ExpectPages(const TFormDuvGeneral& form, bool zoomAllow, TMouseButton zoomButton, TPanningMode panning,
+                            TMouseButton scrollButton)
+    {
+        EXPECT_EQ(form.CBAllowZoom->isChecked(), zoomAllow);
+        EXPECT_EQ(form.CBZoomButton->currentIndex(), static_cast<int>(zoomButton));
+        EXPECT_EQ(form.CBZoomButton->isEnabled(), zoomAllow);
+        EXPECT_EQ(form.CBZoomDirection->isEnabled(), zoomAllow);
+        EXPECT_TRUE(form.RBPanning[panning]->isChecked());
+        EXPECT_EQ(form.CBScrollButton->currentIndex(), static_cast<int>(scrollButton));
+        EXPECT_EQ(form.CBScrollButton->isEnabled(), panning != pmNone);
+    }
     static void Choose(TFormDuvGeneral& form, TMouseButton button, int choice)
     {
         form.ButtonCombo(button)->setCurrentIndex(choice);
@@ -177,6 +189,7 @@ TEST_F(GeneralPage, ButtonChoicesMoveZoomAndScrollToTheirPartners)
         EXPECT_EQ(chart->AllowPanning(), c.panningAfter);
         EXPECT_EQ(chart->ScrollMouseButton(), c.scrollAfter);
         ExpectCombos(*form, c.left, c.middle, c.right);
+        ExpectPages(*form, c.zoomAllowAfter, c.zoomAfter, c.panningAfter, c.scrollAfter);
     }
 }
 

@@ -386,8 +386,8 @@ TEST_F(SeriesTab, TheGeneralControlsLoadAndWriteTheirProperties)
          [](TLineSeries& s) { return s.ShowInLegend(); }},
         {"legend text",
          [](TFormDuvSeries& p) {
-             p.ELegendText->setText("Other");
-             p.ELegendTextChange();
+             p.ELegendText->selectAll();
+             QTest::keyClicks(p.ELegendText, "Other");
          },
          [](TLineSeries& s) { return s.LegendTitle() == "Other"; }},
         {"cursor",
@@ -609,11 +609,26 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     page->EArrowDist->setValue(-4);
     page->Edit1->setValue(6);
     page->CBHead->setCurrentIndex(static_cast<int>(ahLine));
-    page->ArrowChange();
     EXPECT_EQ(marks.Callout().Length(), 20);
     EXPECT_EQ(marks.Callout().Distance(), -4);
     EXPECT_EQ(marks.Callout().ArrowHeadSize(), 6);
     EXPECT_EQ(marks.Callout().ArrowHead(), ahLine);
+}
+
+// Each arrow setting writes only itself: one changed elsewhere meanwhile keeps its value.
+TEST_F(SeriesTab, AnArrowSettingWritesOnlyItself)
+{
+    TLineSeries* line = AddLine("A");
+    auto page = Page(line);
+    Enter(*page, page->TabMarks);
+    TMarksCallout& callout = line->Marks().Callout();
+    callout.SetLength(30);
+    callout.SetDistance(7);
+    callout.SetArrowHead(ahSolid);
+    page->Edit1->setValue(page->Edit1->value() + 1);
+    EXPECT_EQ(callout.Length(), 30);
+    EXPECT_EQ(callout.Distance(), 7);
+    EXPECT_EQ(callout.ArrowHead(), ahSolid);
 }
 
 TEST_F(SeriesTab, AllSeriesVisibleCoversTheChartAndFollowsTheOwnBox)
@@ -694,7 +709,6 @@ TEST_F(SeriesTab, MarkChildrenAreListedAddedEditedAndDeleted)
     EXPECT_NE(marks.Style(), smsValue);
 
     page->CBLayout->setCurrentIndex(0);
-    page->CBLayoutChange();
     EXPECT_EQ(marks.ChildLayout(), slTopBottom);
 
     page->BAdd->click();

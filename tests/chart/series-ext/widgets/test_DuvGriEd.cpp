@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <set>
 
@@ -104,6 +105,7 @@ TEST_F(Grid3DPage, TheNumberEditsKeepTheirValueForTextThatIsNoNumber)
 {
     surface->SetPaletteMin(2.5);
     surface->SetPaletteStep(0.5);
+    surface->SetUsePaletteMin(true);  // the minimum is typed only while it is used
     auto page = Open(surface);
     const struct {
         QLineEdit* Edit;
@@ -118,7 +120,11 @@ TEST_F(Grid3DPage, TheNumberEditsKeepTheirValueForTextThatIsNoNumber)
         {page->EPaletteStep, "1.25", &TCustom3DPaletteSeries::PaletteStep, 1.25},
     };
     for (const auto& c : cases) {
-        c.Edit->setText(c.Text);
+        c.Edit->selectAll();
+        if (*c.Text)
+            QTest::keyClicks(c.Edit, c.Text);
+        else
+            QTest::keyClick(c.Edit, Qt::Key_Backspace);
         EXPECT_EQ((surface->*c.Read)(), c.Expected) << c.Text;
     }
 }
