@@ -58,6 +58,10 @@ function(qb_write_suite_tests)
     if(suite MATCHES "\\." OR serial_${suite} OR own_process GREATER -1)
       set(own TRUE)
     endif()
+    set(walk_${suite} FALSE)
+    if(own_process GREATER -1)
+      set(walk_${suite} TRUE)
+    endif()
     math(EXPR joined "${group_count} + ${count_${suite}}")
     if(group AND (own OR joined GREATER QB_TESTS_AN_ENTRY))
       list(APPEND entries "${group}")
@@ -96,6 +100,11 @@ function(qb_write_suite_tests)
     string(REPLACE ";" ":" filter "${filter}")
     # A hung test is caught after its own share; a long entry gets the sum of its tests' shares.
     math(EXPR timeout "${ARG_TIMEOUT} + 60 * (${count} - 1)")
+    # A suite given an entry of its own walks every form or class: minutes on two cores, more
+    # while other entries run beside it.
+    if(walk_${first})
+      math(EXPR timeout "${ARG_TIMEOUT} * 3")
+    endif()
     set(properties "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${timeout}")
     if(serial_${first})  # a serial suite has an entry of its own
       string(APPEND properties " RUN_SERIAL TRUE")
