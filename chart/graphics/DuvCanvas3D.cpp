@@ -703,8 +703,10 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
 {
     if (!ReferenceCanvas() || points.empty()) return;
     const int count = static_cast<int>(points.size());
-    const bool special =
-        FillSpecial(PolygonBoundsOrEmpty(points, count - 1), [&] { ClipToPolygon(points, count, false); }, true);
+    // Two words of capture stay inside the std::function: no allocation per polygon.
+    const bool special = FillSpecial(
+        PolygonBoundsOrEmpty(points, count - 1),
+        [this, &points] { ClipToPolygon(points, static_cast<int>(points.size()), false); }, true);
     Device().drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
     // Later fills need the brush again even when the chart does not change it.
     if (special) RestoreDeviceBrush();

@@ -720,9 +720,14 @@ void TMapSeries::RefreshScreenCaches()
     cachedChartRect_ = chart->ChartRect;
     std::copy(ranges, ranges + 4, cachedRanges_);
     screenStart_.assign(static_cast<std::size_t>(n) + 1, 0);
+    // Each shape's values are found once: the shapes lie apart in memory.
+    shapeValues_.resize(static_cast<std::size_t>(n));
     std::size_t total = 0;
     for (int i = 0; i < n; ++i) {
-        total += static_cast<std::size_t>(Shape(i)->Points().PointCount());
+        TPolygonSeries& s = Shape(i)->Points();
+        const int count = s.PointCount();
+        shapeValues_[static_cast<std::size_t>(i)] = {s.XValues()->Values(), s.YValues()->Values(), count};
+        total += static_cast<std::size_t>(count);
         screenStart_[static_cast<std::size_t>(i) + 1] = static_cast<int>(total);
     }
     screenPoints_.resize(total);
@@ -731,10 +736,7 @@ void TMapSeries::RefreshScreenCaches()
     centroids_.resize(static_cast<std::size_t>(n));
     TChartAxis* depth = chart->DepthAxis();
     for (int i = 0; i < n; ++i) {
-        TPolygonSeries& s = Shape(i)->Points();
-        const double* xs = s.XValues()->Values();
-        const double* ys = s.YValues()->Values();
-        const int count = s.PointCount();
+        const auto [xs, ys, count] = shapeValues_[static_cast<std::size_t>(i)];
         TPoint* out = screenPoints_.data() + screenStart_[static_cast<std::size_t>(i)];
         if (renderMode_ == rm3D) {
             TPoint3D* sphere = spherePoints_.data() + screenStart_[static_cast<std::size_t>(i)];
@@ -801,7 +803,7 @@ void TMapSeries::BuildHitGrid()
         const long long spanned = (cellX(b.Right) - cellX(b.Left) + 1LL) * (cellY(b.Bottom) - cellY(b.Top) + 1LL);
         if (ScreenCount(i) == 1 || spanned > kMostCells) looseShapes_.push_back(i);
     }
-    auto visit = [&](const std::function<void(std::size_t, int)>& use) {
+    auto visit = [&](auto&& use) {
         std::size_t loose = 0;
         for (int i = 0; i < n; ++i) {
             if (ScreenCount(i) == 0) continue;

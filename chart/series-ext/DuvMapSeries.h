@@ -290,6 +290,12 @@ private:
     // The outline handed to the canvas and the pixels of one axis, kept from shape to shape.
     TPointArray outline_;
     std::vector<int> xPixels_, yPixels_;
+    struct TShapeValues {
+        const double* X;
+        const double* Y;
+        int Count;
+    };
+    std::vector<TShapeValues> shapeValues_;
 };
 
 void DuvMapSeriesInitialization();
