@@ -303,6 +303,9 @@ protected:
     void Loaded() override;
     // The zoom frame, the tools' end-of-drawing stage and OnAfterDraw.
     void DrawLiveLayer() override;
+    // Not with an OnAfterDraw handler or an active animation (they may draw anything), nor when a tool
+    // says its drawing there cannot be redone in part.
+    bool LayerRedrawsInPart() const override;
 
 private:
     void ApplyStyleChart(TCustomChartSeries* series);

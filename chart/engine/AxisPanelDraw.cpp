@@ -73,6 +73,16 @@ void TCustomAxisPanel::DrawLiveLayer()
     FireAfterDraw();
 }
 
+bool TCustomAxisPanel::LayerRedrawsInPart() const
+{
+    if (!TCustomDuvPanelExtended::LayerRedrawsInPart() || OnAfterDraw) return false;
+    for (int i = 0; i < animations_->Count(); ++i)
+        if (animations_->GetTool(i)->Active()) return false;
+    for (int i = 0; i < tools_->Count(); ++i)
+        if (const TDuvCustomTool* tool = tools_->GetTool(i); tool->Active() && !tool->LayerRedrawsInPart()) return false;
+    return true;
+}
+
 void TCustomAxisPanel::CalcView3DTurned()
 {
     View3DTurned = false;

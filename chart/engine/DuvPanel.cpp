@@ -382,6 +382,7 @@ void TCustomDuvPanel::Invalidate()
     if (!AutoRepaint) return;
     if (layerOnly_) {
         layerWanted_ = true;
+        ++layerRequests_;
         return;
     }
     if (canvas_) canvas_->Invalidate();
@@ -523,6 +524,12 @@ bool TCustomDuvPanel::BeginDirectDraw()
     return buffered->BeginDirectDraw();
 }
 
+bool TCustomDuvPanel::InvertsNatively() const
+{
+    const auto* buffered = dynamic_cast<const TDuvCanvas3D*>(canvas_.get());
+    return !buffered || buffered->InvertsNatively();
+}
+
 void TCustomDuvPanel::EndDirectDraw(bool drawn)
 {
     if (auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get())) buffered->EndDirectDraw();
@@ -541,24 +548,51 @@ void ReplaceWholeBuffer(QPainter& device, const QImage& image)
     device.drawImage(0, 0, image);
     device.restore();
 }
+
+// Rows of the rectangles of the region from the image into the buffer (same size and format).
+void RestoreRegion(QImage& buffer, const QImage& image, const QRegion& region)
+{
+    const qsizetype bytesPerPixel = buffer.depth() / 8;
+    for (const QRect& r : region) {
+        const auto offset = static_cast<std::size_t>(r.left() * bytesPerPixel);
+        const auto width = static_cast<std::size_t>(r.width() * bytesPerPixel);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(buffer.scanLine(y) + offset, image.constScanLine(y) + offset, width);
+    }
+}
 }  // namespace
 
 TLayerChangeScope::TLayerChangeScope(TCustomDuvPanel* panel, bool active) : panel_(active ? panel : nullptr)
 {
     if (!panel_) return;
     outer_ = panel_->layerOnly_;
-    if (!outer_) panel_->layerWanted_ = false;
+    if (!outer_) {
+        panel_->layerWanted_ = false;
+        panel_->layerChanged_ = QRegion();
+        panel_->layerChangedWhole_ = false;
+    }
+    requests_ = panel_->layerRequests_;
     panel_->layerOnly_ = true;
+}
+
+void TLayerChangeScope::ChangedIn(const TRect& r)
+{
+    if (!panel_) return;
+    placed_ = true;
+    if (r.Right > r.Left && r.Bottom > r.Top) panel_->layerChanged_ += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
 TLayerChangeScope::~TLayerChangeScope()
 {
-    if (!panel_ || outer_) return;
+    if (!panel_) return;
+    if (!placed_ && panel_->layerRequests_ != requests_) panel_->layerChangedWhole_ = true;
+    if (outer_) return;
     panel_->layerOnly_ = false;
     if (!panel_->layerWanted_) return;
     panel_->layerWanted_ = false;
+    const QRegion changed = panel_->layerChangedWhole_ ? QRegion() : panel_->layerChanged_;
     try {
-        panel_->RepaintLayer();
+        panel_->RepaintLayer(changed);
     } catch (...) {
         // A failed drawing leaves the picture to the next whole paint.
         panel_->Invalidate();
@@ -576,13 +610,22 @@ void TCustomDuvPanel::KeepPictureUnderLayer()
     if (underLayer_.isNull()) return;
     std::memcpy(underLayer_.bits(), buffer->constBits(), static_cast<std::size_t>(buffer->sizeInBytes()));
     layerKept_ = true;
+    layerStale_ = false;
 }
 
-bool TCustomDuvPanel::RepaintLayer()
+bool TCustomDuvPanel::LayerRedrawsInPart() const
 {
-    if (!AutoRepaint) return false;
+    return !filterPicture_ || filterPicture_->GetFilters()->Count() == 0;
+}
+
+bool TCustomDuvPanel::RepaintLayer(const QRegion& changed)
+{
+    if (!AutoRepaint) {
+        layerStale_ = true;
+        return false;
+    }
     auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
-    const QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
+    QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     const bool kept = layerKept_ && buffer && buffer->size() == underLayer_.size() &&
                       buffer->format() == underLayer_.format();
     if (!kept || !BeginDirectDraw()) {
@@ -595,9 +638,19 @@ bool TCustomDuvPanel::RepaintLayer()
         AutoRepaint = true;
         EndDirectDraw(true);
     });
-    ReplaceWholeBuffer(*buffered->GetHandle(), underLayer_);
+    // Outside the changed place the buffer shows the layer as it stands: it stays.
+    const QRegion part = layerStale_ || !LayerRedrawsInPart() ? QRegion() : changed.intersected(buffer->rect());
+    layerStale_ = false;
+    if (part.isEmpty()) {
+        ReplaceWholeBuffer(*buffered->GetHandle(), underLayer_);
+        DrawLiveLayer();
+        ApplyPictureFilters();
+        return true;
+    }
+    RestoreRegion(*buffer, underLayer_, part);
+    buffered->ClipToRegion(part);
+    const TScopeGuard unclip([buffered] { buffered->Unclip(); });
     DrawLiveLayer();
-    ApplyPictureFilters();
     return true;
 }
 

@@ -10,6 +10,7 @@
 // The canvas exists from construction to destruction. A mouse event's answer lives in the event;
 // the panel points at it only while the event is on its way.
 #include <QImage>
+#include <QRegion>
 #include <memory>
 #include <string>
 #include <vector>
@@ -377,11 +378,16 @@ public:
     // instead). EndDirectDraw shows what was drawn without redrawing the chart.
     bool BeginDirectDraw();
     void EndDirectDraw(bool drawn);
+    // An inverted figure drawn twice is gone only where the canvas inverts natively (the plain
+    // one); elsewhere figures are drawn plainly and put away by RepaintLayer.
+    bool InvertsNatively() const;
     // The live layer is what the end of a paint draws over the finished chart (tools, the zoom
     // frame). The paint keeps the picture as it was just before that layer; RepaintLayer puts it
     // back, draws the layer again and shows it, so a tool's figure moves without the series
     // being drawn again. Without a current kept picture it invalidates instead; false then.
-    bool RepaintLayer();
+    // changed: where the layer differs from what the picture shows (the figure that moved, before
+    // and after); only that is put back and drawn again. Empty: the whole layer.
+    bool RepaintLayer(const QRegion& changed = QRegion());
     // True while a TLayerChangeScope is open: repaints asked for then redraw only the layer.
     bool LayerChangeOnly() const { return layerOnly_; }
     void DrawToCanvasUnbuffered(QPainter* canvas, const TRect& r);
@@ -468,6 +474,9 @@ protected:
     virtual void RouteMouse(TDuvMouseEvent& event);
     // Draws the live layer again over the kept picture (RepaintLayer); nothing here.
     virtual void DrawLiveLayer() {}
+    // False when the live layer cannot be drawn again in part: something in it works on the whole
+    // picture or draws what changes at every drawing. Here: the picture filters.
+    virtual bool LayerRedrawsInPart() const;
 
 private:
     friend class TPanelMouseScope;
@@ -501,6 +510,13 @@ private:
     bool layerKept_ = false;
     bool layerOnly_ = false;
     bool layerWanted_ = false;
+    // Repaints asked for inside scopes; where the scopes said their figures changed, unless one
+    // changed without saying where.
+    int layerRequests_ = 0;
+    QRegion layerChanged_;
+    bool layerChangedWhole_ = false;
+    // A repaint of the layer was left out: the next one cannot trust what the picture shows.
+    bool layerStale_ = false;
 };
 
 // What changes while the scope lives is drawn in the live layer only (a tool's figure being
@@ -513,10 +529,16 @@ public:
     ~TLayerChangeScope();
     TLayerChangeScope(const TLayerChangeScope&) = delete;
     TLayerChangeScope& operator=(const TLayerChangeScope&) = delete;
+    // What changes in the scope lies within r (a figure's place before and after the change):
+    // the repaint at the end draws only there. A scope that asks for a repaint without saying
+    // where makes the whole layer drawn again.
+    void ChangedIn(const TRect& r);
 
 private:
     TCustomDuvPanel* panel_;
     bool outer_ = false;
+    bool placed_ = false;
+    int requests_ = 0;
 };
 
 // Makes an event the panel's current mouse event for the scope's life (the entries open one

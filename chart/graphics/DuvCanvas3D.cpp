@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -435,12 +436,51 @@ void TDuvCanvas3D::SetBufferBitmap(std::unique_ptr<QImage> bitmap)
 
 void TDuvCanvas3D::FreeBufferBitmap() { SetBufferBitmap(nullptr); }
 
+namespace {
+// Every pixel of the picture is opaque. Drawing such a picture over the destination gives what
+// replacing gives, and the paint engine copies it without converting each pixel.
+// The pixels are ANDed two at a time into four words, so the scan runs at memory speed.
+bool AllOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel()) return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32) return false;
+    std::uint64_t a0 = ~0ULL, a1 = ~0ULL, a2 = ~0ULL, a3 = ~0ULL;
+    const uchar* bits = image.constBits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const int pairs = image.width() / 2, height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = bits + y * bytesPerLine;
+        std::uint64_t pair[4];
+        int x = 0;
+        for (; x + 4 <= pairs; x += 4) {
+            std::memcpy(pair, line + x * 8, sizeof pair);
+            a0 &= pair[0];
+            a1 &= pair[1];
+            a2 &= pair[2];
+            a3 &= pair[3];
+        }
+        for (; x < pairs; ++x) {
+            std::memcpy(pair, line + x * 8, 8);
+            a0 &= pair[0];
+        }
+        if (image.width() % 2 != 0) {
+            std::uint32_t last = 0;
+            std::memcpy(&last, line + (image.width() - 1) * 4, 4);
+            a0 &= 0xFFFFFFFF00000000ULL | last;
+        }
+    }
+    const std::uint64_t all = a0 & a1 & a2 & a3;
+    return ((all >> 24) & 0xFFu) == 0xFFu && (all >> 56) == 0xFFu;
+}
+}  // namespace
+
 void TDuvCanvas3D::BlitBuffer(int x, int y, QPainter* destination)
 {
     if (!destination || !buffer_ || destination == bufferPainter_.get()) return;
     if (HasParentWindow && !HasParentWindow()) return;
     destination->save();
-    destination->setCompositionMode(QPainter::CompositionMode_Source);
+    destination->setCompositionMode(AllOpaque(*buffer_) ? QPainter::CompositionMode_SourceOver
+                                                        : QPainter::CompositionMode_Source);
     destination->drawImage(x, y, *buffer_);
     destination->restore();
 }
@@ -607,6 +647,8 @@ void TDuvCanvas3D::Unclip()
     }
     ApplyClip();
 }
+
+void TDuvCanvas3D::ClipToRegion(const QRegion& region) { SetCanvasRegion(region, RGN_AND); }
 
 void TDuvCanvas3D::ClipToRect(const TRect& rect)
 {

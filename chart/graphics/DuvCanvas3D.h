@@ -44,6 +44,11 @@ public:
     // while that buffer is current: false when there is none, it is stale, or a paint runs.
     bool BeginDirectDraw();
     void EndDirectDraw();
+    // Clips to a region of device pixels, whatever transform is in force; undone by Unclip.
+    virtual void ClipToRegion(const QRegion& region);
+    // Exclusive-or pen modes invert the pixels they cover, so a figure drawn twice is gone. False
+    // where they are emulated: a figure over the picture is then erased by restoring the picture.
+    virtual bool InvertsNatively() const { return true; }
     // Answers whether the panel owning the 3D options sits on a window; BlitBuffer copies only then.
     std::function<bool()> HasParentWindow;
 

@@ -725,6 +725,19 @@ void TGDIPlusCanvas::ClipToPolygon(const TPointArray& points, int count, bool ex
     SetClip(path, exclude ? Qt::NoClip : Qt::IntersectClip);
 }
 
+void TGDIPlusCanvas::ClipToRegion(const QRegion& region)
+{
+    SaveClip();
+    QPainterPath path;
+    path.addRegion(region);
+    // Device pixels: the transform in force does not move them.
+    QPainter* painter = Painter();
+    const QTransform world = painter ? painter->worldTransform() : QTransform();
+    if (painter) painter->setWorldTransform(QTransform());
+    SetClip(path, Qt::IntersectClip);
+    if (painter) painter->setWorldTransform(world);
+}
+
 void TGDIPlusCanvas::Unclip()
 {
     if (clipHistory_.empty()) return;

@@ -10,6 +10,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/tools/DuvTools.h"
 #include "platform/core/ComponentReader.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -456,14 +457,22 @@ void TCursorTool::DrawCursor()
     TCanvas3D& canvas = chart->Canvas();
     canvas.Brush().SetStyle(bsClear);
     canvas.ApplyBrush(canvas.Brush());
+    // Between paints the plain canvas inverts the cross-hair away; elsewhere it is drawn plainly,
+    // on whole pixels as the inverted one, and the picture under it is put back.
+    const bool inverted = !NeedsFullRepaint() && chart->InvertsNatively();
+    const bool plainLines = !NeedsFullRepaint() && !inverted;
     if (chart->Monochrome()) {
         canvas.Pen().SetColor(MonochromeCursorColor);
         canvas.ApplyPen();
-    } else if (NeedsFullRepaint()) {
-        canvas.AssignPen(Pen());
-    } else {
+    } else if (inverted) {
         chart->ApplyInvertingPen(Pen());
+    } else {
+        canvas.AssignPen(Pen());
     }
+    if (plainLines) canvas.SetFastLineMode(true);
+    const TScopeGuard smoothAgain([&canvas, plainLines] {
+        if (plainLines) canvas.SetFastLineMode(false);
+    });
     const bool is3D = chart->View3D();
     const int z = is3D ? CursorDepth() : 0;
     if (style_ != cssScopeOnly) {
@@ -484,6 +493,21 @@ void TCursorTool::DrawCursor()
     if (annotation_ && annotation_->Active() && annotation_->Shape().Visible()) DrawAnnotation();
     canvas.Pen().SetMode(pmCopy);
     canvas.ApplyPen();
+}
+
+bool TCursorTool::AddFigurePlace(QRegion& place)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || chart->View3D() || NeedsFullRepaint() || style_ == cssScope || style_ == cssScopeOnly) return false;
+    // Room for the pen's width and its smoothed edge.
+    const int room = std::max(Pen().Width(), 1) + 2;
+    const TRect b = Bounds();
+    const TRect n = NarrowedBounds();
+    if (style_ != cssVertical && b.Top <= y_ && y_ <= b.Bottom)
+        place += QRect(QPoint(n.Left - room, y_ - room), QPoint(n.Right + room, y_ + room));
+    if (style_ != cssHorizontal && b.Left <= x_ && x_ <= b.Right)
+        place += QRect(QPoint(x_ - room, n.Top - room), QPoint(x_ + room, n.Bottom + room));
+    return true;
 }
 
 void TCursorTool::DrawAnnotation()
@@ -541,8 +565,10 @@ TEventReply TCursorTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TS
     const bool dragging = part_ != TCursorToolPart::ctpNone;
     if ((dragging || followMouse_) && PointInRect(Bounds(), x, y)) {
         // Erasing needs the picture of the last paint with the cursor on it.
-        const bool direct = !NeedsFullRepaint() && painted_ && chart->BeginDirectDraw();
+        const bool direct = !NeedsFullRepaint() && chart->InvertsNatively() && painted_ && chart->BeginDirectDraw();
         if (direct) DrawCursor();
+        QRegion place;
+        bool placed = !direct && painted_ && AddFigurePlace(place);
         RedoPosition(x, y);
         const int index = SnapToPoint();
         ScreenFromValues();
@@ -550,8 +576,10 @@ TEventReply TCursorTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TS
             DrawCursor();
             chart->EndDirectDraw(true);
         } else {
-            // The cursor (and its annotation) is drawn at the end of the paint: only that is redrawn.
-            chart->RepaintLayer();
+            // The cursor (and its annotation) is drawn at the end of the paint: only that is
+            // redrawn, where it was and where it goes when that is known.
+            placed = placed && AddFigurePlace(place);
+            chart->RepaintLayer(placed ? place : QRegion());
         }
         Changed(index);
         if (OnSnapChange && index != lastSnap_) OnSnapChange(this, x_, y_, xValue_, yValue_, Series(), index);

@@ -4,8 +4,12 @@
 // mouse, and it may snap to the nearest point of its series.
 //
 // What always holds: the screen position is derived from XValue and YValue at every paint and
-// after every move; between paints the cursor is drawn only with the inverting pen inside the
-// panel's direct drawing, so drawing it twice leaves the picture as it was.
+// after every move; between paints, on the plain canvas, the cursor is drawn only with the
+// inverting pen inside the panel's direct drawing, so drawing it twice leaves the picture as it
+// was; on the other canvases it is drawn plainly and a move redraws the live layer where the
+// cross-hair was and goes.
+#include <QRegion>
+
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "platform/core/ComponentRef.h"
@@ -118,6 +122,9 @@ private:
     void CalcScreenPositions();
     void ScreenFromValues();
     void DrawCursor();
+    // Adds where the cross-hair lies on the picture, with room for its pen; false when that is
+    // not told (3D, a scope, the annotation): the whole live layer is drawn again then.
+    bool AddFigurePlace(QRegion& place);
     void DrawScope(TCanvas3D& canvas, bool is3D, int z);
     void DrawAnnotation();
     void AdoptAnnotation(TAnnotationTool* annotation);

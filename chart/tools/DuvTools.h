@@ -114,6 +114,8 @@ public:
     TNotifyEvent OnAfterDraw;
     TAnnotationClick OnClick;
     TAnnotationClick OnDblClick;
+    // A drawing handler may draw anything.
+    bool LayerRedrawsInPart() const override { return !OnBeforeDraw && !OnAfterDraw; }
 
     // ---------------------------------------------------- operations
     // The rectangle of CalcShapeBounds on the tool's chart; empty without one.
@@ -293,6 +295,8 @@ public:
     void HandleChartEvent(TChartEventCode code) override;
     std::string GetDescription() const override;
     std::string GetSummary() const override;
+    // Its text changes at every drawing.
+    bool LayerRedrawsInPart() const override { return false; }
 
 private:
     int frames_ = 0;

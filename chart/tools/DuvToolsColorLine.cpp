@@ -788,6 +788,23 @@ void TColorBandTool::HandleChartEvent(TChartEventCode code)
     if (code == DrawStage()) DrawColorBand();
 }
 
+void TColorBandTool::TellPlace(TLayerChangeScope& layer) const
+{
+    const TCustomAxisPanel* chart = ParentChart();
+    if (!chart || chart->View3D()) return;
+    int room = std::max(Pen().Width(), 1);
+    for (const TColorLineTool* line : {startLine_.get(), endLine_.get()}) {
+        if (!line || !line->Active()) continue;
+        const TAnnotationTool* annotation = line->annotation_;
+        if (annotation && annotation->Active() && annotation->Shape().Visible()) return;
+        room = std::max(room, line->Pen().Width());
+    }
+    // Smoothed edges reach a pixel or two beyond the pen.
+    room += 2;
+    const TRect r = BandRect();
+    layer.ChangedIn({r.Left - room, r.Top - room, r.Right + room, r.Bottom + room});
+}
+
 double TColorBandTool::AxisValueAt(int x, int y) const
 {
     const TChartAxis* axis = Axis();
@@ -802,9 +819,11 @@ void TColorBandTool::DragBandTo(int x, int y)
     const double e = endLine_->LimitValue(s + width);
     if (!noLimitDrag_ && s + width > e) s = e - width;
     // Both edges move before the band is shown again.
-    const TLayerChangeScope layer(ParentChart(), MovesInLiveLayer());
+    TLayerChangeScope layer(ParentChart(), MovesInLiveLayer());
+    TellPlace(layer);
     SetStartValue(s);
     SetEndValue(width + startValue_);
+    TellPlace(layer);
 }
 
 TEventReply TColorBandTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x,
@@ -847,11 +866,13 @@ TEventReply TColorBandTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton 
 void TColorBandTool::LineDragged(TColorLineTool* line)
 {
     {
-        const TLayerChangeScope layer(ParentChart(), MovesInLiveLayer());
+        TLayerChangeScope layer(ParentChart(), MovesInLiveLayer());
+        TellPlace(layer);
         if (line == startLine_.get())
             SetStartValue(line->Value());
         else if (line == endLine_.get())
             SetEndValue(line->Value());
+        TellPlace(layer);
     }
     if (OnResizing) OnResizing(this);
 }

@@ -220,6 +220,9 @@ private:
     void DragBandTo(int x, int y);
     // A band drawn at the end of the paint moves without the chart being drawn again.
     bool MovesInLiveLayer() const;
+    // Tells the scope where the band and its edge lines lie on the picture, with room for their
+    // pens; nothing when that is not known (3D, an edge line's label).
+    void TellPlace(TLayerChangeScope& layer) const;
     double AxisValueAt(int x, int y) const;
     int Depth() const;
 

@@ -16,6 +16,8 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvFilterBase.h"
+#include "chart/graphics/DuvFilters.h"
 #include "chart/output/DuvGDIPlus.h"
 #include "chart/series/SeriesFastLine.h"
 #include "chart/tools/DuvAntiAlias.h"
@@ -159,14 +161,56 @@ void LiveFollowTwice(TLiveChart& c)
     LiveMoveTo(c, {230, 170});
 }
 
+TCursorTool* AddLiveCursor(TLiveChart& c)
+{
+    auto* cursor = new TCursorTool(&c.chart);
+    cursor->SetParentChart(&c.chart);
+    cursor->SetFollowMouse(true);
+    return cursor;
+}
+
+// From one corner of the plot to the other: nothing of the first cross-hair may stay.
+void LiveFollowFar(TLiveChart& c)
+{
+    LiveMoveTo(c, {70, 50});
+    LiveMoveTo(c, {340, 240});
+    LiveMoveTo(c, {90, 230});
+}
+
+TColorBandTool* AddLiveBand(TLiveChart& c)
+{
+    auto* band = new TColorBandTool(&c.chart);
+    band->SetParentChart(&c.chart);
+    band->SetAxis(c.chart.BottomAxis());
+    band->SetStartValue(40);
+    band->SetEndValue(70);
+    band->SetDrawBehind(false);
+    band->SetColor(clRed);
+    band->SetTransparency(50);
+    return band;
+}
+
 const TLiveCase LiveCases[] = {
-    {"cursor following the mouse",
+    {"cursor following the mouse", [](TLiveChart& c) { AddLiveCursor(c); }, LiveFollowTwice},
+    {"cursor with a wide pen moving far", [](TLiveChart& c) { AddLiveCursor(c)->Pen().SetWidth(3); }, LiveFollowFar},
+    {"cursor across a see-through box drawn after the chart",
      [](TLiveChart& c) {
-         auto* cursor = new TCursorTool(&c.chart);
-         cursor->SetParentChart(&c.chart);
-         cursor->SetFollowMouse(true);
+         auto* box = PlaceLiveBox(new TRectangleTool(&c.chart), c);
+         box->SetAllowDrag(false);
+         box->Shape().SetColor(clYellow);
+         box->Shape().SetTransparency(50);
+         AddLiveCursor(c);
      },
-     LiveFollowTwice},
+     LiveFollowFar},
+    {"cursor over a chart whose picture is inverted by a filter",
+     [](TLiveChart& c) {
+         TFilterItems* filters = c.chart.GetFilters();
+         for (int i = 0; i < c.chart.Tools()->Count(); ++i)
+             if (auto* smooth = dynamic_cast<TAntiAliasTool*>(c.chart.Tools()->GetTool(i))) filters = &smooth->Filters();
+         filters->AddFilter(TInvertFilter::StaticClass());
+         AddLiveCursor(c);
+     },
+     LiveFollowFar},
     {"cursor with its axis annotation",
      [](TLiveChart& c) {
          auto* cursor = new TCursorTool(&c.chart);
@@ -189,20 +233,22 @@ const TLiveCase LiveCases[] = {
          LiveMoveTo(c, {c.X(60) + 70, c.MiddleY()});
      }},
     {"transparent colour band in front of the series dragged",
-     [](TLiveChart& c) {
-         auto* band = new TColorBandTool(&c.chart);
-         band->SetParentChart(&c.chart);
-         band->SetAxis(c.chart.BottomAxis());
-         band->SetStartValue(40);
-         band->SetEndValue(70);
-         band->SetDrawBehind(false);
-         band->SetColor(clRed);
-         band->SetTransparency(50);
-     },
+     [](TLiveChart& c) { AddLiveBand(c); },
      [](TLiveChart& c) {
          LivePress(c, {c.X(55), c.MiddleY()});
          LiveMoveTo(c, {c.X(55) + 25, c.MiddleY()});
          LiveMoveTo(c, {c.X(55) + 90, c.MiddleY()});
+     }},
+    {"colour band with wide edge lines dragged far and back",
+     [](TLiveChart& c) {
+         auto* band = AddLiveBand(c);
+         band->Pen().SetWidth(3);
+         band->Pen().SetColor(clGreen);
+     },
+     [](TLiveChart& c) {
+         LivePress(c, {c.X(55), c.MiddleY()});
+         LiveMoveTo(c, {c.X(55) + 120, c.MiddleY()});
+         LiveMoveTo(c, {c.X(55) - 60, c.MiddleY()});
      }},
     {"nearest point, repainting", [](TLiveChart& c) { AddLiveNearest(c, true); }, LiveFollowTwice},
     {"nearest point, inverted", [](TLiveChart& c) { AddLiveNearest(c, false); }, LiveFollowTwice},
