@@ -798,6 +798,13 @@ TCustomChartSeries* TCustomAxisPanel::SeriesInLegend(int n, bool activeOnly) con
     return nullptr;
 }
 
+int TCustomAxisPanel::CountSeriesInLegend(bool activeOnly) const
+{
+    return static_cast<int>(std::count_if(seriesList_->begin(), seriesList_->end(), [&](const TCustomChartSeries* series) {
+        return series->ShowInLegend() && (!activeOnly || series->Active());
+    }));
+}
+
 std::string TCustomAxisPanel::LegendSeriesTitle(int n, bool activeOnly) const
 {
     const TCustomChartSeries* series = SeriesInLegend(n, activeOnly);

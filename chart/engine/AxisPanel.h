@@ -5,6 +5,7 @@
 // their data sources consistent. The drawing steps are slots that the chart fills in.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,13 @@ public:
     // ---------------------------------------------------- state
     // The deepest depth slot taken by the series in the current drawing pass.
     int MaxZOrder = 0;
+    // While the series are drawn: of the series at a depth slot, how many are active without Z
+    // values, and the first active one; false outside that drawing (ask the series list then).
+    struct TZOrderShare {
+        int Count = 0;
+        const TCustomChartSeries* First = nullptr;
+    };
+    bool ZOrderShareWhileDrawing(int zOrder, TZOrderShare& share) const;
     int ThreadCount = 0;
     bool View3DTurned = false;
     std::vector<TColor> CustomPalette;
@@ -231,6 +239,7 @@ public:
     int WidestSeriesLabel();
     // The n-th series (from 0) that shows in the legend, only active ones when asked; none past the end.
     TCustomChartSeries* SeriesInLegend(int n, bool activeOnly) const;
+    int CountSeriesInLegend(bool activeOnly) const;
     TCustomChartSeries* ActiveSeriesInLegend(int n) const { return SeriesInLegend(n, true); }
     // That series' legend title on one line, else its title or name; empty without such a series.
     std::string LegendSeriesTitle(int n, bool activeOnly) const;
@@ -316,6 +325,9 @@ private:
     // Kept between drawings so that the series loops allocate nothing per point.
     std::vector<int> pointOrder_, seriesOrder_;
     bool seriesClipped_ = false;
+    // Counted once per drawing: each series asking the whole list made drawing N^2.
+    std::unordered_map<int, TZOrderShare> zOrderShares_;
+    bool zOrderSharesKnown_ = false;
     std::unique_ptr<TChartSeriesList> seriesList_;
     std::unique_ptr<TChartAxes> axes_;
     std::unique_ptr<TChartCustomAxes> customAxes_;

@@ -247,10 +247,21 @@ void TCustomAxisPanel::DrawAllSeries()
     if (count == 0) return;
     const bool forward = Canvas().SupportsFullRotation() || seriesList_->GetSeries(0)->DrawForwardInDepth();
     const int first = forward ? 0 : count - 1, last = forward ? count - 1 : 0, step = forward ? 1 : -1;
-    for (int i = first; i != last + step; i += step) {
-        if (i >= seriesList_->Count()) break;
-        TCustomChartSeries* series = seriesList_->GetSeries(i);
-        if (series->Active()) DrawSeries(series);
+    zOrderShares_.clear();
+    for (const TCustomChartSeries* series : *seriesList_) {
+        if (!series->Active()) continue;
+        TZOrderShare& share = zOrderShares_[series->GetEffectiveZOrder()];
+        if (!series->HasZValues) ++share.Count;
+        if (!share.First) share.First = series;
+    }
+    zOrderSharesKnown_ = true;
+    {
+        const TScopeGuard forget([this] { zOrderSharesKnown_ = false; });
+        for (int i = first; i != last + step; i += step) {
+            if (i >= seriesList_->Count()) break;
+            TCustomChartSeries* series = seriesList_->GetSeries(i);
+            if (series->Active()) DrawSeries(series);
+        }
     }
     // Marks on top come after every series, free of any series' clipping.
     for (int i = first; i != last + step; i += step) {
@@ -260,6 +271,14 @@ void TCustomAxisPanel::DrawAllSeries()
         UnclipSeriesArea();
         DrawSeriesMarks(series);
     }
+}
+
+bool TCustomAxisPanel::ZOrderShareWhileDrawing(int zOrder, TZOrderShare& share) const
+{
+    if (!zOrderSharesKnown_) return false;
+    const auto found = zOrderShares_.find(zOrder);
+    share = found == zOrderShares_.end() ? TZOrderShare{} : found->second;
+    return true;
 }
 
 bool TCustomAxisPanel::InSameZGroup(const TCustomChartSeries* first, const TCustomChartSeries* other) const

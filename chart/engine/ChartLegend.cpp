@@ -574,8 +574,7 @@ void TCustomChartLegend::CalcLegend()
     if (items_.Custom) count = items_.Count();
     else if (style == lsSeriesGroups) count = chart_->SeriesGroups()->Count();
     else if (style == lsSeries || style == lsLastValues) {
-        while (chart_->SeriesInLegend(count, !checkBoxes_)) ++count;
-        count -= firstValue_;
+        count = chart_->CountSeriesInLegend(!checkBoxes_) - firstValue_;
     } else {
         TCustomChartSeries* series = LegendSeries();
         count = series && series->ShowInLegend() ? series->GetPointCount() - firstValue_ : 0;

@@ -661,6 +661,25 @@ void TGDIPlusCanvas::PolygonOrPolyline(const TPointArray& points, bool filled, i
 
 void TGDIPlusCanvas::SaveClip() { clipHistory_.push_back(clip_); }
 
+namespace {
+
+// A clip figure cut to the page it can act on. Qt fills a clip path row by row over all of its
+// extent: a 3D chart of thousands of series has a cube outline thousands of pages deep, and
+// each series' clip then cost in proportion to their number.
+QPainterPath WithinReach(const QPainter* painter, const QPainterPath& figure)
+{
+    const QPaintDevice* device = painter ? painter->device() : nullptr;
+    if (!device) return figure;
+    const QRectF page = painter->viewTransformEnabled() ? QRectF(painter->window()) : QRectF(0, 0, device->width(), device->height());
+    const QRectF reach = page.adjusted(-2, -2, 2, 2);
+    if (reach.contains(figure.boundingRect())) return figure;
+    QPainterPath box;
+    box.addRect(reach);
+    return figure.intersected(box);
+}
+
+}  // namespace
+
 // Clip paths are kept without the world transform (a printout's window and viewport still map
 // them): a clip restored later lands where it was, whatever transform is in force then.
 void TGDIPlusCanvas::SetClip(const QPainterPath& path, Qt::ClipOperation operation)
@@ -679,8 +698,10 @@ void TGDIPlusCanvas::SetClip(const QPainterPath& path, Qt::ClipOperation operati
             visible.addRect(device ? QRectF(0, 0, device->width(), device->height()) : figure.boundingRect());
         }
         clip_ = {true, visible.subtracted(figure)};
+    } else if (clip_.Clipping) {
+        clip_ = {true, clip_.Path.intersected(figure)};
     } else {
-        clip_ = {true, clip_.Clipping ? clip_.Path.intersected(figure) : figure};
+        clip_ = {true, WithinReach(painter, figure)};
     }
     if (!painter) return;
     painter->setWorldTransform(QTransform());

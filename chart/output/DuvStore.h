@@ -58,7 +58,11 @@ class EChartTooComplex : public ChartException {
 public:
     using ChartException::ChartException;
 };
-inline constexpr int kMaxChartFileComponents = 2'000;
+// What stays within a few seconds to load, draw and free in the optimised build.
+inline constexpr int kMaxChartFileComponents = 100'000;
+// An inner chart of a sub-chart tool is a whole chart (axes, legend, titles, walls): it counts
+// as this many components toward the limit.
+inline constexpr int kInnerChartComponents = 50;
 inline constexpr int kMaxChartFilePictures = 256;
 inline constexpr int kMaxChartPictureDepth = 8;
 

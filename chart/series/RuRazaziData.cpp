@@ -324,11 +324,13 @@ void FinishLoading(TChartSeries& series) { series.DataLoaded = true; }
 // its X order in one step).
 void AddPlainPoints(TChartSeries& series, TDataReader& in, int count, bool hasX)
 {
-    constexpr int kPiece = 8192;
-    std::vector<double> a(kPiece), b(kPiece);
+    // Sized by the points: a piece of 8192 for a series of two made loading many series cost
+    // 128 KB of cleared memory each.
+    const int piece = std::clamp(count, 1, 8192);
+    std::vector<double> a(static_cast<std::size_t>(piece)), b(static_cast<std::size_t>(piece));
     const bool horizontal = !series.YMandatory();
-    for (int first = 0; first < count; first += kPiece) {
-        const int n = std::min(kPiece, count - first);
+    for (int first = 0; first < count; first += piece) {
+        const int n = std::min(piece, count - first);
         for (int i = 0; i < n; ++i) {
             a[static_cast<std::size_t>(i)] = hasX ? in.Plain<double>("") : first + i;
             b[static_cast<std::size_t>(i)] = in.Plain<double>("");
@@ -351,7 +353,9 @@ void ApplySeriesData(TChartSeries& series, TStream& stream, const TDataShape& sh
     TSeriesMarksPositions& positions = series.Marks().Positions();
     series.SuspendUpdates();
     const int growthStep = ValueListGrowthStep;
-    ValueListGrowthStep = std::max(growthStep, shape.Count);
+    // The lists take the file's points in one block of their size: a file of many small series
+    // would otherwise hold a block of the usual growth for each list of each.
+    ValueListGrowthStep = std::max(1, shape.Count);
     {
         TScopeGuard resume([&series, growthStep] {
             ValueListGrowthStep = growthStep;

@@ -292,6 +292,8 @@ bool TChartSeries::SharesZOrder() const
     // Series share a depth only while the chart gives series depth at all.
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || !chart->View3D()) return false;
+    if (TCustomAxisPanel::TZOrderShare share; chart->ZOrderShareWhileDrawing(GetEffectiveZOrder(), share))
+        return share.Count - (Active() && !HasZValues ? 1 : 0) > 0;
     for (TCustomChartSeries* other : chart->SeriesList())
         if (other != this && other->Active() && !other->HasZValues && other->GetEffectiveZOrder() == GetEffectiveZOrder())
             return true;
@@ -303,6 +305,8 @@ bool TChartSeries::IsFirstAtZOrder() const
     if (!Active()) return false;
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return true;
+    if (TCustomAxisPanel::TZOrderShare share; chart->ZOrderShareWhileDrawing(GetEffectiveZOrder(), share))
+        return !share.First || share.First == this;
     for (TCustomChartSeries* other : chart->SeriesList()) {
         if (other == this) break;
         if (other->Active() && other->GetEffectiveZOrder() == GetEffectiveZOrder()) return false;

@@ -310,8 +310,8 @@ void TSubChart::ReadInnerChart(TStream& stream)
     // A chart made for this read goes again when the read fails: nothing half-built stays.
     TComponentPtr<TInnerChart> made;
     if (!chart) {
-        // An inner chart a file makes counts with the file's components.
-        TReadBudget::Spend(TReadItem::Components, 1);
+        // An inner chart a file makes counts with the file's components, as the whole chart it is.
+        TReadBudget::Spend(TReadItem::Components, kInnerChartComponents);
         made.reset(new TInnerChart(tool_ ? tool_->ParentChart() : nullptr));
         chart = made.get();
     }

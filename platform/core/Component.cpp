@@ -364,8 +364,9 @@ void TComponent::Notification(TComponent* component, TOperation operation)
     // Removals reach everything this component owns (insertions only the owner, so that
     // filling an owner with many components stays linear). An owner freeing all it holds
     // tells only itself: the others go too, and any that watch asked to hear, so freeing
-    // stays linear. Iterate by index from the end: a handler may free components of this owner.
-    if (state_ & csDestroying) return;
+    // stays linear; so does an owner dropping what a failed read made. Iterate by index from
+    // the end: a handler may free components of this owner.
+    if (state_ & (csDestroying | csDroppingRead)) return;
     for (std::size_t i = components_.size(); i-- > 0;) {
         if (i >= components_.size()) continue;
         components_[i]->Notification(component, operation);

@@ -4,7 +4,7 @@
 // An owner frees what it owns, last created first. Names are unique per owner and found
 // without regard to case. A component that other components point at tells them when it
 // goes (Notification with opRemove): its owner and everything the owner holds hear of it
-// (only the owner while the owner frees them all), and so does every component that asked for
+// (only the owner while the owner frees them all or drops what a failed read made), and so does every component that asked for
 // FreeNotification or holds a TComponentRef to it.
 // An owner hears of each component inserted into it (opInsert); its other components do not.
 //
@@ -68,6 +68,8 @@ enum TComponentStateFlag : unsigned {
     csFixups = 0x80,
     csFreeNotification = 0x100,
     csInline = 0x200,
+    // The owner frees what a failed read made: removals reach only it and the watchers.
+    csDroppingRead = 0x400,
 };
 
 enum class TOperation { opInsert, opRemove };

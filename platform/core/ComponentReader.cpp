@@ -508,9 +508,16 @@ void TReader::FreeCreated(TComponent* createdRoot)
     loaded_.clear();
     fixups_.clear();
     auto& list = owner_->components_;
-    for (std::size_t i = list.size(); i-- > 0;) {
-        if (i >= list.size() || !created.count(list[i])) continue;
-        FreeComponent(list[i]);
+    {
+        // Each removal would reach every other component of the owner: a refused file of many
+        // components would take time along their square.
+        const bool dropping = owner_->ComponentState() & csDroppingRead;
+        owner_->SetStateFlags(csDroppingRead, true);
+        const TScopeGuard restore([this, dropping] { owner_->SetStateFlags(csDroppingRead, dropping); });
+        for (std::size_t i = list.size(); i-- > 0;) {
+            if (i >= list.size() || !created.count(list[i])) continue;
+            FreeComponent(list[i]);
+        }
     }
     FreeComponent(createdRoot);
 }

@@ -31,7 +31,7 @@ struct TReadLimit {
 // Far above what a real file holds: a 4K picture, a one-hour video, a 100-level contour, a
 // 2000 x 2000 surface stay well inside.
 inline constexpr TReadLimit kReadLimits[ReadItemCount] = {
-    {2'000, 2'000, "it creates more than %1 components", "it creates more than %1 components"},
+    {100'000, 100'000, "it creates more than %1 components", "it creates more than %1 components"},
     {256, 256, "it holds more than %1 chart pictures", "it holds more than %1 chart pictures"},
     {std::int64_t{1} << 24, std::int64_t{1} << 25, "it holds a picture of more than %1 pixels",
      "its pictures hold more than %1 pixels together"},

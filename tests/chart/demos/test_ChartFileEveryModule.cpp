@@ -138,13 +138,6 @@ TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
     EXPECT_GT(classes, 150);
 }
 
-// Copies that do not yet stream as their original. Each one that comes to stream as its
-// original is taken off.
-const std::set<std::string>& CopiesNotYetAlike()
-{
-    static const std::set<std::string> names{"TContourSeries", "TPolarContourSeries"};
-    return names;
-}
 
 // What a copy leaves out because that is what copying means, by the class that holds it and the
 // property path: the copy is given the original's value there before the files are compared.
@@ -243,15 +236,18 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
         if (!copy) continue;
         std::string difference;
         try {
+            // Describing the subject made what is made on first read (a contour level's pen, in
+            // the level's colour): the copy is held against the original as it stands now.
+            const std::string original = storetest::SavedChart(*trip.Chart);
             copy->Assign(trip.Subject);
             TakeWhatCopiesLeaveOut(info, *copy, *trip.Subject);
             if (auto* series = dynamic_cast<TChartSeries*>(copy)) series->SortByOrder();
             const std::string copied = storetest::SavedChart(*other);
-            if (copied != trip.First) difference = FirstDifference(trip.First, copied);
+            if (copied != original) difference = FirstDifference(original, copied);
         } catch (const Exception& e) {
             difference = "Assign raises " + e.Message();
         }
-        const bool known = CopiesNotYetAlike().count(name) > 0 || CopiesTakeLessOnPurpose().count(name) > 0;
+        const bool known = CopiesTakeLessOnPurpose().count(name) > 0;
         if (!difference.empty() && !known) copies.push_back(name + ": " + difference);
         if (difference.empty() && known) nowAlike.push_back(name);
     }
@@ -259,8 +255,8 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
     for (const std::string& line : copies) copyText += line + "\n";
     EXPECT_EQ(copies.size(), 0u) << copyText;
     EXPECT_EQ(nowAlike, std::vector<std::string>{});
-    std::printf("copies: %zu classes take less on purpose, %zu paths are left out on purpose, %zu still copy by incomplete lists\n",
-                CopiesTakeLessOnPurpose().size(), CopiesLeaveOutOnPurpose().size(), CopiesNotYetAlike().size());
+    std::printf("copies: %zu classes take less on purpose, %zu paths are left out on purpose\n",
+                CopiesTakeLessOnPurpose().size(), CopiesLeaveOutOnPurpose().size());
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // limit named, and a refused file leaves the chart as it was.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <time.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <chrono>
 #include <cstring>
@@ -235,6 +239,69 @@ TEST_F(ChartFileLimitsTest, FreeingManyComponentsTakesTimeAlongTheirNumber)
     seconds(small);  // warm
     const double few = std::max(seconds(small), 1e-3), many = seconds(large);
     EXPECT_LT(many / few, 64) << few << " s for " << small << ", " << many << " s for " << large;
+}
+
+// A chart file of many components loads, draws and frees in time along their number: sixteen
+// times as many components cost far less than the square's 256 times as much work at any stage.
+TEST_F(ChartFileLimitsTest, LoadingDrawingAndFreeingManyComponentsTakesTimeAlongTheirNumber)
+{
+    struct TStages {
+        double Load = 0, Draw = 0, Free = 0;
+    };
+    const auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    // Line series with two points each, and a source beside every tenth, as a file holds them.
+    const auto stages = [&](int count) {
+        RegisterClassForStreaming(TLineSeries::StaticClass());
+        std::string bytes;
+        {
+            TChart made;
+            for (int i = 0; i < count; ++i) {
+                auto* line = new TLineSeries(&made);
+                line->SetName("Line" + std::to_string(i + 1));
+                line->SetParentChart(&made);
+                line->AddPointXY(i, i % 7);
+                line->AddPointXY(i + 1, i % 5);
+                if (i % 10 == 0) new TDuvSeriesSourceFile(&made);
+            }
+            bytes = SavedChart(made);
+        }
+        TStages spent;
+        auto* chart = new TChart(nullptr);
+        chart->SetBounds(0, 0, 800, 600);
+        TMemoryStream stream(bytes);
+        double start = cpuSeconds();
+        EXPECT_EQ(LoadChartFromStream(*chart, stream), std::vector<std::string>{});
+        spent.Load = cpuSeconds() - start;
+        EXPECT_EQ(chart->CountSeries(), count);
+        QImage image(chart->Width(), chart->Height(), QImage::Format_RGB32);
+        start = cpuSeconds();
+        {
+            QPainter painter(&image);
+            chart->DrawToCanvas(&painter, chart->GetPanelRect());
+        }
+        spent.Draw = cpuSeconds() - start;
+        start = cpuSeconds();
+        chart->Free();
+        spent.Free = cpuSeconds() - start;
+        return spent;
+    };
+    const int small = 400, large = small * 16;
+    const qbtest::HangGuard guard("loading, drawing and freeing many components", 600);
+    stages(small);  // warm
+    const TStages few = stages(small), many = stages(large);
+    const auto ratio = [](double many, double few) { return many / std::max(few, 1e-3); };
+    const std::string seconds = std::to_string(small) + ": load " + std::to_string(few.Load) + " s, draw " +
+                                std::to_string(few.Draw) + " s, free " + std::to_string(few.Free) + " s; " +
+                                std::to_string(large) + ": load " + std::to_string(many.Load) + " s, draw " +
+                                std::to_string(many.Draw) + " s, free " + std::to_string(many.Free) + " s";
+    EXPECT_LT(ratio(many.Load, few.Load), 64) << seconds;
+    EXPECT_LT(ratio(many.Draw, few.Draw), 64) << seconds;
+    EXPECT_LT(ratio(many.Free, few.Free), 64) << seconds;
+    std::printf("%s\n", seconds.c_str());
 }
 
 // Saving writes what the chart pictures hold without drawing them.

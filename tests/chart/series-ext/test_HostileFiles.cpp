@@ -178,7 +178,7 @@ TEST_F(HostileFiles, ChartFilesOverTheBudgetAreRefusedNamedAndChangeNothing)
         {qbtest::DataPath("blowups/02b-contour-1e6-levels-10x10.duv.txt"), "it asks a contour for more than 10000 levels"},
         {qbtest::DataPath("blowups/07-circular-gauge-10000-hands.duv"), "it gives a gauge more than 100 hands"},
         {dir.file("diagonal-surface.duv"), "it spans a surface over more than 4194304 grid cells"},
-        {dir.file("inner-charts.duv"), "it creates more than 2000 components"},
+        {dir.file("inner-charts.duv"), "it creates more than 100000 components"},
     };
     qbtest::WriteFileBytes(dir.file("diagonal-surface.duv"), DiagonalSurfaceFile(4000));
     qbtest::WriteFileBytes(dir.file("inner-charts.duv"), ManyInnerChartsFile(20000));
