@@ -15,7 +15,9 @@
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/Metafile.h"
+#include "chart/output/DuvGDIPlus.h"
 #include "chart/tools/DuvMagnifyTool.h"
+#include "chart/tools/DuvTools.h"
 #include "chart/tools/support_MouseChart.h"
 #include "chart/tools/support_ToolsTest.h"
 
@@ -174,6 +176,33 @@ TEST_F(MagnifyTest, ARoundGlassClipsToTheEllipseAndDrawsAnEllipticBorder)
         EXPECT_EQ(Around(picture), Around(plain));
         const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
         if (!shots.isEmpty()) picture.save(shots + (c.Circled ? "/magnify_circled.png" : "/magnify.png"));
+    }
+}
+
+// Turned with the rotate tool's drag, the chart still shows under the glass, enlarged.
+TEST_F(MagnifyTest, TheGlassShowsTheChartAfterTheChartIsRotated)
+{
+    auto* rotate = new TRotateTool(&chart);
+    rotate->SetParentChart(&chart);
+    chart.SetView3D(true);
+    // On both canvases, without and with the box drawn while the chart turns.
+    for (const int round : {0, 1, 2, 3}) {
+        const bool smooth = round >= 2, box = round % 2 == 1;
+        SCOPED_TRACE(std::string(smooth ? "smooth" : "plain") + (box ? ", box" : ""));
+        if (round == 2) {
+            chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
+            chart.View3DOptions().SetOrthogonal(true);
+            Settle();
+        }
+        rotate->Pen().SetVisible(box);
+        Press({250, 220});
+        for (int x = 260; x <= 320; x += 20) Move({x, 200});
+        Release({320, 200});
+        Settle();
+        ASSERT_FALSE(chart.View3DOptions().Orthogonal());
+        const QImage shown = Painted();
+        const QImage plain = WithoutGlass();
+        EXPECT_EQ(shown.copy(Glass()), Zoomed(plain, 50));
     }
 }
 
