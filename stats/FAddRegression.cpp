@@ -19,6 +19,12 @@
 
 TFormAddRegression* FormAddRegression = nullptr;
 
+namespace {
+// The window edits no object: its inputs are read when a command runs.
+constexpr const char* kRegressionInput = "an input of the fit, read when Calculate is pressed";
+constexpr const char* kNewLineInput = "a setting of the new line, read when Add line is pressed";
+}  // namespace
+
 const TControlTable& FormAddRegressionTable()
 {
     using K = TControlKind;
@@ -28,13 +34,13 @@ const TControlTable& FormAddRegressionTable()
         .Layout = TFormLayout::Grid,
         .Rows = {
             {.Kind = K::Label, .Name = "LabelMin", .Caption = "X minimum", .Cell = {0, 0}, .Buddy = "EditMin"},
-            {.Kind = K::Edit, .Name = "EditMin", .Caption = "X minimum", .Cell = {0, 1}},
+            {.Kind = K::Edit, .Name = "EditMin", .Caption = "X minimum", .Cell = {0, 1}, .Unbound = kRegressionInput},
             {.Kind = K::Label, .Name = "LabelMax", .Caption = "X maximum", .Cell = {1, 0}, .Buddy = "EditMax"},
-            {.Kind = K::Edit, .Name = "EditMax", .Caption = "X maximum", .Cell = {1, 1}},
+            {.Kind = K::Edit, .Name = "EditMax", .Caption = "X maximum", .Cell = {1, 1}, .Unbound = kRegressionInput},
             {.Kind = K::Label, .Name = "LabelCount", .Caption = "Point count", .Cell = {2, 0}, .Buddy = "EditCount"},
             {.Kind = K::Edit, .Name = "EditCount", .Caption = "Point count", .Cell = {2, 1}, .ReadOnly = true},
             {.Kind = K::Label, .Name = "LabelDegree", .Caption = "Degree", .Cell = {3, 0}, .Buddy = "EditDegree"},
-            {.Kind = K::Edit, .Name = "EditDegree", .Caption = "Degree", .Cell = {3, 1}, .Text = "1"},
+            {.Kind = K::Edit, .Name = "EditDegree", .Caption = "Degree", .Cell = {3, 1}, .Text = "1", .Unbound = kRegressionInput},
             {.Kind = K::Label, .Name = "LabelR", .Caption = "Correlation", .Cell = {0, 3}, .Buddy = "EditR"},
             {.Kind = K::Edit, .Name = "EditR", .Caption = "Correlation", .Cell = {0, 4}, .ReadOnly = true},
             {.Kind = K::Label, .Name = "LabelR2", .Caption = "Determination", .Cell = {1, 3}, .Buddy = "EditR2"},
@@ -42,9 +48,10 @@ const TControlTable& FormAddRegressionTable()
             {.Kind = K::Label, .Name = "LabelP", .Caption = "P", .Cell = {2, 3}, .Buddy = "EditP"},
             {.Kind = K::Edit, .Name = "EditP", .Caption = "P", .Cell = {2, 4}, .ReadOnly = true},
             {.Kind = K::Label, .Name = "LabelWidth", .Caption = "Width", .Cell = {6, 0}, .Buddy = "EditWidth"},
-            {.Kind = K::Edit, .Name = "EditWidth", .Caption = "Width", .Cell = {6, 1}, .Text = "1"},
+            {.Kind = K::Edit, .Name = "EditWidth", .Caption = "Width", .Cell = {6, 1}, .Text = "1", .Unbound = kNewLineInput},
             {.Kind = K::Label, .Name = "LabelExtent", .Caption = "Extent +/-", .Cell = {7, 0}, .Buddy = "EditExtent"},
-            {.Kind = K::Edit, .Name = "EditExtent", .Caption = "Extent +/-", .Cell = {7, 1}, .Text = "0"},
+            {.Kind = K::Edit, .Name = "EditExtent", .Caption = "Extent +/-", .Cell = {7, 1}, .Text = "0",
+             .Unbound = kNewLineInput},
             {.Kind = K::UpDown, .Name = "UpDown1", .Caption = "Degree", .Cell = {3, 2}, .Buddy = "EditDegree", .Min = 1,
              .Max = MaxRegressionDegree},
             {.Kind = K::Button, .Name = "BtnCalculate", .Caption = "Calculate", .Cell = {4, 1}},
@@ -54,7 +61,7 @@ const TControlTable& FormAddRegressionTable()
             {.Kind = K::Button, .Name = "PanelColor", .Caption = "Color", .Cell = {5, 1}},
             {.Kind = K::UpDown, .Name = "UpDown2", .Caption = "Width", .Cell = {6, 2}, .Buddy = "EditWidth", .Min = 1, .Max = 8},
             {.Kind = K::ComboBox, .Name = "CB_pattern", .Caption = "Pattern", .Cell = {6, 3},
-             .Choices = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"}},
+             .Choices = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"}, .Unbound = kNewLineInput},
             {.Kind = K::Label, .Name = "LabelInterval", .Caption = "% of interval", .Cell = {7, 2}},
             {.Kind = K::Button, .Name = "BtnAddLine", .Caption = "Add line", .Cell = {8, 1}},
             {.Kind = K::Button, .Name = "BtnClose", .Caption = "Close", .Cell = {8, 4}},

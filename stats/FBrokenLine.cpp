@@ -297,6 +297,10 @@ private:
     qint64 paintCost_ = 0;
     bool painting_ = false;
 };
+
+// The window edits no object: its inputs are read when a command runs.
+constexpr const char* kScanInput = "an input of the scan, read when Calculate is pressed";
+constexpr const char* kDrawnLineInput = "a setting of the line, read when Draw is pressed";
 }  // namespace
 
 const TControlTable& FormBrokenLineTable()
@@ -309,19 +313,21 @@ const TControlTable& FormBrokenLineTable()
         .Rows = {
             {.Kind = K::Label, .Name = "LabelXRange", .Caption = "X range", .Cell = {0, 0, 1, 4}},
             {.Kind = K::Label, .Name = "LabelCycle", .Caption = "X breakpoint estimation cycle:", .Cell = {2, 0, 1, 6}},
-            {.Kind = K::Edit, .Name = "EditXmin", .Caption = "X minimum", .Cell = {1, 1}},
+            {.Kind = K::Edit, .Name = "EditXmin", .Caption = "X minimum", .Cell = {1, 1}, .Unbound = kScanInput},
             {.Kind = K::Label, .Name = "LabelXmin", .Caption = "X minimum", .Cell = {1, 0}, .Buddy = "EditXmin"},
-            {.Kind = K::Edit, .Name = "EditXmax", .Caption = "X maximum", .Cell = {1, 3}},
+            {.Kind = K::Edit, .Name = "EditXmax", .Caption = "X maximum", .Cell = {1, 3}, .Unbound = kScanInput},
             {.Kind = K::Label, .Name = "LabelXmax", .Caption = "X maximum", .Cell = {1, 2}, .Buddy = "EditXmax"},
-            {.Kind = K::Edit, .Name = "EditBPstart", .Caption = "from", .Cell = {3, 1}},
+            {.Kind = K::Edit, .Name = "EditBPstart", .Caption = "from", .Cell = {3, 1}, .Unbound = kScanInput},
             {.Kind = K::Label, .Name = "LabelBPstart", .Caption = "from", .Cell = {3, 0}, .Buddy = "EditBPstart"},
-            {.Kind = K::Edit, .Name = "EditBPstop", .Caption = "to", .Cell = {3, 3}},
+            {.Kind = K::Edit, .Name = "EditBPstop", .Caption = "to", .Cell = {3, 3}, .Unbound = kScanInput},
             {.Kind = K::Label, .Name = "LabelBPstop", .Caption = "to", .Cell = {3, 2}, .Buddy = "EditBPstop"},
-            {.Kind = K::Edit, .Name = "EditBPstep", .Caption = "step", .Cell = {3, 5}},
+            {.Kind = K::Edit, .Name = "EditBPstep", .Caption = "step", .Cell = {3, 5}, .Unbound = kScanInput},
             {.Kind = K::Label, .Name = "LabelBPstep", .Caption = "step", .Cell = {3, 4}, .Buddy = "EditBPstep"},
-            {.Kind = K::Edit, .Name = "EditBPestim", .Caption = "Estimation", .Cell = {6, 1}},
+            {.Kind = K::Edit, .Name = "EditBPestim", .Caption = "Estimation", .Cell = {6, 1},
+             .Unbound = "picks the scanned break point nearest to the value typed"},
             {.Kind = K::Label, .Name = "LabelBPestim", .Caption = "Estimation", .Cell = {6, 0}, .Buddy = "EditBPestim"},
-            {.Kind = K::Edit, .Name = "EditLineWidth", .Caption = "Line width", .Cell = {8, 1}, .Text = "1"},
+            {.Kind = K::Edit, .Name = "EditLineWidth", .Caption = "Line width", .Cell = {8, 1}, .Text = "1",
+             .Unbound = kDrawnLineInput},
             {.Kind = K::Label, .Name = "LabelLineWidth", .Caption = "Line width", .Cell = {8, 0}, .Buddy = "EditLineWidth"},
             // The scan's result; the window shows it in blue.
             {.Kind = K::Label, .Name = "LabelBP", .Caption = "-", .Accessible = "Break point", .Cell = {4, 0, 1, 2}},

@@ -25,7 +25,7 @@ const TControlTable& TADXFuncEditor::Table()
             {.Kind = K::Label, .Name = "LPeriod", .Caption = "&Period:", .Place = {8, 12, 70, 16},
              .Parent = "TabPeriod", .Buddy = "EPeriod"},
             {.Kind = K::Edit, .Name = "EPeriod", .Caption = "Period", .Place = {82, 8, 60, 22}, .Parent = "TabPeriod",
-             .Text = "2"},
+             .Text = "2", .Unbound = kUnboundTakenAtApply},
             {.Kind = K::UpDown, .Name = "UDPeriod", .Caption = "Period", .Place = {142, 8, 16, 22},
              .Parent = "TabPeriod", .Buddy = "EPeriod", .Min = 2, .Max = 32767},
         },

@@ -10,7 +10,7 @@ const TControlTable& TAverageFuncEditor::Table()
         TControlTable rows = TDuvFunctionEditor::Table();
         rows.Name = "AverageFuncEditor";
         rows.Rows.push_back({.Kind = TControlKind::CheckBox, .Name = "CBNulls", .Caption = "&Include Null values",
-                             .Place = {122, 104, 170, 18}});
+                             .Place = {122, 104, 170, 18}, .Unbound = kUnboundTakenAtApply});
         return rows;
     }();
     return table;

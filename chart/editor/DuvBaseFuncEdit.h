@@ -13,6 +13,9 @@ class QLineEdit;
 class TChartSeries;
 class TPen;
 
+// Why the input rows of an option page are not bound through its table.
+constexpr const char* kUnboundTakenAtApply = "the function takes it at Apply, with its other settings at once";
+
 // What an option page uses of the editor that hosts it.
 class IFunctionEditorHost {
 public:

@@ -27,15 +27,15 @@ const TControlTable& TBollingerFuncEditor::Table()
             {.Kind = K::Label, .Name = "LPeriod", .Caption = "&Period:", .Place = {8, 12, 80, 16},
              .Parent = "TabOptions", .Buddy = "ENum"},
             {.Kind = K::Edit, .Name = "ENum", .Caption = "Period", .Place = {92, 8, 60, 22}, .Parent = "TabOptions",
-             .Text = "0"},
+             .Text = "0", .Unbound = kUnboundTakenAtApply},
             {.Kind = K::UpDown, .Name = "UpDown1", .Caption = "Period", .Place = {152, 8, 16, 22},
              .Parent = "TabOptions", .Buddy = "ENum", .Min = 0, .Max = 30000},
             {.Kind = K::CheckBox, .Name = "CheckBox1", .Caption = "&Exponential", .Place = {92, 40, 120, 18},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LDeviation", .Caption = "&Deviation:", .Place = {8, 72, 80, 16},
              .Parent = "TabOptions", .Buddy = "Edit1"},
             {.Kind = K::Edit, .Name = "Edit1", .Caption = "Deviation", .Place = {92, 68, 80, 22},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kUnboundTakenAtApply},
         },
     };
     return table;

@@ -14,7 +14,7 @@ const TControlTable& TCLVFuncEditor::Table()
         TControlTable rows = TOBVFuncEditor::Table();
         rows.Name = "CLVFuncEditor";
         rows.Rows.push_back({.Kind = TControlKind::CheckBox, .Name = "CBAccumulate", .Caption = "&Accumulate",
-                             .Place = {102, 40, 120, 18}});
+                             .Place = {102, 40, 120, 18}, .Unbound = kUnboundTakenAtApply});
         return rows;
     }();
     return table;

@@ -14,6 +14,8 @@ namespace {
 
 TCircledSeries* CircledOf(TChartSeries& series) { return dynamic_cast<TCircledSeries*>(&series); }
 
+constexpr const char* kAutoRadius = "automatic is a radius of 0: ticking sets it, unticking leaves it to the edit";
+
 const TControlTable& CircledSeriesEditorTable()
 {
     using K = TControlKind;
@@ -31,7 +33,8 @@ const TControlTable& CircledSeriesEditorTable()
             {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBCircled", .Caption = "&Circled", .Place = {10, 10, 140, 20}, .Parent = o,
              .Property = "Circled"},
-            {.Kind = K::CheckBox, .Name = "CB3D", .Caption = "&3 Dimensions", .Place = {10, 36, 140, 20}, .Parent = o},
+            {.Kind = K::CheckBox, .Name = "CB3D", .Caption = "&3 Dimensions", .Place = {10, 36, 140, 20}, .Parent = o,
+             .Unbound = "turns the chart's 3D view, not an option of the series"},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {10, 74, 70, 16}, .Parent = o,
              .Buddy = "TBRotation"},
             {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "&Rotation:", .Place = {84, 68, 220, 30},
@@ -43,12 +46,14 @@ const TControlTable& CircledSeriesEditorTable()
              .Buddy = "SEXRadius"},
             {.Kind = K::SpinEdit, .Name = "SEXRadius", .Caption = "&Horizontal:", .Place = {94, 10, 80, 22}, .Parent = r,
              .Property = "CustomXRadius", .Min = 0, .Max = 2000, .Frequency = 5},
-            {.Kind = K::CheckBox, .Name = "CBAutoX", .Caption = "&Auto", .Place = {186, 11, 90, 20}, .Parent = r},
+            {.Kind = K::CheckBox, .Name = "CBAutoX", .Caption = "&Auto", .Place = {186, 11, 90, 20}, .Parent = r,
+             .Unbound = kAutoRadius},
             {.Kind = K::Label, .Name = "LYRadius", .Caption = "&Vertical:", .Place = {10, 46, 80, 16}, .Parent = r,
              .Buddy = "SEYRadius"},
             {.Kind = K::SpinEdit, .Name = "SEYRadius", .Caption = "&Vertical:", .Place = {94, 42, 80, 22}, .Parent = r,
              .Property = "CustomYRadius", .Min = 0, .Max = 2000, .Frequency = 5},
-            {.Kind = K::CheckBox, .Name = "CBAutoY", .Caption = "A&uto", .Place = {186, 43, 90, 20}, .Parent = r},
+            {.Kind = K::CheckBox, .Name = "CBAutoY", .Caption = "A&uto", .Place = {186, 43, 90, 20}, .Parent = r,
+             .Unbound = kAutoRadius},
             {.Kind = K::CheckBox, .Name = "CBSameAll", .Caption = "Same for all Series", .Place = {10, 78, 200, 20},
              .Parent = r, .Property = "UniqueCustomRadius"},
             {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PageControl1"},

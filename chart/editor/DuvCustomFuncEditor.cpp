@@ -15,11 +15,14 @@ const TControlTable& TCustomFunctionEditor::Table()
         .DesignClient = {312, 213},
         .Rows = {
             {.Kind = K::Label, .Name = "LStart", .Caption = "&Start X:", .Place = {8, 12, 90, 16}, .Buddy = "EStart"},
-            {.Kind = K::Edit, .Name = "EStart", .Caption = "Start X", .Place = {102, 8, 90, 22}, .Text = "0"},
+            {.Kind = K::Edit, .Name = "EStart", .Caption = "Start X", .Place = {102, 8, 90, 22}, .Text = "0",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LStep", .Caption = "S&tep:", .Place = {8, 44, 90, 16}, .Buddy = "EStep"},
-            {.Kind = K::Edit, .Name = "EStep", .Caption = "Step", .Place = {102, 40, 90, 22}, .Text = "1"},
+            {.Kind = K::Edit, .Name = "EStep", .Caption = "Step", .Place = {102, 40, 90, 22}, .Text = "1",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LNum", .Caption = "&Num. points:", .Place = {8, 76, 90, 16}, .Buddy = "ENum"},
-            {.Kind = K::Edit, .Name = "ENum", .Caption = "Num. points", .Place = {102, 72, 90, 22}, .Text = "100"},
+            {.Kind = K::Edit, .Name = "ENum", .Caption = "Num. points", .Place = {102, 72, 90, 22}, .Text = "100",
+             .Unbound = kUnboundTakenAtApply},
         },
     };
     return table;

@@ -17,11 +17,12 @@ const TControlTable& TExpAveFuncEditor::Table()
         .DesignClient = {312, 213},
         .Rows = {
             {.Kind = K::Label, .Name = "LWeight", .Caption = "&Weight:", .Place = {8, 12, 80, 16}, .Buddy = "Edit1"},
-            {.Kind = K::Edit, .Name = "Edit1", .Caption = "Weight", .Place = {92, 8, 80, 22}, .Text = "0.2"},
+            {.Kind = K::Edit, .Name = "Edit1", .Caption = "Weight", .Place = {92, 8, 80, 22}, .Text = "0.2",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LAlign", .Caption = "Alig&nment:", .Place = {8, 44, 80, 16},
              .Buddy = "CBAlign"},
             {.Kind = K::ComboBox, .Name = "CBAlign", .Caption = "Alignment", .Place = {92, 40, 110, 22},
-             .Choices = {"First", "Center", "Last"}},
+             .Choices = {"First", "Center", "Last"}, .Unbound = kUnboundTakenAtApply},
         },
     };
     return table;

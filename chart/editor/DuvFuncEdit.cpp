@@ -151,6 +151,7 @@ const TControlTable& FuncEditorTable()
             if (name == "CBSources") {
                 row.Caption = "Functions";
                 row.Place = {70, 5, 180, 22};
+                row.Unbound = "picks the class of the function, which the series is given anew";
             }
             if (name == "PanelApply") row.Place = {310, 0, 89, 34};
         }
@@ -165,12 +166,12 @@ const TControlTable& FuncEditorTable()
             {.Kind = K::Label, .Name = "LSingle", .Caption = "&Series:", .Place = {8, 12, 56, 16}, .Parent = "PanSingle",
              .Buddy = "CBSingle"},
             {.Kind = K::ComboBox, .Name = "CBSingle", .Caption = "Series", .Place = {68, 8, 180, 22},
-             .Parent = "PanSingle"},
+             .Parent = "PanSingle", .Unbound = "picks one of the chart's series as the source, taken at Apply"},
             {.Kind = K::Button, .Name = "BNone", .Caption = "&None", .Place = {256, 7, 75, 25}, .Parent = "PanSingle"},
             {.Kind = K::Label, .Name = "LValues", .Caption = "&Values:", .Place = {8, 44, 56, 16}, .Parent = "PanSingle",
              .Buddy = "CBValues"},
             {.Kind = K::ComboBox, .Name = "CBValues", .Caption = "Values", .Place = {68, 40, 140, 22},
-             .Parent = "PanSingle"},
+             .Parent = "PanSingle", .Unbound = "lists the value lists of the source series, taken at Apply"},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
         };
         t.Rows.insert(t.Rows.end(), own.begin(), own.end());

@@ -20,7 +20,7 @@ const TControlTable& TMoneyFlowFuncEditor::Table()
             {.Kind = K::Label, .Name = "LStyle", .Caption = "&Function style:", .Place = {8, 76, 90, 16},
              .Buddy = "CBSeriesStyle"},
             {.Kind = K::ComboBox, .Name = "CBSeriesStyle", .Caption = "Function style", .Place = {102, 72, 110, 22},
-             .Choices = {"line", "area", "volume", "histogram"}},
+             .Choices = {"line", "area", "volume", "histogram"}, .Unbound = kUnboundTakenAtApply},
             {.Kind = K::GroupBox, .Name = "GroupBox1", .Caption = "Colors:", .Place = {8, 104, 184, 58}},
             {.Kind = K::Custom, .Name = "BUpColor", .Caption = "&Up", .Place = {8, 22, 80, 25}, .Parent = "GroupBox1",
              .Class = "TButtonColor"},

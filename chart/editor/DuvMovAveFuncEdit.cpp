@@ -18,16 +18,17 @@ const TControlTable& TMovAveFuncEditor::Table()
         .DesignClient = {312, 213},
         .Rows = {
             {.Kind = K::Label, .Name = "LPeriod", .Caption = "&Period:", .Place = {8, 12, 80, 16}, .Buddy = "Edit1"},
-            {.Kind = K::Edit, .Name = "Edit1", .Caption = "Period", .Place = {92, 8, 60, 22}, .Text = "1"},
+            {.Kind = K::Edit, .Name = "Edit1", .Caption = "Period", .Place = {92, 8, 60, 22}, .Text = "1",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::UpDown, .Name = "UpDown1", .Caption = "Period", .Place = {152, 8, 16, 22}, .Buddy = "Edit1",
              .Min = 1, .Max = 32767},
             {.Kind = K::Label, .Name = "LStyle", .Caption = "&Average:", .Place = {8, 44, 80, 16}, .Buddy = "CBStyle"},
             {.Kind = K::ComboBox, .Name = "CBStyle", .Caption = "Average", .Place = {92, 40, 140, 22},
-             .Choices = {"Normal", "Weighted", "Weighted by Index"}},
+             .Choices = {"Normal", "Weighted", "Weighted by Index"}, .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LAlign", .Caption = "Alig&nment:", .Place = {8, 76, 80, 16},
              .Buddy = "CBAlign"},
             {.Kind = K::ComboBox, .Name = "CBAlign", .Caption = "Alignment", .Place = {92, 72, 110, 22},
-             .Choices = {"First", "Center", "Last"}},
+             .Choices = {"First", "Center", "Last"}, .Unbound = kUnboundTakenAtApply},
         },
     };
     return table;

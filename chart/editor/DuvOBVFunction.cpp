@@ -40,7 +40,8 @@ const TControlTable& TOBVFuncEditor::Table()
         .Rows = {
             {.Kind = K::Label, .Name = "LVolume", .Caption = "&Volume series:", .Place = {8, 12, 90, 16},
              .Buddy = "CBVolume"},
-            {.Kind = K::ComboBox, .Name = "CBVolume", .Caption = "Volume series", .Place = {102, 8, 170, 22}},
+            {.Kind = K::ComboBox, .Name = "CBVolume", .Caption = "Volume series", .Place = {102, 8, 170, 22},
+             .Unbound = kUnboundTakenAtApply},
         },
     };
     return table;

@@ -18,15 +18,18 @@ const TControlTable& TPVOFuncEditor::Table()
         .Rows = {
             {.Kind = K::Label, .Name = "LPeriod", .Caption = "&Period 1:", .Place = {8, 12, 70, 16},
              .Buddy = "EPeriod"},
-            {.Kind = K::Edit, .Name = "EPeriod", .Caption = "Period 1", .Place = {82, 8, 60, 22}, .Text = "12"},
+            {.Kind = K::Edit, .Name = "EPeriod", .Caption = "Period 1", .Place = {82, 8, 60, 22}, .Text = "12",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::UpDown, .Name = "UDPeriod", .Caption = "Period 1", .Place = {142, 8, 16, 22},
              .Buddy = "EPeriod", .Min = 1, .Max = 10000},
             {.Kind = K::Label, .Name = "LPeriod2", .Caption = "P&eriod 2:", .Place = {8, 44, 70, 16},
              .Buddy = "Edit1"},
-            {.Kind = K::Edit, .Name = "Edit1", .Caption = "Period 2", .Place = {82, 40, 60, 22}, .Text = "26"},
+            {.Kind = K::Edit, .Name = "Edit1", .Caption = "Period 2", .Place = {82, 40, 60, 22}, .Text = "26",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::UpDown, .Name = "UDPeriod2", .Caption = "Period 2", .Place = {142, 40, 16, 22},
              .Buddy = "Edit1", .Min = 1, .Max = 10000},
-            {.Kind = K::CheckBox, .Name = "CBPercent", .Caption = "Pe&rcentage", .Place = {82, 74, 120, 18}},
+            {.Kind = K::CheckBox, .Name = "CBPercent", .Caption = "Pe&rcentage", .Place = {82, 74, 120, 18},
+             .Unbound = kUnboundTakenAtApply},
         },
     };
     return table;

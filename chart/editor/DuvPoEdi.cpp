@@ -32,6 +32,31 @@ namespace {
 
 constexpr int kStyleItemHeight = 16;
 
+// The binder may show another object for a moment while a series takes a bare pointer's place.
+TSeriesPointer* AsPointer(TObject& edited) { return dynamic_cast<TSeriesPointer*>(&edited); }
+
+bool PointerVisible(TObject& edited)
+{
+    TSeriesPointer* pointer = AsPointer(edited);
+    return pointer && pointer->Visible();
+}
+
+// Only solid styles have a 3D look, and a circle only on a canvas that rotates fully.
+bool ThreeDOffered(TObject& edited)
+{
+    TSeriesPointer* pointer = AsPointer(edited);
+    if (!pointer || !pointer->Visible()) return false;
+    TCustomDuvPanel* panel = pointer->Panel();
+    if (!panel || !panel->View3D()) return false;
+    const TSeriesPointerStyle style = pointer->Style();
+    return style == psRectangle || style == psTriangle || style == psDownTriangle ||
+           (style == psCircle && panel->Canvas().SupportsFullRotation());
+}
+
+bool DarkOffered(TObject& edited) { return ThreeDOffered(edited) && AsPointer(edited)->Draw3D(); }
+
+constexpr const char* kSeriesOption = "an option of the series, which a bare pointer has not";
+
 const TControlTable& PointerEditorTable()
 {
     using K = TControlKind;
@@ -46,55 +71,61 @@ const TControlTable& PointerEditorTable()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBDrawPoint", .Caption = "&Visible", .Place = {8, 8, 120, 20},
-             .Parent = "TabFormat"},
-            {.Kind = K::CheckBox, .Name = "CB3dPoint", .Caption = "&3D", .Place = {8, 32, 120, 20}, .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Property = "Visible"},
+            {.Kind = K::CheckBox, .Name = "CB3dPoint", .Caption = "&3D", .Place = {8, 32, 120, 20}, .Parent = "TabFormat",
+             .Property = "Draw3D", .EnabledWhen = &ThreeDOffered},
             {.Kind = K::CheckBox, .Name = "CBPoDark", .Caption = "Dar&k 3D", .Place = {8, 56, 120, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Property = "Dark3D", .EnabledWhen = &DarkOffered},
             {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "&Color Each ", .Place = {150, 8, 140, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = kSeriesOption},
             {.Kind = K::CheckBox, .Name = "CBIgnoreNulls", .Caption = "&Ignore nulls", .Place = {150, 32, 140, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = kSeriesOption},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 90, 90, 16},
              .Parent = "TabFormat", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 84, 150, 28},
-             .Parent = "TabFormat", .Min = 0, .Max = 100, .Frequency = 10},
+             .Parent = "TabFormat", .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10},
             {.Kind = K::Label, .Name = "LTranspValue", .Caption = "0 %", .Accessible = "Transparency value",
              .Place = {256, 90, 50, 16}, .Parent = "TabFormat"},
             {.Kind = K::TabSheet, .Name = "TabStyle", .Caption = "Style", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LStyle", .Caption = "&Style:", .Place = {8, 10, 50, 16}, .Parent = "TabStyle",
              .Buddy = "CBStyle"},
             {.Kind = K::ComboBox, .Name = "CBStyle", .Caption = "&Style:", .Place = {60, 6, 150, 22}, .Parent = "TabStyle",
-             .Choices = {}},
+             .Choices = {}, .EnabledWhen = &PointerVisible,
+              .Unbound = "sorted by name: the style travels as item data"},
             {.Kind = K::Custom, .Name = "StyleGallery", .Accessible = "Pointer styles", .Place = {8, 34, 300, 170},
              .Anchors = faAll, .Parent = "TabStyle", .Class = "TChartGalleryPanel"},
             {.Kind = K::TabSheet, .Name = "TabSize", .Caption = "Size", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LSize", .Caption = "&Size:", .Place = {8, 10, 50, 16}, .Parent = "TabSize",
              .Buddy = "ESize"},
             {.Kind = K::SpinEdit, .Name = "ESize", .Caption = "&Size:", .Place = {60, 6, 70, 22}, .Parent = "TabSize",
-             .Min = 0, .Max = 1000},
+             .Min = 0, .Max = 1000, .Unbound = "sets width and height at once"},
             {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {150, 10, 50, 16}, .Parent = "TabSize",
              .Buddy = "CBPointUnits"},
             {.Kind = K::ComboBox, .Name = "CBPointUnits", .Caption = "&Units:", .Place = {200, 6, 90, 22},
-             .Parent = "TabSize", .Choices = {"Pixels", "Axis"}},
+             .Parent = "TabSize", .Property = "SizeUnits", .Choices = {"Pixels", "Axis"}, .WhileShown = true},
             {.Kind = K::CheckBox, .Name = "CBInflate", .Caption = "Inflate &Margins", .Place = {8, 36, 150, 20},
-             .Parent = "TabSize"},
+             .Parent = "TabSize", .Property = "InflateMargins", .EnabledWhen = &PointerVisible},
             {.Kind = K::GroupBox, .Name = "GroupSizes", .Caption = "Size:", .Place = {8, 62, 290, 84}, .Parent = "TabSize"},
             {.Kind = K::Label, .Name = "LHorizSize", .Caption = "&Width:", .Place = {8, 24, 50, 16},
              .Parent = "GroupSizes", .Buddy = "SEPointHorizSize"},
             {.Kind = K::SpinEdit, .Name = "SEPointHorizSize", .Caption = "&Width:", .Place = {60, 20, 70, 22},
-             .Parent = "GroupSizes", .Min = 1, .Max = 1000},
+             .Parent = "GroupSizes", .Property = "HorizSize", .Min = 1, .Max = 1000, .EnabledWhen = &PointerVisible,
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LVertSize", .Caption = "&Height:", .Place = {140, 24, 60, 16},
              .Parent = "GroupSizes", .Buddy = "SEPointVertSize"},
             {.Kind = K::SpinEdit, .Name = "SEPointVertSize", .Caption = "&Height:", .Place = {200, 20, 70, 22},
-             .Parent = "GroupSizes", .Min = 1, .Max = 1000},
+             .Parent = "GroupSizes", .Property = "VertSize", .Min = 1, .Max = 1000, .EnabledWhen = &PointerVisible,
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LDepth", .Caption = "&Depth:", .Place = {8, 54, 50, 16}, .Parent = "GroupSizes",
              .Buddy = "SEPointDepth"},
             {.Kind = K::SpinEdit, .Name = "SEPointDepth", .Caption = "&Depth:", .Place = {60, 50, 70, 22},
-             .Parent = "GroupSizes", .Min = 0, .Max = 1000},
+             .Parent = "GroupSizes", .Property = "Depth", .Min = 0, .Max = 1000, .WhileShown = true},
             {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutPattern", .Parent = "TabPattern", .Margin = 2},
-            {.Kind = K::CheckBox, .Name = "CBDefBrushColor", .Caption = "&Default Color", .Parent = "LayoutPattern"},
-            {.Kind = K::CheckBox, .Name = "CBFullGradient", .Caption = "Use &Full Gradient", .Parent = "LayoutPattern"},
+            {.Kind = K::CheckBox, .Name = "CBDefBrushColor", .Caption = "&Default Color", .Parent = "LayoutPattern",
+             .EnabledWhen = &PointerVisible, .Unbound = "sets the colours of the brush and the pen at once"},
+            {.Kind = K::CheckBox, .Name = "CBFullGradient", .Caption = "Use &Full Gradient", .Parent = "LayoutPattern",
+             .Property = "FullGradient"},
             {.Kind = K::Panel, .Name = "PanelBrush", .Accessible = "Pattern editor", .Parent = "LayoutPattern",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
@@ -103,7 +134,7 @@ const TControlTable& PointerEditorTable()
             {.Kind = K::Label, .Name = "LDarkPen", .Caption = "&Dark Pen:", .Parent = "LayoutDarkPen",
              .Buddy = "TBDarkPen"},
             {.Kind = K::TrackBar, .Name = "TBDarkPen", .Accessible = "Dark Pen", .Parent = "LayoutDarkPen",
-             .Stretch = 1, .Min = -255, .Max = 255, .Frequency = 32},
+             .Stretch = 1, .Property = "DarkPen", .Min = -255, .Max = 255, .Frequency = 32},
             {.Kind = K::Panel, .Name = "PanelPen", .Accessible = "Border editor", .Parent = "LayoutBorder",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PageControl1"},
@@ -252,24 +283,21 @@ TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner, const TControlTable& 
     CBStyle->setItemDelegate(new TPointerStyleDelegate(this, CBStyle));
 
     connect(b.Get<QPushButton>("Button1"), &QPushButton::clicked, this, Guarded(this, &TSeriesPointerEditor::Button1Click));
-    connect(CBDrawPoint, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBDrawPointClick));
-    connect(CB3dPoint, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CB3dPointClick));
-    connect(CBPoDark, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBPoDarkClick));
     connect(CBColorEach, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBColorEachClick));
     connect(CBIgnoreNulls, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBIgnoreNullsClick));
-    connect(CBInflate, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBInflateClick));
     connect(CBDefBrushColor, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBDefBrushColorClick));
-    connect(CBFullGradient, &QCheckBox::clicked, this, Guarded(this, &TSeriesPointerEditor::CBFullGradientClick));
-    connect(TBTransp, &QSlider::valueChanged, this, Guarded(this, &TSeriesPointerEditor::TBTranspChange));
-    connect(TBDarkPen, &QSlider::valueChanged, this, Guarded(this, &TSeriesPointerEditor::TBDarkPenChange));
     connect(CBStyle, &QComboBox::currentIndexChanged, this, Guarded(this, &TSeriesPointerEditor::CBStyleChange));
-    connect(CBPointUnits, &QComboBox::currentIndexChanged, this,
-            Guarded(this, &TSeriesPointerEditor::CBPointUnitsChange));
     connect(ESize, &QSpinBox::valueChanged, this, Guarded(this, &TSeriesPointerEditor::ESizeChange));
-    connect(SEPointHorizSize, &QSpinBox::valueChanged, this,
-            Guarded(this, &TSeriesPointerEditor::SEPointHorizSizeChange));
-    connect(SEPointVertSize, &QSpinBox::valueChanged, this, Guarded(this, &TSeriesPointerEditor::SEPointVertSizeChange));
-    connect(SEPointDepth, &QSpinBox::valueChanged, this, Guarded(this, &TSeriesPointerEditor::SEPointDepthChange));
+    Binder()->OnWritten = [this](const TControlRow& row) {
+        const std::string name = row.Name;
+        if (name == "TBTransp") {
+            ShowTransparency();
+        } else if (name == "SEPointHorizSize" || name == "SEPointVertSize") {
+            if (pointer_->HorizSize() == pointer_->VertSize()) SetValueQuietly(ESize, pointer_->GetMaxSize());
+        } else if (name == "CBPointUnits") {
+            pointer_->InvalidateParent();  // the units are taken without a repaint
+        }
+    };
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TSeriesPointerEditor::PageControl1Change));
 }
 
@@ -325,26 +353,15 @@ void TSeriesPointerEditor::LoadControls()
         SetCheckedQuietly(CBIgnoreNulls, series->TreatNulls() == tnIgnore);
     }
     TSeriesPointer& p = *pointer_;
-    SetCheckedQuietly(CBDrawPoint, p.Visible());
-    SetCheckedQuietly(CB3dPoint, p.Draw3D());
-    ApplyVisible(p.Visible());
-    {
-        loadingSizes_ = true;
-        const TScopeGuard done([this] { loadingSizes_ = false; });
-        SetValueQuietly(ESize, p.GetMaxSize());
-        SetValueQuietly(SEPointHorizSize, p.HorizSize());
-        SetValueQuietly(SEPointVertSize, p.VertSize());
-        SetValueQuietly(SEPointDepth, p.Depth());
-        SetIndexQuietly(CBPointUnits, static_cast<int>(p.SizeUnits()));
-    }
+    // The binder edits the pointer, also when the form was given its series.
+    if (Binder()->Object() != pointer_)
+        Binder()->Bind(pointer_);
+    else
+        Binder()->Refresh();
+    SetValueQuietly(ESize, p.GetMaxSize());
     SelectStyle(p.Style());
-    SetCheckedQuietly(CBInflate, p.InflateMargins());
-    SetCheckedQuietly(CBPoDark, p.Dark3D());
-    SetValueQuietly(TBDarkPen, p.DarkPen());
-    SetCheckedQuietly(CBFullGradient, p.FullGradient());
     LoadDefaultColor();
-    SetValueQuietly(TBTransp, p.Transparency());
-    LTranspValue->setText(QString::number(p.Transparency()) + QStringLiteral(" %"));
+    ShowTransparency();
     if (!p.SizeChangeAllowed) HideSizeControls();
     // No visuals template chooser is installed, so the Visual page stays hidden.
     PageControl1->setTabVisible(PageControl1->indexOf(TabVisual), false);
@@ -362,57 +379,16 @@ void TSeriesPointerEditor::LoadDefaultColor()
                       pointer_->Brush().Color() == clDefault && pointer_->Pen().Color() == clDefault);
 }
 
-void TSeriesPointerEditor::Enable3D()
+void TSeriesPointerEditor::ShowTransparency()
 {
-    TCustomDuvPanel* panel = pointer_->Panel();
-    bool allowed = false;
-    if (panel && panel->View3D()) {
-        const TSeriesPointerStyle style = pointer_->Style();
-        allowed = style == psRectangle || style == psTriangle || style == psDownTriangle ||
-                  (style == psCircle && panel->Canvas().SupportsFullRotation());
-    }
-    CB3dPoint->setEnabled(allowed);
-    CBPoDark->setEnabled(allowed && CB3dPoint->isChecked());
-}
-
-void TSeriesPointerEditor::ApplyVisible(bool visible)
-{
-    if (visible) {
-        Enable3D();
-    } else {
-        CB3dPoint->setEnabled(false);
-        CBPoDark->setEnabled(false);
-    }
-    for (QWidget* w : {static_cast<QWidget*>(CBInflate), static_cast<QWidget*>(SEPointHorizSize),
-                       static_cast<QWidget*>(SEPointVertSize), static_cast<QWidget*>(CBStyle),
-                       static_cast<QWidget*>(CBDefBrushColor)})
-        w->setEnabled(visible);
-}
-
-void TSeriesPointerEditor::CBDrawPointClick()
-{
-    if (!pointer_) return;
-    pointer_->SetVisible(CBDrawPoint->isChecked());
-    ApplyVisible(CBDrawPoint->isChecked());
-}
-
-void TSeriesPointerEditor::CB3dPointClick()
-{
-    if (!pointer_) return;
-    pointer_->SetDraw3D(CB3dPoint->isChecked());
-    CBPoDark->setEnabled(CB3dPoint->isEnabled() && CB3dPoint->isChecked());
-}
-
-void TSeriesPointerEditor::CBPoDarkClick()
-{
-    if (pointer_) pointer_->SetDark3D(CBPoDark->isChecked());
+    LTranspValue->setText(QString::number(pointer_->Transparency()) + QStringLiteral(" %"));
 }
 
 void TSeriesPointerEditor::CBStyleChange()
 {
     if (!pointer_ || CBStyle->currentIndex() < 0) return;
     pointer_->SetStyle(SelectedStyle());
-    Enable3D();
+    Binder()->Refresh();  // the style decides whether 3D is offered
     SelectGalleryStyle();
 }
 
@@ -483,42 +459,10 @@ bool TSeriesPointerEditor::eventFilter(QObject* watched, QEvent* event)
 
 void TSeriesPointerEditor::ESizeChange()
 {
-    if (!pointer_ || !showing_ || loadingSizes_) return;
+    if (!pointer_ || !showing_) return;
     if (ESize->value() == pointer_->GetMaxSize()) return;
     pointer_->SetBothSizes(ESize->value());
-    SetValueQuietly(SEPointHorizSize, pointer_->HorizSize());
-    SetValueQuietly(SEPointVertSize, pointer_->VertSize());
-}
-
-void TSeriesPointerEditor::SEPointHorizSizeChange()
-{
-    if (!pointer_ || !showing_) return;
-    pointer_->SetHorizSize(SEPointHorizSize->value());
-    if (pointer_->HorizSize() == pointer_->VertSize()) SetValueQuietly(ESize, pointer_->GetMaxSize());
-}
-
-void TSeriesPointerEditor::SEPointVertSizeChange()
-{
-    if (!pointer_ || !showing_) return;
-    pointer_->SetVertSize(SEPointVertSize->value());
-    if (pointer_->HorizSize() == pointer_->VertSize()) SetValueQuietly(ESize, pointer_->GetMaxSize());
-}
-
-void TSeriesPointerEditor::SEPointDepthChange()
-{
-    if (pointer_ && showing_) pointer_->SetDepth(SEPointDepth->value());
-}
-
-void TSeriesPointerEditor::CBPointUnitsChange()
-{
-    if (!pointer_ || !showing_ || loadingSizes_) return;
-    pointer_->SetSizeUnits(static_cast<TPointerSizeUnits>(std::max(0, CBPointUnits->currentIndex())));
-    pointer_->InvalidateParent();
-}
-
-void TSeriesPointerEditor::CBInflateClick()
-{
-    if (pointer_) pointer_->SetInflateMargins(CBInflate->isChecked());
+    Binder()->Refresh();
 }
 
 void TSeriesPointerEditor::CBDefBrushColorClick()
@@ -533,11 +477,6 @@ void TSeriesPointerEditor::CBDefBrushColorClick()
     CBStyle->update();
 }
 
-void TSeriesPointerEditor::CBFullGradientClick()
-{
-    if (pointer_) pointer_->SetFullGradient(CBFullGradient->isChecked());
-}
-
 void TSeriesPointerEditor::CBColorEachClick()
 {
     if (TCustomSeries* series = EditedSeries()) series->SetColorEachPoint(CBColorEach->isChecked());
@@ -546,18 +485,6 @@ void TSeriesPointerEditor::CBColorEachClick()
 void TSeriesPointerEditor::CBIgnoreNullsClick()
 {
     if (TCustomSeries* series = EditedSeries()) series->SetTreatNulls(CBIgnoreNulls->isChecked() ? tnIgnore : tnDontPaint);
-}
-
-void TSeriesPointerEditor::TBTranspChange()
-{
-    if (!pointer_) return;
-    pointer_->SetTransparency(TBTransp->value());
-    LTranspValue->setText(QString::number(TBTransp->value()) + QStringLiteral(" %"));
-}
-
-void TSeriesPointerEditor::TBDarkPenChange()
-{
-    if (pointer_) pointer_->SetDarkPen(TBDarkPen->value());
 }
 
 void TSeriesPointerEditor::Button1Click() { close(); }

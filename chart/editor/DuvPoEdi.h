@@ -49,22 +49,11 @@ public:
     void PageControl1Change();
 
     // Handlers a test drives as the controls do.
-    void CBDrawPointClick();
-    void CB3dPointClick();
-    void CBPoDarkClick();
     void CBStyleChange();
     void ESizeChange();
-    void SEPointHorizSizeChange();
-    void SEPointVertSizeChange();
-    void SEPointDepthChange();
-    void CBPointUnitsChange();
-    void CBInflateClick();
     void CBDefBrushColorClick();
-    void CBFullGradientClick();
     void CBColorEachClick();
     void CBIgnoreNullsClick();
-    void TBTranspChange();
-    void TBDarkPenChange();
     void Button1Click();
     // Picking a gallery chart picks the same combo line.
     void StyleGalleryChangeChart(TObject* sender);
@@ -118,13 +107,11 @@ protected:
 private:
     void FillStyleGallery();
     void SelectGalleryStyle();
-    void Enable3D();
-    void ApplyVisible(bool visible);
+    void ShowTransparency();
     void LoadDefaultColor();
     bool Showing() const { return showing_; }
 
     TSeriesPointer* pointer_ = nullptr;
-    bool loadingSizes_ = false;
     bool showing_ = false;
     bool syncingGallery_ = false;
     TBrushDialog* brushEditor_ = nullptr;

@@ -11,7 +11,7 @@ const TControlTable& TRMSFuncEditor::Table()
         TControlTable rows = TDuvFunctionEditor::Table();
         rows.Name = "RMSFuncEditor";
         rows.Rows.push_back({.Kind = TControlKind::CheckBox, .Name = "CBComplete", .Caption = "C&omplete R.M.S.",
-                             .Place = {122, 104, 170, 18}});
+                             .Place = {122, 104, 170, 18}, .Unbound = kUnboundTakenAtApply});
         return rows;
     }();
     return table;

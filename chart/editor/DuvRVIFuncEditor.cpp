@@ -18,7 +18,8 @@ const TControlTable& TRVIFuncEditor::Table()
         .DesignClient = {312, 213},
         .Rows = {
             {.Kind = K::Label, .Name = "LPeriod", .Caption = "&Period:", .Place = {8, 12, 70, 16}, .Buddy = "EPeriod"},
-            {.Kind = K::Edit, .Name = "EPeriod", .Caption = "Period", .Place = {82, 8, 60, 22}, .Text = "2"},
+            {.Kind = K::Edit, .Name = "EPeriod", .Caption = "Period", .Place = {82, 8, 60, 22}, .Text = "2",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::UpDown, .Name = "UDPeriod", .Caption = "Period", .Place = {142, 8, 16, 22},
              .Buddy = "EPeriod", .Min = 2, .Max = 32767},
             {.Kind = K::Custom, .Name = "BSignal", .Caption = "&Signal...", .Place = {82, 42, 100, 25},

@@ -16,10 +16,12 @@ const TControlTable& TSARFuncEditor::Table()
         .Rows = {
             {.Kind = K::Label, .Name = "LAccel", .Caption = "&Acceleration:", .Place = {8, 12, 90, 16},
              .Buddy = "EAccel"},
-            {.Kind = K::Edit, .Name = "EAccel", .Caption = "Acceleration", .Place = {102, 8, 80, 22}, .Text = "0"},
+            {.Kind = K::Edit, .Name = "EAccel", .Caption = "Acceleration", .Place = {102, 8, 80, 22}, .Text = "0",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LMaxStep", .Caption = "&Max. Step:", .Place = {8, 44, 90, 16},
              .Buddy = "EMaxStep"},
-            {.Kind = K::Edit, .Name = "EMaxStep", .Caption = "Max. Step", .Place = {102, 40, 80, 22}, .Text = "20"},
+            {.Kind = K::Edit, .Name = "EMaxStep", .Caption = "Max. Step", .Place = {102, 40, 80, 22}, .Text = "20",
+             .Unbound = kUnboundTakenAtApply},
         },
     };
     return table;

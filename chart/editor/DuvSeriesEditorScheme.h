@@ -31,6 +31,11 @@ const std::vector<std::string>& DrawStyleChoices();
 // A "Default" colour box: checked, and then disabled, while the series has no colour of its own.
 void ShowDefaultColorBox(QCheckBox* box, bool automatic);
 
+// Why rows the series editors share are not bound through their tables.
+constexpr const char* kUnboundDefaultColor = "a command: ticking gives the series back its automatic colour";
+constexpr const char* kUnboundSmoothed = "smoothing is stored by the series, not published";
+constexpr const char* kUnboundRadioChoice = "one radio button per choice of one setting";
+
 // A number label beside a track bar shows the bar's value.
 void ShowSliderValue(QLabel* label, const QSlider* slider);
 

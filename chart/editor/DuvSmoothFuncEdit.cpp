@@ -15,9 +15,11 @@ const TControlTable& TSmoothFuncEditor::Table()
         .Caption = "Function",
         .DesignClient = {312, 213},
         .Rows = {
-            {.Kind = K::CheckBox, .Name = "CBInterp", .Caption = "&Interpolate", .Place = {82, 10, 120, 18}},
+            {.Kind = K::CheckBox, .Name = "CBInterp", .Caption = "&Interpolate", .Place = {82, 10, 120, 18},
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LFactor", .Caption = "&Factor:", .Place = {8, 44, 70, 16}, .Buddy = "Edit1"},
-            {.Kind = K::Edit, .Name = "Edit1", .Caption = "Factor", .Place = {82, 40, 60, 22}, .Text = "1"},
+            {.Kind = K::Edit, .Name = "Edit1", .Caption = "Factor", .Place = {82, 40, 60, 22}, .Text = "1",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::UpDown, .Name = "UpDown1", .Caption = "Factor", .Place = {142, 40, 16, 22}, .Buddy = "Edit1",
              .Min = 1, .Max = 1000},
         },

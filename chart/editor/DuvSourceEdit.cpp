@@ -27,7 +27,7 @@ const TControlTable& BaseSourceEditorTable()
             {.Kind = TControlKind::Label, .Name = "LLabel", .Caption = "&Source:", .Place = {4, 9, 50, 16},
              .Parent = "Pan", .Buddy = "CBSources"},
             {.Kind = TControlKind::ComboBox, .Name = "CBSources", .Caption = "Source", .Place = {58, 5, 200, 22},
-             .Parent = "Pan"},
+             .Parent = "Pan", .Unbound = "the source chosen is taken only when Apply is pressed"},
             {.Kind = TControlKind::Panel, .Name = "PanelApply", .Caption = "Apply", .Place = {296, 0, 89, 34},
              .Anchors = faTop | faRight, .Parent = "Pan"},
             {.Kind = TControlKind::Button, .Name = "BApply", .Caption = "&Apply", .Place = {6, 5, 75, 25},

@@ -31,7 +31,7 @@ const TControlTable& StackBarSeriesEditorTable()
             {.Kind = K::CheckBox, .Name = "CBUseOrigin", .Caption = "Use &Origin:", .Parent = "LayoutLeft",
              .Property = "UseYOrigin"},
             {.Kind = K::Edit, .Name = "EOrigin", .Accessible = "Origin", .Parent = "LayoutLeft",
-             .EnabledBy = "CBUseOrigin"},
+             .EnabledBy = "CBUseOrigin", .Unbound = "a text that is no number leaves the origin as it was, unrefused"},
             {.Kind = K::Label, .Name = "LStackGroup", .Caption = "&Stack Group:", .Parent = "LayoutLeft",
              .Buddy = "SEStackGroup"},
             {.Kind = K::SpinEdit, .Name = "SEStackGroup", .Caption = "&Stack Group:", .Parent = "LayoutLeft",

@@ -18,11 +18,14 @@ const TControlTable& TSubsetFuncEditor::Table()
         .DesignClient = {177, 152},
         .Rows = {
             {.Kind = K::Label, .Name = "LValues", .Caption = "&Values:", .Place = {8, 12, 50, 16}, .Buddy = "CBValues"},
-            {.Kind = K::ComboBox, .Name = "CBValues", .Caption = "Values", .Place = {62, 8, 105, 22}},
+            {.Kind = K::ComboBox, .Name = "CBValues", .Caption = "Values", .Place = {62, 8, 105, 22},
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LStart", .Caption = "&Start:", .Place = {8, 44, 50, 16}, .Buddy = "EStart"},
-            {.Kind = K::Edit, .Name = "EStart", .Caption = "Start", .Place = {62, 40, 105, 22}, .Text = "0"},
+            {.Kind = K::Edit, .Name = "EStart", .Caption = "Start", .Place = {62, 40, 105, 22}, .Text = "0",
+             .Unbound = kUnboundTakenAtApply},
             {.Kind = K::Label, .Name = "LEnd", .Caption = "&End:", .Place = {8, 76, 50, 16}, .Buddy = "EEnd"},
-            {.Kind = K::Edit, .Name = "EEnd", .Caption = "End", .Place = {62, 72, 105, 22}, .Text = "0"},
+            {.Kind = K::Edit, .Name = "EEnd", .Caption = "End", .Place = {62, 72, 105, 22}, .Text = "0",
+             .Unbound = kUnboundTakenAtApply},
         },
     };
     return table;
