@@ -254,6 +254,12 @@ void HistogramQuantiles(std::span<const double> xs, std::span<const double> weig
 
 // ---------------------------------------------------------------- building
 
+namespace {
+// Why input rows of the window are not bound through its table.
+constexpr const char* kPropOtherOrder = "lists the alignments in another order than their values";
+constexpr const char* kPropEmptyPassed = "an empty text is passed over, not refused";
+}  // namespace
+
 const TControlTable& FormChartPropTable()
 {
     using K = TControlKind;
@@ -263,56 +269,58 @@ const TControlTable& FormChartPropTable()
         .DesignClient = {TFormChartProp::MinimumWidth + 95, 640},
         .ProgramFont = false,
         .Squeezes = true,  // resizeEvent keeps the floor
+        .Edited = &TChart::StaticClass,
         .Rows = {
             {.Kind = K::VBox, .Name = "FormLayout"},
             {.Kind = K::Grid, .Name = "SettingsLayout", .Parent = "FormLayout"},
             {.Kind = K::Label, .Name = "LabelTitle", .Caption = "Title", .Cell = {0, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::Memo, .Name = "MemoTitle", .Caption = "Title", .Cell = {0, 1, 2, 2}, .Parent = "SettingsLayout"},
-            {.Kind = K::CheckBox, .Name = "CB_TitleVisible", .Caption = "visible", .Accessible = "Title visible", .Cell = {0, 3}, .Parent = "SettingsLayout"},
+            {.Kind = K::Memo, .Name = "MemoTitle", .Caption = "Title", .Cell = {0, 1, 2, 2}, .Parent = "SettingsLayout", .Unbound = "the title's lines, written when the memo is left"},
+            {.Kind = K::CheckBox, .Name = "CB_TitleVisible", .Caption = "visible", .Accessible = "Title visible", .Cell = {0, 3}, .Parent = "SettingsLayout", .Property = "Title.Visible"},
             {.Kind = K::Button, .Name = "BtnTitleFont", .Caption = "Font", .Hint = "Title font", .Accessible = "Title font", .Cell = {1, 3}, .Parent = "SettingsLayout"},
-            {.Kind = K::ComboBox, .Name = "CB_TitleAlignment", .Caption = "Title alignment", .Cell = {0, 4}, .Parent = "SettingsLayout", .Choices = {std::begin(kAlignments), std::end(kAlignments)}},
+            {.Kind = K::ComboBox, .Name = "CB_TitleAlignment", .Caption = "Title alignment", .Cell = {0, 4}, .Parent = "SettingsLayout", .Choices = {std::begin(kAlignments), std::end(kAlignments)}, .Unbound = kPropOtherOrder},
             // The two axes share one column layout: left axis in column 1, bottom axis in column 3.
             {.Kind = K::Label, .Name = "LabelLeftAxis", .Caption = "Left axis", .Cell = {2, 1}, .Parent = "SettingsLayout"},
             {.Kind = K::Label, .Name = "LabelBottomAxis", .Caption = "Bottom axis", .Cell = {2, 3}, .Parent = "SettingsLayout"},
-            {.Kind = K::CheckBox, .Name = "CB_LeftAutomatic", .Caption = "automatic", .Accessible = "Left axis automatic", .Cell = {3, 1}, .Parent = "SettingsLayout"},
-            {.Kind = K::CheckBox, .Name = "CB_BottomAutomatic", .Caption = "automatic", .Accessible = "Bottom axis automatic", .Cell = {3, 3}, .Parent = "SettingsLayout"},
+            {.Kind = K::CheckBox, .Name = "CB_LeftAutomatic", .Caption = "automatic", .Accessible = "Left axis automatic", .Cell = {3, 1}, .Parent = "SettingsLayout", .Property = "LeftAxis.Automatic"},
+            {.Kind = K::CheckBox, .Name = "CB_BottomAutomatic", .Caption = "automatic", .Accessible = "Bottom axis automatic", .Cell = {3, 3}, .Parent = "SettingsLayout", .Property = "BottomAxis.Automatic"},
             {.Kind = K::Label, .Name = "LabelAxisMinimum", .Caption = "Minimum", .Cell = {4, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditLeftMin", .Caption = "Left axis minimum", .Cell = {4, 1}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditBottomMin", .Caption = "Bottom axis minimum", .Cell = {4, 3}, .Parent = "SettingsLayout"},
+            {.Kind = K::Edit, .Name = "EditLeftMin", .Caption = "Left axis minimum", .Cell = {4, 1}, .Parent = "SettingsLayout", .Property = "LeftAxis.Minimum", .EnabledBy = "!CB_LeftAutomatic"},
+            {.Kind = K::Edit, .Name = "EditBottomMin", .Caption = "Bottom axis minimum", .Cell = {4, 3}, .Parent = "SettingsLayout", .Property = "BottomAxis.Minimum", .EnabledBy = "!CB_BottomAutomatic"},
             {.Kind = K::Label, .Name = "LabelAxisMaximum", .Caption = "Maximum", .Cell = {5, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditLeftMax", .Caption = "Left axis maximum", .Cell = {5, 1}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditBottomMax", .Caption = "Bottom axis maximum", .Cell = {5, 3}, .Parent = "SettingsLayout"},
+            {.Kind = K::Edit, .Name = "EditLeftMax", .Caption = "Left axis maximum", .Cell = {5, 1}, .Parent = "SettingsLayout", .Property = "LeftAxis.Maximum", .EnabledBy = "!CB_LeftAutomatic"},
+            {.Kind = K::Edit, .Name = "EditBottomMax", .Caption = "Bottom axis maximum", .Cell = {5, 3}, .Parent = "SettingsLayout", .Property = "BottomAxis.Maximum", .EnabledBy = "!CB_BottomAutomatic"},
             {.Kind = K::Label, .Name = "LabelAxisIncrement", .Caption = "Increment", .Cell = {6, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditLeftIncrement", .Caption = "Left axis increment", .Cell = {6, 1}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditBottomIncrement", .Caption = "Bottom axis increment", .Cell = {6, 3}, .Parent = "SettingsLayout"},
+            {.Kind = K::Edit, .Name = "EditLeftIncrement", .Caption = "Left axis increment", .Cell = {6, 1}, .Parent = "SettingsLayout", .Property = "LeftAxis.Increment", .EnabledBy = "!CB_LeftAutomatic"},
+            {.Kind = K::Edit, .Name = "EditBottomIncrement", .Caption = "Bottom axis increment", .Cell = {6, 3}, .Parent = "SettingsLayout", .Property = "BottomAxis.Increment", .EnabledBy = "!CB_BottomAutomatic"},
             {.Kind = K::Label, .Name = "LabelAxisFormat", .Caption = "Format", .Cell = {7, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditLeftFormat", .Caption = "Left axis format", .Cell = {7, 1}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditBottomFormat", .Caption = "Bottom axis format", .Cell = {7, 3}, .Parent = "SettingsLayout"},
+            {.Kind = K::Edit, .Name = "EditLeftFormat", .Caption = "Left axis format", .Cell = {7, 1}, .Parent = "SettingsLayout", .Property = "LeftAxis.AxisValuesFormat"},
+            {.Kind = K::Edit, .Name = "EditBottomFormat", .Caption = "Bottom axis format", .Cell = {7, 3}, .Parent = "SettingsLayout", .Property = "BottomAxis.AxisValuesFormat"},
             {.Kind = K::Label, .Name = "LabelAxisTitle", .Caption = "Title", .Cell = {8, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditLeftTitle", .Caption = "Left axis title", .Cell = {8, 1}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditBottomTitle", .Caption = "Bottom axis title", .Cell = {8, 3}, .Parent = "SettingsLayout"},
+            {.Kind = K::Edit, .Name = "EditLeftTitle", .Caption = "Left axis title", .Cell = {8, 1}, .Parent = "SettingsLayout", .Property = "LeftAxis.Title.Caption"},
+            {.Kind = K::Edit, .Name = "EditBottomTitle", .Caption = "Bottom axis title", .Cell = {8, 3}, .Parent = "SettingsLayout", .Property = "BottomAxis.Title.Caption"},
             {.Kind = K::Button, .Name = "BtnLeftLFont", .Caption = "Font", .Hint = "Left axis labels font", .Accessible = "Left axis labels font", .Cell = {7, 2}, .Parent = "SettingsLayout"},
             {.Kind = K::Button, .Name = "BtnBottomLFont", .Caption = "Font", .Hint = "Bottom axis labels font", .Accessible = "Bottom axis labels font", .Cell = {7, 4}, .Parent = "SettingsLayout"},
             {.Kind = K::Button, .Name = "BtnLeftTFont", .Caption = "Font", .Hint = "Left axis title font", .Accessible = "Left axis title font", .Cell = {8, 2}, .Parent = "SettingsLayout"},
             {.Kind = K::Button, .Name = "BtnBottomTFont", .Caption = "Font", .Hint = "Bottom axis title font", .Accessible = "Bottom axis title font", .Cell = {8, 4}, .Parent = "SettingsLayout"},
             {.Kind = K::Label, .Name = "LabelGrid", .Caption = "Grid", .Cell = {9, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::CheckBox, .Name = "CB_LeftGrid", .Caption = "visible", .Accessible = "Left axis grid visible", .Cell = {9, 1}, .Parent = "SettingsLayout"},
-            {.Kind = K::CheckBox, .Name = "CB_BottomGrid", .Caption = "visible", .Accessible = "Bottom axis grid visible", .Cell = {9, 3}, .Parent = "SettingsLayout"},
-            {.Kind = K::CheckBox, .Name = "CB_Border", .Caption = "Chart border visible", .Cell = {10, 0, 1, 2}, .Parent = "SettingsLayout"},
-            {.Kind = K::CheckBox, .Name = "CB_bevel", .Caption = "Bevel", .Cell = {10, 2}, .Parent = "SettingsLayout"},
+            {.Kind = K::CheckBox, .Name = "CB_LeftGrid", .Caption = "visible", .Accessible = "Left axis grid visible", .Cell = {9, 1}, .Parent = "SettingsLayout", .Property = "LeftAxis.Grid.Visible"},
+            {.Kind = K::CheckBox, .Name = "CB_BottomGrid", .Caption = "visible", .Accessible = "Bottom axis grid visible", .Cell = {9, 3}, .Parent = "SettingsLayout", .Property = "BottomAxis.Grid.Visible"},
+            {.Kind = K::CheckBox, .Name = "CB_Border", .Caption = "Chart border visible", .Cell = {10, 0, 1, 2}, .Parent = "SettingsLayout", .Unbound = "a single border or none, of a style with more kinds"},
+            {.Kind = K::CheckBox, .Name = "CB_bevel", .Caption = "Bevel", .Cell = {10, 2}, .Parent = "SettingsLayout", .Unbound = "sets the inner and outer bevels at once"},
             {.Kind = K::Button, .Name = "BtnColor", .Caption = "Color", .Hint = "Chart color", .Accessible = "Chart color", .Cell = {10, 3}, .Parent = "SettingsLayout"},
             {.Kind = K::Label, .Name = "LabelLegend", .Caption = "Legend", .Cell = {11, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::CheckBox, .Name = "CB_Legend", .Caption = "visible", .Accessible = "Legend visible", .Cell = {11, 1}, .Parent = "SettingsLayout"},
+            {.Kind = K::CheckBox, .Name = "CB_Legend", .Caption = "visible", .Accessible = "Legend visible", .Cell = {11, 1}, .Parent = "SettingsLayout", .Property = "Legend.Visible"},
             {.Kind = K::Button, .Name = "BtnLegendFont", .Caption = "Font", .Hint = "Legend font", .Accessible = "Legend font", .Cell = {11, 2}, .Parent = "SettingsLayout"},
             {.Kind = K::Label, .Name = "LabelColorWidth", .Caption = "width", .Cell = {11, 3}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditColorWidth", .Caption = "Legend symbol width", .Cell = {11, 4}, .Parent = "SettingsLayout"},
+            {.Kind = K::Edit, .Name = "EditColorWidth", .Caption = "Legend symbol width", .Cell = {11, 4}, .Parent = "SettingsLayout", .Unbound = kPropEmptyPassed},
             {.Kind = K::Label, .Name = "LabelLegTitle", .Caption = "title", .Cell = {12, 0}, .Parent = "SettingsLayout"},
-            {.Kind = K::Edit, .Name = "EditLegTitle", .Caption = "Legend title", .Cell = {12, 1, 1, 2}, .Parent = "SettingsLayout"},
+            {.Kind = K::Edit, .Name = "EditLegTitle", .Caption = "Legend title", .Cell = {12, 1, 1, 2}, .Parent = "SettingsLayout", .Unbound = "the first line of the legend's title, shown while the legend is"},
             {.Kind = K::Button, .Name = "BtnLoad", .Caption = "Load", .Hint = "Load setting from file", .Accessible = "Load setting from file", .Cell = {12, 3}, .Parent = "SettingsLayout"},
             {.Kind = K::Button, .Name = "BtnSave", .Caption = "Save", .Hint = "Save setting to file", .Accessible = "Save setting to file", .Cell = {12, 4}, .Parent = "SettingsLayout"},
             {.Kind = K::Label, .Name = "LabelSeries", .Caption = "Series", .Parent = "FormLayout", .Buddy = "ListSeries"},
             {.Kind = K::HBox, .Name = "SeriesRow", .Parent = "FormLayout", .Stretch = 1},
-            {.Kind = K::ListBox, .Name = "ListSeries", .Caption = "Series", .Parent = "SeriesRow", .Stretch = 1},
+            {.Kind = K::ListBox, .Name = "ListSeries", .Caption = "Series", .Parent = "SeriesRow", .Stretch = 1,
+             .Unbound = "picks the series the menu acts on"},
             {.Kind = K::VBox, .Name = "SeriesButtons", .Parent = "SeriesRow"},
             {.Kind = K::Button, .Name = "btnUp", .Caption = "Up", .Hint = "Move series up", .Accessible = "Move series up",
              .Parent = "SeriesButtons"},
@@ -334,6 +342,9 @@ TFormChartProp::TFormChartProp(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), form_(BuildForm(this, FormChartPropTable()))
 {
     BuildSettings();
+    binder_ = std::make_unique<TFormBinder>(form_);
+    // A chart that goes leaves the rows bound to nothing.
+    chart_.OnGone = [this](TComponent*) { binder_->Bind(nullptr); };
     BuildSeriesList();
     for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
     BuildPopup();
@@ -486,61 +497,30 @@ void TFormChartProp::ConnectControls()
             });
         };
     };
-    connect(CB_TitleVisible, &QCheckBox::clicked, this,
-            onChart([this](TCustomChart& c) { c.Title()->SetVisible(CB_TitleVisible->isChecked()); }));
     connect(BtnTitleFont, &QPushButton::clicked, this, onChart([](TCustomChart& c) { EditFont(*c.Title()->Font()); }));
     connect(CB_TitleAlignment, qOverload<int>(&QComboBox::activated), this, onChart([this](TCustomChart& c) {
                 const int index = CB_TitleAlignment->currentIndex();
                 if (index >= 0) c.Title()->SetAlignment(kAlignmentOf[index]);
             }));
 
-    struct TAxisControls {
+    struct TAxisFonts {
         TChartAxis* (TCustomAxisPanel::*Axis)() const;
-        QCheckBox* Automatic;
-        QLineEdit *Min, *Max, *Increment, *Format, *Title;
         QPushButton *LabelsFont, *TitleFont;
-        QCheckBox* Grid;
     };
-    const TAxisControls axes[] = {
-        {&TCustomAxisPanel::LeftAxis, CB_LeftAutomatic, EditLeftMin, EditLeftMax, EditLeftIncrement, EditLeftFormat,
-         EditLeftTitle, BtnLeftLFont, BtnLeftTFont, CB_LeftGrid},
-        {&TCustomAxisPanel::BottomAxis, CB_BottomAutomatic, EditBottomMin, EditBottomMax, EditBottomIncrement,
-         EditBottomFormat, EditBottomTitle, BtnBottomLFont, BtnBottomTFont, CB_BottomGrid},
+    const TAxisFonts axes[] = {
+        {&TCustomAxisPanel::LeftAxis, BtnLeftLFont, BtnLeftTFont},
+        {&TCustomAxisPanel::BottomAxis, BtnBottomLFont, BtnBottomTFont},
     };
-    for (const TAxisControls& a : axes) {
+    for (const TAxisFonts& a : axes) {
         auto axisOf = a.Axis;
-        connect(a.Automatic, &QCheckBox::clicked, this, onChart([this, a, axisOf](TCustomChart& c) {
-                    (c.*axisOf)()->SetAutomatic(a.Automatic->isChecked());
-                    EnableAxisEdits();
-                }));
-        connect(a.Min, &QLineEdit::editingFinished, this, onChart([this, a, axisOf](TCustomChart& c) {
-                    WriteAxisNumber(a.Min, (c.*axisOf)(), &TChartAxis::SetMinimum);
-                }));
-        connect(a.Max, &QLineEdit::editingFinished, this, onChart([this, a, axisOf](TCustomChart& c) {
-                    WriteAxisNumber(a.Max, (c.*axisOf)(), &TChartAxis::SetMaximum);
-                }));
-        connect(a.Increment, &QLineEdit::editingFinished, this, onChart([this, a, axisOf](TCustomChart& c) {
-                    WriteAxisNumber(a.Increment, (c.*axisOf)(), &TChartAxis::SetIncrement);
-                }));
-        connect(a.Format, &QLineEdit::editingFinished, this, onChart([a, axisOf](TCustomChart& c) {
-                    (c.*axisOf)()->SetAxisValuesFormat(a.Format->text().toStdString());
-                }));
-        connect(a.Title, &QLineEdit::editingFinished, this, onChart([a, axisOf](TCustomChart& c) {
-                    (c.*axisOf)()->GetTitle()->SetCaption(a.Title->text().toStdString());
-                }));
         connect(a.LabelsFont, &QPushButton::clicked, this,
                 onChart([this, axisOf](TCustomChart& c) { AxisFontClick((c.*axisOf)(), true); }));
         connect(a.TitleFont, &QPushButton::clicked, this,
                 onChart([this, axisOf](TCustomChart& c) { AxisFontClick((c.*axisOf)(), false); }));
-        connect(a.Grid, &QCheckBox::clicked, this, onChart([a, axisOf](TCustomChart& c) {
-                    (c.*axisOf)()->Grid()->SetVisible(a.Grid->isChecked());
-                }));
     }
 
     connect(CB_Border, &QCheckBox::clicked, this,
             onChart([this](TCustomChart& c) { c.SetBorderStyle(CB_Border->isChecked() ? 1 : 0); }));
-    connect(CB_Legend, &QCheckBox::clicked, this,
-            onChart([this](TCustomChart& c) { c.Legend()->SetVisible(CB_Legend->isChecked()); }));
     connect(BtnLegendFont, &QPushButton::clicked, this, Guarded(this, &TFormChartProp::BtnLegendFontClick));
     connect(EditLegTitle, &QLineEdit::editingFinished, this,
             onChart([this](TCustomChart& c) { c.Legend()->GetTitle()->AssignText(EditLegTitle->text().toStdString()); }));
@@ -612,52 +592,21 @@ void TFormChartProp::FillSettings(TCustomChart& chart)
     QStringList lines;
     for (int i = 0; i < title.Lines().Count(); ++i) lines << QText(title.Lines()[i]);
     MemoTitle->setPlainText(lines.join('\n'));
-    CB_TitleVisible->setChecked(title.Visible());
     const TAlignment alignment = title.Alignment();
     CB_TitleAlignment->setCurrentIndex(alignment == taLeftJustify ? 1 : alignment == taRightJustify ? 2 : 0);
-
-    struct TAxisFill {
-        TChartAxis* Axis;
-        QCheckBox* Automatic;
-        QLineEdit *Min, *Max, *Increment, *Format, *Title;
-        QCheckBox* Grid;
-    };
-    const TAxisFill axes[] = {
-        {chart.LeftAxis(), CB_LeftAutomatic, EditLeftMin, EditLeftMax, EditLeftIncrement, EditLeftFormat,
-         EditLeftTitle, CB_LeftGrid},
-        {chart.BottomAxis(), CB_BottomAutomatic, EditBottomMin, EditBottomMax, EditBottomIncrement, EditBottomFormat,
-         EditBottomTitle, CB_BottomGrid},
-    };
-    for (const TAxisFill& a : axes) {
-        a.Automatic->setChecked(a.Axis->Automatic());
-        a.Min->setText(QText(FloatToStr(a.Axis->Minimum())));
-        a.Max->setText(QText(FloatToStr(a.Axis->Maximum())));
-        a.Increment->setText(QText(FloatToStr(a.Axis->Increment())));
-        a.Format->setText(QText(a.Axis->AxisValuesFormat()));
-        a.Title->setText(QText(a.Axis->GetTitle()->Caption()));
-        a.Grid->setChecked(a.Axis->Grid()->Visible());
-    }
-    EnableAxisEdits();
-
+    binder_->Bind(&chart);
     CB_Border->setChecked(chart.GetBorderStyle() == 1);
     TChartLegend& legend = *chart.Legend();
-    CB_Legend->setChecked(legend.Visible());
     EditLegTitle->setText(legend.Visible() ? QText(legend.GetTitle()->ReadFirstLine()) : QString());
     EditColorWidth->setText(QString::number(legend.ColorWidth()));
     CB_bevel->setChecked(chart.BevelInner() != bvNone || chart.BevelOuter() != bvNone);
 }
 
-void TFormChartProp::EnableAxisEdits()
+void TFormChartProp::SetChart(TCustomChart* chart)
 {
-    for (QLineEdit* edit : {EditLeftMin, EditLeftMax, EditLeftIncrement})
-        edit->setEnabled(!CB_LeftAutomatic->isChecked());
-    for (QLineEdit* edit : {EditBottomMin, EditBottomMax, EditBottomIncrement})
-        edit->setEnabled(!CB_BottomAutomatic->isChecked());
-}
-
-void TFormChartProp::WriteAxisNumber(QLineEdit* edit, TChartAxis* axis, void (TChartAxis::*setter)(double))
-{
-    (axis->*setter)(StrToFloat(edit->text().toStdString()));
+    chart_.Set(chart);
+    // Rows bound to the chart before would write to it until the window is activated again.
+    if (binder_->Object()) binder_->Bind(chart);
 }
 
 void TFormChartProp::AxisFontClick(TChartAxis* axis, bool labels)

@@ -73,7 +73,7 @@ public:
     static constexpr int MinimumWidth = 325;
 
     TCustomChart* Chart() const { return chart_.Get(); }
-    void SetChart(TCustomChart* chart) { chart_.Set(chart); }
+    void SetChart(TCustomChart* chart);
     // The editor component the Editor button runs on the dialog's chart.
     TChartEditor* ChartEditor1() const { return chartEditor_.get(); }
 
@@ -189,14 +189,13 @@ protected:
 
 private:
     TBuiltForm form_;
+    std::unique_ptr<TFormBinder> binder_;  // the rows that edit one property of the chart
     void BuildSettings();
     void BuildSeriesList();
     void BuildPopup();
     void ConnectControls();
     void FillSettings(TCustomChart& chart);
     void FillSeriesList(TCustomChart& chart);
-    void EnableAxisEdits();
-    void WriteAxisNumber(QLineEdit* edit, TChartAxis* axis, void (TChartAxis::*setter)(double));
     void AxisFontClick(TChartAxis* axis, bool labels);
     void MoveSelected(int step);
     // Runs a command on the selected series when there is one, the chart with it.

@@ -56,7 +56,7 @@ const std::set<std::string> TablesNotYetBoundThrough = {
     "DuvFontEditor", "DuvGallery", "DuvGradientEditor", "DuvShadowEditor",
     "EquiVolumeEditor",
     "ExpandAnimationEdit", "ExtraLegendEditor", "FaderEditor", "FibonacciEditor", "FiltersEditor",
-    "FormChartProp", "FormDuv3D", "FormDuvAnimations",
+    "FormDuv3D", "FormDuvAnimations",
     "FormDuvLegend", "FormDuvPage", "FormDuvPanel", "FormDuvTitle", "FormDuvTools", "FormDuvWall",
     "FormInfo", "FormItem", "FormSelectDirectory", "FormSelectField", "FormSetQuery", "FormTextInput", "FormatEditor",
     "FrameToolEditor", "FramedBorderEditor", "FunnelSeriesEditor", "GDIPlusEditor", "GanttToolEditor",
