@@ -44,7 +44,7 @@ bool IsInputRow(const TControlRow& row)
 // Every input row of a table is bound or says why not, except in these tables, whose rows are
 // not yet moved to the binder; a table made from now on is held to the rule from the start.
 const std::set<std::string> TablesNotYetBoundThrough = {
-    "ADXFuncEditor", "AnimationEditor", "AreaSeriesEditor",
+    "ADXFuncEditor", "AreaSeriesEditor",
     "AverageFuncEditor", "AxisIncrement", "AxisMaxMin",
     "BackImageEditor", "BarJoinEditor",
     "BarSeriesEditor", "BaseSourceEditor", "BollingerFuncEditor", "BoxSeriesEditor", "BrushDialog",
@@ -52,7 +52,7 @@ const std::set<std::string> TablesNotYetBoundThrough = {
     "ChartShapeEditor", "ChartThemeSelector", "CircledSeriesEditor", "CircularGaugeEditor", "ClockEditor",
     "CompressFuncEditor", "ContourSeriesEditor",
     "CurveFittingEditor", "CustomFunctionEditor", "CustomSeriesEditor",
-    "DataTableEditor", "DoubleHorizBarEditor",
+    "DoubleHorizBarEditor",
     "DuvFontEditor", "DuvFuncEditor", "DuvFunctionEditor", "DuvGallery", "DuvGradientEditor", "DuvShadowEditor",
     "EquiVolumeEditor", "ExpAveFuncEditor",
     "FibonacciEditor", "FiltersEditor",
@@ -70,9 +70,9 @@ const std::set<std::string> TablesNotYetBoundThrough = {
     "SelectListForm",
     "SeriesPointerEditor", "SmoothFuncEditor",
     "StackBarSeriesEditor", "StringsEditor", "SubsetFuncEditor", "SurfaceNearest",
-    "SurfaceSeriesEditor", "SymbolEditor", "TText3DEditor", "TagCloudEditor", "TernarySeriesEditor",
+    "SurfaceSeriesEditor", "SymbolEditor", "TagCloudEditor", "TernarySeriesEditor",
     "TextShapeEditor", "TowerSeriesEditor", "TreeMapSeriesEditor", "TriSurfaceSeriesEditor",
-    "VectorSeriesEditor", "VideoPlayerEditor", "VideoToolEditor", "VolumePipeSeriesEditor", "VolumeSeriesEditor",
+    "VectorSeriesEditor", "VolumePipeSeriesEditor", "VolumeSeriesEditor",
     "WaterFallEditor", "WindRoseEditor",
 };
 
