@@ -11,6 +11,7 @@
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesFastLine.h"
+#include "chart/tools/widgets/DuvToolSeriesEdit.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -32,19 +33,20 @@ const TControlTable& AnimationEditorTable()
             {.Kind = K::Label, .Name = "LDuration", .Caption = "&Duration:", .Place = {8, 12, 76, 16},
              .Parent = "TabOptions", .Buddy = "EDuration"},
             {.Kind = K::Edit, .Name = "EDuration", .Accessible = "Duration", .Place = {88, 8, 70, 22},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kKeptWithoutError},
             {.Kind = K::Label, .Name = "LDurationUnit", .Caption = "msec.", .Place = {164, 12, 50, 16},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LStartTime", .Caption = "&Start Time:", .Place = {8, 42, 76, 16},
              .Parent = "TabOptions", .Buddy = "EStartTime"},
             {.Kind = K::Edit, .Name = "EStartTime", .Accessible = "Start Time", .Place = {88, 38, 70, 22},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kKeptWithoutError},
             {.Kind = K::Label, .Name = "LStartTimeUnit", .Caption = "msec.", .Place = {164, 42, 50, 16},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LTitle", .Caption = "&Title:", .Place = {8, 72, 76, 16}, .Parent = "TabOptions",
              .Buddy = "ETitle"},
             {.Kind = K::Edit, .Name = "ETitle", .Accessible = "Title", .Place = {88, 68, 230, 22},
-             .Anchors = faLeft | faTop | faRight, .Parent = "TabOptions"},
+             .Anchors = faLeft | faTop | faRight, .Parent = "TabOptions", .Property = "Title", .WhileTyped = true,
+             .WhileShown = true},
             {.Kind = K::CheckBox, .Name = "CBEnabled", .Caption = "&Enabled", .Place = {8, 102, 150, 20},
              .Parent = "TabOptions", .Property = "Enabled"},
             {.Kind = K::CheckBox, .Name = "CBLoop", .Caption = "&Loop", .Place = {8, 126, 150, 20},
@@ -117,7 +119,6 @@ TAnimationEditor::TAnimationEditor(QWidget* owner) : TDuvEditorForm(owner)
 
     connect(EDuration, &QLineEdit::textChanged, this, Guarded(this, &TAnimationEditor::EDurationChange));
     connect(EStartTime, &QLineEdit::textChanged, this, Guarded(this, &TAnimationEditor::EStartTimeChange));
-    connect(ETitle, &QLineEdit::textChanged, this, Guarded(this, &TAnimationEditor::ETitleChange));
     // Leaving a number box that holds no number shows the value kept.
     for (QLineEdit* edit : {EDuration, EStartTime})
         connect(edit, &QLineEdit::editingFinished, this, [this] {
@@ -152,7 +153,6 @@ void TAnimationEditor::LoadControls()
     TDuvAnimation* animation = Animation();
     if (!animation) return;
     ShowNumbers();
-    ETitle->setText(QString::fromStdString(animation->Title()));
     if (galleryStyle_ < 0) return;
     if (galleryStyle_ != static_cast<int>(animation->TimingStyle()))
         BuildGallery();
@@ -185,13 +185,6 @@ void TAnimationEditor::EStartTimeChange()
     if (!animation || Loading() || !isVisible()) return;
     int value = 0;
     if (TryStrToInt(EStartTime->text().toStdString(), value)) animation->SetStartTime(value);
-}
-
-void TAnimationEditor::ETitleChange()
-{
-    TDuvAnimation* animation = Animation();
-    if (!animation || Loading() || !isVisible()) return;
-    animation->SetTitle(ETitle->text().toStdString());
 }
 
 void TAnimationEditor::CBTimingChange()

@@ -35,7 +35,6 @@ public:
     // Handlers a test drives as the controls do.
     void EDurationChange();
     void EStartTimeChange();
-    void ETitleChange();
     void CBTimingChange();
     void CBEasingChange();
     void PageControl1Change();

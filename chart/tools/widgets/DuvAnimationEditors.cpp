@@ -211,6 +211,8 @@ void ChooseAnimationTarget(TPropertyAnimation& animation, const TAnimationTreeNo
 
 namespace {
 
+constexpr const char* kNumberOnly = "a value of number animations only; the form edits every kind";
+
 const TControlTable& AnimationEditorsTable()
 {
     using K = TControlKind;
@@ -229,7 +231,7 @@ const TControlTable& AnimationEditorsTable()
             {.Kind = K::Label, .Name = "LStart", .Caption = "&Value:", .Place = {8, 12, 60, 16}, .Parent = "TabStart",
              .Buddy = "EStart"},
             {.Kind = K::Edit, .Name = "EStart", .Accessible = "Start value", .Place = {72, 8, 120, 22},
-             .Parent = "TabStart"},
+             .Parent = "TabStart", .Unbound = kNumberOnly},
             {.Kind = K::CheckBox, .Name = "CBUseStart", .Caption = "&Use", .Place = {8, 40, 150, 20},
              .Parent = "TabStart", .Property = "UseStartValue"},
             {.Kind = K::CheckBox, .Name = "CBKeepEnd", .Caption = "&Keep at finish", .Place = {8, 66, 180, 20},
@@ -237,7 +239,8 @@ const TControlTable& AnimationEditorsTable()
             {.Kind = K::TabSheet, .Name = "TabEnd", .Caption = "End", .Parent = "PageControl2"},
             {.Kind = K::Label, .Name = "LEnd", .Caption = "&Value:", .Place = {8, 12, 60, 16}, .Parent = "TabEnd",
              .Buddy = "EEnd"},
-            {.Kind = K::Edit, .Name = "EEnd", .Accessible = "End value", .Place = {72, 8, 120, 22}, .Parent = "TabEnd"},
+            {.Kind = K::Edit, .Name = "EEnd", .Accessible = "End value", .Place = {72, 8, 120, 22}, .Parent = "TabEnd",
+             .Unbound = kNumberOnly},
             {.Kind = K::CheckBox, .Name = "CBUseEnd", .Caption = "&Use", .Place = {8, 40, 150, 20}, .Parent = "TabEnd",
              .Property = "UseEndValue"},
             {.Kind = K::CheckBox, .Name = "CBKeepEnd2", .Caption = "&Keep at finish", .Place = {8, 66, 180, 20},
@@ -260,7 +263,8 @@ const TControlTable& AnimationEditorsTable()
             {.Kind = K::Label, .Name = "LLProps", .Caption = "&Property:", .Place = {176, 6, 100, 16},
              .Parent = "TabProperty", .Buddy = "LProps"},
             {.Kind = K::ListBox, .Name = "LProps", .Accessible = "Property", .Place = {176, 24, 140, 190},
-             .Parent = "TabProperty"},
+             .Parent = "TabProperty",
+             .Unbound = "chooses the property animated, among those of the part chosen in the tree"},
         },
     };
     return table;

@@ -26,7 +26,8 @@ const TControlTable& AntiAliasEditorTable()
         .DesignClient = {240, 72},
         .Edited = &TAntiAliasTool::StaticClass,
         .Rows = {
-            {.Kind = K::CheckBox, .Name = "CBAnti", .Caption = "&Anti-alias", .Place = {8, 10, 140, 20}},
+            {.Kind = K::CheckBox, .Name = "CBAnti", .Caption = "&Anti-alias", .Place = {8, 10, 140, 20},
+             .Unbound = "edits the tool, or the smoothing of the canvas of a chart the form edits"},
             {.Kind = K::Button, .Name = "BFilters", .Caption = "&Filters...", .Place = {8, 38, 90, 25}},
         },
     };

@@ -16,6 +16,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
+namespace {
+
+constexpr const char* kBreakEnd = "edits the break chosen in the list, as a date on a date axis";
+
+}  // namespace
+
 const TControlTable& TAxisBreaksEditor::Table()
 {
     using K = TControlKind;
@@ -28,7 +34,8 @@ const TControlTable& TAxisBreaksEditor::Table()
                  .Parent = "PanelTop"},
                 {.Kind = K::GroupBox, .Name = "GroupBreaks", .Caption = "&Breaks:", .Place = {8, top + 4, 130, 188}},
                 {.Kind = K::ListBox, .Name = "LBreaks", .Accessible = "Breaks", .Place = {8, 20, 114, 126},
-                 .Parent = "GroupBreaks"},
+                 .Parent = "GroupBreaks",
+                 .Unbound = "chooses the break the boxes edit; its checks show or hide breaks"},
                 {.Kind = K::Button, .Name = "SpeedButton1", .Caption = "+", .Hint = "Add", .Place = {8, 152, 28, 25},
                  .Parent = "GroupBreaks"},
                 {.Kind = K::Button, .Name = "SBDelete", .Caption = "-", .Hint = "Delete", .Place = {40, 152, 28, 25},
@@ -39,10 +46,12 @@ const TControlTable& TAxisBreaksEditor::Table()
                  .Property = "GapSize", .Min = 0, .Max = 100, .Frequency = 10},
                 {.Kind = K::Label, .Name = "LStart", .Caption = "&Start:", .Place = {150, top + 72, 50, 16},
                  .Buddy = "EStart"},
-                {.Kind = K::Edit, .Name = "EStart", .Accessible = "Start", .Place = {204, top + 68, 106, 22}},
+                {.Kind = K::Edit, .Name = "EStart", .Accessible = "Start", .Place = {204, top + 68, 106, 22},
+                 .Unbound = kBreakEnd},
                 {.Kind = K::Label, .Name = "LEnd", .Caption = "&End:", .Place = {150, top + 102, 50, 16},
                  .Buddy = "EEnd"},
-                {.Kind = K::Edit, .Name = "EEnd", .Accessible = "End", .Place = {204, top + 98, 106, 22}},
+                {.Kind = K::Edit, .Name = "EEnd", .Accessible = "End", .Place = {204, top + 98, 106, 22},
+                 .Unbound = kBreakEnd},
             });
         made.Caption = "AxisBreaksEditor";
         return made;

@@ -32,7 +32,7 @@ const TControlTable& AxisToolEditorTable()
             {.Kind = K::Label, .Name = "Label1", .Caption = "&Axis:", .Place = {8, 11, 40, 16}, .Parent = "PanelTop",
              .Buddy = "CBAxis"},
             {.Kind = K::ComboBox, .Name = "CBAxis", .Accessible = "Axis", .Place = {52, 7, 140, 22},
-             .Parent = "PanelTop"},
+             .Parent = "PanelTop", .Unbound = "lists the chart's axes; the tool keeps the axis itself"},
             {.Kind = K::Custom, .Name = "BPen", .Caption = "&Border...", .Place = {52, 38, 90, 25}, .Parent = "PanelTop",
              .Class = "TButtonPen"},
         },

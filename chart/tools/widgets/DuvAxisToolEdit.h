@@ -58,6 +58,8 @@ class QLineEdit;
 // text that is no number reads as old and shows it again.
 void ShowDotNumber(QLineEdit* edit, double value);
 double ReadDotNumber(QLineEdit* edit, double old);
+// Why the rows that show such numbers are not bound through their tables.
+inline constexpr const char* kDotNumber = "shown and read with '.' decimals whatever the user's notation";
 
 void DuvAxisToolEditInitialization();
 void DuvAxisToolEditFinalization();

@@ -17,10 +17,13 @@
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvColorLineEditor.h"
+#include "chart/tools/widgets/DuvToolCursorChoice.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
+
+constexpr const char* kEdgeLine = "a setting of the edge's line, which the band does not publish";
 
 // The rows of one edge's page: its value, dragging, activity and value annotation on a panel
 // above the host of the edge's line editor, which takes the rest of the page.
@@ -39,13 +42,13 @@ std::vector<TControlRow> EdgeRows(bool start)
         {.Kind = K::Label, .Name = start ? "LStart" : "LEnd", .Caption = start ? "&Start value:" : "&End value:",
          .Place = {8, 10, 80, 16}, .Parent = panel, .Buddy = edit},
         {.Kind = K::Edit, .Name = edit, .Accessible = start ? "Start value" : "End value", .Place = {92, 6, 110, 22},
-         .Parent = panel},
+         .Parent = panel, .Unbound = kDotNumber},
         {.Kind = K::CheckBox, .Name = start ? "CBStart" : "CBEnd", .Caption = start ? "Allo&w drag" : "Allow &drag",
          .Place = {8, 34, 130, 20}, .Parent = panel, .Property = start ? "ResizeStart" : "ResizeEnd"},
         {.Kind = K::CheckBox, .Name = start ? "CBStartActive" : "CBEndActive", .Caption = "Active",
-         .Place = {150, 34, 100, 20}, .Parent = panel},
+         .Place = {150, 34, 100, 20}, .Parent = panel, .Unbound = kEdgeLine},
         {.Kind = K::CheckBox, .Name = start ? "CBStartAnnValue" : "CBEndAnnValue", .Caption = "Show Value &Annotation",
-         .Place = {8, 56, 200, 20}, .Parent = panel},
+         .Place = {8, 56, 200, 20}, .Parent = panel, .Unbound = kEdgeLine},
         {.Kind = K::Panel, .Name = start ? "HostStart" : "HostEnd", .Accessible = start ? "Start line" : "End line",
          .Parent = box, .Stretch = 1},
     };
@@ -77,7 +80,7 @@ const TControlTable& TColorBandToolEditor::Table()
             {.Kind = K::Label, .Name = "LCursor", .Caption = "C&ursor:", .Place = {8, 148, 60, 16},
              .Parent = "TabOptions", .Buddy = "CBCursor"},
             {.Kind = K::ComboBox, .Name = "CBCursor", .Accessible = "Cursor", .Place = {72, 144, 150, 22},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kCursorNames},
             {.Kind = K::Button, .Name = "SpeedButton1", .Caption = "...", .Hint = "Cursor editor",
              .Accessible = "Cursor editor", .Place = {226, 144, 28, 22}, .Parent = "TabOptions"},
         };

@@ -28,6 +28,8 @@ const TGridValue GridValues[] = {
     {"UDGridHeight", &TLegendGrid::DefaultRowHeight, &TLegendGrid::SetDefaultRowHeight},
 };
 
+constexpr const char* kGridValue = "a setting of the legend's grid, which the tool does not publish";
+
 }  // namespace
 
 const TControlTable& TCustomLegendToolEditor::Table()
@@ -45,27 +47,27 @@ const TControlTable& TCustomLegendToolEditor::Table()
             {.Kind = K::Label, .Name = "LColCount", .Caption = "&Col count:", .Place = {8, 12, 72, 16},
              .Parent = "TabGrid", .Buddy = "UDColCount"},
             {.Kind = K::SpinEdit, .Name = "UDColCount", .Accessible = "Col count", .Place = {84, 8, 64, 22},
-             .Parent = "TabGrid", .Min = 0, .Max = 1000},
+             .Parent = "TabGrid", .Min = 0, .Max = 1000, .Unbound = kGridValue},
             {.Kind = K::Label, .Name = "LRowCount", .Caption = "&Row count:", .Place = {8, 42, 72, 16},
              .Parent = "TabGrid", .Buddy = "UDRowCount"},
             {.Kind = K::SpinEdit, .Name = "UDRowCount", .Accessible = "Row count", .Place = {84, 38, 64, 22},
-             .Parent = "TabGrid", .Min = 0, .Max = 1000},
+             .Parent = "TabGrid", .Min = 0, .Max = 1000, .Unbound = kGridValue},
             {.Kind = K::Label, .Name = "LFixedCols", .Caption = "Fixed &cols:", .Place = {152, 12, 74, 16},
              .Parent = "TabGrid", .Buddy = "UDFixedCols"},
             {.Kind = K::SpinEdit, .Name = "UDFixedCols", .Accessible = "Fixed cols", .Place = {228, 8, 60, 22},
-             .Parent = "TabGrid", .Min = 0, .Max = 1000},
+             .Parent = "TabGrid", .Min = 0, .Max = 1000, .Unbound = kGridValue},
             {.Kind = K::Label, .Name = "LFixedRows", .Caption = "Fixed &rows:", .Place = {152, 42, 74, 16},
              .Parent = "TabGrid", .Buddy = "UDFixedRows"},
             {.Kind = K::SpinEdit, .Name = "UDFixedRows", .Accessible = "Fixed rows", .Place = {228, 38, 60, 22},
-             .Parent = "TabGrid", .Min = 0, .Max = 1000},
+             .Parent = "TabGrid", .Min = 0, .Max = 1000, .Unbound = kGridValue},
             {.Kind = K::Label, .Name = "LGridWidth", .Caption = "&Width:", .Place = {8, 72, 72, 16},
              .Parent = "TabGrid", .Buddy = "UDGridWidth"},
             {.Kind = K::SpinEdit, .Name = "UDGridWidth", .Accessible = "Width", .Place = {84, 68, 64, 22},
-             .Parent = "TabGrid", .Min = 0, .Max = 32000},
+             .Parent = "TabGrid", .Min = 0, .Max = 32000, .Unbound = kGridValue},
             {.Kind = K::Label, .Name = "LGridHeight", .Caption = "&Height:", .Place = {152, 72, 74, 16},
              .Parent = "TabGrid", .Buddy = "UDGridHeight"},
             {.Kind = K::SpinEdit, .Name = "UDGridHeight", .Accessible = "Height", .Place = {228, 68, 60, 22},
-             .Parent = "TabGrid", .Min = 0, .Max = 32000},
+             .Parent = "TabGrid", .Min = 0, .Max = 32000, .Unbound = kGridValue},
         });
     return table;
 }

@@ -33,7 +33,7 @@ const TControlTable& DataTableEditorTable()
             {.Kind = K::GroupBox, .Name = "GroupPosition", .Caption = "Position:", .Place = {8, 38, 200, 110},
              .Parent = "TabFormat"},
             {.Kind = K::CheckBox, .Name = "CBAutoPos", .Caption = "&Automatic", .Place = {10, 22, 150, 20},
-             .Parent = "GroupPosition"},
+             .Parent = "GroupPosition", .Property = "AutoPosition"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {10, 52, 50, 16}, .Parent = "GroupPosition",
              .Buddy = "UDLeft", .EnabledBy = "!CBAutoPos"},
             {.Kind = K::SpinEdit, .Name = "UDLeft", .Accessible = "Left", .Place = {64, 48, 80, 22},
@@ -84,7 +84,6 @@ TDataTableEditor::TDataTableEditor(QWidget* owner) : TDuvEditorForm(owner)
     UDTop = b.Get<QSpinBox>("UDTop");
     PageControl1->setCurrentWidget(TabFormat);
     PageLegend->setCurrentWidget(TabLegendFormat);
-    connect(CBAutoPos, &QCheckBox::clicked, this, Guarded(this, &TDataTableEditor::CBAutoPosClick));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TDataTableEditor::PageControl1Change));
 }
 
@@ -97,8 +96,6 @@ void TDataTableEditor::LoadControls()
     TDuvEditorForm::LoadControls();
     TDataTableTool* tool = Tool();
     if (!tool) return;
-    // Not quietly: the position boxes follow the box.
-    CBAutoPos->setChecked(tool->AutoPosition());
     if (symbolEditor_) symbolEditor_->RefreshControls(&tool->Legend().Symbol());
     if (fontEditor_) fontEditor_->RefreshControls(&tool->Font());
     if (legendFontEditor_) legendFontEditor_->RefreshControls(tool->Legend().Font());
@@ -117,15 +114,6 @@ void TDataTableEditor::FormShow()
         legendFontEditor_ = EmbedFontEditor(TabLegendText);
         legendFontEditor_->RefreshControls(tool->Legend().Font());
     }
-}
-
-void TDataTableEditor::CBAutoPosClick()
-{
-    TDataTableTool* tool = Tool();
-    if (!tool || Loading()) return;
-    tool->SetAutoPosition(CBAutoPos->isChecked());
-    // Off: the boxes start where the automatic placement last put the table.
-    Binder()->Refresh();
 }
 
 void TDataTableEditor::PageControl1Change()

@@ -26,7 +26,6 @@ public:
     TPenDialog* ColumnsEditor() const { return columnsEditor_; }
 
     // Handlers a test drives as the controls do.
-    void CBAutoPosClick();
     void PageControl1Change();
 
     QTabWidget* PageControl1 = nullptr;

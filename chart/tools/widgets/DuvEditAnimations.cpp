@@ -33,6 +33,7 @@ namespace {
 constexpr int kDesignedMaximum = 120;
 constexpr int kDesignedFrequency = 10;
 const char* const kGeneralEditor = "TAnimationEditor";
+constexpr const char* kGroupPlayer = "a setting of the player of the chosen group";
 
 const TControlTable& AnimationsTable()
 {
@@ -48,7 +49,7 @@ const TControlTable& AnimationsTable()
              .Stretch = 1},
             {.Kind = K::VBox, .Name = "LayoutGroups", .Parent = "PanelGroups", .Margin = 0},
             {.Kind = K::ListBox, .Name = "LBAnims", .Accessible = "Animation groups", .Parent = "LayoutGroups",
-             .Stretch = 1},
+             .Stretch = 1, .Unbound = "chooses the group the player and the list below edit"},
             {.Kind = K::HBox, .Name = "LayoutGroupButtons", .Parent = "LayoutGroups"},
             {.Kind = K::ToolButton, .Name = "BAdd", .Hint = "Add Animation Group", .Parent = "LayoutGroupButtons",
              .Picture = QStyle::SP_FileDialogNewFolder},
@@ -70,16 +71,17 @@ const TControlTable& AnimationsTable()
             {.Kind = K::ToolButton, .Name = "SBFrame", .Caption = ">>", .Hint = "Next Frame", .Accessible = "Next Frame",
              .Parent = "LayoutPlayer"},
             {.Kind = K::TrackBar, .Name = "TBFramesPerSecond", .Hint = "Speed", .Parent = "LayoutPlayer", .Stretch = 1,
-             .Min = 1, .Max = kDesignedMaximum, .Frequency = kDesignedFrequency},
+             .Min = 1, .Max = kDesignedMaximum, .Frequency = kDesignedFrequency, .Unbound = kGroupPlayer},
             {.Kind = K::Label, .Name = "LFramesPerSecond", .Caption = "60", .Accessible = "Frames per second",
              .Parent = "LayoutPlayer"},
-            {.Kind = K::CheckBox, .Name = "CBLoop", .Caption = "&Loop", .Parent = "LayoutPlayer"},
+            {.Kind = K::CheckBox, .Name = "CBLoop", .Caption = "&Loop", .Parent = "LayoutPlayer",
+             .Unbound = kGroupPlayer},
             {.Kind = K::ComboBox, .Name = "CBSpeed", .Accessible = "Speed factor", .Parent = "LayoutPlayer",
-             .Choices = {"0.1x", "0.2x", "0.5x", "1x", "1.5x", "2x", "5x", "10x"}},
+             .Choices = {"0.1x", "0.2x", "0.5x", "1x", "1.5x", "2x", "5x", "10x"}, .Unbound = kGroupPlayer},
             {.Kind = K::HBox, .Name = "LayoutItems", .Parent = "LayoutEditor", .Stretch = 1},
             {.Kind = K::VBox, .Name = "LayoutItemList", .Parent = "LayoutItems", .Stretch = 1},
             {.Kind = K::ListBox, .Name = "LBItems", .Accessible = "Animations", .Parent = "LayoutItemList",
-             .Stretch = 1},
+             .Stretch = 1, .Unbound = "chooses the animation the editor beside it edits"},
             {.Kind = K::HBox, .Name = "LayoutItemButtons", .Parent = "LayoutItemList"},
             {.Kind = K::ToolButton, .Name = "SBAddItem", .Hint = "Add Animation", .Parent = "LayoutItemButtons",
              .Picture = QStyle::SP_FileIcon},

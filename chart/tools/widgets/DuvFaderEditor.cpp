@@ -11,6 +11,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/widgets/DuvControls.h"
+#include "chart/tools/widgets/DuvToolSeriesEdit.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -30,14 +31,14 @@ const TControlTable& FaderEditorTable()
             {.Kind = K::Button, .Name = "BReset", .Caption = "&Reset", .Place = {92, 8, 75, 25}},
             {.Kind = K::Label, .Name = "Label1", .Caption = "&Speed:", .Place = {8, 46, 48, 16}, .Buddy = "SBSpeed"},
             {.Kind = K::ScrollBar, .Name = "SBSpeed", .Accessible = "Speed", .Place = {58, 44, 120, 18}, .Min = 1,
-             .Max = 100},
+             .Max = 100, .Unbound = "steps the speed in tenths"},
             {.Kind = K::Label, .Name = "Label2", .Caption = "3.0", .Accessible = "Speed value",
              .Place = {184, 46, 44, 16}},
             {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {8, 70, 120, 64}},
             {.Kind = K::RadioButton, .Name = "RBFadeIn", .Caption = "Fade &In", .Place = {8, 18, 104, 20},
-             .Parent = "RGStyle"},
+             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
             {.Kind = K::RadioButton, .Name = "RBFadeOut", .Caption = "Fade &Out", .Place = {8, 40, 104, 20},
-             .Parent = "RGStyle"},
+             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
             {.Kind = K::Label, .Name = "Label3", .Caption = "Initial &delay:", .Place = {8, 146, 84, 16},
              .Buddy = "UDDelay"},
             {.Kind = K::SpinEdit, .Name = "UDDelay", .Accessible = "Initial delay", .Place = {96, 142, 70, 22},

@@ -29,6 +29,8 @@ const std::pair<const char*, const char*> ShownBars[] = {
 const std::pair<const char*, int TColorFilter::*> ColorBars[] = {
     {"SBRed", &TColorFilter::Red}, {"SBGreen", &TColorFilter::Green}, {"SBBlue", &TColorFilter::Blue}};
 
+constexpr const char* kColorShift = "a shift of the colour filter, found among the frame's filters by its class";
+
 const TControlTable& FrameToolEditorTable()
 {
     using K = TControlKind;
@@ -52,7 +54,8 @@ const TControlTable& FrameToolEditorTable()
              .Buddy = "CBStyle"},
             {.Kind = K::ComboBox, .Name = "CBStyle", .Accessible = "Style", .Place = {56, 38, 120, 22},
              .Parent = "TabFormat",
-             .Choices = {"Custom", "Metal", "Gold", "Silver", "Wood", "Cherry", "Modern", "Pine"}},
+             .Choices = {"Custom", "Metal", "Gold", "Silver", "Wood", "Cherry", "Modern", "Pine"},
+             .Unbound = "names the frames; the tool keeps a frame's number"},
             {.Kind = K::Button, .Name = "BBrowse", .Caption = "&Browse...", .Place = {184, 36, 90, 25},
              .Parent = "TabFormat"},
             {.Kind = K::CheckBox, .Name = "CBResize", .Caption = "&Resize Chart", .Place = {8, 72, 160, 20},
@@ -72,23 +75,23 @@ const TControlTable& FrameToolEditorTable()
             // ---- Color
             {.Kind = K::TabSheet, .Name = "TabColor", .Caption = "Color", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBChangeColor", .Caption = "Change color", .Place = {8, 8, 160, 20},
-             .Parent = "TabColor"},
+             .Parent = "TabColor", .Unbound = "adds the frame's colour filter, or turns it on or off"},
             {.Kind = K::Label, .Name = "LRedCaption", .Caption = "Red:", .Place = {8, 42, 44, 16}, .Parent = "TabColor",
              .Buddy = "SBRed"},
             {.Kind = K::ScrollBar, .Name = "SBRed", .Accessible = "Red", .Place = {56, 41, 256, 18},
-             .Parent = "TabColor", .Min = -255, .Max = 255, .EnabledBy = "CBChangeColor"},
+             .Parent = "TabColor", .Min = -255, .Max = 255, .EnabledBy = "CBChangeColor", .Unbound = kColorShift},
             {.Kind = K::Label, .Name = "LRed", .Caption = "0", .Accessible = "Red value", .Place = {318, 42, 40, 16},
              .Parent = "TabColor"},
             {.Kind = K::Label, .Name = "LGreenCaption", .Caption = "Green:", .Place = {8, 72, 44, 16},
              .Parent = "TabColor", .Buddy = "SBGreen"},
             {.Kind = K::ScrollBar, .Name = "SBGreen", .Accessible = "Green", .Place = {56, 71, 256, 18},
-             .Parent = "TabColor", .Min = -255, .Max = 255, .EnabledBy = "CBChangeColor"},
+             .Parent = "TabColor", .Min = -255, .Max = 255, .EnabledBy = "CBChangeColor", .Unbound = kColorShift},
             {.Kind = K::Label, .Name = "LGreen", .Caption = "0", .Accessible = "Green value", .Place = {318, 72, 40, 16},
              .Parent = "TabColor"},
             {.Kind = K::Label, .Name = "LBlueCaption", .Caption = "Blue:", .Place = {8, 102, 44, 16},
              .Parent = "TabColor", .Buddy = "SBBlue"},
             {.Kind = K::ScrollBar, .Name = "SBBlue", .Accessible = "Blue", .Place = {56, 101, 256, 18},
-             .Parent = "TabColor", .Min = -255, .Max = 255, .EnabledBy = "CBChangeColor"},
+             .Parent = "TabColor", .Min = -255, .Max = 255, .EnabledBy = "CBChangeColor", .Unbound = kColorShift},
             {.Kind = K::Label, .Name = "LBlue", .Caption = "0", .Accessible = "Blue value", .Place = {318, 102, 40, 16},
              .Parent = "TabColor"},
             // ---- Filters

@@ -25,7 +25,8 @@ const TControlTable& TGanttToolEditor::Table()
              .Property = "AllowDrag"},
             {.Kind = K::Label, .Name = "LCursorDrag", .Caption = "&Cursor:", .Place = {26, top + 68, 50, 16},
              .Buddy = "CBCursorDrag"},
-            {.Kind = K::ComboBox, .Name = "CBCursorDrag", .Accessible = "Drag cursor", .Place = {80, top + 64, 150, 22}},
+            {.Kind = K::ComboBox, .Name = "CBCursorDrag", .Accessible = "Drag cursor", .Place = {80, top + 64, 150, 22},
+             .Unbound = kCursorNames},
             {.Kind = K::Button, .Name = "SpeedButton1", .Caption = "...", .Hint = "Drag cursor editor",
              .Accessible = "Drag cursor editor", .Place = {234, top + 64, 28, 22}},
             {.Kind = K::CheckBox, .Name = "CBAllowResize", .Caption = "Allow &Resize", .Place = {8, top + 98, 200, 20},
@@ -33,7 +34,7 @@ const TControlTable& TGanttToolEditor::Table()
             {.Kind = K::Label, .Name = "LCursorResize", .Caption = "C&ursor:", .Place = {26, top + 126, 50, 16},
              .Buddy = "CBCursorResize"},
             {.Kind = K::ComboBox, .Name = "CBCursorResize", .Accessible = "Resize cursor",
-             .Place = {80, top + 122, 150, 22}},
+             .Place = {80, top + 122, 150, 22}, .Unbound = kCursorNames},
             {.Kind = K::Button, .Name = "SpeedButton2", .Caption = "...", .Hint = "Resize cursor editor",
              .Accessible = "Resize cursor editor", .Place = {234, top + 122, 28, 22}},
         });

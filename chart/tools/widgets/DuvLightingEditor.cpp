@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr const char* kCentre = "-1 stands for the chart's middle, where the slider then stands";
+
 const TControlTable& LightToolEditorTable()
 {
     using K = TControlKind;
@@ -24,10 +26,10 @@ const TControlTable& LightToolEditorTable()
              .Property = "FollowMouse"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 40, 56, 16}, .Buddy = "TBLeft"},
             {.Kind = K::TrackBar, .Name = "TBLeft", .Accessible = "Left", .Place = {66, 34, 220, 28}, .Min = 0,
-             .Max = 1000, .Frequency = 40},
+             .Max = 1000, .Frequency = 40, .Unbound = kCentre},
             {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {8, 72, 56, 16}, .Buddy = "TBTop"},
             {.Kind = K::TrackBar, .Name = "TBTop", .Accessible = "Top", .Place = {66, 66, 220, 28}, .Min = 0,
-             .Max = 1000, .Frequency = 40},
+             .Max = 1000, .Frequency = 40, .Unbound = kCentre},
             {.Kind = K::Label, .Name = "LStyle", .Caption = "&Style:", .Place = {8, 104, 56, 16}, .Buddy = "CBStyle"},
             {.Kind = K::ComboBox, .Name = "CBStyle", .Accessible = "Style", .Place = {66, 100, 120, 22}, .Property = "Style",
              .Choices = {"Linear", "Spotlight"}},

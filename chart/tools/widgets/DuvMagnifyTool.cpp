@@ -13,6 +13,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/tools/DuvMagnifyTool.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
+#include "chart/tools/widgets/DuvToolCursorChoice.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
@@ -33,7 +34,7 @@ const TControlTable& MagnifyToolEditorTable()
             {.Kind = K::Label, .Name = "LCursor", .Caption = "&Cursor:", .Place = {8, 12, 52, 16}, .Parent = "TabOptions",
              .Buddy = "CBCursor"},
             {.Kind = K::ComboBox, .Name = "CBCursor", .Accessible = "Cursor", .Place = {64, 8, 140, 22},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kCursorNames},
             {.Kind = K::Button, .Name = "SpeedButton2", .Caption = "...", .Hint = "Cursor editor",
              .Accessible = "Cursor editor", .Place = {208, 8, 28, 22}, .Parent = "TabOptions"},
             {.Kind = K::CheckBox, .Name = "CBFollow", .Caption = "&Follow mouse", .Place = {8, 40, 150, 20},

@@ -15,6 +15,7 @@
 #include "chart/series/SeriesPie.h"
 #include "chart/tools/DuvPieTool.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
+#include "chart/tools/widgets/DuvToolSeriesEdit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
@@ -33,13 +34,13 @@ const TControlTable& TPieToolEditor::Table()
             {.Kind = K::Label, .Name = "LPie", .Accessible = "Pie", .Place = {8, 12, 60, 16}, .Parent = "TabOptions",
              .Buddy = "CBPieSeries"},
             {.Kind = K::ComboBox, .Name = "CBPieSeries", .Accessible = "Pie", .Place = {72, 8, 160, 22},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kSeriesChoice},
             {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "&Style:", .Place = {8, 40, 120, 70},
              .Parent = "TabOptions"},
             {.Kind = K::RadioButton, .Name = "RBFocus", .Caption = "Focus", .Place = {10, 20, 100, 20},
-             .Parent = "RGStyle"},
+             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
             {.Kind = K::RadioButton, .Name = "RBExplode", .Caption = "Explode", .Place = {10, 42, 100, 20},
-             .Parent = "RGStyle"},
+             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
         },
     };

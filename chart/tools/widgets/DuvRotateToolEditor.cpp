@@ -13,6 +13,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
+#include "chart/tools/widgets/DuvToolCursorChoice.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
@@ -39,7 +40,8 @@ const TControlTable& RotateToolEditorTable()
             {.Kind = K::Label, .Name = "LButton", .Caption = "&Button:", .Place = {8, 72, 70, 16},
              .Parent = "TabOptions", .Buddy = "CBButton"},
             {.Kind = K::ComboBox, .Name = "CBButton", .Accessible = "Button", .Place = {82, 68, 110, 22},
-             .Parent = "TabOptions", .Choices = {"Left", "Middle", "Right"}},
+             .Parent = "TabOptions", .Choices = {"Left", "Middle", "Right"},
+             .Unbound = "lists the buttons in another order than the setting's"},
             {.Kind = K::Label, .Name = "LSpeed", .Caption = "Sp&eed:", .Place = {8, 102, 70, 16}, .Parent = "TabOptions",
              .Buddy = "UDSpeed"},
             {.Kind = K::SpinEdit, .Name = "UDSpeed", .Accessible = "Speed", .Place = {82, 98, 64, 22},
@@ -54,7 +56,7 @@ const TControlTable& RotateToolEditorTable()
             {.Kind = K::Label, .Name = "LCursor", .Caption = "&Cursor:", .Place = {8, 12, 60, 16}, .Parent = "TabCursor",
              .Buddy = "CBCursor"},
             {.Kind = K::ComboBox, .Name = "CBCursor", .Accessible = "Cursor", .Place = {72, 8, 150, 22},
-             .Parent = "TabCursor"},
+             .Parent = "TabCursor", .Unbound = kCursorNames},
             {.Kind = K::Button, .Name = "SpeedButton1", .Caption = "...", .Hint = "Cursor editor",
              .Accessible = "Cursor editor", .Place = {226, 8, 28, 22}, .Parent = "TabCursor"},
             {.Kind = K::Picture, .Name = "ImageCursor", .Accessible = "Cursor picture", .Place = {72, 40, 32, 32},

@@ -33,10 +33,11 @@ const TControlTable& TScrollPagerEditor::Table()
                 {.Kind = K::Label, .Name = "LDivision", .Caption = "&Division Ratio:", .Place = {8, 12, 90, 16},
                  .Parent = "tsOptions", .Buddy = "Edit1"},
                 {.Kind = K::Edit, .Name = "Edit1", .Accessible = "Division Ratio", .Place = {102, 8, 60, 22},
-                 .Parent = "tsOptions"},
+                 .Parent = "tsOptions", .Unbound = "the arrows beside it apply the ratio typed"},
                 // The arrows apply the box: they step a position of their own, not the ratio.
                 {.Kind = K::Edit, .Name = "EDivisionPosition", .Accessible = "Division position",
-                 .Place = {0, 0, 10, 10}, .Parent = "tsOptions", .Text = "1", .Hidden = true},
+                 .Place = {0, 0, 10, 10}, .Parent = "tsOptions", .Text = "1",
+                 .Unbound = "the arrows' own position, not a setting", .Hidden = true},
                 {.Kind = K::UpDown, .Name = "udDivision", .Accessible = "Division Ratio arrows",
                  .Place = {164, 6, 18, 26}, .Parent = "tsOptions", .Buddy = "EDivisionPosition", .Min = 1,
                  .Max = 32767},

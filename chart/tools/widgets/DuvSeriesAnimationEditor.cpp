@@ -66,14 +66,16 @@ const TControlTable& SeriesAnimationEditorTable()
              .Property = "StartValue", .EnabledBy = "!CBStartMin"},
             {.Kind = K::Label, .Name = "LDrawEvery", .Caption = "&Draw every:", .Place = {8, 74, 80, 16},
              .Buddy = "Edit1"},
-            {.Kind = K::Edit, .Name = "Edit1", .Accessible = "Draw every", .Place = {92, 70, 50, 22}},
+            {.Kind = K::Edit, .Name = "Edit1", .Accessible = "Draw every", .Place = {92, 70, 50, 22},
+             .Unbound = "takes the number as the arrows beside it hold it; other text keeps the value"},
             {.Kind = K::UpDown, .Name = "UDEvery", .Accessible = "Draw every arrows", .Place = {142, 68, 18, 26},
              .Buddy = "Edit1", .Min = 0, .Max = 1000},
             {.Kind = K::Label, .Name = "LLoop", .Caption = "&Loop:", .Place = {8, 106, 80, 16}, .Buddy = "CBLoop"},
             {.Kind = K::ComboBox, .Name = "CBLoop", .Accessible = "Loop", .Place = {92, 102, 120, 22},
              .Property = "Loop", .Choices = {"No", "One way", "Circular"}},
             {.Kind = K::Label, .Name = "LSeries", .Caption = "&Series:", .Place = {8, 138, 80, 16}, .Buddy = "CBSeries"},
-            {.Kind = K::ComboBox, .Name = "CBSeries", .Accessible = "Series", .Place = {92, 134, 170, 22}},
+            {.Kind = K::ComboBox, .Name = "CBSeries", .Accessible = "Series", .Place = {92, 134, 170, 22},
+             .Unbound = "lists the chart's series; the animation keeps the series itself"},
         },
     };
     return table;

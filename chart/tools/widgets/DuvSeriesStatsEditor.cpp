@@ -35,7 +35,7 @@ std::vector<TControlRow> PairRows()
     for (int i = 0; i < TSeriesStatsEditor::Pairs; ++i) {
         const int y = 8 + 30 * i;
         rows.push_back({.Kind = K::CheckBox, .Name = CheckNames[i], .Caption = captions[i], .Place = {8, y + 3, 130, 20},
-                        .Parent = "TabStats"});
+                        .Parent = "TabStats", .Unbound = "adds the statistic's series, or shows or hides it"});
         rows.push_back({.Kind = K::Button, .Name = ButtonNames[i], .Caption = "Edit...", .Hint = hints[i],
                         .Accessible = hints[i], .Place = {146, y, 80, 25}, .Parent = "TabStats"});
     }

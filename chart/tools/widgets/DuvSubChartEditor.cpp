@@ -25,6 +25,8 @@ namespace {
 
 constexpr TColor kNoColor = 0x1FFFFFFF;
 
+constexpr const char* kChosenChart = "edits the inner chart chosen in the list";
+
 const TControlTable& SubChartEditorTable()
 {
     using K = TControlKind;
@@ -45,7 +47,7 @@ const TControlTable& SubChartEditorTable()
             {.Kind = K::Button, .Name = "BRename", .Caption = "...", .Hint = "Rename", .Place = {44, 29, 40, 25},
              .Parent = "PanelLeft"},
             {.Kind = K::ListBox, .Name = "LBCharts", .Accessible = "Charts", .Place = {2, 58, 82, 206},
-             .Parent = "PanelLeft"},
+             .Parent = "PanelLeft", .Unbound = "chooses the inner chart the pages edit"},
             {.Kind = K::Button, .Name = "BUp", .Hint = "Move up", .Accessible = "Move up", .Place = {2, 268, 40, 25},
              .Parent = "PanelLeft"},
             {.Kind = K::Button, .Name = "BDown", .Hint = "Move down", .Accessible = "Move down",
@@ -58,27 +60,27 @@ const TControlTable& SubChartEditorTable()
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 12, 60, 16}, .Parent = "TabPosition",
              .Buddy = "UDLeft"},
             {.Kind = K::SpinEdit, .Name = "UDLeft", .Accessible = "Left", .Place = {72, 8, 80, 22},
-             .Parent = "TabPosition", .Min = -32767, .Max = 32767},
+             .Parent = "TabPosition", .Min = -32767, .Max = 32767, .Unbound = kChosenChart},
             {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {8, 42, 60, 16}, .Parent = "TabPosition",
              .Buddy = "UDTop"},
             {.Kind = K::SpinEdit, .Name = "UDTop", .Accessible = "Top", .Place = {72, 38, 80, 22},
-             .Parent = "TabPosition", .Min = -32767, .Max = 32767},
+             .Parent = "TabPosition", .Min = -32767, .Max = 32767, .Unbound = kChosenChart},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 72, 60, 16},
              .Parent = "TabPosition", .Buddy = "UDWidth"},
             {.Kind = K::SpinEdit, .Name = "UDWidth", .Accessible = "Width", .Place = {72, 68, 80, 22},
-             .Parent = "TabPosition", .Min = 0, .Max = 32767},
+             .Parent = "TabPosition", .Min = 0, .Max = 32767, .Unbound = kChosenChart},
             {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height:", .Place = {8, 102, 60, 16},
              .Parent = "TabPosition", .Buddy = "UDHeight"},
             {.Kind = K::SpinEdit, .Name = "UDHeight", .Accessible = "Height", .Place = {72, 98, 80, 22},
-             .Parent = "TabPosition", .Min = 0, .Max = 32767},
+             .Parent = "TabPosition", .Min = 0, .Max = 32767, .Unbound = kChosenChart},
             {.Kind = K::CheckBox, .Name = "CBTransp", .Caption = "Tr&ansparent", .Place = {180, 10, 150, 20},
-             .Parent = "TabPosition"},
+             .Parent = "TabPosition", .Unbound = kChosenChart},
             {.Kind = K::CheckBox, .Name = "CBAllowDrag", .Caption = "&Allow drag", .Place = {180, 40, 150, 20},
-             .Parent = "TabPosition"},
+             .Parent = "TabPosition", .Unbound = kChosenChart},
             {.Kind = K::CheckBox, .Name = "CBAllowResize", .Caption = "Allow &resize", .Place = {180, 70, 150, 20},
-             .Parent = "TabPosition"},
+             .Parent = "TabPosition", .Unbound = kChosenChart},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {180, 100, 150, 20},
-             .Parent = "TabPosition"},
+             .Parent = "TabPosition", .Unbound = kChosenChart},
             {.Kind = K::TabSheet, .Name = "TabChart", .Caption = "Chart", .Parent = "PageControl1"},
         },
     };

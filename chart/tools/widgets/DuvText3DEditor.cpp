@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <utility>
 
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiFont.h"
@@ -14,7 +15,6 @@
 #include "chart/editor/DuvStringsEditor.h"
 #include "chart/graphics/DuvFont.h"
 #include "chart/graphics/DuvPicture.h"
-#include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -36,7 +36,7 @@ const TControlTable& Text3DEditorTable()
             {.Kind = K::Label, .Name = "Label1", .Caption = "&Text:", .Place = {8, 8, 60, 16}, .Parent = "TabFormat",
              .Buddy = "MemoText"},
             {.Kind = K::Memo, .Name = "MemoText", .Caption = "Text", .Place = {8, 28, 250, 150}, .Anchors = faAll,
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = "shows as lines the text the tool keeps with carriage returns"},
             {.Kind = K::Button, .Name = "Button2", .Caption = "&Edit...", .Place = {266, 28, 75, 25},
              .Anchors = faTop | faRight, .Parent = "TabFormat"},
             {.Kind = K::TabSheet, .Name = "TabFont", .Caption = "Font", .Parent = "PageControl1"},
@@ -44,32 +44,35 @@ const TControlTable& Text3DEditorTable()
             {.Kind = K::Label, .Name = "Label2", .Caption = "&Left:", .Place = {8, 14, 60, 16}, .Parent = "TabPosition",
              .Buddy = "UDLeft"},
             {.Kind = K::SpinEdit, .Name = "UDLeft", .Caption = "Left", .Place = {72, 10, 80, 22},
-             .Parent = "TabPosition", .Min = -32000, .Max = 32000},
+             .Parent = "TabPosition", .Property = "Position.X", .Min = -32000, .Max = 32000,
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "Label3", .Caption = "T&op:", .Place = {8, 46, 60, 16}, .Parent = "TabPosition",
              .Buddy = "UDTop"},
             {.Kind = K::SpinEdit, .Name = "UDTop", .Caption = "Top", .Place = {72, 42, 80, 22},
-             .Parent = "TabPosition", .Min = -32000, .Max = 32000},
+             .Parent = "TabPosition", .Property = "Position.Y", .Min = -32000, .Max = 32000,
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "Label4", .Caption = "&Depth:", .Place = {8, 78, 60, 16},
              .Parent = "TabPosition", .Buddy = "UDZ"},
             {.Kind = K::SpinEdit, .Name = "UDZ", .Caption = "Depth", .Place = {72, 74, 80, 22},
-             .Parent = "TabPosition", .Min = -32000, .Max = 32000},
+             .Parent = "TabPosition", .Property = "Position.Z", .Min = -32000, .Max = 32000,
+             .WhileShown = true},
             {.Kind = K::TabSheet, .Name = "TabRotation", .Caption = "Rotation", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "Label5", .Caption = "&Rotation:", .Place = {8, 14, 70, 16},
              .Parent = "TabRotation", .Buddy = "TBRotation"},
             {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "Rotation", .Place = {80, 8, 200, 28},
-             .Parent = "TabRotation", .Min = 0, .Max = 360},
+             .Parent = "TabRotation", .Property = "Rotation.X", .Min = 0, .Max = 360},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "0", .Accessible = "Rotation value",
              .Place = {288, 14, 40, 16}, .Parent = "TabRotation"},
             {.Kind = K::Label, .Name = "Label6", .Caption = "&Elevation:", .Place = {8, 50, 70, 16},
              .Parent = "TabRotation", .Buddy = "TBElevation"},
             {.Kind = K::TrackBar, .Name = "TBElevation", .Caption = "Elevation", .Place = {80, 44, 200, 28},
-             .Parent = "TabRotation", .Min = 0, .Max = 360},
+             .Parent = "TabRotation", .Property = "Rotation.Y", .Min = 0, .Max = 360},
             {.Kind = K::Label, .Name = "LElevation", .Caption = "0", .Accessible = "Elevation value",
              .Place = {288, 50, 40, 16}, .Parent = "TabRotation"},
             {.Kind = K::Label, .Name = "Label7", .Caption = "T&ilt:", .Place = {8, 86, 70, 16},
              .Parent = "TabRotation", .Buddy = "TBTilt"},
             {.Kind = K::TrackBar, .Name = "TBTilt", .Caption = "Tilt", .Place = {80, 80, 200, 28},
-             .Parent = "TabRotation", .Min = 0, .Max = 360},
+             .Parent = "TabRotation", .Property = "Rotation.Z", .Min = 0, .Max = 360},
             {.Kind = K::Label, .Name = "LTilt", .Caption = "0", .Accessible = "Tilt value", .Place = {288, 86, 40, 16},
              .Parent = "TabRotation"},
             {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageControl1"},
@@ -78,8 +81,6 @@ const TControlTable& Text3DEditorTable()
     };
     return table;
 }
-
-int Round(double value) { return static_cast<int>(Rnd(value)); }
 
 }  // namespace
 
@@ -105,10 +106,8 @@ TText3DEditor::TText3DEditor(QWidget* owner) : TDuvEditorForm(owner)
     LTilt = b.Get<QLabel>("LTilt");
     connect(MemoText, &QPlainTextEdit::textChanged, this, Guarded(this, &TText3DEditor::MemoTextChange));
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TText3DEditor::Button2Click));
-    for (QSpinBox* spin : {UDLeft, UDTop, UDZ})
-        connect(spin, &QSpinBox::valueChanged, this, Guarded(this, &TText3DEditor::PositionChange));
-    for (QSlider* bar : {TBRotation, TBElevation, TBTilt})
-        connect(bar, &QSlider::valueChanged, this, Guarded(this, &TText3DEditor::RotationChange));
+    for (auto [bar, shown] : {std::pair{TBRotation, LRotation}, {TBElevation, LElevation}, {TBTilt, LTilt}})
+        connect(bar, &QSlider::valueChanged, shown, qOverload<int>(&QLabel::setNum));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TText3DEditor::PageControl1Change));
 }
 
@@ -123,13 +122,6 @@ void TText3DEditor::LoadControls()
     if (!tool) return;
     // The memo shows the tool's carriage-return lines as its own lines.
     MemoText->setPlainText(QString::fromStdString(tool->Text()).replace('\r', '\n'));
-    UDLeft->setValue(Round(tool->Position()->X()));
-    UDTop->setValue(Round(tool->Position()->Y()));
-    UDZ->setValue(Round(tool->Position()->Z()));
-    TBRotation->setValue(Round(tool->Rotation()->X()));
-    TBElevation->setValue(Round(tool->Rotation()->Y()));
-    TBTilt->setValue(Round(tool->Rotation()->Z()));
-    ShowRotation();
 }
 
 void TText3DEditor::MemoTextChange()
@@ -148,32 +140,6 @@ void TText3DEditor::Button2Click()
     QStringList text;
     for (int i = 0; i < lines.Count(); ++i) text << QString::fromStdString(lines[i]);
     MemoText->setPlainText(text.join('\n'));
-}
-
-void TText3DEditor::PositionChange()
-{
-    TText3DTool* tool = Tool();
-    if (!tool || Loading() || !isVisible()) return;
-    tool->Position()->SetX(static_cast<float>(UDLeft->value()));
-    tool->Position()->SetY(static_cast<float>(UDTop->value()));
-    tool->Position()->SetZ(static_cast<float>(UDZ->value()));
-}
-
-void TText3DEditor::ShowRotation()
-{
-    LRotation->setText(QString::number(TBRotation->value()));
-    LElevation->setText(QString::number(TBElevation->value()));
-    LTilt->setText(QString::number(TBTilt->value()));
-}
-
-void TText3DEditor::RotationChange()
-{
-    ShowRotation();
-    TText3DTool* tool = Tool();
-    if (!tool || Loading()) return;
-    tool->Rotation()->SetX(static_cast<float>(TBRotation->value()));
-    tool->Rotation()->SetY(static_cast<float>(TBElevation->value()));
-    tool->Rotation()->SetZ(static_cast<float>(TBTilt->value()));
 }
 
 void TText3DEditor::PageControl1Change()

@@ -24,8 +24,6 @@ public:
     // Handlers a test drives as the controls do.
     void MemoTextChange();
     void Button2Click();
-    void PositionChange();
-    void RotationChange();
     void PageControl1Change();
 
     QTabWidget* PageControl1 = nullptr;
@@ -52,7 +50,6 @@ protected:
     void LoadControls() override;
 
 private:
-    void ShowRotation();
 };
 
 void DuvText3DEditorInitialization();

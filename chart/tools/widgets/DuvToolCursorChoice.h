@@ -4,6 +4,9 @@
 class QComboBox;
 class TComponent;
 
+// Why the cursor choosers are not bound through their tables.
+inline constexpr const char* kCursorNames = "names the cursors; the tool keeps a cursor's number";
+
 // Shows cursor in combo without telling its change handler; fills the list the first time.
 void ShowCursorChoice(QComboBox* combo, int cursor);
 // The cursor of the name combo shows; current when the name is none of the cursors.

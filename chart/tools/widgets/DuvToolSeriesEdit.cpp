@@ -28,7 +28,7 @@ const TControlTable& SeriesToolEditorTable()
             {.Kind = K::Label, .Name = "Label1", .Caption = "&Series:", .Place = {8, 7, 50, 16}, .Parent = "Panel1",
              .Buddy = "CBSeries"},
             {.Kind = K::ComboBox, .Name = "CBSeries", .Accessible = "Series", .Place = {62, 3, 160, 22},
-             .Parent = "Panel1"},
+             .Parent = "Panel1", .Unbound = kSeriesChoice},
         },
     };
     return table;

@@ -43,6 +43,12 @@ protected:
                                   std::vector<TControlRow> rows);
 };
 
+// Why rows of the tool editors are not bound through their tables.
+inline constexpr const char* kSeriesChoice = "lists the chart's series; the tool keeps the series itself";
+inline constexpr const char* kOneChoiceButtons = "one radio button per choice of one setting";
+inline constexpr const char* kKeptWithoutError =
+    "text that is no number keeps the value, and leaving shows it, with no error";
+
 // A tool editor's table: base (a top panel first, then its controls) taken as the table named
 // name for edited, design client designClient, the panel as wide as it, and rows after it.
 TControlTable ToolTableBelowPanel(const TControlTable& base, const char* name, const TClassInfo& (*edited)(),

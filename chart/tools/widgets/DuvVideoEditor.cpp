@@ -39,20 +39,23 @@ const TControlTable& VideoToolEditorTable()
             {.Kind = K::Label, .Name = "Label1", .Caption = "Msec per frame:", .Place = {8, 8, 100, 16},
              .Buddy = "SBMsec"},
             {.Kind = K::ScrollBar, .Name = "SBMsec", .Accessible = "Msec per frame", .Place = {8, 26, 170, 18},
-             .Min = 1, .Max = 1000},
+             .Property = "FrameDuration", .Min = 1, .Max = 1000},
             {.Kind = K::Label, .Name = "Label2", .Caption = "50", .Accessible = "Msec per frame value",
              .Place = {186, 28, 50, 16}},
             {.Kind = K::Label, .Name = "Label3", .Caption = "&Compression:", .Place = {8, 52, 100, 16},
              .Buddy = "CBCompress"},
-            {.Kind = K::ComboBox, .Name = "CBCompress", .Accessible = "Compression", .Place = {8, 70, 170, 22}, .Choices = {"No Compression"}},
+            {.Kind = K::ComboBox, .Name = "CBCompress", .Accessible = "Compression", .Place = {8, 70, 170, 22}, .Choices = {"No Compression"},
+             .Unbound = "lists the compressors found when it opens; the tool keeps a code of four letters"},
             {.Kind = K::Button, .Name = "BEdit", .Caption = "...", .Hint = "Compressor settings",
              .Place = {184, 69, 28, 24}},
             {.Kind = K::Label, .Name = "Label4", .Caption = "&Quality:", .Place = {8, 100, 100, 16},
              .Buddy = "CBQuality"},
             {.Kind = K::ComboBox, .Name = "CBQuality", .Accessible = "Quality", .Place = {8, 118, 120, 22},
-             .Choices = {"Highest", "Very High", "High", "Medium", "Low"}},
+             .Choices = {"Highest", "Very High", "High", "Medium", "Low"},
+             .Unbound = "names steps of quality; the tool keeps a number"},
             {.Kind = K::Label, .Name = "Label5", .Caption = "&File:", .Place = {8, 148, 100, 16}, .Buddy = "EFile"},
-            {.Kind = K::Edit, .Name = "EFile", .Accessible = "File", .Place = {8, 166, 204, 22}},
+            {.Kind = K::Edit, .Name = "EFile", .Accessible = "File", .Place = {8, 166, 204, 22},
+             .Property = "FileName", .WhileTyped = true},
             {.Kind = K::ToolButton, .Name = "SpeedButton1", .Caption = "...", .Hint = "Select AVI file",
              .Place = {216, 165, 26, 24}},
             {.Kind = K::GroupBox, .Name = "GroupBox1", .Caption = "Record", .Place = {8, 196, 234, 60}},
@@ -86,11 +89,12 @@ TVideoToolEditor::TVideoToolEditor(QWidget* owner) : TDuvEditorForm(owner)
     LFrame = b.Get<QLabel>("LFrame");
     CBCompress->setCurrentIndex(0);
     CBCompress->installEventFilter(this);
-    connect(SBMsec, &QScrollBar::valueChanged, this, Guarded(this, &TVideoToolEditor::SBMsecChange));
+    connect(SBMsec, &QScrollBar::valueChanged, Label2, qOverload<int>(&QLabel::setNum));
+    // Recording needs a file name: Start follows the name.
+    Binder()->OnWritten = [this](const TControlRow&) { ShowButtons(); };
     connect(CBCompress, &QComboBox::currentIndexChanged, this, Guarded(this, &TVideoToolEditor::CBCompressChange));
     connect(BEdit, &QPushButton::clicked, this, Guarded(this, &TVideoToolEditor::BEditClick));
     connect(CBQuality, &QComboBox::currentIndexChanged, this, Guarded(this, &TVideoToolEditor::CBQualityChange));
-    connect(EFile, &QLineEdit::textChanged, this, Guarded(this, &TVideoToolEditor::EFileChange));
     connect(SpeedButton1, &QToolButton::clicked, this, Guarded(this, &TVideoToolEditor::SpeedButton1Click));
     connect(BStart, &QPushButton::clicked, this, Guarded(this, &TVideoToolEditor::BStartClick));
     connect(BStop, &QPushButton::clicked, this, Guarded(this, &TVideoToolEditor::BStopClick));
@@ -148,13 +152,8 @@ void TVideoToolEditor::LoadControls()
 {
     TDuvEditorForm::LoadControls();
     if (!tool_) return;
-    SetValueQuietly(SBMsec, tool_->FrameDuration());
-    Label2->setText(QString::number(tool_->FrameDuration()));
+    Label2->setNum(SBMsec->value());
     SetIndexQuietly(CBQuality, VideoQualityIndex(tool_->CompressionQuality()));
-    {
-        const QSignalBlocker quiet(EFile);
-        EFile->setText(QString::fromStdString(tool_->FileName()));
-    }
     BEdit->setEnabled(false);
     if (tool_->IsRecording()) Hook();
     ShowButtons();
@@ -199,19 +198,6 @@ void TVideoToolEditor::CBQualityChange()
     if (tool_ && !Loading() && index >= 0 && index < 5) tool_->SetCompressionQuality(VideoQualities[index]);
 }
 
-void TVideoToolEditor::SBMsecChange()
-{
-    Label2->setText(QString::number(SBMsec->value()));
-    if (tool_ && !Loading()) tool_->SetFrameDuration(SBMsec->value());
-}
-
-void TVideoToolEditor::EFileChange()
-{
-    if (!tool_ || Loading()) return;
-    tool_->SetFileName(EFile->text().toStdString());
-    ShowButtons();
-}
-
 void TVideoToolEditor::SpeedButton1Click()
 {
     TFileDialogOptions dialog;
@@ -219,7 +205,10 @@ void TVideoToolEditor::SpeedButton1Click()
     dialog.Filter = std::string(DuvMsgAVIFile) + "|*.avi";
     dialog.DefaultExt = "avi";
     dialog.FileName = EFile->text().toStdString();
-    if (UiServices().SaveFileDialog(dialog)) EFile->setText(QString::fromStdString(dialog.FileName));
+    if (!UiServices().SaveFileDialog(dialog)) return;
+    EFile->setText(QString::fromStdString(dialog.FileName));
+    Binder()->Write("EFile");
+    ShowButtons();
 }
 
 void TVideoToolEditor::BStartClick()

@@ -25,8 +25,6 @@ public:
     void CBCompressChange();
     void BEditClick();
     void CBQualityChange();
-    void SBMsecChange();
-    void EFileChange();
     void SpeedButton1Click();
     void BStartClick();
     void BStopClick();

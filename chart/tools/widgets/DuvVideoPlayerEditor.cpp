@@ -25,6 +25,8 @@ namespace {
 
 enum TDisplay { dsAnnotation, dsImageTool, dsLegend, dsTitle, dsWall };
 
+constexpr const char* kDisplayTarget = "chooses the chart part or tool the frames are shown in";
+
 const TControlTable& VideoPlayerEditorTable()
 {
     using K = TControlKind;
@@ -35,7 +37,8 @@ const TControlTable& VideoPlayerEditorTable()
         .Edited = &TVideoPlayerTool::StaticClass,
         .Rows = {
             {.Kind = K::Label, .Name = "Label1", .Caption = "&File name:", .Place = {8, 8, 100, 16}, .Buddy = "EName"},
-            {.Kind = K::Edit, .Name = "EName", .Accessible = "File name", .Place = {8, 26, 212, 22}},
+            {.Kind = K::Edit, .Name = "EName", .Accessible = "File name", .Place = {8, 26, 212, 22},
+             .Property = "FileName", .WhileTyped = true},
             {.Kind = K::ToolButton, .Name = "SpeedButton1", .Caption = "...", .Hint = "Select AVI file",
              .Place = {224, 25, 26, 24}},
             {.Kind = K::Button, .Name = "BPlay", .Caption = "&Play", .Place = {8, 58, 75, 25}},
@@ -48,13 +51,14 @@ const TControlTable& VideoPlayerEditorTable()
             {.Kind = K::Button, .Name = "Button1", .Caption = "F&ilters...", .Place = {8, 122, 90, 25}},
             {.Kind = K::GroupBox, .Name = "GroupBox1", .Caption = "Display:", .Place = {8, 156, 244, 126}},
             {.Kind = K::RadioButton, .Name = "RBBack", .Caption = "&Background", .Place = {8, 20, 120, 20},
-             .Parent = "GroupBox1"},
+             .Parent = "GroupBox1", .Unbound = kDisplayTarget},
             {.Kind = K::RadioButton, .Name = "RBOther", .Caption = "&Other:", .Place = {8, 46, 70, 20},
-             .Parent = "GroupBox1"},
+             .Parent = "GroupBox1", .Unbound = kDisplayTarget},
             {.Kind = K::ComboBox, .Name = "CBDisplay", .Accessible = "Display", .Place = {80, 45, 150, 22},
-             .Parent = "GroupBox1", .Choices = {"Annotation", "Image Tool", "Legend", "Title", "Wall"}},
+             .Parent = "GroupBox1", .Choices = {"Annotation", "Image Tool", "Legend", "Title", "Wall"},
+             .Unbound = kDisplayTarget},
             {.Kind = K::ComboBox, .Name = "CBItem", .Accessible = "Item", .Place = {80, 78, 150, 22},
-             .Parent = "GroupBox1"},
+             .Parent = "GroupBox1", .Unbound = kDisplayTarget},
         },
     };
     return table;
@@ -78,7 +82,8 @@ TVideoPlayerEditor::TVideoPlayerEditor(QWidget* owner) : TDuvEditorForm(owner)
     RBOther = b.Get<QRadioButton>("RBOther");
     CBDisplay = b.Get<QComboBox>("CBDisplay");
     CBItem = b.Get<QComboBox>("CBItem");
-    connect(EName, &QLineEdit::textChanged, this, Guarded(this, &TVideoPlayerEditor::ENameChange));
+    // Playing needs a file name: Play follows the name.
+    Binder()->OnWritten = [this](const TControlRow&) { BPlay->setEnabled(!EName->text().isEmpty()); };
     connect(SpeedButton1, &QToolButton::clicked, this, Guarded(this, &TVideoPlayerEditor::SpeedButton1Click));
     connect(BPlay, &QPushButton::clicked, this, Guarded(this, &TVideoPlayerEditor::BPlayClick));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TVideoPlayerEditor::Button1Click));
@@ -138,10 +143,6 @@ void TVideoPlayerEditor::LoadControls()
 {
     TDuvEditorForm::LoadControls();
     if (!tool_) return;
-    {
-        const QSignalBlocker quiet(EName);
-        EName->setText(QString::fromStdString(tool_->FileName()));
-    }
     BPlay->setEnabled(!EName->text().isEmpty());
     BPlay->setText(tool_->Playing() ? "Stop" : "&Play");
     if (tool_->Playing()) Hook();
@@ -231,20 +232,16 @@ void TVideoPlayerEditor::SelectTarget()
     }
 }
 
-void TVideoPlayerEditor::ENameChange()
-{
-    if (!tool_ || Loading()) return;
-    tool_->SetFileName(EName->text().toStdString());
-    BPlay->setEnabled(!EName->text().isEmpty());
-}
-
 void TVideoPlayerEditor::SpeedButton1Click()
 {
     TFileDialogOptions dialog;
     // The reader plays AVI files alone.
     dialog.Filter = std::string(DuvMsgAVIFile) + "|*.avi";
     dialog.FileName = EName->text().toStdString();
-    if (UiServices().OpenFileDialog(dialog)) EName->setText(QString::fromStdString(dialog.FileName));
+    if (!UiServices().OpenFileDialog(dialog)) return;
+    EName->setText(QString::fromStdString(dialog.FileName));
+    Binder()->Write("EName");
+    BPlay->setEnabled(!EName->text().isEmpty());
 }
 
 void TVideoPlayerEditor::BPlayClick()

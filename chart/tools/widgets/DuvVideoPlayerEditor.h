@@ -27,7 +27,6 @@ public:
     TVideoPlayerTool* Tool() const { return tool_; }
 
     // Handlers a test drives as the controls do.
-    void ENameChange();
     void SpeedButton1Click();
     void BPlayClick();
     void Button1Click();

@@ -8,6 +8,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiFont.h"
@@ -76,6 +79,40 @@ TEST_F(Text3DEditorTest, TheControlsShowTheToolAndWriteItBack)
     EXPECT_FLOAT_EQ(tool->Rotation()->Z(), 355);
     EXPECT_EQ(editor.LRotation->text(), "90");
     EXPECT_EQ(editor.LTilt->text(), "355");
+}
+
+// A place or angle control writes its own value alone: the others keep what the tool holds,
+// fractions included, not the whole numbers their controls show.
+TEST_F(Text3DEditorTest, EachPlaceAndAngleControlWritesOnlyItsValue)
+{
+    tool->Rotation()->SetX(10.3f);
+    tool->Rotation()->SetZ(20.7f);
+    const char* const paths[] = {"Position.X", "Position.Y", "Position.Z", "Rotation.X", "Rotation.Y", "Rotation.Z"};
+    const struct {
+        const char* Control;
+        const char* Path;
+        int Value;
+    } cases[] = {
+        {"UDLeft", "Position.X", 20},     {"UDTop", "Position.Y", 7},         {"UDZ", "Position.Z", 40},
+        {"TBRotation", "Rotation.X", 90}, {"TBElevation", "Rotation.Y", 45}, {"TBTilt", "Rotation.Z", 180},
+    };
+    TText3DEditor editor;
+    editor.SetTag(tool);
+    editor.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control);
+        std::vector<double> before;
+        for (const char* path : paths) before.push_back(GetPropValue(tool, path).AsFloat());
+        QWidget* control = editor.Built().Control(c.Control);
+        if (auto* spin = qobject_cast<QSpinBox*>(control))
+            spin->setValue(c.Value);
+        else
+            qobject_cast<QSlider*>(control)->setValue(c.Value);
+        for (std::size_t i = 0; i < std::size(paths); ++i) {
+            const double expected = paths[i] == std::string(c.Path) ? c.Value : before[i];
+            EXPECT_FLOAT_EQ(GetPropValue(tool, paths[i]).AsFloat(), expected) << paths[i];
+        }
+    }
 }
 
 TEST_F(Text3DEditorTest, FontPatternAndBorderPagesEmbedTheirEditorsOnTheFirstVisit)
