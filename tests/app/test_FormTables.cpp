@@ -57,8 +57,6 @@ const std::set<std::string> TablesNotYetBoundThrough = {
     "EquiVolumeEditor", "ExpAveFuncEditor",
     "ExpandAnimationEdit", "ExtraLegendEditor", "FaderEditor", "FibonacciEditor",
     "FormAddRegression", "FormBrokenLine", "FormChartProp", "FormDuvAnimations",
-   
-   
     "FrameToolEditor", "FunnelSeriesEditor", "GanttToolEditor",
     "GaugeSeriesEditor", "GridBandToolEdit", "GridTransposeToolEdit", "IsoSurfaceEditor",
     "KnobGaugeEditor", "LegendPaletteEditor", "LightToolEditor", "LinePointEditor", "LinearGaugeEditor",
