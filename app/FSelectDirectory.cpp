@@ -46,7 +46,7 @@ const TControlTable& FormSelectDirectoryTable()
             {.Kind = TControlKind::Label, .Name = "LabelCaption", .Accessible = "Directory", .Place = {8, 8, 377, 16},
              .Anchors = faLeft | faTop | faRight, .Buddy = "EditDir"},
             {.Kind = TControlKind::Edit, .Name = "EditDir", .Caption = "Directory", .Place = {8, 28, 319, 21},
-             .Anchors = faLeft | faTop | faRight},
+             .Anchors = faLeft | faTop | faRight, .Unbound = "the dialog's answer, read when it closes with OK"},
             {.Kind = TControlKind::ToolButton, .Name = "btnSelect1", .Hint = "Select local", .Place = {335, 27, 23, 23},
              .Anchors = faTop | faRight, .Picture = QStyle::SP_DirOpenIcon},
             {.Kind = TControlKind::ToolButton, .Name = "btnSelect2", .Hint = "Select in network", .Place = {362, 27, 23, 23},

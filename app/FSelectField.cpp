@@ -41,7 +41,8 @@ const TControlTable& FormSelectFieldTable()
         .Layout = TFormLayout::Grid,
         .Margin = 4,
         .Rows = {
-            {.Kind = TControlKind::ListBox, .Name = "ListBox", .Caption = "Fields", .Cell = {0, 0}},
+            {.Kind = TControlKind::ListBox, .Name = "ListBox", .Caption = "Fields", .Cell = {0, 0},
+             .Unbound = "the dialog's answer, read when it closes with OK"},
             // Offered where several fields may be chosen.
             {.Kind = TControlKind::HBox, .Name = "SelectRow", .Cell = {1, 0}},
             {.Kind = TControlKind::Button, .Name = "BtnSelAll", .Caption = "Vše Ano", .Parent = "SelectRow", .Hidden = true},

@@ -141,6 +141,9 @@ int RunTextImport(TDataSet& dataSet, const TImportMapping& mapping, const TStrin
 
 // ---- The form ----------------------------------------------------------------------------
 
+// The dialog edits no object: what it reads, it reads when the data are imported.
+constexpr const char* kSeparator = "the separator of the data's columns, read when they are imported";
+
 const TControlTable& FormTextInputTable()
 {
     using K = TControlKind;
@@ -153,7 +156,8 @@ const TControlTable& FormTextInputTable()
         .RowStretch = {{3, 1}},
         .Rows = {
             {.Kind = K::Label, .Name = "LabelAttrib", .Caption = "Atributy tabulky", .Cell = {0, 0}, .Buddy = "ListBoxAttrib"},
-            {.Kind = K::ListBox, .Name = "ListBoxAttrib", .Caption = "Atributy tabulky", .Cell = {1, 0}},
+            {.Kind = K::ListBox, .Name = "ListBoxAttrib", .Caption = "Atributy tabulky", .Cell = {1, 0},
+             .Unbound = "picks the attribute the buttons map a column to"},
             {.Kind = K::VBox, .Name = "Commands", .Cell = {1, 1}},
             {.Kind = K::Button, .Name = "BtnAdd1", .Caption = "Par -->", .Hint = "Datový sloupec je vazebný atribut",
              .Parent = "Commands"},
@@ -161,19 +165,25 @@ const TControlTable& FormTextInputTable()
              .Hint = "Datový sloupec je načten jako hodnota atributu", .Parent = "Commands"},
             {.Kind = K::Button, .Name = "BtnAdd3", .Caption = "Přeskočit", .Parent = "Commands"},
             {.Kind = K::Label, .Name = "LabelCnd", .Caption = "Constant condition", .Parent = "Commands", .Buddy = "EditCnd"},
-            {.Kind = K::Edit, .Name = "EditCnd", .Caption = "Constant condition", .Parent = "Commands"},
+            {.Kind = K::Edit, .Name = "EditCnd", .Caption = "Constant condition", .Parent = "Commands",
+             .Unbound = "the constant its button adds to the mapping"},
             {.Kind = K::Button, .Name = "BtnAddC", .Caption = "Par C-->", .Parent = "Commands"},
             {.Kind = K::Button, .Name = "BtnDel", .Caption = "<--", .Parent = "Commands"},
             {.Kind = K::Stretch, .Parent = "Commands"},
             {.Kind = K::StringGrid, .Name = "SelectGrid", .Caption = "Mapping", .Cell = {1, 2}},
             {.Kind = K::Label, .Name = "LabelData", .Caption = "Data", .Cell = {2, 0, 1, 3}, .Buddy = "DataMemo"},
-            {.Kind = K::Memo, .Name = "DataMemo", .Caption = "Data", .Cell = {3, 0, 1, 3}},
+            {.Kind = K::Memo, .Name = "DataMemo", .Caption = "Data", .Cell = {3, 0, 1, 3},
+             .Unbound = "the text imported, read as it stands"},
             {.Kind = K::HBox, .Name = "Separators", .Cell = {4, 0, 1, 3}},
             {.Kind = K::Label, .Name = "LabelSep", .Caption = "Oddělovač:", .Parent = "Separators", .Buddy = "EditSep"},
-            {.Kind = K::RadioButton, .Name = "RBsep1", .Caption = "tabulátor", .Parent = "Separators"},
-            {.Kind = K::RadioButton, .Name = "RBsep2", .Caption = "mezera", .Parent = "Separators"},
-            {.Kind = K::RadioButton, .Name = "RBsep3", .Caption = "jiný", .Parent = "Separators"},
-            {.Kind = K::Edit, .Name = "EditSep", .Caption = "Oddělovač:", .Parent = "Separators", .Text = ";"},
+            {.Kind = K::RadioButton, .Name = "RBsep1", .Caption = "tabulátor", .Parent = "Separators",
+             .Unbound = kSeparator},
+            {.Kind = K::RadioButton, .Name = "RBsep2", .Caption = "mezera", .Parent = "Separators",
+             .Unbound = kSeparator},
+            {.Kind = K::RadioButton, .Name = "RBsep3", .Caption = "jiný", .Parent = "Separators",
+             .Unbound = kSeparator},
+            {.Kind = K::Edit, .Name = "EditSep", .Caption = "Oddělovač:", .Parent = "Separators", .Text = ";",
+             .Unbound = kSeparator},
             {.Kind = K::Stretch, .Parent = "Separators"},
             {.Kind = K::Button, .Name = "BtnOK", .Caption = "Import", .Parent = "Separators"},
             {.Kind = K::Button, .Name = "BtnCancel", .Caption = "Cancel", .Parent = "Separators"},

@@ -18,6 +18,9 @@ namespace {
 constexpr double FirstDate = -657435;
 constexpr double PastLastDate = 2958466;
 
+// The date and the time read together make one limit, given to the axis after OK.
+constexpr const char* kLimitPart = "read with the other box as one limit, given to the axis after OK";
+
 const TControlTable& AxisMaxMinTable()
 {
     using K = TControlKind;
@@ -27,9 +30,11 @@ const TControlTable& AxisMaxMinTable()
         .DesignClient = {340, 96},
         .Rows = {
             {.Kind = K::Label, .Name = "LDate", .Caption = "&Date:", .Place = {8, 8, 140, 16}, .Buddy = "EDate"},
-            {.Kind = K::Edit, .Name = "EDate", .Caption = "&Date:", .Hint = "Enter Date", .Place = {8, 26, 140, 22}},
+            {.Kind = K::Edit, .Name = "EDate", .Caption = "&Date:", .Hint = "Enter Date", .Place = {8, 26, 140, 22},
+             .Unbound = kLimitPart},
             {.Kind = K::Label, .Name = "LTime", .Caption = "&Time:", .Place = {156, 8, 176, 16}, .Buddy = "ETime"},
-            {.Kind = K::Edit, .Name = "ETime", .Caption = "&Time:", .Hint = "Enter Time", .Place = {156, 26, 176, 22}},
+            {.Kind = K::Edit, .Name = "ETime", .Caption = "&Time:", .Hint = "Enter Time", .Place = {156, 26, 176, 22},
+             .Unbound = kLimitPart},
             {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Place = {176, 62, 75, 25},
              .Anchors = faRight | faBottom},
             {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Place = {257, 62, 75, 25},

@@ -33,6 +33,9 @@ const std::array<const char*, DateTimeStepCount> stepCaptions = {
 constexpr double OneSecond = 1.0 / 86400.0;
 constexpr int NumberEditTop = 40;  // where the edit moves on a number axis, with no step list above it
 
+// The dialog edits its own answer, which the caller gives the axis after OK.
+constexpr const char* kAnswer = "a part of the dialog's answer, given to the axis after OK";
+
 const TControlTable& AxisIncrementTable()
 {
     using K = TControlKind;
@@ -41,19 +44,20 @@ const TControlTable& AxisIncrementTable()
         .Caption = "Axis Increment",
         .DesignClient = {300, 170},
         .Rows = {
-            {.Kind = K::CheckBox, .Name = "CBExact", .Caption = "&Exact Date Time", .Place = {8, 8, 200, 20}},
+            {.Kind = K::CheckBox, .Name = "CBExact", .Caption = "&Exact Date Time", .Place = {8, 8, 200, 20},
+             .Unbound = kAnswer},
             {.Kind = K::GroupBox, .Name = "RGIncrement", .Caption = "Increment:", .Place = {8, 32, 284, 92}},
             {.Kind = K::RadioButton, .Name = "RBStandard", .Caption = "&Standard:", .Place = {8, 22, 92, 20},
-             .Parent = "RGIncrement"},
+             .Parent = "RGIncrement", .Unbound = kAnswer},
             {.Kind = K::ComboBox, .Name = "CBSteps", .Accessible = "Standard increment", .Place = {104, 20, 172, 22},
              .Parent = "RGIncrement",
-             .Choices = std::vector<std::string>(stepCaptions.begin(), stepCaptions.end())},
+             .Choices = std::vector<std::string>(stepCaptions.begin(), stepCaptions.end()), .Unbound = kAnswer},
             {.Kind = K::RadioButton, .Name = "RBCustom", .Caption = "&Custom:", .Place = {8, 56, 92, 20},
-             .Parent = "RGIncrement"},
+             .Parent = "RGIncrement", .Unbound = kAnswer},
             {.Kind = K::Label, .Name = "LIncrement", .Caption = "&Increment:", .Place = {16, 90, 90, 16},
              .Buddy = "EIncrement", .MayOverlap = true},
             {.Kind = K::Edit, .Name = "EIncrement", .Caption = "&Increment:", .Place = {112, 86, 172, 22},
-             .MayOverlap = true},
+             .Unbound = kAnswer, .MayOverlap = true},
             {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Place = {136, 136, 75, 25},
              .Anchors = faRight | faBottom},
             {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Place = {217, 136, 75, 25},

@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr const char* kModeChoice = "one radio button per choice of one setting";
+
 const TControlTable& BackImageEditorTable()
 {
     using K = TControlKind;
@@ -33,6 +35,7 @@ const TControlTable& BackImageEditorTable()
         .Name = "BackImageEditor",
         .Caption = "Picture",
         .DesignClient = {400, 300},
+        .Edited = &TBackImage::StaticClass,
         .Rows = {
             {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 0},
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Picture pages", .Parent = "LayoutForm",
@@ -49,11 +52,11 @@ const TControlTable& BackImageEditorTable()
             {.Kind = K::Button, .Name = "BBrowse", .Caption = "B&rowse...", .Place = {172, 8, 110, 27},
              .Parent = "TabOptions"},
             {.Kind = K::CheckBox, .Name = "CBTransp", .Caption = "&Transparent", .Place = {172, 46, 150, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = "makes the picture's own pixels see-through or opaque"},
             {.Kind = K::Label, .Name = "LQuality", .Caption = "Draw &Quality:", .Place = {172, 80, 100, 16},
              .Parent = "TabOptions", .Buddy = "CBQuality"},
             {.Kind = K::ComboBox, .Name = "CBQuality", .Accessible = "Draw Quality", .Place = {172, 98, 110, 22},
-             .Parent = "TabOptions", .Choices = {"High", "Low"}},
+             .Parent = "TabOptions", .Property = "DrawQuality", .Choices = {"High", "Low"}, .WhileShown = true},
             {.Kind = K::TabSheet, .Name = "TabFilters", .Caption = "Filters", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabGallery", .Caption = "Gallery", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutGallery", .Parent = "TabGallery", .Margin = 0},
@@ -61,31 +64,31 @@ const TControlTable& BackImageEditorTable()
             {.Kind = K::GroupBox, .Name = "RGBitmap", .Caption = "St&yle", .Place = {8, 8, 120, 130},
              .Parent = "TabBounds"},
             {.Kind = K::RadioButton, .Name = "RBStretch", .Caption = "Stretch", .Place = {10, 22, 100, 20},
-             .Parent = "RGBitmap"},
+             .Parent = "RGBitmap", .Unbound = kModeChoice},
             {.Kind = K::RadioButton, .Name = "RBTile", .Caption = "Tile", .Place = {10, 48, 100, 20},
-             .Parent = "RGBitmap"},
+             .Parent = "RGBitmap", .Unbound = kModeChoice},
             {.Kind = K::RadioButton, .Name = "RBCenter", .Caption = "Center", .Place = {10, 74, 100, 20},
-             .Parent = "RGBitmap"},
+             .Parent = "RGBitmap", .Unbound = kModeChoice},
             {.Kind = K::RadioButton, .Name = "RBCustom", .Caption = "C&ustom", .Place = {10, 100, 100, 20},
-             .Parent = "RGBitmap"},
+             .Parent = "RGBitmap", .Unbound = kModeChoice},
             {.Kind = K::GroupBox, .Name = "GBPosition", .Caption = "&Position:", .Place = {140, 8, 170, 150},
              .Parent = "TabBounds"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {10, 26, 60, 16}, .Parent = "GBPosition",
              .Buddy = "ELeft"},
             {.Kind = K::SpinEdit, .Name = "ELeft", .Caption = "&Left:", .Place = {74, 22, 80, 22}, .Parent = "GBPosition",
-             .Min = 0, .Max = 100},
+             .Property = "Left", .Min = 0, .Max = 100, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {10, 56, 60, 16}, .Parent = "GBPosition",
              .Buddy = "ETop"},
             {.Kind = K::SpinEdit, .Name = "ETop", .Caption = "&Top:", .Place = {74, 52, 80, 22}, .Parent = "GBPosition",
-             .Min = 0, .Max = 100},
+             .Property = "Top", .Min = 0, .Max = 100, .WhileShown = true},
             {.Kind = K::Label, .Name = "LRight", .Caption = "&Right:", .Place = {10, 86, 60, 16}, .Parent = "GBPosition",
              .Buddy = "ERight"},
             {.Kind = K::SpinEdit, .Name = "ERight", .Caption = "&Right:", .Place = {74, 82, 80, 22},
-             .Parent = "GBPosition", .Min = 0, .Max = 100},
+             .Parent = "GBPosition", .Property = "Right", .Min = 0, .Max = 100, .WhileShown = true},
             {.Kind = K::Label, .Name = "LBottom", .Caption = "&Bottom:", .Place = {10, 116, 60, 16},
              .Parent = "GBPosition", .Buddy = "EBottom"},
             {.Kind = K::SpinEdit, .Name = "EBottom", .Caption = "&Bottom:", .Place = {74, 112, 80, 22},
-             .Parent = "GBPosition", .Min = 0, .Max = 100},
+             .Parent = "GBPosition", .Property = "Bottom", .Min = 0, .Max = 100, .WhileShown = true},
         },
     };
     return table;
@@ -134,11 +137,6 @@ TBackImageEditor::TBackImageEditor(QWidget* owner) : TDuvEditorForm(owner)
     connect(BBrowse, &QPushButton::clicked, this, unlessLoading(&TBackImageEditor::BBrowseClick));
     connect(CBTransp, &QCheckBox::clicked, this, unlessLoading(&TBackImageEditor::CBTranspClick));
     for (QRadioButton* radio : RBStyle) connect(radio, &QRadioButton::clicked, this, unlessLoading(&TBackImageEditor::RGBitmapClick));
-    connect(ELeft, &QSpinBox::valueChanged, this, unlessLoading(&TBackImageEditor::ELeftChange));
-    connect(ETop, &QSpinBox::valueChanged, this, unlessLoading(&TBackImageEditor::ETopChange));
-    connect(ERight, &QSpinBox::valueChanged, this, unlessLoading(&TBackImageEditor::ERightChange));
-    connect(EBottom, &QSpinBox::valueChanged, this, unlessLoading(&TBackImageEditor::EBottomChange));
-    connect(CBQuality, &QComboBox::currentIndexChanged, this, unlessLoading(&TBackImageEditor::CBQualityChange));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
 }
 
@@ -173,14 +171,9 @@ void TBackImageEditor::LoadControls()
 {
     picture_ = dynamic_cast<TDuvPicture*>(Tag());
     if (!picture_) return;
-    if (TBackImage* image = BackImage()) {
-        RBStyle[static_cast<int>(image->Mode())]->setChecked(true);
-        ELeft->setValue(image->Left());
-        ETop->setValue(image->Top());
-        ERight->setValue(image->Right());
-        EBottom->setValue(image->Bottom());
-        CBQuality->setCurrentIndex(static_cast<int>(image->DrawQuality()));
-    }
+    // A plain picture has no place nor quality: the binder leaves those rows off.
+    TDuvEditorForm::LoadControls();
+    if (TBackImage* image = BackImage()) RBStyle[static_cast<int>(image->Mode())]->setChecked(true);
     UpdateInformation();
     const bool graphic = picture_->HasGraphic();
     CBTransp->setEnabled(graphic);
@@ -250,32 +243,6 @@ void TBackImageEditor::RGBitmapClick()
     for (int i = 0; i < 4; ++i)
         if (RBStyle[i]->isChecked()) image->SetMode(static_cast<TDuvBackImageMode>(i));
     UpdateInformation();
-}
-
-void TBackImageEditor::ELeftChange()
-{
-    if (TBackImage* image = BackImage(); image && isVisible()) image->SetLeft(ELeft->value());
-}
-
-void TBackImageEditor::ETopChange()
-{
-    if (TBackImage* image = BackImage(); image && isVisible()) image->SetTop(ETop->value());
-}
-
-void TBackImageEditor::ERightChange()
-{
-    if (TBackImage* image = BackImage(); image && isVisible()) image->SetRight(ERight->value());
-}
-
-void TBackImageEditor::EBottomChange()
-{
-    if (TBackImage* image = BackImage(); image && isVisible()) image->SetBottom(EBottom->value());
-}
-
-void TBackImageEditor::CBQualityChange()
-{
-    if (TBackImage* image = BackImage(); image && isVisible())
-        image->SetDrawQuality(static_cast<TCanvasStretchQuality>(CBQuality->currentIndex()));
 }
 
 void TBackImageEditor::PageControl1Change()

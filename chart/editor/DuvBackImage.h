@@ -38,11 +38,6 @@ public:
     void RGBitmapClick();
     void BBrowseClick();
     void CBTranspClick();
-    void ELeftChange();
-    void ETopChange();
-    void ERightChange();
-    void EBottomChange();
-    void CBQualityChange();
     void PageControl1Change();
     void GalleryChangeChart(TObject* sender);
 

@@ -35,6 +35,27 @@ namespace {
 
 constexpr int kOffsetBar = 1500;
 
+// What the panel lets the user turn: a pie is seen only straight unless the canvas turns freely.
+TCustomDuvPanel& PanelOf(TObject& object) { return static_cast<TCustomDuvPanel&>(object); }
+bool FullRotationOf(TCustomDuvPanel& panel) { return panel.Canvas().SupportsFullRotation(); }
+bool ViewIn3D(TObject& object) { return PanelOf(object).View3D(); }
+bool OrthogonalFree(TObject& object)
+{
+    TCustomDuvPanel& panel = PanelOf(object);
+    auto* chart = dynamic_cast<TCustomChart*>(&panel);
+    const bool turns = FullRotationOf(panel) || !chart || !dynamic_cast<TPieSeries*>(chart->FirstActiveSeries());
+    return panel.View3D() && turns;
+}
+bool ElevationFree(TObject& object)
+{
+    TCustomDuvPanel& panel = PanelOf(object);
+    return panel.View3D() && (FullRotationOf(panel) || !panel.View3DOptions().Orthogonal());
+}
+bool RotationFree(TObject& object) { return ElevationFree(object) && OrthogonalFree(object); }
+bool TextZoomManual(TObject& object) { return PanelOf(object).View3DOptions().ZoomText() == ztManual; }
+
+constexpr const char* kCanvasSetting = "a setting of the panel's canvas, which publishes none";
+
 const TControlTable& FormDuv3DTable()
 {
     using K = TControlKind;
@@ -49,77 +70,83 @@ const TControlTable& FormDuv3DTable()
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "3D settings", .Place = {2, 2, 398, 231},
              .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
-            {.Kind = K::CheckBox, .Name = "CBView3D", .Caption = "&3 Dimensions", .Place = {8, 4, 128, 20}, .Parent = o},
+            {.Kind = K::CheckBox, .Name = "CBView3D", .Caption = "&3 Dimensions", .Place = {8, 4, 128, 20}, .Parent = o,
+             .Property = "View3D"},
             {.Kind = K::CheckBox, .Name = "CBOrthogonal", .Caption = "&Orthogonal", .Place = {140, 4, 120, 20},
-             .Parent = o},
+             .Parent = o, .Property = "View3DOptions.Orthogonal", .EnabledWhen = &OrthogonalFree},
             {.Kind = K::Label, .Name = "LZoom", .Caption = "&Zoom:", .Place = {8, 34, 84, 16}, .Parent = o,
              .Buddy = "TBZoom"},
             {.Kind = K::TrackBar, .Name = "TBZoom", .Caption = "&Zoom:", .Place = {94, 30, 128, 24}, .Parent = o,
-             .Min = 1, .Max = 500, .Frequency = 20},
+             .Property = "View3DOptions.Zoom", .Min = 1, .Max = 500, .Frequency = 20},
             {.Kind = K::Label, .Name = "LZoomValue", .Caption = "100%", .Accessible = "Zoom value",
              .Place = {226, 34, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {8, 62, 84, 16}, .Parent = o,
-             .Buddy = "TBRotation"},
+             .Buddy = "TBRotation", .EnabledWhen = &RotationFree},
             {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "&Rotation:", .Place = {94, 58, 128, 24},
-             .Parent = o, .Min = 0, .Max = 360, .Frequency = 45},
+             .Parent = o, .Property = "View3DOptions.Rotation", .Min = 0, .Max = 360, .Frequency = 45,
+             .EnabledWhen = &RotationFree},
             {.Kind = K::Label, .Name = "LRotationValue", .Caption = "345", .Accessible = "Rotation value",
-             .Place = {226, 62, 40, 16}, .Parent = o},
+             .Place = {226, 62, 40, 16}, .Parent = o, .EnabledWhen = &RotationFree},
             {.Kind = K::Label, .Name = "LElevation", .Caption = "E&levation:", .Place = {8, 90, 84, 16}, .Parent = o,
-             .Buddy = "TBElevation"},
+             .Buddy = "TBElevation", .EnabledWhen = &ElevationFree},
             {.Kind = K::TrackBar, .Name = "TBElevation", .Caption = "E&levation:", .Place = {94, 86, 128, 24},
-             .Parent = o, .Min = 270, .Max = 360, .Frequency = 10},
+             .Parent = o, .Property = "View3DOptions.Elevation", .Min = 270, .Max = 360, .Frequency = 10,
+             .EnabledWhen = &ElevationFree},
             {.Kind = K::Label, .Name = "LElevationValue", .Caption = "345", .Accessible = "Elevation value",
-             .Place = {226, 90, 40, 16}, .Parent = o},
+             .Place = {226, 90, 40, 16}, .Parent = o, .EnabledWhen = &ElevationFree},
             {.Kind = K::Label, .Name = "LHorizOffset", .Caption = "&Horiz. Offset:", .Place = {8, 118, 84, 16},
              .Parent = o, .Buddy = "TBHorizOffset"},
             {.Kind = K::TrackBar, .Name = "TBHorizOffset", .Caption = "&Horiz. Offset:", .Place = {94, 114, 128, 24},
-             .Parent = o, .Min = -kOffsetBar, .Max = kOffsetBar, .Frequency = 250},
+             .Parent = o, .Property = "View3DOptions.HorizOffset", .Min = -kOffsetBar, .Max = kOffsetBar,
+             .Frequency = 250},
             {.Kind = K::Label, .Name = "LHorizOffsetValue", .Caption = "0", .Accessible = "Horizontal offset value",
              .Place = {226, 118, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LVertOffset", .Caption = "&Vert. Offset:", .Place = {8, 146, 84, 16},
              .Parent = o, .Buddy = "TBVertOffset"},
             {.Kind = K::TrackBar, .Name = "TBVertOffset", .Caption = "&Vert. Offset:", .Place = {94, 142, 128, 24},
-             .Parent = o, .Min = -kOffsetBar, .Max = kOffsetBar, .Frequency = 250},
+             .Parent = o, .Property = "View3DOptions.VertOffset", .Min = -kOffsetBar, .Max = kOffsetBar,
+             .Frequency = 250},
             {.Kind = K::Label, .Name = "LVertOffsetValue", .Caption = "0", .Accessible = "Vertical offset value",
              .Place = {226, 146, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LPerspective", .Caption = "&Perspective:", .Place = {8, 174, 84, 16},
              .Parent = o, .Buddy = "TBPerspective"},
             {.Kind = K::TrackBar, .Name = "TBPerspective", .Caption = "&Perspective:", .Place = {94, 170, 128, 24},
-             .Parent = o, .Min = 0, .Max = 100, .Frequency = 10},
+             .Parent = o, .Property = "View3DOptions.Perspective", .Min = 0, .Max = 100, .Frequency = 10},
             {.Kind = K::Label, .Name = "LPerspectiveValue", .Caption = "15", .Accessible = "Perspective value",
              .Place = {226, 174, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LAngle", .Caption = "&Angle:", .Place = {270, 34, 46, 16}, .Parent = o,
-             .Buddy = "SEAngle"},
+             .Buddy = "SEAngle", .EnabledWhen = &OrthogonalFree},
             {.Kind = K::SpinEdit, .Name = "SEAngle", .Caption = "&Angle:", .Place = {318, 30, 64, 22}, .Parent = o,
-             .Min = 0, .Max = 180},
+             .Property = "View3DOptions.OrthoAngle", .Min = 0, .Max = 180, .EnabledWhen = &OrthogonalFree},
             {.Kind = K::CheckBox, .Name = "CBClipPoints", .Caption = "&Clip Points", .Place = {270, 60, 118, 20},
-             .Parent = o},
+             .Parent = o, .Property = "ClipPoints"},
             {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {270, 86, 118, 16}, .Parent = o,
              .Buddy = "CBZoomText"},
             {.Kind = K::ComboBox, .Name = "CBZoomText", .Caption = "Zoom &Text:", .Place = {270, 104, 100, 22},
-             .Parent = o, .Choices = {"Manual", "No", "Auto"}},
+             .Parent = o, .Property = "View3DOptions.ZoomText", .Choices = {"Manual", "No", "Auto"}},
             {.Kind = K::SpinEdit, .Name = "SEFontZoom", .Accessible = "Text size", .Place = {270, 130, 80, 22},
-             .Parent = o, .Min = 1, .Max = 2000},
+             .Parent = o, .Property = "View3DOptions.FontZoom", .Min = 1, .Max = 2000, .EnabledWhen = &TextZoomManual},
             {.Kind = K::Label, .Name = "LDepth", .Caption = "D&epth:", .Place = {270, 158, 118, 16}, .Parent = o,
-             .Buddy = "TBDepth"},
+             .Buddy = "TBDepth", .EnabledWhen = &ViewIn3D},
             {.Kind = K::TrackBar, .Name = "TBDepth", .Caption = "D&epth:", .Place = {270, 174, 118, 24}, .Parent = o,
-             .Min = 1, .Max = 100, .Frequency = 5},
+             .Property = "Chart3DPercent", .Min = 1, .Max = 100, .Frequency = 5, .EnabledWhen = &ViewIn3D},
             {.Kind = K::TabSheet, .Name = "TabViews", .Caption = "Views", .Parent = "PageControl1"},
             {.Kind = K::Custom, .Name = "Gallery", .Accessible = "Views", .Place = {0, 0, 392, 203}, .Anchors = faAll,
              .Parent = "TabViews", .Class = "TChartGalleryPanel"},
             {.Kind = K::TabSheet, .Name = "TabRender", .Caption = "Render", .Parent = "PageControl1"},
             {.Kind = K::ListBox, .Name = "LBCanvas", .Accessible = "Render", .Place = {4, 4, 130, 195},
-             .Anchors = faLeft | faTop | faBottom, .Parent = "TabRender"},
+             .Anchors = faLeft | faTop | faBottom, .Parent = "TabRender",
+             .Unbound = "replaces the panel's canvas with one of the class chosen"},
             {.Kind = K::Panel, .Name = "PanelOptions", .Accessible = "Render options", .Place = {140, 4, 248, 195},
              .Anchors = faAll, .Parent = "TabRender"},
             {.Kind = K::Panel, .Name = "PanelGDI", .Accessible = "GDI options", .Place = {0, 0, 244, 80},
              .Parent = "PanelOptions"},
             {.Kind = K::CheckBox, .Name = "CBBuffered", .Caption = "&Buffered display", .Place = {8, 8, 200, 20},
-             .Parent = "PanelGDI"},
+             .Parent = "PanelGDI", .Unbound = kCanvasSetting},
             {.Kind = K::Label, .Name = "LTextQuality", .Caption = "&Text Quality:", .Place = {8, 42, 90, 16},
              .Parent = "PanelGDI", .Buddy = "CBTextQuality"},
             {.Kind = K::ComboBox, .Name = "CBTextQuality", .Caption = "&Text Quality:", .Place = {100, 38, 120, 22},
-             .Parent = "PanelGDI", .Choices = {"Best", "Default", "ClearType", "Normal"}},
+             .Parent = "PanelGDI", .Choices = {"Best", "Default", "ClearType", "Normal"}, .Unbound = kCanvasSetting},
         }};
     return table;
 }
@@ -284,19 +311,9 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     const auto on = [this](auto* sender, auto signal, void (TFormDuv3D::*handler)()) {
         connect(sender, signal, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
     };
-    on(CBView3D, &QCheckBox::clicked, &TFormDuv3D::CBView3DClick);
-    on(CBOrthogonal, &QCheckBox::clicked, &TFormDuv3D::CBOrthogonalClick);
-    on(TBZoom, &QSlider::valueChanged, &TFormDuv3D::TBZoomChange);
-    on(TBRotation, &QSlider::valueChanged, &TFormDuv3D::TBRotationChange);
-    on(TBElevation, &QSlider::valueChanged, &TFormDuv3D::TBElevationChange);
-    on(TBHorizOffset, &QSlider::valueChanged, &TFormDuv3D::TBHorizOffsetChange);
-    on(TBVertOffset, &QSlider::valueChanged, &TFormDuv3D::TBVertOffsetChange);
-    on(TBPerspective, &QSlider::valueChanged, &TFormDuv3D::TBPerspectiveChange);
-    on(SEAngle, &QSpinBox::valueChanged, &TFormDuv3D::SEAngleChange);
-    on(CBClipPoints, &QCheckBox::clicked, &TFormDuv3D::CBClipPointsClick);
-    on(CBZoomText, &QComboBox::currentIndexChanged, &TFormDuv3D::CBZoomTextChange);
-    on(SEFontZoom, &QSpinBox::valueChanged, &TFormDuv3D::SEFontZoomChange);
-    on(TBDepth, &QSlider::valueChanged, &TFormDuv3D::TBDepthChange);
+    // The number beside each bar follows it, also while loading.
+    for (QSlider* bar : {TBZoom, TBRotation, TBElevation, TBHorizOffset, TBVertOffset, TBPerspective})
+        connect(bar, &QSlider::valueChanged, this, [this] { ShowBarValues(); });
     on(PageControl1, &QTabWidget::currentChanged, &TFormDuv3D::PageControl1Change);
     on(LBCanvas, &QListWidget::currentRowChanged, &TFormDuv3D::LBCanvasClick);
     on(CBBuffered, &QCheckBox::clicked, &TFormDuv3D::CBBufferedClick);
@@ -342,148 +359,52 @@ void TFormDuv3D::LoadControls()
     panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
     TView3DOptions& options = *Options();
-    SetCheckedQuietly(CBView3D, panel_->View3D());
     auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_);
     TBDepth->setVisible(chart != nullptr);
     LDepth->setVisible(chart != nullptr);
     CBClipPoints->setVisible(chart != nullptr);
-    if (chart) {
-        SetValueQuietly(TBDepth, chart->Chart3DPercent());
-        SetCheckedQuietly(CBClipPoints, chart->ClipPoints());
-    }
+    // The ranges first, quietly: a value a range cuts must not be written back.
     const bool full = FullRotation();
-    TBRotation->setMinimum(0);
     TBRotation->setTickInterval(full ? 20 : 45);
-    TBElevation->setMinimum(full ? 0 : 270);
     TBElevation->setTickInterval(full ? 20 : 10);
-    TBZoom->setValue(options.Zoom());
-    LZoomValue->setText(QString::number(options.Zoom()) + "%");
-    SetCheckedQuietly(CBOrthogonal, options.Orthogonal());
-    TBRotation->setValue(options.Rotation());
-    LRotationValue->setText(QString::number(options.Rotation()));
-    TBElevation->setValue(options.Elevation());
-    LElevationValue->setText(QString::number(options.Elevation()));
+    {
+        const QSignalBlocker rotation(TBRotation), elevation(TBElevation);
+        TBRotation->setMinimum(0);
+        TBElevation->setMinimum(full ? 0 : 270);
+    }
     const std::pair<QSlider*, int> offsets[] = {{TBHorizOffset, options.HorizOffset()},
                                                 {TBVertOffset, options.VertOffset()}};
     for (const auto& [bar, offset] : offsets) {
         const int maximum = OffsetBarMaximum(bar->maximum(), offset);
+        const QSignalBlocker blocker(bar);
         bar->setRange(-maximum, maximum);
-        bar->setValue(offset);
     }
-    LHorizOffsetValue->setText(QString::number(options.HorizOffset()));
-    LVertOffsetValue->setText(QString::number(options.VertOffset()));
-    SetIndexQuietly(CBZoomText, static_cast<int>(options.ZoomText()));
-    ApplyZoomText();
-    TBPerspective->setValue(options.Perspective());
-    LPerspectiveValue->setText(QString::number(options.Perspective()));
-    SetValueQuietly(SEAngle, options.OrthoAngle());
-    SetValueQuietly(SEFontZoom, options.FontZoom());
+    TDuvEditorForm::LoadControls();
+    ShowBarValues();  // a bar already at its value told nothing
     EnableControls();
+}
+
+void TFormDuv3D::ShowBarValues()
+{
+    LZoomValue->setText(QString::number(TBZoom->value()) + "%");
+    const std::pair<QSlider*, QLabel*> shown[] = {{TBRotation, LRotationValue},
+                                                  {TBElevation, LElevationValue},
+                                                  {TBHorizOffset, LHorizOffsetValue},
+                                                  {TBVertOffset, LVertOffsetValue},
+                                                  {TBPerspective, LPerspectiveValue}};
+    for (const auto& [bar, label] : shown) label->setText(QString::number(bar->value()));
 }
 
 void TFormDuv3D::EnableControls()
 {
     if (!panel_) panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
-    const bool full = FullRotation();
-    auto* chart = dynamic_cast<TCustomChart*>(panel_);
-    rotationAllowed_ = full || !chart || !dynamic_cast<TPieSeries*>(chart->FirstActiveSeries());
     if (optionsToFront_ && PageControl1->currentWidget() != TabOptions) PageControl1->setCurrentWidget(TabOptions);
-    const bool view3D = panel_->View3D();
-    CBOrthogonal->setEnabled(view3D && rotationAllowed_);
-    const bool elevation = view3D && (full || !Options()->Orthogonal());
-    for (QWidget* control : std::initializer_list<QWidget*>{TBElevation, LElevation, LElevationValue})
-        control->setEnabled(elevation);
-    const bool rotation = elevation && CBOrthogonal->isEnabled();
-    for (QWidget* control : std::initializer_list<QWidget*>{TBRotation, LRotation, LRotationValue})
-        control->setEnabled(rotation);
-    SEAngle->setEnabled(CBOrthogonal->isEnabled());
-    LAngle->setEnabled(CBOrthogonal->isEnabled());
-    TBDepth->setEnabled(view3D);
-    LDepth->setEnabled(view3D);
+    // The rows' rules ask the panel; its series may have changed since the last showing.
+    if (Binder()->Object() == panel_) Binder()->Refresh();
 }
 
 void TFormDuv3D::PageEntered() { EnableControls(); }
-
-void TFormDuv3D::ApplyZoomText() { SEFontZoom->setEnabled(CBZoomText->currentIndex() == ztManual); }
-
-void TFormDuv3D::CBView3DClick()
-{
-    if (Loading() || !panel_) return;
-    panel_->SetView3D(CBView3D->isChecked());
-    EnableControls();
-}
-
-void TFormDuv3D::CBOrthogonalClick()
-{
-    if (Loading() || !panel_) return;
-    Options()->SetOrthogonal(CBOrthogonal->isChecked());
-    EnableControls();
-}
-
-void TFormDuv3D::TBZoomChange()
-{
-    LZoomValue->setText(QString::number(TBZoom->value()) + "%");
-    if (!Loading() && panel_) Options()->SetZoom(TBZoom->value());
-}
-
-void TFormDuv3D::TBRotationChange()
-{
-    LRotationValue->setText(QString::number(TBRotation->value()));
-    if (!Loading() && panel_) Options()->SetRotation(TBRotation->value());
-}
-
-void TFormDuv3D::TBElevationChange()
-{
-    LElevationValue->setText(QString::number(TBElevation->value()));
-    if (!Loading() && panel_) Options()->SetElevation(TBElevation->value());
-}
-
-void TFormDuv3D::TBHorizOffsetChange()
-{
-    LHorizOffsetValue->setText(QString::number(TBHorizOffset->value()));
-    if (!Loading() && panel_) Options()->SetHorizOffset(TBHorizOffset->value());
-}
-
-void TFormDuv3D::TBVertOffsetChange()
-{
-    LVertOffsetValue->setText(QString::number(TBVertOffset->value()));
-    if (!Loading() && panel_) Options()->SetVertOffset(TBVertOffset->value());
-}
-
-void TFormDuv3D::TBPerspectiveChange()
-{
-    LPerspectiveValue->setText(QString::number(TBPerspective->value()));
-    if (!Loading() && panel_) Options()->SetPerspective(TBPerspective->value());
-}
-
-void TFormDuv3D::SEAngleChange()
-{
-    if (!Loading() && panel_) Options()->SetOrthoAngle(SEAngle->value());
-}
-
-void TFormDuv3D::CBClipPointsClick()
-{
-    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_)) chart->SetClipPoints(CBClipPoints->isChecked());
-}
-
-void TFormDuv3D::CBZoomTextChange()
-{
-    ApplyZoomText();
-    if (!Loading() && panel_ && CBZoomText->currentIndex() >= 0)
-        Options()->SetZoomText(static_cast<TCanvasZoomText>(CBZoomText->currentIndex()));
-}
-
-void TFormDuv3D::SEFontZoomChange()
-{
-    if (!Loading() && panel_) Options()->SetFontZoom(SEFontZoom->value());
-}
-
-void TFormDuv3D::TBDepthChange()
-{
-    if (Loading()) return;
-    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_)) chart->SetChart3DPercent(TBDepth->value());
-}
 
 void TFormDuv3D::PageControl1Change()
 {

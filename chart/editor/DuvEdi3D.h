@@ -50,19 +50,6 @@ public:
     void PageEntered() override;
 
     // Handlers a test drives as the controls do.
-    void CBView3DClick();
-    void CBOrthogonalClick();
-    void TBZoomChange();
-    void TBRotationChange();
-    void TBElevationChange();
-    void TBHorizOffsetChange();
-    void TBVertOffsetChange();
-    void TBPerspectiveChange();
-    void SEAngleChange();
-    void CBClipPointsClick();
-    void CBZoomTextChange();
-    void SEFontZoomChange();
-    void TBDepthChange();
     void PageControl1Change();
     void GalleryChangeChart(TObject* sender);
     void LBCanvasClick();
@@ -99,7 +86,7 @@ protected:
 private:
     TView3DOptions* Options() const;
     bool FullRotation() const;
-    void ApplyZoomText();
+    void ShowBarValues();
     void BuildViews();
     void ShowViews();
     void LoadRender();
@@ -107,7 +94,6 @@ private:
 
     TCustomDuvPanel* panel_ = nullptr;
     bool buildingViews_ = false;
-    bool rotationAllowed_ = true;
     bool optionsToFront_ = true;
     std::vector<std::string> listedCanvases_;
     TDuvEditorForm* canvasEditor_ = nullptr;

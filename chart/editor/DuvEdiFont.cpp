@@ -32,6 +32,9 @@
 
 namespace {
 
+// Why input rows of the editor are not bound through the table.
+constexpr const char* kStyleElement = "one check box per element of the style set";
+
 const TControlTable& FontEditorTable()
 {
     using K = TControlKind;
@@ -47,40 +50,44 @@ const TControlTable& FontEditorTable()
             {.Kind = K::TabSheet, .Name = "TabFont", .Caption = "Font", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LName", .Caption = "&Name:", .Place = {8, 10, 50, 16}, .Parent = "TabFont",
              .Buddy = "CBName"},
-            {.Kind = K::ComboBox, .Name = "CBName", .Caption = "&Name:", .Place = {62, 6, 212, 22}, .Parent = "TabFont"},
+            {.Kind = K::ComboBox, .Name = "CBName", .Caption = "&Name:", .Place = {62, 6, 212, 22}, .Parent = "TabFont",
+             .Unbound = "puts a name the list lacks into it before showing it"},
             {.Kind = K::Label, .Name = "LSize", .Caption = "&Size:", .Place = {8, 40, 50, 16}, .Parent = "TabFont",
              .Buddy = "TBSize"},
             {.Kind = K::TrackBar, .Name = "TBSize", .Accessible = "Size", .Place = {62, 34, 170, 28}, .Parent = "TabFont",
-             .Min = 1, .Max = 160, .Frequency = 10},
+             .Min = 1, .Max = 160, .Frequency = 10, .Unbound = "the size in points; the font publishes its height"},
             {.Kind = K::Label, .Name = "LSizeValue", .Caption = "8", .Accessible = "Size value",
              .Place = {238, 40, 36, 16}, .Parent = "TabFont"},
             {.Kind = K::GroupBox, .Name = "GBStyle", .Caption = "Style:", .Place = {8, 68, 130, 108}, .Parent = "TabFont"},
-            {.Kind = K::CheckBox, .Name = "CBItalic", .Caption = "&Italic", .Place = {8, 20, 114, 20}, .Parent = "GBStyle"},
-            {.Kind = K::CheckBox, .Name = "CBBold", .Caption = "&Bold", .Place = {8, 41, 114, 20}, .Parent = "GBStyle"},
+            {.Kind = K::CheckBox, .Name = "CBItalic", .Caption = "&Italic", .Place = {8, 20, 114, 20},
+             .Parent = "GBStyle", .Unbound = kStyleElement},
+            {.Kind = K::CheckBox, .Name = "CBBold", .Caption = "&Bold", .Place = {8, 41, 114, 20}, .Parent = "GBStyle",
+             .Unbound = kStyleElement},
             {.Kind = K::CheckBox, .Name = "CBStrike", .Caption = "Strikeout", .Place = {8, 62, 114, 20},
-             .Parent = "GBStyle"},
+             .Parent = "GBStyle", .Unbound = kStyleElement},
             {.Kind = K::CheckBox, .Name = "CBUnder", .Caption = "&Underline", .Place = {8, 83, 114, 20},
-             .Parent = "GBStyle"},
+             .Parent = "GBStyle", .Unbound = kStyleElement},
             {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {150, 76, 124, 27}, .Parent = "TabFont",
              .Class = "TButtonColor"},
             {.Kind = K::Button, .Name = "BFont", .Caption = "&Edit...", .Place = {150, 112, 124, 27}, .Parent = "TabFont"},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {150, 146, 124, 16},
              .Parent = "TabFont", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {146, 162, 128, 28},
-             .Parent = "TabFont", .Min = 0, .Max = 100, .Frequency = 10},
+             .Parent = "TabFont", .Min = 0, .Max = 100, .Frequency = 10,
+             .Unbound = "sets the transparency byte of the font's colour"},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LInter", .Caption = "&Inter-char spacing:", .Place = {8, 12, 124, 16},
              .Parent = "TabOptions", .Buddy = "EInter"},
             {.Kind = K::SpinEdit, .Name = "EInter", .Caption = "&Inter-char spacing:", .Place = {136, 8, 70, 22},
-             .Parent = "TabOptions", .Min = -100, .Max = 1000},
+             .Parent = "TabOptions", .Property = "InterCharSize", .Min = -100, .Max = 1000, .WhileShown = true},
             {.Kind = K::Label, .Name = "LQuality", .Caption = "&Quality:", .Place = {8, 44, 124, 16},
              .Parent = "TabOptions", .Buddy = "CBQuality"},
             {.Kind = K::ComboBox, .Name = "CBQuality", .Caption = "&Quality:", .Place = {136, 40, 120, 22},
-             .Parent = "TabOptions", .Choices = {"Best", "Normal", "Default", "Clear Type"}},
+             .Parent = "TabOptions", .Property = "Quality", .Choices = {"Best", "Normal", "Default", "Clear Type"}},
             {.Kind = K::Label, .Name = "LDepth", .Caption = "&Depth:", .Place = {8, 76, 124, 16}, .Parent = "TabOptions",
              .Buddy = "EDepth"},
             {.Kind = K::SpinEdit, .Name = "EDepth", .Caption = "&Depth:", .Place = {136, 72, 70, 22},
-             .Parent = "TabOptions", .Min = -1000, .Max = 1000},
+             .Parent = "TabOptions", .Property = "Depth", .Min = -1000, .Max = 1000, .WhileShown = true},
             {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabEmboss", .Caption = "Emboss", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabGradient", .Caption = "Gradient", .Parent = "PageControl1"},
@@ -154,9 +161,6 @@ TDuvFontEditor::TDuvFontEditor(QWidget* owner) : TDuvEditorForm(owner)
     connect(CBStrike, &QCheckBox::clicked, this, Guarded(this, &TDuvFontEditor::CBStrikeClick));
     connect(TBTransp, &QSlider::valueChanged, this, Guarded(this, &TDuvFontEditor::TBTranspChange));
     connect(BFont, &QPushButton::clicked, this, Guarded(this, &TDuvFontEditor::BFontClick));
-    connect(EInter, &QSpinBox::valueChanged, this, Guarded(this, &TDuvFontEditor::EInterChange));
-    connect(CBQuality, &QComboBox::currentIndexChanged, this, Guarded(this, &TDuvFontEditor::CBQualityChange));
-    connect(EDepth, &QSpinBox::valueChanged, this, Guarded(this, &TDuvFontEditor::EDepthChange));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TDuvFontEditor::PageControl1Change));
     BColor->OnClick = [this] { BColorClick(); };
 }
@@ -223,12 +227,10 @@ void TDuvFontEditor::LoadControls()
     BColor->LinkProperty(font_, "Color");
     LoadFontPage();
     SetValueQuietly(TBTransp, TransparencyPercentOf(font_->Color()));
+    TDuvEditorForm::LoadControls();
     TDuvFont* duv = DuvFont();
     TabOptions->setEnabled(duv != nullptr);
     if (!duv) return;
-    SetValueQuietly(EInter, duv->InterCharSize());
-    SetIndexQuietly(CBQuality, static_cast<int>(duv->Quality()));
-    SetValueQuietly(EDepth, static_cast<int>(std::lround(duv->Depth())));
     if (gradientEditor_) gradientEditor_->RefreshControls(duv->GetGradient());
     if (shadowEditor_) shadowEditor_->RefreshControls(duv->GetShadow());
     if (embossEditor_) embossEditor_->RefreshControls(duv->GetEmboss());
@@ -293,24 +295,6 @@ void TDuvFontEditor::BFontClick()
     if (!font_ || !PickFont(this, *font_)) return;
     BColor->update();
     LoadFontPage();
-}
-
-void TDuvFontEditor::EInterChange()
-{
-    if (Idle() || !isVisible() || !DuvFont()) return;
-    DuvFont()->SetInterCharSize(EInter->value());
-}
-
-void TDuvFontEditor::CBQualityChange()
-{
-    if (Idle() || !DuvFont() || CBQuality->currentIndex() < 0) return;
-    DuvFont()->SetQuality(static_cast<TFontQuality>(CBQuality->currentIndex()));
-}
-
-void TDuvFontEditor::EDepthChange()
-{
-    if (Idle() || !isVisible() || !DuvFont()) return;
-    DuvFont()->SetDepth(EDepth->value());
 }
 
 void TDuvFontEditor::PageControl1Change()

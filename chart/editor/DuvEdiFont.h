@@ -43,9 +43,6 @@ public:
     void TBTranspChange();
     void BColorClick();
     void BFontClick();
-    void EInterChange();
-    void CBQualityChange();
-    void EDepthChange();
     void PageControl1Change();
     void Button2Click();
 

@@ -38,6 +38,9 @@ std::shared_ptr<TPersistent> SamplePanel()
     return std::make_shared<TCustomDuvPanelExtended>(nullptr);
 }
 
+// A margin the panel's other side leaves no room for is refused and shown back as it was.
+constexpr const char* kMarginRow = "refuses a percent margin that leaves no room beside the opposite one";
+
 const TControlTable& FormDuvPanelTable()
 {
     using K = TControlKind;
@@ -55,7 +58,7 @@ const TControlTable& FormDuvPanelTable()
             {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {12, 12, 110, 26},
              .Parent = "TabColor", .Class = "TButtonColor"},
             {.Kind = K::CheckBox, .Name = "CBDefault", .Caption = "&Default", .Place = {134, 15, 140, 20},
-             .Parent = "TabColor"},
+             .Parent = "TabColor", .Unbound = "gives the panel the default colour; unticked it changes nothing"},
             {.Kind = K::Button, .Name = "BFilters", .Caption = "&Filters...", .Place = {12, 50, 110, 26},
              .Parent = "TabColor"},
             {.Kind = K::TabSheet, .Name = "TabBorders", .Caption = "Borders", .Parent = "PageControl1"},
@@ -91,23 +94,28 @@ const TControlTable& FormDuvPanelTable()
             {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {110, 16, 58, 16}, .Parent = "TabMargins",
              .Buddy = "ETop"},
             {.Kind = K::SpinEdit, .Name = "ETop", .Caption = "&Top:", .Accessible = "Top margin",
-             .Place = {170, 12, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+             .Place = {170, 12, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100,
+             .Unbound = kMarginRow},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 56, 46, 16}, .Parent = "TabMargins",
              .Buddy = "ELeft"},
             {.Kind = K::SpinEdit, .Name = "ELeft", .Caption = "&Left:", .Accessible = "Left margin",
-             .Place = {56, 52, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+             .Place = {56, 52, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100,
+             .Unbound = kMarginRow},
             {.Kind = K::Label, .Name = "LRight", .Caption = "&Right:", .Place = {250, 56, 48, 16}, .Parent = "TabMargins",
              .Buddy = "ERight"},
             {.Kind = K::SpinEdit, .Name = "ERight", .Caption = "&Right:", .Accessible = "Right margin",
-             .Place = {300, 52, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+             .Place = {300, 52, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100,
+             .Unbound = kMarginRow},
             {.Kind = K::Label, .Name = "LBottom", .Caption = "&Bottom:", .Place = {110, 96, 58, 16},
              .Parent = "TabMargins", .Buddy = "EBottom"},
             {.Kind = K::SpinEdit, .Name = "EBottom", .Caption = "&Bottom:", .Accessible = "Bottom margin",
-             .Place = {170, 92, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100},
+             .Place = {170, 92, 64, 22}, .Parent = "TabMargins", .Min = 0, .Max = 100,
+             .Unbound = kMarginRow},
             {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {110, 140, 58, 16},
              .Parent = "TabMargins", .Buddy = "CBUnits"},
             {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {170, 136, 100, 22},
-             .Parent = "TabMargins", .Choices = {"Percent", "Pixels"}},
+             .Parent = "TabMargins", .Choices = {"Percent", "Pixels"},
+             .Unbound = "also changes the margins' ranges and shows them in the new units"},
             {.Kind = K::TabSheet, .Name = "TabGradient", .Caption = "Gradient", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabEmboss", .Caption = "Emboss", .Parent = "PageControl1"},

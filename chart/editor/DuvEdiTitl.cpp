@@ -24,6 +24,11 @@ std::shared_ptr<TPersistent> SampleTitle()
     return std::shared_ptr<TPersistent>(chart, chart->Title());
 }
 
+// A title at a custom place keeps no margin above it.
+bool AtItsOwnPlace(TObject& title) { return !static_cast<TChartTitle&>(title).CustomPosition(); }
+// Writing a place turns the custom place on: the place rows write only while it is ticked.
+constexpr const char* kPlaceRow = "writes only while the custom place is ticked, which writing would tick";
+
 const TControlTable& FormDuvTitleTable()
 {
     using K = TControlKind;
@@ -36,25 +41,27 @@ const TControlTable& FormDuvTitleTable()
         .Sample = &SampleTitle,
         .Rows = {
             {.Kind = K::ComboBox, .Name = "CBTitles", .Accessible = "Titles", .Place = {8, 4, 130, 22},
-             .Choices = {"Title", "SubTitle", "SubFoot", "Foot"}},
+             .Choices = {"Title", "SubTitle", "SubFoot", "Foot"}, .Unbound = "picks the title the page edits"},
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Title settings", .Place = {2, 30, 398, 203},
              .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LVertMargin", .Caption = "&Vert. Margin:", .Place = {8, 12, 96, 16},
-             .Parent = p, .Buddy = "SEVertMargin"},
+             .Parent = p, .Buddy = "SEVertMargin", .EnabledWhen = &AtItsOwnPlace},
             {.Kind = K::SpinEdit, .Name = "SEVertMargin", .Caption = "&Vert. Margin:", .Place = {106, 8, 70, 22},
-             .Parent = p, .Min = -500, .Max = 500},
+             .Parent = p, .Property = "VertMargin", .Min = -500, .Max = 500, .EnabledWhen = &AtItsOwnPlace,
+             .WhileShown = true},
             {.Kind = K::CheckBox, .Name = "CBAdjustFrame", .Caption = "&Adjust Frame", .Place = {8, 40, 160, 20},
              .Parent = p, .Property = "AdjustFrame"},
-            {.Kind = K::CheckBox, .Name = "CBCustom", .Caption = "&Custom:", .Place = {8, 72, 160, 20}, .Parent = p},
+            {.Kind = K::CheckBox, .Name = "CBCustom", .Caption = "&Custom:", .Place = {8, 72, 160, 20}, .Parent = p,
+             .Unbound = "also enables the place rows and shows the title's place"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "L&eft:", .Place = {26, 102, 50, 16}, .Parent = p,
              .Buddy = "SELeft"},
             {.Kind = K::SpinEdit, .Name = "SELeft", .Caption = "L&eft:", .Place = {78, 98, 70, 22}, .Parent = p,
-             .Min = -1000, .Max = 1000},
+             .Min = -1000, .Max = 1000, .Unbound = kPlaceRow},
             {.Kind = K::Label, .Name = "LTop", .Caption = "T&op:", .Place = {26, 130, 50, 16}, .Parent = p,
              .Buddy = "SETop"},
             {.Kind = K::SpinEdit, .Name = "SETop", .Caption = "T&op:", .Place = {78, 126, 70, 22}, .Parent = p,
-             .Min = -1000, .Max = 1000},
+             .Min = -1000, .Max = 1000, .Unbound = kPlaceRow},
         }};
     return table;
 }
@@ -108,8 +115,6 @@ TFormDuvTitle::TFormDuvTitle(QWidget* owner, TChartTitle* title, TCustomChart* c
     PageControl1->setCurrentWidget(textEditor_->TabText);
 
     connect(CBTitles, &QComboBox::currentIndexChanged, this, [this] { RunUnlessLoading(this, [this] { CBTitlesChange(); }); });
-    connect(SEVertMargin, &QSpinBox::valueChanged, this,
-            [this] { RunUnlessLoading(this, [this] { SEVertMarginChange(); }); });
     connect(CBCustom, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBCustomClick(); }); });
     connect(SELeft, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { SELeftChange(); }); });
     connect(SETop, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { SETopChange(); }); });
@@ -163,7 +168,6 @@ void TFormDuvTitle::LoadControls()
     SetCheckedQuietly(CBCustom, title_->CustomPosition());
     SetValueQuietly(SELeft, title_->Left());
     SetValueQuietly(SETop, title_->Top());
-    SetValueQuietly(SEVertMargin, title_->VertMargin());
     EnablePosition();
     textEditor_->RefreshControls(title_);
 }
@@ -184,11 +188,6 @@ void TFormDuvTitle::CBTitlesChange()
 {
     if (!chart_ || CBTitles->currentIndex() < 0) return;
     RefreshControls(TitleOfIndex(*chart_, CBTitles->currentIndex()));
-}
-
-void TFormDuvTitle::SEVertMarginChange()
-{
-    if (title_ && isVisible()) title_->SetVertMargin(SEVertMargin->value());
 }
 
 void TFormDuvTitle::CBCustomClick()

@@ -39,7 +39,6 @@ public:
 
     // Handlers a test drives as the controls do.
     void CBTitlesChange();
-    void SEVertMarginChange();
     void CBCustomClick();
     void SELeftChange();
     void SETopChange();

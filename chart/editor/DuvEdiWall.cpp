@@ -34,10 +34,11 @@ const TControlTable& FormDuvWallTable()
         .Edited = &TChartWall::StaticClass,
         .Sample = &SampleWall,
         .Rows = {
-            {.Kind = K::CheckBox, .Name = "CBVisibleWalls", .Caption = "&Visible Walls", .Place = {8, 6, 150, 20}},
+            {.Kind = K::CheckBox, .Name = "CBVisibleWalls", .Caption = "&Visible Walls", .Place = {8, 6, 150, 20},
+             .Unbound = "a setting of the chart, not of the wall shown"},
             {.Kind = K::Label, .Name = "LSizeAll", .Caption = "Size:", .Place = {170, 8, 40, 16}, .Buddy = "SESizeAll"},
             {.Kind = K::SpinEdit, .Name = "SESizeAll", .Caption = "Size:", .Accessible = "Size of all walls",
-             .Place = {212, 4, 60, 22}, .Min = 0, .Max = 100},
+             .Place = {212, 4, 60, 22}, .Min = 0, .Max = 100, .Unbound = "sets the size of every wall at once"},
             {.Kind = K::Panel, .Name = "PanelTabs", .Accessible = "Walls", .Place = {2, 30, 398, 26},
              .Anchors = faLeft | faTop | faRight},
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Wall settings", .Place = {2, 56, 398, 177},

@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr const char* kChosenRegion = "edits the region of the filter chosen in the list";
+
 const TControlTable& FiltersEditorTable()
 {
     using K = TControlKind;
@@ -49,7 +51,8 @@ const TControlTable& FiltersEditorTable()
             {.Kind = K::ToolButton, .Name = "BMoveUp", .Hint = "Move up", .Parent = "LayoutListButtons"},
             {.Kind = K::ToolButton, .Name = "BMoveDown", .Hint = "Move down", .Parent = "LayoutListButtons"},
             {.Kind = K::Stretch, .Name = "ListButtonsGap", .Parent = "LayoutListButtons"},
-            {.Kind = K::ListBox, .Name = "Filters", .Accessible = "Filters", .Parent = "LayoutLeft", .Stretch = 1},
+            {.Kind = K::ListBox, .Name = "Filters", .Accessible = "Filters", .Parent = "LayoutLeft", .Stretch = 1,
+             .Unbound = "chooses the filter the pages edit; its tick turns the filter on"},
             {.Kind = K::PageControl, .Name = "PageProps", .Accessible = "Filter settings", .Parent = "LayoutLeft",
              .Stretch = 2},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageProps"},
@@ -57,19 +60,19 @@ const TControlTable& FiltersEditorTable()
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 12, 60, 16}, .Parent = "TabRegion",
              .Buddy = "ELeft"},
             {.Kind = K::SpinEdit, .Name = "ELeft", .Caption = "&Left:", .Place = {72, 8, 90, 22}, .Parent = "TabRegion",
-             .Min = 0, .Max = 11100},
+             .Min = 0, .Max = 11100, .Unbound = kChosenRegion},
             {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {8, 42, 60, 16}, .Parent = "TabRegion",
              .Buddy = "ETop"},
             {.Kind = K::SpinEdit, .Name = "ETop", .Caption = "&Top:", .Place = {72, 38, 90, 22}, .Parent = "TabRegion",
-             .Min = 0, .Max = 11100},
+             .Min = 0, .Max = 11100, .Unbound = kChosenRegion},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 72, 60, 16}, .Parent = "TabRegion",
              .Buddy = "EWidth"},
             {.Kind = K::SpinEdit, .Name = "EWidth", .Caption = "&Width:", .Place = {72, 68, 90, 22},
-             .Parent = "TabRegion", .Min = 0, .Max = 11100},
+             .Parent = "TabRegion", .Min = 0, .Max = 11100, .Unbound = kChosenRegion},
             {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height:", .Place = {8, 102, 60, 16},
              .Parent = "TabRegion", .Buddy = "EHeight"},
             {.Kind = K::SpinEdit, .Name = "EHeight", .Caption = "&Height:", .Place = {72, 98, 90, 22},
-             .Parent = "TabRegion", .Min = 0, .Max = 11100},
+             .Parent = "TabRegion", .Min = 0, .Max = 11100, .Unbound = kChosenRegion},
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Filter result", .Parent = "LayoutMain",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabPreview", .Caption = "Preview", .Parent = "PageControl1"},
@@ -81,7 +84,7 @@ const TControlTable& FiltersEditorTable()
             {.Kind = K::Label, .Name = "LPreview", .Caption = "&Preview:", .Parent = "LayoutBottom",
              .Buddy = "CBPreview"},
             {.Kind = K::ComboBox, .Name = "CBPreview", .Accessible = "Preview", .Parent = "LayoutBottom",
-             .Choices = {"Normal", "Proportional", "Stretch", "Hidden"}},
+             .Choices = {"Normal", "Proportional", "Stretch", "Hidden"}, .Unbound = "a look of the preview only"},
             {.Kind = K::Stretch, .Name = "BottomGap", .Parent = "LayoutBottom"},
             {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Parent = "LayoutBottom"},
         },

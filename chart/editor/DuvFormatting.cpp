@@ -34,6 +34,9 @@ bool RemoveFirst(std::string& text, const std::string& part)
     return true;
 }
 
+// The dialog composes one format text from all its rows; none is a property of its own.
+constexpr const char* kFormatPart = "a part of the format text the dialog composes";
+
 const TControlTable& FormatEditorTable()
 {
     using K = TControlKind;
@@ -42,24 +45,35 @@ const TControlTable& FormatEditorTable()
         .Caption = "Numeric Format",
         .DesignClient = {344, 252},
         .Rows = {
-            {.Kind = K::RadioButton, .Name = "RBInteger", .Caption = "&Number", .Place = {8, 8, 120, 20}},
-            {.Kind = K::CheckBox, .Name = "CBPercent", .Caption = "&Percent", .Place = {24, 32, 120, 20}},
-            {.Kind = K::CheckBox, .Name = "CBThousands", .Caption = "&Thousands", .Place = {24, 54, 120, 20}},
-            {.Kind = K::CheckBox, .Name = "CBCurrency", .Caption = "C&urrency", .Place = {24, 76, 120, 20}},
-            {.Kind = K::CheckBox, .Name = "CBFixed", .Caption = "F&ixed", .Place = {24, 98, 120, 20}},
+            {.Kind = K::RadioButton, .Name = "RBInteger", .Caption = "&Number", .Place = {8, 8, 120, 20},
+             .Unbound = kFormatPart},
+            {.Kind = K::CheckBox, .Name = "CBPercent", .Caption = "&Percent", .Place = {24, 32, 120, 20},
+             .Unbound = kFormatPart},
+            {.Kind = K::CheckBox, .Name = "CBThousands", .Caption = "&Thousands", .Place = {24, 54, 120, 20},
+             .Unbound = kFormatPart},
+            {.Kind = K::CheckBox, .Name = "CBCurrency", .Caption = "C&urrency", .Place = {24, 76, 120, 20},
+             .Unbound = kFormatPart},
+            {.Kind = K::CheckBox, .Name = "CBFixed", .Caption = "F&ixed", .Place = {24, 98, 120, 20},
+             .Unbound = kFormatPart},
             {.Kind = K::Label, .Name = "LDecimals", .Caption = "D&ecimals:", .Place = {160, 34, 80, 16},
              .Buddy = "EDecimals"},
             {.Kind = K::SpinEdit, .Name = "EDecimals", .Caption = "D&ecimals:", .Place = {244, 30, 64, 22}, .Min = 0,
-             .Max = MaxDigits},
+             .Max = MaxDigits, .Unbound = kFormatPart},
             {.Kind = K::Label, .Name = "LFixed", .Caption = "&Fixed:", .Place = {160, 64, 80, 16}, .Buddy = "EFixed"},
             {.Kind = K::SpinEdit, .Name = "EFixed", .Caption = "&Fixed:", .Place = {244, 60, 64, 22}, .Min = 0,
-             .Max = MaxDigits},
-            {.Kind = K::RadioButton, .Name = "RBDate", .Caption = "&Date Time:", .Place = {8, 130, 110, 20}},
-            {.Kind = K::ComboBox, .Name = "CBDate", .Caption = "&Date Time:", .Place = {122, 128, 214, 22}},
-            {.Kind = K::RadioButton, .Name = "RBCustom", .Caption = "&Custom:", .Place = {8, 160, 110, 20}},
-            {.Kind = K::ComboBox, .Name = "CBCustom", .Caption = "&Custom:", .Place = {122, 158, 214, 22}},
-            {.Kind = K::RadioButton, .Name = "RBGeo", .Caption = "&Geographic:", .Place = {8, 190, 110, 20}},
-            {.Kind = K::ComboBox, .Name = "CBGeo", .Caption = "&Geographic:", .Place = {122, 188, 214, 22}},
+             .Max = MaxDigits, .Unbound = kFormatPart},
+            {.Kind = K::RadioButton, .Name = "RBDate", .Caption = "&Date Time:", .Place = {8, 130, 110, 20},
+             .Unbound = kFormatPart},
+            {.Kind = K::ComboBox, .Name = "CBDate", .Caption = "&Date Time:", .Place = {122, 128, 214, 22},
+             .Unbound = kFormatPart},
+            {.Kind = K::RadioButton, .Name = "RBCustom", .Caption = "&Custom:", .Place = {8, 160, 110, 20},
+             .Unbound = kFormatPart},
+            {.Kind = K::ComboBox, .Name = "CBCustom", .Caption = "&Custom:", .Place = {122, 158, 214, 22},
+             .Unbound = kFormatPart},
+            {.Kind = K::RadioButton, .Name = "RBGeo", .Caption = "&Geographic:", .Place = {8, 190, 110, 20},
+             .Unbound = kFormatPart},
+            {.Kind = K::ComboBox, .Name = "CBGeo", .Caption = "&Geographic:", .Place = {122, 188, 214, 22},
+             .Unbound = kFormatPart},
             {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Place = {176, 222, 75, 25},
              .Anchors = faRight | faBottom},
             {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Place = {261, 222, 75, 25},

@@ -16,6 +16,9 @@ namespace {
 // The canvas draws at the screen's logical resolution.
 constexpr int kCanvasDotsPerInch = 96;
 
+// The editor is shown for the smoothing component or for a panel drawing on its canvas.
+constexpr const char* kComponentOrCanvas = "sets the component's setting, or the canvas' when a panel is edited";
+
 const TControlTable& GDIPlusEditorTable()
 {
     using K = TControlKind;
@@ -24,13 +27,16 @@ const TControlTable& GDIPlusEditorTable()
         .Caption = "GDI+ Editor",
         .DesignClient = {260, 196},
         .Rows = {
-            {.Kind = K::CheckBox, .Name = "CBActive", .Caption = "&Active", .Place = {12, 8, 180, 20}},
-            {.Kind = K::CheckBox, .Name = "CBAntiAlias", .Caption = "A&nti alias", .Place = {12, 32, 180, 20}},
+            {.Kind = K::CheckBox, .Name = "CBActive", .Caption = "&Active", .Place = {12, 8, 180, 20},
+             .Unbound = "turns the component on, which makes or frees the canvas the others edit"},
+            {.Kind = K::CheckBox, .Name = "CBAntiAlias", .Caption = "A&nti alias", .Place = {12, 32, 180, 20},
+             .Unbound = kComponentOrCanvas},
             {.Kind = K::Label, .Name = "LabelQuality", .Caption = "&Text Quality:", .Place = {12, 60, 90, 20},
              .Buddy = "CBTextQuality"},
             {.Kind = K::ComboBox, .Name = "CBTextQuality", .Caption = "Text Quality", .Place = {104, 58, 140, 24},
-             .Choices = {"Best", "Default", "ClearType", "Normal"}},
-            {.Kind = K::CheckBox, .Name = "CBBuffered", .Caption = "Buffered display", .Place = {12, 88, 180, 20}},
+             .Choices = {"Best", "Default", "ClearType", "Normal"}, .Unbound = kComponentOrCanvas},
+            {.Kind = K::CheckBox, .Name = "CBBuffered", .Caption = "Buffered display", .Place = {12, 88, 180, 20},
+             .Unbound = "a setting of the canvas, which publishes none"},
             {.Kind = K::GroupBox, .Name = "GroupDPI", .Caption = "Dots per inch:", .Place = {12, 114, 232, 74}},
             {.Kind = K::Label, .Name = "LabelHorizontal", .Caption = "Horizontal:", .Place = {10, 22, 90, 20},
              .Parent = "GroupDPI"},

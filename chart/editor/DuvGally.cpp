@@ -40,6 +40,9 @@
 
 namespace {
 
+// The gallery edits no object: its rows choose what it shows and how its previews look.
+constexpr const char* kPreviewLook = "a look of the previews only";
+
 const TControlTable& GalleryTable()
 {
     using K = TControlKind;
@@ -52,7 +55,8 @@ const TControlTable& GalleryTable()
             {.Kind = K::Panel, .Name = "TopPanel", .Accessible = "Series type pages", .Parent = "LayoutForm",
              .Hidden = true},
             {.Kind = K::HBox, .Name = "LayoutTop", .Parent = "TopPanel", .Margin = 2},
-            {.Kind = K::ComboBox, .Name = "CBPage", .Caption = "Page", .Parent = "LayoutTop"},
+            {.Kind = K::ComboBox, .Name = "CBPage", .Caption = "Page", .Parent = "LayoutTop",
+             .Unbound = "picks the gallery page shown"},
             {.Kind = K::ToolButton, .Name = "SpeedButton1", .Caption = "...", .Hint = "Back to the gallery",
              .Parent = "LayoutTop"},
             {.Kind = K::Stretch, .Name = "TopGap", .Parent = "LayoutTop"},
@@ -70,17 +74,19 @@ const TControlTable& GalleryTable()
             {.Kind = K::TabSheet, .Name = "TabFunctions", .Caption = "Functions", .Parent = "TabTypes"},
             {.Kind = K::VBox, .Name = "LayoutFunctions", .Parent = "TabFunctions", .Margin = 2},
             {.Kind = K::HBox, .Name = "LayoutFuncTop", .Parent = "LayoutFunctions"},
-            {.Kind = K::ComboBox, .Name = "CBFuncPage", .Caption = "Function page", .Parent = "LayoutFuncTop"},
+            {.Kind = K::ComboBox, .Name = "CBFuncPage", .Caption = "Function page", .Parent = "LayoutFuncTop",
+             .Unbound = "picks the function page listed"},
             {.Kind = K::Label, .Name = "LabelSamples", .Caption = "&Samples:", .Parent = "LayoutFuncTop",
              .Buddy = "TBData"},
             {.Kind = K::TrackBar, .Name = "TBData", .Caption = "Samples", .Parent = "LayoutFuncTop", .Min = 1,
-             .Max = 200},
+             .Max = 200, .Unbound = kPreviewLook},
             {.Kind = K::Label, .Name = "LabelPeriod", .Caption = "&Period:", .Parent = "LayoutFuncTop",
              .Buddy = "CBPeriod"},
             {.Kind = K::SpinEdit, .Name = "CBPeriod", .Caption = "Period", .Parent = "LayoutFuncTop", .Min = 0,
-             .Max = 100000},
+             .Max = 100000, .Unbound = kPreviewLook},
             {.Kind = K::HBox, .Name = "LayoutFuncBody", .Parent = "LayoutFunctions", .Stretch = 1},
-            {.Kind = K::ListBox, .Name = "LBFuncs", .Caption = "Functions", .Parent = "LayoutFuncBody", .Stretch = 1},
+            {.Kind = K::ListBox, .Name = "LBFuncs", .Caption = "Functions", .Parent = "LayoutFuncBody", .Stretch = 1,
+             .Unbound = "picks the function the gallery answers"},
             {.Kind = K::Panel, .Name = "PanelFunctionChart", .Accessible = "Function preview",
              .Parent = "LayoutFuncBody", .Stretch = 3},
             {.Kind = K::VBox, .Name = "LayoutFunctionChart", .Parent = "PanelFunctionChart", .Margin = 0},
@@ -90,10 +96,13 @@ const TControlTable& GalleryTable()
              .Stretch = 1, .Class = "TChartGalleryPanel"},
             {.Kind = K::Panel, .Name = "P1", .Accessible = "Gallery options", .Parent = "LayoutForm"},
             {.Kind = K::HBox, .Name = "LayoutP1", .Parent = "P1", .Margin = 2},
-            {.Kind = K::CheckBox, .Name = "CB3D", .Caption = "&3D", .Parent = "LayoutP1"},
-            {.Kind = K::CheckBox, .Name = "CBSmooth", .Caption = "&Smooth", .Parent = "LayoutP1"},
-            {.Kind = K::Edit, .Name = "ESearch", .Caption = "Search", .Hint = "type to search", .Parent = "LayoutP1"},
-            {.Kind = K::ComboBox, .Name = "CBPalette", .Caption = "Palette", .Parent = "LayoutP1"},
+            {.Kind = K::CheckBox, .Name = "CB3D", .Caption = "&3D", .Parent = "LayoutP1", .Unbound = kPreviewLook},
+            {.Kind = K::CheckBox, .Name = "CBSmooth", .Caption = "&Smooth", .Parent = "LayoutP1",
+             .Unbound = kPreviewLook},
+            {.Kind = K::Edit, .Name = "ESearch", .Caption = "Search", .Hint = "type to search", .Parent = "LayoutP1",
+             .Unbound = "filters the types shown"},
+            {.Kind = K::ComboBox, .Name = "CBPalette", .Caption = "Palette", .Parent = "LayoutP1",
+             .Unbound = kPreviewLook},
             {.Kind = K::Stretch, .Name = "P1Gap", .Parent = "LayoutP1"},
             {.Kind = K::Button, .Name = "BOK", .Caption = "OK", .Parent = "LayoutP1"},
             {.Kind = K::Button, .Name = "BCancel", .Caption = "Cancel", .Parent = "LayoutP1"},

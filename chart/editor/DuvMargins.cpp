@@ -24,27 +24,27 @@ const TControlTable& MarginsEditorTable()
         .Rows = {
             {.Kind = K::GroupBox, .Name = "RGUnits", .Caption = "&Units:", .Place = {8, 6, 284, 44}},
             {.Kind = K::RadioButton, .Name = "RBFont", .Caption = "Percent &Font", .Place = {8, 18, 96, 20},
-             .Parent = "RGUnits"},
+             .Parent = "RGUnits", .Unbound = "one radio button per choice of one setting"},
             {.Kind = K::RadioButton, .Name = "RBSize", .Caption = "P&ercent Size", .Place = {106, 18, 96, 20},
-             .Parent = "RGUnits"},
+             .Parent = "RGUnits", .Unbound = "one radio button per choice of one setting"},
             {.Kind = K::RadioButton, .Name = "RBPixels", .Caption = "P&ixels", .Place = {204, 18, 74, 20},
-             .Parent = "RGUnits"},
+             .Parent = "RGUnits", .Unbound = "one radio button per choice of one setting"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 64, 56, 16}, .Buddy = "TBLeft"},
-            {.Kind = K::TrackBar, .Name = "TBLeft", .Accessible = "Left", .Place = {66, 58, 180, 28}, .Min = 0,
-             .Max = 100, .Frequency = 10},
+            {.Kind = K::TrackBar, .Name = "TBLeft", .Accessible = "Left", .Place = {66, 58, 180, 28},
+             .Property = "Left", .Min = 0, .Max = 100, .Frequency = 10, .WhileShown = true},
             {.Kind = K::Label, .Name = "LLeftValue", .Caption = "0", .Accessible = "Left value", .Place = {250, 64, 40, 16}},
             {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {8, 98, 56, 16}, .Buddy = "TBTop"},
-            {.Kind = K::TrackBar, .Name = "TBTop", .Accessible = "Top", .Place = {66, 92, 180, 28}, .Min = 0, .Max = 100,
-             .Frequency = 10},
+            {.Kind = K::TrackBar, .Name = "TBTop", .Accessible = "Top", .Place = {66, 92, 180, 28},
+             .Property = "Top", .Min = 0, .Max = 100, .Frequency = 10, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTopValue", .Caption = "0", .Accessible = "Top value", .Place = {250, 98, 40, 16}},
             {.Kind = K::Label, .Name = "LRight", .Caption = "&Right:", .Place = {8, 132, 56, 16}, .Buddy = "TBRight"},
-            {.Kind = K::TrackBar, .Name = "TBRight", .Accessible = "Right", .Place = {66, 126, 180, 28}, .Min = 0,
-             .Max = 100, .Frequency = 10},
+            {.Kind = K::TrackBar, .Name = "TBRight", .Accessible = "Right", .Place = {66, 126, 180, 28},
+             .Property = "Right", .Min = 0, .Max = 100, .Frequency = 10, .WhileShown = true},
             {.Kind = K::Label, .Name = "LRightValue", .Caption = "0", .Accessible = "Right value",
              .Place = {250, 132, 40, 16}},
             {.Kind = K::Label, .Name = "LBottom", .Caption = "&Bottom:", .Place = {8, 166, 56, 16}, .Buddy = "TBBottom"},
-            {.Kind = K::TrackBar, .Name = "TBBottom", .Accessible = "Bottom", .Place = {66, 160, 180, 28}, .Min = 0,
-             .Max = 100, .Frequency = 10},
+            {.Kind = K::TrackBar, .Name = "TBBottom", .Accessible = "Bottom", .Place = {66, 160, 180, 28},
+             .Property = "Bottom", .Min = 0, .Max = 100, .Frequency = 10, .WhileShown = true},
             {.Kind = K::Label, .Name = "LBottomValue", .Caption = "0", .Accessible = "Bottom value",
              .Place = {250, 166, 40, 16}},
         },
@@ -73,10 +73,7 @@ TMarginsEditor::TMarginsEditor(QWidget* owner) : TDuvEditorForm(owner)
     LBottomValue = b.Get<QLabel>("LBottomValue");
     for (QRadioButton* radio : RBUnits)
         connect(radio, &QRadioButton::clicked, this, Guarded(this, &TMarginsEditor::RGUnitsClick));
-    connect(TBLeft, &QSlider::valueChanged, this, Guarded(this, &TMarginsEditor::TBLeftChange));
-    connect(TBTop, &QSlider::valueChanged, this, Guarded(this, &TMarginsEditor::TBTopChange));
-    connect(TBRight, &QSlider::valueChanged, this, Guarded(this, &TMarginsEditor::TBRightChange));
-    connect(TBBottom, &QSlider::valueChanged, this, Guarded(this, &TMarginsEditor::TBBottomChange));
+    Binder()->OnWritten = [this](const TControlRow&) { ShowValues(); };
 }
 
 TMarginsEditor::~TMarginsEditor() = default;
@@ -104,13 +101,15 @@ void TMarginsEditor::LoadControls()
     const int unit = m.Units() == maPercentFont ? 0 : m.Units() == maPercentSize ? 1 : 2;
     RBUnits[unit]->setChecked(true);
     RGUnitsClick();
+    TDuvEditorForm::LoadControls();
+    ShowValues();
+}
+
+void TMarginsEditor::ShowValues()
+{
     const std::pair<QSlider*, QLabel*> bars[] = {
         {TBLeft, LLeftValue}, {TBTop, LTopValue}, {TBRight, LRightValue}, {TBBottom, LBottomValue}};
-    const int values[] = {m.Left(), m.Top(), m.Right(), m.Bottom()};
-    for (int i = 0; i < 4; ++i) {
-        SetValueQuietly(bars[i].first, values[i]);
-        bars[i].second->setText(QString::number(bars[i].first->value()));
-    }
+    for (const auto& [bar, value] : bars) value->setText(QString::number(bar->value()));
 }
 
 void TMarginsEditor::FormShow()
@@ -126,18 +125,6 @@ void TMarginsEditor::RGUnitsClick()
     const int index = UnitIndex();
     margins_->SetUnits(index == 0 ? maPercentFont : index == 1 ? maPercentSize : maPixels);
 }
-
-void TMarginsEditor::BarChanged(QSlider* bar, QLabel* value, void (TMargins::*set)(int))
-{
-    if (!margins_ || Loading() || !isVisible()) return;
-    (margins_->*set)(bar->value());
-    value->setText(QString::number(bar->value()));
-}
-
-void TMarginsEditor::TBLeftChange() { BarChanged(TBLeft, LLeftValue, &TMargins::SetLeft); }
-void TMarginsEditor::TBTopChange() { BarChanged(TBTop, LTopValue, &TMargins::SetTop); }
-void TMarginsEditor::TBRightChange() { BarChanged(TBRight, LRightValue, &TMargins::SetRight); }
-void TMarginsEditor::TBBottomChange() { BarChanged(TBBottom, LBottomValue, &TMargins::SetBottom); }
 
 void DuvMarginsInitialization()
 {

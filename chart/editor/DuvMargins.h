@@ -20,10 +20,6 @@ public:
 
     // Handlers a test drives as the controls do.
     void RGUnitsClick();
-    void TBLeftChange();
-    void TBTopChange();
-    void TBRightChange();
-    void TBBottomChange();
 
     QGroupBox* RGUnits = nullptr;
     QRadioButton* RBUnits[3] = {};
@@ -43,7 +39,7 @@ protected:
 private:
     int UnitIndex() const;
     // Writes a bar's margin and label; only while showing, never while loading.
-    void BarChanged(QSlider* bar, QLabel* value, void (TMargins::*set)(int));
+    void ShowValues();
 
     TMargins* margins_ = nullptr;
 };

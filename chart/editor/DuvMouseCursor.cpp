@@ -371,7 +371,8 @@ const TControlTable& MouseCursorTable()
         .DesignClient = {270, 150},
         .Rows = {
             {.Kind = K::Label, .Name = "LCursor", .Caption = "&Cursor:", .Place = {8, 12, 56, 16}, .Buddy = "CBCursor"},
-            {.Kind = K::ComboBox, .Name = "CBCursor", .Caption = "&Cursor:", .Place = {66, 8, 196, 22}},
+            {.Kind = K::ComboBox, .Name = "CBCursor", .Caption = "&Cursor:", .Place = {66, 8, 196, 22},
+             .Unbound = "picks the cursor the dialog answers, by its name"},
             {.Kind = K::GroupBox, .Name = "GBPreview", .Caption = "Preview:", .Place = {8, 38, 110, 104}},
             {.Kind = K::Label, .Name = "Image1", .Accessible = "Cursor preview", .Place = {8, 20, 94, 76},
              .Parent = "GBPreview"},

@@ -417,6 +417,13 @@ namespace {
 
 constexpr TColor kDefaultPenColor = static_cast<TColor>(0x20000000);  // the owner's colour
 
+// The space between small dots: only a pen drawing small dots has it.
+bool DrawsSmallDots(TObject& pen)
+{
+    auto* duv = dynamic_cast<TDuvPen*>(&pen);
+    return duv && duv->SmallDots();
+}
+
 const TControlTable& PenDialogTable()
 {
     using K = TControlKind;
@@ -431,39 +438,42 @@ const TControlTable& PenDialogTable()
             {.Kind = K::VBox, .Name = "LayoutPages", .Parent = "Panel2", .Margin = 0},
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Border pages", .Parent = "LayoutPages"},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
-            {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {8, 10, 100, 20}, .Parent = "TabFormat"},
+            {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {8, 10, 100, 20},
+             .Parent = "TabFormat", .Property = "Visible", .WhileShown = true},
             {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {130, 6, 110, 27}, .Parent = "TabFormat",
              .Class = "TButtonColor"},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 46, 90, 16}, .Parent = "TabFormat",
              .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 40, 160, 28},
-             .Parent = "TabFormat", .Min = 0, .Max = 255, .Frequency = 10},
+             .Parent = "TabFormat", .Min = 0, .Max = 255, .Frequency = 10,
+             .Unbound = "sets the transparency byte of the pen's colour"},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 82, 90, 16}, .Parent = "TabFormat",
              .Buddy = "TBSize"},
             {.Kind = K::TrackBar, .Name = "TBSize", .Accessible = "Width", .Place = {100, 76, 130, 28}, .Parent = "TabFormat",
-             .Min = 0, .Max = 100, .Frequency = 5},
+             .Min = 0, .Max = 100, .Frequency = 5, .Unbound = "also decides whether the style list may be used"},
             {.Kind = K::Label, .Name = "LSize", .Caption = "1", .Accessible = "Width value", .Place = {236, 82, 30, 16},
              .Parent = "TabFormat"},
             {.Kind = K::CheckBox, .Name = "CBDefColor", .Caption = "&Default Color", .Place = {8, 116, 160, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = "gives the pen its owner's colour; unticked it changes nothing"},
             {.Kind = K::TabSheet, .Name = "TabStyle", .Caption = "Style", .Parent = "PageControl1"},
             {.Kind = K::ComboBox, .Name = "CBStyle", .Accessible = "Style", .Place = {8, 6, 150, 22}, .Parent = "TabStyle",
-             .Choices = {"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"}},
+             .Choices = {"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"},
+             .Unbound = "its last line stands for small dots, a setting of its own"},
             {.Kind = K::Label, .Name = "LSpace", .Caption = "Sp&ace:", .Place = {168, 10, 50, 16}, .Parent = "TabStyle",
-             .Buddy = "ESpace"},
+             .Buddy = "ESpace", .EnabledWhen = &DrawsSmallDots},
             {.Kind = K::SpinEdit, .Name = "ESpace", .Caption = "Sp&ace:", .Place = {218, 6, 60, 22}, .Parent = "TabStyle",
-             .Min = 0, .Max = 1000},
+             .Property = "SmallSpace", .Min = 0, .Max = 1000, .EnabledWhen = &DrawsSmallDots, .WhileShown = true},
             {.Kind = K::Custom, .Name = "Styles", .Accessible = "Pen styles", .Place = {8, 34, 300, 150},
              .Parent = "TabStyle", .Class = "TChartGalleryPanel"},
             {.Kind = K::TabSheet, .Name = "TabConnections", .Caption = "Connections", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LEndStyle", .Caption = "&End Style:", .Place = {8, 12, 90, 16},
              .Parent = "TabConnections", .Buddy = "CBEndStyle"},
             {.Kind = K::ComboBox, .Name = "CBEndStyle", .Accessible = "End Style", .Place = {100, 8, 120, 22},
-             .Parent = "TabConnections", .Choices = {"Round", "Square", "Flat"}},
+             .Parent = "TabConnections", .Property = "EndStyle", .Choices = {"Round", "Square", "Flat"}},
             {.Kind = K::Label, .Name = "LJoinStyle", .Caption = "&Join Style:", .Place = {8, 42, 90, 16},
              .Parent = "TabConnections", .Buddy = "CBJoinStyle"},
             {.Kind = K::ComboBox, .Name = "CBJoinStyle", .Accessible = "Join Style", .Place = {100, 38, 120, 22},
-             .Parent = "TabConnections", .Choices = {"Round", "Bevel", "Miter"}},
+             .Parent = "TabConnections", .Property = "JoinStyle", .Choices = {"Round", "Bevel", "Miter"}},
             {.Kind = K::TabSheet, .Name = "TabGradient", .Caption = "Gradient", .Parent = "PageControl1"},
             {.Kind = K::Panel, .Name = "PanelButtons", .Accessible = "Border Editor buttons", .Parent = "LayoutForm"},
             {.Kind = K::HBox, .Name = "LayoutButtons", .Parent = "PanelButtons", .Margin = 2},
@@ -577,8 +587,6 @@ TPenDialog::TPenDialog(QWidget* owner) : TDuvEditorForm(owner)
 
     if (kExtendedPens) CBStyle->addItem(QString::fromStdString(DuvMsgSubSmallDots));
     CBStyle->setItemDelegate(new TPenStyleDelegate(CBStyle, [this] { return pen_ ? pen_->Color() : clBlack; }));
-    ESpace->setEnabled(false);
-    LSpace->setEnabled(false);
     Styles->SetNumCols(3);
     Styles->SetCellHeightRatio(0.5);
     Styles->SetView3D(false);
@@ -590,16 +598,11 @@ TPenDialog::TPenDialog(QWidget* owner) : TDuvEditorForm(owner)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(b.Get<QPushButton>("BCancel"), &QPushButton::clicked, this, [this] { reject(); });
-    connect(CBVisible, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBVisibleClick(); }); });
     connect(TBTransp, &QSlider::valueChanged, this, [this] { RunUnlessLoading(this, [this] { TBTranspChange(); }); });
     connect(TBSize, &QSlider::valueChanged, this, [this] { RunUnlessLoading(this, [this] { TBSizeChange(); }); });
     connect(CBDefColor, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBDefColorClick(); }); });
     connect(CBStyle, &QComboBox::currentIndexChanged, this, [this] { RunUnlessLoading(this, [this] { CBStyleChange(); }); });
-    connect(ESpace, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { ESpaceChange(); }); });
-    connect(CBEndStyle, &QComboBox::currentIndexChanged, this,
-            [this] { RunUnlessLoading(this, [this] { CBEndStyleChange(); }); });
-    connect(CBJoinStyle, &QComboBox::currentIndexChanged, this,
-            [this] { RunUnlessLoading(this, [this] { CBJoinStyleChange(); }); });
+    Binder()->OnWritten = [this](const TControlRow&) { Changed(); };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
     Styles->OnChangeChart = TNotifyEvent(this, &TPenDialog::StylesChangeChart);
     BColor->OnClick = [this] { BColorClick(); };
@@ -628,8 +631,9 @@ void TPenDialog::LoadControls()
     const bool duvPen = DuvPen() != nullptr;
     CBVisible->setVisible(duvPen);
     PageControl1->setTabVisible(PageControl1->indexOf(TabGradient), duvPen);
+    // A plain pen has none of the bound rows' properties: the binder leaves them off.
+    TDuvEditorForm::LoadControls();
     if (TDuvPen* pen = DuvPen()) {
-        CBVisible->setChecked(pen->Visible());
         if (backup_) backup_->SetVisible(pen->Visible());
         if (pen->SmallDots()) {
             CBStyle->setCurrentIndex(CBStyle->count() - 1);
@@ -639,11 +643,6 @@ void TPenDialog::LoadControls()
         TBSize->setEnabled(!pen->SmallDots());
         LWidth->setEnabled(!pen->SmallDots());
         LSize->setEnabled(!pen->SmallDots());
-        ESpace->setEnabled(pen->SmallDots());
-        LSpace->setEnabled(pen->SmallDots());
-        CBEndStyle->setCurrentIndex(static_cast<int>(pen->EndStyle()));
-        CBJoinStyle->setCurrentIndex(static_cast<int>(pen->JoinStyle()));
-        ESpace->setValue(pen->SmallSpace());
         if (gradientEditor_) gradientEditor_->RefreshControls(pen->GetFill()->GetGradient());
     } else {
         CBStyle->setCurrentIndex(static_cast<int>(pen_->Style()));
@@ -684,13 +683,6 @@ void TPenDialog::SetDefColorBox()
     CBDefColor->setEnabled(!isDefault);
 }
 
-void TPenDialog::CBVisibleClick()
-{
-    if (!isVisible()) return;
-    if (TDuvPen* pen = DuvPen()) pen->SetVisible(CBVisible->isChecked());
-    Changed();
-}
-
 void TPenDialog::CBStyleChange()
 {
     if (!pen_) return;
@@ -706,29 +698,8 @@ void TPenDialog::CBStyleChange()
     TBSize->setEnabled(!dots);
     LWidth->setEnabled(!dots);
     LSize->setEnabled(!dots);
-    ESpace->setEnabled(dots);
-    LSpace->setEnabled(dots);
+    Binder()->Refresh();  // the space follows the dots
     SyncStyles();
-    Changed();
-}
-
-void TPenDialog::ESpaceChange()
-{
-    TDuvPen* pen = DuvPen();
-    if (!pen || !isVisible()) return;
-    pen->SetSmallSpace(ESpace->value());
-    Changed();
-}
-
-void TPenDialog::CBEndStyleChange()
-{
-    if (TDuvPen* pen = DuvPen()) pen->SetEndStyle(static_cast<TPenEndStyle>(CBEndStyle->currentIndex()));
-    Changed();
-}
-
-void TPenDialog::CBJoinStyleChange()
-{
-    if (TDuvPen* pen = DuvPen()) pen->SetJoinStyle(static_cast<TPenJoinStyle>(CBJoinStyle->currentIndex()));
     Changed();
 }
 

@@ -188,10 +188,6 @@ public:
     void TBSizeChange();
     void TBTranspChange();
     void CBDefColorClick();
-    void CBVisibleClick();
-    void ESpaceChange();
-    void CBEndStyleChange();
-    void CBJoinStyleChange();
     void BCancelClick();
     void PageControl1Change();
     void StylesChangeChart(TObject* sender);

@@ -17,6 +17,10 @@
 
 namespace {
 
+TDuvShadow& ShadowOf(TObject& object) { return static_cast<TDuvShadow&>(object); }
+bool ShadowShown(TObject& shadow) { return ShadowOf(shadow).Visible(); }
+bool ShadowSmooth(TObject& shadow) { return ShadowOf(shadow).Smooth(); }
+
 const TControlTable& ShadowEditorTable()
 {
     using K = TControlKind;
@@ -33,34 +37,40 @@ const TControlTable& ShadowEditorTable()
             {.Kind = K::Custom, .Name = "BShadowColor", .Caption = "&Color...", .Place = {8, 6, 90, 27},
              .Parent = "TabFormat", .Class = "TButtonColor"},
             {.Kind = K::TrackBar, .Name = "TBColor", .Accessible = "Lightness", .Place = {104, 4, 176, 28},
-             .Parent = "TabFormat", .Min = 0, .Max = 240, .Frequency = 20},
+             .Parent = "TabFormat", .Min = 0, .Max = 240, .Frequency = 20,
+             .Unbound = "sets the lightness of the colour, keeping its hue"},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 42, 90, 16},
              .Parent = "TabFormat", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {104, 36, 176, 28},
-             .Parent = "TabFormat", .Min = 0, .Max = 100, .Frequency = 5},
+             .Parent = "TabFormat", .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 5,
+             .WhileShown = true},
             {.Kind = K::GroupBox, .Name = "GroupSize", .Caption = "Size:", .Place = {8, 68, 272, 84}, .Parent = "TabFormat"},
             {.Kind = K::Label, .Name = "LHoriz", .Caption = "&Horiz:", .Place = {8, 24, 44, 16}, .Parent = "GroupSize",
              .Buddy = "EHorizSize"},
             {.Kind = K::SpinEdit, .Name = "EHorizSize", .Caption = "&Horiz:", .Place = {54, 20, 70, 22},
-             .Parent = "GroupSize", .Min = -1000, .Max = 1000},
+             .Parent = "GroupSize", .Property = "HorizSize", .Min = -1000, .Max = 1000, .EnabledWhen = &ShadowShown,
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LVert", .Caption = "V&ert:", .Place = {134, 24, 40, 16}, .Parent = "GroupSize",
              .Buddy = "EVertSize"},
             {.Kind = K::SpinEdit, .Name = "EVertSize", .Caption = "V&ert:", .Place = {176, 20, 70, 22},
-             .Parent = "GroupSize", .Min = -1000, .Max = 1000},
+             .Parent = "GroupSize", .Property = "VertSize", .Min = -1000, .Max = 1000, .EnabledWhen = &ShadowShown,
+             .WhileShown = true},
             {.Kind = K::TrackBar, .Name = "TBSize", .Accessible = "Size", .Place = {8, 48, 256, 28}, .Parent = "GroupSize",
-             .Min = -30, .Max = 30, .Frequency = 5},
+             .Min = -30, .Max = 30, .Frequency = 5, .Unbound = "sets both sizes at once"},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {8, 158, 100, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Property = "Visible"},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBSmooth", .Caption = "&Smooth", .Place = {8, 8, 100, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Property = "Smooth"},
             {.Kind = K::Label, .Name = "LBlur", .Caption = "&Blur:", .Place = {8, 42, 40, 16}, .Parent = "TabOptions",
-             .Buddy = "TBBlur"},
+             .Buddy = "TBBlur", .EnabledWhen = &ShadowSmooth},
             {.Kind = K::TrackBar, .Name = "TBBlur", .Accessible = "Blur", .Place = {50, 36, 180, 28}, .Parent = "TabOptions",
-             .Min = -75, .Max = 75, .Frequency = 10},
+             .Property = "SmoothBlur", .Min = -75, .Max = 75, .Frequency = 10, .EnabledWhen = &ShadowSmooth,
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LBlurValue", .Caption = "0", .Accessible = "Blur value", .Place = {236, 42, 40, 16},
              .Parent = "TabOptions"},
-            {.Kind = K::CheckBox, .Name = "CBClip", .Caption = "Cl&ip", .Place = {8, 72, 100, 20}, .Parent = "TabOptions"},
+            {.Kind = K::CheckBox, .Name = "CBClip", .Caption = "Cl&ip", .Place = {8, 72, 100, 20},
+             .Parent = "TabOptions", .Property = "Clip", .EnabledWhen = &ShadowSmooth},
             {.Kind = K::Panel, .Name = "PanelButtons", .Accessible = "Shadow editor buttons", .Parent = "LayoutForm",
              .Hidden = true},
             {.Kind = K::HBox, .Name = "LayoutButtons", .Parent = "PanelButtons", .Margin = 2},
@@ -69,12 +79,6 @@ const TControlTable& ShadowEditorTable()
         },
     };
     return table;
-}
-
-void SetQuietly(QSpinBox* edit, int value)
-{
-    const QSignalBlocker blocker(edit);
-    edit->setValue(value);
 }
 
 }  // namespace
@@ -109,15 +113,15 @@ TDuvShadowEditor::TDuvShadowEditor(QWidget* owner) : TDuvEditorForm(owner)
         return [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); };
     };
     connect(b.Get<QPushButton>("ButtonOK"), &QPushButton::clicked, this, run(&TDuvShadowEditor::ButtonOKClick));
-    connect(EHorizSize, &QSpinBox::valueChanged, this, run(&TDuvShadowEditor::Edit1Change));
-    connect(EVertSize, &QSpinBox::valueChanged, this, run(&TDuvShadowEditor::EVertSizeChange));
     connect(TBSize, &QSlider::valueChanged, this, run(&TDuvShadowEditor::TBSizeChange));
     connect(TBColor, &QSlider::valueChanged, this, run(&TDuvShadowEditor::TBColorChange));
-    connect(TBTransp, &QSlider::valueChanged, this, run(&TDuvShadowEditor::TBTranspChange));
-    connect(TBBlur, &QSlider::valueChanged, this, run(&TDuvShadowEditor::TBBlurChange));
-    connect(CBSmooth, &QCheckBox::clicked, this, run(&TDuvShadowEditor::CBSmoothClick));
-    connect(CBVisible, &QCheckBox::clicked, this, run(&TDuvShadowEditor::CBVisibleClick));
-    connect(CBClip, &QCheckBox::clicked, this, run(&TDuvShadowEditor::CBClipClick));
+    // The number beside the blur bar follows it, also while loading.
+    connect(TBBlur, &QSlider::valueChanged, LBlurValue,
+            [this](int value) { LBlurValue->setText(QString::number(value)); });
+    // A new horizontal size may need a wider size bar.
+    Binder()->OnWritten = [this](const TControlRow& row) {
+        if (std::string(row.Name) == "EHorizSize") PositionSizeBar();
+    };
     BShadowColor->OnClick = [this] { BShadowColorClick(); };
 }
 
@@ -145,25 +149,14 @@ void TDuvShadowEditor::LoadControls()
     shadow_ = dynamic_cast<TDuvShadow*>(Tag());
     if (!shadow_) return;
     TDuvShadow& s = *shadow_;
-    SetQuietly(EHorizSize, s.HorizSize());
-    SetQuietly(EVertSize, s.VertSize());
+    TDuvEditorForm::LoadControls();
     PositionSizeBar();
-    TBTransp->setValue(s.Transparency());
-    CBSmooth->setChecked(s.Smooth());
-    CBVisible->setChecked(s.Visible());
-    EHorizSize->setEnabled(s.Visible());
-    EVertSize->setEnabled(s.Visible());
-    TBBlur->setValue(s.SmoothBlur());
     LBlurValue->setText(QString::number(s.SmoothBlur()));
-    TBBlur->setEnabled(s.Smooth());
-    LBlur->setEnabled(s.Smooth());
     const THLS hls = ColorToHLS(s.Color());
     hue_ = static_cast<std::uint16_t>(hls.Hue);
     lightness_ = static_cast<std::uint16_t>(hls.Luminance);
     saturation_ = static_cast<std::uint16_t>(hls.Saturation);
     TBColor->setValue(lightness_);
-    CBClip->setChecked(s.Clip());
-    CBClip->setEnabled(s.Smooth());
     BShadowColor->LinkProperty(shadow_, "Color");
 }
 
@@ -187,25 +180,11 @@ void TDuvShadowEditor::FormShow()
     loading_ = false;
 }
 
-void TDuvShadowEditor::Edit1Change()
-{
-    if (Guarded()) return;
-    shadow_->SetHorizSize(EHorizSize->value());
-    PositionSizeBar();
-}
-
-void TDuvShadowEditor::EVertSizeChange()
-{
-    if (Guarded()) return;
-    shadow_->SetVertSize(EVertSize->value());
-}
-
 void TDuvShadowEditor::TBSizeChange()
 {
     if (Guarded() || positioningSize_) return;
     shadow_->SetSize(TBSize->value());
-    SetQuietly(EHorizSize, shadow_->HorizSize());
-    SetQuietly(EVertSize, shadow_->VertSize());
+    Binder()->Refresh();
 }
 
 void TDuvShadowEditor::TBColorChange()
@@ -222,41 +201,6 @@ void TDuvShadowEditor::BShadowColorClick()
     hue_ = static_cast<std::uint16_t>(hls.Hue);
     lightness_ = static_cast<std::uint16_t>(hls.Luminance);
     saturation_ = static_cast<std::uint16_t>(hls.Saturation);
-}
-
-void TDuvShadowEditor::TBTranspChange()
-{
-    if (Guarded()) return;
-    shadow_->SetTransparency(TBTransp->value());
-}
-
-void TDuvShadowEditor::TBBlurChange()
-{
-    if (Guarded()) return;
-    shadow_->SetSmoothBlur(TBBlur->value());
-    LBlurValue->setText(QString::number(TBBlur->value()));
-}
-
-void TDuvShadowEditor::CBSmoothClick()
-{
-    if (!shadow_) return;
-    shadow_->SetSmooth(CBSmooth->isChecked());
-    TBBlur->setEnabled(CBSmooth->isChecked());
-    LBlur->setEnabled(CBSmooth->isChecked());
-    CBClip->setEnabled(CBSmooth->isChecked());
-}
-
-void TDuvShadowEditor::CBVisibleClick()
-{
-    if (!shadow_) return;
-    shadow_->SetVisible(CBVisible->isChecked());
-    EHorizSize->setEnabled(CBVisible->isChecked());
-    EVertSize->setEnabled(CBVisible->isChecked());
-}
-
-void TDuvShadowEditor::CBClipClick()
-{
-    if (shadow_) shadow_->SetClip(CBClip->isChecked());
 }
 
 void TDuvShadowEditor::ButtonOKClick() { SetModalResult(mrOk); }

@@ -29,16 +29,9 @@ public:
     bool LoadingShadow() const { return loading_ || Loading(); }
 
     // Handlers a test drives as the controls do.
-    void Edit1Change();
-    void EVertSizeChange();
     void TBSizeChange();
     void TBColorChange();
     void BShadowColorClick();
-    void TBTranspChange();
-    void TBBlurChange();
-    void CBSmoothClick();
-    void CBVisibleClick();
-    void CBClipClick();
     void ButtonOKClick();
 
     QTabWidget* PageControl1 = nullptr;

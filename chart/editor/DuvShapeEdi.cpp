@@ -24,6 +24,10 @@ namespace {
 
 TChartShape& ShapeOf(TChartSeries& series) { return dynamic_cast<TChartShape&>(series); }
 
+// Why input rows of the editor are not bound through the table.
+constexpr const char* kAlignChoice = "one radio button per choice of one setting";
+constexpr const char* kCorner = "shows a corner only once the shape has both its points";
+
 const TControlTable& ChartShapeEditorTable()
 {
     using K = TControlKind;
@@ -62,36 +66,41 @@ const TControlTable& ChartShapeEditorTable()
             {.Kind = K::Label, .Name = "LText", .Caption = "&Text:", .Place = {8, 6, 80, 16}, .Parent = t,
              .Buddy = "MemoText"},
             {.Kind = K::Memo, .Name = "MemoText", .Caption = "&Text:", .Place = {8, 24, 170, 120},
-             .Anchors = faLeft | faTop | faBottom, .Parent = t},
+             .Anchors = faLeft | faTop | faBottom, .Parent = t,
+             .Unbound = "lines of text; the binder carries single values"},
             {.Kind = K::Button, .Name = "BEdit", .Caption = "&Edit...", .Place = {8, 150, 80, 25}, .Parent = t},
             {.Kind = K::GroupBox, .Name = "GBVertAlign", .Caption = "&Alignment", .Place = {186, 6, 90, 92}, .Parent = t},
             {.Kind = K::RadioButton, .Name = "RBTop", .Caption = "Top", .Place = {8, 20, 76, 20},
-             .Parent = "GBVertAlign"},
+             .Parent = "GBVertAlign", .Unbound = kAlignChoice},
             {.Kind = K::RadioButton, .Name = "RBVCenter", .Caption = "Center", .Place = {8, 44, 76, 20},
-             .Parent = "GBVertAlign"},
+             .Parent = "GBVertAlign", .Unbound = kAlignChoice},
             {.Kind = K::RadioButton, .Name = "RBBottom", .Caption = "Bottom", .Place = {8, 68, 76, 20},
-             .Parent = "GBVertAlign"},
+             .Parent = "GBVertAlign", .Unbound = kAlignChoice},
             {.Kind = K::GroupBox, .Name = "GBHorizAlign", .Caption = "&Horiz. Alignment", .Place = {282, 6, 124, 92},
              .Parent = t},
             {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "Left", .Place = {8, 20, 108, 20},
-             .Parent = "GBHorizAlign"},
+             .Parent = "GBHorizAlign", .Unbound = kAlignChoice},
             {.Kind = K::RadioButton, .Name = "RBHCenter", .Caption = "Center", .Place = {8, 44, 108, 20},
-             .Parent = "GBHorizAlign"},
+             .Parent = "GBHorizAlign", .Unbound = kAlignChoice},
             {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "Right", .Place = {8, 68, 108, 20},
-             .Parent = "GBHorizAlign"},
+             .Parent = "GBHorizAlign", .Unbound = kAlignChoice},
             {.Kind = K::TabSheet, .Name = p, .Caption = "Position", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 12, 60, 16}, .Parent = p,
              .Buddy = "ELeft"},
-            {.Kind = K::Edit, .Name = "ELeft", .Caption = "&Left:", .Place = {70, 8, 90, 22}, .Parent = p},
+            {.Kind = K::Edit, .Name = "ELeft", .Caption = "&Left:", .Place = {70, 8, 90, 22}, .Parent = p,
+             .Unbound = kCorner},
             {.Kind = K::Label, .Name = "LRight", .Caption = "&Right", .Place = {180, 12, 60, 16}, .Parent = p,
              .Buddy = "ERight"},
-            {.Kind = K::Edit, .Name = "ERight", .Caption = "&Right", .Place = {242, 8, 90, 22}, .Parent = p},
+            {.Kind = K::Edit, .Name = "ERight", .Caption = "&Right", .Place = {242, 8, 90, 22}, .Parent = p,
+             .Unbound = kCorner},
             {.Kind = K::Label, .Name = "LTop", .Caption = "&Top:", .Place = {8, 44, 60, 16}, .Parent = p,
              .Buddy = "ETop"},
-            {.Kind = K::Edit, .Name = "ETop", .Caption = "&Top:", .Place = {70, 40, 90, 22}, .Parent = p},
+            {.Kind = K::Edit, .Name = "ETop", .Caption = "&Top:", .Place = {70, 40, 90, 22}, .Parent = p,
+             .Unbound = kCorner},
             {.Kind = K::Label, .Name = "LBottom", .Caption = "&Bottom:", .Place = {180, 44, 60, 16}, .Parent = p,
              .Buddy = "EBottom"},
-            {.Kind = K::Edit, .Name = "EBottom", .Caption = "&Bottom:", .Place = {242, 40, 90, 22}, .Parent = p},
+            {.Kind = K::Edit, .Name = "EBottom", .Caption = "&Bottom:", .Place = {242, 40, 90, 22}, .Parent = p,
+             .Unbound = kCorner},
             {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {8, 80, 60, 16}, .Parent = p,
              .Buddy = "CBUnits"},
             {.Kind = K::ComboBox, .Name = "CBUnits", .Caption = "&Units:", .Place = {70, 76, 120, 22}, .Parent = p,

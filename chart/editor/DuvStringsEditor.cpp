@@ -27,7 +27,7 @@ const TControlTable& StringsEditorTable()
         .DesignClient = {420, 260},
         .Rows = {
             {.Kind = K::Memo, .Name = "Memo1", .Accessible = "Text", .Place = {8, 8, 316, 244},
-             .Anchors = faAll},
+             .Anchors = faAll, .Unbound = "the lines the dialog answers, read when it closes with OK"},
             {.Kind = K::Button, .Name = "Button3", .Caption = "&Copy", .Place = {332, 8, 80, 27},
              .Anchors = faTop | faRight},
             {.Kind = K::Button, .Name = "Button4", .Caption = "&Load..", .Place = {332, 42, 80, 27},

@@ -32,28 +32,30 @@ const TControlTable& SymbolEditorTable()
             {.Kind = K::Label, .Name = "LSymbolPos", .Caption = "&Position:", .Place = {8, 10, 60, 16},
              .Parent = "TabOptions", .Buddy = "CBSymbolPos"},
             {.Kind = K::ComboBox, .Name = "CBSymbolPos", .Caption = "&Position:", .Place = {72, 6, 100, 22},
-             .Parent = "TabOptions", .Choices = {"Left", "Right"}},
+             .Parent = "TabOptions", .Property = "Position", .Choices = {"Left", "Right"}, .WhileShown = true},
             {.Kind = K::CheckBox, .Name = "CBContinuous", .Caption = "&Continuous", .Place = {8, 36, 150, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Property = "Continuous"},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {8, 60, 150, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Property = "Visible"},
             {.Kind = K::CheckBox, .Name = "CBSymPen", .Caption = "&Default border", .Place = {8, 84, 150, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Property = "DefaultPen"},
             {.Kind = K::TabSheet, .Name = "TabSize", .Caption = "Size", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LColWi", .Caption = "&Width:", .Place = {8, 10, 56, 16}, .Parent = "TabSize",
              .Buddy = "SEColWi"},
             {.Kind = K::SpinEdit, .Name = "SEColWi", .Caption = "&Width:", .Place = {66, 6, 64, 22}, .Parent = "TabSize",
-             .Min = 0, .Max = 100},
+             .Property = "Width", .Min = 0, .Max = 100, .WhileShown = true},
             {.Kind = K::ComboBox, .Name = "CBColWUnits", .Accessible = "Width units", .Place = {140, 6, 90, 22},
-             .Parent = "TabSize", .Choices = {"Percent", "Pixels"}},
+             .Parent = "TabSize", .Property = "WidthUnits", .Choices = {"Percent", "Pixels"},
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LColHe", .Caption = "&Height:", .Place = {8, 38, 56, 16}, .Parent = "TabSize",
              .Buddy = "SEColHe"},
             {.Kind = K::SpinEdit, .Name = "SEColHe", .Caption = "&Height:", .Place = {66, 34, 64, 22}, .Parent = "TabSize",
-             .Min = 0, .Max = 100},
+             .Property = "Height", .Min = 0, .Max = 100, .WhileShown = true},
             {.Kind = K::ComboBox, .Name = "CBColHUnits", .Accessible = "Height units", .Place = {140, 34, 90, 22},
-             .Parent = "TabSize", .Choices = {"Percent", "Pixels"}},
+             .Parent = "TabSize", .Property = "HeightUnits", .Choices = {"Percent", "Pixels"},
+             .WhileShown = true},
             {.Kind = K::CheckBox, .Name = "CBSquared", .Caption = "&Squared", .Place = {8, 64, 150, 20},
-             .Parent = "TabSize"},
+             .Parent = "TabSize", .Property = "Squared"},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabGradient", .Caption = "Gradient", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PageControl1"},
@@ -86,15 +88,6 @@ TSymbolEditor::TSymbolEditor(QWidget* owner) : TDuvEditorForm(owner)
     SEColWi->setSingleStep(5);
     SEColHe->setSingleStep(5);
 
-    connect(CBSymbolPos, &QComboBox::currentIndexChanged, this, Guarded(this, &TSymbolEditor::CBSymbolPosChange));
-    connect(CBContinuous, &QCheckBox::clicked, this, Guarded(this, &TSymbolEditor::CBContinuousClick));
-    connect(CBVisible, &QCheckBox::clicked, this, Guarded(this, &TSymbolEditor::CBVisibleClick));
-    connect(CBSymPen, &QCheckBox::clicked, this, Guarded(this, &TSymbolEditor::CBSymPenClick));
-    connect(SEColWi, &QSpinBox::valueChanged, this, Guarded(this, &TSymbolEditor::SEColWiChange));
-    connect(SEColHe, &QSpinBox::valueChanged, this, Guarded(this, &TSymbolEditor::SEColHeChange));
-    connect(CBColWUnits, &QComboBox::currentIndexChanged, this, Guarded(this, &TSymbolEditor::CBColWUnitsChange));
-    connect(CBColHUnits, &QComboBox::currentIndexChanged, this, Guarded(this, &TSymbolEditor::CBColHUnitsChange));
-    connect(CBSquared, &QCheckBox::clicked, this, Guarded(this, &TSymbolEditor::CBSquaredClick));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TSymbolEditor::PageControl1Change));
 }
 
@@ -124,15 +117,7 @@ void TSymbolEditor::LoadControls()
     if (auto* s = dynamic_cast<TLegendSymbol*>(Tag())) symbol_ = s;
     if (!symbol_) return;
     TLegendSymbol& s = *symbol_;
-    SetValueQuietly(SEColWi, s.Width());
-    SetIndexQuietly(CBColWUnits, static_cast<int>(s.WidthUnits()));
-    SetValueQuietly(SEColHe, s.Height());
-    SetIndexQuietly(CBColHUnits, static_cast<int>(s.HeightUnits()));
-    SetIndexQuietly(CBSymbolPos, s.Position() == spLeft ? 0 : 1);
-    SetCheckedQuietly(CBContinuous, s.Continuous());
-    SetCheckedQuietly(CBSquared, s.Squared());
-    SetCheckedQuietly(CBVisible, s.Visible());
-    SetCheckedQuietly(CBSymPen, s.DefaultPen());
+    TDuvEditorForm::LoadControls();
     if (penEditor_) penEditor_->RefreshControls(s.Pen());
     if (gradientEditor_) gradientEditor_->RefreshControls(s.Gradient());
     if (shadowEditor_) shadowEditor_->RefreshControls(s.Shadow());
@@ -142,53 +127,7 @@ void TSymbolEditor::LoadControls()
 void TSymbolEditor::FormShow()
 {
     if (Tag()) LoadUnderFlag();
-    loading_ = false;
     TranslateControl(this);
-}
-
-void TSymbolEditor::CBSymbolPosChange()
-{
-    if (symbol_ && !LoadingSymbol()) symbol_->SetPosition(CBSymbolPos->currentIndex() == 1 ? spRight : spLeft);
-}
-
-void TSymbolEditor::CBContinuousClick()
-{
-    if (symbol_) symbol_->SetContinuous(CBContinuous->isChecked());
-}
-
-void TSymbolEditor::CBVisibleClick()
-{
-    if (symbol_) symbol_->SetVisible(CBVisible->isChecked());
-}
-
-void TSymbolEditor::CBSymPenClick()
-{
-    if (symbol_) symbol_->SetDefaultPen(CBSymPen->isChecked());
-}
-
-void TSymbolEditor::SEColWiChange()
-{
-    if (symbol_ && !LoadingSymbol()) symbol_->SetWidth(SEColWi->value());
-}
-
-void TSymbolEditor::SEColHeChange()
-{
-    if (symbol_ && !LoadingSymbol()) symbol_->SetHeight(SEColHe->value());
-}
-
-void TSymbolEditor::CBColWUnitsChange()
-{
-    if (symbol_ && !LoadingSymbol()) symbol_->SetWidthUnits(CBColWUnits->currentIndex() == 1 ? lcsPixels : lcsPercent);
-}
-
-void TSymbolEditor::CBColHUnitsChange()
-{
-    if (symbol_ && !LoadingSymbol()) symbol_->SetHeightUnits(CBColHUnits->currentIndex() == 1 ? lcsPixels : lcsPercent);
-}
-
-void TSymbolEditor::CBSquaredClick()
-{
-    if (symbol_) symbol_->SetSquared(CBSquared->isChecked());
 }
 
 void TSymbolEditor::PageControl1Change()

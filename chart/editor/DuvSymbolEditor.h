@@ -25,18 +25,8 @@ public:
     // Loads the controls from symbol and rebinds the page editors made so far; none is ignored.
     void RefreshControls(TPersistent* symbol) override;
     TLegendSymbol* Symbol() const { return symbol_; }
-    bool LoadingSymbol() const { return loading_ || Loading(); }
 
     // Handlers a test drives as the controls do.
-    void CBSymbolPosChange();
-    void CBContinuousClick();
-    void CBVisibleClick();
-    void CBSymPenClick();
-    void SEColWiChange();
-    void SEColHeChange();
-    void CBColWUnitsChange();
-    void CBColHUnitsChange();
-    void CBSquaredClick();
     void PageControl1Change();
 
     QTabWidget* PageControl1 = nullptr;
@@ -63,7 +53,6 @@ protected:
 
 private:
     TLegendSymbol* symbol_ = nullptr;
-    bool loading_ = true;
     TPenDialog* penEditor_ = nullptr;
     TDuvGradientEditor* gradientEditor_ = nullptr;
     TDuvShadowEditor* shadowEditor_ = nullptr;

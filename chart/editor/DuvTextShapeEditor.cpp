@@ -26,6 +26,10 @@ namespace {
 
 const std::vector<std::string> AlignChoices = {"Left", "Center", "Right"};
 
+// Why input rows of the editor are not bound through the table.
+constexpr const char* kNotEveryShape = "not every text shape this edits publishes it";
+constexpr const char* kAlignOrder = "lists the alignments in another order than their values";
+
 const TControlTable& TextShapeEditorTable()
 {
     using K = TControlKind;
@@ -40,35 +44,38 @@ const TControlTable& TextShapeEditorTable()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {8, 8, 120, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = kNotEveryShape},
             {.Kind = K::Label, .Name = "LAlign", .Caption = "Alig&nment:", .Place = {8, 40, 76, 16}, .Parent = "TabOptions",
              .Buddy = "CBAlign"},
             {.Kind = K::ComboBox, .Name = "CBAlign", .Caption = "Alig&nment:", .Place = {88, 36, 100, 22},
-             .Parent = "TabOptions", .Choices = AlignChoices},
+             .Parent = "TabOptions", .Choices = AlignChoices, .Unbound = kAlignOrder},
             {.Kind = K::GroupBox, .Name = "RGFormat", .Caption = "&Format:", .Place = {8, 68, 180, 70},
              .Parent = "TabOptions"},
-            {.Kind = K::RadioButton, .Name = "RBPlain", .Caption = "Plain", .Place = {8, 20, 160, 20}, .Parent = "RGFormat"},
-            {.Kind = K::RadioButton, .Name = "RBHtml", .Caption = "HTML", .Place = {8, 42, 160, 20}, .Parent = "RGFormat"},
+            {.Kind = K::RadioButton, .Name = "RBPlain", .Caption = "Plain", .Place = {8, 20, 160, 20},
+             .Parent = "RGFormat", .Unbound = "one radio button per choice of one setting"},
+            {.Kind = K::RadioButton, .Name = "RBHtml", .Caption = "HTML", .Place = {8, 42, 160, 20},
+             .Parent = "RGFormat", .Unbound = "one radio button per choice of one setting"},
             {.Kind = K::TabSheet, .Name = "TabText", .Caption = "Text", .Parent = "PageControl1"},
             {.Kind = K::Memo, .Name = "MemoText", .Accessible = "Text", .Place = {6, 6, 396, 120},
-             .Anchors = faLeft | faTop | faRight, .Parent = "TabText"},
+             .Anchors = faLeft | faTop | faRight, .Parent = "TabText",
+             .Unbound = "shows the text's line breaks as lines; the binder carries single values"},
             {.Kind = K::Label, .Name = "LTextAlign", .Caption = "Text &alignment:", .Place = {6, 136, 96, 16},
              .Parent = "TabText", .Buddy = "CBTextAlign"},
             {.Kind = K::ComboBox, .Name = "CBTextAlign", .Caption = "Text &alignment:", .Place = {104, 132, 90, 22},
-             .Parent = "TabText", .Choices = AlignChoices},
+             .Parent = "TabText", .Choices = AlignChoices, .Unbound = kAlignOrder},
             {.Kind = K::Label, .Name = "LCursor", .Caption = "&Cursor:", .Place = {206, 136, 50, 16}, .Parent = "TabText",
              .Buddy = "CBCursor"},
             {.Kind = K::ComboBox, .Name = "CBCursor", .Caption = "&Cursor:", .Place = {258, 132, 110, 22},
-             .Parent = "TabText"},
+             .Parent = "TabText", .Unbound = "lists cursors by name; the shape keeps a cursor's number"},
             {.Kind = K::Button, .Name = "SpeedButton1", .Caption = "...", .Hint = "Cursor editor",
              .Accessible = "Cursor editor", .Place = {372, 132, 30, 22}, .Parent = "TabText"},
             {.Kind = K::CheckBox, .Name = "CBClip", .Caption = "C&lip Text", .Place = {6, 164, 100, 20},
-             .Parent = "TabText"},
+             .Parent = "TabText", .Unbound = kNotEveryShape},
             {.Kind = K::Button, .Name = "Button1", .Caption = "&Edit...", .Place = {112, 160, 82, 27}, .Parent = "TabText"},
             {.Kind = K::Label, .Name = "LAngle", .Caption = "&Rotation:", .Place = {6, 202, 60, 16}, .Parent = "TabText",
              .Buddy = "TBAngle"},
             {.Kind = K::TrackBar, .Name = "TBAngle", .Accessible = "Rotation", .Place = {70, 196, 200, 28},
-             .Parent = "TabText", .Min = 0, .Max = 360, .Frequency = 20},
+             .Parent = "TabText", .Min = 0, .Max = 360, .Frequency = 20, .Unbound = kNotEveryShape},
             {.Kind = K::TabSheet, .Name = "TabMargins", .Caption = "Margins", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutFormat", .Parent = "TabFormat", .Margin = 2},

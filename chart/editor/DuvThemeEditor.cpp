@@ -47,6 +47,9 @@
 
 namespace {
 
+// The selector shows its choices on a preview copy of the chart before they are applied.
+constexpr const char* kScheme = "a part of the colour scheme, applied with its list and offset together";
+
 const TControlTable& ThemeSelectorTable()
 {
     using K = TControlKind;
@@ -73,7 +76,7 @@ const TControlTable& ThemeSelectorTable()
             {.Kind = K::Label, .Name = "LabelPalette", .Caption = "&Color palette:", .Parent = "LayoutPaletteList",
              .Buddy = "LBPalette"},
             {.Kind = K::ListBox, .Name = "LBPalette", .Caption = "Color palette", .Parent = "LayoutPaletteList",
-             .Stretch = 1},
+             .Stretch = 1, .Unbound = "picks a palette for the preview; its first line keeps the theme's own"},
             {.Kind = K::Custom, .Name = "ChartGrid1", .Accessible = "Palette colors", .Parent = "LayoutPalette",
              .Stretch = 1, .Class = "TChartGrid"},
             {.Kind = K::TabSheet, .Name = "TabFonts", .Caption = "Fonts", .Parent = "PageControl1"},
@@ -81,7 +84,8 @@ const TControlTable& ThemeSelectorTable()
             {.Kind = K::VBox, .Name = "LayoutFontList", .Parent = "LayoutFonts", .Stretch = 1, .Margin = 0},
             {.Kind = K::Label, .Name = "LabelFontName", .Caption = "Font Name:", .Parent = "LayoutFontList",
              .Buddy = "LBFonts"},
-            {.Kind = K::ListBox, .Name = "LBFonts", .Caption = "Font Name", .Parent = "LayoutFontList", .Stretch = 1},
+            {.Kind = K::ListBox, .Name = "LBFonts", .Caption = "Font Name", .Parent = "LayoutFontList", .Stretch = 1,
+             .Unbound = "gives every font of the chart the name chosen"},
             {.Kind = K::VBox, .Name = "LayoutFontSize", .Parent = "LayoutFonts", .Margin = 0},
             {.Kind = K::Label, .Name = "LabelSize", .Caption = "&Size:", .Parent = "LayoutFontSize", .Buddy = "SBFontUp"},
             {.Kind = K::Button, .Name = "SBFontUp", .Caption = "+", .Hint = "Larger fonts", .Parent = "LayoutFontSize"},
@@ -90,11 +94,12 @@ const TControlTable& ThemeSelectorTable()
             {.Kind = K::TabSheet, .Name = "TabColors", .Caption = "Colors", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutColors", .Parent = "TabColors"},
             {.Kind = K::Label, .Name = "LabelSchemes", .Caption = "Schemes:", .Parent = "LayoutColors", .Buddy = "LBColors"},
-            {.Kind = K::ListBox, .Name = "LBColors", .Caption = "Schemes", .Parent = "LayoutColors", .Stretch = 1},
+            {.Kind = K::ListBox, .Name = "LBColors", .Caption = "Schemes", .Parent = "LayoutColors", .Stretch = 1,
+             .Unbound = kScheme},
             {.Kind = K::HBox, .Name = "LayoutOffset", .Parent = "LayoutColors", .Margin = 0},
             {.Kind = K::Label, .Name = "LabelOffset", .Caption = "&Offset:", .Parent = "LayoutOffset", .Buddy = "TBOffset"},
             {.Kind = K::TrackBar, .Name = "TBOffset", .Caption = "Offset", .Parent = "LayoutOffset", .Stretch = 1,
-             .Min = 0, .Max = 4, .Frequency = 1},
+             .Min = 0, .Max = 4, .Frequency = 1, .Unbound = kScheme},
             {.Kind = K::Panel, .Name = "PanelButtons", .Accessible = "Theme selector buttons", .Parent = "LayoutForm"},
             {.Kind = K::HBox, .Name = "LayoutButtons", .Parent = "PanelButtons", .Margin = 2},
             {.Kind = K::ToolButton, .Name = "SpeedView", .Caption = "View", .Parent = "LayoutButtons"},
