@@ -100,6 +100,9 @@ void TCustomAxisPanel::CalcSeriesZOrder()
     auto takesPart = [](const TCustomChartSeries* series) { return series->Active() && !series->HiddenFromLists; };
     if (zSlots) {
         MaxZOrder = -1;
+        // A series that takes no slot (a pie) must not read the slot of an earlier drawing below.
+        for (int i = 0; i < seriesList_->Count(); ++i)
+            if (TCustomChartSeries* series = seriesList_->GetSeries(i); takesPart(series)) series->DepthSlot = 0;
         for (int i = 0; i < seriesList_->Count(); ++i)
             if (TCustomChartSeries* series = seriesList_->GetSeries(i); takesPart(series)) series->CalcZOrder();
     }

@@ -223,9 +223,13 @@ void TKnobGauge::DrawAllPoints()
     if (!chart) return;
     CalcGaugeBounds();
     AxisSpace = 1;
-    if (TChartAxis* axis = GetAxis()) {
-        if (axis->MinorTicks()->Visible()) AxisSpace += std::clamp(axis->MinorTickLength(), -DrawingCoordinateLimit, DrawingCoordinateLimit);
-        if (axis->Ticks()->Visible()) AxisSpace += std::clamp(axis->TickLength(), -DrawingCoordinateLimit, DrawingCoordinateLimit);
+    // The scale hands the axis its tick pens and lengths while it draws; read here from the axis
+    // they would be those of the drawing before.
+    if (GetAxis()) {
+        const TGaugeSeriesPointer& minor = *MinorTicks();
+        const TGaugeSeriesPointer& ticks = *Ticks();
+        if (minor.Pen().Visible()) AxisSpace += std::clamp(minor.VertSize(), -DrawingCoordinateLimit, DrawingCoordinateLimit);
+        if (ticks.Pen().Visible()) AxisSpace += std::clamp(ticks.VertSize(), -DrawingCoordinateLimit, DrawingCoordinateLimit);
     }
     TCircularGauge::DrawAllPoints();
 }

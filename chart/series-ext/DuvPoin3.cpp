@@ -312,6 +312,29 @@ void TBubble3DSeries::SizePointerFor(int index, int& horizontal, int& vertical)
     horizontal = vertical = size;
 }
 
+void TBubble3DSeries::SizePointerForLargest()
+{
+    const int count = PointCount();
+    if (count == 0 || !VertAxisObject()) return;
+    int largest = 0;
+    for (int i = 1; i < count; ++i)
+        if (Radius(i) > Radius(largest)) largest = i;
+    int h = 0, v = 0;
+    SizePointerFor(largest, h, v);
+}
+
+void TBubble3DSeries::GetHorizMargins(int& left, int& right)
+{
+    SizePointerForLargest();
+    TPoint3DSeries::GetHorizMargins(left, right);
+}
+
+void TBubble3DSeries::GetVertMargins(int& top, int& bottom)
+{
+    SizePointerForLargest();
+    TPoint3DSeries::GetVertMargins(top, bottom);
+}
+
 bool TBubble3DSeries::AcceptsSourceSeries(const TChartSeries* source) const
 {
     return dynamic_cast<const TBubble3DSeries*>(source) != nullptr && source != this;

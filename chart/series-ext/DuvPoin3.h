@@ -104,6 +104,8 @@ public:
     double MinZValue() override;
     void AddRandomSamples(int count, bool valuesOnly) override;
     void SetGalleryLook() override;
+    void GetHorizMargins(int& left, int& right) override;
+    void GetVertMargins(int& top, int& bottom) override;
 
 protected:
     // The radius' pixel length on the vertical axis; a radius of 0 draws a pointer of size 0,
@@ -112,6 +114,8 @@ protected:
 
 private:
     double Radius(int index) const;
+    // Margins measure the largest bubble, not the one a drawing handled last.
+    void SizePointerForLargest();
     TChartValueList* radiusValues_;
 };
 

@@ -152,14 +152,26 @@ void TBubbleCloudSeries::PackBubbles(const TRect& area)
                (area.Top + area.Bottom) / 2 - (bounds_.Top + bounds_.Bottom) / 2};
 }
 
-void TBubbleCloudSeries::FireBeforeDrawValues()
+void TBubbleCloudSeries::SortDescending()
 {
-    TCustom3DPaletteSeries::FireBeforeDrawValues();
     // Sorted only when out of order: equal values keep their places from one drawing to the
     // next, and a drawing asks for no repaint. The X values stay as they are.
     TChartValueList* ys = YValues();
     if (ys->Order() != loDescending) ys->SetOrder(loDescending);
     if (!std::is_sorted(ys->Values(), ys->Values() + ys->Count(), std::greater<double>())) ys->SortOwnerPoints();
+}
+
+void TBubbleCloudSeries::PrepareToDraw()
+{
+    TCustom3DPaletteSeries::PrepareToDraw();
+    // Before the legend: it lists the points in the order this drawing packs them.
+    SortDescending();
+}
+
+void TBubbleCloudSeries::FireBeforeDrawValues()
+{
+    TCustom3DPaletteSeries::FireBeforeDrawValues();
+    SortDescending();
     const TChartAxis* horizontal = HorizAxisObject();
     const TChartAxis* vertical = VertAxisObject();
     if (!horizontal || !vertical) return;

@@ -42,6 +42,7 @@ public:
 
     void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TBubbleCloudEditor"; }
+    void PrepareToDraw() override;
     void FireBeforeDrawValues() override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     void DrawPoint(int index) override;
@@ -51,6 +52,7 @@ public:
     bool UsesAxes() const override { return false; }
 
 private:
+    void SortDescending();
     TPoint DrawnCentre(int index) const;
     void PlaceTangent(int index, int anchor);
     int FirstOverlap(int index) const;

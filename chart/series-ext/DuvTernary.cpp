@@ -153,6 +153,8 @@ void TTernarySeries::PrepareToDraw()
         SetUseColorRange(false);
         if (!PointColors()) SetColorEachPoint(true);
     }
+    // Flat before the chart lays out its rectangle, or the first drawing leaves room for a depth.
+    if (TCustomAxisPanel* chart = ParentChart(); chart && chart->View3D()) chart->SetView3D(false);
     TCustom3DPaletteSeries::PrepareToDraw();
 }
 

@@ -1,5 +1,7 @@
 #include "chart/series-ext/ImaPoint.h"
 
+#include <algorithm>
+
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
@@ -217,6 +219,18 @@ void TDeltaPointSeries::DrawPoint(int index)
         if (graphic.Height() > 0) Pointer().StoreVertSize(graphic.Height());
     }
     TCustomImagePointSeries::DrawPoint(index);
+}
+
+void TDeltaPointSeries::SizePointerForMargins()
+{
+    int width = 0, height = 0;
+    for (const TDuvPicture* picture : {equal_.get(), greater_.get(), lower_.get()}) {
+        if (!picture->HasGraphic()) continue;
+        width = std::max(width, picture->GetGraphic()->Width());
+        height = std::max(height, picture->GetGraphic()->Height());
+    }
+    if (width > 0) Pointer().StoreHorizSize(width);
+    if (height > 0) Pointer().StoreVertSize(height);
 }
 
 // ---------------------------------------------------------------- start-up

@@ -77,6 +77,7 @@ public:
     void SetImageStyle(TDeltaImageStyle value);
 
     void DrawPoint(int index) override;
+    void SizePointerForMargins() override;
 
 protected:
     TDuvPicture* PictureFor(int index) const override;

@@ -40,6 +40,14 @@ void TBubbleSeries::SizePointerFor(int index)
     Pointer().StoreHorizSize(squared_ ? vertical : std::min(CalcXSizeValue(radius), kSeriesFarPixel));
 }
 
+void TBubbleSeries::SizePointerForMargins()
+{
+    const int count = std::min(PointCount(), radiusValues_->Count());
+    if (count <= 0) return;
+    const double* radii = radiusValues_->Values();
+    SizePointerFor(static_cast<int>(std::max_element(radii, radii + count) - radii));
+}
+
 void TBubbleSeries::DrawPoint(int index)
 {
     const TColor color = GetPointColor(index);

@@ -21,6 +21,7 @@ public:
     int AddBubble(double x, double y, double radius, const std::string& label = {}, TColor color = clDefault);
 
     void SizePointerFor(int index) override;
+    void SizePointerForMargins() override;
     void DrawPoint(int index) override;
     bool IsPointHit(int index, int pointX, int pointY, int mouseX, int mouseY) override;
     bool IsPointInChartRect(int index) override;

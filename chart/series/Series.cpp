@@ -325,6 +325,7 @@ void TCustomSeries::ApplyLineMargin(int& a, int& b) const
 void TCustomSeries::GetHorizMargins(int& left, int& right)
 {
     TCustomLineSeries::GetHorizMargins(left, right);
+    SizePointerForMargins();
     if (pointer_->Count() > 0 && PointCount() > 0) {
         int unused = 0;
         pointer_->ItemOrSelf(0).HorizMarginsNeeded(left, unused);
@@ -346,6 +347,7 @@ void TCustomSeries::GetHorizMargins(int& left, int& right)
 void TCustomSeries::GetVertMargins(int& top, int& bottom)
 {
     TCustomLineSeries::GetVertMargins(top, bottom);
+    SizePointerForMargins();
     pointer_->VertMarginsNeeded(top, bottom);
     if (inflateMargins_) {
         if (drawLine_) ApplyLineMargin(top, bottom);

@@ -169,6 +169,9 @@ public:
     void DrawPointAlone(int index);
     TSeriesPointerStyle PointerStyleOf(int index);
     virtual void SizePointerFor(int) {}
+    // Series that size the pointer per point size it here for the point needing the most room:
+    // margins must not read the size of whichever point a drawing handled last.
+    virtual void SizePointerForMargins() {}
     void PaintLegendSymbol(int index, const TRect& rect) override;
 
     // ------------------------------------------------------------ mouse

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "chart/engine/ChartRegistry.h"
@@ -15,14 +14,6 @@
 #include "platform/core/Random.h"
 
 namespace {
-
-// Types whose first drawing still differs from the later ones: the bubbles size their margins
-// with the pointer of the last bubble drawn, pies and the knob draw their shadow or face from
-// state the first drawing leaves. The list may only shrink: a listed type that draws alike fails.
-const std::set<std::string> NotYetAlike{
-    "TPieSeries 0",    "TDonutSeries 0",   "TBubbleSeries 0", "TBubbleCloudSeries 0", "TBubble3DSeries 0",
-    "TDeltaPointSeries 0", "TTernarySeries 0", "TKnobGauge 0",
-};
 
 TEST(RedrawnCharts, TheSecondDrawingGivesTheFirstPicture)
 {
@@ -46,11 +37,7 @@ TEST(RedrawnCharts, TheSecondDrawingGivesTheFirstPicture)
         const std::unique_ptr<QImage> first = chart.CreatePanelBitmap();
         const std::unique_ptr<QImage> second = chart.CreatePanelBitmap();
         ASSERT_TRUE(first && second);
-        const bool alike = *first == *second;
-        if (NotYetAlike.count(name))
-            EXPECT_FALSE(alike) << name << " draws alike now: take it off the list";
-        else
-            EXPECT_TRUE(alike) << name;
+        EXPECT_TRUE(*first == *second) << name;
         ++walked;
     }
     EXPECT_GT(walked, 50);

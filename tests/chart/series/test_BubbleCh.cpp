@@ -93,6 +93,26 @@ TEST_F(BubbleTest, BubblesWidenTheAutomaticAxes)
     EXPECT_EQ(bubbles->MaxZValue(), bubbles->GetEffectiveZOrder());
 }
 
+TEST_F(BubbleTest, TheAxesDoNotFollowTheBubbleHandledLast)
+{
+    chart.LeftAxis()->SetAutomatic(true);
+    chart.BottomAxis()->SetAutomatic(true);
+    auto* bubbles = Add<TBubbleSeries>("Bubbles");
+    bubbles->AddBubble(1, 100, 30);
+    bubbles->AddBubble(2, 40, 5);
+    bubbles->AddBubble(3, 0, 12);
+    chart.Draw();
+    const double minimum = chart.LeftAxis()->CurMinimum, maximum = chart.LeftAxis()->CurMaximum;
+    // A click, a legend symbol or a drawing leaves the pointer sized for one bubble or another.
+    for (int handled = 0; handled < bubbles->PointCount(); ++handled) {
+        SCOPED_TRACE(handled);
+        bubbles->SizePointerFor(handled);
+        chart.Draw();
+        EXPECT_EQ(chart.LeftAxis()->CurMinimum, minimum);
+        EXPECT_EQ(chart.LeftAxis()->CurMaximum, maximum);
+    }
+}
+
 TEST_F(BubbleTest, AClickInsideTheBubbleFindsIt)
 {
     auto* bubbles = Add<TBubbleSeries>("Bubbles");
