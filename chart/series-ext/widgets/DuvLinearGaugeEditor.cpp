@@ -147,7 +147,7 @@ const TControlTable& TLinearGaugeEditor::Table()
 {
     static const TControlTable table = [] {
         TControlTable linear = ExtendedTable("LinearGaugeEditor", "Linear Gauge", &TLinearGauge::StaticClass, {});
-        // Only this gauge has the palette box shown.
+        // Only this gauge shows the palette box; the other gauges' tables leave it hidden and unbound.
         for (TControlRow& row : linear.Rows)
             if (std::string_view(row.Name) == "CBUseColorPalette") {
                 row.Property = "UseValueColorPalette";
@@ -257,11 +257,6 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
             if (TDuvEditorForm* page = PageEditor("TabLabelsFont")) page->RefreshControls(axis->Labels().Font());
         }
     });
-    // Elsewhere the palette box is hidden and edits nothing.
-    if (!*Built().Table().Row("CBUseColorPalette").Property)
-        connect(CBUseColorPalette, &QCheckBox::clicked, this, [this](bool on) {
-            EditShown<TLinearGauge>([on](TLinearGauge& g) { g.SetUseValueColorPalette(on); });
-        });
     connect(EMinor, &QSpinBox::valueChanged, this, [this](int count) {
         EditShown<TCustomGaugeMinMax>([count](TCustomGaugeMinMax& g) {
             if (TChartAxis* axis = g.GetAxis()) axis->SetMinorTickCount(count);
@@ -318,10 +313,8 @@ void TLinearGaugeEditor::LoadSeries()
     TCustomGaugeMinMax* gauge = MinMax();
     if (!gauge) return;
     SetValueQuietly(EMinLength, gauge->MinorTicks()->HorizSize());
-    if (auto* linear = dynamic_cast<TLinearGauge*>(gauge)) {
-        SetCheckedQuietly(CBUseColorPalette, linear->UseValueColorPalette());
+    if (dynamic_cast<TLinearGauge*>(gauge))
         if (TChartAxis* horizontal = gauge->HorizAxisObject()) ShowText(EAxisTitle, horizontal->GetTitle()->Caption());
-    }
     if (TChartAxis* axis = gauge->GetAxis()) {
         ShowNumber(EIncr, axis->Increment());
         SetCheckedQuietly(CBLabels, axis->Labels().Visible());
