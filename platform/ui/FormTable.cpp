@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Anchors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBCtrls.h"
@@ -286,6 +287,12 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
 
 // ---- Binder
 
+namespace {
+// The row whose edit the user is typing into: a form that shows its object again after the
+// write (from OnWritten) must not put the setter's text over the one being typed.
+const TControlRow* rowTyped = nullptr;
+}  // namespace
+
 const TPropInfo* BoundProperty(TObject* object, const std::string& path)
 {
     std::string rest = path;
@@ -345,7 +352,7 @@ void TFormBinder::Refresh()
 void TFormBinder::ShowRows(const TControlRow* skipped)
 {
     for (const TControlRow& row : form_.Table().Rows) {
-        if (&row == skipped) continue;
+        if (&row == skipped || &row == rowTyped) continue;
         if (*row.Property)
             Show(row);
         else if (row.EnabledWhen)
@@ -435,6 +442,9 @@ void TFormBinder::Typed(const TControlRow& row)
         }
     });
     if (!written) return;
+    const TControlRow* const outer = rowTyped;
+    rowTyped = &row;
+    const TScopeGuard done([outer] { rowTyped = outer; });
     ShowRows(&row);
     if (OnWritten) OnWritten(row);
 }
@@ -448,6 +458,9 @@ void TFormBinder::ControlEdited(const TControlRow& row)
             Write(row.Name);
             written = true;
         } catch (const std::exception& error) {
+            // Typing let a text that is no number pass without a word: leaving the edit shows
+            // the value again.
+            if (row.WhileTyped && dynamic_cast<const EConvertError*>(&error)) return;
             if (!OnError) throw;
             OnError(error);
         }

@@ -41,23 +41,6 @@ bool IsInputRow(const TControlRow& row)
     }
 }
 
-// Every input row of a table is bound or says why not, except in these tables, whose rows are
-// not yet moved to the binder; a table made from now on is held to the rule from the start.
-const std::set<std::string> TablesNotYetBoundThrough = {
-    "BoxSeriesEditor", "BubbleCloudEditor", "CandleEditor", "CircularGaugeEditor", "ClockEditor",
-    "ContourSeriesEditor",
-    "DoubleHorizBarEditor", "EquiVolumeEditor",
-    "FibonacciEditor", "FunnelSeriesEditor", "GaugeSeriesEditor", "GridTransposeToolEdit", "IsoSurfaceEditor",
-    "KnobGaugeEditor", "LegendPaletteEditor", "LinearGaugeEditor",
-    "MapSeriesEditor", "NumericGaugeEditor",
-    "OrgSeriesEditor", "PointFigureEditor", "PolarContourSeriesEditor", "PolarGridEditor", "PolarSeriesEditor", "PyramidSeriesEditor",
-    "RenkoSeriesEditor", "RoseSeriesEditor", "SurfaceNearest",
-    "SurfaceSeriesEditor", "TagCloudEditor", "TernarySeriesEditor",
-    "TowerSeriesEditor", "TreeMapSeriesEditor", "TriSurfaceSeriesEditor",
-    "VectorSeriesEditor", "VolumePipeSeriesEditor", "VolumeSeriesEditor",
-    "WaterFallEditor", "WindRoseEditor",
-};
-
 // An input row that is neither bound nor says why.
 bool Unexplained(const TControlRow& row) { return IsInputRow(row) && !*row.Property && !*row.Unbound; }
 
@@ -121,9 +104,8 @@ std::vector<std::string> Faults(const TControlTable& table)
                 faults.push_back(form + "." + row.Name + ": " + row.Property + " does not resolve on a " +
                                  sample->ClassName());
     }
-    if (!TablesNotYetBoundThrough.count(form))
-        for (const TControlRow& row : table.Rows)
-            if (Unexplained(row)) faults.push_back(form + "." + row.Name + " is neither bound nor says why not");
+    for (const TControlRow& row : table.Rows)
+        if (Unexplained(row)) faults.push_back(form + "." + row.Name + " is neither bound nor says why not");
     return faults;
 }
 
@@ -150,14 +132,6 @@ TEST(FormTables, EveryRegisteredTableMakesASoundForm)
             bound += IsInputRow(row) && *row.Property;
             explained += IsInputRow(row) && !*row.Property && *row.Unbound;
         }
-    }
-    // The list of tables not yet held to the rule names only tables that still break it.
-    for (const std::string& name : TablesNotYetBoundThrough) {
-        const TControlTable* table = FindControlTable(name);
-        if (!table)
-            ADD_FAILURE() << name << " is listed as not yet bound through, but no such table is registered";
-        else if (std::none_of(table->Rows.begin(), table->Rows.end(), Unexplained))
-            ADD_FAILURE() << name << " is listed as not yet bound through, yet each input row is bound or says why";
     }
     // How far the forms are bound through their tables.
     RecordProperty("InputRows", inputs);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The box's numbers let an empty text pass; the binder would report it.
+constexpr const char* kEmptyPassedOver = "an empty text is passed over; any other that is no number is reported";
+
 TCustomBoxSeries* BoxOf(TChartSeries& series) { return dynamic_cast<TCustomBoxSeries*>(&series); }
 
 const TControlTable& BoxSeriesEditorTable()
@@ -27,10 +30,12 @@ const TControlTable& BoxSeriesEditorTable()
             {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LPos", .Caption = "&Position:", .Place = {8, 12, 80, 16}, .Parent = o,
              .Buddy = "EPos"},
-            {.Kind = K::Edit, .Name = "EPos", .Caption = "&Position:", .Place = {92, 8, 100, 22}, .Parent = o},
+            {.Kind = K::Edit, .Name = "EPos", .Caption = "&Position:", .Place = {92, 8, 100, 22}, .Parent = o,
+             .Unbound = kEmptyPassedOver},
             {.Kind = K::Label, .Name = "LLength", .Caption = "&Length:", .Place = {8, 44, 80, 16}, .Parent = o,
              .Buddy = "ELength"},
-            {.Kind = K::Edit, .Name = "ELength", .Caption = "&Length:", .Place = {92, 40, 100, 22}, .Parent = o},
+            {.Kind = K::Edit, .Name = "ELength", .Caption = "&Length:", .Place = {92, 40, 100, 22}, .Parent = o,
+             .Unbound = kEmptyPassedOver},
             {.Kind = K::TabSheet, .Name = "TabMedian", .Caption = "Median", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabWhisker", .Caption = "Whisker", .Parent = "PageControl1"},
         }};

@@ -31,27 +31,31 @@ const TControlTable& BubbleCloudTable()
             {.Kind = K::Label, .Name = "LabelTransp", .Caption = "&Transparency:", .Place = {8, 12, 86, 16},
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {96, 6, 170, 28},
-             .Parent = "TabOptions", .Min = 0, .Max = 100, .Frequency = 5},
+             .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
+             .Frequency = 5, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {272, 12, 50, 16}, .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LabelRotation", .Caption = "&Rotation:", .Place = {8, 44, 86, 16},
              .Parent = "TabOptions", .Buddy = "TBRotation"},
             {.Kind = K::TrackBar, .Name = "TBRotation", .Accessible = "Rotation", .Place = {96, 38, 170, 28},
-             .Parent = "TabOptions", .Min = 0, .Max = 360, .Frequency = 15},
+             .Parent = "TabOptions", .Property = "Rotation", .Min = 0, .Max = 360, .Frequency = 15, .WhileShown = true},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "0", .Accessible = "Rotation value",
              .Place = {272, 44, 50, 16}, .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LabelSeparation", .Caption = "&Separation:", .Place = {8, 76, 86, 16},
              .Parent = "TabOptions", .Buddy = "TBSeparation"},
             {.Kind = K::TrackBar, .Name = "TBSeparation", .Accessible = "Separation", .Place = {96, 70, 170, 28},
-             .Parent = "TabOptions", .Min = 0, .Max = 100, .Frequency = 5},
+             .Parent = "TabOptions", .Property = "Separation", .Min = 0, .Max = 100, .Frequency = 5,
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LSeparation", .Caption = "0", .Accessible = "Separation value",
              .Place = {272, 76, 50, 16}, .Parent = "TabOptions"},
             {.Kind = K::ComboBox, .Name = "CBUnits", .Accessible = "Separation units", .Place = {96, 102, 100, 22},
-             .Parent = "TabOptions", .Choices = {"Percent", "Pixels"}},
+             .Parent = "TabOptions", .Property = "SeparationUnits", .Choices = {"Percent", "Pixels"},
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LabelRatio", .Caption = "Size R&atio:", .Place = {8, 138, 86, 16},
              .Parent = "TabOptions", .Buddy = "TBRatio"},
             {.Kind = K::TrackBar, .Name = "TBRatio", .Accessible = "Size Ratio", .Place = {96, 132, 170, 28},
-             .Parent = "TabOptions", .Min = 0, .Max = 300, .Frequency = 15},
+             .Parent = "TabOptions", .Min = 0, .Max = 300, .Frequency = 15,
+             .Unbound = "shows the size ratio in hundredths"},
             {.Kind = K::Label, .Name = "LSizeRatio", .Caption = "0", .Accessible = "Size ratio value",
              .Place = {272, 138, 50, 16}, .Parent = "TabOptions"},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
@@ -84,9 +88,8 @@ TBubbleCloudEditor::TBubbleCloudEditor(QWidget* owner) : TPaletteSeriesEditor(ow
     AddTab(TabBrush, [this](QWidget* tab) { return TBrushDialog::Embed(&Series()->Brush(), tab); });
     WatchPages(PageControl1);
     WatchTransparency(TBTransp, LTransp);
-    connect(TBRotation, &QSlider::valueChanged, this, Guarded(this, &TBubbleCloudEditor::TBRotationChange));
-    connect(TBSeparation, &QSlider::valueChanged, this, Guarded(this, &TBubbleCloudEditor::TBSeparationChange));
-    connect(CBUnits, &QComboBox::currentIndexChanged, this, Guarded(this, &TBubbleCloudEditor::CBUnitsChange));
+    // The numbers beside the bars show what the series took.
+    Binder()->OnWritten = [this](const TControlRow&) { ShowValues(); };
     connect(TBRatio, &QSlider::valueChanged, this, Guarded(this, &TBubbleCloudEditor::TBRatioChange));
 }
 
@@ -95,9 +98,6 @@ const TControlTable& TBubbleCloudEditor::Table() { return BubbleCloudTable(); }
 void TBubbleCloudEditor::FormShow()
 {
     if (TBubbleCloudSeries* series = Series()) {
-        SetValueQuietly(TBRotation, series->Rotation());
-        SetValueQuietly(TBSeparation, series->Separation());
-        SetIndexQuietly(CBUnits, static_cast<int>(series->SeparationUnits()));
         SetValueQuietly(TBRatio, static_cast<int>(std::lround(series->SizeRatio() * 100)));
         ShowValues();
     }
@@ -110,25 +110,6 @@ void TBubbleCloudEditor::ShowValues()
     LRotation->setText(QString::number(series.Rotation()));
     LSeparation->setText(QString::number(series.Separation()));
     LSizeRatio->setText(QString::fromStdString(FloatToStr(series.SizeRatio())));
-}
-
-void TBubbleCloudEditor::TBRotationChange()
-{
-    if (!Writable()) return;
-    Series()->SetRotation(TBRotation->value());
-    ShowValues();
-}
-
-void TBubbleCloudEditor::TBSeparationChange()
-{
-    if (!Writable()) return;
-    Series()->SetSeparation(TBSeparation->value());
-    ShowValues();
-}
-
-void TBubbleCloudEditor::CBUnitsChange()
-{
-    if (Writable() && CBUnits->currentIndex() >= 0) Series()->SetSeparationUnits(static_cast<TDuvUnits>(CBUnits->currentIndex()));
 }
 
 void TBubbleCloudEditor::TBRatioChange()

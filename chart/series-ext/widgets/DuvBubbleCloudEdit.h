@@ -15,9 +15,6 @@ public:
     TBubbleCloudSeries* Series() const { return dynamic_cast<TBubbleCloudSeries*>(Tag()); }
 
     // Handlers a test drives as the controls do.
-    void TBRotationChange();
-    void TBSeparationChange();
-    void CBUnitsChange();
     void TBRatioChange();
 
     QTabWidget* PageControl1 = nullptr;

@@ -6,6 +6,7 @@
 
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -33,12 +34,13 @@ const TControlTable& CandleEditorTable()
             {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {8, 4, 130, 118}, .Parent = o},
             {.Kind = K::RadioButton, .Name = "RBStick", .Caption = "&Stick", .Place = {8, 20, 110, 20},
-             .Parent = "RGStyle"},
-            {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "&Bar", .Place = {8, 44, 110, 20}, .Parent = "RGStyle"},
+             .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+            {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "&Bar", .Place = {8, 44, 110, 20}, .Parent = "RGStyle",
+             .Unbound = kOneButtonPerChoice},
             {.Kind = K::RadioButton, .Name = "RBOpenClose", .Caption = "Ope&n Close", .Place = {8, 68, 110, 20},
-             .Parent = "RGStyle"},
+             .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
             {.Kind = K::RadioButton, .Name = "RBLine", .Caption = "&Line", .Place = {8, 92, 110, 20},
-             .Parent = "RGStyle"},
+             .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
             {.Kind = K::CheckBox, .Name = "CBShowOpen", .Caption = "Show &Open", .Place = {150, 8, 130, 20},
              .Parent = o, .Property = "ShowOpenTick"},
             {.Kind = K::CheckBox, .Name = "CBShowClose", .Caption = "Show &Close", .Place = {150, 32, 130, 20},
@@ -79,11 +81,11 @@ const TControlTable& CandleEditorTable()
             {.Kind = K::Label, .Name = "LDepth", .Caption = "Candle &Depth:", .Place = {8, 42, 96, 16}, .Parent = s,
              .Buddy = "UDDepth"},
             {.Kind = K::SpinEdit, .Name = "UDDepth", .Caption = "Candle &Depth:", .Place = {108, 38, 64, 22},
-             .Parent = s, .Min = 0, .Max = 1000},
+             .Parent = s, .Min = 0, .Max = 1000, .Unbound = "the candles' depth, which the series does not publish"},
             {.Kind = K::CheckBox, .Name = "CBAutoSize", .Caption = "&Automatic Width", .Place = {190, 10, 150, 20},
              .Parent = s, .Property = "AutoSize"},
             {.Kind = K::CheckBox, .Name = "CBInflate", .Caption = "Inflate &Margins", .Place = {8, 72, 150, 20},
-             .Parent = s},
+             .Parent = s, .Unbound = "sets the candles' pointer, which the series does not publish"},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LBorderColor", .Caption = "&Color:", .Place = {8, 10, 50, 16},
              .Parent = "TabBorder", .Buddy = "CBBorderColor"},

@@ -12,6 +12,10 @@
 #include "chart/editor/DuvPoEdi.h"
 #include "platform/core/NumText.h"
 
+namespace {
+constexpr const char* kOfTheHand = "edits the hand chosen in the list";
+}  // namespace
+
 std::vector<TControlRow> TCircularGaugeEditor::Rows()
 {
     using K = TControlKind;
@@ -23,48 +27,51 @@ std::vector<TControlRow> TCircularGaugeEditor::Rows()
         {.Kind = K::Label, .Name = "LTotalAngle", .Caption = "&Total Angle:", .Place = {8, 12, 90, 16}, .Parent = a,
          .Buddy = "ETotalAngle"},
         {.Kind = K::SpinEdit, .Name = "ETotalAngle", .Caption = "&Total Angle:", .Place = {102, 8, 60, 22}, .Parent = a,
-         .Min = 0, .Max = 360},
+         .Property = "TotalAngle", .Min = 0, .Max = 360, .WhileShown = true},
         {.Kind = K::Label, .Name = "LRotation", .Caption = "Rotation:", .Place = {8, 40, 90, 16}, .Parent = a,
          .Buddy = "Edit4"},
         {.Kind = K::SpinEdit, .Name = "Edit4", .Caption = "Rotation:", .Place = {102, 36, 60, 22}, .Parent = a,
-         .Min = 0, .Max = 360},
-        {.Kind = K::CheckBox, .Name = "CBCircled", .Caption = "Circled", .Place = {8, 66, 160, 20}, .Parent = a},
+         .Property = "RotationAngle", .Min = 0, .Max = 360, .WhileShown = true},
+        {.Kind = K::CheckBox, .Name = "CBCircled", .Caption = "Circled", .Place = {8, 66, 160, 20}, .Parent = a,
+         .Property = "Circled", .WhileShown = true},
         {.Kind = K::CheckBox, .Name = "CBRotateLabels", .Caption = "&Rotate Labels", .Place = {8, 90, 160, 20},
-         .Parent = a},
+         .Parent = a, .Property = "RotateLabels", .WhileShown = true},
         {.Kind = K::CheckBox, .Name = "CBLabelsInside", .Caption = "Labels &Inside", .Place = {8, 114, 160, 20},
-         .Parent = a},
+         .Parent = a, .Property = "LabelsInside", .WhileShown = true},
         {.Kind = K::TabSheet, .Name = f, .Caption = "Circular Frame", .Parent = "PageControl1"},
         {.Kind = K::Label, .Name = "LDisplayRotationAngle", .Caption = "&Rotation:", .Place = {8, 12, 90, 16},
          .Parent = f, .Buddy = "EDisplayRotationAngle"},
         {.Kind = K::SpinEdit, .Name = "EDisplayRotationAngle", .Caption = "&Rotation:", .Place = {102, 8, 60, 22},
-         .Parent = f, .Min = -360, .Max = 360},
+         .Parent = f, .Property = "DisplayRotationAngle", .Min = -360, .Max = 360, .WhileShown = true},
         {.Kind = K::Label, .Name = "LDisplayTotalAngle", .Caption = "&Total Angle:", .Place = {8, 40, 90, 16},
          .Parent = f, .Buddy = "EDisplayTotalAngle"},
         {.Kind = K::SpinEdit, .Name = "EDisplayTotalAngle", .Caption = "&Total Angle:", .Place = {102, 36, 60, 22},
-         .Parent = f, .Min = -360, .Max = 360},
+         .Parent = f, .Property = "DisplayTotalAngle", .Min = -360, .Max = 360, .WhileShown = true},
         {.Kind = K::TabSheet, .Name = "TabHands", .Caption = "Hands", .Parent = "PageControl1"},
         {.Kind = K::VBox, .Name = "LayoutHands", .Parent = "TabHands", .Margin = 0},
         {.Kind = K::PageControl, .Name = "PageHands", .Accessible = "Hand pages", .Parent = "LayoutHands",
          .Stretch = 1},
         {.Kind = K::TabSheet, .Name = h, .Caption = "Options", .Parent = "PageHands"},
-        {.Kind = K::ListBox, .Name = "LBHands", .Accessible = "Hands", .Place = {8, 8, 80, 120}, .Parent = h},
+        {.Kind = K::ListBox, .Name = "LBHands", .Accessible = "Hands", .Place = {8, 8, 80, 120}, .Parent = h,
+         .Unbound = "chooses the hand the rows beside it edit"},
         {.Kind = K::Button, .Name = "BAddHand", .Caption = "&Add", .Place = {8, 132, 38, 25}, .Parent = h},
         {.Kind = K::Button, .Name = "BDeleteHand", .Caption = "&Delete", .Place = {48, 132, 52, 25}, .Parent = h},
         {.Kind = K::Label, .Name = "LHandValue", .Caption = "&Value:", .Place = {108, 12, 80, 16}, .Parent = h,
          .Buddy = "EHandValue"},
-        {.Kind = K::Edit, .Name = "EHandValue", .Caption = "&Value:", .Place = {192, 8, 80, 22}, .Parent = h},
+        {.Kind = K::Edit, .Name = "EHandValue", .Caption = "&Value:", .Place = {192, 8, 80, 22}, .Parent = h,
+         .Unbound = "edits the hand chosen in the list, the first hand with the gauge's value"},
         {.Kind = K::Label, .Name = "LHandDistance", .Caption = "D&istance:", .Place = {108, 40, 80, 16}, .Parent = h,
          .Buddy = "EHandDistance"},
         {.Kind = K::SpinEdit, .Name = "EHandDistance", .Caption = "D&istance:", .Place = {192, 36, 80, 22},
-         .Parent = h, .Min = -32000, .Max = 32000},
+         .Parent = h, .Min = -32000, .Max = 32000, .Unbound = kOfTheHand},
         {.Kind = K::Label, .Name = "LHandOffset", .Caption = "&Offset:", .Place = {108, 68, 80, 16}, .Parent = h,
          .Buddy = "EHandOffset"},
         {.Kind = K::SpinEdit, .Name = "EHandOffset", .Caption = "&Offset:", .Place = {192, 64, 80, 22}, .Parent = h,
-         .Min = -32000, .Max = 32000},
+         .Min = -32000, .Max = 32000, .Unbound = kOfTheHand},
         {.Kind = K::Label, .Name = "LHandStyle", .Caption = "&Style:", .Place = {108, 96, 80, 16}, .Parent = h,
          .Buddy = "CBHandStyle"},
         {.Kind = K::ComboBox, .Name = "CBHandStyle", .Caption = "&Style:", .Place = {192, 92, 90, 22}, .Parent = h,
-         .Choices = {"Hand", "Needle", "Arrow"}},
+         .Choices = {"Hand", "Needle", "Arrow"}, .Unbound = kOfTheHand},
         {.Kind = K::TabSheet, .Name = "TabHandFormat", .Caption = "Format", .Parent = "PageHands"},
         {.Kind = K::TabSheet, .Name = "TabCenter", .Caption = "Center", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabEndPoint", .Caption = "End Point", .Parent = "PageControl1"},
@@ -133,20 +140,6 @@ TCircularGaugeEditor::TCircularGaugeEditor(QWidget* owner, const TControlTable& 
         return Circular() ? EmbedPointer(Circular()->EndPoint(), tab) : nullptr;
     });
 
-    using G = TCircularGauge;
-    connect(ETotalAngle, &QSpinBox::valueChanged, this,
-            [this](int angle) { EditShown<G>([angle](G& g) { g.SetTotalAngle(angle); }); });
-    connect(Edit4, &QSpinBox::valueChanged, this,
-            [this](int angle) { EditShown<G>([angle](G& g) { g.SetRotationAngle(angle); }); });
-    connect(CBCircled, &QCheckBox::clicked, this, [this](bool on) { EditShown<G>([on](G& g) { g.SetCircled(on); }); });
-    connect(CBRotateLabels, &QCheckBox::clicked, this,
-            [this](bool on) { EditShown<G>([on](G& g) { g.SetRotateLabels(on); }); });
-    connect(CBLabelsInside, &QCheckBox::clicked, this,
-            [this](bool on) { EditShown<G>([on](G& g) { g.SetLabelsInside(on); }); });
-    connect(EDisplayRotationAngle, &QSpinBox::valueChanged, this,
-            [this](int angle) { EditShown<G>([angle](G& g) { g.SetDisplayRotationAngle(angle); }); });
-    connect(EDisplayTotalAngle, &QSpinBox::valueChanged, this,
-            [this](int angle) { EditShown<G>([angle](G& g) { g.SetDisplayTotalAngle(angle); }); });
     connect(LBHands, &QListWidget::currentRowChanged, this, [this] { LBHandsClick(); });
     connect(BAddHand, &QPushButton::clicked, this, [this] { BAddHandClick(); });
     connect(BDeleteHand, &QPushButton::clicked, this, [this] { BDeleteHandClick(); });
@@ -198,13 +191,6 @@ void TCircularGaugeEditor::LoadSeries()
     TLinearGaugeEditor::LoadSeries();
     TCircularGauge* gauge = Circular();
     if (!gauge) return;
-    SetValueQuietly(ETotalAngle, static_cast<int>(Rnd(gauge->TotalAngle())));
-    SetValueQuietly(Edit4, static_cast<int>(Rnd(std::clamp(gauge->RotationAngle(), 0.0, 360.0))));
-    SetCheckedQuietly(CBCircled, gauge->Circled());
-    SetCheckedQuietly(CBRotateLabels, gauge->RotateLabels());
-    SetCheckedQuietly(CBLabelsInside, gauge->LabelsInside());
-    SetValueQuietly(EDisplayRotationAngle, gauge->DisplayRotationAngle());
-    SetValueQuietly(EDisplayTotalAngle, gauge->DisplayTotalAngle());
     LoadHand();
 }
 

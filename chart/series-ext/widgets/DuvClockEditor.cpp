@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr const char* kOfTheClockHand = "edits the hand chosen on the tabs above";
+
 const TControlTable& ClockEditorTable()
 {
     using K = TControlKind;
@@ -31,36 +33,37 @@ const TControlTable& ClockEditorTable()
             {.Kind = K::Custom, .Name = "BRadius", .Caption = "R&adius...", .Place = {236, 152, 100, 27},
              .Parent = "TabOptions", .Class = "TButtonPen"},
             {.Kind = K::CheckBox, .Name = "CBRoman", .Caption = "&Roman", .Place = {8, 88, 150, 20},
-             .Parent = "TabLabelsOptions"},
+             .Parent = "TabLabelsOptions", .Unbound = "chooses between two of the clock's numeral styles"},
             {.Kind = K::TabSheet, .Name = "TabCenter", .Caption = "Center", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabHands", .Caption = "Hands", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutHands", .Parent = "TabHands", .Margin = 0},
             {.Kind = K::PageControl, .Name = "PageHands", .Accessible = "Hand pages", .Parent = "LayoutHands",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = ho, .Caption = "Options", .Parent = "PageHands"},
-            {.Kind = K::CheckBox, .Name = "CBHandVisible", .Caption = "&Visible", .Place = {8, 6, 150, 20}, .Parent = ho},
+            {.Kind = K::CheckBox, .Name = "CBHandVisible", .Caption = "&Visible", .Place = {8, 6, 150, 20},
+             .Parent = ho, .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LSize", .Caption = "&Size:", .Place = {8, 36, 60, 16}, .Parent = ho,
              .Buddy = "TBSize"},
             {.Kind = K::TrackBar, .Name = "TBSize", .Caption = "&Size:", .Place = {70, 30, 180, 28}, .Parent = ho,
-             .Min = 0, .Max = 100, .Frequency = 10},
+             .Min = 0, .Max = 100, .Frequency = 10, .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LSizeValue", .Caption = "0 %", .Accessible = "Size value",
              .Place = {254, 36, 48, 16}, .Parent = ho},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 66, 60, 16}, .Parent = ho,
              .Buddy = "TBWidth"},
             {.Kind = K::TrackBar, .Name = "TBWidth", .Caption = "&Width:", .Place = {70, 60, 180, 28}, .Parent = ho,
-             .Min = 0, .Max = 100, .Frequency = 10},
+             .Min = 0, .Max = 100, .Frequency = 10, .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LWidthValue", .Caption = "0 %", .Accessible = "Width value",
              .Place = {254, 66, 48, 16}, .Parent = ho},
             {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height:", .Place = {8, 96, 60, 16}, .Parent = ho,
              .Buddy = "TBHeight"},
             {.Kind = K::TrackBar, .Name = "TBHeight", .Caption = "&Height:", .Place = {70, 90, 180, 28}, .Parent = ho,
-             .Min = 0, .Max = 100, .Frequency = 10},
+             .Min = 0, .Max = 100, .Frequency = 10, .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LHeightValue", .Caption = "0 %", .Accessible = "Height value",
              .Place = {254, 96, 48, 16}, .Parent = ho},
             {.Kind = K::Label, .Name = "LArrow", .Caption = "&Arrow:", .Place = {8, 126, 60, 16}, .Parent = ho,
              .Buddy = "TBArrow"},
             {.Kind = K::TrackBar, .Name = "TBArrow", .Caption = "&Arrow:", .Place = {70, 120, 180, 28}, .Parent = ho,
-             .Min = 0, .Max = 100, .Frequency = 10},
+             .Min = 0, .Max = 100, .Frequency = 10, .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LArrowValue", .Caption = "0 %", .Accessible = "Arrow value",
              .Place = {254, 126, 48, 16}, .Parent = ho},
             {.Kind = K::TabSheet, .Name = "TabHandBorder", .Caption = "Border", .Parent = "PageHands"},

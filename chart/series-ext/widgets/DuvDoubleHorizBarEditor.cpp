@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr const char* kAxisTitle = "titles a horizontal axis of the chart, which the series does not publish";
+
 const TControlTable& DoubleHorizBarTable()
 {
     using K = TControlKind;
@@ -50,14 +52,17 @@ const TControlTable& DoubleHorizBarTable()
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LabelLeft", .Caption = "&Left:", .Place = {8, 22, 50, 16}, .Parent = "GBTitles",
              .Buddy = "ELeft"},
-            {.Kind = K::Edit, .Name = "ELeft", .Caption = "&Left:", .Place = {60, 18, 120, 21}, .Parent = "GBTitles"},
+            {.Kind = K::Edit, .Name = "ELeft", .Caption = "&Left:", .Place = {60, 18, 120, 21}, .Parent = "GBTitles",
+             .Unbound = kAxisTitle},
             {.Kind = K::Label, .Name = "LabelRight", .Caption = "&Right:", .Place = {8, 46, 50, 16},
              .Parent = "GBTitles", .Buddy = "ERight"},
-            {.Kind = K::Edit, .Name = "ERight", .Caption = "&Right:", .Place = {60, 42, 120, 21}, .Parent = "GBTitles"},
+            {.Kind = K::Edit, .Name = "ERight", .Caption = "&Right:", .Place = {60, 42, 120, 21}, .Parent = "GBTitles",
+             .Unbound = kAxisTitle},
             {.Kind = K::Label, .Name = "LabelHorizAxis", .Caption = "Horiz. &Axis:", .Place = {8, 124, 80, 16},
              .Parent = "TabOptions", .Buddy = "CBHorizAxis"},
             {.Kind = K::ComboBox, .Name = "CBHorizAxis", .Caption = "Horiz. &Axis:", .Place = {92, 120, 130, 22},
-             .Parent = "TabOptions", .Choices = {"Top", "Bottom", "Top and Bottom"}},
+             .Parent = "TabOptions", .Choices = {"Top", "Bottom", "Top and Bottom"},
+             .Unbound = "also moves the left series and turns its axis the other way"},
             {.Kind = K::TabSheet, .Name = "TabLeft", .Caption = "Left", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabRight", .Caption = "Right", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabLeftChart", .Caption = "Left Chart", .Parent = "PageControl1"},

@@ -32,15 +32,7 @@ void TPaletteSeriesEditor::WatchTransparency(QSlider* bar, QLabel* value)
 {
     transparency_ = bar;
     transparencyValue_ = value;
-    connect(bar, &QSlider::valueChanged, this, Guarded(this, &TPaletteSeriesEditor::TBTranspChange));
-}
-
-void TPaletteSeriesEditor::TBTranspChange()
-{
-    TCustom3DPaletteSeries* series = PaletteSeries();
-    if (!series || !isVisible() || Loading()) return;
-    series->SetTransparency(transparency_->value());
-    transparencyValue_->setText(QString::number(series->Transparency()));
+    connect(bar, &QSlider::valueChanged, value, [bar, value] { value->setText(QString::number(bar->value())); });
 }
 
 void TPaletteSeriesEditor::FormShow()
@@ -48,10 +40,7 @@ void TPaletteSeriesEditor::FormShow()
     TDuvEditorForm::FormShow();
     TCustom3DPaletteSeries* series = PaletteSeries();
     if (!series) return;
-    if (transparency_) {
-        SetValueQuietly(transparency_, series->Transparency());
-        transparencyValue_->setText(QString::number(series->Transparency()));
-    }
+    if (transparency_) transparencyValue_->setText(QString::number(transparency_->value()));
     gridPage_.Show(this, series);
 }
 

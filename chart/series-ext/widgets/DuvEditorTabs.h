@@ -1,7 +1,7 @@
 #pragma once
 // What the palette series editors share: tabs whose format editors are made on the first visit
-// (a series editor that is only looked at builds none of them), the transparency bar that
-// writes only while the editor shows, and the "Grid 3D" page added on the first show.
+// (a series editor that is only looked at builds none of them), the number beside the
+// transparency bar, and the "Grid 3D" page added on the first show.
 #include <functional>
 #include <vector>
 
@@ -15,6 +15,13 @@ class TBarSeriesEditor;
 class TChartSeries;
 class TSeriesEditorForm;
 
+// Why input rows of the extended series editors are not bound through their tables.
+// The binder carries a choice in one control; these spread one choice over radio buttons.
+inline constexpr const char* kOneButtonPerChoice = "one radio button per choice of one setting";
+inline constexpr const char* kGaugeAxis = "sets the gauge's axis, which the gauge does not publish";
+inline constexpr const char* kTakenOnLeaving =
+    "taken when the user leaves the edit; a text that is no number is let go without a word";
+
 class TPaletteSeriesEditor : public TDuvEditorForm {
 public:
     TCustom3DPaletteSeries* PaletteSeries() const { return dynamic_cast<TCustom3DPaletteSeries*>(Tag()); }
@@ -22,14 +29,13 @@ public:
     TGrid3DSeriesEditor* Grid3DPage() const { return gridPage_.Page(); }
     // The format editor of a tab; none before its first visit.
     TDuvEditorForm* TabEditor(QWidget* tab) const { return tabs_.Editor(tab); }
-    // The transparency bar: the series' Transparency while the editor shows.
-    void TBTranspChange();
 
 protected:
     TPaletteSeriesEditor(QWidget* owner, const TControlTable& table);
     // The tabs of pages get their editors on the first visit of each.
     void WatchPages(QTabWidget* pages);
     void AddTab(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make) { tabs_.Add(tab, std::move(make)); }
+    // The number beside the transparency bar (bound to "Transparency") follows the bar.
     void WatchTransparency(QSlider* bar, QLabel* value);
     // Loads the bound controls and the transparency, then adds or reloads the "Grid 3D" page.
     void FormShow() override;

@@ -28,7 +28,7 @@ const TControlTable& EquiVolumeEditorTable()
              .Property = "BoxFillStyle", .Choices = {"FillToClose", "Outline"}},
             {.Kind = K::Label, .Name = "LPGap", .Caption = "&PointGap:", .Place = {8, 82, 96, 16}, .Buddy = "UDPGap"},
             {.Kind = K::SpinEdit, .Name = "UDPGap", .Caption = "&PointGap:", .Place = {108, 78, 64, 22}, .Min = 0,
-             .Max = 1200},
+             .Max = 1200, .Unbound = "also tells the series its data changed: the boxes' places come from it"},
         }};
     return table;
 }

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The binder carries a choice in one control; these spread one choice over radio buttons.
-constexpr const char* kOneButtonPerChoice = "one radio button per choice of one setting";
-
 const TControlTable& ErrorTable()
 {
     using K = TControlKind;

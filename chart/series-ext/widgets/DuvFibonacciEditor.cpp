@@ -37,24 +37,28 @@ const TControlTable& TFibonacciEditor::Table()
             {.Kind = K::Custom, .Name = "BTrendPen", .Caption = "&Trend...", .Place = {8, 8, 90, 25}, .Parent = t,
              .Class = "TButtonPen"},
             {.Kind = K::Label, .Name = "LStart", .Caption = "Start:", .Place = {8, 46, 40, 16}, .Parent = t},
-            {.Kind = K::Edit, .Name = "EXStart", .Accessible = "Start X", .Place = {52, 42, 90, 22}, .Parent = t},
-            {.Kind = K::Edit, .Name = "EYStart", .Accessible = "Start Y", .Place = {148, 42, 90, 22}, .Parent = t},
+            {.Kind = K::Edit, .Name = "EXStart", .Accessible = "Start X", .Place = {52, 42, 90, 22}, .Parent = t,
+             .Property = "StartX", .WhileTyped = true, .WhileShown = true},
+            {.Kind = K::Edit, .Name = "EYStart", .Accessible = "Start Y", .Place = {148, 42, 90, 22}, .Parent = t,
+             .Property = "StartY", .WhileTyped = true, .WhileShown = true},
             {.Kind = K::Label, .Name = "LEnd", .Caption = "End:", .Place = {8, 76, 40, 16}, .Parent = t},
-            {.Kind = K::Edit, .Name = "EXEnd", .Accessible = "End X", .Place = {52, 72, 90, 22}, .Parent = t},
-            {.Kind = K::Edit, .Name = "EYEnd", .Accessible = "End Y", .Place = {148, 72, 90, 22}, .Parent = t},
+            {.Kind = K::Edit, .Name = "EXEnd", .Accessible = "End X", .Place = {52, 72, 90, 22}, .Parent = t,
+             .Property = "EndX", .WhileTyped = true, .WhileShown = true},
+            {.Kind = K::Edit, .Name = "EYEnd", .Accessible = "End Y", .Place = {148, 72, 90, 22}, .Parent = t,
+             .Property = "EndY", .WhileTyped = true, .WhileShown = true},
             {.Kind = K::TabSheet, .Name = l, .Caption = "Levels", .Parent = "PageControl1"},
             {.Kind = K::Button, .Name = "Button1", .Caption = "Add", .Place = {8, 8, 75, 25}, .Parent = l},
             {.Kind = K::Button, .Name = "BRemoveLevel", .Caption = "Remove", .Place = {8, 38, 75, 25}, .Parent = l},
             {.Kind = K::Button, .Name = "Button3", .Caption = "Reset", .Place = {8, 68, 75, 25}, .Parent = l},
             {.Kind = K::GroupBox, .Name = "GBLevels", .Caption = "&Level:", .Place = {92, 4, 220, 100}, .Parent = l},
             {.Kind = K::SpinEdit, .Name = "UDLevel", .Accessible = "Level", .Place = {10, 22, 60, 22},
-             .Parent = "GBLevels"},
+             .Parent = "GBLevels", .Unbound = "chooses the level the rows beside it edit"},
             {.Kind = K::Custom, .Name = "BLevelPen", .Caption = "&Pen...", .Place = {80, 20, 90, 25},
              .Parent = "GBLevels", .Class = "TButtonPen"},
             {.Kind = K::Label, .Name = "LValue", .Caption = "&Value:", .Place = {10, 62, 50, 16}, .Parent = "GBLevels",
              .Buddy = "ELevelValue"},
             {.Kind = K::Edit, .Name = "ELevelValue", .Caption = "&Value:", .Place = {64, 58, 100, 22},
-             .Parent = "GBLevels"},
+             .Parent = "GBLevels", .Unbound = "edits the level chosen above it"},
             {.Kind = K::TabSheet, .Name = b, .Caption = "Labels", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBLabels", .Caption = "&Draw Labels", .Place = {8, 8, 160, 20}, .Parent = b,
              .Property = "ShowLabels"},
@@ -88,10 +92,6 @@ TFibonacciEditor::TFibonacciEditor(QWidget* owner) : TSeriesToolEditor(owner, Ta
     CBLabels = b.Get<QCheckBox>("CBLabels");
     UDAngle = b.Get<QSpinBox>("UDAngle");
     UDAngle->setWrapping(true);
-    NumberTyped(EXStart, &TFibonacciTool::SetStartX);
-    NumberTyped(EYStart, &TFibonacciTool::SetStartY);
-    NumberTyped(EXEnd, &TFibonacciTool::SetEndX);
-    NumberTyped(EYEnd, &TFibonacciTool::SetEndY);
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFibonacciEditor::AddClick));
     connect(BRemoveLevel, &QPushButton::clicked, this, Guarded(this, &TFibonacciEditor::RemoveClick));
     connect(Button3, &QPushButton::clicked, this, Guarded(this, &TFibonacciEditor::ResetClick));
@@ -115,28 +115,11 @@ TFibonacciItem* TFibonacciEditor::SelectedLevel() const
     return index >= 0 && index < tool->Levels()->Count() ? tool->Levels()->Level(index) : nullptr;
 }
 
-void TFibonacciEditor::NumberTyped(QLineEdit* edit, void (TFibonacciTool::*store)(double))
-{
-    connect(edit, &QLineEdit::textChanged, this, [this, store](const QString& text) {
-        TFibonacciTool* tool = Fibonacci();
-        double value = 0;
-        if (!tool || Loading() || !isVisible() || !TryStrToFloat(text.toStdString(), value)) return;
-        (tool->*store)(value);
-    });
-}
-
 void TFibonacciEditor::LoadControls()
 {
     TSeriesToolEditor::LoadControls();
     TFibonacciTool* tool = Fibonacci();
     BTrendPen->LinkPen(tool ? tool->TrendPen() : nullptr);
-    const auto show = [](QLineEdit* edit, double value) { edit->setText(QString::fromStdString(FloatToStr(value))); };
-    if (tool) {
-        show(EXStart, tool->StartX());
-        show(EYStart, tool->StartY());
-        show(EXEnd, tool->EndX());
-        show(EYEnd, tool->EndY());
-    }
     SelectLevel(0);
 }
 

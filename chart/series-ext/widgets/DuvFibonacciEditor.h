@@ -44,8 +44,6 @@ protected:
     void LoadControls() override;
 
 private:
-    // A float typed into edit goes to the tool through store; other text is ignored.
-    void NumberTyped(QLineEdit* edit, void (TFibonacciTool::*store)(double));
     void SelectLevel(int index);
     void ShowLevel();
 };

@@ -35,7 +35,7 @@ const TControlTable& TFunnelSeriesEditor::Table()
             {.Kind = K::Label, .Name = "LDifLimit", .Caption = "&Dif. Limit:", .Place = {8, 88, 80, 16},
              .Buddy = "DifLimit"},
             {.Kind = K::SpinEdit, .Name = "DifLimit", .Caption = "&Dif. Limit:", .Place = {92, 84, 56, 22}, .Min = 1,
-             .Max = 50},
+             .Max = 50, .Unbound = "shows the limit rounded into its range, and a limit that is no finite number as 1"},
         }};
     return table;
 }

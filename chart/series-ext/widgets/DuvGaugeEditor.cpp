@@ -17,6 +17,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "platform/core/NumText.h"
 
 namespace {
@@ -27,6 +28,10 @@ int BoxNumber(double value)
     if (!std::isfinite(value)) return 0;
     return static_cast<int>(Rnd(std::clamp(value, -32767.0, 32767.0)));
 }
+
+// Why input rows are not bound through the table.
+constexpr const char* kBoxNumber = "shows the setting rounded, and 0 for one that is no finite number";
+constexpr const char* kNarrowsTheOther = "also narrows the range of the other end's box";
 
 }  // namespace
 
@@ -49,27 +54,27 @@ const TControlTable& TGaugeSeriesEditor::Table()
             {.Kind = K::Label, .Name = "LValue", .Caption = "&Value:", .Place = {8, 12, 70, 16}, .Parent = o,
              .Buddy = "UDValue"},
             {.Kind = K::SpinEdit, .Name = "UDValue", .Caption = "&Value:", .Place = {80, 8, 80, 22}, .Parent = o,
-             .Min = -32767, .Max = 32767},
+             .Min = -32767, .Max = 32767, .Unbound = kBoxNumber},
             {.Kind = K::Label, .Name = "LMin", .Caption = "&Minimum:", .Place = {8, 40, 70, 16}, .Parent = o,
              .Buddy = "UDMin"},
             {.Kind = K::SpinEdit, .Name = "UDMin", .Caption = "&Minimum:", .Place = {80, 36, 80, 22}, .Parent = o,
-             .Min = -32767, .Max = 32767},
+             .Min = -32767, .Max = 32767, .Unbound = kNarrowsTheOther},
             {.Kind = K::Label, .Name = "LMax", .Caption = "Ma&ximum:", .Place = {8, 68, 70, 16}, .Parent = o,
              .Buddy = "UDMax"},
             {.Kind = K::SpinEdit, .Name = "UDMax", .Caption = "Ma&ximum:", .Place = {80, 64, 80, 22}, .Parent = o,
-             .Min = -32767, .Max = 32767},
+             .Min = -32767, .Max = 32767, .Unbound = kNarrowsTheOther},
             {.Kind = K::CheckBox, .Name = "CheckBox4", .Caption = "Full Repaint", .Place = {8, 96, 150, 20},
              .Parent = o, .Property = "FullRepaint"},
             {.Kind = K::Label, .Name = "LTotalAngle", .Caption = "Total angle:", .Place = {176, 12, 80, 16},
              .Parent = o, .Buddy = "TBTotal"},
             {.Kind = K::TrackBar, .Name = "TBTotal", .Caption = "Total angle:", .Place = {176, 30, 180, 28},
-             .Parent = o, .Min = 0, .Max = 360, .Frequency = 20},
+             .Parent = o, .Min = 0, .Max = 360, .Frequency = 20, .Unbound = kBoxNumber},
             {.Kind = K::Label, .Name = "LTotal", .Caption = "0", .Accessible = "Total angle value",
              .Place = {360, 36, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {176, 68, 80, 16}, .Parent = o,
              .Buddy = "TBRot"},
             {.Kind = K::TrackBar, .Name = "TBRot", .Caption = "&Rotation:", .Place = {176, 86, 180, 28}, .Parent = o,
-             .Min = 0, .Max = 360, .Frequency = 20},
+             .Property = "RotationAngle", .Min = 0, .Max = 360, .Frequency = 20, .WhileShown = true},
             {.Kind = K::Label, .Name = "LRot", .Caption = "0", .Accessible = "Rotation value",
              .Place = {360, 92, 40, 16}, .Parent = o},
             {.Kind = K::TabSheet, .Name = "TabHand", .Caption = "Hand", .Parent = "PageControl1"},
@@ -79,11 +84,11 @@ const TControlTable& TGaugeSeriesEditor::Table()
             {.Kind = K::Label, .Name = "LDist", .Caption = "Distance:", .Place = {8, 10, 60, 16}, .Parent = "PanelHand",
              .Buddy = "UDDist"},
             {.Kind = K::SpinEdit, .Name = "UDDist", .Caption = "Distance:", .Place = {70, 6, 64, 22},
-             .Parent = "PanelHand", .Min = -500, .Max = 500},
+             .Parent = "PanelHand", .Property = "HandDistance", .Min = -500, .Max = 500, .WhileShown = true},
             {.Kind = K::Label, .Name = "LHandStyle", .Caption = "&Style:", .Place = {150, 10, 50, 16},
              .Parent = "PanelHand", .Buddy = "CBHandStyle"},
             {.Kind = K::ComboBox, .Name = "CBHandStyle", .Caption = "&Style:", .Place = {202, 6, 100, 22},
-             .Parent = "PanelHand", .Choices = {"Line", "Triangle"}},
+             .Parent = "PanelHand", .Property = "HandStyle", .Choices = {"Line", "Triangle"}, .WhileShown = true},
             {.Kind = K::Panel, .Name = "PanelHandPen", .Accessible = "Needle pen", .Parent = "LayoutHand",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabLabels", .Caption = "Labels", .Parent = "PageControl1"},
@@ -92,7 +97,7 @@ const TControlTable& TGaugeSeriesEditor::Table()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = lf, .Caption = "Format", .Parent = "PageLabels"},
             {.Kind = K::CheckBox, .Name = "CheckBox1", .Caption = "Show labels", .Place = {8, 8, 150, 20},
-             .Parent = lf},
+             .Parent = lf, .Unbound = kGaugeAxis},
             {.Kind = K::CheckBox, .Name = "CBInside", .Caption = "&Inside", .Place = {8, 32, 150, 20}, .Parent = lf,
              .Property = "LabelsInside"},
             {.Kind = K::Label, .Name = "LFormat", .Caption = "Format:", .Place = {8, 62, 80, 16}, .Parent = lf,
@@ -102,21 +107,22 @@ const TControlTable& TGaugeSeriesEditor::Table()
             {.Kind = K::Label, .Name = "LIncrement", .Caption = "&Increment:", .Place = {8, 90, 80, 16}, .Parent = lf,
              .Buddy = "UDIncrement"},
             {.Kind = K::SpinEdit, .Name = "UDIncrement", .Caption = "&Increment:", .Place = {92, 86, 80, 22},
-             .Parent = lf, .Min = 0, .Max = 32767},
+             .Parent = lf, .Min = 0, .Max = 32767, .Unbound = kGaugeAxis},
             {.Kind = K::TabSheet, .Name = "TabLabelsFont", .Caption = "Font", .Parent = "PageLabels"},
             {.Kind = K::TabSheet, .Name = t, .Caption = "Ticks", .Parent = "PageControl1"},
             {.Kind = K::Custom, .Name = "BTicks", .Caption = "&Ticks", .Place = {8, 8, 80, 25}, .Parent = t,
              .Class = "TButtonPen"},
             {.Kind = K::SpinEdit, .Name = "UpDown3", .Caption = "Tick length", .Hint = "Tick length",
-             .Place = {96, 10, 56, 22}, .Parent = t, .Min = 0, .Max = 100},
+             .Place = {96, 10, 56, 22}, .Parent = t, .Min = 0, .Max = 100, .Unbound = kGaugeAxis},
             {.Kind = K::SpinEdit, .Name = "UpDown2", .Caption = "Minor tick distance", .Hint = "Minor tick distance",
-             .Place = {160, 10, 56, 22}, .Parent = t, .Min = 0, .Max = 100},
+             .Place = {160, 10, 56, 22}, .Parent = t, .Property = "MinorTickDistance", .Min = 0, .Max = 100,
+             .WhileShown = true},
             {.Kind = K::Custom, .Name = "BMinor", .Caption = "&Minor", .Place = {8, 44, 80, 25}, .Parent = t,
              .Class = "TButtonPen"},
             {.Kind = K::SpinEdit, .Name = "UpDown1", .Caption = "Minor tick count", .Hint = "Minor tick count",
-             .Place = {96, 46, 56, 22}, .Parent = t, .Min = 0, .Max = 100},
+             .Place = {96, 46, 56, 22}, .Parent = t, .Min = 0, .Max = 100, .Unbound = kGaugeAxis},
             {.Kind = K::SpinEdit, .Name = "UpDown4", .Caption = "Minor tick length", .Hint = "Minor tick length",
-             .Place = {160, 46, 56, 22}, .Parent = t, .Min = 0, .Max = 100},
+             .Place = {160, 46, 56, 22}, .Parent = t, .Min = 0, .Max = 100, .Unbound = kGaugeAxis},
             {.Kind = K::TabSheet, .Name = "TabEndPoint", .Caption = "End Point", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabCenter", .Caption = "Center", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabAxis", .Caption = "Axis", .Parent = "PageControl1"},
@@ -128,11 +134,11 @@ const TControlTable& TGaugeSeriesEditor::Table()
             {.Kind = K::GroupBox, .Name = "RGShape", .Caption = "&Shape Style:", .Place = {8, 8, 160, 90},
              .Parent = "TabBackFormat"},
             {.Kind = K::RadioButton, .Name = "RBSlice", .Caption = "Slice", .Place = {8, 20, 140, 20},
-             .Parent = "RGShape"},
+             .Parent = "RGShape", .Unbound = kOneButtonPerChoice},
             {.Kind = K::RadioButton, .Name = "RBEllipse", .Caption = "Ellipse", .Place = {8, 42, 140, 20},
-             .Parent = "RGShape"},
+             .Parent = "RGShape", .Unbound = kOneButtonPerChoice},
             {.Kind = K::RadioButton, .Name = "RBPolygon", .Caption = "Polygon", .Place = {8, 64, 140, 20},
-             .Parent = "RGShape"},
+             .Parent = "RGShape", .Unbound = kOneButtonPerChoice},
             {.Kind = K::TabSheet, .Name = "TabBackBorder", .Caption = "Border", .Parent = "PageBack"},
             {.Kind = K::TabSheet, .Name = "TabBackBrush", .Caption = "Brush", .Parent = "PageBack"},
         }};
@@ -212,8 +218,6 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
             });
         });
 
-    connect(UDValue, &QSpinBox::valueChanged, this,
-            [this](int value) { EditShown([value](TGaugeSeries& g) { g.SetValue(value); }); });
     connect(UDMin, &QSpinBox::valueChanged, this, [this](int value) {
         EditShown([this, value](TGaugeSeries& g) {
             g.SetMinimum(value);
@@ -226,21 +230,14 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
             UDMin->setMaximum(BoxNumber(g.Maximum()));
         });
     });
+    connect(UDValue, &QSpinBox::valueChanged, this,
+            [this](int value) { EditShown([value](TGaugeSeries& g) { g.SetValue(value); }); });
     connect(TBTotal, &QSlider::valueChanged, this, [this](int angle) {
         EditShown([angle](TGaugeSeries& g) { g.SetTotalAngle(angle); });
         LTotal->setText(QString::number(TBTotal->value()));
     });
-    connect(TBRot, &QSlider::valueChanged, this, [this](int angle) {
-        EditShown([angle](TGaugeSeries& g) { g.SetRotationAngle(angle); });
-        LRot->setText(QString::number(TBRot->value()));
-    });
-    connect(UDDist, &QSpinBox::valueChanged, this,
-            [this](int distance) { EditShown([distance](TGaugeSeries& g) { g.SetHandDistance(distance); }); });
-    connect(CBHandStyle, &QComboBox::currentIndexChanged, this, [this](int line) {
-        EditShown([line](TGaugeSeries& g) { g.SetHandStyle(line == 0 ? hsLine : hsTriangle); });
-    });
-    connect(UpDown2, &QSpinBox::valueChanged, this,
-            [this](int distance) { EditShown([distance](TGaugeSeries& g) { g.SetMinorTickDistance(distance); }); });
+    // The number beside the rotation's bar follows the bar, also while the form is hidden.
+    connect(TBRot, &QSlider::valueChanged, LRot, [this] { LRot->setText(QString::number(TBRot->value())); });
     connect(CheckBox1, &QCheckBox::clicked, this,
             [this](bool on) { EditAxis([on](TChartAxis& a) { a.Labels().SetVisible(on); }); });
     connect(UDIncrement, &QSpinBox::valueChanged, this,
@@ -302,15 +299,10 @@ void TGaugeSeriesEditor::LoadSeries()
     SetValueQuietly(UDMin, BoxNumber(gauge->Minimum()));
     SetValueQuietly(UDMax, BoxNumber(gauge->Maximum()));
     SetValueQuietly(UDValue, BoxNumber(gauge->Value()));
-    SetValueQuietly(UDDist, gauge->HandDistance());
-    SetIndexQuietly(CBHandStyle, gauge->HandStyle() == hsLine ? 0 : 1);
-    SetValueQuietly(TBRot, gauge->RotationAngle());
-    LRot->setText(QString::number(TBRot->value()));
     SetValueQuietly(TBTotal, BoxNumber(gauge->TotalAngle()));
     LTotal->setText(QString::number(TBTotal->value()));
     const int shape = static_cast<int>(gauge->ShapeStyle());
     for (int i = 0; i < 3; ++i) SetCheckedQuietly(RGShape[i], i == shape);
-    SetValueQuietly(UpDown2, gauge->MinorTickDistance());
     TChartAxis* axis = Axis();
     if (!axis) return;
     SetValueQuietly(UDIncrement, BoxNumber(axis->Increment()));

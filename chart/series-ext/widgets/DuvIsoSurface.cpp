@@ -22,7 +22,8 @@ std::vector<TControlRow> IsoRows(std::vector<TControlRow> rows)
     rows.push_back({.Kind = K::CheckBox, .Name = "CBUseY", .Caption = "Use &Y", .Place = {8, 22, 80, 20},
                     .Parent = "GBYPosition", .Property = "UseYPosition"});
     rows.push_back({.Kind = K::Edit, .Name = "EYPos", .Accessible = "Y position", .Place = {92, 20, 116, 22},
-                    .Parent = "GBYPosition", .EnabledBy = "CBUseY"});
+                    .Parent = "GBYPosition", .EnabledBy = "CBUseY",
+                    .Unbound = "shows the position in the series' value format and reports a text that is no number"});
     rows.push_back({.Kind = K::TabSheet, .Name = "TabBands", .Caption = "Bands", .Parent = "PageControl1"});
     return rows;
 }

@@ -15,6 +15,7 @@
 #include "chart/series-ext/DuvLegendPalette.h"
 #include "chart/series-ext/DuvPolarGrid.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -32,11 +33,11 @@ const TControlTable& TLegendPaletteEditor::Table()
             {.Kind = K::GroupBox, .Name = "RGAxis", .Caption = "Axis:", .Place = {8, 8, 130, 100},
              .Parent = "TabOptions"},
             {.Kind = K::RadioButton, .Name = "RBDefault", .Caption = "&Default", .Place = {10, 22, 110, 20},
-             .Parent = "RGAxis"},
+             .Parent = "RGAxis", .Unbound = kOneButtonPerChoice},
             {.Kind = K::RadioButton, .Name = "RBOther", .Caption = "Oth&er", .Place = {10, 46, 110, 20},
-             .Parent = "RGAxis"},
+             .Parent = "RGAxis", .Unbound = kOneButtonPerChoice},
             {.Kind = K::RadioButton, .Name = "RBBoth", .Caption = "Bo&th", .Place = {10, 70, 110, 20},
-             .Parent = "RGAxis"},
+             .Parent = "RGAxis", .Unbound = kOneButtonPerChoice},
             {.Kind = K::CheckBox, .Name = "CBTransp", .Caption = "&Transparent", .Place = {150, 14, 150, 20},
              .Parent = "TabOptions", .Property = "Transparent"},
             {.Kind = K::CheckBox, .Name = "CBSmooth", .Caption = "Sm&ooth", .Place = {150, 38, 150, 20},
@@ -57,7 +58,8 @@ const TControlTable& TLegendPaletteEditor::Table()
             {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {8, 72, 60, 16},
              .Parent = "TabPosition", .Buddy = "CBUnits"},
             {.Kind = K::ComboBox, .Name = "CBUnits", .Accessible = "Units", .Place = {72, 68, 100, 22},
-             .Parent = "TabPosition", .Choices = {"Percent", "Pixels"}},
+             .Parent = "TabPosition", .Choices = {"Percent", "Pixels"},
+             .Unbound = "also holds the position within 100 when it turns to percent"},
             {.Kind = K::TabSheet, .Name = "TabSize", .Caption = "Size", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 12, 60, 16}, .Parent = "TabSize",
              .Buddy = "UDWidth"},

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <string_view>
 
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdiAxis.h"
@@ -15,6 +16,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ void InnerPages(std::vector<TControlRow>& rows, const char* sheet, const char* c
     rows.push_back({.Kind = K::PageControl, .Name = pages, .Accessible = accessible, .Parent = layout, .Stretch = 1});
 }
 
+// Why input rows are not bound through the table.
+constexpr const char* kOfTheRange = "edits the range chosen in the list";
+
 }  // namespace
 
 std::vector<TControlRow> TLinearGaugeEditor::Rows()
@@ -39,28 +44,32 @@ std::vector<TControlRow> TLinearGaugeEditor::Rows()
         {.Kind = K::TabSheet, .Name = s, .Caption = "Scale", .Parent = "PageControl1"},
         {.Kind = K::Label, .Name = "LMax", .Caption = "M&aximum:", .Place = {8, 12, 80, 16}, .Parent = s,
          .Buddy = "EMax"},
-        {.Kind = K::Edit, .Name = "EMax", .Caption = "M&aximum:", .Place = {92, 8, 90, 22}, .Parent = s},
+        {.Kind = K::Edit, .Name = "EMax", .Caption = "M&aximum:", .Place = {92, 8, 90, 22}, .Parent = s,
+         .Property = "Maximum", .WhileTyped = true, .WhileShown = true},
         {.Kind = K::Label, .Name = "LMin", .Caption = "M&inimum:", .Place = {8, 40, 80, 16}, .Parent = s,
          .Buddy = "EMin"},
-        {.Kind = K::Edit, .Name = "EMin", .Caption = "M&inimum:", .Place = {92, 36, 90, 22}, .Parent = s},
+        {.Kind = K::Edit, .Name = "EMin", .Caption = "M&inimum:", .Place = {92, 36, 90, 22}, .Parent = s,
+         .Property = "Minimum", .WhileTyped = true, .WhileShown = true},
         {.Kind = K::Label, .Name = "LIncr", .Caption = "&Increment:", .Place = {8, 68, 80, 16}, .Parent = s,
          .Buddy = "EIncr"},
-        {.Kind = K::Edit, .Name = "EIncr", .Caption = "&Increment:", .Place = {92, 64, 90, 22}, .Parent = s},
+        {.Kind = K::Edit, .Name = "EIncr", .Caption = "&Increment:", .Place = {92, 64, 90, 22}, .Parent = s,
+         .Unbound = kGaugeAxis},
         {.Kind = K::Label, .Name = "LFormat", .Caption = "&Format:", .Place = {8, 96, 80, 16}, .Parent = s,
          .Buddy = "EFormat"},
         {.Kind = K::Edit, .Name = "EFormat", .Caption = "&Format:", .Place = {92, 92, 90, 22}, .Parent = s,
          .Property = "ValueFormat"},
         {.Kind = K::Label, .Name = "LAxisTitle", .Caption = "Axis &Title:", .Place = {200, 12, 80, 16}, .Parent = s,
          .Buddy = "EAxisTitle"},
-        {.Kind = K::Edit, .Name = "EAxisTitle", .Caption = "Axis &Title:", .Place = {284, 8, 130, 22}, .Parent = s},
+        {.Kind = K::Edit, .Name = "EAxisTitle", .Caption = "Axis &Title:", .Place = {284, 8, 130, 22}, .Parent = s,
+         .Unbound = kGaugeAxis},
         {.Kind = K::CheckBox, .Name = "CBUseColorPalette", .Caption = "Use Color Palette", .Place = {200, 40, 200, 20},
-         .Parent = s},
+         .Parent = s, .Unbound = "a linear gauge's; hidden on other gauges"},
     });
     InnerPages(rows, "TabLabels", "Labels", "LayoutLabels", "PageLabels", "Label pages");
     rows.insert(rows.end(), {
         {.Kind = K::TabSheet, .Name = "TabLabelsOptions", .Caption = "Options", .Parent = "PageLabels"},
         {.Kind = K::CheckBox, .Name = "CBLabels", .Caption = "&Visible", .Place = {8, 8, 150, 20},
-         .Parent = "TabLabelsOptions"},
+         .Parent = "TabLabelsOptions", .Unbound = kGaugeAxis},
         {.Kind = K::Button, .Name = "BLabelsFont", .Caption = "&Font...", .Place = {8, 36, 90, 25},
          .Parent = "TabLabelsOptions"},
         {.Kind = K::TabSheet, .Name = "TabLabelsFont", .Caption = "Font", .Parent = "PageLabels"},
@@ -73,11 +82,11 @@ std::vector<TControlRow> TLinearGaugeEditor::Rows()
         {.Kind = K::Label, .Name = "LTicks", .Caption = "&Length:", .Place = {8, 12, 80, 16},
          .Parent = "TabTicksOptions", .Buddy = "ETicks"},
         {.Kind = K::SpinEdit, .Name = "ETicks", .Caption = "&Length:", .Place = {92, 8, 60, 22},
-         .Parent = "TabTicksOptions", .Min = 1, .Max = 1000},
+         .Parent = "TabTicksOptions", .Property = "Ticks.VertSize", .Min = 1, .Max = 1000, .WhileShown = true},
         {.Kind = K::Label, .Name = "LTicksDist", .Caption = "&Distance:", .Place = {8, 40, 80, 16},
          .Parent = "TabTicksOptions", .Buddy = "ETicksDist"},
         {.Kind = K::SpinEdit, .Name = "ETicksDist", .Caption = "&Distance:", .Place = {92, 36, 60, 22},
-         .Parent = "TabTicksOptions", .Min = -1000, .Max = 1000},
+         .Parent = "TabTicksOptions", .Property = "MinorTickDistance", .Min = -1000, .Max = 1000, .WhileShown = true},
         {.Kind = K::TabSheet, .Name = "TabTicksFormat", .Caption = "Format", .Parent = "PageTicks"},
     });
     InnerPages(rows, "TabMinor", "Minor", "LayoutMinor", "PageMinor", "Minor tick pages");
@@ -86,32 +95,36 @@ std::vector<TControlRow> TLinearGaugeEditor::Rows()
         {.Kind = K::Label, .Name = "LMinor", .Caption = "&Count:", .Place = {8, 12, 80, 16},
          .Parent = "TabMinorOptions", .Buddy = "EMinor"},
         {.Kind = K::SpinEdit, .Name = "EMinor", .Caption = "&Count:", .Place = {92, 8, 60, 22},
-         .Parent = "TabMinorOptions", .Min = 0, .Max = 1000},
+         .Parent = "TabMinorOptions", .Min = 0, .Max = 1000, .Unbound = kGaugeAxis},
         {.Kind = K::Label, .Name = "LMinLength", .Caption = "&Size:", .Place = {8, 40, 80, 16},
          .Parent = "TabMinorOptions", .Buddy = "EMinLength"},
         {.Kind = K::SpinEdit, .Name = "EMinLength", .Caption = "&Size:", .Place = {92, 36, 60, 22},
-         .Parent = "TabMinorOptions", .Min = 1, .Max = 1000},
+         .Parent = "TabMinorOptions", .Min = 1, .Max = 1000, .Unbound = "sets both sizes of the minor ticks at once"},
         {.Kind = K::TabSheet, .Name = "TabMinorFormat", .Caption = "Format", .Parent = "PageMinor"},
     });
     InnerPages(rows, "TabRanges", "Ranges", "LayoutRanges", "PageRanges", "Range pages");
     const char* r = "TabRangeOptions";
     rows.insert(rows.end(), {
         {.Kind = K::TabSheet, .Name = r, .Caption = "Options", .Parent = "PageRanges"},
-        {.Kind = K::ListBox, .Name = "LBRanges", .Accessible = "Ranges", .Place = {8, 8, 80, 120}, .Parent = r},
+        {.Kind = K::ListBox, .Name = "LBRanges", .Accessible = "Ranges", .Place = {8, 8, 80, 120}, .Parent = r,
+         .Unbound = "chooses the range the rows beside it edit"},
         {.Kind = K::ToolButton, .Name = "SBAddRange", .Caption = "+", .Hint = "Add a range", .Place = {8, 132, 24, 24},
          .Parent = r},
         {.Kind = K::Button, .Name = "BDeleteRange", .Caption = "&Delete", .Place = {36, 132, 60, 25}, .Parent = r},
         {.Kind = K::Label, .Name = "LStartRange", .Caption = "St&art value:", .Place = {104, 12, 90, 16}, .Parent = r,
          .Buddy = "EStartRange"},
-        {.Kind = K::Edit, .Name = "EStartRange", .Caption = "St&art value:", .Place = {198, 8, 80, 22}, .Parent = r},
+        {.Kind = K::Edit, .Name = "EStartRange", .Caption = "St&art value:", .Place = {198, 8, 80, 22}, .Parent = r,
+         .Unbound = kOfTheRange},
         {.Kind = K::Label, .Name = "LEndRange", .Caption = "&End value:", .Place = {104, 40, 90, 16}, .Parent = r,
          .Buddy = "EEndRange"},
-        {.Kind = K::Edit, .Name = "EEndRange", .Caption = "&End value:", .Place = {198, 36, 80, 22}, .Parent = r},
-        {.Kind = K::CheckBox, .Name = "CBSpiralled", .Caption = "&Spiralled", .Place = {104, 66, 150, 20}, .Parent = r},
+        {.Kind = K::Edit, .Name = "EEndRange", .Caption = "&End value:", .Place = {198, 36, 80, 22}, .Parent = r,
+         .Unbound = kOfTheRange},
+        {.Kind = K::CheckBox, .Name = "CBSpiralled", .Caption = "&Spiralled", .Place = {104, 66, 150, 20}, .Parent = r,
+         .Unbound = kOfTheRange},
         {.Kind = K::Label, .Name = "LRangePos", .Caption = "&Position:", .Place = {104, 96, 90, 16}, .Parent = r,
          .Buddy = "ERangePos"},
         {.Kind = K::SpinEdit, .Name = "ERangePos", .Caption = "&Position:", .Place = {198, 92, 60, 22}, .Parent = r,
-         .Min = -1000, .Max = 1000},
+         .Min = -1000, .Max = 1000, .Unbound = kOfTheRange},
         {.Kind = K::TabSheet, .Name = "TabRangeFormat", .Caption = "Format", .Parent = "PageRanges"},
         {.Kind = K::TabSheet, .Name = "TabArea", .Caption = "Area", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabMaxIndicator", .Caption = "Max. Indicator", .Parent = "PageControl1"},
@@ -132,8 +145,17 @@ TControlTable TLinearGaugeEditor::ExtendedTable(const char* name, const char* ca
 
 const TControlTable& TLinearGaugeEditor::Table()
 {
-    static const TControlTable table =
-        ExtendedTable("LinearGaugeEditor", "Linear Gauge", &TLinearGauge::StaticClass, {});
+    static const TControlTable table = [] {
+        TControlTable linear = ExtendedTable("LinearGaugeEditor", "Linear Gauge", &TLinearGauge::StaticClass, {});
+        // Only this gauge shows the palette box; the other gauges' tables leave it hidden and unbound.
+        for (TControlRow& row : linear.Rows)
+            if (std::string_view(row.Name) == "CBUseColorPalette") {
+                row.Property = "UseValueColorPalette";
+                row.Unbound = "";
+                row.WhileShown = true;
+            }
+        return linear;
+    }();
     return table;
 }
 
@@ -213,8 +235,6 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
         return MinMax() ? EmbedPointer(MinMax()->Hand(), tab) : nullptr;
     });
 
-    connect(EMax, &QLineEdit::textEdited, this, [this] { EMaxChange(); });
-    connect(EMin, &QLineEdit::textEdited, this, [this] { EMinChange(); });
     connect(EIncr, &QLineEdit::textEdited, this, [this] { EIncrChange(); });
     connect(EAxisTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
         TextTyped(EAxisTitle, [this, text] {
@@ -236,15 +256,6 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
             // The labels' font page, once made, shows the font the dialog gave.
             if (TDuvEditorForm* page = PageEditor("TabLabelsFont")) page->RefreshControls(axis->Labels().Font());
         }
-    });
-    connect(CBUseColorPalette, &QCheckBox::clicked, this, [this](bool on) {
-        EditShown<TLinearGauge>([on](TLinearGauge& g) { g.SetUseValueColorPalette(on); });
-    });
-    connect(ETicks, &QSpinBox::valueChanged, this, [this](int size) {
-        EditShown<TCustomGaugeMinMax>([size](TCustomGaugeMinMax& g) { g.Ticks()->SetVertSize(size); });
-    });
-    connect(ETicksDist, &QSpinBox::valueChanged, this, [this](int distance) {
-        EditShown<TCustomGaugeMinMax>([distance](TCustomGaugeMinMax& g) { g.SetMinorTickDistance(distance); });
     });
     connect(EMinor, &QSpinBox::valueChanged, this, [this](int count) {
         EditShown<TCustomGaugeMinMax>([count](TCustomGaugeMinMax& g) {
@@ -301,15 +312,9 @@ void TLinearGaugeEditor::LoadSeries()
     TNumericGaugeEditor::LoadSeries();
     TCustomGaugeMinMax* gauge = MinMax();
     if (!gauge) return;
-    ShowNumber(EMax, gauge->Maximum());
-    ShowNumber(EMin, gauge->Minimum());
-    SetValueQuietly(ETicks, gauge->Ticks()->VertSize());
-    SetValueQuietly(ETicksDist, gauge->MinorTickDistance());
     SetValueQuietly(EMinLength, gauge->MinorTicks()->HorizSize());
-    if (auto* linear = dynamic_cast<TLinearGauge*>(gauge)) {
-        SetCheckedQuietly(CBUseColorPalette, linear->UseValueColorPalette());
+    if (dynamic_cast<TLinearGauge*>(gauge))
         if (TChartAxis* horizontal = gauge->HorizAxisObject()) ShowText(EAxisTitle, horizontal->GetTitle()->Caption());
-    }
     if (TChartAxis* axis = gauge->GetAxis()) {
         ShowNumber(EIncr, axis->Increment());
         SetCheckedQuietly(CBLabels, axis->Labels().Visible());
@@ -345,20 +350,6 @@ void TLinearGaugeEditor::EditRange(const std::function<void(TGaugePointerRange&)
     TGaugeRange* range = SelectedRange();
     if (!range || !isVisible()) return;
     EditSeries([range, change] { change(*range->Format()); });
-}
-
-void TLinearGaugeEditor::EMaxChange()
-{
-    NumberTyped(EMax, [this](double value) {
-        EditShown<TCustomGaugeMinMax>([value](TCustomGaugeMinMax& g) { g.SetMaximum(value); });
-    });
-}
-
-void TLinearGaugeEditor::EMinChange()
-{
-    NumberTyped(EMin, [this](double value) {
-        EditShown<TCustomGaugeMinMax>([value](TCustomGaugeMinMax& g) { g.SetMinimum(value); });
-    });
 }
 
 void TLinearGaugeEditor::EIncrChange()

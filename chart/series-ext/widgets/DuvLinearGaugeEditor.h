@@ -21,8 +21,6 @@ public:
     TSeriesPointerEditor* RangeEditor() const { return rangeEditor_; }
 
     // Handlers a test drives as the controls do.
-    void EMaxChange();
-    void EMinChange();
     void EIncrChange();
     void LBRangesClick();
     void SBAddRangeClick();

@@ -31,6 +31,8 @@
 
 namespace {
 
+constexpr const char* kOfTheShape = "edits the shape chosen in the list";
+
 const TControlTable& MapTable()
 {
     using K = TControlKind;
@@ -57,15 +59,17 @@ const TControlTable& MapTable()
             {.Kind = K::Label, .Name = "LabelTransp", .Caption = "&Transparency:", .Place = {8, 40, 90, 16},
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 34, 150, 28},
-             .Parent = "TabOptions", .Min = 0, .Max = 100, .Frequency = 5},
+             .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
+             .Frequency = 5, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {256, 40, 40, 16}, .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LabelPointSize", .Caption = "&Point size:", .Place = {8, 76, 90, 16},
              .Parent = "TabOptions", .Buddy = "EPointSize"},
             {.Kind = K::Edit, .Name = "EPointSize", .Caption = "&Point size:", .Place = {100, 72, 60, 21},
-             .Parent = "TabOptions", .Text = "1"},
+             .Parent = "TabOptions", .Text = "1", .Property = "PointSize", .WhileTyped = true, .WhileShown = true},
             {.Kind = K::ComboBox, .Name = "CBPointUnits", .Accessible = "Point size units", .Place = {166, 72, 84, 22},
-             .Parent = "TabOptions", .Choices = {"Pixels", "Axis"}},
+             .Parent = "TabOptions", .Choices = {"Pixels", "Axis"},
+             .Unbound = "sets the units of the map's pointer, made only then"},
             {.Kind = K::Label, .Name = "LabelCount", .Caption = "Count:", .Place = {8, 108, 90, 16},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LCount", .Caption = "0", .Accessible = "Number of shapes",
@@ -73,7 +77,7 @@ const TControlTable& MapTable()
             {.Kind = K::Label, .Name = "LabelRender", .Caption = "&Render:", .Place = {8, 140, 90, 16},
              .Parent = "TabOptions", .Buddy = "CBRender"},
             {.Kind = K::ComboBox, .Name = "CBRender", .Caption = "&Render:", .Place = {100, 136, 100, 22},
-             .Parent = "TabOptions", .Choices = {"Default", "2D", "3D"}},
+             .Parent = "TabOptions", .Property = "RenderMode", .Choices = {"Default", "2D", "3D"}, .WhileShown = true},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageGlobal"},
             {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageGlobal"},
             {.Kind = K::TabSheet, .Name = "TabPointer", .Caption = "Pointer", .Parent = "PageGlobal"},
@@ -96,41 +100,44 @@ const TControlTable& MapTable()
              .Parent = "LayoutListButtons"},
             {.Kind = K::Button, .Name = "BDelete", .Caption = "-", .Hint = "Delete the shape", .Accessible = "Delete",
              .Parent = "LayoutListButtons"},
-            {.Kind = K::CheckBox, .Name = "CBSort", .Caption = "Sort", .Parent = "LayoutListButtons"},
+            {.Kind = K::CheckBox, .Name = "CBSort", .Caption = "Sort", .Parent = "LayoutListButtons",
+             .Unbound = "orders the list of shapes, not the map"},
             {.Kind = K::PageControl, .Name = "PageShape", .Accessible = "Shape pages", .Parent = "LayoutShapes",
              .Stretch = 2},
             {.Kind = K::TabSheet, .Name = "TabValues", .Caption = "Values", .Parent = "PageShape"},
             {.Kind = K::Label, .Name = "LabelText", .Caption = "&Text:", .Place = {8, 12, 50, 16}, .Parent = "TabValues",
              .Buddy = "EText"},
-            {.Kind = K::Edit, .Name = "EText", .Caption = "&Text:", .Place = {60, 8, 150, 21}, .Parent = "TabValues"},
+            {.Kind = K::Edit, .Name = "EText", .Caption = "&Text:", .Place = {60, 8, 150, 21}, .Parent = "TabValues",
+             .Unbound = kOfTheShape},
             {.Kind = K::Label, .Name = "LabelZ", .Caption = "&Z:", .Place = {8, 42, 50, 16}, .Parent = "TabValues",
              .Buddy = "EZ"},
             {.Kind = K::Edit, .Name = "EZ", .Caption = "&Z:", .Place = {60, 38, 100, 21}, .Parent = "TabValues",
-             .Text = "0"},
+             .Text = "0", .Unbound = kOfTheShape},
             {.Kind = K::Label, .Name = "LabelCode", .Caption = "&Code:", .Place = {8, 72, 50, 16},
              .Parent = "TabValues", .Buddy = "ECode"},
-            {.Kind = K::Edit, .Name = "ECode", .Caption = "&Code:", .Place = {60, 68, 100, 21}, .Parent = "TabValues"},
+            {.Kind = K::Edit, .Name = "ECode", .Caption = "&Code:", .Place = {60, 68, 100, 21}, .Parent = "TabValues",
+             .Unbound = kOfTheShape},
             {.Kind = K::Label, .Name = "LabelIndex", .Caption = "Shape Index: ", .Place = {8, 102, 90, 16},
              .Parent = "TabValues"},
             {.Kind = K::Label, .Name = "LIndex", .Caption = "", .Accessible = "Shape index", .Place = {100, 102, 60, 16},
              .Parent = "TabValues"},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageShape"},
             {.Kind = K::CheckBox, .Name = "CBGlobalPen", .Caption = "&Global Border", .Place = {8, 8, 130, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = kOfTheShape},
             {.Kind = K::CheckBox, .Name = "CBGlobalBrush", .Caption = "Gl&obal Pattern", .Place = {8, 32, 130, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = kOfTheShape},
             {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {8, 60, 90, 25},
              .Parent = "TabFormat", .Class = "TButtonColor"},
             {.Kind = K::CheckBox, .Name = "CBDefault", .Caption = "&Default", .Place = {106, 62, 90, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = kOfTheShape},
             {.Kind = K::CheckBox, .Name = "CBClosed", .Caption = "Closed", .Place = {8, 94, 90, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = kOfTheShape},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {106, 94, 90, 20},
-             .Parent = "TabFormat"},
+             .Parent = "TabFormat", .Unbound = kOfTheShape},
             {.Kind = K::Label, .Name = "LabelShapeTransp", .Caption = "&Transparency:", .Place = {8, 126, 90, 16},
              .Parent = "TabFormat", .Buddy = "TBShapeTransp"},
             {.Kind = K::TrackBar, .Name = "TBShapeTransp", .Accessible = "Shape transparency",
-             .Place = {8, 144, 150, 28}, .Parent = "TabFormat", .Min = 0, .Max = 100},
+             .Place = {8, 144, 150, 28}, .Parent = "TabFormat", .Min = 0, .Max = 100, .Unbound = kOfTheShape},
             {.Kind = K::TabSheet, .Name = "TabPoints", .Caption = "Points", .Parent = "PageShape"},
             {.Kind = K::VBox, .Name = "LayoutPoints", .Parent = "TabPoints", .Margin = 0},
             {.Kind = K::PageControl, .Name = "PagePoints", .Accessible = "Shape point pages", .Parent = "LayoutPoints",
@@ -267,7 +274,6 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     connect(EText, &QLineEdit::textEdited, this, unlessLoading(&TMapSeriesEditor::ETextChange));
     connect(EZ, &QLineEdit::editingFinished, this, unlessLoading(&TMapSeriesEditor::EZChange));
     connect(ECode, &QLineEdit::textEdited, this, unlessLoading(&TMapSeriesEditor::ECodeChange));
-    connect(EPointSize, &QLineEdit::editingFinished, this, unlessLoading(&TMapSeriesEditor::EPointSizeChange));
     connect(CBDefault, &QCheckBox::clicked, this, unlessLoading(&TMapSeriesEditor::CBDefaultClick));
     connect(CBVisible, &QCheckBox::clicked, this, unlessLoading(&TMapSeriesEditor::CBVisibleClick));
     BColor->OnClick = [this] { RunUnlessLoading(this, [this] { BColorClick(); }); };
@@ -286,12 +292,6 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
                 map->GetPointer()->SetSizeUnits(static_cast<TPointerSizeUnits>(index));
                 map->RequestRepaint();
             }
-        });
-    });
-    connect(CBRender, &QComboBox::currentIndexChanged, this, [this](int index) {
-        RunUnlessLoading(this, [this, index] {
-            if (TMapSeries* map = Map(); map && index >= 0 && isVisible())
-                map->SetRenderMode(static_cast<TMapRenderMode>(index));
         });
     });
     connect(ListShapes, &QListWidget::currentRowChanged, this, [this] { RunHandler([this] { LoadShape(); }); });
@@ -328,9 +328,7 @@ void TMapSeriesEditor::LoadControls()
     TPaletteSeriesEditor::LoadControls();
     TMapSeries* map = Map();
     if (!map) return;
-    EPointSize->setText(QString::fromStdString(FloatToStr(map->PointSize())));
     CBPointUnits->setCurrentIndex(map->PeekPointer() ? static_cast<int>(map->PeekPointer()->SizeUnits()) : 0);
-    CBRender->setCurrentIndex(static_cast<int>(map->RenderMode()));
     LCount->setText(QString::number(map->Shapes()->Count()));
     // The list, the grid and the shape's pages show shapes of the map before: none may stay on them.
     if (listing_ && listed_.Get() != map) ListShapesOf(*map);
@@ -525,16 +523,6 @@ void TMapSeriesEditor::EZChange()
 void TMapSeriesEditor::ECodeChange()
 {
     if (TDuvPolygon* shape = SelectedShape(); shape && shapeLoading_ == 0) shape->SetCode(ECode->text().toStdString());
-}
-
-void TMapSeriesEditor::EPointSizeChange()
-{
-    TMapSeries* map = Map();
-    if (!map || !isVisible()) return;
-    double size = map->PointSize();
-    TryStrToFloat(EPointSize->text().toStdString(), size);
-    map->SetPointSize(static_cast<float>(size));
-    EPointSize->setText(QString::fromStdString(FloatToStr(map->PointSize())));
 }
 
 void TMapSeriesEditor::CBDefaultClick()

@@ -49,7 +49,6 @@ public:
     void ETextChange();
     void EZChange();
     void ECodeChange();
-    void EPointSizeChange();
     void CBDefaultClick();
     void BColorClick();
     void CBVisibleClick();

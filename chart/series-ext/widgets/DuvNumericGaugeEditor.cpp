@@ -16,6 +16,7 @@
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "chart/series/SeriesCircled.h"
 #include "platform/core/NumText.h"
 
@@ -67,6 +68,7 @@ std::vector<std::string> PaletteBoxLines()
     return lines;
 }
 
+
 }  // namespace
 
 std::vector<TControlRow> TNumericGaugeEditor::Rows()
@@ -80,20 +82,24 @@ std::vector<TControlRow> TNumericGaugeEditor::Rows()
         {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
         {.Kind = K::Label, .Name = "LValue", .Caption = "&Value:", .Place = {8, 12, 70, 16}, .Parent = o,
          .Buddy = "EValue"},
-        {.Kind = K::Edit, .Name = "EValue", .Caption = "&Value:", .Place = {80, 8, 90, 22}, .Parent = o},
+        {.Kind = K::Edit, .Name = "EValue", .Caption = "&Value:", .Place = {80, 8, 90, 22}, .Parent = o,
+         .Property = "Value", .WhileTyped = true, .WhileShown = true},
         {.Kind = K::ToolButton, .Name = "SpeedButton1", .Caption = "+", .Hint = "Increase the value",
          .Place = {174, 8, 22, 22}, .Parent = o},
         {.Kind = K::ToolButton, .Name = "SpeedButton2", .Caption = "-", .Hint = "Decrease the value",
          .Place = {198, 8, 22, 22}, .Parent = o},
         {.Kind = K::Label, .Name = "LPalette", .Caption = "&Palette:", .Place = {8, 42, 70, 16}, .Parent = o,
          .Buddy = "CBPalette"},
-        {.Kind = K::ComboBox, .Name = "CBPalette", .Caption = "&Palette:", .Place = {80, 38, 140, 22}, .Parent = o},
+        {.Kind = K::ComboBox, .Name = "CBPalette", .Caption = "&Palette:", .Place = {80, 38, 140, 22}, .Parent = o,
+         .Unbound = "a command: gives the gauge the colours of a scheme"},
         {.Kind = K::Button, .Name = "BBrush", .Caption = "Frame &Brush...", .Place = {230, 36, 110, 25}, .Parent = o},
         {.Kind = K::GroupBox, .Name = "RGFont", .Caption = "Digital &font:", .Place = {8, 70, 212, 50}, .Parent = o},
-        {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "Bar", .Place = {8, 20, 60, 20}, .Parent = "RGFont"},
-        {.Kind = K::RadioButton, .Name = "RBDot", .Caption = "Dot", .Place = {72, 20, 60, 20}, .Parent = "RGFont"},
+        {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "Bar", .Place = {8, 20, 60, 20}, .Parent = "RGFont",
+         .Unbound = kOneButtonPerChoice},
+        {.Kind = K::RadioButton, .Name = "RBDot", .Caption = "Dot", .Place = {72, 20, 60, 20}, .Parent = "RGFont",
+         .Unbound = kOneButtonPerChoice},
         {.Kind = K::RadioButton, .Name = "RBCustom", .Caption = "Custom", .Place = {136, 20, 70, 20},
-         .Parent = "RGFont"},
+         .Parent = "RGFont", .Unbound = kOneButtonPerChoice},
         {.Kind = K::TabSheet, .Name = "TabMarkers", .Caption = "Markers", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabFrame", .Caption = "Frame", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabBack", .Caption = "Back", .Parent = "PageControl1"},
@@ -163,7 +169,6 @@ TNumericGaugeEditor::TNumericGaugeEditor(QWidget* owner, const TControlTable& ta
         connect(pages, &QTabWidget::currentChanged, this,
                 [this] { RunUnlessLoading(this, [this] { VisitShownTabs(); }); });
 
-    connect(EValue, &QLineEdit::textEdited, this, [this] { EValueChange(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(CBPalette, &QComboBox::currentIndexChanged, this, [this] { CBPaletteChange(); });
@@ -287,17 +292,10 @@ void TNumericGaugeEditor::LoadSeries()
 {
     TCustomGauge* gauge = Gauge();
     if (!gauge) return;
-    ShowNumber(EValue, gauge->Value());
     if (auto* numeric = dynamic_cast<TNumericGauge*>(gauge)) {
         const int font = static_cast<int>(numeric->DigitalFont());
         for (int i = 0; i < 3; ++i) SetCheckedQuietly(RBFont[i], i == font);
     }
-}
-
-void TNumericGaugeEditor::EValueChange()
-{
-    NumberTyped(EValue,
-                [this](double value) { EditShown<TCustomGauge>([value](TCustomGauge& g) { g.SetValue(value); }); });
 }
 
 void TNumericGaugeEditor::SpeedButton1Click()

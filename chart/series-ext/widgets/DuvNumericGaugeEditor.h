@@ -55,7 +55,6 @@ public:
     TMarkersEditor* MarkersEditor() const;
 
     // Handlers a test drives as the controls do.
-    void EValueChange();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void CBPaletteChange();

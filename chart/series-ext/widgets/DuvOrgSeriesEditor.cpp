@@ -49,6 +49,8 @@ QWidget* MakeTreeView(QWidget* parent)
     return tree;
 }
 
+constexpr const char* kOfTheItem = "edits the item chosen in the tree";
+
 const TControlTable& OrgTable()
 {
     using K = TControlKind;
@@ -66,7 +68,7 @@ const TControlTable& OrgTable()
             {.Kind = K::Label, .Name = "LLineStyle", .Caption = "&Line style:", .Place = {8, 12, 90, 16},
              .Parent = "TabOptions", .Buddy = "CBLineStyle"},
             {.Kind = K::ComboBox, .Name = "CBLineStyle", .Caption = "&Line style:", .Place = {100, 8, 120, 22},
-             .Parent = "TabOptions", .Choices = {"Squared", "Diagonal"}},
+             .Parent = "TabOptions", .Property = "LineStyle", .Choices = {"Squared", "Diagonal"}},
             {.Kind = K::GroupBox, .Name = "GBSpacing", .Caption = "Spacing:", .Place = {8, 40, 300, 84},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LHoriz", .Caption = "&Horiz:", .Place = {8, 24, 50, 16}, .Parent = "GBSpacing",
@@ -85,40 +87,41 @@ const TControlTable& OrgTable()
             {.Kind = K::ToolButton, .Name = "SBDelete", .Caption = "-", .Hint = "Delete", .Place = {38, 240, 30, 24},
              .Parent = n},
             {.Kind = K::CheckBox, .Name = "CBDefault", .Caption = "Use &default format", .Place = {172, 4, 220, 20},
-             .Parent = n},
+             .Parent = n, .Unbound = kOfTheItem},
             {.Kind = K::PageControl, .Name = "PageItem", .Accessible = "Item pages", .Place = {170, 28, 288, 236},
              .Parent = n},
             {.Kind = K::TabSheet, .Name = "TabText", .Caption = "Text", .Parent = "PageItem"},
             {.Kind = K::Label, .Name = "LText", .Caption = "&Text:", .Place = {4, 6, 60, 16}, .Parent = "TabText",
              .Buddy = "Memo1"},
-            {.Kind = K::Memo, .Name = "Memo1", .Caption = "&Text:", .Place = {4, 24, 180, 70}, .Parent = "TabText"},
+            {.Kind = K::Memo, .Name = "Memo1", .Caption = "&Text:", .Place = {4, 24, 180, 70}, .Parent = "TabText",
+             .Unbound = kOfTheItem},
             {.Kind = K::Button, .Name = "BEdit", .Caption = "&Edit...", .Place = {190, 24, 84, 25},
              .Parent = "TabText"},
             {.Kind = K::Label, .Name = "LAlign", .Caption = "Text &alignment:", .Place = {4, 104, 100, 16},
              .Parent = "TabText", .Buddy = "ComboAlign"},
             {.Kind = K::ComboBox, .Name = "ComboAlign", .Caption = "Text &alignment:", .Place = {106, 100, 100, 22},
-             .Parent = "TabText", .Choices = {"Left", "Right", "Center"}},
+             .Parent = "TabText", .Choices = {"Left", "Right", "Center"}, .Unbound = kOfTheItem},
             {.Kind = K::Label, .Name = "LCursor", .Caption = "&Cursor:", .Place = {4, 134, 100, 16},
              .Parent = "TabText", .Buddy = "CBCursor"},
             {.Kind = K::ComboBox, .Name = "CBCursor", .Caption = "&Cursor:", .Place = {106, 130, 130, 22},
-             .Parent = "TabText"},
+             .Parent = "TabText", .Unbound = kOfTheItem},
             {.Kind = K::Button, .Name = "BCursor", .Caption = "...", .Accessible = "Mouse cursor editor",
              .Place = {240, 129, 30, 24}, .Parent = "TabText"},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {4, 162, 120, 20},
-             .Parent = "TabText"},
+             .Parent = "TabText", .Unbound = kOfTheItem},
             {.Kind = K::TabSheet, .Name = "TabSize", .Caption = "Size", .Parent = "PageItem"},
             {.Kind = K::CheckBox, .Name = "CBAuto", .Caption = "&Automatic", .Place = {4, 8, 160, 20},
-             .Parent = "TabSize"},
+             .Parent = "TabSize", .Unbound = kOfTheItem},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {4, 40, 60, 16}, .Parent = "TabSize",
              .Buddy = "SEWidth"},
             {.Kind = K::SpinEdit, .Name = "SEWidth", .Caption = "&Width:", .Place = {70, 36, 80, 22},
-             .Parent = "TabSize", .Min = 0, .Max = 32000},
+             .Parent = "TabSize", .Min = 0, .Max = 32000, .Unbound = kOfTheItem},
             {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height:", .Place = {4, 70, 60, 16},
              .Parent = "TabSize", .Buddy = "SEHeight"},
             {.Kind = K::SpinEdit, .Name = "SEHeight", .Caption = "&Height:", .Place = {70, 66, 80, 22},
-             .Parent = "TabSize", .Min = 0, .Max = 32000},
+             .Parent = "TabSize", .Min = 0, .Max = 32000, .Unbound = kOfTheItem},
             {.Kind = K::CheckBox, .Name = "CBClip", .Caption = "C&lip Text", .Place = {4, 98, 160, 20},
-             .Parent = "TabSize"},
+             .Parent = "TabSize", .Unbound = kOfTheItem},
             {.Kind = K::TabSheet, .Name = "TabMargins", .Caption = "Margins", .Parent = "PageItem"},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabLines", .Caption = "Lines", .Parent = "PageControl1"},
@@ -181,12 +184,6 @@ TOrgSeriesEditor::TOrgSeriesEditor(QWidget* owner, const TControlTable& table) :
     connect(PageItem, &QTabWidget::currentChanged, this, [this] {
         RunHandler([this] {
             if (itemShape_) itemShape_->PC1Change();
-        });
-    });
-    connect(CBLineStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
-        RunUnlessLoading(this, [this, index] {
-            if (auto* org = dynamic_cast<TOrgSeries*>(Series()); org && index >= 0)
-                org->SetLineStyle(static_cast<TOrgLineStyle>(index));
         });
     });
     connect(TreeNodes, &QTreeWidget::currentItemChanged, this, [this] { RunHandler([this] { LoadItem(); }); });
@@ -261,9 +258,8 @@ void TOrgSeriesEditor::FormShow()
         chart_ = series->ParentChart();
         if (TCustomAxisPanel* chart = chart_.Get()) chart->AddListener(this);
     }
-    auto* org = dynamic_cast<TOrgSeries*>(series);
-    CBLineStyle->setEnabled(org != nullptr);
-    if (org) SetIndexQuietly(CBLineStyle, static_cast<int>(org->LineStyle()));
+    // Only an organization chart has a line style; the tree map's table leaves the row unbound.
+    CBLineStyle->setEnabled(dynamic_cast<TOrgSeries*>(series) != nullptr);
     RebuildTree(SelectedItem());
 }
 

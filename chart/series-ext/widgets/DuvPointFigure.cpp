@@ -1,6 +1,7 @@
 #include "chart/series-ext/widgets/DuvPointFigure.h"
 
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "chart/series/OHLChart.h"
 
 namespace {
@@ -16,10 +17,12 @@ const TControlTable& PointFigureEditorTable()
         .Rows = {
             {.Kind = K::Label, .Name = "LBoxSize", .Caption = "&Box size:", .Place = {8, 12, 120, 16},
              .Buddy = "EBoxSize"},
-            {.Kind = K::Edit, .Name = "EBoxSize", .Caption = "&Box size:", .Place = {132, 8, 100, 22}},
+            {.Kind = K::Edit, .Name = "EBoxSize", .Caption = "&Box size:", .Place = {132, 8, 100, 22},
+             .Unbound = kTakenOnLeaving},
             {.Kind = K::Label, .Name = "LReversal", .Caption = "&Reversal amount:", .Place = {8, 44, 120, 16},
              .Buddy = "EReversal"},
-            {.Kind = K::Edit, .Name = "EReversal", .Caption = "&Reversal amount:", .Place = {132, 40, 100, 22}},
+            {.Kind = K::Edit, .Name = "EReversal", .Caption = "&Reversal amount:", .Place = {132, 40, 100, 22},
+             .Unbound = kTakenOnLeaving},
         }};
     return table;
 }

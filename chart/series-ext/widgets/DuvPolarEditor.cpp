@@ -32,11 +32,12 @@ std::vector<TControlRow> PolarRows()
         {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
         {.Kind = K::Label, .Name = "LAngleInc", .Caption = "Angle &Increment:", .Place = {8, 12, 112, 16}, .Parent = o,
          .Buddy = "SEAngleInc"},
-        {.Kind = K::Edit, .Name = "SEAngleInc", .Caption = "Angle &Increment:", .Place = {122, 8, 70, 22}, .Parent = o},
+        {.Kind = K::Edit, .Name = "SEAngleInc", .Caption = "Angle &Increment:", .Place = {122, 8, 70, 22}, .Parent = o,
+         .Unbound = "also sets a radar's angle increment, which a radar does not publish"},
         {.Kind = K::Label, .Name = "LRadiusInc", .Caption = "&Radius Increment:", .Place = {8, 40, 112, 16},
          .Parent = o, .Buddy = "SERadiusInc"},
         {.Kind = K::Edit, .Name = "SERadiusInc", .Caption = "&Radius Increment:", .Place = {122, 36, 70, 22},
-         .Parent = o},
+         .Parent = o, .Property = "RadiusIncrement", .WhileTyped = true, .WhileShown = true},
         {.Kind = K::CheckBox, .Name = "CBClose", .Caption = "C&lose Circle", .Place = {8, 66, 180, 20}, .Parent = o,
          .Property = "CloseCircle"},
         {.Kind = K::Label, .Name = "LNulls", .Caption = "Treat &nulls:", .Place = {8, 96, 112, 16}, .Parent = o,
@@ -46,7 +47,7 @@ std::vector<TControlRow> PolarRows()
         {.Kind = K::Label, .Name = "LDrawStyle", .Caption = "Draw &Style:", .Place = {8, 126, 112, 16}, .Parent = o,
          .Buddy = "CBDrawStyle"},
         {.Kind = K::ComboBox, .Name = "CBDrawStyle", .Caption = "Draw &Style:", .Place = {122, 122, 104, 22},
-         .Parent = o, .Choices = DrawStyleChoices()},
+         .Parent = o, .Property = "DrawStyle", .Choices = DrawStyleChoices(), .WhileShown = true},
         {.Kind = K::CheckBox, .Name = "CBPointerBehind", .Caption = "Pointer &Behind", .Place = {8, 152, 180, 20},
          .Parent = o, .Property = "PointerBehind"},
         {.Kind = K::Label, .Name = "LTransparency", .Caption = "&Transparency:", .Place = {8, 186, 90, 16},
@@ -57,7 +58,8 @@ std::vector<TControlRow> PolarRows()
          .Place = {254, 186, 48, 16}, .Parent = o},
         {.Kind = K::Custom, .Name = "BColor", .Caption = "Color...", .Place = {236, 8, 90, 27}, .Parent = o,
          .Class = "TButtonColor"},
-        {.Kind = K::CheckBox, .Name = "CBDefColor", .Caption = "&Default", .Place = {332, 12, 80, 20}, .Parent = o},
+        {.Kind = K::CheckBox, .Name = "CBDefColor", .Caption = "&Default", .Place = {332, 12, 80, 20}, .Parent = o,
+         .Unbound = "a command: gives the series the chart's colour again"},
         {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "Color &Each", .Place = {236, 44, 170, 20},
          .Parent = o, .Property = "ColorEachPoint"},
         {.Kind = K::CheckBox, .Name = "CBEachLine", .Caption = "Color Each &Line", .Place = {236, 68, 170, 20},
@@ -81,7 +83,7 @@ std::vector<TControlRow> PolarRows()
         {.Kind = K::Label, .Name = "LMargin", .Caption = "&Margin %:", .Place = {176, 62, 70, 16}, .Parent = lo,
          .Buddy = "EMargin"},
         {.Kind = K::SpinEdit, .Name = "EMargin", .Caption = "&Margin %:", .Place = {248, 58, 64, 22}, .Parent = lo,
-         .Min = -200, .Max = 200},
+         .Property = "AngleLabels.Margin", .Min = -200, .Max = 200, .WhileShown = true},
         {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl3"},
         {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabBackground", .Caption = "Background", .Parent = "PageControl1"},
@@ -173,9 +175,6 @@ TPolarSeriesEditor::TPolarSeriesEditor(QWidget* owner, const TControlTable& tabl
         connect(pages, &QTabWidget::currentChanged, this,
                 [this, pages] { RunUnlessLoading(this, [this, pages] { VisitShownTabs(pages); }); });
     connect(SEAngleInc, &QLineEdit::textChanged, this, [this] { SEAngleIncChange(); });
-    connect(SERadiusInc, &QLineEdit::textChanged, this, [this] { SERadiusIncChange(); });
-    connect(EMargin, &QSpinBox::valueChanged, this, [this] { EMarginChange(); });
-    connect(CBDrawStyle, &QComboBox::currentIndexChanged, this, [this] { CBDrawStyleChange(); });
     connect(CBDefColor, &QCheckBox::toggled, this, [this] { CBDefColorClick(); });
 }
 
@@ -210,12 +209,6 @@ double TPolarSeriesEditor::TypedIncrement(const std::string& text, double curren
     return TryStrToFloat(text, value) ? value : current;
 }
 
-TCustomSeriesDrawStyle TPolarSeriesEditor::DrawStyleOfLine(int line)
-{
-    if (line == 0) return dsSegments;
-    return line == 1 ? dsAll : dsCurve;
-}
-
 QString TPolarSeriesEditor::PercentText(int value) { return QString::number(value) + QStringLiteral(" %"); }
 
 void TPolarSeriesEditor::FormShow()
@@ -233,10 +226,7 @@ void TPolarSeriesEditor::LoadSeries()
     TCustomPolarSeries* series = PolarSeries();
     if (!series) return;
     SEAngleInc->setText(QString::fromStdString(FloatToStr(series->AngleIncrement())));
-    SERadiusInc->setText(QString::fromStdString(FloatToStr(series->RadiusIncrement())));
-    EMargin->setValue(series->AngleLabels().Margin());
     LTransp->setText(PercentText(TBTransp->value()));
-    SetIndexQuietly(CBDrawStyle, static_cast<int>(series->DrawStyle()));
     // Not stored means the series takes its colour from the chart.
     ShowDefaultColorBox(CBDefColor, !series->HasExplicitColor());
     BColor->update();
@@ -253,24 +243,6 @@ void TPolarSeriesEditor::SEAngleIncChange()
 {
     const std::string text = SEAngleInc->text().toStdString();
     EditShown([&text](TCustomPolarSeries& s) { s.SetAngleIncrement(TypedIncrement(text, s.AngleIncrement())); });
-}
-
-void TPolarSeriesEditor::SERadiusIncChange()
-{
-    const std::string text = SERadiusInc->text().toStdString();
-    EditShown([&text](TCustomPolarSeries& s) { s.SetRadiusIncrement(TypedIncrement(text, s.RadiusIncrement())); });
-}
-
-void TPolarSeriesEditor::EMarginChange()
-{
-    const int margin = EMargin->value();
-    EditShown([margin](TCustomPolarSeries& s) { s.AngleLabels().SetMargin(margin); });
-}
-
-void TPolarSeriesEditor::CBDrawStyleChange()
-{
-    const int line = CBDrawStyle->currentIndex();
-    EditShown([line](TCustomPolarSeries& s) { s.SetDrawStyle(DrawStyleOfLine(line)); });
 }
 
 void TPolarSeriesEditor::CBDefColorClick()

@@ -36,16 +36,11 @@ public:
     // ------------------------------------------------ decisions a test calls directly
     // The increment a typed text asks for; the current one when the text is no number.
     static double TypedIncrement(const std::string& text, double current);
-    // The draw style of a line of the draw style list: 0, 1, anything else the curve.
-    static TCustomSeriesDrawStyle DrawStyleOfLine(int line);
     // A value beside a track bar that counts percent: "30 %".
     static QString PercentText(int value);
 
     // ------------------------------------------------ handlers a test drives as the controls do
     void SEAngleIncChange();
-    void SERadiusIncChange();
-    void EMarginChange();
-    void CBDrawStyleChange();
     void CBDefColorClick();
 
     // The "Circled" and "Point" tabs' forms; none before the first show.

@@ -25,17 +25,17 @@ const TControlTable& TPyramidSeriesEditor::Table()
             {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {8, 8, 90, 27}, .Parent = o,
              .Class = "TButtonColor"},
             {.Kind = K::CheckBox, .Name = "CBDefColor", .Caption = "&Default", .Place = {106, 12, 100, 20},
-             .Parent = o},
+             .Parent = o, .Unbound = "a command: gives the series the chart's colour again"},
             {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "Color &Each", .Place = {8, 42, 150, 20},
              .Parent = o, .Property = "ColorEachPoint"},
             {.Kind = K::Label, .Name = "LSize", .Caption = "&Size %:", .Place = {8, 74, 90, 16}, .Parent = o,
              .Buddy = "UDSize"},
             {.Kind = K::SpinEdit, .Name = "UDSize", .Caption = "&Size %:", .Place = {102, 70, 60, 22}, .Parent = o,
-             .Min = 0, .Max = 100, .Frequency = 5},
+             .Property = "SizePercent", .Min = 0, .Max = 100, .Frequency = 5, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransparency", .Caption = "&Transparency:", .Place = {8, 106, 90, 16},
              .Parent = o, .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {102, 100, 150, 28},
-             .Parent = o, .Min = 0, .Max = 100, .Frequency = 5},
+             .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 5, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {256, 106, 40, 16}, .Parent = o},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
@@ -73,26 +73,13 @@ TPyramidSeriesEditor::TPyramidSeriesEditor(QWidget* owner)
     connect(CBDefColor, &QCheckBox::clicked, this, [this](bool on) {
         if (on) Edit<TChartSeries>([](TChartSeries& s) { s.ResetSeriesColor(); });
     });
-    connect(UDSize, &QSpinBox::valueChanged, this,
-            [this](int size) { EditShown([size](TPyramidSeries& s) { s.SetSizePercent(size); }); });
-    connect(TBTransp, &QSlider::valueChanged, this, [this](int transparency) {
-        EditShown([transparency](TPyramidSeries& s) { s.SetTransparency(transparency); });
-    });
-}
-
-void TPyramidSeriesEditor::EditShown(const std::function<void(TPyramidSeries&)>& change)
-{
-    if (!isVisible()) return;
-    Edit<TPyramidSeries>([change](TPyramidSeries& s) { change(s); });
 }
 
 void TPyramidSeriesEditor::LoadSeries()
 {
     TPyramidSeries* pyramid = Pyramid();
     if (!pyramid) return;
-    SetValueQuietly(UDSize, pyramid->SizePercent());
     BColor->setEnabled(!pyramid->ColorEachPoint());
-    SetValueQuietly(TBTransp, pyramid->Transparency());
     LTransp->setText(QString::number(TBTransp->value()));
     ShowDefaultColorBox(CBDefColor, !pyramid->HasExplicitColor());
     BColor->update();

@@ -24,9 +24,6 @@ public:
 
 protected:
     void LoadSeries() override;
-
-private:
-    void EditShown(const std::function<void(TPyramidSeries&)>& change);
 };
 
 void DuvPyramidEditInitialization();

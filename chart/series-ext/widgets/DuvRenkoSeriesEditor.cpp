@@ -6,6 +6,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/DuvRenkoSeries.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ const TControlTable& RenkoEditorTable()
              .Class = "TButtonColor"},
             {.Kind = K::Label, .Name = "LBoxSize", .Caption = "&Box size:", .Place = {8, 44, 86, 16}, .Parent = o,
              .Buddy = "EBoxSize"},
-            {.Kind = K::Edit, .Name = "EBoxSize", .Caption = "&Box size:", .Place = {96, 40, 100, 22}, .Parent = o},
+            {.Kind = K::Edit, .Name = "EBoxSize", .Caption = "&Box size:", .Place = {96, 40, 100, 22}, .Parent = o,
+             .Unbound = kTakenOnLeaving},
             {.Kind = K::Label, .Name = "LabelTransp", .Caption = "&Transparency:", .Place = {8, 80, 86, 16},
              .Parent = o, .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {96, 74, 150, 28},

@@ -17,6 +17,9 @@ namespace {
 
 using K = TControlKind;
 
+// One drawing mode spread over radio buttons, kept in two settings of the series.
+constexpr const char* kDrawingMode = "one radio button per drawing mode, kept in two settings";
+
 const std::vector<TControlRow> SurfaceRows = {
     {.Kind = K::VBox, .Name = "LayoutForm", .Margin = 2},
     {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Surface pages", .Parent = "LayoutForm", .Stretch = 1},
@@ -24,16 +27,18 @@ const std::vector<TControlRow> SurfaceRows = {
     {.Kind = K::Label, .Name = "LabelTransp", .Caption = "&Transparency:", .Place = {8, 12, 90, 16},
      .Parent = "TabOptions", .Buddy = "TBTransp"},
     {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 6, 150, 28},
-     .Parent = "TabOptions", .Min = 0, .Max = 100, .Frequency = 5},
+     .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
+     .Frequency = 5, .WhileShown = true},
     {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value", .Place = {256, 12, 40, 16},
      .Parent = "TabOptions"},
     {.Kind = K::GroupBox, .Name = "RadioGroup1", .Caption = "&Drawing Mode:", .Place = {8, 42, 140, 92},
      .Parent = "TabOptions"},
-    {.Kind = K::RadioButton, .Name = "RBSolid", .Caption = "Solid", .Place = {10, 20, 120, 20}, .Parent = "RadioGroup1"},
+    {.Kind = K::RadioButton, .Name = "RBSolid", .Caption = "Solid", .Place = {10, 20, 120, 20}, .Parent = "RadioGroup1",
+     .Unbound = kDrawingMode},
     {.Kind = K::RadioButton, .Name = "RBWireFrame", .Caption = "WireFrame", .Place = {10, 42, 120, 20},
-     .Parent = "RadioGroup1"},
+     .Parent = "RadioGroup1", .Unbound = kDrawingMode},
     {.Kind = K::RadioButton, .Name = "RBDotFrame", .Caption = "DotFrame", .Place = {10, 64, 120, 20},
-     .Parent = "RadioGroup1"},
+     .Parent = "RadioGroup1", .Unbound = kDrawingMode},
     {.Kind = K::CheckBox, .Name = "CBSmooth", .Caption = "&Smooth palette", .Place = {160, 48, 150, 20},
      .Parent = "TabOptions", .Property = "SmoothPalette"},
     {.Kind = K::CheckBox, .Name = "CBFastBrush", .Caption = "&Fast Brush", .Place = {160, 72, 150, 20},

@@ -19,6 +19,9 @@ constexpr TColor NoColor = static_cast<TColor>(0x1FFFFFFF);
 
 const char* const ColorProperties[TSurfaceNearest::Colors] = {"CellColor", "RowColor", "ColumnColor"};
 
+// Ticking gives the colour a value that stands for the default or for none; unticking does nothing.
+constexpr const char* kColourStandIn = "sets a colour to the value that stands for the default or for none";
+
 std::vector<TControlRow> ColorRows()
 {
     using K = TControlKind;
@@ -34,9 +37,9 @@ std::vector<TControlRow> ColorRows()
         rows.push_back({.Kind = K::Custom, .Name = buttons[i], .Caption = captions[i], .Place = {8, y, 100, 25},
                         .Class = "TButtonColor"});
         rows.push_back({.Kind = K::CheckBox, .Name = defaults[i], .Caption = "Default", .Accessible = defaultNames[i],
-                        .Place = {116, y + 3, 80, 20}});
+                        .Place = {116, y + 3, 80, 20}, .Unbound = kColourStandIn});
         rows.push_back({.Kind = K::CheckBox, .Name = nones[i], .Caption = "None", .Accessible = noneNames[i],
-                        .Place = {200, y + 3, 80, 20}});
+                        .Place = {200, y + 3, 80, 20}, .Unbound = kColourStandIn});
     }
     return rows;
 }

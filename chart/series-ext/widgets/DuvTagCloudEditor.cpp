@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr const char* kSortChoice = "a choice for the Sort command, kept by the form";
+
 const TControlTable& TagCloudTable()
 {
     using K = TControlKind;
@@ -37,7 +39,7 @@ const TControlTable& TagCloudTable()
             {.Kind = K::Edit, .Name = "EFilter", .Caption = "&Filter:", .Place = {106, 8, 150, 22},
              .Parent = "TabOptions", .Property = "Filter"},
             {.Kind = K::CheckBox, .Name = "CBClip", .Caption = "&Clip", .Place = {8, 40, 150, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = "sets the chart's clipping of points, not the series'"},
             {.Kind = K::Label, .Name = "LSeparation", .Caption = "&Separation %:", .Place = {8, 72, 96, 16},
              .Parent = "TabOptions", .Buddy = "SESeparation"},
             {.Kind = K::SpinEdit, .Name = "SESeparation", .Caption = "&Separation %:", .Place = {106, 68, 70, 22},
@@ -45,15 +47,16 @@ const TControlTable& TagCloudTable()
             {.Kind = K::Label, .Name = "LabelTransp", .Caption = "&Transparency:", .Place = {8, 104, 96, 16},
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {106, 98, 160, 28},
-             .Parent = "TabOptions", .Min = 0, .Max = 100, .Frequency = 5},
+             .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
+             .Frequency = 5, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {272, 104, 50, 16}, .Parent = "TabOptions"},
             {.Kind = K::TabSheet, .Name = "TabFont", .Caption = "Font", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabSort", .Caption = "Sort", .Parent = "PageControl1"},
             {.Kind = K::ComboBox, .Name = "CBSortBy", .Accessible = "Sort by", .Place = {8, 8, 120, 22},
-             .Parent = "TabSort", .Choices = {"By text", "By value"}},
+             .Parent = "TabSort", .Choices = {"By text", "By value"}, .Unbound = kSortChoice},
             {.Kind = K::ComboBox, .Name = "CBSortOrder", .Accessible = "Sort order", .Place = {136, 8, 120, 22},
-             .Parent = "TabSort", .Choices = {"Ascending", "Descending"}},
+             .Parent = "TabSort", .Choices = {"Ascending", "Descending"}, .Unbound = kSortChoice},
             {.Kind = K::Button, .Name = "BSort", .Caption = "&Sort", .Place = {8, 40, 90, 25}, .Parent = "TabSort"},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageControl1"},

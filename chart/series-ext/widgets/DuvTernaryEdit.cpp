@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr const char* kFirstTitleLine = "edits the first line of a vertex title, keeping the others";
+
 const TControlTable& TernaryTable()
 {
     using K = TControlKind;
@@ -43,13 +45,14 @@ const TControlTable& TernaryTable()
              .Parent = "TabOptions", .Property = "TernaryLegendStyle",
              .Choices = {"Values", "Values Bubble", "Values Bubble Weight", "Bubble", "Bubble Weight", "Weight"}},
             {.Kind = K::CheckBox, .Name = "CBDefaultColor", .Caption = "&Default color", .Place = {8, 64, 150, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = "sets the pointer border's colour to the default or to black"},
             {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "Color &each point", .Place = {170, 64, 160, 20},
              .Parent = "TabOptions", .Property = "ColorEachPoint"},
             {.Kind = K::Label, .Name = "LabelTransp", .Caption = "T&ransparency:", .Place = {8, 96, 100, 16},
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {110, 90, 170, 28},
-             .Parent = "TabOptions", .Min = 0, .Max = 100, .Frequency = 10},
+             .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
+             .Frequency = 10, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {286, 96, 40, 16}, .Parent = "TabOptions"},
             {.Kind = K::CheckBox, .Name = "CBRotateLabels", .Caption = "&Rotate Labels", .Place = {8, 124, 150, 20},
@@ -57,9 +60,10 @@ const TControlTable& TernaryTable()
             {.Kind = K::Label, .Name = "LIncrement", .Caption = "Axis &Increment:", .Place = {8, 156, 100, 16},
              .Parent = "TabOptions", .Buddy = "CBIncrement"},
             {.Kind = K::ComboBox, .Name = "CBIncrement", .Caption = "Axis &Increment:", .Place = {110, 152, 80, 22},
-             .Parent = "TabOptions", .Choices = {"1", "2", "5", "10", "20", "25", "50"}},
+             .Parent = "TabOptions", .Choices = {"1", "2", "5", "10", "20", "25", "50"},
+             .Unbound = "sets the increment of the chart's bottom axis"},
             {.Kind = K::CheckBox, .Name = "CBAutoIncrement", .Caption = "Automatic", .Place = {200, 154, 120, 20},
-             .Parent = "TabOptions"},
+             .Parent = "TabOptions", .Unbound = "a command: gives the bottom axis an automatic increment"},
             {.Kind = K::TabSheet, .Name = "TabPointer", .Caption = "Pointer", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabVertex", .Caption = "Vertex", .Parent = "PageControl1"},
@@ -70,15 +74,15 @@ const TControlTable& TernaryTable()
             {.Kind = K::Label, .Name = "LTitleA", .Caption = "Title &A:", .Place = {8, 12, 60, 16},
              .Parent = "TabVertexText", .Buddy = "ETitleA"},
             {.Kind = K::Edit, .Name = "ETitleA", .Caption = "Title &A:", .Place = {70, 8, 200, 22},
-             .Parent = "TabVertexText"},
+             .Parent = "TabVertexText", .Unbound = kFirstTitleLine},
             {.Kind = K::Label, .Name = "LTitleB", .Caption = "Title &B:", .Place = {8, 42, 60, 16},
              .Parent = "TabVertexText", .Buddy = "ETitleB"},
             {.Kind = K::Edit, .Name = "ETitleB", .Caption = "Title &B:", .Place = {70, 38, 200, 22},
-             .Parent = "TabVertexText"},
+             .Parent = "TabVertexText", .Unbound = kFirstTitleLine},
             {.Kind = K::Label, .Name = "LTitleC", .Caption = "Title &C:", .Place = {8, 72, 60, 16},
              .Parent = "TabVertexText", .Buddy = "ETitleC"},
             {.Kind = K::Edit, .Name = "ETitleC", .Caption = "Title &C:", .Place = {70, 68, 200, 22},
-             .Parent = "TabVertexText"},
+             .Parent = "TabVertexText", .Unbound = kFirstTitleLine},
             {.Kind = K::TabSheet, .Name = "TabVertexFormat", .Caption = "Format", .Parent = "PageVertex"},
         },
     };

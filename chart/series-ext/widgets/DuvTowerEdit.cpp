@@ -10,7 +10,6 @@
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvPenDlg.h"
-#include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
@@ -44,14 +43,15 @@ const TControlTable& TowerTable()
             {.Kind = K::Label, .Name = "LabelTransp", .Caption = "&Transparency:", .Place = {8, 106, 86, 16}, .Parent = o,
              .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {96, 100, 140, 28},
-             .Parent = o, .Min = 0, .Max = 100, .Frequency = 10},
+             .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100,
+             .Frequency = 10, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {242, 106, 40, 16}, .Parent = o},
             {.Kind = K::GroupBox, .Name = "GBOrigin", .Caption = "Origin:", .Place = {196, 4, 150, 76}, .Parent = o},
             {.Kind = K::CheckBox, .Name = "CBOrigin", .Caption = "&Use Origin", .Place = {8, 20, 130, 20},
              .Parent = "GBOrigin", .Property = "UseOrigin"},
             {.Kind = K::Edit, .Name = "EOrigin", .Caption = "Origin:", .Place = {8, 46, 130, 22}, .Parent = "GBOrigin",
-             .EnabledBy = "CBOrigin"},
+             .Property = "Origin", .EnabledBy = "CBOrigin", .WhileTyped = true, .WhileShown = true},
             {.Kind = K::GroupBox, .Name = "GBPercent", .Caption = "&Percent:", .Place = {8, 134, 250, 50}, .Parent = o},
             {.Kind = K::Label, .Name = "LDepth", .Caption = "&Depth:", .Place = {8, 24, 46, 16}, .Parent = "GBPercent",
              .Buddy = "Edit1"},
@@ -90,32 +90,9 @@ TTowerSeriesEditor::TTowerSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(ow
     AddTab(TabPattern, [this](QWidget* tab) { return TBrushDialog::Embed(&Series()->Brush(), tab); });
     WatchPages(PageControl1);
     WatchTransparency(TBTransp, LTransp);
-    connect(EOrigin, &QLineEdit::textChanged, this, Guarded(this, &TTowerSeriesEditor::EOriginChange));
 }
 
 const TControlTable& TTowerSeriesEditor::Table() { return TowerTable(); }
-
-double TTowerSeriesEditor::TypedOrigin(const std::string& text, double current)
-{
-    double value = current;
-    return TryStrToFloat(text, value) ? value : current;
-}
-
-void TTowerSeriesEditor::FormShow()
-{
-    if (TTowerSeries* series = Series()) {
-        const QSignalBlocker blocker(EOrigin);
-        EOrigin->setText(QString::fromStdString(FloatToStr(series->Origin())));
-    }
-    TPaletteSeriesEditor::FormShow();
-}
-
-void TTowerSeriesEditor::EOriginChange()
-{
-    TTowerSeries* series = Series();
-    if (!series || !isVisible() || Loading()) return;
-    series->SetOrigin(TypedOrigin(EOrigin->text().toStdString(), series->Origin()));
-}
 
 void DuvTowerEditInitialization()
 {

@@ -16,12 +16,6 @@ public:
     static const TControlTable& Table();
     TTowerSeries* Series() const { return dynamic_cast<TTowerSeries*>(Tag()); }
 
-    // The origin a typed text asks for; the current one when the text is no number.
-    static double TypedOrigin(const std::string& text, double current);
-
-    // Handlers a test drives as the controls do.
-    void EOriginChange();
-
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabPattern = nullptr;
     QComboBox *CBStyle = nullptr, *CBStacked = nullptr;
@@ -29,9 +23,6 @@ public:
     QSpinBox *Edit1 = nullptr, *Edit2 = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;
-
-protected:
-    void FormShow() override;
 };
 
 void DuvTowerEditInitialization();

@@ -23,7 +23,8 @@ const TControlTable& TGridTransposeToolEdit::Table()
         .Rows = {
             {.Kind = K::Label, .Name = "LSeries", .Caption = "&Grid 3D Series:", .Place = {8, 12, 100, 16},
              .Buddy = "CBSeries"},
-            {.Kind = K::ComboBox, .Name = "CBSeries", .Accessible = "Grid 3D Series", .Place = {112, 8, 170, 22}},
+            {.Kind = K::ComboBox, .Name = "CBSeries", .Accessible = "Grid 3D Series", .Place = {112, 8, 170, 22},
+             .Unbound = "lists the chart's grid series; the tool keeps the series itself"},
             {.Kind = K::Button, .Name = "BTranspose", .Caption = "&Transpose now", .Place = {8, 44, 120, 25}},
         },
     };

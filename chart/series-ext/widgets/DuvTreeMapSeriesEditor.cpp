@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <string_view>
 
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
@@ -38,9 +39,15 @@ const TControlTable& TreeMapTable()
              .Parent = "TabOptions", .Property = "ColorStyle", .Choices = {"By Level", "By Value"}},
             {.Kind = K::Label, .Name = "LValue", .Caption = "Value:", .Place = {4, 192, 60, 16}, .Parent = "TabText",
              .Buddy = "EValue"},
-            {.Kind = K::Edit, .Name = "EValue", .Caption = "Value:", .Place = {70, 188, 110, 22}, .Parent = "TabText"},
+            {.Kind = K::Edit, .Name = "EValue", .Caption = "Value:", .Place = {70, 188, 110, 22}, .Parent = "TabText",
+             .Unbound = "edits the value of the item chosen in the tree"},
             {.Kind = K::TabSheet, .Name = "TabPalette", .Caption = "Palette", .Parent = "PageControl1"},
         };
+        for (TControlRow& row : t.Rows)
+            if (std::string_view(row.Name) == "CBLineStyle") {
+                row.Property = "";
+                row.Unbound = "an organization chart's line style; a tree map has none";
+            }
         t.Rows.insert(t.Rows.end(), rows.begin(), rows.end());
         return t;
     }();

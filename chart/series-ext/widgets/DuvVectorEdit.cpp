@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const char* kArrowDefault = "gives the arrow the default colour, or the colour of its button";
+
 const TControlTable& VectorTable()
 {
     using K = TControlKind;
@@ -21,10 +23,10 @@ const TControlTable& VectorTable()
         .Rows = {
             {.Kind = K::Custom, .Name = "BStart", .Caption = "&Start...", .Place = {8, 8, 90, 25}, .Class = "TButtonPen"},
             {.Kind = K::CheckBox, .Name = "CBStart", .Caption = "Default color", .Accessible = "Start default color",
-             .Place = {108, 11, 150, 20}},
+             .Place = {108, 11, 150, 20}, .Unbound = kArrowDefault},
             {.Kind = K::Custom, .Name = "BEnd", .Caption = "&End...", .Place = {8, 40, 90, 25}, .Class = "TButtonPen"},
             {.Kind = K::CheckBox, .Name = "CBEnd", .Caption = "Default color", .Accessible = "End default color",
-             .Place = {108, 43, 150, 20}},
+             .Place = {108, 43, 150, 20}, .Unbound = kArrowDefault},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "Arrow &Width:", .Place = {8, 80, 84, 16}, .Buddy = "Edit1"},
             {.Kind = K::SpinEdit, .Name = "Edit1", .Caption = "Arrow &Width:", .Place = {94, 76, 56, 22},
              .Property = "ArrowWidth", .Min = 1, .Max = 1000},

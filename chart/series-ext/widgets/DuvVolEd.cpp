@@ -7,6 +7,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/CandleCh.h"
+#include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "platform/core/NumText.h"
 
 const TControlTable& TVolumeSeriesEditor::Table()
@@ -22,7 +23,8 @@ const TControlTable& TVolumeSeriesEditor::Table()
              .Property = "ColorEachPoint"},
             {.Kind = K::CheckBox, .Name = "CBUseOrigin", .Caption = "&Use Origin", .Place = {8, 36, 110, 20},
              .Property = "UseYOrigin"},
-            {.Kind = K::Edit, .Name = "EOrigin", .Accessible = "Origin", .Place = {124, 34, 100, 22}},
+            {.Kind = K::Edit, .Name = "EOrigin", .Accessible = "Origin", .Place = {124, 34, 100, 22},
+             .Unbound = kTakenOnLeaving},
         }};
     return table;
 }

@@ -269,6 +269,32 @@ TEST_F(TypedRows, ANumberReachesTheObjectAsItIsTyped)
     EXPECT_EQ(width->text(), "1");
 }
 
+// Editor forms show their whole object again after each write; the text being typed stays.
+TEST_F(TypedRows, AFormShowingItsObjectAgainKeepsTheTextBeingTyped)
+{
+    binder.Bind(&chart);
+    binder.OnWritten = [&](const TControlRow&) { binder.Refresh(); };
+    Key("0");
+    EXPECT_EQ(chart.Legend()->Symbol()->Width(), 1);
+    EXPECT_EQ(width->text(), "0");
+    EXPECT_TRUE(built.Get<QCheckBox>("CheckSquared")->isChecked() == chart.Legend()->Symbol()->Squared());
+    emit width->editingFinished();
+    EXPECT_EQ(width->text(), "1");
+}
+
+// A text that is no number passes silently while typed, and so when the user leaves the edit.
+TEST_F(TypedRows, LeavingATextThatIsNoNumberShowsTheValueWithoutAnError)
+{
+    binder.Bind(&chart);
+    std::string error;
+    binder.OnError = [&](const std::exception& e) { error = e.what(); };
+    Key("wide");
+    emit width->editingFinished();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(chart.Legend()->Symbol()->Width(), 10);
+    EXPECT_EQ(width->text(), "10");
+}
+
 // The enabling is asked of each object bound, and an unbound binder types into nothing.
 TEST_F(TypedRows, EnablingFollowsTheObjectBound)
 {

@@ -310,11 +310,20 @@ TEST_F(PolarEditors, PolarOptionsFollowTheirRules)
     EXPECT_EQ(series->DrawStyle(), dsSegments);
 }
 
+// Each line of the draw style list gives the series its style, and the list shows the series' style.
 TEST_F(PolarEditors, DrawStyleLines)
 {
-    const std::pair<int, TCustomSeriesDrawStyle> cases[] = {
-        {0, dsSegments}, {1, dsAll}, {2, dsCurve}, {-1, dsCurve}, {7, dsCurve}};
-    for (const auto& [line, style] : cases) EXPECT_EQ(TPolarSeriesEditor::DrawStyleOfLine(line), style) << line;
+    auto* series = Add<TPolarSeries>("Polar1");
+    auto* e = OpenAs<TPolarSeriesEditor>(series);
+    ASSERT_NE(e, nullptr);
+    const std::pair<int, TCustomSeriesDrawStyle> cases[] = {{2, dsCurve}, {1, dsAll}, {0, dsSegments}};
+    for (const auto& [line, style] : cases) {
+        e->CBDrawStyle->setCurrentIndex(line);
+        EXPECT_EQ(series->DrawStyle(), style) << line;
+    }
+    series->SetDrawStyle(dsAll);
+    e->RefreshControls(series);
+    EXPECT_EQ(e->CBDrawStyle->currentIndex(), 1);
 }
 
 // "Pen", "Pattern", "Background", "Border" and the labels' "Format" get their editor on their first
