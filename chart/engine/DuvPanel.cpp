@@ -530,11 +530,14 @@ bool TCustomDuvPanel::InvertsNatively() const
     return !buffered || buffered->InvertsNatively();
 }
 
-void TCustomDuvPanel::EndDirectDraw(bool drawn)
+void TCustomDuvPanel::EndDirectDraw(bool drawn, const QRegion& changed)
 {
-    if (auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get())) buffered->EndDirectDraw();
+    if (auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get())) buffered->EndDirectDraw(drawn ? changed : QRegion());
     // The buffer stays current: the next paint shows it as it is.
-    if (drawn && Window()) Window()->RepaintWindow();
+    if (!drawn || !Window()) return;
+    if (changed.isEmpty()) return Window()->RepaintWindow();
+    const TRect client = Window()->ClientRect();
+    Window()->RepaintWindowPart(changed.translated(client.Left, client.Top));
 }
 
 namespace {
@@ -632,14 +635,14 @@ bool TCustomDuvPanel::RepaintLayer(const QRegion& changed)
         Invalidate();
         return false;
     }
-    // Figures of the layer may change the chart's state; nothing of that repaints meanwhile.
-    AutoRepaint = false;
-    const TScopeGuard done([this] {
-        AutoRepaint = true;
-        EndDirectDraw(true);
-    });
     // Outside the changed place the buffer shows the layer as it stands: it stays.
     const QRegion part = layerStale_ || !LayerRedrawsInPart() ? QRegion() : changed.intersected(buffer->rect());
+    // Figures of the layer may change the chart's state; nothing of that repaints meanwhile.
+    AutoRepaint = false;
+    const TScopeGuard done([this, &part] {
+        AutoRepaint = true;
+        EndDirectDraw(true, part);
+    });
     layerStale_ = false;
     if (part.isEmpty()) {
         ReplaceWholeBuffer(*buffered->GetHandle(), underLayer_);

@@ -47,6 +47,8 @@ public:
     virtual ~IPanelWindow() = default;
     // Schedules a paint of the whole window.
     virtual void RepaintWindow() = 0;
+    // Schedules a paint of that part of the window (client pixels) only.
+    virtual void RepaintWindowPart(const QRegion&) { RepaintWindow(); }
     virtual TRect ClientRect() const = 0;
     // Clips the window to a rounded rectangle of that corner radius; 0 or less: no clipping.
     virtual void SetRoundRegion(int radius) = 0;
@@ -375,9 +377,10 @@ public:
     void DrawFullPanel();
     // Drawing between paints (a drag frame, an inverted figure): opens the canvas' picture of
     // the last paint for drawing; false when it cannot be drawn on now (the caller repaints
-    // instead). EndDirectDraw shows what was drawn without redrawing the chart.
+    // instead). EndDirectDraw shows what was drawn without redrawing the chart; changed: where it
+    // was drawn (buffer pixels), empty when that is not known.
     bool BeginDirectDraw();
-    void EndDirectDraw(bool drawn);
+    void EndDirectDraw(bool drawn, const QRegion& changed = QRegion());
     // An inverted figure drawn twice is gone only where the canvas inverts natively (the plain
     // one); elsewhere figures are drawn plainly and put away by RepaintLayer.
     bool InvertsNatively() const;
@@ -540,6 +543,14 @@ private:
     bool placed_ = false;
     int requests_ = 0;
 };
+
+// Where a figure drawn within r with a pen of that width may change pixels: the pen's width and
+// the smoothed edge beyond it. What a tool tells a TLayerChangeScope.
+inline TRect PenReach(const TRect& r, int penWidth)
+{
+    const int room = std::max(penWidth, 1) + 2;
+    return {r.Left - room, r.Top - room, r.Right + room, r.Bottom + room};
+}
 
 // Makes an event the panel's current mouse event for the scope's life (the entries open one
 // per event; nested events restore the outer one).

@@ -397,6 +397,7 @@ void TDuvCanvas3D::SetPixel(int x, int y, TColor color)
 
 void TDuvCanvas3D::AttachBuffer()
 {
+    opaque_.reset();
     if (!bufferPainter_) bufferPainter_ = std::make_unique<QPainter>(buffer_.get());
     SetCanvas(bufferPainter_.get());
 }
@@ -432,24 +433,24 @@ void TDuvCanvas3D::SetBufferBitmap(std::unique_ptr<QImage> bitmap)
     if (ReferenceCanvas() == bufferPainter_.get()) TDuvCanvas::SetCanvas(nullptr);
     bufferPainter_.reset();
     buffer_ = std::move(bitmap);
+    opaque_.reset();
 }
 
 void TDuvCanvas3D::FreeBufferBitmap() { SetBufferBitmap(nullptr); }
 
 namespace {
-// Every pixel of the picture is opaque. Drawing such a picture over the destination gives what
-// replacing gives, and the paint engine copies it without converting each pixel.
+// Every pixel of the picture within r is opaque. Drawing such a picture over the destination
+// gives what replacing gives.
 // The pixels are ANDed two at a time into four words, so the scan runs at memory speed.
-bool AllOpaque(const QImage& image)
+bool OpaqueIn(const QImage& image, const QRect& r)
 {
     if (!image.hasAlphaChannel()) return true;
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32) return false;
+    const QRect area = r.intersected(image.rect());
     std::uint64_t a0 = ~0ULL, a1 = ~0ULL, a2 = ~0ULL, a3 = ~0ULL;
-    const uchar* bits = image.constBits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    const int pairs = image.width() / 2, height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = bits + y * bytesPerLine;
+    const int pairs = area.width() / 2;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* line = image.constScanLine(y) + area.left() * 4;
         std::uint64_t pair[4];
         int x = 0;
         for (; x + 4 <= pairs; x += 4) {
@@ -463,9 +464,9 @@ bool AllOpaque(const QImage& image)
             std::memcpy(pair, line + x * 8, 8);
             a0 &= pair[0];
         }
-        if (image.width() % 2 != 0) {
+        if (area.width() % 2 != 0) {
             std::uint32_t last = 0;
-            std::memcpy(&last, line + (image.width() - 1) * 4, 4);
+            std::memcpy(&last, line + (area.width() - 1) * 4, 4);
             a0 &= 0xFFFFFFFF00000000ULL | last;
         }
     }
@@ -478,10 +479,20 @@ void TDuvCanvas3D::BlitBuffer(int x, int y, QPainter* destination)
 {
     if (!destination || !buffer_ || destination == bufferPainter_.get()) return;
     if (HasParentWindow && !HasParentWindow()) return;
+    if (!opaque_) opaque_ = OpaqueIn(*buffer_, buffer_->rect());
     destination->save();
-    destination->setCompositionMode(AllOpaque(*buffer_) ? QPainter::CompositionMode_SourceOver
-                                                        : QPainter::CompositionMode_Source);
-    destination->drawImage(x, y, *buffer_);
+    if (*opaque_ && buffer_->format() == QImage::Format_ARGB32_Premultiplied) {
+        // Opaque premultiplied pixels are the same words as opaque RGB32 ones: shown as such, they
+        // are copied, not blended.
+        const QImage asOpaque(buffer_->constBits(), buffer_->width(), buffer_->height(), buffer_->bytesPerLine(),
+                              QImage::Format_RGB32);
+        destination->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        destination->drawImage(x, y, asOpaque);
+    } else {
+        destination->setCompositionMode(*opaque_ ? QPainter::CompositionMode_SourceOver
+                                                 : QPainter::CompositionMode_Source);
+        destination->drawImage(x, y, *buffer_);
+    }
     destination->restore();
 }
 
@@ -497,13 +508,19 @@ void TDuvCanvas3D::ShowBuffer(QPainter* destination, QPainter* panelCanvas, cons
 bool TDuvCanvas3D::BeginDirectDraw()
 {
     if (ReferenceCanvas() || dirty_ || !buffer_ || !GetBufferedDisplay() || !CanDrawDirect()) return false;
+    opaqueBeforeDirectDraw_ = opaque_;
     AttachBuffer();
     return true;
 }
 
-void TDuvCanvas3D::EndDirectDraw()
+void TDuvCanvas3D::EndDirectDraw(const QRegion& changed)
 {
     if (ReferenceCanvas() == bufferPainter_.get()) TDuvCanvas::SetCanvas(nullptr);
+    // Outside what changed the picture is as opaque as before: only the changed part is checked.
+    if (buffer_ && !changed.isEmpty() && opaqueBeforeDirectDraw_.value_or(false)) {
+        opaque_ = std::all_of(changed.begin(), changed.end(), [this](const QRect& r) { return OpaqueIn(*buffer_, r); });
+    }
+    opaqueBeforeDirectDraw_.reset();
 }
 
 bool TDuvCanvas3D::ReuseBuffer()

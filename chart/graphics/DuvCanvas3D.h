@@ -43,7 +43,8 @@ public:
     // Drawing between paints goes into the buffer of the last paint, so it is only allowed
     // while that buffer is current: false when there is none, it is stale, or a paint runs.
     bool BeginDirectDraw();
-    void EndDirectDraw();
+    // changed: where the drawing went (device pixels); empty when that is not known.
+    void EndDirectDraw(const QRegion& changed = QRegion());
     // Clips to a region of device pixels, whatever transform is in force; undone by Unclip.
     virtual void ClipToRegion(const QRegion& region);
     // Exclusive-or pen modes invert the pixels they cover, so a figure drawn twice is gone. False
@@ -209,6 +210,10 @@ private:
     std::unique_ptr<QPainter> bufferPainter_;
     bool bufferedDisplay_ = true;
     bool dirty_ = true;
+    // Whether every pixel of the buffer is opaque; unknown once something may have drawn on it.
+    // Checked at a show, so that a picture shown again and again is scanned once.
+    std::optional<bool> opaque_;
+    std::optional<bool> opaqueBeforeDirectDraw_;
     TColor backColor_ = clWhite;
     int backMode_ = OPAQUE;
     int textAlign_ = TA_LEFT;

@@ -131,15 +131,7 @@ void TGDIPlusCanvas::SetCanvas(QPainter* device)
     ApplySmoothing(*device, Smoothing());
     device->setCompositionMode(QPainter::CompositionMode_SourceOver);
     device->setBackgroundMode(Qt::TransparentMode);
-    if (clip_.Clipping) {
-        // Only the world transform goes: a printout's window and viewport stay in force.
-        const QTransform world = device->worldTransform();
-        device->setWorldTransform(QTransform());
-        device->setClipPath(clip_.Path);
-        device->setWorldTransform(world);
-    } else {
-        device->setClipping(false);
-    }
+    ApplyClip(*device);
 }
 
 TRect TGDIPlusCanvas::InitWindow(QPainter* destination, TView3DOptions* options, TColor background, bool is3D,
@@ -661,6 +653,30 @@ void TGDIPlusCanvas::PolygonOrPolyline(const TPointArray& points, bool filled, i
 
 void TGDIPlusCanvas::SaveClip() { clipHistory_.push_back(clip_); }
 
+const QPainterPath& TGDIPlusCanvas::ClipPath()
+{
+    if (clip_.Region && clip_.Path.isEmpty()) clip_.Path.addRegion(*clip_.Region);
+    return clip_.Path;
+}
+
+// Only the world transform goes: a printout's window and viewport stay in force.
+void TGDIPlusCanvas::ApplyClip(QPainter& painter)
+{
+    if (!clip_.Clipping) return painter.setClipping(false);
+    const QTransform world = painter.worldTransform();
+    painter.setWorldTransform(QTransform());
+    if (clip_.Region) {
+        painter.setClipRegion(*clip_.Region);
+        // A region set while clipping is switched off stays off in the raster engine (see the
+        // plain canvas): switch it on again.
+        painter.setClipping(false);
+        painter.setClipping(true);
+    } else {
+        painter.setClipPath(clip_.Path);
+    }
+    painter.setWorldTransform(world);
+}
+
 namespace {
 
 // A clip figure cut to the page it can act on. Qt fills a clip path row by row over all of its
@@ -692,21 +708,18 @@ void TGDIPlusCanvas::SetClip(const QPainterPath& path, Qt::ClipOperation operati
         // Exclusion: what was visible, less the figure.
         QPainterPath visible;
         if (clip_.Clipping) {
-            visible = clip_.Path;
+            visible = ClipPath();
         } else {
             const QPaintDevice* device = painter ? painter->device() : nullptr;
             visible.addRect(device ? QRectF(0, 0, device->width(), device->height()) : figure.boundingRect());
         }
-        clip_ = {true, visible.subtracted(figure)};
+        clip_ = {true, visible.subtracted(figure), {}};
     } else if (clip_.Clipping) {
-        clip_ = {true, clip_.Path.intersected(figure)};
+        clip_ = {true, ClipPath().intersected(figure), {}};
     } else {
-        clip_ = {true, WithinReach(painter, figure)};
+        clip_ = {true, WithinReach(painter, figure), {}};
     }
-    if (!painter) return;
-    painter->setWorldTransform(QTransform());
-    painter->setClipPath(clip_.Path);
-    painter->setWorldTransform(world);
+    if (painter) ApplyClip(*painter);
 }
 
 void TGDIPlusCanvas::ClipToRect(const TRect& rect)
@@ -749,9 +762,14 @@ void TGDIPlusCanvas::ClipToPolygon(const TPointArray& points, int count, bool ex
 void TGDIPlusCanvas::ClipToRegion(const QRegion& region)
 {
     SaveClip();
+    // Device pixels: the transform in force does not move them.
+    if (!clip_.Clipping || clip_.Region) {
+        clip_ = {true, {}, clip_.Clipping ? clip_.Region->intersected(region) : region};
+        if (QPainter* painter = Painter()) ApplyClip(*painter);
+        return;
+    }
     QPainterPath path;
     path.addRegion(region);
-    // Device pixels: the transform in force does not move them.
     QPainter* painter = Painter();
     const QTransform world = painter ? painter->worldTransform() : QTransform();
     if (painter) painter->setWorldTransform(QTransform());
@@ -764,17 +782,12 @@ void TGDIPlusCanvas::Unclip()
     if (clipHistory_.empty()) return;
     clip_ = clipHistory_.back();
     clipHistory_.pop_back();
-    QPainter* painter = Painter();
-    if (!painter) return;
-    if (!clip_.Clipping) return painter->setClipping(false);
-    const QTransform world = painter->transform();
-    painter->setWorldTransform(QTransform());
-    painter->setClipPath(clip_.Path);
-    painter->setWorldTransform(world);
+    if (QPainter* painter = Painter()) ApplyClip(*painter);
 }
 
 bool TGDIPlusCanvas::PointVisible(int x, int y)
 {
+    if (clip_.Region) return clip_.Region->contains(QPoint(x, y));
     return !clip_.Clipping || clip_.Path.contains(QPointF(x + 0.5, y + 0.5));
 }
 

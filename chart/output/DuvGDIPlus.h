@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 #include <QTransform>
 #include <functional>
 #include <memory>
@@ -169,9 +170,12 @@ private:
         std::optional<QTransform> Saved;
         bool Clipped = false;
     };
+    // A clip of device pixels keeps its region: the painter clips by rectangles, and the path is
+    // made only when another clip is combined with it.
     struct TClipState {
         bool Clipping = false;
         QPainterPath Path;
+        std::optional<QRegion> Region;
     };
 
     QPainter* Painter();
@@ -185,6 +189,8 @@ private:
     void StrokePath(QPainter& painter, const QPainterPath& path);
     void StrokePolyline(const QPolygonF& polygon);
     void SaveClip();
+    const QPainterPath& ClipPath();
+    void ApplyClip(QPainter& painter);
     void SetClip(const QPainterPath& path, Qt::ClipOperation operation);
     void ApplyTransform(const TDuvTransform& transform, TTransformEntry& entry);
     // A brush picture is made for the area it fills.

@@ -499,14 +499,14 @@ bool TCursorTool::AddFigurePlace(QRegion& place)
 {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || chart->View3D() || NeedsFullRepaint() || style_ == cssScope || style_ == cssScopeOnly) return false;
-    // Room for the pen's width and its smoothed edge.
-    const int room = std::max(Pen().Width(), 1) + 2;
+    const auto add = [this, &place](const TRect& line) {
+        const TRect r = PenReach(line, Pen().Width());
+        place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    };
     const TRect b = Bounds();
     const TRect n = NarrowedBounds();
-    if (style_ != cssVertical && b.Top <= y_ && y_ <= b.Bottom)
-        place += QRect(QPoint(n.Left - room, y_ - room), QPoint(n.Right + room, y_ + room));
-    if (style_ != cssHorizontal && b.Left <= x_ && x_ <= b.Right)
-        place += QRect(QPoint(x_ - room, n.Top - room), QPoint(x_ + room, n.Bottom + room));
+    if (style_ != cssVertical && b.Top <= y_ && y_ <= b.Bottom) add({n.Left, y_, n.Right + 1, y_ + 1});
+    if (style_ != cssHorizontal && b.Left <= x_ && x_ <= b.Right) add({x_, n.Top, x_ + 1, n.Bottom + 1});
     return true;
 }
 

@@ -158,13 +158,30 @@ bool TColorLineTool::LineAt(int x, int y) const
     return std::abs(y - p) < clickTolerance_ && x >= r.Left && x <= r.Right;
 }
 
+bool TColorLineTool::ShowsAnnotation() const
+{
+    const TAnnotationTool* annotation = annotation_;
+    return annotation && annotation->Active() && annotation->Shape().Visible();
+}
+
 bool TColorLineTool::DrawsByRepaint() const
 {
     if (dragRepaint_) return true;
     const TCustomAxisPanel* chart = DrawChart();
     if (chart && !chart->Canvas().CanDrawDirect()) return true;
-    const TAnnotationTool* annotation = annotation_;
-    return annotation && annotation->Active() && annotation->Shape().Visible();
+    return ShowsAnnotation();
+}
+
+bool TColorLineTool::LinePlace(TRect& place) const
+{
+    const TCustomAxisPanel* chart = DrawChart();
+    const TChartAxis* axis = Axis();
+    if (!chart || !axis || !InLiveLayer() || chart->View3D() || ShowsAnnotation()) return false;
+    const TRect& r = chart->ChartRect;
+    const int p = axis->CalcPosValue(DrawnValue());
+    place = PenReach(axis->Horizontal() ? TRect{p, r.Top, p + 1, r.Bottom + 1} : TRect{r.Left, p, r.Right + 1, p + 1},
+                     Pen().Width());
+    return true;
 }
 
 void TColorLineTool::AttachAnnotation()
@@ -341,9 +358,12 @@ void TColorLineTool::DragTo(int x, int y)
     if (!noLimitDrag_) v = LimitValue(v);
     bool drawAgain = false;
     {
-        const TLayerChangeScope layer(DrawChart(), InLiveLayer());
+        TLayerChangeScope layer(DrawChart(), InLiveLayer());
         if (DrawsByRepaint()) {
+            TRect place;
+            if (LinePlace(place)) layer.ChangedIn(place);
             SetValue(v);
+            if (LinePlace(place)) layer.ChangedIn(place);
         } else if (DrawnValue() != v) {
             // The line on the picture goes first; when the picture cannot take it, a repaint does.
             if (DrawDirectly()) {
@@ -383,8 +403,14 @@ TEventReply TColorLineTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton 
     case TMouseEventKind::Up:
         if (!dragging_) return TEventReply::PassOn;
         if (!dragRepaint_) {
-            if (InLiveLayer()) chart->RepaintLayer();
-            else chart->Invalidate();
+            // The inverted line gives way to the line drawn plainly.
+            TRect place;
+            if (!InLiveLayer())
+                chart->Invalidate();
+            else if (LinePlace(place))
+                chart->RepaintLayer(QRegion(place.Left, place.Top, place.Right - place.Left, place.Bottom - place.Top));
+            else
+                chart->RepaintLayer();
         }
         // The end handlers see the drag over.
         dragging_ = false;
@@ -792,17 +818,13 @@ void TColorBandTool::TellPlace(TLayerChangeScope& layer) const
 {
     const TCustomAxisPanel* chart = ParentChart();
     if (!chart || chart->View3D()) return;
-    int room = std::max(Pen().Width(), 1);
+    int width = Pen().Width();
     for (const TColorLineTool* line : {startLine_.get(), endLine_.get()}) {
         if (!line || !line->Active()) continue;
-        const TAnnotationTool* annotation = line->annotation_;
-        if (annotation && annotation->Active() && annotation->Shape().Visible()) return;
-        room = std::max(room, line->Pen().Width());
+        if (line->ShowsAnnotation()) return;
+        width = std::max(width, line->Pen().Width());
     }
-    // Smoothed edges reach a pixel or two beyond the pen.
-    room += 2;
-    const TRect r = BandRect();
-    layer.ChangedIn({r.Left - room, r.Top - room, r.Right + room, r.Bottom + room});
+    layer.ChangedIn(PenReach(BandRect(), width));
 }
 
 double TColorBandTool::AxisValueAt(int x, int y) const

@@ -83,6 +83,9 @@ public:
     void DrawColorLine(bool behind);
     // Drags repaint the chart instead of drawing the line directly.
     bool DrawsByRepaint() const;
+    bool ShowsAnnotation() const;
+    // Where the line drawn in the live layer may change pixels; false when that is not known.
+    bool LinePlace(TRect& place) const;
 
     void SetParentChart(TCustomAxisPanel* value) override;
     void SetParentComponent(TComponent* parent) override;

@@ -181,12 +181,33 @@ void TNearestTool::DrawMark(bool inverted)
     }
 }
 
+bool TNearestTool::AddMarkPlace(QRegion& place) const
+{
+    TCustomChartSeries* series = Series();
+    const TCustomAxisPanel* chart = ParentChart();
+    // A point drawn by its series reaches as far as the series' look.
+    if (!chart || chart->View3D() || style_ == hsSeries) return false;
+    if (!series || !series->Active() || point_ == -1 || point_ >= series->PointCount()) return true;
+    const auto add = [&place](const TRect& r, int penWidth) {
+        const TRect reach = PenReach(r, penWidth);
+        place += QRect(reach.Left, reach.Top, reach.Right - reach.Left, reach.Bottom - reach.Top);
+    };
+    const int x = series->GetPointScreenX(point_), y = series->GetPointScreenY(point_);
+    if (style_ != hsNone) add({x - size_, y - size_, x + size_ + 1, y + size_ + 1}, Pen().Width());
+    if (linePen_->Visible())
+        add({std::min(x, mouse_.X), std::min(y, mouse_.Y), std::max(x, mouse_.X) + 1, std::max(y, mouse_.Y) + 1},
+            linePen_->Width());
+    return true;
+}
+
 TEventReply TNearestTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TShiftState, int x, int y)
 {
     TCustomChartSeries* series = Series();
     TCustomAxisPanel* chart = ParentChart();
     if (kind != TMouseEventKind::Move || !series || !chart) return TEventReply::PassOn;
     const bool direct = BeginDirect();
+    QRegion place;
+    bool placed = !direct && AddMarkPlace(place);
     {
         const TScopeGuard shown([chart, direct] {
             if (direct) chart->EndDirectDraw(true);
@@ -198,8 +219,10 @@ TEventReply TNearestTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, T
         if (direct) DrawMark(true);
     }
     if (OnChange) OnChange(this);
-    // The mark is drawn at the end of the paint: only that is redrawn (all when OnChange changed the chart).
-    if (!direct) chart->RepaintLayer();
+    // The mark is drawn at the end of the paint: only that is redrawn, where it was and where it
+    // goes (all when OnChange changed the chart).
+    placed = placed && AddMarkPlace(place);
+    if (!direct) chart->RepaintLayer(placed ? place : QRegion());
     if (!hint_) return TEventReply::PassOn;
     auto* marked = dynamic_cast<TChartSeries*>(series);
     if (point_ == -1 || !marked)

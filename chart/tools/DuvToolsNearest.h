@@ -63,6 +63,8 @@ public:
 private:
     // inverted: the pens invert what is under them (drawing between paints).
     void DrawMark(bool inverted);
+    // Adds where the mark and its line may change pixels; false when that is not known.
+    bool AddMarkPlace(QRegion& place) const;
     // Opens the chart's picture for drawing between paints; false: the chart repaints instead.
     bool BeginDirect();
 

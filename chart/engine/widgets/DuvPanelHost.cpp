@@ -148,6 +148,12 @@ void TDuvPanelHost::RepaintWindow()
     update();
 }
 
+void TDuvPanelHost::RepaintWindowPart(const QRegion& part)
+{
+    if (QThread::currentThread() != thread()) return RepaintWindow();
+    update(part);
+}
+
 TRect TDuvPanelHost::ClientRect() const { return {0, 0, width(), height()}; }
 
 void TDuvPanelHost::SetRoundRegion(int radius)

@@ -19,6 +19,7 @@ public:
     TCustomDuvPanel& Panel() const { return panel_; }
 
     void RepaintWindow() override;
+    void RepaintWindowPart(const QRegion& part) override;
     TRect ClientRect() const override;
     void SetRoundRegion(int radius) override;
     void ShowCursor(TCursor cursor) override;

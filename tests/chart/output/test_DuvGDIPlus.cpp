@@ -579,6 +579,44 @@ TEST(GDIPlusCanvas, StretchDrawKeepsTransparentPixelsTransparent)
     EXPECT_TRUE(Near(f.At(15, 25), qRgb(0, 255, 0), 0)) << "the transparent one shows what lies below";
 }
 
+// The window gets the buffer as it is, see-through pixels included, whatever the picture shown
+// before was and whether a drawing between paints said where it went.
+TEST(GDIPlusCanvas, TheWindowGetsTheBufferAsItIsAfterDrawingBetweenPaints)
+{
+    struct Case {
+        const char* name;
+        bool seeThroughBefore;  // a pixel away from the drawing lets the window through
+        QRgb drawn;             // premultiplied
+        bool toldWhere;
+    };
+    const Case cases[] = {
+        {"opaque picture, a see-through pixel drawn where told", false, 0x00000000, true},
+        {"opaque picture, a see-through pixel drawn somewhere", false, 0x40200000, false},
+        {"see-through picture, an opaque pixel drawn where told", true, 0xFF0000FF, true},
+        {"opaque picture, an opaque pixel drawn where told", false, 0xFF0000FF, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSmoothFixture f(20, 10);
+        QImage& buffer = *f.canvas.BufferBitmap();
+        if (c.seeThroughBefore) buffer.setPixel(15, 5, 0x40200000);
+        QImage window(20, 10, QImage::Format_ARGB32_Premultiplied);
+        const auto showAndCompare = [&] {
+            window.fill(QColor(0, 255, 0, 128));
+            QPainter painter(&window);
+            f.canvas.ShowBuffer(&painter, nullptr, {0, 0, 20, 10});
+            painter.end();
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 20; ++x) ASSERT_EQ(Hex(window.pixel(x, y)), Hex(buffer.pixel(x, y))) << x << "," << y;
+        };
+        showAndCompare();
+        ASSERT_TRUE(f.canvas.BeginDirectDraw());
+        buffer.setPixel(3, 4, c.drawn);
+        f.canvas.EndDirectDraw(c.toldWhere ? QRegion(3, 4, 1, 1) : QRegion());
+        showAndCompare();
+    }
+}
+
 TEST(GDIPlusCanvas, SmoothShadowsFadeOverATenthToThreeTenths)
 {
     struct Case {

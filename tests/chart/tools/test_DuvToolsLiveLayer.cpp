@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -82,6 +84,11 @@ public:
     {
         const QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
         return buffer ? buffer->convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+    // What the window shows on the screen now.
+    QImage Screen() const
+    {
+        return host->screen()->grabWindow(host->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
     int X(double value) const { return chart.BottomAxis()->CalcPosValue(value); }
     int MiddleY() const { return (chart.ChartRect.Top + chart.ChartRect.Bottom) / 2; }
@@ -226,6 +233,25 @@ const TLiveCase LiveCases[] = {
          LiveMoveTo(c, {c.X(60) + 30, c.MiddleY()});
          LiveMoveTo(c, {c.X(60) + 70, c.MiddleY()});
      }},
+    {"colour line with a wide pen dragged far and released",
+     [](TLiveChart& c) { AddLiveLine(c, 60)->Pen().SetWidth(3); },
+     [](TLiveChart& c) {
+         LivePress(c, {c.X(60), c.MiddleY()});
+         LiveMoveTo(c, {c.X(60) + 90, c.MiddleY()});
+         QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, {c.X(60) + 90, c.MiddleY()});
+         TLiveChart::Settle();
+     }},
+    {"colour line with a wide pen dragged by repaint far and back",
+     [](TLiveChart& c) {
+         TColorLineTool* line = AddLiveLine(c, 60);
+         line->SetDragRepaint(true);
+         line->Pen().SetWidth(3);
+     },
+     [](TLiveChart& c) {
+         LivePress(c, {c.X(60), c.MiddleY()});
+         LiveMoveTo(c, {c.X(60) + 90, c.MiddleY()});
+         LiveMoveTo(c, {c.X(60) - 40, c.MiddleY()});
+     }},
     {"colour line dragged by repaint",
      [](TLiveChart& c) { AddLiveLine(c, 60)->SetDragRepaint(true); },
      [](TLiveChart& c) {
@@ -251,6 +277,14 @@ const TLiveCase LiveCases[] = {
          LiveMoveTo(c, {c.X(55) - 60, c.MiddleY()});
      }},
     {"nearest point, repainting", [](TLiveChart& c) { AddLiveNearest(c, true); }, LiveFollowTwice},
+    {"nearest point with a wide pen and its line, repainting, moving far",
+     [](TLiveChart& c) {
+         TNearestTool* nearest = AddLiveNearest(c, true);
+         nearest->Pen().SetWidth(3);
+         nearest->LinePen().SetWidth(2);
+         nearest->SetDrawLine(true);
+     },
+     LiveFollowFar},
     {"nearest point, inverted", [](TLiveChart& c) { AddLiveNearest(c, false); }, LiveFollowTwice},
     {"draw line rubber band",
      [](TLiveChart& c) { (new TDrawLineTool(&c.chart))->SetParentChart(&c.chart); },
@@ -291,6 +325,7 @@ TEST_F(LiveLayerTest, AMoveShowsWhatAWholeRepaintShowsWithoutDrawingTheSeriesAga
             const int afterMove = c.draws.Count;
             EXPECT_EQ(afterMove, drawn);
             EXPECT_GT(LiveDifferentPixels(before, moved), 0);  // the move shows
+            EXPECT_EQ(LiveDifferentPixels(moved, c.Screen()), 0);  // all of it, on the screen too
             c.chart.Invalidate();
             TLiveChart::Settle();
             EXPECT_EQ(c.draws.Count, afterMove + 1);  // that was a whole repaint
