@@ -299,6 +299,16 @@ void TCandleSeries::DrawAllPoints()
 
 namespace {
 
+// A flat candle's body: a pixel taller when no outline is drawn, and at least a pixel tall.
+TRect FlatCandleBody(const TCandlePos& p, int width, bool outlined)
+{
+    const int wl = width / 2, wr = width - wl;
+    int yOpen = p.Open, yClose = p.Close;
+    if (yOpen == yClose) --yClose;
+    if (!outlined) (yOpen < yClose ? yOpen : yClose) -= 1;
+    return {p.X - wl, yOpen, p.X + wr + 1, yClose};
+}
+
 bool PlainThinPen(const TDuvPen& pen)
 {
     return pen.Style() == psSolid && pen.Width() <= 1 && pen.Mode() == pmCopy && !pen.SmallDots() && !pen.PeekFill();
@@ -433,7 +443,29 @@ void TCandleSeries::DrawColumns()
     else
         for (int i = first; i <= last; ++i) visit(i);
     canvas.AssignBrush(Brush());
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) DrawPoint(*it);
+    // A candle's pens and brush follow from its colour alone. When its wick is drawn in its body's
+    // pen, the canvas after one candle is what the set-up of the next candle of that colour would
+    // make it: such a candle is drawn without setting anything up again.
+    const TDuvPen& bodyPen = *CandlePen();
+    const auto wickColor = [&](TColor color) {
+        if (highLowColor_ == cbSameAsCandle) return color;
+        return highLowPen_->Color() == clDefault ? bodyPen.Color() : highLowPen_->Color();
+    };
+    const auto bodyPenColor = [&](TColor color) { return borderColor_ == cbSameAsCandle ? color : bodyPen.Color(); };
+    bool set = false;
+    TColor setFor = clNone;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        const TColor color = CandleColor(*it);
+        if (set && color == setFor) {
+            const TCandlePos& p = positions_[static_cast<std::size_t>(*it - posFirst_)];
+            canvas.VertLine(p.X, p.High, p.Low);
+            canvas.RectangleRect(FlatCandleBody(p, drawnWidth_, bodyPen.Visible()));
+            continue;
+        }
+        DrawPoint(*it);
+        set = wick && wickColor(color) == bodyPenColor(color);
+        setFor = color;
+    }
 }
 
 void TCandleSeries::ApplyHighLowPen(TColor color, bool hover)
@@ -522,8 +554,7 @@ void TCandleSeries::DrawCandleFlat(int index, const TCandlePos& p, TColor color,
         canvas.RectangleWithZ(body, MiddleZ);
         return;
     }
-    if (!CandlePen()->Visible()) (yOpen < yClose ? yOpen : yClose) -= 1;
-    const TRect body{p.X - wl, yOpen, p.X + wr + 1, yClose};
+    const TRect body = FlatCandleBody(p, drawnWidth_, CandlePen()->Visible());
     PaintGradient(index, body, MiddleZ);
     canvas.RectangleRect(body);
 }

@@ -40,6 +40,10 @@ public:
     void Bytes(const void* data, std::size_t size)
     {
         const auto* p = static_cast<const char*>(data);
+        if (size >= kPiece) {
+            Flush();
+            return stream_.WriteBuffer(p, static_cast<std::int64_t>(size));
+        }
         buffer_.append(p, size);
         if (buffer_.size() >= kPiece) Flush();
     }
@@ -253,6 +257,26 @@ int FurtherListCount(const TChartSeries& series) { return std::max(0, series.Val
 
 // ---------------------------------------------------------------- what is stored
 
+namespace {
+
+// Points with values only: the mandatory values as they lie, or X and them paired a piece at a time.
+void WritePlainPoints(TDataWriter& out, const double* xs, const double* values, int count)
+{
+    if (!xs) return out.Bytes(values, sizeof(double) * static_cast<std::size_t>(count));
+    constexpr int kPiece = 4096;
+    std::vector<double> pairs(2 * static_cast<std::size_t>(std::min(count, kPiece)));
+    for (int first = 0; first < count; first += kPiece) {
+        const int n = std::min(kPiece, count - first);
+        for (int i = 0; i < n; ++i) {
+            pairs[2 * static_cast<std::size_t>(i)] = xs[first + i];
+            pairs[2 * static_cast<std::size_t>(i) + 1] = values[first + i];
+        }
+        out.Bytes(pairs.data(), sizeof(double) * 2 * static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
 bool TChartSeries::XValuesNeedStoring() const
 {
     if (!StoresXValues || PointCount() == 0) return false;
@@ -296,6 +320,10 @@ void TChartSeries::WriteData(TStream& stream) const
     TDataWriter out(stream);
     out.Plain<std::uint8_t>(static_cast<std::uint8_t>(flags));
     out.Plain<std::int32_t>(count);
+    if ((flags & ~kStoresX) == 0 && lists.Count() == 2) {
+        WritePlainPoints(out, flags & kStoresX ? secondary->Values() : nullptr, mandatory->Values(), count);
+        return out.Flush();
+    }
     for (int i = 0; i < count; ++i) {
         if (flags & kStoresX) out.Plain<double>(secondary->Values()[i]);
         out.Plain<double>(mandatory->Values()[i]);
@@ -329,11 +357,18 @@ void AddPlainPoints(TChartSeries& series, TDataReader& in, int count, bool hasX)
     const int piece = std::clamp(count, 1, 8192);
     std::vector<double> a(static_cast<std::size_t>(piece)), b(static_cast<std::size_t>(piece));
     const bool horizontal = !series.YMandatory();
+    std::vector<double> pairs(hasX ? 2 * static_cast<std::size_t>(piece) : 0);
     for (int first = 0; first < count; first += piece) {
         const int n = std::min(piece, count - first);
-        for (int i = 0; i < n; ++i) {
-            a[static_cast<std::size_t>(i)] = hasX ? in.Plain<double>("") : first + i;
-            b[static_cast<std::size_t>(i)] = in.Plain<double>("");
+        if (hasX) {
+            in.Take(pairs.data(), sizeof(double) * 2 * static_cast<std::size_t>(n), "");
+            for (int i = 0; i < n; ++i) {
+                a[static_cast<std::size_t>(i)] = pairs[2 * static_cast<std::size_t>(i)];
+                b[static_cast<std::size_t>(i)] = pairs[2 * static_cast<std::size_t>(i) + 1];
+            }
+        } else {
+            for (int i = 0; i < n; ++i) a[static_cast<std::size_t>(i)] = first + i;
+            in.Take(b.data(), sizeof(double) * static_cast<std::size_t>(n), "");
         }
         if (horizontal)
             series.AddXYArrays(b.data(), a.data(), n);

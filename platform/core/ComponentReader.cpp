@@ -12,6 +12,7 @@
 #include "platform/core/Collection.h"
 #include "platform/core/Component.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/StreamWindow.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Streams.h"
 
@@ -738,7 +739,30 @@ void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& r
     if (definedFound_ || propName_.empty() || !readData || !SameIdent(name, propName_)) return;
     definedFound_ = true;
     propName_.clear();
-    TMemoryStream data(ReadBinary());
+    CheckValue(vaBinary);
+    const std::int64_t length = ReadLength(1);
+    // A small value is copied out; a large one (a series' points) is read where it stands.
+    constexpr std::int64_t kCopiedUpTo = std::int64_t{1} << 16;
+    if (length <= kCopiedUpTo) {
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        Read(bytes.data(), length);
+        TMemoryStream data(std::move(bytes));
+        return readData(data);
+    }
+    const std::int64_t buffered = static_cast<std::int64_t>(bufEnd_ - bufPos_);
+    const std::int64_t start = borrowed_ ? static_cast<std::int64_t>(bufPos_) : stream_.Position() - buffered;
+    const std::int64_t leftAfter = BytesLeft() - length;
+    // Whatever the value's reader did, reading goes on right after the value.
+    const TScopeGuard after([&] {
+        if (borrowed_) {
+            bufPos_ += static_cast<std::size_t>(length);
+            return;
+        }
+        bufPos_ = bufEnd_ = 0;
+        streamLeft_ = leftAfter;
+        stream_.SetPosition(start + length);
+    });
+    TStreamWindow data(stream_, start, length);
     readData(data);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Collection.h"
 #include "platform/core/Component.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/StreamWindow.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Streams.h"
 
@@ -450,10 +451,25 @@ void TWriter::DefineProperty(const std::string& name, const TReaderProc&, const 
 void TWriter::DefineBinaryProperty(const std::string& name, const TStreamProc&, const TStreamProc& writeData, bool hasData)
 {
     if (!hasData || !writeData) return;
-    TMemoryStream data;
-    writeData(data);
+    // The bytes go straight to the stream behind a length that is filled in after them: a
+    // large value (a series' points) is not gathered in memory first.
     WritePropName(name);
-    WriteBinary(data.Bytes().data(), data.Size());
+    WriteValue(vaBinary);
+    FlushBuffer();
+    const std::int64_t lengthAt = stream_.Position();
+    const std::int32_t unknown = 0;
+    stream_.WriteBuffer(&unknown, 4);
+    TStreamWindow data(stream_, lengthAt + 4);
+    writeData(data);
+    data.Flush();
+    if (data.Size() > INT32_MAX) throw EWriteError("Binary value too large for the stream");
+    const auto length = static_cast<std::uint32_t>(data.Size());
+    const unsigned char bytes[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                                    static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+    stream_.SetPosition(lengthAt);
+    stream_.WriteBuffer(bytes, 4);
+    stream_.SetPosition(lengthAt + 4 + length);
+    written_ += 4 + std::int64_t{length};
 }
 
 void WriteComponentToStream(TStream& stream, TComponent* component)

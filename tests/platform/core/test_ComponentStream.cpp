@@ -8,6 +8,7 @@
 #include "SampleComponents.h"
 #include "platform/core/ComponentText.h"
 #include "platform/core/Streams.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -415,6 +416,83 @@ TEST_F(ComponentStream, MemoryStreamReadFromTheMiddle)
     TComponentPtr<TComponent> back(ReadComponentFromStream(stream, nullptr));
     ExpectSameThing(*tree, *static_cast<TSampleThing*>(back.get()));
     EXPECT_EQ(stream.Position(), static_cast<std::int64_t>(4 + bytes.size()));
+}
+
+// Values too large to copy out (a series' points) are written behind a length filled in
+// afterwards and read where they stand: the layout stays "name, tag 10, length, bytes", what
+// follows them is read from the right place, and a stream cut inside them raises.
+TEST_F(ComponentStream, LargeBinaryValuesKeepTheirLayoutAndWhatFollowsThem)
+{
+    auto tree = MakeTree();
+    auto pattern = [](std::size_t size, int seed) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + static_cast<std::size_t>(seed)) >> 3);
+        return bytes;
+    };
+    tree->Data = pattern(200000, 1);  // Palette follows it in the same object, children after it
+    auto* child = static_cast<TSampleThing*>(tree->FindComponent("Child"));
+    child->Data = pattern(65537, 2);  // just over what is copied out
+    static_cast<TSampleThing*>(tree->FindComponent("Grand"))->Data = pattern(65536, 3);  // copied out
+
+    // Written where the stream does not start: the length goes to the right place.
+    TMemoryStream written("head");
+    written.SetPosition(4);
+    WriteComponentToStream(written, tree.get());
+    const std::string bytes = written.Bytes().substr(4);
+    for (const TSampleThing* thing : {tree.get(), child}) {
+        const std::uint32_t n = static_cast<std::uint32_t>(thing->Data.size());
+        const std::string length{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16), static_cast<char>(n >> 24)};
+        EXPECT_NE(bytes.find(Short("Data") + Hex("0A") + length + thing->Data), std::string::npos) << thing->Name();
+    }
+
+    qbtest::TempDir dir;
+    const std::string path = dir.file("tree.bin");
+    {
+        TFileStream file(path, fmCreate);
+        WriteComponentToStream(file, tree.get());
+        file.Commit();
+    }
+    EXPECT_EQ(qbtest::ReadFileBytes(path), bytes);
+
+    struct Source {
+        const char* name;
+        int bufferSize;  // 0: a memory stream read in place
+    };
+    for (const Source& source : {Source{"memory", 0}, Source{"buffer 1", 1}, Source{"buffer 7", 7}, Source{"buffer 4096", 4096}}) {
+        SCOPED_TRACE(source.name);
+        std::unique_ptr<TStream> stream;
+        if (source.bufferSize == 0) stream = std::make_unique<TMemoryStream>("head" + bytes + "tail");
+        else stream = std::make_unique<TPlainStream>("head" + bytes + "tail");
+        stream->SetPosition(4);
+        TComponentPtr<TSampleThing> back;
+        {
+            TReader reader(*stream, source.bufferSize > 0 ? source.bufferSize : 4096);
+            back.reset(static_cast<TSampleThing*>(reader.ReadRootComponent(nullptr)));
+        }
+        ExpectSameThing(*tree, *back);
+        EXPECT_EQ(stream->Position(), static_cast<std::int64_t>(4 + bytes.size()));
+    }
+    {
+        SCOPED_TRACE("file");
+        TFileStream file(path, fmOpenRead);
+        TComponentPtr<TComponent> back(ReadComponentFromStream(file, nullptr));
+        ExpectSameThing(*tree, *static_cast<TSampleThing*>(back.get()));
+        EXPECT_EQ(file.Position(), file.Size());
+    }
+
+    const std::size_t inside = bytes.find(tree->Data) + 1000;
+    for (std::size_t cut : {inside, bytes.find(child->Data) + child->Data.size() - 1, bytes.size() - 1}) {
+        SCOPED_TRACE(cut);
+        for (int bufferSize : {0, 7}) {
+            TSampleThing root(nullptr);
+            std::unique_ptr<TStream> stream;
+            if (bufferSize == 0) stream = std::make_unique<TMemoryStream>(bytes.substr(0, cut));
+            else stream = std::make_unique<TPlainStream>(bytes.substr(0, cut));
+            TReader reader(*stream, bufferSize > 0 ? bufferSize : 4096);
+            EXPECT_THROW(reader.ReadRootComponent(&root), EReadError);
+            EXPECT_EQ(root.ComponentCount(), 0);
+        }
+    }
 }
 
 // Frees a component of its owner when told its name (as a tool replaces what it wraps).

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/core/SafeFile.h"
+#include "platform/core/StreamWindow.h"
 #include "platform/core/Streams.h"
 #include "support/FileLimits.h"
 #include "support/TestSupport.h"
@@ -27,6 +28,63 @@ TEST(Streams, MemoryStreamReadsWritesAndSeeks)
     s.SetSize(2);
     EXPECT_EQ(s.Position(), 2);
     EXPECT_EQ(s.Bytes(), "hE");
+}
+
+// A window is a piece of its base: positions count from the piece, reads end at its end, and a
+// reading window writes nothing.
+TEST(Streams, AReadingWindowEndsWhereItsPieceEnds)
+{
+    TMemoryStream base("0123456789");
+    TStreamWindow window(base, 3, 4);
+    EXPECT_EQ(window.Size(), 4);
+    char got[8] = {};
+    EXPECT_EQ(window.Read(got, 8), 4);
+    EXPECT_STREQ(got, "3456");
+    EXPECT_EQ(window.Read(got, 1), 0);
+    window.Seek(-1, TSeekOrigin::soEnd);
+    EXPECT_EQ(window.Position(), 3);
+    EXPECT_EQ(window.Read(got, 8), 1);
+    EXPECT_EQ(got[0], '6');
+    window.SetPosition(9);
+    EXPECT_EQ(window.Read(got, 1), 0);
+    EXPECT_THROW(window.WriteBuffer("x", 1), EWriteError);
+    EXPECT_THROW(window.SetSize(2), EWriteError);
+    EXPECT_EQ(base.Bytes(), "0123456789");
+}
+
+// A growing window gathers small writes and hands them on in order, also around a large write
+// and a write back over what it holds.
+TEST(Streams, AGrowingWindowPutsEveryWriteInItsPlace)
+{
+    const std::string large(100000, 'L');
+    struct Step {
+        std::int64_t at;  // -1: at the end
+        std::string bytes;
+    };
+    const std::vector<Step> steps = {{-1, "ab"}, {-1, "cd"}, {-1, large}, {-1, "ef"}, {1, "XY"}, {-1, "gh"}, {0, "Z"}};
+    TMemoryStream base("head");
+    std::string expected;
+    {
+        TStreamWindow window(base, 4);
+        for (const Step& step : steps) {
+            const std::size_t at = step.at < 0 ? expected.size() : static_cast<std::size_t>(step.at);
+            window.SetPosition(static_cast<std::int64_t>(at));
+            window.WriteString(step.bytes);
+            expected.replace(at, std::min(step.bytes.size(), expected.size() - std::min(at, expected.size())), step.bytes);
+            EXPECT_EQ(window.Size(), static_cast<std::int64_t>(expected.size()));
+        }
+        window.Flush();
+        EXPECT_EQ(base.Bytes(), "head" + expected);
+        // Reading flushes first and sees the window's own bytes only.
+        window.Seek(0, TSeekOrigin::soEnd);
+        window.WriteString("ij");
+        expected += "ij";
+        window.SetPosition(0);
+        std::string back(expected.size() + 5, '\0');
+        EXPECT_EQ(window.Read(back.data(), static_cast<std::int64_t>(back.size())), static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(back.substr(0, expected.size()), expected);
+    }
+    EXPECT_EQ(base.Bytes(), "head" + expected);
 }
 
 TEST(Streams, FileWritesReplaceTheTargetOnlyWhenComplete)
