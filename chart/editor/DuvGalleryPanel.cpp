@@ -608,6 +608,11 @@ TGalleryChart* TChartGalleryPanel::CreateChart(const TDuvSeriesType& entry)
         for (int i = 0; i < chart->CountSeries(); ++i)
             if (auto* series = dynamic_cast<TChartSeries*>(chart->GetSeries(i))) series->SetGalleryLook();
     }
+    // A series placed at its points' index (candles without gaps) labels its axis by point: a value
+    // label would read the index as a date of 1899.
+    // (The set-up above may have replaced the first series.)
+    if (TChartSeries* shown = FirstGallerySeries(chart); shown && shown->SkipsGaps())
+        chart->BottomAxis()->Labels().SetStyle(talPointValue);
     chart->SetSmooth(smooth_);
     chart->FocusOnSelect = FocusOnSelect;
     PrepareChart(chart, chart->Disabled);
