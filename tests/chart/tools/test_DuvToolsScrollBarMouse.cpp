@@ -10,6 +10,8 @@
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
+#include "chart/output/DuvGDIPlus.h"
+#include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvLegendScrollBar.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/support_ToolsWindow.h"
@@ -176,6 +178,71 @@ TEST_F(ScrollBarWindowTest, TheToolsAsAPersonSeesThem)
             bands->Band2()->SetColor(clWhite);
         },
         "chart/tools/scrollbars_gridbands.png"));
+}
+
+// A rotated 3D chart with a cursor, zoomed by a drag, its axis scroll bar dragged and the mouse
+// moved over it: after each step the window shows what a whole repaint shows (no line left over
+// from a picture drawn before), on the plain and the smooth canvas.
+class RotatedChartWindowTest : public toolstest::ChartWindowTest {
+protected:
+    QImage Shown() const { return host->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The pixels in which the window differs from a whole repaint of the chart.
+    int DiffersFromAWholeRepaint()
+    {
+        const QImage shown = Shown();
+        chart.Invalidate();
+        host->repaint();
+        Settle();
+        const QImage whole = Shown();
+        int differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != whole.pixel(x, y);
+        return differ;
+    }
+};
+
+TEST_F(RotatedChartWindowTest, ZoomScrollAndCursorLeaveNoStrayLines)
+{
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth canvas" : "plain canvas");
+        chart.Tools()->Clear();
+        chart.RemoveAndFreeSeries(nullptr);
+        if (smooth) chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
+        auto* line = new TLineSeries(&chart);
+        line->SetParentChart(&chart);
+        for (int i = 0; i <= 20; ++i) line->AddPointXY(i, (i * 7) % 11);
+        chart.SetView3D(true);
+        chart.View3DOptions().SetOrthogonal(false);
+        chart.View3DOptions().SetRotation(330);
+        chart.View3DOptions().SetElevation(340);
+        auto* cursor = new TCursorTool(&chart);
+        cursor->SetParentChart(&chart);
+        cursor->SetSeries(line);
+        cursor->SetFollowMouse(true);
+        auto* bar = new TAxisScrollBarTool(&chart);
+        bar->SetParentChart(&chart);
+        bar->SetAxis(chart.BottomAxis());
+        chart.BottomAxis()->SetAutomatic(true);
+        chart.LeftAxis()->SetAutomatic(true);
+        Settle();
+        host->repaint();
+        Settle();
+
+        Drag({120, 80}, {260, 200}, Qt::LeftButton, 6);
+        ASSERT_GT(chart.BottomAxis()->Minimum(), 0) << "the drag zooms";
+        EXPECT_EQ(DiffersFromAWholeRepaint(), 0) << "after the zoom";
+        const double zoomed = chart.BottomAxis()->Minimum();
+        const TScrollBarGeometry g = bar->Geometry(bar->Bounds());
+        const QPoint thumb((bar->DrawnThumb().Start + bar->DrawnThumb().End) / 2, (g.Bar.Top + g.Bar.Bottom) / 2);
+        Drag(thumb, thumb + QPoint(60, 0), Qt::LeftButton, 6);
+        ASSERT_GT(chart.BottomAxis()->Minimum(), zoomed) << "the thumb's drag scrolls";
+        EXPECT_EQ(DiffersFromAWholeRepaint(), 0) << "after the scroll bar's drag";
+        for (const QPoint at : {QPoint(200, 150), QPoint(90, 60), QPoint(330, 230)}) {
+            QTest::mouseMove(host.get(), at);
+            Settle();
+            EXPECT_EQ(DiffersFromAWholeRepaint(), 0) << "the cursor moved to " << at.x() << "," << at.y();
+        }
+    }
 }
 
 }  // namespace
