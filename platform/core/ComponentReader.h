@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Events.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Properties.h"
