@@ -941,7 +941,10 @@ void TMapSeries::DrawPoint(int index)
     if (!chart || index < 0 || index >= static_cast<int>(bounds_.size())) return;
     TDuvPolygon* shape = Shape(index);
     TPolygonSeries& s = shape->Points();
-    if (!s.Active() || s.PointCount() == 0 || !ShapeVisible(index)) return;
+    // Fresh caches know without visiting the shape's lists.
+    const bool shown = cachesValid_ ? shown_[static_cast<std::size_t>(index)] != 0
+                                    : s.Active() && s.PointCount() > 0 && ShapeVisible(index);
+    if (!shown) return;
     TCanvas3D& canvas = chart->Canvas();
     if (!ApplyHoverPen(index)) canvas.AssignPen(shape->ParentPen() ? Pen() : s.Pen());
     const TColor c = GetPointColor(index);
