@@ -67,14 +67,20 @@ TPolygonSeries::TPolygonSeries(TDuvPolygon* shape) : TChartSeries(nullptr), shap
 
 void TPolygonSeries::RequestRepaint()
 {
-    if (shape_ && shape_->Map()) shape_->Map()->RequestRepaint();
+    // Whatever repaints a shape may have written its lists: the map copies its values again.
+    if (shape_ && shape_->Map()) {
+        shape_->Map()->InvalidateScreenCaches();
+        shape_->Map()->RequestRepaint();
+    }
     TChartSeries::RequestRepaint();
 }
 
 void TPolygonSeries::SetActive(bool value)
 {
     TChartSeries::SetActive(value);
-    if (shape_ && shape_->Map()) shape_->Map()->RequestRepaint();
+    if (!shape_ || !shape_->Map()) return;
+    shape_->Map()->InvalidateScreenCaches();
+    shape_->Map()->RequestRepaint();
 }
 
 void TPolygonSeries::PaintLegendSymbol(int index, const TRect& rect)
@@ -565,13 +571,14 @@ int TMapSeries::GetPointScreenY(int index)
 void TMapSeries::FreeDrawCache(TChartAxis* axis)
 {
     TCustom3DPaletteSeries::FreeDrawCache(axis);
-    InvalidateScreenCaches();
+    // The pixels move, the shapes' values stay.
+    cachesValid_ = false;
 }
 
 void TMapSeries::FireBeforeDrawValues()
 {
     TCustom3DPaletteSeries::FireBeforeDrawValues();
-    if (DrawnBoundsChanged()) InvalidateScreenCaches();
+    if (DrawnBoundsChanged()) cachesValid_ = false;
 }
 
 void TMapSeries::ListSubGalleryStyles(const TSubGalleryCallback& callback)
@@ -684,18 +691,55 @@ double TMapSeries::MinYValue() { return Extreme(false, false); }
 
 bool TMapSeries::ShapeVisible(int index)
 {
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart || !chart->ClipPoints() || renderMode_ == rm3D) return true;
-    TChartAxis* h = HorizAxisObject();
-    TChartAxis* v = VertAxisObject();
-    if (!h || !v) return true;
+    if (!ClipsShapes()) return true;
     TPolygonSeries& s = Shape(index)->Points();
     if (s.PointCount() == 0) return false;
-    return BoxesMeet(s.XValues()->GetMinimum(), s.XValues()->GetMaximum(), s.YValues()->GetMinimum(),
-                     s.YValues()->GetMaximum(), h->Minimum(), h->Maximum(), v->Minimum(), v->Maximum());
+    return BoxMeetsAxes(s.XValues()->GetMinimum(), s.XValues()->GetMaximum(), s.YValues()->GetMinimum(),
+                        s.YValues()->GetMaximum());
+}
+
+bool TMapSeries::ClipsShapes() const
+{
+    TCustomAxisPanel* chart = ParentChart();
+    return chart && chart->ClipPoints() && renderMode_ != rm3D && HorizAxisObject() && VertAxisObject();
+}
+
+bool TMapSeries::BoxMeetsAxes(double left, double right, double bottom, double top) const
+{
+    const TChartAxis* h = HorizAxisObject();
+    const TChartAxis* v = VertAxisObject();
+    return BoxesMeet(left, right, bottom, top, h->Minimum(), h->Maximum(), v->Minimum(), v->Maximum());
 }
 
 // ---------------------------------------------------------------- screen caches
+
+void TMapSeries::RefreshShapeValues()
+{
+    const int n = std::min(shapes_->Count(), PointCount());
+    if (valuesValid_ && static_cast<int>(shapeFacts_.size()) == n) return;
+    screenStart_.assign(static_cast<std::size_t>(n) + 1, 0);
+    shapeFacts_.resize(static_cast<std::size_t>(n));
+    valueXs_.clear();
+    valueYs_.clear();
+    for (int i = 0; i < n; ++i) {
+        TPolygonSeries& s = Shape(i)->Points();
+        const int count = s.PointCount();
+        TChartValueList* xs = s.XValues();
+        TChartValueList* ys = s.YValues();
+        valueXs_.insert(valueXs_.end(), xs->Values(), xs->Values() + count);
+        valueYs_.insert(valueYs_.end(), ys->Values(), ys->Values() + count);
+        screenStart_[static_cast<std::size_t>(i) + 1] = static_cast<int>(valueXs_.size());
+        TShapeFacts& facts = shapeFacts_[static_cast<std::size_t>(i)];
+        facts.Active = s.Active();
+        if (count > 0) {
+            facts.Left = xs->GetMinimum();
+            facts.Right = xs->GetMaximum();
+            facts.Bottom = ys->GetMinimum();
+            facts.Top = ys->GetMaximum();
+        }
+    }
+    valuesValid_ = true;
+}
 
 void TMapSeries::RefreshScreenCaches()
 {
@@ -709,53 +753,53 @@ void TMapSeries::RefreshScreenCaches()
         screenStart_.assign(static_cast<std::size_t>(n) + 1, 0);
         bounds_.assign(static_cast<std::size_t>(n), TRect{});
         centroids_.assign(static_cast<std::size_t>(n), TDoublePoint{});
+        shown_.assign(static_cast<std::size_t>(n), 0);
         cellStart_.clear();
         gridColumns_ = gridRows_ = 0;
+        // The starts above no longer follow the values.
+        valuesValid_ = false;
         return;
     }
     const double ranges[4] = {h->Minimum(), h->Maximum(), v->Minimum(), v->Maximum()};
-    if (cachesValid_ && chart->ChartRect == cachedChartRect_ && std::equal(ranges, ranges + 4, cachedRanges_) &&
+    if (cachesValid_ && valuesValid_ && chart->ChartRect == cachedChartRect_ &&
+        std::equal(ranges, ranges + 4, cachedRanges_) && chart->ClipPoints() == cachedClip_ &&
         static_cast<int>(bounds_.size()) == n)
         return;
+    RefreshShapeValues();
     cachedChartRect_ = chart->ChartRect;
+    cachedClip_ = chart->ClipPoints();
     std::copy(ranges, ranges + 4, cachedRanges_);
-    screenStart_.assign(static_cast<std::size_t>(n) + 1, 0);
-    // Each shape's values are found once: the shapes lie apart in memory.
-    shapeValues_.resize(static_cast<std::size_t>(n));
-    std::size_t total = 0;
-    for (int i = 0; i < n; ++i) {
-        TPolygonSeries& s = Shape(i)->Points();
-        const int count = s.PointCount();
-        shapeValues_[static_cast<std::size_t>(i)] = {s.XValues()->Values(), s.YValues()->Values(), count};
-        total += static_cast<std::size_t>(count);
-        screenStart_[static_cast<std::size_t>(i) + 1] = static_cast<int>(total);
-    }
+    const std::size_t total = valueXs_.size();
     screenPoints_.resize(total);
     spherePoints_.resize(renderMode_ == rm3D ? total : 0);
     bounds_.resize(static_cast<std::size_t>(n));
     centroids_.resize(static_cast<std::size_t>(n));
-    TChartAxis* depth = chart->DepthAxis();
-    for (int i = 0; i < n; ++i) {
-        const auto [xs, ys, count] = shapeValues_[static_cast<std::size_t>(i)];
-        TPoint* out = screenPoints_.data() + screenStart_[static_cast<std::size_t>(i)];
-        if (renderMode_ == rm3D) {
-            TPoint3D* sphere = spherePoints_.data() + screenStart_[static_cast<std::size_t>(i)];
-            for (int k = 0; k < count; ++k) {
-                const double a = xs[k] * std::numbers::pi / 180, b = ys[k] * std::numbers::pi / 180 - 1.5 * std::numbers::pi;
-                const double px = std::cos(a) * std::cos(b), py = std::sin(a) * std::cos(b), pz = std::sin(b);
-                sphere[k] = {h->CalcPosValue(px), v->CalcPosValue(py), depth->CalcPosValue(pz)};
-                out[k] = {sphere[k].X, sphere[k].Y};
-            }
-        } else {
-            // A batch per axis: one conversion call per shape, not per point.
-            xPixels_.resize(static_cast<std::size_t>(count));
-            yPixels_.resize(static_cast<std::size_t>(count));
-            h->CalcPosValues(xs, xPixels_.data(), static_cast<std::size_t>(count));
-            v->CalcPosValues(ys, yPixels_.data(), static_cast<std::size_t>(count));
-            for (int k = 0; k < count; ++k) out[k] = {xPixels_[static_cast<std::size_t>(k)], yPixels_[static_cast<std::size_t>(k)]};
+    shown_.resize(static_cast<std::size_t>(n));
+    if (renderMode_ == rm3D) {
+        TChartAxis* depth = chart->DepthAxis();
+        for (std::size_t k = 0; k < total; ++k) {
+            const double a = valueXs_[k] * std::numbers::pi / 180, b = valueYs_[k] * std::numbers::pi / 180 - 1.5 * std::numbers::pi;
+            const double px = std::cos(a) * std::cos(b), py = std::sin(a) * std::cos(b), pz = std::sin(b);
+            spherePoints_[k] = {h->CalcPosValue(px), v->CalcPosValue(py), depth->CalcPosValue(pz)};
+            screenPoints_[k] = {spherePoints_[k].X, spherePoints_[k].Y};
         }
+    } else {
+        // One batch per axis over every shape.
+        xPixels_.resize(total);
+        yPixels_.resize(total);
+        h->CalcPosValues(valueXs_.data(), xPixels_.data(), total);
+        v->CalcPosValues(valueYs_.data(), yPixels_.data(), total);
+        for (std::size_t k = 0; k < total; ++k) screenPoints_[k] = {xPixels_[k], yPixels_[k]};
+    }
+    const bool clips = ClipsShapes();
+    for (int i = 0; i < n; ++i) {
+        const int count = ScreenCount(i);
+        const TPoint* out = ScreenPoints(i);
+        const TShapeFacts& facts = shapeFacts_[static_cast<std::size_t>(i)];
         bounds_[static_cast<std::size_t>(i)] = count ? PolygonBounds(out, count) : TRect{};
         centroids_[static_cast<std::size_t>(i)] = ShapeCentroid(out, count);
+        shown_[static_cast<std::size_t>(i)] =
+            count > 0 && facts.Active && (!clips || BoxMeetsAxes(facts.Left, facts.Right, facts.Bottom, facts.Top));
     }
     BuildHitGrid();
     cachesValid_ = true;
@@ -897,7 +941,10 @@ void TMapSeries::DrawPoint(int index)
     if (!chart || index < 0 || index >= static_cast<int>(bounds_.size())) return;
     TDuvPolygon* shape = Shape(index);
     TPolygonSeries& s = shape->Points();
-    if (!s.Active() || s.PointCount() == 0 || !ShapeVisible(index)) return;
+    // Fresh caches know without visiting the shape's lists.
+    const bool shown = cachesValid_ ? shown_[static_cast<std::size_t>(index)] != 0
+                                    : s.Active() && s.PointCount() > 0 && ShapeVisible(index);
+    if (!shown) return;
     TCanvas3D& canvas = chart->Canvas();
     if (!ApplyHoverPen(index)) canvas.AssignPen(shape->ParentPen() ? Pen() : s.Pen());
     const TColor c = GetPointColor(index);
@@ -1040,21 +1087,11 @@ void TMapSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPo
 
 // ---------------------------------------------------------------- hit test
 
-bool TMapSeries::HitsShape(int index, int x, int y)
+namespace {
+
+// Even-odd crossing test over a shape's pixels.
+bool InsideOutline(const TPoint* points, int count, int x, int y)
 {
-    TPolygonSeries& s = Shape(index)->Points();
-    if (!s.Active() || s.PointCount() == 0 || !ShapeVisible(index)) return false;
-    TCustomAxisPanel* chart = ParentChart();
-    if (chart->View3D()) chart->Canvas().Unproject(x, y, CalcZPos(index));
-    const TPoint* points = ScreenPoints(index);
-    const int count = ScreenCount(index);
-    if (count == 1) {
-        const int size = PointerHitSize(), h = size / 2, r = size % 2;
-        return x >= points[0].X - h + 1 && x <= points[0].X + h + r && y >= points[0].Y - h + 1 && y <= points[0].Y + h + r;
-    }
-    const TRect& b = ScreenBounds(index);
-    if (x < b.Left || x >= b.Right || y < b.Top || y >= b.Bottom) return false;
-    // Even-odd crossing test over the cached pixels.
     bool inside = false;
     for (int i = 0, j = count - 1; i < count; j = i++) {
         const TPoint& a = points[i];
@@ -1065,6 +1102,26 @@ bool TMapSeries::HitsShape(int index, int x, int y)
         }
     }
     return inside;
+}
+
+}  // namespace
+
+bool TMapSeries::HitsShape(int index, int x, int y)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (chart->View3D()) chart->Canvas().Unproject(x, y, CalcZPos(index));
+    const int count = ScreenCount(index);
+    if (count == 0) return false;
+    const bool shown = shown_[static_cast<std::size_t>(index)] != 0;
+    const TPoint* points = ScreenPoints(index);
+    if (count == 1) {
+        // The pointer is made on first read: only a shape that can be hit asks for its size.
+        if (!shown) return false;
+        const int size = PointerHitSize(), h = size / 2, r = size % 2;
+        return x >= points[0].X - h + 1 && x <= points[0].X + h + r && y >= points[0].Y - h + 1 && y <= points[0].Y + h + r;
+    }
+    const TRect& b = ScreenBounds(index);
+    return shown && x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom && InsideOutline(points, count, x, y);
 }
 
 int TMapSeries::PointAtScreen(int x, int y)

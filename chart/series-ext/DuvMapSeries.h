@@ -207,7 +207,11 @@ public:
     const TRect& ScreenBounds(int index) const { return bounds_[static_cast<std::size_t>(index)]; }
     TDoublePoint ScreenCentroid(int index) const { return centroids_[static_cast<std::size_t>(index)]; }
     // The caches go stale: an outline or a setting that moves pixels changed.
-    void InvalidateScreenCaches() { cachesValid_ = false; }
+    void InvalidateScreenCaches()
+    {
+        cachesValid_ = false;
+        valuesValid_ = false;
+    }
     // Where the mark of shape index goes, given the measured mark size and the marks font size.
     TMapMarkPlace PlaceMark(int index, int width, int height, double fontSize);
     // The point size in pixels (pointer size in axis units converted), rounded, plus one.
@@ -258,6 +262,10 @@ private:
     int ShapeDepth(int index);
     TPointArray ProjectedAt(int index, int z) const;
     void DrawShadows(TDuvShadow& shadow);
+    void RefreshShapeValues();
+    // Whether shapes outside the axis ranges are left out, and whether a value box meets them.
+    bool ClipsShapes() const;
+    bool BoxMeetsAxes(double left, double right, double bottom, double top) const;
     void BuildHitGrid();
     bool HitsShape(int index, int x, int y);
 
@@ -270,8 +278,18 @@ private:
     bool transparent_ = false;
     bool addingShape_ = false;
 
-    // The screen caches: every shape's pixels one after another (shape i from screenStart_[i]
-    // to screenStart_[i + 1]), sphere points in rm3D, boxes, centroids.
+    // The shapes' values one after another (shape i from screenStart_[i] to screenStart_[i + 1]),
+    // with each shape's value box and whether it is active: copied when a shape changes, so that
+    // an axis change converts one array instead of visiting every shape's own lists.
+    bool valuesValid_ = false;
+    std::vector<double> valueXs_, valueYs_;
+    struct TShapeFacts {
+        double Left = 0, Right = 0, Bottom = 0, Top = 0;
+        bool Active = false;
+    };
+    std::vector<TShapeFacts> shapeFacts_;
+    // The screen caches: every shape's pixels at the places of its values, sphere points in rm3D,
+    // boxes, centroids.
     bool cachesValid_ = false;
     TRect cachedChartRect_;
     double cachedRanges_[4] = {0, 0, 0, 0};
@@ -280,6 +298,10 @@ private:
     std::vector<int> screenStart_;
     std::vector<TRect> bounds_;
     std::vector<TDoublePoint> centroids_;
+    // Per shape: active, with points and inside the axis ranges, as the caches were made (the
+    // hit test reads no shape object but the one it answers).
+    std::vector<unsigned char> shown_;
+    bool cachedClip_ = true;
     // The hit grid: cells over the union of the boxes, each listing the shapes whose box meets it.
     TRect gridArea_;
     int gridColumns_ = 0, gridRows_ = 0, cellSize_ = 1;
@@ -287,15 +309,9 @@ private:
     // Shapes tried outside the grid, ascending: one-point shapes (their pointer reaches beyond
     // their box) and shapes whose box spans too many cells to list.
     std::vector<int> looseShapes_;
-    // The outline handed to the canvas and the pixels of one axis, kept from shape to shape.
+    // The outline handed to the canvas and the pixels of each axis, kept from draw to draw.
     TPointArray outline_;
     std::vector<int> xPixels_, yPixels_;
-    struct TShapeValues {
-        const double* X;
-        const double* Y;
-        int Count;
-    };
-    std::vector<TShapeValues> shapeValues_;
 };
 
 void DuvMapSeriesInitialization();

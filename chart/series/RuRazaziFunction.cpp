@@ -336,6 +336,28 @@ void TDuvFunction::AddOutputNull(bool asGiven, double x)
         outputSeries_->AddNullPointXY(0, x);
 }
 
+void TDuvFunction::AddOutputPoints(bool asGiven, const double* xs, const double* ys, int count)
+{
+    if (!outputSeries_ || count <= 0) return;
+    if (outputSeries_->OnBeforeAdd || outputSeries_->OnAfterAdd) {
+        for (int i = 0; i < count; ++i) AddOutputPoint(asGiven, xs[i], ys[i]);
+        return;
+    }
+    // Runs of numbers go in one batch each; a result that is no number stays a null point.
+    int start = 0;
+    for (int i = 0; i <= count; ++i) {
+        if (i < count && !std::isnan(ys[i])) continue;
+        if (i > start) {
+            if (asGiven)
+                outputSeries_->AddXYArrays(xs + start, ys + start, i - start);
+            else
+                outputSeries_->AddXYArrays(ys + start, xs + start, i - start);
+        }
+        if (i < count) AddOutputNull(asGiven, xs[i]);
+        start = i + 1;
+    }
+}
+
 void TDuvFunction::MoveOutputToRightAxis()
 {
     if (!outputSeries_) return;
@@ -760,13 +782,23 @@ void TDuvMovingFunction::AddResults(TChartSeries* source, TChartValueList* list)
     const int count = std::min(source->PointCount(), list->Count());
     const int points = PeriodPoints();
     if (count < points) return;
+    // Every window's result first, then the output takes them in batches with one notification.
+    const std::size_t results = static_cast<std::size_t>(count - points + 1);
+    std::vector<double> xs(results), ys(results);
+    const double* positions = list->Values();
+    const TFunctionPeriodAlign align = PeriodAlign();
     for (int i = points - 1; i < count; ++i) {
         const int first = i - points + 1;
-        const double x = PeriodAlign() == paFirst  ? list->GetValueAt(first)
-                         : PeriodAlign() == paLast ? list->GetValueAt(i)
-                                                   : (list->GetValueAt(first) + list->GetValueAt(i)) * 0.5;
-        AddOutputPoint(source->YMandatory(), x, CalculateRange(source, first, i));
+        const std::size_t k = static_cast<std::size_t>(first);
+        xs[k] = align == paFirst  ? positions[first]
+                : align == paLast ? positions[i]
+                                  : (positions[first] + positions[i]) * 0.5;
+        ys[k] = CalculateRange(source, first, i);
     }
+    TChartSeries* output = OutputSeries();
+    output->SuspendUpdates();
+    const TScopeGuard resume([output] { output->ResumeUpdates(); });
+    AddOutputPoints(source->YMandatory(), xs.data(), ys.data(), static_cast<int>(results));
 }
 
 void RuRazaziFunctionInitialization()

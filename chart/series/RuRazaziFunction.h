@@ -70,6 +70,8 @@ public:
     void AddOutputPoint(bool asGiven, double x, double y);
     // Adds a point that has no defined value: a null point (clNone) of value 0.
     void AddOutputNull(bool asGiven, double x);
+    // AddOutputPoint for count results, in batches straight into the output's lists.
+    void AddOutputPoints(bool asGiven, const double* xs, const double* ys, int count);
     // The output goes to the right axis; the left axis ends at 70 %, the right starts there.
     void MoveOutputToRightAxis();
 

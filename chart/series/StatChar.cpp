@@ -54,20 +54,6 @@ void ClearOutput(TDuvFunction& function)
 
 }  // namespace
 
-void AddOutputPoints(TDuvFunction& function, bool asGiven, const double* xs, const double* ys, int count)
-{
-    TChartSeries* output = function.OutputSeries();
-    if (!output || count <= 0) return;
-    if (!output->OnBeforeAdd && !output->OnAfterAdd) {
-        if (asGiven)
-            output->AddXYArrays(xs, ys, count);
-        else
-            output->AddXYArrays(ys, xs, count);
-        return;
-    }
-    for (int i = 0; i < count; ++i) function.AddOutputPoint(asGiven, xs[i], ys[i]);
-}
-
 double SumOfSquaredDeviations(const double* values, int count, double& mean)
 {
     mean = 0;
@@ -193,7 +179,7 @@ void TMovingAverageFunction::AddResults(TChartSeries* source, TChartValueList* l
             sum.Add(-v[first]);
         }
     }
-    AddOutputPoints(*this, source->YMandatory(), outX.get(), outY.get(), results);
+    AddOutputPoints(source->YMandatory(), outX.get(), outY.get(), results);
 }
 
 void TMovingAverageFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -284,7 +270,7 @@ void TExpMovAveFunction::CalculateFromSources(TChartSeries* source)
             outY[static_cast<std::size_t>(written++)] = e;
         }
     }
-    AddOutputPoints(*this, true, outX.get(), outY.get(), written);
+    AddOutputPoints(true, outX.get(), outY.get(), written);
 }
 
 // ---------------------------------------------------------------- smoothed moving average

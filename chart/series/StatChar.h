@@ -7,10 +7,6 @@
 
 #include "chart/series/RuRazaziFunction.h"
 
-// Adds the results to the output series: in one bulk append when nothing listens to single
-// additions, else point by point. asGiven False swaps each pair, as AddOutputPoint does.
-void AddOutputPoints(TDuvFunction& function, bool asGiven, const double* xs, const double* ys, int count);
-
 // Plain, X-weighted or index-weighted mean of a window. Whole windows run in one pass with
 // compensated running sums, so the results stay those of the per-window mean.
 class TMovingAverageFunction : public TDuvMovingFunction {

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <QTemporaryDir>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -507,6 +508,73 @@ TEST_F(MapTest, HitTestAgreesWithShapely)
     }
     EXPECT_GT(compared, 9000);
     EXPECT_GT(inside, 1000);
+}
+
+// The map keeps its shapes' values and pixels between drawings: after any change of a shape,
+// drawn or only hit-tested, the pixels are those of the outline as it now stands and the hit
+// test answers from them.
+TEST_F(MapTest, ScreenCachesFollowEveryChangeOfAShape)
+{
+    const struct {
+        const char* Case;
+        std::function<void(TMapSeries&)> Act;
+    } cases[] = {
+        {"a value set in an outline's list", [](TMapSeries& m) { m.Shape(1)->Points().XValues()->SetValueAt(1, 18); }},
+        {"a point added to an outline", [](TMapSeries& m) { m.Shape(0)->AddXY(5, 1); }},
+        {"a point deleted from an outline", [](TMapSeries& m) { m.Shape(2)->Points().DeletePoint(3); }},
+        {"values written in place, then the shape repainted",
+         [](TMapSeries& m) {
+             TPolygonSeries& s = m.Shape(1)->Points();
+             for (int k = 0; k < s.PointCount(); ++k) s.YValues()->WritableValues()[k] += 3;
+             s.YValues()->SetModified(true);
+             s.RequestRepaint();
+         }},
+        {"an outline emptied", [](TMapSeries& m) { m.Shape(0)->Points().ClearPoints(); }},
+        {"a shape deactivated", [](TMapSeries& m) { m.Shape(2)->Points().SetActive(false); }},
+        {"two shapes swapped", [](TMapSeries& m) { m.SwapPoints(0, 2); }},
+        {"a shape deleted", [](TMapSeries& m) { m.DeletePoint(0); }},
+        {"clipping turned on with a shape outside the axes", [](TMapSeries& m) { m.ParentChart()->SetClipPoints(true); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool draw : {true, false}) {
+            SCOPED_TRACE(std::string(c.Case) + (draw ? ", drawn" : ", hit-tested only"));
+            TTestChart chart;
+            auto* map = seriestest::AddSeriesTo<TMapSeries>(chart);
+            Square(map, 0, 0, 4, "A");
+            Square(map, 10, 0, 4, "B");
+            Square(map, 20, 0, 4, "C");
+            chart.BottomAxis()->SetMinMax(0, 20);
+            chart.LeftAxis()->SetMinMax(0, 10);
+            chart.Draw();
+            // An axis change between drawings, as a scroll makes it.
+            chart.BottomAxis()->SetMinMax(-1, 19);
+            map->PointAtScreen(0, 0);
+            c.Act(*map);
+            if (draw) chart.Draw();
+            map->RefreshScreenCaches();
+            TChartAxis* h = map->HorizAxisObject();
+            TChartAxis* v = map->VertAxisObject();
+            ASSERT_EQ(map->Shapes()->Count(), map->PointCount());
+            for (int i = 0; i < map->Shapes()->Count(); ++i) {
+                TPolygonSeries& s = map->Shape(i)->Points();
+                ASSERT_EQ(map->ScreenCount(i), s.PointCount()) << "shape " << i;
+                int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+                for (int k = 0; k < s.PointCount(); ++k) {
+                    const TPoint want{h->CalcPosValue(s.GetXValue(k)), v->CalcPosValue(s.GetYValue(k))};
+                    EXPECT_EQ(map->ScreenPoints(i)[k].X, want.X) << "shape " << i << " point " << k;
+                    EXPECT_EQ(map->ScreenPoints(i)[k].Y, want.Y) << "shape " << i << " point " << k;
+                    left = std::min(left, want.X);
+                    right = std::max(right, want.X);
+                    top = std::min(top, want.Y);
+                    bottom = std::max(bottom, want.Y);
+                }
+                if (s.PointCount() < 3) continue;
+                // The squares lie apart: a point well inside one is that shape's, when it is shown.
+                const bool shown = s.Active() && map->ShapeVisible(i);
+                EXPECT_EQ(map->PointAtScreen((left + right) / 2, top + 2), shown ? i : -1) << "shape " << i;
+            }
+        }
+    }
 }
 
 TEST_F(MapTest, SamplesAndGallery)

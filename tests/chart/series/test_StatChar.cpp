@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -169,6 +170,61 @@ TEST_F(StatCharTest, ChangeMeasuresOfTheWorkedCases)
     EXPECT_EQ(YOf(*Output(new TPerformanceFunction, Source({0, 75}))), (std::vector<double>{0, 0}));
     EXPECT_EQ(YOf(*Output(new TMomentumFunction, Source({1, 4, 9}))), (std::vector<double>{3, 5}));
     EXPECT_EQ(YOf(*Output(new TMomentumDivFunction, Source({0, 4, 8}))), (std::vector<double>{0, 200}));
+}
+
+// The moving functions hand their results to the output in batches: the points are those the
+// window-by-window path gave (each window's result at its aligned X, a result that is no number
+// as a null point), for every function and fixture.
+TEST_F(StatCharTest, MovingResultsInBatchesAreThoseOfEachWindow)
+{
+    const std::vector<std::function<TDuvFunction*()>> functions = {
+        [] { return new TMomentumFunction; },      [] { return new TMomentumDivFunction; },
+        [] { return new TPerformanceFunction; },   [] { return new TPercentChangeFunction; },
+        [] { return new TSlopeFunction; },         [] { return new TSmoothedMovAvgFunction; },
+    };
+    const struct {
+        const char* Case;
+        std::vector<double> Values;
+        double Period;
+        TFunctionPeriodAlign Align;
+    } fixtures[] = {
+        {"a gap of no number", {3, 5, NAN, 4, 8, 6, 2}, 3, paLast},
+        {"aligned first", {3, 5, 1, 4, 8, 6, 2}, 2, paFirst},
+        {"aligned at the centre", {3, 5, 1, 4, 8, 6, 2}, 4, paCenter},
+        {"a period of one", {3, 5, 1, 4}, 1, paLast},
+        {"a period as long as the data", {3, 5, 1}, 3, paLast},
+        {"a period longer than the data", {3, 5, 1}, 5, paLast},
+        {"no data", {}, 3, paLast},
+    };
+    const auto text = [](double value) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        return std::string(buffer);
+    };
+    for (std::size_t f = 0; f < functions.size(); ++f)
+        for (const auto& fixture : fixtures) {
+            TDuvFunction* function = functions[f]();
+            SCOPED_TRACE(function->ClassName() + ", " + fixture.Case);
+            function->SetPeriod(fixture.Period);
+            function->SetPeriodAlign(fixture.Align);
+            TLineSeries* source = Source(fixture.Values);
+            TChartSeries* output = Output(function, source);
+            std::vector<std::string> want;
+            const int points = static_cast<int>(fixture.Period);
+            const double* xs = source->XValues()->Values();
+            for (int i = points - 1; i < source->PointCount(); ++i) {
+                const int first = i - points + 1;
+                const double x = fixture.Align == paFirst  ? xs[first]
+                                 : fixture.Align == paLast ? xs[i]
+                                                           : (xs[first] + xs[i]) * 0.5;
+                const double y = function->CalculateRange(source, first, i);
+                want.push_back(text(x) + ":" + (std::isnan(y) ? "null" : text(y)));
+            }
+            std::vector<std::string> got;
+            for (int i = 0; i < output->PointCount(); ++i)
+                got.push_back(text(output->GetXValue(i)) + ":" + (output->IsNullPoint(i) ? "null" : text(output->GetYValue(i))));
+            EXPECT_EQ(got, want);
+        }
 }
 
 TEST_F(StatCharTest, CrossPointsOfCrossingParallelAndTouchingSegments)
