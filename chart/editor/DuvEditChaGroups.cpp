@@ -13,9 +13,16 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 
+namespace {
+// The groups take no more than this beside the series list, however wide the list's own hint:
+// the list is what the page is for.
+constexpr int kGroupsPanelWidth = 120;
+}  // namespace
+
 void TChartEditForm::UpdateGroupsPanel()
 {
     const bool on = Options.Contains(ceGroups);
+    PanelGroups->setMaximumWidth(kGroupsPanelWidth);
     for (QWidget* control : std::initializer_list<QWidget*>{BAddGroup, BDeleteGroup, BRenameGroup, PanelGroups, Splitter1})
         control->setVisible(on);
     if (on) FillGroups();
