@@ -217,8 +217,9 @@ int main(int argc, char** argv)
         struct TLayout {
             const char* Name;
             bool Tree;
+            double Goal;
         };
-        const TLayout layouts[] = {{"tabs", false}, {"tree", true}};
+        const TLayout layouts[] = {{"tabs", false, 3.0}, {"tree", true, 2.5}};
         double worst = 0;
         for (const TLayout& layout : layouts) {
             int ourRows = -1, peerRows = -1;
@@ -243,8 +244,8 @@ int main(int argc, char** argv)
                         layout.Name, ourCold, kRuns, ourMedian, ourMedian <= 150 ? "met" : "missed");
             std::printf("%s: peer (a plain Qt dialog), cold: %.1f ms, median of %d: %.1f ms\n", layout.Name, peerCold,
                         kRuns, peerMedian);
-            std::printf("%s: ratio %.3f, goal 3.0: %s\n", layout.Name, ourMedian / peerMedian,
-                        ourMedian / peerMedian <= 3.0 ? "met" : "missed");
+            std::printf("%s: ratio %.3f, goal %.1f: %s\n", layout.Name, ourMedian / peerMedian, layout.Goal,
+                        ourMedian / peerMedian <= layout.Goal ? "met" : "missed");
             worst = std::max(worst, ourMedian / peerMedian);
         }
         std::printf("ratio: %.3f\n", worst);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabBar>
@@ -12,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "chart/editor/DuvEdiAxis.h"
+#include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvEdiTitl.h"
 #include "chart/editor/DuvEdiWall.h"
 #include "chart/editor/DuvEditTools.h"
@@ -24,6 +26,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "support/WindowChecks.h"
 
 namespace {
 
@@ -810,3 +813,52 @@ TEST_F(EditorTree, TheSeriesListForgetsAGroupThatWasDeleted)
     EXPECT_EQ(form->LBSeries->count(), 3);
 }
 
+
+
+// The first of a control's parents, up to its window, that cuts it; none: it shows whole.
+QWidget* CutBy(QWidget* control)
+{
+    for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+        if (!up->rect().contains(QRect(control->mapTo(up, QPoint(0, 0)), control->size()))) return up;
+        if (up->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// At the size tree mode opens with and at full screen: the series page's DateTime and Sort
+// controls show whole, and the groups panel leaves the series list at least its own width.
+TEST_F(EditorTree, TheSeriesPagesShowWholeBesideTheTree)
+{
+    AddLine("A");
+    chart->SeriesList().AddGroup("A group with a long name");
+    auto form = OpenTree([](TChartEditForm& f) { f.Options.Include(ceGroups); });
+    EXPECT_EQ(form->size(), QSize(557, 329)) << "the designed size with the tree";
+    for (const QSize size : {form->size(), QSize(1366, 768)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        form->resize(size);
+        form->Tree->setCurrentItem(Node(form->Tree, "Series"));
+        QApplication::processEvents();
+        EXPECT_FALSE(form->PanelGroups->isHidden());
+        EXPECT_GE(form->LBSeries->width(), form->PanelGroups->width()) << "the groups squeeze the list";
+        EXPECT_EQ(CutBy(form->LBSeries), nullptr);
+
+        form->Tree->setCurrentItem(Node(form->Tree, "A"));
+        auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+        ASSERT_NE(page, nullptr);
+        page->SetActiveTab(TSeriesPageTab::General);
+        QApplication::processEvents();
+        EXPECT_EQ(form->size(), size) << "the page did not grow the editor";
+        for (QWidget* control : std::initializer_list<QWidget*>{page->CBHorizAxis, page->CBXDateTime, page->CBVertAxis,
+                                                                 page->CBYDateTime, page->CBSortBy, page->CBSortOrder,
+                                                                 page->CBCaseSensitive}) {
+            ASSERT_TRUE(control->isVisibleTo(form.get())) << control->objectName().toStdString();
+            QWidget* cut = CutBy(control);
+            EXPECT_EQ(cut, nullptr) << control->objectName().toStdString() << " cut by "
+                                    << (cut ? cut->objectName().toStdString() : "");
+            // Whole, and its caption fits it too.
+            const std::string named = "(" + control->objectName().toStdString() + ")";
+            for (const std::string& fault : qbtest::LayoutFaults(form.get()))
+                if (fault.find(named) != std::string::npos) ADD_FAILURE() << fault;
+        }
+    }
+}
