@@ -4,8 +4,8 @@
 // over the break starts and ends, cumulative shifts, rint), both handed the same axis numbers;
 // the pixels must agree, else the bench fails. Median of five runs each.
 // (b) A 100,000-point line chart with three breaks and a vertical data table of two series,
-// redrawn ten times (median, Invalidate first), against the same chart without the two tools:
-// fails when the tools cost more than 1.3 times the plain drawing.
+// redrawn ten times (median, Invalidate first) in turns with the same chart without the two
+// tools: fails when the tools cost more than 1.3 times the plain drawing.
 // Last line: "ratio: <ours/peer>" of (a).
 #include <QApplication>
 #include <QImage>
@@ -124,48 +124,63 @@ int Conversions(double& ratio)
     return 0;
 }
 
-// (b) The redraw of a line chart with and without the breaks and the data table.
-double Redraw(bool withTools)
-{
-    TChart chart;
-    chart.SetBounds(0, 0, Width, Height);
-    chart.SetView3D(false);
-    chart.Legend()->SetVisible(false);
-    chart.Canvas().SetBufferedDisplay(false);
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> step(-1, 1);
-    // Horizontal lines: their values run along the bottom axis, which the breaks cut, and the
-    // points down the left axis, beside which the table stands as columns.
-    for (int s = 0; s < 2; ++s) {
-        auto* line = new THorizLineSeries(&chart);
-        line->SetParentChart(&chart);
-        std::vector<double> xs(LinePoints), ys(LinePoints);
-        double x = 300 + 200 * s;
-        for (int i = 0; i < LinePoints; ++i) {
-            x += step(random);
-            xs[static_cast<std::size_t>(i)] = x;
-            ys[static_cast<std::size_t>(i)] = i;
+// (b) A line chart with or without the breaks and the data table, drawn into its own picture.
+class TRedrawn {
+public:
+    explicit TRedrawn(bool withTools) : image_(Width, Height, QImage::Format_RGB32)
+    {
+        chart_.SetBounds(0, 0, Width, Height);
+        chart_.SetView3D(false);
+        chart_.Legend()->SetVisible(false);
+        chart_.Canvas().SetBufferedDisplay(false);
+        std::mt19937_64 random(7);
+        std::uniform_real_distribution<double> step(-1, 1);
+        // Horizontal lines: their values run along the bottom axis, which the breaks cut, and the
+        // points down the left axis, beside which the table stands as columns.
+        for (int s = 0; s < 2; ++s) {
+            auto* line = new THorizLineSeries(&chart_);
+            line->SetParentChart(&chart_);
+            std::vector<double> xs(LinePoints), ys(LinePoints);
+            double x = 300 + 200 * s;
+            for (int i = 0; i < LinePoints; ++i) {
+                x += step(random);
+                xs[static_cast<std::size_t>(i)] = x;
+                ys[static_cast<std::size_t>(i)] = i;
+            }
+            line->AddXYArrays(xs, ys);
         }
-        line->AddXYArrays(xs, ys);
+        if (withTools) {
+            auto* breaks = new TAxisBreaksTool(&chart_);
+            for (const auto& b : kBreaks) breaks->Breaks()->AddBreak(b[0], b[1]);
+            breaks->SetAxis(chart_.BottomAxis());
+            auto* table = new TDataTableTool(&chart_);
+            table->SetParentChart(&chart_);
+        }
+        Draw();
     }
-    if (withTools) {
-        auto* breaks = new TAxisBreaksTool(&chart);
-        for (const auto& b : kBreaks) breaks->Breaks()->AddBreak(b[0], b[1]);
-        breaks->SetAxis(chart.BottomAxis());
-        auto* table = new TDataTableTool(&chart);
-        table->SetParentChart(&chart);
+    void Draw()
+    {
+        QPainter painter(&image_);
+        chart_.Invalidate();
+        chart_.DrawToCanvas(&painter, {0, 0, Width, Height});
     }
-    QImage image(Width, Height, QImage::Format_RGB32);
-    const TRect rect{0, 0, Width, Height};
-    const auto draw = [&] {
-        QPainter painter(&image);
-        chart.Invalidate();
-        chart.DrawToCanvas(&painter, rect);
-    };
-    draw();
-    std::vector<double> times;
-    for (int i = 0; i < Redraws; ++i) times.push_back(Timed(draw));
-    return Median(times);
+
+private:
+    TChart chart_;
+    QImage image_;
+};
+
+// The two charts drawn in turns, so that a busy machine slows both alike; the medians.
+void RedrawInTurns(double& plain, double& tools)
+{
+    TRedrawn without(false), with(true);
+    std::vector<double> plainTimes, toolTimes;
+    for (int i = 0; i < Redraws; ++i) {
+        plainTimes.push_back(Timed([&] { without.Draw(); }));
+        toolTimes.push_back(Timed([&] { with.Draw(); }));
+    }
+    plain = Median(plainTimes);
+    tools = Median(toolTimes);
 }
 
 }  // namespace
@@ -177,9 +192,11 @@ int main(int argc, char** argv)
     Start();
     double ratio = 0;
     if (const int failed = Conversions(ratio)) return failed;
-    const double plain = Redraw(false), tools = Redraw(true);
+    double plain = 0, tools = 0;
+    RedrawInTurns(plain, tools);
     const double overhead = tools / plain;
-    std::printf("(b) %d-point line chart, 2 series, redrawn %d times (median)\n", LinePoints, Redraws);
+    std::printf("(b) %d-point line chart, 2 series, redrawn %d times in turns with the plain one (median)\n",
+                LinePoints, Redraws);
     std::printf("    with 3 breaks and a vertical data table: %.4f s\n", tools);
     std::printf("    without the tools: %.4f s (overhead %.3f)\n", plain, overhead);
     if (overhead > 1.3) {

@@ -282,8 +282,6 @@ public:
     bool DrawForwardIn3DView(int) const override;
     bool DrawForwardInDepth() const override;
     void DrawAllPoints() override;
-    // The chart's point hook takes some of the series' points in this drawing.
-    bool HasHookedPoints();
     void FireBeforeDrawValues() override;
     void FireAfterDrawValues() override;
     void NotifyToolsOfSeries(TSeriesEventCode code);

@@ -200,8 +200,15 @@ void TChartSeries::DrawAllPoints()
     // A point hook takes the runs it asked for; the other points keep the series' own drawing.
     std::vector<std::pair<int, int>> hooked;
     if (chart->DrawPointHook) chart->DrawPointHook->HookedRuns(this, hooked);
-    const auto draw = [this, chart, &hooked](int index) {
-        if (!hooked.empty() && IndexInRuns(hooked, index))
+    // One flag per point, so that a point costs no search of the runs.
+    std::vector<unsigned char> taken;
+    if (!hooked.empty()) {
+        taken.assign(static_cast<std::size_t>(PointCount()), 0);
+        for (const auto& [first, last] : hooked)
+            for (int i = std::max(first, 0); i <= last && i < PointCount(); ++i) taken[static_cast<std::size_t>(i)] = 1;
+    }
+    const auto draw = [this, chart, &taken](int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < taken.size() && taken[static_cast<std::size_t>(index)])
             chart->DrawPointHook->DrawPoint(this, index);
         else
             DrawPoint(index);
@@ -222,15 +229,6 @@ void TChartSeries::DrawAllPoints()
 }
 
 void TChartSeries::DrawPointShape(int, int, double, double, const TChartAxis*) {}
-
-bool TChartSeries::HasHookedPoints()
-{
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart || !chart->DrawPointHook) return false;
-    std::vector<std::pair<int, int>> runs;
-    chart->DrawPointHook->HookedRuns(this, runs);
-    return !runs.empty();
-}
 
 void TChartSeries::NotifyToolsOfSeries(TSeriesEventCode code)
 {

@@ -213,6 +213,10 @@ private:
     bool ApplyHover(int index);
     void DrawOutlinePass();
     void DrawShadowPass(const TDuvShadow& shadow);
+    // The points of the one-call line in drawing order, from the one before the first visible;
+    // false when there is none.
+    bool PolylineIndexes(int& first, int& last, int& start, double& rest, std::vector<int>& indexes);
+    bool DrawPolylineAroundHooks(const std::vector<std::pair<int, int>>& hooked);
     // Hands the template its box and the series' look; answers whether a template stands in.
     bool BeginTemplate();
     void TemplatePoint(int index, int x, int y);

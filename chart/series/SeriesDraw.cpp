@@ -370,26 +370,18 @@ bool TCustomSeries::DrawPolyline()
 {
     if (Is3D() || drawStyle_ == dsSegments || !(drawLine_ || drawArea_) || (ColorEachPoint() && colorEachLine_))
         return false;
-    // Points inside axis breaks cut the line: the segment path draws them.
-    if (HasHookedPoints()) return false;
     TCustomAxisPanel* chart = ParentChart();
+    // Points inside axis breaks cut the line: the hook draws them, the stretches between them
+    // stay one call each.
+    std::vector<std::pair<int, int>> hooked;
+    if (chart->DrawPointHook) chart->DrawPointHook->HookedRuns(this, hooked);
+    if (!hooked.empty()) return DrawPolylineAroundHooks(hooked);
     TCanvas3D& canvas = chart->Canvas();
     const int count = PointCount();
-    int first = FirstIndexInDrawOrder(), last = LastIndexInDrawOrder();
-    if (first == -1 || last == -1) return true;
-    const bool forward = first <= last;
-    const int step = forward ? 1 : -1;
+    int first = -1, last = -1, start = -1;
     double rest = 0;
-    if (DrawProgress < 1 && forward) {
-        const double share = (count - 1) * static_cast<double>(std::max(DrawProgress, 0.0f));
-        last = std::max(first, std::min(static_cast<int>(share), count - 1));
-        if (last < count - 1) rest = share - std::trunc(share);
-    }
-    const int start = (forward ? first > 0 : first < count - 1) ? first - step : first;
     std::vector<int> indexes;
-    for (int i = start; forward ? i <= last : i >= last; i += step)
-        if (TreatNulls() == tnIgnore || !IsNullPoint(i)) indexes.push_back(i);
-    if (indexes.empty()) return true;
+    if (!PolylineIndexes(first, last, start, rest, indexes)) return true;
 
     TPointArray points;
     points.reserve(indexes.size() * 2 + 3);
@@ -467,6 +459,79 @@ bool TCustomSeries::DrawPolyline()
         const TColor fading = (GetPointColor(last + 1) & 0x00FFFFFF) | (alpha << 24);
         DrawPointerAt(extra.X, extra.Y, last + 1, fading);
     }
+    return true;
+}
+
+bool TCustomSeries::PolylineIndexes(int& first, int& last, int& start, double& rest, std::vector<int>& indexes)
+{
+    const int count = PointCount();
+    first = FirstIndexInDrawOrder();
+    last = LastIndexInDrawOrder();
+    if (first == -1 || last == -1) return false;
+    const bool forward = first <= last;
+    const int step = forward ? 1 : -1;
+    rest = 0;
+    if (DrawProgress < 1 && forward) {
+        const double share = (count - 1) * static_cast<double>(std::max(DrawProgress, 0.0f));
+        last = std::max(first, std::min(static_cast<int>(share), count - 1));
+        if (last < count - 1) rest = share - std::trunc(share);
+    }
+    start = (forward ? first > 0 : first < count - 1) ? first - step : first;
+    for (int i = start; forward ? i <= last : i >= last; i += step)
+        if (TreatNulls() == tnIgnore || !IsNullPoint(i)) indexes.push_back(i);
+    return !indexes.empty();
+}
+
+bool TCustomSeries::DrawPolylineAroundHooks(const std::vector<std::pair<int, int>>& hooked)
+{
+    // Pointers, areas, templates and a growing line keep the point-by-point drawing, which
+    // interleaves them with the hook's points.
+    if (drawArea_ || pointer_->Visible() || template_ || DrawProgress < 1) return false;
+    TCustomAxisPanel* chart = ParentChart();
+    TCanvas3D& canvas = chart->Canvas();
+    TDrawPointHook* hook = chart->DrawPointHook;
+    int first = -1, last = -1, start = -1;
+    double rest = 0;
+    std::vector<int> indexes;
+    if (!PolylineIndexes(first, last, start, rest, indexes)) return true;
+    std::vector<unsigned char> taken(static_cast<std::size_t>(PointCount()), 0);
+    for (const auto& [from, to] : hooked)
+        for (int i = std::max(from, 0); i <= to && i < PointCount(); ++i) taken[static_cast<std::size_t>(i)] = 1;
+    const TColor color = passColor_ != clNone ? passColor_ : GetSeriesColor();
+    TPointArray points;
+    points.reserve(indexes.size() * (stairs_ ? 2 : 1) + 1);
+    const auto flush = [&] {
+        if (points.size() >= 2)
+            Blended(PolygonBounds(points.data(), static_cast<int>(points.size())), [&] {
+                PrepareLinePen(color);
+                if (drawStyle_ == dsCurve)
+                    canvas.PolygonOrPolyline(points, false, StartZ, 0.5);
+                else
+                    canvas.Polyline(points);
+            });
+        points.clear();
+    };
+    // What the hook's drawing reads of the points before: the previous position, index and colour.
+    previousIndex_ = -1;
+    previousColor_ = clDefault;
+    for (int index : indexes) {
+        if (taken[static_cast<std::size_t>(index)]) {
+            flush();
+            if (previousIndex_ != -1) previousColor_ = GetPointColor(previousIndex_);
+            hook->DrawPoint(this, index);
+            // The next stretch starts where the hook left the line.
+            points.push_back({previous_.X, previous_.Y});
+            continue;
+        }
+        int x, y;
+        DrawnPosition(index, x, y);
+        if (!points.empty() && stairs_) points.push_back(StairCorner(points.back().X, points.back().Y, x, y));
+        points.push_back({x, y});
+        previous_.X = x;
+        previous_.Y = y;
+        previousIndex_ = index;
+    }
+    flush();
     return true;
 }
 

@@ -70,6 +70,12 @@ TAxisBreaks::TAxisBreaks(TAxisBreaksTool* tool) : TCollection(TAxisBreak::Static
     OnUpdate = [tool](TCollection*, TCollectionItem*) { tool->RequestRepaint(); };
 }
 
+void TAxisBreaks::Update(TCollectionItem* item)
+{
+    ++version_;
+    TCollection::Update(item);
+}
+
 TAxisBreak* TAxisBreaks::AddBreak(double startValue, double endValue)
 {
     BeginUpdate();
@@ -275,22 +281,93 @@ double TAxisBreaksTool::RangeReduction(TChartAxis* axis) const
     return taken;
 }
 
-int TAxisBreaksTool::PixelShift(const TChartAxis& axis, double value) const
+void TAxisBreaksTool::BuildTable(const TChartAxis& axis, TBreakTable& table) const
 {
+    table.Entries.clear();
+    table.Passed.clear();
     const double minimum = axis.Minimum();
-    std::int64_t shift = 0;
+    const std::int64_t sign = axis.Inverted() ? -1 : 1;
     for (int i = 0; i < breaks_->Count(); ++i) {
         const TAxisBreak& item = *breaks_->Break(i);
-        if (!item.Effective() || !(item.StartValue() < value)) continue;
-        // A value inside the break moves to the gap's far edge.
-        const double span = value >= item.EndValue() ? FullSpan(item, minimum)
-                            : item.StartValue() > minimum || item.EndValue() > minimum ? item.StartValue() - value
-                                                                                          : 0;
-        if (!(std::fabs(span) > 0)) continue;
-        const int pixels = SpanPixels(axis, span);
-        shift += axis.Inverted() ? Gap() - pixels : pixels - Gap();
+        if (!item.Effective()) continue;
+        const double full = FullSpan(item, minimum);
+        table.Entries.push_back({item.StartValue(), item.EndValue(),
+                                 std::fabs(full) > 0 ? sign * (SpanPixels(axis, full) - Gap()) : 0,
+                                 item.StartValue() > minimum || item.EndValue() > minimum});
     }
-    return static_cast<int>(std::clamp<std::int64_t>(shift, INT_MIN, INT_MAX));
+    // The shift is a sum, so the order of the breaks does not change it.
+    std::stable_sort(table.Entries.begin(), table.Entries.end(),
+                     [](const TBreakTable::TEntry& a, const TBreakTable::TEntry& b) { return a.Start < b.Start; });
+    table.Disjoint = true;
+    std::int64_t passed = 0;
+    double reach = -HUGE_VAL;
+    for (const TBreakTable::TEntry& e : table.Entries) {
+        // A value past a later start is at or past the end of every earlier break.
+        if (!(e.Start >= reach)) table.Disjoint = false;
+        reach = std::max({reach, e.Start, e.End});
+        table.Passed.push_back(passed);
+        passed += e.Full;
+    }
+    table.Axis = &axis;
+    table.Minimum = minimum;
+    table.PerValue = axis.PixelsPerValue;
+    table.Inverted = axis.Inverted();
+    table.Gap = Gap();
+    table.Version = breaks_->Version();
+}
+
+// Both run for every value converted: kept in line.
+[[gnu::always_inline]] inline bool TAxisBreaksTool::TableFits(const TBreakTable& table, const TChartAxis& axis) const
+{
+    return table.Axis == &axis && table.Version == breaks_->Version() && breaks_->UpdateCount() == 0 &&
+           table.Minimum == axis.Minimum() && table.PerValue == axis.PixelsPerValue &&
+           table.Inverted == axis.Inverted() && table.Gap == Gap();
+}
+
+[[gnu::always_inline]] inline std::int64_t TAxisBreaksTool::ShiftOf(const TBreakTable& table, double value)
+{
+    const auto inside = [&](const TBreakTable::TEntry& e) -> std::int64_t {
+        if (!e.Partial) return 0;
+        const std::int64_t sign = table.Inverted ? -1 : 1;
+        return sign * (SaturatedPixel(std::nearbyint((value - e.Start) * table.PerValue)) - table.Gap);
+    };
+    const auto& entries = table.Entries;
+    if (table.Disjoint) {
+        // The breaks that start below the value: all but the last are passed. A count without
+        // branches, as a chart has few breaks and the values come in any order.
+        std::size_t k = 0;
+        if (entries.size() <= 16)
+            for (const TBreakTable::TEntry& e : entries) k += e.Start < value;
+        else
+            k = static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), value,
+                                                          [](const TBreakTable::TEntry& e, double v) { return e.Start < v; }) -
+                                         entries.begin());
+        if (k == 0) return 0;
+        const TBreakTable::TEntry& last = entries[k - 1];
+        return table.Passed[k - 1] + (value >= last.End ? last.Full : inside(last));
+    }
+    std::int64_t shift = 0;
+    for (const TBreakTable::TEntry& e : entries) {
+        if (!(e.Start < value)) continue;
+        shift += value >= e.End ? e.Full : inside(e);
+    }
+    return shift;
+}
+
+void TAxisBreaksTool::PrepareTable()
+{
+    if (installedAxis_ && Working()) BuildTable(*installedAxis_, table_);
+}
+
+int TAxisBreaksTool::PixelShift(const TChartAxis& axis, double value) const
+{
+    TBreakTable local;
+    const TBreakTable* table = &table_;
+    if (!TableFits(table_, axis)) {
+        BuildTable(axis, local);
+        table = &local;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(ShiftOf(*table, value), INT_MIN, INT_MAX));
 }
 
 int TAxisBreaksTool::ValueToPixel(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
@@ -298,7 +375,9 @@ int TAxisBreaksTool::ValueToPixel(const TChartAxis& axis, const TAxisConversion&
 {
     std::int64_t p = standard(value);
     if (ShiftsOn(axis, horizontal)) {
-        const int shift = PixelShift(axis, value);
+        const std::int64_t shift = TableFits(table_, axis)
+                                       ? std::clamp<std::int64_t>(ShiftOf(table_, value), INT_MIN, INT_MAX)
+                                       : PixelShift(axis, value);
         p = horizontal ? p - shift : p + shift;
     }
     return ClampPixel(p);
@@ -312,37 +391,14 @@ void TAxisBreaksTool::ValuesToPixels(const TChartAxis& axis, const TAxisConversi
         for (std::size_t i = 0; i < count; ++i) pixels[i] = ClampPixel(pixels[i]);
         return;
     }
-    // The breaks' figures once, then one pass over the values without a call per value.
-    struct TPrepared {
-        double Start, End;
-        std::int64_t Full;
-        bool Partial;
-    };
-    std::vector<TPrepared> prepared;
-    const double minimum = axis.Minimum();
-    const std::int64_t sign = axis.Inverted() ? -1 : 1;
-    for (int i = 0; i < breaks_->Count(); ++i) {
-        const TAxisBreak& item = *breaks_->Break(i);
-        if (!item.Effective()) continue;
-        const double full = FullSpan(item, minimum);
-        prepared.push_back({item.StartValue(), item.EndValue(),
-                            std::fabs(full) > 0 ? sign * (SpanPixels(axis, full) - Gap()) : 0,
-                            item.StartValue() > minimum || item.EndValue() > minimum});
+    TBreakTable local;
+    const TBreakTable* table = &table_;
+    if (!TableFits(table_, axis)) {
+        BuildTable(axis, local);
+        table = &local;
     }
-    const double perValue = axis.PixelsPerValue;
     const std::int64_t direction = horizontal ? -1 : 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double v = values[i];
-        std::int64_t shift = 0;
-        for (const TPrepared& b : prepared) {
-            if (!(b.Start < v)) continue;
-            if (v >= b.End)
-                shift += b.Full;
-            else if (b.Partial)
-                shift += sign * (SaturatedPixel(std::nearbyint((v - b.Start) * perValue)) - Gap());
-        }
-        pixels[i] = ClampPixel(pixels[i] + direction * shift);
-    }
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = ClampPixel(pixels[i] + direction * ShiftOf(*table, values[i]));
 }
 
 double TAxisBreaksTool::PixelToValue(const TChartAxis& axis, int pixel) const
@@ -474,16 +530,14 @@ void TAxisBreaksTool::AdjustScroll(TChartAxis* axis, double& minimum, double& ma
 
 // ---------------------------------------------------------------- points
 
-void TAxisBreaksTool::HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs)
+void TAxisBreaksTool::CollectSpans(TCustomChartSeries* each)
 {
+    spans_.clear();
+    spansSeries_ = each;
+    auto* series = dynamic_cast<TChartSeries*>(each);
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || !chart->Tools()) return;
+    if (!series || !chart || !chart->Tools()) return;
     // Every active breaks tool of the chart counts, as the point drawing visits them all.
-    struct TSpan {
-        const TChartValueList* List;
-        double Start, End;
-    };
-    std::vector<TSpan> spans;
     for (int t = 0; t < chart->Tools()->Count(); ++t) {
         const auto* tool = dynamic_cast<const TAxisBreaksTool*>(chart->Tools()->GetTool(t));
         if (!tool || !tool->Working() || !tool->Axis()) continue;
@@ -491,14 +545,19 @@ void TAxisBreaksTool::HookedRuns(TCustomChartSeries* series, std::vector<std::pa
         if (!list) continue;
         for (int i = 0; i < tool->breaks_->Count(); ++i)
             if (const TAxisBreak& item = *tool->breaks_->Break(i); item.Effective())
-                spans.push_back({list, item.StartValue(), item.EndValue()});
+                spans_.push_back({tool, list, item.StartValue(), item.EndValue()});
     }
-    if (spans.empty()) return;
+}
+
+void TAxisBreaksTool::HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs)
+{
+    CollectSpans(series);
+    if (spans_.empty()) return;
     const int count = series->PointCount();
     int runStart = -1;
     for (int n = 0; n < count; ++n) {
         bool inside = false;
-        for (const TSpan& s : spans) {
+        for (const TPointSpan& s : spans_) {
             if (n >= s.List->Count()) continue;
             const double v = s.List->Values()[n];
             if (s.Start < v && v < s.End) {
@@ -517,30 +576,27 @@ void TAxisBreaksTool::HookedRuns(TCustomChartSeries* series, std::vector<std::pa
 
 void TAxisBreaksTool::DrawPoint(TCustomChartSeries* each, int index)
 {
-    auto* series = dynamic_cast<TChartSeries*>(each);
-    TCustomAxisPanel* chart = ParentChart();
-    if (!series || !chart || !chart->Tools()) return;
-    for (int t = 0; t < chart->Tools()->Count(); ++t) {
-        const auto* tool = dynamic_cast<const TAxisBreaksTool*>(chart->Tools()->GetTool(t));
-        if (!tool || !tool->Working() || !tool->Axis()) continue;
-        const TChartValueList* list = tool->Axis()->Horizontal() ? series->XValues() : series->YValues();
-        if (!list || index >= list->Count()) continue;
-        const double v = list->GetValueAt(index);
-        for (int i = 0; i < tool->breaks_->Count(); ++i) {
-            const TAxisBreak& item = *tool->breaks_->Break(i);
-            if (item.Effective() && item.StartValue() < v && v < item.EndValue()) {
-                series->DrawPointShape(index, tool->Gap(), item.StartValue(), item.EndValue(), tool->Axis());
-                return;
-            }
+    // The series asked for its runs just before; the spans found then serve each of its points.
+    if (each != spansSeries_) CollectSpans(each);
+    for (const TPointSpan& s : spans_) {
+        if (index >= s.List->Count()) continue;
+        const double v = s.List->Values()[index];
+        if (s.Start < v && v < s.End) {
+            // Spans are found only for a TChartSeries.
+            static_cast<TChartSeries*>(each)->DrawPointShape(index, s.Tool->Gap(), s.Start, s.End, s.Tool->Axis());
+            return;
         }
     }
-    series->DrawPoint(index);
+    if (auto* series = dynamic_cast<TChartSeries*>(each)) series->DrawPoint(index);
 }
 
 // ---------------------------------------------------------------- gap marks
 
 void TAxisBreaksTool::HandleChartEvent(TChartEventCode code)
 {
+    // The axes have their scale by now; the spans are found again for each drawing.
+    if (code == TChartEventCode::BeforeDrawAxes || code == TChartEventCode::BeforeDrawSeries) PrepareTable();
+    if (code == TChartEventCode::BeforeDraw || code == TChartEventCode::AfterDraw) spansSeries_ = nullptr;
     if (code == TChartEventCode::AfterDraw) DrawGapMarks();
     TDuvCustomToolAxis::HandleChartEvent(code);
 }

@@ -8,6 +8,7 @@
 // axis changes, when it leaves the chart and when it goes, and handlers that were there before
 // it keep running first and come back exactly as they were.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/core/ComponentRef.h"
 
 class TChartSeries;
+class TChartValueList;
 class TAxisBreaksTool;
 
 QB_ENUM(TAxisBreakStyle, tabSmallZigZag, tabZigZag, tabLine, tabNone)
@@ -61,6 +63,15 @@ public:
     explicit TAxisBreaks(TAxisBreaksTool* tool);
     TAxisBreak* Break(int index) const { return static_cast<TAxisBreak*>(Items(index)); }
     TAxisBreak* AddBreak(double startValue, double endValue);
+    // Grows with every reported change of the list or of a break: what is prepared from the
+    // breaks compares it to know when to prepare again.
+    unsigned Version() const { return version_; }
+
+protected:
+    void Update(TCollectionItem* item) override;
+
+private:
+    unsigned version_ = 0;
 };
 
 // One zig-zag band: its outline along the first side and back along the second (gap pixels
@@ -100,6 +111,27 @@ public:
     // The gaps along the axis, each [first, last pixel], in break order.
     std::vector<std::pair<int, int>> Gaps() const;
 
+    // The breaks as the conversions read them: the effective ones sorted by start, each with the
+    // shift of a value at or past its end, on one scale of one axis.
+    struct TBreakTable {
+        struct TEntry {
+            double Start, End;
+            std::int64_t Full;  // the shift of values at or past the end
+            bool Partial;       // values inside shift by their distance from the start
+        };
+        std::vector<TEntry> Entries;
+        // Disjoint breaks: Passed[k] is the shift of the entries before k, so that one search
+        // answers a value; overlapping ones are summed entry by entry.
+        std::vector<std::int64_t> Passed;
+        bool Disjoint = true;
+        // What the table was prepared from.
+        const TChartAxis* Axis = nullptr;
+        double Minimum = 0, PerValue = 0;
+        bool Inverted = false;
+        int Gap = 0;
+        unsigned Version = 0;
+    };
+
 private:
     // TAxisConverter
     int ValueToPixel(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
@@ -113,6 +145,21 @@ private:
 
     // GapSize as the drawing uses it: a file may hold any number, a gap is 0 .. 32767 pixels.
     int Gap() const { return std::clamp(gapSize_, 0, 32767); }
+    void BuildTable(const TChartAxis& axis, TBreakTable& table) const;
+    bool TableFits(const TBreakTable& table, const TChartAxis& axis) const;
+    // The shift of a value along the axis in pixels, towards the smaller values.
+    static std::int64_t ShiftOf(const TBreakTable& table, double value);
+    // Prepared where the chart draws, on its own thread, so that the conversions, which may run
+    // on the drawing threads, only read it.
+    void PrepareTable();
+    // The spans the point hook found in the series last asked about: every active breaks tool of
+    // the chart, in tool and break order.
+    struct TPointSpan {
+        const TAxisBreaksTool* Tool;
+        const TChartValueList* List;
+        double Start, End;
+    };
+    void CollectSpans(TCustomChartSeries* series);
     bool Working() const;
     bool ShiftsOn(const TChartAxis& axis, bool horizontal) const;
     // Puts the tool's pieces on the axis and chart it has now, taking them from the old ones.
@@ -143,6 +190,9 @@ private:
         TEvent<void(TChartSeries* sender, int valueIndex, std::string& markText)> Previous;
     };
     std::vector<TFilteredSeries> filtered_;
+    TBreakTable table_;
+    TCustomChartSeries* spansSeries_ = nullptr;
+    std::vector<TPointSpan> spans_;
     // The value the label-value hook last handed on: the label the axis formats next.
     double labelValue_ = 0;
     bool labelPending_ = false;

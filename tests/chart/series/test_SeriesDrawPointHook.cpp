@@ -75,21 +75,39 @@ TEST_F(DrawPointHookTest, WithoutAHookNothingIsAsked)
     EXPECT_EQ(hook.Asked, 0);
 }
 
-TEST_F(DrawPointHookTest, ALineLeavesItsPolylineWhileTheHookHoldsPoints)
+TEST_F(DrawPointHookTest, ALineDrawsTheStretchesBetweenTheHooksPointsInOneCallEach)
 {
     auto* line = seriestest::AddSeriesTo<TLineSeries>(chart);
     line->SetDrawStyle(dsAll);
-    for (int i = 0; i < 6; ++i) line->AddPointXY(i, i % 2);
-    chart.DrawPointHook = &hook;
+    for (int i = 0; i < 8; ++i) line->AddPointXY(i, i % 2);
     const auto polylines = [&] {
         chart.Draw();
         return chart.Recording().Texts("Polyline").size();
     };
-    // The chart's own parts draw polylines too: the line's one goes.
+    // The chart's own parts draw polylines too: the line's one is counted apart.
+    chart.DrawPointHook = &hook;
     const std::size_t withLine = polylines();
-    hook.Runs = {{2, 2}};
-    EXPECT_EQ(polylines(), withLine - 1);
-    EXPECT_EQ(hook.Drawn, std::vector<int>{2});
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> runs;
+        bool pointers;
+        std::size_t lines;
+        std::vector<int> hooked;
+    } cases[] = {
+        {"one point in the middle", {{3, 3}}, false, 2, {3}},
+        {"a run and a last point", {{2, 4}, {7, 7}}, false, 2, {2, 3, 4, 7}},
+        {"the first point", {{0, 0}}, false, 1, {0}},
+        // Pointers come between the hook's points: the line goes point by point.
+        {"pointers shown", {{3, 3}}, true, 0, {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->Pointer().SetVisible(c.pointers);
+        hook.Runs = c.runs;
+        hook.Drawn.clear();
+        EXPECT_EQ(polylines(), withLine - 1 + c.lines);
+        EXPECT_EQ(hook.Drawn, c.hooked);
+    }
 }
 
 TEST_F(DrawPointHookTest, APointInsideABreakIsDrawnHalfAGapPastTheBreakStart)

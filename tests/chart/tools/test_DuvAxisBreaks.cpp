@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series/Series.h"
@@ -128,6 +130,87 @@ TEST_F(AxisBreaksTest, ValueToPixelMovesValuesPastTheGaps)
         int pixel = 0;
         axis.CalcPosValues(&c.value, &pixel, 1);
         EXPECT_EQ(pixel, c.pixel);
+    }
+}
+
+namespace {
+
+// The shift as the tool's description walks it: break by break in collection order.
+int WalkedPixel(const TChartAxis& axis, const TAxisBreaksTool& tool, double v)
+{
+    const TAxisConversion& conversion = axis.ValueToPixelFunction();
+    std::int64_t p = (*conversion.Standard)(v);
+    const double minimum = axis.Minimum();
+    std::int64_t shift = 0;
+    for (int i = 0; i < tool.Breaks()->Count(); ++i) {
+        const TAxisBreak& item = *tool.Breaks()->Break(i);
+        const double s = item.StartValue(), e = item.EndValue();
+        if (!item.Effective() || !(s < v)) continue;
+        double b = 0;
+        if (v >= e)
+            b = s > minimum ? e - s : e > minimum ? e - minimum : 0;
+        else if (s > minimum || e > minimum)
+            b = s - v;
+        if (!(std::fabs(b) > 0)) continue;
+        const std::int64_t pixels = static_cast<std::int64_t>(std::nearbyint(std::fabs(b) * axis.PixelsPerValue));
+        shift += axis.Inverted() ? tool.GapSize() - pixels : pixels - tool.GapSize();
+    }
+    p = axis.Horizontal() ? p - shift : p + shift;
+    return static_cast<int>(std::clamp<std::int64_t>(p, -32767, 32767));
+}
+
+}  // namespace
+
+// Breaks in any order, overlapping, nested, reversed or partly below the minimum: the single
+// and the batch conversion give the walk's pixels, before a drawing prepared the breaks, after
+// it, and after a break changed since.
+TEST_F(AxisBreaksTest, ConversionsFollowTheWalkOverAnyBreaksAndAnyChange)
+{
+    const struct {
+        const char* name;
+        double minimum;
+        Spans breaks;
+    } layouts[] = {
+        {"out of order", 0, {{60, 80}, {20, 40}}},
+        {"overlapping", 0, {{20, 50}, {40, 70}}},
+        {"nested", 0, {{20, 80}, {30, 40}}},
+        {"reversed", 0, {{50, 30}, {70, 90}}},
+        {"touching", 0, {{20, 40}, {40, 60}}},
+        {"partly below the minimum", 10, {{0, 20}, {50, 60}}},
+        {"wholly below the minimum", 10, {{0, 5}, {50, 60}}},
+    };
+    AddLine(0, 120);
+    for (const auto& layout : layouts) {
+        for (const bool bottom : {true, false}) {
+            for (const bool inverted : {false, true}) {
+                SCOPED_TRACE(std::string(layout.name) + (bottom ? " horizontal" : " vertical") +
+                             (inverted ? " inverted" : ""));
+                TChartAxis& axis = Prepared(bottom, inverted, layout.minimum, 120, layout.breaks);
+                const auto expectWalk = [&](const char* when) {
+                    SCOPED_TRACE(when);
+                    std::vector<double> values{std::nan(""), -1e9, 1e9};
+                    for (double v = -10; v <= 130; v += 0.5) values.push_back(v);
+                    std::vector<int> pixels(values.size());
+                    axis.CalcPosValues(values.data(), pixels.data(), values.size());
+                    for (std::size_t i = 0; i < values.size(); ++i) {
+                        const int walked = WalkedPixel(axis, *tool, values[i]);
+                        EXPECT_EQ(axis.ValueToPixel(values[i]), walked) << values[i];
+                        EXPECT_EQ(pixels[i], walked) << values[i];
+                    }
+                };
+                expectWalk("before a drawing");
+                Draw();
+                expectWalk("after a drawing");
+                tool->Breaks()->Break(0)->SetEndValue(layout.breaks[0].second + 5);
+                expectWalk("after a break changed");
+                tool->SetGapSize(9);
+                expectWalk("after the gap changed");
+                tool->SetGapSize(5);
+                axis.SetRange(layout.minimum, 100);
+                axis.UpdateInternalRange();
+                expectWalk("after the range changed");
+            }
+        }
     }
 }
 
@@ -475,6 +558,80 @@ TEST(AxisBreaksPicture, ALineWithTwoZigZagBreaksLooksAsReviewed)
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
     ASSERT_TRUE(picture);
     EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/tools/axis_breaks_zigzag.png", 200));
+}
+
+// A line drawn in one call per stretch between its points inside breaks has the very pixels of
+// the same line drawn point by point, whichever axis the breaks cut and whatever their marks.
+TEST(AxisBreaksPicture, ALineDrawnInStretchesLooksAsDrawnPointByPoint)
+{
+    toolstest::StartToolsModules();
+    const struct {
+        const char* name;
+        bool bottom, inverted, stairs;
+        TAxisBreakStyle style;
+    } cases[] = {
+        {"across, small zig-zag", true, false, false, tabSmallZigZag},
+        {"across, zig-zag, inverted", true, true, false, tabZigZag},
+        {"across, band, stairs", true, false, true, tabLine},
+        {"up, no mark", false, false, false, tabNone},
+        {"up, zig-zag, inverted", false, true, false, tabZigZag},
+        {"up, band, stairs", false, false, true, tabLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = [&](TCustomSeriesDrawStyle drawStyle) {
+            TChart chart;
+            toolstest::PlainChart(chart, 300, 220, false);
+            chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+            // Along the broken axis the points pass through both breaks, several in a row inside.
+            TLineSeries* line = c.bottom ? new TLineSeries(&chart) : new THorizLineSeries(&chart);
+            line->SetParentChart(&chart);
+            line->SetSeriesColor(clRed);
+            line->SetDrawStyle(drawStyle);
+            line->SetStairs(c.stairs);
+            for (int i = 0; i <= 40; ++i) {
+                const double along = i * 3, across = 50 + 40 * std::sin(i * 0.4);
+                if (c.bottom)
+                    line->AddPointXY(along, across);
+                else
+                    line->AddPointXY(across, along);
+            }
+            auto* tool = new TAxisBreaksTool(&chart);
+            tool->Breaks()->AddBreak(20, 40)->SetAxisBreakStyle(c.style);
+            tool->Breaks()->AddBreak(60, 80)->SetAxisBreakStyle(c.style);
+            tool->Brush().SetColor(clWhite);
+            TChartAxis* axis = c.bottom ? chart.BottomAxis() : chart.LeftAxis();
+            axis->SetInverted(c.inverted);
+            tool->SetAxis(axis);
+            std::unique_ptr<QImage> image = chart.CreatePanelBitmap();
+            return image ? image->convertToFormat(QImage::Format_RGB32) : QImage();
+        };
+        const QImage pointByPoint = picture(dsSegments), stretches = picture(dsAll);
+        ASSERT_FALSE(pointByPoint.isNull());
+        ASSERT_EQ(stretches.size(), pointByPoint.size());
+        // A one-call line and single segments may pick their pixels a step apart; every line
+        // pixel of either picture lies on or next to the line of the other, and nothing else
+        // differs.
+        const QRgb red = qRgb(255, 0, 0);
+        const auto lineNear = [&](const QImage& image, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (image.rect().contains(x + dx, y + dy) && image.pixel(x + dx, y + dy) == red) return true;
+            return false;
+        };
+        int lines = 0, apart = 0;
+        for (int y = 0; y < pointByPoint.height(); ++y)
+            for (int x = 0; x < pointByPoint.width(); ++x) {
+                const QRgb a = pointByPoint.pixel(x, y), b = stretches.pixel(x, y);
+                lines += a == red;
+                if (a == b) continue;
+                const bool near = (a != red || lineNear(stretches, x, y)) && (b != red || lineNear(pointByPoint, x, y)) &&
+                                  (a == red || b == red);
+                apart += !near;
+            }
+        EXPECT_GT(lines, 200);
+        EXPECT_EQ(apart, 0);
+    }
 }
 
 TEST(AxisBreaksGallery, ThePictureStandsUnderTheClassName)
