@@ -338,11 +338,13 @@ void TGalleryChart::FitTitleFont(int extra)
     const float size = static_cast<float>(std::max(1, GalleryTitleSize(Width(), extra)));
     if (font.GetSizeFloat() != size) font.SetSizeFloat(size);
     const std::string line = Title()->ReadFirstLine();
-    const float fitted = FitGalleryTitleSize(Width(), size, [&](float s) {
+    float fitted = FitGalleryTitleSize(Width(), size, [&](float s) {
         Canvas().AssignFontSize(font, s);
         return Canvas().TextWidth(line);
     });
-    if (fitted != size) font.SetSizeFloat(fitted);
+    // One size for the whole panel: titles side by side in mixed sizes read as a ranking.
+    if (panel_ && panel_->TitleSize() > 0) fitted = std::min(fitted, panel_->TitleSize() + static_cast<float>(extra));
+    if (fitted != font.GetSizeFloat()) font.SetSizeFloat(fitted);
 }
 
 void TGalleryChart::AfterDraw(TObject*)
@@ -639,6 +641,9 @@ TGalleryChart* TChartGalleryPanel::AddSubChart(const std::string& description)
 void TChartGalleryPanel::PrepareChart(TGalleryChart* chart, bool disabled)
 {
     chart->SetPanel(this);
+    // Every gallery names its charts by the title's lines; the drawn text is made from them.
+    TChartTitle& title = *chart->Title();
+    if (title.Text() != TrimTrailingLineBreak(title.Lines().Text())) title.LinesChanged();
     if (chart->Owner() != owner_.get()) owner_->FreeNotification(chart);
     chart->SetView3D(view3D_);
     chart->OnKeyDown = TEvent<void(TObject*, int&, TShiftState)>(this, &TChartGalleryPanel::ChartKeyDown);
@@ -717,13 +722,30 @@ void TChartGalleryPanel::ArrangeCharts()
     int contentWidth = 0, contentHeight = 0;
     // Copied: positioning may free nothing, but a title fit may run the chart's handlers.
     const std::vector<TGalleryChart*> charts(charts_.begin(), charts_.end());
+    auto extraOf = [](TGalleryChart* chart) {
+        const TDuvGradient* gradient = chart->PeekGradient();
+        return gradient && gradient->Visible() ? 2 : 0;
+    };
+    // First each title on its own; the smallest of them is the size all of them take.
+    titleSize_ = 0;
+    float common = 0;
     for (std::size_t i = 0; i < charts.size(); ++i) {
         TGalleryChart* chart = charts[i];
         if (chart->HasState(csDestroying)) continue;
         const TRect& r = layout.Rects[i];
         chart->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-        const TDuvGradient* gradient = chart->PeekGradient();
-        chart->FitTitleFont(gradient && gradient->Visible() ? 2 : 0);
+        const int extra = extraOf(chart);
+        chart->FitTitleFont(extra);
+        if (!chart->IsShown() || chart->Title()->Lines().Count() == 0) continue;
+        const float own = chart->Title()->Font()->GetSizeFloat() - static_cast<float>(extra);
+        common = common > 0 ? std::min(common, own) : own;
+    }
+    titleSize_ = std::max(common, 0.0f);
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        TGalleryChart* chart = charts[i];
+        if (chart->HasState(csDestroying)) continue;
+        const TRect& r = layout.Rects[i];
+        chart->FitTitleFont(extraOf(chart));
         if (chart->Host()) chart->Host()->setAccessibleName(QString::fromStdString(chart->Caption()));
         if (!chart->IsShown()) continue;
         contentWidth = std::max(contentWidth, r.Left + cellWidth_);

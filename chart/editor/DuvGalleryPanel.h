@@ -149,7 +149,8 @@ public:
     TRect TriangleRect() const;
     // All four margins 4 in 3D, 5 in 2D.
     void ResetMargins();
-    // The title font at extra points plus 0.108 of the width, shrunk until it fits.
+    // The title font at extra points plus 0.108 of the width, shrunk until it fits, and never
+    // above the panel's common title size plus the extra points.
     void FitTitleFont(int extra);
 
 private:
@@ -197,6 +198,9 @@ public:
     TChartList& Charts() { return charts_; }
     TGalleryChart* SelectedChart = nullptr;
     double CellHeightRatio() const { return cellHeightRatio_; }
+    // The title size (without a look's extra points) that every chart's title fits at; 0 before
+    // the charts are arranged.
+    float TitleSize() const { return titleSize_; }
     void SetCellHeightRatio(double value);
     int CellWidth() const { return cellWidth_; }
     int CellHeight() const { return cellHeight_; }
@@ -279,6 +283,7 @@ private:
     bool view3D_ = true;
     double cellHeightRatio_ = 1.0;
     int cellWidth_ = 0, cellHeight_ = 0, columns_ = 0;
+    float titleSize_ = 0;
     int borderStyle_ = bsSingle;
     std::unique_ptr<TCanvasClass> canvasClass_;
     bool canvasSupported_ = false;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <map>
+#include <vector>
 
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -148,6 +149,32 @@ private:
     TChartListBox* list_;
 };
 
+// The text as it fits width on the canvas: whole, or cut at a character with "..." after it.
+std::string TitleThatFits(TCanvas3D& canvas, const std::string& text, int width)
+{
+    if (canvas.TextWidth(text) <= width) return text;
+    static const std::string dots = "...";
+    // Where characters start (UTF-8 continuation bytes are no place to cut).
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    auto head = [&](std::size_t n) {
+        std::string cut = text.substr(0, n < starts.size() ? starts[n] : text.size());
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        return cut + dots;
+    };
+    // The longest head that fits; a title of any length costs a few measurements.
+    std::size_t low = 0, high = starts.size();
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (canvas.TextWidth(head(mid)) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return head(low);
+}
+
 TColor PaletteColor(const QWidget* widget, QPalette::ColorGroup group, QPalette::ColorRole role)
 {
     return FromQRgb(widget->palette().color(group, role).rgb());
@@ -224,7 +251,7 @@ void TChartListBox::DrawRow(TCanvas3D& canvas, int row, const TRect& rect, const
         if (listFont.pointSize() > 0) canvas.Font().SetSize(listFont.pointSize());
         canvas.Font().SetColor(color);
         canvas.SetBackMode(TRANSPARENT);
-        const std::string text = item(row)->text().toStdString();
+        const std::string text = TitleThatFits(canvas, Trim(item(row)->text().toStdString()), rect.Right - titleLeft - 1);
         canvas.TextOut(titleLeft + 1, rect.Top + (rect.Height() - canvas.FontHeight()) / 2, text);
     }
 }

@@ -1,5 +1,6 @@
 #include "chart/editor/DuvThemeEditor.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeWidgetItemIterator>
 #include <QAction>
@@ -611,6 +612,11 @@ void TChartThemeSelector::FillPaletteGrid()
         paletteSeries_->AddPointXY(static_cast<double>(i), static_cast<double>(i), "", colors[i]);
     ChartGrid1->RecalcDimensions();
     if (ChartGrid1->model() && ChartGrid1->model()->columnCount() > 2) ChartGrid1->setColumnWidth(2, 90);
+    // The grid claims the width of all its columns; the palette list beside it gives way.
+    int columns = 0;
+    for (int c = 0; ChartGrid1->model() && c < ChartGrid1->model()->columnCount(); ++c) columns += ChartGrid1->columnWidth(c);
+    ChartGrid1->setMinimumWidth(columns + ChartGrid1->verticalHeader()->width() + 2 * ChartGrid1->frameWidth() +
+                                ChartGrid1->verticalScrollBar()->sizeHint().width());
     ChartGrid1->viewport()->update();
 }
 

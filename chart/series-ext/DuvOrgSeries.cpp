@@ -849,8 +849,10 @@ void TOrgSeries::DrawAllPoints()
         if (blend) canvas.EndBlending(blend);
     });
     const bool is3D = chart->View3D();
-    layout_ = LayoutItems(chart->ChartRect, is3D ? chart->View3DOptions().HorizOffset() : 0,
-                          is3D ? chart->View3DOptions().VertOffset() : 0);
+    const int horizOffset = is3D ? chart->View3DOptions().HorizOffset() : 0;
+    const int vertOffset = is3D ? chart->View3DOptions().VertOffset() : 0;
+    if (fitToChart_) FitFontToRect(chart->ChartRect, horizOffset, vertOffset);
+    layout_ = LayoutItems(chart->ChartRect, horizOffset, vertOffset);
     for (const TOrgStep& step : layout_.Steps) {
         if (step.Item < 0) {
             canvas.AssignPen(Pen());
@@ -860,6 +862,34 @@ void TOrgSeries::DrawAllPoints()
         const TRect r = Item(step.Item)->Bounds;
         DrawItemShape(step.Item, *ItemShape(step.Item), r, clDefault);
         DrawHoverFrame(step.Item, r);
+    }
+}
+
+void TOrgSeries::SetGalleryLook()
+{
+    TCustomOrgSeries::SetGalleryLook();
+    fitToChart_ = true;
+}
+
+void TOrgSeries::FitFontToRect(const TRect& rect, int horizOffset, int vertOffset)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    TDuvFont* font = Format()->Font();
+    // The size found belongs to this drawing: changing it must not ask for another one.
+    const bool repaint = chart->AutoRepaint;
+    chart->AutoRepaint = false;
+    const TScopeGuard back([&] { chart->AutoRepaint = repaint; });
+    for (;;) {
+        const TOrgLayout trial = LayoutItems(rect, horizOffset, vertOffset);
+        bool inside = true;
+        for (const TOrgStep& step : trial.Steps) {
+            if (step.Item < 0) continue;
+            const TRect& b = Item(step.Item)->Bounds;
+            inside = inside && b.Left >= rect.Left && b.Right <= rect.Right && b.Bottom <= rect.Bottom;
+        }
+        if (inside || font->Size() <= 1) return;
+        font->SetSize(font->Size() - 1);
+        MeasureItems();
     }
 }
 

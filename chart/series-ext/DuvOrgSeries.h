@@ -296,10 +296,16 @@ public:
     void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;
     void ApplySubGalleryStyle(int index) override;
     void AssignFormat(const TCustomChartSeries* source) override;
+    // A gallery preview draws its boxes in a font small enough for the whole tree to fit.
+    void SetGalleryLook() override;
 
 private:
+    // Shrinks the format's font until the tree laid out in rect stays inside it.
+    void FitFontToRect(const TRect& rect, int horizOffset, int vertOffset);
+
     TOrgLineStyle lineStyle_ = lsSquared;
     TOrgLayout layout_;
+    bool fitToChart_ = false;
 };
 
 // Halves to even, clamped to the pixel range a canvas takes; 0 for what is not a number.

@@ -459,6 +459,38 @@ TEST_F(GalleryPanelTest, TitleSizeFollowsTheChartWidthAndStopsAtOnePoint)
     }
 }
 
+// Galleries with wide cells (filters, transforms) hold short and long titles side by side: each
+// fits half its chart's width, and all of them come in one size (the selected one 2 points more).
+TEST_F(GalleryPanelTest, TitlesOfOnePanelShareOneSize)
+{
+    static std::string texts[] = {"Invert", "Color Replacer", "From Bottom Right", "Zoom In"};
+    TChartGalleryPanel panel;
+    panel.resize(760, 330);
+    TDuvSeriesType entry;
+    entry.SeriesClass = &TLineSeries::StaticClass();
+    for (std::string& text : texts) {
+        entry.Description = &text;
+        panel.CreateChart(entry);
+    }
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.ArrangeCharts();
+    panel.RefreshSelection();
+    TGalleryChart* selected = panel.SelectedChart;
+    ASSERT_NE(selected, nullptr);
+    float normal = 0;
+    for (TGalleryChart* chart : panel.Charts()) {
+        SCOPED_TRACE(chart->Caption());
+        TDuvFont& font = *chart->Title()->Font();
+        chart->Canvas().AssignFontSize(font, font.GetSizeFloat());
+        EXPECT_LE(chart->Canvas().TextWidth(chart->Title()->ReadFirstLine()), Rnd(chart->Width() * 0.5));
+        if (chart == selected) continue;
+        if (normal == 0) normal = font.GetSizeFloat();
+        EXPECT_EQ(font.GetSizeFloat(), normal);
+    }
+    EXPECT_LE(selected->Title()->Font()->GetSizeFloat(), normal + 2);
+}
+
 TEST_F(GalleryPanelTest, TriangleOfARealChart)
 {
     struct Case {

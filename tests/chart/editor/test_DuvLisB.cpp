@@ -92,6 +92,16 @@ protected:
         series->FillSampleValues(4);
         return series;
     }
+    // The first row painted alone, on a fresh recording, width pixels wide.
+    void DrawFirstRow(int width, const TChartListRowState& state)
+    {
+        Recording().Clear();
+        QImage image(width, 24, QImage::Format_RGB32);
+        QPainter painter(&image);
+        Recording().SetCanvas(&painter);
+        list->DrawRow(Recording(), 0, TRect{0, 0, width, 24}, state);
+        Recording().SetCanvas(nullptr);
+    }
     void ThreeLines()
     {
         a = Add<TLineSeries>("A", "Alpha");
@@ -239,12 +249,7 @@ TEST_F(ChartListBoxTest, RowStateDecidesTheColours)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         list->SetFontSeriesColor(c.FontSeriesColor);
-        Recording().Clear();
-        QImage image(300, 24, QImage::Format_RGB32);
-        QPainter painter(&image);
-        Recording().SetCanvas(&painter);
-        list->DrawRow(Recording(), 0, TRect{0, 0, 300, 24}, c.State);
-        Recording().SetCanvas(nullptr);
+        DrawFirstRow(300, c.State);
         ASSERT_GE(Recording().Calls.size(), 2u);
         EXPECT_EQ(Recording().Calls[0].Text(), "FillRect(0,0,300,24)");
         EXPECT_EQ(Recording().Calls[0].BrushColor, c.Back);
@@ -252,6 +257,33 @@ TEST_F(ChartListBoxTest, RowStateDecidesTheColours)
         EXPECT_EQ(Recording().Calls[1].Text(), "FillRect(0,0,66,24)");
         EXPECT_EQ(Recording().Calls[1].BrushColor, base);
         EXPECT_EQ(Recording().Font().Color(), c.Title);
+    }
+}
+
+// A title is written without its outer blanks, and one wider than its column ends in "..."
+// inside it: 131 pixels from the title's start to the row's right edge, 7 pixels a character.
+TEST_F(ChartListBoxTest, TitlesAreTrimmedAndCutToTheirColumn)
+{
+    struct Case {
+        const char* Title;
+        const char* Drawn;
+    };
+    const Case cases[] = {
+        {"  Pressure  ", "Pressure"},
+        {"Eighteen chars abc", "Eighteen chars abc"},
+        {"Temperature at the north gate, hourly", "Temperature at..."},
+        {"   Humidity of the soil under the east field", "Humidity of the..."},
+    };
+    auto* series = Add<TLineSeries>("Line1");
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        series->SetTitle(c.Title);
+        DrawFirstRow(200, {});
+        const std::vector<std::string> texts = Recording().Texts("TextOut");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], "TextOut(69,5,\"" + std::string(c.Drawn) + "\")");
+        EXPECT_LE(69 + Recording().TextWidth(c.Drawn), 200);
     }
 }
 

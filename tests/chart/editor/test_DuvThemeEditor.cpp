@@ -767,6 +767,17 @@ TEST_F(ThemesSheet, ChartEditorGetsAThemesSheetWithTheSelectorEmbedded)
     // Every page inside the chart editor names its controls and fits.
     WalkWindow(form.get(), selector->PageControl1, "chart_editor_themes");
 
+    // At the editor's size the palette grid shows every column whole, "Index" the last of them.
+    selector->PageControl1->setCurrentWidget(selector->TabPalette);
+    QApplication::processEvents();
+    TChartGrid* grid = selector->ChartGrid1;
+    ASSERT_TRUE(grid->model() && grid->model()->columnCount() > 2);
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        SCOPED_TRACE(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(grid->columnViewportPosition(c), 0);
+        EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width());
+    }
+
     // Coming back to the sheet keeps the one selector.
     pages->setCurrentIndex(0);
     pages->setCurrentWidget(sheet);

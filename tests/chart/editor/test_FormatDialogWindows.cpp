@@ -321,7 +321,7 @@ TEST(FormatDialogWindows, EveryTabHasItsNamesAndFits)
 }
 
 // The galleries on the real canvas, for a person to look at (QB_EDITOR_SHOTS): the 16 hatches,
-// the 11 textures and the first page of the filter previews, each chart drawn.
+// the 11 textures and the first page of the filter previews, each chart drawn under its title.
 TEST(FormatDialogWindows, GalleriesDrawEveryCell)
 {
     editortest::StartEditorModules();
@@ -367,6 +367,9 @@ TEST(FormatDialogWindows, GalleriesDrawEveryCell)
             for (int y = 0; y < drawn.height() && !varied; y += 3)
                 for (int x = 0; x < drawn.width() && !varied; x += 3) varied = drawn.pixel(x, y) != drawn.pixel(0, 0);
             EXPECT_TRUE(varied) << chart->Caption();
+            // The title drawn is the one the gallery named the chart by.
+            EXPECT_EQ(chart->Title()->Text(), TrimTrailingLineBreak(chart->Title()->Lines().Text())) << chart->Caption();
+            EXPECT_FALSE(chart->Title()->Text().empty()) << chart->Caption();
         }
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);

@@ -114,6 +114,43 @@ TEST(HierarchySeriesGallery, ChosenFromTheirGalleryPages)
     }
 }
 
+// The organisation chart's mini chart on the gallery page draws every box inside itself, as
+// the gallery shows it (with QB_EDITOR_SHOTS naming a folder, its picture goes there).
+TEST(HierarchySeriesGallery, OrgChartPreviewStaysInsideItsMiniChart)
+{
+    seriesexttest::StartSeriesExtModules();
+    TChart chart;
+    bool found = false;
+    qbtest::WhenModal([&](QWidget* window) {
+        auto* gallery = static_cast<TDuvGallery*>(window);
+        for (int i = 0; i < gallery->TabPages->count(); ++i)
+            if (gallery->TabPages->tabText(i).remove('&') == "Extended") gallery->TabPages->setCurrentIndex(i);
+        QApplication::processEvents();
+        TChartGalleryPanel* panel = gallery->ChartGalleryPanel1;
+        for (int i = 0; i < panel->Charts().Count(); ++i) {
+            TGalleryChart* mini = panel->GetChart(i);
+            auto* org = mini->CountSeries() > 0 ? dynamic_cast<TOrgSeries*>(mini->GetSeries(0)) : nullptr;
+            if (!org) continue;
+            found = true;
+            const QImage picture = mini->Host()->grab().toImage();
+            if (const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS"); !shots.isEmpty())
+                picture.save(shots + "/gallery-org-chart.png");
+            ASSERT_GT(org->Items()->Count(), 0);
+            for (int k = 0; k < org->Items()->Count(); ++k) {
+                const TRect b = org->Item(k)->Bounds;
+                SCOPED_TRACE(org->Item(k)->Text());
+                EXPECT_GE(b.Left, 0);
+                EXPECT_GE(b.Top, 0);
+                EXPECT_LE(b.Right, mini->Width());
+                EXPECT_LE(b.Bottom, mini->Height());
+            }
+        }
+        gallery->reject();
+    });
+    CreateSeriesFromGallery(nullptr, nullptr, &chart, false, false);
+    EXPECT_TRUE(found);
+}
+
 // One chart with each class, every setting the issue names off its default.
 void BuildHierarchyChart(TChart& chart)
 {
