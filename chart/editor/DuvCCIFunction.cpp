@@ -5,6 +5,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/series/StatCharIndicators.h"
 #include "platform/core/NumText.h"
+#include "platform/ui/TypedNumber.h"
 #include "platform/ui/UpDown.h"
 
 const TControlTable& TCCIFuncEditor::Table()
@@ -55,8 +56,7 @@ void TCCIFuncEditor::ApplyToFunction()
     TBaseFunctionEditor::ApplyToFunction();
     auto* function = dynamic_cast<TCCIFunction*>(Function());
     if (!function) return;
-    double constant = 0;
-    if (TryStrToFloat(EConst->text().toStdString(), constant)) function->SetConstant(constant);
+    if (const std::optional<double> constant = TypedNumber(EConst)) function->SetConstant(*constant);
     function->SetPeriod(UDPeriod->Position());
 }
 

@@ -32,6 +32,7 @@
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 
 namespace {
 
@@ -388,13 +389,6 @@ const TControlTable& FormDuvAxisTable()
     return table;
 }
 
-// A number typed in an edit, or fallback when the text is none.
-double NumberOr(const QLineEdit* edit, double fallback)
-{
-    double value = 0;
-    return TryStrToFloat(edit->text().toStdString(), value) ? value : fallback;
-}
-
 // The base shows as e: the shortest text of e does not read back as e exactly.
 bool IsBaseE(double base) { return FloatToStr(base) == FloatToStr(std::numbers::e); }
 
@@ -743,7 +737,7 @@ void TFormDuvAxis::CBAutomaticClick()
 void TFormDuvAxis::ELogBaseChange()
 {
     if (refreshing_) return;
-    const double base = NumberOr(ELogBase, axis_->LogarithmicBase());
+    const double base = TypedNumber(ELogBase).value_or(axis_->LogarithmicBase());
     if (base == 0 || base == 1) return;
     axis_->SetLogarithmicBase(base);
     SetCheckedQuietly(CBLogE, IsBaseE(axis_->LogarithmicBase()));
@@ -774,7 +768,7 @@ void TFormDuvAxis::ELimitChange(bool minimum)
 {
     if (loadingLimits_ || refreshing_) return;
     const double current = minimum ? axis_->Minimum() : axis_->Maximum();
-    const double value = NumberOr(minimum ? EMinimum : EMaximum, current);
+    const double value = TypedNumber(minimum ? EMinimum : EMaximum).value_or(current);
     if (value == current) return;
     QCheckBox* box = minimum ? CBAutoMin : CBAutoMax;
     const bool wasAutomatic = minimum ? axis_->AutomaticMinimum() : axis_->AutomaticMaximum();
@@ -824,7 +818,7 @@ void TFormDuvAxis::BChangeLimitClick(bool minimum)
 void TFormDuvAxis::EIncrementChange()
 {
     if (refreshing_) return;
-    axis_->SetIncrement(NumberOr(EIncrement, axis_->Increment()));
+    axis_->SetIncrement(TypedNumber(EIncrement).value_or(axis_->Increment()));
     SetCheckedQuietly(CBIncrementAuto, axis_->Increment() == 0);
     CBIncrementAuto->setEnabled(!CBIncrementAuto->isChecked());
 }

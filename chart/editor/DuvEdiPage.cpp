@@ -16,9 +16,10 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/ui/Application.h"
 
-const TClassInfo* PageNumToolClass = nullptr;
+const TClassInfo* PageNumToolClass() { return GetClass("TPageNumTool"); }
 
 namespace {
 
@@ -58,19 +59,21 @@ const TControlTable& FormDuvPageTable()
 
 TDuvCustomTool* FindPageNumTool(TCustomAxisPanel* chart)
 {
-    if (!chart || !PageNumToolClass) return nullptr;
+    const TClassInfo* toolClass = PageNumToolClass();
+    if (!chart || !toolClass) return nullptr;
     TChartTools& tools = *chart->Tools();
     for (int i = 0; i < tools.Count(); ++i)
-        if (tools.GetTool(i)->ClassType().InheritsFrom(*PageNumToolClass)) return tools.GetTool(i);
+        if (tools.GetTool(i)->ClassType().InheritsFrom(*toolClass)) return tools.GetTool(i);
     return nullptr;
 }
 
 TDuvCustomTool* FindOrCreatePageNumTool(TCustomAxisPanel* chart)
 {
     if (TDuvCustomTool* tool = FindPageNumTool(chart)) return tool;
-    if (!chart || !PageNumToolClass) return nullptr;
+    const TClassInfo* toolClass = PageNumToolClass();
+    if (!chart || !toolClass) return nullptr;
     TComponent* owner = chart->Owner() ? chart->Owner() : chart;
-    auto* tool = dynamic_cast<TDuvCustomTool*>(PageNumToolClass->Create(owner));
+    auto* tool = dynamic_cast<TDuvCustomTool*>(toolClass->Create(owner));
     if (!tool) return nullptr;
     tool->SetName(NextFreeComponentName(owner, "ChartTool"));
     chart->Tools()->AddTool(tool);
@@ -156,7 +159,7 @@ void TFormDuvPage::RefreshPageLabel()
 
 void TFormDuvPage::RefreshPageNumber()
 {
-    const bool offered = PageNumToolClass != nullptr;
+    const bool offered = PageNumToolClass() != nullptr;
     TDuvCustomTool* tool = FindPageNumTool(Chart());
     CBShowPageNum->setVisible(offered);
     CBShowPageNum->setEnabled(offered);

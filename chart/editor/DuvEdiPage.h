@@ -14,9 +14,10 @@ class TClassInfo;
 class TCustomAxisPanel;
 class TDuvCustomTool;
 
-// The class of the page-number tool. The tools library, which lies above this one, sets it at
-// its start and clears it at its end; while it is none the page offers no page number.
-extern const TClassInfo* PageNumToolClass;
+// The class of the page-number tool, found by its name "TPageNumTool" among the registered
+// classes: the tools library, which does not link this one, registers it while it runs; while
+// it is none the page offers no page number.
+const TClassInfo* PageNumToolClass();
 
 // The chart's first tool of the page-number tool class; none without the class or the tool.
 TDuvCustomTool* FindPageNumTool(TCustomAxisPanel* chart);

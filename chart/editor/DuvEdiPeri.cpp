@@ -17,12 +17,9 @@
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TypedNumber.h"
 
-double PeriodFromText(const std::string& text)
-{
-    double period = 0;
-    return TryStrToFloat(text, period) ? period : 0;
-}
+double PeriodFromText(const std::string& text) { return TypedNumber(text).value_or(0); }
 
 const TControlTable& TDuvFunctionEditor::Table()
 {

@@ -5,6 +5,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/series/OHLChart.h"
 #include "platform/core/NumText.h"
+#include "platform/ui/TypedNumber.h"
 
 const TControlTable& TSARFuncEditor::Table()
 {
@@ -49,9 +50,8 @@ void TSARFuncEditor::ApplyToFunction()
     TBaseFunctionEditor::ApplyToFunction();
     auto* function = dynamic_cast<TSARFunction*>(Function());
     if (!function) return;
-    double value = 0;
-    if (TryStrToFloat(EAccel->text().toStdString(), value)) function->SetAccelerationFactor(value);
-    if (TryStrToFloat(EMaxStep->text().toStdString(), value)) function->SetMaxStep(value);
+    if (const std::optional<double> factor = TypedNumber(EAccel)) function->SetAccelerationFactor(*factor);
+    if (const std::optional<double> step = TypedNumber(EMaxStep)) function->SetMaxStep(*step);
 }
 
 void DuvSARInitialization()

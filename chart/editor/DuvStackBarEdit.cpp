@@ -12,6 +12,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/NumText.h"
+#include "platform/ui/TypedNumber.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ void TStackBarSeriesEditor::EOriginChange()
 {
     // A text that is no number leaves the origin as it was.
     Edit<TCustomBarSeries>([this](TCustomBarSeries& s) {
-        double origin = 0;
-        if (TryStrToFloat(EOrigin->text().toStdString(), origin)) s.SetYOrigin(origin);
+        if (const std::optional<double> origin = TypedNumber(EOrigin)) s.SetYOrigin(*origin);
     });
 }
 

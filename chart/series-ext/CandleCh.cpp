@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
@@ -510,14 +510,13 @@ void TCandleSeries::PaintGradient(int index, const TRect& rect, int z)
 void TCandleSeries::DrawCandle3D(int index, const TCandlePos& p, TColor color, bool hover)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
-    const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
     const int top = std::min(p.Open, p.Close), bottom = std::max(p.Open, p.Close);
     ApplyHighLowPen(color, hover);
     if (candleStyle_ == csCandleStick) canvas.VertLine3D(p.X, bottom, p.Low, MiddleZ);
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(color);
     ApplyBodyPen(color, p.Open == p.Close, hover);
-    const TRect body{p.X - wl, top, p.X + wr, bottom};
+    const TRect body = DrawnBody(p);
     TSeriesPointer& pointer = Pointer();
     TVisualsList* visuals = PeekVisuals();
     if (auto* visual = visuals ? dynamic_cast<TSeriesVisual*>(visuals->GetVisual(index)) : nullptr) {
@@ -535,7 +534,6 @@ void TCandleSeries::DrawCandleFlat(int index, const TCandlePos& p, TColor color,
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     const bool is3D = Is3DChart();
-    const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
     ApplyHighLowPen(color, hover);
     if (candleStyle_ == csCandleStick) {
         if (is3D)
@@ -543,20 +541,15 @@ void TCandleSeries::DrawCandleFlat(int index, const TCandlePos& p, TColor color,
         else
             canvas.VertLine(p.X, p.High, p.Low);
     }
-    int yOpen = p.Open, yClose = p.Close;
-    if (yOpen == yClose) --yClose;
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(color);
     ApplyBodyPen(color, borderColor_ == cbSameAsCandle, hover);
-    if (is3D) {
-        const TRect body{p.X - wl, yOpen, p.X + wr, yClose};
-        PaintGradient(index, body, MiddleZ);
-        canvas.RectangleWithZ(body, MiddleZ);
-        return;
-    }
-    const TRect body = FlatCandleBody(p, drawnWidth_, CandlePen()->Visible());
+    const TRect body = DrawnBody(p);
     PaintGradient(index, body, MiddleZ);
-    canvas.RectangleRect(body);
+    if (is3D)
+        canvas.RectangleWithZ(body, MiddleZ);
+    else
+        canvas.RectangleRect(body);
 }
 
 void TCandleSeries::DrawBar(const TCandlePos& p, TColor color, bool hover)
@@ -663,17 +656,16 @@ void TCandleSeries::PaintLegendSymbol(int, const TRect& r)
 
 // ---------------------------------------------------------------- hit tests
 
-TRect TCandleSeries::BodyRect(const TCandlePos& p) const
+TRect TCandleSeries::DrawnBody(const TCandlePos& p) const
 {
     const int wl = drawnWidth_ / 2, wr = drawnWidth_ - wl;
     if (Is3DChart() && Pointer().Draw3D())
         return {p.X - wl, std::min(p.Open, p.Close), p.X + wr, std::max(p.Open, p.Close)};
-    int yOpen = p.Open, yClose = p.Close;
-    if (yOpen == yClose) --yClose;
-    if (Is3DChart()) return Ordered({p.X - wl, yOpen, p.X + wr, yClose});
-    if (!CandlePen()->Visible()) (yOpen < yClose ? yOpen : yClose) -= 1;
-    return Ordered({p.X - wl, yOpen, p.X + wr + 1, yClose});
+    if (!Is3DChart()) return FlatCandleBody(p, drawnWidth_, CandlePen()->Visible());
+    return {p.X - wl, p.Open, p.X + wr, p.Open == p.Close ? p.Close - 1 : p.Close};
 }
+
+TRect TCandleSeries::BodyRect(const TCandlePos& p) const { return Ordered(DrawnBody(p)); }
 
 bool TCandleSeries::IsPointInChartRect(int index)
 {

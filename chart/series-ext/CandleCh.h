@@ -126,7 +126,11 @@ public:
 
 protected:
     bool Is3DChart() const;
-    // The body rectangle as the hit test and the chart-rectangle test see it.
+    // The body as it is drawn, top and bottom in open and close order: a cube between them in 3D
+    // with 3D pointers, otherwise at least a pixel tall. Drawing, the hit test and the
+    // chart-rectangle test all take the body from here.
+    TRect DrawnBody(const TCandlePos& p) const;
+    // The drawn body with its top above its bottom.
     TRect BodyRect(const TCandlePos& p) const;
     // The remembered end of the close line during a paint or hit test.
     TPoint lastLine_;

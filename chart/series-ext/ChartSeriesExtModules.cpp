@@ -13,7 +13,6 @@
 #include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvPolarContour.h"
 #include "chart/series-ext/DuvPolarGrid.h"
-#include "chart/series-ext/DuvProTemplate.h"
 #include "chart/series-ext/DuvRose.h"
 #include "chart/series-ext/DuvSmith.h"
 #include "chart/series-ext/DuvSurfa.h"
@@ -56,9 +55,13 @@
 #include "chart/series-ext/DuvPyramid.h"
 // The Fibonacci tool.
 #include "chart/series-ext/DuvFibonacci.h"
+#include "chart/texts/DuvProCo.h"
 
 void InitializeChartSeriesExtModules()
 {
+    // The texts come first: the units register references to them. The editor sets them too;
+    // a count keeps them until the last of both stops.
+    DuvProCoInitialization();
     // The concrete series name their gallery rows before the rows are registered.
     DuvSurfaSurfaceInitialization();
     DuvSurfaColorGridInitialization();
@@ -113,8 +116,6 @@ void InitializeChartSeriesExtModules()
     DuvBezieInitialization();
     DuvDonutInitialization();
     DuvPyramidInitialization();
-    // The richer templates use the series registered above.
-    DuvProTemplateInitialization();
     // The Fibonacci tool.
     DuvFibonacciInitialization();
 }
@@ -123,7 +124,6 @@ void FinalizeChartSeriesExtModules()
 {
     // The Fibonacci tool.
     DuvFibonacciFinalization();
-    DuvProTemplateFinalization();
     // Box plots, funnel, Bezier, donut and pyramid.
     DuvPyramidFinalization();
     DuvDonutFinalization();
@@ -169,4 +169,5 @@ void FinalizeChartSeriesExtModules()
     CandleChIndicatorsFinalization();
     CandleChFinalization();
     DuvSurfaFinalization();
+    DuvProCoFinalization();
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziValues.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/RuRazaziAxis.h"

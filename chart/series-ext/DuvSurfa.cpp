@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"

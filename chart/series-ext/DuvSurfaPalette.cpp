@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"

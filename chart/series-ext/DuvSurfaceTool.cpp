@@ -1,6 +1,6 @@
 #include "chart/series-ext/DuvSurfaceTool.h"
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "platform/core/ScopeGuard.h"

@@ -1,5 +1,6 @@
 #include "chart/tools/ChartToolsModules.h"
 
+#include "chart/texts/DuvProCo.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
@@ -32,6 +33,9 @@
 
 void InitializeChartToolsModules()
 {
+    // The texts come first: the units register references to them. The editor sets them too;
+    // a count keeps them until the last of both stops.
+    DuvProCoInitialization();
     InitializeDuvAnimate();
     DuvToolsInitialization();
     DuvLegendScrollBarInitialization();
@@ -94,4 +98,5 @@ void FinalizeChartToolsModules()
     DuvLegendScrollBarFinalization();
     DuvToolsFinalization();
     FinalizeDuvAnimate();
+    DuvProCoFinalization();
 }

@@ -1,6 +1,6 @@
 #include "chart/tools/DuvAntiAlias.h"
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvFilterBase.h"

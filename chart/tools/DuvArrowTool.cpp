@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvGradient.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/Chart.h"
 #include "chart/graphics/Canvas3D.h"
 #include "chart/series/RuRazaziSeries.h"

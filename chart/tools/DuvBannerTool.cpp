@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/tools/DuvToolUnitStart.h"
 
 namespace {

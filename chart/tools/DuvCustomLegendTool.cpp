@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/graphics/DuvCanvas.h"
 #include "chart/graphics/PixelRange.h"

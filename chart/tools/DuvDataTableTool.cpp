@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvProcs.h"

@@ -1,6 +1,6 @@
 #include "chart/tools/DuvDragPoint.h"
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/RuRazaziSeries.h"

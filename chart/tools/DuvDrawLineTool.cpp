@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"

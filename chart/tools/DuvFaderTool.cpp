@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/CanvasHelpers.h"

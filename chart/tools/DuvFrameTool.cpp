@@ -3,7 +3,7 @@
 #include <QImage>
 #include <algorithm>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvPicture.h"

@@ -1,6 +1,6 @@
 #include "chart/tools/DuvLegendScrollBar.h"
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"

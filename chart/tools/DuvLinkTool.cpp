@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/ShellOpener.h"

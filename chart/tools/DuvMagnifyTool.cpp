@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas3D.h"

@@ -1,7 +1,6 @@
 #include "chart/tools/DuvPageNumTool.h"
 
-#include "chart/editor/DuvEdiPage.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/graphics/CanvasHelpers.h"
@@ -190,11 +189,9 @@ void TPageNumTool::Assign(const TPersistent* source)
 void DuvPageNumToolInitialization()
 {
     StartToolUnit(PageNumToolStarts, {&TPageNumTool::StaticClass()});
-    PageNumToolClass = &TPageNumTool::StaticClass();
 }
 
 void DuvPageNumToolFinalization()
 {
     StopToolUnit(PageNumToolStarts, {&TPageNumTool::StaticClass()});
-    if (PageNumToolStarts == 0) PageNumToolClass = nullptr;
 }

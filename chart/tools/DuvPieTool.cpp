@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/series/SeriesPie.h"
 #include "chart/tools/DuvAnimate.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesCopy.h"

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvDeviceFont.h"

@@ -1,6 +1,6 @@
 #include "chart/tools/DuvToolsAxisScroll.h"
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "platform/ui/Controls.h"

@@ -1,6 +1,6 @@
 #include "chart/tools/DuvToolsImage.h"
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvPicture.h"

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/Chart.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "platform/core/ScopeGuard.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvGradient.h"

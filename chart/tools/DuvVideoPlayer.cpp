@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/graphics/DuvFilterBase.h"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <string>
 

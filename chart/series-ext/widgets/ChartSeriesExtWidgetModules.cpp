@@ -28,6 +28,7 @@
 #include "chart/series-ext/widgets/DuvPolarContourEditor.h"
 #include "chart/series-ext/widgets/DuvPolarEditor.h"
 #include "chart/series-ext/widgets/DuvPolarGridEditor.h"
+#include "chart/series-ext/widgets/DuvProTemplate.h"
 #include "chart/series-ext/widgets/DuvRoseEditor.h"
 #include "chart/series-ext/widgets/DuvSmithEdit.h"
 #include "chart/series-ext/widgets/DuvSurfEdit.h"
@@ -134,11 +135,14 @@ void InitializeChartSeriesExtWidgetModules()
     // Double bar and map editors.
     DuvDoubleHorizBarEditorInitialization();
     DuvMapSeriesEditInitialization();
+    // The gallery's richer templates use the extended series the model modules registered.
+    DuvProTemplateInitialization();
 }
 
 void FinalizeChartSeriesExtWidgetModules()
 {
     if (Starts == 0 || --Starts > 0) return;
+    DuvProTemplateFinalization();
     // Double bar and map editors.
     DuvMapSeriesEditFinalization();
     DuvDoubleHorizBarEditorFinalization();

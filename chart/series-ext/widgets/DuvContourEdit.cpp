@@ -20,6 +20,7 @@
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 
 namespace {
 
@@ -409,8 +410,7 @@ void TContourSeriesEditor::EYPosChange()
 {
     TContourSeries* series = Series();
     if (Idle()) return;
-    double value = series->YPosition();
-    if (TryStrToFloat(EYPos->text().toStdString(), value)) series->SetYPosition(value);
+    if (const std::optional<double> position = TypedNumber(EYPos)) series->SetYPosition(*position);
     RefreshAtBottom();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 
 const TControlTable& TFibonacciEditor::Table()
 {
@@ -99,9 +100,9 @@ TFibonacciEditor::TFibonacciEditor(QWidget* owner) : TSeriesToolEditor(owner, Ta
     connect(UDLevel, &QSpinBox::valueChanged, this, [this] { RunUnlessLoading(this, [this] { ShowLevel(); }); });
     connect(ELevelValue, &QLineEdit::textChanged, this, [this](const QString& text) {
         TFibonacciItem* level = SelectedLevel();
-        double value = 0;
-        if (!level || Loading() || !isVisible() || !TryStrToFloat(text.toStdString(), value)) return;
-        level->SetValue(value);
+        const std::optional<double> value = TypedNumber(text.toStdString());
+        if (!level || Loading() || !isVisible() || !value) return;
+        level->SetValue(*value);
     });
 }
 

@@ -30,6 +30,7 @@
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 #include "platform/ui/UiServices.h"
 
 namespace {
@@ -144,13 +145,6 @@ const TControlTable& Grid3DTable()
 }
 
 TCustom3DGridSeries* GridSeries(TCustom3DPaletteSeries* series) { return dynamic_cast<TCustom3DGridSeries*>(series); }
-
-// A number typed in an edit; the current value when the text is no number.
-double TypedNumber(const QLineEdit* edit, double current)
-{
-    double value = current;
-    return TryStrToFloat(edit->text().toStdString(), value) ? value : current;
-}
 
 }  // namespace
 
@@ -441,7 +435,7 @@ void TGrid3DSeriesEditor::PageControl1Change()
 void TGrid3DSeriesEditor::EPaletteStepChange()
 {
     if (Idle()) return;
-    series_->SetPaletteStep(TypedNumber(EPaletteStep, series_->PaletteStep()));
+    series_->SetPaletteStep(TypedNumber(EPaletteStep).value_or(series_->PaletteStep()));
     RefreshAutoStep();
 }
 

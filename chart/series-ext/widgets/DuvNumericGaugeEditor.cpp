@@ -19,6 +19,7 @@
 #include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "chart/series/SeriesCircled.h"
 #include "platform/core/NumText.h"
+#include "platform/ui/TypedNumber.h"
 
 // ---------------------------------------------------------------- markers
 
@@ -242,16 +243,11 @@ void TNumericGaugeEditor::Repoint(TSeriesPointerEditor* editor, TSeriesPointer* 
     editor->PageControl1->setCurrentIndex(page);
 }
 
-bool TNumericGaugeEditor::TypedNumber(const QLineEdit* edit, double& value)
-{
-    return TryStrToFloat(edit->text().trimmed().toStdString(), value);
-}
-
 void TNumericGaugeEditor::NumberTyped(QLineEdit* edit, const std::function<void(double)>& store)
 {
-    double value = 0;
-    if (!TypedNumber(edit, value)) return;  // the setting stays as it is
-    TextTyped(edit, [&store, value] { store(value); });
+    const std::optional<double> value = TypedNumber(edit);
+    if (!value) return;  // the setting stays as it is
+    TextTyped(edit, [&store, value] { store(*value); });
 }
 
 void TNumericGaugeEditor::TextTyped(QLineEdit* edit, const std::function<void()>& store)

@@ -90,8 +90,6 @@ protected:
     // Runs change on the gauge when it is of class G, while the form shows and not while it loads.
     template <class G>
     void EditShown(const std::function<void(G&)>& change);
-    // The number in edit; false for a text that is no number.
-    static bool TypedNumber(const QLineEdit* edit, double& value);
     // Runs store with the number typed into edit, when it is one; the edit keeps what the user
     // typed while the form loads again.
     void NumberTyped(QLineEdit* edit, const std::function<void(double)>& store);

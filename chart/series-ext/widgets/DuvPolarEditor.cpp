@@ -15,6 +15,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "platform/core/NumText.h"
+#include "platform/ui/TypedNumber.h"
 
 namespace {
 
@@ -205,8 +206,7 @@ TSeriesPointerEditor* TPolarSeriesEditor::PointEditor() const
 
 double TPolarSeriesEditor::TypedIncrement(const std::string& text, double current)
 {
-    double value = 0;
-    return TryStrToFloat(text, value) ? value : current;
+    return TypedNumber(text).value_or(current);
 }
 
 QString TPolarSeriesEditor::PercentText(int value) { return QString::number(value) + QStringLiteral(" %"); }

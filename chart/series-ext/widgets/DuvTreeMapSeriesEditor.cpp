@@ -11,6 +11,7 @@
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 
 namespace {
 
@@ -86,10 +87,10 @@ void TTreeMapSeriesEditor::EValueChange()
 {
     TTreeMapSeries* series = TreeMap();
     const int item = SelectedItem();
-    double value = 0;
     if (!Writable() || item < 0 || item >= series->PointCount()) return;
-    if (!TryStrToFloat(EValue->text().toStdString(), value)) return;
-    series->SetYValue(item, value);
+    const std::optional<double> value = TypedNumber(EValue);
+    if (!value) return;
+    series->SetYValue(item, *value);
     series->RequestRepaint();
 }
 

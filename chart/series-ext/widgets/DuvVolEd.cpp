@@ -9,6 +9,7 @@
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/widgets/DuvEditorTabs.h"
 #include "platform/core/NumText.h"
+#include "platform/ui/TypedNumber.h"
 
 const TControlTable& TVolumeSeriesEditor::Table()
 {
@@ -43,10 +44,9 @@ TVolumeSeriesEditor::TVolumeSeriesEditor(QWidget* owner) : TPenDialog(owner)
     optionsBinder_->OnWritten = [this](const TControlRow&) { SetEnabledStates(); };
     connect(EOrigin, &QLineEdit::editingFinished, this, [this] {
         TVolumeSeries* series = series_.Get();
-        double value = 0;
         if (!series || Loading() || !isVisible()) return;
         // Text that is no number leaves the origin as it was.
-        if (TryStrToFloat(EOrigin->text().toStdString(), value)) series->SetYOrigin(value);
+        if (const std::optional<double> origin = TypedNumber(EOrigin)) series->SetYOrigin(*origin);
         EOrigin->setText(QString::fromStdString(FloatToStr(series->YOrigin())));
     });
     BColor->OnClick = [this] {

@@ -16,6 +16,7 @@
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 
 // ---------------------------------------------------------------- the object tree
 
@@ -272,12 +273,6 @@ const TControlTable& AnimationEditorsTable()
 
 TColor AsColor(double value) { return static_cast<TColor>(Rnd(value)); }
 
-// The text of an edit as a number; letters leave value as it was.
-bool EditedNumber(const QLineEdit* edit, double& value)
-{
-    return TryStrToFloat(edit->text().trimmed().toStdString(), value);
-}
-
 }  // namespace
 
 TAnimationEditors::TAnimationEditors(QWidget* owner) : TDuvEditorForm(owner)
@@ -381,8 +376,7 @@ void TAnimationEditors::EStartChange()
 {
     auto* number = dynamic_cast<TNumberAnimation*>(Animation());
     if (!number || Loading()) return;
-    double value = 0;
-    if (EditedNumber(EStart, value)) number->SetStartValue(value);
+    if (const std::optional<double> value = TypedNumber(EStart)) number->SetStartValue(*value);
     ShowValues();
 }
 
@@ -390,8 +384,7 @@ void TAnimationEditors::EEndChange()
 {
     auto* number = dynamic_cast<TNumberAnimation*>(Animation());
     if (!number || Loading()) return;
-    double value = 0;
-    if (EditedNumber(EEnd, value)) number->SetEndValue(value);
+    if (const std::optional<double> value = TypedNumber(EEnd)) number->SetEndValue(*value);
     ShowValues();
 }
 

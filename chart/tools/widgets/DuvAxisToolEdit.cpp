@@ -16,6 +16,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 
 namespace {
 
@@ -151,12 +152,9 @@ void ShowDotNumber(QLineEdit* edit, double value)
 
 double ReadDotNumber(QLineEdit* edit, double old)
 {
-    try {
-        return DotStrToFloat(edit->text().trimmed().toStdString());
-    } catch (const EConvertError&) {
-        ShowDotNumber(edit, old);
-        return old;
-    }
+    if (const std::optional<double> value = TypedNumber(edit, TTypedDecimals::Dot)) return *value;
+    ShowDotNumber(edit, old);
+    return old;
 }
 
 void DuvAxisToolEditInitialization()

@@ -17,10 +17,10 @@
 #include "chart/series/DuvClusteringTool.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAxisToolEdit.h"
-#include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 
 namespace {
 
@@ -30,15 +30,6 @@ std::optional<int> TypedInteger(const QLineEdit* edit)
     bool ok = false;
     const int value = edit->text().trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-std::optional<double> TypedNumber(const QLineEdit* edit)
-{
-    try {
-        return DotStrToFloat(edit->text().trimmed().toStdString());
-    } catch (const EConvertError&) {
-        return std::nullopt;
-    }
 }
 
 std::string Fixed(const char* mask, double value) { return FormatFloat(mask, value, TFormatSettings::Invariant()); }
@@ -246,7 +237,7 @@ void TClusteringToolEditor::ELambdaChange()
     TClusteringTool* tool = Clustering();
     if (!tool || Loading()) return;
     // "0" on the way to "0.5" is no lambda yet: the tool would refuse it.
-    if (const std::optional<double> lambda = TypedNumber(ELambda); lambda && static_cast<float>(*lambda) != 0)
+    if (const std::optional<double> lambda = TypedNumber(ELambda, TTypedDecimals::Dot); lambda && static_cast<float>(*lambda) != 0)
         tool->SetMinkowskiLambda(static_cast<float>(*lambda));
 }
 
@@ -261,7 +252,7 @@ void TClusteringToolEditor::EQTMaxChange()
 {
     TClusteringTool* tool = Clustering();
     if (!tool || Loading()) return;
-    if (const std::optional<double> diameter = TypedNumber(EQTMax)) tool->QTClustering()->MaxDiameter = *diameter;
+    if (const std::optional<double> diameter = TypedNumber(EQTMax, TTypedDecimals::Dot)) tool->QTClustering()->MaxDiameter = *diameter;
 }
 
 void TClusteringToolEditor::Button4Click()

@@ -17,6 +17,7 @@
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TypedNumber.h"
 #include "platform/ui/UpDown.h"
 
 const TControlTable& TScrollPagerEditor::Table()
@@ -106,11 +107,7 @@ TScrollPagerEditor::TScrollPagerEditor(QWidget* owner) : TSeriesToolEditor(owner
 
 TScrollPagerTool* TScrollPagerEditor::Pager() const { return dynamic_cast<TScrollPagerTool*>(Tag()); }
 
-double TScrollPagerEditor::DivisionFromText(const std::string& text)
-{
-    double value = 0;
-    return TryStrToFloat(text, value) ? value : 3.0;
-}
+double TScrollPagerEditor::DivisionFromText(const std::string& text) { return TypedNumber(text).value_or(3.0); }
 
 void TScrollPagerEditor::LoadControls()
 {

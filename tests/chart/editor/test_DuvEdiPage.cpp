@@ -13,13 +13,15 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ClassRegistry.h"
 
 namespace {
 
-class TTestPageNumTool : public TDuvCustomTool {
-    QB_CLASS(TTestPageNumTool, TDuvCustomTool)
+// Stands for the tools library's page-number tool, which the page finds by this class name.
+class TPageNumTool : public TDuvCustomTool {
+    QB_CLASS(TPageNumTool, TDuvCustomTool)
 public:
-    explicit TTestPageNumTool(TComponent* owner = nullptr) : TDuvCustomTool(owner) {}
+    explicit TPageNumTool(TComponent* owner = nullptr) : TDuvCustomTool(owner) {}
 };
 
 class TOtherTool : public TDuvCustomTool {
@@ -28,16 +30,20 @@ public:
     explicit TOtherTool(TComponent* owner = nullptr) : TDuvCustomTool(owner) {}
 };
 
-// The page-number tool class as the tools library sets it, for one test.
+// The page-number tool class registered, as the tools library registers it, or not, for one test.
 class TScopedPageNumClass {
 public:
-    explicit TScopedPageNumClass(const TClassInfo* toolClass) : before_(PageNumToolClass)
-    {
-        PageNumToolClass = toolClass;
-    }
-    ~TScopedPageNumClass() { PageNumToolClass = before_; }
+    explicit TScopedPageNumClass(bool registered) : before_(PageNumToolClass()) { Register(registered); }
+    ~TScopedPageNumClass() { Register(before_ != nullptr); }
 
 private:
+    static void Register(bool registered)
+    {
+        if (registered)
+            RegisterClass(TPageNumTool::StaticClass());
+        else
+            UnregisterClass(TPageNumTool::StaticClass());
+    }
     const TClassInfo* before_;
 };
 
@@ -129,7 +135,7 @@ TEST_F(PagingPage, TheNavigatorLabelFollowsThePage)
 
 TEST_F(PagingPage, WithoutAPageNumberClassThePageOffersNone)
 {
-    const TScopedPageNumClass none(nullptr);
+    const TScopedPageNumClass none(false);
     TFormDuvPage* page = Show();
     EXPECT_FALSE(page->CBShowPageNum->isVisibleTo(host.get()));
     EXPECT_FALSE(page->BEdit->isVisibleTo(host.get()));
@@ -138,7 +144,7 @@ TEST_F(PagingPage, WithoutAPageNumberClassThePageOffersNone)
 
 TEST_F(PagingPage, ShowPageNumberMakesTheToolOnceAndSwitchesIt)
 {
-    const TScopedPageNumClass toolClass(&TTestPageNumTool::StaticClass());
+    const TScopedPageNumClass toolClass(true);
     auto* other = new TOtherTool(&owner);
     other->SetName("Other");
     chart->Tools()->AddTool(other);
@@ -172,7 +178,7 @@ TEST_F(PagingPage, ShowPageNumberMakesTheToolOnceAndSwitchesIt)
 
 TEST_F(PagingPage, TheNewToolTakesTheFirstFreeNameOfItsOwner)
 {
-    const TScopedPageNumClass toolClass(&TTestPageNumTool::StaticClass());
+    const TScopedPageNumClass toolClass(true);
     auto* taken = new TComponent(&owner);
     taken->SetName("ChartTool1");
     TDuvCustomTool* tool = FindOrCreatePageNumTool(chart);

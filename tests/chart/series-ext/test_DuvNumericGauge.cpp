@@ -3,7 +3,7 @@
 // (fixed metrics: every character 7 pixels wide), and the gallery entries of the gauges.
 #include <gtest/gtest.h>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/series-ext/DuvLinearGauge.h"
 #include "chart/series-ext/DuvNumericGauge.h"

@@ -9,7 +9,7 @@
 
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series-ext/DuvPolar.h"
 #include "chart/series-ext/DuvSmith.h"

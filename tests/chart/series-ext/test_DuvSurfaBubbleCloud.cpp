@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/graphics/DuvFont.h"
 #include "chart/series-ext/DuvSurfaBubbleCloud.h"

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvPen.h"

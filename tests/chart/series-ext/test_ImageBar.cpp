@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/graphics/DuvPicture.h"

@@ -204,17 +204,17 @@ TEST_F(PageNumToolTest, AssignCopiesTheButtonsAndTheFormat)
 
 TEST_F(PageNumToolTest, TheUnitOffersItsClassToThePagingPageWhileStarted)
 {
-    ASSERT_EQ(PageNumToolClass, &TPageNumTool::StaticClass());
+    ASSERT_EQ(PageNumToolClass(), &TPageNumTool::StaticClass());
     EXPECT_GE(GetToolClassList().IndexOf(&TPageNumTool::StaticClass()), 0);
     TChart other;
     other.SetName("Chart2");
     TDuvCustomTool* made = FindOrCreatePageNumTool(&other);
     EXPECT_NE(dynamic_cast<TPageNumTool*>(made), nullptr);
     DuvPageNumToolFinalization();
-    EXPECT_EQ(PageNumToolClass, nullptr);
+    EXPECT_EQ(PageNumToolClass(), nullptr);
     EXPECT_LT(GetToolClassList().IndexOf(&TPageNumTool::StaticClass()), 0);
     DuvPageNumToolInitialization();
-    EXPECT_EQ(PageNumToolClass, &TPageNumTool::StaticClass());
+    EXPECT_EQ(PageNumToolClass(), &TPageNumTool::StaticClass());
 }
 
 // In a window on the real canvas: which brush each button has, and what presses and moves do.

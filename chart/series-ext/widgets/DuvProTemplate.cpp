@@ -1,4 +1,4 @@
-#include "chart/series-ext/DuvProTemplate.h"
+#include "chart/series-ext/widgets/DuvProTemplate.h"
 
 #include <memory>
 

@@ -20,10 +20,10 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/CandleCh.h"
-#include "chart/series-ext/DuvProTemplate.h"
+#include "chart/series-ext/widgets/DuvProTemplate.h"
 #include "chart/series-ext/DuvSurfaContour.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
-#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "chart/series/SeriesFastLine.h"
 #include "chart/series/StatChar.h"
 #include "chart/tools/support_ToolsTest.h"
@@ -35,7 +35,7 @@ namespace {
 
 class ProTemplates : public editortest::ChartEditorFixture {
 protected:
-    void SetUp() override { seriesexttest::StartSeriesExtModules(); }
+    void SetUp() override { seriesexteditortest::StartSeriesExtEditorModules(); }
     // A shown gallery on its Templates page, built from a fixed random sequence.
     std::unique_ptr<TDuvGallery> TemplatesPage()
     {

@@ -1,0 +1,17 @@
+#pragma once
+// A number typed into an edit, read by one rule for every form: the rule of the form binder's
+// bound number fields (the core StrToFloat with the program's settings). Blanks around the
+// number are allowed, and the texts the general float text gives for no finite number ("NAN",
+// "INF", "-INF"); an empty box, a number on its way ("-", "1e") or one too large for a double
+// is none, so callers keep what they had.
+#include <optional>
+#include <string>
+
+class QLineEdit;
+
+// The decimal separator of a typed number: the program's (the user's notation), or '.' for the
+// editors that show their numbers with '.' decimals whatever the user's notation.
+enum class TTypedDecimals { Program, Dot };
+
+std::optional<double> TypedNumber(const std::string& text, TTypedDecimals decimals = TTypedDecimals::Program);
+std::optional<double> TypedNumber(const QLineEdit* edit, TTypedDecimals decimals = TTypedDecimals::Program);
