@@ -239,6 +239,9 @@ public:
     TSeriesOnBeforeAdd OnBeforeAdd;
     TSeriesOnClear OnClearValues;
     TSeriesOnGetMarkText OnGetMarkText;
+    // Asked after OnGetMarkText with its text, each entry its owner's (HookList.h); not streamed
+    // nor copied.
+    THookList<TSeriesOnGetMarkText> MarkTextHooks;
     TNotifyEvent OnMouseEnter, OnMouseLeave;
 
     // ------------------------------------------------------------ chart membership

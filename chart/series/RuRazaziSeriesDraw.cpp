@@ -190,6 +190,29 @@ TVisualsList* TChartSeries::Visuals()
     return visuals_.get();
 }
 
+namespace {
+
+struct THookedRuns {
+    TDrawPointHook* Hook;
+    std::vector<std::pair<int, int>> Runs;
+};
+
+// The runs each point hook of the series' chart takes, hooks without any left out.
+std::vector<THookedRuns> HookedRunsOf(TChartSeries* series)
+{
+    std::vector<THookedRuns> hooked;
+    TCustomAxisPanel* chart = series->ParentChart();
+    if (!chart) return hooked;
+    chart->DrawPointHooks.ForEach([&](TDrawPointHook* hook) {
+        std::vector<std::pair<int, int>> runs;
+        hook->HookedRuns(series, runs);
+        if (!runs.empty()) hooked.push_back({hook, std::move(runs)});
+    });
+    return hooked;
+}
+
+}  // namespace
+
 void TChartSeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();
@@ -198,13 +221,14 @@ void TChartSeries::DrawAllPoints()
     // series draws without a canvas call per point beyond its own.
     TVisualsList* visuals = Visuals();
     // A point hook takes the runs it asked for; the other points keep the series' own drawing.
-    std::vector<std::pair<int, int>> hooked;
-    if (chart->DrawPointHook) chart->DrawPointHook->HookedRuns(this, hooked);
-    const auto draw = [this, chart, &hooked](int index) {
-        if (!hooked.empty() && IndexInRuns(hooked, index))
-            chart->DrawPointHook->DrawPoint(this, index);
-        else
-            DrawPoint(index);
+    const std::vector<THookedRuns> hooked = HookedRunsOf(this);
+    const auto draw = [this, &hooked](int index) {
+        for (const THookedRuns& each : hooked)
+            if (IndexInRuns(each.Runs, index)) {
+                each.Hook->DrawPoint(this, index);
+                return;
+            }
+        DrawPoint(index);
     };
     if (!visuals->Template() && visuals->Count() == 0) {
         if (hooked.empty())
@@ -225,11 +249,7 @@ void TChartSeries::DrawPointShape(int, int, double, double, const TChartAxis*) {
 
 bool TChartSeries::HasHookedPoints()
 {
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart || !chart->DrawPointHook) return false;
-    std::vector<std::pair<int, int>> runs;
-    chart->DrawPointHook->HookedRuns(this, runs);
-    return !runs.empty();
+    return !HookedRunsOf(this).empty();
 }
 
 void TChartSeries::NotifyToolsOfSeries(TSeriesEventCode code)
