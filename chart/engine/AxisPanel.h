@@ -3,6 +3,7 @@
 // the custom axes, the tool and animation lists, the hover look and the paging state. It works
 // out each axis' automatic range from the series, hands out series colours and keeps series and
 // their data sources consistent. The drawing steps are slots that the chart fills in.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "chart/engine/DuvPanelExtended.h"
+#include "chart/engine/HookList.h"
 #include "platform/core/SysUtils.h"
 
 class TChartAnimations;
@@ -159,8 +161,12 @@ public:
     TEvent<void(TChartAxis*, TCustomChartSeries*, int, std::string&)> OnGetAxisLabel;
     TEvent<void(TChartAxis*, int, double&, bool&)> OnGetNextAxisLabel;
     TValidDataSourceEvent OnValidDataSource;
-    // Set by a tool that draws some points of every series itself; none on a plain chart.
-    TDrawPointHook* DrawPointHook = nullptr;
+    // Tools that draw some points of every series themselves, each entry keyed by the hook
+    // (HookList.h); a point the first of them takes is its. None on a plain chart.
+    THookList<TDrawPointHook*> DrawPointHooks;
+    // Asked after the label event (OnGetAxisLabel of the axis, else of the chart) with its text;
+    // each entry its owner's (HookList.h).
+    THookList<std::function<void(TChartAxis*, TCustomChartSeries*, int, std::string&)>> AxisLabelHooks;
 
     // ---------------------------------------------------- state
     // The deepest depth slot taken by the series in the current drawing pass.

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "chart/engine/AxisPanel.h"
-#include "chart/engine/AxisSizeHook.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -138,8 +137,8 @@ void TCustomAxisPanel::CalcAxisSizes()
             const bool overlaps = std::max(r.Left, r2.Left) < std::min(r.Right, r2.Right) &&
                                   std::max(r.Top, r2.Top) < std::min(r.Bottom, r2.Bottom);
             if (overlaps) r = r2;
-        } else if (axes_->LabelSizeHook) {
-            axis->ShrinkRectOnSide(r, axes_->LabelSizeHook(axis, 0));
+        } else if (!axes_->LabelSizeHooks.Empty()) {
+            axis->ShrinkRectOnSide(r, axes_->LabelSize(axis, 0));
         }
     }
     ChartRect = r;

@@ -272,6 +272,12 @@ public:
 
     // ---------------------------------------------------- events
     TChartAllowScrollEvent OnAllowScroll;
+    // Asked after OnAllowScroll, each entry its owner's (HookList.h).
+    THookList<std::function<void(TChartAxis*, double&, double&, bool&)>> AllowScrollHooks;
+    // Whether a scroll asks anyone, and the answer of OnAllowScroll and then the hooks (which
+    // may also move the new ends).
+    bool AsksAllowScroll() const { return OnAllowScroll || !AllowScrollHooks.Empty(); }
+    bool AllowScroll(TChartAxis* axis, double& minimum, double& maximum);
     TChartClickAxis OnClickAxis;
     TChartClick OnClickBackground, OnClickLegend;
     TChartClickSeries OnClickSeries;

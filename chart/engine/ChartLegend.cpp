@@ -643,7 +643,7 @@ void TCustomChartLegend::CalcLegend()
         return;
     }
     int extra = 0;
-    if (ExtraSizeHook) ExtraSizeHook(this, extra);
+    ExtraSizeHooks.Call(this, extra);
     // Height.
     rowTopMargin_ = RoundPixels(rowHeight_ * 0.1);
     int height = rowHeight_ * rows_ + 2 + 2 * rowTopMargin_ + fw;

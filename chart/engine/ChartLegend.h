@@ -279,7 +279,8 @@ public:
     int TotalItems() const { return totalItems_; }
     // Asked while the legend sizes itself: the room added (across a vertical legend, under a
     // horizontal one) is kept free of items, for a scroll bar along the legend.
-    std::function<void(TCustomChartLegend* legend, int& size)> ExtraSizeHook;
+    // Each entry its owner's (HookList.h); their rooms add up.
+    THookList<std::function<void(TCustomChartLegend* legend, int& size)>> ExtraSizeHooks;
     int ColumnCount() const { return columns_; }
     int RowCount() const { return rows_; }
     int RowHeight() const { return rowHeight_; }

@@ -175,6 +175,14 @@ void TCustomChart::RouteMouse(TDuvMouseEvent& event)
 
 // ---------------------------------------------------------------- mouse down
 
+bool TCustomChart::AllowScroll(TChartAxis* axis, double& minimum, double& maximum)
+{
+    bool allow = true;
+    if (OnAllowScroll) OnAllowScroll(axis, minimum, maximum, allow);
+    AllowScrollHooks.Call(axis, minimum, maximum, allow);
+    return allow;
+}
+
 bool TCustomChart::ClickBackground(TDuvMouseEvent& event)
 {
     if (!OnClickBackground) return false;
@@ -426,9 +434,7 @@ bool TCustomChart::PanAxis(TChartAxis* axis, int from, int to)
         minimum = m + delta;
         maximum = big + delta;
     }
-    bool allow = true;
-    if (OnAllowScroll) OnAllowScroll(axis, minimum, maximum, allow);
-    if (!allow) return false;
+    if (!AllowScroll(axis, minimum, maximum)) return false;
     SetAxisRange(*axis, minimum, maximum);
     return true;
 }
@@ -679,9 +685,7 @@ void TCustomChart::ScrollVerticalAxesByWheel(bool up)
         double delta = (axis->Maximum() - axis->Minimum()) * 3 * 0.01;
         if (!up) delta = -delta;
         double minimum = axis->Minimum() + delta, maximum = axis->Maximum() + delta;
-        bool allow = true;
-        if (OnAllowScroll) OnAllowScroll(axis, minimum, maximum, allow);
-        if (!allow) continue;
+        if (!AllowScroll(axis, minimum, maximum)) continue;
         // The limits the handler gives hold, as they do when dragging.
         if (minimum == axis->Minimum() + delta && maximum == axis->Maximum() + delta) axis->ScrollBy(delta, false);
         else axis->SetRange(minimum, maximum);

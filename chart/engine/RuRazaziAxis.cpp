@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "chart/engine/AxisPanel.h"
-#include "chart/engine/AxisSizeHook.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziLists.h"
@@ -308,7 +307,6 @@ void TChartAxis::Construct()
 
 TChartAxis::~TChartAxis()
 {
-    SetAxisSizeHook(this, nullptr);
     if (!chart_) return;
     chart_->AxesList().Remove(this);
     for (const TChartTools* tools : {static_cast<TChartTools*>(chart_->Animations()), chart_->Tools()})
@@ -624,16 +622,19 @@ void TChartAxis::GetAutoMinMax()
     if (automatic_ || automaticMinimum_) minimum_ = chart_->CalcMinMax(this, true, horizontal_);
 }
 
+double TChartAxis::RangeTakenOut()
+{
+    double total = 0;
+    RangeHooks.ForEach([&](const TAxisRangeHook& hook) { total += hook(this); });
+    return total;
+}
+
 void TChartAxis::UpdateInternalRange()
 {
     GetAutoMinMax();
     CurMaximum = maximum_;
     CurMinimum = minimum_;
-    if (RangeHook) {
-        double value = CurMaximum;
-        RangeHook(this, -1, false, value);
-        CurMaximum -= value;
-    }
+    CurMaximum -= RangeTakenOut();
     RecalcFactors();
     RoundRange();
 }
@@ -844,10 +845,20 @@ void TChartAxis::UpdateConversions()
     active_ = horizontal_ ? horiz_ : vert_;
 }
 
-void TChartAxis::SetConverter(const TAxisConverter* value)
+void TChartAxis::AddConverter(const TAxisConverter* value)
 {
-    if (converter_ == value) return;
-    converter_ = value;
+    converters_.Add(value, value);
+    if (converter_ == *converters_.Last()) return;
+    converter_ = *converters_.Last();
+    UpdateConversions();
+}
+
+void TChartAxis::RemoveConverter(const TAxisConverter* value)
+{
+    converters_.Remove(value);
+    const TAxisConverter* acting = converters_.Empty() ? nullptr : *converters_.Last();
+    if (converter_ == acting) return;
+    converter_ = acting;
     UpdateConversions();
 }
 
@@ -1040,17 +1051,17 @@ void RuRazaziAxisInitialization()
         RegisterClassForStreaming(*info);
 }
 
-// Asked by the chart once per paint (declared with the hooks).
 void AskAxisSizeHooks(const TChartAxes& axes)
 {
-    if (!AxisSizeHooksInstalled()) return;
     for (TChartAxis* axis : axes) {
-        const TAxisSizeHook* hook = AxisSizeHook(axis);
-        if (!hook) continue;
+        if (axis->SizeHooks.Empty()) continue;
         int start = 0, end = 0;
-        // A copy: the hook may replace itself.
-        const TAxisSizeHook ask = *hook;
-        ask(axis, start, end);
+        axis->SizeHooks.ForEach([&](const TAxisSizeHook& hook) {
+            int s = 0, e = 0;
+            hook(axis, s, e);
+            start += s;
+            end += e;
+        });
         if (start == 0 && end == 0) continue;
         if (axis->Horizontal())
             ExtendRangeByPixels(axis, start, 0, end, 0);

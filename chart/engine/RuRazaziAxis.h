@@ -16,6 +16,7 @@
 #include "chart/engine/DuvPanel.h"
 #include "chart/engine/DuvShape.h"
 #include "chart/engine/DuvTextShape.h"
+#include "chart/engine/HookList.h"
 #include "chart/graphics/DuvPen.h"
 #include "platform/core/Collection.h"
 
@@ -301,11 +302,18 @@ double NextLabelStep(double x);
 class TChartAxis;
 using TAxisDrawLabelEvent =
     TEvent<void(TObject* sender, int x, int y, int z, std::string& text, bool& drawLabel)>;
-// An axis tool's hooks (axis breaks); unset on a plain axis.
-using TAxisRangeHook = std::function<void(TChartAxis* axis, int index, bool flag, double& value)>;
+// Hooks of axis tools (axis breaks, grid bands); none on a plain axis. A range hook answers how
+// much of the value range it takes out.
+using TAxisRangeHook = std::function<double(TChartAxis* axis)>;
 using TAxisLabelValueHook = std::function<void(TChartAxis* axis, double& value, bool& skip)>;
 using TAxisDrawLineHook = std::function<void(TChartAxis* axis, int from, int to)>;
 using TAxisBeforeGridHook = std::function<void(TChartAxis* axis)>;
+// The sizing step a special series takes on an axis it holds (the equi-volume boxes): asked once
+// per paint when the axis' range is final and before any position is taken. It answers the pixels
+// to keep free at the axis' start and end; 0 and 0 leave the range as it is.
+using TAxisSizeHook = std::function<void(TChartAxis* axis, int& startPixels, int& endPixels)>;
+// Lets a user change the label band an axis reserves in the chart (axis, band size) -> size.
+using TAxisLabelSizeHook = std::function<int(TChartAxis* axis, int size)>;
 // The chart's label events as the axis calls them: the text of a label may be changed (series
 // none and index -1 for value labels), and a handler may produce the label values itself.
 using TAxisGetLabelHook =
@@ -523,20 +531,23 @@ public:
     std::vector<TCustomChartSeries*> AxisSeries;
     TChartAxis* MasterAxis = nullptr;
     std::vector<int> TickPositions;
-    // An axis tool's hooks: RangeHook answers how much of the range is taken out (axis breaks,
-    // subtracted from the internal maximum), LabelValueHook moves or skips a label value, and
-    // DrawLineHook draws the axis line in place of the axis; BreakSpace (the gap total) is the
-    // pixels kept free at the maximum end.
-    TAxisRangeHook RangeHook;
-    TAxisLabelValueHook LabelValueHook;
-    TAxisDrawLineHook DrawLineHook;
-    TAxisBeforeGridHook BeforeGridHook;
+    // Axis tools' hooks, each entry its owner's (HookList.h): RangeHooks answer how much of the
+    // range is taken out (their sum comes off the internal maximum), LabelValueHooks move or skip
+    // a label value, DrawLineHooks draw the axis line in place of the axis, BeforeGridHooks draw
+    // under the grid; BreakSpace (the gap total) is the pixels kept free at the maximum end.
+    THookList<TAxisRangeHook> RangeHooks;
+    THookList<TAxisLabelValueHook> LabelValueHooks;
+    THookList<TAxisDrawLineHook> DrawLineHooks;
+    THookList<TAxisBeforeGridHook> BeforeGridHooks;
+    THookList<TAxisSizeHook> SizeHooks;
     int BreakSpace = 0;
     bool ClampPositions = false;
 
     // ---- range and span
     // Automatic ends from the series, the current range, a range hook, factors and rounding.
     void UpdateInternalRange();
+    // What the range hooks take out of the range together.
+    double RangeTakenOut();
     // The automatic ends straight into Minimum and Maximum (no checks, no repaint).
     void GetAutoMinMax();
     void RecalcFactors();
@@ -644,8 +655,10 @@ public:
     double PixelToValue(int pixel) const { return converter_ ? converter_->PixelToValue(*this, pixel) : StandardPixelToValue(pixel); }
     double StandardPixelToValue(int pixel) const;
     double CalcPosPoint(int pixel) const { return PixelToValue(pixel); }
-    // Installs a replacement of the conversions (none: the standard ones again); not owned.
-    void SetConverter(const TAxisConverter* value);
+    // Replacements of the conversions, not owned: each user adds its own and removes only its own
+    // (at the latest in its destructor); the one added last acts, without any the standard ones.
+    void AddConverter(const TAxisConverter* value);
+    void RemoveConverter(const TAxisConverter* value);
     const TAxisConverter* Converter() const { return converter_; }
     // The conversion functions for horizontal and vertical use (ValueToPixelX, ValueToPixelY) and
     // the one the axis uses (ValueToPixel), as installed.
@@ -749,7 +762,8 @@ private:
     std::unique_ptr<TAxisItems> items_;
     int calcKind_ = 0;
     TAxisConversion horiz_, vert_, active_;
-    // With a converter: the standard conversions it wraps.
+    // With a converter: the standard conversions it wraps. converter_ is the last of converters_.
+    THookList<const TAxisConverter*> converters_;
     const TAxisConverter* converter_ = nullptr;
     TAxisConversion standardHoriz_, standardVert_;
 };
@@ -809,8 +823,9 @@ public:
     bool FastCalculation() const { return fastCalculation_; }
     // Every axis chooses its conversion functions again.
     void SetFastCalculation(bool value);
-    // Lets a tool change the label band an axis reserves in the chart (axis, band size) -> size.
-    std::function<int(TChartAxis*, int)> LabelSizeHook;
+    // Label band hooks, each entry its owner's (HookList.h), passed the band one after another.
+    THookList<TAxisLabelSizeHook> LabelSizeHooks;
+    int LabelSize(TChartAxis* axis, int size) const { return LabelSizeHooks.Fold(size, axis); }
 
     int Count() const { return static_cast<int>(items_.size()); }
     TChartAxis* GetAxis(int index) const { return items_[static_cast<std::size_t>(index)]; }
@@ -833,6 +848,9 @@ private:
     bool fastCalculation_ = false;
     std::vector<TChartAxis*> items_;
 };
+
+// Asks the size hooks of the chart's axes in list order and keeps free what they answer together.
+void AskAxisSizeHooks(const TChartAxes& axes);
 
 // The axis part of the chart module's start-up: the clamp limit, streaming classes, the axis
 // lookup tools use.

@@ -187,7 +187,7 @@ void TChartAxis::PlaceInRect(TRect& rect, bool standard)
     if (labels_->Visible()) {
         labels_->LineFactor = 0;
         int d = LabelsThickness();
-        if (chart_ && chart_->AxesList().LabelSizeHook) d = chart_->AxesList().LabelSizeHook(this, d);
+        if (chart_) d = chart_->AxesList().LabelSize(this, d);
         ShrinkRectOnSide(rect, d);
         LabelsPos = AxisBasePos(rect);
     }
@@ -384,8 +384,8 @@ void TChartAxis::DrawLineTicksGrid()
             canvas.Brush().SetColor(axisPen_->Color());
             canvas.ApplyBrush(canvas.Brush());
         }
-        if (DrawLineHook)
-            DrawLineHook(this, PixelStart, PixelEnd);
+        if (!DrawLineHooks.Empty())
+            DrawLineHooks.Call(this, PixelStart, PixelEnd);
         else
             PaintAxisLine(PixelStart, PixelEnd);
     }
@@ -532,7 +532,7 @@ void TChartAxis::DrawMinorMarks(bool asGrid)
 
 void TChartAxis::DrawGrid()
 {
-    if (BeforeGridHook) BeforeGridHook(this);
+    BeforeGridHooks.Call(this);
     if (!grid_->Visible()) return;
     TCanvas3D& canvas = chart_->Canvas();
     canvas.PushTransform("Grid", nullptr, this);

@@ -644,13 +644,7 @@ void TChartAxis::LinearLabels(TLabelPass& pass, double increment)
         LabelAtValue(pass, v);
         return;
     }
-    if (RangeHook) {
-        double t = v;
-        RangeHook(this, -1, false, t);
-        double moved = v + t;
-        RangeHook(this, -1, false, moved);
-        v += moved;
-    }
+    v += RangeTakenOut();
     if (oneValue || NearlyEqual(v - increment, v, 1e-16, 1e-16)) {
         LabelAtValue(pass, v);
         return;
@@ -659,8 +653,8 @@ void TChartAxis::LinearLabels(TLabelPass& pass, double increment)
     // Fewer than 10000 increments fit the range; calendar steps are never shorter than the table's.
     for (int guard = 0; v >= limit && guard < 20000; ++guard) {
         bool skip = false;
-        if (LabelValueHook) {
-            LabelValueHook(this, v, skip);
+        if (!LabelValueHooks.Empty()) {
+            LabelValueHooks.Call(this, v, skip);
             if (v < limit) break;
         }
         if (!skip) LabelAtValue(pass, v);
@@ -849,7 +843,10 @@ void TChartAxis::PointLabels(TLabelPass& pass, TAxisLabelStyle style)
     }
 }
 
-bool TChartAxis::HasGetAxisLabel() const { return OnGetAxisLabel || (chart_ && chart_->OnGetAxisLabel); }
+bool TChartAxis::HasGetAxisLabel() const
+{
+    return OnGetAxisLabel || (chart_ && (chart_->OnGetAxisLabel || !chart_->AxisLabelHooks.Empty()));
+}
 
 bool TChartAxis::HasGetNextAxisLabel() const
 {
@@ -862,6 +859,7 @@ void TChartAxis::FireGetAxisLabel(TCustomChartSeries* series, int index, std::st
         OnGetAxisLabel(this, series, index, text);
     else if (chart_ && chart_->OnGetAxisLabel)
         chart_->OnGetAxisLabel(this, series, index, text);
+    if (chart_) chart_->AxisLabelHooks.Call(this, series, index, text);
 }
 
 void TChartAxis::FireGetNextAxisLabel(int index, double& value, bool& stop)

@@ -150,11 +150,6 @@ void TEquiVolumeSeries::TakeOver()
     saved_.Angle = axis->Labels().Angle();
     saved_.FontSize = axis->Labels().Font()->Size();
     saved_.Increment = axis->Increment();
-    saved_.Converter = axis->Converter();
-    if (const TAxisSizeHook* hook = AxisSizeHook(axis)) saved_.SizeHook = *hook;
-    saved_.LabelSizeHook = chart->AxesList().LabelSizeHook;
-    saved_.OnGetAxisLabel = chart->OnGetAxisLabel;
-    saved_.OnGetMarkText = OnGetMarkText;
     held_ = true;
     heldAxis_ = axis;
     heldChart_ = chart;
@@ -162,14 +157,18 @@ void TEquiVolumeSeries::TakeOver()
     axis->Labels().SetAngle(90);
     axis->Labels().Font()->SetSize(6);
     axis->SetIncrement(1.0);
-    axis->SetConverter(this);
-    SetAxisSizeHook(axis, [this](TChartAxis*, int& start, int& end) {
+    axis->AddConverter(this);
+    axis->SizeHooks.Add(this, [this](TChartAxis*, int& start, int& end) {
         CalcVolumeTotals(true);
         start = end = 0;
     });
-    chart->AxesList().LabelSizeHook = [this](TChartAxis* a, int size) { return LabelSize(a, size); };
-    chart->OnGetAxisLabel = {this, &TEquiVolumeSeries::ChartGetAxisLabel};
-    OnGetMarkText = {this, &TEquiVolumeSeries::MarkText};
+    chart->AxesList().LabelSizeHooks.Add(this, [this](TChartAxis* a, int size) { return LabelSize(a, size); },
+                                         kSeriesHookRank);
+    chart->AxisLabelHooks.Add(
+        this, [this](TChartAxis* a, TCustomChartSeries*, int, std::string& text) { HeldAxisLabel(a, text); },
+        kSeriesHookRank);
+    MarkTextHooks.Add(this, TSeriesOnGetMarkText(this, &TEquiVolumeSeries::MarkText), kSeriesHookRank);
+    assert(heldAxis_->Converter() == this);
 }
 
 void TEquiVolumeSeries::Release()
@@ -180,28 +179,24 @@ void TEquiVolumeSeries::Release()
     TChartAxis* axis = heldAxis_;
     heldChart_ = nullptr;
     heldAxis_ = nullptr;
-    OnGetMarkText = saved_.OnGetMarkText;
+    MarkTextHooks.Remove(this);
     if (!chart) return;
-    chart->OnGetAxisLabel = saved_.OnGetAxisLabel;
-    chart->AxesList().LabelSizeHook = saved_.LabelSizeHook;
+    chart->AxisLabelHooks.Remove(this);
+    chart->AxesList().LabelSizeHooks.Remove(this);
     // A custom axis may have gone with its collection meanwhile.
     if (chart->AxesList().IndexOf(axis) < 0) return;
-    SetAxisSizeHook(axis, saved_.SizeHook);
-    axis->SetConverter(saved_.Converter);
+    axis->SizeHooks.Remove(this);
+    axis->RemoveConverter(this);
     axis->SetIncrement(saved_.Increment);
     axis->Labels().Font()->SetSize(saved_.FontSize);
     axis->Labels().SetAngle(saved_.Angle);
     axis->Labels().SetGridIgnoresLabelSize(saved_.GridIgnoresLabelSize);
 }
 
-void TEquiVolumeSeries::ChartGetAxisLabel(TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text)
+void TEquiVolumeSeries::HeldAxisLabel(TChartAxis* axis, std::string& text)
 {
-    // The held axis shows the series' own labels; every other axis keeps the user's handler.
-    if (axis == heldAxis_ && Active()) {
-        text = " ";
-        return;
-    }
-    if (saved_.OnGetAxisLabel) saved_.OnGetAxisLabel(axis, series, index, text);
+    // The held axis shows the series' own labels; every other axis keeps what the user's handler gave.
+    if (axis == heldAxis_ && Active()) text = " ";
 }
 
 int TEquiVolumeSeries::LabelSize(TChartAxis* axis, int size)
@@ -209,7 +204,7 @@ int TEquiVolumeSeries::LabelSize(TChartAxis* axis, int size)
     TCustomAxisPanel* chart = ParentChart();
     // The series draws its labels whatever the range and the kind of X: the band is its own.
     const bool own = Active() && chart && axis == heldAxis_ && PointCount() > 0;
-    if (!own) return saved_.LabelSizeHook ? saved_.LabelSizeHook(axis, size) : size;
+    if (!own) return size;
     TCanvas3D& canvas = chart->Canvas();
     canvas.AssignFont(*axis->Labels().Font());
     // The band holds the series' own labels across: their length when turned, else their height.

@@ -4,16 +4,18 @@
 //
 // What always holds:
 //  - while the series is active in a chart it holds that chart's horizontal axis: its conversion
-//    is the volume placement, its labels are the series' own, and everything the series changed
-//    on the axis and the chart was saved first and comes back exactly at release (deactivating,
-//    leaving the chart, moving to another chart, being freed);
+//    is the volume placement (unless a converter added later acts), its labels are the series'
+//    own; the label settings it changed on the axis were saved first and come back exactly at
+//    release (deactivating, leaving the chart, moving to another chart, being freed);
+//  - its converter, sizing step, label band, label text and mark text are entries of its own in
+//    the hook lists of the axis, the chart and the series, added at take-over and removed at
+//    release; it saves and restores no one else's hook.
 //  - the volume totals are computed once per paint from the axis' sizing step, when the range
 //    is final; with a total volume not above 0 no box is drawn and the axis converts as usual.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "chart/engine/AxisSizeHook.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/CandleCh.h"
 #include "platform/core/ComponentRef.h"
@@ -86,7 +88,7 @@ private:
     // The band under the held axis: room for the widest of the series' own labels.
     int LabelSize(TChartAxis* axis, int size);
     std::vector<std::string> LabelCandidates() const;
-    void ChartGetAxisLabel(TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text);
+    void HeldAxisLabel(TChartAxis* axis, std::string& text);
     void MarkText(TChartSeries* sender, int index, std::string& text);
     void DrawAxisLabels();
 
@@ -101,17 +103,12 @@ private:
     mutable int totalGap_ = 0;
     mutable std::vector<double> volumeSums_;
 
-    // What the take-over changed, as it was.
+    // The label settings the take-over changed, as they were.
     struct TSaved {
         bool GridIgnoresLabelSize = false;
         int Angle = 0;
         int FontSize = 0;
         double Increment = 0;
-        const TAxisConverter* Converter = nullptr;
-        TAxisSizeHook SizeHook;
-        std::function<int(TChartAxis*, int)> LabelSizeHook;
-        TEvent<void(TChartAxis*, TCustomChartSeries*, int, std::string&)> OnGetAxisLabel;
-        TSeriesOnGetMarkText OnGetMarkText;
     } saved_;
     bool held_ = false;
     TChartAxis* heldAxis_ = nullptr;

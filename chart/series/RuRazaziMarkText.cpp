@@ -78,7 +78,9 @@ std::string TChartSeries::MarkTextOf(int index) const
     const TMarksItem* item = marks_.Items().ItemIfAny(index);
     std::string text = item && item->CustomText() ? TrimTrailingLineBreak(item->Text())
                                                   : MarkTextForStyle(marks_.MultiLine(), index, marks_.Style());
-    if (OnGetMarkText) OnGetMarkText(const_cast<TChartSeries*>(this), index, text);
+    auto* self = const_cast<TChartSeries*>(this);
+    if (OnGetMarkText) OnGetMarkText(self, index, text);
+    MarkTextHooks.Call(self, index, text);
     return text;
 }
 

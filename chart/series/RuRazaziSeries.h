@@ -11,6 +11,7 @@
 //  - labels and visuals may be shorter than the point count, never longer;
 //  - a dependent hears of a point only once every per-point list holds it;
 //  - a series is in the LinkedSeries of each series among its data sources, and of no other.
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -239,6 +240,9 @@ public:
     TSeriesOnBeforeAdd OnBeforeAdd;
     TSeriesOnClear OnClearValues;
     TSeriesOnGetMarkText OnGetMarkText;
+    // Asked after OnGetMarkText with its text, each entry its owner's (HookList.h); not streamed
+    // nor copied.
+    THookList<TSeriesOnGetMarkText> MarkTextHooks;
     TNotifyEvent OnMouseEnter, OnMouseLeave;
 
     // ------------------------------------------------------------ chart membership
@@ -478,6 +482,25 @@ private:
     // Cleared to be filled again from the sources: the value storage stays for the new points.
     bool refilling_ = false;
     void ClearPointsForRefill();
+};
+
+// The points the chart's point hooks take from a series, asked once per drawing: for each point
+// the hook that draws it (the first in the list's order that asked for it), none for the points
+// the series draws itself. A point costs no search of the hooks' runs.
+class THookedPoints {
+public:
+    explicit THookedPoints(TChartSeries* series);
+    bool Empty() const { return hooks_.empty(); }
+    TDrawPointHook* TakerOf(int index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= taker_.size() || taker_[static_cast<std::size_t>(index)] == 0)
+            return nullptr;
+        return hooks_[taker_[static_cast<std::size_t>(index)] - 1u];
+    }
+
+private:
+    std::vector<TDrawPointHook*> hooks_;
+    std::vector<std::uint16_t> taker_;  // 0: the series' own point, k: hooks_[k - 1]
 };
 
 // One entry per listed series, the series as the entry's object.

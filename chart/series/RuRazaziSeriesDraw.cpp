@@ -190,6 +190,24 @@ TVisualsList* TChartSeries::Visuals()
     return visuals_.get();
 }
 
+THookedPoints::THookedPoints(TChartSeries* series)
+{
+    TCustomAxisPanel* chart = series->ParentChart();
+    if (!chart) return;
+    const int count = series->PointCount();
+    chart->DrawPointHooks.ForEach([&](TDrawPointHook* hook) {
+        std::vector<std::pair<int, int>> runs;
+        hook->HookedRuns(series, runs);
+        if (runs.empty() || hooks_.size() >= 0xFFFF) return;
+        hooks_.push_back(hook);
+        if (taker_.empty()) taker_.assign(static_cast<std::size_t>(count), 0);
+        const auto mark = static_cast<std::uint16_t>(hooks_.size());
+        for (const auto& [first, last] : runs)
+            for (int i = std::max(first, 0); i <= last && i < count; ++i)
+                if (taker_[static_cast<std::size_t>(i)] == 0) taker_[static_cast<std::size_t>(i)] = mark;
+    });
+}
+
 void TChartSeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();
@@ -198,23 +216,15 @@ void TChartSeries::DrawAllPoints()
     // series draws without a canvas call per point beyond its own.
     TVisualsList* visuals = Visuals();
     // A point hook takes the runs it asked for; the other points keep the series' own drawing.
-    std::vector<std::pair<int, int>> hooked;
-    if (chart->DrawPointHook) chart->DrawPointHook->HookedRuns(this, hooked);
-    // One flag per point, so that a point costs no search of the runs.
-    std::vector<unsigned char> taken;
-    if (!hooked.empty()) {
-        taken.assign(static_cast<std::size_t>(PointCount()), 0);
-        for (const auto& [first, last] : hooked)
-            for (int i = std::max(first, 0); i <= last && i < PointCount(); ++i) taken[static_cast<std::size_t>(i)] = 1;
-    }
-    const auto draw = [this, chart, &taken](int index) {
-        if (index >= 0 && static_cast<std::size_t>(index) < taken.size() && taken[static_cast<std::size_t>(index)])
-            chart->DrawPointHook->DrawPoint(this, index);
+    const THookedPoints hooked(this);
+    const auto draw = [this, &hooked](int index) {
+        if (TDrawPointHook* hook = hooked.TakerOf(index))
+            hook->DrawPoint(this, index);
         else
             DrawPoint(index);
     };
     if (!visuals->Template() && visuals->Count() == 0) {
-        if (hooked.empty())
+        if (hooked.Empty())
             VisitPointsInDrawOrder(true, [this](int index) { DrawPoint(index); });
         else
             VisitPointsInDrawOrder(true, draw);

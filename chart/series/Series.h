@@ -216,7 +216,7 @@ private:
     // The points of the one-call line in drawing order, from the one before the first visible;
     // false when there is none.
     bool PolylineIndexes(int& first, int& last, int& start, double& rest, std::vector<int>& indexes);
-    bool DrawPolylineAroundHooks(const std::vector<std::pair<int, int>>& hooked);
+    bool DrawPolylineAroundHooks(const THookedPoints& hooked);
     // Hands the template its box and the series' look; answers whether a template stands in.
     bool BeginTemplate();
     void TemplatePoint(int index, int x, int y);

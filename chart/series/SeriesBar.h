@@ -135,12 +135,13 @@ public:
     // Stacking sub-styles apply to this class.
     virtual bool UsesOrigin() const { return true; }
     virtual void CalcBarBounds(int valueIndex, TRect& r) = 0;
-    // Stands in for CalcBarBounds wherever the series asks for a bar's rectangle while set.
-    TBarBoundsHook BarBoundsHook;
+    // Stand in for CalcBarBounds wherever the series asks for a bar's rectangle: the entry added
+    // last acts. Each entry its owner's (HookList.h).
+    THookList<TBarBoundsHook> BarBoundsHooks;
     void BarBoundsOf(int valueIndex, TRect& r)
     {
-        if (BarBoundsHook)
-            BarBoundsHook(this, valueIndex, r);
+        if (const TBarBoundsHook* hook = BarBoundsHooks.Last())
+            (*hook)(this, valueIndex, r);
         else
             CalcBarBounds(valueIndex, r);
     }

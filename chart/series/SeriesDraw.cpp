@@ -373,9 +373,8 @@ bool TCustomSeries::DrawPolyline()
     TCustomAxisPanel* chart = ParentChart();
     // Points inside axis breaks cut the line: the hook draws them, the stretches between them
     // stay one call each.
-    std::vector<std::pair<int, int>> hooked;
-    if (chart->DrawPointHook) chart->DrawPointHook->HookedRuns(this, hooked);
-    if (!hooked.empty()) return DrawPolylineAroundHooks(hooked);
+    const THookedPoints hooked(this);
+    if (!hooked.Empty()) return DrawPolylineAroundHooks(hooked);
     TCanvas3D& canvas = chart->Canvas();
     const int count = PointCount();
     int first = -1, last = -1, start = -1;
@@ -482,21 +481,17 @@ bool TCustomSeries::PolylineIndexes(int& first, int& last, int& start, double& r
     return !indexes.empty();
 }
 
-bool TCustomSeries::DrawPolylineAroundHooks(const std::vector<std::pair<int, int>>& hooked)
+bool TCustomSeries::DrawPolylineAroundHooks(const THookedPoints& hooked)
 {
     // Pointers, areas, templates and a growing line keep the point-by-point drawing, which
     // interleaves them with the hook's points.
     if (drawArea_ || pointer_->Visible() || template_ || DrawProgress < 1) return false;
     TCustomAxisPanel* chart = ParentChart();
     TCanvas3D& canvas = chart->Canvas();
-    TDrawPointHook* hook = chart->DrawPointHook;
     int first = -1, last = -1, start = -1;
     double rest = 0;
     std::vector<int> indexes;
     if (!PolylineIndexes(first, last, start, rest, indexes)) return true;
-    std::vector<unsigned char> taken(static_cast<std::size_t>(PointCount()), 0);
-    for (const auto& [from, to] : hooked)
-        for (int i = std::max(from, 0); i <= to && i < PointCount(); ++i) taken[static_cast<std::size_t>(i)] = 1;
     const TColor color = passColor_ != clNone ? passColor_ : GetSeriesColor();
     TPointArray points;
     points.reserve(indexes.size() * (stairs_ ? 2 : 1) + 1);
@@ -515,7 +510,7 @@ bool TCustomSeries::DrawPolylineAroundHooks(const std::vector<std::pair<int, int
     previousIndex_ = -1;
     previousColor_ = clDefault;
     for (int index : indexes) {
-        if (taken[static_cast<std::size_t>(index)]) {
+        if (TDrawPointHook* hook = hooked.TakerOf(index)) {
             flush();
             if (previousIndex_ != -1) previousColor_ = GetPointColor(previousIndex_);
             hook->DrawPoint(this, index);

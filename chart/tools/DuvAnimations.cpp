@@ -692,9 +692,9 @@ void TSeriesTransitionAnimation::SetHooks(bool installed)
         auto* bars = dynamic_cast<TCustomBarSeries*>(chart->GetSeries(s));
         if (!bars) continue;
         if (installed)
-            bars->BarBoundsHook = hook;
-        else if (bars->BarBoundsHook == hook)
-            bars->BarBoundsHook = nullptr;
+            bars->BarBoundsHooks.Add(this, hook);
+        else
+            bars->BarBoundsHooks.Remove(this);
     }
 }
 

@@ -111,9 +111,7 @@ void TAxisArrowTool::ScrollAxis(double offset)
     auto* chart = dynamic_cast<TCustomChart*>(ParentChart());
     const double oldMinimum = axis.Minimum(), oldMaximum = axis.Maximum();
     double minimum = oldMinimum + offset, maximum = oldMaximum + offset;
-    bool allow = true;
-    if (chart && chart->OnAllowScroll) chart->OnAllowScroll(&axis, minimum, maximum, allow);
-    if (!allow) return;
+    if (chart && !chart->AllowScroll(&axis, minimum, maximum)) return;
     if (chart) chart->SaveScalesOnce();
     // The handler may keep the axis inside limits of its own; the pair moves as far as the axis.
     double moved = offset;

@@ -189,10 +189,10 @@ void TAxisBreaksTool::Release()
 void TAxisBreaksTool::InstallOnAxis(TChartAxis* axis)
 {
     installedAxis_ = axis;
-    axis->RangeHook = [this](TChartAxis* a, int, bool, double& value) { value = RangeReduction(a); };
-    axis->DrawLineHook = [this](TChartAxis* a, int from, int to) { DrawLine(a, from, to); };
-    axis->LabelValueHook = [this](TChartAxis* a, double& value, bool& skip) { AdjustLabelValue(a, value, skip); };
-    axis->SetConverter(this);
+    axis->RangeHooks.Add(this, [this](TChartAxis* a) { return RangeReduction(a); });
+    axis->DrawLineHooks.Add(this, [this](TChartAxis* a, int from, int to) { DrawLine(a, from, to); });
+    axis->LabelValueHooks.Add(this, [this](TChartAxis* a, double& value, bool& skip) { AdjustLabelValue(a, value, skip); });
+    axis->AddConverter(this);
     axis->Items().IgnoreRange = true;
     // Series that come later get no filter until the axis is set again.
     TCustomAxisPanel* chart = axis->ParentChart();
@@ -200,27 +200,25 @@ void TAxisBreaksTool::InstallOnAxis(TChartAxis* axis)
     const TSeriesOnGetMarkText filter(this, &TAxisBreaksTool::FilterMarkText);
     for (TCustomChartSeries* each : chart->SeriesList()) {
         auto* series = dynamic_cast<TChartSeries*>(each);
-        if (!series || series->OnGetMarkText == filter) continue;
-        filtered_.push_back({TComponentRef<TChartSeries>(this), series->OnGetMarkText});
-        filtered_.back().Series = series;
-        series->OnGetMarkText = filter;
+        if (!series) continue;
+        series->MarkTextHooks.Add(this, filter);
+        filtered_.emplace_back(this);
+        filtered_.back() = series;
     }
 }
 
 void TAxisBreaksTool::RemoveFromAxis()
 {
-    const TSeriesOnGetMarkText filter(this, &TAxisBreaksTool::FilterMarkText);
-    for (TFilteredSeries& entry : filtered_)
-        if (TChartSeries* series = entry.Series.Get(); series && series->OnGetMarkText == filter)
-            series->OnGetMarkText = entry.Previous;
+    for (TComponentRef<TChartSeries>& series : filtered_)
+        if (TChartSeries* alive = series.Get()) alive->MarkTextHooks.Remove(this);
     filtered_.clear();
     TChartAxis* axis = installedAxis_;
     if (!axis) return;
     installedAxis_ = nullptr;
-    axis->RangeHook = nullptr;
-    axis->DrawLineHook = nullptr;
-    axis->LabelValueHook = nullptr;
-    axis->SetConverter(nullptr);
+    axis->RangeHooks.Remove(this);
+    axis->DrawLineHooks.Remove(this);
+    axis->LabelValueHooks.Remove(this);
+    axis->RemoveConverter(this);
     axis->Items().IgnoreRange = false;
     axis->BreakSpace = 0;
     axis->Repaint();
@@ -229,13 +227,14 @@ void TAxisBreaksTool::RemoveFromAxis()
 void TAxisBreaksTool::HookChart(TCustomAxisPanel* chart)
 {
     hookedChart_ = chart;
-    previousGetAxisLabel_ = chart->OnGetAxisLabel;
-    chart->OnGetAxisLabel = {this, &TAxisBreaksTool::FilterAxisLabel};
-    if (auto* full = dynamic_cast<TCustomChart*>(chart)) {
-        previousAllowScroll_ = full->OnAllowScroll;
-        full->OnAllowScroll = {this, &TAxisBreaksTool::AdjustScroll};
-    }
-    chart->DrawPointHook = this;
+    chart->AxisLabelHooks.Add(this, [this](TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text) {
+        FilterAxisLabel(axis, series, index, text);
+    });
+    if (auto* full = dynamic_cast<TCustomChart*>(chart))
+        full->AllowScrollHooks.Add(this, [this](TChartAxis* axis, double& minimum, double& maximum, bool& allow) {
+            AdjustScroll(axis, minimum, maximum, allow);
+        });
+    chart->DrawPointHooks.Add(static_cast<TDrawPointHook*>(this), this);
 }
 
 void TAxisBreaksTool::UnhookChart()
@@ -243,15 +242,10 @@ void TAxisBreaksTool::UnhookChart()
     TCustomAxisPanel* chart = hookedChart_;
     if (!chart) return;
     hookedChart_ = nullptr;
-    // Only what is still the tool's goes back: a handler set meanwhile stays.
-    if (chart->OnGetAxisLabel == decltype(chart->OnGetAxisLabel)(this, &TAxisBreaksTool::FilterAxisLabel))
-        chart->OnGetAxisLabel = previousGetAxisLabel_;
-    if (auto* full = dynamic_cast<TCustomChart*>(chart);
-        full && full->OnAllowScroll == TChartAllowScrollEvent(this, &TAxisBreaksTool::AdjustScroll))
-        full->OnAllowScroll = previousAllowScroll_;
-    if (chart->DrawPointHook == static_cast<TDrawPointHook*>(this)) chart->DrawPointHook = nullptr;
-    previousGetAxisLabel_.Clear();
-    previousAllowScroll_.Clear();
+    chart->AxisLabelHooks.Remove(this);
+    if (auto* full = dynamic_cast<TCustomChart*>(chart)) full->AllowScrollHooks.Remove(this);
+    chart->DrawPointHooks.Remove(static_cast<TDrawPointHook*>(this));
+    assert(!chart->AxisLabelHooks.Contains(this) && !chart->DrawPointHooks.Contains(static_cast<TDrawPointHook*>(this)));
 }
 
 bool TAxisBreaksTool::Working() const { return Active() && breaks_->Count() > 0; }
@@ -479,7 +473,6 @@ void TAxisBreaksTool::AdjustLabelValue(TChartAxis* axis, double& value, bool&)
 
 void TAxisBreaksTool::FilterAxisLabel(TChartAxis* axis, TCustomChartSeries* series, int index, std::string& text)
 {
-    if (previousGetAxisLabel_) previousGetAxisLabel_(axis, series, index, text);
     const bool valueLabel = labelPending_ && series == nullptr && index == -1;
     labelPending_ = false;
     if (!valueLabel || !Active() || axis != installedAxis_ || text.empty()) return;
@@ -494,11 +487,6 @@ void TAxisBreaksTool::FilterAxisLabel(TChartAxis* axis, TCustomChartSeries* seri
 
 void TAxisBreaksTool::FilterMarkText(TChartSeries* sender, int index, std::string& text)
 {
-    for (TFilteredSeries& entry : filtered_)
-        if (entry.Series.Get() == sender) {
-            if (entry.Previous) entry.Previous(sender, index, text);
-            break;
-        }
     if (!Active() || !sender || index < 0 || !installedAxis_) return;
     // The value along the broken axis, as the point drawing reads it.
     const TChartValueList* list = installedAxis_->Horizontal() ? sender->XValues() : sender->YValues();
@@ -515,7 +503,6 @@ void TAxisBreaksTool::FilterMarkText(TChartSeries* sender, int index, std::strin
 
 void TAxisBreaksTool::AdjustScroll(TChartAxis* axis, double& minimum, double& maximum, bool& allow)
 {
-    if (previousAllowScroll_) previousAllowScroll_(axis, minimum, maximum, allow);
     if (!Active() || !allow || axis != installedAxis_) return;
     const bool up = minimum > axis->Minimum();
     for (int i = 0; i < breaks_->Count(); ++i) {

@@ -2,11 +2,11 @@
 // Value segments cut out of one axis: each break (StartValue .. EndValue) leaves the scale and a
 // gap of GapSize pixels stands in for it, marked with a zig-zag band, a plain band or nothing.
 //
-// The tool works only through what the axis, the chart and the series let a tool install: the
-// axis' converter and its range, label-value and line hooks, the chart's label and scroll events
-// and its point hook, and the mark events of the series. What it installs it takes back when its
-// axis changes, when it leaves the chart and when it goes, and handlers that were there before
-// it keep running first and come back exactly as they were.
+// The tool works only through entries of its own in the hook lists the engine declares: the
+// axis' converters and its range, label-value and line hooks, the chart's label, scroll and point
+// hooks, and the mark-text hooks of the series the chart held when the axis was set. It removes
+// them when its axis changes, when it leaves the chart and when it goes; the user's events stay
+// untouched and run before its entries.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -183,13 +183,8 @@ private:
 
     TChartAxis* installedAxis_ = nullptr;
     TCustomAxisPanel* hookedChart_ = nullptr;
-    TEvent<void(TChartAxis*, TCustomChartSeries*, int, std::string&)> previousGetAxisLabel_;
-    TEvent<void(TChartAxis* sender, double& min, double& max, bool& allowScroll)> previousAllowScroll_;
-    struct TFilteredSeries {
-        TComponentRef<TChartSeries> Series;
-        TEvent<void(TChartSeries* sender, int valueIndex, std::string& markText)> Previous;
-    };
-    std::vector<TFilteredSeries> filtered_;
+    // The series whose mark texts the tool filters.
+    std::vector<TComponentRef<TChartSeries>> filtered_;
     TBreakTable table_;
     TCustomChartSeries* spansSeries_ = nullptr;
     std::vector<TPointSpan> spans_;

@@ -148,14 +148,14 @@ void TDataTableTool::SetParentChart(TCustomAxisPanel* value)
     legend_->AttachToPanel(value);
     if (!value || hookedChart_ == value) return;
     hookedChart_ = value;
-    value->AxesList().LabelSizeHook = [this](TChartAxis* axis, int size) { return RoomFor(axis, size); };
+    value->AxesList().LabelSizeHooks.Add(this, [this](TChartAxis* axis, int size) { return RoomFor(axis, size); });
     value->Invalidate();
 }
 
 void TDataTableTool::UnhookChart()
 {
     if (!hookedChart_) return;
-    hookedChart_->AxesList().LabelSizeHook = nullptr;
+    hookedChart_->AxesList().LabelSizeHooks.Remove(this);
     hookedChart_ = nullptr;
 }
 

@@ -2,7 +2,9 @@
 // A grid of series values next to the category axis, like the table under a spreadsheet chart:
 // one row per series and one column per point beside a horizontal axis, one column per series and
 // one row per point beside a vertical one, with an optional legend column of titles and symbols.
-// With AutoPosition the chart makes room for it by widening the axis' label band.
+// With AutoPosition the chart makes room for it by widening the axis' label band: an entry of its
+// own in the chart's label band hooks, added when it joins a chart and removed when it leaves it
+// or is freed.
 #include <memory>
 #include <string>
 #include <vector>

@@ -77,7 +77,7 @@ void TLegendScrollBar::AddLegendSpace(int& size)
 
 void TLegendScrollBar::Unhook()
 {
-    if (hooked_) hooked_->Legend()->ExtraSizeHook = nullptr;
+    if (hooked_) hooked_->Legend()->ExtraSizeHooks.Remove(this);
     hooked_ = nullptr;
 }
 
@@ -88,7 +88,7 @@ void TLegendScrollBar::SetParentChart(TCustomAxisPanel* value)
     TDuvScrollBar::SetParentChart(value);
     if (TCustomChart* chart = Chart()) {
         hooked_ = chart;
-        chart->Legend()->ExtraSizeHook = [this](TCustomChartLegend*, int& size) { AddLegendSpace(size); };
+        chart->Legend()->ExtraSizeHooks.Add(this, [this](TCustomChartLegend*, int& size) { AddLegendSpace(size); });
     }
 }
 

@@ -2,8 +2,8 @@
 // A scroll bar along the chart legend that scrolls its items, or the chart's pages when the
 // chart is paged. The unit registers its tool class on its own.
 //
-// What always holds: while the bar is in a chart it is that chart legend's extra-size hook, and
-// no other chart's; leaving the chart or going removes the hook.
+// What always holds: while the bar is in a chart it has one entry among that chart legend's
+// extra-size hooks, and none in another chart's; leaving the chart or going removes only that entry.
 #include "chart/tools/DuvToolsScrollBar.h"
 
 class TCustomChart;

@@ -35,12 +35,10 @@ void TAxisScrollTool::ScrollAxis(TChartAxis* axis, int pixels)
     if (length == 0) return;
     const double delta = (axis->Maximum() - axis->Minimum()) * pixels / length;
     auto* chart = dynamic_cast<TCustomChart*>(ParentChart());
-    if (chart && chart->OnAllowScroll) {
+    if (chart && chart->AsksAllowScroll()) {
         double minimum = axis->Minimum() + delta, maximum = axis->Maximum() + delta;
-        bool allow = true;
         // The axis being moved, so that a handler can tell which of the shared axes it is asked about.
-        chart->OnAllowScroll(axis, minimum, maximum, allow);
-        if (!allow) return;
+        if (!chart->AllowScroll(axis, minimum, maximum)) return;
     }
     const bool check = delta > 0 ? limit_ == slMaximum || limit_ == slBoth : limit_ == slMinimum || limit_ == slBoth;
     TCustomAxisPanel* panel = ParentChart();

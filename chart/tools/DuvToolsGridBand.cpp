@@ -147,7 +147,7 @@ void TGridBandTool::SetBand2(const TGridBandBrush* value)
 
 void TGridBandTool::ReleaseHook()
 {
-    if (hooked_) hooked_->BeforeGridHook = nullptr;
+    if (hooked_) hooked_->BeforeGridHooks.Remove(this);
     hooked_ = nullptr;
 }
 
@@ -156,7 +156,7 @@ void TGridBandTool::HookAxis()
     ReleaseHook();
     if (TChartAxis* axis = Axis()) {
         hooked_ = axis;
-        axis->BeforeGridHook = [this](TChartAxis* drawn) { DrawBands(drawn); };
+        axis->BeforeGridHooks.Add(this, [this](TChartAxis* drawn) { DrawBands(drawn); });
     }
 }
 

@@ -3,8 +3,8 @@
 // of a ledger; the axis asks for them while it draws its grid, so they lie under the grid lines
 // and under the series.
 //
-// What always holds: only the axis the tool is set to carries its grid hook, from SetAxis until
-// the tool leaves that axis or goes.
+// What always holds: only the axis the tool is set to carries its entry among the axis' grid
+// hooks, from SetAxis until the tool leaves that axis or goes; other tools' entries stay.
 #include <memory>
 #include <vector>
 

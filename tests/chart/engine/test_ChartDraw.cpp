@@ -208,9 +208,9 @@ TEST_F(ChartDrawTest, AxesBesideTheFrontWallsAreDrawnAgainWithoutTheirBackGrid)
         for (TChartAxis* axis : {chart_.LeftAxis(), chart_.RightAxis(), chart_.TopAxis(), chart_.BottomAxis()}) {
             axis->AxisIsVisible = true;
             axis->Grid()->SetVisible(true);
-            axis->BeforeGridHook = [&redrawn](TChartAxis* drawn) {
+            axis->BeforeGridHooks.Add(this, [&redrawn](TChartAxis* drawn) {
                 if (drawn->HideBackGrid) redrawn.push_back(drawn->AxisGroupName());
-            };
+            });
         }
         Prepare(true, c.orthoAngle);
         chart_.DrawTitlesAndLegend(false);

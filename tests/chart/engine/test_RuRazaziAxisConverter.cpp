@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "chart/engine/AxisPanel.h"
-#include "chart/engine/AxisSizeHook.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -97,7 +96,7 @@ TEST_F(AxisConverterTest, ConversionsGoThroughTheConverterWithTheStandardHandedI
     for (const ConverterCase& c : kCases) {
         SCOPED_TRACE(c.name);
         TChartAxis& axis = c.bottom ? *chart.BottomAxis() : *chart.LeftAxis();
-        axis.SetConverter(&converter);
+        axis.AddConverter(&converter);
         converter.StandardSeen.clear();
         const int shift = c.bottom ? converter.HorizontalShift : converter.VerticalShift;
         EXPECT_EQ(axis.ValueToPixel(c.value), c.standard + shift);
@@ -105,7 +104,7 @@ TEST_F(AxisConverterTest, ConversionsGoThroughTheConverterWithTheStandardHandedI
         EXPECT_EQ(converter.StandardSeen.front(), c.standard);
         // The inversion is the converter's too.
         EXPECT_NEAR(axis.PixelToValue(c.standard + shift), c.value, 1e-9);
-        axis.SetConverter(nullptr);
+        axis.RemoveConverter(&converter);
         EXPECT_EQ(axis.ValueToPixel(c.value), c.standard);
     }
 }
@@ -113,7 +112,7 @@ TEST_F(AxisConverterTest, ConversionsGoThroughTheConverterWithTheStandardHandedI
 TEST_F(AxisConverterTest, TheBatchFormCallsTheConverterOnceAndAgreesWithSingleValues)
 {
     TChartAxis& bottom = *chart.BottomAxis();
-    bottom.SetConverter(&converter);
+    bottom.AddConverter(&converter);
     std::vector<double> values;
     for (int i = -20; i <= 120; ++i) values.push_back(i * 0.75);
     std::vector<int> pixels(values.size());
@@ -127,7 +126,7 @@ TEST_F(AxisConverterTest, TheStandardConversionHandedInDoesNotClamp)
     TChartAxis& bottom = *chart.BottomAxis();
     bottom.ClampPositions = true;
     EXPECT_EQ(bottom.ValueToPixel(100000), 32767);
-    bottom.SetConverter(&converter);
+    bottom.AddConverter(&converter);
     converter.StandardSeen.clear();
     bottom.ValueToPixel(100000);
     EXPECT_EQ(converter.StandardSeen.front(), 100 + 400000);
@@ -137,14 +136,14 @@ TEST_F(AxisConverterTest, RemovingTheConverterGivesBackTheSameFunctionsAndTheyFo
 {
     TChartAxis& bottom = *chart.BottomAxis();
     const auto before = bottom.ValueToPixelFunction().Calc;
-    bottom.SetConverter(&converter);
+    bottom.AddConverter(&converter);
     EXPECT_NE(bottom.ValueToPixelFunction().Calc, before);
     EXPECT_EQ(bottom.Converter(), &converter);
     // A new range reaches the standard conversion inside the converter.
     bottom.SetRange(0, 200);
     bottom.UpdateInternalRange();
     EXPECT_EQ(bottom.ValueToPixel(100), 300 + converter.HorizontalShift);
-    bottom.SetConverter(nullptr);
+    bottom.RemoveConverter(&converter);
     EXPECT_EQ(bottom.ValueToPixelFunction().Calc, before);
     EXPECT_EQ(bottom.ValueToPixelX().Calc, before);
     EXPECT_EQ(bottom.ValueToPixel(100), 300);
@@ -201,7 +200,7 @@ TEST(ValueListChangeMark, GrowsWithEveryChangeOfTheValues)
 TEST_F(AxisConverterTest, TheConverterStaysThroughEveryChoiceOfTheStandardFunctions)
 {
     TChartAxis& bottom = *chart.BottomAxis();
-    bottom.SetConverter(&converter);
+    bottom.AddConverter(&converter);
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"position calculators", [&] { bottom.SelectPositionCalculators(); }},
         {"fast calculation", [&] { chart.AxesList().SetFastCalculation(true); }},
@@ -236,7 +235,7 @@ protected:
         chart.Legend()->SetVisible(false);
         chart.SetView3D(false);
         chart.BottomAxis()->SetMinMax(0, 100);
-        chart.BottomAxis()->SetConverter(&counter);
+        chart.BottomAxis()->AddConverter(&counter);
         // A series on the axes, so that they show and label themselves.
         auto* series = new enginetest::TTestSeries(&chart);
         series->AddXY(10, 20);
@@ -255,7 +254,7 @@ TEST_F(AxisSizeHookTest, AskedOncePerPaintWithTheFinalRangeBeforeAnyPosition)
     TChartAxis* bottom = chart.BottomAxis();
     int asked = 0, positionsBefore = -1, start = 0, end = 0;
     double minimum = 0, maximum = 0;
-    SetAxisSizeHook(bottom, [&](TChartAxis* axis, int& startPixels, int& endPixels) {
+    bottom->SizeHooks.Add(this, [&](TChartAxis* axis, int& startPixels, int& endPixels) {
         ++asked;
         startPixels = endPixels = 0;
         EXPECT_EQ(axis, bottom);
@@ -275,7 +274,7 @@ TEST_F(AxisSizeHookTest, AskedOncePerPaintWithTheFinalRangeBeforeAnyPosition)
     EXPECT_EQ(end, bottom->PixelEnd);
     Draw();
     EXPECT_EQ(asked, 2);
-    SetAxisSizeHook(bottom, nullptr);
+    bottom->SizeHooks.Remove(this);
     Draw();
     EXPECT_EQ(asked, 2);
 }
@@ -286,21 +285,48 @@ TEST_F(AxisSizeHookTest, TheAnswerKeepsPixelsFreeAtBothEnds)
     TChartAxis* bottom = chart.BottomAxis();
     Draw();
     const int start = bottom->ValueToPixel(0), end = bottom->ValueToPixel(100);
-    SetAxisSizeHook(bottom, [](TChartAxis*, int& a, int& b) {
+    // Two users' answers add up, and each takes back only its own.
+    int other = 0;
+    bottom->SizeHooks.Add(this, [](TChartAxis*, int& a, int& b) {
         a = 20;
-        b = 40;
+        b = 30;
+    });
+    bottom->SizeHooks.Add(&other, [](TChartAxis*, int& a, int& b) {
+        a = 0;
+        b = 10;
     });
     Draw();
     EXPECT_NEAR(bottom->ValueToPixel(0), start + 20, 1);
     EXPECT_NEAR(bottom->ValueToPixel(100), end - 40, 1);
-    SetAxisSizeHook(bottom, nullptr);
+    bottom->SizeHooks.Remove(&other);
+    Draw();
+    EXPECT_NEAR(bottom->ValueToPixel(100), end - 30, 1);
+    bottom->SizeHooks.Remove(this);
 }
 
-TEST_F(AxisSizeHookTest, TheHookGoesWithItsAxis)
+// Two users' converters on one axis: the one added last acts, and taking either away leaves the
+// other's in place, whatever the order.
+TEST_F(AxisConverterTest, ConvertersStackAndEachUserTakesBackOnlyItsOwn)
 {
-    TChartAxis* custom = TChartAxis::CreateInChart(&chart);
-    SetAxisSizeHook(custom, [](TChartAxis*, int&, int&) {});
-    ASSERT_NE(AxisSizeHook(custom), nullptr);
-    delete custom;
-    EXPECT_EQ(AxisSizeHook(custom), nullptr);
+    TChartAxis& bottom = *chart.BottomAxis();
+    TShiftConverter second;
+    second.HorizontalShift = 20;
+    const struct {
+        const char* name;
+        bool firstGoesFirst;
+    } cases[] = {{"first taken back first", true}, {"last taken back first", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bottom.AddConverter(&converter);
+        bottom.AddConverter(&second);
+        EXPECT_EQ(bottom.Converter(), &second);
+        EXPECT_EQ(bottom.ValueToPixel(25), 200 + second.HorizontalShift);
+        TShiftConverter* left = c.firstGoesFirst ? &second : &converter;
+        bottom.RemoveConverter(c.firstGoesFirst ? &converter : &second);
+        EXPECT_EQ(bottom.Converter(), left);
+        EXPECT_EQ(bottom.ValueToPixel(25), 200 + left->HorizontalShift);
+        bottom.RemoveConverter(left);
+        EXPECT_EQ(bottom.Converter(), nullptr);
+        EXPECT_EQ(bottom.ValueToPixel(25), 200);
+    }
 }

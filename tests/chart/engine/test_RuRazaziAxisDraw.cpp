@@ -376,7 +376,7 @@ TEST_F(AxisDrawTest, TemporaryRangeIsRestoredAfterDrawing)
     axis.DrawTemporaryRange(360, 380, 350, 500, 100, true, 0, 10, 5);
     EXPECT_EQ(Named(Group("Labels"), "TextOut"),
               (std::vector<std::string>{"500,360,\"10\"", "300,360,\"5\"", "100,360,\"0\""}));
-    axis.DrawLineHook = [](TChartAxis*, int, int) { throw Exception("line failed"); };
+    axis.DrawLineHooks.Add(this, [](TChartAxis*, int, int) { throw Exception("line failed"); });
     EXPECT_THROW(axis.DrawTemporaryRange(360, 380, 350, 500, 100, true, 0, 10, 5), Exception);
     EXPECT_EQ(axis.Minimum(), 0);
     EXPECT_EQ(axis.Maximum(), 100);

@@ -8,7 +8,6 @@
 #include <memory>
 #include <numeric>
 
-#include "chart/engine/AxisSizeHook.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -93,8 +92,8 @@ TEST_F(EquiVolumeTest, TheAxisIsTakenOverAndGivenBackExactly)
         bottom->SetIncrement(2);
         TLabelMarker marker;
         local.OnGetAxisLabel = {&marker, &TLabelMarker::GetLabel};
-        const auto dataTableHook = [](TChartAxis*, int size) { return size + 1; };
-        local.AxesList().LabelSizeHook = dataTableHook;
+        int toolKey = 0;
+        local.AxesList().LabelSizeHooks.Add(&toolKey, [](TChartAxis*, int size) { return size + 1; });
         TEquiVolumeSeries* series = AddEquiVolume(local, kBars);
 
         EXPECT_EQ(series->HeldAxis(), bottom);
@@ -103,15 +102,15 @@ TEST_F(EquiVolumeTest, TheAxisIsTakenOverAndGivenBackExactly)
         EXPECT_EQ(bottom->Increment(), 1);
         EXPECT_TRUE(bottom->Labels().GridIgnoresLabelSize());
         EXPECT_EQ(bottom->Converter(), series);
-        EXPECT_NE(AxisSizeHook(bottom), nullptr);
+        EXPECT_TRUE(bottom->SizeHooks.Contains(series));
         // The held axis shows blanks; the user's handler still labels the other axes.
         std::string text = "5";
-        local.OnGetAxisLabel(bottom, nullptr, -1, text);
+        bottom->FireGetAxisLabel(nullptr, -1, text);
         EXPECT_EQ(text, " ");
         text = "5";
-        local.OnGetAxisLabel(local.LeftAxis(), nullptr, -1, text);
+        local.LeftAxis()->FireGetAxisLabel(nullptr, -1, text);
         EXPECT_EQ(text, "user 5");
-        EXPECT_EQ(local.AxesList().LabelSizeHook(local.LeftAxis(), 10), 11);
+        EXPECT_EQ(local.AxesList().LabelSize(local.LeftAxis(), 10), 11);
 
         c.Release(series, other);
         EXPECT_EQ(bottom->Labels().Angle(), 30);
@@ -119,11 +118,12 @@ TEST_F(EquiVolumeTest, TheAxisIsTakenOverAndGivenBackExactly)
         EXPECT_EQ(bottom->Increment(), 2);
         EXPECT_FALSE(bottom->Labels().GridIgnoresLabelSize());
         EXPECT_EQ(bottom->Converter(), nullptr);
-        EXPECT_EQ(AxisSizeHook(bottom), nullptr);
-        EXPECT_EQ(local.AxesList().LabelSizeHook(local.LeftAxis(), 10), 11);
-        ASSERT_TRUE(local.OnGetAxisLabel);
+        EXPECT_TRUE(bottom->SizeHooks.Empty());
+        EXPECT_EQ(local.AxesList().LabelSize(local.LeftAxis(), 10), 11);
+        EXPECT_TRUE(local.AxisLabelHooks.Empty());
+        EXPECT_TRUE(local.OnGetAxisLabel == decltype(local.OnGetAxisLabel)(&marker, &TLabelMarker::GetLabel));
         text = "5";
-        local.OnGetAxisLabel(bottom, nullptr, -1, text);
+        bottom->FireGetAxisLabel(nullptr, -1, text);
         EXPECT_EQ(text, "user 5");
         if (series && series->ParentChart() == &other) {
             EXPECT_EQ(series->HeldAxis(), other.BottomAxis());
@@ -436,7 +436,7 @@ TEST_F(EquiVolumeTest, TheLabelBandHoldsTheWidestLabel)
         TChartAxis* axis = local.BottomAxis();
         axis->Labels().SetAngle(c.Angle);
         local.Draw();
-        const int band = local.AxesList().LabelSizeHook(axis, 0);
+        const int band = local.AxesList().LabelSize(axis, 0);
         const int expected = c.Band > 0 ? c.Band : local.Canvas().FontHeight();
         EXPECT_EQ(band, expected) << c.What;
         // The band lies under the axis and inside the panel.

@@ -32,7 +32,7 @@ public:
 class DrawPointHookTest : public testing::Test {
 protected:
     void SetUp() override { seriestest::StartSeriesModules(); }
-    void TearDown() override { chart.DrawPointHook = nullptr; }
+    void TearDown() override { chart.DrawPointHooks.Remove(&hook); }
     seriestest::TTestChart chart;
     TRunsHook hook;
 };
@@ -52,7 +52,7 @@ TEST_F(DrawPointHookTest, TheHookDrawsItsRunsAndTheSeriesTheRest)
         {"two runs", {{2, 3}, {6, 6}}, {2, 3, 6}, {0, 1, 4, 5, 7}},
         {"everything", {{0, 7}}, {0, 1, 2, 3, 4, 5, 6, 7}, {}},
     };
-    chart.DrawPointHook = &hook;
+    chart.DrawPointHooks.Add(&hook, &hook);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         hook.Runs = c.runs;
@@ -85,7 +85,7 @@ TEST_F(DrawPointHookTest, ALineDrawsTheStretchesBetweenTheHooksPointsInOneCallEa
         return chart.Recording().Texts("Polyline").size();
     };
     // The chart's own parts draw polylines too: the line's one is counted apart.
-    chart.DrawPointHook = &hook;
+    chart.DrawPointHooks.Add(&hook, &hook);
     const std::size_t withLine = polylines();
     const struct {
         const char* name;
@@ -128,8 +128,9 @@ TEST_F(DrawPointHookTest, APointInsideABreakIsDrawnHalfAGapPastTheBreakStart)
         }
     } breakHook;
     breakHook.Axis = bottom;
-    chart.DrawPointHook = &breakHook;
+    chart.DrawPointHooks.Add(&breakHook, &breakHook);
     chart.Draw();
+    chart.DrawPointHooks.Remove(&breakHook);
     const std::string end = std::to_string(bottom->CalcPosValue(8) + 3) + "," +
                             std::to_string(chart.LeftAxis()->CalcPosValue(5));
     const std::vector<std::string> lines = chart.Recording().Texts("LineTo");

@@ -376,7 +376,7 @@ TEST_F(ChartAnimationTest, TransitionMovesBarsBetweenTheRecordedRectangles)
     bars->YValues()->SetValueAt(0, 1);
     bars->YValues()->SetValueAt(1, 1);
     animation.Prepare();
-    EXPECT_TRUE(static_cast<bool>(bars->BarBoundsHook));
+    EXPECT_TRUE(bars->BarBoundsHooks.Contains(&animation));
     // The bar whose value fell starts where it stood and moves half way at the middle.
     bars->CalcBarBounds(1, after);
     EXPECT_GT(after.Top, before.Top);
@@ -406,7 +406,7 @@ TEST_F(ChartAnimationTest, TransitionMovesBarsBetweenTheRecordedRectangles)
     bars->BarBoundsOf(5, hooked);
     EXPECT_EQ(hooked, own);
     animation.Finish();
-    EXPECT_FALSE(static_cast<bool>(bars->BarBoundsHook));
+    EXPECT_TRUE(bars->BarBoundsHooks.Empty());
     EXPECT_TRUE(animation.StartGeometry().empty());
 }
 

@@ -430,14 +430,19 @@ TEST_F(AxisBreaksSeriesTest, LeavingRestoresTheVeryHandlersAndDrawsAsBefore)
         tool->Breaks()->AddBreak(20, 45);
         tool->SetAxis(chart.BottomAxis());
         EXPECT_NE(Draw(), before);
-        EXPECT_FALSE(chart.OnGetAxisLabel == label);
+        // The user's handlers stay where they are; the tool's entries sit beside them.
+        EXPECT_TRUE(chart.OnGetAxisLabel == label);
+        EXPECT_FALSE(chart.AxisLabelHooks.Empty());
         way.leave(tool);
         EXPECT_TRUE(chart.OnGetAxisLabel == label);
         EXPECT_TRUE(chart.OnAllowScroll == scroll);
         EXPECT_TRUE(series->OnGetMarkText == mark);
-        EXPECT_EQ(chart.DrawPointHook, nullptr);
+        EXPECT_TRUE(chart.DrawPointHooks.Empty());
+        EXPECT_TRUE(chart.AxisLabelHooks.Empty());
+        EXPECT_TRUE(chart.AllowScrollHooks.Empty());
+        EXPECT_TRUE(series->MarkTextHooks.Empty());
         EXPECT_EQ(chart.BottomAxis()->ValueToPixelFunction().Calc, conversion);
-        EXPECT_FALSE(chart.BottomAxis()->RangeHook);
+        EXPECT_TRUE(chart.BottomAxis()->RangeHooks.Empty());
         EXPECT_EQ(chart.BottomAxis()->BreakSpace, 0);
         EXPECT_EQ(Draw(), before);
     }
@@ -464,14 +469,16 @@ TEST_F(AxisBreaksSeriesTest, PointsInsideBreaksGoThroughTheBreakAwayDrawingInOne
     tool->Breaks()->AddBreak(20, 40);
     tool->Breaks()->AddBreak(60, 70);
     tool->SetAxis(chart.BottomAxis());
-    ASSERT_EQ(chart.DrawPointHook, static_cast<TDrawPointHook*>(tool));
+    ASSERT_EQ(chart.DrawPointHooks.Count(), 1);
+    TDrawPointHook* hook = *chart.DrawPointHooks.Last();
+    ASSERT_EQ(hook, static_cast<TDrawPointHook*>(tool));
     std::vector<std::pair<int, int>> runs;
-    chart.DrawPointHook->HookedRuns(series, runs);
+    hook->HookedRuns(series, runs);
     // X 25 and 30 inside the first (40 is its end), 65 inside the second.
     EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{2, 3}, {6, 6}}));
     tool->SetActive(false);
     runs.clear();
-    chart.DrawPointHook->HookedRuns(series, runs);
+    hook->HookedRuns(series, runs);
     EXPECT_TRUE(runs.empty());
 }
 
@@ -497,9 +504,8 @@ TEST_F(AxisBreaksSeriesTest, ScrollingMovesLimitsOutOfBreaksOnlyWithOffsets)
         axis.SetMinimumOffset(c.minimumOffset);
         axis.SetMaximumOffset(c.maximumOffset);
         double minimum = c.newMinimum, maximum = c.newMaximum;
-        bool allow = true;
         const int calls = user.ScrollCalls;
-        chart.OnAllowScroll(&axis, minimum, maximum, allow);
+        EXPECT_TRUE(chart.AllowScroll(&axis, minimum, maximum));
         EXPECT_EQ(user.ScrollCalls, calls + 1);
         EXPECT_DOUBLE_EQ(minimum, c.expectedMinimum);
         EXPECT_DOUBLE_EQ(maximum, c.expectedMaximum);

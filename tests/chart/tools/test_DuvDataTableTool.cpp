@@ -320,12 +320,12 @@ TEST_F(DataTableTest, TheToolTravelsInChartFiles)
         EXPECT_TRUE(read->Inverted());
         EXPECT_EQ(read->Legend().Symbol().Position(), spRight);
         EXPECT_TRUE(read->Legend().FontSeriesColor());
-        EXPECT_TRUE(loaded.AxesList().LabelSizeHook);
+        EXPECT_TRUE(loaded.AxesList().LabelSizeHooks.Contains(read));
     });
     toolstest::ExpectSeedsHoldChart(chart, "data_table");
     // Leaving the chart takes the room back.
     tool->SetParentChart(nullptr);
-    EXPECT_FALSE(chart.AxesList().LabelSizeHook);
+    EXPECT_TRUE(chart.AxesList().LabelSizeHooks.Empty());
 }
 
 // A bar chart with its data table and legend column on the real canvas.

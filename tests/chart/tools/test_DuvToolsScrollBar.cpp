@@ -612,7 +612,7 @@ TEST_F(LegendScrollBarTest, TheLegendMakesRoomForTheBarAndScrollsItsItems)
     Draw();
     EXPECT_EQ(chart.Legend()->BoundsWidth(), plainWidth);
     bar->Free();
-    EXPECT_FALSE(chart.Legend()->ExtraSizeHook);
+    EXPECT_TRUE(chart.Legend()->ExtraSizeHooks.Empty());
 }
 
 TEST_F(LegendScrollBarTest, APagedChartStepsOnePage)
@@ -872,12 +872,12 @@ TEST_F(GridBandTest, ClearBandsTransparencyAndDepth)
 TEST_F(GridBandTest, MovingTheAxisTakesTheBandsAlong)
 {
     TGridBandTool* tool = AddBands(chart.LeftAxis());
-    EXPECT_TRUE(chart.LeftAxis()->BeforeGridHook);
+    EXPECT_TRUE(chart.LeftAxis()->BeforeGridHooks.Contains(tool));
     tool->SetAxis(chart.BottomAxis());
-    EXPECT_FALSE(chart.LeftAxis()->BeforeGridHook);
-    EXPECT_TRUE(chart.BottomAxis()->BeforeGridHook);
+    EXPECT_TRUE(chart.LeftAxis()->BeforeGridHooks.Empty());
+    EXPECT_TRUE(chart.BottomAxis()->BeforeGridHooks.Contains(tool));
     tool->Free();
-    EXPECT_FALSE(chart.BottomAxis()->BeforeGridHook);
+    EXPECT_TRUE(chart.BottomAxis()->BeforeGridHooks.Empty());
 }
 
 TEST_F(GridBandTest, TheFactsThemeAddsOneBandToolByClassName)
@@ -897,7 +897,7 @@ TEST_F(GridBandTest, TheFactsThemeAddsOneBandToolByClassName)
         EXPECT_EQ(band->Name(), "GridBandTool1");
         EXPECT_EQ(band->Owner(), &owner);
         EXPECT_EQ(band->Axis(), themed->LeftAxis());
-        EXPECT_TRUE(themed->LeftAxis()->BeforeGridHook);
+        EXPECT_TRUE(themed->LeftAxis()->BeforeGridHooks.Contains(band));
         EXPECT_EQ(band->Band1()->Color(), 0xE9E9E9);
         EXPECT_EQ(band->Band2()->Color(), 0xFFFFFF);
     }
@@ -950,7 +950,7 @@ TEST_F(GridBandTest, ChartFilesKeepTheToolsByteForByte)
         auto* band = dynamic_cast<TGridBandTool*>(loaded.Tools()->GetTool(3));
         ASSERT_NE(band, nullptr);
         EXPECT_EQ(band->Band1()->Transparency(), 40);
-        EXPECT_TRUE(loaded.BottomAxis()->BeforeGridHook);
+        EXPECT_TRUE(loaded.BottomAxis()->BeforeGridHooks.Contains(band));
     }
 }
 

@@ -1,0 +1,197 @@
+// Users that share the chart's drawing and layout hooks: the data table and the equi-volume
+// series both widen the bottom axis' label band, the equi-volume series and the axis breaks
+// both filter axis labels and take over an axis' conversion, and the breaks filter the marks of
+// the series. Added, freed, taken off the chart and switched off in every order, each leaves the
+// others' entries alone and nothing of its own behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/RuRazaziAxis.h"
+#include "chart/series-ext/DuvEquiVolume.h"
+#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/series/support_SeriesTest.h"
+#include "chart/tools/DuvAxisBreaks.h"
+#include "chart/tools/DuvDataTableTool.h"
+#include "platform/core/DateTime.h"
+
+namespace {
+
+enum TUser { uTable, uEquiVolume, uBreaks, kUserCount };
+const char* const kUserNames[] = {"data table", "equi-volume", "axis breaks"};
+
+enum TGoing { gFreed, gOffTheChart, gSwitchedOff, kGoingCount };
+const char* const kGoingNames[] = {"freed", "taken off the chart", "switched off"};
+
+// One chart with a bar series the data table shows, and the three users made and dropped one by
+// one. The users' owner goes before the chart, as a form's components do.
+class THookUsers {
+public:
+    THookUsers()
+    {
+        chart.SetBounds(0, 0, 500, 400);
+        chart.Legend()->SetVisible(false);
+        chart.SetView3D(false);
+        chart.LeftAxis()->SetMinMax(0, 20);
+        bars = new TBarSeries(&chart);
+        bars->SetParentChart(&chart);
+        bars->Marks().SetVisible(false);
+        for (int i = 0; i < 4; ++i) bars->AddPointXY(i, 11.37 + i);
+    }
+
+    void Add(TUser user)
+    {
+        switch (user) {
+        case uTable:
+            table = new TDataTableTool(&owner);
+            table->SetParentChart(&chart);
+            break;
+        case uEquiVolume: {
+            equi = new TEquiVolumeSeries(&owner);
+            equi->SetParentChart(&chart);
+            const double first = EncodeDate(2023, 1, 2);
+            for (int i = 0; i < 4; ++i) equi->AddVolumeCandle(first + i, 100.0 * (i + 1), 10, 16, 7, 12);
+            break;
+        }
+        case uBreaks:
+            breaks = new TAxisBreaksTool(&owner);
+            breaks->SetParentChart(&chart);
+            breaks->Breaks()->AddBreak(14, 15);
+            breaks->SetAxis(chart.LeftAxis());
+            break;
+        default: break;
+        }
+        on[user] = true;
+    }
+
+    void Drop(TUser user, TGoing going)
+    {
+        TCustomChartElement* element = user == uTable ? static_cast<TCustomChartElement*>(table)
+                                       : user == uEquiVolume ? static_cast<TCustomChartElement*>(equi)
+                                                             : static_cast<TCustomChartElement*>(breaks);
+        switch (going) {
+        case gFreed:
+            FreeComponent(element);
+            if (user == uTable) table = nullptr;
+            if (user == uEquiVolume) equi = nullptr;
+            if (user == uBreaks) breaks = nullptr;
+            break;
+        case gOffTheChart: element->SetParentChart(nullptr); break;
+        case gSwitchedOff: element->SetActive(false); break;
+        default: break;
+        }
+        on[user] = false;
+    }
+
+    std::vector<std::string> Draw()
+    {
+        chart.Draw();
+        return chart.Recording().Texts("TextOut");
+    }
+
+    // Each user's effect shows exactly while it is on the chart and active.
+    void ExpectEffects()
+    {
+        const std::vector<std::string> texts = Draw();
+        const bool tableCell =
+            std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.find("\"11.37\"") != t.npos; });
+        EXPECT_EQ(tableCell, on[uTable]) << "the table's cells";
+
+        TChartAxis* bottom = chart.BottomAxis();
+        std::string text = "5";
+        bottom->FireGetAxisLabel(nullptr, -1, text);
+        EXPECT_EQ(text, on[uEquiVolume] ? " " : "5") << "the held axis' labels";
+        EXPECT_EQ(bottom->Converter(), on[uEquiVolume] ? static_cast<const TAxisConverter*>(equi) : nullptr);
+
+        TChartAxis* left = chart.LeftAxis();
+        EXPECT_EQ(left->RangeTakenOut(), on[uBreaks] ? 1.0 : 0.0) << "the break's range";
+        if (!breaks || !breaks->ParentChart()) {
+            EXPECT_EQ(left->Converter(), nullptr);
+        }
+    }
+
+    // With every user gone from the chart its lists hold nothing of theirs.
+    void ExpectNothingLeft()
+    {
+        EXPECT_TRUE(chart.AxisLabelHooks.Empty());
+        EXPECT_TRUE(chart.DrawPointHooks.Empty());
+        EXPECT_TRUE(chart.AllowScrollHooks.Empty());
+        EXPECT_TRUE(chart.AxesList().LabelSizeHooks.Empty());
+        for (TChartAxis* axis : chart.AxesList()) {
+            EXPECT_EQ(axis->Converter(), nullptr);
+            EXPECT_TRUE(axis->SizeHooks.Empty() && axis->RangeHooks.Empty() && axis->LabelValueHooks.Empty() &&
+                        axis->DrawLineHooks.Empty());
+        }
+        EXPECT_TRUE(bars->MarkTextHooks.Empty());
+    }
+
+    seriestest::TTestChart chart;
+    TComponent owner{nullptr};
+    TBarSeries* bars = nullptr;
+    TDataTableTool* table = nullptr;
+    TEquiVolumeSeries* equi = nullptr;
+    TAxisBreaksTool* breaks = nullptr;
+    std::array<bool, kUserCount> on{};
+};
+
+using TOrder = std::array<TUser, kUserCount>;
+
+std::vector<TOrder> AllOrders()
+{
+    TOrder order = {uTable, uEquiVolume, uBreaks};
+    std::vector<TOrder> orders;
+    do orders.push_back(order);
+    while (std::next_permutation(order.begin(), order.end()));
+    return orders;
+}
+
+std::string Described(const TOrder& order, const std::array<TGoing, kUserCount>* goings = nullptr)
+{
+    std::string text;
+    for (TUser user : order) {
+        if (!text.empty()) text += ", ";
+        text += kUserNames[user];
+        if (goings) text += std::string(" ") + kGoingNames[(*goings)[user]];
+    }
+    return text;
+}
+
+class SharedChartHooksTest : public testing::Test {
+protected:
+    void SetUp() override { seriesexttest::StartSeriesExtModules(); }
+};
+
+}  // namespace
+
+TEST_F(SharedChartHooksTest, EachUserGoesWithItsOwnEntriesInEveryOrder)
+{
+    const std::vector<TOrder> orders = AllOrders();
+    for (const TOrder& added : orders)
+        for (const TOrder& dropped : orders)
+            // Each user goes each way once over the three turns.
+            for (int turn = 0; turn < kGoingCount; ++turn) {
+                std::array<TGoing, kUserCount> goings;
+                for (int user = 0; user < kUserCount; ++user)
+                    goings[user] = static_cast<TGoing>((user + turn) % kGoingCount);
+                SCOPED_TRACE("added " + Described(added) + "; then " + Described(dropped, &goings));
+                THookUsers users;
+                for (TUser user : added) {
+                    users.Add(user);
+                    users.Draw();
+                }
+                users.ExpectEffects();
+                for (TUser user : dropped) {
+                    users.Drop(user, goings[user]);
+                    users.ExpectEffects();
+                }
+                if (std::none_of(goings.begin(), goings.end(), [](TGoing g) { return g == gSwitchedOff; }))
+                    users.ExpectNothingLeft();
+                if (HasFailure()) return;
+            }
+}
