@@ -135,7 +135,7 @@ private:
     double scaleAdjustment_ = 1e-7;
 
     TChartAxis* installedAxis_ = nullptr;
-    TCustomAxisPanel* hookedChart_ = nullptr;
+    TComponentRef<TCustomAxisPanel> hookedChart_{this};  // the chart holding this tool's handlers
     TEvent<void(TChartAxis*, TCustomChartSeries*, int, std::string&)> previousGetAxisLabel_;
     TEvent<void(TChartAxis* sender, double& min, double& max, bool& allowScroll)> previousAllowScroll_;
     struct TFilteredSeries {
