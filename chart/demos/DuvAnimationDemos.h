@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/demos/DuvToolsGalleryDemos.h"
+#include "platform/core/ComponentRef.h"
 
 class QPushButton;
 class TDuvAnimationTool;
@@ -59,7 +60,7 @@ public:
     static const std::vector<TAnimationDemoRow>& Rows();
 
 private:
-    TDuvAnimationTool* group_ = nullptr;
+    TComponentRef<TDuvAnimationTool> group_;
     QPushButton* button_ = nullptr;
     QPushButton* pressed_ = nullptr;
 };

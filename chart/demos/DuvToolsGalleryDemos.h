@@ -11,6 +11,7 @@
 
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/graphics/DuvTypes.h"
+#include "platform/core/ComponentRef.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -73,7 +74,7 @@ protected:
 private:
     void PlaceControl(TChart& chart, QAbstractButton* control, TObject* tag, const std::string& caption);
     std::unique_ptr<TComponent> owner_;
-    TChart* chart_ = nullptr;
+    TComponentRef<TChart> chart_;
     std::vector<TDuvPanelHost*> hosts_;
 };
 

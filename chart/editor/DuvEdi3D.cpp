@@ -359,7 +359,7 @@ void TFormDuv3D::LoadControls()
     panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
     TView3DOptions& options = *Options();
-    auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_);
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_.Get());
     TBDepth->setVisible(chart != nullptr);
     LDepth->setVisible(chart != nullptr);
     CBClipPoints->setVisible(chart != nullptr);

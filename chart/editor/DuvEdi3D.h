@@ -7,6 +7,7 @@
 
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditorForm.h"
+#include "platform/core/ComponentRef.h"
 
 class QCheckBox;
 class QComboBox;
@@ -92,7 +93,7 @@ private:
     void LoadRender();
     void LoadCanvasOptions();
 
-    TCustomDuvPanel* panel_ = nullptr;
+    TComponentRef<TCustomDuvPanel> panel_;  // the panel edited; empty once its owner frees it
     bool buildingViews_ = false;
     bool optionsToFront_ = true;
     std::vector<std::string> listedCanvases_;

@@ -3,6 +3,7 @@
 // rectangle and its pen and pattern, scrolling, the cursor, the colour palette and hover. Every
 // control writes its chart property at once. Also the palette files and the page navigator.
 #include "chart/editor/DuvEditorForm.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/ui/Controls.h"
 
 #include <memory>
@@ -134,7 +135,7 @@ private:
     // Gives the edited font its own change handler back.
     void ReleaseFont();
 
-    TCustomChart* chart_ = nullptr;
+    TComponentRef<TCustomChart> chart_;  // the chart edited; empty once its owner frees it
     TPenDialog* penEditor_ = nullptr;
     TBrushDialog* brushEditor_ = nullptr;
     // The cursor page's editor, made for the chart shown.

@@ -301,8 +301,9 @@ std::unique_ptr<QImage> FilterPreviewPicture(TCustomDuvPanel& panel)
     return panel.CreatePanelBitmap();
 }
 
-TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEditorForm(owner), panel_(panel)
+TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEditorForm(owner)
 {
+    panel_ = panel;
     BuildControls(FormDuvPanelTable());
     const TBuiltForm& b = Built();
     PageControl1 = b.Get<QTabWidget>("PageControl1");
@@ -393,7 +394,7 @@ void TFormDuvPanel::LoadControls()
     RefreshDefault();
     BColor->LinkProperty(panel_, "Color");
     BColor->update();
-    auto* extended = dynamic_cast<TCustomDuvPanelExtended*>(panel_);
+    auto* extended = dynamic_cast<TCustomDuvPanelExtended*>(panel_.Get());
     if (gradientEditor_ && extended) gradientEditor_->RefreshControls(extended->GetGradient());
     if (backImageEditor_ && extended) backImageEditor_->RefreshControls(extended->GetBackImage());
     if (shadowEditor_) shadowEditor_->RefreshControls(&panel_->Shadow());
@@ -453,7 +454,7 @@ void TFormDuvPanel::PageControlChange()
 {
     if (!panel_) return;
     QWidget* page = PageControl1->currentWidget();
-    auto* extended = dynamic_cast<TCustomDuvPanelExtended*>(panel_);
+    auto* extended = dynamic_cast<TCustomDuvPanelExtended*>(panel_.Get());
     if (page == TabBorders && !borderEditor_) {
         borderEditor_ = TPenDialog::Embed(&panel_->Border(), PanelBorderPen);
         FillWith(PanelBorderPen, borderEditor_);

@@ -6,6 +6,7 @@
 
 #include "chart/editor/DuvEditorForm.h"
 #include "chart/engine/DuvPanel.h"
+#include "platform/core/ComponentRef.h"
 
 class QCheckBox;
 class QComboBox;
@@ -101,7 +102,7 @@ private:
     void SetMarginRanges();
     void LoadMargins();
 
-    TCustomDuvPanel* panel_ = nullptr;
+    TComponentRef<TCustomDuvPanel> panel_;  // the panel edited; empty once its owner frees it
     bool settingDefault_ = false;
     TPenDialog* borderEditor_ = nullptr;
     TDuvGradientEditor* gradientEditor_ = nullptr;

@@ -829,9 +829,8 @@ void TFormDuvSeries::CBSeriesChange()
 
 void TFormDuvSeries::ListenTo(TCustomAxisPanel* chart)
 {
-    if (listened_ == chart && listenedRef_.Get() == chart) return;
+    if (listenedRef_.Get() == chart) return;
     if (listenedRef_.Get()) listenedRef_->RemoveListener(this);
-    listened_ = chart;
     listenedRef_ = chart;
     if (chart) chart->AddListener(this);
 }

@@ -260,7 +260,6 @@ private:
     TComponentRef<TChartSeries> lastLoaded_;
     const TCustomChartSeries* editedAddress_ = nullptr;
     TChartListBox* list_ = nullptr;
-    TCustomAxisPanel* listened_ = nullptr;
     TComponentRef<TCustomAxisPanel> listenedRef_;
     bool loading_ = true;
     bool pageLeave_ = false;

@@ -86,8 +86,9 @@ int IndexOfTitle(TCustomChart& chart, const TChartTitle* title)
 }
 
 TFormDuvTitle::TFormDuvTitle(QWidget* owner, TChartTitle* title, TCustomChart* chart)
-    : TDuvEditorForm(owner), title_(title), chart_(chart)
+    : TDuvEditorForm(owner), title_(title)
 {
+    chart_ = chart;
     BuildControls(FormDuvTitleTable());
     const TBuiltForm& b = Built();
     CBTitles = b.Get<QComboBox>("CBTitles");

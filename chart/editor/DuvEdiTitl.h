@@ -4,6 +4,7 @@
 // text shape editor's pages.
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditorForm.h"
+#include "platform/core/ComponentRef.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,7 +61,7 @@ private:
     void EnablePosition();
 
     TChartTitle* title_ = nullptr;
-    TCustomChart* chart_ = nullptr;
+    TComponentRef<TCustomChart> chart_;  // the title's chart; empty once its owner frees it
     TTextShapeEditor* textEditor_ = nullptr;
 };
 

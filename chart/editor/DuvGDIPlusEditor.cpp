@@ -53,6 +53,8 @@ const TControlTable& GDIPlusEditorTable()
 
 }  // namespace
 
+TDuvGDIPlus* TGDIPlusEditor::Component() const { return component_; }
+
 TGDIPlusEditor::TGDIPlusEditor(QWidget* owner) : TDuvEditorForm(owner)
 {
     BuildControls(GDIPlusEditorTable());

@@ -3,6 +3,7 @@
 // canvas' dots per inch, for the component that switches a panel to that canvas or for a panel
 // already drawing on it. Found by its class name "TGDIPlusEditor" (the canvas names it).
 #include "chart/editor/DuvEditorForm.h"
+#include "platform/core/ComponentRef.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,7 @@ public:
 
     // The edited component (none for a bare canvas) and canvas (none while the component is
     // inactive or the panel draws on another canvas).
-    TDuvGDIPlus* Component() const { return component_; }
+    TDuvGDIPlus* Component() const;
     TGDIPlusCanvas* Canvas() const { return canvas_; }
 
     // Handlers a test drives as the controls do.
@@ -41,9 +42,9 @@ protected:
 
 private:
     void Resolve();
-    TDuvGDIPlus* component_ = nullptr;
+    TComponentRef<TDuvGDIPlus> component_;
     TGDIPlusCanvas* canvas_ = nullptr;
-    TCustomDuvPanel* panel_ = nullptr;
+    TComponentRef<TCustomDuvPanel> panel_;
 };
 
 void DuvGDIPlusEditorInitialization();

@@ -30,6 +30,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
 
 class TChartGalleryPanel;
@@ -209,7 +210,7 @@ public:
     // The canvas the charts draw on; none when no class was found.
     const TCanvasClass* CanvasClass() const { return canvasClass_.get(); }
     bool CanvasSupported() const { return canvasSupported_; }
-    TChartSeries* CurrentSeries = nullptr;
+    TComponentRef<TChartSeries> CurrentSeries;
     bool CheckCompatibility = false;
     bool FunctionsMode = false;
     bool FocusOnSelect = true;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chart/editor/DuvPenDlg.h"
+#include "platform/core/ComponentRef.h"
 
 class QCheckBox;
 class QComboBox;
@@ -58,8 +59,8 @@ public:
     bool ListMode = false;
     bool FunctionsOnly = false;
     bool NoFunctions = false;
-    TChartSeries* ChangingSeries = nullptr;
-    TCustomChart* TemplateTarget = nullptr;
+    TComponentRef<TChartSeries> ChangingSeries;
+    TComponentRef<TCustomChart> TemplateTarget;
     int RequestedWidth = 0, RequestedHeight = 0;
 
     // The chosen entry; false when nothing is selected.

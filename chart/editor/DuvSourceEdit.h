@@ -51,7 +51,7 @@ protected:
 
 private:
     TComponentRef<TChartSeries> series_;
-    TCustomAxisPanel* chart_ = nullptr;
+    TComponentRef<TCustomAxisPanel> chart_;
     TComponentRef<TComponent> source_;
     TComponentRef<TComponent> made_;  // a source this editor made
 };

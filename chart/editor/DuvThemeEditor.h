@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 
 #include "chart/editor/DuvEditorForm.h"
+#include "platform/core/ComponentRef.h"
 
 class QAction;
 class QMenu;
@@ -148,7 +149,7 @@ private:
     bool loadingFonts_ = true;
     bool loadingColors_ = false;
 
-    TCustomChart* target_ = nullptr;
+    TComponentRef<TCustomChart> target_;  // the chart themed; empty once its owner frees it
     std::unique_ptr<TChart> preview_;
     TDuvPanelHost* previewHost_ = nullptr;
     std::unique_ptr<TDraw3D> scaled_;

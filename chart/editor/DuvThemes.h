@@ -9,6 +9,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartPalettes.h"
+#include "platform/core/ComponentRef.h"
 
 class TDuvCustomTool;
 
@@ -79,7 +80,7 @@ public:
     TDuvCustomTool* BandTool() const { return bandTool_; }
 
 private:
-    TDuvCustomTool* bandTool_ = nullptr;
+    TComponentRef<TDuvCustomTool> bandTool_;  // owned by the chart's owner, which may free it
 };
 
 class TFlatTheme : public TChartTheme {

@@ -500,6 +500,8 @@ void TDuvCommander::EditClick()
 
 // ---------------------------------------------------------------- mouse
 
+TCircledSeries* TDuvCommander::GrabbedSeries() const { return grabbed_; }
+
 TCircledSeries* TDuvCommander::CircledSeriesAt(int x, int y) const
 {
     auto* chart = dynamic_cast<TCustomChart*>(Panel());
@@ -519,7 +521,7 @@ void TDuvCommander::DoMouseDown(int x, int y)
 {
     const bool mode = ModeActive();
     grabbed_ = mode && FullRotation() ? nullptr : CircledSeriesAt(x, y);
-    if (!dynamic_cast<TPieSeries*>(grabbed_) && !mode) return;
+    if (!dynamic_cast<TPieSeries*>(grabbed_.Get()) && !mode) return;
     dragging_ = true;
     last_ = {x, y};
     grabbedSlice_ = grabbed_ ? grabbed_->PointAtScreen(x, y) : -1;
@@ -657,7 +659,7 @@ void TDuvCommander::DepthStep(int x, int y)
 
 void TDuvCommander::ExplodeStep(int x, int y)
 {
-    auto* pie = dynamic_cast<TPieSeries*>(grabbed_);
+    auto* pie = dynamic_cast<TPieSeries*>(grabbed_.Get());
     if (grabbedSlice_ == -1 || !pie) return;
     const double diagonal = std::hypot(pie->CircleWidth, pie->CircleHeight);
     if (diagonal == 0) return;
@@ -678,7 +680,7 @@ std::string TDuvCommander::ValueLabelText() const
         return chart ? Format("3D: %d %%", chart->Chart3DPercent()) : std::string();
     }
     if (IsDown(dcNormal) && grabbedSlice_ != -1)
-        if (auto* pie = dynamic_cast<TPieSeries*>(grabbed_))
+        if (auto* pie = dynamic_cast<TPieSeries*>(grabbed_.Get()))
             return Format("Slice: %d Exploded: %d %%", grabbedSlice_, pie->ExplodedSlice.Get(grabbedSlice_));
     return {};
 }

@@ -162,7 +162,7 @@ public:
 
     // ---------------------------------------------------- drag state
     bool IsDragging() const { return dragging_; }
-    TCircledSeries* GrabbedSeries() const { return grabbed_; }
+    TCircledSeries* GrabbedSeries() const;
     int GrabbedSlice() const { return grabbedSlice_; }
     TPoint LastPoint() const { return last_; }
     double LastRotationStep() const { return rotationStep_; }
@@ -208,7 +208,7 @@ private:
     bool dragging_ = false;
     bool moved_ = false;
     TPoint last_;
-    TCircledSeries* grabbed_ = nullptr;
+    TComponentRef<TCircledSeries> grabbed_{this};
     int grabbedSlice_ = -1;
     TShiftState rotationShift_;
     double rotationStep_ = 0;

@@ -36,6 +36,8 @@ std::unique_ptr<TGraphic> TChartImage::Clone() const
     return copy;
 }
 
+TChart* TChartImage::PeekChart() const { return chart_; }
+
 TChart& TChartImage::Chart()
 {
     if (!chart_) {
@@ -43,7 +45,7 @@ TChart& TChartImage::Chart()
         chart_->SetBufferedDisplay(false);
         ownsChart_ = true;
     }
-    return *chart_;
+    return *chart_.Get();
 }
 
 void TChartImage::SetChart(TChart* chart)
@@ -98,7 +100,7 @@ void TChartImage::LoadFromStream(TStream& stream)
 {
     Changed();
     if (chart_ && !ownsChart_) {
-        LoadChartFromStream(*chart_, stream);
+        LoadChartFromStream(*chart_.Get(), stream);
         return;
     }
     // A chart of its own is read once into a new chart: a picture inside a chart file then
@@ -114,7 +116,7 @@ void TChartImage::LoadFromStream(TStream& stream)
 
 void TChartImage::SaveToStream(TStream& stream) const
 {
-    if (chart_) SaveChartToStream(*chart_, stream, true, false);
+    if (chart_) SaveChartToStream(*chart_.Get(), stream, true, false);
 }
 
 void TChartImage::SaveToFile(const std::string& fileName) { SaveChartToFile(Chart(), fileName, true, false); }

@@ -8,6 +8,7 @@
 
 #include "chart/graphics/DuvTypes.h"
 #include "chart/graphics/GraphicClasses.h"
+#include "platform/core/ComponentRef.h"
 
 class QPainter;
 class TChart;
@@ -17,7 +18,8 @@ class TCustomAxisPanel;
 inline constexpr const char* NativeFileDescription = "Plotwise files";
 
 // A picture whose file is a native chart file. The chart is made on first need (without owner,
-// unbuffered) or set from outside; only a chart it made is freed with it.
+// unbuffered) or set from outside; only a chart it made is freed with it. A chart set from outside
+// may go first: the picture is then empty.
 class TChartImage : public TGraphic {
 public:
     TChartImage();
@@ -30,7 +32,7 @@ public:
     const QImage& Image() const override;
     // The chart drawn at the area's size where that is smaller than its own.
     const QImage& ImageFor(int width, int height) const override;
-    bool Empty() const override { return chart_ == nullptr; }
+    bool Empty() const override { return chart_.GetComponent() == nullptr; }
     int Width() const override { return ImageSize().width(); }
     int Height() const override { return ImageSize().height(); }
     bool Transparent() const override { return false; }
@@ -42,10 +44,10 @@ public:
     void SaveToStream(TStream& stream) const override;
 
     TChart& Chart();
-    TChart* PeekChart() const { return chart_; }
+    TChart* PeekChart() const;
     // Uses the chart without owning it.
     void SetChart(TChart* chart);
-    bool GetEmpty() const { return chart_ == nullptr; }
+    bool GetEmpty() const { return chart_.GetComponent() == nullptr; }
     int GetWidth();
     int GetHeight();
     void SetWidth(int value);
@@ -67,7 +69,7 @@ private:
     }
     QSize ImageSize() const;
     void MakeImage(QImage& image, QSize size) const;
-    TChart* chart_ = nullptr;
+    TComponentRef<TChart> chart_;
     bool ownsChart_ = true;
     mutable QImage cache_;
     mutable QImage drawn_;  // the last one made for an area smaller than the chart

@@ -15,6 +15,7 @@
 #include "chart/engine/DuvPanel.h"
 #include "chart/engine/DuvShape.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/DateTime.h"
 
 class TCalendarSeries;
@@ -189,7 +190,7 @@ private:
     TCalendarButton pressed_ = TCalendarButton::None;
     int firstDayOfWeek_ = 0;
     TCalendarPlace place_;
-    TCustomAxisPanel* listening_ = nullptr;
+    TComponentRef<TCustomAxisPanel> listening_{this};
 };
 
 // Year, month and day of a date that names a day of the years 1..9999.

@@ -11,6 +11,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/series/RuRazaziPointer.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/ComponentRef.h"
 
 class TChartTitle;
 class TDuvEmboss;
@@ -48,7 +49,7 @@ public:
     void Invalidate() override;
 
 private:
-    TCustomAxisPanel* host_ = nullptr;
+    TComponentRef<TCustomAxisPanel> host_{this};  // the chart repainted with the palette; not owned
 };
 
 // One band per point: the point's value on the scale axis, its index across.

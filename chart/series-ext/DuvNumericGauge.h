@@ -19,6 +19,7 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/tools/DuvTools.h"
+#include "platform/core/ComponentRef.h"
 
 class TDuvAnimate;
 class TFramedBorder;
@@ -172,7 +173,7 @@ public:
     void SetActive(bool value) override;
 
 private:
-    TNumericGauge* gauge_ = nullptr;
+    TComponentRef<TNumericGauge> gauge_{this};  // repainted on change; not owned
     std::unique_ptr<TNumericShape> layout_;
 };
 

@@ -182,7 +182,7 @@ private:
     double scaleAdjustment_ = 1e-7;
 
     TChartAxis* installedAxis_ = nullptr;
-    TCustomAxisPanel* hookedChart_ = nullptr;
+    TComponentRef<TCustomAxisPanel> hookedChart_{this};  // the chart holding this tool's entries
     // The series whose mark texts the tool filters.
     std::vector<TComponentRef<TChartSeries>> filtered_;
     TBreakTable table_;

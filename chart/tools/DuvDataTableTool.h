@@ -11,6 +11,7 @@
 
 #include "chart/engine/DuvShape.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
 
 class TChartAxis;
@@ -110,7 +111,7 @@ private:
     std::unique_ptr<TDuvFont> font_;
     std::unique_ptr<TDuvPen> columnPen_;
     std::unique_ptr<TTableLegend> legend_;
-    TCustomAxisPanel* hookedChart_ = nullptr;
+    TComponentRef<TCustomAxisPanel> hookedChart_{this};  // the chart holding this tool's hook
     // The widest formatted value and what it was computed from.
     struct TWidestKey {
         std::vector<const void*> Lists;

@@ -5,6 +5,7 @@
 // What always holds: while the bar is in a chart it has one entry among that chart legend's
 // extra-size hooks, and none in another chart's; leaving the chart or going removes only that entry.
 #include "chart/tools/DuvToolsScrollBar.h"
+#include "platform/core/ComponentRef.h"
 
 class TCustomChart;
 class TCustomChartLegend;
@@ -38,7 +39,7 @@ private:
     void AddLegendSpace(int& size);
 
     TCustomChartLegend* legend_ = nullptr;
-    TCustomChart* hooked_ = nullptr;
+    TComponentRef<TCustomChart> hooked_{this};  // the chart whose legend holds this bar's hook
 };
 
 void DuvLegendScrollBarInitialization();

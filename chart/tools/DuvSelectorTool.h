@@ -100,7 +100,7 @@ private:
     // annotation_ is set), looked up at each use: a title freed by SetTitle is never read.
     TChartClickedPartStyle shapePart_ = cpNone;
     TChartWall* wall_ = nullptr;
-    TCustomAxisPanel* listening_ = nullptr;
+    TComponentRef<TCustomAxisPanel> listening_{this};
     bool dragging_ = false;
     bool dragged_ = false;
     int offsetX_ = 0;

@@ -115,7 +115,7 @@ private:
     bool InLiveLayer() const;
 
     TComponentRef<TAnnotationTool> annotation_{this};
-    TCustomAxisPanel* drawChart_ = nullptr;
+    TComponentRef<TCustomAxisPanel> drawChart_{this};
     // The band's drag-step and end-of-drag handlers when the line is one of its edges.
     TColorBandTool* band_ = nullptr;
     bool allowDrag_ = true;

@@ -85,8 +85,11 @@ void CheckExcelSourceInput(const std::string& fileName, const std::string& workS
     if (from.empty() || to.empty()) throw Exception("Range must be specified. (ie: From A1 to A10)");
 }
 
-TExcelSourceForm::TExcelSourceForm(TChartSeries* series, QWidget* parent) : QWidget(parent), series_(series)
+TDuvExcelSource* TExcelSourceForm::Source() const { return source_; }
+
+TExcelSourceForm::TExcelSourceForm(TChartSeries* series, QWidget* parent) : QWidget(parent)
 {
+    series_ = series;
     setObjectName("ExcelSourceForm");
     setAccessibleName("Excel");
     resize(372, 192);
@@ -169,6 +172,8 @@ void TExcelSourceForm::BrowseClick()
 
 void TExcelSourceForm::ApplyClick()
 {
+    // The series (and the source it owns) may have gone while the form stayed open.
+    if (!series_ || !source_) return;
     if (Text(EditFile).empty()) EditFile->setFocus();
     CheckExcelSourceInput(Text(EditFile), CBSheet->currentText().toStdString(), Text(EditFrom), Text(EditTo));
     TWaitCursor wait;

@@ -1,8 +1,11 @@
 #pragma once
 // The editor form of a series' spreadsheet source: the file, the worksheet, the values range
 // and the labels range; "&Apply" makes the source the series' data source and loads it.
+// The series and its source may go while the form is open: both are guarded references.
 #include <QWidget>
 #include <string>
+
+#include "platform/core/ComponentRef.h"
 
 class QComboBox;
 class QGroupBox;
@@ -24,7 +27,7 @@ public:
     // Shows the series' spreadsheet source, made for it when it has none.
     TExcelSourceForm(TChartSeries* series, QWidget* parent = nullptr);
 
-    TDuvExcelSource* Source() const { return source_; }
+    TDuvExcelSource* Source() const;
     // Fills the worksheet list from the file edit's workbook.
     void FillSheets();
     void BrowseClick();
@@ -50,6 +53,6 @@ public:
 private:
     void EnableRanges(bool enabled);
 
-    TChartSeries* series_;
-    TDuvExcelSource* source_;
+    TComponentRef<TChartSeries> series_;
+    TComponentRef<TDuvExcelSource> source_;
 };

@@ -740,7 +740,7 @@ void TDuvExportFormBase::done(int result)
 
 std::unique_ptr<TDuvExportData> TDuvExportForm::CreateDataExporter() const
 {
-    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel);
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel.Get());
     if (!chart) return nullptr;
     auto* series = reinterpret_cast<TChartSeries*>(CBSeries->currentData().value<quintptr>());
     std::unique_ptr<TSeriesData> exporter;
@@ -777,7 +777,7 @@ std::unique_ptr<TDuvExportData> TDuvExportForm::CreateDataExporter() const
 
 std::unique_ptr<TMemoryStream> TDuvExportForm::NativeStream() const
 {
-    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel);
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel.Get());
     if (!chart) return TDuvExportFormBase::NativeStream();
     auto stream = std::make_unique<TMemoryStream>();
     const bool data = CBNativeData->isChecked();
@@ -788,17 +788,17 @@ std::unique_ptr<TMemoryStream> TDuvExportForm::NativeStream() const
 
 void TDuvExportForm::SaveNative(const std::string& fileName, bool includeData) const
 {
-    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel);
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel.Get());
     if (!chart) return TDuvExportFormBase::SaveNative(fileName, includeData);
     if (RBXML->isChecked()) SaveChartToXMLFile(*chart, fileName, includeData, true);
     else SaveChartToFile(*chart, fileName, includeData, RBText->isChecked());
 }
 
-bool TDuvExportForm::HasData() const { return dynamic_cast<TCustomAxisPanel*>(Panel) != nullptr; }
+bool TDuvExportForm::HasData() const { return dynamic_cast<TCustomAxisPanel*>(Panel.Get()) != nullptr; }
 
 void TDuvExportForm::SetupDataTab()
 {
-    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel);
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel.Get());
     if (!chart) return TDuvExportFormBase::SetupDataTab();
     CBSeries->clear();
     CBSeries->addItem("(all)", QVariant::fromValue<quintptr>(0));

@@ -10,6 +10,7 @@
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/output/DuvExport.h"
+#include "platform/core/ComponentRef.h"
 
 class QCheckBox;
 class QComboBox;
@@ -66,7 +67,7 @@ public:
     explicit TDuvExportFormBase(QWidget* parent = nullptr);
     ~TDuvExportFormBase() override;
 
-    TCustomDuvPanel* Panel = nullptr;
+    TComponentRef<TCustomDuvPanel> Panel;
 
     // Fills the controls for the panel, as showing the dialog does.
     void Prepare();

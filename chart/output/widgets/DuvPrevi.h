@@ -10,6 +10,7 @@
 #include "chart/output/DuvPreviewPanel.h"
 #include "chart/output/widgets/DuvNavigator.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -42,7 +43,7 @@ public:
     TDuvPanelHost* PreviewHost() const { return host_; }
     TCustomDuvNavigator* PageNavigator() const { return navigator_; }
     // The panel the dialog opens with (the class library's form Tag); none by default.
-    TCustomDuvPanel* TagPanel = nullptr;
+    TComponentRef<TCustomDuvPanel> TagPanel;
 
     // Hides the Close panel (the dialog embedded in another window).
     void HideClosePanel();
