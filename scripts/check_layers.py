@@ -71,6 +71,9 @@ ALLOWED_CYCLES = [
     # them; the function fills its output series, the others draw for their series.
     {"chart/series/" + u for u in ("RuRazaziSeries", "RuRazaziFunction", "RuRazaziMarks", "RuRazaziPointer",
                                    "RuRazaziCallout")},
+    # An editor form and the unit holding part of its code (tree mode, the Marks tab): one form.
+    {"chart/editor/" + u for u in ("DuvEditCha", "DuvEditChaTree")},
+    {"chart/editor/" + u for u in ("DuvEdiSeri", "DuvEdiSeriMarks")},
     # The chart module: the chart, its legend and the palettes it switches between know each other.
     {"chart/engine/" + u for u in ("Chart", "ChartLegend", "ChartPalettes", "ChartPublished", "ChartRegistry")},
     # The analysis windows open each other: the chart properties dialog opens the broken-line
