@@ -882,11 +882,3 @@ int SeriesDataContents(const TCustomChartSeries& series)
     if (series.HasCustomMarkPositions()) contents |= 8;
     return contents;
 }
-
-bool IndexInRuns(const std::vector<std::pair<int, int>>& runs, int index)
-{
-    // The first run that ends at or after index.
-    const auto it = std::lower_bound(runs.begin(), runs.end(), index,
-                                     [](const std::pair<int, int>& run, int i) { return run.second < i; });
-    return it != runs.end() && it->first <= index;
-}

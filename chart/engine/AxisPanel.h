@@ -38,9 +38,6 @@ public:
     virtual void DrawPoint(TCustomChartSeries* series, int index) = 0;
 };
 
-// Whether index lies in one of the ascending runs.
-bool IndexInRuns(const std::vector<std::pair<int, int>>& runs, int index);
-
 // Invalid chart settings and circular data sources.
 class ChartException : public Exception {
 public:
