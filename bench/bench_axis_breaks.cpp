@@ -5,7 +5,7 @@
 // the pixels must agree, else the bench fails. Median of five runs each.
 // (b) A 100,000-point line chart with three breaks and a vertical data table of two series,
 // redrawn ten times (median, Invalidate first) in turns with the same chart without the two
-// tools: fails when the tools cost more than 1.3 times the plain drawing.
+// tools: fails when the tools cost more than 1.2 times the plain drawing.
 // Last line: "ratio: <ours/peer>" of (a).
 #include <QApplication>
 #include <QImage>
@@ -199,8 +199,8 @@ int main(int argc, char** argv)
                 LinePoints, Redraws);
     std::printf("    with 3 breaks and a vertical data table: %.4f s\n", tools);
     std::printf("    without the tools: %.4f s (overhead %.3f)\n", plain, overhead);
-    if (overhead > 1.3) {
-        std::printf("the tools cost more than 1.3 times the plain drawing\n");
+    if (overhead > 1.2) {
+        std::printf("the tools cost more than 1.2 times the plain drawing\n");
         return 1;
     }
     std::printf("ratio: %.3f\n", ratio);

@@ -331,19 +331,25 @@ void TGalleryChart::ResetMargins()
     SetMarginBottom(margin);
 }
 
-void TGalleryChart::FitTitleFont(int extra)
+void TGalleryChart::FitTitleFont(int extra) { SetTitleSize(OwnTitleSize(extra), extra); }
+
+float TGalleryChart::OwnTitleSize(int extra)
 {
-    TDuvFont& font = *Title()->Font();
     // Tiny charts would round to a 0-point font, which is no size at all here.
     const float size = static_cast<float>(std::max(1, GalleryTitleSize(Width(), extra)));
-    if (font.GetSizeFloat() != size) font.SetSizeFloat(size);
+    TDuvFont& font = *Title()->Font();
     const std::string line = Title()->ReadFirstLine();
-    float fitted = FitGalleryTitleSize(Width(), size, [&](float s) {
+    return FitGalleryTitleSize(Width(), size, [&](float s) {
         Canvas().AssignFontSize(font, s);
         return Canvas().TextWidth(line);
     });
+}
+
+void TGalleryChart::SetTitleSize(float own, int extra)
+{
+    TDuvFont& font = *Title()->Font();
     // One size for the whole panel: titles side by side in mixed sizes read as a ranking.
-    if (panel_ && panel_->TitleSize() > 0) fitted = std::min(fitted, panel_->TitleSize() + static_cast<float>(extra));
+    const float fitted = panel_ && panel_->TitleSize() > 0 ? std::min(own, panel_->TitleSize() + static_cast<float>(extra)) : own;
     if (fitted != font.GetSizeFloat()) font.SetSizeFloat(fitted);
 }
 
@@ -726,26 +732,28 @@ void TChartGalleryPanel::ArrangeCharts()
         const TDuvGradient* gradient = chart->PeekGradient();
         return gradient && gradient->Visible() ? 2 : 0;
     };
-    // First each title on its own; the smallest of them is the size all of them take.
+    // First each title on its own; the smallest of them is the size all of them take. Each title
+    // is measured once: measuring tries a font at every size down from the start.
     titleSize_ = 0;
     float common = 0;
+    std::vector<float> own(charts.size(), 0);
     for (std::size_t i = 0; i < charts.size(); ++i) {
         TGalleryChart* chart = charts[i];
         if (chart->HasState(csDestroying)) continue;
         const TRect& r = layout.Rects[i];
         chart->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
         const int extra = extraOf(chart);
-        chart->FitTitleFont(extra);
+        own[i] = chart->OwnTitleSize(extra);
         if (!chart->IsShown() || chart->Title()->Lines().Count() == 0) continue;
-        const float own = chart->Title()->Font()->GetSizeFloat() - static_cast<float>(extra);
-        common = common > 0 ? std::min(common, own) : own;
+        const float alone = own[i] - static_cast<float>(extra);
+        common = common > 0 ? std::min(common, alone) : alone;
     }
     titleSize_ = std::max(common, 0.0f);
     for (std::size_t i = 0; i < charts.size(); ++i) {
         TGalleryChart* chart = charts[i];
         if (chart->HasState(csDestroying)) continue;
         const TRect& r = layout.Rects[i];
-        chart->FitTitleFont(extraOf(chart));
+        chart->SetTitleSize(own[i], extraOf(chart));
         if (chart->Host()) chart->Host()->setAccessibleName(QString::fromStdString(chart->Caption()));
         if (!chart->IsShown()) continue;
         contentWidth = std::max(contentWidth, r.Left + cellWidth_);

@@ -153,6 +153,10 @@ public:
     // The title font at extra points plus 0.108 of the width, shrunk until it fits, and never
     // above the panel's common title size plus the extra points.
     void FitTitleFont(int extra);
+    // The two halves of that: the size the title fits at alone (measured), and setting the font
+    // to it under the panel's common size.
+    float OwnTitleSize(int extra);
+    void SetTitleSize(float own, int extra);
 
 private:
     void AfterDraw(TObject* sender);

@@ -227,7 +227,14 @@ TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
     TabPages->setExpanding(false);
     static_cast<QBoxLayout*>(b.Control("TabSeries")->layout())->insertWidget(0, TabPages);
 
-    ChartGalleryPanel1->setStyleSheet("background: white");
+    // The grid stands on white. A style sheet on the whole panel would route every mini chart's
+    // polish and paint through the style-sheet style; only the scroll bar takes it (its look).
+    {
+        QPalette palette = ChartGalleryPanel1->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        ChartGalleryPanel1->setPalette(palette);
+        ChartGalleryPanel1->verticalScrollBar()->setStyleSheet("background: white");
+    }
     ChartGalleryPanel1->SetDisplaySub(true);
     ChartGalleryPanel1->SetSmooth(ReadEditorBool("SmoothGallery", ChartGalleryPanel1->Smooth()));
     ChartGalleryPanel1->OnSelectedChart = TNotifyEvent(this, &TDuvGallery::ChartChosen);

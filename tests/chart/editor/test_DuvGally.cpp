@@ -925,3 +925,31 @@ TEST_F(Gallery, APageOpensWithItsSelectedChartInSight)
     }
     EXPECT_GT(scrolled, 0) << "no page was long enough to scroll";
 }
+
+// The grid stands on white with the scroll bar of a white style sheet, as it always looked, but
+// the mini charts stay out of the style-sheet style: it polishes and paints each of them slowly.
+TEST_F(Gallery, TheGridLooksAsUnderAWhiteSheetWithoutStylingItsCharts)
+{
+    const auto picture = [](bool wholeSheet) {
+        SetRandSeed(11);
+        auto gallery = ShownGallery([wholeSheet](TDuvGallery& g) {
+            if (wholeSheet) g.ChartGalleryPanel1->setStyleSheet("background: white");
+        });
+        gallery->resize(420, 380);
+        QApplication::processEvents();
+        TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+        EXPECT_TRUE(grid->verticalScrollBar()->isVisible()) << "the scroll bar is part of the look";
+        if (!wholeSheet) {
+            for (TGalleryChart* chart : grid->Charts())
+                EXPECT_FALSE(chart->Host()->style()->inherits("QStyleSheetStyle")) << chart->Caption();
+        }
+        return grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage sheet = picture(true);
+    const QImage ours = picture(false);
+    ASSERT_EQ(ours.size(), sheet.size());
+    int differing = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) differing += ours.pixel(x, y) != sheet.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
