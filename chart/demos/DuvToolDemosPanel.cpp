@@ -3,12 +3,14 @@
 #include "chart/demos/DuvToolsGalleryDemos.h"
 
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvShadow.h"
@@ -148,6 +150,23 @@ void SetUpFullScreen(TToolDemos& demos, TChart& chart, TDuvCustomTool& tool)
     });
 }
 
+// The demo's text at its full size is wider than the gallery's demo chart: it is made smaller
+// until its outline ends inside the chart, a little short of its edge.
+void FitTextToChart(TText3DTool& text, const TChart& chart)
+{
+    constexpr int kEdgeRoom = 10;
+    const int x = RndToInt(text.Position()->X()), y = RndToInt(text.Position()->Y());
+    const int room = chart.Width() - x - kEdgeRoom;
+    TDuvFont& font = *text.Font();
+    while (font.Size() > 8) {
+        int right = x;
+        for (const TPointArray& polygon : RecordTextOutline(font, text.Text(), x, y, text.Angle()))
+            for (const TPoint& p : polygon) right = std::max(right, p.X);
+        if (right - x <= room) return;
+        font.SetSize(std::max(8, font.Size() * room / (right - x)));
+    }
+}
+
 void SetUpText3D(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
 {
     auto& text = static_cast<TText3DTool&>(tool);
@@ -155,6 +174,7 @@ void SetUpText3D(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
     text.Font()->SetStyle(TFontStyles{fsBold});
     text.Font()->SetSize(36);
     text.Font()->GetOutLine()->SetColor(clGreen);
+    FitTextToChart(text, chart);
     static_cast<TRotateTool&>(*AddRotateTool(chart)).SetInertia(75);
     chart.Panning().MouseWheel = pmwNone;
     chart.Zoom().MouseWheel = pmwNone;

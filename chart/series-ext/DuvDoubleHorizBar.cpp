@@ -21,6 +21,21 @@ constexpr int kPlainMarginLeft = 3;
 // Where the inner chart's plot area starts: room for its own axis labels.
 constexpr int kInnerChartLeft = 50;
 
+// Between the left half and the labels of the categories: its marks must not touch them.
+constexpr int kLabelsGap = 4;
+
+// A fixed rectangle is not made room for the depth of a 3D view: the rectangle the inner chart
+// would compute from r, so its walls and marks stay out of the labels beside it.
+TRect RoomForDepth(TInnerChart& inner, const TRect& r)
+{
+    inner.FixChartRect(false);
+    const TScopeGuard fix([&] { inner.FixChartRect(true); });
+    inner.ChartRect = r;
+    inner.NormalizeChartRect();
+    inner.AdjustChartRectFor3D();
+    return {inner.ChartRect.Left, r.Top, std::max(inner.ChartRect.Left, inner.ChartRect.Right), r.Bottom};
+}
+
 TSubChart* FirstItem(TSubChartTool* tool)
 {
     return tool && tool->Charts()->Count() > 0 ? tool->Charts()->GetItem(0) : nullptr;
@@ -203,9 +218,10 @@ void TDoubleHorizBarSeries::Layout()
         const int width = std::max(0, chart->ChartRect.Left - (vertical ? vertical->Labels().Size() : 0));
         item->SetWidth(width);
         item->SetHeight(chart->Height());
-        inner->FixChartRect(true);
-        inner->FixedChartRect = {kInnerChartLeft, chart->ChartRect.Top, width, chart->ChartRect.Bottom};
         Synchronize();
+        inner->FixChartRect(true);
+        inner->FixedChartRect =
+            RoomForDepth(*inner, {kInnerChartLeft, chart->ChartRect.Top, width - kLabelsGap, chart->ChartRect.Bottom});
     }
     chart->SetMarginLeft(Active() ? splitSize_ : kPlainMarginLeft);
 }

@@ -318,6 +318,8 @@ public:
     double MaxYValue() override;
     double MinYValue() override;
     int GetMarkTextHeightExtra(int index) override;
+    // The widest shown mark box, shadow included.
+    int WidestMarkBox();
     void PlaceBarMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     void PaintBar(int index, int startPos, int endPos) override;
     void CalcBarBounds(int index, TRect& r) override;

@@ -7,6 +7,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/graphics/DuvShadow.h"
 #include "chart/series/RuRazaziCallout.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/NumText.h"
@@ -500,8 +501,26 @@ void THorizBarSeries::GetVertMargins(int& top, int& bottom)
 
 int THorizBarSeries::GetMarkTextHeightExtra(int index)
 {
-    if (index == -1) return MaxMarkExtent();
+    if (index == -1) return WidestMarkBox();
     return ChartCanvas().TextWidth(MarkTextOf(index));
+}
+
+int THorizBarSeries::WidestMarkBox()
+{
+    // The axis' room must hold the box as drawn: the text alone leaves its margins, symbol and
+    // shadow past the end of the axis.
+    int widest = 0;
+    TSeriesMarkPosition box;
+    for (int i = 0; i < PointCount(); ++i) {
+        TCustomTextShape& format = *Marks().FormatFor(i);
+        if (!format.Visible()) continue;
+        MeasureMark(i, MarkTextOf(i), box);
+        int width = box.Width;
+        if (const TDuvShadow* shadow = format.PeekShadow(); shadow && shadow->Visible())
+            width += std::max(0, shadow->HorizSize());
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 void THorizBarSeries::CalcBarBounds(int index, TRect& r) { CalcOrientedBarBounds(index, r); }

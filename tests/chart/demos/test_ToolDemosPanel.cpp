@@ -192,7 +192,9 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
              auto& text = FirstTool<TText3DTool>(chart);
              EXPECT_EQ(text.Text(), "Text with 3D Font");
              EXPECT_TRUE(text.Font()->Style().Contains(fsBold));
-             EXPECT_EQ(text.Font()->Size(), 36);
+             // The full 36 points where the chart has room for it, less in the gallery's.
+             EXPECT_LE(text.Font()->Size(), 36);
+             EXPECT_GT(text.Font()->Size(), 12);
              EXPECT_EQ(text.Font()->GetOutLine()->Color(), clGreen);
              const std::vector<TRotateTool*> rotates = ToolsOf<TRotateTool>(chart);
              ASSERT_EQ(rotates.size(), 1u);
@@ -221,6 +223,27 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
 }
 
 // The demos with a button: its caption, and its tag is the demo's tool.
+TEST_F(PanelToolDemos, Text3DDemoTextEndsInsideItsChart)
+{
+    TChart* chart = Select("TText3DTool");
+    ASSERT_TRUE(chart);
+    auto& text = FirstTool<TText3DTool>(*chart);
+    ASSERT_TRUE(chart->CreatePanelBitmap());
+    ASSERT_FALSE(text.Polygons().empty());
+    // The outline as drawn: projected at the text's depth in the demo's 3D view.
+    const int z = static_cast<int>(text.Position()->Z());
+    int left = chart->Width(), right = 0;
+    for (const TPointArray& polygon : text.Polygons())
+        for (const TPoint& p : polygon) {
+            TPoint shown;
+            chart->Canvas().ProjectPointAt(p, z, shown);
+            left = std::min(left, shown.X);
+            right = std::max(right, shown.X);
+        }
+    EXPECT_GE(left, 0);
+    EXPECT_LT(right, chart->Width()) << "the text runs past the chart, " << chart->Width() << " pixels wide";
+}
+
 TEST_F(PanelToolDemos, ButtonsWorkOnTheirTool)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {

@@ -96,13 +96,15 @@ TEST_F(DoubleHorizBarTest, TakesTheLeftMarginWhileActive)
 
 TEST_F(DoubleHorizBarTest, InnerChartFillsTheMarginUpToTheLabels)
 {
+    chart.SetView3D(false);
     series->LeftSeries();
     TSubChart* item = series->SubChartTool()->Charts()->GetItem(0);
     struct Case {
-        int chartLeft, labelsSize, width;
+        int chartLeft, labelsSize, width, right;
     };
-    // Labels wider than the margin leave no room rather than a negative width.
-    for (const Case c : {Case{180, 25, 155}, Case{20, 40, 0}}) {
+    // Labels wider than the margin leave no room rather than a negative width; the plot area
+    // keeps a few pixels off the labels.
+    for (const Case c : {Case{180, 25, 155, 151}, Case{20, 40, 0, 51}}) {
         chart.ChartRect = {c.chartLeft, 20, 380, 270};
         series->VertAxisObject()->Labels().SetSize(c.labelsSize);
         series->Layout();
@@ -112,7 +114,7 @@ TEST_F(DoubleHorizBarTest, InnerChartFillsTheMarginUpToTheLabels)
         EXPECT_EQ(item->Height(), 300);
         TInnerChart* inner = series->LeftChart();
         EXPECT_TRUE(inner->ChartRectFixed());
-        EXPECT_EQ(inner->FixedChartRect, (TRect{50, 20, c.width, 270}));
+        EXPECT_EQ(inner->FixedChartRect, (TRect{50, 20, c.right, 270}));
     }
 }
 
@@ -330,6 +332,88 @@ TEST(DoubleHorizBarPictures, PopulationPyramid)
         series->SetInvertedHoriz(inverted);
         roundtest::ExpectPicture(chart, inverted ? "double-bar-inverted" : "double-bar");
     }
+}
+
+// Where a pyramid's marks fall against its category labels: marks filled in one colour, the
+// labels written in another, both found in the drawn picture.
+struct TMarkPixels {
+    int labelsLeft = 0, labelsRight = -1;
+    int leftHalf = 0, rightHalf = 0;
+    int onLabels = 0, pastLeftEnd = 0, pastRightEnd = 0;
+};
+
+constexpr TColor kMarkFill = 0xFF00FF;
+constexpr TColor kLabelInk = 0x0000FF;
+
+TMarkPixels FindMarkPixels(TChart& chart, TDoubleHorizBarSeries& series)
+{
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    TMarkPixels found;
+    if (!picture) return found;
+    const QRgb mark = qRgb(0xFF, 0x00, 0xFF);
+    // Text is smoothed: its ink is any strong red.
+    auto isInk = [](QRgb p) { return qRed(p) > 160 && qGreen(p) < 120 && qBlue(p) < 120; };
+    found.labelsLeft = picture->width();
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x)
+            if (isInk(picture->pixel(x, y))) {
+                found.labelsLeft = std::min(found.labelsLeft, x);
+                found.labelsRight = std::max(found.labelsRight, x);
+            }
+    // The left half's axis ends where its plot area starts; the right half's at the chart's
+    // right edge, behind the depth in 3D.
+    const int leftEnd = series.LeftChart()->ChartRect.Left;
+    const int rightEnd = chart.ChartRect.Right + std::abs(chart.DepthWidth);
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x) {
+            if ((picture->pixel(x, y) & 0xFFFFFF) != (mark & 0xFFFFFF)) continue;
+            if (x >= found.labelsLeft - 1 && x <= found.labelsRight + 1) ++found.onLabels;
+            if (x < found.labelsLeft) {
+                ++found.leftHalf;
+                if (x < leftEnd) ++found.pastLeftEnd;
+            } else if (x > found.labelsRight) {
+                ++found.rightHalf;
+                if (x > rightEnd || x >= picture->width() - 1) ++found.pastRightEnd;
+            }
+        }
+    return found;
+}
+
+TEST(DoubleHorizBarPictures, MarksStayInsideTheirHalfAndOffTheLabels)
+{
+    seriesexttest::StartSeriesExtModules();
+    struct Case {
+        int width, height;
+        double scale;
+    };
+    for (const Case c : {Case{320, 300, 1}, Case{600, 400, 1}, Case{600, 400, 1000}, Case{800, 500, 0.01}})
+        for (const bool view3D : {false, true})
+            for (const bool inverted : {false, true}) {
+                TChart chart;
+                roundtest::PreparePicture(chart);
+                chart.SetBounds(0, 0, c.width, c.height);
+                chart.SetView3D(view3D);
+                TDoubleHorizBarSeries* series = AddDoubleBar(chart, "Pyramid");
+                FillPyramid(*series);
+                THorizBarSeries* left = series->PeekLeftSeries();
+                for (int i = 0; i < series->PointCount(); ++i) {
+                    series->XValues()->SetValueAt(i, series->XValues()->GetValueAt(i) * c.scale);
+                    left->XValues()->SetValueAt(i, left->XValues()->GetValueAt(i) * c.scale);
+                }
+                series->Marks().SetColor(kMarkFill);
+                series->VertAxisObject()->Labels().Font()->SetColor(kLabelInk);
+                series->SetInvertedHoriz(inverted);
+            const TMarkPixels found = FindMarkPixels(chart, *series);
+                const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " values x" +
+                                         std::to_string(c.scale) + (view3D ? " 3D" : " 2D") +
+                                         (inverted ? " inverted" : "");
+                ASSERT_LE(found.labelsLeft, found.labelsRight) << what << ": no category labels drawn";
+                EXPECT_GT(found.leftHalf, 0) << what << ": no marks on the left";
+                EXPECT_GT(found.rightHalf, 0) << what << ": no marks on the right";
+                EXPECT_EQ(found.onLabels, 0) << what << ": mark pixels on or beside the labels";
+                EXPECT_EQ(found.pastLeftEnd, 0) << what << ": mark pixels past the left half's axis";
+                EXPECT_EQ(found.pastRightEnd, 0) << what << ": mark pixels past the right half's axis";
+            }
 }
 
 }  // namespace
