@@ -302,8 +302,12 @@ void TDuvPreviewPanel::DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect)
     panel.DrawWhileMetafiling(&recorder, {0, 0, w, h});
     recorder.end();
     QPainter* device = canvas.GetHandle();
-    if (!device) {
-        // A canvas without a painter (the recording one) takes the picture as a bitmap.
+    // Text stretched much further one way than the other becomes glyphs the font engine cannot
+    // render (it crashes); such a picture, like one for a canvas without a painter (the recording
+    // one), is stretched as a bitmap.
+    const double sx = static_cast<double>(rect.Width()) / w, sy = static_cast<double>(rect.Height()) / h;
+    constexpr double kMostUnevenStretch = 8;
+    if (!device || std::max(sx, sy) > kMostUnevenStretch * std::min(sx, sy)) {
         QImage bitmap(w, h, QImage::Format_RGB32);
         bitmap.fill(ToQColor(PanelColorToRGB(paperColor_)));
         QPainter player(&bitmap);
@@ -315,7 +319,7 @@ void TDuvPreviewPanel::DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect)
     device->save();
     const TScopeGuard restore([device] { device->restore(); });
     device->translate(rect.Left, rect.Top);
-    device->scale(static_cast<double>(rect.Width()) / w, static_cast<double>(rect.Height()) / h);
+    device->scale(sx, sy);
     device->drawPicture(0, 0, picture);
 }
 

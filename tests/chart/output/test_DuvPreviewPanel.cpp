@@ -391,3 +391,37 @@ TEST_F(PreviewPanelTest, APrinterErrorAbortsTheJobAndReachesTheCaller)
     EXPECT_TRUE(printer.recording->Steps.empty()) << "nothing to print without panels";
 }
 
+// A chart squeezed far more one way than the other (one laid out 1 pixel wide, its paper
+// rectangle not proportional): its recorded picture stretched into the image rectangle turns
+// text into glyphs the font engine cannot render, which crashed the preview. It is drawn, and
+// fills the image rectangle.
+TEST_F(PreviewPanelTest, AChartSqueezedFarOneWayIsDrawnWithItsText)
+{
+    ScopedPrinter printer;
+    struct TCase {
+        int Width, Height, Angle;
+    };
+    for (const TCase c : {TCase{1, 1000, 90}, TCase{1000, 1, 0}, TCase{2, 800, 45}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        TDuvPreviewPanel preview;
+        preview.SetBounds(0, 0, 330, 330);
+        preview.Margins().SetVisible(false);
+        preview.PaperShadow().SetVisible(false);
+        auto panel = DarkPanel(c.Width, c.Height);
+        panel->Draw = [angle = c.Angle](TTestPanel& p, const TRect& r) {
+            TCanvas3D& canvas = p.Canvas();
+            canvas.Brush().SetColor(0x404040);
+            canvas.ApplyBrush(canvas.Brush());
+            canvas.FillRect(r);
+            canvas.Font().SetSize(8);
+            canvas.ApplyFont();
+            canvas.SetBackMode(TRANSPARENT);
+            canvas.RotateLabel(r.Left, r.Top + 20, "0", angle, false);
+        };
+        preview.SetPanel(panel.get());
+        const QImage image = PaintedPreview(preview);
+        const TRect r = preview.ImageRect();
+        ASSERT_FALSE(r.IsEmpty());
+        EXPECT_EQ(qRed(image.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)), 0x40) << "the chart's picture fills its rectangle";
+    }
+}
