@@ -5,10 +5,12 @@
 // the ATR and the ADX's sums as exponential means (alpha 1 / Period, not adjusted) seeded with the
 // first window's mean, DX, and the ADX as the same mean seeded with the mean of the first
 // Period - 1 DX values; only its computation is timed. Both results are compared point by point
-// (1e-9 relative, 1e-9 absolute on the 0 .. 100 scales). Beside ours the bench prints the memory
-// floor: a plain loop that reads the same high, low and close arrays and writes one new array of
-// as many values (in value list memory), the median of three runs; each of ours should stay
-// within three times that.
+// (1e-9 relative, 1e-9 absolute on the 0 .. 100 scales), and each of our points must sit at its
+// bar's X. Beside ours the bench prints the memory floor: a plain loop that reads the same high,
+// low and close arrays and writes one array of as many values (in value list memory), the median
+// of three runs; each of ours should stay within three times that. Both sides keep their storage
+// between runs (the first run of each pays for fresh pages); ours writes more than the floor: X
+// and Y of each line, and the ADX has three lines (its two directional lines too).
 #include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -102,13 +104,18 @@ std::vector<double> ReadDoubles(const std::string& path)
     return values;
 }
 
-void Compare(const char* name, const TChartSeries& ours, const std::vector<double>& peer)
+// Each point at the X of its (last) bar.
+void Compare(const char* name, const TChartSeries& ours, const std::vector<double>& peer, const TChartSeries& bars)
 {
     if (static_cast<std::size_t>(ours.PointCount()) != peer.size())
         benchwalk::Fail(std::string(name) + ": " + std::to_string(ours.PointCount()) + " points, the peer " +
                         std::to_string(peer.size()));
     const double* values = ours.YValues()->Values();
+    const double* x = ours.XValues()->Values();
+    const double* barX = bars.XValues()->Values() + (bars.PointCount() - ours.PointCount());
     for (std::size_t i = 0; i < peer.size(); ++i) {
+        if (x[i] != barX[i])
+            benchwalk::Fail(std::string(name) + ": point " + std::to_string(i) + " is not at its bar's X");
         const double tolerance = 1e-9 * std::max(1.0, std::fabs(peer[i]));
         if (!(std::fabs(values[i] - peer[i]) <= tolerance))
             benchwalk::Fail(std::string(name) + " differs at " + std::to_string(i) + ": " + std::to_string(values[i]) +
@@ -149,15 +156,15 @@ int main(int argc, char** argv)
         const double* close = prices->CloseValues()->Values();
         std::vector<double> times;
         double check = 0;
+        double* out = nullptr;
         for (int run = 0; run < Runs; ++run) {
-            double* out = nullptr;
             times.push_back(benchwalk::Milliseconds([&] {
-                out = static_cast<double*>(AllocateValueBlock(sizeof(double) * Bars));
+                if (!out) out = static_cast<double*>(AllocateValueBlock(sizeof(double) * Bars));
                 for (int i = 0; i < Bars; ++i) out[i] = high[i] - low[i] + close[i];
             }));
             check += out[Bars / 2];
-            FreeValueBlock(out);
         }
+        FreeValueBlock(out);
         if (!std::isfinite(check)) benchwalk::Fail("the floor loop read no numbers");
         floorMedian = benchwalk::Median(times);
     }
@@ -169,9 +176,10 @@ int main(int argc, char** argv)
     struct TOurs {
         const char* Name;
         TDuvFunction* Function;
+        int Written;
         TChartSeries* Output = nullptr;
         double Median = 0;
-    } ours[] = {{"rsi", rsi}, {"atr", atr}, {"adx", adx}};
+    } ours[] = {{"rsi", rsi, 2}, {"atr", atr, 2}, {"adx", adx, 6}};
     for (TOurs& o : ours) {
         o.Function->SuspendRecalculation();
         o.Function->StorePeriod(Period);
@@ -195,14 +203,16 @@ int main(int argc, char** argv)
     const std::string times = peer.Output.toStdString();
     double ourSum = 0, peerSum = 0;
     for (TOurs& o : ours) {
-        Compare(o.Name, *o.Output, ReadDoubles(QDir(folder.path()).filePath(QString(o.Name) + ".f64").toStdString()));
+        Compare(o.Name, *o.Output, ReadDoubles(QDir(folder.path()).filePath(QString(o.Name) + ".f64").toStdString()),
+                *prices);
         const std::string key = std::string("\"") + o.Name + "\": ";
         const std::size_t at = times.find(key);
         if (at == std::string::npos) benchwalk::Fail("the peer reported no time for " + std::string(o.Name));
         const double peerMedian = std::strtod(times.c_str() + at + key.size(), nullptr);
-        std::printf("%s: ours %.1f ms, pandas %.1f ms, floor %.1f ms (medians of %d runs over %d bars); "
-                    "ours / pandas %.3f, ours / floor %.2f\n",
-                    o.Name, o.Median, peerMedian, floorMedian, Runs, Bars, o.Median / peerMedian, o.Median / floorMedian);
+        std::printf("%s: ours %.1f ms (%d arrays written), pandas %.1f ms, floor %.1f ms (3 arrays read, 1 written) "
+                    "(medians of %d runs over %d bars); ours / pandas %.3f, ours / floor %.2f\n",
+                    o.Name, o.Median, o.Written, peerMedian, floorMedian, Runs, Bars, o.Median / peerMedian,
+                    o.Median / floorMedian);
         ourSum += o.Median;
         peerSum += peerMedian;
     }

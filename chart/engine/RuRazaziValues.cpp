@@ -141,26 +141,28 @@ int TChartValueList::AddPending()
 void TChartValueList::AppendValues(const double* values, int count)
 {
     if (count <= 0) return;
-    const std::size_t needed = static_cast<std::size_t>(count_) + static_cast<std::size_t>(count);
+    TIndexSequence sequence = indexSequence_;
+    if (sequence == TIndexSequence::Yes && !CountsFrom(values, count, count_)) sequence = TIndexSequence::No;
+    std::memcpy(AppendInPlace(count), values, sizeof(double) * static_cast<std::size_t>(count));
+    indexSequence_ = sequence;
+}
+
+double* TChartValueList::AppendInPlace(int count)
+{
+    const std::size_t needed = static_cast<std::size_t>(count_) + static_cast<std::size_t>(std::max(count, 0));
     if (needed > values_.size()) {
         const std::size_t step = static_cast<std::size_t>(std::max(ValueListGrowthStep, 1));
         values_.resize(std::max(needed, values_.size() + step));
     }
-    std::memcpy(values_.data() + count_, values, sizeof(double) * static_cast<std::size_t>(count));
-    if (indexSequence_ == TIndexSequence::Yes && !CountsFrom(values, count, count_))
-        indexSequence_ = TIndexSequence::No;
+    double* at = values_.data() + count_;
+    if (count <= 0) return at;
+    if (indexSequence_ == TIndexSequence::Yes) indexSequence_ = TIndexSequence::Unknown;
     count_ += count;
     SetModified(true);
+    return at;
 }
 
-void TChartValueList::RemoveAllValues()
-{
-    count_ = 0;
-    TValueStorage().swap(values_);
-    indexSequence_ = TIndexSequence::Yes;
-    modified_ = true;
-    ++changeMark_;
-}
+void TChartValueList::RemoveAllValues() { EmptyKeepingStorage(); }
 
 void TChartValueList::EmptyKeepingStorage()
 {

@@ -91,10 +91,12 @@ public:
     virtual int AddValue(double value);
     // Stores PendingValue at its place by Order (after equal values); returns the index.
     int AddPending();
+    // No values; the storage stays for the refill that usually follows (a refill of millions
+    // of values otherwise pays for fresh pages each time). Freeing the list gives it back.
     virtual void RemoveAllValues();
-    // No values, keeping the storage for a refill of about as many.
     void EmptyKeepingStorage();
-    // Empties the list into storage made beforehand, so that filling it cannot run out half-way.
+    // Empties the list into storage made beforehand, so that filling it cannot run out half-way;
+    // empty storage gives the old back.
     void EmptyInto(TValueStorage&& storage);
     // Room for at least capacity values, so a refill of known size grows the storage once.
     void Reserve(int capacity);
@@ -102,6 +104,9 @@ public:
     virtual void InsertValueAt(int index, double value);
     // count values at the end in one copy, whatever the order; the caller keeps the order.
     void AppendValues(const double* values, int count);
+    // count entries at the end that the caller writes through the answer before anything reads
+    // them, whatever the order; the caller keeps the order.
+    double* AppendInPlace(int count);
     virtual void DeleteValue(int index);
     // Quantity is cut to what lies past start; nothing happens for an empty range.
     void DeleteRange(int start, int quantity);

@@ -5,6 +5,10 @@
 #include <initializer_list>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
@@ -24,6 +28,26 @@ namespace {
 constexpr TColor kUpLineColor = 0x8000, kDownLineColor = 0xFF;
 
 const TOHLCSeries* AsOHLC(const TChartSeries* series) { return dynamic_cast<const TOHLCSeries*>(series); }
+
+// first > second ? a : b and first >= second ? a : b with a mask instead of a jump, for choices
+// that follow the data, where a jump is mispredicted half the time. Same numbers as the ternary.
+#if defined(__SSE2__)
+double Masked(__m128d mask, double a, double b)
+{
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(mask, _mm_set_sd(a)), _mm_andnot_pd(mask, _mm_set_sd(b))));
+}
+double IfAbove(double first, double second, double a, double b)
+{
+    return Masked(_mm_cmpgt_sd(_mm_set_sd(first), _mm_set_sd(second)), a, b);
+}
+double IfNotBelow(double first, double second, double a, double b)
+{
+    return Masked(_mm_cmpge_sd(_mm_set_sd(first), _mm_set_sd(second)), a, b);
+}
+#else
+double IfAbove(double first, double second, double a, double b) { return first > second ? a : b; }
+double IfNotBelow(double first, double second, double a, double b) { return first >= second ? a : b; }
+#endif
 
 double TrueRange(const double* high, const double* low, const double* close, int i)
 {
@@ -92,6 +116,77 @@ private:
     std::size_t used_ = 0;
 };
 
+// A refill's results written straight into an empty output's lists (its updates held): every
+// list grows once by room, Add writes Y in place, Finish writes X from the bars and cuts the rest.
+// Results that are no number (null points, with their colour) and X against the output's order
+// (sorted in) need the points one at a time: Finish then empties the lists again and says so.
+class TInPlaceLine {
+public:
+    static bool Possible(const TChartSeries& series)
+    {
+        return series.PointCount() == 0 && series.UpdatesSuspended() && !series.OnBeforeAdd && !series.OnAfterAdd;
+    }
+    TInPlaceLine(TChartSeries& series, int room) : series_(series), room_(room)
+    {
+        const TChartValueLists& lists = series.ValueLists();
+        for (int i = 0; i < lists.Count(); ++i) {
+            TChartValueList* list = lists[i];
+            double* at = list->AppendInPlace(room);
+            if (list == series.XValues())
+                x_ = at;
+            else if (list == series.YValues())
+                y_ = at;
+            else
+                std::fill_n(at, room, list->PendingValue);
+        }
+    }
+    void Reserve(std::size_t) {}
+    // Every indicator's results belong to consecutive bars.
+    void Add(int bar, double value)
+    {
+        numbers_ &= !std::isnan(value);
+        y_[used_++] = value;
+        last_ = bar;
+    }
+    // xOf(bar): the X of the result of that bar.
+    template <class XOf>
+    bool Finish(XOf xOf)
+    {
+        const TChartListOrder order = series_.XValues()->Order();
+        const int first = last_ - used_ + 1;
+        bool unordered = false;
+        double previous = used_ > 0 ? xOf(first) : 0;
+        for (int k = 0; k < used_; ++k) {
+            const double x = xOf(first + k);
+            x_[k] = x;
+            unordered |= order == loAscending ? x < previous : order == loDescending && x > previous;
+            previous = x;
+        }
+        const bool kept = numbers_ && !unordered;
+        const TChartValueLists& lists = series_.ValueLists();
+        for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(kept ? used_ : 0, room_);
+        return kept;
+    }
+    // Each result at its bar's X.
+    bool Finish(const double* x)
+    {
+        return Finish([x](int bar) { return x[bar]; });
+    }
+    void Empty()
+    {
+        const TChartValueLists& lists = series_.ValueLists();
+        for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(0, room_);
+    }
+
+private:
+    TChartSeries& series_;
+    int room_;
+    double* x_ = nullptr;
+    double* y_ = nullptr;
+    int used_ = 0, last_ = -1;
+    bool numbers_ = true;
+};
+
 // Empties a function's output unless the refill already did: clearing an empty series again
 // would give back the storage the refill keeps for about as many points.
 void ClearOutput(TChartSeries& series)
@@ -131,6 +226,13 @@ public:
     {
         const double t = sum_ + x;
         compensation_ += std::fabs(sum_) >= std::fabs(x) ? (sum_ - t) + x : (x - t) + sum_;
+        sum_ = t;
+    }
+    // The same sum, the branch taken by a mask.
+    void AddMasked(double x)
+    {
+        const double t = sum_ + x;
+        compensation_ += IfNotBelow(std::fabs(sum_), std::fabs(x), (sum_ - t) + x, (x - t) + sum_);
         sum_ = t;
     }
     double Value() const { return sum_ + compensation_; }
@@ -195,7 +297,8 @@ namespace {
 
 // One pass over the bars, no arrays of its own: the sums slide as the bars go by and only the
 // first Period - 1 directional indexes are kept for the ADX's seed.
-template <class Sink>
+// masked: the directional moves chosen by masks (the same numbers).
+template <bool masked = false, class Sink>
 void ComputeADX(const double* high, const double* low, const double* close, int count, double period, Sink& up,
                 Sink& down, Sink& adx)
 {
@@ -205,8 +308,13 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
     if (p < 2 || 2 * p - 2 > n - 1) return;
     const auto directional = [&](int i, double& plus, double& minus) {
         const double upMove = high[i] - high[i - 1], downMove = low[i - 1] - low[i];
-        plus = downMove >= upMove ? 0 : std::max(upMove, 0.0);
-        minus = upMove >= downMove ? 0 : std::max(downMove, 0.0);
+        if constexpr (masked) {
+            plus = IfNotBelow(downMove, upMove, 0, std::max(upMove, 0.0));
+            minus = IfNotBelow(upMove, downMove, 0, std::max(downMove, 0.0));
+        } else {
+            plus = downMove >= upMove ? 0 : std::max(upMove, 0.0);
+            minus = upMove >= downMove ? 0 : std::max(downMove, 0.0);
+        }
     };
     double sumTR = 0, sumPlus = 0, sumMinus = 0;
     for (int i = 1; i <= p; ++i) {
@@ -307,6 +415,53 @@ void ComputeRSI(const double* open, const double* close, int count, int points, 
         }
         line.Add(e, rsi);
     }
+}
+
+// ComputeRSI for bars whose contributions are all finite, without a branch per bar: a zero enters
+// the sums as well, which changes at most the sign of a zero sum, and no result shows that sign.
+// False when a contribution was not finite: the results written are then to be thrown away.
+template <bool closeToClose, class Sink>
+bool ComputeFiniteRSI(const double* open, const double* close, int count, int points, Sink& line)
+{
+    if (points < 1 || count < points) return true;
+    constexpr int offset = closeToClose ? 1 : 0;
+    TSlidingSum gains, losses;
+    long long lossCount = 0;
+    bool finite = true;
+    const auto contribute = [&](int j, double sign) {
+        double gain, loss;
+        if constexpr (closeToClose) {
+            const double d = close[j] - close[j - 1];
+            gain = IfNotBelow(d, 0, d, 0);
+            loss = IfNotBelow(d, 0, 0, -d);
+        } else {
+            gain = IfAbove(open[j], close[j], 0, close[j]);
+            loss = IfAbove(open[j], close[j], close[j], 0);
+        }
+        finite &= std::isfinite(gain) & std::isfinite(loss);
+        lossCount += static_cast<long long>(sign) * (loss != 0);
+        gains.AddMasked(sign * gain);
+        losses.AddMasked(sign * loss);
+    };
+    const bool slides = offset <= points - 1;
+    const double m = points;
+    for (int e = points - 1; e < count; ++e) {
+        const int s = e - points + 1;
+        if ((e - (points - 1)) % kFreshSumEvery == 0) {
+            gains.Reset();
+            losses.Reset();
+            lossCount = 0;
+            for (int j = s + offset; j <= e; ++j) contribute(j, 1);
+        } else if (slides) {
+            contribute(s - 1 + offset, -1);
+            contribute(e, 1);
+        }
+        const double g = gains.Value() / m, l = losses.Value() / m;
+        // std::clamp to 0 .. 100, by masks.
+        const double rsi = 100 - 100 / (std::fabs(g / l) + 1), atLeast0 = IfAbove(0, rsi, 0, rsi);
+        line.Add(e, lossCount == 0 || l == 0 ? 100 : IfAbove(atLeast0, 100, 100, atLeast0));
+    }
+    return finite;
 }
 
 }  // namespace
@@ -416,10 +571,20 @@ void TADXFunction::CalculateFromSources(TChartSeries* source)
     for (TChartSeries* line : {down_, up_}) CopyChartContext(*output, *line);
     const TOHLCSeries& bars = *AsOHLC(source);
     const double* x = bars.DateValues()->Values();
+    const double *high = bars.HighValues()->Values(), *low = bars.LowValues()->Values();
+    const double* close = bars.CloseValues()->Values();
+    const int count = bars.PointCount();
     const THeldUpdates held({output, up_, down_});
+    if (TInPlaceLine::Possible(*output) && TInPlaceLine::Possible(*up_) && TInPlaceLine::Possible(*down_)) {
+        TInPlaceLine up(*up_, count), down(*down_, count), adx(*output, count);
+        ComputeADX<true>(high, low, close, count, Period(), up, down, adx);
+        // Each line cuts its own lists, whatever the others answer.
+        const bool kept[] = {up.Finish(x), down.Finish(x), adx.Finish(x)};
+        if (kept[0] && kept[1] && kept[2]) return;
+        for (TInPlaceLine* line : {&up, &down, &adx}) line->Empty();
+    }
     TSeriesAppender up(*up_, x), down(*down_, x), adx(*output, x);
-    ComputeADX(bars.HighValues()->Values(), bars.LowValues()->Values(), bars.CloseValues()->Values(),
-               bars.PointCount(), Period(), up, down, adx);
+    ComputeADX(high, low, close, count, Period(), up, down, adx);
     for (TSeriesAppender* line : {&up, &down, &adx}) line->Flush();
 }
 
@@ -448,10 +613,18 @@ void TATRFunction::CalculateFromSources(TChartSeries* source)
     if (RecalcSuspended || !output || !(Period() >= 1) || !AcceptsSource(source)) return;
     ClearOutput(*output);
     const TOHLCSeries& bars = *AsOHLC(source);
+    const double* x = bars.DateValues()->Values();
+    const double *high = bars.HighValues()->Values(), *low = bars.LowValues()->Values();
+    const double* close = bars.CloseValues()->Values();
+    const int count = bars.PointCount();
     const THeldUpdates held({output});
-    TSeriesAppender line(*output, bars.DateValues()->Values());
-    ComputeATR(bars.HighValues()->Values(), bars.LowValues()->Values(), bars.CloseValues()->Values(),
-               bars.PointCount(), Period(), line);
+    if (TInPlaceLine::Possible(*output)) {
+        TInPlaceLine line(*output, count);
+        ComputeATR(high, low, close, count, Period(), line);
+        if (line.Finish(x)) return;
+    }
+    TSeriesAppender line(*output, x);
+    ComputeATR(high, low, close, count, Period(), line);
     line.Flush();
 }
 
@@ -485,21 +658,28 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
     const int points = PeriodPoints();
     const double* x = list->Values();
     // Each window's result at its first bar, its last, or halfway.
-    struct TAligned {
-        TSeriesAppender& Line;
-        const double* X;
-        int Points;
-        TFunctionPeriodAlign Align;
-        void Reserve(std::size_t count) { Line.Reserve(count); }
-        void Add(int e, double value)
-        {
-            const int s = e - Points + 1;
-            Line.AddXY(Align == paFirst ? X[s] : Align == paLast ? X[e] : (X[s] + X[e]) * 0.5, value);
-        }
+    const TFunctionPeriodAlign align = PeriodAlign();
+    const auto alignedX = [x, points, align](int e) {
+        const int s = e - points + 1;
+        return align == paFirst ? x[s] : align == paLast ? x[e] : (x[s] + x[e]) * 0.5;
     };
     const THeldUpdates held({output});
+    if (TInPlaceLine::Possible(*output)) {
+        TInPlaceLine line(*output, count);
+        const bool finite = style_ == rsiClose
+                                ? ComputeFiniteRSI<true>(open->Values(), close->Values(), count, points, line)
+                                : ComputeFiniteRSI<false>(open->Values(), close->Values(), count, points, line);
+        if (finite && line.Finish(alignedX)) return;
+        line.Empty();
+    }
+    struct TAligned {
+        TSeriesAppender& Line;
+        const decltype(alignedX)& X;
+        void Reserve(std::size_t count) { Line.Reserve(count); }
+        void Add(int e, double value) { Line.AddXY(X(e), value); }
+    };
     TSeriesAppender line(*output, x);
-    TAligned aligned{line, x, points, PeriodAlign()};
+    TAligned aligned{line, alignedX};
     ComputeRSI(open->Values(), close->Values(), count, points, style_, aligned);
     line.Flush();
 }

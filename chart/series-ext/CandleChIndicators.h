@@ -3,10 +3,11 @@
 // lines, the average true range, the relative strength index, and the compression of bars into
 // longer periods.
 //
-// What always holds: every indicator reads its source's lists once, in one pass, and writes each
-// result once into its series' lists (in blocks that stay in the cache), which tell their
-// listeners once at the end; the free functions below give the same values as arrays, for
-// callers without a chart.
+// What always holds: every indicator reads its source's lists in one pass and writes each result
+// once, straight into its series' lists (through blocks that stay in the cache when the output
+// takes points one at a time: handlers that see each point, null points, X the output sorts),
+// which tell their listeners once at the end; the free functions below give the same values as
+// arrays, for callers without a chart.
 #include <string>
 #include <vector>
 

@@ -95,9 +95,10 @@ TEST(ValueListsTest, ValueListsAndLabelsKeepTheirRules)
              l.DeleteRange(0, 0);
              l.DeleteRange(0, -3);
              EXPECT_EQ(ValuesOf(l), (std::vector<double>{1, 2})) << "empty or outside ranges change nothing";
+             const int capacity = l.Capacity();
              l.RemoveAllValues();
              EXPECT_EQ(l.Count(), 0);
-             EXPECT_EQ(l.Capacity(), 0);
+             EXPECT_EQ(l.Capacity(), capacity) << "the storage stays for a refill";
          }},
         {"locating values",
          [](TTestSeries& s) {
@@ -351,6 +352,28 @@ TEST(ValueListsTest, TheIndexSequenceAnswerFollowsEveryChange)
          [&](TTestSeries& s) { append(s.X(), 2, 5000, 3000); }, false},
         {"a block off in its last value", loNone, {}, [&](TTestSeries& s) { append(s.X(), 0, 4099, 4098); },
          false},
+        {"written in place after 0, 1 as 2, 3", loNone, {0, 1},
+         [](TTestSeries& s) {
+             double* at = s.X().AppendInPlace(2);
+             at[0] = 2;
+             at[1] = 3;
+         },
+         true},
+        {"written in place after 0, 1 as 3, 2", loNone, {0, 1},
+         [](TTestSeries& s) {
+             double* at = s.X().AppendInPlace(2);
+             at[0] = 3;
+             at[1] = 2;
+         },
+         false},
+        {"written in place into storage a clear kept", loNone, {3, 4, 5},
+         [](TTestSeries& s) {
+             s.X().RemoveAllValues();
+             double* at = s.X().AppendInPlace(2);
+             at[0] = 0;
+             at[1] = 1;
+         },
+         true},
         {"a value set off its index", loNone, {0, 1, 2}, [](TTestSeries& s) { s.X().SetValueAt(1, 5); }, false},
         {"a value set back to its index", loNone, {0, 5, 2}, [](TTestSeries& s) { s.X().SetValueAt(1, 1); },
          true},

@@ -3,13 +3,20 @@
 // recalculation, the ADX's helper lines and the gallery set-ups.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
+#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/CandleCh.h"
 #include "chart/series-ext/CandleChIndicators.h"
@@ -210,6 +217,157 @@ TEST(RSISlidingSums, EveryWindowAgreesWithAFreshSum)
                 ASSERT_NEAR(slid.Value[k], fresh.Value[0], 1e-12 * fresh.Value[0]) << points << " " << e;
             }
         }
+}
+
+// ---------------------------------------------------------------- refills in place
+
+namespace {
+
+// Accepts every point, and so makes the output take its points one at a time.
+struct TAcceptAll {
+    bool Accept(TChartSeries*) { return true; }
+};
+
+// The points of a line as bits (X, Y, null), so that equal means bit for bit.
+std::vector<std::array<std::uint64_t, 3>> BitsOf(const TChartSeries& series)
+{
+    std::vector<std::array<std::uint64_t, 3>> points;
+    for (int i = 0; i < series.PointCount(); ++i)
+        points.push_back({std::bit_cast<std::uint64_t>(series.GetXValue(i)),
+                          std::bit_cast<std::uint64_t>(series.GetYValue(i)), series.IsNullPoint(i) ? 1u : 0u});
+    return points;
+}
+
+}  // namespace
+
+// The refill writes straight into the output's lists; an output whose handler sees each point gets
+// them one at a time as ever. Both give the same points, bit for bit, whatever the bars hold.
+TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const auto withBar = [](std::vector<TBar> bars, int at, TBar bar) {
+        bar.X = bars[static_cast<std::size_t>(at)].X;
+        bars[static_cast<std::size_t>(at)] = bar;
+        return bars;
+    };
+    std::vector<TBar> backwards = RandomBars(80, 3);
+    for (std::size_t i = 0; i < backwards.size(); ++i) backwards[i].X = 1000.0 - double(i);
+    const struct {
+        const char* What;
+        std::vector<TBar> Bars;
+        bool Unordered = false;
+    } fixtures[] = {
+        {"random bars, some flat", RandomBars(300, 11)},
+        {"long enough for fresh sums", RandomBars(9000, 12)},
+        {"a bar whose prices are no numbers", withBar(RandomBars(120, 13), 40, {0, nan, nan, nan, nan})},
+        {"an infinite close", withBar(RandomBars(120, 14), 70, {0, 5, inf, 4, inf})},
+        {"an infinite high", withBar(RandomBars(120, 15), 50, {0, 5, inf, 4, 5})},
+        {"fewer bars than periods", RandomBars(9, 16)},
+        {"one bar", RandomBars(1, 17)},
+        {"no bars", {}},
+        {"X that the output sorts", backwards, true},
+    };
+    struct TMaker {
+        std::string Name;
+        std::function<TDuvFunction*()> Make;
+    };
+    std::vector<TMaker> makers;
+    for (const double period : {1.0, 2.0, 14.0, 100.0}) {
+        const std::string p = std::to_string(int(period));
+        makers.push_back({"ADX " + p, [period] {
+                              auto* f = new TADXFunction;
+                              f->SetPeriod(period);
+                              return static_cast<TDuvFunction*>(f);
+                          }});
+        makers.push_back({"ATR " + p, [period] {
+                              auto* f = new TATRFunction;
+                              f->SetPeriod(period);
+                              return static_cast<TDuvFunction*>(f);
+                          }});
+        for (const TRSIStyle style : {rsiOpenClose, rsiClose})
+            for (const TFunctionPeriodAlign align : {paFirst, paCenter, paLast})
+                makers.push_back({"RSI " + p + " style " + std::to_string(int(style)) + " align " +
+                                      std::to_string(int(align)),
+                                  [period, style, align] {
+                                      auto* f = new TRSIFunction;
+                                      f->SetPeriod(period);
+                                      f->SetStyle(style);
+                                      f->SetPeriodAlign(align);
+                                      return static_cast<TDuvFunction*>(f);
+                                  }});
+    }
+    TAcceptAll accept;
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.What);
+        TTestChart fresh;
+        auto* prices = new TCandleSeries(&fresh);
+        prices->SetParentChart(&fresh);
+        if (fixture.Unordered) prices->XValues()->SetOrder(loNone);
+        for (const TBar& b : fixture.Bars) prices->AddCandle(b.X, b.Open, b.High, b.Low, b.Close);
+        for (const TMaker& maker : makers) {
+            SCOPED_TRACE(maker.Name);
+            TDuvFunction* inPlace = maker.Make();
+            TDuvFunction* oneByOne = maker.Make();
+            auto* slow = new TFastLineSeries(&fresh);
+            slow->OnBeforeAdd = TSeriesOnBeforeAdd(&accept, &TAcceptAll::Accept);
+            auto* adx = dynamic_cast<TADXFunction*>(oneByOne);
+            if (adx)
+                for (TChartSeries* line : {adx->UpLine(), adx->DownLine()})
+                    line->OnBeforeAdd = TSeriesOnBeforeAdd(&accept, &TAcceptAll::Accept);
+            slow->SetParentChart(&fresh);
+            slow->SetFunction(oneByOne);
+            slow->SetDataSource(prices);
+            TChartSeries* fast = OutputIn(fresh, inPlace, prices);
+            // Twice: the second refill goes into the storage the first left.
+            for (int refill = 0; refill < 2; ++refill) {
+                if (refill == 1) {
+                    fast->ClearPoints();
+                    inPlace->Recalculate();
+                }
+                EXPECT_EQ(BitsOf(*fast), BitsOf(*slow)) << "refill " << refill;
+                if (adx) {
+                    auto& theirs = *static_cast<TADXFunction*>(inPlace);
+                    EXPECT_EQ(BitsOf(*theirs.UpLine()), BitsOf(*adx->UpLine()));
+                    EXPECT_EQ(BitsOf(*theirs.DownLine()), BitsOf(*adx->DownLine()));
+                }
+            }
+            FreeComponent(fast);
+            FreeComponent(slow);
+        }
+    }
+}
+
+// A cleared output keeps its storage, and every function's refill writes into it: a refill of
+// millions of points costs no fresh memory.
+TEST_F(IndicatorTest, EveryFunctionRefillsIntoTheStorageItsClearedOutputKept)
+{
+    std::set<const TClassInfo*> walked;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TClassInfo* functionClass = types.TypeAt(i)->FunctionClass;
+        if (!functionClass || walked.count(functionClass)) continue;
+        SCOPED_TRACE(functionClass->Name());
+        TTestChart fresh;
+        TCandleSeries* prices = CandlesIn(fresh, RandomBars(60, 21));
+        auto* function = dynamic_cast<TDuvFunction*>(functionClass->Create());
+        ASSERT_NE(function, nullptr);
+        TChartSeries* output = OutputIn(fresh, function, prices);
+        const int count = output->PointCount();
+        if (count == 0) continue;
+        walked.insert(functionClass);
+        const double* xs = output->XValues()->Values();
+        const double* ys = output->YValues()->Values();
+        output->ClearPoints();
+        EXPECT_GE(output->XValues()->Capacity(), count);
+        EXPECT_GE(output->YValues()->Capacity(), count);
+        function->Recalculate();
+        EXPECT_EQ(output->PointCount(), count);
+        EXPECT_EQ(output->XValues()->Values(), xs);
+        EXPECT_EQ(output->YValues()->Values(), ys);
+    }
+    // Every indicator of this unit is among them.
+    for (const TClassInfo* cls : {&TADXFunction::StaticClass(), &TATRFunction::StaticClass(), &TRSIFunction::StaticClass()})
+        EXPECT_EQ(walked.count(cls), 1u) << cls->Name();
 }
 
 // ---------------------------------------------------------------- the Part's cases
