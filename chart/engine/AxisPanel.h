@@ -23,6 +23,7 @@ class TChartSeriesList;
 class TChartTools;
 class TCustomAxisPanel;
 class TCustomChartSeries;
+class TDuvCustomTool;
 class TDuvHover;
 class TSeriesGroups;
 
@@ -290,6 +291,16 @@ public:
     void ClipSeriesArea();
     void UnclipSeriesArea();
 
+    // ---------------------------------------------------- figures between paints
+    // A figure drawn between paints on the last paint's picture (inverted away and back, or
+    // drawn once over it) shows what a whole repaint shows only where nothing that paint drew
+    // after the figure covers it. True when nothing comes after the figure a tool draws at the
+    // end of the paint (none: the zoom frame, drawn first there), or after one a series draws
+    // within place. Otherwise the figure's owner redraws in the drawing's order: RepaintLayer
+    // for the live layer, a repaint for what lies below it.
+    bool FigureOnTop(const TDuvCustomTool* tool) const;
+    bool FigureOnTop(const TCustomChartSeries& series, const TRect& place) const;
+
     // ---------------------------------------------------- drawing events
     virtual void FireAfterDraw();
     virtual void FireBeforeDrawAxes();
@@ -318,6 +329,8 @@ protected:
     // Not with an OnAfterDraw handler or an active animation (they may draw anything), nor when a tool
     // says its drawing there cannot be redone in part.
     bool LayerRedrawsInPart() const override;
+    // The chart's own parts drawn after the series (legend, titles, walls) reach into place.
+    virtual bool DrawsOverSeriesIn(const TRect&) const { return false; }
 
 private:
     void ApplyStyleChart(TCustomChartSeries* series);

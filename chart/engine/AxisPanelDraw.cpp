@@ -82,6 +82,28 @@ bool TCustomAxisPanel::LayerRedrawsInPart() const
     return true;
 }
 
+bool TCustomAxisPanel::FigureOnTop(const TDuvCustomTool* tool) const
+{
+    // The tools draw in list order and none tells where. What OnAfterDraw draws is the user's
+    // own: it is drawn over inverted figures as it always was.
+    const int index = tool ? tools_->IndexOf(tool) : -1;
+    if (tool && index < 0) return false;
+    for (int i = index + 1; i < tools_->Count(); ++i)
+        if (tools_->GetTool(i)->Active()) return false;
+    return true;
+}
+
+bool TCustomAxisPanel::FigureOnTop(const TCustomChartSeries& series, const TRect& place) const
+{
+    for (int i = 0; i < seriesList_->Count(); ++i)
+        if (const TCustomChartSeries* other = seriesList_->GetSeries(i); other != &series && other->Active()) return false;
+    if (!axisBehind_)
+        for (int a = 0; a < axes_->Count(); ++a)
+            if (axes_->GetAxis(a)->AxisIsVisible) return false;
+    if (DrawsOverSeriesIn(place) || Zoom().Active) return false;
+    return FigureOnTop(nullptr);
+}
+
 void TCustomAxisPanel::CalcView3DTurned()
 {
     View3DTurned = false;

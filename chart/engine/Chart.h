@@ -391,6 +391,7 @@ protected:
     // After the panel's handler and listeners: the tools and animations, then the chart's own
     // handling unless one of them answered CancelChart.
     void RouteMouse(TDuvMouseEvent& event) override;
+    bool DrawsOverSeriesIn(const TRect& place) const override;
 
 private:
     void ChartMouseDown(TDuvMouseEvent& event);

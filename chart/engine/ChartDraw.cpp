@@ -124,6 +124,25 @@ void DrawTitlesPass(TCustomChart& chart, bool customPositioned)
 
 }  // namespace
 
+bool TCustomChart::DrawsOverSeriesIn(const TRect& place) const
+{
+    const auto reaches = [&place](const TDuvCustomShape& shape) {
+        TRect r = shape.Bounds;
+        if (const TDuvShadow* shadow = shape.PeekShadow(); shadow && shadow->Visible()) {
+            const int h = std::abs(shadow->HorizSize()), v = std::abs(shadow->VertSize());
+            r = {r.Left - h, r.Top - v, r.Right + h, r.Bottom + v};
+        }
+        return std::max(r.Left, place.Left) <= std::min(r.Right, place.Right) &&
+               std::max(r.Top, place.Top) <= std::min(r.Bottom, place.Bottom);
+    };
+    const TChartLegend& legend = *Legend();
+    if (legend.HasContent() && !legend.DrawBehind() && reaches(legend)) return true;
+    for (const TChartTitle* title : {PeekTitle(), PeekSubTitle(), PeekFoot(), PeekSubFoot()})
+        if (title && title->HasText() && title->CustomPosition() && reaches(*title)) return true;
+    // The faces of the 3D box turned to the viewer.
+    return View3D() && !Canvas().SupportsFullRotation() && ActiveSeriesUseAxes();
+}
+
 void TCustomChart::DrawTitlesAndLegend(bool beforeSeries)
 {
     TCanvas3D& canvas = Canvas();

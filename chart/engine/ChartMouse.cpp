@@ -291,7 +291,7 @@ void TCustomChart::StartZoomOrPan(TMouseButton button, TShiftState shift, int x,
 void TCustomChart::RefreshZoomFrame()
 {
     if (Canvas().GetHandle()) RedrawZoomRect();
-    else if (!Zoom().FullRepaint && BeginDirectDraw()) {
+    else if (!Zoom().FullRepaint && FigureOnTop(nullptr) && BeginDirectDraw()) {
         RedrawZoomRect();
         EndDirectDraw(true);
     } else {
@@ -312,8 +312,11 @@ void TCustomChart::MoveZoomCorner(int x, int y)
     if (zoom.Direction == tzdVertical) x = ChartRect.Right;
     else if (zoom.Direction == tzdHorizontal) y = ChartRect.Bottom;
     if (x == zoom.X1 && y == zoom.Y1) return;
-    // The old frame is inverted away and the new one inverted in, both on the last picture.
-    const bool direct = !Canvas().GetHandle() && !zoom.FullRepaint && BeginDirectDraw();
+    // The old frame is inverted away and the new one inverted in, both on the last picture;
+    // under a tool's figure the layer is drawn again instead.
+    const bool onTop = FigureOnTop(nullptr);
+    const bool inLayer = !Canvas().GetHandle() && !zoom.FullRepaint && !onTop;
+    const bool direct = !Canvas().GetHandle() && !zoom.FullRepaint && onTop && BeginDirectDraw();
     const TScopeGuard shown([this, direct] {
         if (direct) EndDirectDraw(true);
     });
@@ -337,7 +340,8 @@ void TCustomChart::MoveZoomCorner(int x, int y)
         zoom.X1 = x;
         zoom.Y1 = y;
     }
-    ShowZoomFrame();
+    if (inLayer) RepaintLayer();
+    else ShowZoomFrame();
 }
 
 void TCustomChart::HoverAndCursor(int x, int y)

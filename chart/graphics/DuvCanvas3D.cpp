@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 
 #include "chart/graphics/BrushPattern.h"
@@ -708,12 +709,14 @@ void TDuvCanvas3D::ClipCube(const TRect& rect, int z0, int z1)
 
 // ---------------------------------------------------------------- filled shapes
 
-bool TDuvCanvas3D::FillSpecial(const TRect& bounds, const std::function<void()>& clip, bool pictureToo)
+template <class Clip>
+bool TDuvCanvas3D::FillSpecial(const TRect& bounds, const Clip& clip, bool pictureToo)
 {
+    constexpr bool clipped = !std::is_same_v<Clip, TNoClip>;
     TDuvBrush& brush = Brush();
     const bool picture = pictureToo && brush.HasImage();
     if (!picture && !UsesGradient()) return false;
-    if (clip) clip();
+    if constexpr (clipped) clip();
     if (picture) {
         QImage recoloured;
         const QImage& graphic =
@@ -723,7 +726,7 @@ bool TDuvCanvas3D::FillSpecial(const TRect& bounds, const std::function<void()>&
     } else {
         FillGradient(*brush.GetGradient(), bounds);
     }
-    if (clip) Unclip();
+    if constexpr (clipped) Unclip();
     Device().setBrush(Qt::NoBrush);
     return true;
 }
@@ -735,7 +738,7 @@ void TDuvCanvas3D::Rectangle(int left, int top, int right, int bottom)
     // the ordered rectangle, never a side the caller named first.
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    const bool special = FillSpecial({left, top, right, bottom}, nullptr, true);
+    const bool special = FillSpecial({left, top, right, bottom}, TNoClip{}, true);
     Device().drawRect(DeviceRect(left, top, right - 1, bottom - 1));
     if (special) RestoreDeviceBrush();
 }
@@ -762,7 +765,6 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
 {
     if (!ReferenceCanvas() || points.empty()) return;
     const int count = static_cast<int>(points.size());
-    // Two words of capture stay inside the std::function: no allocation per polygon.
     const bool special = FillSpecial(
         PolygonBoundsOrEmpty(points, count - 1),
         [this, &points] { ClipToPolygon(points, static_cast<int>(points.size()), false); }, true);

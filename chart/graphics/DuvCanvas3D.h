@@ -190,9 +190,13 @@ private:
     void AttachBuffer();
     void ApplyClip();
     void ApplyCompositionMode();
-    // The brush picture or gradient painted over bounds, inside clip; the device brush is then
-    // cleared so that the primitive draws the outline only. True when something was painted.
-    bool FillSpecial(const TRect& bounds, const std::function<void()>& clip, bool pictureToo);
+    // The brush picture or gradient painted over bounds, inside clip (a callable that sets the
+    // clip, TNoClip for none); the device brush is then cleared so that the primitive draws the
+    // outline only. True when something was painted. A template: shapes drawn per point make no
+    // indirect call for it.
+    struct TNoClip {};
+    template <class Clip>
+    bool FillSpecial(const TRect& bounds, const Clip& clip, bool pictureToo);
     void RestoreDeviceBrush();
     void StrokeAndFill(const std::function<void(QPainter&)>& draw);
     QFont DeviceFont(double angle) const;

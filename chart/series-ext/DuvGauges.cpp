@@ -155,8 +155,11 @@ void TGaugeSeries::SetValue(double value)
         if (std::memcmp(&current, &value, sizeof value) == 0) return;
     }
     TCustomAxisPanel* chart = ParentChart();
-    // The old needle goes by being drawn over once more; the picture of the last paint is drawn on.
-    const bool direct = chart && FastMode() && YValues()->Count() > 0 && chart->BeginDirectDraw();
+    // The old needle goes by being drawn over once more; the picture of the last paint is drawn
+    // on. Where the paint drew something over the needle's place, the chart repaints instead.
+    const bool direct = chart && FastMode() && YValues()->Count() > 0 &&
+                        chart->FigureOnTop(*this, NeedlePlace(YValues()->GetValueAt(0))) &&
+                        chart->FigureOnTop(*this, NeedlePlace(value)) && chart->BeginDirectDraw();
     if (direct) DrawNeedle(true);
     if (YValues()->Count() == 0)
         AddPointY(value);
@@ -179,9 +182,11 @@ void TGaugeSeries::PointAdded(TChartSeries* sender, int index)
     TCircledSeries::PointAdded(sender, index);
 }
 
-TPoint TGaugeSeries::NeedleTip()
+TPoint TGaugeSeries::NeedleTip() { return NeedleTipAt(Value()); }
+
+TPoint TGaugeSeries::NeedleTipAt(double value)
 {
-    const double angle = AngleOf(Value());
+    const double angle = AngleOf(value);
     const TPoint outer = AtAngle(CircleXCenter, CircleYCenter, angle, XRadius, YRadius);
     long long d = static_cast<long long>(PointerSize(*endPoint_)) + handDistance_;
     TChartAxis* axis = Axis();
@@ -198,13 +203,26 @@ TPoint TGaugeSeries::NeedleTip()
     return {CircleXCenter + GaugeRound(dx * k), CircleYCenter + GaugeRound(dy * k)};
 }
 
-TPoint TGaugeSeries::NeedleStart() const
+TPoint TGaugeSeries::NeedleStart() const { return NeedleStartAt(const_cast<TGaugeSeries*>(this)->Value()); }
+
+TPoint TGaugeSeries::NeedleStartAt(double value) const
 {
     const TPoint centre{CircleXCenter, CircleYCenter};
     if (!center_->Visible() || center_->Style() != psCircle) return centre;
-    const double angle = AngleOf(const_cast<TGaugeSeries*>(this)->Value());
+    const double angle = AngleOf(value);
     const double half = PointerSize(*center_) * 0.5;
     return {centre.X - GaugeRound(std::cos(angle * GaugeDegree) * half), centre.Y - GaugeRound(std::sin(angle * GaugeDegree) * half)};
+}
+
+TRect TGaugeSeries::NeedlePlace(double value)
+{
+    const TPoint start = NeedleStartAt(value), tip = NeedleTipAt(value);
+    // The pen, the triangle's half width at the start and the end point reach past the line.
+    long long reach = 1LL + std::abs(Pen().Width()) + PointerSize(*endPoint_);
+    if (handStyle_ == hsTriangle) reach += handWidth_ != 0 ? std::abs(handWidth_) : center_->Visible() ? center_->GetMaxSize() : 4;
+    const int r = static_cast<int>(std::clamp<long long>(reach, 0, DrawingCoordinateLimit));
+    return {std::min(start.X, tip.X) - r, std::min(start.Y, tip.Y) - r, std::max(start.X, tip.X) + r,
+            std::max(start.Y, tip.Y) + r};
 }
 
 void TGaugeSeries::DrawNeedle(bool fast)

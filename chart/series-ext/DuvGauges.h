@@ -58,6 +58,8 @@ public:
     // The needle from the centre (or the cap's rim) to its tip, of the last drawing.
     TPoint NeedleStart() const;
     TPoint NeedleTip();
+    // Where the needle at value may change pixels (its pens and end point included).
+    TRect NeedlePlace(double value);
     // The needle moves by inverting pen: no full repaint and a canvas that draws between paints.
     bool FastMode() const;
     // The needle alone, with the inverting pen when fast.
@@ -87,6 +89,8 @@ private:
     void DrawTicksAndLabels(TChartAxis& axis, double increment);
     void DrawMinorTicks(TChartAxis& axis, double increment);
     int ArcPixels() const;
+    TPoint NeedleStartAt(double value) const;
+    TPoint NeedleTipAt(double value);
 
     double totalAngle_ = 90;
     std::unique_ptr<TSeriesPointer> center_;

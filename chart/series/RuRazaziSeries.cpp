@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
@@ -171,13 +172,45 @@ int TChartSeries::AddValueArray(const std::vector<double>& values)
     return AddValueArray(values.data(), static_cast<int>(values.size()));
 }
 
+namespace {
+
+// The numbers start, start + 1, ... as an array would give them.
+struct TCountFrom {
+    double Start;
+    double operator[](int i) const { return Start + i; }
+};
+
+constexpr int AppendBlock = 256;
+
+void AppendTo(TChartValueList& list, const double* values, int count) { list.AppendValues(values, count); }
+
+// In blocks from the stack: nothing is allocated beyond the list's own storage.
+template <class Values>
+void AppendTo(TChartValueList& list, const Values& values, int count)
+{
+    // A long batch grows the list once, as one copy would.
+    if (count > AppendBlock && list.Count() <= std::numeric_limits<int>::max() - count) list.Reserve(list.Count() + count);
+    double block[AppendBlock];
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, AppendBlock);
+        for (int i = 0; i < n; ++i) block[i] = values[done + i];
+        list.AppendValues(block, n);
+        done += n;
+    }
+}
+
+struct TSameValue {
+    double Value;
+    double operator[](int) const { return Value; }
+};
+
+}  // namespace
+
 int TChartSeries::AddValueArray(const double* values, int count)
 {
     if (count <= 0) return 0;
-    std::vector<double> index(static_cast<std::size_t>(count));
-    const int base = YMandatory() ? PointCount() : yValues_->Count();
-    for (int i = 0; i < count; ++i) index[static_cast<std::size_t>(i)] = base + i;
-    return YMandatory() ? AddXYArrays(index.data(), values, count) : AddXYArrays(values, index.data(), count);
+    const TCountFrom index{static_cast<double>(YMandatory() ? PointCount() : yValues_->Count())};
+    return YMandatory() ? AddArrays(index, values, count) : AddArrays(values, index, count);
 }
 
 int TChartSeries::AddXYArrays(const std::vector<double>& xs, const std::vector<double>& ys)
@@ -186,7 +219,10 @@ int TChartSeries::AddXYArrays(const std::vector<double>& xs, const std::vector<d
     return AddXYArrays(xs.data(), ys.data(), count);
 }
 
-int TChartSeries::AddXYArrays(const double* xs, const double* ys, int count)
+int TChartSeries::AddXYArrays(const double* xs, const double* ys, int count) { return AddArrays(xs, ys, count); }
+
+template <class Xs, class Ys>
+int TChartSeries::AddArrays(const Xs& xs, const Ys& ys, int count)
 {
     if (count <= 0) return 0;
     SuspendUpdates();
@@ -212,13 +248,10 @@ int TChartSeries::AddXYArrays(const double* xs, const double* ys, int count)
     {
         ++listsInFlux_;
         TScopeGuard settle([this] { --listsInFlux_; });
-        xValues_->AppendValues(xs, count);
-        yValues_->AppendValues(ys, count);
+        AppendTo(*xValues_, xs, count);
+        AppendTo(*yValues_, ys, count);
         const TChartValueLists& lists = ValueLists();
-        for (int i = 2; i < lists.Count(); ++i) {
-            const std::vector<double> pending(static_cast<std::size_t>(count), lists[i]->PendingValue);
-            lists[i]->AppendValues(pending.data(), count);
-        }
+        for (int i = 2; i < lists.Count(); ++i) AppendTo(*lists[i], TSameValue{lists[i]->PendingValue}, count);
     }
     // New points carry no colour of their own and no label (a missing label reads empty).
     if (pointColors_) pointColors_->resize(static_cast<std::size_t>(PointCount()), clDefault);

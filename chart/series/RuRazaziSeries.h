@@ -442,6 +442,9 @@ private:
     friend class TDataSourcesList;
     friend class TDuvFunction;
     int InsertPoint(double x, double y, const std::string& label, TColor color);
+    // The arrays' road: xs[i] and ys[i] are values (arrays, or numbers counted up).
+    template <class Xs, class Ys>
+    int AddArrays(const Xs& xs, const Ys& ys, int count);
     void StorePointExtras(int index, const std::string& label, TColor color);
     void EnsureColorList();
     TChartValueList* PositionAxisList() const { return SecondaryList(); }

@@ -17,17 +17,6 @@ namespace {
 
 constexpr TColor MonochromeCursorColor = 0xC0C0C0;
 
-// An inverted figure comes off exactly only where nothing drawn after it covers it: a paint
-// draws the active tools after this one over it (a scroll bar over a 3D cursor's line running
-// past the floor), so with any of them it is redrawn in order instead.
-bool DrawnLast(const TDuvCustomTool& tool, TCustomAxisPanel& chart)
-{
-    TChartTools& tools = *chart.Tools();
-    for (int i = tools.IndexOf(&tool) + 1; i > 0 && i < tools.Count(); ++i)
-        if (tools.GetTool(i)->Active()) return false;
-    return true;
-}
-
 bool SameText(const std::string& a, const char* b)
 {
     if (a.size() != std::char_traits<char>::length(b)) return false;
@@ -576,7 +565,7 @@ TEventReply TCursorTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TS
     const bool dragging = part_ != TCursorToolPart::ctpNone;
     if ((dragging || followMouse_) && PointInRect(Bounds(), x, y)) {
         // Erasing needs the picture of the last paint with the cursor on it.
-        const bool direct = !NeedsFullRepaint() && chart->InvertsNatively() && painted_ && DrawnLast(*this, *chart) &&
+        const bool direct = !NeedsFullRepaint() && chart->InvertsNatively() && painted_ && chart->FigureOnTop(this) &&
                             chart->BeginDirectDraw();
         if (direct) DrawCursor();
         QRegion place;

@@ -408,7 +408,7 @@ TEventReply TDrawLineTool::MouseDown(int x, int y)
     if (!enableDraw_) return TEventReply::PassOn;
     drawing_ = true;
     from_ = to_ = {x, y};
-    if (!DrawsDirectly() || !chart.BeginDirectDraw()) {
+    if (!DrawsDirectly() || !chart.FigureOnTop(this) || !chart.BeginDirectDraw()) {
         chart.RepaintLayer();
     } else {
         DrawDragged();
@@ -420,7 +420,7 @@ TEventReply TDrawLineTool::MouseDown(int x, int y)
 TEventReply TDrawLineTool::MouseMove(int x, int y)
 {
     TCustomAxisPanel& chart = *ParentChart();
-    const bool direct = DrawsDirectly() && chart.BeginDirectDraw();
+    const bool direct = DrawsDirectly() && chart.FigureOnTop(this) && chart.BeginDirectDraw();
     if (direct) DrawDragged();
     if (drawing_) {
         to_ = {x, y};

@@ -90,8 +90,9 @@ void TPieTool::Highlight()
     }
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
-    // At once on the last picture where the canvas allows; else the repaint draws it.
-    if (!chart->BeginDirectDraw()) {
+    // At once on the last picture where the canvas allows and no later tool's figure covers
+    // it; else the repaint draws it.
+    if (!chart->FigureOnTop(this) || !chart->BeginDirectDraw()) {
         chart->Invalidate();
         return;
     }

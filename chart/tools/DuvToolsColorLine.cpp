@@ -335,10 +335,20 @@ void TColorLineTool::HandleChartEvent(TChartEventCode code)
         DrawColorLine(false);
 }
 
+bool TColorLineTool::OnTopOfPaint() const
+{
+    const TCustomAxisPanel* chart = DrawChart();
+    if (!chart) return false;
+    // A band's edge lines are drawn where the band is drawn.
+    if (band_) return band_->DrawStage() == TChartEventCode::AfterDraw && chart->FigureOnTop(band_);
+    return InLiveLayer() && chart->FigureOnTop(this);
+}
+
 bool TColorLineTool::DrawDirectly()
 {
     TCustomAxisPanel* chart = DrawChart();
-    if (!chart->BeginDirectDraw()) return false;
+    // Inverted over what the paint drew after it, the line would not come off again.
+    if (!OnTopOfPaint() || !chart->BeginDirectDraw()) return false;
     DrawColorLine(true);
     DrawColorLine(false);
     chart->EndDirectDraw(true);

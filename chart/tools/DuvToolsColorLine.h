@@ -108,6 +108,8 @@ private:
     void FinishLoading();
     void FreeAnnotation();
     void DrawFrontLine(TCustomAxisPanel& chart, const TRect& r, int p);
+    // Nothing the paint draws after the line may cover it (DrawDirectly inverts it only then).
+    bool OnTopOfPaint() const;
     // Both passes with the inverting pen, straight into the picture of the last paint.
     bool DrawDirectly();
     void DragTo(int x, int y);

@@ -115,8 +115,10 @@ void TNearestTool::SetStyle(TNearestToolStyle value)
 bool TNearestTool::BeginDirect()
 {
     TCustomAxisPanel* chart = ParentChart();
-    // The point drawn again in the series' way cannot be inverted off: the chart repaints.
-    return !fullRepaint_ && style_ != hsSeries && chart->Canvas().CanDrawDirect() && chart->BeginDirectDraw();
+    // The point drawn again in the series' way cannot be inverted off, nor a mark a later tool
+    // covers: the layer is drawn again.
+    return !fullRepaint_ && style_ != hsSeries && chart->Canvas().CanDrawDirect() && chart->FigureOnTop(this) &&
+           chart->BeginDirectDraw();
 }
 
 void TNearestTool::DrawMark(bool inverted)

@@ -506,13 +506,13 @@ TEventReply TDuvScrollBar::MouseMove(int x, int y)
 }
 
 // Outlines the arrow's triangle with an inverting pen, so that outlining it again restores the
-// picture; skipped on a canvas that cannot draw between paints.
+// picture; skipped on a canvas that cannot draw between paints and under a later tool's figure.
 void TDuvScrollBar::ToggleHot(bool decrease, bool wanted)
 {
     bool& hot = decrease ? hotDecrease_ : hotIncrease_;
     if (hot == wanted) return;
-    auto* chart = dynamic_cast<TCustomDuvPanelExtended*>(ParentChart());
-    if (!chart || !chart->BeginDirectDraw()) return;
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || (!hot && !chart->FigureOnTop(this)) || !chart->BeginDirectDraw()) return;
     TCanvas3D& canvas = chart->Canvas();
     TDuvPen pen;
     pen.SetColor(clSilver);

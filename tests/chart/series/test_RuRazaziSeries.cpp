@@ -357,3 +357,61 @@ TEST_F(SeriesPointsTest, BulkAppendsKeepMinimaAndMaxima)
     series.AddPointXY(2000, 5000);
     EXPECT_EQ(series.MaxYValue(), 5000) << "a later point counts";
 }
+
+// Arrays give every value list (a third one included, past the block the extra lists are
+// filled from) what adding the same points one at a time gives, for every way of handing them.
+TEST_F(SeriesPointsTest, ArraysAddWhatThePointsAddedOneByOneAdd)
+{
+    const auto values = [](const TChartSeries& s) {
+        std::vector<std::vector<double>> lists;
+        for (int i = 0; i < s.ValueLists().Count(); ++i) {
+            const TChartValueList& list = *s.ValueLists()[i];
+            lists.emplace_back(list.Values(), list.Values() + list.Count());
+        }
+        return lists;
+    };
+    std::vector<double> xs, ys, unordered;
+    for (int i = 0; i < 700; ++i) {
+        xs.push_back(10 + i * 0.5);
+        ys.push_back((i * 7919) % 1009 - 500.5);
+        unordered.push_back((i * 37) % 700);
+    }
+    const struct {
+        const char* name;
+        bool horizontal;
+        std::function<int(TChartSeries&)> arrays;
+        std::function<void(TChartSeries&)> oneByOne;
+    } cases[] = {
+        {"pointers", false, [&](TChartSeries& s) { return s.AddXYArrays(xs.data(), ys.data(), 700); },
+         [&](TChartSeries& s) { for (int i = 0; i < 700; ++i) s.AddPointXY(xs[i], ys[i]); }},
+        {"vectors of two lengths", false, [&](TChartSeries& s) { return s.AddXYArrays(xs, std::vector<double>(ys.begin(), ys.begin() + 300)); },
+         [&](TChartSeries& s) { for (int i = 0; i < 300; ++i) s.AddPointXY(xs[i], ys[i]); }},
+        {"out of X order", false, [&](TChartSeries& s) { return s.AddXYArrays(unordered, ys); },
+         [&](TChartSeries& s) { for (int i = 0; i < 700; ++i) s.AddPointXY(unordered[i], ys[i]); }},
+        {"values numbered after the points there are", false, [&](TChartSeries& s) { return s.AddValueArray(ys); },
+         [&](TChartSeries& s) { for (int i = 0; i < 700; ++i) s.AddPointXY(s.PointCount(), ys[i]); }},
+        {"values of a series on its side", true, [&](TChartSeries& s) { return s.AddValueArray(ys.data(), 700); },
+         [&](TChartSeries& s) { for (int i = 0; i < 700; ++i) s.AddPointXY(ys[i], s.YValues()->Count()); }},
+        {"nothing", false, [&](TChartSeries& s) { return s.AddXYArrays(xs.data(), ys.data(), 0); }, [](TChartSeries&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TThreeListSeries arrays, single;
+        for (TThreeListSeries* s : {&arrays, &single}) {
+            if (c.horizontal) {
+                s->MakeHorizontal();
+                s->XValues()->SetOrder(loNone);
+            }
+            s->AddPointXY(3, 4);
+            s->SetPointColor(0, clRed);
+            s->Z->PendingValue = 2.5;
+        }
+        const int before = arrays.PointCount();
+        const int answered = c.arrays(arrays);
+        c.oneByOne(single);
+        EXPECT_EQ(answered, single.PointCount() - before);
+        EXPECT_EQ(values(arrays), values(single));
+        ASSERT_NE(arrays.PointColors(), nullptr);
+        EXPECT_EQ(*arrays.PointColors(), *single.PointColors());
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,4 +142,51 @@ TEST_F(DrawPointHookTest, APointInsideABreakIsDrawnHalfAGapPastTheBreakStart)
     chart.Recording().Clear();
     static_cast<TChartSeries*>(plain)->DrawPointShape(0, 6, 0, 2, bottom);
     EXPECT_TRUE(chart.Recording().Calls.empty());
+}
+
+// A line whose first point in draw order lies inside a break starts there: the break's
+// drawing reads no point of the drawing before, whichever road the line takes.
+TEST_F(DrawPointHookTest, ALineStartingInsideABreakDrawsNothingFromTheDrawingBefore)
+{
+    struct TFirstPointHook : TDrawPointHook {
+        TChartAxis* Axis = nullptr;
+        void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override { runs = {{0, 0}}; }
+        void DrawPoint(TCustomChartSeries* series, int index) override
+        {
+            static_cast<TChartSeries*>(series)->DrawPointShape(index, 6, -1, 1, Axis);
+        }
+    } breakHook;
+    breakHook.Axis = chart.BottomAxis();
+    const struct {
+        const char* name;
+        std::function<void(TLineSeries&)> look;
+    } cases[] = {
+        {"in one call", [](TLineSeries& line) { line.Pointer().SetVisible(false); }},
+        {"point by point, with pointers", [](TLineSeries& line) { line.Pointer().SetVisible(true); }},
+        {"point by point, stairs in 3D",
+         [](TLineSeries& line) {
+             line.SetStairs(true);
+             line.ParentChart()->SetView3D(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.RemoveAndFreeSeries(nullptr);
+        chart.SetView3D(false);
+        auto* line = seriestest::AddSeriesTo<TLineSeries>(chart);
+        for (int i = 0; i < 5; ++i) line->AddPointXY(i, i % 2);
+        chart.BottomAxis()->SetRange(0, 4);
+        chart.LeftAxis()->SetRange(0, 1);
+        c.look(*line);
+        chart.DrawPointHooks.Add(&breakHook, &breakHook);
+        chart.Draw();
+        // The last point of that drawing; the next one draws the line lower.
+        const std::string last = std::to_string(line->GetPointScreenX(4)) + "," + std::to_string(line->GetPointScreenY(4));
+        line->SetYValue(4, 0.5);
+        chart.Recording().Clear();
+        chart.Draw();
+        chart.DrawPointHooks.Remove(&breakHook);
+        const std::vector<std::string> moves = chart.Recording().Texts("MoveTo");
+        EXPECT_EQ(std::find(moves.begin(), moves.end(), "MoveTo(" + last + ")"), moves.end());
+    }
 }

@@ -47,6 +47,21 @@ void ChartWindowTest::Drag(QPoint from, QPoint to, Qt::MouseButton button, int s
     Settle();
 }
 
+QImage ChartWindowTest::Shown() const { return host->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+int ChartWindowTest::DiffersFromAWholeRepaint()
+{
+    const QImage shown = Shown();
+    chart.Invalidate();
+    host->repaint();
+    Settle();
+    const QImage whole = Shown();
+    int differ = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != whole.pixel(x, y);
+    return differ;
+}
+
 void BarChartWindowTest::Fill()
 {
     bars = new TBarSeries(&chart);

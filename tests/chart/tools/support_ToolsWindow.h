@@ -37,6 +37,10 @@ protected:
     // The picture of the last paint as it is now.
     QImage Buffer() const;
     void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 4);
+    // What the window shows now.
+    QImage Shown() const;
+    // The pixels in which the window differs from a whole repaint of the chart (which it does).
+    int DiffersFromAWholeRepaint();
 
     qbtest::ScopedConfigDir config_;
     TChart chart;

@@ -183,23 +183,7 @@ TEST_F(ScrollBarWindowTest, TheToolsAsAPersonSeesThem)
 // A rotated 3D chart with a cursor, zoomed by a drag, its axis scroll bar dragged and the mouse
 // moved over it: after each step the window shows what a whole repaint shows (no line left over
 // from a picture drawn before), on the plain and the smooth canvas.
-class RotatedChartWindowTest : public toolstest::ChartWindowTest {
-protected:
-    QImage Shown() const { return host->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    // The pixels in which the window differs from a whole repaint of the chart.
-    int DiffersFromAWholeRepaint()
-    {
-        const QImage shown = Shown();
-        chart.Invalidate();
-        host->repaint();
-        Settle();
-        const QImage whole = Shown();
-        int differ = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != whole.pixel(x, y);
-        return differ;
-    }
-};
+class RotatedChartWindowTest : public toolstest::ChartWindowTest {};
 
 TEST_F(RotatedChartWindowTest, ZoomScrollAndCursorLeaveNoStrayLines)
 {
