@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 
 #include "chart/output/DuvEditPro.h"
@@ -230,14 +230,18 @@ TEST_F(ChartFileLimitsTest, FreeingManyComponentsTakesTimeAlongTheirNumber)
             line->AddPointXY(i + 1, i % 5);
             if (i % 10 == 0) new TDuvSeriesSourceFile(chart);
         }
-        const auto start = std::chrono::steady_clock::now();
+        // The thread's own time: a busy machine taking the processor away mid-way does not count.
+        timespec start{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
         chart->Free();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
     };
+    const auto best = [&](int count) { return std::min({seconds(count), seconds(count), seconds(count)}); };
     const int small = 600, large = small * 16;
     const qbtest::HangGuard guard("freeing many components", 600);
     seconds(small);  // warm
-    const double few = std::max(seconds(small), 1e-3), many = seconds(large);
+    const double few = std::max(best(small), 1e-3), many = best(large);
     EXPECT_LT(many / few, 64) << few << " s for " << small << ", " << many << " s for " << large;
 }
 
