@@ -4,20 +4,29 @@
 #include "chart/demos/DuvToolsGalleryDemos.h"
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
 
+const TToolDemosFactory& TChartDemosServices::ToolDemos() const
+{
+    static const TToolDemosFactory demos = CreateToolDemos;
+    return demos;
+}
+
 namespace {
 int started = 0;
+TChartDemosServices demosServices;
+TChartEditorServices* servicesBefore = nullptr;
 }  // namespace
 
 void InitializeChartDemosModules()
 {
     if (started++ > 0) return;
-    ToolDemosFactory = CreateToolDemos;
+    servicesBefore = InstallChartEditorServices(&demosServices);
     AnimationDemosFactory = CreateAnimationDemos;
 }
 
 void FinalizeChartDemosModules()
 {
     if (started == 0 || --started > 0) return;
-    ToolDemosFactory = nullptr;
+    if (&ChartEditorServices() == &demosServices) InstallChartEditorServices(servicesBefore);
+    servicesBefore = nullptr;
     AnimationDemosFactory = nullptr;
 }

@@ -155,6 +155,34 @@ bool TChartEditorFormServices::EditValueFormat(QWidget* owner, std::string& form
     return true;
 }
 
+TDuvEditorForm* TChartEditorFormServices::CreatePenDialog(QWidget* control, TPen& pen, bool hideColor)
+{
+    return ::CreatePenDialog(control, &pen, hideColor);
+}
+
+TDuvEditorForm* TChartEditorFormServices::CreateGradientEditor(QWidget* control, TCustomDuvGradient& gradient,
+                                                              bool endColorHidden)
+{
+    return ::CreateGradientEditor(control, &gradient, endColorHidden, false);
+}
+
+TDuvEditorForm* TChartEditorFormServices::EmbedGradientEditor(QWidget* parent, TCustomDuvGradient& gradient)
+{
+    return TDuvGradientEditor::Embed(&gradient, parent);
+}
+
+TChartSeries* TChartEditorFormServices::AddSeriesFromGallery(QWidget* owner, TCustomChart& chart)
+{
+    return ::AddSeriesFromGallery(owner, chart);
+}
+
+const TClassInfo* TChartEditorFormServices::ChangeSeriesGallery(QWidget* owner, TChartSeries*& series)
+{
+    return ::ChangeSeriesGallery(owner, series);
+}
+
+void TChartEditorFormServices::EditTool(QWidget* owner, TDuvCustomTool& tool) { ShowToolEditor(owner, &tool); }
+
 // The texts come first: everything after registers references to them.
 void InitializeChartEditorModules()
 {

@@ -8,7 +8,8 @@
 
 // The services the editor adds to the output ones: the chart editor, the gradient editor for a
 // panel that is no chart, the pen dialog and the Panel page embedded in the print preview, the picture filter editor
-// of the bitmap export. Installed at start-up.
+// of the bitmap export, and the dialogs its own lower units open (pen, gradient, series gallery,
+// tool editor). Installed at start-up.
 class TChartEditorFormServices : public TChartOutputServices {
 public:
     bool CanEditChart() const override { return true; }
@@ -31,6 +32,12 @@ public:
     std::vector<std::string> ValueFormatPresets() const override;
     bool CanEditValueFormat() const override { return true; }
     bool EditValueFormat(QWidget* owner, std::string& format) override;
+    TDuvEditorForm* CreatePenDialog(QWidget* control, TPen& pen, bool hideColor) override;
+    TDuvEditorForm* CreateGradientEditor(QWidget* control, TCustomDuvGradient& gradient, bool endColorHidden) override;
+    TDuvEditorForm* EmbedGradientEditor(QWidget* parent, TCustomDuvGradient& gradient) override;
+    TChartSeries* AddSeriesFromGallery(QWidget* owner, TCustomChart& chart) override;
+    const TClassInfo* ChangeSeriesGallery(QWidget* owner, TChartSeries*& series) override;
+    void EditTool(QWidget* owner, TDuvCustomTool& tool) override;
 };
 
 void InitializeChartEditorModules();

@@ -11,6 +11,7 @@
 
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvCanvas.h"
@@ -511,8 +512,8 @@ void TBrushDialog::PageControl1Change()
     if (page == TabGradient && brush_) {
         if (gradientEditor_)
             gradientEditor_->RefreshControls(brush_->GetGradient());
-        else if (EmbedGradientEditorHook)
-            gradientEditor_ = EmbedGradientEditorHook(brush_->GetGradient(), TabGradient);
+        else
+            gradientEditor_ = ChartEditorServices().EmbedGradientEditor(TabGradient, *brush_->GetGradient());
     }
 }
 

@@ -181,11 +181,9 @@ void TDuvFontEditor::FillNames()
 {
     if (CBName->count() > 0) return;
     QStringList names = QFontDatabase::families();
-    if (DigitalFontNamesHook) {
-        TStringList digital;
-        DigitalFontNamesHook(digital);
-        for (int i = 0; i < digital.Count(); ++i) names << QString::fromStdString(digital[i]);
-    }
+    TStringList digital;
+    ListDigitalFontNames(digital);
+    for (int i = 0; i < digital.Count(); ++i) names << QString::fromStdString(digital[i]);
     names.removeDuplicates();
     names.sort(Qt::CaseInsensitive);
     const QSignalBlocker blocker(CBName);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvCanvas.h"
 #include "chart/graphics/DuvCanvas3D.h"
@@ -22,8 +23,6 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
-
-TCreateGradientEditor CreateGradientEditorHook = nullptr;
 
 // ---------------------------------------------------------------- TButtonGradient
 
@@ -42,8 +41,8 @@ TCustomDuvGradient* TButtonGradient::LinkedGradient() const
 
 TDuvEditorForm* TButtonGradient::CreateDialog()
 {
-    if (!CreateGradientEditorHook || !LinkedGradient()) return nullptr;
-    return CreateGradientEditorHook(this, LinkedGradient(), EndColorHidden, true);
+    if (!LinkedGradient()) return nullptr;
+    return ChartEditorServices().CreateGradientEditor(this, *LinkedGradient(), EndColorHidden);
 }
 
 void TButtonGradient::DrawSymbol(TDuvCanvas& canvas)
@@ -865,17 +864,6 @@ bool EditGradient(QWidget* control, TCustomDuvGradient* gradient)
 
 namespace {
 
-TDuvEditorForm* MakeGradientEditor(QWidget* control, TCustomDuvGradient* gradient, bool endColorHidden,
-                                   bool showVisible)
-{
-    return CreateGradientEditor(control, gradient, endColorHidden, !showVisible);
-}
-
-TDuvEditorForm* EmbedEditor(TCustomDuvGradient* gradient, QWidget* parent)
-{
-    return TDuvGradientEditor::Embed(gradient, parent);
-}
-
 QWidget* MakeGradientButton(QWidget* parent) { return new TButtonGradient(parent); }
 QWidget* MakeStopPanel(QWidget* parent) { return new TGradientStopPanel(parent); }
 
@@ -885,8 +873,6 @@ void DuvEdiGradInitialization()
 {
     RegisterControlClass("TButtonGradient", &MakeGradientButton);
     RegisterControlClass("TGradientStopPanel", &MakeStopPanel);
-    CreateGradientEditorHook = &MakeGradientEditor;
-    EmbedGradientEditorHook = &EmbedEditor;
     RegisterEditorFormClass("TDuvGradientEditor", &CreateEditorFormOf<TDuvGradientEditor>,
                             &TDuvGradientEditor::Table());
 }
@@ -894,8 +880,6 @@ void DuvEdiGradInitialization()
 void DuvEdiGradFinalization()
 {
     UnregisterEditorFormClass("TDuvGradientEditor");
-    CreateGradientEditorHook = nullptr;
-    EmbedGradientEditorHook = nullptr;
     UnregisterControlClass("TGradientStopPanel");
     UnregisterControlClass("TButtonGradient");
 }

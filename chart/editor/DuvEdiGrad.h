@@ -24,13 +24,8 @@ class QTabWidget;
 class TChartGalleryPanel;
 class TGalleryChart;
 
-// Makes the gradient editor for a gradient button (control: the button; endColorHidden: the
-// editor's mode without an end colour; showVisible: offer the Visible box). Installed by the
-// gradient editor's module; while it is empty a click runs only the button's own click.
-using TCreateGradientEditor = TDuvEditorForm* (*)(QWidget* control, TCustomDuvGradient* gradient,
-                                                  bool endColorHidden, bool showVisible);
-extern TCreateGradientEditor CreateGradientEditorHook;
-
+// A click edits the gradient in the gradient editor the editor services make (without an end
+// colour when EndColorHidden); without one it runs only the button's own click.
 class TButtonGradient : public TDuvDialogButton {
 public:
     explicit TButtonGradient(QWidget* parent = nullptr);
@@ -226,6 +221,6 @@ TDuvGradientEditor* CreateGradientEditor(QWidget* control, TCustomDuvGradient* g
 // Runs the editor modally on gradient; true on OK.
 bool EditGradient(QWidget* control, TCustomDuvGradient* gradient);
 
-// Installs the gradient button's editor and registers the form and its control classes.
+// Registers the form and its control classes.
 void DuvEdiGradInitialization();
 void DuvEdiGradFinalization();

@@ -14,6 +14,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "platform/core/ClassRegistry.h"
@@ -203,7 +204,7 @@ void TFormDuvPage::CBShowPageNumClick()
 void TFormDuvPage::BEditClick()
 {
     TDuvCustomTool* tool = FindPageNumTool(Chart());
-    if (tool && EditToolHook) EditToolHook(this, tool);
+    if (tool) ChartEditorServices().EditTool(this, *tool);
 }
 
 void DuvEdiPageInitialization()

@@ -347,11 +347,9 @@ void ShowToolEditor(QWidget* owner, TDuvCustomTool* tool)
 void DuvEditToolsInitialization()
 {
     RegisterEditorFormClass("TFormDuvTools", &CreateEditorFormOf<TFormDuvTools>, &TFormDuvTools::Table());
-    EditToolHook = &ShowToolEditor;
 }
 
 void DuvEditToolsFinalization()
 {
-    EditToolHook = nullptr;
     UnregisterEditorFormClass("TFormDuvTools");
 }

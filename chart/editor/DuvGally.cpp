@@ -14,6 +14,7 @@
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvLisB.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/ScopeGuard.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/ChartRegistry.h"
@@ -336,8 +337,10 @@ void TDuvGallery::TabTypesChange()
     if (TabTypes->currentIndex() == 0 && TabPages->count() == 0) {
         FillPageTabs();
         TabPagesChange();
-    } else if (TabTypes->currentWidget() == TabTemplates && Templates->Charts().Count() == 0 && GalleryTemplateClass) {
-        const std::unique_ptr<TDuvTemplate> builder = GalleryTemplateClass();
+    } else if (TabTypes->currentWidget() == TabTemplates && Templates->Charts().Count() == 0) {
+        std::unique_ptr<TPersistent> made(GalleryTemplateClass().Create());
+        auto* builder = dynamic_cast<TDuvTemplate*>(made.get());
+        if (!builder) return;
         builder->Owner = this;
         builder->Templates = Templates;
         builder->AddTemplates();
@@ -740,9 +743,11 @@ bool TDuvGallery::GetSelection(const TClassInfo*& seriesClass, const TClassInfo*
 
 // ---------------------------------------------------------------- templates
 
-TGalleryTemplateFactory GalleryTemplateClass = &NewPlainTemplate;
-
-std::unique_ptr<TDuvTemplate> NewPlainTemplate() { return std::make_unique<TDuvTemplate>(); }
+const TClassInfo& GalleryTemplateClass()
+{
+    const TClassInfo* richer = GetClass("TDuvProTemplate");
+    return richer && richer->InheritsFrom(TDuvTemplate::StaticClass()) ? *richer : TDuvTemplate::StaticClass();
+}
 
 TGalleryChart* TDuvTemplate::NewChart(const std::string& caption)
 {
@@ -878,17 +883,14 @@ TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* oldSeries, T
     return series;
 }
 
-// ---------------------------------------------------------------- the series list's hooks
+// ---------------------------------------------------------------- the series list's buttons
 
-namespace {
-
-TChartSeries* AddSeriesFromGalleryHandler(QWidget* owner, TCustomChart* chart)
+TChartSeries* AddSeriesFromGallery(QWidget* owner, TCustomChart& chart)
 {
-    if (!chart) return nullptr;
-    return CreateSeriesFromGallery(owner, nullptr, chart, true, false);
+    return CreateSeriesFromGallery(owner, nullptr, &chart, true, false);
 }
 
-const TClassInfo* ChangeSeriesGalleryHandler(QWidget* owner, TChartSeries*& series)
+const TClassInfo* ChangeSeriesGallery(QWidget* owner, TChartSeries*& series)
 {
     bool chosen = false;
     int subIndex = -1;
@@ -905,18 +907,12 @@ const TClassInfo* ChangeSeriesGalleryHandler(QWidget* owner, TChartSeries*& seri
     return &series->ClassType();
 }
 
-}  // namespace
-
 void DuvGallyInitialization()
 {
     RegisterEditorFormClass("TDuvGallery", &CreateEditorFormOf<TDuvGallery>, &TDuvGallery::Table());
-    AddSeriesFromGalleryHook = &AddSeriesFromGalleryHandler;
-    ChangeSeriesGalleryHook = &ChangeSeriesGalleryHandler;
 }
 
 void DuvGallyFinalization()
 {
-    AddSeriesFromGalleryHook = nullptr;
-    ChangeSeriesGalleryHook = nullptr;
     UnregisterEditorFormClass("TDuvGallery");
 }

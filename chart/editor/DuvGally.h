@@ -2,8 +2,8 @@
 // The series gallery: the dialog in which the user picks a series type (or one of its
 // sub-styles) to add to a chart or to change a series into. Every registered entry shows as a
 // live mini chart drawn by its own series class, one tab per gallery page; a search box finds
-// entries by their description. The chart editor's series list reaches it through the two hooks
-// this module installs at start-up.
+// entries by their description. The chart editor's series list reaches it through the editor
+// services.
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,10 +31,10 @@ class TDuvGallery;
 struct TDuvSeriesType;
 
 // Fills the gallery's "Templates" page with whole charts; the chosen one is copied into the
-// chart being added to.
-class TDuvTemplate {
+// chart being added to. A builder lives for one filling of the page.
+class TDuvTemplate : public TPersistent {
+    QB_CLASS(TDuvTemplate, TPersistent)
 public:
-    virtual ~TDuvTemplate() = default;
     TDuvGallery* Owner = nullptr;
     TChartGalleryPanel* Templates = nullptr;
     virtual void AddTemplates();
@@ -42,11 +42,9 @@ public:
     TGalleryChart* NewChart(const std::string& caption);
 };
 
-// Makes the template builder the gallery uses; a later library installs a richer one and puts
-// the plain one back when it stops.
-using TGalleryTemplateFactory = std::function<std::unique_ptr<TDuvTemplate>()>;
-extern TGalleryTemplateFactory GalleryTemplateClass;
-std::unique_ptr<TDuvTemplate> NewPlainTemplate();
+// The builder class the gallery uses: the richer one registered as "TDuvProTemplate" by a later
+// library while it runs, else the plain one.
+const TClassInfo& GalleryTemplateClass();
 
 class TDuvGallery : public TDuvEditorForm {
 public:
@@ -157,6 +155,11 @@ bool RunGalleryDialog(bool listMode, QWidget* owner, TChartSeries* oldSeries, bo
 // old series already is. chosen (when given) tells whether the dialog ended with a choice.
 TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* oldSeries, TCustomChart* chart,
                                       bool allowFunctions, bool checkCompatibility, bool* chosen = nullptr);
+// The series list's Add and Change buttons (through the editor services): a new series from the
+// gallery for chart, none when cancelled; another type for series (see
+// TChartEditorServices::ChangeSeriesGallery).
+TChartSeries* AddSeriesFromGallery(QWidget* owner, TCustomChart& chart);
+const TClassInfo* ChangeSeriesGallery(QWidget* owner, TChartSeries*& series);
 
 void DuvGallyInitialization();
 void DuvGallyFinalization();

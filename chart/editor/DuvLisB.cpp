@@ -12,6 +12,7 @@
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziLists.h"
@@ -24,9 +25,6 @@
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UiServices.h"
-
-TAddSeriesFromGalleryHook AddSeriesFromGalleryHook;
-TChangeSeriesGalleryHook ChangeSeriesGalleryHook;
 
 // ---------------------------------------------------------------- class pictures
 
@@ -98,8 +96,6 @@ void DrawClassBitmap(TDuvCanvas& canvas, const TObject& object, int x, int y)
 void DuvLisBFinalization()
 {
     PictureCache().clear();
-    AddSeriesFromGalleryHook = nullptr;
-    ChangeSeriesGalleryHook = nullptr;
 }
 
 // ---------------------------------------------------------------- painting
@@ -616,8 +612,8 @@ void TChartListBox::MoveDown()
 TChartSeries* TChartListBox::AddSeriesFromGallery()
 {
     TCustomChart* chart = Chart();
-    if (!chart || !AddSeriesFromGalleryHook) return nullptr;
-    TChartSeries* series = AddSeriesFromGalleryHook(window(), chart);
+    if (!chart) return nullptr;
+    TChartSeries* series = ChartEditorServices().AddSeriesFromGallery(window(), *chart);
     if (!series) return nullptr;
     clearSelection();
     SelectSeries(series);
@@ -664,13 +660,13 @@ std::vector<TChartSeries*> TChartListBox::CollectSelected()
 
 void TChartListBox::ChangeTypeSeries()
 {
-    if (!Chart() || !ChangeSeriesGalleryHook) return;
+    if (!Chart()) return;
     std::vector<TChartSeries*> collected = CollectSelected();
     if (collected.empty()) return;
     {
         changingType_ = true;
         const TScopeGuard done([&] { changingType_ = false; });
-        const TClassInfo* chosen = ChangeSeriesGalleryHook(window(), collected[0]);
+        const TClassInfo* chosen = ChartEditorServices().ChangeSeriesGallery(window(), collected[0]);
         // Cancelled: the other series keep their classes too.
         if (!chosen) return;
         for (std::size_t i = 1; i < collected.size(); ++i) ConvertSeriesClass(collected[i], *chosen);

@@ -36,19 +36,6 @@ class TCustomChartSeries;
 class TDuvCanvas;
 class TSeriesGroup;
 
-// ---------------------------------------------------------------- gallery hooks
-// The series gallery lives above this module and installs these at its start-up.
-
-// A new series made through the gallery for chart (its owner the chart's series owner), or none
-// when the user cancelled.
-using TAddSeriesFromGalleryHook = std::function<TChartSeries*(QWidget* owner, TCustomChart* chart)>;
-// Lets the user pick another type for series; the series may be replaced by one of the new
-// class (series then names it). Answers the class the series has afterwards, or none when the
-// user cancelled, so nothing else is converted.
-using TChangeSeriesGalleryHook = std::function<const TClassInfo*(QWidget* owner, TChartSeries*& series)>;
-extern TAddSeriesFromGalleryHook AddSeriesFromGalleryHook;
-extern TChangeSeriesGalleryHook ChangeSeriesGalleryHook;
-
 // ---------------------------------------------------------------- class pictures
 
 // The picture of a series class: the bitmap resource named after the class or the nearest

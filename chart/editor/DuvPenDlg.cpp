@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <cstdlib>
 
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/widgets/DuvProcsWidgets.h"
 #include "chart/graphics/DuvBrush.h"
@@ -361,9 +362,6 @@ void TDuvDialogButton::Click()
 
 // ---------------------------------------------------------------- TButtonPen
 
-TCreatePenDialog CreatePenDialogHook = nullptr;
-TEmbedGradientEditor EmbedGradientEditorHook = nullptr;
-
 TButtonPen::TButtonPen(QWidget* parent) : TDuvDialogButton(parent) {}
 
 void TButtonPen::LinkPen(TPen* pen)
@@ -376,7 +374,7 @@ TPen* TButtonPen::LinkedPen() const { return dynamic_cast<TPen*>(LinkedObject())
 
 TDuvEditorForm* TButtonPen::CreateDialog()
 {
-    return CreatePenDialogHook && LinkedPen() ? CreatePenDialogHook(this, LinkedPen(), HideColor) : nullptr;
+    return LinkedPen() ? ChartEditorServices().CreatePenDialog(this, *LinkedPen(), HideColor) : nullptr;
 }
 
 void TButtonPen::DrawSymbol(TDuvCanvas& canvas)
@@ -744,8 +742,8 @@ void TPenDialog::PageControl1Change()
     QWidget* page = PageControl1->currentWidget();
     if (page == Built().Control("TabStyle") && Styles->Charts().Count() == 0) FillStyles();
     TDuvPen* pen = DuvPen();
-    if (page == TabGradient && !gradientEditor_ && pen && EmbedGradientEditorHook)
-        gradientEditor_ = EmbedGradientEditorHook(pen->GetFill()->GetGradient(), TabGradient);
+    if (page == TabGradient && !gradientEditor_ && pen)
+        gradientEditor_ = ChartEditorServices().EmbedGradientEditor(TabGradient, *pen->GetFill()->GetGradient());
 }
 
 void TPenDialog::FillStyles()
@@ -835,11 +833,6 @@ TPenDialog* CreatePenDialog(QWidget* control, TPen* pen, bool hideColor)
 
 namespace {
 
-TDuvEditorForm* MakePenDialog(QWidget* control, TPen* pen, bool hideColor)
-{
-    return CreatePenDialog(control, pen, hideColor);
-}
-
 QWidget* MakeColorButton(QWidget* parent) { return new TButtonColor(parent); }
 QWidget* MakePenButton(QWidget* parent) { return new TButtonPen(parent); }
 QWidget* MakeGalleryPanel(QWidget* parent) { return new TChartGalleryPanel(parent); }
@@ -851,14 +844,12 @@ void DuvPenDlgInitialization()
     RegisterControlClass("TButtonColor", &MakeColorButton);
     RegisterControlClass("TButtonPen", &MakePenButton);
     RegisterControlClass("TChartGalleryPanel", &MakeGalleryPanel);
-    CreatePenDialogHook = &MakePenDialog;
     RegisterEditorFormClass("TPenDialog", &CreateEditorFormOf<TPenDialog>, &TPenDialog::Table());
 }
 
 void DuvPenDlgFinalization()
 {
     UnregisterEditorFormClass("TPenDialog");
-    CreatePenDialogHook = nullptr;
     UnregisterControlClass("TChartGalleryPanel");
     UnregisterControlClass("TButtonPen");
     UnregisterControlClass("TButtonColor");

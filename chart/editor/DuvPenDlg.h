@@ -103,13 +103,8 @@ private:
 
 // ---------------------------------------------------------------- the pen button
 
-// Makes the pen dialog for a pen button (control: the button; hideColor asks the dialog to hide
-// its colour button). Installed by the pen dialog's module; while it is empty a click on a pen
-// button runs only the button's own click.
-using TCreatePenDialog = TDuvEditorForm* (*)(QWidget* control, TPen* pen, bool hideColor);
-extern TCreatePenDialog CreatePenDialogHook;
-
-// A button showing a pen as a line; a click edits the pen in the pen dialog.
+// A button showing a pen as a line; a click edits the pen in the pen dialog the editor services
+// make (hideColor asks it to hide its colour button); without one it runs only its own click.
 class TButtonPen : public TDuvDialogButton {
 public:
     explicit TButtonPen(QWidget* parent = nullptr);
@@ -158,10 +153,6 @@ void DrawStyleGalleryLine(TDuvCanvas& canvas, TDuvPen& pen, int chartWidth, cons
 class TChartGalleryPanel;
 class TCustomDuvGradient;
 
-// Embeds the gradient editor for gradient in parent (the pen dialog's Gradient page); installed
-// by the gradient editor's module, which builds on this one.
-using TEmbedGradientEditor = TDuvEditorForm* (*)(TCustomDuvGradient* gradient, QWidget* parent);
-extern TEmbedGradientEditor EmbedGradientEditorHook;
 struct TControlTable;
 
 // "Border Editor": edits one pen at once; Cancel gives it back as it was at the show.
@@ -236,6 +227,6 @@ private:
 // The pen dialog for control, bound to pen, its colour button hidden when asked.
 TPenDialog* CreatePenDialog(QWidget* control, TPen* pen, bool hideColor = false);
 
-// Installs the pen button's dialog, registers the form and the control classes its table names.
+// Registers the form and the control classes its table names.
 void DuvPenDlgInitialization();
 void DuvPenDlgFinalization();

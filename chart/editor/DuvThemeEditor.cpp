@@ -412,13 +412,6 @@ QTreeWidgetItem* TChartThemeSelector::NodeOfImage(int image) const
     return nullptr;
 }
 
-const TClassInfo* TChartThemeSelector::SelectedThemeClass() const
-{
-    const QTreeWidgetItem* node = LBThemes->currentItem();
-    if (!node || node->parent() != standard_) return nullptr;
-    return static_cast<const TClassInfo*>(node->data(0, kThemeClassRole).value<const void*>());
-}
-
 void TChartThemeSelector::ApplyNodeTheme(const QTreeWidgetItem* node, TCustomChart* chart) const
 {
     if (!node || !chart) return;
@@ -828,17 +821,7 @@ void TChartThemeSelector::ChartGalleryPanel1ChangeChart(TObject*)
 
 void TChartThemeSelector::ChartGalleryPanel1SelectedChart(TObject*) { PageControl1->setCurrentWidget(TabPreview); }
 
-// ---------------------------------------------------------------- the modal dialog and the sheet
-
-TThemeSelectorHook ThemeSelectorHook = nullptr;
-
-const TClassInfo* ShowThemeSelector(TCustomChart* chart)
-{
-    std::unique_ptr<TChartThemeSelector> selector(new TChartThemeSelector(nullptr));
-    selector->SetTargetChart(chart);
-    selector->Position = poScreenCenter;
-    return selector->ShowModal() == mrOk ? selector->SelectedThemeClass() : nullptr;
-}
+// ---------------------------------------------------------------- the chart editor's sheet
 
 namespace {
 
@@ -875,12 +858,10 @@ void DuvThemeEditorInitialization()
 {
     RegisterEditorFormClass("TChartThemeSelector", &CreateEditorFormOf<TChartThemeSelector>, &TChartThemeSelector::Table());
     AddChartEditorExtension(&ThemesEditorExtension);
-    ThemeSelectorHook = &ShowThemeSelector;
 }
 
 void DuvThemeEditorFinalization()
 {
-    ThemeSelectorHook = nullptr;
     RemoveChartEditorExtension(&ThemesEditorExtension);
     UnregisterEditorFormClass("TChartThemeSelector");
 }

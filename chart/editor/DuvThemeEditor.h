@@ -1,8 +1,8 @@
 #pragma once
 // The theme selector: previews the standard themes and the theme files of the themes folder on
 // a copy of a chart, shows them side by side as a gallery, and applies the chosen one to the
-// chart. It is the chart editor's "Themes" sheet (through the editor extension list) and can
-// also run as a modal dialog.
+// chart. It is the chart editor's "Themes" sheet (through the editor extension list); made on
+// its own it is a form with OK and Cancel.
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,8 +64,6 @@ public:
     void SetTargetChart(TCustomChart* chart) { target_ = chart; }
     bool Embedded() const { return embedded_; }
 
-    // The selected standard theme's class; none for "Current", a file or nothing.
-    const TClassInfo* SelectedThemeClass() const;
     // The node a gallery chart's Tag (an image index) stands for.
     QTreeWidgetItem* NodeOfImage(int image) const;
     static int ImageOf(const QTreeWidgetItem* node);
@@ -162,12 +160,6 @@ private:
     bool embedded_ = false;
     bool selectingFromTree_ = false;
 };
-
-// Runs the selector modally over chart; the chosen standard theme's class on OK, else none.
-const TClassInfo* ShowThemeSelector(TCustomChart* chart);
-using TThemeSelectorHook = const TClassInfo* (*)(TCustomChart* chart);
-// Set at start-up; nothing in the program calls it, outside callers may.
-extern TThemeSelectorHook ThemeSelectorHook;
 
 void DuvThemeEditorInitialization();
 void DuvThemeEditorFinalization();

@@ -13,6 +13,7 @@
 
 #include "chart/editor/DuvProCo.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziLists.h"
@@ -20,9 +21,6 @@
 #include "chart/graphics/DuvConst.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
-
-TToolDemosFactory ToolDemosFactory;
-TEditToolHook EditToolHook;
 
 namespace {
 
@@ -323,5 +321,6 @@ void TDuvToolsGallery::CBView3DClick()
 
 void TDuvToolsGallery::BEditToolClick()
 {
-    if (demoChart_ && demoChart_->Tools()->Count() > 0 && EditToolHook) EditToolHook(this, demoChart_->Tools()->GetTool(0));
+    if (demoChart_ && demoChart_->Tools()->Count() > 0)
+        ChartEditorServices().EditTool(this, *demoChart_->Tools()->GetTool(0));
 }

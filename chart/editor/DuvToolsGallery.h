@@ -1,12 +1,13 @@
 #pragma once
 // The tools gallery: the registered tool classes on three tabs (series tools, axis tools, the
 // others) and a fourth that lists all, each with its picture, name and summary, and a live demo
-// chart of the tool when a demo factory is installed. "&Add" answers the chosen class.
+// chart of the tool when the demos are installed. "&Add" answers the chosen class.
 #include <functional>
 #include <QImage>
 #include <memory>
 
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/graphics/DuvTypes.h"
 
 class QCheckBox;
@@ -26,15 +27,7 @@ class TToolDemo {
 public:
     virtual ~TToolDemo() = default;
 };
-// Builds the demo of a tool class inside panel; null when there is none.
-using TToolDemosFactory = std::function<std::unique_ptr<TToolDemo>(TDuvToolsGallery& gallery, QWidget* panel,
-                                                                   const TClassInfo& toolClass)>;
-// None until the tool demos are installed.
-extern TToolDemosFactory ToolDemosFactory;
 
-// Opens a tool's own editor as a modal dialog; installed by the tools tab.
-using TEditToolHook = std::function<void(QWidget* owner, TDuvCustomTool* tool)>;
-extern TEditToolHook EditToolHook;
 
 // The picture of a tool class: the bitmap resource named after the class or the nearest parent
 // class that has one; else the glyph of its kind (series tool, axis tool, any other tool).
@@ -88,8 +81,8 @@ public:
 protected:
     void FormShow() override;
     void LoadControls() override {}
-    // The demo builder used; the animations gallery uses its own.
-    virtual const TToolDemosFactory& DemosFactory() const { return ToolDemosFactory; }
+    // The demo builder used: the editor services' one; the animations gallery uses its own.
+    virtual const TToolDemosFactory& DemosFactory() const { return ChartEditorServices().ToolDemos(); }
     // The class list read; the animations gallery reads its own.
     const TDuvToolTypes& Classes() const { return *classes_; }
     void SetClasses(const TDuvToolTypes* classes) { classes_ = classes; }

@@ -8,23 +8,38 @@
 // installed it is the base class itself, whose every service does nothing and answers "not
 // available" (the Can... questions are false), so the buttons that need a service stay disabled.
 // A later implementation derives from the one installed before it to keep those services.
+// A form a service makes belongs to the caller (an embedded one to the parent it was built in).
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QImage;
 class QWidget;
+class TChartSeries;
+class TClassInfo;
 class TComponent;
 class TCustomAxisPanel;
 class TCustomChart;
 class TCustomChartSeries;
+class TCustomDuvGradient;
 class TCustomDuvPanel;
 class QTabWidget;
 class TDuvCustomShape;
+class TDuvCustomTool;
+class TDuvEditorForm;
+class TDuvToolsGallery;
 class TDuvGradient;
 class TDuvPen;
 class TFilterItems;
 class TFont;
+class TPen;
 class TStringList;
+class TToolDemo;
+
+// Builds the live demo of a tool class inside the tools gallery's panel; null when there is none.
+using TToolDemosFactory = std::function<std::unique_ptr<TToolDemo>(TDuvToolsGallery& gallery, QWidget* panel,
+                                                                   const TClassInfo& toolClass)>;
 
 class TChartEditorServices {
 public:
@@ -77,6 +92,37 @@ public:
     // The text editor on lines or on one text; true on OK.
     virtual bool EditStrings(QWidget* /*owner*/, TStringList& /*lines*/, bool /*readOnly*/) { return false; }
     virtual bool EditText(QWidget* /*owner*/, std::string& /*text*/, bool /*readOnly*/) { return false; }
+
+    // ------------------------------------------------ the editor's dialogs reached from its lower units
+    // The pen dialog of a pen button (control: the button), made but not shown; none: the click
+    // runs only the button's own click.
+    virtual TDuvEditorForm* CreatePenDialog(QWidget* /*control*/, TPen& /*pen*/, bool /*hideColor*/) { return nullptr; }
+    // The gradient editor of a gradient button, made but not shown, its Visible box offered.
+    virtual TDuvEditorForm* CreateGradientEditor(QWidget* /*control*/, TCustomDuvGradient& /*gradient*/,
+                                                 bool /*endColorHidden*/)
+    {
+        return nullptr;
+    }
+    // The gradient editor built inside parent (the Gradient page of the pen and brush dialogs).
+    virtual TDuvEditorForm* EmbedGradientEditor(QWidget* /*parent*/, TCustomDuvGradient& /*gradient*/)
+    {
+        return nullptr;
+    }
+    // A new series picked in the series gallery for chart (owned by the chart's series owner);
+    // none when cancelled.
+    virtual TChartSeries* AddSeriesFromGallery(QWidget* /*owner*/, TCustomChart& /*chart*/) { return nullptr; }
+    // Lets the user pick another type for series, which may be replaced by a series of the new
+    // class (series then names it). Answers the class it has afterwards; none when cancelled.
+    virtual const TClassInfo* ChangeSeriesGallery(QWidget* /*owner*/, TChartSeries*& /*series*/) { return nullptr; }
+    // A tool's own editor, run modally.
+    virtual void EditTool(QWidget* /*owner*/, TDuvCustomTool& /*tool*/) {}
+    // The tools gallery's demos; an empty factory (the gallery then shows none) until the demos
+    // library installs its services.
+    virtual const TToolDemosFactory& ToolDemos() const
+    {
+        static const TToolDemosFactory none;
+        return none;
+    }
 
     // ------------------------------------------------ export options
     // The picture filters of a bitmap export, shown on picture. True when they changed.

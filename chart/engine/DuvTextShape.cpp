@@ -1,6 +1,7 @@
 #include "chart/engine/DuvTextShape.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "chart/engine/DuvProcs.h"
 #include "platform/core/ScopeGuard.h"
@@ -308,15 +309,18 @@ void TStringsShape::SetLines(const TStringList& value)
     LinesChanged();
 }
 
-void TStringsShape::LinesChanged()
+void TStringsShape::TakeLinesAsText(bool repaint)
 {
     if (changingText_) return;
     changingText_ = true;
     const TScopeGuard done([this] { changingText_ = false; });
     // Every line ends in a break; only the last one goes, so a trailing empty line is kept.
     SetText(TrimTrailingLineBreak(lines_.Text()));
-    InvalidateParent();
+    assert(Text() == TrimTrailingLineBreak(lines_.Text()));
+    if (repaint) InvalidateParent();
 }
+
+void TStringsShape::LinesChanged() { TakeLinesAsText(true); }
 
 void TStringsShape::TextChanged()
 {
@@ -325,7 +329,18 @@ void TStringsShape::TextChanged()
         const TScopeGuard done([this] { changingText_ = false; });
         lines_.SetText(Text());
     }
-    TTextShape::TextChanged();
+    // Sizing is part of a drawing already under way: no second one.
+    if (!sizing_) TTextShape::TextChanged();
+}
+
+void TStringsShape::CalcSize(TCustomDuvPanel* panel)
+{
+    {
+        sizing_ = true;
+        const TScopeGuard sized([this] { sizing_ = false; });
+        TakeLinesAsText(false);
+    }
+    TTextShape::CalcSize(panel);
 }
 
 void TStringsShape::AssignText(const std::string& value)

@@ -167,7 +167,11 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TTextShape>& p);
 };
 
-// A text shape whose text is a list of lines; the lines and the string text stay equal.
+// A text shape whose text is a list of lines.
+//
+// What always holds: the lines are the shape's content. A new string text is split into them at
+// once; an edit of Lines() reaches the string text at the latest when the shape is next sized,
+// so it is drawn, measured and hit as its lines read even when nobody called LinesChanged().
 class TStringsShape : public TTextShape {
     QB_CLASS(TStringsShape, TTextShape)
 public:
@@ -181,13 +185,18 @@ public:
     // The string text from the lines (joined by CR LF, one trailing break dropped); repaints.
     void LinesChanged();
     void TextChanged() override;
+    void CalcSize(TCustomDuvPanel* panel) override;
     std::string ReadFirstLine() const { return lines_.Count() > 0 ? lines_[0] : std::string(); }
     // Lines from a text; empty clears them.
     void AssignText(const std::string& value);
 
 private:
+    // Sets the string text from the lines; repaints only when asked.
+    void TakeLinesAsText(bool repaint);
+
     TStringList lines_;
     bool changingText_ = false;
+    bool sizing_ = false;
 };
 
 // A text without its one trailing line break; texts of 2 characters or less stay as they are.

@@ -13,7 +13,9 @@
 #include "platform/core/StringList.h"
 
 std::array<int, 2> DigitalFontHandles = {0, 0};
-TDigitalFontNamesHook DigitalFontNamesHook = nullptr;
+namespace {
+bool digitalFontsInstalled = false;
+}  // namespace
 
 namespace {
 struct TDigitalFont {
@@ -141,6 +143,7 @@ QByteArray BarFaceFont(const QByteArray& font)
 
 void ListDigitalFontNames(TStringList& list)
 {
+    if (!digitalFontsInstalled) return;
     for (const TDigitalFont& font : kDigitalFonts) list.Add(font.Family);
 }
 
@@ -162,7 +165,7 @@ void InstallDigitalFonts()
 {
     for (std::size_t i = 0; i < DigitalFontHandles.size(); ++i)
         DigitalFontHandles[i] = AddResourceFont(kDigitalFonts[i].Resource, kDigitalFonts[i].Family);
-    DigitalFontNamesHook = &ListDigitalFontNames;
+    digitalFontsInstalled = true;
 }
 
 void RemoveDigitalFonts()
@@ -177,12 +180,12 @@ void RemoveDigitalFonts()
 
 void InstallCustomFonts()
 {
-    DigitalFontNamesHook = nullptr;
+    digitalFontsInstalled = false;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) InstallDigitalFonts();
 }
 
 void RemoveCustomFonts()
 {
-    DigitalFontNamesHook = nullptr;
+    digitalFontsInstalled = false;
     if (QCoreApplication::instance()) RemoveDigitalFonts();
 }

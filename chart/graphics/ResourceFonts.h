@@ -8,10 +8,7 @@ class TStringList;
 
 // Handles of the LCD and LED fonts; 0 when not installed.
 extern std::array<int, 2> DigitalFontHandles;
-// Set while the fonts are installed: font lists call it to offer the two names.
-using TDigitalFontNamesHook = void (*)(TStringList& list);
-extern TDigitalFontNamesHook DigitalFontNamesHook;
-
+// Adds the two names while the fonts are installed (font lists offer them); nothing otherwise.
 void ListDigitalFontNames(TStringList& list);
 // Registers the font of the named resource under familyName; 0 when the resource is missing
 // or the font cannot be registered.
@@ -19,6 +16,6 @@ int AddResourceFont(const char* resourceName, const char* familyName);
 void InstallDigitalFonts();
 void RemoveDigitalFonts();
 // Steps of the canvas module's start and end. Fonts need the GUI application: without one
-// nothing is installed and the hook stays unset.
+// nothing is installed and no name is listed.
 void InstallCustomFonts();
 void RemoveCustomFonts();

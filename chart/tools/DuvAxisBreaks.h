@@ -7,6 +7,11 @@
 // hooks, and the mark-text hooks of the series the chart held when the axis was set. It removes
 // them when its axis changes, when it leaves the chart and when it goes; the user's events stay
 // untouched and run before its entries.
+//
+// What always holds between calls: a conversion reads the break table prepared at the drawing
+// only while it fits (same axis, scale, gap and breaks' Version, no update open); otherwise it
+// builds one of its own for that call, so a change between drawings never gives a stale shift.
+// The series address it keeps for its point spans is only compared, never followed.
 #include <algorithm>
 #include <cstdint>
 #include <memory>

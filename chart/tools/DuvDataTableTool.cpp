@@ -1,6 +1,7 @@
 #include "chart/tools/DuvDataTableTool.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -149,6 +150,7 @@ void TDataTableTool::SetParentChart(TCustomAxisPanel* value)
     if (!value || hookedChart_ == value) return;
     hookedChart_ = value;
     value->AxesList().LabelSizeHooks.Add(this, [this](TChartAxis* axis, int size) { return RoomFor(axis, size); });
+    assert(value->AxesList().LabelSizeHooks.Contains(this));
     value->Invalidate();
 }
 

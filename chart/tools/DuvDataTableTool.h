@@ -5,6 +5,9 @@
 // With AutoPosition the chart makes room for it by widening the axis' label band: an entry of its
 // own in the chart's label band hooks, added when it joins a chart and removed when it leaves it
 // or is freed.
+//
+// What always holds: while the tool is in a chart it has exactly one entry in that chart's label
+// size hooks and none in another's; its legend column is its own and drawn on the tool's chart.
 #include <memory>
 #include <string>
 #include <vector>

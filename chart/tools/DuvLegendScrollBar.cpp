@@ -1,5 +1,7 @@
 #include "chart/tools/DuvLegendScrollBar.h"
 
+#include <cassert>
+
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
@@ -15,6 +17,12 @@ TLegendScrollBar::~TLegendScrollBar()
 
 TCustomChart* TLegendScrollBar::Chart() const { return dynamic_cast<TCustomChart*>(ParentChart()); }
 
+TCustomChartLegend* TLegendScrollBar::Legend() const
+{
+    TCustomChart* chart = Chart();
+    return chart ? chart->Legend() : nullptr;
+}
+
 bool TLegendScrollBar::Paged() const
 {
     const TCustomAxisPanel* chart = ParentChart();
@@ -24,43 +32,41 @@ bool TLegendScrollBar::Paged() const
 int TLegendScrollBar::GetMax()
 {
     TCustomChart* chart = Chart();
-    if (!chart) return 0;
+    TCustomChartLegend* legend = Legend();
+    if (!legend) return 0;
     if (Paged()) return chart->GetPageCount();
-    TCustomChartLegend* legend = chart->Legend();
     return legend->TotalItems() + (legend->Items().Custom ? 0 : legend->FirstValue());
 }
 
 int TLegendScrollBar::GetPageSize()
 {
-    TCustomChart* chart = Chart();
-    if (!chart) return 0;
+    TCustomChartLegend* legend = Legend();
+    if (!legend) return 0;
     if (Paged()) return 1;
-    return chart->Legend()->LastShownIndex() - chart->Legend()->FirstValue() + 1;
+    return legend->LastShownIndex() - legend->FirstValue() + 1;
 }
 
 int TLegendScrollBar::GetPosition()
 {
-    TCustomChart* chart = Chart();
-    if (!chart) return 0;
-    return Paged() ? chart->Pages()->Current() - 1 : chart->Legend()->FirstValue();
+    TCustomChartLegend* legend = Legend();
+    if (!legend) return 0;
+    return Paged() ? Chart()->Pages()->Current() - 1 : legend->FirstValue();
 }
 
 int TLegendScrollBar::GetScrollStep() { return Paged() ? 1 : TDuvScrollBar::GetScrollStep(); }
 
 void TLegendScrollBar::SetPosition(int value)
 {
-    TCustomChart* chart = Chart();
-    if (!chart) return;
-    if (Paged()) chart->Pages()->SetCurrent(value + 1);
-    else chart->Legend()->SetFirstValue(value);
+    TCustomChartLegend* legend = Legend();
+    if (!legend) return;
+    if (Paged()) Chart()->Pages()->SetCurrent(value + 1);
+    else legend->SetFirstValue(value);
 }
 
 bool TLegendScrollBar::CalcBounds(TRect& r)
 {
-    TCustomChart* chart = Chart();
-    if (!chart) return false;
-    legend_ = chart->Legend();
-    const TCustomChartLegend& legend = *legend_;
+    if (!Legend()) return false;
+    const TCustomChartLegend& legend = *Legend();
     if (!legend.HasContent() || legend.TotalItems() <= 0 || legend.LastShownIndex() < 0) return false;
     const bool allShown = legend.LastShownIndex() + 1 >= legend.TotalItems() && legend.FirstValue() < 1;
     if (DrawStyle() == dsWhenNeeded && allShown) return false;
@@ -77,18 +83,18 @@ void TLegendScrollBar::AddLegendSpace(int& size)
 
 void TLegendScrollBar::Unhook()
 {
-    if (hooked_) hooked_->Legend()->ExtraSizeHooks.Remove(this);
+    if (hooked_ && hooked_->Legend()) hooked_->Legend()->ExtraSizeHooks.Remove(this);
     hooked_ = nullptr;
 }
 
 void TLegendScrollBar::SetParentChart(TCustomAxisPanel* value)
 {
     Unhook();
-    legend_ = nullptr;
     TDuvScrollBar::SetParentChart(value);
     if (TCustomChart* chart = Chart()) {
         hooked_ = chart;
         chart->Legend()->ExtraSizeHooks.Add(this, [this](TCustomChartLegend*, int& size) { AddLegendSpace(size); });
+        assert(chart->Legend()->ExtraSizeHooks.Contains(this));
     }
 }
 
@@ -96,7 +102,6 @@ void TLegendScrollBar::ForgetAxis(const TChartAxis* axis)
 {
     if (axis) return;
     hooked_ = nullptr;
-    legend_ = nullptr;
 }
 
 std::string TLegendScrollBar::GetDescription() const { return DuvMsgToolLegendScrollbar; }

@@ -4,6 +4,7 @@
 //
 // What always holds: while the bar is in a chart it has one entry among that chart legend's
 // extra-size hooks, and none in another chart's; leaving the chart or going removes only that entry.
+// The bar keeps no legend of its own: it asks its chart for it at each use.
 #include "chart/tools/DuvToolsScrollBar.h"
 #include "platform/core/ComponentRef.h"
 
@@ -18,7 +19,8 @@ public:
 
     // The chart shows its values page by page.
     bool Paged() const;
-    TCustomChartLegend* Legend() const { return legend_; }
+    // Its chart's legend; none outside a chart (or while the chart is going).
+    TCustomChartLegend* Legend() const;
 
     int GetMax() override;
     int GetPageSize() override;
@@ -38,7 +40,6 @@ private:
     void Unhook();
     void AddLegendSpace(int& size);
 
-    TCustomChartLegend* legend_ = nullptr;
     TComponentRef<TCustomChart> hooked_{this};  // the chart whose legend holds this bar's hook
 };
 

@@ -4,6 +4,9 @@
 // number are allowed, and the texts the general float text gives for no finite number ("NAN",
 // "INF", "-INF"); an empty box, a number on its way ("-", "1e") or one too large for a double
 // is none, so callers keep what they had.
+//
+// What always holds: the answer depends only on the text, the decimals asked for and the
+// program's settings (never on the edit's or the system's locale); nothing is raised.
 #include <optional>
 #include <string>
 

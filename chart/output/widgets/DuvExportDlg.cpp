@@ -426,18 +426,22 @@ void TDuvExportFormBase::showEvent(QShowEvent* event)
 
 void TDuvExportFormBase::Prepare()
 {
-    if (!Panel) Panel = reinterpret_cast<TCustomDuvPanel*>(property("Tag").value<quintptr>());
     CBDataFormat->setCurrentIndex(dfText);
+    {
+        busy_ = true;
+        TScopeGuard idle([this] { busy_ = false; });
+        // The formats hold the panel they were made for: none outlives a change of panel.
+        ListFormats->clear();
+        delete optionsForm_;
+        optionsForm_ = nullptr;
+        formats_.clear();
+    }
     if (Panel) {
         busy_ = true;
         TScopeGuard idle([this] { busy_ = false; });
         EWidth->setValue(std::clamp(Panel->Width(), 0, kMaxExportSide));
         EHeight->setValue(std::clamp(Panel->Height(), 0, kMaxExportSide));
         aspect_ = Panel->Height() != 0 ? static_cast<double>(Panel->Width()) / Panel->Height() : 0;
-        ListFormats->clear();
-        delete optionsForm_;
-        optionsForm_ = nullptr;
-        formats_.clear();
         pictureDialog_->Filter.clear();
         AddExportFormatFilters(*pictureDialog_, Panel, &formats_);
         for (std::size_t i = 0; i < formats_.size(); ++i) {
@@ -463,7 +467,8 @@ void TDuvExportFormBase::Prepare()
 TDuvExportFormat* TDuvExportFormBase::SelectedFormat() const
 {
     const QListWidgetItem* item = ListFormats->currentItem();
-    if (!item) return nullptr;
+    // A panel freed while the dialog shows leaves its formats pointing at it.
+    if (!item || !Panel) return nullptr;
     return formats_.at(static_cast<std::size_t>(item->data(Qt::UserRole).toInt())).Format.get();
 }
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "chart/editor/DuvGalleryPanel.h"
-#include "chart/editor/DuvGally.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series-ext/CandleCh.h"
@@ -11,11 +10,7 @@
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series/SeriesFastLine.h"
 #include "chart/series/StatChar.h"
-
-class TDuvProTemplate : public TDuvTemplate {
-public:
-    void AddTemplates() override;
-};
+#include "platform/core/ClassRegistry.h"
 
 namespace {
 
@@ -59,18 +54,7 @@ void TDuvProTemplate::AddTemplates()
     contour->Brush().SetStyle(bsSolid);
 }
 
-namespace {
-int duvProTemplateStarted = 0;
-}  // namespace
+// The gallery finds the builder by its class name while it is registered.
+void DuvProTemplateInitialization() { RegisterClass(TDuvProTemplate::StaticClass()); }
 
-void DuvProTemplateInitialization()
-{
-    if (duvProTemplateStarted++ != 0) return;
-    GalleryTemplateClass = [] { return std::unique_ptr<TDuvTemplate>(std::make_unique<TDuvProTemplate>()); };
-}
-
-void DuvProTemplateFinalization()
-{
-    if (--duvProTemplateStarted != 0) return;
-    GalleryTemplateClass = &NewPlainTemplate;
-}
+void DuvProTemplateFinalization() { UnregisterClass(TDuvProTemplate::StaticClass()); }

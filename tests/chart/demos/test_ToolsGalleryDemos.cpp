@@ -8,6 +8,7 @@
 #include "chart/demos/DuvToolsGalleryDemos.h"
 #include "chart/demos/support_DemosTest.h"
 #include "chart/editor/DuvEditorForm.h"
+#include "chart/editor/support_EditorDialogs.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziLists.h"
@@ -109,10 +110,12 @@ TEST_F(ToolDemos, DoubleClickView3DAndEdit)
     gallery->CBView3D->click();
     EXPECT_EQ(chart->View3D(), view3D);
     TDuvCustomTool* edited = nullptr;
-    const TEditToolHook before = EditToolHook;
-    EditToolHook = [&](QWidget*, TDuvCustomTool* tool) { edited = tool; };
-    gallery->BEditToolClick();
-    EditToolHook = before;
+    TScriptedEditorDialogs dialogs;
+    dialogs.ToolEditor = [&](QWidget*, TDuvCustomTool& tool) { edited = &tool; };
+    {
+        TScopedChartEditorServices installed(dialogs);
+        gallery->BEditToolClick();
+    }
     EXPECT_EQ(edited, chart->Tools()->GetTool(0));
 }
 

@@ -1,16 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "chart/editor/ChartEditorModules.h"
+#include "chart/editor/DuvBrushDlg.h"
+#include "chart/editor/DuvEdiGrad.h"
+#include "chart/editor/DuvGally.h"
+#include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvProCo.h"
 #include "chart/editor/support_EditorTest.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazazi.h"
+#include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvPen.h"
+#include "chart/series/Series.h"
 #include "platform/core/ClassRegistry.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -162,4 +180,118 @@ TEST(ChartEditorModules, StopAndStartAgain)
     FinalizeChartEditorModules();
     InitializeChartEditorModules();
     EXPECT_EQ(DuvMsgGalleryPolar, "Polar");
+}
+
+// ---------------------------------------------------------------- the editor's own dialogs
+
+namespace {
+
+// What a caller low in the editor opened: the class of the form it made or embedded, or of the
+// modal window it ran; empty when none.
+struct TOpenedDialog {
+    std::string Class;
+    void Note(const QWidget* form)
+    {
+        if (form && Class.empty()) Class = typeid(*form).name();
+    }
+};
+
+// Rejects the modal window that opens next, noting its class.
+void RejectNextModal(TOpenedDialog& opened)
+{
+    qbtest::WhenModal([&opened](QWidget* window) {
+        opened.Note(window);
+        if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+    });
+}
+
+struct TDialogCase {
+    const char* Caller;
+    const char* Form;  // the class the editor's own services make
+    bool Modal;        // the caller runs it modally (the test rejects it)
+    std::function<void(TOpenedDialog& opened)> Open;
+};
+
+const std::vector<TDialogCase>& DialogCases()
+{
+    static const std::vector<TDialogCase> cases = {
+        {"pen button", typeid(TPenDialog).name(), false,
+         [](TOpenedDialog& opened) {
+             TDuvPen pen;
+             TButtonPen button;
+             button.LinkPen(&pen);
+             std::unique_ptr<TDuvEditorForm> dialog(button.GetDialog());
+             opened.Note(dialog.get());
+         }},
+        {"gradient button", typeid(TDuvGradientEditor).name(), false,
+         [](TOpenedDialog& opened) {
+             TDuvGradient gradient;
+             TButtonGradient button;
+             button.LinkGradient(&gradient);
+             std::unique_ptr<TDuvEditorForm> editor(button.GetEditor());
+             opened.Note(editor.get());
+         }},
+        {"pen dialog's gradient page", typeid(TDuvGradientEditor).name(), false,
+         [](TOpenedDialog& opened) {
+             TDuvPen pen;
+             std::unique_ptr<TPenDialog> dialog(CreatePenDialog(nullptr, &pen));
+             dialog->show();
+             QApplication::processEvents();
+             dialog->PageControl1->setCurrentWidget(dialog->TabGradient);
+             opened.Note(dialog->TabGradient->findChild<TDuvEditorForm*>());
+         }},
+        {"brush dialog's gradient page", typeid(TDuvGradientEditor).name(), false,
+         [](TOpenedDialog& opened) {
+             TDuvBrush brush;
+             QWidget sheet;
+             sheet.resize(400, 300);
+             sheet.show();
+             TBrushDialog* dialog = TBrushDialog::Embed(&brush, &sheet);
+             dialog->PageControl1->setCurrentWidget(dialog->TabGradient);
+             QApplication::processEvents();
+             opened.Note(dialog->GradientEditor());
+         }},
+        {"series list's Add", typeid(TDuvGallery).name(), true,
+         [](TOpenedDialog&) {
+             TChart chart(nullptr);
+             TChartListBox list;
+             list.SetChart(&chart);
+             EXPECT_EQ(list.AddSeriesFromGallery(), nullptr);
+             EXPECT_EQ(chart.CountSeries(), 0);
+         }},
+        {"series list's Change", typeid(TDuvGallery).name(), true,
+         [](TOpenedDialog&) {
+             TComponentPtr<TChart> chart(new TChart(nullptr));
+             auto* line = new TLineSeries(chart.get());
+             line->SetParentChart(chart.get());
+             TChartListBox list;
+             list.SetChart(chart.get());
+             list.SetItemIndex(0);
+             list.ChangeTypeSeries();
+             EXPECT_EQ(chart->GetSeries(0), line);
+         }},
+    };
+    return cases;
+}
+
+}  // namespace
+
+// The pen and gradient buttons, the Gradient pages and the series list sit below the dialogs they
+// open: with the editor started each reaches its real dialog through the editor services; with
+// services that have none (a program without the editor) each opens nothing.
+TEST(ChartEditorModules, TheEditorsLowerUnitsReachItsDialogsThroughTheServices)
+{
+    editortest::StartEditorModules();
+    TChartEditorServices none;
+    for (const TDialogCase& c : DialogCases()) {
+        SCOPED_TRACE(c.Caller);
+        TOpenedDialog withEditor;
+        if (c.Modal) RejectNextModal(withEditor);
+        c.Open(withEditor);
+        EXPECT_EQ(withEditor.Class, c.Form);
+        TScopedChartEditorServices withoutEditor(none);
+        TOpenedDialog withNone;
+        c.Open(withNone);
+        EXPECT_EQ(withNone.Class, "");
+    }
 }

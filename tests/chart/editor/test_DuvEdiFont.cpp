@@ -76,9 +76,8 @@ TEST_F(FontEditor, ANameMissingFromTheListIsAddedInOrderAndSelected)
 
 TEST_F(FontEditor, TheNameListHoldsTheScreenFamiliesAndTheDigitalFonts)
 {
-    ASSERT_NE(DigitalFontNamesHook, nullptr);
     TStringList digital;
-    DigitalFontNamesHook(digital);
+    ListDigitalFontNames(digital);
     ASSERT_GT(digital.Count(), 0);
     TDuvFont font;
     EmbeddedFontEditor e(font);

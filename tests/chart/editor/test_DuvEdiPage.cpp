@@ -10,6 +10,7 @@
 #include "chart/editor/DuvEdiPage.h"
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/editor/support_EditorDialogs.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziLists.h"
@@ -169,10 +170,12 @@ TEST_F(PagingPage, ShowPageNumberMakesTheToolOnceAndSwitchesIt)
     EXPECT_EQ(chart->Tools()->Count(), 2) << "the tool is switched, not made again";
 
     std::vector<TDuvCustomTool*> edited;
-    const TEditToolHook before = EditToolHook;
-    EditToolHook = [&](QWidget*, TDuvCustomTool* t) { edited.push_back(t); };
-    page->BEdit->click();
-    EditToolHook = before;
+    TScriptedEditorDialogs dialogs;
+    dialogs.ToolEditor = [&](QWidget*, TDuvCustomTool& t) { edited.push_back(&t); };
+    {
+        TScopedChartEditorServices installed(dialogs);
+        page->BEdit->click();
+    }
     EXPECT_EQ(edited, std::vector<TDuvCustomTool*>{tool});
 }
 

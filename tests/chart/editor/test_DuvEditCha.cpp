@@ -21,6 +21,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/editor/support_EditorDialogs.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
@@ -323,11 +324,12 @@ TEST_F(EditForm, WithoutAddTheInsertKeyAddsNothing)
 {
     AddLine("One");
     bool asked = false;
-    const TAddSeriesFromGalleryHook before = AddSeriesFromGalleryHook;
-    AddSeriesFromGalleryHook = [&](QWidget*, TCustomChart*) -> TChartSeries* {
+    TScriptedEditorDialogs dialogs;
+    dialogs.AddSeries = [&](QWidget*, TCustomChart&) -> TChartSeries* {
         asked = true;
         return nullptr;
     };
+    TScopedChartEditorServices installed(dialogs);
     auto form = Open([](TChartEditForm& f) { f.Options.Exclude(ceAdd); });
     form->LBSeries->setFocus();
     QTest::keyClick(form->LBSeries, Qt::Key_Insert);
@@ -336,7 +338,6 @@ TEST_F(EditForm, WithoutAddTheInsertKeyAddsNothing)
     form->LBSeriesRefreshButtons();
     QTest::keyClick(form->LBSeries, Qt::Key_Insert);
     EXPECT_TRUE(asked) << "the key works again with the option";
-    AddSeriesFromGalleryHook = before;
 }
 
 TEST_F(EditForm, WithoutChangeTheIconDoubleClickStaysOffForTheFormsLife)

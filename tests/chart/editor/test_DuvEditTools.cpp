@@ -16,6 +16,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/editor/support_EditorDialogs.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
@@ -107,7 +108,6 @@ struct TScopedTestTools {
         UnregisterEditorFormClass("TTestToolEditor");
         while (GetToolClassList().Count() > 0) GetToolClassList().Remove(GetToolClassList().ToolClassAt(0));
         for (const TClassInfo* cls : kept) GetToolClassList().Add(cls);
-        ToolDemosFactory = nullptr;
     }
     std::vector<const TClassInfo*> kept;
 };
@@ -186,12 +186,13 @@ TEST_F(ToolsGalleryTest, ADemoChartShowsAndItsToolGoesToTheEditor)
     } cases[] = {{true}, {false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.showEdit);
-        ToolDemosFactory = [](TDuvToolsGallery&, QWidget* panel, const TClassInfo& cls) {
+        TScriptedEditorDialogs dialogs;
+        dialogs.Demos = [](TDuvToolsGallery&, QWidget* panel, const TClassInfo& cls) {
             return std::unique_ptr<TToolDemo>(new TStubDemo(panel, cls));
         };
         TDuvCustomTool* edited = nullptr;
-        const TEditToolHook hookBefore = EditToolHook;
-        EditToolHook = [&](QWidget*, TDuvCustomTool* tool) { edited = tool; };
+        dialogs.ToolEditor = [&](QWidget*, TDuvCustomTool& tool) { edited = &tool; };
+        TScopedChartEditorServices installed(dialogs);
         auto gallery = std::make_unique<TDuvToolsGallery>();
         gallery->ShowEditButton = c.showEdit;
         gallery->show();
@@ -204,7 +205,6 @@ TEST_F(ToolsGalleryTest, ADemoChartShowsAndItsToolGoesToTheEditor)
         EXPECT_EQ(gallery->BEditTool->isVisible(), c.showEdit);
         gallery->BEditToolClick();
         EXPECT_EQ(edited, gallery->DemoChart()->Tools()->GetTool(0));
-        EditToolHook = hookBefore;
     }
 }
 
@@ -384,7 +384,6 @@ TEST_F(ToolsPage, AnEditorThatRefusesToCloseKeepsItsTool)
 
 TEST_F(ToolsPage, ShowToolEditorOpensOnlyARegisteredEditor)
 {
-    ASSERT_TRUE(EditToolHook);
     TTestOtherTool other(nullptr);
     TTestAxisTool axis(nullptr);
     struct Case {
@@ -394,7 +393,7 @@ TEST_F(ToolsPage, ShowToolEditorOpensOnlyARegisteredEditor)
     for (const Case& c : cases) {
         TTestToolEditor::Shown = 0;
         if (c.shown) qbtest::WhenModal([](QWidget* window) { static_cast<TDuvEditorForm*>(window)->reject(); });
-        EditToolHook(nullptr, c.tool);
+        ChartEditorServices().EditTool(nullptr, *c.tool);
         EXPECT_EQ(TTestToolEditor::Shown, c.shown);
     }
 }

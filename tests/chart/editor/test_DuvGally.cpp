@@ -18,6 +18,7 @@
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/support_ChartEditor.h"
+#include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/CanvasHelpers.h"
@@ -354,7 +355,6 @@ TEST_F(Gallery, EndingWithoutAChoiceChangesNothing)
 
 TEST_F(Gallery, ChangingASeriesReplacesItAndCancelReportsNoClass)
 {
-    ASSERT_TRUE(ChangeSeriesGalleryHook);
     struct Case {
         const char* name;
         Answer answer;
@@ -372,7 +372,7 @@ TEST_F(Gallery, ChangingASeriesReplacesItAndCancelReportsNoClass)
         TLineSeries* line = AddLine("A");
         TChartSeries* series = line;
         AnswerGallery(c.answer, &TLineSeries::StaticClass());
-        const TClassInfo* result = ChangeSeriesGalleryHook(nullptr, series);
+        const TClassInfo* result = ChartEditorServices().ChangeSeriesGallery(nullptr, series);
         EXPECT_EQ(result, c.result);
         ASSERT_EQ(chart->CountSeries(), 1);
         EXPECT_EQ(chart->GetSeries(0), series);
@@ -470,7 +470,7 @@ TEST_F(Gallery, AChosenSubStyleSurvivesTheReplacement)
         ADD_FAILURE() << "no chart of the second style";
         gallery->reject();
     });
-    EXPECT_EQ(ChangeSeriesGalleryHook(nullptr, series), &TStyledSeries::StaticClass());
+    EXPECT_EQ(ChartEditorServices().ChangeSeriesGallery(nullptr, series), &TStyledSeries::StaticClass());
     auto* styled = dynamic_cast<TStyledSeries*>(series);
     ASSERT_NE(styled, nullptr);
     EXPECT_EQ(styled->LastStyle, 2);
@@ -804,7 +804,7 @@ TEST_F(Gallery, TheOwnClassInListModeWithoutASubStyleChangesNothing)
         gallery->ChartSubGallery->SelectedChart = nullptr;
         gallery->BOK->click();
     });
-    EXPECT_EQ(ChangeSeriesGalleryHook(nullptr, series), &TLineSeries::StaticClass());
+    EXPECT_EQ(ChartEditorServices().ChangeSeriesGallery(nullptr, series), &TLineSeries::StaticClass());
     EXPECT_EQ(series, line);
     EXPECT_EQ(chart->CountSeries(), 1);
 }

@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/support_EditorDialogs.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziLists.h"
@@ -55,8 +57,7 @@ protected:
     void SetUp() override
     {
         editortest::StartEditorModules();
-        addHookBefore = AddSeriesFromGalleryHook;
-        changeHookBefore = ChangeSeriesGalleryHook;
+        installed.emplace(dialogs);
         chart.SetName("Chart1");
         host.resize(320, 200);
         auto* layout = new QVBoxLayout(&host);
@@ -74,14 +75,9 @@ protected:
         list->OnOtherItemsChange = TNotifyEvent(&events, &TListEvents::OtherItems);
         list->OnRefresh = TNotifyEvent(&events, &TListEvents::Refresh);
     }
-    // The hooks go back to what start-up installed, for the tests that run after these.
-    void TearDown() override
-    {
-        AddSeriesFromGalleryHook = addHookBefore;
-        ChangeSeriesGalleryHook = changeHookBefore;
-    }
-    TAddSeriesFromGalleryHook addHookBefore;
-    TChangeSeriesGalleryHook changeHookBefore;
+    void TearDown() override { installed.reset(); }
+    TScriptedEditorDialogs dialogs;
+    std::optional<TScopedChartEditorServices> installed;
     template <class S>
     S* Add(const std::string& name, const std::string& title = {})
     {
@@ -442,7 +438,8 @@ TEST_F(ChartListBoxTest, InsertAddsThroughTheGalleryWhenAllowed)
     ThreeLines();
     Show();
     int asked = 0;
-    AddSeriesFromGalleryHook = [&](QWidget*, TCustomChart* target) -> TChartSeries* {
+    dialogs.AddSeries = [&](QWidget*, TCustomChart& into) -> TChartSeries* {
+        TCustomChart* target = &into;
         ++asked;
         auto* made = new TBarSeries(target);
         made->SetName("Bar9");
@@ -546,7 +543,7 @@ TEST_F(ChartListBoxTest, DoubleClicksActByColumn)
     Show();
     list->SetItemIndex(1);
     int typeChanges = 0;
-    ChangeSeriesGalleryHook = [&](QWidget*, TChartSeries*& series) -> const TClassInfo* {
+    dialogs.ChangeSeries = [&](QWidget*, TChartSeries*& series) -> const TClassInfo* {
         ++typeChanges;
         return &series->ClassType();
     };
@@ -639,7 +636,7 @@ TEST_F(ChartListBoxTest, NothingIsRefilledWhileTypesChange)
     Show();
     list->SetItemIndex(0);
     int refillsDuring = -1;
-    ChangeSeriesGalleryHook = [&](QWidget*, TChartSeries*& series) -> const TClassInfo* {
+    dialogs.ChangeSeries = [&](QWidget*, TChartSeries*& series) -> const TClassInfo* {
         const int before = events.Others;
         ConvertSeriesClass(series, TBarSeries::StaticClass());
         refillsDuring = events.Others - before;
@@ -709,7 +706,7 @@ TEST_F(ChartListBoxTest, ChangeTypeConvertsTheWholeSelection)
     b->FillSampleValues(7);
     std::vector<double> points{a->YValues()->GetValueAt(2), b->YValues()->GetValueAt(6), c->YValues()->GetValueAt(3)};
     const int indexes[] = {2, 6, 3};
-    ChangeSeriesGalleryHook = [&](QWidget*, TChartSeries*& series) -> const TClassInfo* {
+    dialogs.ChangeSeries = [&](QWidget*, TChartSeries*& series) -> const TClassInfo* {
         ConvertSeriesClass(series, TBarSeries::StaticClass());
         return &TBarSeries::StaticClass();
     };
@@ -733,7 +730,7 @@ TEST_F(ChartListBoxTest, ACancelledTypeChangeConvertsNothing)
     list->SelectAll();
     list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     // The gallery answers "cancelled" although it got a series of its own class.
-    ChangeSeriesGalleryHook = [](QWidget*, TChartSeries*&) -> const TClassInfo* { return nullptr; };
+    dialogs.ChangeSeries = [](QWidget*, TChartSeries*&) -> const TClassInfo* { return nullptr; };
     list->ChangeTypeSeries();
     ASSERT_EQ(chart.CountSeries(), 3);
     EXPECT_EQ(chart.GetSeries(0), a);
@@ -746,7 +743,7 @@ TEST_F(ChartListBoxTest, ACancelledTypeChangeConvertsNothing)
     list->clearSelection();
     list->SetItemIndex(list->RowOf(bar));
     list->item(0)->setSelected(true);
-    ChangeSeriesGalleryHook = [&](QWidget*, TChartSeries*& series) -> const TClassInfo* {
+    dialogs.ChangeSeries = [&](QWidget*, TChartSeries*& series) -> const TClassInfo* {
         kept = series;
         return &series->ClassType();
     };
@@ -896,11 +893,11 @@ TEST_F(ChartListBoxTest, CommandsNeedAChart)
 {
     ThreeLines();
     int asked = 0;
-    AddSeriesFromGalleryHook = [&](QWidget*, TCustomChart*) -> TChartSeries* {
+    dialogs.AddSeries = [&](QWidget*, TCustomChart&) -> TChartSeries* {
         ++asked;
         return nullptr;
     };
-    ChangeSeriesGalleryHook = [&](QWidget*, TChartSeries*&) -> const TClassInfo* {
+    dialogs.ChangeSeries = [&](QWidget*, TChartSeries*&) -> const TClassInfo* {
         ++asked;
         return nullptr;
     };

@@ -11,7 +11,6 @@
 #include <QSlider>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <fstream>
 #include <memory>
@@ -181,7 +180,6 @@ TEST_F(ThemeSelectorTest, ChoosingAThemeChangesThePreviewAndOnlyOKChangesTheChar
         EXPECT_EQ(Text(&target), before);
         EXPECT_TRUE(selector->BOK->isEnabled());
         EXPECT_FALSE(selector->BSaveAs->isEnabled());
-        EXPECT_EQ(selector->SelectedThemeClass(), ThemesList->ThemeAt(mark.Index));
 
         selector->BOKClick();
         EXPECT_EQ(GetPropValue(&target, mark.Path), mark.Value);
@@ -193,7 +191,6 @@ TEST_F(ThemeSelectorTest, ChoosingAThemeChangesThePreviewAndOnlyOKChangesTheChar
         EXPECT_EQ(GetPropValue(selector->PreviewChart(), mark.Path), mark.Value);
         EXPECT_FALSE(selector->BOK->isEnabled());
         EXPECT_TRUE(selector->BSaveAs->isEnabled());
-        EXPECT_EQ(selector->SelectedThemeClass(), nullptr);
     }
 }
 
@@ -280,40 +277,6 @@ TEST_F(ThemeSelectorTest, GalleryShowsEveryThemeOnCopiesAndPicksTheTreeNode)
     Choose(*selector, selector->CustomNode()->child(0));
     EXPECT_EQ(gallery->SelectedChart, gallery->GetChart(13));
     EXPECT_EQ(Text(chart), before);
-}
-
-TEST_F(ThemeSelectorTest, ModalRunAnswersTheChosenStandardTheme)
-{
-    ASSERT_EQ(ThemeSelectorHook, &ShowThemeSelector);
-    struct Case {
-        const char* Name;
-        bool PressOK;
-        const TClassInfo* Answer;
-    };
-    const Case cases[] = {
-        {"ok", true, ThemesList->ThemeAt(4)},
-        {"cancel", false, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        QTimer::singleShot(0, [&] {
-            TChartThemeSelector* selector = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* s = dynamic_cast<TChartThemeSelector*>(w); s && s->isVisible()) selector = s;
-            ASSERT_NE(selector, nullptr);
-            selector->LBThemes->setCurrentItem(selector->StandardNode()->child(4));
-            if (c.PressOK) {
-                selector->BOK->click();
-            } else {
-                ui.Push(TUiAnswer::Press(mrNo));
-                selector->BCancel->click();
-            }
-        });
-        TChart target;
-        CloneChartContents(&target, chart, &target, true);
-        EXPECT_EQ(ThemeSelectorHook(&target), c.Answer);
-        EXPECT_EQ(GetPropValue(&target, "Color") == TVariant(0xC4C4C4), c.PressOK);
-    }
 }
 
 TEST_F(ThemeSelectorTest, SaveAsProposesAFreeNameAndTheFileComesBackAsATheme)

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvPenDlg.h"
+#include "chart/editor/support_EditorDialogs.h"
 #include "chart/editor/support_EditorForms.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/graphics/DuvGradient.h"
@@ -103,14 +105,14 @@ public:
     }
 };
 
-int hookCalls = 0;
+int penDialogCalls = 0;
 int previousOnDestroyCalls = 0;
 
-TDuvEditorForm* AnsweringPenDialog(QWidget* control, TPen* pen, bool)
+TDuvEditorForm* AnsweringPenDialog(QWidget* control, TPen& pen, bool)
 {
-    ++hookCalls;
+    ++penDialogCalls;
     auto* dialog = CreateEditorForm<TAnsweringDialog>(control);
-    dialog->SetTag(pen);
+    dialog->SetTag(&pen);
     dialog->OnDestroy = [](TDuvEditorForm*) { ++previousOnDestroyCalls; };
     return dialog;
 }
@@ -122,13 +124,16 @@ protected:
         editortest::StartEditorModules();
         TAnsweringDialog::Reset();
         TAnsweringDialog::Change = [](TPersistent* object) { static_cast<TPen*>(object)->SetWidth(4); };
-        hookCalls = previousOnDestroyCalls = 0;
-        CreatePenDialogHook = &AnsweringPenDialog;
+        penDialogCalls = previousOnDestroyCalls = 0;
+        dialogs_.PenDialog = &AnsweringPenDialog;
+        installed_.emplace(dialogs_);
         window_.resize(200, 100);
         window_.show();
     }
-    void TearDown() override { CreatePenDialogHook = nullptr; }
+    void TearDown() override { installed_.reset(); }
 
+    TScriptedEditorDialogs dialogs_;
+    std::optional<TScopedChartEditorServices> installed_;
     QWidget window_;
 };
 
@@ -154,7 +159,7 @@ TEST_F(ButtonClicks, APenButtonRunsItsDialogAndFreesIt)
         TAnsweringDialog::Reset();
         TAnsweringDialog::Change = [](TPersistent* object) { static_cast<TPen*>(object)->SetWidth(4); };
         TAnsweringDialog::Answer = c.Answer;
-        hookCalls = previousOnDestroyCalls = 0;
+        penDialogCalls = previousOnDestroyCalls = 0;
         TDuvPen pen;
         auto* button = new TCountingPenButton(&window_);
         button->setText("Border...");
@@ -192,15 +197,16 @@ TEST_F(ButtonClicks, EachClickMakesANewDialog)
     button->OnClick = [&] { ++clicks; };
     button->Click();
     button->Click();
-    EXPECT_EQ(hookCalls, 2);
+    EXPECT_EQ(penDialogCalls, 2);
     EXPECT_EQ(TAnsweringDialog::Made, 2);
     EXPECT_EQ(TAnsweringDialog::Freed, 2);
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(ButtonClicks, WithoutAHookAClickRunsOnlyTheButtonsOwnClick)
+TEST_F(ButtonClicks, WithoutAPenDialogAClickRunsOnlyTheButtonsOwnClick)
 {
-    CreatePenDialogHook = nullptr;
+    TChartEditorServices none;
+    TScopedChartEditorServices noDialogs(none);
     TDuvPen pen;
     TButtonPen button(&window_);
     button.LinkPen(&pen);
@@ -267,21 +273,20 @@ TEST(ButtonGradient, DrawsNothingDisabledOrUnlinked)
     EXPECT_TRUE(canvas.Calls.empty());
 }
 
-int gradientHookCalls = 0;
+int gradientEditorCalls = 0;
 
-TDuvEditorForm* AnsweringGradientEditor(QWidget* control, TCustomDuvGradient* gradient, bool endHidden, bool showVisible)
+TDuvEditorForm* AnsweringGradientEditor(QWidget* control, TCustomDuvGradient& gradient, bool endHidden)
 {
-    ++gradientHookCalls;
+    ++gradientEditorCalls;
     EXPECT_FALSE(endHidden);
-    EXPECT_TRUE(showVisible);
     auto* editor = CreateEditorForm<TAnsweringDialog>(control);
-    editor->SetTag(gradient);
+    editor->SetTag(&gradient);
     return editor;
 }
 
 TEST_F(ButtonClicks, AGradientButtonRunsItsEditorAndFreesIt)
 {
-    CreateGradientEditorHook = &AnsweringGradientEditor;
+    dialogs_.GradientEditor = &AnsweringGradientEditor;
     TAnsweringDialog::Change = [](TPersistent* object) {
         static_cast<TCustomDuvGradient*>(object)->SetStartColor(0x00FF00);
     };
@@ -304,10 +309,9 @@ TEST_F(ButtonClicks, AGradientButtonRunsItsEditorAndFreesIt)
         }
         EXPECT_EQ(button.Editor(), nullptr);
     }
-    EXPECT_EQ(gradientHookCalls, 2);
+    EXPECT_EQ(gradientEditorCalls, 2);
     EXPECT_EQ(TAnsweringDialog::Made, 2);
     EXPECT_EQ(TAnsweringDialog::Freed, 2);
-    CreateGradientEditorHook = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,3 +290,50 @@ TEST_F(ChartLegendTest, ValueAndLabelColumnsStandApart)
 }
 
 }  // namespace
+
+// A chart's line-list texts (titles, feet, the legend title) draw their lines as they read when
+// drawn, however the lines were edited: no caller has to announce an edit of Lines().
+TEST_F(ChartLegendTest, EveryLineTextDrawsItsLinesAsTheyNowRead)
+{
+    const struct {
+        const char* Name;
+        TStringsShape* (*Shape)(TChart&);
+    } shapes[] = {
+        {"title", [](TChart& c) -> TStringsShape* { return c.Title(); }},
+        {"sub-title", [](TChart& c) -> TStringsShape* { return c.SubTitle(); }},
+        {"foot", [](TChart& c) -> TStringsShape* { return c.Foot(); }},
+        {"sub-foot", [](TChart& c) -> TStringsShape* { return c.SubFoot(); }},
+        {"legend title", [](TChart& c) -> TStringsShape* { return c.Legend()->GetTitle(); }},
+    };
+    const struct {
+        const char* Name;
+        void (*Edit)(TStringList&);
+        std::vector<std::string> Drawn;
+    } edits[] = {
+        {"new text", [](TStringList& l) { l.SetText("Press ESC key"); }, {"Press ESC key"}},
+        {"a line added", [](TStringList& l) { l.Add("Second"); }, {"Old", "Second"}},
+        {"a line replaced", [](TStringList& l) { l.PutString(0, "Renamed"); }, {"Renamed"}},
+        {"cleared", [](TStringList& l) { l.Clear(); }, {}},
+    };
+    const std::vector<std::string> watched = {"Old", "Second", "Renamed", "Press ESC key"};
+    auto drawnLines = [&] {
+        std::vector<std::string> drawn;
+        for (const auto& placed : canvas_->Placed)
+            if (std::find(watched.begin(), watched.end(), placed.Text) != watched.end()) drawn.push_back(placed.Text);
+        return drawn;
+    };
+    for (const auto& shape : shapes) {
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(std::string(shape.Name) + ", " + edit.Name);
+            TStringsShape* text = shape.Shape(chart_);
+            text->SetVisible(true);
+            text->AssignText("Old");
+            Draw();
+            ASSERT_EQ(drawnLines(), std::vector<std::string>{"Old"});
+            edit.Edit(text->Lines());
+            Draw();
+            EXPECT_EQ(drawnLines(), edit.Drawn);
+            text->AssignText("");
+        }
+    }
+}

@@ -40,13 +40,14 @@ TEST(ChartGraphicsModules, StartAndShutdownInOrder)
     }
     EXPECT_NE(DigitalFontHandles[0], 0);
     EXPECT_NE(DigitalFontHandles[1], 0);
-    ASSERT_NE(DigitalFontNamesHook, nullptr);
     TStringList names;
-    DigitalFontNamesHook(names);
+    ListDigitalFontNames(names);
     EXPECT_EQ(names.Text(), "Elektra\r\nDS-Digital\r\n");
 
     FinalizeChartGraphicsModules();
-    EXPECT_EQ(DigitalFontNamesHook, nullptr);
+    names.Clear();
+    ListDigitalFontNames(names);
+    EXPECT_EQ(names.Count(), 0) << "no names once the fonts are gone";
     EXPECT_EQ(DrawHtmlTextHook, nullptr);
     EXPECT_EQ(GradientRotateHook, nullptr);
     EXPECT_EQ(FilterClassNames(), nullptr);

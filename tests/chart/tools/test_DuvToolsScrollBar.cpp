@@ -633,6 +633,44 @@ TEST_F(LegendScrollBarTest, APagedChartStepsOnePage)
     EXPECT_EQ(chart.Pages()->Current(), 3);
 }
 
+// The bar asks its chart for the legend at each use: moved to another chart it scrolls that
+// chart's legend at once, and with its chart freed first (the bar owned elsewhere) it has no
+// legend and its model answers nothing.
+TEST_F(LegendScrollBarTest, TheBarReachesTheLegendThroughItsChartOnly)
+{
+    Fill(60);
+    TComponent owner(nullptr);
+    auto* bar = new TLegendScrollBar(&owner);
+    bar->SetParentChart(&chart);
+    Draw();
+    EXPECT_EQ(bar->Legend(), chart.Legend());
+
+    TComponentPtr<TChart> other(new TChart(nullptr));
+    other->SetBounds(0, 0, 400, 300);
+    auto* values = new TBarSeries(other.get());
+    values->SetParentChart(other.get());
+    for (int i = 0; i < 60; ++i) values->AddPointY(i + 1);
+    bar->SetParentChart(other.get());
+    EXPECT_EQ(bar->Legend(), other->Legend()) << "before any drawing of the new chart";
+    EXPECT_TRUE(chart.Legend()->ExtraSizeHooks.Empty());
+    bar->SetPosition(4);
+    EXPECT_EQ(other->Legend()->FirstValue(), 4);
+    EXPECT_EQ(chart.Legend()->FirstValue(), 0);
+
+    other.reset();
+    EXPECT_EQ(bar->Legend(), nullptr);
+    EXPECT_EQ(bar->GetMax(), 0);
+    EXPECT_EQ(bar->GetPageSize(), 0);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    bar->SetPosition(2);
+    TRect r;
+    EXPECT_FALSE(bar->CalcBounds(r));
+    bar->SetParentChart(&chart);
+    EXPECT_EQ(bar->Legend(), chart.Legend());
+    bar->Free();
+    EXPECT_TRUE(chart.Legend()->ExtraSizeHooks.Empty());
+}
+
 // ---------------------------------------------------------------- axis scroll by drag
 
 struct TAxisScrollLog {

@@ -350,6 +350,41 @@ TEST_F(ExportDialogTest, ClosingKeepsTheDialogsSize)
     EXPECT_EQ(again.size(), QSize(520, 430));
 }
 
+// The dialog reaches its panel only through Panel, which forgets a panel freed elsewhere: shown
+// again it offers nothing, and no other road (a "Tag" left on the window) brings the freed
+// panel back.
+TEST_F(ExportDialogTest, APanelFreedWhileTheDialogLivesIsForgotten)
+{
+    for (bool shownAgain : {false, true}) {
+        SCOPED_TRACE(shownAgain ? "shown again" : "still showing");
+        TComponentPtr<TChart> panel(new TChart(nullptr));
+        FillBarChart(*panel);
+        form_.Panel = panel.get();
+        form_.setProperty("Tag", QVariant::fromValue(reinterpret_cast<quintptr>(panel.get())));
+        form_.show();
+        ASSERT_EQ(form_.CBSeries->count(), 2);
+        ASSERT_NE(form_.SelectedFormat(), nullptr);
+        panel.reset();
+        if (shownAgain) {
+            form_.hide();
+            form_.show();
+            EXPECT_EQ(form_.ListFormats->count(), 0);
+        }
+        EXPECT_EQ(form_.Panel.Get(), nullptr);
+        EXPECT_FALSE(form_.HasData());
+        EXPECT_EQ(form_.CreateDataExporter(), nullptr);
+        // No format made for the freed panel is reached: nothing is drawn, no file asked for.
+        EXPECT_EQ(form_.SelectedFormat(), nullptr);
+        form_.Tabs->setCurrentIndex(etPicture);
+        form_.CBFileSize->setChecked(true);
+        form_.RefreshFileSize();
+        EXPECT_EQ(form_.LSize->text(), "?");
+        form_.SaveClick();
+        EXPECT_EQ(form_.MakeTempExportFile(), "");
+        form_.hide();
+    }
+}
+
 TEST_F(ExportDialogTest, EveryControlHasAnAccessibleName)
 {
     Show();

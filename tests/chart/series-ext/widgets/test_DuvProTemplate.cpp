@@ -184,12 +184,15 @@ TEST_F(ProTemplates, AChosenTemplateBecomesTheChartsOwnCopy)
     }
 }
 
+// The gallery looks its builder up by class name: the richer one while it is registered.
 TEST_F(ProTemplates, AfterShutDownThePlainFourRemain)
 {
+    EXPECT_EQ(&GalleryTemplateClass(), &TDuvProTemplate::StaticClass());
     DuvProTemplateFinalization();
     struct TRestart {
         ~TRestart() { DuvProTemplateInitialization(); }
     } restart;
+    EXPECT_EQ(&GalleryTemplateClass(), &TDuvTemplate::StaticClass());
     auto gallery = TemplatesPage();
     ASSERT_EQ(gallery->Templates->Charts().Count(), 4);
     EXPECT_EQ(TitleOf(gallery->Templates->GetChart(3)), DuvMsgFunctionPareto);
