@@ -2,11 +2,16 @@
 
 #include "chart/demos/DuvAnimationDemos.h"
 #include "chart/demos/DuvToolsGalleryDemos.h"
-#include "chart/tools/widgets/DuvAnimationsGallery.h"
 
 const TToolDemosFactory& TChartDemosServices::ToolDemos() const
 {
     static const TToolDemosFactory demos = CreateToolDemos;
+    return demos;
+}
+
+const TToolDemosFactory& TChartDemosServices::AnimationDemos() const
+{
+    static const TToolDemosFactory demos = CreateAnimationDemos;
     return demos;
 }
 
@@ -20,7 +25,6 @@ void InitializeChartDemosModules()
 {
     if (started++ > 0) return;
     servicesBefore = InstallChartEditorServices(&demosServices);
-    AnimationDemosFactory = CreateAnimationDemos;
 }
 
 void FinalizeChartDemosModules()
@@ -28,5 +32,4 @@ void FinalizeChartDemosModules()
     if (started == 0 || --started > 0) return;
     if (&ChartEditorServices() == &demosServices) InstallChartEditorServices(servicesBefore);
     servicesBefore = nullptr;
-    AnimationDemosFactory = nullptr;
 }

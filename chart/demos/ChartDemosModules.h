@@ -6,6 +6,7 @@
 class TChartDemosServices : public TChartEditorFormServices {
 public:
     const TToolDemosFactory& ToolDemos() const override;
+    const TToolDemosFactory& AnimationDemos() const override;
 };
 
 void InitializeChartDemosModules();

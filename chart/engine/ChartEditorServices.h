@@ -116,13 +116,10 @@ public:
     virtual const TClassInfo* ChangeSeriesGallery(QWidget* /*owner*/, TChartSeries*& /*series*/) { return nullptr; }
     // A tool's own editor, run modally.
     virtual void EditTool(QWidget* /*owner*/, TDuvCustomTool& /*tool*/) {}
-    // The tools gallery's demos; an empty factory (the gallery then shows none) until the demos
-    // library installs its services.
-    virtual const TToolDemosFactory& ToolDemos() const
-    {
-        static const TToolDemosFactory none;
-        return none;
-    }
+    // The tools and the animations galleries' demos; an empty factory (the gallery then shows
+    // none) until the demos library installs its services.
+    virtual const TToolDemosFactory& ToolDemos() const { return NoDemos(); }
+    virtual const TToolDemosFactory& AnimationDemos() const { return NoDemos(); }
 
     // ------------------------------------------------ export options
     // The picture filters of a bitmap export, shown on picture. True when they changed.
@@ -142,6 +139,13 @@ public:
     virtual void TranslateForm(QWidget* /*form*/, const std::vector<QWidget*>& /*excluded*/) {}
     // Shows a cursor shape (the class library's cursor numbers) over the whole screen.
     virtual void ShowScreenCursor(int /*cursor*/) {}
+
+protected:
+    static const TToolDemosFactory& NoDemos()
+    {
+        static const TToolDemosFactory none;
+        return none;
+    }
 };
 
 // The installed services, or the do-nothing base while none are.

@@ -11,8 +11,6 @@
 #include "chart/tools/DuvAnimations.h"
 #include "platform/core/ClassRegistry.h"
 
-TToolDemosFactory AnimationDemosFactory;
-
 std::vector<TAnimationKindSample> AnimationKindSamples()
 {
     std::vector<TAnimationKindSample> samples;
@@ -87,6 +85,6 @@ TDuvAnimationTool* RunAnimationsGallery(QWidget* owner, TChartAnimations* list)
     return gallery->CreateSelected(list);
 }
 
-void DuvAnimationsGalleryInitialization() { AnimationDemosFactory = nullptr; }
+void DuvAnimationsGalleryInitialization() {}
 
 void DuvAnimationsGalleryFinalization() {}

@@ -22,9 +22,6 @@ struct TAnimationKindSample {
 };
 std::vector<TAnimationKindSample> AnimationKindSamples();
 
-// None until the animation demos are installed.
-extern TToolDemosFactory AnimationDemosFactory;
-
 class TDuvAnimationsGallery : public TDuvToolsGallery {
 public:
     explicit TDuvAnimationsGallery(QWidget* owner = nullptr);
@@ -38,7 +35,7 @@ public:
     TDuvAnimationTool* CreateSelected(TChartAnimations* list);
 
 protected:
-    const TToolDemosFactory& DemosFactory() const override { return AnimationDemosFactory; }
+    const TToolDemosFactory& DemosFactory() const override { return ChartEditorServices().AnimationDemos(); }
 };
 
 // Runs the gallery modally over owner; the group made in list, or none when cancelled.
