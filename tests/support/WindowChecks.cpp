@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QDialog>
 #include <QAccessible>
 #include <QAbstractSpinBox>
 #include <QAbstractSlider>
@@ -215,6 +216,80 @@ std::vector<std::string> LayoutFaults(QWidget* window)
     return faults;
 }
 
+namespace {
+
+bool Scrolls(const QAbstractScrollArea* area)
+{
+    return area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
+           area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+// What of the control the user can see or scroll to, in its own size.
+QSize InSight(const QWidget* control, const QWidget* window)
+{
+    QRect seen = control->rect();
+    for (const QWidget* at = control; at != window;) {
+        const QWidget* parent = at->parentWidget();
+        if (!parent) break;
+        seen.translate(at->pos());
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        // The scrolled content: what lies in it can be scrolled to; the area is checked itself.
+        if (area && parent == area->viewport() && Scrolls(area)) break;
+        seen &= parent->rect();
+        at = parent;
+    }
+    return seen.size();
+}
+
+QSize Needs(const QWidget* control)
+{
+    const bool leastWillDo = qobject_cast<const QAbstractScrollArea*>(control) || qobject_cast<const QTabBar*>(control);
+    const QSize natural = leastWillDo ? control->minimumSizeHint() : control->sizeHint();
+    return natural.boundedTo(control->size()).expandedTo(QSize(0, 0));
+}
+
+bool ChecksRoom(const QWidget* widget)
+{
+    if (IsControl(widget)) return true;
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label && !label->text().isEmpty();
+}
+
+// Walks the shown widgets under parent, not into hidden ones (other tabs) nor other windows,
+// nor into the parts a control is made of.
+void CollectCut(QWidget* parent, QWidget* window, std::vector<std::string>& faults)
+{
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || child->isHidden() || IsQtOwnPart(child)) continue;
+        if (ChecksRoom(child)) {
+            const QSize seen = InSight(child, window), needs = Needs(child);
+            if (seen.width() < needs.width() || seen.height() < needs.height()) {
+                // The forms it lies in, and the control.
+                std::string where = Describe(child);
+                for (const QWidget* above = child->parentWidget(); above && above != window; above = above->parentWidget())
+                    if (qobject_cast<const QDialog*>(above) || qobject_cast<const QAbstractScrollArea*>(above))
+                        where = Describe(above) + " > " + where;
+                faults.push_back(where + " shows " + std::to_string(seen.width()) + "x" + std::to_string(seen.height()) +
+                                 " of the " + std::to_string(needs.width()) + "x" + std::to_string(needs.height()) +
+                                 " it needs");
+            }
+        }
+        if (!IsWhole(child)) CollectCut(child, window, faults);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CutControls(QWidget* window, QWidget* part)
+{
+    QApplication::sendPostedEvents();
+    std::vector<std::string> faults;
+    if (!part) part = window;
+    if (part != window && !part->isVisibleTo(window)) return faults;
+    CollectCut(part, window, faults);
+    return faults;
+}
 
 std::vector<std::string> StackingFaults(QWidget* window, QWidget* owner)
 {

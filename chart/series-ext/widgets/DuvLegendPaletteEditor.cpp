@@ -169,7 +169,10 @@ void TLegendPaletteEditor::AddPageEditors()
     pageEditors_.Add(TabTitles, [chart](QWidget* page) {
         auto* titles = new TFormDuvTitle(page, chart().Title(), &chart());
         titles->SetAlign(alClient);
-        EmbedForm(titles, page);
+        // Its pages are lower than the title page's own: it scrolls.
+        QWidget* host = ScrolledHost(page);
+        EmbedForm(titles, host);
+        KeepRoom(host, titles);
         return titles;
     });
 }

@@ -111,7 +111,10 @@ void TDataTableEditor::FormShow()
         symbolEditor_ = TSymbolEditor::Embed(&tool->Legend().Symbol(), TabSymbol);
         fontEditor_ = EmbedFontEditor(TabText);
         fontEditor_->RefreshControls(&tool->Font());
-        legendFontEditor_ = EmbedFontEditor(TabLegendText);
+        // The legend's pages lie inside a page and are lower than the font editor: it scrolls there.
+        QWidget* host = ScrolledHost(TabLegendText);
+        legendFontEditor_ = EmbedFontEditor(host);
+        KeepRoom(host, legendFontEditor_);
         legendFontEditor_->RefreshControls(tool->Legend().Font());
     }
 }
