@@ -385,7 +385,11 @@ void TChartGridNavigator::ButtonClicked(TDuvNavigateBtn index)
             if (row < last) grid_->SetRow(row + 1);
             break;
         case TDuvNavigateBtn::nbLast: grid_->SetRow(last); break;
-        case TDuvNavigateBtn::nbInsert: grid_->AppendRow(); break;
+        case TDuvNavigateBtn::nbInsert:
+            // The click gave the bar the keyboard; what the user types next is the new row's value.
+            grid_->AppendRow();
+            grid_->setFocus();
+            break;
         case TDuvNavigateBtn::nbDelete: grid_->DeleteRow(); break;
         case TDuvNavigateBtn::nbEdit:
             grid_->setFocus();

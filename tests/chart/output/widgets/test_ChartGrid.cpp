@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "chart/output/support_ChartGridTest.h"
 #include "chart/output/widgets/ChartGrid.h"
@@ -343,6 +344,47 @@ TEST_F(ChartGridTest, NavigatorButtonsDriveTheGrid)
 
     grid_.SetChart(nullptr);
     EXPECT_EQ(states(), "000000000");
+}
+
+// A user clicks a cell, types, presses Tab, clicks "+" and types again: the keys after each
+// mouse click on the navigator reach the grid's new row, not the navigator.
+TEST_F(ChartGridTest, TypingAfterTheNavigatorsInsertFillsTheNewRow)
+{
+    TChartSeries* series = chart_.AddSeries({});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid_.setParent(&window);
+    layout->addWidget(&grid_);
+    auto* navigator = new TChartGridNavigator(&window);
+    layout->addWidget(navigator);
+    navigator->SetGrid(&grid_);
+    grid_.SetChart(&chart_.Chart);
+    grid_.SetSeries(series);
+    grid_.SetShowColors(true);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto typeKeys = [this](const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    auto insert = [&] {
+        QAbstractButton* plus = navigator->Button(TDuvNavigateBtn::nbInsert);
+        ASSERT_TRUE(plus->isEnabled());
+        QTest::mouseClick(plus, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    const QRect cell = grid_.visualRect(grid_.model()->index(grid_.Model().HeaderRowCount(), grid_.Model().ColCount() - 1));
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, cell.center());
+    typeKeys("5");
+    insert();
+    typeKeys("8");
+    insert();
+    typeKeys("3");
+    grid_.setParent(nullptr);
+    EXPECT_EQ(YTexts(*series), (Texts{"5", "8", "3"}));
 }
 
 TEST_F(ChartGridTest, NavigatorForgetsAGridThatGoes)
