@@ -35,7 +35,14 @@ const TClassInfo& TCustomTextShape::GetChildShapeClass() const { return TCustomT
 
 void TCustomTextShape::SetText(const std::string& value)
 {
+    textPasses_ = false;
     if (SetIfChanged(text_, value)) TextChanged();
+}
+
+void TCustomTextShape::SetPassingText(const std::string& value)
+{
+    SetText(value);
+    textPasses_ = true;
 }
 
 void TCustomTextShape::SetDefaultTextAlignment(TAlignment value)
@@ -51,6 +58,7 @@ void TCustomTextShape::Assign(const TPersistent* source)
         cursor_ = other->cursor_;
         margins_->Assign(other->margins_.get());
         text_ = other->text_;
+        textPasses_ = other->textPasses_;
         textAlignment_ = other->textAlignment_;
         textFormat_ = other->textFormat_;
         vertTextAlign_ = other->vertTextAlign_;

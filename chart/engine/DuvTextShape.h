@@ -31,6 +31,10 @@ public:
     void SetMargins(const TMargins* value) { margins_->Assign(value); }
     const std::string& Text() const { return text_; }
     void SetText(const std::string& value);
+    // A text that belongs to one drawing (a mark format takes each mark's text as it is drawn):
+    // files do not keep it; the next SetText makes the text the shape's own again.
+    void SetPassingText(const std::string& value);
+    bool TextPasses() const { return textPasses_; }
     TAlignment TextAlignment() const { return textAlignment_; }
     void SetTextAlignment(TAlignment value) { Change(textAlignment_, value); }
     TAlignment DefaultTextAlignment() const { return defaultTextAlignment_; }
@@ -76,6 +80,7 @@ private:
     std::int16_t cursor_ = 0;
     std::unique_ptr<TMargins> margins_;
     std::string text_;
+    bool textPasses_ = false;
     TAlignment textAlignment_ = taLeftJustify;
     TTextFormat textFormat_ = ttfNormal;
     TVertTextAlign vertTextAlign_ = vtaCenter;
@@ -228,7 +233,7 @@ void DeclareTextShapeProperties(TPropertyDeclarer<T>& p, std::initializer_list<s
             p.Object("Margins", &S::Margins, &S::SetMargins);
         else if (name == "Text")
             p.String("Text", &S::Text, &S::SetText).Default(std::string()).Stored([](S& shape) {
-                return !shape.PassingState;
+                return !shape.PassingState && !shape.TextPasses();
             });
         else if (name == "TextAlignment")
             p.Enum("TextAlignment", &S::TextAlignment, &S::SetTextAlignment).Stored(&S::IsTextAlignmentStored);

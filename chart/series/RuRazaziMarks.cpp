@@ -27,7 +27,7 @@ void SetMarkFormatText(TCustomTextShape& shape, const std::string& text)
 {
     markTextQuiet = true;
     const TScopeGuard done([] { markTextQuiet = false; });
-    shape.SetText(text);
+    shape.SetPassingText(text);
 }
 
 // ---------------------------------------------------------------- symbol

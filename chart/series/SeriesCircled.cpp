@@ -456,7 +456,7 @@ void TCircledSeries::ShrinkForMarks()
     TSeriesMarks& marks = Marks();
     int length = marks.PeekCallout() ? marks.PeekCallout()->Length() : 0;
     if (marks.Frame() && marks.Frame()->Visible()) length += 2 * marks.Frame()->Width();
-    if (marks.Text() != " ") marks.SetText(" ");
+    if (marks.Text() != " ") SetMarkFormatText(marks, " ");
     marks.CalcSize(chart);
     const int h = marks.BoundsHeight();
     Shrink(CircleRect, 0, length + h);
