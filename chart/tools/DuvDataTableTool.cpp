@@ -48,6 +48,25 @@ const TChartValueList* CategoriesAlong(const TChartSeries& series, const TChartA
     return series.GetAxisValueList(axis);
 }
 
+// The first and last index of the points whose position on axis lies in its range; -1, -1 for
+// none. Ascending positions are searched by halving.
+std::pair<int, int> IndicesInRange(const TChartValueList& positions, int count, const TChartAxis& axis)
+{
+    const double low = std::min(axis.Minimum(), axis.Maximum()), high = std::max(axis.Minimum(), axis.Maximum());
+    const double* v = positions.Values();
+    const auto inRange = [&](int i) { return v[i] >= low && v[i] <= high; };
+    int first = 0, last = count - 1;
+    if (positions.Order() == loAscending) {
+        first = static_cast<int>(std::partition_point(v, v + count, [low](double x) { return x < low; }) - v);
+        last = static_cast<int>(std::partition_point(v + first, v + count, [high](double x) { return x <= high; }) - v) - 1;
+    } else {
+        while (first < count && !inRange(first)) ++first;
+        while (last >= first && !inRange(last)) --last;
+    }
+    if (first > last) return {-1, -1};
+    return {first, last};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- legend
@@ -192,12 +211,31 @@ int TDataTableTool::FontHeightOf(TDuvFont& font)
     return canvas.FontHeight();
 }
 
-int TDataTableTool::WidestValue(const std::vector<int>& shown)
+std::pair<int, int> TDataTableTool::ShowableRows(const TChartAxis& axis)
 {
-    // Measured again only when a value list, a format or the font changed since.
+    // The drawing writes the values at the points whose position on the axis is in its range,
+    // the position taken from any series standing along it: their span bounds what can show.
+    int first = -1, last = -1;
+    for (TCustomChartSeries* each : ParentChart()->SeriesList()) {
+        auto* series = dynamic_cast<TChartSeries*>(each);
+        const TChartValueList* categories = series ? CategoriesAlong(*series, &axis) : nullptr;
+        if (!categories || series->PointCount() == 0) continue;
+        const auto [from, to] = IndicesInRange(*categories, series->PointCount(), axis);
+        if (from < 0) continue;
+        first = first < 0 ? from : std::min(first, from);
+        last = std::max(last, to);
+    }
+    return {first, last};
+}
+
+int TDataTableTool::WidestValue(const std::vector<int>& shown, const TChartAxis& axis)
+{
+    // Only the values that can show are measured, again only when a value list, a format, the
+    // font or the points in the axis' range changed since.
     TWidestKey key;
     key.FontName = font_->Name();
     key.FontSize = font_->Size();
+    key.Rows = ShowableRows(axis);
     TCustomAxisPanel* chart = ParentChart();
     for (int index : shown) {
         const auto& series = static_cast<const TChartSeries&>(*chart->SeriesList().GetSeries(index));
@@ -210,9 +248,12 @@ int TDataTableTool::WidestValue(const std::vector<int>& shown)
     TCanvas3D& canvas = chart->Canvas();
     canvas.AssignFont(*font_);
     int widest = 0;
+    const auto [first, last] = key.Rows;
     for (int index : shown) {
         const auto& series = static_cast<const TChartSeries&>(*chart->SeriesList().GetSeries(index));
-        for (int j = 0; j < series.PointCount(); ++j) widest = std::max(widest, canvas.TextWidth(FormattedValue(series, j)));
+        const int end = std::min(last, series.PointCount() - 1);
+        for (int j = std::max(first, 0); first >= 0 && j <= end; ++j)
+            widest = std::max(widest, canvas.TextWidth(FormattedValue(series, j)));
     }
     widestKey_ = std::move(key);
     widest_ = widest;
@@ -243,7 +284,7 @@ TDataTableTool::TLayout TDataTableTool::CalcLayout()
     const int legendHeight = legendShown ? FontHeightOf(*legend_->Font()) : 0;
     const int fontHeight = FontHeightOf(*font_);
     layout.Cell = layout.Horizontal ? std::max(fontHeight, legendHeight)
-                                    : std::max(legendHeight, WidestValue(layout.Shown)) + fontHeight / 2;
+                                    : std::max(legendHeight, WidestValue(layout.Shown, *layout.Axis)) + fontHeight / 2;
     if (legendShown) {
         TCanvas3D& canvas = chart->Canvas();
         canvas.AssignFont(*legend_->Font());

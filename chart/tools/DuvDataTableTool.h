@@ -10,6 +10,7 @@
 // size hooks and none in another's; its legend column is its own and drawn on the tool's chart.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/engine/DuvShape.h"
@@ -103,7 +104,9 @@ public:
 private:
     bool IsShown(TChartSeries* series);
     int FontHeightOf(TDuvFont& font);
-    int WidestValue(const std::vector<int>& shown);
+    // The span of point indices whose values the drawing may write beside axis; -1, -1 for none.
+    std::pair<int, int> ShowableRows(const TChartAxis& axis);
+    int WidestValue(const std::vector<int>& shown, const TChartAxis& axis);
     void DrawTable();
     void UnhookChart();
 
@@ -120,6 +123,7 @@ private:
         std::vector<const void*> Lists;
         std::vector<unsigned> Marks;
         std::vector<std::string> Formats;
+        std::pair<int, int> Rows;
         std::string FontName;
         int FontSize = 0;
         bool operator==(const TWidestKey&) const = default;

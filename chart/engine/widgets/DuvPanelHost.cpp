@@ -231,6 +231,14 @@ bool TDuvPanelHost::event(QEvent* event)
     return true;
 }
 
+int PanelDrawWorkers(int due, int poolThreads)
+{
+    // Every thread keeps fonts of its own (Qt's font cache is per thread) and all share one font
+    // lock, so more than four gain nothing more.
+    constexpr int kMostWorkers = 4;
+    return std::max(0, std::min({due, poolThreads, kMostWorkers}));
+}
+
 void DrawPanelBuffersAhead(const std::vector<TDuvPanelHost*>& hosts)
 {
     struct TAhead {
@@ -248,11 +256,9 @@ void DrawPanelBuffersAhead(const std::vector<TDuvPanelHost*>& hosts)
     }
     // One panel gains nothing from a thread of its own.
     if (ahead.Due.size() < 2) return;
-    // A few threads, each drawing panel after panel: every thread keeps fonts of its own (Qt's
-    // font cache is per thread) and all share one font lock, so many threads gain nothing more.
-    const int workers = std::min(static_cast<int>(ahead.Due.size()), std::clamp(QThread::idealThreadCount() / 2, 1, 4));
-    ahead.Next.store(0, std::memory_order_release);
     QThreadPool& pool = *QThreadPool::globalInstance();
+    const int workers = PanelDrawWorkers(static_cast<int>(ahead.Due.size()), pool.maxThreadCount());
+    ahead.Next.store(0, std::memory_order_release);
     for (int i = 0; i < workers; ++i)
         pool.start([&ahead] {
             for (std::size_t n; (n = ahead.Next.fetch_add(1, std::memory_order_acq_rel)) < ahead.Due.size();) {

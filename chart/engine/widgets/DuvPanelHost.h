@@ -62,13 +62,17 @@ private:
     TCustomDuvPanel& panel_;
 };
 
-// Draws at once the buffers of the panels these hosts show, each on a thread of Qt's global pool
-// while the caller waits, so that their next paints only show the buffers. Qt splits every large
-// fill of a painter outside that pool over the pool's threads and waits for them: on one thread
-// per panel the fills stay where they are. Panels that draw without a buffer of their own, or
-// whose buffer is current, are left to their paints; a panel that fails to draw is too, so that
-// its paint reports the error.
+// Draws at once the buffers of the panels these hosts show, on every thread of Qt's global pool
+// (up to PanelDrawWorkers) while the caller waits, so that their next paints only show the
+// buffers. The caller does not draw along: Qt splits every large fill of a painter outside that
+// pool over the pool's threads and waits for them, so its fills would queue behind the panels;
+// on the pool's threads the fills stay where they are. Panels that draw without a buffer of
+// their own, or whose buffer is current, are left to their paints; a panel that fails to draw
+// is too, so that its paint reports the error.
 void DrawPanelBuffersAhead(const std::vector<TDuvPanelHost*>& hosts);
+// The threads that draw due panels ahead on a pool of poolThreads threads: one per panel, as many
+// as the pool has, at most four.
+int PanelDrawWorkers(int due, int poolThreads);
 
 // The shape Qt shows for a cursor number (the chart hand included).
 Qt::CursorShape CursorShapeOf(TCursor cursor);

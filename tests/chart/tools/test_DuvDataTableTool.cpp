@@ -297,6 +297,39 @@ TEST_F(DataTableTest, AVerticalTableMeasuresItsValuesAgainAfterAChange)
     EXPECT_GT(tool->CalcLayout().Cell, before);
 }
 
+// A vertical table beside a zoomed axis of many points measures the values its rows can show,
+// not every point's: a wide value out of sight leaves the cells as they are until it scrolls in.
+TEST_F(DataTableTest, AVerticalTableMeasuresOnlyTheValuesItsAxisShows)
+{
+    struct TCountingCanvas : TRecordingCanvas {
+        int Measured = 0;
+        int TextWidth(const std::string& text) override
+        {
+            ++Measured;
+            return TRecordingCanvas::TextWidth(text);
+        }
+    };
+    auto counting = std::make_unique<TCountingCanvas>();
+    TCountingCanvas& canvas = *counting;
+    chart.ReplaceCanvas(std::move(counting), "TRecordingCanvas");
+    for (TBarSeries* s : series) s->SetParentChart(nullptr);
+    auto* horizontal = new THorizBarSeries(&chart);
+    horizontal->SetParentChart(&chart);
+    horizontal->Marks().SetVisible(false);
+    constexpr int kPoints = 1000;
+    for (int i = 0; i < kPoints; ++i) horizontal->AddPointXY(5.5, i);
+    chart.LeftAxis()->SetMinMax(10, 19);
+    Draw();
+    const int cell = tool->CalcLayout().Cell;
+    horizontal->XValues()->SetValueAt(900, 123456789);
+    canvas.Measured = 0;
+    EXPECT_EQ(tool->CalcLayout().Cell, cell) << "the wide value is out of sight";
+    EXPECT_LE(canvas.Measured, 10) << "the ten points in sight";
+    chart.LeftAxis()->SetMinMax(895, 904);
+    Draw();
+    EXPECT_GT(tool->CalcLayout().Cell, cell);
+}
+
 TEST_F(DataTableTest, TheToolTravelsInChartFiles)
 {
     tool->SetAutoPosition(false);

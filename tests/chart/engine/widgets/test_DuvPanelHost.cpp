@@ -7,6 +7,11 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QWheelEvent>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -25,9 +31,11 @@ public:
     std::vector<std::string> Log;
     std::vector<QThread*> DrawnOn;
     int FailuresLeft = 0;  // drawings that throw before one succeeds
+    std::function<void()> OnDrawing;
     void DrawContents(const TRect& r) override
     {
         DrawnOn.push_back(QThread::currentThread());
+        if (OnDrawing) OnDrawing();
         if (FailuresLeft > 0) {
             --FailuresLeft;
             throw Exception("no drawing this time");
@@ -234,6 +242,53 @@ TEST_F(PanelHostTest, PanelsDrawnAheadShowWhatTheirOwnPaintDraws)
     DrawPanelBuffersAhead(all);
     EXPECT_TRUE(static_cast<TDuvCanvas3D&>(panels[2]->Canvas()).Dirty());
     DrawPanelBuffersAhead({});
+}
+
+// Panels drawn ahead take as many threads as the pool has (four at most, one per panel), and
+// never the caller's: each drawing waits until that many threads draw at once, so a plan that
+// leaves threads idle draws on fewer of them.
+TEST_F(PanelHostTest, PanelsDrawnAheadTakeEveryThreadOfThePool)
+{
+    constexpr int kPanels = 6;
+    struct TCase {
+        int PoolThreads, Threads;
+    };
+    const TCase cases[] = {{1, 1}, {2, 2}, {3, 3}, {8, 4}};
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int poolThreads = pool.maxThreadCount();
+    const TScopeGuard restore([&] { pool.setMaxThreadCount(poolThreads); });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.PoolThreads);
+        EXPECT_EQ(PanelDrawWorkers(kPanels, c.PoolThreads), c.Threads);
+        pool.setMaxThreadCount(c.PoolThreads);
+        std::mutex lock;
+        std::condition_variable arrived;
+        std::set<QThread*> drawing;
+        std::vector<std::unique_ptr<NotingPanel>> panels;
+        std::vector<std::unique_ptr<TDuvPanelHost>> hosts;
+        std::vector<TDuvPanelHost*> all;
+        for (int i = 0; i < kPanels; ++i) {
+            panels.push_back(std::make_unique<NotingPanel>());
+            hosts.push_back(std::make_unique<TDuvPanelHost>(*panels.back()));
+            hosts.back()->resize(40, 30);
+            all.push_back(hosts.back().get());
+        }
+        for (auto& panel : panels) {
+            panel->Canvas().Invalidate();
+            panel->OnDrawing = [&, threads = c.Threads] {
+                std::unique_lock<std::mutex> held(lock);
+                drawing.insert(QThread::currentThread());
+                arrived.notify_all();
+                arrived.wait_for(held, std::chrono::seconds(2), [&] { return static_cast<int>(drawing.size()) >= threads; });
+            };
+        }
+        DrawPanelBuffersAhead(all);
+        EXPECT_EQ(static_cast<int>(drawing.size()), c.Threads);
+        EXPECT_FALSE(drawing.count(QThread::currentThread())) << "the caller waits";
+        for (auto& panel : panels) EXPECT_FALSE(static_cast<TDuvCanvas3D&>(panel->Canvas()).Dirty());
+    }
+    EXPECT_EQ(PanelDrawWorkers(2, 8), 2);
+    EXPECT_EQ(PanelDrawWorkers(0, 8), 0);
 }
 
 // A panel drawn on a pool thread that asks for a repaint reaches its window on the window's thread.
