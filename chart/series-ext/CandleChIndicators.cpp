@@ -1,6 +1,7 @@
 #include "chart/series-ext/CandleChIndicators.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <initializer_list>
 #include <cmath>
@@ -116,34 +117,49 @@ private:
     std::size_t used_ = 0;
 };
 
-// A refill's results written straight into an empty output's lists (its updates held): every
-// list grows once by room, Add writes Y in place, Finish writes X from the bars and cuts the rest.
-// Results that are no number (null points, with their colour) and X against the output's order
-// (sorted in) need the points one at a time: Finish then empties the lists again and says so.
+// A refill's results written straight into an empty output's lists (its updates held): Reserve
+// gives every list its room before any list takes it, Add writes Y in place, Finish writes X from
+// the bars and cuts the rest. Results that are no number (null points, with their colour) and X
+// against the output's order (sorted in) need the points one at a time: Finish then empties the
+// lists again and says so. A line not finished (an exception on the way) empties them too, so no
+// list keeps entries nobody wrote.
 class TInPlaceLine {
 public:
     static bool Possible(const TChartSeries& series)
     {
         return series.PointCount() == 0 && series.UpdatesSuspended() && !series.OnBeforeAdd && !series.OnAfterAdd;
     }
-    TInPlaceLine(TChartSeries& series, int room) : series_(series), room_(room)
+    explicit TInPlaceLine(TChartSeries& series) : series_(series) {}
+    ~TInPlaceLine()
     {
-        const TChartValueLists& lists = series.ValueLists();
+        if (!kept_) Empty();
+    }
+    TInPlaceLine(const TInPlaceLine&) = delete;
+    TInPlaceLine& operator=(const TInPlaceLine&) = delete;
+
+    // Room for count results; once per refill.
+    void Reserve(std::size_t count)
+    {
+        assert(room_ == 0);
+        const int room = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+        const TChartValueLists& lists = series_.ValueLists();
+        lists.MakeRoom(room);
         for (int i = 0; i < lists.Count(); ++i) {
             TChartValueList* list = lists[i];
             double* at = list->AppendInPlace(room);
-            if (list == series.XValues())
+            if (list == series_.XValues())
                 x_ = at;
-            else if (list == series.YValues())
+            else if (list == series_.YValues())
                 y_ = at;
             else
                 std::fill_n(at, room, list->PendingValue);
         }
+        room_ = room;
     }
-    void Reserve(std::size_t) {}
     // Every indicator's results belong to consecutive bars.
     void Add(int bar, double value)
     {
+        assert(used_ < room_);
         numbers_ &= !std::isnan(value);
         y_[used_++] = value;
         last_ = bar;
@@ -162,10 +178,10 @@ public:
             unordered |= order == loAscending ? x < previous : order == loDescending && x > previous;
             previous = x;
         }
-        const bool kept = numbers_ && !unordered;
+        kept_ = numbers_ && !unordered;
         const TChartValueLists& lists = series_.ValueLists();
-        for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(kept ? used_ : 0, room_);
-        return kept;
+        for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(kept_ ? used_ : 0, room_);
+        return kept_;
     }
     // Each result at its bar's X.
     bool Finish(const double* x)
@@ -176,15 +192,16 @@ public:
     {
         const TChartValueLists& lists = series_.ValueLists();
         for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(0, room_);
+        kept_ = false;
     }
 
 private:
     TChartSeries& series_;
-    int room_;
+    int room_ = 0;
     double* x_ = nullptr;
     double* y_ = nullptr;
     int used_ = 0, last_ = -1;
-    bool numbers_ = true;
+    bool numbers_ = true, kept_ = false;
 };
 
 // Empties a function's output unless the refill already did: clearing an empty series again
@@ -424,6 +441,7 @@ template <bool closeToClose, class Sink>
 bool ComputeFiniteRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
+    line.Reserve(static_cast<std::size_t>(count - points + 1));
     constexpr int offset = closeToClose ? 1 : 0;
     TSlidingSum gains, losses;
     long long lossCount = 0;
@@ -576,7 +594,7 @@ void TADXFunction::CalculateFromSources(TChartSeries* source)
     const int count = bars.PointCount();
     const THeldUpdates held({output, up_, down_});
     if (TInPlaceLine::Possible(*output) && TInPlaceLine::Possible(*up_) && TInPlaceLine::Possible(*down_)) {
-        TInPlaceLine up(*up_, count), down(*down_, count), adx(*output, count);
+        TInPlaceLine up(*up_), down(*down_), adx(*output);
         ComputeADX<true>(high, low, close, count, Period(), up, down, adx);
         // Each line cuts its own lists, whatever the others answer.
         const bool kept[] = {up.Finish(x), down.Finish(x), adx.Finish(x)};
@@ -619,7 +637,7 @@ void TATRFunction::CalculateFromSources(TChartSeries* source)
     const int count = bars.PointCount();
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
-        TInPlaceLine line(*output, count);
+        TInPlaceLine line(*output);
         ComputeATR(high, low, close, count, Period(), line);
         if (line.Finish(x)) return;
     }
@@ -665,7 +683,7 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
     };
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
-        TInPlaceLine line(*output, count);
+        TInPlaceLine line(*output);
         const bool finite = style_ == rsiClose
                                 ? ComputeFiniteRSI<true>(open->Values(), close->Values(), count, points, line)
                                 : ComputeFiniteRSI<false>(open->Values(), close->Values(), count, points, line);

@@ -337,6 +337,43 @@ TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
     }
 }
 
+// A refill whose output cannot grow one of its lists fails and leaves the output empty: no list
+// keeps entries the refill reserved and never wrote, and all are as long as each other.
+TEST_F(IndicatorTest, ARefillThatCannotGrowALineLeavesItsListsEmptyAndOfOneLength)
+{
+    const std::vector<TBar> bars = RandomBars(300, 21);
+    auto* prices = new TCandleSeries(&chart);
+    prices->SetParentChart(&chart);
+    for (const TBar& b : bars) prices->AddCandle(b.X, b.Open, b.High, b.Low, b.Close);
+    const struct {
+        const char* Name;
+        std::function<TDuvFunction*()> Make;
+        int Line;  // 0 the output, 1 the up line, 2 the down line
+    } cases[] = {
+        {"ATR", [] { return new TATRFunction; }, 0},
+        {"RSI", [] { return new TRSIFunction; }, 0},
+        {"ADX", [] { return new TADXFunction; }, 0},
+        {"ADX up line", [] { return new TADXFunction; }, 1},
+        {"ADX down line", [] { return new TADXFunction; }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDuvFunction* function = c.Make();
+        function->SuspendRecalculation();
+        auto* output = OutputIn(chart, function, prices);
+        auto* adx = dynamic_cast<TADXFunction*>(function);
+        TChartSeries* lines[] = {output, adx ? adx->UpLine() : nullptr, adx ? adx->DownLine() : nullptr};
+        new seriestest::TCappedList(lines[c.Line], 10);
+        EXPECT_THROW(function->ResumeRecalculation(), std::bad_alloc);
+        for (TChartSeries* line : lines) {
+            if (!line) continue;
+            EXPECT_EQ(line->PointCount(), 0);
+            for (int i = 0; i < line->ValueLists().Count(); ++i) EXPECT_EQ(line->ValueLists()[i]->Count(), 0);
+        }
+        FreeComponent(output);
+    }
+}
+
 // A cleared output keeps its storage, and every function's refill writes into it: a refill of
 // millions of points costs no fresh memory.
 TEST_F(IndicatorTest, EveryFunctionRefillsIntoTheStorageItsClearedOutputKept)
