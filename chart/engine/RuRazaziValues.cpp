@@ -93,17 +93,22 @@ void TChartValueList::DeclareProperties(TPropertyDeclarer<TChartValueList>& p)
 
 TPersistent* TChartValueList::GetOwner() const { return owner_; }
 
-void TChartValueList::Grow()
-{
-    // Doubling keeps appends amortised constant: a fixed step made long series quadratic.
-    const std::size_t old = values_.size();
-    const std::size_t step = static_cast<std::size_t>(std::max(ValueListGrowthStep, 1));
-    values_.resize(std::max(old + step, old * 2));
-}
+void TChartValueList::ResizeStorage(std::size_t capacity) { values_.resize(capacity); }
 
 void TChartValueList::Reserve(int capacity)
 {
-    if (capacity > Capacity()) values_.resize(static_cast<std::size_t>(capacity));
+    if (capacity > Capacity()) ResizeStorage(static_cast<std::size_t>(capacity));
+}
+
+void TChartValueList::MakeRoom(int more)
+{
+    const std::size_t size = values_.size();
+    const std::size_t needed = static_cast<std::size_t>(count_) + static_cast<std::size_t>(std::max(more, 0));
+    if (needed <= size) return;
+    const std::size_t step = static_cast<std::size_t>(std::max(ValueListGrowthStep, 1));
+    // Doubling keeps one-at-a-time appends amortised constant: a fixed step made long series
+    // quadratic. A batch takes what it needs.
+    ResizeStorage(more == 1 ? std::max(size + step, size * 2) : std::max(needed, size + step));
 }
 
 int TChartValueList::AddValue(double value)
@@ -125,11 +130,11 @@ int TChartValueList::AddPending()
         while (i >= 0 && values_[static_cast<std::size_t>(i)] < value) --i;
         index = i + 1;
     }
+    MakeRoom(1);
     if (index == count_)
         NoteAppend(value);
     else
         indexSequence_ = TIndexSequence::Unknown;
-    if (count_ == Capacity()) Grow();
     double* data = values_.data();
     std::memmove(data + index + 1, data + index, sizeof(double) * static_cast<std::size_t>(count_ - index));
     data[index] = value;
@@ -149,11 +154,7 @@ void TChartValueList::AppendValues(const double* values, int count)
 
 double* TChartValueList::AppendInPlace(int count)
 {
-    const std::size_t needed = static_cast<std::size_t>(count_) + static_cast<std::size_t>(std::max(count, 0));
-    if (needed > values_.size()) {
-        const std::size_t step = static_cast<std::size_t>(std::max(ValueListGrowthStep, 1));
-        values_.resize(std::max(needed, values_.size() + step));
-    }
+    MakeRoom(count);
     double* at = values_.data() + count_;
     if (count <= 0) return at;
     if (indexSequence_ == TIndexSequence::Yes) indexSequence_ = TIndexSequence::Unknown;
@@ -180,11 +181,11 @@ void TChartValueList::EmptyInto(TValueStorage&& storage)
 
 void TChartValueList::InsertValueAt(int index, double value)
 {
+    MakeRoom(1);
     if (index == count_)
         NoteAppend(value);
     else
         indexSequence_ = TIndexSequence::Unknown;
-    if (count_ == Capacity()) Grow();
     double* data = values_.data();
     std::memmove(data + index + 1, data + index, sizeof(double) * static_cast<std::size_t>(count_ - index));
     data[index] = value;
@@ -446,6 +447,11 @@ void TChartValueLists::Clear()
         list->owner_ = nullptr;
         delete list;
     }
+}
+
+void TChartValueLists::MakeRoom(int more) const
+{
+    for (TChartValueList* list : lists_) list->MakeRoom(more);
 }
 
 void TChartValueLists::Remove(TChartValueList* list)

@@ -100,6 +100,9 @@ public:
     void EmptyInto(TValueStorage&& storage);
     // Room for at least capacity values, so a refill of known size grows the storage once.
     void Reserve(int capacity);
+    // Room for more values past Count by the rule of the appends that follow (a batch grows to fit,
+    // one value at a time doubles); a failed allocation leaves the list as it was.
+    void MakeRoom(int more);
     // At index, whatever the order.
     virtual void InsertValueAt(int index, double value);
     // count values at the end in one copy, whatever the order; the caller keeps the order.
@@ -173,9 +176,13 @@ public:
     void Assign(const TPersistent* source) override;
     void DefineProperties(TFiler& filer) override;
 
+protected:
+    // The one place the storage changes size, so that a list whose allocation fails is left as it
+    // was, whoever grows it.
+    virtual void ResizeStorage(std::size_t capacity);
+
 private:
     friend class TChartValueLists;
-    void Grow();
     void Recalc();
     void RecalcTotals();
     void ReadMultiplier(TReader& reader);
@@ -212,6 +219,9 @@ public:
     TChartValueList* operator[](int index) const { return GetValueList(index); }
     int IndexOf(const TChartValueList* list) const;
     void Clear();
+    // Room for more values in every list before any list takes one: a failed allocation leaves
+    // the lists of one length, as they were.
+    void MakeRoom(int more) const;
 
 private:
     friend class TChartValueList;

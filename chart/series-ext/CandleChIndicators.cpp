@@ -1,6 +1,7 @@
 #include "chart/series-ext/CandleChIndicators.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <initializer_list>
 #include <cmath>
@@ -51,7 +52,7 @@ double IfNotBelow(double first, double second, double a, double b) { return firs
 
 double TrueRange(const double* high, const double* low, const double* close, int i)
 {
-    return std::max({high[i] - low[i], std::fabs(high[i] - close[i - 1]), std::fabs(low[i] - close[i - 1])});
+    return std::max(std::max(high[i] - low[i], std::fabs(high[i] - close[i - 1])), std::fabs(low[i] - close[i - 1]));
 }
 
 // Results kept as arrays, for callers without a series.
@@ -116,34 +117,49 @@ private:
     std::size_t used_ = 0;
 };
 
-// A refill's results written straight into an empty output's lists (its updates held): every
-// list grows once by room, Add writes Y in place, Finish writes X from the bars and cuts the rest.
-// Results that are no number (null points, with their colour) and X against the output's order
-// (sorted in) need the points one at a time: Finish then empties the lists again and says so.
+// A refill's results written straight into an empty output's lists (its updates held): Reserve
+// gives every list its room before any list takes it, Add writes Y in place, Finish writes X from
+// the bars and cuts the rest. Results that are no number (null points, with their colour) and X
+// against the output's order (sorted in) need the points one at a time: Finish then empties the
+// lists again and says so. A line not finished (an exception on the way) empties them too, so no
+// list keeps entries nobody wrote.
 class TInPlaceLine {
 public:
     static bool Possible(const TChartSeries& series)
     {
         return series.PointCount() == 0 && series.UpdatesSuspended() && !series.OnBeforeAdd && !series.OnAfterAdd;
     }
-    TInPlaceLine(TChartSeries& series, int room) : series_(series), room_(room)
+    explicit TInPlaceLine(TChartSeries& series) : series_(series) {}
+    ~TInPlaceLine()
     {
-        const TChartValueLists& lists = series.ValueLists();
+        if (!kept_) Empty();
+    }
+    TInPlaceLine(const TInPlaceLine&) = delete;
+    TInPlaceLine& operator=(const TInPlaceLine&) = delete;
+
+    // Room for count results; once per refill.
+    void Reserve(std::size_t count)
+    {
+        assert(room_ == 0);
+        const int room = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+        const TChartValueLists& lists = series_.ValueLists();
+        lists.MakeRoom(room);
         for (int i = 0; i < lists.Count(); ++i) {
             TChartValueList* list = lists[i];
             double* at = list->AppendInPlace(room);
-            if (list == series.XValues())
+            if (list == series_.XValues())
                 x_ = at;
-            else if (list == series.YValues())
+            else if (list == series_.YValues())
                 y_ = at;
             else
                 std::fill_n(at, room, list->PendingValue);
         }
+        room_ = room;
     }
-    void Reserve(std::size_t) {}
     // Every indicator's results belong to consecutive bars.
     void Add(int bar, double value)
     {
+        assert(used_ < room_);
         numbers_ &= !std::isnan(value);
         y_[used_++] = value;
         last_ = bar;
@@ -162,10 +178,10 @@ public:
             unordered |= order == loAscending ? x < previous : order == loDescending && x > previous;
             previous = x;
         }
-        const bool kept = numbers_ && !unordered;
+        kept_ = numbers_ && !unordered;
         const TChartValueLists& lists = series_.ValueLists();
-        for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(kept ? used_ : 0, room_);
-        return kept;
+        for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(kept_ ? used_ : 0, room_);
+        return kept_;
     }
     // Each result at its bar's X.
     bool Finish(const double* x)
@@ -176,15 +192,16 @@ public:
     {
         const TChartValueLists& lists = series_.ValueLists();
         for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(0, room_);
+        kept_ = false;
     }
 
 private:
     TChartSeries& series_;
-    int room_;
+    int room_ = 0;
     double* x_ = nullptr;
     double* y_ = nullptr;
     int used_ = 0, last_ = -1;
-    bool numbers_ = true;
+    bool numbers_ = true, kept_ = false;
 };
 
 // Empties a function's output unless the refill already did: clearing an empty series again
@@ -228,11 +245,14 @@ public:
         compensation_ += std::fabs(sum_) >= std::fabs(x) ? (sum_ - t) + x : (x - t) + sum_;
         sum_ = t;
     }
-    // The same sum, the branch taken by a mask.
-    void AddMasked(double x)
+    // in enters and out leaves in one addition to the sum: their difference is exact with its
+    // rounding error (two-sum), which joins the compensation; the branch taken by a mask.
+    void Slide(double in, double out)
     {
-        const double t = sum_ + x;
-        compensation_ += IfNotBelow(std::fabs(sum_), std::fabs(x), (sum_ - t) + x, (x - t) + sum_);
+        const double d = in - out, inPart = d + out, outPart = d - inPart;
+        const double error = (in - inPart) - (out + outPart);
+        const double t = sum_ + d;
+        compensation_ += IfNotBelow(std::fabs(sum_), std::fabs(d), (sum_ - t) + d, (d - t) + sum_) + error;
         sum_ = t;
     }
     double Value() const { return sum_ + compensation_; }
@@ -248,16 +268,32 @@ struct TGainLoss {
     TSlidingSum Gains, Losses;
     long long LossCount = 0, Bad = 0;
 
-    void Enter(double gain, double loss, int sign)
+    void Enter(double gain, double loss)
     {
-        if (!std::isfinite(gain) || !std::isfinite(loss)) {
-            Bad += sign;
+        if (!Finite(gain, loss)) {
+            ++Bad;
             return;
         }
-        if (loss != 0) LossCount += sign;
-        if (gain != 0) Gains.Add(sign * gain);
-        if (loss != 0) Losses.Add(sign * loss);
+        LossCount += loss != 0;
+        Gains.Add(gain);
+        Losses.Add(loss);
     }
+    // One contribution enters the window as another leaves it.
+    void Slide(double gainIn, double lossIn, double gainOut, double lossOut)
+    {
+        if (!Finite(gainIn, lossIn)) {
+            ++Bad;
+            gainIn = lossIn = 0;
+        }
+        if (!Finite(gainOut, lossOut)) {
+            --Bad;
+            gainOut = lossOut = 0;
+        }
+        LossCount += (lossIn != 0) - (lossOut != 0);
+        Gains.Slide(gainIn, gainOut);
+        Losses.Slide(lossIn, lossOut);
+    }
+    static bool Finite(double gain, double loss) { return std::isfinite(gain) && std::isfinite(loss); }
     void Reset()
     {
         Gains.Reset();
@@ -265,6 +301,35 @@ struct TGainLoss {
         LossCount = Bad = 0;
     }
 };
+
+// 100 - 100 / (|gains / losses| + 1) limited to 0 .. 100, 100 for no losses: gains and losses
+// each divided by the window's length, which the quotient does not need. Clamped by masks, the
+// same numbers as the vector form below.
+double RSIOf(double gains, double losses)
+{
+    if (losses == 0) return 100;
+    const double rsi = 100 - 100 / (std::fabs(gains / losses) + 1), atLeast0 = IfAbove(0, rsi, 0, rsi);
+    return IfAbove(atLeast0, 100, 100, atLeast0);
+}
+
+// RSIOf for n windows, two at a time where there are vector registers.
+void RSIsOf(const double* gains, const double* losses, double* out, int n)
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), hundred = _mm_set1_pd(100);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    for (; j + 2 <= n; j += 2) {
+        const __m128d l = _mm_loadu_pd(losses + j);
+        const __m128d ratio = _mm_andnot_pd(sign, _mm_div_pd(_mm_loadu_pd(gains + j), l));
+        const __m128d rsi = _mm_sub_pd(hundred, _mm_div_pd(hundred, _mm_add_pd(ratio, one)));
+        const __m128d atLeast0 = _mm_andnot_pd(_mm_cmpgt_pd(zero, rsi), rsi);
+        const __m128d above = _mm_or_pd(_mm_cmpgt_pd(atLeast0, hundred), _mm_cmpeq_pd(l, zero));
+        _mm_storeu_pd(out + j, _mm_or_pd(_mm_and_pd(above, hundred), _mm_andnot_pd(above, atLeast0)));
+    }
+#endif
+    for (; j < n; ++j) out[j] = RSIOf(gains[j], losses[j]);
+}
 
 // A fresh sum every so many windows bounds what the compensation cannot.
 constexpr int kFreshSumEvery = 4096;
@@ -295,10 +360,55 @@ long long IndicatorPoints(double period)
 
 namespace {
 
-// One pass over the bars, no arrays of its own: the sums slide as the bars go by and only the
-// first Period - 1 directional indexes are kept for the ADX's seed.
-// masked: the directional moves chosen by masks (the same numbers).
-template <bool masked = false, class Sink>
+// S := ((Period - 1) x S + v) / Period, and the ADX's S := S - S / Period + v, as
+// S := Keep x S + u with u the bar's share: four bars a step, each result Keep^(j + 1) x S plus
+// what the step's bars add, so that from one step to the next the chain is one multiplication and
+// one addition instead of a division a bar. Both roads of a refill run the same steps and so give
+// the same bits.
+struct TDecay {
+    explicit TDecay(double period)
+        : Keep((period - 1) / period), Keep2(Keep * Keep), Keep3(Keep2 * Keep), Keep4(Keep2 * Keep2)
+    {
+    }
+    // out[j] := Keep x out[j - 1] + u[j], out[-1] being s; answers the last.
+    double Run(double s, const double* u, double* out, int n) const
+    {
+        int j = 0;
+        for (; j + 4 <= n; j += 4) {
+            const double v1 = Keep * u[j] + u[j + 1], v2 = Keep * v1 + u[j + 2], v3 = Keep * v2 + u[j + 3];
+            out[j] = Keep * s + u[j];
+            out[j + 1] = Keep2 * s + v1;
+            out[j + 2] = Keep3 * s + v2;
+            out[j + 3] = s = Keep4 * s + v3;
+        }
+        for (; j < n; ++j) out[j] = s = Keep * s + u[j];
+        return s;
+    }
+    double Keep, Keep2, Keep3, Keep4;
+};
+
+// Bars a step of the block passes: their scratch stays in the first-level cache.
+constexpr int kBarBlock = 512;
+
+// numerator x 100 / denominator, 0 where the denominator is 0; two at a time where there are
+// vector registers (the same numbers).
+void Percentages(const double* numerator, const double* denominator, double* out, int n)
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d hundred = _mm_set1_pd(100), zero = _mm_setzero_pd();
+    for (; j + 2 <= n; j += 2) {
+        const __m128d d = _mm_loadu_pd(denominator + j);
+        const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(numerator + j), hundred), d);
+        _mm_storeu_pd(out + j, _mm_andnot_pd(_mm_cmpeq_pd(d, zero), q));
+    }
+#endif
+    for (; j < n; ++j) out[j] = denominator[j] == 0 ? 0 : numerator[j] * 100 / denominator[j];
+}
+
+// One pass over the bars in blocks, no arrays of its own: the sums slide as the bars go by and
+// only the first Period - 1 directional indexes are summed for the ADX's seed.
+template <class Sink>
 void ComputeADX(const double* high, const double* low, const double* close, int count, double period, Sink& up,
                 Sink& down, Sink& adx)
 {
@@ -306,15 +416,11 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
     const int n = count;
     const int p = static_cast<int>(IndicatorPoints(period));
     if (p < 2 || 2 * p - 2 > n - 1) return;
+    // The directional moves chosen by masks: a jump would be mispredicted half the time.
     const auto directional = [&](int i, double& plus, double& minus) {
         const double upMove = high[i] - high[i - 1], downMove = low[i - 1] - low[i];
-        if constexpr (masked) {
-            plus = IfNotBelow(downMove, upMove, 0, std::max(upMove, 0.0));
-            minus = IfNotBelow(upMove, downMove, 0, std::max(downMove, 0.0));
-        } else {
-            plus = downMove >= upMove ? 0 : std::max(upMove, 0.0);
-            minus = upMove >= downMove ? 0 : std::max(downMove, 0.0);
-        }
+        plus = IfNotBelow(downMove, upMove, 0, std::max(upMove, 0.0));
+        minus = IfNotBelow(upMove, downMove, 0, std::max(downMove, 0.0));
     };
     double sumTR = 0, sumPlus = 0, sumMinus = 0;
     for (int i = 1; i <= p; ++i) {
@@ -328,30 +434,50 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
     down.Reserve(static_cast<std::size_t>(n - p));
     adx.Reserve(static_cast<std::size_t>(n - (2 * p - 2)));
     const int first = 2 * p - 2;
+    const TDecay decay(period);
+    const double share = 1 / period;
     double value = 0;
-    for (int k = p; k < n; ++k) {
-        if (k > p) {
-            double plus = 0, minus = 0;
-            directional(k, plus, minus);
-            sumTR = sumTR - sumTR / period + TrueRange(high, low, close, k);
-            sumPlus = sumPlus - sumPlus / period + plus;
-            sumMinus = sumMinus - sumMinus / period + minus;
+    double tr[kBarBlock], plus[kBarBlock], minus[kBarBlock], a[kBarBlock], b[kBarBlock], dx[kBarBlock];
+    for (int k = p; k < n; k += kBarBlock) {
+        const int m = std::min(kBarBlock, n - k);
+        if (k == p) {
+            // The first bar shows the seed sums as they are.
+            tr[0] = sumTR;
+            plus[0] = sumPlus;
+            minus[0] = sumMinus;
         }
+        const int from = k == p ? 1 : 0;
+        for (int j = from; j < m; ++j) {
+            tr[j] = TrueRange(high, low, close, k + j);
+            directional(k + j, plus[j], minus[j]);
+        }
+        sumTR = decay.Run(sumTR, tr + from, tr + from, m - from);
+        sumPlus = decay.Run(sumPlus, plus + from, plus + from, m - from);
+        sumMinus = decay.Run(sumMinus, minus + from, minus + from, m - from);
         // Prices that do not move give no true range: both lines rest at 0 instead of 0 / 0.
-        const double a = sumTR == 0 ? 0 : 100 * sumPlus / sumTR;
-        const double b = sumTR == 0 ? 0 : 100 * sumMinus / sumTR;
-        up.Add(k, a);
-        down.Add(k, b);
-        const double dx = a + b == 0 ? 0 : std::fabs(a - b) * 100 / (a + b);
-        if (k < first) {
-            value += dx;
-        } else if (k == first) {
-            value = (value + dx) / (period - 1);
-            adx.Add(k, value);
-        } else {
-            value = (dx + (period - 1) * value) / period;
-            adx.Add(k, value);
+        Percentages(plus, tr, a, m);
+        Percentages(minus, tr, b, m);
+        for (int j = 0; j < m; ++j) {
+            up.Add(k + j, a[j]);
+            down.Add(k + j, b[j]);
+            plus[j] = std::fabs(a[j] - b[j]);
+            minus[j] = a[j] + b[j];
         }
+        Percentages(plus, minus, dx, m);
+        // The ADX: the mean of the first Period - 1 directional indexes, then decaying.
+        int j = 0;
+        for (; j < m && k + j <= first; ++j) {
+            if (k + j < first) {
+                value += dx[j];
+                continue;
+            }
+            value = (value + dx[j]) / (period - 1);
+            adx.Add(k + j, value);
+        }
+        if (j == m) continue;
+        for (int i = j; i < m; ++i) dx[i] *= share;
+        value = decay.Run(value, dx + j, a + j, m - j);
+        for (int i = j; i < m; ++i) adx.Add(k + i, a[i]);
     }
 }
 
@@ -359,18 +485,22 @@ template <class Sink>
 void ComputeATR(const double* high, const double* low, const double* close, int count, double period, Sink& line)
 {
     if (!(period >= 1) || !(count >= period) || count == 0) return;
-    const long long p = IndicatorPoints(period);
-    line.Reserve(static_cast<std::size_t>(std::max(0LL, count - p + 1)));
+    const int p = static_cast<int>(IndicatorPoints(period));
+    line.Reserve(static_cast<std::size_t>(count - p + 1));
+    const auto trueRange = [&](int k) { return k == 0 ? high[0] - low[0] : TrueRange(high, low, close, k); };
+    // The first value is the mean of the first P true ranges.
     double s = 0;
-    for (int k = 0; k < count; ++k) {
-        const double tr = k == 0 ? high[0] - low[0] : TrueRange(high, low, close, k);
-        if (k < p - 1) {
-            s += tr;
-            continue;
-        }
-        if (k > p - 1) s = (period - 1) * s;
-        s = (s + tr) / period;
-        line.Add(k, s);
+    for (int k = 0; k < p - 1; ++k) s += trueRange(k);
+    s = (s + trueRange(p - 1)) / period;
+    line.Add(p - 1, s);
+    const TDecay decay(period);
+    const double share = 1 / period;
+    double u[kBarBlock];
+    for (int k = p; k < count; k += kBarBlock) {
+        const int m = std::min(kBarBlock, count - k);
+        for (int j = 0; j < m; ++j) u[j] = TrueRange(high, low, close, k + j) * share;
+        s = decay.Run(s, u, u, m);
+        for (int j = 0; j < m; ++j) line.Add(k + j, u[j]);
     }
 }
 
@@ -382,54 +512,53 @@ void ComputeRSI(const double* open, const double* close, int count, int points, 
     line.Reserve(static_cast<std::size_t>(count - points + 1));
     // The contributions of a window [s, e] are those of s + offset .. e.
     const int offset = style == rsiClose ? 1 : 0;
-    const auto contribute = [&](TGainLoss& window, int j, int sign) {
+    const auto gainLoss = [&](int j, double& gain, double& loss) {
         if (style == rsiClose) {
             const double d = close[j] - close[j - 1];
-            window.Enter(d >= 0 ? d : 0, d >= 0 ? 0 : -d, sign);
-        } else if (open[j] > close[j]) {
-            window.Enter(0, close[j], sign);
+            gain = d >= 0 ? d : 0;
+            loss = d >= 0 ? 0 : -d;
         } else {
-            window.Enter(close[j], 0, sign);
+            gain = open[j] > close[j] ? 0 : close[j];
+            loss = open[j] > close[j] ? close[j] : 0;
         }
     };
     TGainLoss window;
-    const double m = points;
+    const bool slides = offset <= points - 1;
     for (int e = points - 1; e < count; ++e) {
         const int s = e - points + 1;
         const int step = e - (points - 1);
+        double gain = 0, loss = 0;
         if (step % kFreshSumEvery == 0) {
             window.Reset();
-            for (int j = s + offset; j <= e; ++j) contribute(window, j, 1);
-        } else {
-            if (s - 1 + offset <= e - 1) contribute(window, s - 1 + offset, -1);
-            if (s + offset <= e) contribute(window, e, 1);
+            for (int j = s + offset; j <= e; ++j) {
+                gainLoss(j, gain, loss);
+                window.Enter(gain, loss);
+            }
+        } else if (slides) {
+            double gainOut = 0, lossOut = 0;
+            gainLoss(e, gain, loss);
+            gainLoss(s - 1 + offset, gainOut, lossOut);
+            window.Slide(gain, loss, gainOut, lossOut);
         }
-        double rsi;
-        if (window.Bad > 0) {
-            rsi = std::nan("");
-        } else if (window.LossCount == 0) {
-            rsi = 100;
-        } else {
-            const double gains = window.Gains.Value() / m, losses = window.Losses.Value() / m;
-            rsi = losses == 0 ? 100 : std::clamp(100 - 100 / (std::fabs(gains / losses) + 1), 0.0, 100.0);
-        }
-        line.Add(e, rsi);
+        const double losses = window.LossCount == 0 ? 0 : window.Losses.Value();
+        line.Add(e, window.Bad > 0 ? std::nan("") : RSIOf(window.Gains.Value(), losses));
     }
 }
 
-// ComputeRSI for bars whose contributions are all finite, without a branch per bar: a zero enters
-// the sums as well, which changes at most the sign of a zero sum, and no result shows that sign.
+// ComputeRSI for bars whose contributions are all finite, without a branch per bar, in blocks: the
+// sums slide for a block of windows, then their RSIs are taken two at a time. A zero enters the
+// sums as well, which changes at most the sign of a zero sum, and no result shows that sign.
 // False when a contribution was not finite: the results written are then to be thrown away.
 template <bool closeToClose, class Sink>
 bool ComputeFiniteRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
+    line.Reserve(static_cast<std::size_t>(count - points + 1));
     constexpr int offset = closeToClose ? 1 : 0;
     TSlidingSum gains, losses;
     long long lossCount = 0;
     bool finite = true;
-    const auto contribute = [&](int j, double sign) {
-        double gain, loss;
+    const auto gainLoss = [&](int j, double& gain, double& loss) {
         if constexpr (closeToClose) {
             const double d = close[j] - close[j - 1];
             gain = IfNotBelow(d, 0, d, 0);
@@ -439,27 +568,37 @@ bool ComputeFiniteRSI(const double* open, const double* close, int count, int po
             loss = IfAbove(open[j], close[j], close[j], 0);
         }
         finite &= std::isfinite(gain) & std::isfinite(loss);
-        lossCount += static_cast<long long>(sign) * (loss != 0);
-        gains.AddMasked(sign * gain);
-        losses.AddMasked(sign * loss);
     };
     const bool slides = offset <= points - 1;
-    const double m = points;
-    for (int e = points - 1; e < count; ++e) {
-        const int s = e - points + 1;
-        if ((e - (points - 1)) % kFreshSumEvery == 0) {
-            gains.Reset();
-            losses.Reset();
-            lossCount = 0;
-            for (int j = s + offset; j <= e; ++j) contribute(j, 1);
-        } else if (slides) {
-            contribute(s - 1 + offset, -1);
-            contribute(e, 1);
+    double g[kBarBlock], l[kBarBlock];
+    for (int first = points - 1; first < count; first += kBarBlock) {
+        const int m = std::min(kBarBlock, count - first);
+        for (int j = 0; j < m; ++j) {
+            const int e = first + j, s = e - points + 1;
+            double gain = 0, loss = 0;
+            if ((e - (points - 1)) % kFreshSumEvery == 0) {
+                gains.Reset();
+                losses.Reset();
+                lossCount = 0;
+                for (int i = s + offset; i <= e; ++i) {
+                    gainLoss(i, gain, loss);
+                    lossCount += loss != 0;
+                    gains.Add(gain);
+                    losses.Add(loss);
+                }
+            } else if (slides) {
+                double gainOut = 0, lossOut = 0;
+                gainLoss(e, gain, loss);
+                gainLoss(s - 1 + offset, gainOut, lossOut);
+                lossCount += static_cast<long long>(loss != 0) - (lossOut != 0);
+                gains.Slide(gain, gainOut);
+                losses.Slide(loss, lossOut);
+            }
+            g[j] = gains.Value();
+            l[j] = lossCount == 0 ? 0 : losses.Value();
         }
-        const double g = gains.Value() / m, l = losses.Value() / m;
-        // std::clamp to 0 .. 100, by masks.
-        const double rsi = 100 - 100 / (std::fabs(g / l) + 1), atLeast0 = IfAbove(0, rsi, 0, rsi);
-        line.Add(e, lossCount == 0 || l == 0 ? 100 : IfAbove(atLeast0, 100, 100, atLeast0));
+        RSIsOf(g, l, g, m);
+        for (int j = 0; j < m; ++j) line.Add(first + j, g[j]);
     }
     return finite;
 }
@@ -576,8 +715,8 @@ void TADXFunction::CalculateFromSources(TChartSeries* source)
     const int count = bars.PointCount();
     const THeldUpdates held({output, up_, down_});
     if (TInPlaceLine::Possible(*output) && TInPlaceLine::Possible(*up_) && TInPlaceLine::Possible(*down_)) {
-        TInPlaceLine up(*up_, count), down(*down_, count), adx(*output, count);
-        ComputeADX<true>(high, low, close, count, Period(), up, down, adx);
+        TInPlaceLine up(*up_), down(*down_), adx(*output);
+        ComputeADX(high, low, close, count, Period(), up, down, adx);
         // Each line cuts its own lists, whatever the others answer.
         const bool kept[] = {up.Finish(x), down.Finish(x), adx.Finish(x)};
         if (kept[0] && kept[1] && kept[2]) return;
@@ -619,7 +758,7 @@ void TATRFunction::CalculateFromSources(TChartSeries* source)
     const int count = bars.PointCount();
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
-        TInPlaceLine line(*output, count);
+        TInPlaceLine line(*output);
         ComputeATR(high, low, close, count, Period(), line);
         if (line.Finish(x)) return;
     }
@@ -665,7 +804,7 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
     };
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
-        TInPlaceLine line(*output, count);
+        TInPlaceLine line(*output);
         const bool finite = style_ == rsiClose
                                 ? ComputeFiniteRSI<true>(open->Values(), close->Values(), count, points, line)
                                 : ComputeFiniteRSI<false>(open->Values(), close->Values(), count, points, line);

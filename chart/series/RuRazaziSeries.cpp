@@ -119,6 +119,8 @@ int TChartSeries::InsertPoint(double x, double y, const std::string& label, TCol
     {
         ++listsInFlux_;
         TScopeGuard settle([this] { --listsInFlux_; });
+        // Every list has room before one takes the point, so none is left a point longer.
+        ValueLists().MakeRoom(1);
         xValues_->PendingValue = x;
         index = xValues_->AddPending();
         yValues_->InsertValueAt(index, y);
@@ -188,8 +190,6 @@ void AppendTo(TChartValueList& list, const double* values, int count) { list.App
 template <class Values>
 void AppendTo(TChartValueList& list, const Values& values, int count)
 {
-    // A long batch grows the list once, as one copy would.
-    if (count > AppendBlock && list.Count() <= std::numeric_limits<int>::max() - count) list.Reserve(list.Count() + count);
     double block[AppendBlock];
     for (int done = 0; done < count;) {
         const int n = std::min(count - done, AppendBlock);
@@ -248,6 +248,9 @@ int TChartSeries::AddArrays(const Xs& xs, const Ys& ys, int count)
     {
         ++listsInFlux_;
         TScopeGuard settle([this] { --listsInFlux_; });
+        // Every list grows before one takes a value: a failed allocation leaves them of one length.
+        ValueLists().MakeRoom(count);
+        if (pointColors_) pointColors_->reserve(static_cast<std::size_t>(PointCount()) + static_cast<std::size_t>(count));
         AppendTo(*xValues_, xs, count);
         AppendTo(*yValues_, ys, count);
         const TChartValueLists& lists = ValueLists();

@@ -3,6 +3,7 @@
 // recalculation, the ADX's helper lines and the gallery set-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -333,6 +334,148 @@ TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
             }
             FreeComponent(fast);
             FreeComponent(slow);
+        }
+    }
+}
+
+// A refill whose output cannot grow one of its lists fails and leaves the output empty: no list
+// keeps entries the refill reserved and never wrote, and all are as long as each other.
+TEST_F(IndicatorTest, ARefillThatCannotGrowALineLeavesItsListsEmptyAndOfOneLength)
+{
+    const std::vector<TBar> bars = RandomBars(300, 21);
+    auto* prices = new TCandleSeries(&chart);
+    prices->SetParentChart(&chart);
+    for (const TBar& b : bars) prices->AddCandle(b.X, b.Open, b.High, b.Low, b.Close);
+    const struct {
+        const char* Name;
+        std::function<TDuvFunction*()> Make;
+        int Line;  // 0 the output, 1 the up line, 2 the down line
+    } cases[] = {
+        {"ATR", [] { return new TATRFunction; }, 0},
+        {"RSI", [] { return new TRSIFunction; }, 0},
+        {"ADX", [] { return new TADXFunction; }, 0},
+        {"ADX up line", [] { return new TADXFunction; }, 1},
+        {"ADX down line", [] { return new TADXFunction; }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDuvFunction* function = c.Make();
+        function->SuspendRecalculation();
+        auto* output = OutputIn(chart, function, prices);
+        auto* adx = dynamic_cast<TADXFunction*>(function);
+        TChartSeries* lines[] = {output, adx ? adx->UpLine() : nullptr, adx ? adx->DownLine() : nullptr};
+        new seriestest::TCappedList(lines[c.Line], 10);
+        EXPECT_THROW(function->ResumeRecalculation(), std::bad_alloc);
+        for (TChartSeries* line : lines) {
+            if (!line) continue;
+            EXPECT_EQ(line->PointCount(), 0);
+            for (int i = 0; i < line->ValueLists().Count(); ++i) EXPECT_EQ(line->ValueLists()[i]->Count(), 0);
+        }
+        FreeComponent(output);
+    }
+}
+
+// The indicators over many bars against their formulas taken literally in long double: the
+// rearranged arithmetic (decays four bars a step, sums that slide, quotients of the unscaled sums)
+// stays within rounding of them.
+TEST(IndicatorAccuracy, EveryIndicatorStaysWithinRoundingOfALongDoubleReference)
+{
+    using Real = long double;
+    const std::vector<TBar> bars = RandomBars(200000, 31);
+    const int n = static_cast<int>(bars.size());
+    std::vector<double> open, high, low, close;
+    for (const TBar& b : bars) {
+        open.push_back(b.Open);
+        high.push_back(b.High);
+        low.push_back(b.Low);
+        close.push_back(b.Close);
+    }
+    const auto trueRange = [&](int i) -> Real {
+        return std::max({Real(high[i]) - low[i], std::fabs(Real(high[i]) - close[i - 1]),
+                         std::fabs(Real(low[i]) - close[i - 1])});
+    };
+    const auto expectNear = [](const TIndicatorLine& ours, const std::vector<std::pair<int, Real>>& reference) {
+        ASSERT_EQ(ours.Value.size(), reference.size());
+        double worst = 0;
+        for (std::size_t k = 0; k < reference.size(); ++k) {
+            ASSERT_EQ(ours.Index[k], reference[k].first);
+            const Real r = reference[k].second;
+            worst = std::max(worst, static_cast<double>(std::fabs(ours.Value[k] - r) / std::max<Real>(1, std::fabs(r))));
+        }
+        EXPECT_LT(worst, 1e-12);
+    };
+    for (const double period : {2.0, 14.0, 14.5, 100.0}) {
+        SCOPED_TRACE(period);
+        const int p = static_cast<int>(IndicatorPoints(period));
+        {
+            std::vector<std::pair<int, Real>> reference;
+            Real s = 0;
+            for (int k = 0; k < n; ++k) {
+                const Real tr = k == 0 ? Real(high[0]) - low[0] : trueRange(k);
+                if (k < p - 1) {
+                    s += tr;
+                    continue;
+                }
+                if (k > p - 1) s = (period - 1) * s;
+                s = (s + tr) / period;
+                reference.emplace_back(k, s);
+            }
+            SCOPED_TRACE("ATR");
+            expectNear(CalcATR(high.data(), low.data(), close.data(), n, period), reference);
+        }
+        {
+            std::vector<std::pair<int, Real>> up, down, adx;
+            Real sTR = 0, sPlus = 0, sMinus = 0, value = 0;
+            for (int k = 1; k < n; ++k) {
+                const Real upMove = Real(high[k]) - high[k - 1], downMove = Real(low[k - 1]) - low[k];
+                const Real plus = downMove >= upMove ? 0 : std::max<Real>(upMove, 0);
+                const Real minus = upMove >= downMove ? 0 : std::max<Real>(downMove, 0);
+                if (k <= p) {
+                    sTR += trueRange(k);
+                    sPlus += plus;
+                    sMinus += minus;
+                } else {
+                    sTR = sTR - sTR / period + trueRange(k);
+                    sPlus = sPlus - sPlus / period + plus;
+                    sMinus = sMinus - sMinus / period + minus;
+                }
+                if (k < p) continue;
+                const Real a = sTR == 0 ? 0 : 100 * sPlus / sTR, b = sTR == 0 ? 0 : 100 * sMinus / sTR;
+                up.emplace_back(k, a);
+                down.emplace_back(k, b);
+                const Real dx = a + b == 0 ? 0 : std::fabs(a - b) * 100 / (a + b);
+                if (k < 2 * p - 2) {
+                    value += dx;
+                    continue;
+                }
+                value = k == 2 * p - 2 ? (value + dx) / (period - 1) : (dx + (period - 1) * value) / period;
+                adx.emplace_back(k, value);
+            }
+            const TADXResult ours = CalcADX(high.data(), low.data(), close.data(), n, period);
+            SCOPED_TRACE("ADX");
+            expectNear(ours.Up, up);
+            expectNear(ours.Down, down);
+            expectNear(ours.ADX, adx);
+        }
+        for (const TRSIStyle style : {rsiOpenClose, rsiClose}) {
+            std::vector<std::pair<int, Real>> reference;
+            for (int e = p - 1; e < n; ++e) {
+                Real gains = 0, losses = 0;
+                for (int j = e - p + 1 + (style == rsiClose ? 1 : 0); j <= e; ++j) {
+                    if (style == rsiClose) {
+                        const Real d = Real(close[j]) - close[j - 1];
+                        (d >= 0 ? gains : losses) += std::fabs(d);
+                    } else {
+                        (open[j] > close[j] ? losses : gains) += close[j];
+                    }
+                }
+                gains /= p;
+                losses /= p;
+                reference.emplace_back(
+                    e, losses == 0 ? 100 : std::clamp<Real>(100 - 100 / (std::fabs(gains / losses) + 1), 0, 100));
+            }
+            SCOPED_TRACE(style == rsiClose ? "RSI close" : "RSI open-close");
+            expectNear(CalcRSI(open.data(), close.data(), n, p, style), reference);
         }
     }
 }

@@ -5,6 +5,7 @@
 // the chart's series events.
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,20 @@ class TThreeListSeries : public TTestSeries {
 public:
     explicit TThreeListSeries(TComponent* owner = nullptr) : TTestSeries(owner), Z(new TChartValueList(this, "Z")) {}
     TChartValueList* Z;
+};
+
+// A value list whose storage cannot grow past Limit values: an allocation that fails part-way.
+class TCappedList : public TChartValueList {
+public:
+    TCappedList(TCustomChartSeries* owner, std::size_t limit) : TChartValueList(owner, "Z"), Limit(limit) {}
+    std::size_t Limit;
+
+protected:
+    void ResizeStorage(std::size_t capacity) override
+    {
+        if (capacity > Limit) throw std::bad_alloc();
+        TChartValueList::ResizeStorage(capacity);
+    }
 };
 
 // Doubles every Y of its first source; counts its calculations.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <vector>
 
 #include "chart/graphics/DuvConst.h"
 #include "support_SeriesTest.h"
@@ -413,5 +415,42 @@ TEST_F(SeriesPointsTest, ArraysAddWhatThePointsAddedOneByOneAdd)
         EXPECT_EQ(values(arrays), values(single));
         ASSERT_NE(arrays.PointColors(), nullptr);
         EXPECT_EQ(*arrays.PointColors(), *single.PointColors());
+    }
+}
+
+// Points added while one list cannot grow: the addition fails and leaves every list as long as
+// before, so no point has values in some lists only.
+TEST_F(SeriesPointsTest, AFailedGrowthLeavesEveryListAsLongAsBefore)
+{
+    std::vector<double> xs(700), ys(700);
+    for (int i = 0; i < 700; ++i) {
+        xs[static_cast<std::size_t>(i)] = 1000 + i;
+        ys[static_cast<std::size_t>(i)] = i * 0.5;
+    }
+    const struct {
+        const char* name;
+        std::function<void(TChartSeries&)> add;
+        bool fillsTheRoomFirst;
+    } cases[] = {
+        {"arrays", [&](TChartSeries& s) { s.AddXYArrays(xs.data(), ys.data(), 700); }, false},
+        {"values", [&](TChartSeries& s) { s.AddValueArray(ys); }, false},
+        {"one point at a time", [](TChartSeries& s) { for (;;) s.AddPointXY(s.PointCount(), 1); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestSeries series;
+        auto* capped = new TCappedList(&series, 1000);
+        series.AddPointXY(0, 1);
+        series.SetPointColor(0, clRed);
+        for (int i = 1; i < 600; ++i) series.AddPointXY(i, 1);
+        const int before = series.PointCount();
+        capped->Limit = c.fillsTheRoomFirst ? static_cast<std::size_t>(capped->Capacity()) : before + 10u;
+        EXPECT_THROW(c.add(series), std::bad_alloc);
+        const int count = series.PointCount();
+        EXPECT_TRUE(c.fillsTheRoomFirst ? count == capped->Capacity() : count == before) << count;
+        for (int i = 0; i < series.ValueLists().Count(); ++i)
+            EXPECT_EQ(series.ValueLists()[i]->Count(), count) << series.ValueLists()[i]->Name();
+        ASSERT_NE(series.PointColors(), nullptr);
+        EXPECT_EQ(static_cast<int>(series.PointColors()->size()), count);
     }
 }
