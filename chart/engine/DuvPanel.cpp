@@ -39,6 +39,22 @@ TColor PanelColorToRGB(TColor color)
     return color;
 }
 
+bool StretchTooUneven(double sx, double sy)
+{
+    constexpr double kMostUnevenStretch = 8;
+    return std::max(sx, sy) > kMostUnevenStretch * std::min(sx, sy);
+}
+
+QImage DrawnAsBitmap(int width, int height, const QColor& background, const std::function<void(QPainter&)>& draw)
+{
+    QImage bitmap(width, height, background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(background);
+    QPainter painter(&bitmap);
+    draw(painter);
+    painter.end();
+    return bitmap;
+}
+
 // ---------------------------------------------------------------- drag records
 
 void TZoomPanning::Activate(int x, int y)
@@ -1027,26 +1043,36 @@ void TCustomDuvPanel::PrintPartialCanvas(QPainter* canvas, const TRect& rect)
     ApplyPrintResolution(rw, rh);
     const TRect logical{RndToInt(static_cast<double>(r.Left) * rw / w), RndToInt(static_cast<double>(r.Top) * rh / h),
                         RndToInt(static_cast<double>(r.Right) * rw / w), RndToInt(static_cast<double>(r.Bottom) * rh / h)};
+    const auto print = [this](QPainter* target, const TRect& drawn) {
+        QPainter* device = canvas_->ReferenceCanvas();
+        canvas_->SetCanvas(target);
+        IsPrinting = true;
+        const TScopeGuard printing([this, device] {
+            IsPrinting = false;
+            canvas_->SetCanvas(device);
+        });
+        const bool clipped = ClippingAllowed();
+        if (clipped) canvas_->ClipToRect(drawn);
+        const TScopeGuard unclip([this, clipped, target] {
+            if (!clipped) return;
+            canvas_->SetCanvas(target);
+            canvas_->Unclip();
+        });
+        if (OnBeforePrint) OnBeforePrint(this, target, drawn);
+        DrawWhileMetafiling(target, drawn);
+    };
+    if (rw > 0 && rh > 0 && StretchTooUneven(static_cast<double>(w) / rw, static_cast<double>(h) / rh)) {
+        const int lw = std::max(logical.Right - logical.Left, 1), lh = std::max(logical.Bottom - logical.Top, 1);
+        // Drawn at the bitmap's origin: the canvas clips in device pixels.
+        const QImage bitmap = DrawnAsBitmap(lw, lh, Qt::transparent, [&](QPainter& painter) { print(&painter, {0, 0, lw, lh}); });
+        canvas->drawImage(QRect(r.Left, r.Top, w, h), bitmap);
+        return;
+    }
     canvas->save();
     const TScopeGuard mapping([canvas] { canvas->restore(); });
     canvas->setWindow(0, 0, rw, rh);
     canvas->setViewport(0, 0, w, h);
-    QPainter* device = canvas_->ReferenceCanvas();
-    canvas_->SetCanvas(canvas);
-    IsPrinting = true;
-    const TScopeGuard printing([this, device] {
-        IsPrinting = false;
-        canvas_->SetCanvas(device);
-    });
-    const bool clipped = ClippingAllowed();
-    if (clipped) canvas_->ClipToRect(logical);
-    const TScopeGuard unclip([this, clipped, canvas] {
-        if (!clipped) return;
-        canvas_->SetCanvas(canvas);
-        canvas_->Unclip();
-    });
-    if (OnBeforePrint) OnBeforePrint(this, canvas, logical);
-    DrawWhileMetafiling(canvas, logical);
+    print(canvas, logical);
 }
 
 void TCustomDuvPanel::PrintInRect(const TRect& r) { PrintPartialCanvas(Printer().Canvas(), r); }

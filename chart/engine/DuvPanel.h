@@ -11,6 +11,7 @@
 // the panel points at it only while the event is on its way.
 #include <QImage>
 #include <QRegion>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -577,6 +578,12 @@ inline constexpr char kLineSeparator = '\r';
 
 // clNone gives 0; system colours give their RGB value; others stay.
 TColor PanelColorToRGB(TColor color);
+
+// Text stretched much further one way than the other becomes glyphs the font engine cannot render
+// (it crashes on a raster painter): a drawing stretched that unevenly is made at its own size on
+// a bitmap and the bitmap stretched.
+bool StretchTooUneven(double sx, double sy);
+QImage DrawnAsBitmap(int width, int height, const QColor& background, const std::function<void(QPainter&)>& draw);
 
 // The panel module's start-up and shutdown.
 void DuvPanelInitialization();

@@ -198,7 +198,6 @@ private:
     template <class Clip>
     bool FillSpecial(const TRect& bounds, const Clip& clip, bool pictureToo);
     void RestoreDeviceBrush();
-    void StrokeAndFill(const std::function<void(QPainter&)>& draw);
     QFont DeviceFont(double angle) const;
     void DrawTextWithEffects(int x, int y, const std::string& text, double angle);
     void DrawTextEffect(TDuvShadow& effect, int sign, int& x, int& y, const std::string& text, double angle);

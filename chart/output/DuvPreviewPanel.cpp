@@ -302,18 +302,11 @@ void TDuvPreviewPanel::DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect)
     panel.DrawWhileMetafiling(&recorder, {0, 0, w, h});
     recorder.end();
     QPainter* device = canvas.GetHandle();
-    // Text stretched much further one way than the other becomes glyphs the font engine cannot
-    // render (it crashes); such a picture, like one for a canvas without a painter (the recording
-    // one), is stretched as a bitmap.
+    // A canvas without a painter (the recording one) takes the bitmap too.
     const double sx = static_cast<double>(rect.Width()) / w, sy = static_cast<double>(rect.Height()) / h;
-    constexpr double kMostUnevenStretch = 8;
-    if (!device || std::max(sx, sy) > kMostUnevenStretch * std::min(sx, sy)) {
-        QImage bitmap(w, h, QImage::Format_RGB32);
-        bitmap.fill(ToQColor(PanelColorToRGB(paperColor_)));
-        QPainter player(&bitmap);
-        player.drawPicture(0, 0, picture);
-        player.end();
-        canvas.StretchDraw(rect, bitmap);
+    if (!device || StretchTooUneven(sx, sy)) {
+        canvas.StretchDraw(rect, DrawnAsBitmap(w, h, ToQColor(PanelColorToRGB(paperColor_)),
+                                               [&picture](QPainter& player) { player.drawPicture(0, 0, picture); }));
         return;
     }
     device->save();

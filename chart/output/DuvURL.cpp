@@ -307,15 +307,24 @@ void TDuvSeriesSourceFile::LoadData()
 
 // ---------------------------------------------------------------- start-up
 
+namespace {
+// The loader the markup text had before downloads (the plain file loader): it reads pictures
+// again once this module is gone.
+THtmlStreamHook PreviousStreamHook = nullptr;
+}  // namespace
+
 void DuvURLInitialization()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     RegisterClassForStreaming(TDuvSeriesSourceFile::StaticClass());
+    if (HtmlStreamHook == &LoadURLCached) return;
+    PreviousStreamHook = HtmlStreamHook;
     HtmlStreamHook = &LoadURLCached;
 }
 
 void DuvURLFinalization()
 {
-    if (HtmlStreamHook == &LoadURLCached) HtmlStreamHook = nullptr;
+    if (HtmlStreamHook == &LoadURLCached) HtmlStreamHook = PreviousStreamHook;
+    PreviousStreamHook = nullptr;
     ClearURLCache();
 }

@@ -898,4 +898,8 @@ void TCustomSeries::DrawPointShape(int index, int gap, double breakStart, double
     }
     previous_.X = x;
     previous_.Y = y;
+    // The next point, in a break or not, joins this one; at the line's start it lends its colour
+    // to its own pointer.
+    if (previousIndex_ == -1 && previousColor_ == clDefault) previousColor_ = GetPointColor(index);
+    previousIndex_ = index;
 }

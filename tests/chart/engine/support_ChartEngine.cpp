@@ -31,6 +31,18 @@ void TTestPanel::DrawContents(const TRect& r)
     if (Draw) Draw(*this, r);
 }
 
+void DrawDarkWithText(TTestPanel& panel, const TRect& r, int angle)
+{
+    TCanvas3D& canvas = panel.Canvas();
+    canvas.Brush().SetColor(0x404040);
+    canvas.ApplyBrush(canvas.Brush());
+    canvas.FillRect(r);
+    canvas.Font().SetSize(8);
+    canvas.ApplyFont();
+    canvas.SetBackMode(TRANSPARENT);
+    canvas.RotateLabel(r.Left, r.Top + 20, "0", angle, false);
+}
+
 void DrawSampleScene(TTestPanel& panel, const TRect& r)
 {
     TCanvas3D& canvas = panel.Canvas();

@@ -44,6 +44,10 @@ inline constexpr TRect kBlueRect{110, 20, 180, 60};
 inline constexpr TRect kGreenEllipse{60, 70, 140, 110};
 inline constexpr int kTextX = 20, kTextY = 90;
 
+// Fills the panel dark grey (0x404040) and writes "0" in 8 points at the angle: text that a
+// stretch far more one way than the other turns into glyphs the font engine cannot render.
+void DrawDarkWithText(TTestPanel& panel, const TRect& r, int angle);
+
 // A component's text form (written through the binary stream), and a text read into a component.
 std::string ComponentTextOf(TComponent& component);
 void ReadComponentText(TComponent& component, const std::string& lines);

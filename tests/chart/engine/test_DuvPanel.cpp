@@ -457,6 +457,34 @@ TEST_F(PrinterTest, PrintResolutionChangesTheLogicalSizeNotThePlaceOnThePage)
     }
 }
 
+// A panel laid out far narrower (or flatter) than the printed rectangle: stretched as it is, its
+// text became glyphs the font engine cannot render and crashed a raster painter. It prints whole,
+// its text drawn, filling the rectangle and nothing beside it.
+TEST_F(PrinterTest, APanelStretchedFarOneWayPrintsWithItsText)
+{
+    struct Case {
+        int width, height, angle;
+    } const cases[] = {{1, 1000, 90}, {1000, 1, 0}, {2, 800, 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Install(1000, 800);
+        TTestPanel panel;
+        panel.SetBevelOuter(bvNone);
+        panel.SetBounds(0, 0, c.width, c.height);
+        panel.Draw = [angle = c.angle](TTestPanel& p, const TRect& r) { enginetest::DrawDarkWithText(p, r, angle); };
+        recording_->BeginDoc();
+        panel.PrintPartialCanvas(recording_->Canvas(), {100, 100, 500, 350});
+        recording_->EndDoc();
+        EXPECT_FALSE(panel.IsPrinting);
+        ASSERT_EQ(panel.Drawn.size(), 1u);
+        const QImage& page = recording_->Pages().at(0);
+        for (const auto& [x, y] : {std::pair{101, 101}, {498, 348}, {300, 225}})
+            EXPECT_EQ(page.pixel(x, y), 0xFF404040u) << "inside at " << x << "," << y;
+        for (const auto& [x, y] : {std::pair{98, 98}, {502, 352}, {300, 360}, {510, 200}})
+            EXPECT_EQ(page.pixel(x, y), 0xFFFFFFFFu) << "outside at " << x << "," << y;
+    }
+}
+
 TEST_F(PrinterTest, AnEmptyPrintRectanglePrintsNothing)
 {
     Install(1000, 800);

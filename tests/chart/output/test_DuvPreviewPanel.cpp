@@ -408,16 +408,7 @@ TEST_F(PreviewPanelTest, AChartSqueezedFarOneWayIsDrawnWithItsText)
         preview.Margins().SetVisible(false);
         preview.PaperShadow().SetVisible(false);
         auto panel = DarkPanel(c.Width, c.Height);
-        panel->Draw = [angle = c.Angle](TTestPanel& p, const TRect& r) {
-            TCanvas3D& canvas = p.Canvas();
-            canvas.Brush().SetColor(0x404040);
-            canvas.ApplyBrush(canvas.Brush());
-            canvas.FillRect(r);
-            canvas.Font().SetSize(8);
-            canvas.ApplyFont();
-            canvas.SetBackMode(TRANSPARENT);
-            canvas.RotateLabel(r.Left, r.Top + 20, "0", angle, false);
-        };
+        panel->Draw = [angle = c.Angle](TTestPanel& p, const TRect& r) { enginetest::DrawDarkWithText(p, r, angle); };
         preview.SetPanel(panel.get());
         const QImage image = PaintedPreview(preview);
         const TRect r = preview.ImageRect();

@@ -346,3 +346,29 @@ TEST_F(DuvURLTest, ChartFilesNeverFetchOnLoad)
         EXPECT_TRUE(std::string(e.what()).starts_with("The spreadsheet file \"" + hostile + "\" is not a readable spreadsheet"));
     }
 }
+
+// Pictures in markup text load from files before downloads come and after they go: the module
+// hands the markup text back the loader it found, not none.
+TEST_F(DuvURLTest, PicturesLoadFromFilesAgainOnceDownloadsAreGone)
+{
+    qbtest::TempDir dir;
+    WriteFile(dir.file("picture.bin"), "abc");
+    const THtmlStreamHook installed = HtmlStreamHook;
+    ASSERT_EQ(installed, &LoadURLCached);
+    DuvURLFinalization();
+    const THtmlStreamHook left = HtmlStreamHook;
+    DuvURLInitialization();
+    ASSERT_NE(left, nullptr);
+    TMemoryStream stream;
+    EXPECT_EQ(left(dir.file("picture.bin"), stream), 0);
+    EXPECT_EQ(stream.Size(), 3);
+    EXPECT_EQ(HtmlStreamHook, installed) << "downloads come back";
+    DuvURLFinalization();
+    DuvURLFinalization();
+    EXPECT_EQ(HtmlStreamHook, left) << "a second shut-down keeps the file loader";
+    DuvURLInitialization();
+    DuvURLInitialization();
+    DuvURLFinalization();
+    EXPECT_EQ(HtmlStreamHook, left) << "a second start-up does not take its own loader for the one before";
+    DuvURLInitialization();
+}

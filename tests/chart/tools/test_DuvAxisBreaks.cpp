@@ -640,6 +640,58 @@ TEST(AxisBreaksPicture, ALineDrawnInStretchesLooksAsDrawnPointByPoint)
     }
 }
 
+// Points in breaks one after another at a line's start, in one break or in two: the line joins
+// them where the breaks put them, drawn point by point or in stretches.
+TEST(AxisBreaksPicture, PointsInBreaksInARowAtALinesStartAreJoined)
+{
+    toolstest::StartToolsModules();
+    const struct {
+        const char* name;
+        Spans breaks;
+        TCustomSeriesDrawStyle style;
+    } cases[] = {
+        {"one break, point by point", {{-10, 8}}, dsSegments},
+        {"one break, in stretches", {{-10, 8}}, dsAll},
+        {"two breaks, point by point", {{-10, 3}, {4, 8}}, dsSegments},
+        {"two breaks, in stretches", {{-10, 3}, {4, 8}}, dsAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChart chart;
+        toolstest::PlainChart(chart, 300, 220, false);
+        chart.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+        auto* line = new TLineSeries(&chart);
+        line->SetParentChart(&chart);
+        line->SetSeriesColor(clRed);
+        line->Pen().SetColor(clRed);
+        line->SetDrawStyle(c.style);
+        for (const auto& [x, y] : {std::pair{0.0, 10.0}, {5.0, 90.0}, {30.0, 50.0}, {60.0, 70.0}}) line->AddPointXY(x, y);
+        chart.BottomAxis()->SetRange(-20, 100);
+        chart.LeftAxis()->SetRange(0, 100);
+        auto* tool = new TAxisBreaksTool(&chart);
+        for (const auto& [start, end] : c.breaks) tool->Breaks()->AddBreak(start, end)->SetAxisBreakStyle(tabNone);
+        tool->SetAxis(chart.BottomAxis());
+        const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+        ASSERT_TRUE(picture);
+        const QImage image = picture->convertToFormat(QImage::Format_RGB32);
+        // Where the drawing put the two points: each at its break's start, half a gap on.
+        const int shift = tool->GapSize() / 2;
+        const int x0 = chart.BottomAxis()->CalcPosValue(c.breaks.front().first) + shift;
+        const int x1 = chart.BottomAxis()->CalcPosValue(c.breaks.back().first) + shift;
+        const int y0 = chart.LeftAxis()->CalcPosValue(10), y1 = chart.LeftAxis()->CalcPosValue(90);
+        ASSERT_LT(y1 + 4, y0);
+        // Along the join, every row between the two points has red within a pixel of the line.
+        int missing = 0;
+        for (int y = y1 + 2; y <= y0 - 2; ++y) {
+            const int x = x0 + (x1 - x0) * (y - y0) / (y1 - y0);
+            bool red = false;
+            for (int dx = -1; dx <= 1; ++dx) red = red || image.pixel(x + dx, y) == qRgb(255, 0, 0);
+            missing += !red;
+        }
+        EXPECT_EQ(missing, 0) << "from " << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
+}
+
 TEST(AxisBreaksGallery, ThePictureStandsUnderTheClassName)
 {
     toolstest::StartToolsModules();
