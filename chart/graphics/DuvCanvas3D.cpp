@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -22,6 +23,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/graphics/DuvPicture.h"
+#include "chart/graphics/SpanFill.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/DuvSolids.h"
 #include "platform/core/NumText.h"
@@ -768,9 +770,50 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
     const bool special = FillSpecial(
         PolygonBoundsOrEmpty(points, count - 1),
         [this, &points] { ClipToPolygon(points, static_cast<int>(points.size()), false); }, true);
+    if (!special && FilledBySpans(points.data(), count)) {
+        QPainter& d = Device();
+        if (d.pen().style() == Qt::NoPen) return;
+        d.setBrush(Qt::NoBrush);
+        d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
+        d.setBrush(deviceBrush_);
+        return;
+    }
     Device().drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
     // Later fills need the brush again even when the chart does not change it.
     if (special) RestoreDeviceBrush();
+}
+
+bool TDuvCanvas3D::FilledBySpans(const TPoint* points, int count)
+{
+    QPainter& d = Device();
+    const QBrush& brush = d.brush();
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
+    if (d.testRenderHint(QPainter::Antialiasing) || d.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        d.opacity() != 1.0)
+        return false;
+    QPaintDevice* device = d.device();
+    if (!device || device->devType() != QInternal::Image || d.paintEngine()->type() != QPaintEngine::Raster) return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    if (!d.deviceTransform().isIdentity()) return false;
+    QRect area = image->rect();
+    if (d.hasClipping()) {
+        // Only the canvas's own clip is known here, and only a rectangle clips spans exactly.
+        if (!clip_ || clip_->rectCount() != 1) return false;
+        area &= clip_->boundingRect();
+    }
+    TSpanFill::TTarget target;
+    // The painter writes where the image stood at its start: a detaching bits() would not.
+    target.Bits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));
+    target.Stride = image->bytesPerLine() / 4;
+    target.Left = area.left();
+    target.Top = area.top();
+    target.Right = area.right();
+    target.Bottom = area.bottom();
+    if (!spanFill_) spanFill_ = std::make_unique<TSpanFill>();
+    return spanFill_->Fill(target, points, count, 0xFF000000u | brush.color().rgb());
 }
 
 void TDuvCanvas3D::PolygonFloat(const TPointFloatArray& points) { Polygon(Rounded(points)); }

@@ -20,6 +20,7 @@
 class QPainter;
 class QPainterPath;
 class TCustomDuvGradient;
+class TSpanFill;
 
 class TDuvCanvas3D : public TCanvas3D {
 public:
@@ -198,6 +199,10 @@ private:
     template <class Clip>
     bool FillSpecial(const TRect& bounds, const Clip& clip, bool pictureToo);
     void RestoreDeviceBrush();
+    // Fills an opaque solid polygon into the image itself when the painter would set the same
+    // pixels (aliased, plain, untransformed, unclipped or clipped to a rectangle); false when the
+    // painter must fill it.
+    bool FilledBySpans(const TPoint* points, int count);
     QFont DeviceFont(double angle) const;
     void DrawTextWithEffects(int x, int y, const std::string& text, double angle);
     void DrawTextEffect(TDuvShadow& effect, int sign, int& x, int& y, const std::string& text, double angle);
@@ -234,6 +239,7 @@ private:
         bool Clipped = false;
     };
     std::vector<TTransformEntry> transforms_;
+    std::unique_ptr<TSpanFill> spanFill_;
 };
 
 // The canvas classes a panel may draw with, looked up by exact class name.

@@ -801,7 +801,8 @@ void TMapSeries::RefreshScreenCaches()
         shown_[static_cast<std::size_t>(i)] =
             count > 0 && facts.Active && (!clips || BoxMeetsAxes(facts.Left, facts.Right, facts.Bottom, facts.Top));
     }
-    BuildHitGrid();
+    // The grid serves hit tests only: made by the first one.
+    gridValid_ = false;
     cachesValid_ = true;
 }
 
@@ -923,6 +924,15 @@ void TMapSeries::DrawAllPoints()
         if (shadow_->IsActive()) DrawShadows(*shadow_);
         if (emboss_->IsActive()) DrawShadows(*emboss_);
     }
+    // What pen and brush the canvas holds is known only while this loop draws.
+    drawingAll_ = true;
+    penOnCanvas_ = nullptr;
+    brushOnCanvas_ = nullptr;
+    const TScopeGuard forget([this] {
+        drawingAll_ = false;
+        penOnCanvas_ = nullptr;
+        brushOnCanvas_ = nullptr;
+    });
     if (!chart->View3D() || canvas.SupportsFullRotation()) {
         for (int i = std::max(0, FirstVisibleIndex); i <= LastVisibleIndex && i < n; ++i) DrawPoint(i);
     } else {
@@ -933,6 +943,17 @@ void TMapSeries::DrawAllPoints()
         for (auto it = order.rbegin(); it != order.rend(); ++it) DrawPoint(*it);
     }
     StoreDrawnBounds();
+}
+
+void TMapSeries::AssignShapeBrush(TCanvas3D& canvas, TDuvBrush& brush, TColor color)
+{
+    // The brush the canvas holds from the shape before differs from this one in its colour only.
+    if (&brush == brushOnCanvas_ && brush.Style() != bsClear && !canvas.GetMonochrome()) {
+        canvas.Brush().SetColor(color);
+        return;
+    }
+    canvas.AssignBrushColor(brush, color, brush.BackColor());
+    brushOnCanvas_ = drawingAll_ ? &brush : nullptr;
 }
 
 void TMapSeries::DrawPoint(int index)
@@ -946,17 +967,25 @@ void TMapSeries::DrawPoint(int index)
                                     : s.Active() && s.PointCount() > 0 && ShapeVisible(index);
     if (!shown) return;
     TCanvas3D& canvas = chart->Canvas();
-    if (!ApplyHoverPen(index)) canvas.AssignPen(shape->ParentPen() ? Pen() : s.Pen());
+    if (ApplyHoverPen(index)) {
+        penOnCanvas_ = nullptr;
+    } else {
+        TDuvPen& pen = shape->ParentPen() ? Pen() : s.Pen();
+        // Shapes one after another mostly share the map's pen: the canvas keeps it.
+        if (&pen != penOnCanvas_) canvas.AssignPen(pen);
+        penOnCanvas_ = drawingAll_ ? &pen : nullptr;
+    }
     const TColor c = GetPointColor(index);
     if (c == clNone) {
         canvas.Brush().SetStyle(bsClear);
         canvas.ApplyBrush(canvas.Brush());
+        brushOnCanvas_ = nullptr;
     } else if (shape->ParentBrush()) {
         const TColor own = Brush().Color();
         const TColor fill = own == clDefault ? c : TDuvCanvas::ColorWithAlpha(c, TDuvCanvas::ColorAlpha(own));
-        canvas.AssignBrushColor(Brush(), fill, Brush().BackColor());
+        AssignShapeBrush(canvas, Brush(), fill);
     } else {
-        canvas.AssignBrushColor(s.Brush(), c, s.Brush().BackColor());
+        AssignShapeBrush(canvas, s.Brush(), c);
     }
     const int z = ShapeDepth(index);
     const bool view3D = chart->View3D();
@@ -972,6 +1001,11 @@ void TMapSeries::DrawPoint(int index)
     });
     const TPoint* points = ScreenPoints(index);
     const int count = ScreenCount(index);
+    if (blend || count == 1) {
+        // A blend or a pointer may leave other pen and brush on the canvas.
+        penOnCanvas_ = nullptr;
+        brushOnCanvas_ = nullptr;
+    }
     if (count == 1) {
         TSeriesPointer* pointer = GetPointer();
         pointer->PreparePen(canvas, c);
@@ -1129,6 +1163,10 @@ int TMapSeries::PointAtScreen(int x, int y)
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return -1;
     RefreshScreenCaches();
+    if (!gridValid_) {
+        BuildHitGrid();
+        gridValid_ = true;
+    }
     const int n = static_cast<int>(bounds_.size());
     // In a 3D view every shape has a depth of its own: the mouse point differs per shape.
     if (chart->View3D() || gridColumns_ == 0) {

@@ -303,12 +303,19 @@ private:
     std::vector<unsigned char> shown_;
     bool cachedClip_ = true;
     // The hit grid: cells over the union of the boxes, each listing the shapes whose box meets it.
+    bool gridValid_ = false;
     TRect gridArea_;
     int gridColumns_ = 0, gridRows_ = 0, cellSize_ = 1;
     std::vector<int> cellStart_, cellShapes_;
     // Shapes tried outside the grid, ascending: one-point shapes (their pointer reaches beyond
     // their box) and shapes whose box spans too many cells to list.
     std::vector<int> looseShapes_;
+    // While all shapes are drawn: the pen and brush last assigned to the canvas (none when
+    // unknown), so that shapes sharing them do not assign them again.
+    void AssignShapeBrush(TCanvas3D& canvas, TDuvBrush& brush, TColor color);
+    bool drawingAll_ = false;
+    const TDuvPen* penOnCanvas_ = nullptr;
+    const TDuvBrush* brushOnCanvas_ = nullptr;
     // The outline handed to the canvas and the pixels of each axis, kept from draw to draw.
     TPointArray outline_;
     std::vector<int> xPixels_, yPixels_;

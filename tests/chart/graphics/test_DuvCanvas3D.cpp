@@ -4,7 +4,10 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "chart/graphics/DuvBasePath.h"
@@ -706,3 +709,59 @@ TEST(DuvCanvas3D, GradientFillsStayInsideTheirShape)
 }
 
 }  // namespace
+
+// Polygons drawn through the canvas set the pixels the canvas's painter sets for the same polygon
+// in the state the canvas left it (pen, brush, clip, mode, transform): whichever road the fill
+// takes. Many random outlines, drawn one over another.
+TEST(DuvCanvas3D, PolygonsSetThePixelsTheirPainterSets)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDuvCanvas3D&)> set;
+    };
+    static TDuvTransform moved;
+    moved.Enabled = true;
+    moved.TranslateX = 3;
+    moved.TranslateY = -2;
+    const Case cases[] = {
+        {"pen and brush", [](TDuvCanvas3D&) {}},
+        {"clear pen", [](TDuvCanvas3D& c) { c.Pen().SetStyle(psClear); }},
+        {"dotted pen", [](TDuvCanvas3D& c) { c.Pen().SetStyle(psDot); }},
+        {"wide pen", [](TDuvCanvas3D& c) { c.Pen().SetWidth(3); }},
+        {"clipped to a rectangle", [](TDuvCanvas3D& c) { c.ClipToRect({6, 5, 50, 37}); }},
+        {"clipped to an ellipse", [](TDuvCanvas3D& c) { c.ClipToEllipse({4, 4, 56, 40}, false); }},
+        {"exclusive-or pen", [](TDuvCanvas3D& c) { c.Pen().SetMode(pmXor); }},
+        {"hatched brush", [](TDuvCanvas3D& c) { c.Brush().SetStyle(bsDiagCross); }},
+        {"moved", [](TDuvCanvas3D& c) { c.PushTransform("moved", &moved, nullptr); }},
+    };
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> x(-8, 72), y(-8, 56), corners(2, 9), colour(0, 0xFFFFFF);
+    for (const Case& c : cases) {
+        Fixture f(64, 48);
+        c.set(f.canvas);
+        QPainter& device = *f.canvas.GetHandle();
+        QImage judged = f.Snapshot();
+        for (int k = 0; k < 300; ++k) {
+            TPointArray points(static_cast<std::size_t>(corners(random)));
+            for (TPoint& p : points) p = {x(random), y(random)};
+            if (k % 3 == 0)  // a small ring inside the picture, as the shapes of a map are
+                for (std::size_t i = 0; i < points.size(); ++i)
+                    points[i] = {20 + (k % 17) + static_cast<int>(6 * std::cos(i * 6.28 / points.size())),
+                                 15 + (k % 11) + static_cast<int>(6 * std::sin(i * 6.28 / points.size()))};
+            f.canvas.Brush().SetColor(static_cast<TColor>(colour(random)));
+            {
+                QPainter judge(&judged);
+                judge.setRenderHints(device.renderHints());
+                judge.setPen(device.pen());
+                judge.setBrush(device.brush());
+                judge.setCompositionMode(device.compositionMode());
+                judge.setTransform(device.transform());
+                if (device.hasClipping()) judge.setClipRegion(device.clipRegion());
+                judge.drawPolygon(reinterpret_cast<const QPoint*>(points.data()), static_cast<int>(points.size()),
+                                  Qt::OddEvenFill);
+            }
+            f.canvas.Polygon(points);
+            ASSERT_EQ(f.Snapshot(), judged) << c.name << ", polygon " << k;
+        }
+    }
+}

@@ -226,6 +226,56 @@ TEST_F(MapTest, DrawingOrderPensAndBrushes)
     EXPECT_EQ(drawn[0].Args.rfind("[" + std::to_string(p.X) + ":" + std::to_string(p.Y), 0), 0u) << drawn[0].Args;
 }
 
+// Shapes in a row share pens and brushes, and the canvas is not told them again: every kind of
+// shape after every other still draws with its own.
+TEST_F(MapTest, EveryShapeDrawsWithItsOwnPenAndBrushAfterAnyOther)
+{
+    enum TKind { kParent, kOwnPen, kOwnBrush, kNoColour, kDot, kGlass, kKinds };
+    const char* names[] = {"parent", "own pen", "own brush", "no colour", "dot", "glass"};
+    TMapSeries* map = Add();
+    map->Pen().SetColor(clBlue);
+    std::vector<TKind> kinds;
+    for (int a = 0; a < kKinds; ++a)
+        for (int b = 0; b < kKinds; ++b) kinds.insert(kinds.end(), {static_cast<TKind>(a), static_cast<TKind>(b)});
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const double x = static_cast<double>(i % 12) * 2, y = static_cast<double>(i / 12) * 2;
+        TDuvPolygon* shape = kinds[i] == kDot ? map->Shapes()->AddPolygon() : Square(map, x, y, 1, "", 0.01 * static_cast<double>(i));
+        switch (kinds[i]) {
+        case kOwnPen:
+            shape->SetParentPen(false);
+            shape->GetPen()->SetColor(clGreen);
+            break;
+        case kOwnBrush:
+            shape->SetParentBrush(false);
+            shape->GetBrush()->SetStyle(bsCross);
+            break;
+        case kNoColour: shape->SetColor(clNone); break;
+        case kDot: shape->AddXY(x, y); break;
+        case kGlass: shape->SetTransparency(30); break;
+        default: break;
+        }
+    }
+    chart.Draw();
+    std::vector<TRecordedCall> drawn;
+    for (const TRecordedCall& call : roundtest::SeriesCalls(chart, "Map1"))
+        if (call.Name == "Polygon") drawn.push_back(call);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] == kDot) continue;
+        ASSERT_LT(k, drawn.size());
+        const TRecordedCall& call = drawn[k++];
+        const int index = static_cast<int>(i);
+        const std::string where = std::string(names[kinds[i]]) + " after " + (i ? names[kinds[i - 1]] : "none");
+        EXPECT_EQ(call.PenColor, kinds[i] == kOwnPen ? clGreen : clBlue) << where;
+        EXPECT_TRUE(call.PenVisible) << where;
+        EXPECT_EQ(call.BrushStyle, kinds[i] == kNoColour ? bsClear : kinds[i] == kOwnBrush ? bsCross : bsSolid) << where;
+        if (kinds[i] != kNoColour) {
+            EXPECT_EQ(call.BrushColor, map->GetPointColor(index)) << where;
+        }
+    }
+    EXPECT_EQ(k, drawn.size());
+}
+
 TEST_F(MapTest, PointsOpenShapesTransparencyAndShadows)
 {
     TMapSeries* map = Add();
