@@ -148,6 +148,14 @@ void KeepRoom(QWidget* host, TDuvEditorForm* editor)
     }
 }
 
+void EmbedFormScrolled(TDuvEditorForm* form, QWidget* panel, TPersistent* tag)
+{
+    EmbedScrolledWith(panel, [&](QWidget* host) {
+        EmbedFormWithTag(form, host, tag);
+        return form;
+    });
+}
+
 QWidget* ParentCustomForm(QWidget* control)
 {
     for (QWidget* above = control ? control->parentWidget() : nullptr; above; above = above->parentWidget())

@@ -41,6 +41,23 @@ QWidget* ScrolledHost(QWidget* panel);
 // Keeps room in host for every control form places on its pages, and for the editors its pages
 // embed when they first show.
 void KeepRoom(QWidget* host, TDuvEditorForm* form);
+// The editor make(host) makes and embeds in panel's scroll area, with room kept there for it.
+template <class Make>
+auto EmbedScrolledWith(QWidget* panel, Make&& make)
+{
+    QWidget* host = ScrolledHost(panel);
+    auto* editor = make(host);
+    KeepRoom(host, editor);
+    return editor;
+}
+// A made form embedded that way, holding tag.
+void EmbedFormScrolled(TDuvEditorForm* form, QWidget* panel, TPersistent* tag);
+// An editor of class F for object (F::Embed) embedded that way.
+template <class F, class O>
+F* EmbedScrolled(O* object, QWidget* panel)
+{
+    return EmbedScrolledWith(panel, [object](QWidget* host) { return F::Embed(object, host); });
+}
 // The nearest form above control (control itself not counted); null when none.
 QWidget* ParentCustomForm(QWidget* control);
 // Scales form to the resolution of the form it lies on, when that differs from its own.
