@@ -113,10 +113,9 @@ protected:
         for (QTabWidget* pages : OuterPages(form.TreeClient())) WalkTabs(form, pages, where, faults);
     }
 
-    // Faults left open: the room an embedded form keeps counts neither controls placed beside its
-    // pages (the clustering editor's button) nor tabs it takes over from another form (the title's
-    // text tabs), the title form grows its window to show them, and the gradient editor's colour
-    // row is wider than the pages that embed it (which also grow the window).
+    // Faults left open: the room an embedded form keeps does not count controls placed beside its
+    // pages (the clustering editor's button), and the gradient editor's colour row is wider than
+    // the pages that embed it.
     static bool KnownOpen(const std::string& fault)
     {
         struct TOpen {
@@ -125,12 +124,7 @@ protected:
         };
         static constexpr TOpen kOpen[] = {
             {"TClusteringTool", "QPushButton(Button4) shows"},
-            {"TLegendPaletteTool / Titles", "QLabel(LAngle) shows"},
-            {"TLegendPaletteTool / Titles", "QSlider(TBAngle) shows"},
-            {"TLegendPaletteTool / Titles", "the editor changed its size by itself"},
             {"", "QDialog(DuvGradientEditor) > QCheckBox(CBSameAsEnd) shows"},
-            {"TLegendPaletteTool / Panel", "the editor changed its size by itself"},
-            {"TExtraLegendTool / Symbols / Gradient", "the editor changed its size by itself"},
         };
         for (const TOpen& open : kOpen)
             if (fault.starts_with(open.Page) && fault.find(open.Fault) != std::string::npos) return true;
