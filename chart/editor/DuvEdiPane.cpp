@@ -273,11 +273,10 @@ void GrowScrolledToShow(QWidget* page, QWidget* content)
     for (int pass = 0; pass < 3; ++pass) {
         const QSize over = Overflow(page);
         if (over.width() <= 0 && over.height() <= 0) return;
-        const QSize want = content->size() + QSize(over.width() > 0 ? over.width() + 4 : 0,
-                                                   over.height() > 0 ? over.height() + 4 : 0);
-        content->setMinimumSize(content->minimumSize().expandedTo(want));
+        KeepScrolledRoom(content, content->size() + QSize(over.width() > 0 ? over.width() + 4 : 0,
+                                                          over.height() > 0 ? over.height() + 4 : 0));
         const QSize before = page->size();
-        content->resize(content->size().expandedTo(want));
+        content->resize(content->size().expandedTo(content->minimumSize()));
         if (page->size() == before) return;  // the page does not follow its content
     }
 }
