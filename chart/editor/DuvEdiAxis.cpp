@@ -398,13 +398,6 @@ void SetTextQuietly(QLineEdit* edit, const std::string& text)
     edit->setText(QString::fromStdString(text));
 }
 
-template <class F>
-F* KeepingRoom(QWidget* host, F* editor)
-{
-    KeepRoom(host, editor);
-    return editor;
-}
-
 }  // namespace
 
 void FillAxesList(TCustomAxisPanel* chart, TStringList& list, bool depthAxes)
@@ -852,8 +845,7 @@ void TFormDuvAxis::PartPens(bool makeShown)
         TDuvEditorForm*& editor = subEditors_[name];
         // Made the first time its tab shows; reloaded for the current axis after that.
         if (!editor && makeShown && panel->isVisibleTo(this)) {
-            QWidget* host = ScrolledHost(panel);
-            editor = KeepingRoom(host, TPenDialog::Embed(of(axis_), host));
+            editor = EmbedScrolledWith(panel, [&](QWidget* host) { return TPenDialog::Embed(of(axis_), host); });
         } else if (editor) {
             editor->RefreshControls(of(axis_));
         }
@@ -911,8 +903,9 @@ void TFormDuvAxis::LBItemsClick()
     } else if (format) {
         format->RefreshControls(item->GetFormat());
     } else {
-        QWidget* host = ScrolledHost(Built().Control("PanelItemFormat"));
-        format = KeepingRoom(host, TFormDuvShape::CreateForShape(this, item->GetFormat(), host));
+        format = EmbedScrolledWith(Built().Control("PanelItemFormat"), [&](QWidget* host) {
+            return TFormDuvShape::CreateForShape(this, item->GetFormat(), host);
+        });
     }
     SetTextQuietly(EItemValue, item ? FloatToStr(item->Value()) : std::string());
     EItemValue->setEnabled(item != nullptr);
@@ -958,15 +951,13 @@ void TFormDuvAxis::PartShapes(bool makeShown)
         }
         // Made the first time its sub-tab shows.
         if (!makeShown || !panel->isVisibleTo(this)) continue;
-        QWidget* host = ScrolledHost(panel);
-        if (place.What == Kind::Margins) {
-            editor = KeepingRoom(host, TDuvEditorForm::Embed<TMarginsEditor>(edited, host));
-            continue;
-        }
-        auto* shape = TFormDuvShape::CreateForShape(this, dynamic_cast<TDuvCustomShape*>(edited), host);
-        // The axis background has no text of its own.
-        if (place.What == Kind::Back) shape->PC1->setTabVisible(shape->PC1->indexOf(shape->TabFont), false);
-        editor = KeepingRoom(host, shape);
+        editor = EmbedScrolledWith(panel, [&](QWidget* host) -> TDuvEditorForm* {
+            if (place.What == Kind::Margins) return TDuvEditorForm::Embed<TMarginsEditor>(edited, host);
+            auto* shape = TFormDuvShape::CreateForShape(this, dynamic_cast<TDuvCustomShape*>(edited), host);
+            // The axis background has no text of its own.
+            if (place.What == Kind::Back) shape->PC1->setTabVisible(shape->PC1->indexOf(shape->TabFont), false);
+            return shape;
+        });
     }
 }
 

@@ -463,9 +463,7 @@ void TFormDuvGeneral::LBFontsChange()
     if (!fontEditor_) {
         fontEditor_ = new TDuvFontEditor(nullptr);
         fontEditor_->SetAlign(alClient);
-        QWidget* host = ScrolledHost(PanelFont);
-        EmbedForm(fontEditor_, host);
-        KeepRoom(host, fontEditor_);
+        EmbedFormScrolled(fontEditor_, PanelFont, fontEditor_->Tag());
     }
     fontEditor_->RefreshControls(font);
 }

@@ -253,10 +253,45 @@ void FollowAnchors(TDuvEditorForm* page)
             own->Items.push_back({built.Control(row.Name), row.Place, row.Anchors});
 }
 
+namespace {
+
+// The content of the nearest scroll area around page inside window; null when there is none.
+QWidget* ScrolledContentAround(QWidget* page, QWidget* window)
+{
+    for (QWidget* at = page; at != window; at = at->parentWidget()) {
+        QWidget* parent = at->parentWidget();
+        if (!parent) return nullptr;
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (area && parent == area->viewport()) return at;
+    }
+    return nullptr;
+}
+
+// The content grows until every shown control of page lies whole in it: the user scrolls there.
+void GrowScrolledToShow(QWidget* page, QWidget* content)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize over = Overflow(page);
+        if (over.width() <= 0 && over.height() <= 0) return;
+        KeepScrolledRoom(content, content->size() + QSize(over.width() > 0 ? over.width() + 4 : 0,
+                                                          over.height() > 0 ? over.height() + 4 : 0));
+        const QSize before = page->size();
+        content->resize(content->size().expandedTo(content->minimumSize()));
+        if (page->size() == before) return;  // the page does not follow its content
+    }
+}
+
+}  // namespace
+
 void GrowWindowToShow(QWidget* page)
 {
     QWidget* window = page->window();
     if (window == page || !page->isVisible()) return;
+    // A page in a scroll area is scrolled to: what it scrolls in grows, never the window.
+    if (QWidget* content = ScrolledContentAround(page, window)) {
+        GrowScrolledToShow(page, content);
+        return;
+    }
     // Controls that follow the growing edges need no second pass; fixed ones may sit in growing parents.
     for (int pass = 0; pass < 3; ++pass) {
         const QSize over = Overflow(page);

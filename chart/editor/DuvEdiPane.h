@@ -33,7 +33,8 @@ std::unique_ptr<QImage> FilterPreviewPicture(TCustomDuvPanel& panel);
 
 // The editors the chart's pages embed (pen, gradient, shape, text) are larger than the chart
 // editor's first size: the window holding page grows until every shown control of page lies
-// whole inside it, as far as the screen allows.
+// whole inside it, as far as the screen allows. A page inside a scroll area grows what it
+// scrolls in instead; the window keeps its size.
 void GrowWindowToShow(QWidget* page);
 // GrowWindowToShow after every tab change of every page control inside page, those made later
 // by the embedded editors included.

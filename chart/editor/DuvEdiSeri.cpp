@@ -904,6 +904,8 @@ void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
     SetIndexQuietly(CBDataSourcestyle, -1);
     PageSeriesChange();
     PaintSwatch();
+    // Room for this series' editor, not for the one before.
+    KeepRoomAnew(this);
 }
 
 void TFormDuvSeries::RemoveEditorTabs()

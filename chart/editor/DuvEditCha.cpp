@@ -748,7 +748,8 @@ void TChartEditForm::CreateSubPageForm(QWidget* sheet)
             if (seriesPage_) seriesPage_->FillAxisCombos();
         };
     form->SetAlign(alClient);
-    EmbedFormWithTag(form, sheet, edited);
+    // A page keeps the places it was designed with and scrolls in a smaller sheet.
+    EmbedFormScrolled(form, sheet, edited);
     TranslateControlWith(form, form->TranslationExclusions());
 }
 
@@ -786,10 +787,9 @@ void TChartEditForm::MainPageChange()
         ShowSeriesPage();
     else if (sheet == TabData)
         EnterDataPage();
-    else if (sheet == TabTools || sheet == TabAnimations) {
+    else if (sheet == TabTools || sheet == TabAnimations)
         EnterToolsPage(sheet == TabAnimations);
-        GrowToFit(sheet, NeededSize(sheet));
-    } else if (sheet == TabExport)
+    else if (sheet == TabExport)
         EnterExportPage();
     else if (sheet == TabPrint)
         EnterPrintPage();
@@ -922,22 +922,22 @@ void TChartEditForm::EnterToolsPage(bool animations)
         page->OnObjectRemoving = [this](TObject* object) { RemoveToolNode(object); };
     }
     form->SetAlign(alClient);
-    EmbedFormWithTag(form, animations ? TabAnimations : TabTools, Chart());
+    EmbedFormScrolled(form, animations ? TabAnimations : TabTools, Chart());
 }
 
 namespace {
-// A dialog of the output library shown inside a sheet.
+// A dialog of the output library shown inside a sheet, scrolled in a sheet smaller than its
+// least size: the editor keeps its size.
 void PutInSheet(QWidget* dialog, QWidget* sheet)
 {
-    auto* box = qobject_cast<QBoxLayout*>(sheet->layout());
-    if (!box) {
-        box = new QVBoxLayout(sheet);
-        box->setContentsMargins(0, 0, 0, 0);
-    }
-    dialog->setParent(sheet, Qt::Widget);
+    QWidget* host = ScrolledHost(sheet);
+    auto* box = new QVBoxLayout(host);
+    box->setContentsMargins(0, 0, 0, 0);
+    // Its least size changes as it lays out (the margins block): the host follows each change.
+    box->setSizeConstraint(QLayout::SetMinimumSize);
+    dialog->setParent(host, Qt::Widget);
     box->addWidget(dialog);
     dialog->show();
-    GrowToFit(sheet, dialog->minimumSizeHint());
 }
 }  // namespace
 
@@ -1009,7 +1009,8 @@ void TChartEditForm::EnsureSeriesPage()
         }
     }
     seriesForm_->SetAlign(alClient);
-    EmbedFormWithTag(seriesForm_, TabSeries, selected);
+    // At the sheet's width (its controls follow their anchors there), scrolled down to the rest.
+    EmbedFormScrolled(seriesForm_, TabSeries, selected, false);
     std::vector<QWidget*> excluded = seriesForm_->TranslationExclusions();
     if (seriesPage_ && seriesPage_->SeriesCombo()) excluded.push_back(seriesPage_->SeriesCombo());
     TranslateControlWith(seriesForm_, excluded);

@@ -247,9 +247,7 @@ void TFormDuvTools::LBToolsClick()
         TranslateControl(editor_);
         editor_->SetAlign(alClient);
         // In a scroll area: at the editor's size a tool editor's pages may need more room.
-        QWidget* host = ScrolledHost(PanelToolEditor);
-        EmbedFormWithTag(editor_, host, tool);
-        KeepRoom(host, editor_);
+        EmbedFormScrolled(editor_, PanelToolEditor, tool);
     }
     RefreshButtons();
 }

@@ -2,6 +2,8 @@
 
 #include "chart/editor/DuvGalleryPanel.h"
 
+#include <QAbstractScrollArea>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -102,18 +104,39 @@ QSize PlacedRoom(const TDuvEditorForm* form)
     return room + QSize(20, tabs + 20);
 }
 
+// A form inside a scroll area of the form it lies in scrolls on its own.
+bool ScrollsInside(const QWidget* widget, const QWidget* form)
+{
+    for (const QWidget* above = widget->parentWidget(); above && above != form; above = above->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(above)) return true;
+    return false;
+}
+
+// The scroll area host is the content of; null when it is none.
+QScrollArea* AreaOf(const QWidget* host)
+{
+    const QWidget* viewport = host->parentWidget();
+    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == host ? area : nullptr;
+}
+
 }  // namespace
 
-QWidget* ScrolledHost(QWidget* panel)
+QWidget* ScrolledHost(QWidget* panel, bool across)
 {
     if (auto* scroll = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) return scroll->widget();
-    auto* fill = new QVBoxLayout(panel);
-    fill->setContentsMargins(0, 0, 0, 0);
+    // A panel laid out already takes the scroll area into its box.
+    auto* fill = qobject_cast<QBoxLayout*>(panel->layout());
+    if (!fill) {
+        fill = new QVBoxLayout(panel);
+        fill->setContentsMargins(0, 0, 0, 0);
+    }
     auto* scroll = new QScrollArea(panel);
     scroll->setObjectName(panel->objectName() + "Scroll");
     scroll->setAccessibleName(panel->accessibleName());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    if (!across) scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* host = new QWidget;
     host->setObjectName(panel->objectName() + "Host");
     host->setAccessibleName(panel->accessibleName());
@@ -125,16 +148,23 @@ QWidget* ScrolledHost(QWidget* panel)
     return host;
 }
 
+void KeepScrolledRoom(QWidget* host, QSize room)
+{
+    if (const QScrollArea* area = AreaOf(host); area && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        room.setWidth(0);
+    host->setMinimumSize(room.expandedTo(host->minimumSize()));
+}
+
 void KeepRoom(QWidget* host, TDuvEditorForm* editor)
 {
     QSize room = PlacedRoom(editor);
     for (QWidget* child : editor->findChildren<QWidget*>()) {
         auto* inner = dynamic_cast<TDuvEditorForm*>(child);
-        if (!inner || !inner->isVisibleTo(editor)) continue;
+        if (!inner || !inner->isVisibleTo(editor) || ScrollsInside(inner, editor)) continue;
         const QPoint at = inner->mapTo(editor, QPoint(0, 0));
         room = room.expandedTo(QSize(at.x(), at.y()) + PlacedRoom(inner));
     }
-    host->setMinimumSize(room.expandedTo(host->minimumSize()));
+    KeepScrolledRoom(host, room);
     for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
         if (pages->property("roomKept").toBool()) continue;
         pages->setProperty("roomKept", true);
@@ -146,6 +176,25 @@ void KeepRoom(QWidget* host, TDuvEditorForm* editor)
             });
         });
     }
+}
+
+void KeepRoomAnew(QWidget* inside)
+{
+    for (QWidget* host = inside; host; host = host->parentWidget()) {
+        if (!AreaOf(host)) continue;
+        host->setMinimumSize(0, 0);
+        for (TDuvEditorForm* form : host->findChildren<TDuvEditorForm*>(Qt::FindDirectChildrenOnly)) KeepRoom(host, form);
+        return;
+    }
+}
+
+void EmbedFormScrolled(TDuvEditorForm* form, QWidget* panel, TPersistent* tag, bool across)
+{
+    ScrolledHost(panel, across);
+    EmbedScrolledWith(panel, [&](QWidget* host) {
+        EmbedFormWithTag(form, host, tag);
+        return form;
+    });
 }
 
 QWidget* ParentCustomForm(QWidget* control)

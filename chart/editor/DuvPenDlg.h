@@ -36,11 +36,34 @@ void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag);
 void EmbedForm(TDuvEditorForm* form, QWidget* parent);
 // The widget an embedded editor fills inside panel, in a scroll area filling panel (made once
 // per panel): an editor keeps the places it was designed with, so in a panel smaller than those
-// it scrolls instead of being cut off.
-QWidget* ScrolledHost(QWidget* panel);
+// it scrolls instead of being cut off. Not across: it scrolls only down and takes the panel's
+// width, its controls following their anchors.
+QWidget* ScrolledHost(QWidget* panel, bool across = true);
+// Host keeps at least room (only its height when it does not scroll across).
+void KeepScrolledRoom(QWidget* host, QSize room);
 // Keeps room in host for every control form places on its pages, and for the editors its pages
 // embed when they first show.
 void KeepRoom(QWidget* host, TDuvEditorForm* form);
+// Measures anew the room of the scrolled host around inside, for the editors it shows now
+// (not those shown before).
+void KeepRoomAnew(QWidget* inside);
+// The editor make(host) makes and embeds in panel's scroll area, with room kept there for it.
+template <class Make>
+auto EmbedScrolledWith(QWidget* panel, Make&& make)
+{
+    QWidget* host = ScrolledHost(panel);
+    auto* editor = make(host);
+    KeepRoom(host, editor);
+    return editor;
+}
+// A made form embedded that way, holding tag.
+void EmbedFormScrolled(TDuvEditorForm* form, QWidget* panel, TPersistent* tag, bool across = true);
+// An editor of class F for object (F::Embed) embedded that way.
+template <class F, class O>
+F* EmbedScrolled(O* object, QWidget* panel)
+{
+    return EmbedScrolledWith(panel, [object](QWidget* host) { return F::Embed(object, host); });
+}
 // The nearest form above control (control itself not counted); null when none.
 QWidget* ParentCustomForm(QWidget* control);
 // Scales form to the resolution of the form it lies on, when that differs from its own.

@@ -170,9 +170,7 @@ void TLegendPaletteEditor::AddPageEditors()
         auto* titles = new TFormDuvTitle(page, chart().Title(), &chart());
         titles->SetAlign(alClient);
         // Its pages are lower than the title page's own: it scrolls.
-        QWidget* host = ScrolledHost(page);
-        EmbedForm(titles, host);
-        KeepRoom(host, titles);
+        EmbedFormScrolled(titles, page, titles->Tag());
         return titles;
     });
 }

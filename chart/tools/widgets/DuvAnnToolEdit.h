@@ -100,16 +100,5 @@ private:
     bool hideTextPage_ = false;
 };
 
-// An editor of class F embedded in a page for object (F::Embed), in a scroll area: the tool
-// editors' pages are smaller than the editors they embed.
-template <class F, class O>
-F* EmbedScrolled(O* object, QWidget* page)
-{
-    QWidget* host = ScrolledHost(page);
-    F* editor = F::Embed(object, host);
-    KeepRoom(host, editor);
-    return editor;
-}
-
 void DuvAnnToolEditInitialization();
 void DuvAnnToolEditFinalization();

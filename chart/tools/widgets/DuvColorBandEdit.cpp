@@ -266,9 +266,8 @@ void TColorBandToolEditor::PageControl1Change()
     if (page == TabBorder && !borderEditor_)
         borderEditor_ = EmbedScrolled<TPenDialog>(static_cast<TPen*>(band->GetPen()), TabBorder);
     if (page == TabPicture && !pictureEditor_) {
-        QWidget* host = ScrolledHost(TabPicture);
-        pictureEditor_ = TBackImageEditor::Embed(host, band->GetPicture());
-        KeepRoom(host, pictureEditor_);
+        pictureEditor_ =
+            EmbedScrolledWith(TabPicture, [band](QWidget* host) { return TBackImageEditor::Embed(host, band->GetPicture()); });
     }
 }
 

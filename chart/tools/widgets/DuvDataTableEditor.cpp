@@ -112,9 +112,7 @@ void TDataTableEditor::FormShow()
         fontEditor_ = EmbedFontEditor(TabText);
         fontEditor_->RefreshControls(&tool->Font());
         // The legend's pages lie inside a page and are lower than the font editor: it scrolls there.
-        QWidget* host = ScrolledHost(TabLegendText);
-        legendFontEditor_ = EmbedFontEditor(host);
-        KeepRoom(host, legendFontEditor_);
+        legendFontEditor_ = EmbedScrolledWith(TabLegendText, [](QWidget* host) { return EmbedFontEditor(host); });
         legendFontEditor_->RefreshControls(tool->Legend().Font());
     }
 }

@@ -41,11 +41,12 @@ void TExtraLegendEditor::FormShow()
     TExtraLegendTool* tool = ExtraLegend();
     if (!tool || legendEditor_) return;
     TChartLegend* legend = tool->Legend();
-    QWidget* host = ScrolledHost(PanelLegend);
-    legendEditor_ = TFormDuvLegend::CreateForLegend(host, legend);
-    legendEditor_->SetAlign(alClient);
-    EmbedFormWithTag(legendEditor_, host, legend);
-    KeepRoom(host, legendEditor_);
+    legendEditor_ = EmbedScrolledWith(PanelLegend, [legend](QWidget* host) {
+        TFormDuvLegend* editor = TFormDuvLegend::CreateForLegend(host, legend);
+        editor->SetAlign(alClient);
+        EmbedFormWithTag(editor, host, legend);
+        return editor;
+    });
 }
 
 void DuvExtraLegendToolEditorInitialization()

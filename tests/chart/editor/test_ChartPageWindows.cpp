@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <functional>
 
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvEdi3D.h"
 #include "chart/editor/DuvEdiLege.h"
 #include "chart/editor/DuvEdiPage.h"
@@ -54,7 +55,8 @@ void CheckShown(TChartEditForm& form, QWidget* sheet, TDuvEditorForm* page, cons
     const QSize frame = form.frameGeometry().size();
     EXPECT_LE(frame.width(), 1366);
     EXPECT_LE(frame.height(), 768);
-    EXPECT_TRUE(QRect(QPoint(), sheet->size()).contains(page->geometry())) << "the page fills its sheet";
+    EXPECT_TRUE(QRect(QPoint(), ScrolledHost(sheet)->size()).contains(page->geometry()))
+        << "the page fills what it scrolls in inside its sheet";
     for (QWidget* child : page->findChildren<QWidget*>()) {
         if (!child->isVisible() || InsideScrollArea(child, page)) continue;
         const QRect shown(child->mapTo(page, QPoint()), child->size());

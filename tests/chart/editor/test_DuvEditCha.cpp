@@ -20,6 +20,7 @@
 
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/editor/support_EditorDialogs.h"
 #include "chart/engine/ChartLegend.h"
@@ -108,7 +109,8 @@ TEST_F(EditForm, TheSheetsComeInTheirOrder)
 }
 
 // The pages stretch with the window, the bottom strip keeps to its bottom; the print page's
-// dialog, less small than the pages, makes the window grow rather than squeezing its controls.
+// dialog, less small than the pages, scrolls there at its least size: neither squeezed nor
+// growing the window.
 TEST_F(EditForm, ThePagesFollowTheWindowsSize)
 {
     AddLine("One");
@@ -118,9 +120,11 @@ TEST_F(EditForm, ThePagesFollowTheWindowsSize)
     EXPECT_EQ(form->MainPage->size(), QSize(before.width() + 100, before.height() + 80 - 34));
     EXPECT_EQ(form->PanBottom->geometry().bottom(), form->height() - 1);
     form->MainPage->setCurrentWidget(form->TabPrint);
+    QApplication::processEvents();
     const QSize least = form->PreviewForm()->minimumSizeHint();
-    EXPECT_GE(form->TabPrint->width(), least.width());
-    EXPECT_GE(form->TabPrint->height(), least.height());
+    EXPECT_GE(form->PreviewForm()->width(), least.width());
+    EXPECT_GE(form->PreviewForm()->height(), least.height());
+    EXPECT_EQ(form->size(), before + QSize(100, 80));
 }
 
 TEST_F(EditForm, TheFormBuildsFromItsTableWithEveryControlNamed)
@@ -399,7 +403,7 @@ TEST_F(EditForm, EachSheetMakesItsPageOnceWithItsObject)
         ASSERT_EQ(TRecordingPage::Made.size(), before + 1);
         TRecordingPage* page = TRecordingPage::Made.back();
         EXPECT_EQ(form->PageForm(c.sheet), page);
-        EXPECT_EQ(page->parentWidget(), c.sheet);
+        EXPECT_EQ(page->parentWidget(), ScrolledHost(c.sheet)) << "in the sheet's scroll area";
         EXPECT_EQ(page->Tag(), c.edited);
         EXPECT_EQ(page->Tags, std::vector<TPersistent*>{c.edited}) << "shown once, with its object";
         int translations = 0;
@@ -500,7 +504,7 @@ TEST_F(EditForm, ExportAndPrintPagesEmbedTheOutputDialogs)
     form->MainPage->setCurrentWidget(form->TabExport);
     TDuvExportForm* exporter = form->ExportForm();
     ASSERT_NE(exporter, nullptr);
-    EXPECT_EQ(exporter->parentWidget(), form->TabExport);
+    EXPECT_EQ(exporter->parentWidget(), ScrolledHost(form->TabExport));
     EXPECT_FALSE(exporter->isWindow());
     EXPECT_EQ(exporter->Panel, chart);
     EXPECT_TRUE(exporter->BClose->isHidden());
@@ -513,7 +517,7 @@ TEST_F(EditForm, ExportAndPrintPagesEmbedTheOutputDialogs)
 
     TChartPreview* preview = form->PreviewForm();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->parentWidget(), form->TabPrint);
+    EXPECT_EQ(preview->parentWidget(), ScrolledHost(form->TabPrint));
     EXPECT_FALSE(preview->isWindow());
     EXPECT_EQ(preview->Preview().Panel(), chart);
     EXPECT_TRUE(preview->ClosePanel()->isHidden());

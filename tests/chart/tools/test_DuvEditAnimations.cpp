@@ -542,6 +542,7 @@ TEST_F(AnimationsPage, TheChartEditorsTabShowsThePageForTheChart)
     TDuvAnimationTool* second = AddGroup();
     second->SetName("Finale");
     auto form = Open();
+    const QSize opened = form->size();
     ASSERT_TRUE(form->MainPage->isTabVisible(form->MainPage->indexOf(form->TabAnimations)));
     form->MainPage->setCurrentWidget(form->TabAnimations);
     QApplication::processEvents();
@@ -552,9 +553,10 @@ TEST_F(AnimationsPage, TheChartEditorsTabShowsThePageForTheChart)
     EXPECT_EQ(ListTexts(page->LBAnims), (std::vector<std::string>{first->Name(), "Finale"}));
     EXPECT_EQ(page->SelectedGroup(), first);
     EXPECT_TRUE(page->isVisible());
-    // The editor grew to show the page whole, not squeezed into its designed size.
-    EXPECT_LE(page->minimumWidth(), form->TabAnimations->width());
-    EXPECT_LE(page->minimumHeight(), form->TabAnimations->height());
+    // The page keeps its least size and scrolls, neither squeezed nor growing the editor.
+    EXPECT_LE(page->minimumWidth(), page->width());
+    EXPECT_LE(page->minimumHeight(), page->height());
+    EXPECT_EQ(form->size(), opened);
     EXPECT_EQ(qbtest::LayoutFaults(page), std::vector<std::string>{});
     // A group added elsewhere shows when the tab is entered again; the selection stays.
     page->LBAnims->setCurrentRow(1);

@@ -1,9 +1,11 @@
-// The chart editor at the size it opens with (the tree beside the pages): the editor of every
-// tool on each of its tabs shows its controls whole or lets the user scroll to them, and the
-// editor keeps its size.
+// The chart editor at the size it opens with (the tree beside the pages): every page and the
+// editor of every tool, on each of their tabs, show their controls whole or let the user scroll
+// to them, and the editor keeps its size.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <memory>
@@ -113,10 +115,9 @@ protected:
         for (QTabWidget* pages : OuterPages(form.TreeClient())) WalkTabs(form, pages, where, faults);
     }
 
-    // Faults left open: the room an embedded form keeps counts neither controls placed beside its
-    // pages (the clustering editor's button) nor tabs it takes over from another form (the title's
-    // text tabs), the title form grows its window to show them, and the gradient editor's colour
-    // row is wider than the pages that embed it (which also grow the window).
+    // Faults left open: the room an embedded form keeps does not count controls placed beside its
+    // pages (the clustering editor's button), and the gradient editor is larger than the pages
+    // that embed it (its colour row, the zoom pen's radial labels).
     static bool KnownOpen(const std::string& fault)
     {
         struct TOpen {
@@ -125,16 +126,21 @@ protected:
         };
         static constexpr TOpen kOpen[] = {
             {"TClusteringTool", "QPushButton(Button4) shows"},
-            {"TLegendPaletteTool / Titles", "QLabel(LAngle) shows"},
-            {"TLegendPaletteTool / Titles", "QSlider(TBAngle) shows"},
-            {"TLegendPaletteTool / Titles", "the editor changed its size by itself"},
             {"", "QDialog(DuvGradientEditor) > QCheckBox(CBSameAsEnd) shows"},
-            {"TLegendPaletteTool / Panel", "the editor changed its size by itself"},
-            {"TExtraLegendTool / Symbols / Gradient", "the editor changed its size by itself"},
+            {"Chart / General / Zoom / Border / Gradient / Options", "QDialog(DuvGradientEditor) > QLabel("},
         };
         for (const TOpen& open : kOpen)
             if (fault.starts_with(open.Page) && fault.find(open.Fault) != std::string::npos) return true;
         return false;
+    }
+
+    // The sheets the tree lists, in its order.
+    static std::vector<QTreeWidgetItem*> Sheets(TChartEditForm& form)
+    {
+        std::vector<QTreeWidgetItem*> sheets;
+        for (QTreeWidgetItemIterator it(form.Tree); *it; ++it)
+            if (TChartEditForm::TreeNodeKind(*it) == TChartEditForm::TTreeNodeKind::Sheet) sheets.push_back(*it);
+        return sheets;
     }
 
     static void Report(const std::set<std::string>& faults)
@@ -153,6 +159,61 @@ protected:
     TScriptedUiServices ui;
     TScopedUiServices scope{ui};
 };
+
+// Every sheet of the tree, each tab of its pages.
+TEST_F(EditorRoom, EveryChartPageShowsItsControlsOrScrollsToThem)
+{
+    CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), nullptr)->FillSampleValues(0);
+    auto form = Open();
+    ASSERT_TRUE(form->TreeActive());
+    const std::vector<QTreeWidgetItem*> sheets = Sheets(*form);
+    EXPECT_GT(sheets.size(), 12u);
+    std::set<std::string> faults;
+    for (QTreeWidgetItem* sheet : sheets) {
+        form->Tree->setCurrentItem(sheet);
+        WalkShown(*form, sheet->text(0).toStdString(), faults);
+    }
+    Report(faults);
+}
+
+// Each sheet opens at the top of what it scrolls, and neither it nor a pattern's "Custom" tab
+// changes the editor's size (those that did kept it grown for good).
+TEST_F(EditorRoom, TheEditorKeepsItsSizeOnEveryPage)
+{
+    CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), nullptr)->FillSampleValues(0);
+    auto form = Open();
+    ASSERT_EQ(form->size(), kOpened);
+    const auto chosen = [&](QWidget* part, const QString& caption) {
+        for (QTabWidget* pages : part->findChildren<QTabWidget*>())
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->isVisible() && pages->isTabVisible(i) && pages->tabText(i) == caption) {
+                    pages->setCurrentIndex(i);
+                    QApplication::processEvents();
+                    return true;
+                }
+        return false;
+    };
+    std::set<std::string> faults;
+    int patterns = 0;
+    for (QTreeWidgetItem* sheet : Sheets(*form)) {
+        const std::string name = sheet->text(0).toStdString();
+        form->Tree->setCurrentItem(sheet);
+        QApplication::processEvents();
+        for (const QScrollArea* area : form->TreeClient()->findChildren<QScrollArea*>())
+            if (area->isVisible() && (area->verticalScrollBar()->value() != 0 || area->horizontalScrollBar()->value() != 0))
+                faults.insert(name + ": opens scrolled to " + std::to_string(area->horizontalScrollBar()->value()) + "," +
+                              std::to_string(area->verticalScrollBar()->value()));
+        KeepSize(*form, name, faults);
+        if (chosen(form->TreeClient(), "Pattern") && chosen(form->TreeClient(), "Custom")) {
+            ++patterns;
+            KeepSize(*form, name + " / Pattern / Custom", faults);
+        }
+    }
+    EXPECT_GT(patterns, 0);
+    form->Tree->setCurrentItem(Sheets(*form).front());
+    KeepSize(*form, "back on the first page", faults);
+    Report(faults);
+}
 
 // A tool of each registered class in one chart; each tool's node shows its editor (the frame
 // tool's pages among them), whole or in a scroll area, at the editor's size.
