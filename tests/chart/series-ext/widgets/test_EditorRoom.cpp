@@ -124,11 +124,9 @@ protected:
             const char* Fault;
         };
         static constexpr TOpen kOpen[] = {
-            {"TClusteringTool", "QPushButton(Button4) shows"},
             {"TLegendPaletteTool / Titles", "QLabel(LAngle) shows"},
             {"TLegendPaletteTool / Titles", "QSlider(TBAngle) shows"},
             {"TLegendPaletteTool / Titles", "the editor changed its size by itself"},
-            {"", "QDialog(DuvGradientEditor) > QCheckBox(CBSameAsEnd) shows"},
             {"TLegendPaletteTool / Panel", "the editor changed its size by itself"},
             {"TExtraLegendTool / Symbols / Gradient", "the editor changed its size by itself"},
         };
