@@ -521,10 +521,8 @@ void TDuvGradientEditor::ApplyEndColorMode()
 {
     BEnd->setVisible(!endColorHidden_);
     BSwap->setVisible(!endColorHidden_);
+    // Kept at its row beside "No Middle": right of Swap it ran past the narrower pages that embed the editor.
     CBSameAsEnd->setVisible(!endColorHidden_);
-    if (endColorHidden_) return;
-    const QRect swap = BSwap->geometry();
-    CBSameAsEnd->move(BSwap->isHidden() ? swap.left() : swap.right() + 1 + 30, swap.top() + 4);
 }
 
 int TDuvGradientEditor::SelectedStop() const { return BColor->property("stop").toInt(); }

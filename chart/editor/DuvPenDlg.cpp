@@ -101,7 +101,17 @@ QSize PlacedRoom(const TDuvEditorForm* form)
     int tabs = 0;
     for (const QTabWidget* pages : form->findChildren<QTabWidget*>())
         tabs = std::max(tabs, pages->tabBar()->sizeHint().height());
-    return room + QSize(20, tabs + 20);
+    // Pages that grow with the form keep what is designed around them (a row above, a button
+    // below) at its distance, so that stays in the room too.
+    QSize around;
+    for (const TControlRow& row : table.Rows) {
+        if (*row.Parent || row.Kind != TControlKind::PageControl || row.Hidden || row.Place.isEmpty()) continue;
+        const bool wide = (row.Anchors & (faLeft | faRight)) == (faLeft | faRight);
+        const bool tall = (row.Anchors & (faTop | faBottom)) == (faTop | faBottom);
+        around = around.expandedTo(QSize(wide ? table.DesignClient.width() - row.Place.width() : 0,
+                                         tall ? table.DesignClient.height() - row.Place.height() : 0));
+    }
+    return room + QSize(20, tabs + 20) + around;
 }
 
 // A form inside a scroll area of the form it lies in scrolls on its own.

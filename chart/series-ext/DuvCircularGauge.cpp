@@ -527,10 +527,9 @@ void TCircularGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int 
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     TGaugeSeriesPointer& ticks = *Ticks();
-    axis.SetTickLength(ticks.VertSize());
-    axis.Ticks()->Assign(&ticks.Pen());
+    HandTicksTo(axis, ticks.VertSize(), ticks.Pen(), false);
     canvas.AssignPen(ticks.Pen());
-    const int length = axis.TickLength();
+    const int length = ticks.VertSize();
     const int rtx = rx - length, rty = ry - length;
     const bool labels = axis.Labels().Visible();
     canvas.AssignFont(*axis.Labels().Font());
@@ -565,8 +564,7 @@ void TCircularGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int 
 void TCircularGauge::DrawMinorTicks(TChartAxis& axis, double increment, int rx, int ry)
 {
     TGaugeSeriesPointer& minor = *MinorTicks();
-    axis.SetMinorTickLength(minor.VertSize());
-    axis.MinorTicks()->Assign(&minor.Pen());
+    HandTicksTo(axis, minor.VertSize(), minor.Pen(), true);
     ParentChart()->Canvas().AssignPen(minor.Pen());
     const int n = axis.MinorTickCount();
     const int arc = DialArcPixels(rx, ry, totalAngle_);
@@ -942,7 +940,7 @@ void TClockGauge::SetActive(bool value)
 void TClockGauge::SetParentChart(TCustomAxisPanel* value)
 {
     TCircularGauge::SetParentChart(value);
-    if (!value || HasState(csDestroying) || IsLoading()) return;
+    if (!value || HasState(csDestroying) || IsLoading() || !AxisIsOwn()) return;
     if (TChartAxis* axis = GetAxis()) {
         axis->SetMinorTickCount(4);
         axis->SetIncrement(1);

@@ -332,6 +332,8 @@ void TGaugeSeries::AssignFormat(const TCustomChartSeries* source)
 void TGaugeSeries::PrepareChart()
 {
     TCustomAxisPanel* chart = ParentChart();
+    // Among series drawn against the axes the chart and its axes stay as the user has them.
+    if (Axis() && !chart->SeriesScalesAxis(this, Axis())) return;
     chart->SetView3DWalls(false);
     chart->SetView3D(false);
     if (auto* full = dynamic_cast<TCustomChart*>(chart)) full->Frame()->SetVisible(false);

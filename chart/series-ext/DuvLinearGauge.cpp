@@ -231,7 +231,29 @@ bool TCustomGaugeMinMax::IsLoading() const
     return HasState(csReading | csLoading) || (chart && chart->HasState(csReading | csLoading));
 }
 
-bool TCustomGaugeMinMax::CanSetupAxis() const { return ParentChart() && !AxisInitialized && !IsLoading(); }
+bool TCustomGaugeMinMax::AxisIsOwn() const
+{
+    const TCustomAxisPanel* chart = ParentChart();
+    const TChartAxis* axis = chart ? GetAxis() : nullptr;
+    return axis && chart->SeriesScalesAxis(this, axis);
+}
+
+void TCustomGaugeMinMax::HandTicksTo(TChartAxis& axis, int length, const TDuvPen& pen, bool minor) const
+{
+    if (!AxisIsOwn()) return;
+    if (minor) {
+        axis.SetMinorTickLength(length);
+        axis.MinorTicks()->Assign(&pen);
+    } else {
+        axis.SetTickLength(length);
+        axis.Ticks()->Assign(&pen);
+    }
+}
+
+bool TCustomGaugeMinMax::CanSetupAxis() const
+{
+    return ParentChart() && !AxisInitialized && !IsLoading() && AxisIsOwn();
+}
 
 void TCustomGaugeMinMax::SetupAxis()
 {
@@ -263,7 +285,8 @@ void TCustomGaugeMinMax::BeforeDestruction()
 {
     // The axis title named the gauge's scale; the axis outlives the gauge.
     TCustomAxisPanel* chart = ParentChart();
-    if (TChartAxis* axis = chart && !chart->HasState(csDestroying) ? GetAxis() : nullptr; axis && axis->PeekTitle()) {
+    if (TChartAxis* axis = chart && !chart->HasState(csDestroying) && AxisIsOwn() ? GetAxis() : nullptr;
+        axis && axis->PeekTitle()) {
         axis->PeekTitle()->SetVisible(false);
         axis->PeekTitle()->SetCaption({});
     }
@@ -383,9 +406,9 @@ void TLinearGauge::SetHorizontal(bool value)
     if (value == Horizontal()) return;
     // A file holds the axes as they were set up: reading one only takes the flag.
     const bool loading = IsLoading();
-    if (TChartAxis* axis = GetAxis(); axis && !loading) axis->GetTitle()->SetCaption({});
+    if (TChartAxis* axis = GetAxis(); axis && !loading && AxisIsOwn()) axis->GetTitle()->SetCaption({});
     TCustomGaugeMinMax::SetHorizontal(value);
-    if (ParentChart() && !loading) SetupAxis();
+    if (ParentChart() && !loading && AxisIsOwn()) SetupAxis();
 }
 
 void TLinearGauge::SetValue(double value)
@@ -482,8 +505,7 @@ void TLinearGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     TGaugeSeriesPointer& ticks = *Ticks();
-    axis.SetTickLength(ticks.VertSize());
-    axis.Ticks()->Assign(&ticks.Pen());
+    HandTicksTo(axis, ticks.VertSize(), ticks.Pen(), false);
     const bool horizontal = Horizontal();
     const TLinearScaleSteps steps = LinearTickSteps(Minimum(), Maximum(), increment, BarLength(), !horizontal);
     const int v = GaugeRound(ticks.HorizSize() * 0.5);
@@ -510,8 +532,7 @@ void TLinearGauge::DrawMinorTicks(TChartAxis& axis, double increment, int penWid
 {
     TGaugeSeriesPointer& minor = *MinorTicks();
     const bool horizontal = Horizontal();
-    axis.SetMinorTickLength(horizontal ? minor.VertSize() : minor.HorizSize());
-    axis.MinorTicks()->Assign(&minor.Pen());
+    HandTicksTo(axis, horizontal ? minor.VertSize() : minor.HorizSize(), minor.Pen(), true);
     const int n = axis.MinorTickCount();
     const int length = BarLength();
     const TLinearScaleSteps steps = LinearTickSteps(Minimum(), Maximum(), increment, length, false);

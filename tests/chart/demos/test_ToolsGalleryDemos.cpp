@@ -4,12 +4,16 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
+#include <set>
+#include <string>
 
 #include "chart/demos/DuvToolsGalleryDemos.h"
 #include "chart/demos/support_DemosTest.h"
 #include "chart/editor/DuvEditorForm.h"
 #include "chart/editor/support_EditorDialogs.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
@@ -140,4 +144,28 @@ TEST_F(ToolDemos, EditOpensTheToolsOwnEditor)
     EXPECT_FALSE(shownClass.empty());
 }
 
+// Each registered tool, on whichever tab of the gallery lists it, shows a picture of its own
+// beside its name, not the faint glyph of its kind (which a selected line hides).
+TEST_F(ToolDemos, EveryToolShowsAPictureOfItsOwn)
+{
+    // Tools no picture has been drawn for yet: they keep the glyph of their kind.
+    static const std::set<std::string> kGlyphOnly = {
+        "TAnnotationTool", "TAxisScrollBarTool", "TChartImageTool", "TClusteringTool", "TCursorTool",
+        "TDragMarksTool",  "TDrawLineTool",      "TFibonacciTool",  "TLegendScrollBar", "TMarksTipTool",
+        "TNearestTool",    "TRectangleTool",     "TRotateTool",     "TSeriesStatsTool", "TSurfaceNearestTool"};
+    const QImage kinds[] = {ToolClassPicture(TDuvCustomToolSeries::StaticClass()),
+                            ToolClassPicture(TDuvCustomToolAxis::StaticClass()),
+                            ToolClassPicture(TDuvCustomTool::StaticClass())};
+    const TDuvToolTypes& classes = GetToolClassList();
+    std::set<std::string> glyphOnly;
+    for (int i = 0; i < classes.Count(); ++i) {
+        const TClassInfo& cls = *classes.ToolClassAt(i);
+        const QImage picture = ToolClassPicture(cls);
+        EXPECT_FALSE(picture.isNull()) << cls.Name();
+        if (std::find(std::begin(kinds), std::end(kinds), picture) != std::end(kinds) && !kGlyphOnly.contains(cls.Name()))
+            glyphOnly.insert(cls.Name());
+    }
+    EXPECT_GT(classes.Count(), 40);
+    EXPECT_TRUE(glyphOnly.empty()) << testing::PrintToString(glyphOnly);
+}
 }  // namespace

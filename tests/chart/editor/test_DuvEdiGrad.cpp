@@ -308,7 +308,12 @@ TEST_F(GradientEditor, TheEndColourHiddenModeHidesEndAndSwap)
         // An invisible gradient still offers its colours in that mode.
         EXPECT_EQ(editor->BStart->isEnabled(), hidden);
         if (!hidden) {
-            EXPECT_EQ(editor->CBSameAsEnd->x(), editor->BSwap->geometry().right() + 1 + 30);
+            // Shown clear of the colour row, where pages narrower than the dialog still show it.
+            const QRect same = editor->CBSameAsEnd->geometry();
+            for (const QWidget* other : std::initializer_list<const QWidget*>{editor->BStart, editor->BMid, editor->BEnd,
+                                                                               editor->BSwap, editor->CBMid, editor->Draw3D1})
+                EXPECT_FALSE(same.intersects(other->geometry())) << other->objectName().toStdString();
+            EXPECT_LE(same.right(), editor->Draw3D1->geometry().right());
         }
     }
     // The form made without its buttons is shorter by the OK button.

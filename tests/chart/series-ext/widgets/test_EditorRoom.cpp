@@ -115,9 +115,8 @@ protected:
         for (QTabWidget* pages : OuterPages(form.TreeClient())) WalkTabs(form, pages, where, faults);
     }
 
-    // Faults left open: the room an embedded form keeps does not count controls placed beside its
-    // pages (the clustering editor's button), and the gradient editor is larger than the pages
-    // that embed it (its colour row, the zoom pen's radial labels).
+    // Faults left open: the gradient editor is taller than the zoom pen's page that embeds it (its
+    // radial labels).
     static bool KnownOpen(const std::string& fault)
     {
         struct TOpen {
@@ -125,8 +124,6 @@ protected:
             const char* Fault;
         };
         static constexpr TOpen kOpen[] = {
-            {"TClusteringTool", "QPushButton(Button4) shows"},
-            {"", "QDialog(DuvGradientEditor) > QCheckBox(CBSameAsEnd) shows"},
             {"Chart / General / Zoom / Border / Gradient / Options", "QDialog(DuvGradientEditor) > QLabel("},
         };
         for (const TOpen& open : kOpen)
