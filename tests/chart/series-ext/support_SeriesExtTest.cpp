@@ -4,7 +4,14 @@
 
 #include <cstdlib>
 
+#include <algorithm>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartRegistry.h"
 #include "chart/series-ext/ChartSeriesExtModules.h"
+#include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/RuRazaziSeries.h"
+#include "platform/core/Random.h"
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "platform/core/ComponentReader.h"
@@ -67,5 +74,16 @@ public:
 [[maybe_unused]] ::testing::Environment* const startSeriesExt = ::testing::AddGlobalTestEnvironment(new TStartSeriesExt);
 
 }  // namespace
+
+void ShowGalleryType(TChart& chart, const TDuvSeriesType& type)
+{
+    SetRandSeed(11);
+    for (int i = 0; i < std::max(1, type.NumGallerySeries); ++i) {
+        TChartSeries* series = CreateChartSeries(&chart, &chart, *type.SeriesClass, nullptr);
+        if (type.SubIndex != 0) series->ApplySubGalleryStyle(type.SubIndex);
+    }
+    for (int i = 0; i < chart.CountSeries(); ++i)
+        if (auto* series = dynamic_cast<TChartSeries*>(chart.GetSeries(i))) series->SetGalleryLook();
+}
 
 }  // namespace seriesexttest

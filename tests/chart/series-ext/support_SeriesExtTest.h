@@ -9,6 +9,7 @@
 
 class TChart;
 class TComponent;
+struct TDuvSeriesType;
 
 namespace seriesexttest {
 
@@ -42,5 +43,9 @@ std::string ExpectWrittenAgainAlike(TComponent& source, TComponent& textCopy, TC
 // The chart saved in both forms equals the seeds <name>.bin and .txt of the fuzz target (written
 // first when QB_UPDATE_SEEDS is set).
 void ExpectFuzzSeeds(TChart& chart, const std::string& target, const std::string& name);
+// The series of a gallery type (as many as its gallery shows, with their sub-style) put on chart
+// with their sample values and gallery look, the random seed set first so that every call gives
+// the same values.
+void ShowGalleryType(TChart& chart, const TDuvSeriesType& type);
 
 }  // namespace seriesexttest

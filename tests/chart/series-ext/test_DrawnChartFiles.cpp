@@ -4,20 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <algorithm>
 #include <memory>
 #include <set>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "chart/engine/Chart.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
-#include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziSeries.h"
-#include "platform/core/Random.h"
 
 namespace {
 
@@ -81,18 +79,11 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedTextsAsBefore)
         if (!type.SeriesClass || type.FunctionClass) continue;
         const std::string name = type.SeriesClass->Name() + " " + std::to_string(type.SubIndex);
         SCOPED_TRACE(name);
-        SetRandSeed(11);
         TChart chart;
         chart.SetBounds(0, 0, 300, 200);
-        for (int i = 0; i < std::max(1, type.NumGallerySeries); ++i) {
-            TChartSeries* series = CreateChartSeries(&chart, &chart, *type.SeriesClass, nullptr);
-            if (type.SubIndex != 0) series->ApplySubGalleryStyle(type.SubIndex);
-        }
+        seriesexttest::ShowGalleryType(chart, type);
         for (int i = 0; i < chart.CountSeries(); ++i)
-            if (auto* series = dynamic_cast<TChartSeries*>(chart.GetSeries(i))) {
-                series->SetGalleryLook();
-                series->Marks().SetVisible(true);
-            }
+            if (auto* series = dynamic_cast<TChartSeries*>(chart.GetSeries(i))) series->Marks().SetVisible(true);
         const std::string before = SavedAsText(chart);
         ASSERT_TRUE(chart.CreatePanelBitmap());
         const std::string after = SavedAsText(chart);
