@@ -16,7 +16,8 @@ def png_chunk(kind, data):
 
 
 def write_png(path, width, height, rows, mono):
-    """rows: per row, a list of 0/1 ink flags (mono) or of (r, g, b) tuples."""
+    """rows: per row, a list of 0/1 ink flags (mono) or of (r, g, b) or (r, g, b, a) tuples."""
+    alpha = not mono and len(rows[0][0]) == 4
     raw = bytearray()
     for row in rows:
         raw.append(0)
@@ -31,9 +32,9 @@ def write_png(path, width, height, rows, mono):
             if width % 8:
                 raw.append(byte << (8 - width % 8))
         else:
-            for r, g, b in row:
-                raw += bytes((r, g, b))
-    header = struct.pack(">IIBBBBB", width, height, 1 if mono else 8, 3 if mono else 2, 0, 0, 0)
+            for pixel in row:
+                raw += bytes(pixel)
+    header = struct.pack(">IIBBBBB", width, height, 1 if mono else 8, 3 if mono else 6 if alpha else 2, 0, 0, 0)
     data = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
     if mono:
         data += png_chunk(b"PLTE", bytes((0, 0, 0, 255, 255, 255)))

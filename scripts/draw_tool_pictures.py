@@ -2,7 +2,7 @@
 """Draws the frame tool's seven built-in frame strips into resources/tools (DuvFrame1..DuvFrame7:
 the left side of a picture frame, outer edge on the left, at their sizes) and the gallery pictures
 of the clip series, full screen, frame, fader, lighting, anti-alias, series band, series region, extra legend,
-transpose, page number, banner, repaint monitor, link, magnify and custom legend tools. Seeded noise only, so running the script
+transpose, page number, banner, repaint monitor, link, magnify, custom legend tools and the tools in PICTURES. Seeded noise only, so running the script
 again gives the same files."""
 import math
 import os
@@ -271,6 +271,134 @@ def icon(kind):
     return rows
 
 
+# Pictures on a clear ground, one character a pixel.
+INKS = {"#": (40, 40, 40), "b": (48, 96, 200), "r": (210, 40, 40), "c": (150, 190, 240), "l": (190, 190, 190),
+        "m": (120, 120, 120), "g": (160, 160, 160), "y": (250, 240, 170), "G": (30, 130, 30), "o": (230, 140, 30),
+        "w": (255, 255, 255)}
+
+PICTURES = {
+    "TAxisArrowTool": [
+        "........r.......", "..#....rrr......", "..#...rrrrr.....", "..#.............",
+        "..#.............", "..#.............", "..#........b.b..", "..#.......bb.bb.",
+        "..#......bbb.bbb", "..#.......bb.bb.", "..#........b.b..", "..#...rrrrr.....",
+        "..#....rrr......", "..#.....r.......", "..##############", "................"],
+    "TAxisScrollTool": [
+        "................", "..#.............", "..#.............", "..#.............",
+        "..#..#..........", "..#..#........b.", "..#.b#........bb", "..#.b#........bb",
+        "..#bb#bbbbbbbbbb", "..#.b#........bb", "..#.b#........bb", "..#..#........b.",
+        "..#..#..........", "..#.............", "..##############", "................"],
+    "TColorBandTool": [
+        "................", "..#.............", "..#.............", "..#.............",
+        "..#.............", "..#ccccccccccccc", "..#ccccccccccccc", "..#ccccccccccccc",
+        "..#ccccccccccccc", "..#ccccccccccccc", "..#.............", "..#.............",
+        "..#.............", "..#.............", "..##############", "................"],
+    "TColorLineTool": [
+        "................", "..#.............", "..#.............", "..#.............",
+        "..#.............", "..#.............", "..#.............", "..#rrrrrrrrrrrrr",
+        "..#rrrrrrrrrrrrr", "..#.............", "..#.............", "..#.............",
+        "..#.............", "..#.............", "..##############", "................"],
+    "TGridBandTool": [
+        "................", "..#.............", "..#lllllllllllll", "..#lllllllllllll",
+        "..#lllllllllllll", "..#mmmmmmmmmmmmm", "..#.............", "..#.............",
+        "..#lllllllllllll", "..#lllllllllllll", "..#lllllllllllll", "..#mmmmmmmmmmmmm",
+        "..#.............", "..#.............", "..##############", "................"],
+    # A callout holding lines of text, its pointer below.
+    "TAnnotationTool": [
+        "................", ".##############.", ".#yyyyyyyyyyyy#.", ".#y##y###y##yy#.",
+        ".#yyyyyyyyyyyy#.", ".#y###y##y###y#.", ".#yyyyyyyyyyyy#.", ".#y##y####yyyy#.",
+        ".#yyyyyyyyyyyy#.", ".#####yy#######.", ".....#y#........", ".....##.........",
+        ".....#..........", "................", "................", "................"],
+    # A line over its axes and a scroll bar under the bottom axis.
+    "TAxisScrollBarTool": [
+        "................", "..#.............", "..#..........r..", "..#.........r.r.",
+        "..#....r...r....", "..#...r.r.r.....", "..#..r...r......", "..#.r...........",
+        "..#.............", "..#.............", "..##############", "................",
+        "..ggggggggggggg.", "..g#llbbbbbll#g.", "..ggggggggggggg.", "................"],
+    # A framed picture: sky, sun and hills.
+    "TChartImageTool": [
+        "................", "................", ".##############.", ".#cccccccccccc#.",
+        ".#ccccccccoocc#.", ".#cccccccooooc#.", ".#ccccccccoocc#.", ".#cccGcccccccc#.",
+        ".#ccGGGcccccGc#.", ".#cGGGGGcccGGG#.", ".#GGGGGGGcGGGG#.", ".#GGGGGGGGGGGG#.",
+        ".##############.", "................", "................", "................"],
+    # Three groups of points, each in its colour.
+    "TClusteringTool": [
+        "................", "..#.............", "..#.......bb....", "..#......bbbb...",
+        "..#.......bb.b..", "..#.............", "..#..rr.........", "..#.rrr.........",
+        "..#..r.r....GG..", "..#.........GGG.", "..#..........G..", "..#.............",
+        "..#.............", "..##############", "................", "................"],
+    # Crossing lines over a line.
+    "TCursorTool": [
+        "................", "..#......r......", "..#......r......", "..#......r......",
+        "..#......r....b.", "..#......r...b..", "..#......r.bb...", "..#......rb.....",
+        "..#rrrrrrrrrrrrr", "..#....b.r......", "..#...b..r......", "..#.bb...r......",
+        "..#b.....r......", "..#......r......", "..##############", "................"],
+    # A mark moved by the four-way arrow, its line down to its point.
+    "TDragMarksTool": [
+        "................", "..........b.....", ".........bbb....", "..........b.....",
+        ".......b..b..b..", "......bbbbbbbbb.", ".......b..b..b..", "..........b.....",
+        ".#######.bbb....", ".#yyyyy#..b.....", ".#y###y#........", ".#yyyyy#........",
+        ".#######........", "....#...........", "...###..........", "...###.........."],
+    # A drawn line with a handle at each end.
+    "TDrawLineTool": [
+        "................", "...........###..", "...........#w#..", "...........###..",
+        "..........r.....", ".........r......", "........r.......", ".......r........",
+        "......r.........", ".....r..........", "....r...........", ".###............",
+        ".#w#............", ".###............", "................", "................"],
+    # A trend line and the retracement levels across it.
+    "TFibonacciTool": [
+        "................", ".rrrrrrrrrrrrr#.", ".............#..", "............#...",
+        "...........#....", ".ooooooooo#oooo.", ".........#......", ".GGGGGGG#GGGGGG.",
+        ".......#........", ".bbbbb#bbbbbbbb.", ".....#..........", ".ggg#gggggggggg.",
+        "...#............", "..#.............", ".#mmmmmmmmmmmmm.", "................"],
+    # A legend with a scroll bar at its right side.
+    "TLegendScrollBar": [
+        "................", ".##############.", ".#rr.ggggg#.#.#.", ".#........#####.",
+        ".#........#lll#.", ".#GG.ggggg#mmm#.", ".#........#mmm#.", ".#........#lll#.",
+        ".#bb.ggggg#lll#.", ".#........#lll#.", ".#........#####.", ".#oo.ggggg#.#.#.",
+        ".##############.", "................", "................", "................"],
+    # A point of a line and the tip shown beside it.
+    "TMarksTipTool": [
+        "................", "......########..", "......#yyyyyy#..", "......#y####y#..",
+        "......#yyyyyy#..", "......########g.", ".....#.......g..", "...bbb......g...",
+        "...bbb.....g....", "...bbbg...g.....", "..g....g.g......", ".g......g.......",
+        "g...............", "................", "................", "................"],
+    # The point nearest the mouse, ringed.
+    "TNearestTool": [
+        "................", "................", "................", "...............g",
+        "......rrr.....g.", ".....r...r..gg..", "....r..b..rg....", "....r.bbb.r.....",
+        "....r..b..r.....", "...g.r...r......", "..g...rrr.......", ".g........#.....",
+        "g.........##....", "..........#w#...", "..........#ww#..", "..........#####."],
+    # A filled rectangle with its four handles.
+    "TRectangleTool": [
+        "................", "................", ".##..........##.", ".##bbbbbbbbbb##.",
+        "..bccccccccccb..", "..bccccccccccb..", "..bccccccccccb..", "..bccccccccccb..",
+        "..bccccccccccb..", "..bccccccccccb..", "..bccccccccccb..", "..bccccccccccb..",
+        ".##bbbbbbbbbb##.", ".##..........##.", "................", "................"],
+    # A box turned by a round arrow.
+    "TRotateTool": [
+        "................", ".....rrrrr......", "...rr.....rr....", "..r.........r...",
+        "..r.........r...", ".r....cccc...r..", ".r...ccccm...r..", ".r...bbbbm...r..",
+        ".r...bbbbm.rrrrr", ".r...bbbb...rrr.", "..r..........r..", "..r.............",
+        "...rr.....r.....", ".....rrrrr......", "................", "................"],
+    # Bars and the line of their mean.
+    "TSeriesStatsTool": [
+        "................", "..#.............", "..#.........bb..", "..#.........bb..",
+        "..#.....bb..bb..", "..#.....bb..bb..", "..#rrrrrrrrrrrrr", "..#.bb..bb..bb..",
+        "..#.bb..bb..bb..", "..#.bb..bb..bb..", "..#.bb..bb..bb..", "..#.bb..bb..bb..",
+        "..#.bb..bb..bb..", "..#.bb..bb..bb..", "..##############", "................"],
+    # Cells of a surface, the nearest one outlined.
+    "TSurfaceNearestTool": [
+        "................", ".mmmmmmmmmmmmm..", ".mcccmcccmyyym..", ".mcccmcccmyyym..",
+        ".mcccmcccmyyym..", ".mmmm#####mmmm..", ".mccc#rrr#ooom..", ".mccc#rrr#ooom..",
+        ".mccc#rrr#ooom..", ".mmmm#####mmmm..", ".myyymooomooom..", ".myyymooomooom..",
+        ".myyymooomooom..", ".mmmmmmmmmmmmm..", "................", "................"],
+}
+
+
+def picture(kind):
+    return [[INKS[c] + (255,) if c in INKS else (0, 0, 0, 0) for c in row] for row in PICTURES[kind]]
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "tools")
     for number, (name, size, base, grain, shine) in enumerate(FRAMES, start=1):
@@ -282,6 +410,8 @@ def main():
                  "TMagnifyTool", "TCustomLegendTool", "TAxisBreaksTool", "TDataTableTool",
                  "TSubChartTool", "TScrollPagerTool"):
         write_png(os.path.join(out, kind + ".png"), 16, 16, icon(kind), False)
+    for kind in PICTURES:
+        write_png(os.path.join(out, kind + ".png"), 16, 16, picture(kind), False)
 
 
 if __name__ == "__main__":

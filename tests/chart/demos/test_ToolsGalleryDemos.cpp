@@ -148,11 +148,6 @@ TEST_F(ToolDemos, EditOpensTheToolsOwnEditor)
 // beside its name, not the faint glyph of its kind (which a selected line hides).
 TEST_F(ToolDemos, EveryToolShowsAPictureOfItsOwn)
 {
-    // Tools no picture has been drawn for yet: they keep the glyph of their kind.
-    static const std::set<std::string> kGlyphOnly = {
-        "TAnnotationTool", "TAxisScrollBarTool", "TChartImageTool", "TClusteringTool", "TCursorTool",
-        "TDragMarksTool",  "TDrawLineTool",      "TFibonacciTool",  "TLegendScrollBar", "TMarksTipTool",
-        "TNearestTool",    "TRectangleTool",     "TRotateTool",     "TSeriesStatsTool", "TSurfaceNearestTool"};
     const QImage kinds[] = {ToolClassPicture(TDuvCustomToolSeries::StaticClass()),
                             ToolClassPicture(TDuvCustomToolAxis::StaticClass()),
                             ToolClassPicture(TDuvCustomTool::StaticClass())};
@@ -162,7 +157,7 @@ TEST_F(ToolDemos, EveryToolShowsAPictureOfItsOwn)
         const TClassInfo& cls = *classes.ToolClassAt(i);
         const QImage picture = ToolClassPicture(cls);
         EXPECT_FALSE(picture.isNull()) << cls.Name();
-        if (std::find(std::begin(kinds), std::end(kinds), picture) != std::end(kinds) && !kGlyphOnly.contains(cls.Name()))
+        if (std::find(std::begin(kinds), std::end(kinds), picture) != std::end(kinds))
             glyphOnly.insert(cls.Name());
     }
     EXPECT_GT(classes.Count(), 40);
