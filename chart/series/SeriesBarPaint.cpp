@@ -68,7 +68,7 @@ bool TCustomBarSeries::IsSolidThinBar(const TRect& r) const
 
 void TCustomBarSeries::DrawAllPoints()
 {
-    if (!CanMergeThinBars()) {
+    if (!CanMergeThinBars() || !THookedPoints(this).Empty()) {
         TChartSeries::DrawAllPoints();
         return;
     }
