@@ -35,9 +35,24 @@ void TCustomBarSeries::DrawPoint(int index)
     if (BarColor == clNone) return;
     BarBoundsOf(index, BarBounds);
     if (IsStackedKind(multiBar_) && GetMandatoryValue(index) == 0) return;
+    if (!CutToPlotBox(BarBounds)) return;
     DrawBarShadow(index, *shadow_);
     DrawBarShadow(index, *emboss_);
     DrawBarBlended(index, Transparency());
+}
+
+bool TCustomBarSeries::CutToPlotBox(TRect& r)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart->View3D() || !chart->ClipPoints() || !chart->ClippingAllowed()) return true;
+    const TRect& plot = chart->ChartRect;
+    auto cut = [](int& a, int& b, int low, int high) {
+        if (std::max(a, b) < low || std::min(a, b) > high) return false;
+        a = std::clamp(a, low, high);
+        b = std::clamp(b, low, high);
+        return true;
+    };
+    return cut(r.Left, r.Right, plot.Left, plot.Right) && cut(r.Top, r.Bottom, plot.Top, plot.Bottom);
 }
 
 // ---------------------------------------------------------------- many thin bars

@@ -952,6 +952,50 @@ TEST_F(SeriesBarTest, ThinBarsDrawnTogetherPaintTheSamePixels)
     }
 }
 
+// A 3D bar chart zoomed into its values, turned or not: the bars end at the top of the plot's
+// box, as bars cut to that range do, and never run up past it into the title.
+TEST_F(SeriesBarTest, ZoomedBarsIn3DStayInThePlotBox)
+{
+    const struct {
+        const char* name;
+        bool orthogonal;
+    } views[] = {{"rotated", false}, {"orthogonal", true}};
+    auto topmostRed = [](const QImage& picture) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 90 && c.green() < 40 && c.blue() < 40) return y;
+            }
+        return picture.height();
+    };
+    for (const auto& view : views) {
+        auto draw = [&](double cap) {
+            TChart chart;
+            chart.SetBounds(0, 0, 400, 300);
+            chart.SetView3D(true);
+            chart.Legend()->SetVisible(false);
+            chart.Title()->SetText("Zoomed bars");
+            TView3DOptions& options = chart.View3DOptions();
+            options.SetOrthogonal(view.orthogonal);
+            if (!view.orthogonal) {
+                options.SetRotation(330);
+                options.SetElevation(340);
+                options.SetPerspective(30);
+            }
+            auto* bars = new TBarSeries(&chart);
+            bars->SetParentChart(&chart);
+            bars->SetSeriesColor(clRed);
+            bars->Marks().SetVisible(false);
+            for (int i = 0; i < 6; ++i) bars->AddBar(std::min(cap, 2.0 + 2 * i));
+            chart.LeftAxis()->SetMinMax(0, 5);
+            return chart.CreatePanelBitmap();
+        };
+        const std::unique_ptr<QImage> zoomed = draw(100), cut = draw(5);
+        ASSERT_TRUE(zoomed && cut);
+        EXPECT_GE(topmostRed(*zoomed), topmostRed(*cut) - 1) << view.name;
+    }
+}
+
 TEST_F(SeriesBarTest, ThinBarsInOneColumnMakeOneCanvasCall)
 {
     TBarChart<> bars({std::vector<double>(400, 5)});
