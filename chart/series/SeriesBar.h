@@ -159,7 +159,7 @@ public:
     void SetBarPen(int valueIndex);
     void SetBarBrush(TColor color, int valueIndex);
     void BarRectangle(const TRect& r, bool allowRound);
-    bool ApplyGradientRelative(int valueIndex);
+    bool ApplyGradientRelative(TDuvGradient& drawn, int valueIndex);
     void DrawBevel();
     void DrawTickLines(int startPos, int endPos, TBarStyle style);
     void DrawBarShadow(int valueIndex, TDuvShadow& shadow);

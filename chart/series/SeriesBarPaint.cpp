@@ -339,9 +339,9 @@ void TCustomBarSeries::BarRectangle(const TRect& r, bool allowRound)
 
 // ---------------------------------------------------------------- gradient and bevel
 
-bool TCustomBarSeries::ApplyGradientRelative(int valueIndex)
+bool TCustomBarSeries::ApplyGradientRelative(TDuvGradient& drawn, int valueIndex)
 {
-    TDuvGradient* gradient = Gradient();
+    TDuvGradient* gradient = &drawn;
     if (!gradientRelative_) {
         gradient->SetEndColor(BarColor);
         return false;

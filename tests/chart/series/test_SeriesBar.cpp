@@ -541,9 +541,9 @@ TEST_F(SeriesBarTest, RelativeGradientsTakeTheirShareOfTheBarColour)
     s.Gradient()->SetStartColor(static_cast<TColor>(0x000000));
     chart.Draw();
     s.BarColor = static_cast<TColor>(0xC8C8C8);
-    EXPECT_FALSE(s.ApplyGradientRelative(2));
+    EXPECT_FALSE(s.ApplyGradientRelative(*s.Gradient(), 2));
     EXPECT_EQ(s.Gradient()->EndColor(), static_cast<TColor>(0x646464));
-    EXPECT_TRUE(s.ApplyGradientRelative(1)) << "below the origin the colours are exchanged";
+    EXPECT_TRUE(s.ApplyGradientRelative(*s.Gradient(), 1)) << "below the origin the colours are exchanged";
     EXPECT_EQ(s.Gradient()->StartColor(), static_cast<TColor>(0x646464));
     EXPECT_EQ(s.Gradient()->EndColor(), static_cast<TColor>(0x000000));
     // Painting exchanges them back.
@@ -552,7 +552,7 @@ TEST_F(SeriesBarTest, RelativeGradientsTakeTheirShareOfTheBarColour)
     EXPECT_EQ(s.Gradient()->StartColor(), static_cast<TColor>(0x000000));
     s.SetGradientRelative(false);
     s.BarColor = clRed;
-    EXPECT_FALSE(s.ApplyGradientRelative(0));
+    EXPECT_FALSE(s.ApplyGradientRelative(*s.Gradient(), 0));
     EXPECT_EQ(s.Gradient()->EndColor(), clRed);
 }
 
