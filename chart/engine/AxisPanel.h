@@ -3,6 +3,7 @@
 // the custom axes, the tool and animation lists, the hover look and the paging state. It works
 // out each axis' automatic range from the series, hands out series colours and keeps series and
 // their data sources consistent. The drawing steps are slots that the chart fills in.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,28 @@ public:
     virtual void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) = 0;
     // Draws one point of a run.
     virtual void DrawPoint(TCustomChartSeries* series, int index) = 0;
+};
+
+// The points the chart's point hooks take from a series, asked once per drawing: for each point
+// the hook that draws it (the first in the list's order that asked for it), none for the points
+// the series draws itself. A point costs no search of the hooks' runs. Every loop that draws a
+// series' points hands each point to Draw, so that no series draws a point a hook took.
+class THookedPoints {
+public:
+    explicit THookedPoints(TCustomChartSeries* series);
+    bool Empty() const { return hooks_.empty(); }
+    TDrawPointHook* TakerOf(int index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= taker_.size() || taker_[static_cast<std::size_t>(index)] == 0)
+            return nullptr;
+        return hooks_[taker_[static_cast<std::size_t>(index)] - 1u];
+    }
+    // The point drawn by the hook that took it, else by the series.
+    void Draw(TCustomChartSeries* series, int index) const;
+
+private:
+    std::vector<TDrawPointHook*> hooks_;
+    std::vector<std::uint16_t> taker_;  // 0: the series' own point, k: hooks_[k - 1]
 };
 
 // Invalid chart settings and circular data sources.
@@ -336,7 +359,8 @@ private:
     void ApplyStyleChart(TCustomChartSeries* series);
     void BroadcastStage(TChartEventCode code);
     void DrawSharedZGroup(TCustomChartSeries* series, int seriesIndex);
-    void DrawPointAcrossGroup(TCustomChartSeries* first, int firstIndex, int pointIndex);
+    void DrawPointAcrossGroup(TCustomChartSeries* first, int firstIndex, int pointIndex,
+                              const std::vector<THookedPoints>& hooked);
     bool InSameZGroup(const TCustomChartSeries* first, const TCustomChartSeries* other) const;
     // Kept between drawings so that the series loops allocate nothing per point.
     std::vector<int> pointOrder_, seriesOrder_;

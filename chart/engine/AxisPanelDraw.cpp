@@ -310,6 +310,32 @@ bool TCustomAxisPanel::InSameZGroup(const TCustomChartSeries* first, const TCust
     return other->Active() && other->GetEffectiveZOrder() == first->GetEffectiveZOrder();
 }
 
+THookedPoints::THookedPoints(TCustomChartSeries* series)
+{
+    TCustomAxisPanel* chart = series ? series->ParentChart() : nullptr;
+    if (!chart) return;
+    const int count = series->GetPointCount();
+    chart->DrawPointHooks.ForEach([&](TDrawPointHook* hook) {
+        std::vector<std::pair<int, int>> runs;
+        hook->HookedRuns(series, runs);
+        if (runs.empty() || hooks_.size() >= 0xFFFF) return;
+        hooks_.push_back(hook);
+        if (taker_.empty()) taker_.assign(static_cast<std::size_t>(count), 0);
+        const auto mark = static_cast<std::uint16_t>(hooks_.size());
+        for (const auto& [first, last] : runs)
+            for (int i = std::max(first, 0); i <= last && i < count; ++i)
+                if (taker_[static_cast<std::size_t>(i)] == 0) taker_[static_cast<std::size_t>(i)] = mark;
+    });
+}
+
+void THookedPoints::Draw(TCustomChartSeries* series, int index) const
+{
+    if (TDrawPointHook* hook = TakerOf(index))
+        hook->DrawPoint(series, index);
+    else
+        series->DrawPoint(index);
+}
+
 void TCustomAxisPanel::DrawSeries(TCustomChartSeries* series)
 {
     if (!Canvas().SupportsFullRotation() && View3D() && series->SharesZOrder()) {
@@ -346,16 +372,23 @@ void TCustomAxisPanel::DrawSharedZGroup(TCustomChartSeries* series, int seriesIn
         if (clipPoints_ && !seriesClipped_) ClipSeriesArea();
     }
     if (first != -1) {
+        // Each member's points go through the point hooks as a series drawn alone would.
+        std::vector<THookedPoints> hooked;
+        hooked.reserve(static_cast<std::size_t>(seriesList_->Count() - seriesIndex));
+        for (int i = seriesIndex; i < seriesList_->Count(); ++i) {
+            TCustomChartSeries* member = seriesList_->GetSeries(i);
+            hooked.emplace_back(InSameZGroup(series, member) ? member : nullptr);
+        }
         series->GetPointDrawOrder(first, last, pointOrder_, false);
         const bool forward = series->DrawForwardOnAxis();
         const int orderCount = static_cast<int>(pointOrder_.size());
         if (orderCount > 0) {
             for (int k = 0; k < orderCount; ++k)
-                DrawPointAcrossGroup(series, seriesIndex, pointOrder_[forward ? k : orderCount - 1 - k]);
+                DrawPointAcrossGroup(series, seriesIndex, pointOrder_[forward ? k : orderCount - 1 - k], hooked);
         } else if (forward) {
-            for (int p = first; p <= last; ++p) DrawPointAcrossGroup(series, seriesIndex, p);
+            for (int p = first; p <= last; ++p) DrawPointAcrossGroup(series, seriesIndex, p, hooked);
         } else {
-            for (int p = last; p >= first; --p) DrawPointAcrossGroup(series, seriesIndex, p);
+            for (int p = last; p >= first; --p) DrawPointAcrossGroup(series, seriesIndex, p, hooked);
         }
     }
     UnclipSeriesArea();
@@ -367,7 +400,8 @@ void TCustomAxisPanel::DrawSharedZGroup(TCustomChartSeries* series, int seriesIn
     }
 }
 
-void TCustomAxisPanel::DrawPointAcrossGroup(TCustomChartSeries* first, int firstIndex, int pointIndex)
+void TCustomAxisPanel::DrawPointAcrossGroup(TCustomChartSeries* first, int firstIndex, int pointIndex,
+                                            const std::vector<THookedPoints>& hooked)
 {
     const int count = seriesList_->Count();
     first->GetMarkDrawOrder(firstIndex, count, seriesOrder_, pointIndex);
@@ -376,7 +410,7 @@ void TCustomAxisPanel::DrawPointAcrossGroup(TCustomChartSeries* first, int first
         if (s < 0 || s >= seriesList_->Count()) return;
         TCustomChartSeries* member = seriesList_->GetSeries(s);
         if (InSameZGroup(first, member) && member->GetPointCount() > pointIndex && !member->HasZValues)
-            member->DrawPoint(pointIndex);
+            hooked[static_cast<std::size_t>(s - firstIndex)].Draw(member, pointIndex);
     };
     const int orderCount = static_cast<int>(seriesOrder_.size());
     if (orderCount > 0) {

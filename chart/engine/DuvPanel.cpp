@@ -443,24 +443,26 @@ int TCustomDuvPanel::BorderAndBevelWidth() const
     return width;
 }
 
-void TCustomDuvPanel::ComputeChartRect()
+void TCustomDuvPanel::ComputeChartRect() { ChartRect = ChartRectIn(PanelBounds); }
+
+TRect TCustomDuvPanel::ChartRectIn(const TRect& bounds) const
 {
     const int b = BorderAndBevelWidth();
     const auto pixels = [this](int margin, int size) { return marginUnits_ == muPixels ? margin : margin * size / 100; };
-    const int width = PanelBounds.Right - PanelBounds.Left, height = PanelBounds.Bottom - PanelBounds.Top;
-    ChartRect = {PanelBounds.Left + b + pixels(margins_.Left, width), PanelBounds.Top + b + pixels(margins_.Top, height),
-                 PanelBounds.Right - b - pixels(margins_.Right, width),
-                 PanelBounds.Bottom - b - pixels(margins_.Bottom, height)};
+    const int width = bounds.Right - bounds.Left, height = bounds.Bottom - bounds.Top;
+    TRect r{bounds.Left + b + pixels(margins_.Left, width), bounds.Top + b + pixels(margins_.Top, height),
+            bounds.Right - b - pixels(margins_.Right, width), bounds.Bottom - b - pixels(margins_.Bottom, height)};
     if (shadow_->Visible()) {
         const int h = shadow_->HorizSize(), v = shadow_->VertSize();
-        if (h > 0) ChartRect.Right -= h; else ChartRect.Left -= h;
-        if (v > 0) ChartRect.Bottom -= v; else ChartRect.Top -= v;
+        if (h > 0) r.Right -= h; else r.Left -= h;
+        if (v > 0) r.Bottom -= v; else r.Top -= v;
     }
     if (emboss_->Visible()) {
         const int h = emboss_->HorizSize(), v = emboss_->VertSize();
-        if (h > 0) ChartRect.Left += h; else ChartRect.Right += h;
-        if (v > 0) ChartRect.Top += v; else ChartRect.Bottom += v;
+        if (h > 0) r.Left += h; else r.Right += h;
+        if (v > 0) r.Top += v; else r.Bottom += v;
     }
+    return r;
 }
 
 void TCustomDuvPanel::NormalizeChartRect()

@@ -355,6 +355,9 @@ public:
     // ---------------------------------------------------- chart rectangle
     int BorderAndBevelWidth() const;
     void ComputeChartRect();
+    // The chart rectangle the border, bevels, margins, shadow and emboss leave of bounds: where a
+    // drawing's layout starts.
+    TRect ChartRectIn(const TRect& bounds) const;
     void NormalizeChartRect();
     void FixChartRect(bool fixed);
     bool ClippingAllowed();

@@ -214,14 +214,16 @@ void TDoubleHorizBarSeries::Layout()
     if (Active() && item) {
         TInnerChart* inner = item->Chart();
         const TChartAxis* vertical = VertAxisObject();
+        // A chart not yet drawn has no chart rectangle: the room is measured on the one its
+        // margins give, where its first drawing starts (an empty one made the half 0 wide).
+        const TRect host = chart->ChartRect.IsEmpty() ? chart->ChartRectIn(chart->GetPanelRect()) : chart->ChartRect;
         // Labels wider than the margin leave the left half no room, not a negative width.
-        const int width = std::max(0, chart->ChartRect.Left - (vertical ? vertical->Labels().Size() : 0));
+        const int width = std::max(0, host.Left - (vertical ? vertical->Labels().Size() : 0));
         item->SetWidth(width);
         item->SetHeight(chart->Height());
         Synchronize();
         inner->FixChartRect(true);
-        inner->FixedChartRect =
-            RoomForDepth(*inner, {kInnerChartLeft, chart->ChartRect.Top, width - kLabelsGap, chart->ChartRect.Bottom});
+        inner->FixedChartRect = RoomForDepth(*inner, {kInnerChartLeft, host.Top, width - kLabelsGap, host.Bottom});
     }
     chart->SetMarginLeft(Active() ? splitSize_ : kPlainMarginLeft);
 }

@@ -327,12 +327,9 @@ void TSeriesPointer::DrawStyled(TCanvas3D& canvas, bool is3D, int x, int y, int 
     const TScopeGuard endBlend([&] {
         if (blend) canvas.EndBlending(blend);
     });
-    if (TDuvGradient* gradient = Brush().PeekGradient(); gradient && gradient->Visible() && !fullGradient_) {
-        TCustomDuvPanel* panel = Panel();
-        const TRepaintHold hold(panel);
-        gradient->SetEndColor(color);
+    // The point's colour ends the canvas' copy of the gradient: the pointer's own stays as set.
+    if (TDuvGradient* gradient = Brush().PeekGradient(); gradient && gradient->Visible() && !fullGradient_)
         if (TDuvGradient* drawn = canvas.Brush().PeekGradient()) drawn->SetEndColor(color);
-    }
     auto polygon = [&](const TPointArray& points) {
         if (is3D)
             canvas.PolygonWithZ(points, z);

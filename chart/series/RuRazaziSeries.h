@@ -487,25 +487,6 @@ private:
     void ClearPointsForRefill();
 };
 
-// The points the chart's point hooks take from a series, asked once per drawing: for each point
-// the hook that draws it (the first in the list's order that asked for it), none for the points
-// the series draws itself. A point costs no search of the hooks' runs.
-class THookedPoints {
-public:
-    explicit THookedPoints(TChartSeries* series);
-    bool Empty() const { return hooks_.empty(); }
-    TDrawPointHook* TakerOf(int index) const
-    {
-        if (index < 0 || static_cast<std::size_t>(index) >= taker_.size() || taker_[static_cast<std::size_t>(index)] == 0)
-            return nullptr;
-        return hooks_[taker_[static_cast<std::size_t>(index)] - 1u];
-    }
-
-private:
-    std::vector<TDrawPointHook*> hooks_;
-    std::vector<std::uint16_t> taker_;  // 0: the series' own point, k: hooks_[k - 1]
-};
-
 // One entry per listed series, the series as the entry's object.
 class TStringList;
 void FillSeriesTitles(TStringList& strings, const TCustomSeriesList& list, bool useTitles);

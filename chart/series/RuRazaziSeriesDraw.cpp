@@ -190,24 +190,6 @@ TVisualsList* TChartSeries::Visuals()
     return visuals_.get();
 }
 
-THookedPoints::THookedPoints(TChartSeries* series)
-{
-    TCustomAxisPanel* chart = series->ParentChart();
-    if (!chart) return;
-    const int count = series->PointCount();
-    chart->DrawPointHooks.ForEach([&](TDrawPointHook* hook) {
-        std::vector<std::pair<int, int>> runs;
-        hook->HookedRuns(series, runs);
-        if (runs.empty() || hooks_.size() >= 0xFFFF) return;
-        hooks_.push_back(hook);
-        if (taker_.empty()) taker_.assign(static_cast<std::size_t>(count), 0);
-        const auto mark = static_cast<std::uint16_t>(hooks_.size());
-        for (const auto& [first, last] : runs)
-            for (int i = std::max(first, 0); i <= last && i < count; ++i)
-                if (taker_[static_cast<std::size_t>(i)] == 0) taker_[static_cast<std::size_t>(i)] = mark;
-    });
-}
-
 void TChartSeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();
@@ -217,12 +199,7 @@ void TChartSeries::DrawAllPoints()
     TVisualsList* visuals = Visuals();
     // A point hook takes the runs it asked for; the other points keep the series' own drawing.
     const THookedPoints hooked(this);
-    const auto draw = [this, &hooked](int index) {
-        if (TDrawPointHook* hook = hooked.TakerOf(index))
-            hook->DrawPoint(this, index);
-        else
-            DrawPoint(index);
-    };
+    const auto draw = [this, &hooked](int index) { hooked.Draw(this, index); };
     if (!visuals->Template() && visuals->Count() == 0) {
         if (hooked.Empty())
             VisitPointsInDrawOrder(true, [this](int index) { DrawPoint(index); });

@@ -152,10 +152,14 @@ public:
     virtual void PlaceBarMark(int, const std::string&, TSeriesMarkPosition&) {}
 
     // ------------------------------------------------------------ painting
+    // A 3D plot is clipped to the outline of its box, which reaches past the box above and
+    // beside it once the view turns: a bar of a zoomed chart is cut to the box itself. False
+    // when nothing of it lies in the box.
+    bool CutToPlotBox(TRect& r);
     void SetBarPen(int valueIndex);
     void SetBarBrush(TColor color, int valueIndex);
     void BarRectangle(const TRect& r, bool allowRound);
-    bool ApplyGradientRelative(int valueIndex);
+    bool ApplyGradientRelative(TDuvGradient& drawn, int valueIndex);
     void DrawBevel();
     void DrawTickLines(int startPos, int endPos, TBarStyle style);
     void DrawBarShadow(int valueIndex, TDuvShadow& shadow);

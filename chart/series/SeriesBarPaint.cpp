@@ -35,9 +35,24 @@ void TCustomBarSeries::DrawPoint(int index)
     if (BarColor == clNone) return;
     BarBoundsOf(index, BarBounds);
     if (IsStackedKind(multiBar_) && GetMandatoryValue(index) == 0) return;
+    if (!CutToPlotBox(BarBounds)) return;
     DrawBarShadow(index, *shadow_);
     DrawBarShadow(index, *emboss_);
     DrawBarBlended(index, Transparency());
+}
+
+bool TCustomBarSeries::CutToPlotBox(TRect& r)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart->View3D() || !chart->ClipPoints() || !chart->ClippingAllowed()) return true;
+    const TRect& plot = chart->ChartRect;
+    auto cut = [](int& a, int& b, int low, int high) {
+        if (std::max(a, b) < low || std::min(a, b) > high) return false;
+        a = std::clamp(a, low, high);
+        b = std::clamp(b, low, high);
+        return true;
+    };
+    return cut(r.Left, r.Right, plot.Left, plot.Right) && cut(r.Top, r.Bottom, plot.Top, plot.Bottom);
 }
 
 // ---------------------------------------------------------------- many thin bars
@@ -68,7 +83,7 @@ bool TCustomBarSeries::IsSolidThinBar(const TRect& r) const
 
 void TCustomBarSeries::DrawAllPoints()
 {
-    if (!CanMergeThinBars()) {
+    if (!CanMergeThinBars() || !THookedPoints(this).Empty()) {
         TChartSeries::DrawAllPoints();
         return;
     }
@@ -324,9 +339,9 @@ void TCustomBarSeries::BarRectangle(const TRect& r, bool allowRound)
 
 // ---------------------------------------------------------------- gradient and bevel
 
-bool TCustomBarSeries::ApplyGradientRelative(int valueIndex)
+bool TCustomBarSeries::ApplyGradientRelative(TDuvGradient& drawn, int valueIndex)
 {
-    TDuvGradient* gradient = Gradient();
+    TDuvGradient* gradient = &drawn;
     if (!gradientRelative_) {
         gradient->SetEndColor(BarColor);
         return false;

@@ -125,9 +125,10 @@ void TCustomBarSeries::PaintBarStyle(int valueIndex, int startPos, int endPos)
     TCanvas3D& canvas = chart->Canvas();
     const TBarStyle style = GetBarStyle(valueIndex);
     if (style == bsRectGradient) Gradient()->SetVisible(true);
-    TDuvGradient* gradient = Brush().PeekGradient();
-    const bool swapped = gradient && gradient->Visible() && ApplyGradientRelative(valueIndex);
     SetBarBrush(BarColor, valueIndex);
+    // Each bar's colours go to the canvas' copy of the gradient: the series' own stays as set.
+    TDuvGradient* gradient = canvas.Brush().PeekGradient();
+    const bool swapped = gradient && gradient->Visible() && ApplyGradientRelative(*gradient, valueIndex);
     if (Pen().Visible()) {
         if (const int w = Pen().Width() / 2; w > 0) InflateRectBy(BarBounds, -w, -w);
     }

@@ -292,7 +292,10 @@ void TFastLineSeries::DrawAllPoints()
     canvas_ = &chart->Canvas();
     view3D_ = chart->View3D();
     TCanvas3D& canvas = *canvas_;
-    const bool prepared = UsesPreparedPolyline();
+    drawingAll_ = true;
+    const TScopeGuard drawnAll([this] { drawingAll_ = false; });
+    const THookedPoints hooked(this);
+    const bool prepared = hooked.Empty() && UsesPreparedPolyline();
     TDuvBlend* blend = Transparency() > 0 && canvas.NativeBlending ? canvas.BeginBlending(TRect{}, Transparency()) : nullptr;
     const TScopeGuard endBlend([&canvas, blend] {
         if (blend) canvas.EndBlending(blend);
@@ -315,7 +318,9 @@ void TFastLineSeries::DrawAllPoints()
     });
 
     const int first = startIndex_ + 1, last = LastVisibleIndex;
-    if (prepared) {
+    if (!hooked.Empty()) {
+        DrawAroundHooks(hooked, first, last);
+    } else if (prepared) {
         if (view3D_)
             canvas.PolylineWithZ(prepared_, MiddleZ);
         else
@@ -332,8 +337,58 @@ void TFastLineSeries::DrawAllPoints()
     FlushColumn();
 }
 
+void TFastLineSeries::DrawSegmentAlone(int index)
+{
+    // Drawn a point at a time among series sharing a depth slot in 3D: between two of its points
+    // the canvas holds another series' pen and position, so each point draws its own segment
+    // from the point before it.
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !HorizAxisObject() || !VertAxisObject()) return;
+    canvas_ = &chart->Canvas();
+    view3D_ = chart->View3D();
+    const bool nullsBreak = TreatNulls() != tnIgnore;
+    if (nullsBreak && IsNullPoint(index)) return;
+    int from = index - 1;
+    if (TreatNulls() == tnSkip)
+        while (from >= 0 && IsNullPoint(from)) --from;
+    if (from < 0 || (nullsBreak && IsNullPoint(from))) return;
+    PrepareCanvas();
+    int x, y;
+    ScreenXY(from, x, y);
+    MoveToPos(x, y);
+    ScreenXY(index, x, y);
+    LineSegment(x, y);
+}
+
+void TFastLineSeries::DrawAroundHooks(const THookedPoints& hooked, int first, int last)
+{
+    // A line starting on a hook's point starts again at the first point the series draws.
+    bool restart = hooked.TakerOf(startIndex_) != nullptr;
+    if (restart) hooked.Draw(this, startIndex_);
+    for (int i = first; i <= last; ++i) {
+        if (hooked.TakerOf(i)) {
+            hooked.Draw(this, i);
+            continue;
+        }
+        if (restart && !(TreatNulls() != tnIgnore && IsNullPoint(i))) {
+            int x, y;
+            ScreenXY(i, x, y);
+            MoveToPos(x, y);
+            ResetColumn();
+            started_ = true;
+            restart = false;
+            continue;
+        }
+        DrawPoint(i);
+    }
+}
+
 void TFastLineSeries::DrawPoint(int index)
 {
+    if (!drawingAll_) {
+        DrawSegmentAlone(index);
+        return;
+    }
     int x, y;
     ScreenXY(index, x, y);
     DrawPointAt(index, x, y);
@@ -686,7 +741,9 @@ void TFastLineSeries::PointAdded(TChartSeries* sender, int index)
     MoveToPos(lastX_, lastY_);
     ResetColumn();
     LastVisibleIndex = std::max(LastVisibleIndex, index);
-    DrawPoint(index);
+    int x, y;
+    ScreenXY(index, x, y);
+    DrawPointAt(index, x, y);
     FlushColumn();
 }
 

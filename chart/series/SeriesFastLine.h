@@ -68,6 +68,7 @@ public:
     void DrawAllPointsFast() override { PreparePoints(); }
     void DrawAllPoints() override;
     void DrawPoint(int index) override;
+    void DrawAroundHooks(const THookedPoints& hooked, int first, int last);
     void CalcFirstLastVisible() override;
     void PointAdded(TChartSeries* sender, int index) override;
     // The line pen (in the series colour when its own is clDefault), clear brush, transparent.
@@ -97,6 +98,7 @@ private:
     void DrawSortedColumns(int start, int last, int partCount, int threads);
     void DrawRuns(const std::vector<TColumnRun>& runs);
     void DrawPointAt(int index, int x, int y);
+    void DrawSegmentAlone(int index);
     int ColumnLowest(int index, int x, int y);
     void ResetColumn();
     void FlushColumn();
@@ -107,6 +109,7 @@ private:
 
     bool autoRepaint_ = true;
     int clickTolerance_ = 0;
+    bool drawingAll_ = false;  // inside DrawAllPoints, which prepares the canvas and the start
     TDrawAllPointsStyle drawAllPointsStyle_ = daFirst;
     bool drawAllPoints_ = true;
     TFastLineDrawStyle drawStyle_ = flSegments;

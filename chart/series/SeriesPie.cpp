@@ -462,10 +462,11 @@ void TPieSeries::DrawAllPoints()
     } else {
         const std::vector<int> order = SlicesInDepthOrder();
         const int first = order.empty() ? -1 : FirstVisibleIndex, last = LastVisibleIndex;
+        const THookedPoints hooked(this);
         for (int index : order) {
             const bool offsets = SliceOffsets;
             if (EffectiveAngleSize() != 360 && (index == first || index == last)) SliceOffsets = true;
-            DrawPoint(index);
+            hooked.Draw(this, index);
             SliceOffsets = offsets;
         }
     }

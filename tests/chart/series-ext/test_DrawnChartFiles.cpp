@@ -1,9 +1,11 @@
-// The text a mark format takes for each mark drawn is no part of its chart: a chart saved after
-// drawing has the texts it had before, for every series type of the gallery with its sample
-// values, gallery look and marks shown.
+// Drawing is no part of a chart: a chart saved after drawing has the properties it had before,
+// for every series type of the gallery with its sample values, gallery look and marks shown. The
+// few a series is meant to set as it draws are listed, and so is what is still left open.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -52,32 +54,137 @@ std::set<std::string> LinesOf(const std::string& text)
     return lines;
 }
 
-bool IsText(const std::string& line)
+// The property a line of the text form sets, with its object's path below the chart; the lines
+// of a binary value count as that value.
+std::string PropertyOf(const std::string& line)
 {
-    const std::size_t equals = line.find(" = ");
-    return equals != std::string::npos && (line.compare(0, 5, "Text ") == 0 || line.rfind(".Text", equals) == equals - 5);
+    std::string key = line.substr(0, line.find(" = "));
+    if (key == line) key = line.substr(0, line.rfind('.') + 1) + "(data)";
+    return key.substr(key.find('.') + 1);
 }
 
-std::string TextDifferences(const std::string& before, const std::string& after)
+// The properties one saving has and the other has not.
+std::set<std::string> ChangedProperties(const std::string& before, const std::string& after)
 {
     const std::set<std::string> a = LinesOf(before), b = LinesOf(after);
-    std::string text;
+    std::set<std::string> changed;
     for (const std::string& line : a)
-        if (IsText(line) && !b.count(line)) text += "\n  - " + line;
+        if (!b.count(line)) changed.insert(PropertyOf(line));
     for (const std::string& line : b)
-        if (IsText(line) && !a.count(line)) text += "\n  + " + line;
+        if (!a.count(line)) changed.insert(PropertyOf(line));
+    return changed;
+}
+
+struct TSetWhileDrawn {
+    const char* seriesClass;
+    const char* property;
+};
+
+// What a series is meant to set before each drawing: the radar's and the polar grid's angle
+// step, the bubbles' pointer sized for the point drawn, the delta point's pointer sized to its
+// picture.
+const TSetWhileDrawn kMeantToSet[] = {
+    {"TRadarSeries", "BottomAxis.Increment"},       {"TPolarGridSeries", "BottomAxis.Increment"},
+    {"TBubbleSeries", "Series1.Pointer.HorizSize"}, {"TBubbleSeries", "Series1.Pointer.VertSize"},
+    {"TBubble3DSeries", "Series1.Pointer.HorizSize"}, {"TBubble3DSeries", "Series1.Pointer.VertSize"},
+    {"TDeltaPointSeries", "Series1.Pointer.HorizSize"}, {"TDeltaPointSeries", "Series1.Pointer.VertSize"},
+};
+
+// Open: set by drawing and saved, not yet mended.
+const TSetWhileDrawn kOpen[] = {
+    // The funnel and the volume pipe hide the left axis.
+    {"TFunnelSeries", "LeftAxis.Visible"},
+    {"TVolumePipeSeries", "LeftAxis.Visible"},
+    // The ternary series turns the chart's 3D view off.
+    {"TTernarySeries", "View3D"},
+    // The bubble cloud sorts its points and sizes its marks' font.
+    {"TBubbleCloudSeries", "Series1.(data)"},
+    {"TBubbleCloudSeries", "Series1.YValues.Order"},
+    {"TBubbleCloudSeries", "Series1.Marks.Font.Height"},
+    // The organisation chart sizes its boxes' font.
+    {"TOrgSeries", "Series1.Format.Font.Height"},
+    // The pyramid lays its left chart out.
+    {"TDoubleHorizBarSeries", "TSubChartTool.(data)"},
+    // The gauges dress their own axis and size, turn and colour their parts.
+    {"TCircularGauge", "BottomAxis.MinorTickLength"},
+    {"TCircularGauge", "BottomAxis.MinorTicks.Color"},
+    {"TCircularGauge", "BottomAxis.TickLength"},
+    {"TCircularGauge", "BottomAxis.Ticks.Color"},
+    {"TCircularGauge", "Center.Brush.Gradient.Angle"},
+    {"TCircularGauge", "Center.Gradient.Angle"},
+    {"TCircularGauge", "Format.Brush.Gradient.Angle"},
+    {"TCircularGauge", "Format.Gradient.Angle"},
+    {"TCircularGauge", "Format.Value"},
+    {"TCircularGauge", "Format.VertSize"},
+    {"TCircularGauge", "Series1.Format.Brush.Gradient.Angle"},
+    {"TCircularGauge", "Series1.Format.Gradient.Angle"},
+    {"TClockGauge", "BottomAxis.MinorTickLength"},
+    {"TClockGauge", "BottomAxis.MinorTicks.Color"},
+    {"TClockGauge", "BottomAxis.TickLength"},
+    {"TClockGauge", "BottomAxis.Ticks.Color"},
+    {"TClockGauge", "Format.VertSize"},
+    {"TClockGauge", "VertSize"},
+    {"TClockGauge", "Series1.Center.Brush.Gradient.Angle"},
+    {"TClockGauge", "Series1.Center.Gradient.Angle"},
+    {"TClockGauge", "Series1.Format.VertSize"},
+    {"TKnobGauge", "BottomAxis.MinorTickLength"},
+    {"TKnobGauge", "BottomAxis.MinorTicks.Color"},
+    {"TKnobGauge", "BottomAxis.TickLength"},
+    {"TKnobGauge", "BottomAxis.Ticks.Color"},
+    {"TKnobGauge", "Center.Brush.Gradient.Angle"},
+    {"TKnobGauge", "Center.Gradient.Angle"},
+    {"TKnobGauge", "Center.HorizSize"},
+    {"TKnobGauge", "Center.VertSize"},
+    {"TKnobGauge", "Format.Brush.Gradient.Angle"},
+    {"TKnobGauge", "Format.Gradient.Angle"},
+    {"TKnobGauge", "Format.HorizSize"},
+    {"TKnobGauge", "Format.Value"},
+    {"TKnobGauge", "Format.VertSize"},
+    {"TKnobGauge", "Series1.Format.Brush.Gradient.Angle"},
+    {"TKnobGauge", "Series1.Format.Gradient.Angle"},
+    {"TKnobGauge", "Series1.Format.VertSize"},
+    {"TLinearGauge", "BottomAxis.MinorTickLength"},
+    {"TLinearGauge", "BottomAxis.MinorTicks.Color"},
+    {"TLinearGauge", "BottomAxis.TickLength"},
+    {"TLinearGauge", "BottomAxis.Ticks.Color"},
+    {"TLinearGauge", "LeftAxis.MinorTickLength"},
+    {"TLinearGauge", "LeftAxis.MinorTicks.Color"},
+    {"TLinearGauge", "LeftAxis.TickLength"},
+    {"TLinearGauge", "LeftAxis.Ticks.Color"},
+    {"TLinearGauge", "MaxValueIndicator.Style"},
+    {"TLinearGauge", "Series1.Face.Gradient.Direction"},
+    {"TLinearGauge", "Series1.Hand.Draw3D"},
+    {"TLinearGauge", "Series1.Hand.HorizSize"},
+    {"TLinearGauge", "Series1.Hand.VertSize"},
+};
+
+template <std::size_t N>
+std::set<std::string> ListedFor(const TSetWhileDrawn (&table)[N], const std::string& seriesClass)
+{
+    std::set<std::string> listed;
+    for (const TSetWhileDrawn& entry : table)
+        if (seriesClass == entry.seriesClass) listed.insert(entry.property);
+    return listed;
+}
+
+std::string Joined(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) text += "\n  " + name;
     return text;
 }
 
-TEST(DrawnChartFiles, DrawingLeavesTheSavedTextsAsBefore)
+TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
 {
     seriesexttest::StartSeriesExtModules();
     const TDuvSeriesTypes& types = GetGalleryTypeList();
+    std::map<std::string, std::set<std::string>> openFound;
     int walked = 0;
     for (int t = 0; t < types.Count(); ++t) {
         const TDuvSeriesType& type = *types.TypeAt(t);
         if (!type.SeriesClass || type.FunctionClass) continue;
-        const std::string name = type.SeriesClass->Name() + " " + std::to_string(type.SubIndex);
+        const std::string seriesClass = type.SeriesClass->Name();
+        const std::string name = seriesClass + " " + std::to_string(type.SubIndex);
         SCOPED_TRACE(name);
         TChart chart;
         chart.SetBounds(0, 0, 300, 200);
@@ -87,10 +194,24 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedTextsAsBefore)
         const std::string before = SavedAsText(chart);
         ASSERT_TRUE(chart.CreatePanelBitmap());
         const std::string after = SavedAsText(chart);
-        EXPECT_EQ(TextDifferences(before, after), "") << name;
+        const std::set<std::string> meant = ListedFor(kMeantToSet, seriesClass), open = ListedFor(kOpen, seriesClass);
+        std::set<std::string> unexpected;
+        for (const std::string& property : ChangedProperties(before, after)) {
+            if (meant.count(property)) continue;
+            if (open.count(property))
+                openFound[seriesClass].insert(property);
+            else
+                unexpected.insert(property);
+        }
+        EXPECT_EQ(Joined(unexpected), "") << name;
         ++walked;
     }
     EXPECT_GT(walked, 50);
+    // An open entry a mend has closed leaves the list.
+    std::set<std::string> closed;
+    for (const TSetWhileDrawn& entry : kOpen)
+        if (!openFound[entry.seriesClass].count(entry.property)) closed.insert(std::string(entry.seriesClass) + " " + entry.property);
+    EXPECT_EQ(Joined(closed), "");
 }
 
 }  // namespace

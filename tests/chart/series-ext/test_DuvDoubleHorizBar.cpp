@@ -118,6 +118,36 @@ TEST_F(DoubleHorizBarTest, InnerChartFillsTheMarginUpToTheLabels)
     }
 }
 
+// Before the chart's first drawing the left half already has the room that drawing gives it:
+// laid out on the empty rectangle of a chart never drawn it was 0 pixels wide, and the preview of
+// the pyramid editor's left chart stretched a 1-pixel chart.
+TEST(DoubleHorizBarLayout, TheLeftHalfHasItsRoomBeforeTheChartsFirstDrawing)
+{
+    seriesexttest::StartSeriesExtModules();
+    struct Case {
+        int width, height, split;
+        TDuvUnits units;
+    };
+    for (const Case c : {Case{400, 300, 50, muPercent}, Case{640, 480, 30, muPercent}, Case{500, 320, 120, muPixels}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " split " + std::to_string(c.split));
+        TChart chart;
+        chart.SetBounds(0, 0, c.width, c.height);
+        chart.Legend()->SetVisible(false);
+        chart.SetView3D(false);
+        chart.SetMarginUnits(c.units);
+        TDoubleHorizBarSeries* series = AddDoubleBar(chart, "Pyramid");
+        series->SetSplitSize(c.split);
+        FillPyramid(*series);
+        const TInnerChart& inner = *series->LeftChart();
+        const int width = inner.Width();
+        const TRect plot = inner.FixedChartRect;
+        ASSERT_TRUE(chart.CreatePanelBitmap());
+        EXPECT_GT(width, 50);
+        EXPECT_EQ(width, inner.Width()) << "the width the drawing gives";
+        EXPECT_EQ(plot, inner.FixedChartRect);
+    }
+}
+
 TEST_F(DoubleHorizBarTest, InvertedHorizTurnsTheLeftHalf)
 {
     FillPyramid(*series);

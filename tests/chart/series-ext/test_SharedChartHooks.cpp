@@ -5,6 +5,7 @@
 // others' entries alone and nothing of its own behind.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
+#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
@@ -20,6 +22,8 @@
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvDataTableTool.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Random.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -194,4 +198,80 @@ TEST_F(SharedChartHooksTest, EachUserGoesWithItsOwnEntriesInEveryOrder)
                     users.ExpectNothingLeft();
                 if (HasFailure()) return;
             }
+}
+
+namespace {
+
+// A point hook that takes every point of every series and draws none of them.
+class TTakesEveryPoint : public TDrawPointHook {
+public:
+    void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) override
+    {
+        if (series->GetPointCount() > 0) runs.emplace_back(0, series->GetPointCount() - 1);
+    }
+    void DrawPoint(TCustomChartSeries*, int) override { ++Handed; }
+    int Handed = 0;
+};
+
+// The chart's picture with the series of the class (two sharing one depth slot in 3D) in that
+// colour, their every point taken by a hook that draws nothing.
+QImage PictureWithEveryPointTaken(const TClassInfo& seriesClass, bool view3D, TColor color)
+{
+    SetRandSeed(5);
+    TScopedComponent<TChart> chart(nullptr);
+    chart.SetBounds(0, 0, 360, 260);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetVisible(false);
+    chart.SetView3D(view3D);
+    std::vector<TCustomChartSeries*> made;
+    // The chart has no owner to give the series to.
+    const TScopeGuard freeSeries([&made] {
+        for (TCustomChartSeries* series : made) series->Free();
+    });
+    for (int k = 0; k < (view3D ? 2 : 1); ++k) {
+        TCustomChartSeries* series = chart.NewSeriesOfClass(seriesClass);
+        made.push_back(series);
+        series->FillSampleValues(6);
+        series->ZOrder = 0;
+        if (auto* values = dynamic_cast<TChartSeries*>(series)) {
+            values->SetColorEachPoint(false);
+            values->SetSeriesColor(color);
+            values->Marks().SetVisible(false);
+        }
+    }
+    TTakesEveryPoint hook;
+    chart.DrawPointHooks.Add(&hook, &hook);
+    const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+    chart.DrawPointHooks.Remove(&hook);
+    return picture ? picture->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+}  // namespace
+
+// Every registered series hands the points a point hook takes to that hook and draws none of them
+// itself, drawn alone or sharing a depth slot with another of its kind: with every point taken,
+// its picture does not change with its colour. (The axis breaks draw points inside a break so.)
+TEST(PointHooks, EverySeriesLeavesThePointsAHookTakesToTheHook)
+{
+    seriesexttest::StartSeriesExtModules();
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    std::vector<std::string> drawnThemselves;
+    int walked = 0;
+    for (int i = 0; i < types.Count(); ++i) {
+        const TDuvSeriesType& type = *types.TypeAt(i);
+        if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
+        ++walked;
+        for (const bool view3D : {false, true}) {
+            const QImage red = PictureWithEveryPointTaken(*type.SeriesClass, view3D, clRed);
+            const QImage blue = PictureWithEveryPointTaken(*type.SeriesClass, view3D, clBlue);
+            ASSERT_FALSE(red.isNull());
+            if (red != blue) drawnThemselves.push_back(type.SeriesClass->Name() + (view3D ? " 3D" : " 2D"));
+        }
+    }
+    EXPECT_GT(walked, 40);
+    // Open: these draw one curve, polygon or pipe through all their points on a flat chart.
+    const std::vector<std::string> open{"TPolarSeries 2D",   "TRadarSeries 2D", "TPolarBarSeries 2D",
+                                        "TSmithSeries 2D",   "TWindRoseSeries 2D", "TRoseSeries 2D",
+                                        "TVolumePipeSeries 2D", "TBezierSeries 2D"};
+    EXPECT_EQ(drawnThemselves, open);
 }

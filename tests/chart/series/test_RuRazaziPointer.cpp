@@ -313,8 +313,11 @@ TEST_F(SeriesPointerTest, FractionalSizesTransparencyGradientAndPicture)
     pointer.DrawStyled(chart.Recording(), false, 50, 60, 4, 4, clRed, psRectangle);
     EXPECT_EQ(gradient.EndColor(), clBlue) << "a full gradient keeps its colours";
     pointer.SetFullGradient(false);
+    pointer.PreparePen(chart.Recording(), clRed);
     pointer.DrawStyled(chart.Recording(), false, 50, 60, 4, 4, clRed, psRectangle);
-    EXPECT_EQ(gradient.EndColor(), clRed) << "otherwise it ends at the point colour";
+    ASSERT_TRUE(chart.Recording().Brush().PeekGradient());
+    EXPECT_EQ(chart.Recording().Brush().PeekGradient()->EndColor(), clRed) << "otherwise it is drawn ending at the point colour";
+    EXPECT_EQ(gradient.EndColor(), clBlue) << "and keeps its own";
     gradient.SetVisible(false);
 
     QImage image(8, 8, QImage::Format_RGB32);

@@ -541,9 +541,9 @@ TEST_F(SeriesBarTest, RelativeGradientsTakeTheirShareOfTheBarColour)
     s.Gradient()->SetStartColor(static_cast<TColor>(0x000000));
     chart.Draw();
     s.BarColor = static_cast<TColor>(0xC8C8C8);
-    EXPECT_FALSE(s.ApplyGradientRelative(2));
+    EXPECT_FALSE(s.ApplyGradientRelative(*s.Gradient(), 2));
     EXPECT_EQ(s.Gradient()->EndColor(), static_cast<TColor>(0x646464));
-    EXPECT_TRUE(s.ApplyGradientRelative(1)) << "below the origin the colours are exchanged";
+    EXPECT_TRUE(s.ApplyGradientRelative(*s.Gradient(), 1)) << "below the origin the colours are exchanged";
     EXPECT_EQ(s.Gradient()->StartColor(), static_cast<TColor>(0x646464));
     EXPECT_EQ(s.Gradient()->EndColor(), static_cast<TColor>(0x000000));
     // Painting exchanges them back.
@@ -552,7 +552,7 @@ TEST_F(SeriesBarTest, RelativeGradientsTakeTheirShareOfTheBarColour)
     EXPECT_EQ(s.Gradient()->StartColor(), static_cast<TColor>(0x000000));
     s.SetGradientRelative(false);
     s.BarColor = clRed;
-    EXPECT_FALSE(s.ApplyGradientRelative(0));
+    EXPECT_FALSE(s.ApplyGradientRelative(*s.Gradient(), 0));
     EXPECT_EQ(s.Gradient()->EndColor(), clRed);
 }
 
@@ -949,6 +949,50 @@ TEST_F(SeriesBarTest, ThinBarsDrawnTogetherPaintTheSamePixels)
         const std::unique_ptr<QImage> single = chart.CreatePanelBitmap();
         ASSERT_TRUE(merged && single) << c.name;
         EXPECT_TRUE(*merged == *single) << c.name;
+    }
+}
+
+// A 3D bar chart zoomed into its values, turned or not: the bars end at the top of the plot's
+// box, as bars cut to that range do, and never run up past it into the title.
+TEST_F(SeriesBarTest, ZoomedBarsIn3DStayInThePlotBox)
+{
+    const struct {
+        const char* name;
+        bool orthogonal;
+    } views[] = {{"rotated", false}, {"orthogonal", true}};
+    auto topmostRed = [](const QImage& picture) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 90 && c.green() < 40 && c.blue() < 40) return y;
+            }
+        return picture.height();
+    };
+    for (const auto& view : views) {
+        auto draw = [&](double cap) {
+            TChart chart;
+            chart.SetBounds(0, 0, 400, 300);
+            chart.SetView3D(true);
+            chart.Legend()->SetVisible(false);
+            chart.Title()->SetText("Zoomed bars");
+            TView3DOptions& options = chart.View3DOptions();
+            options.SetOrthogonal(view.orthogonal);
+            if (!view.orthogonal) {
+                options.SetRotation(330);
+                options.SetElevation(340);
+                options.SetPerspective(30);
+            }
+            auto* bars = new TBarSeries(&chart);
+            bars->SetParentChart(&chart);
+            bars->SetSeriesColor(clRed);
+            bars->Marks().SetVisible(false);
+            for (int i = 0; i < 6; ++i) bars->AddBar(std::min(cap, 2.0 + 2 * i));
+            chart.LeftAxis()->SetMinMax(0, 5);
+            return chart.CreatePanelBitmap();
+        };
+        const std::unique_ptr<QImage> zoomed = draw(100), cut = draw(5);
+        ASSERT_TRUE(zoomed && cut);
+        EXPECT_GE(topmostRed(*zoomed), topmostRed(*cut) - 1) << view.name;
     }
 }
 

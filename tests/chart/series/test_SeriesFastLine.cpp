@@ -2,11 +2,15 @@
 // its parallel preparation, incremental drawing, streaming, margins and hit tests.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 
+#include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvProcs.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/SeriesFastLine.h"
 #include "support_SeriesTest.h"
@@ -463,6 +467,63 @@ TEST_F(FastLineTest, AddedPointWithoutAutoRepaintDrawsOneSegment)
     EXPECT_EQ(calls, (std::vector<std::string>{Move(f.series.GetPointScreenX(4), f.series.GetPointScreenY(4)),
                                                Line(f.series.GetPointScreenX(5), f.series.GetPointScreenY(5))}));
     EXPECT_EQ(added, 1);
+}
+
+// Two fast lines sharing a depth slot in 3D are drawn a point at a time, taking turns with the
+// canvas: each must draw the pixels it draws as the only series of its slot. (The chart handed
+// them no canvas and crashed; drawn from the canvas' last position, each line joined the other's.)
+TEST_F(FastLineTest, LinesSharingADepthSlotIn3DDrawAsEachAlone)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(TFastLineSeries&)> change;
+    };
+    const TCase cases[] = {
+        {"plain", [](TFastLineSeries&) {}},
+        {"nulls bridged", [](TFastLineSeries& s) { s.SetTreatNulls(tnSkip); }},
+        {"nulls break the line", [](TFastLineSeries& s) { s.SetTreatNulls(tnDontPaint); }},
+        {"stairs", [](TFastLineSeries& s) { s.SetStairs(true); }},
+        {"reduced", [](TFastLineSeries& s) { s.SetDrawAllPoints(false); }},
+    };
+    const TColor colors[] = {clRed, clBlue};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChart chart;
+        chart.SetBounds(0, 0, 420, 300);
+        chart.Legend()->SetVisible(false);
+        chart.SetView3D(true);
+        chart.BottomAxis()->SetMinMax(0, 20);
+        chart.LeftAxis()->SetMinMax(0, 100);
+        std::vector<TFastLineSeries*> lines;
+        for (int s = 0; s < 2; ++s) {
+            auto* line = AddSeriesTo<TFastLineSeries>(chart);
+            line->ZOrder = 0;
+            line->SetSeriesColor(colors[s]);
+            c.change(*line);
+            // The first line above the second: their pixels never meet.
+            for (int i = 0; i <= 20; ++i) line->AddPointXY(i, (s == 0 ? 60 : 10) + 30 * ((i * (s + 3)) % 7) / 7.0);
+            line->SetNull(7 + s);
+            lines.push_back(line);
+        }
+        const std::unique_ptr<QImage> shared = chart.CreatePanelBitmap();
+        ASSERT_TRUE(shared);
+        for (int s = 0; s < 2; ++s) {
+            lines[1 - s]->SetActive(false);
+            const std::unique_ptr<QImage> alone = chart.CreatePanelBitmap();
+            lines[1 - s]->SetActive(true);
+            ASSERT_TRUE(alone);
+            const QRgb rgb = ToQColor(colors[s]).rgb();
+            int inShared = 0, differing = 0;
+            for (int y = 0; y < shared->height(); ++y)
+                for (int x = 0; x < shared->width(); ++x) {
+                    const bool a = shared->pixel(x, y) == rgb, b = alone->pixel(x, y) == rgb;
+                    inShared += a;
+                    differing += a != b;
+                }
+            EXPECT_GT(inShared, 100) << "series " << s;
+            EXPECT_EQ(differing, 0) << "series " << s;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- legend, margins, mouse

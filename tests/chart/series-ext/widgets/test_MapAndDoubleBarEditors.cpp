@@ -478,3 +478,18 @@ TEST_F(DoubleBarEditor, TheToolsPageListsOnlyTheUsersSubChartTool)
 }
 
 }  // namespace
+
+// The left chart's editor, opened on a chart not yet drawn, edits a chart with the room its half
+// has (it was 0 pixels wide, and its print preview stretched a 1-pixel picture).
+TEST_F(DoubleBarEditor, TheLeftChartEditorEditsAChartWithItsRoom)
+{
+    TDoubleHorizBarSeries* series = AddDoubleBar();
+    auto editor = OpenEditor<TDoubleHorizBarEditor>(series, 480, 360);
+    editor->PageControl1->setCurrentWidget(editor->TabLeftChart);
+    TChartEditorPanel* panel = editor->LeftChartEditor();
+    ASSERT_TRUE(panel);
+    const int width = panel->Chart()->Width();
+    EXPECT_GT(width, 50);
+    ASSERT_TRUE(chart->CreatePanelBitmap());
+    EXPECT_EQ(panel->Chart()->Width(), width) << "the room the chart's drawing gives";
+}
