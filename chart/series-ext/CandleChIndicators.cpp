@@ -77,14 +77,8 @@ struct TLineSink {
 class TSeriesAppender {
 public:
     TSeriesAppender(TChartSeries& series, const double* x) : series_(series), x_(x), xs_(kBlock), ys_(kBlock) {}
-    // Room for count more points, so that the lists grow once.
-    void Reserve(std::size_t count)
-    {
-        const int room = static_cast<int>(
-            std::min<std::size_t>(count + static_cast<std::size_t>(series_.PointCount()), INT_MAX));
-        series_.XValues()->Reserve(room);
-        series_.YValues()->Reserve(room);
-    }
+    // Room for count more points in every list, so that the lists grow once.
+    void Reserve(std::size_t count) { series_.MakeRoomForPoints(static_cast<int>(std::min<std::size_t>(count, INT_MAX))); }
     // The point at the source's X of index.
     void Add(int index, double value) { AddXY(x_[index], value); }
     void AddXY(double x, double value)
@@ -97,16 +91,7 @@ public:
     {
         const int count = static_cast<int>(used_);
         used_ = 0;
-        if (std::none_of(ys_.begin(), ys_.begin() + count, [](double v) { return std::isnan(v); })) {
-            series_.AddXYArrays(xs_.data(), ys_.data(), count);
-            return;
-        }
-        for (int k = 0; k < count; ++k) {
-            if (std::isnan(ys_[k]))
-                series_.AddNullPointXY(xs_[k], 0);
-            else
-                series_.AddPointXY(xs_[k], ys_[k], {}, clDefault);
-        }
+        AddFunctionResults(series_, true, xs_.data(), ys_.data(), count, TNoNumber::NullPoint);
     }
 
 private:
@@ -142,8 +127,8 @@ public:
     {
         assert(room_ == 0);
         const int room = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+        series_.MakeRoomForPoints(room);
         const TChartValueLists& lists = series_.ValueLists();
-        lists.MakeRoom(room);
         for (int i = 0; i < lists.Count(); ++i) {
             TChartValueList* list = lists[i];
             double* at = list->AppendInPlace(room);
