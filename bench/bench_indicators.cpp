@@ -10,10 +10,13 @@
 // low and close arrays and writes one array of as many values (in value list memory), the median
 // of three runs; each of ours should stay within three times that. Both sides keep their storage
 // between runs (the first run of each pays for fresh pages); ours writes more than the floor: X
-// and Y of each line, and the ADX has three lines (its two directional lines too).
+// and Y of each line, and the ADX has three lines (its two directional lines too), so a second
+// floor writes as many arrays as each of ours (2 for the RSI and the ATR, 6 for the ADX), reading
+// the inputs once.
 #include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -149,25 +152,35 @@ int main(int argc, char** argv)
     prices->ResumeUpdates();
     bars = {};
 
-    double floorMedian = 0;
-    {
-        const double* high = prices->HighValues()->Values();
-        const double* low = prices->LowValues()->Values();
-        const double* close = prices->CloseValues()->Values();
+    // A plain loop that reads the high, low and close arrays and writes `written` arrays of as many
+    // values (in value list memory, kept between runs as ours keep theirs): the median of three runs.
+    const double* high = prices->HighValues()->Values();
+    const double* low = prices->LowValues()->Values();
+    const double* close = prices->CloseValues()->Values();
+    const auto floorOf = [&](int written) {
+        std::vector<double*> out(static_cast<std::size_t>(written), nullptr);
         std::vector<double> times;
         double check = 0;
-        double* out = nullptr;
         for (int run = 0; run < Runs; ++run) {
             times.push_back(benchwalk::Milliseconds([&] {
-                if (!out) out = static_cast<double*>(AllocateValueBlock(sizeof(double) * Bars));
-                for (int i = 0; i < Bars; ++i) out[i] = high[i] - low[i] + close[i];
+                for (double*& to : out)
+                    if (!to) to = static_cast<double*>(AllocateValueBlock(sizeof(double) * Bars));
+                // In blocks that stay in the cache, so that the inputs are read from memory once.
+                for (int first = 0; first < Bars; first += 512) {
+                    const int last = std::min(first + 512, Bars);
+                    for (int k = 0; k < written; ++k) {
+                        double* to = out[static_cast<std::size_t>(k)];
+                        for (int i = first; i < last; ++i) to[i] = high[i] - low[i] + close[i] + k;
+                    }
+                }
             }));
-            check += out[Bars / 2];
+            for (double* to : out) check += to[Bars / 2];
         }
-        FreeValueBlock(out);
+        for (double* to : out) FreeValueBlock(to);
         if (!std::isfinite(check)) benchwalk::Fail("the floor loop read no numbers");
-        floorMedian = benchwalk::Median(times);
-    }
+        return benchwalk::Median(times);
+    };
+    const double floorMedian = floorOf(1);
 
     auto* rsi = new TRSIFunction;
     rsi->SetStyle(rsiClose);
@@ -196,6 +209,9 @@ int main(int argc, char** argv)
         }
         o.Median = benchwalk::Median(times);
     }
+    // The floor of each one's own traffic: as many arrays written as it writes.
+    std::vector<double> ownFloors;
+    for (const TOurs& o : ours) ownFloors.push_back(floorOf(o.Written));
 
     const benchpython::TPeerRun peer = benchpython::RunPython(
         kPeer, {folder.path(), QString::number(Bars), QString::number(Period)}, 110000);
@@ -213,6 +229,9 @@ int main(int argc, char** argv)
                     "(medians of %d runs over %d bars); ours / pandas %.3f, ours / floor %.2f\n",
                     o.Name, o.Median, o.Written, peerMedian, floorMedian, Runs, Bars, o.Median / peerMedian,
                     o.Median / floorMedian);
+        const double ownFloor = ownFloors[static_cast<std::size_t>(&o - ours)];
+        std::printf("%s: floor of the same traffic %.1f ms (3 arrays read, %d written); ours / that floor %.2f\n", o.Name,
+                    ownFloor, o.Written, o.Median / ownFloor);
         ourSum += o.Median;
         peerSum += peerMedian;
     }

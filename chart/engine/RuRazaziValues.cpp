@@ -479,11 +479,18 @@ void TLabelsList::SetLabelText(int index, const std::string& text)
     if (series_) series_->RequestRepaint();
 }
 
-void TLabelsList::InsertLabel(int index, const std::string& text)
+void TLabelsList::InsertLabel(int index, std::string text)
 {
     if (index < 0 || (text.empty() && entries_.empty())) return;
     if (index > Count()) entries_.resize(static_cast<std::size_t>(index));
-    entries_.insert(entries_.begin() + index, text);
+    entries_.insert(entries_.begin() + index, std::move(text));
+}
+
+void TLabelsList::Reserve(int count)
+{
+    const std::size_t needed = static_cast<std::size_t>(std::max(count, 0));
+    // At least doubling, so that labels added one at a time stay amortised constant.
+    if (needed > entries_.capacity()) entries_.reserve(std::max(needed, entries_.capacity() * 2));
 }
 
 void TLabelsList::DeleteLabel(int index)

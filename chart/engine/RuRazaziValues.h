@@ -240,7 +240,9 @@ public:
     std::string GetLabelText(int index) const;
     // Adds empty labels up to index for a non-empty text; repaints.
     void SetLabelText(int index, const std::string& text);
-    void InsertLabel(int index, const std::string& text);
+    void InsertLabel(int index, std::string text);
+    // Room for count labels, so that inserting up to that many allocates nothing.
+    void Reserve(int count);
     void DeleteLabel(int index);
     void Clear() { entries_.clear(); }
     void Exchange(int i, int j);

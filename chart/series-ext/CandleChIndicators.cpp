@@ -1,8 +1,10 @@
 #include "chart/series-ext/CandleChIndicators.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <cmath>
 
@@ -77,14 +79,8 @@ struct TLineSink {
 class TSeriesAppender {
 public:
     TSeriesAppender(TChartSeries& series, const double* x) : series_(series), x_(x), xs_(kBlock), ys_(kBlock) {}
-    // Room for count more points, so that the lists grow once.
-    void Reserve(std::size_t count)
-    {
-        const int room = static_cast<int>(
-            std::min<std::size_t>(count + static_cast<std::size_t>(series_.PointCount()), INT_MAX));
-        series_.XValues()->Reserve(room);
-        series_.YValues()->Reserve(room);
-    }
+    // Room for count more points in every list, so that the lists grow once.
+    void Reserve(std::size_t count) { series_.MakeRoomForPoints(static_cast<int>(std::min<std::size_t>(count, INT_MAX))); }
     // The point at the source's X of index.
     void Add(int index, double value) { AddXY(x_[index], value); }
     void AddXY(double x, double value)
@@ -97,16 +93,7 @@ public:
     {
         const int count = static_cast<int>(used_);
         used_ = 0;
-        if (std::none_of(ys_.begin(), ys_.begin() + count, [](double v) { return std::isnan(v); })) {
-            series_.AddXYArrays(xs_.data(), ys_.data(), count);
-            return;
-        }
-        for (int k = 0; k < count; ++k) {
-            if (std::isnan(ys_[k]))
-                series_.AddNullPointXY(xs_[k], 0);
-            else
-                series_.AddPointXY(xs_[k], ys_[k], {}, clDefault);
-        }
+        AddFunctionResults(series_, true, xs_.data(), ys_.data(), count, TNoNumber::NullPoint);
     }
 
 private:
@@ -142,8 +129,8 @@ public:
     {
         assert(room_ == 0);
         const int room = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+        series_.MakeRoomForPoints(room);
         const TChartValueLists& lists = series_.ValueLists();
-        lists.MakeRoom(room);
         for (int i = 0; i < lists.Count(); ++i) {
             TChartValueList* list = lists[i];
             double* at = list->AppendInPlace(room);
@@ -504,40 +491,32 @@ void ComputeATR(const double* high, const double* low, const double* close, int 
     }
 }
 
+// RSI of open against close: each bar of a window [s, e] is a gain or a loss of its close.
 // Sink.Add gets the index of the window's last bar.
 template <class Sink>
-void ComputeRSI(const double* open, const double* close, int count, int points, TRSIStyle style, Sink& line)
+void ComputeRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return;
     line.Reserve(static_cast<std::size_t>(count - points + 1));
-    // The contributions of a window [s, e] are those of s + offset .. e.
-    const int offset = style == rsiClose ? 1 : 0;
     const auto gainLoss = [&](int j, double& gain, double& loss) {
-        if (style == rsiClose) {
-            const double d = close[j] - close[j - 1];
-            gain = d >= 0 ? d : 0;
-            loss = d >= 0 ? 0 : -d;
-        } else {
-            gain = open[j] > close[j] ? 0 : close[j];
-            loss = open[j] > close[j] ? close[j] : 0;
-        }
+        gain = open[j] > close[j] ? 0 : close[j];
+        loss = open[j] > close[j] ? close[j] : 0;
     };
     TGainLoss window;
-    const bool slides = offset <= points - 1;
     for (int e = points - 1; e < count; ++e) {
         const int s = e - points + 1;
         const int step = e - (points - 1);
         double gain = 0, loss = 0;
         if (step % kFreshSumEvery == 0) {
             window.Reset();
-            for (int j = s + offset; j <= e; ++j) {
+            for (int j = s; j <= e; ++j) {
                 gainLoss(j, gain, loss);
                 window.Enter(gain, loss);
             }
-        } else if (slides) {
+        } else {
             double gainOut = 0, lossOut = 0;
             gainLoss(e, gain, loss);
-            gainLoss(s - 1 + offset, gainOut, lossOut);
+            gainLoss(s - 1, gainOut, lossOut);
             window.Slide(gain, loss, gainOut, lossOut);
         }
         const double losses = window.LossCount == 0 ? 0 : window.Losses.Value();
@@ -545,31 +524,115 @@ void ComputeRSI(const double* open, const double* close, int count, int points, 
     }
 }
 
+// All bits set for true, none for false.
+double Mask(bool value) { return std::bit_cast<double>(-static_cast<std::uint64_t>(value)); }
+
+// 50 + 50 net / sums limited to 0 .. 100, 100 where rises is set and no number (all bits set)
+// where none is, into net; two at a time where there are vector registers (the same numbers).
+void CloseRSIsOf(double* net, const double* sums, const double* rises, const double* none, int n)
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd(), fifty = _mm_set1_pd(50), hundred = _mm_set1_pd(100);
+    for (; j + 2 <= n; j += 2) {
+        const __m128d rsi = _mm_add_pd(fifty, _mm_mul_pd(fifty, _mm_div_pd(_mm_loadu_pd(net + j), _mm_loadu_pd(sums + j))));
+        const __m128d atLeast0 = _mm_andnot_pd(_mm_cmpgt_pd(zero, rsi), rsi);
+        const __m128d above = _mm_or_pd(_mm_cmpgt_pd(atLeast0, hundred), _mm_loadu_pd(rises + j));
+        const __m128d value = _mm_or_pd(_mm_and_pd(above, hundred), _mm_andnot_pd(above, atLeast0));
+        _mm_storeu_pd(net + j, _mm_or_pd(value, _mm_loadu_pd(none + j)));
+    }
+#endif
+    for (; j < n; ++j) {
+        const double rsi = 50 + 50 * (net[j] / sums[j]), atLeast0 = IfAbove(0, rsi, 0, rsi);
+        const double value = std::bit_cast<std::uint64_t>(rises[j]) != 0 ? 100 : IfAbove(atLeast0, 100, 100, atLeast0);
+        net[j] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) | std::bit_cast<std::uint64_t>(none[j]));
+    }
+}
+
+// RSI close to close over windows of `points` bars, one road for both kinds of line: a window's
+// gains and losses are halves of its sum of moves A (each |close - previous close|) plus and
+// minus its net move D (its last close less its first), so one sliding sum serves both and
+// 100 - 100 / (G / L + 1) = 100 G / A = 50 + 50 D / A. A window with a move that is no finite
+// number gets no number; false when there was one. Blocks of windows: the moves that enter and
+// leave first, then the sum slides through them, then the quotients two at a time.
+template <class Sink>
+bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
+{
+    if (points < 1 || count < points) return true;
+    line.Reserve(static_cast<std::size_t>(count - points + 1));
+    TSlidingSum moves;
+    long long falls = 0, bad = 0;
+    bool finite = true;
+    // A move that is no finite number is counted apart and enters the sum as 0.
+    const auto move = [close](int j, double& size, int& fall, int& notFinite) {
+        const double d = close[j] - close[j - 1];
+        notFinite = !std::isfinite(d);
+        size = notFinite ? 0 : std::fabs(d);
+        fall = d < 0 && !notFinite;
+    };
+    double in[kBarBlock], out[kBarBlock], sums[kBarBlock], net[kBarBlock];
+    int inFall[kBarBlock], outFall[kBarBlock], inBad[kBarBlock], outBad[kBarBlock];
+    // All bits set where the window has no number, where it only rises.
+    double none[kBarBlock], rises[kBarBlock];
+    // Windows of one bar hold no move.
+    const bool slides = points >= 2;
+    for (int first = points - 1; first < count; first += kBarBlock) {
+        const int m = std::min(kBarBlock, count - first);
+        // The first window of every so many is summed afresh (kFreshSumEvery is a multiple of the block).
+        const bool fresh = (first - (points - 1)) % kFreshSumEvery == 0;
+        if (slides)
+            for (int j = fresh ? 1 : 0; j < m; ++j) {
+                const int e = first + j;
+                move(e, in[j], inFall[j], inBad[j]);
+                move(e - points + 1, out[j], outFall[j], outBad[j]);
+            }
+        for (int j = 0; j < m; ++j) {
+            const int e = first + j;
+            if (j == 0 && fresh) {
+                moves.Reset();
+                falls = bad = 0;
+                for (int i = e - points + 2; i <= e; ++i) {
+                    double size = 0;
+                    int fall = 0, notFinite = 0;
+                    move(i, size, fall, notFinite);
+                    moves.Add(size);
+                    falls += fall;
+                    bad += notFinite;
+                }
+            } else if (slides) {
+                moves.Slide(in[j], out[j]);
+                falls += inFall[j] - outFall[j];
+                bad += inBad[j] - outBad[j];
+            }
+            sums[j] = moves.Value();
+            none[j] = Mask(bad > 0);
+            rises[j] = Mask(falls == 0);
+            finite &= bad == 0;
+        }
+        for (int j = 0; j < m; ++j) net[j] = close[first + j] - close[first + j - points + 1];
+        CloseRSIsOf(net, sums, rises, none, m);
+        for (int j = 0; j < m; ++j) line.Add(first + j, net[j]);
+    }
+    return finite;
+}
+
 // ComputeRSI for bars whose contributions are all finite, without a branch per bar, in blocks: the
 // sums slide for a block of windows, then their RSIs are taken two at a time. A zero enters the
 // sums as well, which changes at most the sign of a zero sum, and no result shows that sign.
 // False when a contribution was not finite: the results written are then to be thrown away.
-template <bool closeToClose, class Sink>
+template <class Sink>
 bool ComputeFiniteRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
     line.Reserve(static_cast<std::size_t>(count - points + 1));
-    constexpr int offset = closeToClose ? 1 : 0;
     TSlidingSum gains, losses;
     long long lossCount = 0;
     bool finite = true;
     const auto gainLoss = [&](int j, double& gain, double& loss) {
-        if constexpr (closeToClose) {
-            const double d = close[j] - close[j - 1];
-            gain = IfNotBelow(d, 0, d, 0);
-            loss = IfNotBelow(d, 0, 0, -d);
-        } else {
-            gain = IfAbove(open[j], close[j], 0, close[j]);
-            loss = IfAbove(open[j], close[j], close[j], 0);
-        }
+        gain = IfAbove(open[j], close[j], 0, close[j]);
+        loss = IfAbove(open[j], close[j], close[j], 0);
         finite &= std::isfinite(gain) & std::isfinite(loss);
     };
-    const bool slides = offset <= points - 1;
     double g[kBarBlock], l[kBarBlock];
     for (int first = points - 1; first < count; first += kBarBlock) {
         const int m = std::min(kBarBlock, count - first);
@@ -580,16 +643,16 @@ bool ComputeFiniteRSI(const double* open, const double* close, int count, int po
                 gains.Reset();
                 losses.Reset();
                 lossCount = 0;
-                for (int i = s + offset; i <= e; ++i) {
+                for (int i = s; i <= e; ++i) {
                     gainLoss(i, gain, loss);
                     lossCount += loss != 0;
                     gains.Add(gain);
                     losses.Add(loss);
                 }
-            } else if (slides) {
+            } else {
                 double gainOut = 0, lossOut = 0;
                 gainLoss(e, gain, loss);
-                gainLoss(s - 1 + offset, gainOut, lossOut);
+                gainLoss(s - 1, gainOut, lossOut);
                 lossCount += static_cast<long long>(loss != 0) - (lossOut != 0);
                 gains.Slide(gain, gainOut);
                 losses.Slide(loss, lossOut);
@@ -625,7 +688,10 @@ TIndicatorLine CalcRSI(const double* open, const double* close, int count, int p
 {
     TIndicatorLine line;
     TLineSink sink{line};
-    ComputeRSI(open, close, count, points, style, sink);
+    if (style == rsiClose)
+        ComputeCloseRSI(close, count, points, sink);
+    else
+        ComputeRSI(open, close, count, points, sink);
     return line;
 }
 
@@ -805,9 +871,8 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
         TInPlaceLine line(*output);
-        const bool finite = style_ == rsiClose
-                                ? ComputeFiniteRSI<true>(open->Values(), close->Values(), count, points, line)
-                                : ComputeFiniteRSI<false>(open->Values(), close->Values(), count, points, line);
+        const bool finite = style_ == rsiClose ? ComputeCloseRSI(close->Values(), count, points, line)
+                                               : ComputeFiniteRSI(open->Values(), close->Values(), count, points, line);
         if (finite && line.Finish(alignedX)) return;
         line.Empty();
     }
@@ -819,7 +884,10 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
     };
     TSeriesAppender line(*output, x);
     TAligned aligned{line, alignedX};
-    ComputeRSI(open->Values(), close->Values(), count, points, style_, aligned);
+    if (style_ == rsiClose)
+        ComputeCloseRSI(close->Values(), count, points, aligned);
+    else
+        ComputeRSI(open->Values(), close->Values(), count, points, aligned);
     line.Flush();
 }
 

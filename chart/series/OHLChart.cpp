@@ -160,15 +160,20 @@ void TOBVFunction::CalculateFromSources(TChartSeries* source)
     const TOHLCSeries* bars = AsOHLC(source);
     if (!Volume() || !bars) return;
     const int count = std::min(bars->PointCount(), Volume()->PointCount());
+    const double* close = bars->CloseValues()->Values();
+    const double* open = bars->OpenValues()->Values();
+    const TChartSeries* volumes = Volume();
+    std::vector<double> results(static_cast<std::size_t>(count));
     double result = 0;
     for (int i = 0; i < count; ++i) {
-        const double volume = Volume()->GetMandatoryValue(i);
+        const double volume = volumes->GetMandatoryValue(i);
         if (i == 0)
             result = volume;
         else
-            result += bars->CloseValues()->GetValueAt(i) > bars->OpenValues()->GetValueAt(i) ? volume : -volume;
-        output->AddPointXY(bars->DateValues()->GetValueAt(i), result, {}, clDefault);
+            result += close[i] > open[i] ? volume : -volume;
+        results[static_cast<std::size_t>(i)] = result;
     }
+    AddFunctionResults(*output, true, bars->DateValues()->Values(), results.data(), count, TNoNumber::Value);
 }
 
 void TOBVFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -260,7 +265,7 @@ void TSARFunction::CalculateFromSources(TChartSeries* source)
         }
         sar[i] = s;
     }
-    for (int i = 2; i < count; ++i) AddOutputPoint(bars->YMandatory(), bars->XValues()->GetValueAt(i), sar[i]);
+    AddOutputPoints(bars->YMandatory(), bars->XValues()->Values() + 2, sar.data() + 2, count - 2);
 }
 
 // ---------------------------------------------------------------- point and figure

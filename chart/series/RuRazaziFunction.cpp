@@ -338,24 +338,49 @@ void TDuvFunction::AddOutputNull(bool asGiven, double x)
 
 void TDuvFunction::AddOutputPoints(bool asGiven, const double* xs, const double* ys, int count)
 {
-    if (!outputSeries_ || count <= 0) return;
-    if (outputSeries_->OnBeforeAdd || outputSeries_->OnAfterAdd) {
-        for (int i = 0; i < count; ++i) AddOutputPoint(asGiven, xs[i], ys[i]);
+    if (outputSeries_) AddFunctionResults(*outputSeries_, asGiven, xs, ys, count, TNoNumber::NullPoint);
+}
+
+void AddFunctionResults(TChartSeries& line, bool asGiven, const double* positions, const double* values, int count,
+                        TNoNumber noNumber, const TColor* colors)
+{
+    if (count <= 0) return;
+    line.SuspendUpdates();
+    const TScopeGuard resume([&line] { line.ResumeUpdates(); });
+    const bool nulls = noNumber == TNoNumber::NullPoint &&
+                       std::any_of(values, values + count, [](double v) { return std::isnan(v); });
+    if (line.OnBeforeAdd || line.OnAfterAdd) {
+        for (int i = 0; i < count; ++i) {
+            const bool null = nulls && std::isnan(values[i]);
+            const double value = null ? 0 : values[i];
+            const TColor color = null ? clNone : colors ? colors[i] : clDefault;
+            if (asGiven)
+                line.AddPointXY(positions[i], value, {}, color);
+            else
+                line.AddPointXY(value, positions[i], {}, color);
+        }
         return;
     }
-    // Runs of numbers go in one batch each; a result that is no number stays a null point.
-    int start = 0;
-    for (int i = 0; i <= count; ++i) {
-        if (i < count && !std::isnan(ys[i])) continue;
-        if (i > start) {
-            if (asGiven)
-                outputSeries_->AddXYArrays(xs + start, ys + start, i - start);
-            else
-                outputSeries_->AddXYArrays(ys + start, xs + start, i - start);
-        }
-        if (i < count) AddOutputNull(asGiven, xs[i]);
-        start = i + 1;
+    if (!nulls) {
+        if (asGiven)
+            line.AddXYArrays(positions, values, count, colors);
+        else
+            line.AddXYArrays(values, positions, count, colors);
+        return;
     }
+    // A null point is a 0 that has the colour clNone.
+    std::vector<double> zeroed(values, values + count);
+    std::vector<TColor> marked(static_cast<std::size_t>(count), clDefault);
+    for (std::size_t i = 0; i < zeroed.size(); ++i) {
+        if (colors) marked[i] = colors[i];
+        if (!std::isnan(zeroed[i])) continue;
+        zeroed[i] = 0;
+        marked[i] = clNone;
+    }
+    if (asGiven)
+        line.AddXYArrays(positions, zeroed.data(), count, marked.data());
+    else
+        line.AddXYArrays(zeroed.data(), positions, count, marked.data());
 }
 
 void TDuvFunction::MoveOutputToRightAxis()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/graphics/ChartEditable.h"
+#include "platform/core/Colors.h"
 #include "platform/core/Component.h"
 #include "platform/core/Properties.h"
 
@@ -19,6 +20,17 @@ class TCustomAxisPanel;
 
 QB_ENUM(TFunctionPeriodStyle, psNumPoints, psRange)
 QB_ENUM(TFunctionPeriodAlign, paFirst, paCenter, paLast)
+
+// What a result that is no number becomes on a function's line.
+enum class TNoNumber { NullPoint, Value };
+
+// count results (position, value) onto a line of a function (its output or a helper line) in
+// one batch: every list of the line grows once before any takes a result, the results are
+// written, the line tells its listeners once. A line whose handlers see each point takes them
+// one at a time instead, the same points. asGiven false: (value, position); colors: each
+// result's own colour, or none.
+void AddFunctionResults(TChartSeries& line, bool asGiven, const double* positions, const double* values, int count,
+                        TNoNumber noNumber, const TColor* colors = nullptr);
 
 class TDuvFunction : public TComponent, public IChartEditable {
     QB_CLASS(TDuvFunction, TComponent)

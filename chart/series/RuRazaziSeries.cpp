@@ -1,8 +1,10 @@
 #include "chart/series/RuRazaziSeries.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
@@ -115,20 +117,34 @@ int TChartSeries::AddPointXY(double x, double y, const std::string& label, TColo
 
 int TChartSeries::InsertPoint(double x, double y, const std::string& label, TColor color)
 {
+    const bool labelled = !label.empty() || Labels().Count() > 0;
+    // The label's copy too is made before any list takes the point.
+    std::string text = labelled ? label : std::string();
     int index;
     {
         ++listsInFlux_;
         TScopeGuard settle([this] { --listsInFlux_; });
-        // Every list has room before one takes the point, so none is left a point longer.
-        ValueLists().MakeRoom(1);
+        MakeRoomForPoints(1, color != clDefault, labelled);
         xValues_->PendingValue = x;
         index = xValues_->AddPending();
         yValues_->InsertValueAt(index, y);
         const TChartValueLists& lists = ValueLists();
         for (int i = 2; i < lists.Count(); ++i) lists[i]->InsertValueAt(index, lists[i]->PendingValue);
     }
-    StorePointExtras(index, label, color);
+    StorePointExtras(index, std::move(text), color);
     return index;
+}
+
+void TChartSeries::MakeRoomForPoints(int more, bool coloured, bool labelled)
+{
+    if (more <= 0) return;
+    ValueLists().MakeRoom(more);
+    const std::size_t needed = static_cast<std::size_t>(PointCount()) + static_cast<std::size_t>(more);
+    if (coloured) EnsureColorList();
+    // At least doubling, as the value lists grow, so that points added one at a time stay cheap.
+    if (pointColors_ && pointColors_->capacity() < needed)
+        pointColors_->reserve(std::max(needed, pointColors_->capacity() * 2));
+    if (labelled || Labels().Count() > 0) Labels().Reserve(static_cast<int>(std::min<std::size_t>(needed, INT_MAX)));
 }
 
 void TChartSeries::EnsureColorList()
@@ -136,7 +152,7 @@ void TChartSeries::EnsureColorList()
     if (!pointColors_) pointColors_ = std::make_unique<std::vector<TColor>>(static_cast<std::size_t>(PointCount()), clDefault);
 }
 
-void TChartSeries::StorePointExtras(int index, const std::string& label, TColor color)
+void TChartSeries::StorePointExtras(int index, std::string label, TColor color)
 {
     if (pointColors_) {
         pointColors_->insert(pointColors_->begin() + index, color);
@@ -144,7 +160,7 @@ void TChartSeries::StorePointExtras(int index, const std::string& label, TColor 
         EnsureColorList();
         (*pointColors_)[static_cast<std::size_t>(index)] = color;
     }
-    if (!label.empty() || Labels().Count() > 0) Labels().InsertLabel(index, label);
+    if (!label.empty() || Labels().Count() > 0) Labels().InsertLabel(index, std::move(label));
 }
 
 int TChartSeries::AddPointY(double value, const std::string& label, TColor color)
@@ -221,8 +237,13 @@ int TChartSeries::AddXYArrays(const std::vector<double>& xs, const std::vector<d
 
 int TChartSeries::AddXYArrays(const double* xs, const double* ys, int count) { return AddArrays(xs, ys, count); }
 
+int TChartSeries::AddXYArrays(const double* xs, const double* ys, int count, const TColor* colors)
+{
+    return AddArrays(xs, ys, count, colors);
+}
+
 template <class Xs, class Ys>
-int TChartSeries::AddArrays(const Xs& xs, const Ys& ys, int count)
+int TChartSeries::AddArrays(const Xs& xs, const Ys& ys, int count, const TColor* colors)
 {
     if (count <= 0) return 0;
     SuspendUpdates();
@@ -242,22 +263,25 @@ int TChartSeries::AddArrays(const Xs& xs, const Ys& ys, int count)
         return true;
     }();
     if (!inOrder) {
-        for (int i = 0; i < count; ++i) AddPointXY(xs[i], ys[i]);
+        for (int i = 0; i < count; ++i) AddPointXY(xs[i], ys[i], {}, colors ? colors[i] : clDefault);
         return count;
     }
+    const bool coloured = colors && std::any_of(colors, colors + count, [](TColor c) { return c != clDefault; });
+    const int start = PointCount();
     {
         ++listsInFlux_;
         TScopeGuard settle([this] { --listsInFlux_; });
         // Every list grows before one takes a value: a failed allocation leaves them of one length.
-        ValueLists().MakeRoom(count);
-        if (pointColors_) pointColors_->reserve(static_cast<std::size_t>(PointCount()) + static_cast<std::size_t>(count));
+        MakeRoomForPoints(count, coloured);
         AppendTo(*xValues_, xs, count);
         AppendTo(*yValues_, ys, count);
         const TChartValueLists& lists = ValueLists();
         for (int i = 2; i < lists.Count(); ++i) AppendTo(*lists[i], TSameValue{lists[i]->PendingValue}, count);
     }
-    // New points carry no colour of their own and no label (a missing label reads empty).
-    if (pointColors_) pointColors_->resize(static_cast<std::size_t>(PointCount()), clDefault);
+    // New points carry no label (a missing label reads empty) and no colour but their own.
+    if (!pointColors_) return count;
+    pointColors_->resize(static_cast<std::size_t>(PointCount()), clDefault);
+    if (coloured) std::copy(colors, colors + count, pointColors_->begin() + start);
     return count;
 }
 

@@ -146,6 +146,12 @@ public:
     int AddValueArray(const double* values, int count);
     int AddXYArrays(const std::vector<double>& xs, const std::vector<double>& ys);
     int AddXYArrays(const double* xs, const double* ys, int count);
+    // colors[i] is point i's own colour (clDefault: none, clNone: a null point).
+    int AddXYArrays(const double* xs, const double* ys, int count, const TColor* colors);
+    // Room for more points in every list a point has (values, colours, labels) before any list
+    // takes one, so that a failed allocation leaves them all of one length. coloured: the
+    // points bring colours of their own; labelled: labels.
+    void MakeRoomForPoints(int more, bool coloured = false, bool labelled = false);
     virtual int AddValuesFromSeries(TChartSeries* source, int index);
     virtual void CopyPointFromSeries(TChartSeries* source, int index);
 
@@ -444,8 +450,8 @@ private:
     int InsertPoint(double x, double y, const std::string& label, TColor color);
     // The arrays' road: xs[i] and ys[i] are values (arrays, or numbers counted up).
     template <class Xs, class Ys>
-    int AddArrays(const Xs& xs, const Ys& ys, int count);
-    void StorePointExtras(int index, const std::string& label, TColor color);
+    int AddArrays(const Xs& xs, const Ys& ys, int count, const TColor* colors = nullptr);
+    void StorePointExtras(int index, std::string label, TColor color);
     void EnsureColorList();
     TChartValueList* PositionAxisList() const { return SecondaryList(); }
     void ReadDataSources(const std::vector<std::string>& names);

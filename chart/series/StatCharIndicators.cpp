@@ -153,28 +153,66 @@ void CopyPen(TChartSeries* series, const TDuvPen* pen)
 
 const TOHLCSeries* AsOHLC(const TChartSeries* series) { return dynamic_cast<const TOHLCSeries*>(series); }
 
-// Fills series with (x[i], y[i]) where y has a value, inside one update bracket.
+// The points of one line, gathered so that the line takes them in one batch.
+struct TLinePoints {
+    explicit TLinePoints(std::size_t room)
+    {
+        X.reserve(room);
+        Y.reserve(room);
+    }
+    int Count() const { return static_cast<int>(X.size()); }
+    void Add(double x, double y)
+    {
+        X.push_back(x);
+        Y.push_back(y);
+    }
+    void AddTo(TChartSeries& series)
+    {
+        if (!Colors.empty()) Colors.resize(X.size(), clDefault);
+        AddFunctionResults(series, true, X.data(), Y.data(), Count(), TNoNumber::Value,
+                           Colors.empty() ? nullptr : Colors.data());
+    }
+    std::vector<double> X, Y;
+    // Empty while no point has a colour of its own.
+    std::vector<TColor> Colors;
+};
+
+// Fills series with (x[i] + shift, y[i]) where y has a value, in one batch.
 void FillSeries(TChartSeries& series, const double* x, const std::vector<double>& y, double shift = 0)
 {
     series.SuspendUpdates();
     TScopeGuard resume([&series] { series.ResumeUpdates(); });
     series.ClearPoints();
+    TLinePoints points(y.size());
     for (std::size_t i = 0; i < y.size(); ++i)
-        if (!std::isnan(y[i])) series.AddPointXY(x[i] + shift, y[i], {}, clDefault);
+        if (!std::isnan(y[i])) points.Add(x[i] + shift, y[i]);
+    points.AddTo(series);
 }
 
-// The colour of a new oscillator bar from the bars before it: red while it does not grow.
-TColor GrowthColor(TChartSeries& output, double value, bool byMagnitude)
+// The colours of new oscillator bars from the bars before each (those output holds, then the new
+// ones): red while a bar does not grow. The second bar of the output gives the first its colour.
+void ColorByGrowth(TChartSeries& output, TLinePoints& points, bool byMagnitude)
 {
     auto size = [byMagnitude](double v) { return byMagnitude ? std::fabs(v) : v; };
-    const int count = output.PointCount();
-    if (count == 0) return output.GetSeriesColor();
-    if (count == 1) {
-        const TColor color = size(output.GetMandatoryValue(0)) > size(value) ? kRed : kGreen;
-        output.SetPointColor(0, color);
-        return color;
+    const int held = output.PointCount();
+    double previous = held > 0 ? output.GetMandatoryValue(held - 1) : 0;
+    points.Colors.assign(points.X.size(), clDefault);
+    for (std::size_t k = 0; k < points.X.size(); ++k) {
+        const double value = points.Y[k];
+        const std::size_t count = static_cast<std::size_t>(held) + k;
+        TColor color = output.GetSeriesColor();
+        if (count == 1) {
+            color = size(previous) > size(value) ? kRed : kGreen;
+            if (k == 0)
+                output.SetPointColor(0, color);
+            else
+                points.Colors[0] = color;
+        } else if (count > 1) {
+            color = size(value) <= size(previous) ? kRed : kGreen;
+        }
+        points.Colors[k] = color;
+        previous = output.YMandatory() ? value : points.X[k];
     }
-    return size(value) <= size(output.GetMandatoryValue(count - 1)) ? kRed : kGreen;
 }
 
 void SetUpVolumeBarGallery(TDuvFunction& function, TCustomAxisPanel* chart)
@@ -257,17 +295,17 @@ void TMACDFunction::CalculateFromSources(TChartSeries* source)
     const TChartValueList* values = SourceValues(source);
     const int n = std::min(source->PointCount(), values->Count());
     const double* x = source->XValues()->Values();
-    std::vector<double> macd(static_cast<std::size_t>(n), kNone);
+    TLinePoints macd(static_cast<std::size_t>(std::max(n, 0)));
     if (n > 1) {
         const std::vector<double> fast = ExpAverage(values->Values(), n, period2_);
         const std::vector<double> slow = ExpAverage(values->Values(), n, Period());
         for (int i = 0; i < n; ++i) {
             const std::size_t k = static_cast<std::size_t>(i);
             if (std::isnan(fast[k]) || std::isnan(slow[k])) continue;
-            macd[k] = fast[k] - slow[k];
-            output->AddPointXY(x[i], macd[k], {}, clDefault);
+            macd.Add(x[i], fast[k] - slow[k]);
         }
     }
+    macd.AddTo(*output);
     CopyChartContext(*output, *signal_);
     // A white MACD line would vanish on the usual background.
     if (output->GetSeriesColor() == clWhite) output->SetSeriesColor(kBlue);
@@ -280,10 +318,12 @@ void TMACDFunction::CalculateFromSources(TChartSeries* source)
     histogram_->SuspendUpdates();
     TScopeGuard resume([this] { histogram_->ResumeUpdates(); });
     histogram_->ClearPoints();
+    TLinePoints bars(static_cast<std::size_t>(m));
     for (int i = 0; i < m; ++i) {
         const double s = signal[static_cast<std::size_t>(i)];
-        if (!std::isnan(s)) histogram_->AddPointXY(output->XValues()->GetValueAt(i), output->YValues()->GetValueAt(i) - s);
+        if (!std::isnan(s)) bars.Add(output->XValues()->GetValueAt(i), output->YValues()->GetValueAt(i) - s);
     }
+    bars.AddTo(*histogram_);
 }
 
 void TMACDFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -377,6 +417,7 @@ void TBollingerFunction::CalculateBand(TChartSeries* source, TChartSeries* band,
         exponential_ ? ExpAverage(w, n, Period()) : SimpleAverage(w, n, std::max(p, 1));
     band->ClearPoints();
     if (p < 1) return;
+    TLinePoints points(static_cast<std::size_t>(std::max(n - p + 1, 0)));
     for (int i = p; i <= n; ++i) {
         double sum = 0, squares = 0;
         for (int j = i - p; j < i; ++j) {
@@ -388,8 +429,9 @@ void TBollingerFunction::CalculateBand(TChartSeries* source, TChartSeries* band,
         // The exponential average has a value per point, the simple one per window; both end at i - 1.
         const double mean = average[static_cast<std::size_t>(i - 1)];
         if (std::isnan(mean)) continue;
-        band->AddPointXY(x[i - 1], mean + factor * sigma, {}, clDefault);
+        points.Add(x[i - 1], mean + factor * sigma);
     }
+    points.AddTo(*band);
 }
 
 void TBollingerFunction::CalculateFromSources(TChartSeries* source)
@@ -445,14 +487,17 @@ void TCLVFunction::CalculateFromSources(TChartSeries* source)
     if (!output || !bars) return;
     output->ClearPoints();
     const TChartSeries* volume = Volume();
+    const int n = bars->PointCount();
+    TLinePoints points(static_cast<std::size_t>(n));
     double last = 0;
-    for (int i = 0; i < bars->PointCount(); ++i) {
+    for (int i = 0; i < n; ++i) {
         double c = CloseLocation(*bars, i);
         if (volume && i < volume->PointCount()) c *= volume->GetMandatoryValue(i);
         if (accumulate_ && i > 0) c += last;
         last = c;
-        output->AddPointXY(bars->DateValues()->GetValueAt(i), c, {}, clDefault);
+        points.Add(bars->DateValues()->GetValueAt(i), c);
     }
+    points.AddTo(*output);
 }
 
 void TCLVFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -527,6 +572,7 @@ void TMoneyFlowFunction::CalculateFromSources(TChartSeries* source)
     const int n = bars->PointCount();
     const int p = std::max(RoundedPeriod(Period()), 0);
     const int volumes = volume->PointCount();
+    TLinePoints flows(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         double flow = 0, total = 0;
         for (int j = std::max(i - p, 0); j <= i; ++j) {
@@ -538,8 +584,9 @@ void TMoneyFlowFunction::CalculateFromSources(TChartSeries* source)
                 flow += clv;
             }
         }
-        output->AddPointXY(bars->DateValues()->GetValueAt(i), total == 0 ? flow : flow / total, {}, clDefault);
+        flows.Add(bars->DateValues()->GetValueAt(i), total == 0 ? flow : flow / total);
     }
+    flows.AddTo(*output);
     TChartSeries* shown = style_ == cmfArea ? area_ : style_ == cmfVolume ? volumeBars_ : style_ == cmfHistogram ? histogram_ : nullptr;
     output->SetActive(shown == nullptr);
     for (TChartSeries* companion : {volumeBars_, area_, histogram_}) companion->SetActive(companion == shown);
@@ -548,11 +595,19 @@ void TMoneyFlowFunction::CalculateFromSources(TChartSeries* source)
     shown->SuspendUpdates();
     TScopeGuard resume([shown] { shown->ResumeUpdates(); });
     shown->ClearPoints();
-    for (int i = 0; i < output->PointCount(); ++i) {
+    const int count = output->PointCount();
+    TLinePoints points(static_cast<std::size_t>(count));
+    points.Colors.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         const double y = output->GetYValue(i);
-        std::string label;
-        output->GetStoredLabel(i, label);
-        shown->AddPointXY(output->GetXValue(i), y, label, y >= 0 ? upColor_ : downColor_);
+        points.Add(output->GetXValue(i), y);
+        points.Colors.push_back(y >= 0 ? upColor_ : downColor_);
+    }
+    points.AddTo(*shown);
+    // Labels the output's points were given on the way go along.
+    for (int i = 0; i < output->Labels().Count() && i < shown->PointCount(); ++i) {
+        const std::string label = output->Labels().GetLabelText(i);
+        if (!label.empty()) shown->Labels().SetLabelText(i, label);
     }
 }
 
@@ -622,9 +677,10 @@ void TRVIFunction::CalculateFromSources(TChartSeries* source)
     FillSeries(*raw_, x, index);
     FillSeries(*signal_, x, SimpleAverage(index.data(), n, 4));
     const std::vector<double> average = SimpleAverage(index.data(), n, p);
+    TLinePoints points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        if (!std::isnan(average[static_cast<std::size_t>(i)]))
-            output->AddPointXY(x[i], average[static_cast<std::size_t>(i)], {}, clDefault);
+        if (!std::isnan(average[static_cast<std::size_t>(i)])) points.Add(x[i], average[static_cast<std::size_t>(i)]);
+    points.AddTo(*output);
 }
 
 void TRVIFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -653,11 +709,11 @@ void TBarOscillatorFunction::CalculateFromSources(TChartSeries* source)
     if (bars->PointCount() < 34) return;
     const std::vector<double> values = Oscillator(*bars);
     const double* x = bars->XValues()->Values();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isnan(values[i])) continue;
-        const TColor color = GrowthColor(*output, values[i], false);
-        output->AddPointXY(x[i], values[i], {}, color);
-    }
+    TLinePoints points(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!std::isnan(values[i])) points.Add(x[i], values[i]);
+    ColorByGrowth(*output, points, false);
+    points.AddTo(*output);
 }
 
 void TBarOscillatorFunction::SetUpInGallery(TCustomAxisPanel* chart) { SetUpVolumeBarGallery(*this, chart); }
@@ -742,9 +798,10 @@ void TAlligatorFunction::CalculateFromSources(TChartSeries* source)
         HideHelperSeries(line);
     }
     const std::vector<double> jaw = SmoothedAverage(m.data(), n, kJaw.Period);
+    TLinePoints points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        if (!std::isnan(jaw[static_cast<std::size_t>(i)]))
-            output->AddPointXY(x[i] + kJaw.Shift, jaw[static_cast<std::size_t>(i)], {}, clDefault);
+        if (!std::isnan(jaw[static_cast<std::size_t>(i)])) points.Add(x[i] + kJaw.Shift, jaw[static_cast<std::size_t>(i)]);
+    points.AddTo(*output);
     FillSeries(*teeth_, x, SmoothedAverage(m.data(), n, kTeeth.Period), kTeeth.Shift);
     FillSeries(*lips_, x, SmoothedAverage(m.data(), n, kLips.Period), kLips.Shift);
 }
@@ -796,6 +853,7 @@ void TGatorFunction::CalculateFromSources(TChartSeries* source)
     lower_->SuspendUpdates();
     TScopeGuard resume([this] { lower_->ResumeUpdates(); });
     lower_->ClearPoints();
+    TLinePoints ups(static_cast<std::size_t>(n)), downs(static_cast<std::size_t>(n));
     for (int b = 0; b < n; ++b) {
         const double j = jaw[static_cast<std::size_t>(b)];
         if (std::isnan(j)) continue;
@@ -803,9 +861,13 @@ void TGatorFunction::CalculateFromSources(TChartSeries* source)
         if (!teethWalk.Reach(x, xj) || !lipsWalk.Reach(x, xj)) continue;
         const double up = std::fabs(j - teethWalk.Value());
         const double down = -std::fabs(teethWalk.Value() - lipsWalk.Value());
-        output->AddPointXY(xj, up, {}, GrowthColor(*output, up, true));
-        lower_->AddPointXY(xj, down, {}, GrowthColor(*lower_, down, true));
+        ups.Add(xj, up);
+        downs.Add(xj, down);
     }
+    ColorByGrowth(*output, ups, true);
+    ColorByGrowth(*lower_, downs, true);
+    ups.AddTo(*output);
+    downs.AddTo(*lower_);
 }
 
 void TGatorFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -853,12 +915,14 @@ void TPVOFunction::CalculateFromSources(TChartSeries* source)
     const std::vector<double> first = ExpAverage(values->Values(), n, Period());
     const std::vector<double> second = ExpAverage(values->Values(), n, period2_);
     const double* x = source->XValues()->Values();
+    TLinePoints points(static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
         const double a = first[static_cast<std::size_t>(i)], b = second[static_cast<std::size_t>(i)];
         if (std::isnan(a) || std::isnan(b)) continue;
         const double q = !percentage_ ? a - b : a == 0 ? b : (a - b) / a;
-        output->AddPointXY(x[i], 100 * q, {}, clDefault);
+        points.Add(x[i], 100 * q);
     }
+    points.AddTo(*output);
 }
 
 void TPVOFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -909,13 +973,15 @@ void TCCIFunction::CalculateFromSources(TChartSeries* source)
     const std::vector<double> average = SimpleAverage(typical.data(), n, p);
     const double c = constant_ == 0 ? 1 : constant_;
     const double* x = bars->XValues()->Values();
+    TLinePoints points(static_cast<std::size_t>(n - p + 1));
     for (int i = p - 1; i < n; ++i) {
         const double m = average[static_cast<std::size_t>(i)];
         double deviation = 0;
         for (int j = i - p + 1; j <= i; ++j) deviation += std::fabs(m - typical[static_cast<std::size_t>(j)]);
         deviation /= p;
-        if (deviation != 0) output->AddPointXY(x[i], (typical[static_cast<std::size_t>(i)] - m) / (deviation * c), {}, clDefault);
+        if (deviation != 0) points.Add(x[i], (typical[static_cast<std::size_t>(i)] - m) / (deviation * c));
     }
+    points.AddTo(*output);
 }
 
 void TCCIFunction::SetUpInGallery(TCustomAxisPanel* chart)

@@ -24,6 +24,9 @@
 #include "chart/series-ext/support_RefillCounting.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/SeriesFastLine.h"
+#include "chart/series/SeriesGalleryPages.h"
+#include "chart/series/StatChar.h"
+#include "chart/series/StatCharIndicators.h"
 #include "chart/series/support_SeriesTest.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/core/DateTime.h"
@@ -117,10 +120,12 @@ void ExpectSame(const std::string& name, const std::vector<std::vector<double>>&
     }
 }
 
-TCandleSeries* CandlesIn(TCustomAxisPanel& chart, const std::vector<TBar>& bars)
+// unordered: the bars keep the order given, whatever their X.
+TCandleSeries* CandlesIn(TCustomAxisPanel& chart, const std::vector<TBar>& bars, bool unordered = false)
 {
     auto* series = new TCandleSeries(&chart);
     series->SetParentChart(&chart);
+    if (unordered) series->XValues()->SetOrder(loNone);
     for (const TBar& b : bars) series->AddCandle(b.X, b.Open, b.High, b.Low, b.Close);
     return series;
 }
@@ -301,10 +306,7 @@ TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
     for (const auto& fixture : fixtures) {
         SCOPED_TRACE(fixture.What);
         TTestChart fresh;
-        auto* prices = new TCandleSeries(&fresh);
-        prices->SetParentChart(&fresh);
-        if (fixture.Unordered) prices->XValues()->SetOrder(loNone);
-        for (const TBar& b : fixture.Bars) prices->AddCandle(b.X, b.Open, b.High, b.Low, b.Close);
+        TCandleSeries* prices = CandlesIn(fresh, fixture.Bars, fixture.Unordered);
         for (const TMaker& maker : makers) {
             SCOPED_TRACE(maker.Name);
             TDuvFunction* inPlace = maker.Make();
@@ -338,7 +340,136 @@ TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
     }
 }
 
-// A refill whose output cannot grow one of its lists fails and leaves the output empty: no list
+namespace {
+
+// Every value of every list of a line, each point's own colour and its label: equal means the
+// same points bit for bit.
+struct TLineContents {
+    std::vector<std::vector<std::uint64_t>> Lists;
+    std::vector<TColor> Colors;
+    std::vector<std::string> Labels;
+    bool operator==(const TLineContents&) const = default;
+};
+
+TLineContents ContentsOf(const TChartSeries& line)
+{
+    TLineContents contents;
+    for (int l = 0; l < line.ValueLists().Count(); ++l) {
+        const TChartValueList* list = line.ValueLists()[l];
+        std::vector<std::uint64_t>& bits = contents.Lists.emplace_back();
+        for (int i = 0; i < list->Count(); ++i) bits.push_back(std::bit_cast<std::uint64_t>(list->GetValueAt(i)));
+    }
+    for (int i = 0; i < line.PointCount(); ++i) {
+        contents.Colors.push_back(line.StoredPointColor(i));
+        contents.Labels.push_back(line.Labels().GetLabelText(i));
+    }
+    return contents;
+}
+
+void PrintTo(const TLineContents& contents, std::ostream* out)
+{
+    *out << (contents.Lists.empty() ? 0 : contents.Lists[0].size()) << " points";
+}
+
+// The lines a function fills: its output and the series it owns.
+std::vector<TChartSeries*> LinesOf(TDuvFunction& function)
+{
+    std::vector<TChartSeries*> lines{function.OutputSeries()};
+    for (int i = 0; i < function.ComponentCount(); ++i)
+        if (auto* line = dynamic_cast<TChartSeries*>(function.Components(i))) lines.push_back(line);
+    return lines;
+}
+
+// The functions of the financial galleries and the moving functions they build on.
+std::vector<const TClassInfo*> FinancialAndMovingFunctions()
+{
+    std::vector<const TClassInfo*> classes;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TDuvSeriesType& type = *types.TypeAt(i);
+        const TClassInfo* cls = type.FunctionClass;
+        if (!cls || std::find(classes.begin(), classes.end(), cls) != classes.end()) continue;
+        const bool financialPage = type.GalleryPage && *type.GalleryPage == SeriesGalleryFinancial;
+        if (financialPage || cls->InheritsFrom(TFinancialFunction::StaticClass()) ||
+            cls->InheritsFrom(TDuvMovingFunction::StaticClass()) || cls->InheritsFrom(TExpMovAveFunction::StaticClass()))
+            classes.push_back(cls);
+    }
+    return classes;
+}
+
+}  // namespace
+
+// Every function of the financial galleries and every moving function fills its lines in one
+// batch; a line whose handler sees each point takes them one at a time. Both roads give the same
+// points, colours and labels, bit for bit, whatever the source holds and whatever the period.
+TEST_F(IndicatorTest, EveryFinancialAndMovingFunctionFillsInBulkWhatItAddsOneAtATime)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<TBar> withNaN = RandomBars(60, 41);
+    withNaN[30] = {withNaN[30].X, nan, nan, nan, nan};
+    std::vector<TBar> backwards = RandomBars(60, 42);
+    for (std::size_t i = 0; i < backwards.size(); ++i) backwards[i].X = 500.0 - double(i);
+    const struct {
+        const char* What;
+        std::vector<TBar> Bars;
+        bool Unordered = false, Nulls = false;
+    } fixtures[] = {
+        {"random bars, some flat", RandomBars(60, 40)},
+        {"a bar whose prices are no numbers", withNaN},
+        {"null points", RandomBars(60, 43), false, true},
+        {"X that the output sorts", backwards, true},
+        {"one bar", RandomBars(1, 44)},
+        {"no bars", {}},
+    };
+    const std::vector<const TClassInfo*> classes = FinancialAndMovingFunctions();
+    // Some of every kind the walk is to cover.
+    for (const TClassInfo* cls : {&TMACDFunction::StaticClass(), &TGatorFunction::StaticClass(), &TOBVFunction::StaticClass(),
+                                  &TADXFunction::StaticClass(), &TMovingAverageFunction::StaticClass()})
+        EXPECT_NE(std::find(classes.begin(), classes.end(), cls), classes.end()) << cls->Name();
+    TAcceptAll accept;
+    std::mt19937 generator(45);
+    std::uniform_real_distribution<double> volume(100, 5000);
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.What);
+        TTestChart fresh;
+        TCandleSeries* prices = CandlesIn(fresh, fixture.Bars, fixture.Unordered);
+        if (fixture.Nulls)
+            for (int i = 5; i < prices->PointCount(); i += 11) prices->SetPointColor(i, clNone);
+        auto* volumes = dynamic_cast<TChartSeries*>(VolumeBarClass().Create(&fresh));
+        ASSERT_NE(volumes, nullptr);
+        volumes->SetParentChart(&fresh);
+        for (const TBar& b : fixture.Bars) volumes->AddPointXY(b.X, std::round(volume(generator)));
+        for (const TClassInfo* cls : classes) {
+            for (const double period : {0.0, 1.0, 2.0, 5.0, 13.0, 200.0}) {
+                SCOPED_TRACE(std::string(cls->Name()) + " period " + std::to_string(period));
+                TChartSeries* outputs[2] = {};
+                TDuvFunction* functions[2] = {};
+                for (int road = 0; road < 2; ++road) {
+                    auto* function = dynamic_cast<TDuvFunction*>(cls->Create());
+                    ASSERT_NE(function, nullptr);
+                    function->SuspendRecalculation();
+                    functions[road] = function;
+                    outputs[road] = OutputIn(fresh, function, prices);
+                    if (auto* linked = dynamic_cast<TVolumeLinkedFunction*>(function)) linked->SetVolume(volumes);
+                    function->SetPeriod(period);
+                    // The second road: every line's handler sees each point.
+                    if (road == 1)
+                        for (TChartSeries* line : LinesOf(*function))
+                            line->OnBeforeAdd = TSeriesOnBeforeAdd(&accept, &TAcceptAll::Accept);
+                    function->ResumeRecalculation();
+                }
+                const std::vector<TChartSeries*> bulk = LinesOf(*functions[0]), oneByOne = LinesOf(*functions[1]);
+                ASSERT_EQ(bulk.size(), oneByOne.size());
+                for (std::size_t l = 0; l < bulk.size(); ++l)
+                    EXPECT_EQ(ContentsOf(*bulk[l]), ContentsOf(*oneByOne[l])) << "line " << l;
+                for (TChartSeries* output : outputs) FreeComponent(output);
+            }
+        }
+    }
+}
+
+// A refill whose output cannot grow one of its lists fails and leaves the output empty, also when
+// a handler sees each point (every list gets its room before the first point): no list
 // keeps entries the refill reserved and never wrote, and all are as long as each other.
 TEST_F(IndicatorTest, ARefillThatCannotGrowALineLeavesItsListsEmptyAndOfOneLength)
 {
@@ -357,21 +488,26 @@ TEST_F(IndicatorTest, ARefillThatCannotGrowALineLeavesItsListsEmptyAndOfOneLengt
         {"ADX up line", [] { return new TADXFunction; }, 1},
         {"ADX down line", [] { return new TADXFunction; }, 2},
     };
+    TAcceptAll accept;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TDuvFunction* function = c.Make();
-        function->SuspendRecalculation();
-        auto* output = OutputIn(chart, function, prices);
-        auto* adx = dynamic_cast<TADXFunction*>(function);
-        TChartSeries* lines[] = {output, adx ? adx->UpLine() : nullptr, adx ? adx->DownLine() : nullptr};
-        new seriestest::TCappedList(lines[c.Line], 10);
-        EXPECT_THROW(function->ResumeRecalculation(), std::bad_alloc);
-        for (TChartSeries* line : lines) {
-            if (!line) continue;
-            EXPECT_EQ(line->PointCount(), 0);
-            for (int i = 0; i < line->ValueLists().Count(); ++i) EXPECT_EQ(line->ValueLists()[i]->Count(), 0);
+        for (const bool handled : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (handled ? ", a handler sees each point" : ""));
+            TDuvFunction* function = c.Make();
+            function->SuspendRecalculation();
+            auto* output = OutputIn(chart, function, prices);
+            auto* adx = dynamic_cast<TADXFunction*>(function);
+            TChartSeries* lines[] = {output, adx ? adx->UpLine() : nullptr, adx ? adx->DownLine() : nullptr};
+            for (TChartSeries* line : lines)
+                if (line && handled) line->OnBeforeAdd = TSeriesOnBeforeAdd(&accept, &TAcceptAll::Accept);
+            new seriestest::TCappedList(lines[c.Line], 10);
+            EXPECT_THROW(function->ResumeRecalculation(), std::bad_alloc);
+            for (TChartSeries* line : lines) {
+                if (!line) continue;
+                EXPECT_EQ(line->PointCount(), 0);
+                for (int i = 0; i < line->ValueLists().Count(); ++i) EXPECT_EQ(line->ValueLists()[i]->Count(), 0);
+            }
+            FreeComponent(output);
         }
-        FreeComponent(output);
     }
 }
 

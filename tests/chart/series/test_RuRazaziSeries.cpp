@@ -1,14 +1,42 @@
 // Points of a series: adding, colours, deleting, clearing, batches and what the chart hears.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "chart/graphics/DuvConst.h"
 #include "support_SeriesTest.h"
 
 using namespace seriestest;
+
+// While allocationsFail is set, every allocation through new fails, as when memory runs out part-way
+// through a growth; value lists take their storage elsewhere and still grow.
+namespace {
+bool allocationsFail = false;
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (allocationsFail) throw std::bad_alloc();
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (allocationsFail) return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -420,6 +448,46 @@ TEST_F(SeriesPointsTest, ArraysAddWhatThePointsAddedOneByOneAdd)
 
 // Points added while one list cannot grow: the addition fails and leaves every list as long as
 // before, so no point has values in some lists only.
+// A point whose colour or label cannot be stored is not added: its colour list, labels and every
+// value list stay as long as before, whichever of them runs out of memory.
+TEST_F(SeriesPointsTest, APointWhoseColourOrLabelCannotGrowIsNotAdded)
+{
+    const std::string longLabel(100, 'x');
+    const struct {
+        const char* name;
+        std::function<void(TChartSeries&)> before;
+        std::function<void(TChartSeries&)> add;
+    } cases[] = {
+        // The colour list made by SetPointColor is full: the next colour grows it.
+        {"a colour into a full colour list",
+         [](TChartSeries& s) { for (int i = 0; i < 10; ++i) s.AddPointXY(i, 1); s.SetPointColor(0, clRed); },
+         [](TChartSeries& s) { s.AddPointXY(10, 1, {}, clBlue); }},
+        {"the first colour",
+         [](TChartSeries& s) { for (int i = 0; i < 10; ++i) s.AddPointXY(i, 1); },
+         [](TChartSeries& s) { s.AddPointXY(10, 1, {}, clBlue); }},
+        {"a label into full labels", [](TChartSeries& s) { s.AddPointXY(0, 1, "a"); },
+         [](TChartSeries& s) { s.AddPointXY(1, 1, "b"); }},
+        {"a label too long to copy in place", [](TChartSeries& s) { s.AddPointXY(0, 1); },
+         [&](TChartSeries& s) { s.AddPointXY(1, 1, longLabel); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TThreeListSeries series;
+        c.before(series);
+        const int before = series.PointCount();
+        allocationsFail = true;
+        EXPECT_THROW(c.add(series), std::bad_alloc);
+        allocationsFail = false;
+        EXPECT_EQ(series.PointCount(), before);
+        for (int i = 0; i < series.ValueLists().Count(); ++i)
+            EXPECT_EQ(series.ValueLists()[i]->Count(), before) << series.ValueLists()[i]->Name();
+        if (series.PointColors()) {
+            EXPECT_EQ(static_cast<int>(series.PointColors()->size()), before);
+        }
+        EXPECT_LE(series.Labels().Count(), before);
+    }
+}
+
 TEST_F(SeriesPointsTest, AFailedGrowthLeavesEveryListAsLongAsBefore)
 {
     std::vector<double> xs(700), ys(700);
