@@ -24,6 +24,7 @@
 #include "chart/graphics/PixelRange.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/SpanFill.h"
+#include "chart/graphics/SpanStroke.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/DuvSolids.h"
 #include "platform/core/NumText.h"
@@ -770,26 +771,27 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
     const bool special = FillSpecial(
         PolygonBoundsOrEmpty(points, count - 1),
         [this, &points] { ClipToPolygon(points, static_cast<int>(points.size()), false); }, true);
-    if (!special && FilledBySpans(points.data(), count)) {
+    TSpanFill::TTarget target;
+    if (!special && SpanTarget(target)) {
         QPainter& d = Device();
-        if (d.pen().style() == Qt::NoPen) return;
-        d.setBrush(Qt::NoBrush);
-        d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
-        d.setBrush(deviceBrush_);
-        return;
+        const bool noFill = d.brush().style() == Qt::NoBrush;
+        if (noFill || FilledBySpans(target, points.data(), count)) {
+            if (d.pen().style() == Qt::NoPen || StrokedBySpans(target, points.data(), count)) return;
+            if (!noFill) d.setBrush(Qt::NoBrush);
+            d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
+            if (!noFill) d.setBrush(deviceBrush_);
+            return;
+        }
     }
     Device().drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
     // Later fills need the brush again even when the chart does not change it.
     if (special) RestoreDeviceBrush();
 }
 
-bool TDuvCanvas3D::FilledBySpans(const TPoint* points, int count)
+bool TDuvCanvas3D::SpanTarget(TSpanFill::TTarget& target)
 {
     QPainter& d = Device();
-    const QBrush& brush = d.brush();
-    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
-    if (d.testRenderHint(QPainter::Antialiasing) || d.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        d.opacity() != 1.0)
+    if (d.testRenderHint(QPainter::Antialiasing) || d.compositionMode() != QPainter::CompositionMode_SourceOver || d.opacity() != 1.0)
         return false;
     QPaintDevice* device = d.device();
     if (!device || device->devType() != QInternal::Image || d.paintEngine()->type() != QPaintEngine::Raster) return false;
@@ -804,7 +806,6 @@ bool TDuvCanvas3D::FilledBySpans(const TPoint* points, int count)
         if (!clip_ || clip_->rectCount() != 1) return false;
         area &= clip_->boundingRect();
     }
-    TSpanFill::TTarget target;
     // The painter writes where the image stood at its start: a detaching bits() would not.
     target.Bits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));
     target.Stride = image->bytesPerLine() / 4;
@@ -812,8 +813,25 @@ bool TDuvCanvas3D::FilledBySpans(const TPoint* points, int count)
     target.Top = area.top();
     target.Right = area.right();
     target.Bottom = area.bottom();
+    return true;
+}
+
+bool TDuvCanvas3D::FilledBySpans(const TSpanFill::TTarget& target, const TPoint* points, int count)
+{
+    const QBrush& brush = Device().brush();
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
     if (!spanFill_) spanFill_ = std::make_unique<TSpanFill>();
     return spanFill_->Fill(target, points, count, 0xFF000000u | brush.color().rgb());
+}
+
+bool TDuvCanvas3D::StrokedBySpans(const TSpanFill::TTarget& target, const TPoint* points, int count)
+{
+    const QPen& pen = Device().pen();
+    if (pen.style() != Qt::SolidLine || pen.widthF() != 0 || pen.brush().style() != Qt::SolidPattern ||
+        pen.color().alpha() != 255)
+        return false;
+    if (!spanStroke_) spanStroke_ = std::make_unique<TSpanStroke>();
+    return spanStroke_->Outline(target, points, count, 0xFF000000u | pen.color().rgb());
 }
 
 void TDuvCanvas3D::PolygonFloat(const TPointFloatArray& points) { Polygon(Rounded(points)); }

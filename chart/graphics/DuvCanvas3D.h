@@ -16,11 +16,12 @@
 
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/SpanFill.h"
 
 class QPainter;
 class QPainterPath;
 class TCustomDuvGradient;
-class TSpanFill;
+class TSpanStroke;
 
 class TDuvCanvas3D : public TCanvas3D {
 public:
@@ -199,10 +200,13 @@ private:
     template <class Clip>
     bool FillSpecial(const TRect& bounds, const Clip& clip, bool pictureToo);
     void RestoreDeviceBrush();
-    // Fills an opaque solid polygon into the image itself when the painter would set the same
-    // pixels (aliased, plain, untransformed, unclipped or clipped to a rectangle); false when the
-    // painter must fill it.
-    bool FilledBySpans(const TPoint* points, int count);
+    // The image the painter draws on, when spans written into it set the pixels the painter sets
+    // (aliased, plain, untransformed, unclipped or clipped to a rectangle); false otherwise.
+    bool SpanTarget(TSpanFill::TTarget& target);
+    // Fills an opaque solid polygon into the image itself; false when the painter must fill it.
+    bool FilledBySpans(const TSpanFill::TTarget& target, const TPoint* points, int count);
+    // Outlines it with an opaque solid one-pixel pen the same way.
+    bool StrokedBySpans(const TSpanFill::TTarget& target, const TPoint* points, int count);
     QFont DeviceFont(double angle) const;
     void DrawTextWithEffects(int x, int y, const std::string& text, double angle);
     void DrawTextEffect(TDuvShadow& effect, int sign, int& x, int& y, const std::string& text, double angle);
@@ -240,6 +244,7 @@ private:
     };
     std::vector<TTransformEntry> transforms_;
     std::unique_ptr<TSpanFill> spanFill_;
+    std::unique_ptr<TSpanStroke> spanStroke_;
 };
 
 // The canvas classes a panel may draw with, looked up by exact class name.

@@ -234,7 +234,8 @@ bool TDuvPanelHost::event(QEvent* event)
 int PanelDrawWorkers(int due, int poolThreads)
 {
     // Every thread keeps fonts of its own (Qt's font cache is per thread) and all share one font
-    // lock, so more than four gain nothing more.
+    // lock: on eight cores the gallery opened with two threads takes about twice as long as with
+    // four, and eight gain nothing more.
     constexpr int kMostWorkers = 4;
     return std::max(0, std::min({due, poolThreads, kMostWorkers}));
 }

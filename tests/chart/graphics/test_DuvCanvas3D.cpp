@@ -732,6 +732,7 @@ TEST(DuvCanvas3D, PolygonsSetThePixelsTheirPainterSets)
         {"clipped to an ellipse", [](TDuvCanvas3D& c) { c.ClipToEllipse({4, 4, 56, 40}, false); }},
         {"exclusive-or pen", [](TDuvCanvas3D& c) { c.Pen().SetMode(pmXor); }},
         {"hatched brush", [](TDuvCanvas3D& c) { c.Brush().SetStyle(bsDiagCross); }},
+        {"clear brush", [](TDuvCanvas3D& c) { c.Brush().SetStyle(bsClear); }},
         {"moved", [](TDuvCanvas3D& c) { c.PushTransform("moved", &moved, nullptr); }},
     };
     std::mt19937 random(20261214);

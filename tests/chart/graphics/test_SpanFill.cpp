@@ -1,4 +1,5 @@
 #include "chart/graphics/SpanFill.h"
+#include "chart/graphics/SpanStroke.h"
 
 #include <gtest/gtest.h>
 
@@ -14,44 +15,73 @@ namespace {
 constexpr int W = 64, H = 48;
 constexpr QRgb Paper = 0xFFFFFFFF, Ink = 0xFF3366CC;
 
-// One polygon filled twice on white: by the painter (no pen, solid brush, aliased, even-odd) and
-// by the span fill; the clip is the painter's clip rectangle and the fill's bounds.
-struct TTwoFills {
-    QImage Painted{W, H, QImage::Format_RGB32}, Spanned{W, H, QImage::Format_RGB32};
-    TSpanFill Fill;
+// One polygon drawn twice on white: by the aliased painter (its pen and brush set by Paint) and by
+// our own drawing (Ours); the clip is the painter's clip rectangle and our bounds.
+struct TTwoPictures {
+    QImage Painted{W, H, QImage::Format_RGB32}, Ours{W, H, QImage::Format_RGB32};
     bool Drew = false;
 
-    void Draw(const std::vector<TPoint>& points, const QRect& clip)
+    template <class Paint, class OwnDraw>
+    void Draw(const std::vector<TPoint>& points, const QRect& clip, const Paint& paint, const OwnDraw& ours)
     {
         Painted.fill(Paper);
-        Spanned.fill(Paper);
+        Ours.fill(Paper);
         {
             QPainter p(&Painted);
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgb(Ink));
+            paint(p);
             if (clip != QRect(0, 0, W, H)) p.setClipRect(clip);
             std::vector<QPoint> q;
             for (const TPoint& t : points) q.emplace_back(t.X, t.Y);
             p.drawPolygon(q.data(), static_cast<int>(q.size()), Qt::OddEvenFill);
         }
         TSpanFill::TTarget target;
-        target.Bits = reinterpret_cast<std::uint32_t*>(Spanned.bits());
-        target.Stride = Spanned.bytesPerLine() / 4;
+        target.Bits = reinterpret_cast<std::uint32_t*>(Ours.bits());
+        target.Stride = Ours.bytesPerLine() / 4;
         target.Left = clip.left();
         target.Top = clip.top();
         target.Right = clip.right();
         target.Bottom = clip.bottom();
-        Drew = Fill.Fill(target, points.data(), static_cast<int>(points.size()), Ink);
+        Drew = ours(target, points.data(), static_cast<int>(points.size()));
     }
     // The first pixel that differs, or empty.
     std::string FirstDifference() const
     {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                if (Painted.pixel(x, y) != Spanned.pixel(x, y))
-                    return std::to_string(x) + "," + std::to_string(y) + (Painted.pixel(x, y) == Ink ? " painted only" : " spanned only");
+                if (Painted.pixel(x, y) != Ours.pixel(x, y))
+                    return std::to_string(x) + "," + std::to_string(y) + (Painted.pixel(x, y) == Ink ? " painted only" : " ours only");
         return {};
+    }
+};
+
+// No pen, a solid brush, even-odd.
+struct TTwoFills : TTwoPictures {
+    TSpanFill Fill;
+    void Draw(const std::vector<TPoint>& points, const QRect& clip)
+    {
+        TTwoPictures::Draw(
+            points, clip,
+            [](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor::fromRgb(Ink));
+            },
+            [this](const TSpanFill::TTarget& t, const TPoint* q, int n) { return Fill.Fill(t, q, n, Ink); });
+    }
+};
+
+// A cosmetic one-pixel solid pen, no brush.
+struct TTwoOutlines : TTwoPictures {
+    TSpanStroke Stroke;
+    void Draw(const std::vector<TPoint>& points, const QRect& clip)
+    {
+        TTwoPictures::Draw(
+            points, clip,
+            [](QPainter& p) {
+                p.setPen(QPen(QColor::fromRgb(Ink), 0));
+                p.setBrush(Qt::NoBrush);
+            },
+            [this](const TSpanFill::TTarget& t, const TPoint* q, int n) { return Stroke.Outline(t, q, n, Ink); });
     }
 };
 
@@ -106,6 +136,93 @@ std::vector<std::vector<TPoint>> Outlines(int count, unsigned seed)
     return result;
 }
 
+// Random outlines: rings of every size, any points (concave, crossing, repeated, running back
+// over themselves), slivers, tiny figures of short edges whose joins decide most pixels.
+std::vector<std::vector<TPoint>> StrokeOutlines(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::vector<TPoint>> result;
+    for (int k = 0; k < count; ++k) {
+        std::vector<TPoint> points;
+        switch (k % 4) {
+        case 0: {
+            std::uniform_int_distribution<int> centre(-2, W + 1), radius(1, 20), corners(3, 14), jitter(-2, 2);
+            const int cx = centre(random), cy = centre(random) * H / W, r = radius(random), n = corners(random);
+            for (int i = 0; i < n; ++i) {
+                const double a = 6.283185307179586 * i / n;
+                points.push_back({cx + static_cast<int>(std::lround(r * std::cos(a))) + jitter(random),
+                                  cy + static_cast<int>(std::lround(r * std::sin(a))) + jitter(random)});
+            }
+            break;
+        }
+        case 1: {
+            std::uniform_int_distribution<int> x(-2, W + 1), y(-2, H + 1), n(2, 12);
+            const int size = n(random);
+            for (int i = 0; i < size; ++i) points.push_back({x(random), y(random)});
+            break;
+        }
+        case 2: {
+            std::uniform_int_distribution<int> x(-2, W + 1), y(-2, H + 1), d(0, 2);
+            const TPoint a{x(random), y(random)}, b{x(random), y(random)};
+            points = {a, b, {b.X + d(random), b.Y + d(random)}, {a.X + d(random), a.Y + d(random)}};
+            break;
+        }
+        default: {
+            std::uniform_int_distribution<int> x(-2, W + 1), y(-2, H + 1), step(-3, 3), n(2, 10);
+            TPoint p{x(random), y(random)};
+            const int size = n(random);
+            for (int i = 0; i < size; ++i) {
+                points.push_back(p);
+                p = {p.X + step(random), p.Y + step(random)};
+            }
+            break;
+        }
+        }
+        result.push_back(points);
+    }
+    return result;
+}
+
+// Draws every outline both ways within the clip; fails at the first that differs. Answers how many
+// were ours to draw (the rest were left to the painter).
+template <class Two>
+int DrawnAlike(const char* name, const QRect& clip, const std::vector<std::vector<TPoint>>& outlines)
+{
+    Two two;
+    int drawn = 0;
+    for (const std::vector<TPoint>& points : outlines) {
+        two.Draw(points, clip);
+        if (!two.Drew) continue;
+        ++drawn;
+        const std::string difference = two.FirstDifference();
+        EXPECT_EQ(difference, "") << name << ": " << Text(points);
+        if (!difference.empty()) break;
+    }
+    return drawn;
+}
+
+// One fixed case, drawn by us as the painter draws it.
+template <class Two>
+void ExpectAlike(const char* name, const std::vector<TPoint>& points)
+{
+    Two two;
+    two.Draw(points, QRect(0, 0, W, H));
+    EXPECT_TRUE(two.Drew) << name;
+    EXPECT_EQ(two.FirstDifference(), "") << name;
+}
+
+// One case we must leave to the painter, untouched.
+template <class Two>
+void ExpectLeftToThePainter(const char* name, const std::vector<TPoint>& points, const QRect& clip)
+{
+    Two two;
+    two.Draw(points, clip);
+    EXPECT_FALSE(two.Drew) << name;
+    QImage paper(W, H, QImage::Format_RGB32);
+    paper.fill(Paper);
+    EXPECT_EQ(two.Ours, paper) << name;
+}
+
 }  // namespace
 
 TEST(SpanFill, FillsThePixelsThePainterFills)
@@ -120,19 +237,9 @@ TEST(SpanFill, FillsThePixelsThePainterFills)
         {"a clip inside", QRect(5, 7, 40, 30), 2},
         {"a clip one pixel high", QRect(0, 20, W, 1), 3},
     };
-    for (const Case& c : cases) {
-        TTwoFills fills;
-        int drawn = 0;
-        for (const std::vector<TPoint>& points : Outlines(4000, c.seed)) {
-            fills.Draw(points, c.clip);
-            if (!fills.Drew) continue;
-            ++drawn;
-            const std::string difference = fills.FirstDifference();
-            ASSERT_EQ(difference, "") << c.name << ": " << Text(points);
-        }
+    for (const Case& c : cases)
         // The cases beside the clip's sides are the painter's; the rest are the fill's.
-        EXPECT_GT(drawn, 1000) << c.name;
-    }
+        EXPECT_GT(DrawnAlike<TTwoFills>(c.name, c.clip, Outlines(4000, c.seed)), 1000) << c.name;
 }
 
 TEST(SpanFill, FixedCasesMatchThePainter)
@@ -159,12 +266,7 @@ TEST(SpanFill, FixedCasesMatchThePainter)
         {"steep", {{10, 0}, {11, 47}, {12, 0}}},
         {"flat", {{0, 10}, {63, 11}, {0, 12}}},
     };
-    for (const Case& c : cases) {
-        TTwoFills fills;
-        fills.Draw(c.points, QRect(0, 0, W, H));
-        EXPECT_TRUE(fills.Drew) << c.name;
-        EXPECT_EQ(fills.FirstDifference(), "") << c.name;
-    }
+    for (const Case& c : cases) ExpectAlike<TTwoFills>(c.name, c.points);
 }
 
 TEST(SpanFill, LeavesToThePainterWhatItCannotPromise)
@@ -181,13 +283,67 @@ TEST(SpanFill, LeavesToThePainterWhatItCannotPromise)
         {"across the clip's left side", {{0, 0}, {20, 20}, {0, 40}}, QRect(5, 0, 40, H)},
         {"beyond the fixed-point range", {{0, -20000}, {20, 20}, {0, 40}}, QRect(0, 0, W, H)},
     };
-    for (const Case& c : cases) {
-        TTwoFills fills;
-        fills.Draw(c.points, c.clip);
-        EXPECT_FALSE(fills.Drew) << c.name;
-        // Nothing was drawn by the fill: the painter draws it alone.
-        QImage paper(W, H, QImage::Format_RGB32);
-        paper.fill(Paper);
-        EXPECT_EQ(fills.Spanned, paper) << c.name;
-    }
+    for (const Case& c : cases) ExpectLeftToThePainter<TTwoFills>(c.name, c.points, c.clip);
+}
+
+TEST(SpanStroke, OutlinesThePixelsThePainterOutlines)
+{
+    struct Case {
+        const char* name;
+        QRect clip;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {"the whole picture", QRect(0, 0, W, H), 1},
+        {"a clip inside", QRect(5, 7, 40, 30), 2},
+        {"a clip to the right and bottom sides", QRect(20, 16, W - 20, H - 16), 3},
+    };
+    for (const Case& c : cases) EXPECT_GT(DrawnAlike<TTwoOutlines>(c.name, c.clip, StrokeOutlines(20000, c.seed)), 1000) << c.name;
+}
+
+TEST(SpanStroke, FixedCasesMatchThePainter)
+{
+    struct Case {
+        const char* name;
+        std::vector<TPoint> points;
+    };
+    const Case cases[] = {
+        {"a square", {{2, 2}, {10, 2}, {10, 10}, {2, 10}}},
+        {"a square drawn backwards", {{10, 10}, {10, 2}, {2, 2}, {2, 10}}},
+        {"a square closed by its last point", {{2, 2}, {10, 2}, {10, 10}, {2, 10}, {2, 2}}},
+        {"a diamond of 45-degree edges", {{20, 2}, {38, 20}, {20, 38}, {2, 20}}},
+        {"45 degrees and back", {{5, 5}, {25, 25}}},
+        {"a horizontal line there and back", {{3, 8}, {50, 8}}},
+        {"a vertical line there and back", {{8, 3}, {8, 40}}},
+        {"a zero-length edge inside", {{5, 5}, {30, 5}, {30, 5}, {30, 30}}},
+        {"every point the same", {{5, 5}, {5, 5}, {5, 5}}},
+        {"two points the same", {{9, 9}, {9, 9}}},
+        {"edges of one pixel", {{10, 10}, {11, 10}, {11, 11}, {10, 11}}},
+        {"a ring with a seam", {{2, 2}, {40, 2}, {40, 40}, {2, 40}, {2, 2}, {10, 10}, {10, 30}, {30, 30}, {30, 10}, {10, 10}}},
+        {"a bow tie", {{2, 2}, {20, 20}, {20, 2}, {2, 20}}},
+        {"nearly flat and nearly steep", {{0, 10}, {63, 11}, {62, 47}, {61, 0}}},
+        {"on the picture's left and top sides", {{0, 0}, {30, 0}, {0, 30}}},
+        {"on the picture's right and bottom sides", {{W - 1, H - 1}, {W - 1, 10}, {10, H - 1}}},
+        {"one past the right and bottom sides", {{W, H}, {W, 10}, {10, H}}},
+        {"one before the left and top sides", {{-1, -1}, {30, -1}, {-1, 30}}},
+    };
+    for (const Case& c : cases) ExpectAlike<TTwoOutlines>(c.name, c.points);
+}
+
+TEST(SpanStroke, LeavesToThePainterWhatItCannotPromise)
+{
+    struct Case {
+        const char* name;
+        std::vector<TPoint> points;
+        QRect clip;
+    };
+    const Case cases[] = {
+        {"one point", {{3, 3}}, QRect(0, 0, W, H)},
+        {"two left of the picture", {{-2, 0}, {20, 20}, {0, 40}}, QRect(0, 0, W, H)},
+        {"two right of the picture", {{50, 0}, {W + 1, 20}, {50, 40}}, QRect(0, 0, W, H)},
+        {"two below the picture", {{5, 0}, {20, H + 1}, {30, 4}}, QRect(0, 0, W, H)},
+        {"across the clip's left side", {{0, 0}, {20, 20}, {0, 40}}, QRect(5, 0, 40, H)},
+        {"beyond the fixed-point range", {{0, -20000}, {20, 20}, {0, 40}}, QRect(-30000, -30000, 60000, 60000)},
+    };
+    for (const Case& c : cases) ExpectLeftToThePainter<TTwoOutlines>(c.name, c.points, c.clip);
 }
