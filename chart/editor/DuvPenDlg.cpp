@@ -84,12 +84,10 @@ void EmbedForm(TDuvEditorForm* form, QWidget* parent) { EmbedFormWithTag(form, p
 
 namespace {
 
-// The room a form's placed controls take: the rows on its pages with the pages' tabs, frames
+// The room a table's placed controls take: the rows on its pages with the pages' tabs, frames
 // and the form's margins around them (a form without pages: its designed client).
-QSize PlacedRoom(const TDuvEditorForm* form)
+QSize DesignedRoom(const TDuvEditorForm* form)
 {
-    // A form laid out in code, without a table, asks what its layout asks.
-    if (!form->Built().Form()) return form->minimumSize().expandedTo(form->minimumSizeHint());
     const TControlTable& table = form->Built().Table();
     QSize room;
     for (const TControlRow& row : table.Rows) {
@@ -112,6 +110,14 @@ QSize PlacedRoom(const TDuvEditorForm* form)
                                          tall ? table.DesignClient.height() - row.Place.height() : 0));
     }
     return room + QSize(20, tabs + 20) + around;
+}
+
+// The room a form takes: what its table designs, and never less than the form's own least size
+// (a form laid out in boxes, or in code without a table, asks what its layout asks).
+QSize PlacedRoom(const TDuvEditorForm* form)
+{
+    const QSize least = form->minimumSize().expandedTo(form->minimumSizeHint());
+    return form->Built().Form() ? DesignedRoom(form).expandedTo(least) : least;
 }
 
 // A form inside a scroll area of the form it lies in scrolls on its own.

@@ -18,6 +18,7 @@
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvEditorForm.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/output/DuvStore.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -157,9 +158,18 @@ protected:
     TScopedUiServices scope{ui};
 };
 
-// Every sheet of the tree, each tab of its pages.
+// Every sheet of the tree, each tab of its pages; an animation group, so the Animations page shows
+// its player and editor beside the group list.
 TEST_F(EditorRoom, EveryChartPageShowsItsControlsOrScrollsToThem)
 {
+    TMemoryStream animated("object Chart1: TChart\n"
+                           "  object Player1: TDuvAnimationTool\n"
+                           "    object Slide: TTransformAnimation\n"
+                           "    end\n"
+                           "  end\n"
+                           "end\n");
+    LoadChartFromStream(*chart, animated);
+    ASSERT_EQ(chart->Animations()->Count(), 1);
     CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), nullptr)->FillSampleValues(0);
     auto form = Open();
     ASSERT_TRUE(form->TreeActive());
