@@ -109,7 +109,23 @@ QSize DesignedRoom(const TDuvEditorForm* form)
         around = around.expandedTo(QSize(wide ? table.DesignClient.width() - row.Place.width() : 0,
                                          tall ? table.DesignClient.height() - row.Place.height() : 0));
     }
-    return room + QSize(20, tabs + 20) + around;
+    room += QSize(20, tabs + 20) + around;
+    // A page control laid out in boxes shares the form with rows above or below it: the sheet it
+    // shows keeps what the form puts around that sheet now (those rows, the tabs, frames and
+    // margins). Other sheets are measured when they show.
+    for (const TControlRow& row : table.Rows) {
+        const TControlRow* sheetRow = *row.Parent ? table.Find(row.Parent) : nullptr;
+        if (!sheetRow || sheetRow->Kind != TControlKind::TabSheet || row.Hidden || row.Place.isEmpty()) continue;
+        const TControlRow* pagesRow = table.Find(sheetRow->Parent);
+        if (!pagesRow || !pagesRow->Place.isEmpty()) continue;
+        const auto* pages = qobject_cast<const QTabWidget*>(form->Built().Control(pagesRow->Name));
+        const QWidget* sheet = form->Built().Control(sheetRow->Name);
+        if (!pages || !pages->isVisibleTo(form) || pages->currentWidget() != sheet) continue;
+        const QSize shared = form->size() - sheet->size();
+        if (shared.width() >= 0 && shared.height() >= 0)
+            room = room.expandedTo(QSize(row.Place.right() + 1, row.Place.bottom() + 1) + shared);
+    }
+    return room;
 }
 
 // The room a form takes: what its table designs, and never less than the form's own least size
@@ -178,7 +194,13 @@ void KeepRoom(QWidget* host, TDuvEditorForm* editor)
         auto* inner = dynamic_cast<TDuvEditorForm*>(child);
         if (!inner || !inner->isVisibleTo(editor) || ScrollsInside(inner, editor)) continue;
         const QPoint at = inner->mapTo(editor, QPoint(0, 0));
-        room = room.expandedTo(QSize(at.x(), at.y()) + PlacedRoom(inner));
+        const QSize need = PlacedRoom(inner);
+        room = room.expandedTo(QSize(at.x(), at.y()) + need);
+        // An inner form short of its room grows with the editor, inside the frames below and
+        // beside it: the editor grows by what it lacks.
+        const QSize lacks = need - inner->size();
+        if (lacks.width() > 0) room.setWidth(std::max(room.width(), editor->width() + lacks.width()));
+        if (lacks.height() > 0) room.setHeight(std::max(room.height(), editor->height() + lacks.height()));
     }
     KeepScrolledRoom(host, room);
     for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {

@@ -116,22 +116,6 @@ protected:
         for (QTabWidget* pages : OuterPages(form.TreeClient())) WalkTabs(form, pages, where, faults);
     }
 
-    // Faults left open: the gradient editor is taller than the zoom pen's page that embeds it (its
-    // radial labels).
-    static bool KnownOpen(const std::string& fault)
-    {
-        struct TOpen {
-            const char* Page;
-            const char* Fault;
-        };
-        static constexpr TOpen kOpen[] = {
-            {"Chart / General / Zoom / Border / Gradient / Options", "QDialog(DuvGradientEditor) > QLabel("},
-        };
-        for (const TOpen& open : kOpen)
-            if (fault.starts_with(open.Page) && fault.find(open.Fault) != std::string::npos) return true;
-        return false;
-    }
-
     // The sheets the tree lists, in its order.
     static std::vector<QTreeWidgetItem*> Sheets(TChartEditForm& form)
     {
@@ -143,13 +127,10 @@ protected:
 
     static void Report(const std::set<std::string>& faults)
     {
-        int shown = 0, count = 0;
-        for (const std::string& fault : faults) {
-            if (KnownOpen(fault)) continue;
-            ++count;
+        int shown = 0;
+        for (const std::string& fault : faults)
             if (++shown <= 60) ADD_FAILURE() << fault;
-        }
-        EXPECT_EQ(count, 0) << " cut controls";
+        EXPECT_EQ(faults.size(), 0u) << " cut controls";
     }
 
     std::set<std::string> walkedTabs_;
