@@ -84,12 +84,10 @@ void EmbedForm(TDuvEditorForm* form, QWidget* parent) { EmbedFormWithTag(form, p
 
 namespace {
 
-// The room a form's placed controls take: the rows on its pages with the pages' tabs, frames
+// The room a table's placed controls take: the rows on its pages with the pages' tabs, frames
 // and the form's margins around them (a form without pages: its designed client).
-QSize PlacedRoom(const TDuvEditorForm* form)
+QSize DesignedRoom(const TDuvEditorForm* form)
 {
-    // A form laid out in code, without a table, asks what its layout asks.
-    if (!form->Built().Form()) return form->minimumSize().expandedTo(form->minimumSizeHint());
     const TControlTable& table = form->Built().Table();
     QSize room;
     for (const TControlRow& row : table.Rows) {
@@ -111,7 +109,31 @@ QSize PlacedRoom(const TDuvEditorForm* form)
         around = around.expandedTo(QSize(wide ? table.DesignClient.width() - row.Place.width() : 0,
                                          tall ? table.DesignClient.height() - row.Place.height() : 0));
     }
-    return room + QSize(20, tabs + 20) + around;
+    room += QSize(20, tabs + 20) + around;
+    // A page control laid out in boxes shares the form with rows above or below it: the sheet it
+    // shows keeps what the form puts around that sheet now (those rows, the tabs, frames and
+    // margins). Other sheets are measured when they show.
+    for (const TControlRow& row : table.Rows) {
+        const TControlRow* sheetRow = *row.Parent ? table.Find(row.Parent) : nullptr;
+        if (!sheetRow || sheetRow->Kind != TControlKind::TabSheet || row.Hidden || row.Place.isEmpty()) continue;
+        const TControlRow* pagesRow = table.Find(sheetRow->Parent);
+        if (!pagesRow || !pagesRow->Place.isEmpty()) continue;
+        const auto* pages = qobject_cast<const QTabWidget*>(form->Built().Control(pagesRow->Name));
+        const QWidget* sheet = form->Built().Control(sheetRow->Name);
+        if (!pages || !pages->isVisibleTo(form) || pages->currentWidget() != sheet) continue;
+        const QSize shared = form->size() - sheet->size();
+        if (shared.width() >= 0 && shared.height() >= 0)
+            room = room.expandedTo(QSize(row.Place.right() + 1, row.Place.bottom() + 1) + shared);
+    }
+    return room;
+}
+
+// The room a form takes: what its table designs, and never less than the form's own least size
+// (a form laid out in boxes, or in code without a table, asks what its layout asks).
+QSize PlacedRoom(const TDuvEditorForm* form)
+{
+    const QSize least = form->minimumSize().expandedTo(form->minimumSizeHint());
+    return form->Built().Form() ? DesignedRoom(form).expandedTo(least) : least;
 }
 
 // A form inside a scroll area of the form it lies in scrolls on its own.
@@ -172,7 +194,13 @@ void KeepRoom(QWidget* host, TDuvEditorForm* editor)
         auto* inner = dynamic_cast<TDuvEditorForm*>(child);
         if (!inner || !inner->isVisibleTo(editor) || ScrollsInside(inner, editor)) continue;
         const QPoint at = inner->mapTo(editor, QPoint(0, 0));
-        room = room.expandedTo(QSize(at.x(), at.y()) + PlacedRoom(inner));
+        const QSize need = PlacedRoom(inner);
+        room = room.expandedTo(QSize(at.x(), at.y()) + need);
+        // An inner form short of its room grows with the editor, inside the frames below and
+        // beside it: the editor grows by what it lacks.
+        const QSize lacks = need - inner->size();
+        if (lacks.width() > 0) room.setWidth(std::max(room.width(), editor->width() + lacks.width()));
+        if (lacks.height() > 0) room.setHeight(std::max(room.height(), editor->height() + lacks.height()));
     }
     KeepScrolledRoom(host, room);
     for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {

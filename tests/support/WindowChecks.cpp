@@ -231,10 +231,11 @@ QSize InSight(const QWidget* control, const QWidget* window)
     for (const QWidget* at = control; at != window;) {
         const QWidget* parent = at->parentWidget();
         if (!parent) break;
-        seen.translate(at->pos());
         const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
-        // The scrolled content: what lies in it can be scrolled to; the area is checked itself.
-        if (area && parent == area->viewport() && Scrolls(area)) break;
+        // The scrolled content: what lies in it can be scrolled to, what sticks out of it cannot;
+        // the area is checked itself.
+        if (area && parent == area->viewport() && Scrolls(area)) return (seen & at->rect()).size();
+        seen.translate(at->pos());
         seen &= parent->rect();
         at = parent;
     }

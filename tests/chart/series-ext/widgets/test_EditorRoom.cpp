@@ -18,6 +18,7 @@
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvEditorForm.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/output/DuvStore.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -115,22 +116,6 @@ protected:
         for (QTabWidget* pages : OuterPages(form.TreeClient())) WalkTabs(form, pages, where, faults);
     }
 
-    // Faults left open: the gradient editor is taller than the zoom pen's page that embeds it (its
-    // radial labels).
-    static bool KnownOpen(const std::string& fault)
-    {
-        struct TOpen {
-            const char* Page;
-            const char* Fault;
-        };
-        static constexpr TOpen kOpen[] = {
-            {"Chart / General / Zoom / Border / Gradient / Options", "QDialog(DuvGradientEditor) > QLabel("},
-        };
-        for (const TOpen& open : kOpen)
-            if (fault.starts_with(open.Page) && fault.find(open.Fault) != std::string::npos) return true;
-        return false;
-    }
-
     // The sheets the tree lists, in its order.
     static std::vector<QTreeWidgetItem*> Sheets(TChartEditForm& form)
     {
@@ -142,13 +127,10 @@ protected:
 
     static void Report(const std::set<std::string>& faults)
     {
-        int shown = 0, count = 0;
-        for (const std::string& fault : faults) {
-            if (KnownOpen(fault)) continue;
-            ++count;
+        int shown = 0;
+        for (const std::string& fault : faults)
             if (++shown <= 60) ADD_FAILURE() << fault;
-        }
-        EXPECT_EQ(count, 0) << " cut controls";
+        EXPECT_EQ(faults.size(), 0u) << " cut controls";
     }
 
     std::set<std::string> walkedTabs_;
@@ -157,9 +139,18 @@ protected:
     TScopedUiServices scope{ui};
 };
 
-// Every sheet of the tree, each tab of its pages.
+// Every sheet of the tree, each tab of its pages; an animation group, so the Animations page shows
+// its player and editor beside the group list.
 TEST_F(EditorRoom, EveryChartPageShowsItsControlsOrScrollsToThem)
 {
+    TMemoryStream animated("object Chart1: TChart\n"
+                           "  object Player1: TDuvAnimationTool\n"
+                           "    object Slide: TTransformAnimation\n"
+                           "    end\n"
+                           "  end\n"
+                           "end\n");
+    LoadChartFromStream(*chart, animated);
+    ASSERT_EQ(chart->Animations()->Count(), 1);
     CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), nullptr)->FillSampleValues(0);
     auto form = Open();
     ASSERT_TRUE(form->TreeActive());
