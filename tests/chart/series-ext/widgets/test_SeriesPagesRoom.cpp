@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <map>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/editor/DuvEdiSeri.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/widgets/support_EditorWalk.h"
@@ -38,17 +41,7 @@ protected:
     static const std::vector<TOpen>& KnownOpen()
     {
         static const std::vector<TOpen> open = {
-            {"", "QDialog(FormDuvSeries) > QToolButton(PaintBox1)"},
-            {"", "QDialog(FormDuvShape) > QLabel(LTranspValue)"},
-            {"", "Editor) > QCheckBox(CBDefColor)"},
-            {"TCandleSeries 0 / Format / Colors / Gradients", "QDialog(DuvGradientEditor) > QCheckBox("},
-            {"TLineSeries 0 / Format / Border / Gradient / Options", "QDialog(DuvGradientEditor) > "},
-            {"TLineSeries 0 / General", "QDialog(FormDuvSeries) > "},
-            {"TLinearGauge 0 / Format / Scale", "QDialog(LinearGaugeEditor) > "},
             {"TMapSeries 0 / Format / Shapes", "QDialog(MapSeriesEditor) > "},
-            {"TOrgSeries 0 / Format / Nodes", "QDialog(OrgSeriesEditor) > "},
-            {"TPieSeries 0 / Format / Group Slices / Legend / Title / Text", "QDialog(TextShapeEditor) > "},
-            {"TSurfaceSeries 0 / Grid 3D", "QDialog(Grid3DSeriesEditor) > "},
             {"TTreeMapSeries 0 / Format / Nodes", "QDialog(TreeMapSeriesEditor) > "},
             {"TVolumePipeSeries 0 / Format", "QDialog(VolumePipeSeriesEditor) > "},
         };
@@ -89,5 +82,28 @@ TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
     EXPECT_GT(kinds.size(), 20u);
     Report(faults, KnownOpen());
 }
+
+// A series page whose controls fit beside the tree takes the sheet's width: the colour swatch
+// at its right follows that width instead of making every page scroll across.
+TEST_F(SeriesPagesRoom, APageThatFitsTakesTheSheetsWidth)
+{
+    seriesexttest::ShowGalleryType(*chart, *GetGalleryTypeList().FindSeriesType(&TLineSeries::StaticClass(), 0));
+    auto form = Open();
+    form->Tree->setCurrentItem(Nodes(*form, TChartEditForm::TTreeNodeKind::Series).front());
+    QApplication::processEvents();
+    auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+    auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+    ASSERT_TRUE(area && page);
+    for (int i = 0; i < page->PageSeries->count(); ++i) {
+        if (!page->PageSeries->isTabVisible(i)) continue;
+        page->PageSeries->setCurrentIndex(i);
+        QApplication::processEvents();
+        SCOPED_TRACE(page->PageSeries->tabText(i).toStdString());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_LE(page->PaintBox1->mapTo(area->viewport(), QPoint(page->PaintBox1->width(), 0)).x(),
+                  area->viewport()->width());
+    }
+}
+
 
 }  // namespace
