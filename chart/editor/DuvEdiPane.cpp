@@ -236,6 +236,10 @@ void FollowAnchors(TDuvEditorForm* page)
         } else {
             design = [size = parentRow.Place.size()] { return size; };
         }
+        // Without a place of its own a box lays it out, stretched as much as the form has grown.
+        const TControlRow& placed = parentRow.Kind == TControlKind::TabSheet ? table.Row(parentRow.Parent) : parentRow;
+        if (placed.Place.isEmpty())
+            design = [page, parent, client = table.DesignClient] { return parent->size() - (page->size() - client); };
         return followers[parent] = new TAnchorFollower(parent, design);
     };
     for (const TControlRow& row : table.Rows) {

@@ -21,6 +21,7 @@
 
 #include "chart/editor/DuvBackImage.h"
 #include "chart/editor/DuvCustomShapeEditor.h"
+#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvEdiSeriMarks.h"
 #include "chart/editor/DuvFormatting.h"
 #include "chart/editor/DuvFuncEdit.h"
@@ -97,12 +98,12 @@ const TControlTable& SeriesTable()
             {.Kind = K::Label, .Name = "ImageSeries", .Accessible = "Series type", .Place = {160, 5, 24, 24},
              .Parent = "PanelTop"},
             {.Kind = K::Label, .Name = "LabelSeriesClass", .Accessible = "Series type", .Place = {188, 9, 190, 16},
-             .Parent = "PanelTop"},
+             .Anchors = faLeft | faTop | faRight, .Parent = "PanelTop"},
             {.Kind = K::CheckBox, .Name = "CBPersistent", .Caption = "Persistent", .Place = {380, 8, 50, 20},
-             .Parent = "PanelTop", .Unbound = "sets one flag of the series' editing style, which is not published",
+             .Anchors = faTop | faRight, .Parent = "PanelTop", .Unbound = "sets one flag of the series' editing style, which is not published",
              .Hidden = true, .MayOverlap = true},
             {.Kind = K::ToolButton, .Name = "PaintBox1", .Hint = "Color", .Place = {436, 5, 30, 24},
-             .Parent = "PanelTop"},
+             .Anchors = faTop | faRight, .Parent = "PanelTop"},
             {.Kind = K::PageControl, .Name = "PageSeries", .Accessible = "Series pages", .Parent = "LayoutForm",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TheTabSheet", .Caption = "Format", .Parent = "PageSeries"},
@@ -140,29 +141,30 @@ const TControlTable& SeriesTable()
              .Parent = "GBFormats", .Unbound = kLocaleFormat},
             {.Kind = K::Button, .Name = "Button2", .Caption = "...", .Hint = "Percents format",
              .Place = {170, 44, 24, 22}, .Parent = "GBFormats"},
-            // The right column keeps within the room the tab has beside the tree at the editor's default size.
-            {.Kind = K::GroupBox, .Name = "GBHorizAxis", .Caption = "Horizontal Axis:", .Place = {206, 2, 196, 46},
+            // The right column keeps within the room the tab has beside the tree at the editor's default
+            // size, with the page's vertical scroll bar shown.
+            {.Kind = K::GroupBox, .Name = "GBHorizAxis", .Caption = "Horizontal Axis:", .Place = {206, 2, 186, 46},
              .Parent = "TabOptions"},
-            {.Kind = K::ComboBox, .Name = "CBHorizAxis", .Accessible = "Horizontal Axis", .Place = {6, 18, 104, 22},
+            {.Kind = K::ComboBox, .Name = "CBHorizAxis", .Accessible = "Horizontal Axis", .Place = {6, 18, 98, 22},
              .Parent = "GBHorizAxis", .Choices = {"Top", "Bottom", "Top and Bottom"}, .Unbound = kAxisChoice},
-            {.Kind = K::CheckBox, .Name = "CBXDateTime", .Caption = "Dat&eTime", .Place = {114, 19, 78, 20},
+            {.Kind = K::CheckBox, .Name = "CBXDateTime", .Caption = "Dat&eTime", .Place = {106, 19, 78, 20},
              .Parent = "GBHorizAxis", .Property = "XValues.DateTime"},
-            {.Kind = K::GroupBox, .Name = "GBVertAxis", .Caption = "Vertical Axis:", .Place = {206, 50, 196, 46},
+            {.Kind = K::GroupBox, .Name = "GBVertAxis", .Caption = "Vertical Axis:", .Place = {206, 50, 186, 46},
              .Parent = "TabOptions"},
-            {.Kind = K::ComboBox, .Name = "CBVertAxis", .Accessible = "Vertical Axis", .Place = {6, 18, 104, 22},
+            {.Kind = K::ComboBox, .Name = "CBVertAxis", .Accessible = "Vertical Axis", .Place = {6, 18, 98, 22},
              .Parent = "GBVertAxis", .Choices = {"Left", "Right", "Left and Right"}, .Unbound = kAxisChoice},
-            {.Kind = K::CheckBox, .Name = "CBYDateTime", .Caption = "D&ateTime", .Place = {114, 19, 78, 20},
+            {.Kind = K::CheckBox, .Name = "CBYDateTime", .Caption = "D&ateTime", .Place = {106, 19, 78, 20},
              .Parent = "GBVertAxis", .Property = "YValues.DateTime"},
             {.Kind = K::CheckBox, .Name = "CBZDateTime", .Caption = "&Z DateTime", .Place = {206, 174, 120, 20},
              .Parent = "TabOptions", .Unbound = "edits the depth values of whichever list holds them", .Hidden = true},
             {.Kind = K::CheckBox, .Name = "CBShowInEditor", .Caption = "Show in this editor",
              .Place = {4, 178, 160, 20}, .Parent = "TabOptions",
              .Unbound = "a choice of the editor's series list, not stored with the series", .Hidden = true},
-            {.Kind = K::GroupBox, .Name = "GBSort", .Caption = "&Sort:", .Place = {206, 98, 196, 72},
+            {.Kind = K::GroupBox, .Name = "GBSort", .Caption = "&Sort:", .Place = {206, 98, 186, 72},
              .Parent = "TabOptions"},
-            {.Kind = K::ComboBox, .Name = "CBSortBy", .Accessible = "Sort", .Place = {6, 18, 90, 22},
+            {.Kind = K::ComboBox, .Name = "CBSortBy", .Accessible = "Sort", .Place = {6, 18, 80, 22},
              .Parent = "GBSort", .Choices = {"None", "Text"}, .Unbound = kSorts},
-            {.Kind = K::ComboBox, .Name = "CBSortOrder", .Accessible = "Sort order", .Place = {100, 18, 90, 22},
+            {.Kind = K::ComboBox, .Name = "CBSortOrder", .Accessible = "Sort order", .Place = {90, 18, 92, 22},
              .Parent = "GBSort", .Choices = {"Ascending", "Descending"}, .Unbound = kSorts},
             {.Kind = K::CheckBox, .Name = "CBCaseSensitive", .Caption = "Case Sensitive", .Place = {6, 46, 140, 20},
              .Parent = "GBSort", .Unbound = kSorts},
@@ -376,6 +378,8 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
 {
     BorderIcons = TBorderIcons{biSystemMenu};
     BuildControls(SeriesTable());
+    // At the sheet's width beside the tree the form is narrower than designed.
+    FollowAnchors(this);
     const TBuiltForm& b = Built();
     PanelTop = b.Get<QFrame>("PanelTop");
     CBSeries = b.Get<QComboBox>("CBSeries");

@@ -3,6 +3,7 @@
 #include "chart/editor/DuvGalleryPanel.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,6 +153,45 @@ QScrollArea* AreaOf(const QWidget* host)
     return area && area->widget() == host ? area : nullptr;
 }
 
+constexpr const char* kFollowsWidth = "followsWidth";
+
+bool FollowsWidth(const QWidget* host)
+{
+    const QScrollArea* area = AreaOf(host);
+    return area && area->property(kFollowsWidth).toBool();
+}
+
+// How far the shown controls in host reach beyond a parent that ends at host's right or bottom
+// edge: room there shows them. A cut inside (a control past its fixed group) is the form's own.
+QSize CutAtEdge(QWidget* host)
+{
+    constexpr int kEdge = 16;  // the frames of the page controls between
+    QSize over(0, 0);
+    for (QWidget* control : host->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->isWindow() || ScrollsInside(control, host)) continue;
+        const QRect shown(control->mapTo(host, QPoint()), control->size());
+        for (QWidget* above = control->parentWidget(); above && above != host; above = above->parentWidget()) {
+            const QRect clip(above->mapTo(host, QPoint()), above->size());
+            if (clip.right() >= host->width() - kEdge) over.setWidth(std::max(over.width(), shown.right() - clip.right()));
+            if (clip.bottom() >= host->height() - kEdge)
+                over.setHeight(std::max(over.height(), shown.bottom() - clip.bottom()));
+        }
+    }
+    return over;
+}
+
+// A host at the viewport's width keeps the room that shows what its edge cuts.
+void KeepEdgeRoom(QWidget* host)
+{
+    if (!FollowsWidth(host) || !host->isVisible()) return;
+    // The places the pending layouts give, not the ones before.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize over = CutAtEdge(host);
+    if (over.width() <= 0 && over.height() <= 0) return;
+    const QSize room(over.width() > 0 ? host->width() + over.width() : 0, over.height() > 0 ? host->height() + over.height() : 0);
+    host->setMinimumSize(host->minimumSize().expandedTo(room));
+}
+
 }  // namespace
 
 QWidget* ScrolledHost(QWidget* panel, bool across)
@@ -168,7 +208,8 @@ QWidget* ScrolledHost(QWidget* panel, bool across)
     scroll->setAccessibleName(panel->accessibleName());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    if (!across) scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not across: the content takes the viewport's width; the bar shows only for what is cut there.
+    scroll->setProperty(kFollowsWidth, !across);
     auto* host = new QWidget;
     host->setObjectName(panel->objectName() + "Host");
     host->setAccessibleName(panel->accessibleName());
@@ -182,8 +223,7 @@ QWidget* ScrolledHost(QWidget* panel, bool across)
 
 void KeepScrolledRoom(QWidget* host, QSize room)
 {
-    if (const QScrollArea* area = AreaOf(host); area && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-        room.setWidth(0);
+    if (FollowsWidth(host)) room.setWidth(0);
     host->setMinimumSize(room.expandedTo(host->minimumSize()));
 }
 
@@ -203,6 +243,7 @@ void KeepRoom(QWidget* host, TDuvEditorForm* editor)
         if (lacks.height() > 0) room.setHeight(std::max(room.height(), editor->height() + lacks.height()));
     }
     KeepScrolledRoom(host, room);
+    KeepEdgeRoom(host);
     for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
         if (pages->property("roomKept").toBool()) continue;
         pages->setProperty("roomKept", true);

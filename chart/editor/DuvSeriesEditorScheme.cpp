@@ -11,6 +11,7 @@
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvEdiLege.h"
+#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -130,6 +131,8 @@ TSeriesEditorForm::TSeriesEditorForm(QWidget* owner, const TControlTable& table,
 {
     BuildControls(table);
     SetAlign(alClient);
+    // Beside the editor's tree the sheet differs from the designed one.
+    FollowAnchors(this);
     if (*colorButton) {
         colorButton_ = Built().Get<TButtonColor>(colorButton);
         // An automatic colour shows as the colour the series draws in.

@@ -1,0 +1,109 @@
+// The series pages of the chart editor at the size it opens with (the tree beside the pages):
+// the page of every gallery type, on each of its tabs, shows its controls whole or lets the user
+// scroll to them, and the editor keeps its size.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chart/editor/DuvEdiSeri.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series-ext/widgets/support_EditorWalk.h"
+
+namespace {
+
+using seriesexteditortest::EditorWalkFixture;
+
+class SeriesPagesRoom : public EditorWalkFixture {
+protected:
+    // The tabs the shown part offers, each page control's in turn: two series pages with the
+    // same editor and these tabs are the same page.
+    static std::string TabSet(QWidget* part)
+    {
+        std::string set;
+        for (QTabWidget* pages : part->findChildren<QTabWidget*>()) {
+            set += "|" + pages->objectName().toStdString() + ":";
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->isTabVisible(i)) set += pages->tabText(i).toStdString() + ",";
+        }
+        return set;
+    }
+
+    // Faults left open, by the control and the page they show on.
+    static const std::vector<TOpen>& KnownOpen()
+    {
+        static const std::vector<TOpen> open = {
+            {"TMapSeries 0 / Format / Shapes", "QDialog(MapSeriesEditor) > "},
+            {"TTreeMapSeries 0 / Format / Nodes", "QDialog(TreeMapSeriesEditor) > "},
+            {"TVolumePipeSeries 0 / Format", "QDialog(VolumePipeSeriesEditor) > "},
+        };
+        return open;
+    }
+};
+
+// Each gallery type on one chart as the gallery adds it; one editor goes through the first
+// series of each in its tree, and walks a page whose editor and tabs it has not walked yet.
+TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
+{
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    std::vector<std::pair<std::string, TChartSeries*>> shown;
+    for (int t = 0; t < types.Count(); ++t) {
+        const TDuvSeriesType& type = *types.TypeAt(t);
+        if (!type.SeriesClass || type.FunctionClass) continue;
+        const int before = chart->CountSeries();
+        seriesexttest::ShowGalleryType(*chart, type);
+        ASSERT_GT(chart->CountSeries(), before) << type.SeriesClass->Name();
+        shown.emplace_back(type.SeriesClass->Name() + " " + std::to_string(type.SubIndex),
+                           dynamic_cast<TChartSeries*>(chart->GetSeries(before)));
+    }
+    EXPECT_GT(shown.size(), 50u);
+    auto form = Open();
+    ASSERT_TRUE(form->TreeActive());
+    std::map<TObject*, QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItem* node : Nodes(*form, TChartEditForm::TTreeNodeKind::Series))
+        nodes[TChartEditForm::TreeNodeObject(node)] = node;
+    std::set<std::string> faults, kinds;
+    for (const auto& [name, series] : shown) {
+        ASSERT_TRUE(series && nodes.count(series)) << name;
+        form->Tree->setCurrentItem(nodes[series]);
+        QApplication::processEvents();
+        KeepSize(*form, name, faults);
+        if (!kinds.insert(series->GetEditorClassName() + TabSet(form->TreeClient())).second) continue;
+        WalkShown(*form, name, faults);
+    }
+    EXPECT_GT(kinds.size(), 20u);
+    Report(faults, KnownOpen());
+}
+
+// A series page whose controls fit beside the tree takes the sheet's width: the colour swatch
+// at its right follows that width instead of making every page scroll across.
+TEST_F(SeriesPagesRoom, APageThatFitsTakesTheSheetsWidth)
+{
+    seriesexttest::ShowGalleryType(*chart, *GetGalleryTypeList().FindSeriesType(&TLineSeries::StaticClass(), 0));
+    auto form = Open();
+    form->Tree->setCurrentItem(Nodes(*form, TChartEditForm::TTreeNodeKind::Series).front());
+    QApplication::processEvents();
+    auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+    auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+    ASSERT_TRUE(area && page);
+    for (int i = 0; i < page->PageSeries->count(); ++i) {
+        if (!page->PageSeries->isTabVisible(i)) continue;
+        page->PageSeries->setCurrentIndex(i);
+        QApplication::processEvents();
+        SCOPED_TRACE(page->PageSeries->tabText(i).toStdString());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_LE(page->PaintBox1->mapTo(area->viewport(), QPoint(page->PaintBox1->width(), 0)).x(),
+                  area->viewport()->width());
+    }
+}
+
+
+}  // namespace
