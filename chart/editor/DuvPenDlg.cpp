@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <climits>
 #include <cstdlib>
 
 #include "chart/engine/ChartEditorServices.h"
@@ -161,23 +162,23 @@ bool FollowsWidth(const QWidget* host)
     return area && area->property(kFollowsWidth).toBool();
 }
 
-// How far the shown controls in host reach beyond a parent that ends at host's right or bottom
-// edge: room there shows them. A cut inside (a control past its fixed group) is the form's own.
-QSize CutAtEdge(QWidget* host)
+// How far the shown controls under parent (at origin in host) reach beyond a parent that ends
+// at host's right or bottom edge (edge: the nearest such one's right and bottom): room there
+// shows them. A cut inside (a control past its fixed group) is the form's own. Hidden widgets
+// and scroll areas' contents are not entered.
+void CutAtEdge(const QWidget* parent, QPoint origin, QPoint edge, const QSize& host, QSize& over)
 {
     constexpr int kEdge = 16;  // the frames of the page controls between
-    QSize over(0, 0);
-    for (QWidget* control : host->findChildren<QWidget*>()) {
-        if (!control->isVisible() || control->isWindow() || ScrollsInside(control, host)) continue;
-        const QRect shown(control->mapTo(host, QPoint()), control->size());
-        for (QWidget* above = control->parentWidget(); above && above != host; above = above->parentWidget()) {
-            const QRect clip(above->mapTo(host, QPoint()), above->size());
-            if (clip.right() >= host->width() - kEdge) over.setWidth(std::max(over.width(), shown.right() - clip.right()));
-            if (clip.bottom() >= host->height() - kEdge)
-                over.setHeight(std::max(over.height(), shown.bottom() - clip.bottom()));
-        }
+    for (const QObject* object : parent->children()) {
+        const auto* child = qobject_cast<const QWidget*>(object);
+        if (!child || child->isWindow() || child->isHidden()) continue;
+        const QRect shown(origin + child->pos(), child->size());
+        over = over.expandedTo(QSize(shown.right() - edge.x(), shown.bottom() - edge.y()));
+        if (qobject_cast<const QAbstractScrollArea*>(child)) continue;
+        const QPoint inner(shown.right() >= host.width() - kEdge ? std::min(edge.x(), shown.right()) : edge.x(),
+                           shown.bottom() >= host.height() - kEdge ? std::min(edge.y(), shown.bottom()) : edge.y());
+        CutAtEdge(child, shown.topLeft(), inner, host, over);
     }
-    return over;
 }
 
 // A host at the viewport's width keeps the room that shows what its edge cuts.
@@ -186,7 +187,8 @@ void KeepEdgeRoom(QWidget* host)
     if (!FollowsWidth(host) || !host->isVisible()) return;
     // The places the pending layouts give, not the ones before.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QSize over = CutAtEdge(host);
+    QSize over(0, 0);
+    CutAtEdge(host, QPoint(0, 0), QPoint(INT_MAX / 2, INT_MAX / 2), host->size(), over);
     if (over.width() <= 0 && over.height() <= 0) return;
     const QSize room(over.width() > 0 ? host->width() + over.width() : 0, over.height() > 0 ? host->height() + over.height() : 0);
     host->setMinimumSize(host->minimumSize().expandedTo(room));

@@ -17,6 +17,8 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/widgets/support_EditorWalk.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
 
 namespace {
 
@@ -83,27 +85,30 @@ TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
     Report(faults, KnownOpen());
 }
 
-// A series page whose controls fit beside the tree takes the sheet's width: the colour swatch
-// at its right follows that width instead of making every page scroll across.
+// A series page whose controls fit beside the tree takes the sheet's width, also with its
+// vertical scroll bar shown: the colour swatch at its right follows that width, and the
+// General and the bar's Options pages fit it, instead of making every page scroll across.
 TEST_F(SeriesPagesRoom, APageThatFitsTakesTheSheetsWidth)
 {
-    seriesexttest::ShowGalleryType(*chart, *GetGalleryTypeList().FindSeriesType(&TLineSeries::StaticClass(), 0));
+    for (const TClassInfo* type : {&TLineSeries::StaticClass(), &TBarSeries::StaticClass()})
+        seriesexttest::ShowGalleryType(*chart, *GetGalleryTypeList().FindSeriesType(type, 0));
     auto form = Open();
-    form->Tree->setCurrentItem(Nodes(*form, TChartEditForm::TTreeNodeKind::Series).front());
-    QApplication::processEvents();
-    auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
-    auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
-    ASSERT_TRUE(area && page);
-    for (int i = 0; i < page->PageSeries->count(); ++i) {
-        if (!page->PageSeries->isTabVisible(i)) continue;
-        page->PageSeries->setCurrentIndex(i);
+    for (QTreeWidgetItem* node : Nodes(*form, TChartEditForm::TTreeNodeKind::Series)) {
+        form->Tree->setCurrentItem(node);
         QApplication::processEvents();
-        SCOPED_TRACE(page->PageSeries->tabText(i).toStdString());
-        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
-        EXPECT_LE(page->PaintBox1->mapTo(area->viewport(), QPoint(page->PaintBox1->width(), 0)).x(),
-                  area->viewport()->width());
+        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+        ASSERT_TRUE(area && page);
+        for (int i = 0; i < page->PageSeries->count(); ++i) {
+            if (!page->PageSeries->isTabVisible(i)) continue;
+            page->PageSeries->setCurrentIndex(i);
+            QApplication::processEvents();
+            SCOPED_TRACE(node->text(0).toStdString() + " / " + page->PageSeries->tabText(i).toStdString());
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_LE(page->PaintBox1->mapTo(area->viewport(), QPoint(page->PaintBox1->width(), 0)).x(),
+                      area->viewport()->width());
+        }
     }
 }
-
 
 }  // namespace
