@@ -11,132 +11,23 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
-#include "chart/editor/DuvEditorForm.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/output/DuvStore.h"
-#include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+#include "chart/series-ext/widgets/support_EditorWalk.h"
 #include "chart/series/ChartSeriesCopy.h"
-#include "platform/ui/ScriptedUiServices.h"
-#include "support/TestSupport.h"
-#include "support/WindowChecks.h"
 
 namespace {
 
-class EditorRoom : public seriesexteditortest::EditorFixture {
+class EditorRoom : public seriesexteditortest::EditorWalkFixture {
 protected:
-    static constexpr QSize kOpened{557, 329};
-
-    // The editor as the program opens it: tree mode, no size remembered.
-    std::unique_ptr<TChartEditForm> Open()
-    {
-        auto form = std::make_unique<TChartEditForm>();
-        form->SetChart(chart);
-        form->show();
-        QApplication::processEvents();
-        return form;
-    }
-
-    // The shown page controls in part that lie in no other page control there.
-    static std::vector<QTabWidget*> OuterPages(QWidget* part)
-    {
-        std::vector<QTabWidget*> outer;
-        for (QTabWidget* pages : part->findChildren<QTabWidget*>()) {
-            bool inOther = false;
-            for (QWidget* above = pages->parentWidget(); above && above != part; above = above->parentWidget())
-                inOther = inOther || qobject_cast<QTabWidget*>(above);
-            if (pages->isVisible() && !inOther) outer.push_back(pages);
-        }
-        return outer;
-    }
-
-    // The editor keeps the size it opens with; one that grew is walked at that size all the same.
-    static void KeepSize(TChartEditForm& form, const std::string& where, std::set<std::string>& faults)
-    {
-        QApplication::processEvents();
-        if (form.size() == kOpened) return;
-        faults.insert(where + ": the editor changed its size by itself to " + std::to_string(form.width()) + "x" +
-                      std::to_string(form.height()));
-        form.resize(kOpened);
-        QApplication::processEvents();
-    }
-
-    // The editor forms of its own a tab of a form holds (the ones in them not counted).
-    static std::string FormsIn(QWidget* tab)
-    {
-        std::string forms;
-        for (QWidget* child : tab->findChildren<QWidget*>()) {
-            const auto* form = dynamic_cast<const TDuvEditorForm*>(child);
-            if (!form) continue;
-            bool inner = false;
-            for (QWidget* above = child->parentWidget(); above && above != tab && !inner; above = above->parentWidget())
-                inner = dynamic_cast<const TDuvEditorForm*>(above) != nullptr;
-            if (!inner) forms += std::string(typeid(*form).name()) + ",";
-        }
-        return forms;
-    }
-
-    // A tab of a form class, with the same forms in it, is walked once: it is the same page again.
-    bool WalkedBefore(QTabWidget* pages, int index)
-    {
-        const TDuvEditorForm* owner = nullptr;
-        for (QWidget* above = pages->parentWidget(); above && !owner; above = above->parentWidget())
-            owner = dynamic_cast<const TDuvEditorForm*>(above);
-        if (!owner || dynamic_cast<const TChartEditForm*>(owner)) return false;
-        return !walkedTabs_.insert(std::string(typeid(*owner).name()) + "/" + pages->objectName().toStdString() + "/" +
-                                   pages->tabText(index).toStdString() + "/" + FormsIn(pages->widget(index)))
-                    .second;
-    }
-
-    // Each tab of pages and of the page controls its tabs hold, depth first; at each, what is cut.
-    void WalkTabs(TChartEditForm& form, QTabWidget* pages, const std::string& where, std::set<std::string>& faults)
-    {
-        for (int i = 0; i < pages->count(); ++i) {
-            if (!pages->isTabVisible(i)) continue;
-            pages->setCurrentIndex(i);
-            QApplication::processEvents();
-            if (WalkedBefore(pages, i)) continue;
-            const std::string here = where + " / " + pages->tabText(i).toStdString();
-            KeepSize(form, here, faults);
-            for (const std::string& fault : qbtest::CutControls(&form, pages->widget(i))) faults.insert(here + ": " + fault);
-            for (QTabWidget* inner : OuterPages(pages->widget(i))) WalkTabs(form, inner, here, faults);
-        }
-    }
-
-    // The part the tree shows now, then each of its page controls' tabs.
-    void WalkShown(TChartEditForm& form, const std::string& where, std::set<std::string>& faults)
-    {
-        QApplication::processEvents();
-        KeepSize(form, where, faults);
-        for (const std::string& fault : qbtest::CutControls(&form)) faults.insert(where + ": " + fault);
-        for (QTabWidget* pages : OuterPages(form.TreeClient())) WalkTabs(form, pages, where, faults);
-    }
-
     // The sheets the tree lists, in its order.
-    static std::vector<QTreeWidgetItem*> Sheets(TChartEditForm& form)
-    {
-        std::vector<QTreeWidgetItem*> sheets;
-        for (QTreeWidgetItemIterator it(form.Tree); *it; ++it)
-            if (TChartEditForm::TreeNodeKind(*it) == TChartEditForm::TTreeNodeKind::Sheet) sheets.push_back(*it);
-        return sheets;
-    }
+    static std::vector<QTreeWidgetItem*> Sheets(TChartEditForm& form) { return Nodes(form, TChartEditForm::TTreeNodeKind::Sheet); }
 
-    static void Report(const std::set<std::string>& faults)
-    {
-        int shown = 0;
-        for (const std::string& fault : faults)
-            if (++shown <= 60) ADD_FAILURE() << fault;
-        EXPECT_EQ(faults.size(), 0u) << " cut controls";
-    }
-
-    std::set<std::string> walkedTabs_;
-    qbtest::ScopedConfigDir config;
-    TScriptedUiServices ui;
-    TScopedUiServices scope{ui};
+    static void Report(const std::set<std::string>& faults) { EditorWalkFixture::Report(faults, {}); }
 };
 
 // Every sheet of the tree, each tab of its pages; an animation group, so the Animations page shows
