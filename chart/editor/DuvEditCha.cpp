@@ -922,7 +922,9 @@ void TChartEditForm::EnterToolsPage(bool animations)
         page->OnObjectRemoving = [this](TObject* object) { RemoveToolNode(object); };
     }
     form->SetAlign(alClient);
-    EmbedFormScrolled(form, animations ? TabAnimations : TabTools, Chart());
+    // The tools page is laid out in boxes: at the sheet's width it narrows its list and editor
+    // instead of scrolling across. The animations page needs its player's width.
+    EmbedFormScrolled(form, animations ? TabAnimations : TabTools, Chart(), animations);
 }
 
 namespace {

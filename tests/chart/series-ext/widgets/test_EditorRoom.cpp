@@ -94,6 +94,31 @@ TEST_F(EditorRoom, TheEditorKeepsItsSizeOnEveryPage)
     Report(faults);
 }
 
+// The tools page fits the sheet's width: its buttons are in sight without scrolling across.
+TEST_F(EditorRoom, TheToolsPageTakesTheSheetsWidth)
+{
+    CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), nullptr)->FillSampleValues(0);
+    auto form = Open();
+    for (QTreeWidgetItem* sheet : Sheets(*form))
+        if (sheet->text(0) == "Tools") form->Tree->setCurrentItem(sheet);
+    QApplication::processEvents();
+    QWidget* down = nullptr;
+    for (QWidget* button : form->TreeClient()->findChildren<QWidget*>("BMoveDown"))
+        if (button->isVisible()) down = button;
+    ASSERT_NE(down, nullptr);
+    for (const QScrollArea* area : form->TreeClient()->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || !area->isAncestorOf(down)) continue;
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << area->objectName().toStdString();
+        const QRect inView(down->mapTo(area->viewport(), QPoint(0, 0)), down->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(inView))
+            << inView.x() << "," << inView.y() << " " << inView.width() << "x" << inView.height() << " in "
+            << area->viewport()->width() << "x" << area->viewport()->height();
+    }
+    std::set<std::string> faults;
+    KeepSize(*form, "Tools", faults);
+    Report(faults);
+}
+
 // A tool of each registered class in one chart; each tool's node shows its editor (the frame
 // tool's pages among them), whole or in a scroll area, at the editor's size.
 TEST_F(EditorRoom, EveryToolsEditorShowsItsControlsOrScrollsToThem)
