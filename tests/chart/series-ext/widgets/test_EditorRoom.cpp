@@ -28,6 +28,35 @@ protected:
     static std::vector<QTreeWidgetItem*> Sheets(TChartEditForm& form) { return Nodes(form, TChartEditForm::TTreeNodeKind::Sheet); }
 
     static void Report(const std::set<std::string>& faults) { EditorWalkFixture::Report(faults, {}); }
+
+    static void EnterSheet(TChartEditForm& form, const QString& caption)
+    {
+        for (QTreeWidgetItem* sheet : Sheets(form))
+            if (sheet->text(0) == caption) form.Tree->setCurrentItem(sheet);
+        QApplication::processEvents();
+    }
+
+    // The shown control of that name on the tree's page; null when none shows.
+    static QWidget* ShownControl(TChartEditForm& form, const char* name)
+    {
+        QWidget* control = nullptr;
+        for (QWidget* shown : form.TreeClient()->findChildren<QWidget*>(name))
+            if (shown->isVisible()) control = shown;
+        return control;
+    }
+
+    // The control lies whole inside the viewport of each scroll area around it.
+    static void ExpectInSight(TChartEditForm& form, const QWidget* control)
+    {
+        for (const QScrollArea* area : form.TreeClient()->findChildren<QScrollArea*>()) {
+            if (!area->isVisible() || !area->isAncestorOf(control)) continue;
+            const QRect inView(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(inView))
+                << control->objectName().toStdString() << " at " << inView.x() << "," << inView.y() << " "
+                << inView.width() << "x" << inView.height() << " in " << area->viewport()->width() << "x"
+                << area->viewport()->height();
+        }
+    }
 };
 
 // Every sheet of the tree, each tab of its pages; an animation group, so the Animations page shows
@@ -99,24 +128,59 @@ TEST_F(EditorRoom, TheToolsPageTakesTheSheetsWidth)
 {
     CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), nullptr)->FillSampleValues(0);
     auto form = Open();
-    for (QTreeWidgetItem* sheet : Sheets(*form))
-        if (sheet->text(0) == "Tools") form->Tree->setCurrentItem(sheet);
-    QApplication::processEvents();
-    QWidget* down = nullptr;
-    for (QWidget* button : form->TreeClient()->findChildren<QWidget*>("BMoveDown"))
-        if (button->isVisible()) down = button;
+    EnterSheet(*form, "Tools");
+    QWidget* down = ShownControl(*form, "BMoveDown");
     ASSERT_NE(down, nullptr);
     for (const QScrollArea* area : form->TreeClient()->findChildren<QScrollArea*>()) {
         if (!area->isVisible() || !area->isAncestorOf(down)) continue;
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << area->objectName().toStdString();
-        const QRect inView(down->mapTo(area->viewport(), QPoint(0, 0)), down->size());
-        EXPECT_TRUE(area->viewport()->rect().contains(inView))
-            << inView.x() << "," << inView.y() << " " << inView.width() << "x" << inView.height() << " in "
-            << area->viewport()->width() << "x" << area->viewport()->height();
     }
+    ExpectInSight(*form, down);
     std::set<std::string> faults;
     KeepSize(*form, "Tools", faults);
     Report(faults);
+}
+
+// The Animations page opens with its list buttons in sight, with no group (the list alone) and
+// with one (its player, animations and editor beside): they once lay under lists that stretched
+// into the room the page keeps, reached only by scrolling down.
+TEST_F(EditorRoom, TheAnimationsPageShowsItsListButtonsWhenItOpens)
+{
+    struct TCase {
+        const char* Name;
+        const char* Chart;
+        std::vector<const char*> Buttons;
+    };
+    // In this order: the chart has no group until the second case loads one.
+    const std::vector<TCase> cases{
+        {"no group", nullptr, {"BAdd", "BDelete", "BRename"}},
+        {"a group",
+         "object Chart1: TChart\n"
+         "  object Player1: TDuvAnimationTool\n"
+         "    object Slide: TTransformAnimation\n"
+         "    end\n"
+         "  end\n"
+         "end\n",
+         {"BAdd", "BDelete", "BRename", "SBAddItem", "BDeleteItem"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Chart) {
+            TMemoryStream text(c.Chart);
+            LoadChartFromStream(*chart, text);
+        }
+        ASSERT_EQ(chart->Animations()->Count(), c.Chart ? 1 : 0);
+        auto form = Open();
+        EnterSheet(*form, "Animations");
+        for (const char* name : c.Buttons) {
+            const QWidget* button = ShownControl(*form, name);
+            ASSERT_NE(button, nullptr) << name;
+            ExpectInSight(*form, button);
+        }
+        std::set<std::string> faults;
+        KeepSize(*form, std::string("Animations with ") + c.Name, faults);
+        Report(faults);
+    }
 }
 
 // A tool of each registered class in one chart; each tool's node shows its editor (the frame
