@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -163,4 +165,23 @@ TEST_F(ShadowEditor, AnEmbossIsEditedTheSameWay)
     embedded.editor->TBSize->setValue(2);
     EXPECT_EQ(emboss.HorizSize(), 2);
     EXPECT_TRUE(embedded.editor->Built().Control("PanelButtons")->isHidden());
+}
+
+// Every bar of the editor, on both pages, has a caption the user reads beside it: a label that
+// names it, or the title of the group it lies in. The lightness bar once stood captionless
+// beside the colour button.
+TEST_F(ShadowEditor, EveryBarHasACaption)
+{
+    TDuvShadow shadow;
+    EmbeddedEditor embedded(shadow);
+    const QList<QSlider*> bars = embedded.editor->findChildren<QSlider*>();
+    ASSERT_GE(bars.size(), 4);
+    const QList<QLabel*> labels = embedded.editor->findChildren<QLabel*>();
+    for (const QSlider* bar : bars) {
+        const bool named = std::any_of(labels.begin(), labels.end(), [bar](const QLabel* label) {
+            return label->buddy() == bar && !label->text().isEmpty();
+        });
+        const auto* group = qobject_cast<const QGroupBox*>(bar->parentWidget());
+        EXPECT_TRUE(named || (group && !group->title().isEmpty())) << bar->objectName().toStdString();
+    }
 }
