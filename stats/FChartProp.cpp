@@ -70,7 +70,8 @@ TSeriesLine* LineAt(const QListWidget* list, int row)
 
 std::string LineText(int position, const TChartSeries& series)
 {
-    return IntToStr(position) + " " + SeriesKindOf(&series).Name + ": " + series.Title();
+    // Untitled (as the chart editor adds them), a series goes by the name its legend shows.
+    return IntToStr(position) + " " + SeriesKindOf(&series).Name + ": " + SeriesTitleOrName(series, false);
 }
 
 const char* const kAlignments[] = {"center", "left", "right"};
@@ -800,7 +801,7 @@ void TFormChartProp::btnDelAllClick()
 std::string TFormChartProp::SeriesCaption(const char* kind) const
 {
     const TChartSeries* series = SelectedSeries();
-    return std::string(kind) + " [" + IntToStr(ListSeries->currentRow()) + "] " + (series ? series->Title() : "");
+    return std::string(kind) + " [" + IntToStr(ListSeries->currentRow()) + "] " + (series ? SeriesTitleOrName(*series, false) : "");
 }
 
 // ---------------------------------------------------------------- popup commands

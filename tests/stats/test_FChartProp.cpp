@@ -495,6 +495,29 @@ TEST_F(ChartProp, ListFollowsTheCurrentLineAndMovesWithoutRenumbering)
     EXPECT_EQ(Lines(form->ListSeries), (std::vector<std::string>{"0 Bar: B", "1 Point: C", "2 Line: A"}));
 }
 
+// A series without a title (one added in the chart editor has only its name) is listed by the
+// name the legend shows, never as a bare kind.
+TEST_F(ChartProp, AnUntitledSeriesIsListedByItsName)
+{
+    struct TCase {
+        const char* Title;
+        const char* Name;
+        const char* Line;
+    };
+    const TCase cases[] = {
+        {"Height", "Series1", "0 Line: Height"},
+        {"", "Series2", "1 Line: Series2"},
+        {"   ", "Series3", "2 Line: Series3"},
+    };
+    std::vector<std::string> expected;
+    for (const TCase& c : cases) {
+        Add<TLineSeries>(c.Title)->SetName(c.Name);
+        expected.push_back(c.Line);
+    }
+    form->FormActivate();
+    EXPECT_EQ(Lines(form->ListSeries), expected);
+}
+
 TEST_F(ChartProp, DeleteRenameActiveLegendAndColour)
 {
     auto* a = Add<TLineSeries>("A");
