@@ -37,9 +37,9 @@ const TControlTable& ShadowEditorTable()
             {.Kind = K::Custom, .Name = "BShadowColor", .Caption = "&Color...", .Place = {8, 6, 90, 27},
              .Parent = "TabFormat", .Class = "TButtonColor"},
             // The lightness bar shares the colour button's row: a caption of its own says what it sets.
-            {.Kind = K::Label, .Name = "LColor", .Caption = "&Lightness:", .Place = {104, 12, 58, 16},
+            {.Kind = K::Label, .Name = "LColor", .Caption = "&Lightness:", .Place = {104, 12, 66, 16},
              .Parent = "TabFormat", .Buddy = "TBColor"},
-            {.Kind = K::TrackBar, .Name = "TBColor", .Accessible = "Lightness", .Place = {164, 4, 116, 28},
+            {.Kind = K::TrackBar, .Name = "TBColor", .Accessible = "Lightness", .Place = {172, 4, 108, 28},
              .Parent = "TabFormat", .Min = 0, .Max = 240, .Frequency = 20,
              .Unbound = "sets the lightness of the colour, keeping its hue"},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 42, 90, 16},
