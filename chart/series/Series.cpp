@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/series/RuRazaziCallout.h"
+#include "chart/series/SeriesPositions.h"
 #include "platform/core/NumText.h"
 
 void TCustomLineSeries::DeclareProperties(TPropertyDeclarer<TCustomLineSeries>&) {}
@@ -419,8 +422,59 @@ bool TCustomSeries::IsPointHit(int index, int pointX, int pointY, int mouseX, in
            distance(mouseY, pointY) < std::int64_t{pointer_->VertSize()} + clickTolerance_;
 }
 
+// ---------------------------------------------------------------- positions in batch
+
+namespace {
+thread_local TBatchPositions* CurrentPositions = nullptr;
+
+// The classes whose GetPointScreenX and GetPointScreenY are TCustomSeries' own: an unstacked one's
+// positions are its values' pixels. A class that draws otherwise is not listed and converts per point.
+bool PositionsAreValuePixels(const TCustomSeries& series)
+{
+    const std::type_info& type = typeid(series);
+    const bool own = type == typeid(TLineSeries) || type == typeid(THorizLineSeries) || type == typeid(TPointSeries) ||
+                     type == typeid(TAreaSeries) || type == typeid(THorizAreaSeries);
+    return own && !(series.Stacked() == cssStack || series.Stacked() == cssStack100) && series.HorizAxisObject() &&
+           series.VertAxisObject() && series.XValues() && series.YValues();
+}
+}  // namespace
+
+TBatchPositions::TBatchPositions(TCustomSeries& series) : outer_(CurrentPositions)
+{
+    if (PositionsAreValuePixels(series)) series_ = &series;
+    CurrentPositions = this;
+}
+
+TBatchPositions::~TBatchPositions() { CurrentPositions = outer_; }
+
+bool TBatchPositions::Fill(int index)
+{
+    const int count = std::min({series_->PointCount(), series_->XValues()->Count(), series_->YValues()->Count()});
+    if (index < 0 || index >= count) return false;
+    // Moving back, the window ends at the point; else it starts there.
+    const int start = index < from_ ? std::max(0, index - kWindow + 1) : index;
+    const int n = std::min(kWindow, count - start);
+    series_->HorizAxisObject()->CalcPosValues(series_->XValues()->Values() + start, x_.data(), static_cast<std::size_t>(n));
+    series_->VertAxisObject()->CalcPosValues(series_->YValues()->Values() + start, y_.data(), static_cast<std::size_t>(n));
+    from_ = start;
+    count_ = n;
+    return true;
+}
+
+bool TBatchPositions::Find(const TCustomSeries* series, int index, int& x, int& y)
+{
+    TBatchPositions* window = CurrentPositions;
+    if (!window || window->series_ != series) return false;
+    const auto at = [window, index] { return static_cast<std::uint64_t>(std::int64_t{index} - window->from_); };
+    if (at() >= static_cast<std::uint64_t>(window->count_) && !window->Fill(index)) return false;
+    x = window->x_[at()];
+    y = window->y_[at()];
+    return true;
+}
+
 void TCustomSeries::DrawnPosition(int index, int& x, int& y)
 {
+    if (TBatchPositions::Find(this, index, x, y)) return;
     x = GetPointScreenX(index);
     y = GetPointScreenY(index);
 }

@@ -7,6 +7,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/series/DuvSpline.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesPositions.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/ScopeGuard.h"
@@ -212,6 +213,7 @@ void TCustomSeries::DrawAllPointsOnce()
 {
     previousIndex_ = -1;
     previousColor_ = clDefault;
+    const TBatchPositions positions(*this);
     TCustomLineSeries::DrawAllPoints();
 }
 
@@ -373,6 +375,7 @@ bool TCustomSeries::DrawPolyline()
     TCustomAxisPanel* chart = ParentChart();
     // Points inside axis breaks cut the line: the hook draws them, the stretches between them
     // stay one call each.
+    const TBatchPositions positions(*this);
     const THookedPoints hooked(this);
     if (!hooked.Empty()) return DrawPolylineAroundHooks(hooked);
     TCanvas3D& canvas = chart->Canvas();

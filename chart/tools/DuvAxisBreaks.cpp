@@ -248,9 +248,9 @@ void TAxisBreaksTool::UnhookChart()
     assert(!chart->AxisLabelHooks.Contains(this) && !chart->DrawPointHooks.Contains(static_cast<TDrawPointHook*>(this)));
 }
 
-bool TAxisBreaksTool::Working() const { return Active() && breaks_->Count() > 0; }
+[[gnu::always_inline]] inline bool TAxisBreaksTool::Working() const { return Active() && breaks_->Count() > 0; }
 
-bool TAxisBreaksTool::ShiftsOn(const TChartAxis& axis, bool horizontal) const
+[[gnu::always_inline]] inline bool TAxisBreaksTool::ShiftsOn(const TChartAxis& axis, bool horizontal) const
 {
     return Working() && horizontal == axis.Horizontal();
 }
@@ -367,14 +367,17 @@ int TAxisBreaksTool::PixelShift(const TChartAxis& axis, double value) const
 int TAxisBreaksTool::ValueToPixel(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
                                   double value) const
 {
-    std::int64_t p = standard(value);
-    if (ShiftsOn(axis, horizontal)) {
-        const std::int64_t shift = TableFits(table_, axis)
-                                       ? std::clamp<std::int64_t>(ShiftOf(table_, value), INT_MIN, INT_MAX)
-                                       : PixelShift(axis, value);
-        p = horizontal ? p - shift : p + shift;
+    // Runs for every point a series draws one at a time: the prepared table is read in line.
+    const std::int64_t p = standard(value);
+    if (horizontal != axis.Horizontal() || !Working()) return ClampPixel(p);
+    std::int64_t shift;
+    if (TableFits(table_, axis)) {
+        shift = ShiftOf(table_, value);
+        shift = shift < INT_MIN ? INT_MIN : shift > INT_MAX ? INT_MAX : shift;
+    } else {
+        shift = PixelShift(axis, value);
     }
-    return ClampPixel(p);
+    return ClampPixel(horizontal ? p - shift : p + shift);
 }
 
 void TAxisBreaksTool::ValuesToPixels(const TChartAxis& axis, const TAxisConversion& standard, bool horizontal,
@@ -392,7 +395,9 @@ void TAxisBreaksTool::ValuesToPixels(const TChartAxis& axis, const TAxisConversi
         table = &local;
     }
     const std::int64_t direction = horizontal ? -1 : 1;
-    for (std::size_t i = 0; i < count; ++i) pixels[i] = ClampPixel(pixels[i] + direction * ShiftOf(*table, values[i]));
+    // The shift clamped as one value's conversion clamps it, so that both give the same pixels.
+    for (std::size_t i = 0; i < count; ++i)
+        pixels[i] = ClampPixel(pixels[i] + direction * std::clamp<std::int64_t>(ShiftOf(*table, values[i]), INT_MIN, INT_MAX));
 }
 
 double TAxisBreaksTool::PixelToValue(const TChartAxis& axis, int pixel) const
@@ -541,24 +546,27 @@ void TAxisBreaksTool::HookedRuns(TCustomChartSeries* series, std::vector<std::pa
     CollectSpans(series);
     if (spans_.empty()) return;
     const int count = series->PointCount();
-    int runStart = -1;
-    for (int n = 0; n < count; ++n) {
-        bool inside = false;
-        for (const TPointSpan& s : spans_) {
-            if (n >= s.List->Count()) continue;
-            const double v = s.List->Values()[n];
-            if (s.Start < v && v < s.End) {
-                inside = true;
-                break;
-            }
-        }
-        if (inside && runStart < 0) runStart = n;
-        if (!inside && runStart >= 0) {
-            runs.emplace_back(runStart, n - 1);
-            runStart = -1;
-        }
+    // A flag per point, span by span over the value arrays, then the runs of flagged points.
+    std::vector<unsigned char>& inside = insideScratch_;
+    inside.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
+    for (const TPointSpan& s : spans_) {
+        const double* v = s.List->Values();
+        const int n = std::min(count, s.List->Count());
+        const double start = s.Start, end = s.End;
+        unsigned char* flags = inside.data();
+        for (int i = 0; i < n; ++i) flags[i] |= static_cast<unsigned char>((start < v[i]) & (v[i] < end));
     }
-    if (runStart >= 0) runs.emplace_back(runStart, count - 1);
+    // Runs start and end where the flag changes.
+    const unsigned char* flags = inside.data();
+    int n = 0;
+    while (n < count) {
+        const unsigned char* at = std::find(flags + n, flags + count, 1);
+        if (at == flags + count) break;
+        const int first = static_cast<int>(at - flags);
+        const int last = static_cast<int>(std::find(at, flags + count, 0) - flags) - 1;
+        runs.emplace_back(first, last);
+        n = last + 1;
+    }
 }
 
 void TAxisBreaksTool::DrawPoint(TCustomChartSeries* each, int index)

@@ -193,6 +193,7 @@ private:
     TBreakTable table_;
     TCustomChartSeries* spansSeries_ = nullptr;
     std::vector<TPointSpan> spans_;
+    std::vector<unsigned char> insideScratch_;  // kept between drawings: no allocation per drawing
     // The value the label-value hook last handed on: the label the axis formats next.
     double labelValue_ = 0;
     bool labelPending_ = false;

@@ -4,9 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
+#include <array>
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/DuvConst.h"
@@ -30,7 +32,7 @@ const std::string* const kDefaultHints[kDuvNavButtonCount] = {
 
 // The resource holds the normal and the disabled glyph side by side; the button face colour
 // of the picture's corner is see-through.
-QIcon GlyphIcon(TDuvNavigateBtn index)
+QIcon DecodedGlyphIcon(TDuvNavigateBtn index)
 {
     QPixmap both(QStringLiteral(":/rcdata/DuvNav_") + QString::fromLatin1(NavButtonName(index)));
     if (both.isNull()) return {};
@@ -41,6 +43,23 @@ QIcon GlyphIcon(TDuvNavigateBtn index)
     QIcon icon;
     icon.addPixmap(both.copy(0, 0, kGlyphWidth, both.height()), QIcon::Normal);
     icon.addPixmap(both.copy(kGlyphWidth, 0, kGlyphWidth, both.height()), QIcon::Disabled);
+    return icon;
+}
+
+// Every grid's navigator shows the same glyphs: each is decoded once. The icons go before the
+// application does, as pixmaps cannot outlive it.
+QIcon GlyphIcon(TDuvNavigateBtn index)
+{
+    static std::array<QIcon, kDuvNavButtonCount>* icons = nullptr;
+    if (!icons) {
+        icons = new std::array<QIcon, kDuvNavButtonCount>;
+        qAddPostRoutine([] {
+            delete icons;
+            icons = nullptr;
+        });
+    }
+    QIcon& icon = (*icons)[static_cast<std::size_t>(index)];
+    if (icon.isNull()) icon = DecodedGlyphIcon(index);
     return icon;
 }
 
