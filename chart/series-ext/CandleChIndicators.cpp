@@ -25,7 +25,6 @@
 #include "chart/series/StatCharIndicators.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -1136,11 +1135,11 @@ void TCompressFunction::CalculateFromSources(TChartSeries* source)
     const double* high = bars ? bars->HighValues()->Values() : v;
     const double* low = bars ? bars->LowValues()->Values() : v;
     const long long points = IndicatorPoints(Period());
-    struct TBar {
-        double Date, Open, High, Low, Close;
-        std::string Label;
-    };
-    std::vector<TBar> result;
+    // The bars as lists, so that the output takes them in one batch; labels only when the
+    // source has some.
+    std::vector<double> dates, opens, highs, lows, closes;
+    std::vector<std::string> labels;
+    const bool labelled = source->Labels().Count() > 0;
     long long previousKey = 0;
     for (int i = 0; i < count; ++i) {
         double date = x[i];
@@ -1154,21 +1153,24 @@ void TCompressFunction::CalculateFromSources(TChartSeries* source)
             previousKey = key;
         }
         std::string label;
-        source->GetStoredLabel(i, label);
+        if (labelled) source->GetStoredLabel(i, label);
         if (starts) {
-            result.push_back({date, open[i], high[i], low[i], v[i], std::move(label)});
+            dates.push_back(date);
+            opens.push_back(open[i]);
+            highs.push_back(high[i]);
+            lows.push_back(low[i]);
+            closes.push_back(v[i]);
+            if (labelled) labels.push_back(std::move(label));
             continue;
         }
-        TBar& bar = result.back();
-        bar.Date = x[i];
-        bar.Close = v[i];
-        bar.High = std::max(bar.High, high[i]);
-        bar.Low = std::min(bar.Low, low[i]);
-        bar.Label = std::move(label);
+        dates.back() = x[i];
+        closes.back() = v[i];
+        highs.back() = std::max(highs.back(), high[i]);
+        lows.back() = std::min(lows.back(), low[i]);
+        if (labelled) labels.back() = std::move(label);
     }
-    output->SuspendUpdates();
-    const TScopeGuard resume([output] { output->ResumeUpdates(); });
-    for (const TBar& bar : result) output->AddPriceBar(bar.Date, bar.Open, bar.High, bar.Low, bar.Close, bar.Label);
+    output->AddPriceBars(dates.data(), opens.data(), highs.data(), lows.data(), closes.data(),
+                         static_cast<int>(dates.size()), labelled ? labels.data() : nullptr);
 }
 
 void TCompressFunction::SetUpInGallery(TCustomAxisPanel* chart)
