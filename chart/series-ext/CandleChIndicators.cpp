@@ -749,6 +749,69 @@ void CloseRSIsOf(double* net, const double* sums, const double* rises, const dou
     }
 }
 
+// ComputeCloseRSI for windows of w = points - 1 moves, 1 <= w <= kBarBlock, without a sum that
+// slides: the moves are cut into blocks of w from the first bar, so a window is the end of one
+// block and the start of the next (or one whole block), and its sum is the suffix of the one
+// plus the prefix of the other. Each is a sum of at most w moves, none negative, so no sum loses
+// digits to a long history, and the blocks' sums are independent of each other. Whether a window
+// falls or holds a move that is no finite number is found the same way, by or-ing flags.
+template <class Sink>
+bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line)
+{
+    const int w = points - 1;
+    line.Reserve(static_cast<std::size_t>(count - points + 1));
+    constexpr unsigned char kFalls = 1, kNoNumber = 2;
+    // The moves of a block of windows and of the blocks of w around them.
+    constexpr int kRoom = 4 * kBarBlock;
+    double size[kRoom], prefix[kRoom], suffix[kRoom];
+    unsigned char flag[kRoom], prefixFlag[kRoom], suffixFlag[kRoom];
+    double sums[kBarBlock], net[kBarBlock], none[kBarBlock], rises[kBarBlock];
+    bool finite = true;
+    for (int first = points - 1; first < count; first += kBarBlock) {
+        const int m = std::min(kBarBlock, count - first);
+        const int lo = (first - w + 1) / w * w, hi = std::min(count, ((first + m - 1) / w + 1) * w);
+        assert(hi - lo <= kRoom && lo >= 0);
+        for (int i = std::max(lo, 1); i < hi; ++i) {
+            const double d = close[i] - close[i - 1];
+            const bool notFinite = !std::isfinite(d);
+            size[i - lo] = notFinite ? 0 : std::fabs(d);
+            flag[i - lo] = static_cast<unsigned char>((d < 0 && !notFinite ? kFalls : 0) | (notFinite ? kNoNumber : 0));
+        }
+        if (lo == 0) {
+            // Bar 0 has no move; no window holds it.
+            size[0] = 0;
+            flag[0] = 0;
+        }
+        // Prefixes and suffixes in one loop: their chains overlap.
+        for (int b = 0; b < hi - lo; b += w) {
+            const int end = std::min(b + w, hi - lo);
+            double sum = 0, back = 0;
+            unsigned char any = 0, anyBack = 0;
+            for (int i = b, k = end - 1; i < end; ++i, --k) {
+                prefix[i] = sum += size[i];
+                prefixFlag[i] = any |= flag[i];
+                suffix[k] = back += size[k];
+                suffixFlag[k] = anyBack |= flag[k];
+            }
+        }
+        // The place of each window's first move in its block.
+        int place = (first - w + 1) % w;
+        for (int j = 0; j < m; ++j, place = place + 1 == w ? 0 : place + 1) {
+            const int e = first + j - lo, s = e - w + 1;
+            const bool whole = place == 0;
+            sums[j] = whole ? prefix[e] : suffix[s] + prefix[e];
+            const unsigned char flags = whole ? prefixFlag[e] : suffixFlag[s] | prefixFlag[e];
+            none[j] = Mask((flags & kNoNumber) != 0);
+            rises[j] = Mask((flags & kFalls) == 0);
+            finite &= (flags & kNoNumber) == 0;
+            net[j] = close[first + j] - close[first + j - w];
+        }
+        CloseRSIsOf(net, sums, rises, none, m);
+        line.AddBlock(first, net, m);
+    }
+    return finite;
+}
+
 // RSI close to close over windows of `points` bars, one road for both kinds of line: a window's
 // gains and losses are halves of its sum of moves A (each |close - previous close|) plus and
 // minus its net move D (its last close less its first), so one sliding sum serves both and
@@ -759,6 +822,8 @@ template <class Sink>
 bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
+    // Windows of at most a block of moves sum them through the blocks' prefixes and suffixes.
+    if (points >= 2 && points - 1 <= kBarBlock) return ComputeShortCloseRSI(close, count, points, line);
     line.Reserve(static_cast<std::size_t>(count - points + 1));
     TSlidingSum moves;
     long long falls = 0, bad = 0;
@@ -1081,6 +1146,10 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
         const decltype(alignedX)& X;
         void Reserve(std::size_t count) { Line.Reserve(count); }
         void Add(int e, double value) { Line.AddXY(X(e), value); }
+        void AddBlock(int first, const double* values, int n)
+        {
+            for (int j = 0; j < n; ++j) Add(first + j, values[j]);
+        }
     };
     TSeriesAppender line(*output, x);
     TAligned aligned{line, alignedX};

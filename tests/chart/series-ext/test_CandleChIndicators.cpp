@@ -213,7 +213,8 @@ TEST(RSISlidingSums, EveryWindowAgreesWithAFreshSum)
         close.push_back(b.Close * 1e6);
     }
     for (const TRSIStyle style : {rsiOpenClose, rsiClose})
-        for (const int points : {1, 2, 14, 333}) {
+        // Windows of up to a block of moves (513 points) and longer ones take different roads.
+        for (const int points : {1, 2, 14, 333, 513, 514, 700}) {
             const TIndicatorLine slid = CalcRSI(open.data(), close.data(), 20000, points, style);
             ASSERT_EQ(slid.Index.size(), std::size_t(20000 - points + 1));
             for (std::size_t k = 0; k < slid.Index.size(); k += 97) {
@@ -278,7 +279,7 @@ TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
         std::function<TDuvFunction*()> Make;
     };
     std::vector<TMaker> makers;
-    for (const double period : {1.0, 2.0, 14.0, 100.0}) {
+    for (const double period : {1.0, 2.0, 14.0, 100.0, 600.0}) {
         const std::string p = std::to_string(int(period));
         makers.push_back({"ADX " + p, [period] {
                               auto* f = new TADXFunction;
