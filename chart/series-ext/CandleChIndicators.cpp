@@ -5,7 +5,9 @@
 #include <cassert>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -23,7 +25,6 @@
 #include "chart/series/StatCharIndicators.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -57,6 +58,122 @@ double TrueRange(const double* high, const double* low, const double* close, int
     return std::max(std::max(high[i] - low[i], std::fabs(high[i] - close[i - 1])), std::fabs(low[i] - close[i - 1]));
 }
 
+// out[j] := TrueRange(from + j) x scale for n bars, two at a time where there are vector registers:
+// _mm_max_pd(b, a) picks as std::max(a, b) does, not-a-number cases included, so both give the
+// same numbers.
+void TrueRanges(const double* high, const double* low, const double* close, int from, int n, double scale, double* out)
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d sign = _mm_set1_pd(-0.0), factor = _mm_set1_pd(scale);
+    for (; j + 2 <= n; j += 2) {
+        const int i = from + j;
+        const __m128d h = _mm_loadu_pd(high + i), l = _mm_loadu_pd(low + i), c = _mm_loadu_pd(close + i - 1);
+        const __m128d highToClose = _mm_andnot_pd(sign, _mm_sub_pd(h, c)), lowToClose = _mm_andnot_pd(sign, _mm_sub_pd(l, c));
+        const __m128d range = _mm_max_pd(lowToClose, _mm_max_pd(highToClose, _mm_sub_pd(h, l)));
+        _mm_storeu_pd(out + j, _mm_mul_pd(range, factor));
+    }
+#endif
+    for (; j < n; ++j) out[j] = TrueRange(high, low, close, from + j) * scale;
+}
+
+// The directional moves of n bars from `from`: the rise of the high where it beats the fall of the
+// low, and the other way round, else 0; by masks two at a time where there are vector registers
+// (the same numbers), since a jump would be mispredicted half the time.
+void DirectionalMoves(const double* high, const double* low, int from, int n, double* plus, double* minus)
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    for (; j + 2 <= n; j += 2) {
+        const int i = from + j;
+        const __m128d up = _mm_sub_pd(_mm_loadu_pd(high + i), _mm_loadu_pd(high + i - 1));
+        const __m128d down = _mm_sub_pd(_mm_loadu_pd(low + i - 1), _mm_loadu_pd(low + i));
+        _mm_storeu_pd(plus + j, _mm_andnot_pd(_mm_cmpge_pd(down, up), _mm_max_pd(zero, up)));
+        _mm_storeu_pd(minus + j, _mm_andnot_pd(_mm_cmpge_pd(up, down), _mm_max_pd(zero, down)));
+    }
+#endif
+    for (; j < n; ++j) {
+        const int i = from + j;
+        const double up = high[i] - high[i - 1], down = low[i - 1] - low[i];
+        plus[j] = IfNotBelow(down, up, 0, std::max(up, 0.0));
+        minus[j] = IfNotBelow(up, down, 0, std::max(down, 0.0));
+    }
+}
+
+// Results past this many bytes a line are streamed past the cache: they would not stay in it,
+// and a store that skips it need not read the line in first.
+constexpr std::size_t kStreamedBytes = std::size_t(8) << 20;
+
+#if defined(__SSE2__)
+void StorePair(double* to, __m128d v, bool streamed)
+{
+    if (streamed)
+        _mm_stream_pd(to, v);
+    else
+        _mm_storeu_pd(to, v);
+}
+#endif
+
+// Copies n results into a line's storage, streamed past the cache when asked, and answers
+// whether any is no number; two at a time where there are vector registers.
+bool CopyValues(double* to, const double* from, int n, bool streamed)
+{
+    int j = 0;
+    bool none = false;
+#if defined(__SSE2__)
+    // Streamed pairs start on a 16-byte boundary.
+    for (; j < n && streamed && reinterpret_cast<std::uintptr_t>(to + j) % 16 != 0; ++j) {
+        none |= std::isnan(from[j]);
+        to[j] = from[j];
+    }
+    __m128d unordered = _mm_setzero_pd();
+    for (; j + 2 <= n; j += 2) {
+        const __m128d v = _mm_loadu_pd(from + j);
+        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
+        StorePair(to + j, v, streamed);
+    }
+    none |= _mm_movemask_pd(unordered) != 0;
+#endif
+    for (; j < n; ++j) {
+        none |= std::isnan(from[j]);
+        to[j] = from[j];
+    }
+    return none;
+}
+
+// Copies n X values into a line's storage as CopyValues does, and answers whether they keep
+// the order the line asks for, as adding them one at a time compares each with the one before.
+bool CopyPositions(double* to, const double* from, int n, bool streamed, TChartListOrder order)
+{
+    const bool ascending = order == loAscending, descending = order == loDescending;
+    const auto against = [ascending, descending](double now, double before) {
+        return ascending ? now < before : descending && now > before;
+    };
+    int j = 0;
+    bool unordered = false;
+    const auto one = [&] {
+        unordered |= j > 0 && against(from[j], from[j - 1]);
+        to[j] = from[j];
+        ++j;
+    };
+    if (n > 0) one();
+#if defined(__SSE2__)
+    while (j < n && streamed && reinterpret_cast<std::uintptr_t>(to + j) % 16 != 0) one();
+    // now < before is before > now.
+    __m128d flags = _mm_setzero_pd();
+    for (; j + 2 <= n; j += 2) {
+        const __m128d now = _mm_loadu_pd(from + j), before = _mm_loadu_pd(from + j - 1);
+        const __m128d flag = ascending ? _mm_cmpgt_pd(before, now) : _mm_cmpgt_pd(now, before);
+        if (ascending || descending) flags = _mm_or_pd(flags, flag);
+        StorePair(to + j, now, streamed);
+    }
+    unordered |= _mm_movemask_pd(flags) != 0;
+#endif
+    while (j < n) one();
+    return !unordered;
+}
+
 // Results kept as arrays, for callers without a series.
 struct TLineSink {
     TIndicatorLine& Line;
@@ -69,6 +186,10 @@ struct TLineSink {
     {
         Line.Index.push_back(index);
         Line.Value.push_back(value);
+    }
+    void AddBlock(int first, const double* values, int n)
+    {
+        for (int j = 0; j < n; ++j) Add(first + j, values[j]);
     }
 };
 
@@ -83,6 +204,10 @@ public:
     void Reserve(std::size_t count) { series_.MakeRoomForPoints(static_cast<int>(std::min<std::size_t>(count, INT_MAX))); }
     // The point at the source's X of index.
     void Add(int index, double value) { AddXY(x_[index], value); }
+    void AddBlock(int first, const double* values, int n)
+    {
+        for (int j = 0; j < n; ++j) Add(first + j, values[j]);
+    }
     void AddXY(double x, double value)
     {
         xs_[used_] = x;
@@ -142,6 +267,7 @@ public:
                 std::fill_n(at, room, list->PendingValue);
         }
         room_ = room;
+        streamed_ = sizeof(double) * static_cast<std::size_t>(room) > kStreamedBytes;
     }
     // Every indicator's results belong to consecutive bars.
     void Add(int bar, double value)
@@ -150,6 +276,14 @@ public:
         numbers_ &= !std::isnan(value);
         y_[used_++] = value;
         last_ = bar;
+    }
+    // The results of n consecutive bars from first.
+    void AddBlock(int first, const double* values, int n)
+    {
+        assert(n >= 0 && used_ + n <= room_);
+        numbers_ &= !CopyValues(y_ + used_, values, n, streamed_);
+        used_ += n;
+        last_ = first + n - 1;
     }
     // xOf(bar): the X of the result of that bar.
     template <class XOf>
@@ -165,15 +299,26 @@ public:
             unordered |= order == loAscending ? x < previous : order == loDescending && x > previous;
             previous = x;
         }
-        kept_ = numbers_ && !unordered;
-        const TChartValueLists& lists = series_.ValueLists();
-        for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(kept_ ? used_ : 0, room_);
-        return kept_;
+        return Keep(!unordered);
     }
     // Each result at its bar's X.
     bool Finish(const double* x)
     {
-        return Finish([x](int bar) { return x[bar]; });
+        const int first = last_ - used_ + 1;
+        return Keep(CopyPositions(x_, x + first, used_, streamed_, series_.XValues()->Order()));
+    }
+    // Cuts the lists to the results written, or empties them when the results need the points
+    // one at a time.
+    bool Keep(bool ordered)
+    {
+#if defined(__SSE2__)
+        // The streamed stores are seen by whoever reads the lists next.
+        if (streamed_) _mm_sfence();
+#endif
+        kept_ = numbers_ && ordered;
+        const TChartValueLists& lists = series_.ValueLists();
+        for (int i = 0; i < lists.Count(); ++i) lists[i]->DeleteRange(kept_ ? used_ : 0, room_);
+        return kept_;
     }
     void Empty()
     {
@@ -188,7 +333,7 @@ private:
     double* x_ = nullptr;
     double* y_ = nullptr;
     int used_ = 0, last_ = -1;
-    bool numbers_ = true, kept_ = false;
+    bool numbers_ = true, kept_ = false, streamed_ = false;
 };
 
 // Empties a function's output unless the refill already did: clearing an empty series again
@@ -371,7 +516,34 @@ struct TDecay {
         for (; j < n; ++j) out[j] = s = Keep * s + u[j];
         return s;
     }
+    // Run for three lines at once, in place, so that their chains overlap; s, t and u are each
+    // line's last value before and after.
+    void RunThree(double& s, double& t, double& u, double* a, double* b, double* c, int n) const
+    {
+        int j = 0;
+        for (; j + 4 <= n; j += 4) {
+            Step(s, a + j);
+            Step(t, b + j);
+            Step(u, c + j);
+        }
+        for (; j < n; ++j) {
+            a[j] = s = Keep * s + a[j];
+            b[j] = t = Keep * t + b[j];
+            c[j] = u = Keep * u + c[j];
+        }
+    }
     double Keep, Keep2, Keep3, Keep4;
+
+private:
+    // Four bars of Run in place, the same numbers.
+    void Step(double& s, double* u) const
+    {
+        const double v1 = Keep * u[0] + u[1], v2 = Keep * v1 + u[2], v3 = Keep * v2 + u[3];
+        u[0] = Keep * s + u[0];
+        u[1] = Keep2 * s + v1;
+        u[2] = Keep3 * s + v2;
+        u[3] = s = Keep4 * s + v3;
+    }
 };
 
 // Bars a step of the block passes: their scratch stays in the first-level cache.
@@ -393,6 +565,45 @@ void Percentages(const double* numerator, const double* denominator, double* out
     for (; j < n; ++j) out[j] = denominator[j] == 0 ? 0 : numerator[j] * 100 / denominator[j];
 }
 
+// From the decayed sums of n bars: the directional lines up = 100 plus / tr and down = 100 minus
+// / tr, both 0 where tr is 0 (prices that do not move give no true range), and the directional
+// index dx = 100 |up - down| / (up + down), 0 where that sum is 0, in which tr cancels. Two at a
+// time where there are vector registers, the lines by one reciprocal (the same numbers either
+// way); a block whose tr is so small that its reciprocal overflows takes the quotients as they are.
+void DirectionalIndexes(const double* tr, const double* plus, const double* minus, double* up, double* down,
+                        double* dx, int n)
+{
+    int j = 0;
+    bool overflows = false;
+    const auto index = [&](int i) {
+        const double r = tr[i] == 0 ? 0 : 100 / tr[i], sum = plus[i] + minus[i];
+        overflows |= std::isinf(r);
+        up[i] = plus[i] * r;
+        down[i] = minus[i] * r;
+        dx[i] = tr[i] == 0 || sum == 0 ? 0 : std::fabs(plus[i] - minus[i]) * 100 / sum;
+    };
+#if defined(__SSE2__)
+    const __m128d hundred = _mm_set1_pd(100), zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
+    const __m128d infinity = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    __m128d huge = _mm_setzero_pd();
+    for (; j + 2 <= n; j += 2) {
+        const __m128d t = _mm_loadu_pd(tr + j), p = _mm_loadu_pd(plus + j), m = _mm_loadu_pd(minus + j);
+        const __m128d still = _mm_cmpeq_pd(t, zero), sum = _mm_add_pd(p, m);
+        const __m128d r = _mm_andnot_pd(still, _mm_div_pd(hundred, t));
+        huge = _mm_or_pd(huge, _mm_cmpeq_pd(r, infinity));
+        _mm_storeu_pd(up + j, _mm_mul_pd(p, r));
+        _mm_storeu_pd(down + j, _mm_mul_pd(m, r));
+        const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_andnot_pd(sign, _mm_sub_pd(p, m)), hundred), sum);
+        _mm_storeu_pd(dx + j, _mm_andnot_pd(_mm_or_pd(still, _mm_cmpeq_pd(sum, zero)), q));
+    }
+    overflows = _mm_movemask_pd(huge) != 0;
+#endif
+    for (; j < n; ++j) index(j);
+    if (!overflows) return;
+    Percentages(plus, tr, up, n);
+    Percentages(minus, tr, down, n);
+}
+
 // One pass over the bars in blocks, no arrays of its own: the sums slide as the bars go by and
 // only the first Period - 1 directional indexes are summed for the ADX's seed.
 template <class Sink>
@@ -403,19 +614,19 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
     const int n = count;
     const int p = static_cast<int>(IndicatorPoints(period));
     if (p < 2 || 2 * p - 2 > n - 1) return;
-    // The directional moves chosen by masks: a jump would be mispredicted half the time.
-    const auto directional = [&](int i, double& plus, double& minus) {
-        const double upMove = high[i] - high[i - 1], downMove = low[i - 1] - low[i];
-        plus = IfNotBelow(downMove, upMove, 0, std::max(upMove, 0.0));
-        minus = IfNotBelow(upMove, downMove, 0, std::max(downMove, 0.0));
-    };
     double sumTR = 0, sumPlus = 0, sumMinus = 0;
-    for (int i = 1; i <= p; ++i) {
-        double plus = 0, minus = 0;
-        directional(i, plus, minus);
-        sumTR += TrueRange(high, low, close, i);
-        sumPlus += plus;
-        sumMinus += minus;
+    {
+        double tr[kBarBlock], plus[kBarBlock], minus[kBarBlock];
+        for (int i = 1; i <= p; i += kBarBlock) {
+            const int m = std::min(kBarBlock, p + 1 - i);
+            TrueRanges(high, low, close, i, m, 1, tr);
+            DirectionalMoves(high, low, i, m, plus, minus);
+            for (int j = 0; j < m; ++j) {
+                sumTR += tr[j];
+                sumPlus += plus[j];
+                sumMinus += minus[j];
+            }
+        }
     }
     up.Reserve(static_cast<std::size_t>(n - p));
     down.Reserve(static_cast<std::size_t>(n - p));
@@ -434,23 +645,12 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
             minus[0] = sumMinus;
         }
         const int from = k == p ? 1 : 0;
-        for (int j = from; j < m; ++j) {
-            tr[j] = TrueRange(high, low, close, k + j);
-            directional(k + j, plus[j], minus[j]);
-        }
-        sumTR = decay.Run(sumTR, tr + from, tr + from, m - from);
-        sumPlus = decay.Run(sumPlus, plus + from, plus + from, m - from);
-        sumMinus = decay.Run(sumMinus, minus + from, minus + from, m - from);
-        // Prices that do not move give no true range: both lines rest at 0 instead of 0 / 0.
-        Percentages(plus, tr, a, m);
-        Percentages(minus, tr, b, m);
-        for (int j = 0; j < m; ++j) {
-            up.Add(k + j, a[j]);
-            down.Add(k + j, b[j]);
-            plus[j] = std::fabs(a[j] - b[j]);
-            minus[j] = a[j] + b[j];
-        }
-        Percentages(plus, minus, dx, m);
+        TrueRanges(high, low, close, k + from, m - from, 1, tr + from);
+        DirectionalMoves(high, low, k + from, m - from, plus + from, minus + from);
+        decay.RunThree(sumTR, sumPlus, sumMinus, tr + from, plus + from, minus + from, m - from);
+        DirectionalIndexes(tr, plus, minus, a, b, dx, m);
+        up.AddBlock(k, a, m);
+        down.AddBlock(k, b, m);
         // The ADX: the mean of the first Period - 1 directional indexes, then decaying.
         int j = 0;
         for (; j < m && k + j <= first; ++j) {
@@ -464,7 +664,7 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
         if (j == m) continue;
         for (int i = j; i < m; ++i) dx[i] *= share;
         value = decay.Run(value, dx + j, a + j, m - j);
-        for (int i = j; i < m; ++i) adx.Add(k + i, a[i]);
+        adx.AddBlock(k + j, a + j, m - j);
     }
 }
 
@@ -485,9 +685,9 @@ void ComputeATR(const double* high, const double* low, const double* close, int 
     double u[kBarBlock];
     for (int k = p; k < count; k += kBarBlock) {
         const int m = std::min(kBarBlock, count - k);
-        for (int j = 0; j < m; ++j) u[j] = TrueRange(high, low, close, k + j) * share;
+        TrueRanges(high, low, close, k, m, share, u);
         s = decay.Run(s, u, u, m);
-        for (int j = 0; j < m; ++j) line.Add(k + j, u[j]);
+        line.AddBlock(k, u, m);
     }
 }
 
@@ -549,6 +749,69 @@ void CloseRSIsOf(double* net, const double* sums, const double* rises, const dou
     }
 }
 
+// ComputeCloseRSI for windows of w = points - 1 moves, 1 <= w <= kBarBlock, without a sum that
+// slides: the moves are cut into blocks of w from the first bar, so a window is the end of one
+// block and the start of the next (or one whole block), and its sum is the suffix of the one
+// plus the prefix of the other. Each is a sum of at most w moves, none negative, so no sum loses
+// digits to a long history, and the blocks' sums are independent of each other. Whether a window
+// falls or holds a move that is no finite number is found the same way, by or-ing flags.
+template <class Sink>
+bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line)
+{
+    const int w = points - 1;
+    line.Reserve(static_cast<std::size_t>(count - points + 1));
+    constexpr unsigned char kFalls = 1, kNoNumber = 2;
+    // The moves of a block of windows and of the blocks of w around them.
+    constexpr int kRoom = 4 * kBarBlock;
+    double size[kRoom], prefix[kRoom], suffix[kRoom];
+    unsigned char flag[kRoom], prefixFlag[kRoom], suffixFlag[kRoom];
+    double sums[kBarBlock], net[kBarBlock], none[kBarBlock], rises[kBarBlock];
+    bool finite = true;
+    for (int first = points - 1; first < count; first += kBarBlock) {
+        const int m = std::min(kBarBlock, count - first);
+        const int lo = (first - w + 1) / w * w, hi = std::min(count, ((first + m - 1) / w + 1) * w);
+        assert(hi - lo <= kRoom && lo >= 0);
+        for (int i = std::max(lo, 1); i < hi; ++i) {
+            const double d = close[i] - close[i - 1];
+            const bool notFinite = !std::isfinite(d);
+            size[i - lo] = notFinite ? 0 : std::fabs(d);
+            flag[i - lo] = static_cast<unsigned char>((d < 0 && !notFinite ? kFalls : 0) | (notFinite ? kNoNumber : 0));
+        }
+        if (lo == 0) {
+            // Bar 0 has no move; no window holds it.
+            size[0] = 0;
+            flag[0] = 0;
+        }
+        // Prefixes and suffixes in one loop: their chains overlap.
+        for (int b = 0; b < hi - lo; b += w) {
+            const int end = std::min(b + w, hi - lo);
+            double sum = 0, back = 0;
+            unsigned char any = 0, anyBack = 0;
+            for (int i = b, k = end - 1; i < end; ++i, --k) {
+                prefix[i] = sum += size[i];
+                prefixFlag[i] = any |= flag[i];
+                suffix[k] = back += size[k];
+                suffixFlag[k] = anyBack |= flag[k];
+            }
+        }
+        // The place of each window's first move in its block.
+        int place = (first - w + 1) % w;
+        for (int j = 0; j < m; ++j, place = place + 1 == w ? 0 : place + 1) {
+            const int e = first + j - lo, s = e - w + 1;
+            const bool whole = place == 0;
+            sums[j] = whole ? prefix[e] : suffix[s] + prefix[e];
+            const unsigned char flags = whole ? prefixFlag[e] : suffixFlag[s] | prefixFlag[e];
+            none[j] = Mask((flags & kNoNumber) != 0);
+            rises[j] = Mask((flags & kFalls) == 0);
+            finite &= (flags & kNoNumber) == 0;
+            net[j] = close[first + j] - close[first + j - w];
+        }
+        CloseRSIsOf(net, sums, rises, none, m);
+        line.AddBlock(first, net, m);
+    }
+    return finite;
+}
+
 // RSI close to close over windows of `points` bars, one road for both kinds of line: a window's
 // gains and losses are halves of its sum of moves A (each |close - previous close|) plus and
 // minus its net move D (its last close less its first), so one sliding sum serves both and
@@ -559,6 +822,8 @@ template <class Sink>
 bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
+    // Windows of at most a block of moves sum them through the blocks' prefixes and suffixes.
+    if (points >= 2 && points - 1 <= kBarBlock) return ComputeShortCloseRSI(close, count, points, line);
     line.Reserve(static_cast<std::size_t>(count - points + 1));
     TSlidingSum moves;
     long long falls = 0, bad = 0;
@@ -881,6 +1146,10 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
         const decltype(alignedX)& X;
         void Reserve(std::size_t count) { Line.Reserve(count); }
         void Add(int e, double value) { Line.AddXY(X(e), value); }
+        void AddBlock(int first, const double* values, int n)
+        {
+            for (int j = 0; j < n; ++j) Add(first + j, values[j]);
+        }
     };
     TSeriesAppender line(*output, x);
     TAligned aligned{line, alignedX};
@@ -935,11 +1204,11 @@ void TCompressFunction::CalculateFromSources(TChartSeries* source)
     const double* high = bars ? bars->HighValues()->Values() : v;
     const double* low = bars ? bars->LowValues()->Values() : v;
     const long long points = IndicatorPoints(Period());
-    struct TBar {
-        double Date, Open, High, Low, Close;
-        std::string Label;
-    };
-    std::vector<TBar> result;
+    // The bars as lists, so that the output takes them in one batch; labels only when the
+    // source has some.
+    std::vector<double> dates, opens, highs, lows, closes;
+    std::vector<std::string> labels;
+    const bool labelled = source->Labels().Count() > 0;
     long long previousKey = 0;
     for (int i = 0; i < count; ++i) {
         double date = x[i];
@@ -953,21 +1222,24 @@ void TCompressFunction::CalculateFromSources(TChartSeries* source)
             previousKey = key;
         }
         std::string label;
-        source->GetStoredLabel(i, label);
+        if (labelled) source->GetStoredLabel(i, label);
         if (starts) {
-            result.push_back({date, open[i], high[i], low[i], v[i], std::move(label)});
+            dates.push_back(date);
+            opens.push_back(open[i]);
+            highs.push_back(high[i]);
+            lows.push_back(low[i]);
+            closes.push_back(v[i]);
+            if (labelled) labels.push_back(std::move(label));
             continue;
         }
-        TBar& bar = result.back();
-        bar.Date = x[i];
-        bar.Close = v[i];
-        bar.High = std::max(bar.High, high[i]);
-        bar.Low = std::min(bar.Low, low[i]);
-        bar.Label = std::move(label);
+        dates.back() = x[i];
+        closes.back() = v[i];
+        highs.back() = std::max(highs.back(), high[i]);
+        lows.back() = std::min(lows.back(), low[i]);
+        if (labelled) labels.back() = std::move(label);
     }
-    output->SuspendUpdates();
-    const TScopeGuard resume([output] { output->ResumeUpdates(); });
-    for (const TBar& bar : result) output->AddPriceBar(bar.Date, bar.Open, bar.High, bar.Low, bar.Close, bar.Label);
+    output->AddPriceBars(dates.data(), opens.data(), highs.data(), lows.data(), closes.data(),
+                         static_cast<int>(dates.size()), labelled ? labels.data() : nullptr);
 }
 
 void TCompressFunction::SetUpInGallery(TCustomAxisPanel* chart)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
@@ -59,6 +60,17 @@ int TOHLCSeries::AddPriceBar(double date, double open, double high, double low, 
     high_->PendingValue = high;
     low_->PendingValue = low;
     return AddPointXY(date, close, label, color);
+}
+
+void TOHLCSeries::AddPriceBars(const double* date, const double* open, const double* high, const double* low,
+                               const double* close, int count, const std::string* labels)
+{
+    if (count <= 0) return;
+    const TChartValueLists& lists = ValueLists();
+    std::vector<const double*> further(static_cast<std::size_t>(lists.Count() - 2), nullptr);
+    for (int l = 2; l < lists.Count(); ++l)
+        further[static_cast<std::size_t>(l - 2)] = lists[l] == open_ ? open : lists[l] == high_ ? high : lists[l] == low_ ? low : nullptr;
+    AddListArrays(date, close, further.data(), count, labels);
 }
 
 double TOHLCSeries::CalcExtremeValue(bool minimum) const

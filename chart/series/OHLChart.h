@@ -39,6 +39,11 @@ public:
     // The index of the new bar; -1 when OnBeforeAdd refused it.
     int AddPriceBar(double date, double open, double high, double low, double close,
                     const std::string& label = {}, TColor color = clDefault);
+    // count bars in one batch, as AddPriceBar adds them one at a time: every list grows once
+    // before any takes a bar, one notification; a series whose handlers see each bar, or whose
+    // dates come out of order, takes them one at a time. labels: each bar's label, or none.
+    void AddPriceBars(const double* date, const double* open, const double* high, const double* low,
+                      const double* close, int count, const std::string* labels = nullptr);
 
     // Over all four prices, so the value axis fits every wick.
     double CalcExtremeValue(bool minimum) const override;

@@ -242,8 +242,15 @@ int TChartSeries::AddXYArrays(const double* xs, const double* ys, int count, con
     return AddArrays(xs, ys, count, colors);
 }
 
+int TChartSeries::AddListArrays(const double* xs, const double* ys, const double* const* further, int count,
+                                const std::string* labels)
+{
+    return AddArrays(xs, ys, count, nullptr, further, labels);
+}
+
 template <class Xs, class Ys>
-int TChartSeries::AddArrays(const Xs& xs, const Ys& ys, int count, const TColor* colors)
+int TChartSeries::AddArrays(const Xs& xs, const Ys& ys, int count, const TColor* colors, const double* const* further,
+                            const std::string* labels)
 {
     if (count <= 0) return 0;
     SuspendUpdates();
@@ -262,23 +269,39 @@ int TChartSeries::AddArrays(const Xs& xs, const Ys& ys, int count, const TColor*
         }
         return true;
     }();
+    const TChartValueLists& lists = ValueLists();
+    const auto furtherOf = [further](int list) { return further ? further[list - 2] : nullptr; };
     if (!inOrder) {
-        for (int i = 0; i < count; ++i) AddPointXY(xs[i], ys[i], {}, colors ? colors[i] : clDefault);
+        for (int i = 0; i < count; ++i) {
+            // A handler reads the further values as pending values, as with a single point.
+            for (int l = 2; l < lists.Count(); ++l)
+                if (const double* values = furtherOf(l)) lists[l]->PendingValue = values[i];
+            AddPointXY(xs[i], ys[i], labels ? labels[i] : std::string(), colors ? colors[i] : clDefault);
+        }
         return count;
     }
     const bool coloured = colors && std::any_of(colors, colors + count, [](TColor c) { return c != clDefault; });
+    const bool labelled =
+        labels && (Labels().Count() > 0 || std::any_of(labels, labels + count, [](const std::string& t) { return !t.empty(); }));
     const int start = PointCount();
     {
         ++listsInFlux_;
         TScopeGuard settle([this] { --listsInFlux_; });
         // Every list grows before one takes a value: a failed allocation leaves them of one length.
-        MakeRoomForPoints(count, coloured);
+        MakeRoomForPoints(count, coloured, labelled);
         AppendTo(*xValues_, xs, count);
         AppendTo(*yValues_, ys, count);
-        const TChartValueLists& lists = ValueLists();
-        for (int i = 2; i < lists.Count(); ++i) AppendTo(*lists[i], TSameValue{lists[i]->PendingValue}, count);
+        for (int l = 2; l < lists.Count(); ++l) {
+            if (const double* values = furtherOf(l))
+                AppendTo(*lists[l], values, count);
+            else
+                AppendTo(*lists[l], TSameValue{lists[l]->PendingValue}, count);
+        }
     }
-    // New points carry no label (a missing label reads empty) and no colour but their own.
+    // Without labels given, new points carry none (a missing label reads empty), and no colour
+    // but their own.
+    if (labelled)
+        for (int i = 0; i < count; ++i) Labels().InsertLabel(start + i, labels[i]);
     if (!pointColors_) return count;
     pointColors_->resize(static_cast<std::size_t>(PointCount()), clDefault);
     if (coloured) std::copy(colors, colors + count, pointColors_->begin() + start);

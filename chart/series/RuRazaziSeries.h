@@ -148,6 +148,11 @@ public:
     int AddXYArrays(const double* xs, const double* ys, int count);
     // colors[i] is point i's own colour (clDefault: none, clNone: a null point).
     int AddXYArrays(const double* xs, const double* ys, int count, const TColor* colors);
+    // As AddXYArrays, for series of more than two value lists: further[i] holds the values of
+    // value list i + 2 (one entry for each further list; none: the list's pending value), labels
+    // each point's label (none: no labels).
+    int AddListArrays(const double* xs, const double* ys, const double* const* further, int count,
+                      const std::string* labels = nullptr);
     // Room for more points in every list a point has (values, colours, labels) before any list
     // takes one, so that a failed allocation leaves them all of one length. coloured: the
     // points bring colours of their own; labelled: labels.
@@ -450,7 +455,8 @@ private:
     int InsertPoint(double x, double y, const std::string& label, TColor color);
     // The arrays' road: xs[i] and ys[i] are values (arrays, or numbers counted up).
     template <class Xs, class Ys>
-    int AddArrays(const Xs& xs, const Ys& ys, int count, const TColor* colors = nullptr);
+    int AddArrays(const Xs& xs, const Ys& ys, int count, const TColor* colors = nullptr,
+                  const double* const* further = nullptr, const std::string* labels = nullptr);
     void StorePointExtras(int index, std::string label, TColor color);
     void EnsureColorList();
     TChartValueList* PositionAxisList() const { return SecondaryList(); }

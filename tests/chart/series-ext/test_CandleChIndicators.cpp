@@ -213,7 +213,8 @@ TEST(RSISlidingSums, EveryWindowAgreesWithAFreshSum)
         close.push_back(b.Close * 1e6);
     }
     for (const TRSIStyle style : {rsiOpenClose, rsiClose})
-        for (const int points : {1, 2, 14, 333}) {
+        // Windows of up to a block of moves (513 points) and longer ones take different roads.
+        for (const int points : {1, 2, 14, 333, 513, 514, 700}) {
             const TIndicatorLine slid = CalcRSI(open.data(), close.data(), 20000, points, style);
             ASSERT_EQ(slid.Index.size(), std::size_t(20000 - points + 1));
             for (std::size_t k = 0; k < slid.Index.size(); k += 97) {
@@ -278,7 +279,7 @@ TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
         std::function<TDuvFunction*()> Make;
     };
     std::vector<TMaker> makers;
-    for (const double period : {1.0, 2.0, 14.0, 100.0}) {
+    for (const double period : {1.0, 2.0, 14.0, 100.0, 600.0}) {
         const std::string p = std::to_string(int(period));
         makers.push_back({"ADX " + p, [period] {
                               auto* f = new TADXFunction;
@@ -401,7 +402,8 @@ std::vector<const TClassInfo*> FinancialAndMovingFunctions()
 
 // Every function of the financial galleries and every moving function fills its lines in one
 // batch; a line whose handler sees each point takes them one at a time. Both roads give the same
-// points, colours and labels, bit for bit, whatever the source holds and whatever the period.
+// points, colours and labels, bit for bit, whatever the source holds, whatever the period and
+// whether the output is a line or price bars (which the compression fills).
 TEST_F(IndicatorTest, EveryFinancialAndMovingFunctionFillsInBulkWhatItAddsOneAtATime)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -412,19 +414,23 @@ TEST_F(IndicatorTest, EveryFinancialAndMovingFunctionFillsInBulkWhatItAddsOneAtA
     const struct {
         const char* What;
         std::vector<TBar> Bars;
-        bool Unordered = false, Nulls = false;
+        bool Unordered = false, Nulls = false, Labelled = false;
     } fixtures[] = {
         {"random bars, some flat", RandomBars(60, 40)},
         {"a bar whose prices are no numbers", withNaN},
         {"null points", RandomBars(60, 43), false, true},
+        {"labelled bars", RandomBars(60, 46), false, false, true},
         {"X that the output sorts", backwards, true},
         {"one bar", RandomBars(1, 44)},
         {"no bars", {}},
     };
+    const std::pair<const char*, const TClassInfo*> outputClasses[] = {{"a line", &TFastLineSeries::StaticClass()},
+                                                                       {"price bars", &TCandleSeries::StaticClass()}};
     const std::vector<const TClassInfo*> classes = FinancialAndMovingFunctions();
     // Some of every kind the walk is to cover.
     for (const TClassInfo* cls : {&TMACDFunction::StaticClass(), &TGatorFunction::StaticClass(), &TOBVFunction::StaticClass(),
-                                  &TADXFunction::StaticClass(), &TMovingAverageFunction::StaticClass()})
+                                  &TADXFunction::StaticClass(), &TMovingAverageFunction::StaticClass(),
+                                  &TCompressFunction::StaticClass()})
         EXPECT_NE(std::find(classes.begin(), classes.end(), cls), classes.end()) << cls->Name();
     TAcceptAll accept;
     std::mt19937 generator(45);
@@ -435,34 +441,43 @@ TEST_F(IndicatorTest, EveryFinancialAndMovingFunctionFillsInBulkWhatItAddsOneAtA
         TCandleSeries* prices = CandlesIn(fresh, fixture.Bars, fixture.Unordered);
         if (fixture.Nulls)
             for (int i = 5; i < prices->PointCount(); i += 11) prices->SetPointColor(i, clNone);
+        if (fixture.Labelled)
+            for (int i = 1; i < prices->PointCount(); i += 3) prices->Labels().SetLabelText(i, "bar " + std::to_string(i));
         auto* volumes = dynamic_cast<TChartSeries*>(VolumeBarClass().Create(&fresh));
         ASSERT_NE(volumes, nullptr);
         volumes->SetParentChart(&fresh);
         for (const TBar& b : fixture.Bars) volumes->AddPointXY(b.X, std::round(volume(generator)));
         for (const TClassInfo* cls : classes) {
-            for (const double period : {0.0, 1.0, 2.0, 5.0, 13.0, 200.0}) {
-                SCOPED_TRACE(std::string(cls->Name()) + " period " + std::to_string(period));
-                TChartSeries* outputs[2] = {};
-                TDuvFunction* functions[2] = {};
-                for (int road = 0; road < 2; ++road) {
-                    auto* function = dynamic_cast<TDuvFunction*>(cls->Create());
-                    ASSERT_NE(function, nullptr);
-                    function->SuspendRecalculation();
-                    functions[road] = function;
-                    outputs[road] = OutputIn(fresh, function, prices);
-                    if (auto* linked = dynamic_cast<TVolumeLinkedFunction*>(function)) linked->SetVolume(volumes);
-                    function->SetPeriod(period);
-                    // The second road: every line's handler sees each point.
-                    if (road == 1)
-                        for (TChartSeries* line : LinesOf(*function))
-                            line->OnBeforeAdd = TSeriesOnBeforeAdd(&accept, &TAcceptAll::Accept);
-                    function->ResumeRecalculation();
+            for (const auto& [outputName, outputClass] : outputClasses) {
+                for (const double period : {0.0, 1.0, 2.0, 5.0, 13.0, 200.0}) {
+                    SCOPED_TRACE(std::string(cls->Name()) + " into " + outputName + ", period " + std::to_string(period));
+                    TChartSeries* outputs[2] = {};
+                    TDuvFunction* functions[2] = {};
+                    for (int road = 0; road < 2; ++road) {
+                        auto* function = dynamic_cast<TDuvFunction*>(cls->Create());
+                        ASSERT_NE(function, nullptr);
+                        function->SuspendRecalculation();
+                        functions[road] = function;
+                        auto* output = dynamic_cast<TChartSeries*>(outputClass->Create(&fresh));
+                        ASSERT_NE(output, nullptr);
+                        output->SetParentChart(&fresh);
+                        output->SetFunction(function);
+                        output->SetDataSource(prices);
+                        outputs[road] = output;
+                        if (auto* linked = dynamic_cast<TVolumeLinkedFunction*>(function)) linked->SetVolume(volumes);
+                        function->SetPeriod(period);
+                        // The second road: every line's handler sees each point.
+                        if (road == 1)
+                            for (TChartSeries* line : LinesOf(*function))
+                                line->OnBeforeAdd = TSeriesOnBeforeAdd(&accept, &TAcceptAll::Accept);
+                        function->ResumeRecalculation();
+                    }
+                    const std::vector<TChartSeries*> bulk = LinesOf(*functions[0]), oneByOne = LinesOf(*functions[1]);
+                    ASSERT_EQ(bulk.size(), oneByOne.size());
+                    for (std::size_t l = 0; l < bulk.size(); ++l)
+                        EXPECT_EQ(ContentsOf(*bulk[l]), ContentsOf(*oneByOne[l])) << "line " << l;
+                    for (TChartSeries* output : outputs) FreeComponent(output);
                 }
-                const std::vector<TChartSeries*> bulk = LinesOf(*functions[0]), oneByOne = LinesOf(*functions[1]);
-                ASSERT_EQ(bulk.size(), oneByOne.size());
-                for (std::size_t l = 0; l < bulk.size(); ++l)
-                    EXPECT_EQ(ContentsOf(*bulk[l]), ContentsOf(*oneByOne[l])) << "line " << l;
-                for (TChartSeries* output : outputs) FreeComponent(output);
             }
         }
     }
