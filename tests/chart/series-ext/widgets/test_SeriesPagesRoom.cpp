@@ -38,17 +38,6 @@ protected:
         }
         return set;
     }
-
-    // Faults left open, by the control and the page they show on.
-    static const std::vector<TOpen>& KnownOpen()
-    {
-        static const std::vector<TOpen> open = {
-            {"TMapSeries 0 / Format / Shapes", "QDialog(MapSeriesEditor) > "},
-            {"TTreeMapSeries 0 / Format / Nodes", "QDialog(TreeMapSeriesEditor) > "},
-            {"TVolumePipeSeries 0 / Format", "QDialog(VolumePipeSeriesEditor) > "},
-        };
-        return open;
-    }
 };
 
 // Each gallery type on one chart as the gallery adds it; one editor goes through the first
@@ -82,7 +71,7 @@ TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
         WalkShown(*form, name, faults);
     }
     EXPECT_GT(kinds.size(), 20u);
-    Report(faults, KnownOpen());
+    Report(faults, {});
 }
 
 // A series page whose controls fit beside the tree takes the sheet's width, also with its
