@@ -221,6 +221,9 @@ private:
 
 void FollowAnchors(TDuvEditorForm* page)
 {
+    // Once: a second set of followers would place every control twice per resize.
+    if (!page->Built().Form() || page->property("followsAnchors").toBool()) return;
+    page->setProperty("followsAnchors", true);
     const TBuiltForm& built = page->Built();
     const TControlTable& table = built.Table();
     std::map<QWidget*, TAnchorFollower*> followers;

@@ -893,6 +893,9 @@ void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
         if (TEditorFormCreator create = SeriesEditorClass(series)) {
             TDuvEditorForm* editor = create(this);
             editor->SetAlign(alClient);
+            // The sheet beside the tree is not the editor's designed client: a page control
+            // anchored to grow must grow, or the editors on its tabs are cut at its designed size.
+            FollowAnchors(editor);
             TranslateControl(editor);
             seriesEditor_ = editor;
             PageSeries->setTabVisible(PageSeries->indexOf(TheTabSheet), true);

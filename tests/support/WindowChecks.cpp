@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QAccessible>
 #include <QAbstractSpinBox>
 #include <QAbstractSlider>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
@@ -242,8 +245,20 @@ QSize InSight(const QWidget* control, const QWidget* window)
     return seen.size();
 }
 
+// What a user sees as one piece around other controls: a group box, a framed panel, a page
+// control. Their children are placed, so their natural size says little: the whole of them needs
+// to be in sight, or their caption, frame or tabs are cut even where each child shows whole.
+bool IsContainer(const QWidget* widget)
+{
+    if (qobject_cast<const QGroupBox*>(widget) || qobject_cast<const QTabWidget*>(widget)) return true;
+    const auto* frame = qobject_cast<const QFrame*>(widget);
+    return frame && frame->frameShape() != QFrame::NoFrame && !qobject_cast<const QLabel*>(widget) &&
+           !qobject_cast<const QAbstractScrollArea*>(widget) && !qobject_cast<const QStackedWidget*>(widget);
+}
+
 QSize Needs(const QWidget* control)
 {
+    if (IsContainer(control)) return control->size();
     const bool leastWillDo = qobject_cast<const QAbstractScrollArea*>(control) || qobject_cast<const QTabBar*>(control);
     const QSize natural = leastWillDo ? control->minimumSizeHint() : control->sizeHint();
     return natural.boundedTo(control->size()).expandedTo(QSize(0, 0));
@@ -251,7 +266,7 @@ QSize Needs(const QWidget* control)
 
 bool ChecksRoom(const QWidget* widget)
 {
-    if (IsControl(widget)) return true;
+    if (IsControl(widget) || IsContainer(widget)) return true;
     const auto* label = qobject_cast<const QLabel*>(widget);
     return label && !label->text().isEmpty();
 }

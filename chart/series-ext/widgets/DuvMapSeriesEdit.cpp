@@ -214,6 +214,10 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     ListShapes->AllowAddSeries = false;
     ListShapes->AllowDeleteSeries = false;
     ListShapes->EnableDragSeries = false;
+    // The list of names keeps to a column of its own; the shape pages beside it take the rest of
+    // the sheet, which their editors need ("+" and "-" need no push button's width).
+    for (QPushButton* button : {BAdd, BDelete}) button->setMaximumWidth(BAdd->fontMetrics().height() * 2);
+    ListShapes->setMaximumWidth(150);
     ListShapes->OnChangeColor = TNotifySeriesEvent(this, &TMapSeriesEditor::ListShapesChangeColor);
     ChartGrid1->SetShowXValues(cgsYes);
     ChartGrid1->SetShowLabels(false);

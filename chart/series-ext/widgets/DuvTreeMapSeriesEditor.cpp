@@ -38,9 +38,10 @@ const TControlTable& TreeMapTable()
              .Parent = "TabOptions", .Buddy = "CBColorStyle"},
             {.Kind = K::ComboBox, .Name = "CBColorStyle", .Caption = "Color &Style:", .Place = {110, 218, 120, 22},
              .Parent = "TabOptions", .Property = "ColorStyle", .Choices = {"By Level", "By Value"}},
-            {.Kind = K::Label, .Name = "LValue", .Caption = "Value:", .Place = {4, 192, 60, 16}, .Parent = "TabText",
+            // Beside "Visible": a row below it would end past the item pages' sheet.
+            {.Kind = K::Label, .Name = "LValue", .Caption = "Value:", .Place = {130, 166, 44, 16}, .Parent = "TabText",
              .Buddy = "EValue"},
-            {.Kind = K::Edit, .Name = "EValue", .Caption = "Value:", .Place = {70, 188, 110, 22}, .Parent = "TabText",
+            {.Kind = K::Edit, .Name = "EValue", .Caption = "Value:", .Place = {176, 162, 100, 22}, .Parent = "TabText",
              .Unbound = "edits the value of the item chosen in the tree"},
             {.Kind = K::TabSheet, .Name = "TabPalette", .Caption = "Palette", .Parent = "PageControl1"},
         };

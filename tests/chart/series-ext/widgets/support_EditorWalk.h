@@ -23,12 +23,14 @@ class EditorWalkFixture : public EditorFixture {
 protected:
     static constexpr QSize kOpened{557, 329};
 
+public:
     // A fault left open: faults on a page whose path starts with Page that name Fault.
     struct TOpen {
         const char* Page;
         const char* Fault;
     };
 
+protected:
     // The editor as the program opens it: tree mode, no size remembered.
     std::unique_ptr<TChartEditForm> Open();
     // The part the tree shows now, then each of its page controls' tabs.

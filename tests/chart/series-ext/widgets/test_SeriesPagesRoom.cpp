@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -19,6 +21,7 @@
 #include "chart/series-ext/widgets/support_EditorWalk.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
+#include "support/WindowChecks.h"
 
 namespace {
 
@@ -37,17 +40,6 @@ protected:
                 if (pages->isTabVisible(i)) set += pages->tabText(i).toStdString() + ",";
         }
         return set;
-    }
-
-    // Faults left open, by the control and the page they show on.
-    static const std::vector<TOpen>& KnownOpen()
-    {
-        static const std::vector<TOpen> open = {
-            {"TMapSeries 0 / Format / Shapes", "QDialog(MapSeriesEditor) > "},
-            {"TTreeMapSeries 0 / Format / Nodes", "QDialog(TreeMapSeriesEditor) > "},
-            {"TVolumePipeSeries 0 / Format", "QDialog(VolumePipeSeriesEditor) > "},
-        };
-        return open;
     }
 };
 
@@ -82,7 +74,7 @@ TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
         WalkShown(*form, name, faults);
     }
     EXPECT_GT(kinds.size(), 20u);
-    Report(faults, KnownOpen());
+    Report(faults, {});
 }
 
 // A series page whose controls fit beside the tree takes the sheet's width, also with its
@@ -108,6 +100,65 @@ TEST_F(SeriesPagesRoom, APageThatFitsTakesTheSheetsWidth)
             EXPECT_LE(page->PaintBox1->mapTo(area->viewport(), QPoint(page->PaintBox1->width(), 0)).x(),
                       area->viewport()->width());
         }
+    }
+}
+
+// The walk's measure: a group box, framed panel or page control cut at its parent's edge is cut
+// even where the controls in it show whole; one the user can scroll to, or a frame without a
+// frame, is not.
+TEST(WalkMeasure, AContainerCutAtItsParentsEdgeIsCut)
+{
+    enum TKind { Group, Panel, Pages, Bare };
+    struct TCase {
+        TKind Kind;
+        QRect Place;
+        bool Scrolled;
+        bool Cut;
+    };
+    const TCase cases[] = {
+        {Group, {100, 10, 150, 60}, false, true},  // past the right edge
+        {Panel, {10, 50, 150, 100}, false, true},  // past the bottom
+        {Pages, {100, 10, 150, 60}, false, true},
+        {Group, {10, 10, 150, 60}, false, false},
+        {Bare, {100, 10, 150, 60}, false, false},
+        {Group, {100, 10, 150, 60}, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Kind) + (c.Scrolled ? " scrolled" : ""));
+        QWidget window;
+        window.resize(200, 100);
+        QWidget* parent = &window;
+        if (c.Scrolled) {
+            auto* area = new QScrollArea(&window);
+            area->setGeometry(0, 0, 200, 100);
+            parent = new QWidget;
+            parent->resize(300, 200);
+            area->setWidget(parent);
+        }
+        QWidget* container = nullptr;
+        QWidget* inside = nullptr;
+        if (c.Kind == Pages) {
+            auto* pages = new QTabWidget(parent);
+            inside = new QWidget;
+            pages->addTab(inside, "Page");
+            container = pages;
+        } else if (c.Kind == Group) {
+            container = inside = new QGroupBox("Group", parent);
+        } else {
+            auto* frame = new QFrame(parent);
+            frame->setFrameShape(c.Kind == Panel ? QFrame::Box : QFrame::NoFrame);
+            container = inside = frame;
+        }
+        container->setObjectName("Container");
+        container->setGeometry(c.Place);
+        auto* shown = new QCheckBox("On", inside);
+        shown->setObjectName("Shown");
+        shown->move(8, 8);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<std::string> cut = qbtest::CutControls(&window);
+        EXPECT_EQ(cut.size(), c.Cut ? 1u : 0u) << (cut.empty() ? "" : cut.front());
+        for (const std::string& fault : cut) EXPECT_NE(fault.find("(Container)"), std::string::npos) << fault;
     }
 }
 
