@@ -97,10 +97,6 @@ const TSetWhileDrawn kOpen[] = {
     {"TVolumePipeSeries", "LeftAxis.Visible"},
     // The ternary series turns the chart's 3D view off.
     {"TTernarySeries", "View3D"},
-    // The bubble cloud sorts its points and sizes its marks' font.
-    {"TBubbleCloudSeries", "Series1.(data)"},
-    {"TBubbleCloudSeries", "Series1.YValues.Order"},
-    {"TBubbleCloudSeries", "Series1.Marks.Font.Height"},
     // The organisation chart sizes its boxes' font.
     {"TOrgSeries", "Series1.Format.Font.Height"},
     // The pyramid lays its left chart out.
