@@ -97,8 +97,6 @@ const TSetWhileDrawn kOpen[] = {
     {"TVolumePipeSeries", "LeftAxis.Visible"},
     // The ternary series turns the chart's 3D view off.
     {"TTernarySeries", "View3D"},
-    // The organisation chart sizes its boxes' font.
-    {"TOrgSeries", "Series1.Format.Font.Height"},
     // The pyramid lays its left chart out.
     {"TDoubleHorizBarSeries", "TSubChartTool.(data)"},
     // The gauges dress their own axis and size, turn and colour their parts.
