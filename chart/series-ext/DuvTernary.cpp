@@ -130,6 +130,9 @@ void TTernarySeries::SetParentChart(TCustomAxisPanel* value)
     TCustom3DPaletteSeries::SetParentChart(value);
     pointer_->AttachToPanel(value);
     vertexTitle_->AttachToPanel(value);
+    // The triangle is flat: the chart turns flat as the series joins it, so that drawing
+    // writes nothing into the saved chart.
+    if (value && !HasState(csDestroying) && value->View3D()) value->SetView3D(false);
 }
 
 void TTernarySeries::GetVertMargins(int& top, int& bottom)
@@ -153,8 +156,6 @@ void TTernarySeries::PrepareToDraw()
         SetUseColorRange(false);
         if (!PointColors()) SetColorEachPoint(true);
     }
-    // Flat before the chart lays out its rectangle, or the first drawing leaves room for a depth.
-    if (TCustomAxisPanel* chart = ParentChart(); chart && chart->View3D()) chart->SetView3D(false);
     TCustom3DPaletteSeries::PrepareToDraw();
 }
 
@@ -372,7 +373,6 @@ void TTernarySeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
-    if (chart->View3D()) chart->SetView3D(false);
     positions_.assign(static_cast<std::size_t>(PointCount()), TPoint{});
     drawn_.assign(static_cast<std::size_t>(PointCount()), false);
     PaintLayout();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -15,9 +16,13 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/output/DuvStore.h"
+#include "chart/series-ext/DuvFunnel.h"
+#include "chart/series-ext/DuvTernary.h"
+#include "chart/series-ext/DuvVolumePipe.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/Streams.h"
 
 namespace {
 
@@ -92,11 +97,6 @@ const TSetWhileDrawn kMeantToSet[] = {
 
 // Open: set by drawing and saved, not yet mended.
 const TSetWhileDrawn kOpen[] = {
-    // The funnel and the volume pipe hide the left axis.
-    {"TFunnelSeries", "LeftAxis.Visible"},
-    {"TVolumePipeSeries", "LeftAxis.Visible"},
-    // The ternary series turns the chart's 3D view off.
-    {"TTernarySeries", "View3D"},
     // The pyramid lays its left chart out.
     {"TDoubleHorizBarSeries", "TSubChartTool.(data)"},
     // The gauges dress their own axis and size, turn and colour their parts.
@@ -188,6 +188,9 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
         const std::string before = SavedAsText(chart);
         ASSERT_TRUE(chart.CreatePanelBitmap());
         const std::string after = SavedAsText(chart);
+        // What a drawing sets, it sets the same each time: a second drawing saves as the first.
+        ASSERT_TRUE(chart.CreatePanelBitmap());
+        EXPECT_EQ(Joined(ChangedProperties(after, SavedAsText(chart))), "") << name << " grows with each drawing";
         const std::set<std::string> meant = ListedFor(kMeantToSet, seriesClass), open = ListedFor(kOpen, seriesClass);
         std::set<std::string> unexpected;
         for (const std::string& property : ChangedProperties(before, after)) {
@@ -206,6 +209,50 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
     for (const TSetWhileDrawn& entry : kOpen)
         if (!openFound[entry.seriesClass].count(entry.property)) closed.insert(std::string(entry.seriesClass) + " " + entry.property);
     EXPECT_EQ(Joined(closed), "");
+}
+
+// What a series turns off in its chart (the funnel's and the volume pipe's vertical axis, the
+// ternary's depth) it turns off as it joins the chart: a chart saved before its first drawing
+// saves as after it, and a file saved with it still on loads with it off.
+TEST(DrawnChartFiles, ASeriesSetsItsChartUpAsItJoins)
+{
+    seriesexttest::StartSeriesExtModules();
+    struct TCase {
+        const char* Name;
+        std::function<void(TChart&)> Add;
+        std::function<bool(TChart&)> TurnedOff;
+        std::function<void(TChart&)> TurnOn;
+    };
+    const auto axisOff = [](TChart& chart) { return !chart.LeftAxis()->Visible(); };
+    const auto axisOn = [](TChart& chart) { chart.LeftAxis()->SetVisible(true); };
+    const TCase cases[] = {
+        {"funnel", [](TChart& chart) { (new TFunnelSeries(&chart))->SetParentChart(&chart); }, axisOff, axisOn},
+        {"volume pipe", [](TChart& chart) { (new TVolumePipeSeries(&chart))->SetParentChart(&chart); }, axisOff, axisOn},
+        {"ternary", [](TChart& chart) { (new TTernarySeries(&chart))->SetParentChart(&chart); },
+         [](TChart& chart) { return !chart.View3D(); }, [](TChart& chart) { chart.SetView3D(true); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChart chart;
+        chart.SetBounds(0, 0, 300, 200);
+        chart.SetView3D(true);
+        c.Add(chart);
+        dynamic_cast<TChartSeries*>(chart.GetSeries(0))->FillSampleValues(4);
+        EXPECT_TRUE(c.TurnedOff(chart)) << "as it joins";
+        c.TurnOn(chart);
+        const std::string old = SavedAsText(chart);
+        TChart loaded;
+        loaded.SetBounds(0, 0, 300, 200);
+        TMemoryStream stream;
+        stream.Write(old.data(), static_cast<std::int64_t>(old.size()));
+        stream.SetPosition(0);
+        LoadChartFromStream(loaded, stream);
+        ASSERT_EQ(loaded.CountSeries(), 1);
+        EXPECT_TRUE(c.TurnedOff(loaded)) << "a file saved with it on";
+        const std::string before = SavedAsText(loaded);
+        ASSERT_TRUE(loaded.CreatePanelBitmap());
+        EXPECT_EQ(Joined(ChangedProperties(before, SavedAsText(loaded))), "");
+    }
 }
 
 }  // namespace
