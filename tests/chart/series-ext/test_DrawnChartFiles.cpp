@@ -33,6 +33,15 @@ std::string SavedAsText(TChart& chart)
     return stream.Bytes();
 }
 
+void LoadedFromText(TChart& chart, const std::string& text)
+{
+    chart.SetBounds(0, 0, 300, 200);
+    TMemoryStream stream;
+    stream.Write(text.data(), static_cast<std::int64_t>(text.size()));
+    stream.SetPosition(0);
+    LoadChartFromStream(chart, stream);
+}
+
 // The lines of the text form that one saving has and the other has not, with their object's path.
 std::set<std::string> LinesOf(const std::string& text)
 {
@@ -97,6 +106,9 @@ const TSetWhileDrawn kMeantToSet[] = {
 
 // Open: set by drawing and saved, not yet mended.
 const TSetWhileDrawn kOpen[] = {
+    // Loaded and drawn, the tri-surface and the ternary write a value list of their data anew.
+    {"TTriSurfaceSeries", "Series1.(data)"},
+    {"TTernarySeries", "Series1.(data)"},
     // The pyramid lays its left chart out.
     {"TDoubleHorizBarSeries", "TSubChartTool.(data)"},
     // The gauges dress their own axis and size, turn and colour their parts.
@@ -104,38 +116,24 @@ const TSetWhileDrawn kOpen[] = {
     {"TCircularGauge", "BottomAxis.MinorTicks.Color"},
     {"TCircularGauge", "BottomAxis.TickLength"},
     {"TCircularGauge", "BottomAxis.Ticks.Color"},
-    {"TCircularGauge", "Center.Brush.Gradient.Angle"},
-    {"TCircularGauge", "Center.Gradient.Angle"},
-    {"TCircularGauge", "Format.Brush.Gradient.Angle"},
-    {"TCircularGauge", "Format.Gradient.Angle"},
     {"TCircularGauge", "Format.Value"},
     {"TCircularGauge", "Format.VertSize"},
-    {"TCircularGauge", "Series1.Format.Brush.Gradient.Angle"},
-    {"TCircularGauge", "Series1.Format.Gradient.Angle"},
     {"TClockGauge", "BottomAxis.MinorTickLength"},
     {"TClockGauge", "BottomAxis.MinorTicks.Color"},
     {"TClockGauge", "BottomAxis.TickLength"},
     {"TClockGauge", "BottomAxis.Ticks.Color"},
     {"TClockGauge", "Format.VertSize"},
     {"TClockGauge", "VertSize"},
-    {"TClockGauge", "Series1.Center.Brush.Gradient.Angle"},
-    {"TClockGauge", "Series1.Center.Gradient.Angle"},
     {"TClockGauge", "Series1.Format.VertSize"},
     {"TKnobGauge", "BottomAxis.MinorTickLength"},
     {"TKnobGauge", "BottomAxis.MinorTicks.Color"},
     {"TKnobGauge", "BottomAxis.TickLength"},
     {"TKnobGauge", "BottomAxis.Ticks.Color"},
-    {"TKnobGauge", "Center.Brush.Gradient.Angle"},
-    {"TKnobGauge", "Center.Gradient.Angle"},
     {"TKnobGauge", "Center.HorizSize"},
     {"TKnobGauge", "Center.VertSize"},
-    {"TKnobGauge", "Format.Brush.Gradient.Angle"},
-    {"TKnobGauge", "Format.Gradient.Angle"},
     {"TKnobGauge", "Format.HorizSize"},
     {"TKnobGauge", "Format.Value"},
     {"TKnobGauge", "Format.VertSize"},
-    {"TKnobGauge", "Series1.Format.Brush.Gradient.Angle"},
-    {"TKnobGauge", "Series1.Format.Gradient.Angle"},
     {"TKnobGauge", "Series1.Format.VertSize"},
     {"TLinearGauge", "BottomAxis.MinorTickLength"},
     {"TLinearGauge", "BottomAxis.MinorTicks.Color"},
@@ -189,11 +187,18 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
         ASSERT_TRUE(chart.CreatePanelBitmap());
         const std::string after = SavedAsText(chart);
         // What a drawing sets, it sets the same each time: a second drawing saves as the first.
+        // The saved chart loaded and drawn again is walked as the first drawing is.
         ASSERT_TRUE(chart.CreatePanelBitmap());
         EXPECT_EQ(Joined(ChangedProperties(after, SavedAsText(chart))), "") << name << " grows with each drawing";
+        TChart reloaded;
+        LoadedFromText(reloaded, after);
+        const std::string loaded = SavedAsText(reloaded);
+        ASSERT_TRUE(reloaded.CreatePanelBitmap());
+        std::set<std::string> changed = ChangedProperties(before, after);
+        changed.merge(ChangedProperties(loaded, SavedAsText(reloaded)));
         const std::set<std::string> meant = ListedFor(kMeantToSet, seriesClass), open = ListedFor(kOpen, seriesClass);
         std::set<std::string> unexpected;
-        for (const std::string& property : ChangedProperties(before, after)) {
+        for (const std::string& property : changed) {
             if (meant.count(property)) continue;
             if (open.count(property))
                 openFound[seriesClass].insert(property);
@@ -242,11 +247,7 @@ TEST(DrawnChartFiles, ASeriesSetsItsChartUpAsItJoins)
         c.TurnOn(chart);
         const std::string old = SavedAsText(chart);
         TChart loaded;
-        loaded.SetBounds(0, 0, 300, 200);
-        TMemoryStream stream;
-        stream.Write(old.data(), static_cast<std::int64_t>(old.size()));
-        stream.SetPosition(0);
-        LoadChartFromStream(loaded, stream);
+        LoadedFromText(loaded, old);
         ASSERT_EQ(loaded.CountSeries(), 1);
         EXPECT_TRUE(c.TurnedOff(loaded)) << "a file saved with it on";
         const std::string before = SavedAsText(loaded);
