@@ -181,8 +181,15 @@ void TFunnelSeries::SetActive(bool value)
 void TFunnelSeries::HideVertAxis()
 {
     // Hidden as the series joins or becomes active, not as it draws: a drawing writes nothing
-    // into the saved chart.
-    if (Active() && ParentChart() && VertAxisObject()) VertAxisObject()->SetVisible(false);
+    // into the saved chart. A series being read waits for its own Active (Loaded).
+    if (!Active() || !ParentChart() || HasState(csReading | csLoading) || !VertAxisObject()) return;
+    VertAxisObject()->SetVisible(false);
+}
+
+void TFunnelSeries::Loaded()
+{
+    TChartSeries::Loaded();
+    HideVertAxis();
 }
 
 void TFunnelSeries::PrepareToDraw()

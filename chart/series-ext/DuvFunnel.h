@@ -91,6 +91,9 @@ private:
     void RestoreAxis();
     void HideVertAxis();
 
+protected:
+    void Loaded() override;
+
     TColor aboveColor_ = static_cast<TColor>(0x8000);
     TColor withinColor_ = static_cast<TColor>(0xFFFF);
     TColor belowColor_ = static_cast<TColor>(0xFF);

@@ -130,9 +130,29 @@ void TTernarySeries::SetParentChart(TCustomAxisPanel* value)
     TCustom3DPaletteSeries::SetParentChart(value);
     pointer_->AttachToPanel(value);
     vertexTitle_->AttachToPanel(value);
-    // The triangle is flat: the chart turns flat as the series joins it, so that drawing
-    // writes nothing into the saved chart.
-    if (value && !HasState(csDestroying) && value->View3D()) value->SetView3D(false);
+    TurnChartFlat();
+}
+
+void TTernarySeries::SetActive(bool value)
+{
+    TCustom3DPaletteSeries::SetActive(value);
+    TurnChartFlat();
+}
+
+void TTernarySeries::Loaded()
+{
+    TCustom3DPaletteSeries::Loaded();
+    TurnChartFlat();
+}
+
+void TTernarySeries::TurnChartFlat()
+{
+    // The triangle is flat: the chart turns flat as the series joins it or becomes active, so
+    // that drawing writes nothing into the saved chart. A series being read waits for its own
+    // Active (Loaded).
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !Active() || HasState(csReading | csLoading | csDestroying) || !chart->View3D()) return;
+    chart->SetView3D(false);
 }
 
 void TTernarySeries::GetVertMargins(int& top, int& bottom)

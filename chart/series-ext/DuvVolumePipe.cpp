@@ -101,8 +101,15 @@ void TVolumePipeSeries::SetActive(bool value)
 void TVolumePipeSeries::HideVertAxis()
 {
     // Hidden as the series joins or becomes active, not as it draws: a drawing writes nothing
-    // into the saved chart.
-    if (Active() && ParentChart() && !HasState(csDestroying) && VertAxisObject()) VertAxisObject()->SetVisible(false);
+    // into the saved chart. A series being read waits for its own Active (Loaded).
+    if (!Active() || !ParentChart() || HasState(csReading | csLoading | csDestroying) || !VertAxisObject()) return;
+    VertAxisObject()->SetVisible(false);
+}
+
+void TVolumePipeSeries::Loaded()
+{
+    TChartSeries::Loaded();
+    HideVertAxis();
 }
 
 TRect TVolumePipeSeries::PipeRect()

@@ -55,6 +55,9 @@ private:
     TRect PipeRect();
     void HideVertAxis();
 
+protected:
+    void Loaded() override;
+
     int conePercent_ = 30;
     std::unique_ptr<TDuvPen> linesPen_;
     TVolumePipe pipe_;

@@ -217,8 +217,8 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
 }
 
 // What a series turns off in its chart (the funnel's and the volume pipe's vertical axis, the
-// ternary's depth) it turns off as it joins the chart: a chart saved before its first drawing
-// saves as after it, and a file saved with it still on loads with it off.
+// ternary's depth) it turns off as it joins the chart or becomes active: a chart saved before
+// its first drawing saves as after it, and a file saved with it still on loads with it off.
 TEST(DrawnChartFiles, ASeriesSetsItsChartUpAsItJoins)
 {
     seriesexttest::StartSeriesExtModules();
@@ -253,6 +253,14 @@ TEST(DrawnChartFiles, ASeriesSetsItsChartUpAsItJoins)
         const std::string before = SavedAsText(loaded);
         ASSERT_TRUE(loaded.CreatePanelBitmap());
         EXPECT_EQ(Joined(ChangedProperties(before, SavedAsText(loaded))), "");
+        // An inactive series leaves the chart as it is, also while it is read from a file.
+        dynamic_cast<TChartSeries*>(chart.GetSeries(0))->SetActive(false);
+        c.TurnOn(chart);
+        TChart inactive;
+        LoadedFromText(inactive, SavedAsText(chart));
+        EXPECT_FALSE(c.TurnedOff(inactive)) << "an inactive series read";
+        dynamic_cast<TChartSeries*>(inactive.GetSeries(0))->SetActive(true);
+        EXPECT_TRUE(c.TurnedOff(inactive)) << "as it becomes active";
     }
 }
 
