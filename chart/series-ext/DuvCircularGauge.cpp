@@ -625,9 +625,9 @@ void TCircularGauge::DrawCenter()
 {
     if (!center_->Visible()) return;
     center_->PreparePen(ParentChart()->Canvas(), center_->GetColor());
-    const int angle = GaugeRound(AngleOfValue(Value())) + 90;
-    center_->GetGradient()->SetAngle(angle);
-    if (center_->GetGradient()->Visible()) ParentChart()->Canvas().GetBrushGradient()->SetAngle(angle);
+    // The centre turns the canvas' copy of its gradient with the value: its own angle stays.
+    if (center_->GetGradient()->Visible())
+        ParentChart()->Canvas().GetBrushGradient()->SetAngle(GaugeRound(AngleOfValue(Value())) + 90);
     center_->DrawFlatAt((Bounds.Left + Bounds.Right) / 2, (Bounds.Top + Bounds.Bottom) / 2, center_->Style());
 }
 

@@ -166,19 +166,35 @@ void TFunnelSeries::SetParentChart(TCustomAxisPanel* value)
     if (value == ParentChart()) return TChartSeries::SetParentChart(value);
     RestoreAxis();
     TChartSeries::SetParentChart(value);
-    if (ParentChart() && !HasState(csDestroying)) savedAxisVisible_ = VertAxisObject() ? VertAxisObject()->Visible() : true;
+    if (!ParentChart() || HasState(csDestroying)) return;
+    savedAxisVisible_ = VertAxisObject() ? VertAxisObject()->Visible() : true;
+    HideVertAxis();
 }
 
 void TFunnelSeries::SetActive(bool value)
 {
     if (!value) RestoreAxis();
     TChartSeries::SetActive(value);
+    HideVertAxis();
+}
+
+void TFunnelSeries::HideVertAxis()
+{
+    // Hidden as the series joins or becomes active, not as it draws: a drawing writes nothing
+    // into the saved chart. A series being read waits for its own Active (Loaded).
+    if (!Active() || !ParentChart() || HasState(csReading | csLoading) || !VertAxisObject()) return;
+    VertAxisObject()->SetVisible(false);
+}
+
+void TFunnelSeries::Loaded()
+{
+    TChartSeries::Loaded();
+    HideVertAxis();
 }
 
 void TFunnelSeries::PrepareToDraw()
 {
     TChartSeries::PrepareToDraw();
-    if (Active() && VertAxisObject()) VertAxisObject()->SetVisible(false);
     if (shape_.Step == 0 && autoUpdate_) Recalculate();
 }
 

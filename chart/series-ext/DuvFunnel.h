@@ -89,6 +89,10 @@ private:
     int SortQuotes(int follow = -1);
     // Gives the vertical axis back the visibility it had when the series joined.
     void RestoreAxis();
+    void HideVertAxis();
+
+protected:
+    void Loaded() override;
 
     TColor aboveColor_ = static_cast<TColor>(0x8000);
     TColor withinColor_ = static_cast<TColor>(0xFFFF);

@@ -100,9 +100,8 @@ void TGaugePointerRange::DrawBand(TCanvas3D& canvas, const TRect& rect, double e
         const double inner = spiralled_ ? std::exp(u * rad * (-VertSize() * 0.01)) * outer : outer - VertSize();
         points.push_back({static_cast<float>(cx + std::cos(u * rad) * inner), static_cast<float>(cy + std::sin(u * rad) * inner)});
     }
-    TDuvGradient* gradient = GetGradient();
-    gradient->SetAngle(static_cast<int>(Rnd(startAngle - 90)));
-    if (gradient->Visible()) canvas.GetBrushGradient()->SetAngle(gradient->Angle());
+    // The band turns the canvas' copy of its gradient: its own angle stays as the user set it.
+    if (GetGradient()->Visible()) canvas.GetBrushGradient()->SetAngle(static_cast<int>(Rnd(startAngle - 90)));
     canvas.PolygonFloat(points);
 }
 

@@ -12,6 +12,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/series-ext/SeriesExtTexts.h"
+#include "chart/series/RuRazaziMarks.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -851,6 +852,15 @@ void TOrgSeries::DrawAllPoints()
     const bool is3D = chart->View3D();
     const int horizOffset = is3D ? chart->View3DOptions().HorizOffset() : 0;
     const int vertOffset = is3D ? chart->View3DOptions().VertOffset() : 0;
+    // The size fitted belongs to this drawing: the saved font keeps the user's size, and the
+    // next drawing fits from it again (a larger chart gets larger boxes back).
+    TDuvFont& font = *Format()->Font();
+    const float fontSize = font.GetSizeFloat();
+    const TScopeGuard keepFont([&] {
+        if (font.GetSizeFloat() == fontSize) return;
+        const TRepaintHold hold(chart);
+        font.SetSizeFloat(fontSize);
+    });
     if (fitToChart_) FitFontToRect(chart->ChartRect, horizOffset, vertOffset);
     layout_ = LayoutItems(chart->ChartRect, horizOffset, vertOffset);
     for (const TOrgStep& step : layout_.Steps) {
@@ -876,9 +886,7 @@ void TOrgSeries::FitFontToRect(const TRect& rect, int horizOffset, int vertOffse
     TCustomAxisPanel* chart = ParentChart();
     TDuvFont* font = Format()->Font();
     // The size found belongs to this drawing: changing it must not ask for another one.
-    const bool repaint = chart->AutoRepaint;
-    chart->AutoRepaint = false;
-    const TScopeGuard back([&] { chart->AutoRepaint = repaint; });
+    const TRepaintHold hold(chart);
     for (;;) {
         const TOrgLayout trial = LayoutItems(rect, horizOffset, vertOffset);
         bool inside = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 #include "chart/texts/DuvProCo.h"
@@ -117,11 +116,12 @@ int TBubbleCloudSeries::FirstOverlap(int i) const
 void TBubbleCloudSeries::PackBubbles(const TRect& area)
 {
     area_ = area;
+    OrderDescending();
     const int count = PointCount();
     centres_.assign(static_cast<std::size_t>(count), TPoint{0, 0});
     anchors_.assign(static_cast<std::size_t>(count), 0);
     radii_.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) radii_[static_cast<std::size_t>(i)] = BubbleRadius(i);
+    for (int i = 0; i < count; ++i) radii_[static_cast<std::size_t>(i)] = BubbleRadius(order_[static_cast<std::size_t>(i)]);
     bounds_ = {};
     offset_ = {};
     if (count == 0) return;
@@ -152,26 +152,22 @@ void TBubbleCloudSeries::PackBubbles(const TRect& area)
                (area.Top + area.Bottom) / 2 - (bounds_.Top + bounds_.Bottom) / 2};
 }
 
-void TBubbleCloudSeries::SortDescending()
+void TBubbleCloudSeries::OrderDescending()
 {
-    // Sorted only when out of order: equal values keep their places from one drawing to the
-    // next, and a drawing asks for no repaint. The X values stay as they are.
-    TChartValueList* ys = YValues();
-    if (ys->Order() != loDescending) ys->SetOrder(loDescending);
-    if (!std::is_sorted(ys->Values(), ys->Values() + ys->Count(), std::greater<double>())) ys->SortOwnerPoints();
-}
-
-void TBubbleCloudSeries::PrepareToDraw()
-{
-    TCustom3DPaletteSeries::PrepareToDraw();
-    // Before the legend: it lists the points in the order this drawing packs them.
-    SortDescending();
+    // The cloud packs through an order of its own: the points are the user's data and keep
+    // their places; equal values keep theirs from one drawing to the next.
+    const int count = PointCount();
+    order_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) order_[static_cast<std::size_t>(i)] = i;
+    const double* ys = YValues()->Values();
+    std::stable_sort(order_.begin(), order_.end(), [ys](int a, int b) { return ys[a] > ys[b]; });
+    rank_.resize(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) rank_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] = k;
 }
 
 void TBubbleCloudSeries::FireBeforeDrawValues()
 {
     TCustom3DPaletteSeries::FireBeforeDrawValues();
-    SortDescending();
     const TChartAxis* horizontal = HorizAxisObject();
     const TChartAxis* vertical = VertAxisObject();
     if (!horizontal || !vertical) return;
@@ -182,9 +178,18 @@ void TBubbleCloudSeries::FireBeforeDrawValues()
 
 // ---------------------------------------------------------------- drawing
 
+void TBubbleCloudSeries::GetPointDrawOrder(int first, int last, std::vector<int>& order, bool)
+{
+    // Largest first, as packed, so a smaller bubble is never hidden under a larger one.
+    order.clear();
+    if (order_.size() != static_cast<std::size_t>(PointCount())) return;
+    for (const int index : order_)
+        if (index >= first && index <= last) order.push_back(index);
+}
+
 TPoint TBubbleCloudSeries::DrawnCentre(int index) const
 {
-    const TPoint c = centres_[static_cast<std::size_t>(index)];
+    const TPoint c = centres_[static_cast<std::size_t>(rank_[static_cast<std::size_t>(index)])];
     return {c.X + offset_.X, c.Y + offset_.Y};
 }
 
@@ -223,29 +228,34 @@ void TBubbleCloudSeries::DrawPointMark(int index, const std::string& text, TSeri
 {
     TSeriesMarks& marks = Marks();
     TDuvFont& font = *marks.Font();
+    // The size and colour are this mark's only: the saved font stays as the user set it.
+    const float fontSize = font.GetSizeFloat();
+    const TColor fontColor = font.Color();
+    const TScopeGuard restore([&font, fontSize, fontColor] {
+        font.SetSizeFloat(fontSize);
+        font.SetColor(fontColor);
+    });
     if (marks.Automatic().Resize()) {
         const int length = static_cast<int>(text.size());
         // Infinite values make the size NaN; a huge one is held within int.
         const double size = length == 0 ? 1 : BubbleSize(index) / length;
         font.SetSize(size >= 1 ? static_cast<int>(std::min(size, static_cast<double>(INT_MAX))) : 1);
+        // Centred by the size it is drawn in.
+        MeasureMark(index, text, position);
     }
     if (index >= 0 && static_cast<std::size_t>(index) < centres_.size()) {
         const TPoint c = DrawnCentre(index);
         position.LeftTop = {c.X - position.Width / 2, c.Y - position.Height / 2};
     }
-    const TColor fontColor = font.Color();
-    const bool blacken = fontColor == GetPointColor(index);
-    if (blacken) font.SetColor(clBlack);
-    const TScopeGuard restore([&font, fontColor, blacken] {
-        if (blacken) font.SetColor(fontColor);
-    });
+    if (fontColor == GetPointColor(index)) font.SetColor(clBlack);
     TCustom3DPaletteSeries::DrawPointMark(index, text, position);
 }
 
 int TBubbleCloudSeries::PointAtScreen(int x, int y)
 {
     if (centres_.size() != static_cast<std::size_t>(PointCount())) return -1;
-    for (int i = PointCount() - 1; i >= 0; --i) {
+    for (auto k = order_.rbegin(); k != order_.rend(); ++k) {
+        const int i = *k;
         const int r = RoundToInt(BubbleSize(i));
         if (PointInsideEllipseRect({x, y}, RectAroundPoint(DrawnCentre(i), r, r))) return i;
     }

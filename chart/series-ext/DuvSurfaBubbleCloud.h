@@ -4,7 +4,8 @@
 // bubble it would overlap. The cloud is centred in the middle of the plot area.
 //
 // What always holds: the packed centres are recomputed before every drawing, one per point,
-// in the points' descending Y order; drawing, marks and the hit test read the same centres.
+// in the points' descending Y order (equal values in the points' order); drawing, marks and the
+// hit test read the same centres. The points themselves stay in the user's order.
 #include <vector>
 
 #include "chart/engine/DuvPanel.h"
@@ -33,6 +34,8 @@ public:
     float BubbleRadius(int index) const;
     // Packs the bubbles into the area (what drawing does before the points).
     void PackBubbles(const TRect& area);
+    // The points in packing order; centres, anchors and radii are kept in that order.
+    const std::vector<int>& PackingOrder() const { return order_; }
     const std::vector<TPoint>& Centres() const { return centres_; }
     const std::vector<int>& Anchors() const { return anchors_; }
     TRect Area() const { return area_; }
@@ -42,8 +45,8 @@ public:
 
     void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TBubbleCloudEditor"; }
-    void PrepareToDraw() override;
     void FireBeforeDrawValues() override;
+    void GetPointDrawOrder(int first, int last, std::vector<int>& order, bool ownOnly) override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     void DrawPoint(int index) override;
     int GetPointScreenX(int index) override;
@@ -52,7 +55,7 @@ public:
     bool UsesAxes() const override { return false; }
 
 private:
-    void SortDescending();
+    void OrderDescending();
     TPoint DrawnCentre(int index) const;
     void PlaceTangent(int index, int anchor);
     int FirstOverlap(int index) const;
@@ -61,6 +64,7 @@ private:
     int separation_ = 0;
     TDuvUnits separationUnits_ = muPercent;
     int rotation_ = 0;
+    std::vector<int> order_, rank_;
     std::vector<TPoint> centres_;
     std::vector<int> anchors_;
     std::vector<float> radii_;

@@ -22,7 +22,7 @@ void TTowerSeries::DeclareProperties(TPropertyDeclarer<TTowerSeries>& p)
     p.Float("Origin", &S::Origin, &S::SetOrigin).Default(0);
     p.Integer("PercentDepth", &S::PercentDepth, &S::SetPercentDepth).Default(100);
     p.Integer("PercentWidth", &S::PercentWidth, &S::SetPercentWidth).Default(100);
-    p.Enum("Stacked", &S::Stacked, &S::SetStacked).Default(tsNone);
+    p.Enum("Stacked", &S::Stacked, &S::SetStacked).Default(TTowerStacked::tsNone);
     p.Enum("TowerStyle", &S::TowerStyle, &S::SetTowerStyle).Default(tsCube);
     p.Boolean("UseOrigin", &S::UseOrigin, &S::SetUseOrigin).Default(false);
 }
@@ -166,8 +166,8 @@ int TTowerSeries::GetPointScreenY(int index)
 {
     const double value = YValues()->GetValueAt(index);
     switch (stacked_) {
-    case tsStacked: return ValueToScreenY(std::abs(value) + StackedSum(index, false));
-    case tsStacked100: {
+    case TTowerStacked::tsStacked: return ValueToScreenY(std::abs(value) + StackedSum(index, false));
+    case TTowerStacked::tsStacked100: {
         const double total = StackedSum(index, true);
         if (total == 0) return VertAxisObject() ? VertAxisObject()->PixelEnd : 0;
         return ValueToScreenY((std::abs(value) + StackedSum(index, false)) * 100 / total);
@@ -178,11 +178,11 @@ int TTowerSeries::GetPointScreenY(int index)
 
 int TTowerSeries::TowerBase(int index)
 {
-    if (stacked_ == tsStacked100) {
+    if (stacked_ == TTowerStacked::tsStacked100) {
         const double total = StackedSum(index, true);
         return total == 0 ? 0 : ValueToScreenY(StackedSum(index, false) * 100 / total);
     }
-    if (stacked_ == tsStacked && !FirstInStack()) return ValueToScreenY(StackedSum(index, false));
+    if (stacked_ == TTowerStacked::tsStacked && !FirstInStack()) return ValueToScreenY(StackedSum(index, false));
     if (useOrigin_) return ValueToScreenY(origin_);
     return VertAxisObject() ? VertAxisObject()->PixelEnd : 0;
 }
@@ -212,18 +212,18 @@ double TTowerSeries::MaxZValue() { return ZValues()->GetMaximum() + 0.5; }
 
 double TTowerSeries::MinYValue()
 {
-    if (stacked_ == tsStacked100) return 0;
+    if (stacked_ == TTowerStacked::tsStacked100) return 0;
     double result = TCustom3DGridSeries::MinYValue();
-    if (stacked_ == tsStacked)
+    if (stacked_ == TTowerStacked::tsStacked)
         for (int i = 0; i < PointCount(); ++i) result = std::min(result, StackedSum(i, false) + YValues()->GetValueAt(i));
     return useOrigin_ ? std::min(result, origin_) : result;
 }
 
 double TTowerSeries::MaxYValue()
 {
-    if (stacked_ == tsStacked100) return 100;
+    if (stacked_ == TTowerStacked::tsStacked100) return 100;
     double result = TCustom3DGridSeries::MaxYValue();
-    if (stacked_ == tsStacked)
+    if (stacked_ == TTowerStacked::tsStacked)
         for (int i = 0; i < PointCount(); ++i) result = std::max(result, StackedSum(i, false) + YValues()->GetValueAt(i));
     return useOrigin_ ? std::max(result, origin_) : result;
 }
@@ -234,7 +234,7 @@ void TTowerSeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
-    const bool stackMode = stacked_ != tsNone;
+    const bool stackMode = stacked_ != TTowerStacked::tsNone;
     if (stackMode && !FirstInStack()) return;
     EnsureNodes();
     TCanvas3D& canvas = chart->Canvas();
@@ -442,7 +442,7 @@ void TTowerSeries::ApplySubGalleryStyle(int index)
             second->Sampling = true;
             second->CreateGridValues(NumXValues(), NumZValues());
         }
-        SetStacked(tsStacked);
+        SetStacked(TTowerStacked::tsStacked);
         break;
     }
     default: TCustom3DGridSeries::ApplySubGalleryStyle(index); break;

@@ -14,7 +14,13 @@
 #include "chart/series-ext/DuvSurfaGrid.h"
 
 QB_ENUM(TTowerStyle, tsCube, tsRectangle, tsCover, tsCylinder, tsArrow, tsCone, tsPyramid, tsSlantCube, tsVisual)
-QB_ENUM(TTowerStacked, tsNone, tsStacked, tsStacked100)
+// Scoped: the animations' scale names a tsNone too. Files hold the same identifiers.
+enum class TTowerStacked { tsNone, tsStacked, tsStacked100 };
+inline const TEnumInfo& EnumTypeInfo(TTowerStacked)
+{
+    static const TEnumInfo info = TEnumInfo::FromList("TTowerStacked", "tsNone, tsStacked, tsStacked100");
+    return info;
+}
 
 class TDuvBlend;
 
@@ -91,7 +97,7 @@ private:
     TTowerStyle towerStyle_ = tsCube;
     int percentWidth_ = 100, percentDepth_ = 100;
     bool dark3D_ = true;
-    TTowerStacked stacked_ = tsNone;
+    TTowerStacked stacked_ = TTowerStacked::tsNone;
     bool useOrigin_ = false;
     double origin_ = 0;
     struct TNodeKeyHash {

@@ -130,6 +130,29 @@ void TTernarySeries::SetParentChart(TCustomAxisPanel* value)
     TCustom3DPaletteSeries::SetParentChart(value);
     pointer_->AttachToPanel(value);
     vertexTitle_->AttachToPanel(value);
+    TurnChartFlat();
+}
+
+void TTernarySeries::SetActive(bool value)
+{
+    TCustom3DPaletteSeries::SetActive(value);
+    TurnChartFlat();
+}
+
+void TTernarySeries::Loaded()
+{
+    TCustom3DPaletteSeries::Loaded();
+    TurnChartFlat();
+}
+
+void TTernarySeries::TurnChartFlat()
+{
+    // The triangle is flat: the chart turns flat as the series joins it or becomes active, so
+    // that drawing writes nothing into the saved chart. A series being read waits for its own
+    // Active (Loaded).
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !Active() || HasState(csReading | csLoading | csDestroying) || !chart->View3D()) return;
+    chart->SetView3D(false);
 }
 
 void TTernarySeries::GetVertMargins(int& top, int& bottom)
@@ -153,8 +176,6 @@ void TTernarySeries::PrepareToDraw()
         SetUseColorRange(false);
         if (!PointColors()) SetColorEachPoint(true);
     }
-    // Flat before the chart lays out its rectangle, or the first drawing leaves room for a depth.
-    if (TCustomAxisPanel* chart = ParentChart(); chart && chart->View3D()) chart->SetView3D(false);
     TCustom3DPaletteSeries::PrepareToDraw();
 }
 
@@ -372,7 +393,6 @@ void TTernarySeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
-    if (chart->View3D()) chart->SetView3D(false);
     positions_.assign(static_cast<std::size_t>(PointCount()), TPoint{});
     drawn_.assign(static_cast<std::size_t>(PointCount()), false);
     PaintLayout();

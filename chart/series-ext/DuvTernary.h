@@ -126,6 +126,7 @@ public:
     void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TTernarySeriesEditor"; }
     void SetParentChart(TCustomAxisPanel* value) override;
+    void SetActive(bool value) override;
     void GetVertMargins(int& top, int& bottom) override;
     void PrepareToDraw() override;
     void AssignFormat(const TCustomChartSeries* source) override;
@@ -148,7 +149,11 @@ public:
     void AddRandomSamples(int count, bool valuesOnly) override;
     void DefineProperties(TFiler& filer) override;
 
+protected:
+    void Loaded() override;
+
 private:
+    void TurnChartFlat();
     template <class V>
     void ChangeValue(V& field, V value)
     {

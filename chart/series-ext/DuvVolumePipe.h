@@ -42,7 +42,8 @@ public:
     bool UsesAxes() const override { return false; }
     bool IsPointInChartRect(int) override { return true; }
     void DrawPoint(int) override {}
-    void PrepareToDraw() override;
+    void SetParentChart(TCustomAxisPanel* value) override;
+    void SetActive(bool value) override;
     void DrawAllPoints() override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     int PointAtScreen(int x, int y) override;
@@ -52,6 +53,10 @@ public:
 private:
     // The chart rectangle, its top lowered by the lines of the tallest mark.
     TRect PipeRect();
+    void HideVertAxis();
+
+protected:
+    void Loaded() override;
 
     int conePercent_ = 30;
     std::unique_ptr<TDuvPen> linesPen_;

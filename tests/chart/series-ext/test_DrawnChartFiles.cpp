@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -15,9 +16,13 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/output/DuvStore.h"
+#include "chart/series-ext/DuvFunnel.h"
+#include "chart/series-ext/DuvTernary.h"
+#include "chart/series-ext/DuvVolumePipe.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/Streams.h"
 
 namespace {
 
@@ -26,6 +31,15 @@ std::string SavedAsText(TChart& chart)
     TMemoryStream stream;
     SaveChartToStream(chart, stream, true, true);
     return stream.Bytes();
+}
+
+void LoadedFromText(TChart& chart, const std::string& text)
+{
+    chart.SetBounds(0, 0, 300, 200);
+    TMemoryStream stream;
+    stream.Write(text.data(), static_cast<std::int64_t>(text.size()));
+    stream.SetPosition(0);
+    LoadChartFromStream(chart, stream);
 }
 
 // The lines of the text form that one saving has and the other has not, with their object's path.
@@ -92,17 +106,9 @@ const TSetWhileDrawn kMeantToSet[] = {
 
 // Open: set by drawing and saved, not yet mended.
 const TSetWhileDrawn kOpen[] = {
-    // The funnel and the volume pipe hide the left axis.
-    {"TFunnelSeries", "LeftAxis.Visible"},
-    {"TVolumePipeSeries", "LeftAxis.Visible"},
-    // The ternary series turns the chart's 3D view off.
-    {"TTernarySeries", "View3D"},
-    // The bubble cloud sorts its points and sizes its marks' font.
-    {"TBubbleCloudSeries", "Series1.(data)"},
-    {"TBubbleCloudSeries", "Series1.YValues.Order"},
-    {"TBubbleCloudSeries", "Series1.Marks.Font.Height"},
-    // The organisation chart sizes its boxes' font.
-    {"TOrgSeries", "Series1.Format.Font.Height"},
+    // Loaded and drawn, the tri-surface and the ternary write a value list of their data anew.
+    {"TTriSurfaceSeries", "Series1.(data)"},
+    {"TTernarySeries", "Series1.(data)"},
     // The pyramid lays its left chart out.
     {"TDoubleHorizBarSeries", "TSubChartTool.(data)"},
     // The gauges dress their own axis and size, turn and colour their parts.
@@ -110,38 +116,24 @@ const TSetWhileDrawn kOpen[] = {
     {"TCircularGauge", "BottomAxis.MinorTicks.Color"},
     {"TCircularGauge", "BottomAxis.TickLength"},
     {"TCircularGauge", "BottomAxis.Ticks.Color"},
-    {"TCircularGauge", "Center.Brush.Gradient.Angle"},
-    {"TCircularGauge", "Center.Gradient.Angle"},
-    {"TCircularGauge", "Format.Brush.Gradient.Angle"},
-    {"TCircularGauge", "Format.Gradient.Angle"},
     {"TCircularGauge", "Format.Value"},
     {"TCircularGauge", "Format.VertSize"},
-    {"TCircularGauge", "Series1.Format.Brush.Gradient.Angle"},
-    {"TCircularGauge", "Series1.Format.Gradient.Angle"},
     {"TClockGauge", "BottomAxis.MinorTickLength"},
     {"TClockGauge", "BottomAxis.MinorTicks.Color"},
     {"TClockGauge", "BottomAxis.TickLength"},
     {"TClockGauge", "BottomAxis.Ticks.Color"},
     {"TClockGauge", "Format.VertSize"},
     {"TClockGauge", "VertSize"},
-    {"TClockGauge", "Series1.Center.Brush.Gradient.Angle"},
-    {"TClockGauge", "Series1.Center.Gradient.Angle"},
     {"TClockGauge", "Series1.Format.VertSize"},
     {"TKnobGauge", "BottomAxis.MinorTickLength"},
     {"TKnobGauge", "BottomAxis.MinorTicks.Color"},
     {"TKnobGauge", "BottomAxis.TickLength"},
     {"TKnobGauge", "BottomAxis.Ticks.Color"},
-    {"TKnobGauge", "Center.Brush.Gradient.Angle"},
-    {"TKnobGauge", "Center.Gradient.Angle"},
     {"TKnobGauge", "Center.HorizSize"},
     {"TKnobGauge", "Center.VertSize"},
-    {"TKnobGauge", "Format.Brush.Gradient.Angle"},
-    {"TKnobGauge", "Format.Gradient.Angle"},
     {"TKnobGauge", "Format.HorizSize"},
     {"TKnobGauge", "Format.Value"},
     {"TKnobGauge", "Format.VertSize"},
-    {"TKnobGauge", "Series1.Format.Brush.Gradient.Angle"},
-    {"TKnobGauge", "Series1.Format.Gradient.Angle"},
     {"TKnobGauge", "Series1.Format.VertSize"},
     {"TLinearGauge", "BottomAxis.MinorTickLength"},
     {"TLinearGauge", "BottomAxis.MinorTicks.Color"},
@@ -194,9 +186,19 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
         const std::string before = SavedAsText(chart);
         ASSERT_TRUE(chart.CreatePanelBitmap());
         const std::string after = SavedAsText(chart);
+        // What a drawing sets, it sets the same each time: a second drawing saves as the first.
+        // The saved chart loaded and drawn again is walked as the first drawing is.
+        ASSERT_TRUE(chart.CreatePanelBitmap());
+        EXPECT_EQ(Joined(ChangedProperties(after, SavedAsText(chart))), "") << name << " grows with each drawing";
+        TChart reloaded;
+        LoadedFromText(reloaded, after);
+        const std::string loaded = SavedAsText(reloaded);
+        ASSERT_TRUE(reloaded.CreatePanelBitmap());
+        std::set<std::string> changed = ChangedProperties(before, after);
+        changed.merge(ChangedProperties(loaded, SavedAsText(reloaded)));
         const std::set<std::string> meant = ListedFor(kMeantToSet, seriesClass), open = ListedFor(kOpen, seriesClass);
         std::set<std::string> unexpected;
-        for (const std::string& property : ChangedProperties(before, after)) {
+        for (const std::string& property : changed) {
             if (meant.count(property)) continue;
             if (open.count(property))
                 openFound[seriesClass].insert(property);
@@ -212,6 +214,54 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
     for (const TSetWhileDrawn& entry : kOpen)
         if (!openFound[entry.seriesClass].count(entry.property)) closed.insert(std::string(entry.seriesClass) + " " + entry.property);
     EXPECT_EQ(Joined(closed), "");
+}
+
+// What a series turns off in its chart (the funnel's and the volume pipe's vertical axis, the
+// ternary's depth) it turns off as it joins the chart or becomes active: a chart saved before
+// its first drawing saves as after it, and a file saved with it still on loads with it off.
+TEST(DrawnChartFiles, ASeriesSetsItsChartUpAsItJoins)
+{
+    seriesexttest::StartSeriesExtModules();
+    struct TCase {
+        const char* Name;
+        std::function<void(TChart&)> Add;
+        std::function<bool(TChart&)> TurnedOff;
+        std::function<void(TChart&)> TurnOn;
+    };
+    const auto axisOff = [](TChart& chart) { return !chart.LeftAxis()->Visible(); };
+    const auto axisOn = [](TChart& chart) { chart.LeftAxis()->SetVisible(true); };
+    const TCase cases[] = {
+        {"funnel", [](TChart& chart) { (new TFunnelSeries(&chart))->SetParentChart(&chart); }, axisOff, axisOn},
+        {"volume pipe", [](TChart& chart) { (new TVolumePipeSeries(&chart))->SetParentChart(&chart); }, axisOff, axisOn},
+        {"ternary", [](TChart& chart) { (new TTernarySeries(&chart))->SetParentChart(&chart); },
+         [](TChart& chart) { return !chart.View3D(); }, [](TChart& chart) { chart.SetView3D(true); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChart chart;
+        chart.SetBounds(0, 0, 300, 200);
+        chart.SetView3D(true);
+        c.Add(chart);
+        dynamic_cast<TChartSeries*>(chart.GetSeries(0))->FillSampleValues(4);
+        EXPECT_TRUE(c.TurnedOff(chart)) << "as it joins";
+        c.TurnOn(chart);
+        const std::string old = SavedAsText(chart);
+        TChart loaded;
+        LoadedFromText(loaded, old);
+        ASSERT_EQ(loaded.CountSeries(), 1);
+        EXPECT_TRUE(c.TurnedOff(loaded)) << "a file saved with it on";
+        const std::string before = SavedAsText(loaded);
+        ASSERT_TRUE(loaded.CreatePanelBitmap());
+        EXPECT_EQ(Joined(ChangedProperties(before, SavedAsText(loaded))), "");
+        // An inactive series leaves the chart as it is, also while it is read from a file.
+        dynamic_cast<TChartSeries*>(chart.GetSeries(0))->SetActive(false);
+        c.TurnOn(chart);
+        TChart inactive;
+        LoadedFromText(inactive, SavedAsText(chart));
+        EXPECT_FALSE(c.TurnedOff(inactive)) << "an inactive series read";
+        dynamic_cast<TChartSeries*>(inactive.GetSeries(0))->SetActive(true);
+        EXPECT_TRUE(c.TurnedOff(inactive)) << "as it becomes active";
+    }
 }
 
 }  // namespace

@@ -305,6 +305,14 @@ TEST(CircularGaugeHands, ShadowFirstThenEachHandThenEndPointAndCentre)
     f.Gauge->Hands()->AddHand(0)->Format()->SetVisible(false);
     f.Gauge->GetAxis()->Ticks()->SetVisible(false);
     f.Gauge->GetAxis()->Labels().SetVisible(false);
+    // The centre's gradient turns with the value on the canvas; the saved one keeps its angle.
+    struct TDrawnAngle {
+        TCanvas3D* Canvas;
+        int Angle = -1;
+        void Read(TObject*) { Angle = Canvas->GetBrushGradient()->Angle(); }
+    } drawn{&f.Chart.Canvas()};
+    f.Gauge->AfterDrawValues = TNotifyEvent(&drawn, &TDrawnAngle::Read);
+    const int savedAngle = f.Gauge->Center()->GetGradient()->Angle();
     // Without ticks the axis keeps its tick length 4: the scale's inner radius is 96. Hand 0
     // follows the value: up, tip at 80 % (77), tail 30 % (29) below the centre, 5 either side.
     const std::vector<std::string> calls = f.Draw({"Polygon", "Ellipse"});
@@ -315,10 +323,11 @@ TEST(CircularGaugeHands, ShadowFirstThenEachHandThenEndPointAndCentre)
     EXPECT_EQ(calls[2], "Ellipse(96,5,104,13)");
     EXPECT_EQ(calls[3], "Ellipse(51,175,59,183)");
     EXPECT_EQ(calls.back(), "Ellipse(84,84,116,116)");
-    EXPECT_EQ(f.Gauge->Center()->GetGradient()->Angle(), 270);  // the band angle of 50 (180), plus 90
+    EXPECT_EQ(drawn.Angle, 270);  // the band angle of 50 (180), plus 90
     f.Gauge->SetValue(0);
     f.Draw({});
-    EXPECT_EQ(f.Gauge->Center()->GetGradient()->Angle(), 120);
+    EXPECT_EQ(drawn.Angle, 120);
+    EXPECT_EQ(f.Gauge->Center()->GetGradient()->Angle(), savedAngle);
 }
 
 TEST(CircularGaugeMarks, TheValueMarkSitsUnderTheCentre)

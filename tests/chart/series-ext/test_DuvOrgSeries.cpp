@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziSelect.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/series-ext/DuvOrgSeries.h"
@@ -484,6 +485,41 @@ TEST_F(TOrgTest, AnItemsCursorIsTakenOverTheChartsOwn)
     EXPECT_EQ(chart.Cursor(), 0);
     EXPECT_EQ(org->GetPointScreenX(1), (b.Left + b.Right) / 2);
     EXPECT_EQ(org->GetPointScreenY(1), b.Bottom);
+}
+
+// A gallery preview fits its boxes' font to the chart for each drawing; the saved font keeps the
+// user's size, so a larger chart gets larger boxes back.
+TEST(OrgFitted, TheFittedFontBelongsToTheDrawing)
+{
+    seriesexttest::StartSeriesExtModules();
+    TChart chart;
+    auto* org = seriestest::AddSeriesTo<TOrgSeries>(chart);
+    for (const auto& [superior, text] : std::vector<std::pair<int, std::string>>{
+             {-1, "President"}, {0, "Sales Director"}, {0, "Product Manager"}, {0, "Human Relations"}, {1, "Asian Sales"}})
+        org->AddOrgItem(text, superior);
+    org->SetGalleryLook();
+    const float saved = org->Format()->Font()->GetSizeFloat();
+    const auto widest = [&] {
+        int width = 0;
+        for (int i = 0; i < org->Items()->Count(); ++i) width = std::max(width, org->Item(i)->Width());
+        return width;
+    };
+    struct TCase {
+        int Width, Height;
+    } const sizes[] = {{160, 120}, {900, 600}, {160, 120}};
+    std::vector<int> widths;
+    for (const TCase& size : sizes) {
+        chart.SetBounds(0, 0, size.Width, size.Height);
+        ASSERT_TRUE(chart.CreatePanelBitmap());
+        EXPECT_EQ(org->Format()->Font()->GetSizeFloat(), saved) << size.Width;
+        for (const TOrgStep& step : org->Layout().Steps)
+            if (step.Item >= 0) {
+                EXPECT_LE(org->Item(step.Item)->Bounds.Right, chart.ChartRect.Right) << size.Width;
+            }
+        widths.push_back(widest());
+    }
+    EXPECT_GT(widths[1], widths[0]) << "the larger chart fits a larger font";
+    EXPECT_EQ(widths[2], widths[0]) << "the same chart draws the same boxes again";
 }
 
 }  // namespace

@@ -121,8 +121,14 @@ TEST_F(BubbleCloudTest, PackingTouchesAndNeverOverlaps)
         Add(values);
         chart.Draw();
         ASSERT_EQ(series->Centres().size(), 50u);
+        // Centres, anchors and radii are kept in packing order: the values from the largest.
         const auto& c = series->Centres();
-        const auto r = [this](int i) { return static_cast<double>(series->BubbleRadius(i)); };
+        const auto& order = series->PackingOrder();
+        ASSERT_EQ(order.size(), 50u);
+        const auto r = [&](int k) { return static_cast<double>(series->BubbleRadius(order[static_cast<std::size_t>(k)])); };
+        for (int k = 1; k < 50; ++k)
+            EXPECT_GE(values[static_cast<std::size_t>(order[static_cast<std::size_t>(k - 1)])],
+                      values[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]);
         for (int i = 2; i < 50; ++i) {
             const int a = series->Anchors()[static_cast<std::size_t>(i)];
             EXPECT_NEAR(Distance(c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>(i - 1)]), r(i) + r(i - 1),
@@ -134,9 +140,8 @@ TEST_F(BubbleCloudTest, PackingTouchesAndNeverOverlaps)
             for (int j = 0; j < i; ++j)
                 EXPECT_GE(Distance(c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>(j)]), r(i) + r(j) - 2)
                     << i << "," << j;
-        // After drawing the points are in descending order and the cloud sits in
-        // the area's middle.
-        for (int i = 1; i < 50; ++i) EXPECT_GE(series->YValues()->GetValueAt(i - 1), series->YValues()->GetValueAt(i));
+        // The points keep the order they were added in; the cloud sits in the area's middle.
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(series->YValues()->GetValueAt(i), values[static_cast<std::size_t>(i)]);
         const TRect area = series->Area(), bounds = series->Bounds();
         const TPoint offset = series->Offset();
         EXPECT_LE(std::abs((bounds.Left + bounds.Right) / 2 + offset.X - (area.Left + area.Right) / 2), 1);
@@ -144,16 +149,38 @@ TEST_F(BubbleCloudTest, PackingTouchesAndNeverOverlaps)
     }
 }
 
-TEST_F(BubbleCloudTest, DrawingSortsOnceAndKeepsTheXValues)
+// The points are the user's data: drawing packs them through an order of its own, and editing,
+// deleting and saving after a drawing find them where the user put them.
+TEST_F(BubbleCloudTest, DrawingKeepsThePointsInTheUsersOrder)
 {
     for (const double v : {1.0, 10.0, 5.0, 10.0}) series->AddPointXYZ(v * 100, v, 0, {}, clDefault);
     chart.Draw();
-    EXPECT_EQ(seriestest::Describe(*series), "1000:10 1000:10 500:5 100:1");
-    // An equal pair told apart by colour keeps its order over further drawings.
-    series->SetPointColor(0, 0x0000FF);
-    const std::string drawn = seriestest::Describe(*series);
+    EXPECT_EQ(seriestest::Describe(*series), "100:1 1000:10 500:5 1000:10");
+    EXPECT_EQ(series->PackingOrder(), (std::vector<int>{1, 3, 2, 0})) << "equal values in the points' order";
+    const TPoint largest{series->GetPointScreenX(1), series->GetPointScreenY(1)};
+    EXPECT_EQ(largest, (TPoint{series->Centres()[0].X + series->Offset().X, series->Centres()[0].Y + series->Offset().Y}))
+        << "the first point packed is the first centre";
     for (int i = 0; i < 3; ++i) chart.Draw();
-    EXPECT_EQ(seriestest::Describe(*series), drawn);
+    EXPECT_EQ(series->PackingOrder(), (std::vector<int>{1, 3, 2, 0}));
+
+    series->SetYValue(0, 20);
+    chart.Draw();
+    series->DeletePoint(2);
+    chart.Draw();
+    EXPECT_EQ(seriestest::Describe(*series), "100:20 1000:10 1000:10");
+    EXPECT_EQ(series->PackingOrder(), (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(series->PointAtScreen(series->GetPointScreenX(i), series->GetPointScreenY(i)), i);
+
+    series->ForceSaveData = true;
+    seriestest::TTestChart copy, binary;
+    seriesexttest::ExpectWrittenAgainAlike(chart, copy, binary);
+    for (TComponent* loaded : {static_cast<TComponent*>(&copy), static_cast<TComponent*>(&binary)}) {
+        auto* cloud = dynamic_cast<TBubbleCloudSeries*>(static_cast<seriestest::TTestChart*>(loaded)->GetSeries(0));
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_EQ(seriestest::Describe(*cloud), "100:20 1000:10 1000:10");
+        EXPECT_EQ(cloud->YValues()->Order(), loNone) << "nothing sorts points added later";
+    }
 }
 
 TEST_F(BubbleCloudTest, HitTestFromTheLastBubble)
@@ -180,14 +207,17 @@ TEST_F(BubbleCloudTest, MarksSizeToTheBubbleAndTurnBlackOnTheirOwnColour)
         TColor Colour;
     } const cases[] = {{0, static_cast<int>(series->BubbleSize(0) / 2), clBlack},
                        {1, static_cast<int>(series->BubbleSize(1) / 4), clWhite}};
-    const auto texts = chart.Recording().Calls;
+    const int savedSize = series->Marks().Font()->Size();
     for (const TCase& c : cases) {
         TSeriesMarkPosition position;
         std::string text;
         series->GetPointLabel(c.Index, text);
         chart.Recording().Clear();
         series->DrawPointMark(c.Index, text, position);
-        EXPECT_EQ(series->Marks().Font()->Size(), std::max(c.Size, 1));
+        EXPECT_EQ(chart.Canvas().Font().Size(), std::max(c.Size, 1)) << "drawn in the bubble's size";
+        EXPECT_EQ(series->Marks().Font()->Size(), savedSize) << "the font keeps its own size";
+        const TPoint centre{series->GetPointScreenX(c.Index), series->GetPointScreenY(c.Index)};
+        EXPECT_LE(std::abs(position.LeftTop.X + position.Width / 2 - centre.X), 1) << "centred by the drawn size";
         bool found = false;
         for (const auto& call : chart.Recording().Calls)
             if (call.Name == "TextOut3D" || call.Name == "TextOut") found = true;
@@ -197,7 +227,7 @@ TEST_F(BubbleCloudTest, MarksSizeToTheBubbleAndTurnBlackOnTheirOwnColour)
     // An empty text gets the smallest font.
     TSeriesMarkPosition position;
     series->DrawPointMark(0, "", position);
-    EXPECT_EQ(series->Marks().Font()->Size(), 1);
+    EXPECT_EQ(chart.Canvas().Font().Size(), 1);
 }
 
 TEST_F(BubbleCloudTest, MarksOfBubblesWithoutASizeGetTheSmallestFont)
@@ -209,7 +239,7 @@ TEST_F(BubbleCloudTest, MarksOfBubblesWithoutASizeGetTheSmallestFont)
     for (int i = 0; i < 2; ++i) {
         TSeriesMarkPosition position;
         series->DrawPointMark(i, "ab", position);
-        EXPECT_EQ(series->Marks().Font()->Size(), 1) << i;
+        EXPECT_EQ(chart.Canvas().Font().Size(), 1) << i;
     }
 }
 

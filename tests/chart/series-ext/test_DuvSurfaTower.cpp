@@ -77,14 +77,14 @@ TEST_F(TowerTest, StackedSeriesSpanTheirShareOfTheNode)
 {
     TTowerSeries* first = Tower("T1", {{1, 2, 1}, {2, 0, 1}});
     TTowerSeries* second = Tower("T2", {{1, 3, 1}, {2, 0, 1}});
-    first->SetStacked(tsStacked);
-    EXPECT_EQ(second->Stacked(), tsStacked) << "the setting reaches every tower series";
+    first->SetStacked(TTowerStacked::tsStacked);
+    EXPECT_EQ(second->Stacked(), TTowerStacked::tsStacked) << "the setting reaches every tower series";
     chart.Draw();
     EXPECT_EQ(second->GetPointScreenY(0), second->ValueToScreenY(5));
     EXPECT_EQ(second->TowerBase(0), second->ValueToScreenY(2));
     EXPECT_EQ(second->MaxYValue(), 5);
-    second->SetStacked(tsStacked100);
-    EXPECT_EQ(first->Stacked(), tsStacked100);
+    second->SetStacked(TTowerStacked::tsStacked100);
+    EXPECT_EQ(first->Stacked(), TTowerStacked::tsStacked100);
     chart.Draw();
     EXPECT_EQ(first->MaxYValue(), 100);
     EXPECT_EQ(second->GetPointScreenY(0), second->ValueToScreenY(100));
@@ -98,7 +98,7 @@ TEST_F(TowerTest, StacksAddTheValuesOfTheSameNodeWhateverThePointOrder)
 {
     TTowerSeries* first = Tower("T1", {{1, 2, 1}, {2, 10, 1}});
     TTowerSeries* second = Tower("T2", {{2, 20, 1}, {1, 3, 1}});
-    first->SetStacked(tsStacked);
+    first->SetStacked(TTowerStacked::tsStacked);
     chart.Draw();
     EXPECT_EQ(second->StackedSum(1, false), 2);
     EXPECT_EQ(second->StackedSum(0, false), 10);
@@ -106,7 +106,7 @@ TEST_F(TowerTest, StacksAddTheValuesOfTheSameNodeWhateverThePointOrder)
     EXPECT_EQ(second->GetPointScreenY(0), second->ValueToScreenY(30));
     // A series without a node at a cell takes no place in its stack.
     TTowerSeries* third = Tower("T3", {{2, 1, 1}});
-    third->SetStacked(tsStacked);
+    third->SetStacked(TTowerStacked::tsStacked);
     EXPECT_EQ(third->StackedSum(0, false), 30);
     EXPECT_EQ(third->StackedSum(0, true), 31);
 }
@@ -117,13 +117,13 @@ TEST_F(TowerTest, OnlyTheFirstOfAStackDrawsTheWholeStack)
     line->AddPointXY(1, 1);
     TTowerSeries* first = Tower("T1", {{1, 2, 1}});
     TTowerSeries* second = Tower("T2", {{1, 3, 1}});
-    first->SetStacked(tsStacked);
+    first->SetStacked(TTowerStacked::tsStacked);
     EXPECT_TRUE(first->FirstInStack()) << "a series of another kind before it does not count";
     EXPECT_FALSE(second->FirstInStack());
     chart.Draw();
     EXPECT_EQ(roundtest::Texts(roundtest::SeriesCalls(chart, "T1"), "Cube").size(), 2u);
     EXPECT_TRUE(roundtest::Texts(roundtest::SeriesCalls(chart, "T2"), "Cube").empty());
-    first->SetStacked(tsNone);
+    first->SetStacked(TTowerStacked::tsNone);
     chart.Draw();
     EXPECT_EQ(roundtest::Texts(roundtest::SeriesCalls(chart, "T2"), "Cube").size(), 1u);
 }
@@ -250,8 +250,8 @@ TEST_F(TowerTest, SubGalleryStyles)
     auto* second = dynamic_cast<TTowerSeries*>(owned.get());
     ASSERT_NE(second, nullptr);
     EXPECT_GT(second->PointCount(), 0);
-    EXPECT_EQ(tower->Stacked(), tsStacked);
-    EXPECT_EQ(second->Stacked(), tsStacked);
+    EXPECT_EQ(tower->Stacked(), TTowerStacked::tsStacked);
+    EXPECT_EQ(second->Stacked(), TTowerStacked::tsStacked);
 }
 
 TEST_F(TowerTest, RegisteredInTheGallery)
@@ -268,7 +268,7 @@ TEST_F(TowerTest, ChartFilesKeepStyleAndStacking)
     chart.SetView3D(false);
     TTowerSeries* first = Tower("T1", {{1, 2, 1}, {2, 5, 1}});
     TTowerSeries* second = Tower("T2", {{1, 3, 1}});
-    first->SetStacked(tsStacked100);
+    first->SetStacked(TTowerStacked::tsStacked100);
     first->SetTowerStyle(tsPyramid);
     first->SetPercentWidth(60);
     second->SetDark3D(false);
@@ -280,7 +280,7 @@ TEST_F(TowerTest, ChartFilesKeepStyleAndStacking)
     EXPECT_NE(text.find("TowerStyle = tsPyramid"), std::string::npos) << text;
     auto* read = dynamic_cast<TTowerSeries*>(binary.GetSeries(1));
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->Stacked(), tsStacked100);
+    EXPECT_EQ(read->Stacked(), TTowerStacked::tsStacked100);
     EXPECT_EQ(read->Origin(), 1.5);
 }
 
@@ -320,7 +320,7 @@ TEST(TowerPictures, EveryStyleAndAStackedPair)
         a->AddPointXYZ(x, x, 1, {}, 0x3366CC);
         b->AddPointXYZ(x, 5 - x, 1, {}, 0x33CC66);
     }
-    a->SetStacked(tsStacked);
+    a->SetStacked(TTowerStacked::tsStacked);
     const std::unique_ptr<QImage> pair = stacked.CreatePanelBitmap();
     ASSERT_TRUE(pair);
     EXPECT_TRUE(qbtest::LooksLikePicture(*pair, "chart/series-ext/towers_stacked_pair.png", 100));

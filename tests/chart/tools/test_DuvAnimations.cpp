@@ -16,6 +16,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/Series.h"
+#include "chart/series-ext/DuvSurfaTower.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/support_AnimateTest.h"
@@ -750,6 +751,26 @@ TEST(AnimationTools, RegisteredInOrderAndRemovedAtShutdown)
     DuvAnimationsFinalization();
     EXPECT_EQ(list.IndexOf(&TExpandAnimation::StaticClass()), -1);
     DuvAnimationsInitialization();
+}
+
+// The animation's scale and the tower's stacking both name a "tsNone" in chart files; one unit
+// sees both, and each keeps the names its files hold.
+TEST(AnimationFiles, ScaleAndTowerStackingKeepTheirStoredNames)
+{
+    struct TCase {
+        const TEnumInfo& Info;
+        std::vector<std::string> Names;
+    } const cases[] = {
+        {EnumTypeInfo(TTransformScale{}), {"tsNone", "tsHorizontal", "tsVertical", "tsBoth"}},
+        {EnumTypeInfo(TTowerStacked{}), {"tsNone", "tsStacked", "tsStacked100"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Info.TypeName());
+        ASSERT_EQ(c.Info.Count(), static_cast<int>(c.Names.size()));
+        for (int i = 0; i < c.Info.Count(); ++i) EXPECT_EQ(c.Info.Name(i), c.Names[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(tsNone, TTransformScale{});
+    EXPECT_EQ(static_cast<int>(TTowerStacked::tsStacked100), 2);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(GridAndBarEditors, TowerEditorShowsAndWritesEachControl)
     series->SetOrigin(2.5);
     series->SetPercentDepth(60);
     series->SetPercentWidth(70);
-    series->SetStacked(tsStacked);
+    series->SetStacked(TTowerStacked::tsStacked);
     series->SetTransparency(20);
     Open(series);
     auto& editor = Editor<TTowerSeriesEditor>();
