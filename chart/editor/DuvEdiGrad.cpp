@@ -253,7 +253,7 @@ const TControlTable& GradientEditorTable()
             {.Kind = K::Label, .Name = "LBalance", .Caption = "50 %", .Accessible = "Balance value", .Place = {302, 12, 60, 16},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LAngle", .Caption = "&Angle:", .Place = {8, 46, 64, 16}, .Parent = "TabOptions",
-             .Buddy = "EAngle"},
+             .Buddy = "TBAngle"},
             {.Kind = K::SpinEdit, .Name = "EAngle", .Caption = "&Angle:", .Place = {76, 42, 64, 22}, .Parent = "TabOptions",
              .Min = 0, .Max = 360, .Unbound = kMarksForCancel},
             {.Kind = K::TrackBar, .Name = "TBAngle", .Accessible = "Angle track", .Place = {146, 38, 216, 28},

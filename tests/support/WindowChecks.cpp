@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -24,6 +25,7 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/ui/WindowFit.h"
 
@@ -193,6 +195,30 @@ int CaptionNeeds(const QString& caption)
 void AppendAccessibilityFaults(QWidget* window, std::vector<std::string>& faults, int& controls)
 {
     CollectFaults(window, faults, controls);
+    for (std::string& fault : UncaptionedSliders(window)) faults.push_back(std::move(fault));
+}
+
+std::vector<std::string> UncaptionedSliders(QWidget* window, QWidget* part)
+{
+    if (!part) part = window;
+    const auto bars = [](const QWidget* in) {
+        QList<QAbstractSlider*> found = in->findChildren<QAbstractSlider*>();
+        found.removeIf([](const QAbstractSlider* bar) { return qobject_cast<const QScrollBar*>(bar) != nullptr; });
+        return found;
+    };
+    std::vector<std::string> faults;
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    for (QAbstractSlider* bar : bars(part)) {
+        if (bar->window() != window->window()) continue;
+        const bool named = std::any_of(labels.begin(), labels.end(), [bar](const QLabel* label) {
+            return label->buddy() == bar && !Shown(label->text()).trimmed().isEmpty();
+        });
+        const auto* group = qobject_cast<const QGroupBox*>(bar->parentWidget());
+        const bool titled = group && !Shown(group->title()).trimmed().isEmpty() &&
+                            bars(group).size() == 1;
+        if (!named && !titled) faults.push_back("no caption names " + ControlPath(bar));
+    }
+    return faults;
 }
 
 std::vector<std::string> LayoutFaults(QWidget* window)

@@ -12,8 +12,12 @@ namespace qbtest {
 std::string Describe(const QWidget* widget);
 // Every control of the window (not of other windows) without an object name or without an
 // accessible name (its caption, or its hint where it shows only a picture), appended to faults;
-// controls counts the controls walked.
+// controls counts the controls walked. Sliders without a caption (see UncaptionedSliders) count too.
 void AppendAccessibilityFaults(QWidget* window, std::vector<std::string>& faults, int& controls);
+// Every slider of the window (with part, of part, shown or not) that no caption names: a bar
+// shows no text of its own, so it needs a label with it as buddy, or a titled group box that
+// holds no other slider.
+std::vector<std::string> UncaptionedSliders(QWidget* window, QWidget* part = nullptr);
 // Every label, button, check box and group caption that does not fit, a caption wider than the
 // window, and a frame outside the screen's available area; empty when all is well.
 std::vector<std::string> LayoutFaults(QWidget* window);

@@ -72,6 +72,8 @@ const TControlTable& AnimationsTable()
              .Picture = QStyle::SP_MediaStop},
             {.Kind = K::ToolButton, .Name = "SBFrame", .Caption = ">>", .Hint = "Next Frame", .Accessible = "Next Frame",
              .Parent = "LayoutPlayer"},
+            {.Kind = K::Label, .Name = "LSpeed", .Caption = "&Speed:", .Parent = "LayoutPlayer",
+             .Buddy = "TBFramesPerSecond"},
             {.Kind = K::TrackBar, .Name = "TBFramesPerSecond", .Hint = "Speed", .Parent = "LayoutPlayer", .Stretch = 1,
              .Min = 1, .Max = kDesignedMaximum, .Frequency = kDesignedFrequency, .Unbound = kGroupPlayer},
             {.Kind = K::Label, .Name = "LFramesPerSecond", .Caption = "60", .Accessible = "Frames per second",

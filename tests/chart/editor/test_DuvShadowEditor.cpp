@@ -14,6 +14,7 @@
 #include "chart/editor/support_EditorTest.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvShadow.h"
+#include "support/WindowChecks.h"
 
 namespace {
 
@@ -174,14 +175,6 @@ TEST_F(ShadowEditor, EveryBarHasACaption)
 {
     TDuvShadow shadow;
     EmbeddedEditor embedded(shadow);
-    const QList<QSlider*> bars = embedded.editor->findChildren<QSlider*>();
-    ASSERT_GE(bars.size(), 4);
-    const QList<QLabel*> labels = embedded.editor->findChildren<QLabel*>();
-    for (const QSlider* bar : bars) {
-        const bool named = std::any_of(labels.begin(), labels.end(), [bar](const QLabel* label) {
-            return label->buddy() == bar && !label->text().isEmpty();
-        });
-        const auto* group = qobject_cast<const QGroupBox*>(bar->parentWidget());
-        EXPECT_TRUE(named || (group && !group->title().isEmpty())) << bar->objectName().toStdString();
-    }
+    ASSERT_GE(embedded.editor->findChildren<QSlider*>().size(), 4);
+    EXPECT_EQ(qbtest::UncaptionedSliders(embedded.editor), std::vector<std::string>{});
 }

@@ -102,6 +102,7 @@ void EditorWalkFixture::WalkTabs(TChartEditForm& form, QTabWidget* pages, const 
         const std::string here = where + " / " + pages->tabText(i).toStdString();
         KeepSize(form, here, faults);
         for (const std::string& fault : qbtest::CutControls(&form, pages->widget(i))) faults.insert(here + ": " + fault);
+        for (const std::string& fault : qbtest::UncaptionedSliders(&form, pages->widget(i))) faults.insert(here + ": " + fault);
         for (QTabWidget* inner : OuterPages(pages->widget(i))) WalkTabs(form, inner, here, faults);
     }
 }
@@ -111,6 +112,7 @@ void EditorWalkFixture::WalkShown(TChartEditForm& form, const std::string& where
     QApplication::processEvents();
     KeepSize(form, where, faults);
     for (const std::string& fault : qbtest::CutControls(&form)) faults.insert(where + ": " + fault);
+    for (const std::string& fault : qbtest::UncaptionedSliders(&form, form.TreeClient())) faults.insert(where + ": " + fault);
     for (QTabWidget* pages : OuterPages(form.TreeClient())) WalkTabs(form, pages, where, faults);
 }
 
@@ -136,7 +138,7 @@ void EditorWalkFixture::Report(const std::set<std::string>& faults, const std::v
         ++count;
         if (++shown <= 60) ADD_FAILURE() << fault;
     }
-    EXPECT_EQ(count, 0) << " cut controls";
+    EXPECT_EQ(count, 0) << " faults";
 }
 
 }  // namespace seriesexteditortest

@@ -1,7 +1,7 @@
 #pragma once
 // The chart editor at the size it opens with, walked part by part: each shown page and every tab
 // of its page controls, depth first, collecting the controls that are cut with no scroll bar to
-// reach them and any change of the editor's size.
+// reach them, the sliders no caption names and any change of the editor's size.
 #include <QSize>
 #include <memory>
 #include <set>
