@@ -301,7 +301,10 @@ void TOrgSeriesEditor::RebuildTree(int item)
     }
     const bool points = series->PointCount() > 0;
     TreeNodes->setEnabled(TreeNodes->topLevelItemCount() > 0);
+    const bool itemPagesShown = points && PageItem->isHidden();
     PageItem->setVisible(points);
+    // The item pages were hidden when the scroll area around this page measured its room.
+    if (itemPagesShown) KeepRoomAnew(this);
     CBDefault->setVisible(points);
     SBDelete->setEnabled(points);
     LoadItem();

@@ -21,6 +21,9 @@
 #include "chart/series-ext/widgets/support_EditorWalk.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
+#include "chart/series-ext/DuvOrgSeries.h"
+#include "chart/series-ext/DuvTreeMapSeries.h"
+#include "chart/series-ext/widgets/DuvOrgSeriesEditor.h"
 #include "support/WindowChecks.h"
 
 namespace {
@@ -74,6 +77,37 @@ TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
         WalkShown(*form, name, faults);
     }
     EXPECT_GT(kinds.size(), 20u);
+    Report(faults, {});
+}
+
+// An organisation or tree map series without nodes hides its item pages; the first node added
+// through "+" shows them, and they show whole or scroll like the rest of the page.
+TEST_F(SeriesPagesRoom, ItemPagesShownByTheFirstNodeShowWholeOrScroll)
+{
+    for (const TClassInfo* type : {&TTreeMapSeries::StaticClass(), &TOrgSeries::StaticClass()})
+        seriesexttest::ShowGalleryType(*chart, *GetGalleryTypeList().FindSeriesType(type, 0));
+    for (int i = 0; i < chart->CountSeries(); ++i) dynamic_cast<TChartSeries*>(chart->GetSeries(i))->ClearPoints();
+    auto form = Open();
+    std::set<std::string> faults;
+    for (QTreeWidgetItem* node : Nodes(*form, TChartEditForm::TTreeNodeKind::Series)) {
+        form->Tree->setCurrentItem(node);
+        QApplication::processEvents();
+        auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+        ASSERT_NE(page, nullptr);
+        page->PageSeries->setCurrentWidget(page->TheTabSheet);
+        QApplication::processEvents();
+        TOrgSeriesEditor* editor = nullptr;
+        for (QWidget* w : form->TreeClient()->findChildren<QWidget*>())
+            if (auto* shown = dynamic_cast<TOrgSeriesEditor*>(w); shown && shown->isVisible()) editor = shown;
+        ASSERT_NE(editor, nullptr) << node->text(0).toStdString();
+        editor->PageControl1->setCurrentWidget(editor->TabNodes);
+        QApplication::processEvents();
+        ASSERT_FALSE(editor->PageItem->isVisible());
+        editor->SBAdd->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(editor->PageItem->isVisible());
+        WalkShown(*form, node->text(0).toStdString() + " after its first node", faults);
+    }
     Report(faults, {});
 }
 
