@@ -165,12 +165,14 @@ QSize Overflow(QWidget* page)
 namespace {
 
 // Where a control designed at design in a parent designed at designSize goes in a parent of size:
-// both edges anchored stretch it, one keeps its distance, none keeps its centre's share.
+// both edges anchored stretch it, one keeps its distance, none keeps its centre's share. One
+// stretched but designed past the parent's edge ends at that edge: it was meant to reach it, and
+// past it it is cut, and a host growing to show it only moves the edge it runs past.
 QRect FollowRect(const QRect& design, const QSize& designSize, const QSize& size, unsigned anchors)
 {
     const auto axis = [](int start, int length, int designed, int now, bool near, bool far) {
         const int grow = now - designed;
-        if (near && far) return std::pair{start, std::max(0, length + grow)};
+        if (near && far) return std::pair{start, std::max(0, std::min(length, designed - start) + grow)};
         if (far) return std::pair{start + grow, length};
         if (near) return std::pair{start, length};
         const int centre = designed > 0 ? (start + length / 2) * now / designed : start + length / 2;
@@ -253,10 +255,12 @@ void FollowAnchors(TDuvEditorForm* page)
             continue;
         follower(parentRow)->Items.push_back({built.Control(row.Name), row.Place, row.Anchors});
     }
-    // The page's own controls.
+    // The page's own controls; a grid places its own, and those anchored at the left and top
+    // stay where the form put them.
+    if (table.Layout == TFormLayout::Grid) return;
     auto* own = new TAnchorFollower(page, [design = table.DesignClient] { return design; });
     for (const TControlRow& row : table.Rows)
-        if (!*row.Parent && !row.Place.isEmpty() && row.Kind != TControlKind::TabSheet)
+        if (!*row.Parent && !row.Place.isEmpty() && row.Kind != TControlKind::TabSheet && row.Anchors != (faLeft | faTop))
             own->Items.push_back({built.Control(row.Name), row.Place, row.Anchors});
 }
 

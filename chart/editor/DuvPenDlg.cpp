@@ -1,5 +1,6 @@
 #include "chart/editor/DuvPenDlg.h"
 
+#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvGalleryPanel.h"
 
 #include <QAbstractScrollArea>
@@ -73,6 +74,9 @@ void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag)
     const bool parentVisible = !parent->isHidden();
     parent->setVisible(true);
     const TScopeGuard restore([&] { parent->setVisible(parentVisible); });
+    // The host rarely gives the designed client: the anchored pages and panels take the room
+    // given, else they stay at their designed size and are cut or leave the room unused.
+    FollowAnchors(form);
     if (form->Align() == alNone)
         form->move(4, std::min(4, std::abs(parent->height() - form->height()) / 2));
     else
@@ -181,6 +185,19 @@ void CutAtEdge(const QWidget* parent, QPoint origin, QPoint edge, const QSize& h
     }
 }
 
+// A shown control under parent runs past the right edge of the widget it lies on (scroll areas'
+// contents and hidden widgets not entered).
+bool CutAcross(const QWidget* parent)
+{
+    for (const QObject* object : parent->children()) {
+        const auto* child = qobject_cast<const QWidget*>(object);
+        if (!child || child->isWindow() || child->isHidden() || child->objectName().startsWith("qt_scrollarea_")) continue;
+        if (child->geometry().right() > parent->rect().right()) return true;
+        if (!qobject_cast<const QAbstractScrollArea*>(child) && CutAcross(child)) return true;
+    }
+    return false;
+}
+
 // A host at the viewport's width keeps the room that shows what its edge cuts.
 void KeepEdgeRoom(QWidget* host)
 {
@@ -232,6 +249,7 @@ void KeepScrolledRoom(QWidget* host, QSize room)
 void KeepRoom(QWidget* host, TDuvEditorForm* editor)
 {
     QSize room = PlacedRoom(editor);
+    int lackedWidth = 0;
     for (QWidget* child : editor->findChildren<QWidget*>()) {
         auto* inner = dynamic_cast<TDuvEditorForm*>(child);
         if (!inner || !inner->isVisibleTo(editor) || ScrollsInside(inner, editor)) continue;
@@ -241,10 +259,14 @@ void KeepRoom(QWidget* host, TDuvEditorForm* editor)
         // An inner form short of its room grows with the editor, inside the frames below and
         // beside it: the editor grows by what it lacks.
         const QSize lacks = need - inner->size();
-        if (lacks.width() > 0) room.setWidth(std::max(room.width(), editor->width() + lacks.width()));
+        if (lacks.width() > 0 && CutAcross(inner)) lackedWidth = std::max(lackedWidth, editor->width() + lacks.width());
         if (lacks.height() > 0) room.setHeight(std::max(room.height(), editor->height() + lacks.height()));
     }
+    room.setWidth(std::max(room.width(), lackedWidth));
     KeepScrolledRoom(host, room);
+    // Even a host at the viewport's width: the pages of an inner form follow its width, so what
+    // it lacks is cut inside it, where the host's edge does not show it.
+    if (lackedWidth > host->minimumWidth()) host->setMinimumWidth(lackedWidth);
     KeepEdgeRoom(host);
     for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
         if (pages->property("roomKept").toBool()) continue;

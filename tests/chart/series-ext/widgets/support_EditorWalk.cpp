@@ -43,21 +43,6 @@ std::string FormsIn(QWidget* tab)
     return forms;
 }
 
-// Group boxes, framed panels and page controls cut where the controls in them show whole, left
-// open in every walk (10 when the walks began to count them).
-const std::vector<EditorWalkFixture::TOpen>& ContainersLeftOpen()
-{
-    static const std::vector<EditorWalkFixture::TOpen> open = {
-        {"TCandleSeries 0 / Format / ", "QDialog(CandleEditor) > QDialog(PenDialog) > QTabWidget(PageControl1) "},
-        {"TAxisScrollBarTool", "QDialog(AxisScrollBarEditor) > QTabWidget(PageControl1) "},
-        {"TAxisScrollBarTool / Format", "QDialog(ScrollbarEditor) > QTabWidget("},
-        {"TColorBandTool / Start / Annotation", "QDialog(AnnotationToolEdit) > QTabWidget(PageControl1) "},
-        {"TCursorTool / Annotation", "QDialog(AnnotationToolEdit) > QTabWidget(PageControl"},
-        {"TScrollPagerTool / Color Band", "QDialog(ColorBandToolEditor) > QTabWidget(PageControl1) "},
-    };
-    return open;
-}
-
 }  // namespace
 
 std::unique_ptr<TChartEditForm> EditorWalkFixture::Open()
@@ -127,9 +112,8 @@ std::vector<QTreeWidgetItem*> EditorWalkFixture::Nodes(TChartEditForm& form, TCh
 void EditorWalkFixture::Report(const std::set<std::string>& faults, const std::vector<TOpen>& open)
 {
     const auto leftOpen = [&](const std::string& fault) {
-        for (const auto* list : {&open, &ContainersLeftOpen()})
-            for (const TOpen& entry : *list)
-                if (fault.starts_with(entry.Page) && fault.find(entry.Fault) != std::string::npos) return true;
+        for (const TOpen& entry : open)
+            if (fault.starts_with(entry.Page) && fault.find(entry.Fault) != std::string::npos) return true;
         return false;
     };
     int shown = 0, count = 0;
