@@ -79,6 +79,54 @@ TEST_F(FormServices, EmbeddingPlacesTheFormByTheClientHeights)
     }
 }
 
+// A table form designed at 200 x 140: pages filling it, a panel on the first page stretched
+// across it but designed 20 pixels past the page's edge, and a button kept at the bottom right.
+const TControlTable kAnchoredTable{
+    .Name = "AnchoredTestForm",
+    .Caption = "Anchored",
+    .DesignClient = {200, 140},
+    .Rows = {
+        {.Kind = TControlKind::PageControl, .Name = "Pages", .Accessible = "Pages", .Place = {0, 0, 200, 110},
+         .Anchors = faAll},
+        {.Kind = TControlKind::TabSheet, .Name = "TabFirst", .Caption = "First", .Parent = "Pages"},
+        {.Kind = TControlKind::Panel, .Name = "Strip", .Accessible = "Strip", .Place = {10, 10, 200, 40},
+         .Anchors = faLeft | faTop | faRight, .Parent = "TabFirst"},
+        {.Kind = TControlKind::Button, .Name = "BApply", .Caption = "Apply", .Place = {120, 114, 76, 24},
+         .Anchors = faRight | faBottom},
+    },
+};
+
+class TAnchoredForm : public TDuvEditorForm {
+public:
+    explicit TAnchoredForm(QWidget* owner = nullptr) : TDuvEditorForm(owner) { BuildControls(kAnchoredTable); }
+};
+
+// An embedded form rarely gets its designed client: its pages take the room the host gives (they
+// were cut at their designed size in a smaller host), and what is stretched across a page ends
+// at the page's edge.
+TEST_F(FormServices, AnEmbeddedFormsAnchoredControlsFollowTheRoomGiven)
+{
+    const QSize sizes[] = {{160, 100}, {200, 140}, {320, 220}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QWidget sheet;
+        sheet.resize(size);
+        sheet.show();
+        auto* form = new TAnchoredForm;
+        form->SetAlign(alClient);
+        EmbedForm(form, &sheet);
+        QApplication::processEvents();
+        auto* pages = form->Built().Get<QTabWidget>("Pages");
+        QWidget* first = form->Built().Control("TabFirst");
+        QWidget* strip = form->Built().Control("Strip");
+        EXPECT_EQ(pages->geometry(), QRect(0, 0, size.width(), size.height() - 30));
+        EXPECT_EQ(form->Built().Control("BApply")->geometry(),
+                  QRect(size.width() - 80, size.height() - 26, 76, 24));
+        EXPECT_EQ(strip->geometry().right(), first->width() - 1);
+        EXPECT_EQ(strip->x(), 10);
+    }
+}
+
 struct EmbedStepCase {
     const char* Name;
     bool SheetHidden;
