@@ -9,6 +9,7 @@
 
 #include "chart/editor/DuvEdiGene.h"
 #include "chart/editor/DuvEdiPane.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/engine/AxisPanel.h"

@@ -44,9 +44,6 @@ void KeepWindowShowing(QWidget* page);
 void FillWith(QWidget* holder, QWidget* content);
 // The form walk's sample for a page that edits a whole chart (its table's Sample).
 std::shared_ptr<TPersistent> ChartPageSample();
-// The anchored controls of a table-built page follow its size: those on the page itself, and
-// those inside its panels, group boxes and tab sheets as these follow in turn.
-void FollowAnchors(TDuvEditorForm* page);
 
 class TFormDuvPanel : public TDuvEditorForm {
 public:

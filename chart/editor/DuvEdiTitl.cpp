@@ -9,6 +9,7 @@
 
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdiPane.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/engine/Chart.h"

@@ -1,6 +1,5 @@
 #include "chart/editor/DuvPenDlg.h"
 
-#include "chart/editor/DuvEdiPane.h"
 #include "chart/editor/DuvGalleryPanel.h"
 
 #include <QAbstractScrollArea>
@@ -22,6 +21,8 @@
 #include <QStyledItemDelegate>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 #include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"
@@ -55,6 +56,108 @@ TDuvEditorForm* CreateEditorForm(TEditorFormCreator create, QWidget* control)
     CenterForm(form);
     form->BorderStyle = TFormBorderStyle::bsSizeable;
     return form;
+}
+
+namespace {
+
+// Where a control designed at design in a parent designed at designSize goes in a parent of size:
+// both edges anchored stretch it, one keeps its distance, none keeps its centre's share. One
+// stretched but designed past the parent's edge ends at that edge: it was meant to reach it, and
+// past it it is cut, and a host growing to show it only moves the edge it runs past.
+QRect FollowRect(const QRect& design, const QSize& designSize, const QSize& size, unsigned anchors)
+{
+    const auto axis = [](int start, int length, int designed, int now, bool near, bool far) {
+        const int grow = now - designed;
+        if (near && far) return std::pair{start, std::max(0, std::min(length, designed - start) + grow)};
+        if (far) return std::pair{start + grow, length};
+        if (near) return std::pair{start, length};
+        const int centre = designed > 0 ? (start + length / 2) * now / designed : start + length / 2;
+        return std::pair{centre - length / 2, length};
+    };
+    const auto [x, width] = axis(design.x(), design.width(), designSize.width(), size.width(), anchors & faLeft,
+                                 anchors & faRight);
+    const auto [y, height] = axis(design.y(), design.height(), designSize.height(), size.height(), anchors & faTop,
+                                  anchors & faBottom);
+    return {x, y, width, height};
+}
+
+// Moves the anchored controls of one parent when it resizes, from the parent's designed size.
+class TAnchorFollower : public QObject {
+public:
+    struct Item {
+        QWidget* Control;
+        QRect Design;
+        unsigned Anchors;
+    };
+    TAnchorFollower(QWidget* parent, std::function<QSize()> designSize)
+        : QObject(parent), parent_(parent), designSize_(std::move(designSize))
+    {
+        parent->installEventFilter(this);
+    }
+    std::vector<Item> Items;
+    void Apply() const
+    {
+        const QSize design = designSize_();
+        if (!design.isValid()) return;
+        for (const Item& item : Items)
+            item.Control->setGeometry(FollowRect(item.Design, design, parent_->size(), item.Anchors));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent_ && event->type() == QEvent::Resize) Apply();
+        return false;
+    }
+
+private:
+    QWidget* parent_;
+    std::function<QSize()> designSize_;
+};
+
+}  // namespace
+
+void FollowAnchors(TDuvEditorForm* page)
+{
+    // Once: a second set of followers would place every control twice per resize.
+    if (!page->Built().Form() || page->property("followsAnchors").toBool()) return;
+    page->setProperty("followsAnchors", true);
+    const TBuiltForm& built = page->Built();
+    const TControlTable& table = built.Table();
+    std::map<QWidget*, TAnchorFollower*> followers;
+    const auto follower = [&](const TControlRow& parentRow) -> TAnchorFollower* {
+        QWidget* parent = built.Control(parentRow.Name);
+        if (auto found = followers.find(parent); found != followers.end()) return found->second;
+        std::function<QSize()> design;
+        if (parentRow.Kind == TControlKind::TabSheet) {
+            // A sheet's designed size is its page control's, less what the tabs and frame take now.
+            const TControlRow& tabsRow = table.Row(parentRow.Parent);
+            auto* tabs = built.Get<QTabWidget>(tabsRow.Name);
+            design = [tabs, parent, size = tabsRow.Place.size()] { return size - (tabs->size() - parent->size()); };
+        } else {
+            design = [size = parentRow.Place.size()] { return size; };
+        }
+        // Without a place of its own a box lays it out, stretched as much as the form has grown.
+        const TControlRow& placed = parentRow.Kind == TControlKind::TabSheet ? table.Row(parentRow.Parent) : parentRow;
+        if (placed.Place.isEmpty())
+            design = [page, parent, client = table.DesignClient] { return parent->size() - (page->size() - client); };
+        return followers[parent] = new TAnchorFollower(parent, design);
+    };
+    for (const TControlRow& row : table.Rows) {
+        if (!*row.Parent || row.Anchors == (faLeft | faTop) || row.Place.isEmpty()) continue;
+        const TControlRow& parentRow = table.Row(row.Parent);
+        if (parentRow.Kind != TControlKind::TabSheet && parentRow.Kind != TControlKind::Panel &&
+            parentRow.Kind != TControlKind::GroupBox)
+            continue;
+        follower(parentRow)->Items.push_back({built.Control(row.Name), row.Place, row.Anchors});
+    }
+    // The page's own controls; a grid places its own, and those anchored at the left and top
+    // stay where the form put them.
+    if (table.Layout == TFormLayout::Grid) return;
+    auto* own = new TAnchorFollower(page, [design = table.DesignClient] { return design; });
+    for (const TControlRow& row : table.Rows)
+        if (!*row.Parent && !row.Place.isEmpty() && row.Kind != TControlKind::TabSheet && row.Anchors != (faLeft | faTop))
+            own->Items.push_back({built.Control(row.Name), row.Place, row.Anchors});
 }
 
 void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag)

@@ -34,6 +34,9 @@ F* CreateEditorForm(QWidget* control)
 // parent, which stays hidden); its FormShow runs while the parent is visible.
 void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag);
 void EmbedForm(TDuvEditorForm* form, QWidget* parent);
+// The anchored controls of a table-built page follow its size: those on the page itself, and
+// those inside its panels, group boxes and tab sheets as these follow in turn. Embedding does it.
+void FollowAnchors(TDuvEditorForm* page);
 // The widget an embedded editor fills inside panel, in a scroll area filling panel (made once
 // per panel): an editor keeps the places it was designed with, so in a panel smaller than those
 // it scrolls instead of being cut off. Not across: it scrolls only down and takes the panel's

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "chart/editor/DuvEdiPane.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/series/Series.h"
