@@ -253,13 +253,15 @@ TEST(RSISlidingSums, MovesThatAreNoNumberSpoilOnlyTheirWindows)
             const TIndicatorLine slid = CalcRSI(close.data(), close.data(), 3000, points, rsiClose);
             ASSERT_EQ(slid.Index.size(), std::size_t(3000 - points + 1));
             for (std::size_t k = 0; k < slid.Index.size(); ++k) {
-                const int s = slid.Index[k] - points + 1;
-                const double fresh = CalcRSI(close.data() + s, close.data() + s, points, points, rsiClose).Value[0];
-                if (std::isnan(fresh)) {
-                    ASSERT_TRUE(std::isnan(slid.Value[k])) << slid.Index[k];
+                const int e = slid.Index[k], s = e - points + 1;
+                bool spoiled = false;
+                for (int i = s + 1; i <= e; ++i) spoiled |= !std::isfinite(close[i] - close[i - 1]);
+                if (spoiled) {
+                    ASSERT_TRUE(std::isnan(slid.Value[k])) << e;
                     continue;
                 }
-                ASSERT_NEAR(slid.Value[k], fresh, 1e-12 * std::max(1.0, fresh)) << slid.Index[k];
+                const double fresh = CalcRSI(close.data() + s, close.data() + s, points, points, rsiClose).Value[0];
+                ASSERT_NEAR(slid.Value[k], fresh, 1e-12 * std::max(1.0, fresh)) << e;
             }
         }
     }
