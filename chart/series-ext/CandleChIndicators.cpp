@@ -101,77 +101,74 @@ void DirectionalMoves(const double* high, const double* low, int from, int n, do
     }
 }
 
+// Bars a step of the block passes: their scratch stays in the first-level cache.
+constexpr int kBarBlock = 512;
+
 // Results past this many bytes a line are streamed past the cache: they would not stay in it,
 // and a store that skips it need not read the line in first.
 constexpr std::size_t kStreamedBytes = std::size_t(8) << 20;
 
 #if defined(__SSE2__)
-void StorePair(double* to, __m128d v, bool streamed)
+// The vector loop of CopyPoints from j (j > 0; with the stores 16-byte aligned when streamed):
+// or-s into none where a value is no number and into against where an X breaks the order;
+// answers where it stopped.
+template <bool Streamed, TChartListOrder Order>
+int CopyPairs(double* toY, const double* fromY, double* toX, const double* fromX, int j, int n, __m128d& none,
+              __m128d& against)
 {
-    if (streamed)
-        _mm_stream_pd(to, v);
-    else
-        _mm_storeu_pd(to, v);
-}
-#endif
-
-// Copies n results into a line's storage, streamed past the cache when asked, and answers
-// whether any is no number; two at a time where there are vector registers.
-bool CopyValues(double* to, const double* from, int n, bool streamed)
-{
-    int j = 0;
-    bool none = false;
-#if defined(__SSE2__)
-    // Streamed pairs start on a 16-byte boundary.
-    for (; j < n && streamed && reinterpret_cast<std::uintptr_t>(to + j) % 16 != 0; ++j) {
-        none |= std::isnan(from[j]);
-        to[j] = from[j];
-    }
-    __m128d unordered = _mm_setzero_pd();
     for (; j + 2 <= n; j += 2) {
-        const __m128d v = _mm_loadu_pd(from + j);
-        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
-        StorePair(to + j, v, streamed);
+        const __m128d y = _mm_loadu_pd(fromY + j), x = _mm_loadu_pd(fromX + j);
+        none = _mm_or_pd(none, _mm_cmpunord_pd(y, y));
+        // now < before is before > now.
+        if constexpr (Order == loAscending) against = _mm_or_pd(against, _mm_cmpgt_pd(_mm_loadu_pd(fromX + j - 1), x));
+        if constexpr (Order == loDescending) against = _mm_or_pd(against, _mm_cmpgt_pd(x, _mm_loadu_pd(fromX + j - 1)));
+        if constexpr (Streamed) {
+            _mm_stream_pd(toY + j, y);
+            _mm_stream_pd(toX + j, x);
+        } else {
+            _mm_storeu_pd(toY + j, y);
+            _mm_storeu_pd(toX + j, x);
+        }
     }
-    none |= _mm_movemask_pd(unordered) != 0;
-#endif
-    for (; j < n; ++j) {
-        none |= std::isnan(from[j]);
-        to[j] = from[j];
-    }
-    return none;
+    return j;
 }
+#endif
 
-// Copies n X values into a line's storage as CopyValues does, and answers whether they keep
-// the order the line asks for, as adding them one at a time compares each with the one before.
-bool CopyPositions(double* to, const double* from, int n, bool streamed, TChartListOrder order)
+struct TCopied {
+    bool NoNumber = false, Unordered = false;
+};
+
+// Copies n results and their X into a line's storage in one loop, streamed past the cache when
+// asked, and tells whether a result is no number and whether an X breaks the order the line asks
+// for, as adding them one at a time compares each X with the one before; two at a time where there
+// are vector registers. Both lists have room at the same place, so their stores align alike.
+TCopied CopyPoints(double* toY, const double* fromY, double* toX, const double* fromX, int n, bool streamed,
+                   TChartListOrder order)
 {
-    const bool ascending = order == loAscending, descending = order == loDescending;
-    const auto against = [ascending, descending](double now, double before) {
-        return ascending ? now < before : descending && now > before;
-    };
+    TCopied copied;
     int j = 0;
-    bool unordered = false;
     const auto one = [&] {
-        unordered |= j > 0 && against(from[j], from[j - 1]);
-        to[j] = from[j];
+        copied.NoNumber |= std::isnan(fromY[j]);
+        if (j > 0)
+            copied.Unordered |= order == loAscending ? fromX[j] < fromX[j - 1] : order == loDescending && fromX[j] > fromX[j - 1];
+        toY[j] = fromY[j];
+        toX[j] = fromX[j];
         ++j;
     };
     if (n > 0) one();
 #if defined(__SSE2__)
-    while (j < n && streamed && reinterpret_cast<std::uintptr_t>(to + j) % 16 != 0) one();
-    // now < before is before > now.
-    __m128d flags = _mm_setzero_pd();
-    for (; j + 2 <= n; j += 2) {
-        const __m128d now = _mm_loadu_pd(from + j), before = _mm_loadu_pd(from + j - 1);
-        const __m128d flag = ascending ? _mm_cmpgt_pd(before, now) : _mm_cmpgt_pd(now, before);
-        if (ascending || descending) flags = _mm_or_pd(flags, flag);
-        StorePair(to + j, now, streamed);
-    }
-    unordered |= _mm_movemask_pd(flags) != 0;
+    while (j < n && streamed && reinterpret_cast<std::uintptr_t>(toY + j) % 16 != 0) one();
+    __m128d none = _mm_setzero_pd(), against = _mm_setzero_pd();
+    using TLoop = int (*)(double*, const double*, double*, const double*, int, int, __m128d&, __m128d&);
+    static constexpr TLoop kLoops[2][3] = {
+        {CopyPairs<false, loNone>, CopyPairs<false, loAscending>, CopyPairs<false, loDescending>},
+        {CopyPairs<true, loNone>, CopyPairs<true, loAscending>, CopyPairs<true, loDescending>}};
+    j = kLoops[streamed][order](toY, fromY, toX, fromX, j, n, none, against);
+    copied.NoNumber |= _mm_movemask_pd(none) != 0;
+    copied.Unordered |= _mm_movemask_pd(against) != 0;
 #endif
     while (j < n) one();
-    return !unordered;
+    return copied;
 }
 
 // Results kept as arrays, for callers without a series.
@@ -229,19 +226,27 @@ private:
     std::size_t used_ = 0;
 };
 
+// Where a line's results sit on X: result k at the X of bar k - Lag, or halfway between that and
+// the X of bar k (a window's first and last bar).
+struct TResultX {
+    const double* X;
+    int Lag = 0;
+    bool Halfway = false;
+};
+
 // A refill's results written straight into an empty output's lists (its updates held): Reserve
-// gives every list its room before any list takes it, Add writes Y in place, Finish writes X from
-// the bars and cuts the rest. Results that are no number (null points, with their colour) and X
-// against the output's order (sorted in) need the points one at a time: Finish then empties the
-// lists again and says so. A line not finished (an exception on the way) empties them too, so no
-// list keeps entries nobody wrote.
+// gives every list its room before any list takes it, Add and AddBlock write X and Y in place in
+// the pass that computes them, Finish cuts the rest. Results that are no number (null points, with
+// their colour) and X against the output's order (sorted in) need the points one at a time: Finish
+// then empties the lists again and says so. A line not finished (an exception on the way) empties
+// them too, so no list keeps entries nobody wrote.
 class TInPlaceLine {
 public:
     static bool Possible(const TChartSeries& series)
     {
         return series.PointCount() == 0 && series.UpdatesSuspended() && !series.OnBeforeAdd && !series.OnAfterAdd;
     }
-    explicit TInPlaceLine(TChartSeries& series) : series_(series) {}
+    TInPlaceLine(TChartSeries& series, TResultX x) : series_(series), at_(x), order_(series.XValues()->Order()) {}
     ~TInPlaceLine()
     {
         if (!kept_) Empty();
@@ -274,39 +279,36 @@ public:
     {
         assert(used_ < room_);
         numbers_ &= !std::isnan(value);
-        y_[used_++] = value;
-        last_ = bar;
+        y_[used_] = value;
+        const double x = XOf(bar);
+        ordered_ &= used_ == 0 || !Against(x, lastX_);
+        x_[used_++] = lastX_ = x;
     }
     // The results of n consecutive bars from first.
     void AddBlock(int first, const double* values, int n)
     {
         assert(n >= 0 && used_ + n <= room_);
-        numbers_ &= !CopyValues(y_ + used_, values, n, streamed_);
-        used_ += n;
-        last_ = first + n - 1;
-    }
-    // xOf(bar): the X of the result of that bar.
-    template <class XOf>
-    bool Finish(XOf xOf)
-    {
-        const TChartListOrder order = series_.XValues()->Order();
-        const int first = last_ - used_ + 1;
-        bool unordered = false;
-        double previous = used_ > 0 ? xOf(first) : 0;
-        for (int k = 0; k < used_; ++k) {
-            const double x = xOf(first + k);
-            x_[k] = x;
-            unordered |= order == loAscending ? x < previous : order == loDescending && x > previous;
-            previous = x;
+        if (n == 0) return;
+        const double* x = at_.X + (first - at_.Lag);
+        double halfway[kBarBlock];
+        for (int done = 0; done < n;) {
+            int part = n - done;
+            const double* from = x + done;
+            if (at_.Halfway) {
+                part = std::min(part, kBarBlock);
+                for (int j = 0; j < part; ++j) halfway[j] = (from[j] + from[j + at_.Lag]) * 0.5;
+                from = halfway;
+            }
+            ordered_ &= used_ == 0 || !Against(from[0], lastX_);
+            const TCopied copied = CopyPoints(y_ + used_, values + done, x_ + used_, from, part, streamed_, order_);
+            numbers_ &= !copied.NoNumber;
+            ordered_ &= !copied.Unordered;
+            lastX_ = from[part - 1];
+            used_ += part;
+            done += part;
         }
-        return Keep(!unordered);
     }
-    // Each result at its bar's X.
-    bool Finish(const double* x)
-    {
-        const int first = last_ - used_ + 1;
-        return Keep(CopyPositions(x_, x + first, used_, streamed_, series_.XValues()->Order()));
-    }
+    bool Finish() { return Keep(ordered_); }
     // Cuts the lists to the results written, or empties them when the results need the points
     // one at a time.
     bool Keep(bool ordered)
@@ -328,12 +330,26 @@ public:
     }
 
 private:
+    double XOf(int bar) const
+    {
+        const double first = at_.X[bar - at_.Lag];
+        return at_.Halfway ? (first + at_.X[bar]) * 0.5 : first;
+    }
+    // As adding the points one at a time compares each X with the one before.
+    bool Against(double now, double before) const
+    {
+        return order_ == loAscending ? now < before : order_ == loDescending && now > before;
+    }
+
     TChartSeries& series_;
+    const TResultX at_;
+    const TChartListOrder order_;
     int room_ = 0;
     double* x_ = nullptr;
     double* y_ = nullptr;
-    int used_ = 0, last_ = -1;
-    bool numbers_ = true, kept_ = false, streamed_ = false;
+    int used_ = 0;
+    double lastX_ = 0;
+    bool numbers_ = true, ordered_ = true, kept_ = false, streamed_ = false;
 };
 
 // Empties a function's output unless the refill already did: clearing an empty series again
@@ -546,9 +562,6 @@ private:
     }
 };
 
-// Bars a step of the block passes: their scratch stays in the first-level cache.
-constexpr int kBarBlock = 512;
-
 // numerator x 100 / denominator, 0 where the denominator is 0; two at a time where there are
 // vector registers (the same numbers).
 void Percentages(const double* numerator, const double* denominator, double* out, int n)
@@ -749,65 +762,142 @@ void CloseRSIsOf(double* net, const double* sums, const double* rises, const dou
     }
 }
 
+// The moves of bars lo .. hi - 1 as pairs at their places from lo: the size |close - previous
+// close| (bar 0 has none: 0), then 1 for a fall and 0 for none, so that one vector addition
+// sums both. Answers whether a move is no finite number; two at a time where there are vector
+// registers.
+bool CloseMoves(const double* close, int lo, int hi, double* moves)
+{
+    int i = lo;
+    if (i == 0 && hi > 0) {
+        moves[0] = moves[1] = 0;
+        i = 1;
+    }
+    bool bad = false;
+#if defined(__SSE2__)
+    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
+    __m128d unordered = zero;
+    for (; i + 2 <= hi; i += 2) {
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(close + i), _mm_loadu_pd(close + i - 1));
+        // d - d is no number just where d is not finite.
+        const __m128d nothing = _mm_sub_pd(d, d);
+        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(nothing, nothing));
+        const __m128d size = _mm_andnot_pd(sign, d), falls = _mm_and_pd(_mm_cmplt_pd(d, zero), one);
+        double* to = moves + 2 * (i - lo);
+        _mm_storeu_pd(to, _mm_unpacklo_pd(size, falls));
+        _mm_storeu_pd(to + 2, _mm_unpackhi_pd(size, falls));
+    }
+    bad = _mm_movemask_pd(unordered) != 0;
+#endif
+    for (; i < hi; ++i) {
+        const double d = close[i] - close[i - 1];
+        bad |= !std::isfinite(d);
+        moves[2 * (i - lo)] = std::fabs(d);
+        moves[2 * (i - lo) + 1] = d < 0 ? 1 : 0;
+    }
+    return bad;
+}
+
+// Each of n move pairs summed with those before it in its block of w (blocks from place 0) and
+// with those after it; a block's first place has 0 for the second, since a window starting there
+// is that whole block, the first sum at its end.
+void BlockSums(const double* moves, int n, int w, double* prefix, double* suffix)
+{
+    for (int b = 0; b < n; b += w) {
+        const int end = std::min(b + w, n);
+        // Both chains in one loop, so that they overlap.
+#if defined(__SSE2__)
+        __m128d sum = _mm_setzero_pd(), back = _mm_setzero_pd();
+        for (int i = b, k = end - 1; i < end; ++i, --k) {
+            sum = _mm_add_pd(sum, _mm_loadu_pd(moves + 2 * i));
+            _mm_storeu_pd(prefix + 2 * i, sum);
+            back = _mm_add_pd(back, _mm_loadu_pd(moves + 2 * k));
+            _mm_storeu_pd(suffix + 2 * k, back);
+        }
+        _mm_storeu_pd(suffix + 2 * b, _mm_setzero_pd());
+#else
+        for (int lane = 0; lane < 2; ++lane) {
+            double sum = 0, back = 0;
+            for (int i = b, k = end - 1; i < end; ++i, --k) {
+                prefix[2 * i + lane] = sum += moves[2 * i + lane];
+                suffix[2 * k + lane] = back += moves[2 * k + lane];
+            }
+            suffix[2 * b + lane] = 0;
+        }
+#endif
+    }
+}
+
+// CloseRSIsOf for the n windows of w moves whose last bars are first, first + 1, ...: a window's
+// sums (of sizes and falls) are the suffix sums of its first move plus the prefix sums of its
+// last (BlockSums of the moves from bar lo). Two at a time where there are vector registers; the
+// same numbers as CloseRSIsOf.
+void ShortCloseRSIs(const double* close, int first, int n, int w, int lo, const double* prefix, const double* suffix,
+                    double* out)
+{
+    const int last0 = first - lo;
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd(), fifty = _mm_set1_pd(50), hundred = _mm_set1_pd(100);
+    for (; j + 2 <= n; j += 2) {
+        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
+        const __m128d one = _mm_add_pd(_mm_loadu_pd(suffix + s), _mm_loadu_pd(prefix + e));
+        const __m128d next = _mm_add_pd(_mm_loadu_pd(suffix + s + 2), _mm_loadu_pd(prefix + e + 2));
+        const __m128d sum = _mm_unpacklo_pd(one, next), rises = _mm_cmpeq_pd(_mm_unpackhi_pd(one, next), zero);
+        const __m128d net = _mm_sub_pd(_mm_loadu_pd(close + first + j), _mm_loadu_pd(close + first + j - w));
+        const __m128d rsi = _mm_add_pd(fifty, _mm_mul_pd(fifty, _mm_div_pd(net, sum)));
+        // max(0, x) is 0 > x ? 0 : x and min(100, x) is 100 < x ? 100 : x, no number kept.
+        const __m128d limited = _mm_min_pd(hundred, _mm_max_pd(zero, rsi));
+        _mm_storeu_pd(out + j, _mm_or_pd(_mm_and_pd(rises, hundred), _mm_andnot_pd(rises, limited)));
+    }
+#endif
+    for (; j < n; ++j) {
+        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
+        const double net = close[first + j] - close[first + j - w];
+        const double rsi = 50 + 50 * (net / (suffix[s] + prefix[e])), atLeast0 = IfAbove(0, rsi, 0, rsi);
+        out[j] = suffix[s + 1] + prefix[e + 1] == 0 ? 100 : IfAbove(atLeast0, 100, 100, atLeast0);
+    }
+}
+
 // ComputeCloseRSI for windows of w = points - 1 moves, 1 <= w <= kBarBlock, without a sum that
 // slides: the moves are cut into blocks of w from the first bar, so a window is the end of one
 // block and the start of the next (or one whole block), and its sum is the suffix of the one
 // plus the prefix of the other. Each is a sum of at most w moves, none negative, so no sum loses
-// digits to a long history, and the blocks' sums are independent of each other. Whether a window
-// falls or holds a move that is no finite number is found the same way, by or-ing flags.
+// digits to a long history, and the blocks' sums are independent of each other. One pass over
+// the bars: each block of windows reads its moves once and gives its results to the line.
 template <class Sink>
 bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line)
 {
     const int w = points - 1;
     line.Reserve(static_cast<std::size_t>(count - points + 1));
-    constexpr unsigned char kFalls = 1, kNoNumber = 2;
-    // The moves of a block of windows and of the blocks of w around them.
+    // The moves of a block of windows and of the blocks of w around them, as pairs.
     constexpr int kRoom = 4 * kBarBlock;
-    double size[kRoom], prefix[kRoom], suffix[kRoom];
-    unsigned char flag[kRoom], prefixFlag[kRoom], suffixFlag[kRoom];
-    double sums[kBarBlock], net[kBarBlock], none[kBarBlock], rises[kBarBlock];
+    double moves[2 * kRoom + 40], prefix[2 * kRoom + 72], suffix[2 * kRoom], rsi[kBarBlock];
     bool finite = true;
     for (int first = points - 1; first < count; first += kBarBlock) {
         const int m = std::min(kBarBlock, count - first);
         const int lo = (first - w + 1) / w * w, hi = std::min(count, ((first + m - 1) / w + 1) * w);
         assert(hi - lo <= kRoom && lo >= 0);
-        for (int i = std::max(lo, 1); i < hi; ++i) {
-            const double d = close[i] - close[i - 1];
-            const bool notFinite = !std::isfinite(d);
-            size[i - lo] = notFinite ? 0 : std::fabs(d);
-            flag[i - lo] = static_cast<unsigned char>((d < 0 && !notFinite ? kFalls : 0) | (notFinite ? kNoNumber : 0));
-        }
-        if (lo == 0) {
-            // Bar 0 has no move; no window holds it.
-            size[0] = 0;
-            flag[0] = 0;
-        }
-        // Prefixes and suffixes in one loop: their chains overlap.
-        for (int b = 0; b < hi - lo; b += w) {
-            const int end = std::min(b + w, hi - lo);
-            double sum = 0, back = 0;
-            unsigned char any = 0, anyBack = 0;
-            for (int i = b, k = end - 1; i < end; ++i, --k) {
-                prefix[i] = sum += size[i];
-                prefixFlag[i] = any |= flag[i];
-                suffix[k] = back += size[k];
-                suffixFlag[k] = anyBack |= flag[k];
+        // A move that is no finite number stays in the sums of the windows holding it (and of no
+        // other: a window's sums cover its own moves only); they get no number.
+        const bool bad = CloseMoves(close, lo, hi, moves);
+        BlockSums(moves, hi - lo, w, prefix, suffix);
+        ShortCloseRSIs(close, first, m, w, lo, prefix, suffix, rsi);
+        if (bad) {
+            int lastBad[kRoom];
+            for (int i = std::max(lo, 1), place = -1; i < hi; ++i) {
+                if (!std::isfinite(close[i] - close[i - 1])) place = i - lo;
+                lastBad[i - lo] = place;
+            }
+            if (lo == 0) lastBad[0] = -1;
+            for (int j = 0; j < m; ++j) {
+                const int e = first + j - lo;
+                if (lastBad[e] < e - w + 1) continue;
+                rsi[j] = std::bit_cast<double>(~std::uint64_t(0));
+                finite = false;
             }
         }
-        // The place of each window's first move in its block.
-        int place = (first - w + 1) % w;
-        for (int j = 0; j < m; ++j, place = place + 1 == w ? 0 : place + 1) {
-            const int e = first + j - lo, s = e - w + 1;
-            const bool whole = place == 0;
-            sums[j] = whole ? prefix[e] : suffix[s] + prefix[e];
-            const unsigned char flags = whole ? prefixFlag[e] : suffixFlag[s] | prefixFlag[e];
-            none[j] = Mask((flags & kNoNumber) != 0);
-            rises[j] = Mask((flags & kFalls) == 0);
-            finite &= (flags & kNoNumber) == 0;
-            net[j] = close[first + j] - close[first + j - w];
-        }
-        CloseRSIsOf(net, sums, rises, none, m);
-        line.AddBlock(first, net, m);
+        line.AddBlock(first, rsi, m);
     }
     return finite;
 }
@@ -1046,10 +1136,10 @@ void TADXFunction::CalculateFromSources(TChartSeries* source)
     const int count = bars.PointCount();
     const THeldUpdates held({output, up_, down_});
     if (TInPlaceLine::Possible(*output) && TInPlaceLine::Possible(*up_) && TInPlaceLine::Possible(*down_)) {
-        TInPlaceLine up(*up_), down(*down_), adx(*output);
+        TInPlaceLine up(*up_, {x}), down(*down_, {x}), adx(*output, {x});
         ComputeADX(high, low, close, count, Period(), up, down, adx);
         // Each line cuts its own lists, whatever the others answer.
-        const bool kept[] = {up.Finish(x), down.Finish(x), adx.Finish(x)};
+        const bool kept[] = {up.Finish(), down.Finish(), adx.Finish()};
         if (kept[0] && kept[1] && kept[2]) return;
         for (TInPlaceLine* line : {&up, &down, &adx}) line->Empty();
     }
@@ -1089,9 +1179,9 @@ void TATRFunction::CalculateFromSources(TChartSeries* source)
     const int count = bars.PointCount();
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
-        TInPlaceLine line(*output);
+        TInPlaceLine line(*output, {x});
         ComputeATR(high, low, close, count, Period(), line);
-        if (line.Finish(x)) return;
+        if (line.Finish()) return;
     }
     TSeriesAppender line(*output, x);
     ComputeATR(high, low, close, count, Period(), line);
@@ -1135,10 +1225,10 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
     };
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
-        TInPlaceLine line(*output);
+        TInPlaceLine line(*output, {x, align == paLast ? 0 : points - 1, align == paCenter});
         const bool finite = style_ == rsiClose ? ComputeCloseRSI(close->Values(), count, points, line)
                                                : ComputeFiniteRSI(open->Values(), close->Values(), count, points, line);
-        if (finite && line.Finish(alignedX)) return;
+        if (finite && line.Finish()) return;
         line.Empty();
     }
     struct TAligned {
