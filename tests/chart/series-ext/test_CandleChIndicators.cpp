@@ -1,5 +1,5 @@
 // The candle unit's indicators: ADX, ATR and RSI against a pandas judge on random bars, the
-// Part's short-source cases, compression by calendar, clock and point count, the setters'
+// short sources and edge cases, compression by calendar, clock and point count, the setters'
 // recalculation, the ADX's helper lines and the gallery set-ups.
 #include <gtest/gtest.h>
 
@@ -705,7 +705,7 @@ TEST_F(IndicatorTest, EveryFunctionRefillsIntoTheStorageItsClearedOutputKept)
         EXPECT_EQ(walked.count(cls), 1u) << cls->Name();
 }
 
-// ---------------------------------------------------------------- the Part's cases
+// ---------------------------------------------------------------- short sources and edge cases
 
 TEST_F(IndicatorTest, ShortSourcesAndEdgeCases)
 {
