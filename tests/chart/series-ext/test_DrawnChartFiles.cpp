@@ -106,9 +106,6 @@ const TSetWhileDrawn kMeantToSet[] = {
 
 // Open: set by drawing and saved, not yet mended.
 const TSetWhileDrawn kOpen[] = {
-    // Loaded and drawn, the tri-surface and the ternary write a value list of their data anew.
-    {"TTriSurfaceSeries", "Series1.(data)"},
-    {"TTernarySeries", "Series1.(data)"},
     // The pyramid lays its left chart out.
     {"TDoubleHorizBarSeries", "TSubChartTool.(data)"},
     // The gauges dress their own axis and size, turn and colour their parts.

@@ -726,6 +726,36 @@ TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
     }
 }
 
+// The palette a file holds is the one drawn: reading the points after it must not make the first
+// drawing build it anew from the values (a chart opened and saved would change).
+TEST_F(GridTest, ACustomPaletteReadFromAFileIsDrawnAsSaved)
+{
+    RegisterClassForStreaming(TTestGridSeries::StaticClass());
+    TTestChart source;
+    source.SetName("Chart1");
+    auto* series = new TTestGridSeries(&source);
+    series->SetName("Grid1");
+    series->SetParentChart(&source);
+    series->AddXYZ(0, 1, 0);
+    series->AddXYZ(1, 9, 0);
+    series->ForceSaveData = true;
+    series->SetUseColorRange(false);
+    series->SetUsePalette(true);
+    series->SetPaletteStyle(psCustom);
+    series->ClearPalette();
+    series->AddPalette(0x10, 2.5);
+    series->AddPalette(0x20, 4.5);
+    const std::string text = seriestest::ComponentTextOf(source);
+    TTestChart copy;
+    seriestest::ReadComponentText(copy, text);
+    auto* read = dynamic_cast<TTestGridSeries*>(copy.GetSeries(0));
+    ASSERT_NE(read, nullptr);
+    read->PrepareToDraw();
+    ASSERT_EQ(read->Palette().size(), 2u);
+    EXPECT_EQ(read->Palette()[0].UpToValue, 2.5);
+    EXPECT_EQ(read->Palette()[1].UpToValue, 4.5);
+}
+
 }  // namespace
 
 TEST_F(PaletteTest, ARangePaletteOfASeriesNeverDrawnSpansItsValues)
