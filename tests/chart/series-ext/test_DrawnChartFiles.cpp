@@ -106,8 +106,6 @@ const TSetWhileDrawn kMeantToSet[] = {
 
 // Open: set by drawing and saved, not yet mended.
 const TSetWhileDrawn kOpen[] = {
-    // The pyramid lays its left chart out.
-    {"TDoubleHorizBarSeries", "TSubChartTool.(data)"},
     // The gauges dress their own axis and size, turn and colour their parts.
     {"TCircularGauge", "BottomAxis.MinorTickLength"},
     {"TCircularGauge", "BottomAxis.MinorTicks.Color"},
