@@ -137,7 +137,6 @@ void TVolumePipeSeries::DrawAllPoints()
     TCanvas3D& canvas = chart->Canvas();
     int front = StartZ, back = EndZ;
     canvas.Brush().SetStyle(bsClear);
-    if (conePercent_ > 100) conePercent_ = 100;
     std::vector<double> values(static_cast<std::size_t>(PointCount()));
     std::vector<bool> nulls(values.size());
     for (int i = 0; i < PointCount(); ++i) {

@@ -6,6 +6,7 @@
 // What always holds: the outline and the sections are one prepared block, made by
 // ComputeVolumePipe at the start of each drawing; the drawing, the marks and the hit test read
 // that block, and it holds one section per point (an empty one for a null point).
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TVolumePipeSeries>& p);
 
     int ConePercent() const { return conePercent_; }
-    void SetConePercent(int value) { ChangeInteger(conePercent_, value); }
+    // Above 100 the right end is a point already: taken as 100 as it is set or read, so that a
+    // drawing never writes it.
+    void SetConePercent(int value) { ChangeInteger(conePercent_, std::min(value, 100)); }
     TDuvPen* LinesPen() const { return linesPen_.get(); }
     void SetLinesPen(const TDuvPen* value) { linesPen_->Assign(value); }
     TDuvGradient* Gradient() const { return Brush().GetGradient(); }
