@@ -45,8 +45,6 @@ public:
     bool UsesAxes() const override { return false; }
     bool IsPointInChartRect(int) override { return true; }
     void DrawPoint(int) override {}
-    void SetParentChart(TCustomAxisPanel* value) override;
-    void SetActive(bool value) override;
     void DrawAllPoints() override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     int PointAtScreen(int x, int y) override;
@@ -56,10 +54,9 @@ public:
 private:
     // The chart rectangle, its top lowered by the lines of the tallest mark.
     TRect PipeRect();
-    void HideVertAxis();
 
 protected:
-    void Loaded() override;
+    void SetUpChart(TCustomAxisPanel& chart) override;
 
     int conePercent_ = 30;
     std::unique_ptr<TDuvPen> linesPen_;
