@@ -412,7 +412,8 @@ int TCircularGauge::PercentOfRadius(double percent) const
 {
     if (!(percent > 0)) return 0;
     double r = std::min(XRadius, YRadius);
-    if (const TChartAxis* axis = GetAxis(); axis && axis->Visible()) r -= axis->TickLength();
+    if (const TChartAxis* axis = GetAxis(); axis && axis->Visible())
+        r -= ScaleShowsTicks(*axis) ? Ticks()->VertSize() : axis->TickLength();
     return GaugeRound(percent * r * 0.01);
 }
 
@@ -518,7 +519,7 @@ void TCircularGauge::DrawScale()
             increment = Range / 1000;
         }
     }
-    if (axis->Ticks()->Visible() || axis->Labels().Visible()) DrawTicksAndLabels(*axis, increment, rx, ry);
+    if (ScaleShowsTicks(*axis)) DrawTicksAndLabels(*axis, increment, rx, ry);
     if (Range != 0 && MinorTicks()->Visible() && axis->MinorTickCount() > 0 && increment != 0)
         DrawMinorTicks(*axis, increment, rx, ry);
 }
@@ -527,7 +528,6 @@ void TCircularGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int 
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     TGaugeSeriesPointer& ticks = *Ticks();
-    HandTicksTo(axis, ticks.VertSize(), ticks.Pen(), false);
     canvas.AssignPen(ticks.Pen());
     const int length = ticks.VertSize();
     const int rtx = rx - length, rty = ry - length;
@@ -564,7 +564,6 @@ void TCircularGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int 
 void TCircularGauge::DrawMinorTicks(TChartAxis& axis, double increment, int rx, int ry)
 {
     TGaugeSeriesPointer& minor = *MinorTicks();
-    HandTicksTo(axis, minor.VertSize(), minor.Pen(), true);
     ParentChart()->Canvas().AssignPen(minor.Pen());
     const int n = axis.MinorTickCount();
     const int arc = DialArcPixels(rx, ry, totalAngle_);
