@@ -580,12 +580,11 @@ void TCircularGauge::DrawMinorTicks(TChartAxis& axis, double increment, int rx, 
         }
 }
 
-void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle)
+void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle, int length)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     const int tail = PercentOfRadius(hand.Distance());
-    const TPointArray points =
-        GaugeHandPolygon(hand.Style(), CenterPoint, tip, tail, angle, hand.HorizSize(), hand.VertSize());
+    const TPointArray points = GaugeHandPolygon(hand.Style(), CenterPoint, tip, tail, angle, hand.HorizSize(), length);
     if (points.empty()) return;
     if (TDuvShadow* shadow = hand.PeekShadow(); shadow && shadow->Visible())
         shadow->DrawPolygon(canvas, points, static_cast<int>(points.size()) - 1);
@@ -600,17 +599,23 @@ void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double ang
     }
 }
 
+void TCircularGauge::SetValue(double value)
+{
+    TCustomGaugeMinMax::SetValue(value);
+    if (hands_->Count() > 0) hands_->Hand(0)->Format()->SetValue(Value());
+}
+
 void TCircularGauge::DrawHand()
 {
-    if (hands_->Count() > 0) hands_->Hand(0)->Format()->SetValue(Value());
+    // Hand 0 shows the gauge's value and every hand's length follows the radius: both are the
+    // drawing's own, not written into the hands, so a drawing writes nothing into the saved chart.
     for (int i = 0; i < hands_->Count(); ++i) {
         TGaugeHand& hand = *hands_->Hand(i)->Format();
-        const double angle = ScaleAngle(hand.Value() - Minimum());
+        const double angle = ScaleAngle((i == 0 ? Value() : hand.Value()) - Minimum());
         const TPoint end = HandPoint(95, angle);
-        if (hand.Visible()) {
-            hand.StoreVertSize(std::max(1, PercentOfRadius(100.0 - hand.Offset())));
-            DrawOneHand(hand, HandPoint(hand.Offset(), angle), angle);
-        }
+        if (hand.Visible())
+            DrawOneHand(hand, HandPoint(hand.Offset(), angle), angle,
+                        std::max(1, PercentOfRadius(100.0 - hand.Offset())));
         if (endPoint_->Visible()) {
             endPoint_->PreparePen(ParentChart()->Canvas(), endPoint_->GetColor());
             endPoint_->DrawStyled(ParentChart()->Canvas(), false, end.X, end.Y, endPoint_->HorizSize(),

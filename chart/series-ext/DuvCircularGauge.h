@@ -189,6 +189,7 @@ public:
     void DrawRange(TGaugePointerRange& range) override;
     void DrawScale() override;
     void DrawHand() override;
+    void SetValue(double value) override;
     void DrawAllPoints() override;
     void FireBeforeDrawValues() override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
@@ -210,7 +211,8 @@ private:
     void DrawAxisLine(TChartAxis& axis, int& xRadius, int& yRadius);
     void DrawTicksAndLabels(TChartAxis& axis, double increment, int xRadius, int yRadius);
     void DrawMinorTicks(TChartAxis& axis, double increment, int xRadius, int yRadius);
-    void DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle);
+    // length: the head of an arrow hand.
+    void DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle, int length);
     void FreeEmbeddedGauges();
     // The embedded gauge settings every read-out gets.
     void Embed(TCustomGauge& gauge);

@@ -107,15 +107,9 @@ const TSetWhileDrawn kMeantToSet[] = {
 // Open: set by drawing and saved, not yet mended.
 const TSetWhileDrawn kOpen[] = {
     // The gauges dress their own axis and size, turn and colour their parts.
-    {"TCircularGauge", "Format.Value"},
-    {"TCircularGauge", "Format.VertSize"},
-    {"TClockGauge", "Format.VertSize"},
-    {"TClockGauge", "VertSize"},
-    {"TClockGauge", "Series1.Format.VertSize"},
     {"TKnobGauge", "Center.HorizSize"},
     {"TKnobGauge", "Center.VertSize"},
     {"TKnobGauge", "Format.HorizSize"},
-    {"TKnobGauge", "Format.Value"},
     {"TKnobGauge", "Format.VertSize"},
     {"TKnobGauge", "Series1.Format.VertSize"},
     {"TLinearGauge", "MaxValueIndicator.Style"},
