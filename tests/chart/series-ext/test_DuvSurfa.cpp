@@ -684,20 +684,27 @@ public:
     using TCustom3DGridSeries::TCustom3DGridSeries;
 };
 
-TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
+// A grid series on a chart, both named, that saves its points.
+TTestGridSeries* SavedGridOn(TTestChart& chart)
 {
     RegisterClassForStreaming(TTestGridSeries::StaticClass());
+    chart.SetName("Chart1");
+    auto* series = new TTestGridSeries(&chart);
+    series->SetName("Grid1");
+    series->SetParentChart(&chart);
+    series->ForceSaveData = true;
+    return series;
+}
+
+TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
+{
     for (const bool custom : {true, false}) {
         TTestChart source;
-        source.SetName("Chart1");
-        auto* series = new TTestGridSeries(&source);
-        series->SetName("Grid1");
-        series->SetParentChart(&source);
+        TTestGridSeries* series = SavedGridOn(source);
         series->SetIrregularGrid(true);
         series->SetTimesZOrder(7);
         series->AddXYZ(0.5, 1, 2.25);
         series->AddXYZ(1.5, 2, 3.75);
-        series->ForceSaveData = true;
         if (custom) {
             series->SetPaletteStyle(psCustom);
             series->SetPaletteSteps(3);
@@ -730,15 +737,10 @@ TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
 // drawing build it anew from the values (a chart opened and saved would change).
 TEST_F(GridTest, ACustomPaletteReadFromAFileIsDrawnAsSaved)
 {
-    RegisterClassForStreaming(TTestGridSeries::StaticClass());
     TTestChart source;
-    source.SetName("Chart1");
-    auto* series = new TTestGridSeries(&source);
-    series->SetName("Grid1");
-    series->SetParentChart(&source);
+    TTestGridSeries* series = SavedGridOn(source);
     series->AddXYZ(0, 1, 0);
     series->AddXYZ(1, 9, 0);
-    series->ForceSaveData = true;
     series->SetUseColorRange(false);
     series->SetUsePalette(true);
     series->SetPaletteStyle(psCustom);
