@@ -599,12 +599,6 @@ void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double ang
     }
 }
 
-void TCircularGauge::SetValue(double value)
-{
-    TCustomGaugeMinMax::SetValue(value);
-    if (hands_->Count() > 0) hands_->Hand(0)->Format()->SetValue(Value());
-}
-
 void TCircularGauge::DrawHand()
 {
     // Hand 0 shows the gauge's value and every hand's length follows the radius: both are the

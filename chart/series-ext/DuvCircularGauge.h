@@ -189,7 +189,6 @@ public:
     void DrawRange(TGaugePointerRange& range) override;
     void DrawScale() override;
     void DrawHand() override;
-    void SetValue(double value) override;
     void DrawAllPoints() override;
     void FireBeforeDrawValues() override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
