@@ -412,7 +412,8 @@ int TCircularGauge::PercentOfRadius(double percent) const
 {
     if (!(percent > 0)) return 0;
     double r = std::min(XRadius, YRadius);
-    if (const TChartAxis* axis = GetAxis(); axis && axis->Visible()) r -= axis->TickLength();
+    if (const TChartAxis* axis = GetAxis(); axis && axis->Visible())
+        r -= ScaleShowsTicks(*axis) ? Ticks()->VertSize() : axis->TickLength();
     return GaugeRound(percent * r * 0.01);
 }
 
@@ -518,7 +519,7 @@ void TCircularGauge::DrawScale()
             increment = Range / 1000;
         }
     }
-    if (axis->Ticks()->Visible() || axis->Labels().Visible()) DrawTicksAndLabels(*axis, increment, rx, ry);
+    if (ScaleShowsTicks(*axis)) DrawTicksAndLabels(*axis, increment, rx, ry);
     if (Range != 0 && MinorTicks()->Visible() && axis->MinorTickCount() > 0 && increment != 0)
         DrawMinorTicks(*axis, increment, rx, ry);
 }
@@ -527,7 +528,6 @@ void TCircularGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int 
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     TGaugeSeriesPointer& ticks = *Ticks();
-    HandTicksTo(axis, ticks.VertSize(), ticks.Pen(), false);
     canvas.AssignPen(ticks.Pen());
     const int length = ticks.VertSize();
     const int rtx = rx - length, rty = ry - length;
@@ -564,7 +564,6 @@ void TCircularGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int 
 void TCircularGauge::DrawMinorTicks(TChartAxis& axis, double increment, int rx, int ry)
 {
     TGaugeSeriesPointer& minor = *MinorTicks();
-    HandTicksTo(axis, minor.VertSize(), minor.Pen(), true);
     ParentChart()->Canvas().AssignPen(minor.Pen());
     const int n = axis.MinorTickCount();
     const int arc = DialArcPixels(rx, ry, totalAngle_);
@@ -581,12 +580,11 @@ void TCircularGauge::DrawMinorTicks(TChartAxis& axis, double increment, int rx, 
         }
 }
 
-void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle)
+void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle, int length)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     const int tail = PercentOfRadius(hand.Distance());
-    const TPointArray points =
-        GaugeHandPolygon(hand.Style(), CenterPoint, tip, tail, angle, hand.HorizSize(), hand.VertSize());
+    const TPointArray points = GaugeHandPolygon(hand.Style(), CenterPoint, tip, tail, angle, hand.HorizSize(), length);
     if (points.empty()) return;
     if (TDuvShadow* shadow = hand.PeekShadow(); shadow && shadow->Visible())
         shadow->DrawPolygon(canvas, points, static_cast<int>(points.size()) - 1);
@@ -603,15 +601,15 @@ void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double ang
 
 void TCircularGauge::DrawHand()
 {
-    if (hands_->Count() > 0) hands_->Hand(0)->Format()->SetValue(Value());
+    // Hand 0 shows the gauge's value and every hand's length follows the radius: both are the
+    // drawing's own, not written into the hands, so a drawing writes nothing into the saved chart.
     for (int i = 0; i < hands_->Count(); ++i) {
         TGaugeHand& hand = *hands_->Hand(i)->Format();
-        const double angle = ScaleAngle(hand.Value() - Minimum());
+        const double angle = ScaleAngle((i == 0 ? Value() : hand.Value()) - Minimum());
         const TPoint end = HandPoint(95, angle);
-        if (hand.Visible()) {
-            hand.StoreVertSize(std::max(1, PercentOfRadius(100.0 - hand.Offset())));
-            DrawOneHand(hand, HandPoint(hand.Offset(), angle), angle);
-        }
+        if (hand.Visible())
+            DrawOneHand(hand, HandPoint(hand.Offset(), angle), angle,
+                        std::max(1, PercentOfRadius(100.0 - hand.Offset())));
         if (endPoint_->Visible()) {
             endPoint_->PreparePen(ParentChart()->Canvas(), endPoint_->GetColor());
             endPoint_->DrawStyled(ParentChart()->Canvas(), false, end.X, end.Y, endPoint_->HorizSize(),

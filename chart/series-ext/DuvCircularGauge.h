@@ -210,7 +210,8 @@ private:
     void DrawAxisLine(TChartAxis& axis, int& xRadius, int& yRadius);
     void DrawTicksAndLabels(TChartAxis& axis, double increment, int xRadius, int yRadius);
     void DrawMinorTicks(TChartAxis& axis, double increment, int xRadius, int yRadius);
-    void DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle);
+    // length: the head of an arrow hand.
+    void DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle, int length);
     void FreeEmbeddedGauges();
     // The embedded gauge settings every read-out gets.
     void Embed(TCustomGauge& gauge);

@@ -246,6 +246,10 @@ void TDoubleHorizBarSeries::Synchronize()
     inner->Walls()->Left()->SetVisible(false);
     inner->Walls()->GetRight()->SetVisible(false);
     if (!left || left->ParentChart() != inner) return;
+    // Bound before the copies so they land on the axes the left half draws with from the first
+    // layout on, not on ones it leaves (the first drawing would then change the saved chart);
+    // bound again after them for the inversion the copies overwrite.
+    BindLeftAxes();
     CopyAxis(left->VertAxisObject(), VertAxisObject(), false);
     CopyAxis(left->HorizAxisObject(), HorizAxisObject(), true);
     BindLeftAxes();

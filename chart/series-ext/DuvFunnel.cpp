@@ -156,6 +156,8 @@ TPointArray TFunnelSeries::SegmentPolygon(int index) const
 
 void TFunnelSeries::RestoreAxis()
 {
+    if (!axisHidden_) return;
+    axisHidden_ = false;
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || chart->HasState(csDestroying) || !VertAxisObject()) return;
     VertAxisObject()->SetVisible(savedAxisVisible_);
@@ -163,33 +165,23 @@ void TFunnelSeries::RestoreAxis()
 
 void TFunnelSeries::SetParentChart(TCustomAxisPanel* value)
 {
-    if (value == ParentChart()) return TChartSeries::SetParentChart(value);
-    RestoreAxis();
+    if (value != ParentChart()) RestoreAxis();
     TChartSeries::SetParentChart(value);
-    if (!ParentChart() || HasState(csDestroying)) return;
-    savedAxisVisible_ = VertAxisObject() ? VertAxisObject()->Visible() : true;
-    HideVertAxis();
 }
 
 void TFunnelSeries::SetActive(bool value)
 {
     if (!value) RestoreAxis();
     TChartSeries::SetActive(value);
-    HideVertAxis();
 }
 
-void TFunnelSeries::HideVertAxis()
+void TFunnelSeries::SetUpChart(TCustomAxisPanel&)
 {
-    // Hidden as the series joins or becomes active, not as it draws: a drawing writes nothing
-    // into the saved chart. A series being read waits for its own Active (Loaded).
-    if (!Active() || !ParentChart() || HasState(csReading | csLoading) || !VertAxisObject()) return;
-    VertAxisObject()->SetVisible(false);
-}
-
-void TFunnelSeries::Loaded()
-{
-    TChartSeries::Loaded();
-    HideVertAxis();
+    TChartAxis* axis = VertAxisObject();
+    if (!axis) return;
+    if (!axisHidden_) savedAxisVisible_ = axis->Visible();
+    axisHidden_ = true;
+    axis->SetVisible(false);
 }
 
 void TFunnelSeries::PrepareToDraw()

@@ -87,12 +87,11 @@ public:
 private:
     // Answers where the point at index follow ended.
     int SortQuotes(int follow = -1);
-    // Gives the vertical axis back the visibility it had when the series joined.
+    // Gives the vertical axis back the visibility it had before the series hid it.
     void RestoreAxis();
-    void HideVertAxis();
 
 protected:
-    void Loaded() override;
+    void SetUpChart(TCustomAxisPanel& chart) override;
 
     TColor aboveColor_ = static_cast<TColor>(0x8000);
     TColor withinColor_ = static_cast<TColor>(0xFFFF);
@@ -101,7 +100,7 @@ protected:
     double differenceLimit_ = 30;
     bool quotesSorted_ = false;
     bool sorted_ = false;
-    bool savedAxisVisible_ = true;
+    bool savedAxisVisible_ = true, axisHidden_ = false;
     std::unique_ptr<TDuvPen> linesPen_;
     TChartValueList* opportunities_;
     TFunnelShape shape_;

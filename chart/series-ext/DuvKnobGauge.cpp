@@ -223,8 +223,7 @@ void TKnobGauge::DrawAllPoints()
     if (!chart) return;
     CalcGaugeBounds();
     AxisSpace = 1;
-    // The scale hands the axis its tick pens and lengths while it draws; read here from the axis
-    // they would be those of the drawing before.
+    // The scale draws with the gauge's own tick pens and lengths.
     if (GetAxis()) {
         const TGaugeSeriesPointer& minor = *MinorTicks();
         const TGaugeSeriesPointer& ticks = *Ticks();

@@ -237,16 +237,11 @@ bool TCustomGaugeMinMax::AxisIsOwn() const
     return axis && chart->SeriesScalesAxis(this, axis);
 }
 
-void TCustomGaugeMinMax::HandTicksTo(TChartAxis& axis, int length, const TDuvPen& pen, bool minor) const
+bool TCustomGaugeMinMax::ScaleShowsTicks(const TChartAxis& axis) const
 {
-    if (!AxisIsOwn()) return;
-    if (minor) {
-        axis.SetMinorTickLength(length);
-        axis.MinorTicks()->Assign(&pen);
-    } else {
-        axis.SetTickLength(length);
-        axis.Ticks()->Assign(&pen);
-    }
+    // The scale's ticks are the gauge's own (Ticks): drawn with its pen and length, not handed to
+    // the axis, so a drawing writes nothing into the saved chart.
+    return ticks_->Pen().Visible() || axis.Labels().Visible();
 }
 
 bool TCustomGaugeMinMax::CanSetupAxis() const
@@ -492,7 +487,7 @@ void TLinearGauge::DrawScale()
             else
                 axis->PaintTitle(BarRect.Right + fh + 10, BarRect.Top + half);
         }
-        if ((axis->Ticks()->Visible() || axis->Labels().Visible()) && Range != 0 && increment != 0)
+        if (ScaleShowsTicks(*axis) && Range != 0 && increment != 0)
             DrawTicksAndLabels(*axis, increment, penWidth);
         if (Range != 0 && MinorTicks()->Visible() && axis->MinorTickCount() > 0 && increment != 0)
             DrawMinorTicks(*axis, increment, penWidth);
@@ -504,7 +499,6 @@ void TLinearGauge::DrawTicksAndLabels(TChartAxis& axis, double increment, int)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     TGaugeSeriesPointer& ticks = *Ticks();
-    HandTicksTo(axis, ticks.VertSize(), ticks.Pen(), false);
     const bool horizontal = Horizontal();
     const TLinearScaleSteps steps = LinearTickSteps(Minimum(), Maximum(), increment, BarLength(), !horizontal);
     const int v = GaugeRound(ticks.HorizSize() * 0.5);
@@ -531,7 +525,6 @@ void TLinearGauge::DrawMinorTicks(TChartAxis& axis, double increment, int penWid
 {
     TGaugeSeriesPointer& minor = *MinorTicks();
     const bool horizontal = Horizontal();
-    HandTicksTo(axis, horizontal ? minor.VertSize() : minor.HorizSize(), minor.Pen(), true);
     const int n = axis.MinorTickCount();
     const int length = BarLength();
     const TLinearScaleSteps steps = LinearTickSteps(Minimum(), Maximum(), increment, length, false);

@@ -161,8 +161,8 @@ protected:
     // No series drawn against the axes shows the gauge's axis: the gauge may dress it. On a chart
     // of axis series the axis is the user's and keeps its look.
     bool AxisIsOwn() const;
-    // The scale's tick pen and length become its own axis's, as the chart file keeps them.
-    void HandTicksTo(TChartAxis& axis, int length, const TDuvPen& pen, bool minor) const;
+    // Whether the scale draws its ticks (and labels) on the axis.
+    bool ScaleShowsTicks(const TChartAxis& axis) const;
     // The gauge or its chart is being read from a stream.
     bool IsLoading() const;
 

@@ -375,6 +375,9 @@ void TCustom3DPaletteSeries::ReadPalette(TStream& stream)
         entry.Color = color;
     }
     palette_ = std::move(palette);
+    // The points read before it marked the palette stale: the palette saved with them is the one
+    // to draw, not one the first drawing would build anew.
+    stale_ = false;
 }
 
 // ---------------------------------------------------------------- legend

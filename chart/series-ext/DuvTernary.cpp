@@ -130,29 +130,12 @@ void TTernarySeries::SetParentChart(TCustomAxisPanel* value)
     TCustom3DPaletteSeries::SetParentChart(value);
     pointer_->AttachToPanel(value);
     vertexTitle_->AttachToPanel(value);
-    TurnChartFlat();
 }
 
-void TTernarySeries::SetActive(bool value)
+void TTernarySeries::SetUpChart(TCustomAxisPanel& chart)
 {
-    TCustom3DPaletteSeries::SetActive(value);
-    TurnChartFlat();
-}
-
-void TTernarySeries::Loaded()
-{
-    TCustom3DPaletteSeries::Loaded();
-    TurnChartFlat();
-}
-
-void TTernarySeries::TurnChartFlat()
-{
-    // The triangle is flat: the chart turns flat as the series joins it or becomes active, so
-    // that drawing writes nothing into the saved chart. A series being read waits for its own
-    // Active (Loaded).
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart || !Active() || HasState(csReading | csLoading | csDestroying) || !chart->View3D()) return;
-    chart->SetView3D(false);
+    // The triangle is flat.
+    if (chart.View3D()) chart.SetView3D(false);
 }
 
 void TTernarySeries::GetVertMargins(int& top, int& bottom)

@@ -126,7 +126,6 @@ public:
     void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TTernarySeriesEditor"; }
     void SetParentChart(TCustomAxisPanel* value) override;
-    void SetActive(bool value) override;
     void GetVertMargins(int& top, int& bottom) override;
     void PrepareToDraw() override;
     void AssignFormat(const TCustomChartSeries* source) override;
@@ -150,10 +149,9 @@ public:
     void DefineProperties(TFiler& filer) override;
 
 protected:
-    void Loaded() override;
+    void SetUpChart(TCustomAxisPanel& chart) override;
 
 private:
-    void TurnChartFlat();
     template <class V>
     void ChangeValue(V& field, V value)
     {

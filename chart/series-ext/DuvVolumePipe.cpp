@@ -86,30 +86,9 @@ void TVolumePipeSeries::DeclareProperties(TPropertyDeclarer<TVolumePipeSeries>& 
     p.Object("Pen", [](const S& s) { return &s.Pen(); }, &S::SetPen);
 }
 
-void TVolumePipeSeries::SetParentChart(TCustomAxisPanel* value)
+void TVolumePipeSeries::SetUpChart(TCustomAxisPanel&)
 {
-    TChartSeries::SetParentChart(value);
-    HideVertAxis();
-}
-
-void TVolumePipeSeries::SetActive(bool value)
-{
-    TChartSeries::SetActive(value);
-    HideVertAxis();
-}
-
-void TVolumePipeSeries::HideVertAxis()
-{
-    // Hidden as the series joins or becomes active, not as it draws: a drawing writes nothing
-    // into the saved chart. A series being read waits for its own Active (Loaded).
-    if (!Active() || !ParentChart() || HasState(csReading | csLoading | csDestroying) || !VertAxisObject()) return;
-    VertAxisObject()->SetVisible(false);
-}
-
-void TVolumePipeSeries::Loaded()
-{
-    TChartSeries::Loaded();
-    HideVertAxis();
+    if (TChartAxis* axis = VertAxisObject()) axis->SetVisible(false);
 }
 
 TRect TVolumePipeSeries::PipeRect()
@@ -137,7 +116,6 @@ void TVolumePipeSeries::DrawAllPoints()
     TCanvas3D& canvas = chart->Canvas();
     int front = StartZ, back = EndZ;
     canvas.Brush().SetStyle(bsClear);
-    if (conePercent_ > 100) conePercent_ = 100;
     std::vector<double> values(static_cast<std::size_t>(PointCount()));
     std::vector<bool> nulls(values.size());
     for (int i = 0; i < PointCount(); ++i) {

@@ -6,6 +6,7 @@
 // What always holds: the outline and the sections are one prepared block, made by
 // ComputeVolumePipe at the start of each drawing; the drawing, the marks and the hit test read
 // that block, and it holds one section per point (an empty one for a null point).
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TVolumePipeSeries>& p);
 
     int ConePercent() const { return conePercent_; }
-    void SetConePercent(int value) { ChangeInteger(conePercent_, value); }
+    // Above 100 the right end is a point already: taken as 100 as it is set or read, so that a
+    // drawing never writes it.
+    void SetConePercent(int value) { ChangeInteger(conePercent_, std::min(value, 100)); }
     TDuvPen* LinesPen() const { return linesPen_.get(); }
     void SetLinesPen(const TDuvPen* value) { linesPen_->Assign(value); }
     TDuvGradient* Gradient() const { return Brush().GetGradient(); }
@@ -42,8 +45,6 @@ public:
     bool UsesAxes() const override { return false; }
     bool IsPointInChartRect(int) override { return true; }
     void DrawPoint(int) override {}
-    void SetParentChart(TCustomAxisPanel* value) override;
-    void SetActive(bool value) override;
     void DrawAllPoints() override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     int PointAtScreen(int x, int y) override;
@@ -53,10 +54,9 @@ public:
 private:
     // The chart rectangle, its top lowered by the lines of the tallest mark.
     TRect PipeRect();
-    void HideVertAxis();
 
 protected:
-    void Loaded() override;
+    void SetUpChart(TCustomAxisPanel& chart) override;
 
     int conePercent_ = 30;
     std::unique_ptr<TDuvPen> linesPen_;

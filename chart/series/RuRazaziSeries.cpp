@@ -589,6 +589,7 @@ void TChartSeries::SetActive(bool value)
     if (value == Active()) return;
     TCustomChartSeries::SetActive(value);
     if (ParentChart()) ParentChart()->NotifySeriesEvent(this, TSeriesEventKind::ActiveChanged);
+    SetUpJoinedChart();
 }
 
 std::string TChartSeries::GetDisplayTitle() const
@@ -604,6 +605,15 @@ void TChartSeries::SetParentChart(TCustomAxisPanel* value)
     if (value == ParentChart()) return;
     TCustomChartSeries::SetParentChart(value);
     MarksMoveToChart();
+    SetUpJoinedChart();
+}
+
+void TChartSeries::SetUpJoinedChart()
+{
+    // A series being read waits for its own Active (Loaded).
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !Active() || HasState(csReading | csLoading | csDestroying)) return;
+    SetUpChart(*chart);
 }
 
 void TChartSeries::AddedToChart()

@@ -438,6 +438,10 @@ public:
 protected:
     void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
+    // What the series sets in its chart (an axis hidden, the chart turned flat), asked as the
+    // series joins the chart, becomes active or has been read, never while it draws: a drawing
+    // writes nothing into the saved chart. Not asked of an inactive series nor while reading.
+    virtual void SetUpChart(TCustomAxisPanel&) {}
     // Mark hooks: the series has no marks of its own until the marks unit gives it some.
     // The deleted point's mark place and format go; later ones move down with their points.
     virtual void MarksDeletePoint(int index, bool withItem);
@@ -459,6 +463,7 @@ private:
                   const double* const* further = nullptr, const std::string* labels = nullptr);
     void StorePointExtras(int index, std::string label, TColor color);
     void EnsureColorList();
+    void SetUpJoinedChart();
     TChartValueList* PositionAxisList() const { return SecondaryList(); }
     void ReadDataSources(const std::vector<std::string>& names);
     void DefineDataProperty(TFiler& filer);

@@ -306,6 +306,7 @@ void TChartSeries::Loaded()
     TCustomChartSeries::Loaded();
     ResolvePendingSources();
     RefreshFromSources();
+    SetUpJoinedChart();
 }
 
 void TChartSeries::ResolvePendingSources()

@@ -303,7 +303,7 @@ TEST(CircularGaugeHands, ShadowFirstThenEachHandThenEndPointAndCentre)
     f.Gauge->EndPoint()->SetVisible(true);
     f.Gauge->Center()->SetVisible(true);
     f.Gauge->Hands()->AddHand(0)->Format()->SetVisible(false);
-    f.Gauge->GetAxis()->Ticks()->SetVisible(false);
+    f.Gauge->Ticks()->Pen().SetVisible(false);
     f.Gauge->GetAxis()->Labels().SetVisible(false);
     // The centre's gradient turns with the value on the canvas; the saved one keeps its angle.
     struct TDrawnAngle {

@@ -93,6 +93,7 @@ TEST(LinearGauge, MinorTicksBetweenTheTicks)
     TLinearFixture f(true);
     f.Gauge->MinorTicks()->SetColor(0x808080);
     f.Gauge->SetMinorTickDistance(3);
+    const int axisLength = f.Axis()->MinorTickLength();
     const std::vector<std::string> ellipses = f.Draw({"Ellipse"});
     // Three between each pair of ticks, 10 pixels apart; MinorTickDistance lowers them by 3
     // and they sit half the bar (less the axis pen of 2) below that.
@@ -102,7 +103,8 @@ TEST(LinearGauge, MinorTicksBetweenTheTicks)
     EXPECT_EQ(ellipses[2], "Ellipse(49,51,51,53)");
     EXPECT_EQ(ellipses[3], "Ellipse(69,51,71,53)");
     EXPECT_EQ(ellipses[11], "Ellipse(169,51,171,53)");
-    EXPECT_EQ(f.Axis()->MinorTickLength(), 1);
+    // Drawn with the gauge's own minor ticks: the axis keeps its length.
+    EXPECT_EQ(f.Axis()->MinorTickLength(), axisLength);
     f.Axis()->SetMinorTickCount(0);
     EXPECT_TRUE(f.Draw({"Ellipse"}).empty());
 }

@@ -684,20 +684,27 @@ public:
     using TCustom3DGridSeries::TCustom3DGridSeries;
 };
 
-TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
+// A grid series on a chart, both named, that saves its points.
+TTestGridSeries* SavedGridOn(TTestChart& chart)
 {
     RegisterClassForStreaming(TTestGridSeries::StaticClass());
+    chart.SetName("Chart1");
+    auto* series = new TTestGridSeries(&chart);
+    series->SetName("Grid1");
+    series->SetParentChart(&chart);
+    series->ForceSaveData = true;
+    return series;
+}
+
+TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
+{
     for (const bool custom : {true, false}) {
         TTestChart source;
-        source.SetName("Chart1");
-        auto* series = new TTestGridSeries(&source);
-        series->SetName("Grid1");
-        series->SetParentChart(&source);
+        TTestGridSeries* series = SavedGridOn(source);
         series->SetIrregularGrid(true);
         series->SetTimesZOrder(7);
         series->AddXYZ(0.5, 1, 2.25);
         series->AddXYZ(1.5, 2, 3.75);
-        series->ForceSaveData = true;
         if (custom) {
             series->SetPaletteStyle(psCustom);
             series->SetPaletteSteps(3);
@@ -724,6 +731,31 @@ TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)
             EXPECT_EQ(read->Palette()[2].Color, 0x30);
         }
     }
+}
+
+// The palette a file holds is the one drawn: reading the points after it must not make the first
+// drawing build it anew from the values (a chart opened and saved would change).
+TEST_F(GridTest, ACustomPaletteReadFromAFileIsDrawnAsSaved)
+{
+    TTestChart source;
+    TTestGridSeries* series = SavedGridOn(source);
+    series->AddXYZ(0, 1, 0);
+    series->AddXYZ(1, 9, 0);
+    series->SetUseColorRange(false);
+    series->SetUsePalette(true);
+    series->SetPaletteStyle(psCustom);
+    series->ClearPalette();
+    series->AddPalette(0x10, 2.5);
+    series->AddPalette(0x20, 4.5);
+    const std::string text = seriestest::ComponentTextOf(source);
+    TTestChart copy;
+    seriestest::ReadComponentText(copy, text);
+    auto* read = dynamic_cast<TTestGridSeries*>(copy.GetSeries(0));
+    ASSERT_NE(read, nullptr);
+    read->PrepareToDraw();
+    ASSERT_EQ(read->Palette().size(), 2u);
+    EXPECT_EQ(read->Palette()[0].UpToValue, 2.5);
+    EXPECT_EQ(read->Palette()[1].UpToValue, 4.5);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // room and place, the 3D cones, the hit test and the sample values.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 
+#include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/DuvVolumePipe.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
@@ -113,14 +115,30 @@ TEST_F(VolumePipeTest, UsesNoAxesAndHidesItsVerticalAxis)
     EXPECT_FALSE(chart.LeftAxis()->Visible());
 }
 
-TEST_F(VolumePipeTest, ConePercentAbove100IsStoredAs100AtTheNextDrawing)
+// Above 100 the right end is a point already: the value is taken as 100 as it is set or read, so
+// the drawing has nothing to write into the saved chart.
+TEST_F(VolumePipeTest, ConePercentAbove100IsTakenAs100AsItIsSetOrRead)
 {
     series->AddPointY(3);
     series->SetConePercent(150);
-    EXPECT_EQ(series->ConePercent(), 150);
-    chart.Draw();
     EXPECT_EQ(series->ConePercent(), 100);
-    EXPECT_EQ(series->Pipe().Outline[1], series->Pipe().Outline[2]);
+    series->SetConePercent(30);
+    series->ForceSaveData = true;
+    const std::string text = seriestest::ComponentTextOf(chart);
+    const std::string from = "ConePercent = ";
+    ASSERT_EQ(text.find(from), std::string::npos);
+    std::string file = text;
+    file.insert(file.find("    XValues."), "    " + from + "150\r\n");
+    TChart read;
+    seriestest::ReadComponentText(read, file);
+    auto* pipe = dynamic_cast<TVolumePipeSeries*>(read.GetSeries(0));
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(pipe->ConePercent(), 100);
+    const std::string saved = seriestest::ComponentTextOf(read);
+    ASSERT_TRUE(read.CreatePanelBitmap());
+    EXPECT_EQ(seriestest::ComponentTextOf(read), saved);
+    ASSERT_EQ(pipe->Pipe().Outline.size(), 4u);
+    EXPECT_EQ(pipe->Pipe().Outline[1], pipe->Pipe().Outline[2]);
 }
 
 TEST_F(VolumePipeTest, DrawsOneSectionPerValueThenTheOutline)
