@@ -105,6 +105,25 @@ protected:
         tool->SetParentChart(&chart);
     }
     TRecordingCanvas& Canvas() { return static_cast<TRecordingCanvas&>(chart.Canvas()); }
+    // A canvas of that kind put in the chart's, to count what the table measures.
+    template <class C>
+    C& CountingCanvas()
+    {
+        auto canvas = std::make_unique<C>();
+        C& kept = *canvas;
+        chart.ReplaceCanvas(std::move(canvas), "TRecordingCanvas");
+        return kept;
+    }
+    // A horizontal bar series in place of the bars: the table stands beside the left axis.
+    THorizBarSeries* AloneHorizontal()
+    {
+        for (TBarSeries* s : series) s->SetParentChart(nullptr);
+        auto* horizontal = new THorizBarSeries(&chart);
+        horizontal->SetName("HBar");
+        horizontal->SetParentChart(&chart);
+        horizontal->Marks().SetVisible(false);
+        return horizontal;
+    }
     std::vector<TText> Draw()
     {
         Canvas().Clear();
@@ -186,11 +205,7 @@ TEST_F(DataTableTest, TheLegendColumnStandsBesideTheTable)
 
 TEST_F(DataTableTest, AVerticalTableStandsLeftOfAVerticalAxis)
 {
-    auto* horizontal = new THorizBarSeries(&chart);
-    horizontal->SetName("HBar");
-    for (TBarSeries* s : series) s->SetParentChart(nullptr);
-    horizontal->SetParentChart(&chart);
-    horizontal->Marks().SetVisible(false);
+    THorizBarSeries* horizontal = AloneHorizontal();
     for (double v : {5.123, 6.321, 7.777}) horizontal->AddPointXY(v, horizontal->PointCount());
     const std::vector<TText> texts = Draw();
     const TText* cell = Find(texts, "5.123");
@@ -322,13 +337,8 @@ TEST_F(DataTableTest, AVerticalTableMeasuresItsValuesAgainAfterAChange)
 // not every point's: a wide value out of sight leaves the cells as they are until it scrolls in.
 TEST_F(DataTableTest, AVerticalTableMeasuresOnlyTheValuesItsAxisShows)
 {
-    auto counting = std::make_unique<TCountingCanvas>();
-    TCountingCanvas& canvas = *counting;
-    chart.ReplaceCanvas(std::move(counting), "TRecordingCanvas");
-    for (TBarSeries* s : series) s->SetParentChart(nullptr);
-    auto* horizontal = new THorizBarSeries(&chart);
-    horizontal->SetParentChart(&chart);
-    horizontal->Marks().SetVisible(false);
+    TCountingCanvas& canvas = CountingCanvas<TCountingCanvas>();
+    THorizBarSeries* horizontal = AloneHorizontal();
     constexpr int kPoints = 1000;
     for (int i = 0; i < kPoints; ++i) horizontal->AddPointXY(5.5, i);
     chart.LeftAxis()->SetMinMax(10, 19);
@@ -348,14 +358,8 @@ TEST_F(DataTableTest, AVerticalTableMeasuresOnlyTheValuesItsAxisShows)
 // again and moves the column edges.
 TEST_F(DataTableTest, ARepaintMeasuresOnlyAfterAChange)
 {
-    auto counting = std::make_unique<TFontWidthCanvas>();
-    TFontWidthCanvas& canvas = *counting;
-    chart.ReplaceCanvas(std::move(counting), "TRecordingCanvas");
-    for (TBarSeries* s : series) s->SetParentChart(nullptr);
-    auto* horizontal = new THorizBarSeries(&chart);
-    horizontal->SetName("HBar");
-    horizontal->SetParentChart(&chart);
-    horizontal->Marks().SetVisible(false);
+    TFontWidthCanvas& canvas = CountingCanvas<TFontWidthCanvas>();
+    THorizBarSeries* horizontal = AloneHorizontal();
     for (double v : {5.5, 6.5}) horizontal->AddPointXY(v, horizontal->PointCount());
     tool->Legend().SetVisible(true);
     const struct {
