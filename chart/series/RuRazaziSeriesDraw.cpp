@@ -199,7 +199,13 @@ void TChartSeries::DrawAllPoints()
     TVisualsList* visuals = Visuals();
     // A point hook takes the runs it asked for; the other points keep the series' own drawing.
     const THookedPoints hooked(this);
-    const auto draw = [this, &hooked](int index) { hooked.Draw(this, index); };
+    // The taker looked up in line: this runs for every point of the series.
+    const auto draw = [this, &hooked](int index) {
+        if (TDrawPointHook* hook = hooked.TakerOf(index))
+            hook->DrawPoint(this, index);
+        else
+            DrawPoint(index);
+    };
     if (!visuals->Template() && visuals->Count() == 0) {
         if (hooked.Empty())
             VisitPointsInDrawOrder(true, [this](int index) { DrawPoint(index); });

@@ -887,12 +887,15 @@ void TCustomSeries::DrawPointShape(int index, int gap, double breakStart, double
         x = at + sign * shift;
     else
         y = at + sign * shift;
-    canvas.AssignPen(LinePen());
-    if (!axis->Horizontal() && previousIndex_ != -1) {
+    // As for the series' own points, a point that does not move the line draws no segment: the
+    // points in a break pile up in its gap, and most of them stay on the pixel before.
+    const bool moved = previousIndex_ != -1 && (x != previous_.X || y != previous_.Y);
+    if (moved || pointer_->Visible()) canvas.AssignPen(LinePen());
+    if (moved && !axis->Horizontal()) {
         const double value = YValues()->GetValueAt(previousIndex_);
         if (value >= breakStart && value <= breakEnd) canvas.Pen().SetStyle(psClear);
     }
-    if (previousIndex_ != -1) canvas.Line(previous_.X, previous_.Y, x, y);
+    if (moved) canvas.Line(previous_.X, previous_.Y, x, y);
     if (pointer_->Visible() && previousIndex_ != -1) {
         if (previousColor_ != clNone)
             DrawPointerAt(previous_.X, previous_.Y, previousIndex_, previousColor_);

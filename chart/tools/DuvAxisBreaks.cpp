@@ -41,6 +41,32 @@ double FullSpan(const TAxisBreak& item, double minimum)
     return 0;
 }
 
+// The runs of indices whose value lies inside one of N spans (start < v < end), in one pass.
+constexpr std::size_t kUnrolledSpans = 4;
+template <std::size_t N>
+void RunsInside(const double* v, int n, const double* startsIn, const double* endsIn,
+                std::vector<std::pair<int, int>>& runs)
+{
+    double starts[N], ends[N];
+    std::copy_n(startsIn, N, starts);
+    std::copy_n(endsIn, N, ends);
+    // A run opens or closes only where the flag changes from the point before.
+    bool was = false;
+    int first = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = v[i];
+        bool inside = false;
+        for (std::size_t j = 0; j < N; ++j) inside |= (starts[j] < x) & (x < ends[j]);
+        if (inside == was) continue;
+        if (inside)
+            first = i;
+        else
+            runs.emplace_back(first, i - 1);
+        was = inside;
+    }
+    if (was) runs.emplace_back(first, n - 1);
+}
+
 // The triangle wave's offset at t pixels from the band's start.
 int WaveOffset(int t, int amplitude)
 {
@@ -279,6 +305,8 @@ void TAxisBreaksTool::BuildTable(const TChartAxis& axis, TBreakTable& table) con
 {
     table.Entries.clear();
     table.Passed.clear();
+    table.Starts.clear();
+    table.After.clear();
     const double minimum = axis.Minimum();
     const std::int64_t sign = axis.Inverted() ? -1 : 1;
     for (int i = 0; i < breaks_->Count(); ++i) {
@@ -301,6 +329,8 @@ void TAxisBreaksTool::BuildTable(const TChartAxis& axis, TBreakTable& table) con
         reach = std::max({reach, e.Start, e.End});
         table.Passed.push_back(passed);
         passed += e.Full;
+        table.Starts.push_back(e.Start);
+        table.After.push_back(passed);
     }
     table.Axis = &axis;
     table.Minimum = minimum;
@@ -395,9 +425,49 @@ void TAxisBreaksTool::ValuesToPixels(const TChartAxis& axis, const TAxisConversi
         table = &local;
     }
     const std::int64_t direction = horizontal ? -1 : 1;
+    if (table->Disjoint) {
+        // A chart has a few breaks: their count fixed at compile time unrolls the search.
+        switch (table->Starts.size()) {
+            case 1: ShiftDisjoint<1>(*table, direction, values, pixels, count); return;
+            case 2: ShiftDisjoint<2>(*table, direction, values, pixels, count); return;
+            case 3: ShiftDisjoint<3>(*table, direction, values, pixels, count); return;
+            case 4: ShiftDisjoint<4>(*table, direction, values, pixels, count); return;
+            default: break;
+        }
+    }
     // The shift clamped as one value's conversion clamps it, so that both give the same pixels.
     for (std::size_t i = 0; i < count; ++i)
         pixels[i] = ClampPixel(pixels[i] + direction * std::clamp<std::int64_t>(ShiftOf(*table, values[i]), INT_MIN, INT_MAX));
+}
+
+template <std::size_t N>
+void TAxisBreaksTool::ShiftDisjoint(const TBreakTable& table, std::int64_t direction, const double* values,
+                                    int* pixels, std::size_t count)
+{
+    // Gives what ShiftOf gives for disjoint breaks. Slot k holds what follows the k-th start:
+    // the end of that break and the shift of values at or past it, already turned and clamped
+    // for this direction; slot 0, before every start, ends at -inf and shifts nothing. Most
+    // values lie outside every break and take the first branch.
+    double starts[N], ends[N + 1];
+    std::int64_t shifts[N + 1];
+    ends[0] = -HUGE_VAL;
+    shifts[0] = 0;
+    for (std::size_t k = 0; k < N; ++k) {
+        starts[k] = table.Starts[k];
+        ends[k + 1] = table.Entries[k].End;
+        shifts[k + 1] = direction * std::clamp<std::int64_t>(table.After[k], INT_MIN, INT_MAX);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const double v = values[i];
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < N; ++j) k += starts[j] < v;
+        if (v >= ends[k]) {
+            pixels[i] = ClampPixel(pixels[i] + shifts[k]);
+            continue;
+        }
+        // Inside a break, or not a number (no start below it: no shift).
+        pixels[i] = ClampPixel(pixels[i] + direction * std::clamp<std::int64_t>(ShiftOf(table, v), INT_MIN, INT_MAX));
+    }
 }
 
 double TAxisBreaksTool::PixelToValue(const TChartAxis& axis, int pixel) const
@@ -546,6 +616,23 @@ void TAxisBreaksTool::HookedRuns(TCustomChartSeries* series, std::vector<std::pa
     CollectSpans(series);
     if (spans_.empty()) return;
     const int count = series->PointCount();
+    const TChartValueList* list = spans_.front().List;
+    const bool oneList = std::all_of(spans_.begin(), spans_.end(), [list](const TPointSpan& s) { return s.List == list; });
+    if (oneList && spans_.size() <= kUnrolledSpans) {
+        // The usual chart: one tool on one axis, a few breaks; one pass finds the runs.
+        double starts[kUnrolledSpans], ends[kUnrolledSpans];
+        for (std::size_t k = 0; k < spans_.size(); ++k) {
+            starts[k] = spans_[k].Start;
+            ends[k] = spans_[k].End;
+        }
+        const int n = std::min(count, list->Count());
+        switch (spans_.size()) {
+            case 1: RunsInside<1>(list->Values(), n, starts, ends, runs); return;
+            case 2: RunsInside<2>(list->Values(), n, starts, ends, runs); return;
+            case 3: RunsInside<3>(list->Values(), n, starts, ends, runs); return;
+            default: RunsInside<4>(list->Values(), n, starts, ends, runs); return;
+        }
+    }
     // A flag per point, span by span over the value arrays, then the runs of flagged points.
     std::vector<unsigned char>& inside = insideScratch_;
     inside.assign(static_cast<std::size_t>(std::max(count, 0)), 0);

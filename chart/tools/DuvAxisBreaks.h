@@ -128,6 +128,10 @@ public:
         // Disjoint breaks: Passed[k] is the shift of the entries before k, so that one search
         // answers a value; overlapping ones are summed entry by entry.
         std::vector<std::int64_t> Passed;
+        // The same disjoint breaks apart, for the batch conversion: the starts alone, so that
+        // counting them reads one short array, and the shift of a value at or past each end.
+        std::vector<double> Starts;
+        std::vector<std::int64_t> After;
         bool Disjoint = true;
         // What the table was prepared from.
         const TChartAxis* Axis = nullptr;
@@ -154,6 +158,10 @@ private:
     bool TableFits(const TBreakTable& table, const TChartAxis& axis) const;
     // The shift of a value along the axis in pixels, towards the smaller values.
     static std::int64_t ShiftOf(const TBreakTable& table, double value);
+    // The batch conversion's shifts over N disjoint breaks, added to the standard pixels.
+    template <std::size_t N>
+    static void ShiftDisjoint(const TBreakTable& table, std::int64_t direction, const double* values, int* pixels,
+                              std::size_t count);
     // Prepared where the chart draws, on its own thread, so that the conversions, which may run
     // on the drawing threads, only read it.
     void PrepareTable();

@@ -228,21 +228,31 @@ std::pair<int, int> TDataTableTool::ShowableRows(const TChartAxis& axis)
     return {first, last};
 }
 
+void TDataTableTool::TFontKey::Take(const TDuvFont& font)
+{
+    Name = font.Name();
+    Size = font.Size();
+    Style = font.Style();
+    InterCharSize = font.InterCharSize();
+}
+
 int TDataTableTool::WidestValue(const std::vector<int>& shown, const TChartAxis& axis)
 {
     // Only the values that can show are measured, again only when a value list, a format, the
     // font or the points in the axis' range changed since.
-    TWidestKey key;
-    key.FontName = font_->Name();
-    key.FontSize = font_->Size();
+    TWidestKey& key = widestProbe_;
+    key.Font.Take(*font_);
     key.Rows = ShowableRows(axis);
+    key.Lists.clear();
+    key.Marks.clear();
+    key.Formats.resize(shown.size());
     TCustomAxisPanel* chart = ParentChart();
-    for (int index : shown) {
-        const auto& series = static_cast<const TChartSeries&>(*chart->SeriesList().GetSeries(index));
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const auto& series = static_cast<const TChartSeries&>(*chart->SeriesList().GetSeries(shown[k]));
         const TChartValueList* list = MandatoryList(series);
         key.Lists.push_back(list);
         key.Marks.push_back(list->ChangeMark());
-        key.Formats.push_back(series.ValueFormat());
+        key.Formats[k] = series.ValueFormat();
     }
     if (widestValid_ && key == widestKey_) return widest_;
     TCanvas3D& canvas = chart->Canvas();
@@ -255,9 +265,28 @@ int TDataTableTool::WidestValue(const std::vector<int>& shown, const TChartAxis&
         for (int j = std::max(first, 0); first >= 0 && j <= end; ++j)
             widest = std::max(widest, canvas.TextWidth(FormattedValue(series, j)));
     }
-    widestKey_ = std::move(key);
+    std::swap(widestKey_, widestProbe_);
     widest_ = widest;
     widestValid_ = true;
+    return widest;
+}
+
+int TDataTableTool::WidestTitle(const std::vector<int>& shown)
+{
+    // The titles are measured again only when one of them or the legend's font changed.
+    TTitlesKey& key = titlesProbe_;
+    key.Font.Take(*legend_->Font());
+    key.Titles.resize(shown.size());
+    const TChartSeriesList& all = ParentChart()->SeriesList();
+    for (std::size_t k = 0; k < shown.size(); ++k) key.Titles[k] = SeriesTitleOrName(*all.GetSeries(shown[k]), false);
+    if (titlesValid_ && key == titlesKey_) return widestTitle_;
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    canvas.AssignFont(*legend_->Font());
+    int widest = 0;
+    for (const std::string& title : key.Titles) widest = std::max(widest, canvas.TextWidth(title));
+    std::swap(titlesKey_, titlesProbe_);
+    widestTitle_ = widest;
+    titlesValid_ = true;
     return widest;
 }
 
@@ -286,12 +315,8 @@ TDataTableTool::TLayout TDataTableTool::CalcLayout()
     layout.Cell = layout.Horizontal ? std::max(fontHeight, legendHeight)
                                     : std::max(legendHeight, WidestValue(layout.Shown, *layout.Axis)) + fontHeight / 2;
     if (legendShown) {
-        TCanvas3D& canvas = chart->Canvas();
-        canvas.AssignFont(*legend_->Font());
-        int widest = 0;
-        for (int index : layout.Shown) widest = std::max(widest, canvas.TextWidth(SeriesTitleOrName(*all.GetSeries(index), false)));
         layout.SymbolWidth = legend_->Symbol().Visible() ? legend_->Symbol().PixelWidth(legend_->Symbol().Width()) : 0;
-        layout.LegendWidth = widest + legendHeight + layout.SymbolWidth;
+        layout.LegendWidth = WidestTitle(layout.Shown) + legendHeight + layout.SymbolWidth;
     }
     return layout;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/engine/DuvShape.h"
+#include "chart/graphics/Graphics.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
@@ -118,19 +119,38 @@ private:
     std::unique_ptr<TDuvPen> columnPen_;
     std::unique_ptr<TTableLegend> legend_;
     TComponentRef<TCustomAxisPanel> hookedChart_{this};  // the chart holding this tool's hook
-    // The widest formatted value and what it was computed from.
+    // What of a font changes the width of a text.
+    struct TFontKey {
+        std::string Name;
+        int Size = 0;
+        TFontStyles Style;
+        int InterCharSize = 0;
+        void Take(const TDuvFont& font);
+        bool operator==(const TFontKey&) const = default;
+    };
+    // The widest formatted value and what it was computed from; the probe is filled at each
+    // call and kept, so that an unchanged table allocates nothing.
     struct TWidestKey {
         std::vector<const void*> Lists;
         std::vector<unsigned> Marks;
         std::vector<std::string> Formats;
         std::pair<int, int> Rows;
-        std::string FontName;
-        int FontSize = 0;
+        TFontKey Font;
         bool operator==(const TWidestKey&) const = default;
     };
-    TWidestKey widestKey_;
+    TWidestKey widestKey_, widestProbe_;
     int widest_ = 0;
     bool widestValid_ = false;
+    // The widest legend title, likewise.
+    struct TTitlesKey {
+        std::vector<std::string> Titles;
+        TFontKey Font;
+        bool operator==(const TTitlesKey&) const = default;
+    };
+    int WidestTitle(const std::vector<int>& shown);
+    TTitlesKey titlesKey_, titlesProbe_;
+    int widestTitle_ = 0;
+    bool titlesValid_ = false;
 };
 
 void DuvDataTableToolInitialization();

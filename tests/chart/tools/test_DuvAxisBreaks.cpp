@@ -482,6 +482,27 @@ TEST_F(AxisBreaksSeriesTest, PointsInsideBreaksGoThroughTheBreakAwayDrawingInOne
     EXPECT_TRUE(runs.empty());
 }
 
+// Points in a break pile up in its gap; one that does not move the line draws no segment, as the
+// series' own points do, so that a break over many points costs no stroke per point.
+TEST_F(AxisBreaksSeriesTest, PointsPiledInAGapDrawNoSegmentOfNoLength)
+{
+    series->ClearPoints();
+    series->Marks().SetVisible(false);
+    for (double x : {0.0, 10.0, 25.0, 26.0, 27.0, 50.0}) series->AddPointXY(x, 10);
+    tool->Breaks()->AddBreak(20, 40);
+    tool->SetAxis(chart.BottomAxis());
+    Draw();
+    const std::vector<TRecordedCall>& calls = Canvas().Calls;
+    int segments = 0, empty = 0;
+    for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+        if (calls[i].Name != "MoveTo" || calls[i + 1].Name != "LineTo") continue;
+        ++segments;
+        if (calls[i].Args == calls[i + 1].Args) ++empty;
+    }
+    EXPECT_GE(segments, 3) << "into the gap, out of it and the line before";
+    EXPECT_EQ(empty, 0);
+}
+
 TEST_F(AxisBreaksSeriesTest, ScrollingMovesLimitsOutOfBreaksOnlyWithOffsets)
 {
     tool->Breaks()->AddBreak(20, 40);

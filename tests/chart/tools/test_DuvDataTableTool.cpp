@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <algorithm>
@@ -55,6 +56,26 @@ const TText* Find(const std::vector<TText>& texts, const std::string& text)
     return it == texts.end() ? nullptr : &*it;
 }
 
+// A recording canvas that counts the texts measured on it.
+struct TCountingCanvas : TRecordingCanvas {
+    int Measured = 0;
+    int TextWidth(const std::string& text) override
+    {
+        ++Measured;
+        return TRecordingCanvas::TextWidth(text);
+    }
+};
+
+// Widths that follow the font's size and weight, as a real canvas' do.
+struct TFontWidthCanvas : TCountingCanvas {
+    TSize TextExtent(const std::string& text) override
+    {
+        const TSize plain = TCountingCanvas::TextExtent(text);
+        const int perCharacter = Font().Size() + (Font().Style().Contains(fsBold) ? 2 : 0);
+        return {plain.cx / CharWidth * perCharacter, plain.cy};
+    }
+};
+
 struct TAccept {
     std::string Refused;
     void Filter(TDataTableTool*, TChartSeries* series, bool& accept)
@@ -84,6 +105,25 @@ protected:
         tool->SetParentChart(&chart);
     }
     TRecordingCanvas& Canvas() { return static_cast<TRecordingCanvas&>(chart.Canvas()); }
+    // A canvas of that kind put in the chart's, to count what the table measures.
+    template <class C>
+    C& CountingCanvas()
+    {
+        auto canvas = std::make_unique<C>();
+        C& kept = *canvas;
+        chart.ReplaceCanvas(std::move(canvas), "TRecordingCanvas");
+        return kept;
+    }
+    // A horizontal bar series in place of the bars: the table stands beside the left axis.
+    THorizBarSeries* AloneHorizontal()
+    {
+        for (TBarSeries* s : series) s->SetParentChart(nullptr);
+        auto* horizontal = new THorizBarSeries(&chart);
+        horizontal->SetName("HBar");
+        horizontal->SetParentChart(&chart);
+        horizontal->Marks().SetVisible(false);
+        return horizontal;
+    }
     std::vector<TText> Draw()
     {
         Canvas().Clear();
@@ -165,11 +205,7 @@ TEST_F(DataTableTest, TheLegendColumnStandsBesideTheTable)
 
 TEST_F(DataTableTest, AVerticalTableStandsLeftOfAVerticalAxis)
 {
-    auto* horizontal = new THorizBarSeries(&chart);
-    horizontal->SetName("HBar");
-    for (TBarSeries* s : series) s->SetParentChart(nullptr);
-    horizontal->SetParentChart(&chart);
-    horizontal->Marks().SetVisible(false);
+    THorizBarSeries* horizontal = AloneHorizontal();
     for (double v : {5.123, 6.321, 7.777}) horizontal->AddPointXY(v, horizontal->PointCount());
     const std::vector<TText> texts = Draw();
     const TText* cell = Find(texts, "5.123");
@@ -301,21 +337,8 @@ TEST_F(DataTableTest, AVerticalTableMeasuresItsValuesAgainAfterAChange)
 // not every point's: a wide value out of sight leaves the cells as they are until it scrolls in.
 TEST_F(DataTableTest, AVerticalTableMeasuresOnlyTheValuesItsAxisShows)
 {
-    struct TCountingCanvas : TRecordingCanvas {
-        int Measured = 0;
-        int TextWidth(const std::string& text) override
-        {
-            ++Measured;
-            return TRecordingCanvas::TextWidth(text);
-        }
-    };
-    auto counting = std::make_unique<TCountingCanvas>();
-    TCountingCanvas& canvas = *counting;
-    chart.ReplaceCanvas(std::move(counting), "TRecordingCanvas");
-    for (TBarSeries* s : series) s->SetParentChart(nullptr);
-    auto* horizontal = new THorizBarSeries(&chart);
-    horizontal->SetParentChart(&chart);
-    horizontal->Marks().SetVisible(false);
+    TCountingCanvas& canvas = CountingCanvas<TCountingCanvas>();
+    THorizBarSeries* horizontal = AloneHorizontal();
     constexpr int kPoints = 1000;
     for (int i = 0; i < kPoints; ++i) horizontal->AddPointXY(5.5, i);
     chart.LeftAxis()->SetMinMax(10, 19);
@@ -328,6 +351,43 @@ TEST_F(DataTableTest, AVerticalTableMeasuresOnlyTheValuesItsAxisShows)
     chart.LeftAxis()->SetMinMax(895, 904);
     Draw();
     EXPECT_GT(tool->CalcLayout().Cell, cell);
+}
+
+// The layout is asked for at every repaint, once for each axis and once for the drawing: with
+// nothing changed it measures no text, and a change of a title, a value or a font measures
+// again and moves the column edges.
+TEST_F(DataTableTest, ARepaintMeasuresOnlyAfterAChange)
+{
+    TFontWidthCanvas& canvas = CountingCanvas<TFontWidthCanvas>();
+    THorizBarSeries* horizontal = AloneHorizontal();
+    for (double v : {5.5, 6.5}) horizontal->AddPointXY(v, horizontal->PointCount());
+    tool->Legend().SetVisible(true);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool legendWider, cellWider;
+    } cases[] = {
+        {"a longer title", [&] { horizontal->SetTitle("A much longer title"); }, true, false},
+        {"a bold legend font", [&] { tool->Legend().Font()->SetStyle(TFontStyles{fsBold}); }, true, false},
+        {"a wider value", [&] { horizontal->XValues()->SetValueAt(0, 123456789); }, false, true},
+        {"a larger table font", [&] { tool->Font().SetSize(tool->Font().Size() + 6); }, false, true},
+        {"a bold table font", [&] { tool->Font().SetStyle(TFontStyles{fsBold}); }, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw();
+        const TDataTableTool::TLayout before = tool->CalcLayout();
+        canvas.Measured = 0;
+        for (TChartAxis* axis : {chart.LeftAxis(), chart.BottomAxis(), chart.RightAxis(), chart.TopAxis()})
+            tool->RoomFor(axis, 0);
+        tool->CalcLayout();
+        EXPECT_EQ(canvas.Measured, 0) << "nothing changed";
+        c.change();
+        const TDataTableTool::TLayout after = tool->CalcLayout();
+        EXPECT_GT(canvas.Measured, 0);
+        EXPECT_EQ(after.LegendWidth > before.LegendWidth, c.legendWider);
+        EXPECT_EQ(after.Cell > before.Cell, c.cellWider);
+    }
 }
 
 TEST_F(DataTableTest, TheToolTravelsInChartFiles)
