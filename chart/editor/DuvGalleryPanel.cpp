@@ -116,6 +116,14 @@ TChartSeries* FirstGallerySeries(const TCustomChart* chart)
     return chart && chart->CountSeries() > 0 ? dynamic_cast<TChartSeries*>(chart->GetSeries(0)) : nullptr;
 }
 
+void ApplyGalleryView3D(TCustomChart* chart, bool view3D)
+{
+    TChartSeries* first = FirstGallerySeries(chart);
+    if (!first) return;
+    first->SetGalleryView3D(view3D);
+    if (!view3D && chart->View3D()) chart->View3DOptions().SetZoom(100);
+}
+
 TRect GalleryCellRect(int place, int columns, int cellWidth, int cellHeight, int clientWidth, int height)
 {
     const int left = GalleryColumnOf(place, columns) * cellWidth;
@@ -555,8 +563,8 @@ void TChartGalleryPanel::SetView3D(bool value)
     view3D_ = value;
     // The margins follow the new view, so it comes first.
     for (TGalleryChart* chart : charts_) {
-        if (TChartSeries* first = FirstGallerySeries(chart))
-            first->SetGalleryView3D(value);
+        if (FirstGallerySeries(chart))
+            ApplyGalleryView3D(chart, value);
         else
             chart->SetView3D(value);
         chart->ResetMargins();
@@ -601,7 +609,7 @@ TGalleryChart* TChartGalleryPanel::CreateChart(const TDuvSeriesType& entry)
     }
     TChartSeries* first = FirstGallerySeries(chart);
     chart->Disabled = CheckCompatibility && CurrentSeries && first && !first->AcceptsSourceSeries(CurrentSeries);
-    if (first) first->SetGalleryView3D(view3D_);
+    ApplyGalleryView3D(chart, view3D_);
     chart->ResetMargins();
     if (entry.FunctionClass) {
         // The set-up hands the temporary function to a series: it goes through the freeing
@@ -871,7 +879,7 @@ void TChartGalleryPanel::ApplySelectedLook(TGalleryChart* chart)
     gradient.SetEndColor(GalleryColor);
     if (focusRotation_) {
         chart->View3DOptions().SetRotation(kSelectedRotation);
-        if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(view3D_);
+        ApplyGalleryView3D(chart, view3D_);
     }
     TDuvFont& font = *chart->Title()->Font();
     font.SetStyle(TFontStyles{fsBold});
@@ -901,7 +909,7 @@ void TChartGalleryPanel::ApplyNormalLook(TGalleryChart* chart)
     font.GetShadow()->SetVisible(false);
     if (focusRotation_) {
         chart->View3DOptions().SetRotation(kNormalRotation);
-        if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(view3D_);
+        ApplyGalleryView3D(chart, view3D_);
     }
 }
 
