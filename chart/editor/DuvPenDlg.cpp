@@ -229,10 +229,6 @@ void KeepScrolledRoom(QWidget* host, QSize room)
     host->setMinimumSize(room.expandedTo(host->minimumSize()));
 }
 
-namespace {
-void MeasureRoomAnew(QWidget* host, TDuvEditorForm* also);
-}  // namespace
-
 void KeepRoom(QWidget* host, TDuvEditorForm* editor)
 {
     QSize room = PlacedRoom(editor);
@@ -253,39 +249,28 @@ void KeepRoom(QWidget* host, TDuvEditorForm* editor)
     for (QTabWidget* pages : editor->findChildren<QTabWidget*>()) {
         if (pages->property("roomKept").toBool()) continue;
         pages->setProperty("roomKept", true);
-        // After the page's own editors are made and placed; the room follows the page now
-        // shown, also one that needs less than the page before.
+        // After the page's own editors are made and placed.
         const QPointer<QWidget> form(editor);
         QObject::connect(pages, &QTabWidget::currentChanged, host, [host, form] {
             QTimer::singleShot(0, host, [host, form] {
-                if (auto* kept = dynamic_cast<TDuvEditorForm*>(form.data())) MeasureRoomAnew(host, kept);
+                if (auto* kept = dynamic_cast<TDuvEditorForm*>(form.data())) KeepRoom(host, kept);
             });
         });
     }
 }
 
-namespace {
-
-// Forgets the room kept for what host showed before and keeps room for its forms (and also)
-// as they show now. A host at the viewport's width is first laid out at the viewport's size:
-// measured at a size kept before, its controls would follow their anchors there and none would
-// seem cut.
-void MeasureRoomAnew(QWidget* host, TDuvEditorForm* also)
-{
-    host->setMinimumSize(0, 0);
-    if (const QScrollArea* area = AreaOf(host); area && FollowsWidth(host))
-        host->resize(area->viewport()->size());
-    QList<TDuvEditorForm*> forms = host->findChildren<TDuvEditorForm*>(Qt::FindDirectChildrenOnly);
-    if (also && !forms.contains(also)) forms.append(also);
-    for (TDuvEditorForm* form : forms) KeepRoom(host, form);
-}
-
-}  // namespace
-
 void KeepRoomAnew(QWidget* inside)
 {
-    for (QWidget* host = inside; host; host = host->parentWidget())
-        if (AreaOf(host)) return MeasureRoomAnew(host, nullptr);
+    for (QWidget* host = inside; host; host = host->parentWidget()) {
+        const QScrollArea* area = AreaOf(host);
+        if (!area) continue;
+        host->setMinimumSize(0, 0);
+        // Measured at a size kept before, a host at the viewport's width would hold its controls
+        // where their anchors put them there, and none would seem cut.
+        if (FollowsWidth(host)) host->resize(area->viewport()->size());
+        for (TDuvEditorForm* form : host->findChildren<TDuvEditorForm*>(Qt::FindDirectChildrenOnly)) KeepRoom(host, form);
+        return;
+    }
 }
 
 void EmbedFormScrolled(TDuvEditorForm* form, QWidget* panel, TPersistent* tag, bool across)

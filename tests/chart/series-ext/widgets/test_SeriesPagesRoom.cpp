@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvLisB.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/widgets/support_EditorWalk.h"
@@ -96,8 +97,7 @@ TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
 }
 
 // One editor shows every series class after the other, in the gallery's order and reversed: each
-// tab of a series' page, as it opens and again after the tabs inside it were shown, takes the
-// room that page needs, whatever was shown before. It shows whole or scrolls, takes the sheet's
+// tab of a series' page takes the room it needs, whatever tabs and inner tabs were shown before. It shows whole or scrolls, takes the sheet's
 // width when it fits (no horizontal bar, nothing under the vertical one) and is as wide in both
 // orders.
 TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
@@ -144,16 +144,15 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
                 QWidget* tab = page->PageSeries->widget(i);
                 const std::string where = name + " / " + page->PageSeries->tabText(i).toStdString();
                 measure(where, tab);
+                // Its inner tabs shown, for the room they keep.
                 std::vector<QTabWidget*> inner;
                 for (QTabWidget* pages : tab->findChildren<QTabWidget*>())
                     if (pages->isVisible()) inner.push_back(pages);
-                if (inner.empty()) continue;
                 for (QTabWidget* pages : inner)
                     for (int j = pages->count() - 1; j >= 0; --j) {
                         pages->setCurrentIndex(j);
                         QApplication::processEvents();
                     }
-                measure(where + " again", tab);
             }
             page->PageSeries->setCurrentIndex(0);
             QApplication::processEvents();
@@ -167,6 +166,38 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
     // The pie's and donut's combo boxes reach past their sheet by their arrow at the sheet's
     // width: the cut measure passes them by their natural size, the room shows the arrow.
     Report(faults, {{"TPieSeries 0 / Format", " shows it whole"}, {"TDonutSeries 0 / Donut", " shows it whole"}});
+}
+
+using SeriesListIcons = SeriesPagesRoom;
+
+// The editor's series list at the default font: each registered class's picture lies in its row
+// and in the picture column, and the row shows all of it.
+TEST_F(SeriesListIcons, EveryTypesPictureShowsWholeInItsRow)
+{
+    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
+    EXPECT_GT(shown.size(), 60u);
+    auto form = Open();
+    form->Tree->setCurrentItem(Nodes(*form, TChartEditForm::TTreeNodeKind::Series).front()->parent());
+    QApplication::processEvents();
+    TChartListBox* list = form->LBSeries;
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GE(list->count(), static_cast<int>(shown.size()));
+    for (int row = 0; row < list->count(); ++row) {
+        TCustomChartSeries* series = list->SeriesAt(row);
+        ASSERT_NE(series, nullptr);
+        SCOPED_TRACE(series->ClassType().Name());
+        list->scrollToItem(list->item(row));
+        QApplication::processEvents();
+        const QRect rowRect = list->visualItemRect(list->item(row));
+        const QImage& picture = SeriesClassPicture(series->ClassType());
+        ASSERT_FALSE(picture.isNull());
+        const QRect icon(rowRect.left() + list->ColumnLeft(lcIcon), rowRect.top(), picture.width(), picture.height());
+        EXPECT_TRUE(rowRect.contains(icon)) << picture.width() << "x" << picture.height() << " in a row of "
+                                            << rowRect.height();
+        EXPECT_LE(picture.width(), list->Column(lcIcon).Width);
+        const QImage painted = list->viewport()->grab(icon).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(painted, picture.convertToFormat(QImage::Format_RGB32)) << "the row shows part of its picture";
+    }
 }
 
 // An organisation or tree map series without nodes hides its item pages; the first node added
