@@ -32,6 +32,7 @@ constexpr TColor kGalleryGray = 0x808080;
 constexpr TColor kGallerySilver = 0xC0C0C0;
 constexpr TColor kGalleryNavy = 0x800000;
 constexpr int kSelectedRotation = 345;
+constexpr int kGalleryZoom = 90;
 constexpr int kNormalRotation = 335;
 
 // The component that owns the panel's charts; it tells the panel when one of them goes.
@@ -121,7 +122,7 @@ void ApplyGalleryView3D(TCustomChart* chart, bool view3D)
     TChartSeries* first = FirstGallerySeries(chart);
     if (!first) return;
     first->SetGalleryView3D(view3D);
-    if (!view3D && chart->View3D()) chart->View3DOptions().SetZoom(100);
+    if (!view3D && chart->View3D()) chart->View3DOptions().SetZoom(kGalleryZoom);
 }
 
 TRect GalleryCellRect(int place, int columns, int cellWidth, int cellHeight, int clientWidth, int height)
@@ -263,7 +264,7 @@ TGalleryChart::TGalleryChart(TComponent* owner) : TCustomChart(owner)
     Zoom().Animated = true;
     TView3DOptions& view = View3DOptions();
     view.SetOrthogonal(false);
-    view.SetZoom(90);
+    view.SetZoom(kGalleryZoom);
     view.SetPerspective(55);
     if (panel_ && panel_->FocusRotation()) {
         view.SetRotation(kNormalRotation);

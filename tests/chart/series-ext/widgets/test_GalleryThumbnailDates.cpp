@@ -48,12 +48,18 @@ TEST(GalleryThumbnails, DateAxesShowTheDatesOfTheSamplePoints)
     EXPECT_GE(dated, 3);  // the candles, Darvas boxes and equi-volume at least
 }
 
-// The part of the cell below the title that the drawn content spans, across and down.
-QSizeF ContentSpan(TGalleryChart& chart)
+// The part of the cell below the title that the drawn content spans, across and down; content
+// beside the title lies over it.
+QSizeF ContentSpan(TGalleryChart& chart, bool& overTitle)
 {
     const QImage image = chart.Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb back = image.pixel(image.width() - 3, image.height() - 3);
-    const int top = std::max(0, chart.Title()->GetBounds().Bottom);
+    const TRect title = chart.Title()->GetBounds();
+    const int top = std::max(0, title.Bottom);
+    overTitle = false;
+    for (int y = std::max(0, title.Top + 2); y < top - 2; ++y)
+        for (int x = 4; x < image.width() - 4; ++x)
+            overTitle = overTitle || ((x < title.Left - 2 || x > title.Right + 2) && image.pixel(x, y) != back);
     QRect drawn;
     for (int y = top; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -94,7 +100,9 @@ TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
             panel.SelectChart(panel.Charts().GetChart(i == 0 ? 1 : 0));
             QApplication::processEvents();
             SCOPED_TRACE(chart.Caption());
-            const QSizeF span = ContentSpan(chart);
+            bool overTitle = false;
+            const QSizeF span = ContentSpan(chart, overTitle);
+            EXPECT_FALSE(overTitle) << "drawn over its title";
             const auto found = own.find(chart.Caption());
             const TBound& bound = found == own.end() ? usual : found->second;
             EXPECT_GE(std::max(span.width(), span.height()), bound.Span);
