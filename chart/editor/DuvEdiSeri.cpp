@@ -504,6 +504,9 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
 
     connect(CBSeries, &QComboBox::activated, this, Guarded(this, &TFormDuvSeries::CBSeriesChange));
     connect(PageSeries, &QTabWidget::currentChanged, this, Guarded(this, &TFormDuvSeries::PageSeriesChange));
+    // Each tab takes the room it needs, not what the tab before kept (after its editors are placed).
+    connect(PageSeries, &QTabWidget::currentChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { KeepRoomAnew(this); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TFormDuvSeries::PageControl1Change));
     connect(PageControlMarks, &QTabWidget::currentChanged, this,
             Guarded(this, &TFormDuvSeries::PageControlMarksChange));

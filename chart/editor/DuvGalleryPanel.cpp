@@ -32,6 +32,7 @@ constexpr TColor kGalleryGray = 0x808080;
 constexpr TColor kGallerySilver = 0xC0C0C0;
 constexpr TColor kGalleryNavy = 0x800000;
 constexpr int kSelectedRotation = 345;
+constexpr int kGalleryZoom = 90;
 constexpr int kNormalRotation = 335;
 
 // The component that owns the panel's charts; it tells the panel when one of them goes.
@@ -114,6 +115,14 @@ void PaintOver(QPainter* device, const TRect& at, const QImage& image)
 TChartSeries* FirstGallerySeries(const TCustomChart* chart)
 {
     return chart && chart->CountSeries() > 0 ? dynamic_cast<TChartSeries*>(chart->GetSeries(0)) : nullptr;
+}
+
+void ApplyGalleryView3D(TCustomChart* chart, bool view3D)
+{
+    TChartSeries* first = FirstGallerySeries(chart);
+    if (!first) return;
+    first->SetGalleryView3D(view3D);
+    if (!view3D && chart->View3D()) chart->View3DOptions().SetZoom(kGalleryZoom);
 }
 
 TRect GalleryCellRect(int place, int columns, int cellWidth, int cellHeight, int clientWidth, int height)
@@ -255,7 +264,7 @@ TGalleryChart::TGalleryChart(TComponent* owner) : TCustomChart(owner)
     Zoom().Animated = true;
     TView3DOptions& view = View3DOptions();
     view.SetOrthogonal(false);
-    view.SetZoom(90);
+    view.SetZoom(kGalleryZoom);
     view.SetPerspective(55);
     if (panel_ && panel_->FocusRotation()) {
         view.SetRotation(kNormalRotation);
@@ -555,8 +564,8 @@ void TChartGalleryPanel::SetView3D(bool value)
     view3D_ = value;
     // The margins follow the new view, so it comes first.
     for (TGalleryChart* chart : charts_) {
-        if (TChartSeries* first = FirstGallerySeries(chart))
-            first->SetGalleryView3D(value);
+        if (FirstGallerySeries(chart))
+            ApplyGalleryView3D(chart, value);
         else
             chart->SetView3D(value);
         chart->ResetMargins();
@@ -601,7 +610,7 @@ TGalleryChart* TChartGalleryPanel::CreateChart(const TDuvSeriesType& entry)
     }
     TChartSeries* first = FirstGallerySeries(chart);
     chart->Disabled = CheckCompatibility && CurrentSeries && first && !first->AcceptsSourceSeries(CurrentSeries);
-    if (first) first->SetGalleryView3D(view3D_);
+    ApplyGalleryView3D(chart, view3D_);
     chart->ResetMargins();
     if (entry.FunctionClass) {
         // The set-up hands the temporary function to a series: it goes through the freeing
@@ -871,7 +880,7 @@ void TChartGalleryPanel::ApplySelectedLook(TGalleryChart* chart)
     gradient.SetEndColor(GalleryColor);
     if (focusRotation_) {
         chart->View3DOptions().SetRotation(kSelectedRotation);
-        if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(view3D_);
+        ApplyGalleryView3D(chart, view3D_);
     }
     TDuvFont& font = *chart->Title()->Font();
     font.SetStyle(TFontStyles{fsBold});
@@ -901,7 +910,7 @@ void TChartGalleryPanel::ApplyNormalLook(TGalleryChart* chart)
     font.GetShadow()->SetVisible(false);
     if (focusRotation_) {
         chart->View3DOptions().SetRotation(kNormalRotation);
-        if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(view3D_);
+        ApplyGalleryView3D(chart, view3D_);
     }
 }
 

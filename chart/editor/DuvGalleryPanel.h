@@ -93,6 +93,11 @@ class TGalleryChart;
 
 // The first series of a gallery chart; none when it holds none or there is no chart.
 TChartSeries* FirstGallerySeries(const TCustomChart* chart);
+// The chart's first series gives it its gallery view (3D or flat). A series that keeps its 3D
+// box in a flat gallery, seen from above, shows it at the gallery's own zoom like its flat
+// neighbours, below their titles: the zoom it gives is for the box turned in 3D. A chart without
+// series is left as it is.
+void ApplyGalleryView3D(TCustomChart* chart, bool view3D);
 
 // The panel's charts in display order; it frees what it holds when cleared.
 class TChartList {

@@ -367,7 +367,7 @@ void TDuvGallery::CBPaletteChange()
     for (TChartGalleryPanel* panel : {ChartGalleryPanel1, ChartSubGallery, Templates})
         for (TGalleryChart* chart : panel->Charts()) {
             chart->SetColorPaletteIndex(index);
-            if (TChartSeries* first = FirstGallerySeries(chart)) first->SetGalleryView3D(CB3D->isChecked());
+            ApplyGalleryView3D(chart, CB3D->isChecked());
         }
     ApplyPreviewLook();
 }

@@ -387,8 +387,12 @@ void KeepRoom(QWidget* host, TDuvEditorForm* editor)
 void KeepRoomAnew(QWidget* inside)
 {
     for (QWidget* host = inside; host; host = host->parentWidget()) {
-        if (!AreaOf(host)) continue;
+        const QScrollArea* area = AreaOf(host);
+        if (!area) continue;
         host->setMinimumSize(0, 0);
+        // Measured at a size kept before, a host at the viewport's width would hold its controls
+        // where their anchors put them there, and none would seem cut.
+        if (FollowsWidth(host)) host->resize(area->viewport()->size());
         for (TDuvEditorForm* form : host->findChildren<TDuvEditorForm*>(Qt::FindDirectChildrenOnly)) KeepRoom(host, form);
         return;
     }

@@ -1,13 +1,18 @@
 // The gallery's thumbnails of series on a date axis show the dates of their sample points, not
-// their index read as a day counted from the date origin.
+// their index read as a day counted from the date origin; every thumbnail fills its cell.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QImage>
+#include <QTabBar>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvGally.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
@@ -41,6 +46,71 @@ TEST(GalleryThumbnails, DateAxesShowTheDatesOfTheSamplePoints)
             EXPECT_TRUE(label.find("1899") == std::string::npos && label.find("1900") == std::string::npos) << label;
     }
     EXPECT_GE(dated, 3);  // the candles, Darvas boxes and equi-volume at least
+}
+
+// The part of the cell below the title that the drawn content spans, across and down; content
+// beside the title lies over it.
+QSizeF ContentSpan(TGalleryChart& chart, bool& overTitle)
+{
+    const QImage image = chart.Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb back = image.pixel(image.width() - 3, image.height() - 3);
+    const TRect title = chart.Title()->GetBounds();
+    const int top = std::max(0, title.Bottom);
+    overTitle = false;
+    for (int y = std::max(0, title.Top + 2); y < top - 2; ++y)
+        for (int x = 4; x < image.width() - 4; ++x)
+            overTitle = overTitle || ((x < title.Left - 2 || x > title.Right + 2) && image.pixel(x, y) != back);
+    QRect drawn;
+    for (int y = top; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != back) drawn |= QRect(x, y, 1, 1);
+    return {double(drawn.width()) / image.width(), double(drawn.height()) / std::max(1, image.height() - top)};
+}
+
+// The flat gallery (as a 2D chart opens it): each thumbnail spans at least 70% of its cell one
+// way and its content box covers at least 45% of it, as a contour seen from above did not.
+TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
+{
+    seriesexteditortest::StartSeriesExtEditorModules();
+    struct TBound {
+        double Span, Cover;
+    };
+    const TBound usual{0.7, 0.45};
+    // Gauges drawn as a bar span their cell only along the bar, the number display only across.
+    // The needle gauge's half dial and the bubble cloud's bubbles are drawn small by the series
+    // themselves, in any cell (left open).
+    const std::map<std::string, TBound> own = {{"Linear Gauge", {0.5, 0.0}},  {"Vertical Gauge", {0.5, 0.0}},
+                                               {"Numeric Gauge", {0.7, 0.3}}, {"Gauge", {0.5, 0.25}},
+                                               {"Bubble Cloud", {0.4, 0.1}}};
+    auto gallery = std::make_unique<TDuvGallery>();
+    gallery->show();
+    QApplication::processEvents();
+    gallery->CB3D->setChecked(false);
+    gallery->CB3DClick();
+    int measured = 0;
+    for (int page = 0; page < gallery->TabPages->count(); ++page) {
+        gallery->TabPages->setCurrentIndex(page);
+        QApplication::processEvents();
+        TChartGalleryPanel& panel = *gallery->ChartGalleryPanel1;
+        const int count = panel.Charts().Count();
+        ASSERT_GT(count, 1);
+        for (int i = 0; i < count; ++i) {
+            TGalleryChart& chart = *panel.Charts().GetChart(i);
+            // The selected look paints a gradient behind the content.
+            panel.SelectChart(panel.Charts().GetChart(i == 0 ? 1 : 0));
+            QApplication::processEvents();
+            SCOPED_TRACE(chart.Caption());
+            bool overTitle = false;
+            const QSizeF span = ContentSpan(chart, overTitle);
+            EXPECT_FALSE(overTitle) << "drawn over its title";
+            const auto found = own.find(chart.Caption());
+            const TBound& bound = found == own.end() ? usual : found->second;
+            EXPECT_GE(std::max(span.width(), span.height()), bound.Span);
+            EXPECT_GE(span.width() * span.height(), bound.Cover);
+            ++measured;
+        }
+    }
+    EXPECT_GT(measured, 70);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvLisB.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/widgets/support_EditorWalk.h"
@@ -44,29 +46,43 @@ protected:
         }
         return set;
     }
+    // Each gallery type (with sub-styles, or only each class once) on one chart as the gallery
+    // adds it, named by class and sub-style, with its first series.
+    std::vector<std::pair<std::string, TChartSeries*>> ShowGalleryTypes(bool subStyles)
+    {
+        const TDuvSeriesTypes& types = GetGalleryTypeList();
+        std::vector<std::pair<std::string, TChartSeries*>> shown;
+        for (int t = 0; t < types.Count(); ++t) {
+            const TDuvSeriesType& type = *types.TypeAt(t);
+            if (!type.SeriesClass || type.FunctionClass || (type.SubIndex != 0 && !subStyles)) continue;
+            const int before = chart->CountSeries();
+            seriesexttest::ShowGalleryType(*chart, type);
+            EXPECT_GT(chart->CountSeries(), before) << type.SeriesClass->Name();
+            if (chart->CountSeries() == before) continue;
+            shown.emplace_back(type.SeriesClass->Name() + " " + std::to_string(type.SubIndex),
+                               dynamic_cast<TChartSeries*>(chart->GetSeries(before)));
+        }
+        return shown;
+    }
+    // The series' nodes in the editor's tree.
+    static std::map<TObject*, QTreeWidgetItem*> SeriesNodes(TChartEditForm& form)
+    {
+        std::map<TObject*, QTreeWidgetItem*> nodes;
+        for (QTreeWidgetItem* node : Nodes(form, TChartEditForm::TTreeNodeKind::Series))
+            nodes[TChartEditForm::TreeNodeObject(node)] = node;
+        return nodes;
+    }
 };
 
 // Each gallery type on one chart as the gallery adds it; one editor goes through the first
 // series of each in its tree, and walks a page whose editor and tabs it has not walked yet.
 TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
 {
-    const TDuvSeriesTypes& types = GetGalleryTypeList();
-    std::vector<std::pair<std::string, TChartSeries*>> shown;
-    for (int t = 0; t < types.Count(); ++t) {
-        const TDuvSeriesType& type = *types.TypeAt(t);
-        if (!type.SeriesClass || type.FunctionClass) continue;
-        const int before = chart->CountSeries();
-        seriesexttest::ShowGalleryType(*chart, type);
-        ASSERT_GT(chart->CountSeries(), before) << type.SeriesClass->Name();
-        shown.emplace_back(type.SeriesClass->Name() + " " + std::to_string(type.SubIndex),
-                           dynamic_cast<TChartSeries*>(chart->GetSeries(before)));
-    }
+    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(true);
     EXPECT_GT(shown.size(), 50u);
     auto form = Open();
     ASSERT_TRUE(form->TreeActive());
-    std::map<TObject*, QTreeWidgetItem*> nodes;
-    for (QTreeWidgetItem* node : Nodes(*form, TChartEditForm::TTreeNodeKind::Series))
-        nodes[TChartEditForm::TreeNodeObject(node)] = node;
+    std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
     std::set<std::string> faults, kinds;
     for (const auto& [name, series] : shown) {
         ASSERT_TRUE(series && nodes.count(series)) << name;
@@ -78,6 +94,110 @@ TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
     }
     EXPECT_GT(kinds.size(), 20u);
     Report(faults, {});
+}
+
+// One editor shows every series class after the other, in the gallery's order and reversed: each
+// tab of a series' page takes the room it needs, whatever tabs and inner tabs were shown before. It shows whole or scrolls, takes the sheet's
+// width when it fits (no horizontal bar, nothing under the vertical one) and is as wide in both
+// orders.
+TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
+{
+    std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
+    EXPECT_GT(shown.size(), 60u);
+    std::map<std::string, int> widths[2];
+    std::set<std::string> faults;
+    for (int order = 0; order < 2; ++order) {
+        auto form = Open();
+        std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
+        const auto measure = [&](const std::string& where, QWidget* tab) {
+            KeepSize(*form, where, faults);
+            auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+            ASSERT_NE(area, nullptr) << where;
+            const int width = area->widget()->width(), room = area->viewport()->width();
+            widths[order][where] = width;
+            if (width > room && !area->horizontalScrollBar()->isVisible())
+                faults.insert(where + ": " + std::to_string(width - room) + " pixels under the vertical bar");
+            if (width != room && area->horizontalScrollBar()->isVisible() == false)
+                faults.insert(where + ": " + std::to_string(width) + " wide in a sheet of " + std::to_string(room));
+            for (const std::string& fault : qbtest::CutControls(form.get(), tab)) faults.insert(where + ": " + fault);
+            if (width <= room) return;
+            // Room kept across must be needed: at the sheet's width something is cut.
+            QWidget* host = area->widget();
+            const QSize kept = host->minimumSize();
+            host->setMinimumSize(0, kept.height());
+            host->resize(room, host->height());
+            if (qbtest::CutControls(form.get(), tab).empty())
+                faults.insert(where + ": " + std::to_string(width) + " wide where " + std::to_string(room) + " shows it whole");
+            host->setMinimumSize(kept);
+            QApplication::processEvents();
+        };
+        for (const auto& [name, series] : shown) {
+            ASSERT_TRUE(series && nodes.count(series)) << name;
+            form->Tree->setCurrentItem(nodes[series]);
+            QApplication::processEvents();
+            auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+            ASSERT_NE(page, nullptr) << name;
+            for (int i = 0; i < page->PageSeries->count(); ++i) {
+                if (!page->PageSeries->isTabVisible(i)) continue;
+                page->PageSeries->setCurrentIndex(i);
+                QApplication::processEvents();
+                QWidget* tab = page->PageSeries->widget(i);
+                const std::string where = name + " / " + page->PageSeries->tabText(i).toStdString();
+                measure(where, tab);
+                // Its inner tabs shown, for the room they keep.
+                std::vector<QTabWidget*> inner;
+                for (QTabWidget* pages : tab->findChildren<QTabWidget*>())
+                    if (pages->isVisible()) inner.push_back(pages);
+                for (QTabWidget* pages : inner)
+                    for (int j = pages->count() - 1; j >= 0; --j) {
+                        pages->setCurrentIndex(j);
+                        QApplication::processEvents();
+                    }
+            }
+            page->PageSeries->setCurrentIndex(0);
+            QApplication::processEvents();
+        }
+        std::reverse(shown.begin(), shown.end());
+    }
+    for (const auto& [where, width] : widths[0])
+        if (widths[1].count(where) && widths[1][where] != width)
+            faults.insert(where + ": " + std::to_string(width) + " wide in the gallery's order, " +
+                          std::to_string(widths[1][where]) + " reversed");
+    // The pie's and donut's combo boxes reach past their sheet by their arrow at the sheet's
+    // width: the cut measure passes them by their natural size, the room shows the arrow.
+    Report(faults, {{"TPieSeries 0 / Format", " shows it whole"}, {"TDonutSeries 0 / Donut", " shows it whole"}});
+}
+
+using SeriesListIcons = SeriesPagesRoom;
+
+// The editor's series list at the default font: each registered class's picture lies in its row
+// and in the picture column, and the row shows all of it.
+TEST_F(SeriesListIcons, EveryTypesPictureShowsWholeInItsRow)
+{
+    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
+    EXPECT_GT(shown.size(), 60u);
+    auto form = Open();
+    form->Tree->setCurrentItem(Nodes(*form, TChartEditForm::TTreeNodeKind::Series).front()->parent());
+    QApplication::processEvents();
+    TChartListBox* list = form->LBSeries;
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GE(list->count(), static_cast<int>(shown.size()));
+    for (int row = 0; row < list->count(); ++row) {
+        TCustomChartSeries* series = list->SeriesAt(row);
+        ASSERT_NE(series, nullptr);
+        SCOPED_TRACE(series->ClassType().Name());
+        list->scrollToItem(list->item(row));
+        QApplication::processEvents();
+        const QRect rowRect = list->visualItemRect(list->item(row));
+        const QImage& picture = SeriesClassPicture(series->ClassType());
+        ASSERT_FALSE(picture.isNull());
+        const QRect icon(rowRect.left() + list->ColumnLeft(lcIcon), rowRect.top(), picture.width(), picture.height());
+        EXPECT_TRUE(rowRect.contains(icon)) << picture.width() << "x" << picture.height() << " in a row of "
+                                            << rowRect.height();
+        EXPECT_LE(picture.width(), list->Column(lcIcon).Width);
+        const QImage painted = list->viewport()->grab(icon).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(painted, picture.convertToFormat(QImage::Format_RGB32)) << "the row shows part of its picture";
+    }
 }
 
 // An organisation or tree map series without nodes hides its item pages; the first node added
