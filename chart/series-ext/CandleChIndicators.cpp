@@ -460,21 +460,25 @@ double RSIOf(double gains, double losses)
     return IfAbove(atLeast0, 100, 100, atLeast0);
 }
 
+#if defined(__SSE2__)
+// RSIOf for two windows, the same numbers.
+__m128d RSIPair(__m128d gains, __m128d losses)
+{
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), hundred = _mm_set1_pd(100);
+    const __m128d ratio = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_div_pd(gains, losses));
+    const __m128d rsi = _mm_sub_pd(hundred, _mm_div_pd(hundred, _mm_add_pd(ratio, one)));
+    const __m128d atLeast0 = _mm_andnot_pd(_mm_cmpgt_pd(zero, rsi), rsi);
+    const __m128d above = _mm_or_pd(_mm_cmpgt_pd(atLeast0, hundred), _mm_cmpeq_pd(losses, zero));
+    return _mm_or_pd(_mm_and_pd(above, hundred), _mm_andnot_pd(above, atLeast0));
+}
+#endif
+
 // RSIOf for n windows, two at a time where there are vector registers.
 void RSIsOf(const double* gains, const double* losses, double* out, int n)
 {
     int j = 0;
 #if defined(__SSE2__)
-    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), hundred = _mm_set1_pd(100);
-    const __m128d sign = _mm_set1_pd(-0.0);
-    for (; j + 2 <= n; j += 2) {
-        const __m128d l = _mm_loadu_pd(losses + j);
-        const __m128d ratio = _mm_andnot_pd(sign, _mm_div_pd(_mm_loadu_pd(gains + j), l));
-        const __m128d rsi = _mm_sub_pd(hundred, _mm_div_pd(hundred, _mm_add_pd(ratio, one)));
-        const __m128d atLeast0 = _mm_andnot_pd(_mm_cmpgt_pd(zero, rsi), rsi);
-        const __m128d above = _mm_or_pd(_mm_cmpgt_pd(atLeast0, hundred), _mm_cmpeq_pd(l, zero));
-        _mm_storeu_pd(out + j, _mm_or_pd(_mm_and_pd(above, hundred), _mm_andnot_pd(above, atLeast0)));
-    }
+    for (; j + 2 <= n; j += 2) _mm_storeu_pd(out + j, RSIPair(_mm_loadu_pd(gains + j), _mm_loadu_pd(losses + j)));
 #endif
     for (; j < n; ++j) out[j] = RSIOf(gains[j], losses[j]);
 }
@@ -704,10 +708,10 @@ void ComputeATR(const double* high, const double* low, const double* close, int 
     }
 }
 
-// RSI of open against close: each bar of a window [s, e] is a gain or a loss of its close.
-// Sink.Add gets the index of the window's last bar.
+// RSI of open against close: each bar of a window [s, e] is a gain or a loss of its close; the
+// sums slide, for windows longer than a block. Sink.Add gets the index of the window's last bar.
 template <class Sink>
-void ComputeRSI(const double* open, const double* close, int count, int points, Sink& line)
+void ComputeSlidingRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return;
     line.Reserve(static_cast<std::size_t>(count - points + 1));
@@ -859,18 +863,20 @@ void ShortCloseRSIs(const double* close, int first, int n, int w, int lo, const 
     }
 }
 
-// ComputeCloseRSI for windows of w = points - 1 moves, 1 <= w <= kBarBlock, without a sum that
-// slides: the moves are cut into blocks of w from the first bar, so a window is the end of one
-// block and the start of the next (or one whole block), and its sum is the suffix of the one
-// plus the prefix of the other. Each is a sum of at most w moves, none negative, so no sum loses
-// digits to a long history, and the blocks' sums are independent of each other. One pass over
-// the bars: each block of windows reads its moves once and gives its results to the line.
-template <class Sink>
-bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line)
+// Both RSIs for windows of w contributions (pairs from Pairs, one a bar), 1 <= w <= kBarBlock,
+// without a sum that slides: the contributions are cut into blocks of w from the first bar, so a
+// window is the end of one block and the start of the next (or one whole block), and its sums
+// are the suffix of the one plus the prefix of the other. Each is a sum of at most w
+// contributions, so no sum loses digits to a long history, and the blocks' sums are independent
+// of each other. One pass over the bars: each block of windows reads its bars once, Windows
+// takes their sums to results, and the line gets them. A contribution that is no finite number
+// (Spoils of its bar) stays in the sums of the windows holding it (and of no other: a window's
+// sums cover its own bars only); they get no number, and the answer is false.
+template <class Sink, class Pairs, class Windows, class Spoils>
+bool ComputeBlockRSI(int count, int points, int w, Pairs pairs, Windows windows, Spoils spoils, Sink& line)
 {
-    const int w = points - 1;
     line.Reserve(static_cast<std::size_t>(count - points + 1));
-    // The moves of a block of windows and of the blocks of w around them, as pairs.
+    // The pairs of a block of windows and of the blocks of w around them.
     constexpr int kRoom = 4 * kBarBlock;
     double moves[2 * kRoom + 40], prefix[2 * kRoom + 72], suffix[2 * kRoom], rsi[kBarBlock];
     bool finite = true;
@@ -878,18 +884,15 @@ bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line
         const int m = std::min(kBarBlock, count - first);
         const int lo = (first - w + 1) / w * w, hi = std::min(count, ((first + m - 1) / w + 1) * w);
         assert(hi - lo <= kRoom && lo >= 0);
-        // A move that is no finite number stays in the sums of the windows holding it (and of no
-        // other: a window's sums cover its own moves only); they get no number.
-        const bool bad = CloseMoves(close, lo, hi, moves);
+        const bool bad = pairs(lo, hi, moves);
         BlockSums(moves, hi - lo, w, prefix, suffix);
-        ShortCloseRSIs(close, first, m, w, lo, prefix, suffix, rsi);
+        windows(first, m, lo, prefix, suffix, rsi);
         if (bad) {
             int lastBad[kRoom];
-            for (int i = std::max(lo, 1), place = -1; i < hi; ++i) {
-                if (!std::isfinite(close[i] - close[i - 1])) place = i - lo;
+            for (int i = lo, place = -1; i < hi; ++i) {
+                if (spoils(i)) place = i - lo;
                 lastBad[i - lo] = place;
             }
-            if (lo == 0) lastBad[0] = -1;
             for (int j = 0; j < m; ++j) {
                 const int e = first + j - lo;
                 if (lastBad[e] < e - w + 1) continue;
@@ -900,6 +903,88 @@ bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line
         line.AddBlock(first, rsi, m);
     }
     return finite;
+}
+
+// ComputeCloseRSI for windows of w = points - 1 moves, 1 <= w <= kBarBlock, by the block road.
+template <class Sink>
+bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line)
+{
+    const int w = points - 1;
+    return ComputeBlockRSI(
+        count, points, w, [close](int lo, int hi, double* moves) { return CloseMoves(close, lo, hi, moves); },
+        [close, w](int first, int m, int lo, const double* prefix, const double* suffix, double* out) {
+            ShortCloseRSIs(close, first, m, w, lo, prefix, suffix, out);
+        },
+        [close](int i) { return i > 0 && !std::isfinite(close[i] - close[i - 1]); }, line);
+}
+
+// The gains and losses of bars lo .. hi - 1 as pairs at their places from lo: a bar's close is
+// a loss where the open is above it, else a gain, and the other of the pair is 0. Answers
+// whether a close is no finite number; two at a time where there are vector registers.
+bool GainLossPairs(const double* open, const double* close, int lo, int hi, double* pairs)
+{
+    int i = lo;
+    bool bad = false;
+#if defined(__SSE2__)
+    __m128d unordered = _mm_setzero_pd();
+    for (; i + 2 <= hi; i += 2) {
+        const __m128d c = _mm_loadu_pd(close + i), falls = _mm_cmpgt_pd(_mm_loadu_pd(open + i), c);
+        // c - c is no number just where c is not finite.
+        const __m128d nothing = _mm_sub_pd(c, c);
+        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(nothing, nothing));
+        const __m128d gains = _mm_andnot_pd(falls, c), losses = _mm_and_pd(falls, c);
+        double* to = pairs + 2 * (i - lo);
+        _mm_storeu_pd(to, _mm_unpacklo_pd(gains, losses));
+        _mm_storeu_pd(to + 2, _mm_unpackhi_pd(gains, losses));
+    }
+    bad = _mm_movemask_pd(unordered) != 0;
+#endif
+    for (; i < hi; ++i) {
+        bad |= !std::isfinite(close[i]);
+        pairs[2 * (i - lo)] = open[i] > close[i] ? 0 : close[i];
+        pairs[2 * (i - lo) + 1] = open[i] > close[i] ? close[i] : 0;
+    }
+    return bad;
+}
+
+// RSIOf for the n windows of w bars whose last bars are first, first + 1, ...: a window's gains
+// and losses are the suffix sums of its first bar plus the prefix sums of its last (BlockSums of
+// the pairs from bar lo). Two at a time where there are vector registers (the same numbers).
+void ShortRSIs(int first, int n, int w, int lo, const double* prefix, const double* suffix, double* out)
+{
+    const int last0 = first - lo;
+    int j = 0;
+#if defined(__SSE2__)
+    for (; j + 2 <= n; j += 2) {
+        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
+        const __m128d one = _mm_add_pd(_mm_loadu_pd(suffix + s), _mm_loadu_pd(prefix + e));
+        const __m128d next = _mm_add_pd(_mm_loadu_pd(suffix + s + 2), _mm_loadu_pd(prefix + e + 2));
+        _mm_storeu_pd(out + j, RSIPair(_mm_unpacklo_pd(one, next), _mm_unpackhi_pd(one, next)));
+    }
+#endif
+    for (; j < n; ++j) {
+        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
+        out[j] = RSIOf(suffix[s] + prefix[e], suffix[s + 1] + prefix[e + 1]);
+    }
+}
+
+// The RSI of open against close for windows of at most a block by the block road, longer ones
+// by sliding sums; false when a close was no finite number.
+template <class Sink>
+bool ComputeRSI(const double* open, const double* close, int count, int points, Sink& line)
+{
+    if (points < 1 || count < points) return true;
+    if (points > kBarBlock) {
+        ComputeSlidingRSI(open, close, count, points, line);
+        return true;
+    }
+    return ComputeBlockRSI(
+        count, points, points,
+        [open, close](int lo, int hi, double* pairs) { return GainLossPairs(open, close, lo, hi, pairs); },
+        [points](int first, int m, int lo, const double* prefix, const double* suffix, double* out) {
+            ShortRSIs(first, m, points, lo, prefix, suffix, out);
+        },
+        [close](int i) { return !std::isfinite(close[i]); }, line);
 }
 
 // RSI close to close over windows of `points` bars, one road for both kinds of line: a window's
@@ -971,14 +1056,16 @@ bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
     return finite;
 }
 
-// ComputeRSI for bars whose contributions are all finite, without a branch per bar, in blocks: the
-// sums slide for a block of windows, then their RSIs are taken two at a time. A zero enters the
-// sums as well, which changes at most the sign of a zero sum, and no result shows that sign.
-// False when a contribution was not finite: the results written are then to be thrown away.
+// ComputeSlidingRSI for bars whose contributions are all finite, without a branch per bar, in
+// blocks: the sums slide for a block of windows, then their RSIs are taken two at a time. A zero
+// enters the sums as well, which changes at most the sign of a zero sum, and no result shows that
+// sign. False when a contribution was not finite: the results written are then to be thrown
+// away. Windows of at most a block take the block road.
 template <class Sink>
 bool ComputeFiniteRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
-    if (points < 1 || count < points) return true;
+    if (points <= kBarBlock) return ComputeRSI(open, close, count, points, line);
+    if (count < points) return true;
     line.Reserve(static_cast<std::size_t>(count - points + 1));
     TSlidingSum gains, losses;
     long long lossCount = 0;
