@@ -229,6 +229,8 @@ TEST(RSISlidingSums, EveryWindowAgreesWithAFreshSum)
 // A move that is no finite number takes the number from the windows holding it and from no other,
 // in whichever block of windows it falls (at a block's edges too), also where two finite closes
 // are so far apart that their move overflows; flat stretches and windows without a fall stay 100.
+// The same for a close that is no finite number in the RSI of open against close, where each
+// bar's close is its own contribution.
 TEST(RSISlidingSums, MovesThatAreNoNumberSpoilOnlyTheirWindows)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
@@ -243,25 +245,34 @@ TEST(RSISlidingSums, MovesThatAreNoNumberSpoilOnlyTheirWindows)
         {"finite closes whose move overflows", {{1200, 1.5e308}, {1201, -1.5e308}}},
         {"a flat stretch", {{700, 5}, {701, 5}, {702, 5}, {703, 5}, {704, 5}, {705, 5}, {706, 5}}},
     };
+    std::vector<double> open;
+    for (const TBar& b : bars) open.push_back(b.Open);
     for (const auto& fixture : fixtures) {
         SCOPED_TRACE(fixture.What);
         std::vector<double> close;
         for (const TBar& b : bars) close.push_back(b.Close);
         for (const auto& [at, value] : fixture.Closes) close[static_cast<std::size_t>(at)] = value;
-        for (const int points : {2, 14, 333, 513}) {
-            SCOPED_TRACE(points);
-            const TIndicatorLine slid = CalcRSI(close.data(), close.data(), 3000, points, rsiClose);
-            ASSERT_EQ(slid.Index.size(), std::size_t(3000 - points + 1));
-            for (std::size_t k = 0; k < slid.Index.size(); ++k) {
-                const int e = slid.Index[k], s = e - points + 1;
-                bool spoiled = false;
-                for (int i = s + 1; i <= e; ++i) spoiled |= !std::isfinite(close[i] - close[i - 1]);
-                if (spoiled) {
-                    ASSERT_TRUE(std::isnan(slid.Value[k])) << e;
-                    continue;
+        for (const TRSIStyle style : {rsiClose, rsiOpenClose}) {
+            SCOPED_TRACE(style == rsiClose ? "close" : "open-close");
+            // Bar i's contribution: its move from the bar before, or its close.
+            const auto spoils = [&](int i) {
+                return style == rsiClose ? !std::isfinite(close[i] - close[i - 1]) : !std::isfinite(close[i]);
+            };
+            for (const int points : {2, 14, 333, 513}) {
+                SCOPED_TRACE(points);
+                const TIndicatorLine slid = CalcRSI(open.data(), close.data(), 3000, points, style);
+                ASSERT_EQ(slid.Index.size(), std::size_t(3000 - points + 1));
+                for (std::size_t k = 0; k < slid.Index.size(); ++k) {
+                    const int e = slid.Index[k], s = e - points + 1;
+                    bool spoiled = false;
+                    for (int i = style == rsiClose ? s + 1 : s; i <= e; ++i) spoiled |= spoils(i);
+                    if (spoiled) {
+                        ASSERT_TRUE(std::isnan(slid.Value[k])) << e;
+                        continue;
+                    }
+                    const double fresh = CalcRSI(open.data() + s, close.data() + s, points, points, style).Value[0];
+                    ASSERT_NEAR(slid.Value[k], fresh, 1e-12 * std::max(1.0, fresh)) << e;
                 }
-                const double fresh = CalcRSI(close.data() + s, close.data() + s, points, points, rsiClose).Value[0];
-                ASSERT_NEAR(slid.Value[k], fresh, 1e-12 * std::max(1.0, fresh)) << e;
             }
         }
     }
