@@ -766,6 +766,21 @@ void CloseRSIsOf(double* net, const double* sums, const double* rises, const dou
     }
 }
 
+#if defined(__SSE2__)
+// All bits set where v is not finite: v - v is no number just there.
+__m128d NotFinite(__m128d v)
+{
+    const __m128d nothing = _mm_sub_pd(v, v);
+    return _mm_cmpunord_pd(nothing, nothing);
+}
+// Two bars' pairs (a, b) in their order: a0 b0 a1 b1.
+void StorePairs(double* to, __m128d a, __m128d b)
+{
+    _mm_storeu_pd(to, _mm_unpacklo_pd(a, b));
+    _mm_storeu_pd(to + 2, _mm_unpackhi_pd(a, b));
+}
+#endif
+
 // The moves of bars lo .. hi - 1 as pairs at their places from lo: the size |close - previous
 // close| (bar 0 has none: 0), then 1 for a fall and 0 for none, so that one vector addition
 // sums both. Answers whether a move is no finite number; two at a time where there are vector
@@ -783,13 +798,8 @@ bool CloseMoves(const double* close, int lo, int hi, double* moves)
     __m128d unordered = zero;
     for (; i + 2 <= hi; i += 2) {
         const __m128d d = _mm_sub_pd(_mm_loadu_pd(close + i), _mm_loadu_pd(close + i - 1));
-        // d - d is no number just where d is not finite.
-        const __m128d nothing = _mm_sub_pd(d, d);
-        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(nothing, nothing));
-        const __m128d size = _mm_andnot_pd(sign, d), falls = _mm_and_pd(_mm_cmplt_pd(d, zero), one);
-        double* to = moves + 2 * (i - lo);
-        _mm_storeu_pd(to, _mm_unpacklo_pd(size, falls));
-        _mm_storeu_pd(to + 2, _mm_unpackhi_pd(size, falls));
+        unordered = _mm_or_pd(unordered, NotFinite(d));
+        StorePairs(moves + 2 * (i - lo), _mm_andnot_pd(sign, d), _mm_and_pd(_mm_cmplt_pd(d, zero), one));
     }
     bad = _mm_movemask_pd(unordered) != 0;
 #endif
@@ -929,13 +939,8 @@ bool GainLossPairs(const double* open, const double* close, int lo, int hi, doub
     __m128d unordered = _mm_setzero_pd();
     for (; i + 2 <= hi; i += 2) {
         const __m128d c = _mm_loadu_pd(close + i), falls = _mm_cmpgt_pd(_mm_loadu_pd(open + i), c);
-        // c - c is no number just where c is not finite.
-        const __m128d nothing = _mm_sub_pd(c, c);
-        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(nothing, nothing));
-        const __m128d gains = _mm_andnot_pd(falls, c), losses = _mm_and_pd(falls, c);
-        double* to = pairs + 2 * (i - lo);
-        _mm_storeu_pd(to, _mm_unpacklo_pd(gains, losses));
-        _mm_storeu_pd(to + 2, _mm_unpackhi_pd(gains, losses));
+        unordered = _mm_or_pd(unordered, NotFinite(c));
+        StorePairs(pairs + 2 * (i - lo), _mm_andnot_pd(falls, c), _mm_and_pd(falls, c));
     }
     bad = _mm_movemask_pd(unordered) != 0;
 #endif
