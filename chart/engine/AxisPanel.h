@@ -43,7 +43,8 @@ public:
 // The points the chart's point hooks take from a series, asked once per drawing: for each point
 // the hook that draws it (the first in the list's order that asked for it), none for the points
 // the series draws itself. A point costs no search of the hooks' runs. Every loop that draws a
-// series' points hands each point to Draw, so that no series draws a point a hook took.
+// series' points hands each point to Draw, and every shape drawn through many points at once
+// goes through DrawPieces, so that no series draws a point a hook took.
 class THookedPoints {
 public:
     explicit THookedPoints(TCustomChartSeries* series);
