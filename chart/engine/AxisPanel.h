@@ -43,7 +43,8 @@ public:
 // The points the chart's point hooks take from a series, asked once per drawing: for each point
 // the hook that draws it (the first in the list's order that asked for it), none for the points
 // the series draws itself. A point costs no search of the hooks' runs. Every loop that draws a
-// series' points hands each point to Draw, so that no series draws a point a hook took.
+// series' points hands each point to Draw, and every shape drawn through many points at once
+// goes through DrawPieces, so that no series draws a point a hook took.
 class THookedPoints {
 public:
     explicit THookedPoints(TCustomChartSeries* series);
@@ -56,8 +57,42 @@ public:
     }
     // The point drawn by the hook that took it, else by the series.
     void Draw(TCustomChartSeries* series, int index) const;
+    // For a shape a series draws through many points at once (a curve, polygon or pipe): each
+    // run of its own points among first..last goes to piece(from, to), and each taken point, in
+    // its place between the runs, to the hook that took it. Without hooks that is one piece.
+    template <class Piece>
+    void DrawPieces(TCustomChartSeries* series, int first, int last, Piece&& piece) const
+    {
+        WalkRuns(series, first, last, piece);
+    }
+    // The runs of the series' own points among first..last, for a pass over points whose taken
+    // ones the hooks had already (markers drawn after the lines).
+    template <class Run>
+    void ForEachOwnRun(int first, int last, Run&& run) const
+    {
+        WalkRuns(nullptr, first, last, run);
+    }
 
 private:
+    template <class Run>
+    void WalkRuns(TCustomChartSeries* handTo, int first, int last, Run& run) const
+    {
+        if (first > last) return;
+        if (hooks_.empty()) {
+            run(first, last);
+            return;
+        }
+        int from = first;
+        for (int i = first; i <= last; ++i) {
+            TDrawPointHook* hook = TakerOf(i);
+            if (!hook) continue;
+            if (from < i) run(from, i - 1);
+            if (handTo) hook->DrawPoint(handTo, i);
+            from = i + 1;
+        }
+        if (from <= last) run(from, last);
+    }
+
     std::vector<TDrawPointHook*> hooks_;
     std::vector<std::uint16_t> taker_;  // 0: the series' own point, k: hooks_[k - 1]
 };

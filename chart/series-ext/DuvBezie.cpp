@@ -123,23 +123,46 @@ void TBezierSeries::DrawAllPoints()
     const bool is3D = chart->View3D();
     TDuvBlend* blend = nullptr;
     if (Transparency() > 0) blend = canvas.BeginBlending(canvas.NativeBlending ? TRect{} : chart->ChartRect, Transparency());
-    canvas.AssignPen(LinePen());
-    canvas.Brush().SetStyle(bsClear);
-    canvas.SetBackMode(TRANSPARENT);
     const auto moveTo = [&](const TPoint& p) { is3D ? canvas.MoveTo3D(p.X, p.Y, StartZ) : canvas.MoveTo(p.X, p.Y); };
     const auto lineTo = [&](const TPoint& p) { is3D ? canvas.LineTo3D(p.X, p.Y, StartZ) : canvas.LineTo(p.X, p.Y); };
-    moveTo(points[0]);
-    for (const TBezierCurve& curve : BezierCurves(bezierStyle_, count)) {
-        if (ColorEachPoint() && ColorEachLine()) canvas.AssignPenColor(LinePen(), GetPointColor(curve.Last()));
-        const TPoint* control = &points[static_cast<std::size_t>(curve.First)];
-        for (const TPoint& p : BezierLine(control, curve.Count, StepsFor(control, curve.Count))) lineTo(p);
-    }
+    // A point a hook takes cuts the curve as it cuts a line: the hook draws it on from where the
+    // curve stopped, and the next piece starts where the hook left the line.
+    const THookedPoints hooked(this);
+    SetLineEnd(-1, {});
+    TPointArray joined;
+    hooked.DrawPieces(this, 0, count - 1, [&](int from, int to) {
+        const int join = LineEndIndex();
+        const TPoint* control = &points[static_cast<std::size_t>(from)];
+        int controlCount = to - from + 1;
+        if (join != -1) {
+            joined.assign(1, LineEnd());
+            joined.insert(joined.end(), control, control + controlCount);
+            control = joined.data();
+            ++controlCount;
+        }
+        const auto indexOf = [&](int k) { return join == -1 ? from + k : k == 0 ? join : from + k - 1; };
+        // A hook may have drawn with its own pen.
+        canvas.AssignPen(LinePen());
+        canvas.Brush().SetStyle(bsClear);
+        canvas.SetBackMode(TRANSPARENT);
+        moveTo(control[0]);
+        int end = 0;
+        for (const TBezierCurve& curve : BezierCurves(bezierStyle_, controlCount)) {
+            if (ColorEachPoint() && ColorEachLine()) canvas.AssignPenColor(LinePen(), GetPointColor(indexOf(curve.Last())));
+            const TPoint* first = control + curve.First;
+            for (const TPoint& p : BezierLine(first, curve.Count, StepsFor(first, curve.Count))) lineTo(p);
+            end = curve.Last();
+        }
+        SetLineEnd(indexOf(end), control[end]);
+    });
     if (Pointer().Visible())
-        for (int i = 0; i < count; ++i)
-            if (!IsNullPoint(i) || TreatNulls() != tnDontPaint) {
-                const TPoint& p = points[static_cast<std::size_t>(i)];
-                DrawPointerAt(p.X, p.Y, i, GetPointColor(i));
-            }
+        hooked.ForEachOwnRun(0, count - 1, [&](int from, int to) {
+            for (int i = from; i <= to; ++i)
+                if (!IsNullPoint(i) || TreatNulls() != tnDontPaint) {
+                    const TPoint& p = points[static_cast<std::size_t>(i)];
+                    DrawPointerAt(p.X, p.Y, i, GetPointColor(i));
+                }
+        });
     if (blend) canvas.EndBlending(blend);
 }
 

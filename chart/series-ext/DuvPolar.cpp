@@ -166,20 +166,25 @@ void TCustomCircledSeries::DrawMarker(int index)
     pointer_->DrawStyled(canvas, chart->View3D(), p.X, p.Y, pointer_->HorizSize(), pointer_->VertSize(), color, style);
 }
 
-void TCustomCircledSeries::DrawMarkers()
+void TCustomCircledSeries::DrawMarkers(const THookedPoints& hooked)
 {
     if (!pointer_->Visible() || FirstVisibleIndex < 0) return;
-    for (int i = FirstVisibleIndex; i <= LastVisibleIndex; ++i) DrawMarker(i);
+    hooked.ForEachOwnRun(FirstVisibleIndex, LastVisibleIndex, [this](int from, int to) {
+        for (int i = from; i <= to; ++i) DrawMarker(i);
+    });
 }
 
-void TCustomCircledSeries::DrawAtOnce()
+void TCustomCircledSeries::DrawAtOnce(const THookedPoints& hooked)
 {
     TCustomAxisPanel* chart = ParentChart();
     TCanvas3D& canvas = chart->Canvas();
     TPointArray points;
     points.reserve(static_cast<std::size_t>(std::max(0, LastVisibleIndex - FirstVisibleIndex + 1)));
-    for (int i = FirstVisibleIndex; i <= LastVisibleIndex; ++i)
-        if (ShowsPoint(i)) points.push_back(PixelAt(i));
+    // A taken point is left out: the shape runs through the others.
+    hooked.DrawPieces(this, FirstVisibleIndex, LastVisibleIndex, [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            if (ShowsPoint(i)) points.push_back(PixelAt(i));
+    });
     if (points.empty()) return;
     canvas.AssignPenColor(Pen(), Pen().Color() == clDefault ? GetSeriesColor() : Pen().Color());
     canvas.SetBackMode(TRANSPARENT);
@@ -231,13 +236,14 @@ void TCustomCircledSeries::DrawAllPoints()
     const TScopeGuard endBlend([&] {
         if (blend) canvas.EndBlending(blend);
     });
-    if (pointerBehind_) DrawMarkers();
+    const THookedPoints hooked(this);
+    if (pointerBehind_) DrawMarkers(hooked);
     const bool rotated3D = chart->View3D() && !chart->View3DOptions().Orthogonal();
     if ((ColorEachPoint() && colorEachLine_) || drawStyle_ == dsSegments || rotated3D)
         TCircledSeries::DrawAllPoints();
     else
-        DrawAtOnce();
-    if (!pointerBehind_) DrawMarkers();
+        DrawAtOnce(hooked);
+    if (!pointerBehind_) DrawMarkers(hooked);
 }
 
 void TCustomCircledSeries::SetCircledGalleryView()
@@ -552,8 +558,10 @@ void TCustomPolarSeries::FireBeforeDrawValues()
     TCustomCircledSeries::FireBeforeDrawValues();
     ReserveLabelRoom();
     RunCircledLayout();
+    // The shape closes at the last point the series draws itself.
+    const THookedPoints hooked(this);
     for (int i = LastVisibleIndex; i >= FirstVisibleIndex && i >= 0; --i)
-        if (ShowsPoint(i)) {
+        if (ShowsPoint(i) && !hooked.TakerOf(i)) {
             lastShown_ = i;
             break;
         }

@@ -82,10 +82,12 @@ protected:
     void SetCircledGalleryView();
     // The canvas pen for the line to point index (-1: the series itself).
     void SetLinePen(int index);
-    void DrawMarkers();
+    // The markers of the points no hook took (the hooks draw theirs).
+    void DrawMarkers(const THookedPoints& hooked);
     void DrawMarker(int index);
-    // Every shown point as one polygon, polyline or curve.
-    void DrawAtOnce();
+    // Every shown point no hook took as one polygon, polyline or curve; the taken ones go to
+    // their hooks.
+    void DrawAtOnce(const THookedPoints& hooked);
     void PaintCircledLegendSymbol(int index, const TRect& rect);
 
 private:

@@ -126,24 +126,32 @@ void TVolumePipeSeries::DrawAllPoints()
     const bool is3D = chart->View3D();
     const int width = pipe_.Outline[1].X - pipe_.Outline[0].X;
     const int depth = EndZ - StartZ;
+    // The points a hook took had it draw them above: their sections stay open, the pipe keeps
+    // its place for each.
+    const THookedPoints hooked(this);
     for (int i = 0; i < PointCount(); ++i) {
         const TPointArray& s = pipe_.Sections[static_cast<std::size_t>(i)];
         if (s.empty()) continue;
-        if (linesPen_->Visible())
-            canvas.AssignPen(*linesPen_);
-        else
-            canvas.Pen().SetVisible(false);
-        const TColor color = GetPointColor(i);
-        canvas.AssignBrushColor(Brush(), color, Brush().Color());
-        canvas.GetBrushGradient()->SetEndColor(color);
+        const bool own = !hooked.TakerOf(i);
+        if (own) {
+            if (linesPen_->Visible())
+                canvas.AssignPen(*linesPen_);
+            else
+                canvas.Pen().SetVisible(false);
+            const TColor color = GetPointColor(i);
+            canvas.AssignBrushColor(Brush(), color, Brush().Color());
+            canvas.GetBrushGradient()->SetEndColor(color);
+        }
         if (!is3D) {
-            canvas.Polygon(s);
+            if (own) canvas.Polygon(s);
             continue;
         }
-        // s: (X, bottom at X), (X, top at X), (Xp, top at Xp), (Xp, bottom at Xp).
-        const int nearHeight = s[3].Y - s[2].Y, farHeight = s[0].Y - s[1].Y;
-        const int percent = nearHeight == 0 ? 0 : static_cast<int>(Rnd(100.0 * farHeight / nearHeight));
-        canvas.Cone(false, s[2].X, s[2].Y, s[0].X, s[3].Y, front, back, true, percent);
+        if (own) {
+            // s: (X, bottom at X), (X, top at X), (Xp, top at Xp), (Xp, bottom at Xp).
+            const int nearHeight = s[3].Y - s[2].Y, farHeight = s[0].Y - s[1].Y;
+            const int percent = nearHeight == 0 ? 0 : static_cast<int>(Rnd(100.0 * farHeight / nearHeight));
+            canvas.Cone(false, s[2].X, s[2].Y, s[0].X, s[3].Y, front, back, true, percent);
+        }
         if (width != 0) {
             const int step = static_cast<int>(Rnd(depth * static_cast<double>(s[0].X - s[2].X) / width / 2));
             front += step;

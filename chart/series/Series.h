@@ -190,6 +190,12 @@ protected:
     void PrepareLinePen(TColor color);
     // Whether the series draws at all with the single polyline path (and did).
     bool DrawPolyline();
+    // Where a line drawn around the points a hook takes stands between its stretches: the hook's
+    // drawing of a point (DrawPointShape) goes on from there and leaves it where the point went.
+    // Index -1: no line drawn yet.
+    int LineEndIndex() const { return previousIndex_; }
+    TPoint LineEnd() const { return {previous_.X, previous_.Y}; }
+    void SetLineEnd(int index, const TPoint& at);
 
 private:
     struct TSegmentEnd {

@@ -533,6 +533,14 @@ bool TCustomSeries::DrawPolylineAroundHooks(const THookedPoints& hooked)
     return true;
 }
 
+void TCustomSeries::SetLineEnd(int index, const TPoint& at)
+{
+    previous_.X = at.X;
+    previous_.Y = at.Y;
+    previousIndex_ = index;
+    previousColor_ = index == -1 ? clDefault : GetPointColor(index);
+}
+
 // ---------------------------------------------------------------- one point
 
 void TCustomSeries::PlaceNullPoint(int index, int& x, int& y)

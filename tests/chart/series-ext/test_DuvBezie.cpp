@@ -153,6 +153,42 @@ TEST_F(BezierTest, EachCurveInItsLastPointsColour)
     }
 }
 
+// A point a point hook takes cuts the curve as it cuts a line: the hook (here as the axis breaks
+// draw a point inside a break, in the break's gap) draws on from where the curve stopped, and the
+// next piece starts where the hook left the line.
+TEST_F(BezierTest, APointAHookTakesCutsTheCurve)
+{
+    for (double v : {0.0, 100.0, 0.0, 100.0, 0.0, 100.0, 0.0}) series->AddPointY(v);
+    series->SetBezierStyle(bsBezier3);
+    series->SetNumBezierPoints(4);
+    struct TBreakHook : TDrawPointHook {
+        TChartAxis* Axis = nullptr;
+        std::vector<int> Drawn;
+        void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override { runs = {{3, 3}}; }
+        void DrawPoint(TCustomChartSeries* each, int index) override
+        {
+            Drawn.push_back(index);
+            static_cast<TChartSeries*>(each)->DrawPointShape(index, 6, 2.5, 3.5, Axis);
+        }
+    } hook;
+    hook.Axis = chart.BottomAxis();
+    chart.DrawPointHooks.Add(&hook, &hook);
+    chart.Draw();
+    chart.DrawPointHooks.Remove(&hook);
+    EXPECT_EQ(hook.Drawn, std::vector<int>{3});
+    const std::string gap = std::to_string(chart.BottomAxis()->CalcPosValue(2.5) + 3) + "," +
+                            std::to_string(series->ValueToScreenY(100));
+    // Points 0 .. 2 make one curve; the hook's line runs from its end into the gap; from there
+    // the next curve goes over points 4 and 5 (point 6 alone makes none).
+    EXPECT_EQ(Drawn("MoveTo"),
+              (std::vector<std::string>{"MoveTo(" + At(0) + ")", "MoveTo(" + At(2) + ")", "MoveTo(" + gap + ")"}));
+    const std::vector<std::string> lines = Drawn("LineTo");
+    ASSERT_EQ(lines.size(), 4u + 1u + 4u);
+    EXPECT_EQ(lines[3], "LineTo(" + At(2) + ")");
+    EXPECT_EQ(lines[4], "LineTo(" + gap + ")");
+    EXPECT_EQ(lines[8], "LineTo(" + At(5) + ")");
+}
+
 TEST_F(BezierTest, PointersByNullTreatment)
 {
     series->Pointer().SetVisible(true);

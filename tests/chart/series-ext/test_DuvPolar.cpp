@@ -614,6 +614,53 @@ TEST_F(PolarSegmentsTest, AllAtOnceAndCurve)
     EXPECT_EQ(Texts(SeriesCalls(chart, "Polar1"), "Curve"), std::vector<std::string>{"Curve(4,open,0,0.500000)"});
 }
 
+// A point a point hook takes (as the axis breaks take a point inside a break) is left out of the
+// lines, sectors, the shape drawn at once and the markers as a null point is: the shape closes at
+// the last point the series draws itself.
+TEST_F(PolarSegmentsTest, APointAHookTakesIsLeftOutAsANullPointIs)
+{
+    struct TTakesOne : TDrawPointHook {
+        int Index = -1;
+        void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override { runs = {{Index, Index}}; }
+        void DrawPoint(TCustomChartSeries*, int) override {}
+    } hook;
+    const struct {
+        const char* Case;
+        TCustomSeriesDrawStyle Style;
+        bool Filled;
+    } looks[] = {
+        {"segments", dsSegments, false}, {"sectors", dsSegments, true}, {"polyline", dsAll, false},
+        {"polygon", dsAll, true},        {"curve", dsCurve, false},
+    };
+    for (const auto& look : looks)
+        for (const int taken : {0, 1, 3}) {
+            SCOPED_TRACE(std::string(look.Case) + ", point " + std::to_string(taken));
+            const auto calls = [&](bool byHook) {
+                TTestChart local;
+                local.ReplaceCanvas(std::make_unique<TCurveCanvas>(), "TRecordingCanvas");
+                auto* series = seriestest::AddSeriesTo<TPolarSeries>(local);
+                series->SetName("S");
+                HideGrid(local);
+                local.LeftAxis()->SetMinMax(0, 100);
+                local.BottomAxis()->SetMinMax(0, 100);
+                for (double a : {0.0, 90.0, 180.0, 270.0}) series->AddAngleRadius(a, 100);
+                series->SetDrawStyle(look.Style);
+                series->Brush().SetStyle(look.Filled ? bsSolid : bsClear);
+                series->Pointer().SetVisible(true);
+                series->Pointer().SetStyle(psRectangle);
+                hook.Index = taken;
+                if (byHook)
+                    local.DrawPointHooks.Add(&hook, &hook);
+                else
+                    series->SetNull(taken);
+                local.Draw();
+                local.DrawPointHooks.Remove(&hook);
+                return Texts(SeriesCalls(local, "S"));
+            };
+            EXPECT_EQ(calls(true), calls(false));
+        }
+}
+
 TEST_F(PolarSegmentsTest, MarkersBeforeOrAfterTheLinesAndTheirStyle)
 {
     TPolarSeries* series = Square();

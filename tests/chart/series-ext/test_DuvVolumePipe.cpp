@@ -208,6 +208,30 @@ TEST_F(VolumePipeTest, In3DEachSectionIsAConeWhoseDepthShrinks)
     EXPECT_TRUE(Drawn("Polygon").empty());
 }
 
+// A point a point hook takes is the hook's to draw: its section stays open, flat or as a cone,
+// and the other sections keep their places.
+TEST_F(VolumePipeTest, ASectionAHookTakesIsLeftOpen)
+{
+    struct TTakesSecond : TDrawPointHook {
+        void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override { runs = {{1, 1}}; }
+        void DrawPoint(TCustomChartSeries*, int) override {}
+    } hook;
+    for (double v : {1.0, 1.0, 2.0}) series->AddPointY(v);
+    for (const bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D ? "3D" : "2D");
+        chart.SetView3D(view3D);
+        const std::string shape = view3D ? "Cone" : "Polygon";
+        chart.Draw();
+        std::vector<std::string> expected = Drawn(shape);
+        ASSERT_EQ(expected.size(), view3D ? 3u : 4u);
+        expected.erase(expected.begin() + 1);
+        chart.DrawPointHooks.Add(&hook, &hook);
+        chart.Draw();
+        chart.DrawPointHooks.Remove(&hook);
+        EXPECT_EQ(Drawn(shape), expected);
+    }
+}
+
 TEST_F(VolumePipeTest, HitTestFindsTheSectionUnderTheMouse)
 {
     for (double v : {1.0, 1.0, 2.0}) series->AddPointY(v);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/series-ext/DuvCircularGauge.h"
 #include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/SeriesBar.h"
@@ -202,33 +205,57 @@ TEST_F(SharedChartHooksTest, EachUserGoesWithItsOwnEntriesInEveryOrder)
 
 namespace {
 
-// A point hook that takes every point of every series and draws none of them.
-class TTakesEveryPoint : public TDrawPointHook {
+// A point hook that takes every point of every series, or none, and draws none of them; it counts
+// how often it is handed each point.
+class TTakingHook : public TDrawPointHook {
 public:
+    explicit TTakingHook(bool takes) : takes_(takes) {}
     void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) override
     {
-        if (series->GetPointCount() > 0) runs.emplace_back(0, series->GetPointCount() - 1);
+        if (takes_ && series->GetPointCount() > 0) runs.emplace_back(0, series->GetPointCount() - 1);
     }
-    void DrawPoint(TCustomChartSeries*, int) override { ++Handed; }
-    int Handed = 0;
+    void DrawPoint(TCustomChartSeries* series, int index) override { ++handed_[{series, index}]; }
+    bool HandedAnyTwice() const
+    {
+        return std::any_of(handed_.begin(), handed_.end(), [](const auto& each) { return each.second > 1; });
+    }
+
+private:
+    bool takes_;
+    std::map<std::pair<const TCustomChartSeries*, int>, int> handed_;
 };
 
-// The chart's picture with the series of the class (two sharing one depth slot in 3D) in that
-// colour, their every point taken by a hook that draws nothing.
-QImage PictureWithEveryPointTaken(const TClassInfo& seriesClass, bool view3D, TColor color)
+enum class THookUse { None, TakesNone, TakesEvery };
+
+// How the series of a class are drawn: flat, or in 3D alone or two sharing one depth slot (which
+// the chart draws point index by point index across the pair).
+struct TSeriesDrawing {
+    const char* Name;
+    bool View3D;
+    int SeriesCount;
+};
+const TSeriesDrawing kSeriesDrawings[] = {{"2D", false, 1}, {"3D", true, 2}, {"3D alone", true, 1}};
+
+struct THookedPicture {
+    QImage Picture;
+    bool HandedAnyTwice = false;
+};
+
+// The chart's picture with the series of the class in that colour, with the hook as asked.
+THookedPicture PictureWithHook(const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color, THookUse use)
 {
     SetRandSeed(5);
     TScopedComponent<TChart> chart(nullptr);
     chart.SetBounds(0, 0, 360, 260);
     chart.Legend()->SetVisible(false);
     chart.Title()->SetVisible(false);
-    chart.SetView3D(view3D);
+    chart.SetView3D(drawing.View3D);
     std::vector<TCustomChartSeries*> made;
     // The chart has no owner to give the series to.
     const TScopeGuard freeSeries([&made] {
         for (TCustomChartSeries* series : made) series->Free();
     });
-    for (int k = 0; k < (view3D ? 2 : 1); ++k) {
+    for (int k = 0; k < drawing.SeriesCount; ++k) {
         TCustomChartSeries* series = chart.NewSeriesOfClass(seriesClass);
         made.push_back(series);
         series->FillSampleValues(6);
@@ -239,39 +266,47 @@ QImage PictureWithEveryPointTaken(const TClassInfo& seriesClass, bool view3D, TC
             values->Marks().SetVisible(false);
         }
     }
-    TTakesEveryPoint hook;
-    chart.DrawPointHooks.Add(&hook, &hook);
+    TTakingHook hook(use == THookUse::TakesEvery);
+    if (use != THookUse::None) chart.DrawPointHooks.Add(&hook, &hook);
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
     chart.DrawPointHooks.Remove(&hook);
-    return picture ? picture->convertToFormat(QImage::Format_RGB32) : QImage();
+    return {picture ? picture->convertToFormat(QImage::Format_RGB32) : QImage(), hook.HandedAnyTwice()};
 }
 
 }  // namespace
 
-// Every registered series hands the points a point hook takes to that hook and draws none of them
-// itself, drawn alone or sharing a depth slot with another of its kind: with every point taken,
-// its picture does not change with its colour. (The axis breaks draw points inside a break so.)
+// Every registered series hands the points a point hook takes to that hook, once, and draws none
+// of them itself, drawn alone or sharing a depth slot with another of its kind: with every point
+// taken, its picture does not change with its colour. (The axis breaks draw points inside a break
+// so.) A hook that takes no point changes nothing.
 TEST(PointHooks, EverySeriesLeavesThePointsAHookTakesToTheHook)
 {
     seriesexttest::StartSeriesExtModules();
+    // Clocks show the same time in every picture.
+    const std::function<TDateTime()> clock = TClockGauge::Clock;
+    TClockGauge::Clock = [] { return 45000.5; };
+    const TScopeGuard restoreClock([&clock] { TClockGauge::Clock = clock; });
     const TDuvSeriesTypes& types = GetGalleryTypeList();
-    std::vector<std::string> drawnThemselves;
+    std::vector<std::string> drawnThemselves, handedTwice, changedByHook;
     int walked = 0;
     for (int i = 0; i < types.Count(); ++i) {
         const TDuvSeriesType& type = *types.TypeAt(i);
         if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
         ++walked;
-        for (const bool view3D : {false, true}) {
-            const QImage red = PictureWithEveryPointTaken(*type.SeriesClass, view3D, clRed);
-            const QImage blue = PictureWithEveryPointTaken(*type.SeriesClass, view3D, clBlue);
-            ASSERT_FALSE(red.isNull());
-            if (red != blue) drawnThemselves.push_back(type.SeriesClass->Name() + (view3D ? " 3D" : " 2D"));
+        for (const TSeriesDrawing& drawing : kSeriesDrawings) {
+            const std::string name = type.SeriesClass->Name() + " " + drawing.Name;
+            const THookedPicture red = PictureWithHook(*type.SeriesClass, drawing, clRed, THookUse::TakesEvery);
+            const THookedPicture blue = PictureWithHook(*type.SeriesClass, drawing, clBlue, THookUse::TakesEvery);
+            ASSERT_FALSE(red.Picture.isNull());
+            if (red.Picture != blue.Picture) drawnThemselves.push_back(name);
+            if (red.HandedAnyTwice) handedTwice.push_back(name);
+            const THookedPicture plain = PictureWithHook(*type.SeriesClass, drawing, clRed, THookUse::None);
+            const THookedPicture takesNone = PictureWithHook(*type.SeriesClass, drawing, clRed, THookUse::TakesNone);
+            if (plain.Picture != takesNone.Picture) changedByHook.push_back(name);
         }
     }
     EXPECT_GT(walked, 40);
-    // Open: these draw one curve, polygon or pipe through all their points on a flat chart.
-    const std::vector<std::string> open{"TPolarSeries 2D",   "TRadarSeries 2D", "TPolarBarSeries 2D",
-                                        "TSmithSeries 2D",   "TWindRoseSeries 2D", "TRoseSeries 2D",
-                                        "TVolumePipeSeries 2D", "TBezierSeries 2D"};
-    EXPECT_EQ(drawnThemselves, open);
+    EXPECT_EQ(drawnThemselves, std::vector<std::string>{});
+    EXPECT_EQ(handedTwice, std::vector<std::string>{});
+    EXPECT_EQ(changedByHook, std::vector<std::string>{});
 }

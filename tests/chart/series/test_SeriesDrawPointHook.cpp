@@ -190,3 +190,45 @@ TEST_F(DrawPointHookTest, ALineStartingInsideABreakDrawsNothingFromTheDrawingBef
         EXPECT_EQ(std::find(moves.begin(), moves.end(), "MoveTo(" + last + ")"), moves.end());
     }
 }
+
+// A shape drawn through many points at once is handed the runs of its own points as pieces, and
+// the hook its points in their places between them; a pass after the shape (markers) walks the
+// same runs and hands the hook nothing again.
+TEST_F(DrawPointHookTest, AShapeDrawnAtOnceGoesInPiecesAroundTheHooksPoints)
+{
+    auto* series = seriestest::AddSeriesTo<seriestest::TTestSeries>(chart);
+    for (int i = 0; i < 8; ++i) series->AddPointXY(i, i);
+    // Pieces and the hook's points in the order they came.
+    std::vector<std::string> walk;
+    struct TLoggingHook : TRunsHook {
+        std::vector<std::string>* Walk = nullptr;
+        void DrawPoint(TCustomChartSeries*, int index) override { Walk->push_back("h" + std::to_string(index)); }
+    } logging;
+    logging.Walk = &walk;
+    const auto piece = [&walk](int from, int to) { walk.push_back(std::to_string(from) + "-" + std::to_string(to)); };
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> runs;
+        int first, last;
+        std::vector<std::string> walk, ownRuns;
+    } cases[] = {
+        {"no runs", {}, 0, 7, {"0-7"}, {"0-7"}},
+        {"inside", {{2, 3}, {6, 6}}, 0, 7, {"0-1", "h2", "h3", "4-5", "h6", "7-7"}, {"0-1", "4-5", "7-7"}},
+        {"at both ends", {{0, 0}, {7, 7}}, 0, 7, {"h0", "1-6", "h7"}, {"1-6"}},
+        {"everything", {{0, 7}}, 0, 7, {"h0", "h1", "h2", "h3", "h4", "h5", "h6", "h7"}, {}},
+        {"a part of the points", {{1, 2}, {5, 6}}, 2, 5, {"h2", "3-4", "h5"}, {"3-4"}},
+    };
+    chart.DrawPointHooks.Add(&logging, &logging);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logging.Runs = c.runs;
+        const THookedPoints hooked(series);
+        walk.clear();
+        hooked.DrawPieces(series, c.first, c.last, piece);
+        EXPECT_EQ(walk, c.walk);
+        walk.clear();
+        hooked.ForEachOwnRun(c.first, c.last, piece);
+        EXPECT_EQ(walk, c.ownRuns);
+    }
+    chart.DrawPointHooks.Remove(&logging);
+}
