@@ -36,6 +36,17 @@ void PrepareGaugePicture(TChart& chart, bool gdiPlus, int width, int height)
 
 const char* CanvasName(bool gdiPlus) { return gdiPlus ? "gdiplus" : "gdi"; }
 
+// A linear gauge at 62 with its face shown, in a chart of the picture's size.
+TLinearGauge* AddPictureLinearGauge(TChart& chart, bool gdiPlus, bool horizontal)
+{
+    PrepareGaugePicture(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
+    auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
+    gauge->SetHorizontal(horizontal);
+    gauge->SetValue(62);
+    gauge->Face().SetVisible(true);
+    return gauge;
+}
+
 TEST(GaugePictures, NumericGaugesLcdAndLed)
 {
     seriesexttest::StartSeriesExtModules();
@@ -96,11 +107,7 @@ TEST(GaugePictures, LinearGaugesHorizontalAndVertical)
     for (const bool gdiPlus : {false, true}) {
         for (const bool horizontal : {true, false}) {
             TChart chart;
-            PrepareGaugePicture(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
-            auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
-            gauge->SetHorizontal(horizontal);
-            gauge->SetValue(62);
-            gauge->Face().SetVisible(true);
+            AddPictureLinearGauge(chart, gdiPlus, horizontal);
             specialtest::ExpectChartPicture(
                 chart, std::string("linear-gauge-") + (horizontal ? "horizontal-" : "vertical-") + CanvasName(gdiPlus));
         }
@@ -116,11 +123,7 @@ TEST(GaugePictures, TheBarTurnsItsGradientsOnTheCanvasOnly)
         SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
         auto picture = [&](bool palette, TGradientDirection face, bool* savedAlike) {
             TChart chart;
-            PrepareGaugePicture(chart, false, horizontal ? 360 : 200, horizontal ? 160 : 320);
-            auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
-            gauge->SetHorizontal(horizontal);
-            gauge->SetValue(62);
-            gauge->Face().SetVisible(true);
+            TLinearGauge* gauge = AddPictureLinearGauge(chart, false, horizontal);
             gauge->Face().GetGradient()->SetDirection(face);
             gauge->SetUseValueColorPalette(palette);
             const std::string before = toolstest::Saved(chart, true);
