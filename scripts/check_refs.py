@@ -41,7 +41,7 @@ ALLOWED = {
         "TPieBevel::series_", "TSliceValueList::pie_", "TPieOtherSlice::pie_", "TPieMarks::pie_",
         "TCalendarCell::series_", "TGaugeHands::series_", "TFibonacciLevels::tool_", "TGaugeRanges::series_",
         "TDuvPolygon::map_", "TDuvPolygonList::map_", "TMapMarks::series_", "TNumericMarkers::Gauge",
-        "TOrgShape::series_", "TPolarLabels::series_", "TInnerContour::polar_", "TPolarIso::contour_",
+        "TOrgShape::series_", "TPolarLabels::series_", "TGaugeFace::gauge_", "TInnerContour::polar_", "TPolarIso::contour_",
         "TClockHand::clock_", "TContourLevels::series_", "TContourMarks::series_", "TSmoothPoints::series_",
         "TSurfaceSides::series_", "TSpecialChart::OwnerSeries", "TPaletteSeries::tool_", "TChartPage::chart_",
         "TChartWalls::chart_", "TLegendSymbol::panel_", "TCustomChartLegend::chart_",

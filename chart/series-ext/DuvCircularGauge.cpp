@@ -453,20 +453,20 @@ void TCircularGauge::DrawFace()
     for (int i = 0; i < Ranges()->Count(); ++i) DrawRange(*Ranges()->Range(i)->Format());
 }
 
-void TCircularGauge::DrawBandIn(TGaugePointerRange& range, const TRect& rect)
+void TCircularGauge::DrawBandIn(TGaugePointerRange& range, const TRect& rect, int depth)
 {
     // Clipped for this drawing only: the range keeps the values its user gave it.
     const double start = std::max(range.StartValue(), Minimum());
     const double end = std::min(range.EndValue(), Maximum());
     if (!(start < end)) return;
-    range.DrawBand(ParentChart()->Canvas(), rect, AngleOfValue(end), AngleOfValue(start));
+    range.DrawBand(ParentChart()->Canvas(), rect, AngleOfValue(end), AngleOfValue(start), depth);
 }
 
 void TCircularGauge::DrawRange(TGaugePointerRange& range)
 {
     if (!range.Visible() || !ParentChart()) return;
     const int d = GaugeRound(std::min(XRadius, YRadius) * range.Position() * 0.01);
-    DrawBandIn(range, {InnerRect.Left + d, InnerRect.Top + d, InnerRect.Right - d, InnerRect.Bottom - d});
+    DrawBandIn(range, {InnerRect.Left + d, InnerRect.Top + d, InnerRect.Right - d, InnerRect.Bottom - d}, range.VertSize());
 }
 
 void TCircularGauge::DrawAxisLine(TChartAxis& axis, int& xRadius, int& yRadius)
@@ -580,11 +580,11 @@ void TCircularGauge::DrawMinorTicks(TChartAxis& axis, double increment, int rx, 
         }
 }
 
-void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle, int length)
+void TCircularGauge::DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle, int width, int length)
 {
     TCanvas3D& canvas = ParentChart()->Canvas();
     const int tail = PercentOfRadius(hand.Distance());
-    const TPointArray points = GaugeHandPolygon(hand.Style(), CenterPoint, tip, tail, angle, hand.HorizSize(), length);
+    const TPointArray points = GaugeHandPolygon(hand.Style(), CenterPoint, tip, tail, angle, width, length);
     if (points.empty()) return;
     if (TDuvShadow* shadow = hand.PeekShadow(); shadow && shadow->Visible())
         shadow->DrawPolygon(canvas, points, static_cast<int>(points.size()) - 1);
@@ -608,7 +608,7 @@ void TCircularGauge::DrawHand()
         const double angle = ScaleAngle((i == 0 ? Value() : hand.Value()) - Minimum());
         const TPoint end = HandPoint(95, angle);
         if (hand.Visible())
-            DrawOneHand(hand, HandPoint(hand.Offset(), angle), angle,
+            DrawOneHand(hand, HandPoint(hand.Offset(), angle), angle, HandWidth(i),
                         std::max(1, PercentOfRadius(100.0 - hand.Offset())));
         if (endPoint_->Visible()) {
             endPoint_->PreparePen(ParentChart()->Canvas(), endPoint_->GetColor());
@@ -626,8 +626,13 @@ void TCircularGauge::DrawCenter()
     // The centre turns the canvas' copy of its gradient with the value: its own angle stays.
     if (center_->GetGradient()->Visible())
         ParentChart()->Canvas().GetBrushGradient()->SetAngle(GaugeRound(AngleOfValue(Value())) + 90);
-    center_->DrawFlatAt((Bounds.Left + Bounds.Right) / 2, (Bounds.Top + Bounds.Bottom) / 2, center_->Style());
+    const TSize size = CenterSize();
+    center_->DrawFlatAt((Bounds.Left + Bounds.Right) / 2, (Bounds.Top + Bounds.Bottom) / 2, size.cx, size.cy, center_->Style());
 }
+
+TSize TCircularGauge::CenterSize() const { return {center_->HorizSize(), center_->VertSize()}; }
+
+int TCircularGauge::HandWidth(int index) const { return hands_->Hand(index)->Format()->HorizSize(); }
 
 std::string TCircularGauge::GetLabelText(double value) { return FormatFloat(ValueFormat(), value); }
 

@@ -177,6 +177,10 @@ public:
     // ---------------------------------------------------- the added slots
     virtual void DrawCenter();
     virtual std::string GetLabelText(double value);
+    // The half sizes the centre cap is drawn with: its own unless the gauge sizes it.
+    virtual TSize CenterSize() const;
+    // The half width hand index is drawn with: its own unless the gauge sizes it.
+    virtual int HandWidth(int index) const;
 
     TChartAxis* GetAxis() const override;
     void SetupAxis() override;
@@ -199,9 +203,9 @@ public:
     void Assign(const TPersistent* source) override;
 
 protected:
-    // The band of a range inside rect, from its end angle to its start angle, clipped to the
-    // scale on a copy.
-    void DrawBandIn(TGaugePointerRange& range, const TRect& rect);
+    // The band of a range inside rect, from its end angle to its start angle, depth wide,
+    // clipped to the scale on a copy.
+    void DrawBandIn(TGaugePointerRange& range, const TRect& rect, int depth);
     void CalcRadii();
     // The read-outs' values and places after the dial is drawn.
     void PlaceEmbeddedGauges();
@@ -211,7 +215,7 @@ private:
     void DrawTicksAndLabels(TChartAxis& axis, double increment, int xRadius, int yRadius);
     void DrawMinorTicks(TChartAxis& axis, double increment, int xRadius, int yRadius);
     // length: the head of an arrow hand.
-    void DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle, int length);
+    void DrawOneHand(TGaugeHand& hand, const TPoint& tip, double angle, int width, int length);
     void FreeEmbeddedGauges();
     // The embedded gauge settings every read-out gets.
     void Embed(TCustomGauge& gauge);

@@ -154,17 +154,21 @@ void TKnobGauge::CalcGaugeBounds()
     }
 }
 
-void TKnobGauge::CalcInnerBounds()
+// The cap and hand 0 follow the knob's size at every drawing; they are drawn at it, not
+// written into the pointers, so a drawing leaves the saved chart as it was.
+TSize TKnobGauge::CenterSize() const
 {
-    TCircularGauge::CalcInnerBounds();
+    TSize size = TCircularGauge::CenterSize();
     const int w = Bounds.Right - Bounds.Left, h = Bounds.Bottom - Bounds.Top;
-    // Sizes that follow the knob's size at every drawing: stored without asking for one.
-    if (w > 0) {
-        Center()->StoreHorizSize(w / 4);
-        if (Hands()->Count() > 0) Hand()->StoreHorizSize(w / 5);
-    }
-    if (h > 0) Center()->StoreVertSize(h / 4);
-    for (TGaugePointerRange* range : {GreenLine(), RedLine()}) range->StoreVertSize(AxisSpace - 1);
+    if (w > 0) size.cx = std::max(1, w / 4);
+    if (h > 0) size.cy = std::max(1, h / 4);
+    return size;
+}
+
+int TKnobGauge::HandWidth(int index) const
+{
+    const int w = Bounds.Right - Bounds.Left;
+    return index == 0 && w > 0 ? std::max(1, w / 5) : TCircularGauge::HandWidth(index);
 }
 
 void TKnobGauge::DrawFace()
@@ -179,7 +183,10 @@ void TKnobGauge::DrawFace()
 void TKnobGauge::DrawRange(TGaugePointerRange& range)
 {
     if (!range.Visible() || !ParentChart()) return;
-    DrawBandIn(range, Shrunk(InnerRect, -(AxisSpace - 1)));
+    // The green and red lines fill the scale's ring; further ranges keep their own width.
+    const bool line = (Ranges()->Count() > 0 && &range == Ranges()->Range(0)->Format()) ||
+                      (Ranges()->Count() > 1 && &range == Ranges()->Range(1)->Format());
+    DrawBandIn(range, Shrunk(InnerRect, -(AxisSpace - 1)), line ? std::max(1, AxisSpace - 1) : range.VertSize());
 }
 
 void TKnobGauge::DrawScale()
@@ -208,8 +215,8 @@ void TKnobGauge::DrawCenter()
     TCircularGauge::DrawCenter();
     if (!Center()->Visible() || !highlight_->Visible()) return;
     const int cx = (Bounds.Left + Bounds.Right) / 2, cy = (Bounds.Top + Bounds.Bottom) / 2;
-    const int h = Center()->HorizSize(), v = Center()->VertSize();
-    const TRect k{cx - h, cy - v, cx + h, cy + v};
+    const TSize size = CenterSize();
+    const TRect k{cx - size.cx, cy - size.cy, cx + size.cx, cy + size.cy};
     const int dx = (k.Right - k.Left) / 15, dy = (k.Bottom - k.Top) / 15;
     const TRect r{k.Left + dx, k.Top + dy, k.Right - dx, k.Bottom - dy};
     DrawCrescent(r, 90, 180, 0.02);

@@ -40,7 +40,9 @@ public:
     void SetColors(const TGaugeColors& colors) override;
     void SetupAxis() override;
     void CalcGaugeBounds() override;
-    void CalcInnerBounds() override;
+    // The knob's cap, a quarter of its bounds either way, and hand 0, a fifth of its width.
+    TSize CenterSize() const override;
+    int HandWidth(int index) const override;
     void DrawFace() override;
     void DrawRange(TGaugePointerRange& range) override;
     void DrawScale() override;

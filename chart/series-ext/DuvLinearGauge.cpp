@@ -56,7 +56,12 @@ void TGaugeSeriesPointer::DrawGaugePointer(const TGaugeTickCorners& c)
 
 void TGaugeSeriesPointer::DrawFlatAt(int x, int y, TSeriesPointerStyle style)
 {
-    if (TCustomDuvPanel* panel = Panel()) DrawStyled(panel->Canvas(), false, x, y, HorizSize(), VertSize(), GetColor(), style);
+    DrawFlatAt(x, y, HorizSize(), VertSize(), style);
+}
+
+void TGaugeSeriesPointer::DrawFlatAt(int x, int y, int h, int v, TSeriesPointerStyle style)
+{
+    if (TCustomDuvPanel* panel = Panel()) DrawStyled(panel->Canvas(), false, x, y, h, v, GetColor(), style);
 }
 
 void TGaugePointerRange::DeclareProperties(TPropertyDeclarer<TGaugePointerRange>& p)
@@ -79,7 +84,7 @@ void TGaugePointerRange::Assign(const TPersistent* source)
     TGaugeSeriesPointer::Assign(source);
 }
 
-void TGaugePointerRange::DrawBand(TCanvas3D& canvas, const TRect& rect, double endAngle, double startAngle)
+void TGaugePointerRange::DrawBand(TCanvas3D& canvas, const TRect& rect, double endAngle, double startAngle, int depth)
 {
     if (!Visible()) return;
     PreparePen(canvas, Brush().Color());
@@ -97,7 +102,7 @@ void TGaugePointerRange::DrawBand(TCanvas3D& canvas, const TRect& rect, double e
     for (long long u = from; u < to; ++u)
         points.push_back({static_cast<float>(cx + std::cos(u * rad) * outer), static_cast<float>(cy + std::sin(u * rad) * outer)});
     for (long long u = to - 1; u >= from; --u) {
-        const double inner = spiralled_ ? std::exp(u * rad * (-VertSize() * 0.01)) * outer : outer - VertSize();
+        const double inner = spiralled_ ? std::exp(u * rad * (-depth * 0.01)) * outer : outer - depth;
         points.push_back({static_cast<float>(cx + std::cos(u * rad) * inner), static_cast<float>(cy + std::sin(u * rad) * inner)});
     }
     // The band turns the canvas' copy of its gradient: its own angle stays as the user set it.
@@ -572,31 +577,31 @@ void TLinearGauge::DrawHand()
 {
     TGaugeSeriesPointer& hand = *Hand();
     if (!hand.Visible()) return;
-    TDuvGradient* gradient = hand.GetGradient();
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    hand.PreparePen(canvas, hand.GetColor());
+    // The palette's gradient runs along the bar on the canvas' copy of the hand's: the hand keeps
+    // its own gradient as its user set it.
+    TDuvGradient* drawn = canvas.GetBrushGradient();
+    drawn->SetVisible(UseValueColorPalette());
     if (UseValueColorPalette()) {
-        gradient->SetVisible(true);
-        gradient->SetDirection(Horizontal() ? gdLeftRight : gdBottomTop);
-    } else {
-        gradient->SetVisible(false);
+        drawn->SetDirection(Horizontal() ? gdLeftRight : gdBottomTop);
+        if (!hand.FullGradient()) drawn->SetEndColor(hand.GetColor());
     }
-    hand.SetDraw3D(false);
-    hand.PreparePen(ParentChart()->Canvas(), hand.GetColor());
     const int half = Range == 0 ? 0 : GaugeRound((Value() - Minimum()) * BarLength() / Range * 0.5);
     if (half == 0) return;
-    // The sizes follow the value at every drawing: stored without a repaint.
-    if (Horizontal()) {
-        const int v = (BarRect.Bottom - BarRect.Top) / 2;
-        if (v == 0) return;
-        hand.StoreHorizSize(half);
-        hand.StoreVertSize(v);
-        hand.DrawFlatAt(BarRect.Left + hand.HorizSize(), BarRect.Top + hand.VertSize(), psRectangle);
-    } else {
-        const int h = (BarRect.Right - BarRect.Left) / 2;
-        if (h == 0) return;
-        hand.StoreVertSize(half);
-        hand.StoreHorizSize(h);
-        hand.DrawFlatAt(BarRect.Left + hand.HorizSize(), BarRect.Bottom - hand.VertSize(), psRectangle);
-    }
+    // A bar from the scale's start to the value, sized for this drawing only.
+    const int across = (Horizontal() ? BarRect.Bottom - BarRect.Top : BarRect.Right - BarRect.Left) / 2;
+    if (across == 0) return;
+    const int along = std::max(1, half), thick = std::max(1, across);
+    if (Horizontal())
+        hand.DrawFlatAt(BarRect.Left + along, BarRect.Top + thick, along, thick, psRectangle);
+    else
+        hand.DrawFlatAt(BarRect.Left + thick, BarRect.Bottom - along, thick, along, psRectangle);
+}
+
+TGradientDirection TLinearGauge::FaceGradientDirection(TGradientDirection own) const
+{
+    return Horizontal() ? own : gdRightLeft;
 }
 
 void TLinearGauge::DrawAllPoints()
@@ -604,19 +609,15 @@ void TLinearGauge::DrawAllPoints()
     if (!ParentChart()) return;
     // The scale adjusts its axis and pointers as it draws; that asks for no new drawing.
     const TRepaintHold hold(ParentChart());
-    if (!Horizontal()) {
-        maxValueIndicator_->SetStyle(psLeftTriangle);
-        Face().GetGradient()->SetDirection(gdRightLeft);
-    }
     TCustomGaugeMinMax::DrawAllPoints();
     if (!maxValueIndicator_->Visible()) return;
     const int at = ValueToPixels(MaxValueReached);
     maxValueIndicator_->PreparePen(ParentChart()->Canvas(), maxValueIndicator_->GetColor());
-    const TSeriesPointerStyle style = maxValueIndicator_->Style();
+    // A vertical bar's indicator points at it from the right, whatever style it is saved with.
     if (Horizontal())
-        maxValueIndicator_->DrawFlatAt(BarRect.Left + at, BarRect.Bottom, style);
+        maxValueIndicator_->DrawFlatAt(BarRect.Left + at, BarRect.Bottom, maxValueIndicator_->Style());
     else
-        maxValueIndicator_->DrawFlatAt(BarRect.Right, BarRect.Bottom - at, style);
+        maxValueIndicator_->DrawFlatAt(BarRect.Right, BarRect.Bottom - at, psLeftTriangle);
 }
 
 void TLinearGauge::SetParentChart(TCustomAxisPanel* value)

@@ -36,6 +36,8 @@ public:
     // The style at (x, y) with the pointer's sizes, flat also in a 3D chart (gauges lie in the
     // plane of the screen); the canvas is prepared by the caller.
     void DrawFlatAt(int x, int y, TSeriesPointerStyle style);
+    // With half sizes of the drawing's own.
+    void DrawFlatAt(int x, int y, int h, int v, TSeriesPointerStyle style);
     void Assign(const TPersistent* source) override;
 
 private:
@@ -58,7 +60,12 @@ public:
     double StartValue() const { return startValue_; }
     void SetStartValue(double value) { Change(startValue_, value); }
     // The band of a round gauge inside rect from startAngle to endAngle (degrees).
-    void DrawBand(TCanvas3D& canvas, const TRect& rect, double endAngle, double startAngle);
+    void DrawBand(TCanvas3D& canvas, const TRect& rect, double endAngle, double startAngle)
+    {
+        DrawBand(canvas, rect, endAngle, startAngle, VertSize());
+    }
+    // depth: the band's width (VertSize) for this drawing.
+    void DrawBand(TCanvas3D& canvas, const TRect& rect, double endAngle, double startAngle, int depth);
     void Assign(const TPersistent* source) override;
 
 private:
@@ -223,6 +230,8 @@ public:
     void DrawHand() override;
     TChartAxis* GetAxis() const override;
     void CalcInnerBounds() override;
+    // A vertical bar's face runs its gradient from right to left.
+    TGradientDirection FaceGradientDirection(TGradientDirection own) const override;
     void DrawAllPoints() override;
     void SetParentChart(TCustomAxisPanel* value) override;
     std::string GetEditorClassName() const override { return "TLinearGaugeEditor"; }

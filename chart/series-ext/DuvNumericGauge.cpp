@@ -112,7 +112,16 @@ const TGaugeColors& GaugeSchemeColors(TGaugeScheme scheme)
 
 // ---------------------------------------------------------------- gauge base
 
-TCustomGauge::TCustomGauge(TComponent* owner) : TChartSeries(owner), face_(std::make_unique<TDuvShape>())
+void TGaugeFace::DrawShapeRect(TCustomDuvPanel* panel, const TRect& r, int z, int angle)
+{
+    if (TDuvGradient* own = PeekGradient(); gauge_ && own && own->Visible() && !Transparent()) {
+        const TGradientDirection direction = gauge_->FaceGradientDirection(own->Direction());
+        if (direction != own->Direction()) panel->Canvas().GetBrushGradient()->SetDirection(direction);
+    }
+    TDuvShape::DrawShapeRect(panel, r, z, angle);
+}
+
+TCustomGauge::TCustomGauge(TComponent* owner) : TChartSeries(owner), face_(std::make_unique<TGaugeFace>(this))
 {
     SetShowInLegend(false);
     ComputeVisiblePoints = false;

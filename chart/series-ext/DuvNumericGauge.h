@@ -50,6 +50,20 @@ extern const std::string DigitalDotFontName;  // "Elektra"
 
 // ---------------------------------------------------------------- gauge base
 
+class TCustomGauge;
+
+// A gauge's face. The gauge may draw its gradient turned the way it lies: the canvas' copy
+// turns, the face keeps the direction it is saved with.
+class TGaugeFace : public TDuvShape {
+    QB_CLASS(TGaugeFace, TDuvShape)
+public:
+    explicit TGaugeFace(TCustomGauge* gauge = nullptr) : gauge_(gauge) {}
+    void DrawShapeRect(TCustomDuvPanel* panel, const TRect& r, int z, int angle) override;
+
+private:
+    TCustomGauge* gauge_;
+};
+
 class TCustomGauge : public TChartSeries {
     QB_CLASS(TCustomGauge, TChartSeries)
 public:
@@ -94,6 +108,8 @@ public:
     // Adds the point when there is none; an equal value changes nothing.
     virtual void SetValue(double value);
     virtual void CalcInnerBounds();
+    // The direction the face's gradient is drawn in: its own unless the gauge lies otherwise.
+    virtual TGradientDirection FaceGradientDirection(TGradientDirection own) const { return own; }
 
     void DrawAllPoints() override;
     bool IsPointInChartRect(int) override { return true; }
@@ -112,7 +128,7 @@ protected:
     void ResetFrameCircled(const TPersistent* source, bool circled);
 
 private:
-    std::unique_ptr<TDuvShape> face_;
+    std::unique_ptr<TGaugeFace> face_;
     std::unique_ptr<TFramedBorder> frame_;
     TGaugeColors colors_;
     TNumberAnimation* valueAnimation_ = nullptr;

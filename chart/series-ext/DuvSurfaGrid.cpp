@@ -22,8 +22,20 @@ void TCustom3DGridSeries::DeclareProperties(TPropertyDeclarer<TCustom3DGridSerie
 {
     using S = TCustom3DGridSeries;
     p.Boolean("IrregularGrid", &S::IrregularGrid, &S::SetIrregularGrid).Default(false);
-    p.Integer("NumXValues", &S::NumXValues, &S::SetNumXValues).Default(10);
-    p.Integer("NumZValues", &S::NumZValues, &S::SetNumZValues).Default(10);
+    p.Integer("NumXValues", &S::DataNumXValues, &S::SetNumXValues).Default(10);
+    p.Integer("NumZValues", &S::DataNumZValues, &S::SetNumZValues).Default(10);
+}
+
+int TCustom3DGridSeries::DataNumXValues()
+{
+    if (PointCount() > 0 && IndexStale()) FillGridIndex();
+    return numXValues_;
+}
+
+int TCustom3DGridSeries::DataNumZValues()
+{
+    if (PointCount() > 0 && IndexStale()) FillGridIndex();
+    return numZValues_;
 }
 
 void TCustom3DGridSeries::SetNumXValues(int value)

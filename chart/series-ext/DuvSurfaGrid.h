@@ -45,6 +45,10 @@ public:
     void SetNumXValues(int value);
     int NumZValues() const { return numZValues_; }
     void SetNumZValues(int value);
+    // The sizes as the points give them, which a drawing would find: saved so, a chart saves the
+    // same before and after its first drawing.
+    int DataNumXValues();
+    int DataNumZValues();
     bool IrregularGrid() const { return irregularGrid_; }
     void SetIrregularGrid(bool value) { ChangeBoolean(irregularGrid_, value); }
     TChartSurfaceGetY OnGetYValue;

@@ -1,12 +1,11 @@
 // Drawing is no part of a chart: a chart saved after drawing has the properties it had before,
 // for every series type of the gallery with its sample values, gallery look and marks shown. The
-// few a series is meant to set as it draws are listed, and so is what is still left open.
+// few a series is meant to set as it draws are listed.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -104,21 +103,6 @@ const TSetWhileDrawn kMeantToSet[] = {
     {"TDeltaPointSeries", "Series1.Pointer.HorizSize"}, {"TDeltaPointSeries", "Series1.Pointer.VertSize"},
 };
 
-// Open: set by drawing and saved, not yet mended.
-const TSetWhileDrawn kOpen[] = {
-    // The gauges dress their own axis and size, turn and colour their parts.
-    {"TKnobGauge", "Center.HorizSize"},
-    {"TKnobGauge", "Center.VertSize"},
-    {"TKnobGauge", "Format.HorizSize"},
-    {"TKnobGauge", "Format.VertSize"},
-    {"TKnobGauge", "Series1.Format.VertSize"},
-    {"TLinearGauge", "MaxValueIndicator.Style"},
-    {"TLinearGauge", "Series1.Face.Gradient.Direction"},
-    {"TLinearGauge", "Series1.Hand.Draw3D"},
-    {"TLinearGauge", "Series1.Hand.HorizSize"},
-    {"TLinearGauge", "Series1.Hand.VertSize"},
-};
-
 template <std::size_t N>
 std::set<std::string> ListedFor(const TSetWhileDrawn (&table)[N], const std::string& seriesClass)
 {
@@ -139,7 +123,6 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
 {
     seriesexttest::StartSeriesExtModules();
     const TDuvSeriesTypes& types = GetGalleryTypeList();
-    std::map<std::string, std::set<std::string>> openFound;
     int walked = 0;
     for (int t = 0; t < types.Count(); ++t) {
         const TDuvSeriesType& type = *types.TypeAt(t);
@@ -165,24 +148,14 @@ TEST(DrawnChartFiles, DrawingLeavesTheSavedPropertiesAsBefore)
         ASSERT_TRUE(reloaded.CreatePanelBitmap());
         std::set<std::string> changed = ChangedProperties(before, after);
         changed.merge(ChangedProperties(loaded, SavedAsText(reloaded)));
-        const std::set<std::string> meant = ListedFor(kMeantToSet, seriesClass), open = ListedFor(kOpen, seriesClass);
+        const std::set<std::string> meant = ListedFor(kMeantToSet, seriesClass);
         std::set<std::string> unexpected;
-        for (const std::string& property : changed) {
-            if (meant.count(property)) continue;
-            if (open.count(property))
-                openFound[seriesClass].insert(property);
-            else
-                unexpected.insert(property);
-        }
+        for (const std::string& property : changed)
+            if (!meant.count(property)) unexpected.insert(property);
         EXPECT_EQ(Joined(unexpected), "") << name;
         ++walked;
     }
     EXPECT_GT(walked, 50);
-    // An open entry a mend has closed leaves the list.
-    std::set<std::string> closed;
-    for (const TSetWhileDrawn& entry : kOpen)
-        if (!openFound[entry.seriesClass].count(entry.property)) closed.insert(std::string(entry.seriesClass) + " " + entry.property);
-    EXPECT_EQ(Joined(closed), "");
 }
 
 // What a series turns off in its chart (the funnel's and the volume pipe's vertical axis, the

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <utility>
 
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
@@ -91,6 +95,22 @@ TEST(KnobGauge, SquareBoundsWithRoomForTheLabels)
     EXPECT_EQ(f.Knob->Bounds, (TRect{0, 50, 200, 250}));
 }
 
+// The points of a recorded "PolygonFloat([x:y x:y ...])".
+std::vector<std::pair<double, double>> FloatPoints(const std::string& call)
+{
+    std::vector<std::pair<double, double>> points;
+    std::istringstream in(call.substr(call.find('[') + 1, call.find(']') - call.find('[') - 1));
+    for (std::string p; in >> p;) points.emplace_back(std::stod(p.substr(0, p.find(':'))), std::stod(p.substr(p.find(':') + 1)));
+    return points;
+}
+
+// A band that is not spiralled starts and ends on one angle: outer edge first, inner edge last.
+double BandDepth(const std::string& call)
+{
+    const auto points = FloatPoints(call);
+    return std::hypot(points.front().first - points.back().first, points.front().second - points.back().second);
+}
+
 TEST(KnobGauge, TheScaleRingIsAsWideAsItsTicks)
 {
     seriesexttest::StartSeriesExtModules();
@@ -99,17 +119,37 @@ TEST(KnobGauge, TheScaleRingIsAsWideAsItsTicks)
         int Space;
     };
     for (const TCase c : {TCase{true, true, 11}, TCase{true, false, 8}, TCase{false, true, 4}, TCase{false, false, 1}}) {
+        SCOPED_TRACE(std::to_string(c.Ticks) + std::to_string(c.Minor));
         TKnobFixture f;
         f.Knob->Ticks()->SetVertSize(7);
         f.Knob->MinorTicks()->SetVertSize(3);
-        // The scale hands its pens to the axis.
         f.Knob->Ticks()->Pen().SetVisible(c.Ticks);
         f.Knob->MinorTicks()->Pen().SetVisible(c.Minor);
+        f.Knob->GetAxis()->Labels().SetVisible(false);
+        // A third range keeps its own width; the green and red lines fill the ring.
+        f.Knob->Ranges()->AddRange(0x00FFFF, 40, 60)->Format()->SetVertSize(3);
         f.Chart.Draw();
         f.Chart.Draw();
-        EXPECT_EQ(f.Knob->AxisSpace, c.Space) << c.Ticks << c.Minor;
-        EXPECT_EQ(f.Knob->GreenLine()->VertSize(), std::max(1, c.Space - 1));
+        EXPECT_EQ(f.Knob->AxisSpace, c.Space);
+        const std::vector<std::string> bands = CallsNamed(f.Chart, {"PolygonFloat"});
+        ASSERT_GE(bands.size(), 3u);
+        EXPECT_NEAR(BandDepth(bands[0]), std::max(1, c.Space - 1), 1e-3);
+        EXPECT_NEAR(BandDepth(bands[1]), std::max(1, c.Space - 1), 1e-3);
+        EXPECT_NEAR(BandDepth(bands[2]), 3, 1e-3);
+        // The ring's width is the drawing's: the lines keep the width they are saved with.
+        EXPECT_EQ(f.Knob->GreenLine()->VertSize(), 5);
+        EXPECT_EQ(f.Knob->RedLine()->VertSize(), 5);
     }
+}
+
+// A knob whose user removed its ranges is drawn without them and keeps none.
+TEST(KnobGauge, DrawingMakesNoRanges)
+{
+    seriesexttest::StartSeriesExtModules();
+    TKnobFixture f;
+    f.Knob->Ranges()->Clear();
+    f.Chart.Draw();
+    EXPECT_EQ(f.Knob->Ranges()->Count(), 0);
 }
 
 TEST(KnobGauge, BandsLieInTheRingAroundTheFace)
@@ -136,11 +176,20 @@ TEST(KnobGauge, TheKnobAndItsHighlight)
     seriesexttest::StartSeriesExtModules();
     TKnobFixture f;
     f.Knob->GetAxis()->Labels().SetVisible(false);
+    f.Knob->CustomBounds = {0, 0, 240, 240};
+    f.Knob->Center()->SetBothSizes(7);
+    f.Knob->Hand()->SetHorizSize(3);
     f.Chart.Draw();
-    // A quarter of the bounds either side of the centre.
-    EXPECT_EQ(f.Knob->KnobRect, (TRect{50, 50, 150, 150}));
-    EXPECT_EQ(f.Knob->Center()->HorizSize(), 50);
-    EXPECT_EQ(f.Knob->Hand()->HorizSize(), 40);
+    // A quarter of the bounds either side of the centre, hand 0 a fifth of them either side of
+    // its line; drawn so, the cap and the hand keep the sizes they are saved with.
+    EXPECT_EQ(f.Knob->KnobRect, (TRect{60, 60, 180, 180}));
+    EXPECT_EQ(f.Knob->Center()->HorizSize(), 7);
+    EXPECT_EQ(f.Knob->Hand()->HorizSize(), 3);
+    const std::vector<std::string> cap = CallsNamed(f.Chart, {"Ellipse"});
+    EXPECT_NE(std::find(cap.begin(), cap.end(), "Ellipse(60,60,180,180)"), cap.end());
+    // Value 50 of 0 .. 100 points the hand straight up: its base runs across the centre.
+    const std::vector<std::string> hands = CallsNamed(f.Chart, {"Polygon"});
+    EXPECT_NE(std::find(hands.begin(), hands.end(), "Polygon([72:120 168:120 120:10])"), hands.end());
     const std::vector<std::string> crescents = CallsNamed(f.Chart, {"PolygonFloat"});
     ASSERT_GE(crescents.size(), 2u);
     for (std::size_t i = crescents.size() - 2; i < crescents.size(); ++i)

@@ -134,29 +134,28 @@ TEST(LinearGauge, TheHandIsABarFromTheStartToTheValue)
         }
         EXPECT_EQ(horizontal.Draw({"Rectangle"}), std::vector<std::string>{"Rectangle(20,45,101,56)"}) << palette;
         EXPECT_EQ(vertical.Draw({"Rectangle"}), std::vector<std::string>{"Rectangle(45,100,56,181)"}) << palette;
-        const TDuvGradient* gradient = horizontal.Gauge->Hand()->PeekGradient();
-        EXPECT_EQ(gradient && gradient->Visible(), palette);
-        if (palette) {
-            EXPECT_EQ(gradient->Direction(), gdLeftRight);
-            EXPECT_EQ(vertical.Gauge->Hand()->PeekGradient()->Direction(), gdBottomTop);
+        // The palette is the drawing's: the hand keeps its own gradient as its user left it.
+        for (TLinearFixture* f : {&horizontal, &vertical}) {
+            const TDuvGradient* gradient = f->Gauge->Hand()->PeekGradient();
+            EXPECT_FALSE(gradient && gradient->Visible()) << palette;
         }
     }
 }
 
 // The largest value seen (100) marked under a horizontal bar by a triangle pointing up, right of a
-// vertical one by a triangle pointing left; turned back, the gauge keeps the left triangle.
+// vertical one by a triangle pointing left; the left triangle is the drawing's, so turned back
+// the gauge points up again.
 TEST(LinearGauge, TheMaximumIndicatorMarksTheLargestValue)
 {
     seriesexttest::StartSeriesExtModules();
     TLinearFixture horizontal(true), vertical(false);
     EXPECT_EQ(horizontal.Gauge->MaxValueReached, 100);
     EXPECT_EQ(horizontal.Draw({"Polygon"}).back(), "Polygon([176:60 184:60 180:50])");
-    EXPECT_EQ(horizontal.Gauge->MaxValueIndicator()->Style(), psTriangle);
     EXPECT_EQ(vertical.Draw({"Polygon"}).back(), "Polygon([51:20 59:25 59:15])");
-    EXPECT_EQ(vertical.Gauge->MaxValueIndicator()->Style(), psLeftTriangle);
+    EXPECT_EQ(vertical.Gauge->MaxValueIndicator()->Style(), psTriangle);
     vertical.Gauge->SetHorizontal(true);
-    vertical.Chart.Draw();
-    EXPECT_EQ(vertical.Gauge->MaxValueIndicator()->Style(), psLeftTriangle);
+    vertical.Gauge->CustomBounds = {0, 0, 200, 100};
+    EXPECT_EQ(vertical.Draw({"Polygon"}).back(), "Polygon([176:60 184:60 180:50])");
 }
 
 TEST(LinearGauge, ItLiesFlatInA3DChart)

@@ -18,6 +18,7 @@
 #include "chart/series/Series.h"
 #include "chart/series/support_SeriesTest.h"
 #include "chart/engine/support_ChartEngine.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/NumText.h"
@@ -694,6 +695,48 @@ TTestGridSeries* SavedGridOn(TTestChart& chart)
     series->SetParentChart(&chart);
     series->ForceSaveData = true;
     return series;
+}
+
+// Every grid series saves the grid's sizes its points give, as a drawing finds them: filled
+// with samples or with points of its own, saved before its first drawing, after it and read
+// back, it saves the same.
+TEST_F(GridTest, TheSavedGridSizesDoNotWaitForADrawing)
+{
+    int walked = 0;
+    for (const std::string& name : RegisteredClassNames()) {
+        const TClassInfo* info = GetClass(name);
+        if (!info->InheritsFrom(TCustom3DGridSeries::StaticClass()) || info == &TCustom3DGridSeries::StaticClass()) continue;
+        for (const bool samples : {true, false}) {
+            SCOPED_TRACE(name + (samples ? " samples" : " points"));
+            TChart chart;
+            chart.SetBounds(0, 0, 300, 200);
+            chart.SetName("Chart1");
+            auto* series = dynamic_cast<TCustom3DGridSeries*>(info->Create(&chart));
+            ASSERT_NE(series, nullptr);
+            series->SetName("Grid1");
+            series->SetParentChart(&chart);
+            series->ForceSaveData = true;
+            if (samples) {
+                series->FillSampleValues(7);
+            } else {
+                series->ClearPoints();
+                for (int x = 0; x < 3; ++x)
+                    for (int z = 0; z < 4; ++z) series->AddXYZ(x, x * z, z);
+            }
+            const std::string before = seriestest::ComponentTextOf(chart);
+            EXPECT_NE(before.find(samples ? "NumXValues = 7" : "NumXValues = 3"), std::string::npos) << before;
+            ASSERT_TRUE(chart.CreatePanelBitmap());
+            EXPECT_EQ(seriestest::ComponentTextOf(chart), before);
+            TChart loaded;
+            loaded.SetBounds(0, 0, 300, 200);
+            seriestest::ReadComponentText(loaded, before);
+            EXPECT_EQ(seriestest::ComponentTextOf(loaded), before);
+            ASSERT_TRUE(loaded.CreatePanelBitmap());
+            EXPECT_EQ(seriestest::ComponentTextOf(loaded), before);
+        }
+        ++walked;
+    }
+    EXPECT_GE(walked, 6);
 }
 
 TEST_F(GridTest, ChartFilesKeepPaletteZAndGrid)

@@ -10,6 +10,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvGradient.h"
 #include "chart/output/DuvGDIPlus.h"
 #include "chart/series-ext/DuvLinearGauge.h"
 #include "chart/series-ext/DuvNumericGauge.h"
@@ -17,6 +18,7 @@
 #include "chart/series-ext/support_SpecialSeriesTest.h"
 #include "chart/series/SeriesCircled.h"
 #include "chart/series/support_SeriesTest.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -33,6 +35,17 @@ void PrepareGaugePicture(TChart& chart, bool gdiPlus, int width, int height)
 }
 
 const char* CanvasName(bool gdiPlus) { return gdiPlus ? "gdiplus" : "gdi"; }
+
+// A linear gauge at 62 with its face shown, in a chart of the picture's size.
+TLinearGauge* AddPictureLinearGauge(TChart& chart, bool gdiPlus, bool horizontal)
+{
+    PrepareGaugePicture(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
+    auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
+    gauge->SetHorizontal(horizontal);
+    gauge->SetValue(62);
+    gauge->Face().SetVisible(true);
+    return gauge;
+}
 
 TEST(GaugePictures, NumericGaugesLcdAndLed)
 {
@@ -94,14 +107,37 @@ TEST(GaugePictures, LinearGaugesHorizontalAndVertical)
     for (const bool gdiPlus : {false, true}) {
         for (const bool horizontal : {true, false}) {
             TChart chart;
-            PrepareGaugePicture(chart, gdiPlus, horizontal ? 360 : 200, horizontal ? 160 : 320);
-            auto* gauge = seriestest::AddSeriesTo<TLinearGauge>(chart);
-            gauge->SetHorizontal(horizontal);
-            gauge->SetValue(62);
-            gauge->Face().SetVisible(true);
+            AddPictureLinearGauge(chart, gdiPlus, horizontal);
             specialtest::ExpectChartPicture(
                 chart, std::string("linear-gauge-") + (horizontal ? "horizontal-" : "vertical-") + CanvasName(gdiPlus));
         }
+    }
+}
+
+// A vertical bar's face runs its gradient from right to left and the palette runs along the
+// hand, on the canvas only: the drawn chart saves as before, whatever the face's own direction.
+TEST(GaugePictures, TheBarTurnsItsGradientsOnTheCanvasOnly)
+{
+    seriesexttest::StartSeriesExtModules();
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        auto picture = [&](bool palette, TGradientDirection face, bool* savedAlike) {
+            TChart chart;
+            TLinearGauge* gauge = AddPictureLinearGauge(chart, false, horizontal);
+            gauge->Face().GetGradient()->SetDirection(face);
+            gauge->SetUseValueColorPalette(palette);
+            const std::string before = toolstest::Saved(chart, true);
+            const QImage image = *chart.CreatePanelBitmap();
+            *savedAlike = toolstest::Saved(chart, true) == before;
+            return image;
+        };
+        bool alike = false;
+        const QImage plain = picture(false, gdTopBottom, &alike);
+        EXPECT_TRUE(alike);
+        EXPECT_NE(picture(true, gdTopBottom, &alike), plain);
+        EXPECT_TRUE(alike);
+        EXPECT_EQ(picture(false, gdRightLeft, &alike) == plain, !horizontal);
+        EXPECT_TRUE(alike);
     }
 }
 
