@@ -1,7 +1,9 @@
 // Opens the series gallery (680 x 720, so that every row shows) on its "Standard" page
 // (offscreen, drawn on the smooth canvas: "GalleryRender" 1) and times it from the call that makes the dialog until every mini chart has
 // painted once; once with Smooth off and once with it on, the first (cold) opening apart, then
-// the median of the runs. The peer does the same work with plain Qt and QCustomPlot: it makes a
+// the median of the runs. Each side starts its clock on a settled event loop (what the other
+// side left behind is delivered first), and the warm runs take turns at going first, so that
+// neither side pays for the other. The peer does the same work with plain Qt and QCustomPlot: it makes a
 // dialog of the same shape and size (search box, palette list, check boxes, three tabs, the page
 // strip, OK and Cancel) whose first tab holds one antialiased QCustomPlot widget per mini chart, of
 // the cell's size, with the title, series and points of its mini chart: bars for bar series
@@ -52,7 +54,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 constexpr int kWidth = 680, kHeight = 720;  // the gallery's size
 
 [[noreturn]] void Fail(const std::string& why)
@@ -65,6 +67,16 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Delivers what is pending (deferred deletions, posted events) so that a side's clock does not
+// run while the event loop finishes the other side's work.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
 }
 
 // A picture that holds more than its background: at least 1 % of its pixels differ from the
@@ -121,6 +133,7 @@ TOurRun OpenOurs(bool smooth)
 {
     WriteEditorInteger("GalleryRender", 1);
     WriteEditorBool("SmoothGallery", smooth);
+    Settle();
     TPaintLog log;
     qApp->installEventFilter(&log);
     TOurRun run;
@@ -190,6 +203,7 @@ TOurRun OpenOurs(bool smooth)
 double OpenPeer(const TOurRun& our, int& nonBlank)
 {
     nonBlank = 0;
+    Settle();
     TPaintLog log;
     qApp->installEventFilter(&log);
     QElapsedTimer clock;
@@ -283,14 +297,18 @@ TSideBySide Measure(bool smooth)
 {
     TSideBySide result;
     std::vector<double> ours, peer;
+    TOurRun our;
     for (int run = 0; run <= kRuns; ++run) {
-        const TOurRun our = OpenOurs(smooth);
+        // The peer needs the work of one opening of ours; the same every time.
+        const bool peerFirst = run % 2 == 0 && run > 0;
+        int peerNonBlank = 0;
+        double peerMs = peerFirst ? OpenPeer(our, peerNonBlank) : 0;
+        our = OpenOurs(smooth);
         if (our.Charts == 0) Fail("the gallery's Standard page shows no chart");
         if (our.NonBlankCharts != our.Charts)
             Fail(std::to_string(our.Charts - our.NonBlankCharts) + " of the gallery's " + std::to_string(our.Charts) +
                  " mini charts are blank");
-        int peerNonBlank = 0;
-        const double peerMs = OpenPeer(our, peerNonBlank);
+        if (!peerFirst) peerMs = OpenPeer(our, peerNonBlank);
         if (peerNonBlank != our.Charts)
             Fail("the peer drew " + std::to_string(peerNonBlank) + " non-blank plots of " + std::to_string(our.Charts));
         result.Charts = our.Charts;

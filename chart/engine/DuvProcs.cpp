@@ -11,10 +11,14 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "chart/engine/ChartEditorServices.h"
 #include "chart/graphics/DuvCanvas.h"
@@ -571,18 +575,57 @@ void CopyTextToClipboard(const std::string& s)
 
 namespace {
 
-// The value when the key and the value exist and have the asked type, else the default.
+std::atomic<int> g_editorOptionStoreReads{0};
+
+// The value when the key and the value exist and have the asked type, else none.
 template <class T, class Reader>
-T ReadEditorValue(const std::string& name, const T& defaultValue, Reader read)
+std::optional<T> ReadEditorValueFromStore(const std::string& name, Reader read)
 {
+    ++g_editorOptionStoreReads;
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
-    if (!registry.OpenKeyReadOnly(EditorOptionsKey) || !registry.ValueExists(name)) return defaultValue;
+    if (!registry.OpenKeyReadOnly(EditorOptionsKey) || !registry.ValueExists(name)) return std::nullopt;
     try {
         return read(registry);
     } catch (const ERegistryException&) {
-        return defaultValue;  // a value of another type, as a hand-edited settings file may hold
+        return std::nullopt;  // a value of another type, as a hand-edited settings file may hold
     }
+}
+
+// The options read under one stamp of the user's hive, by name as asked and value type.
+template <class T>
+struct TKeptOptions {
+    std::mutex Lock;
+    std::uint64_t Stamp = 0;
+    std::map<std::string, std::optional<T>> Values;
+};
+
+template <class T>
+TKeptOptions<T>& KeptOptions()
+{
+    static TKeptOptions<T> kept;
+    return kept;
+}
+
+template <class T, class Reader>
+T ReadEditorValue(const std::string& name, const T& defaultValue, Reader read)
+{
+    TKeptOptions<T>& kept = KeptOptions<T>();
+    // Taken before the read: a change in between makes the next read look again.
+    const std::uint64_t stamp = HiveStamp(HKEY_CURRENT_USER);
+    {
+        const std::lock_guard hold(kept.Lock);
+        if (kept.Stamp != stamp) {
+            kept.Values.clear();
+            kept.Stamp = stamp;
+        } else if (const auto found = kept.Values.find(name); found != kept.Values.end()) {
+            return found->second.value_or(defaultValue);
+        }
+    }
+    const std::optional<T> value = ReadEditorValueFromStore<T>(name, read);
+    const std::lock_guard hold(kept.Lock);
+    if (kept.Stamp == stamp) kept.Values.insert_or_assign(name, value);
+    return value.value_or(defaultValue);
 }
 
 template <class Writer>
@@ -609,6 +652,8 @@ std::string ReadEditorString(const std::string& name, const std::string& default
 {
     return ReadEditorValue(name, defaultValue, [&](const TRegistry& r) { return r.ReadString(name); });
 }
+
+int EditorOptionStoreReads() { return g_editorOptionStoreReads.load(); }
 
 void WriteEditorBool(const std::string& name, bool value)
 {

@@ -146,6 +146,9 @@ std::string ReadEditorString(const std::string& name, const std::string& default
 void WriteEditorBool(const std::string& name, bool value);
 void WriteEditorInteger(const std::string& name, int value);
 void WriteEditorString(const std::string& name, const std::string& value);
+// How many times an option was looked up in the settings store. Every chart made reads options;
+// what was read is kept until the store's stamp says the user's hive changed.
+int EditorOptionStoreReads();
 
 // ---------------------------------------------------------------- XML
 

@@ -71,6 +71,9 @@ public:
     // The font text is drawn with, and how many times one was made.
     const QFont& GdiFont() const { return gdiFont_; }
     int FontsMade = 0;
+    // How many texts and fonts any smooth canvas has had the font database measure: measures
+    // are shared by every canvas of the application until its fonts change.
+    static int MeasuredByFontDatabase();
 
     // Draws the whole source into the whole target, smoothly resampled.
     static void StretchBitmap(const QImage& source, QImage& target);
@@ -256,6 +259,11 @@ private:
     mutable QFont drawingFont_;
     mutable bool drawingFontMade_ = false;
     mutable TTextRenderingHint drawingFontHint_ = trhSystemDefault;
+    // The drawing font's ascent, asked once per drawing font: a font shared by threads looks its
+    // engine up again at every question.
+    mutable double drawingAscent_ = 0;
+    mutable bool drawingAscentMeasured_ = false;
+    double DrawingAscent() const;
     // The current font's measures, and advances measured in the fonts used so far (the font's
     // key in front of the text).
     bool fontMeasured_ = false;

@@ -2,9 +2,14 @@
 // generic sans-serif face when the name is unknown), its rendering quality, measuring, and text
 // drawn with alignment, rotation, background, shadow, emboss, outline and filled glyphs.
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvHtml.h"
@@ -19,6 +24,57 @@
 
 namespace {
 QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Charts made one after another (a gallery's mini charts, a chart opened again) measure the same
+// texts in the same fonts on canvases of their own: what the font database answered is kept for
+// all of them, for one application and until its fonts change.
+struct TFontMeasures {
+    double Height = 0, Ascent = 0;
+    std::string Key;
+};
+struct TSharedMeasures {
+    std::mutex Lock;
+    QPointer<QGuiApplication> App;  // cleared when that application goes
+    std::unordered_map<std::string, TFontMeasures> Fonts;  // by name, size and style
+    std::unordered_map<std::string, double> Advances;      // by font key and text
+    std::atomic<int> Asked{0};
+};
+
+TSharedMeasures& SharedMeasures()
+{
+    static TSharedMeasures measures;
+    return measures;
+}
+
+// The shared measures, emptied first when the application or its fonts changed; called with
+// the lock held.
+TSharedMeasures& CurrentMeasures(TSharedMeasures& shared)
+{
+    if (shared.App != qGuiApp) {
+        shared.App = qGuiApp;
+        shared.Fonts.clear();
+        shared.Advances.clear();
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+                TSharedMeasures& all = SharedMeasures();
+                const std::lock_guard clear(all.Lock);
+                all.Fonts.clear();
+                all.Advances.clear();
+            });
+    }
+    // A bound on what is kept: charts use a few fonts and a few thousand texts.
+    if (shared.Advances.size() >= 65536) shared.Advances.clear();
+    return shared;
+}
+
+std::string FontDescription(const std::string& name, float size, int style)
+{
+    std::string description = name;
+    description += '\0';
+    description.append(reinterpret_cast<const char*>(&size), sizeof size);
+    description.append(reinterpret_cast<const char*>(&style), sizeof style);
+    return description;
+}
 
 constexpr TFontQuality kStoredQuality[] = {fqBest, fqDefault, fqClearType, fqNormal};
 
@@ -136,7 +192,18 @@ QFont TGDIPlusCanvas::DrawingFont() const
     drawingFont_ = font;
     drawingFontHint_ = textHint_;
     drawingFontMade_ = true;
+    drawingAscentMeasured_ = false;
     return font;
+}
+
+double TGDIPlusCanvas::DrawingAscent() const
+{
+    const QFont font = DrawingFont();
+    if (!drawingAscentMeasured_) {
+        drawingAscent_ = QFontMetricsF(font).ascent();
+        drawingAscentMeasured_ = true;
+    }
+    return drawingAscent_;
 }
 
 // ---------------------------------------------------------------- measuring
@@ -148,11 +215,27 @@ void TGDIPlusCanvas::MeasureFont()
     if (fontMeasured_) return;
     TMadeFont* made = currentFont_ < madeFonts_.size() ? &madeFonts_[currentFont_] : nullptr;
     if (!made || !made->Measured) {
-        const QFontMetricsF metrics(gdiFont_);
-        fontHeight_ = metrics.height();
-        fontAscent_ = metrics.ascent();
-        fontKey_ = gdiFont_.key().toStdString();
-        fontKey_ += '\0';
+        TSharedMeasures& shared = SharedMeasures();
+        const std::string description = FontDescription(fontName_, fontSize_, fontStyle_);
+        std::unique_lock hold(shared.Lock);
+        const auto& fonts = CurrentMeasures(shared).Fonts;
+        if (const auto found = fonts.find(description); made && found != fonts.end()) {
+            fontHeight_ = found->second.Height;
+            fontAscent_ = found->second.Ascent;
+            fontKey_ = found->second.Key;
+        } else {
+            hold.unlock();
+            ++shared.Asked;
+            const QFontMetricsF metrics(gdiFont_);
+            fontHeight_ = metrics.height();
+            fontAscent_ = metrics.ascent();
+            fontKey_ = gdiFont_.key().toStdString();
+            fontKey_ += '\0';
+            if (made) {
+                hold.lock();
+                CurrentMeasures(shared).Fonts.insert_or_assign(description, TFontMeasures{fontHeight_, fontAscent_, fontKey_});
+            }
+        }
         if (made) {
             made->Measured = true;
             made->Height = fontHeight_;
@@ -174,10 +257,25 @@ double TGDIPlusCanvas::Advance(const std::string& text)
     if (const auto found = advances_.find(key); found != advances_.end()) return found->second;
     // A bound on what is kept: a chart uses a few fonts and a few dozen texts.
     if (advances_.size() >= 4096) advances_.clear();
-    const double advance = QFontMetricsF(gdiFont_).horizontalAdvance(ToQString(text));
+    TSharedMeasures& shared = SharedMeasures();
+    std::unique_lock hold(shared.Lock);
+    const auto& advances = CurrentMeasures(shared).Advances;
+    double advance = 0;
+    if (const auto found = advances.find(key); found != advances.end()) {
+        advance = found->second;
+    } else {
+        hold.unlock();
+        ++shared.Asked;
+        advance = QFontMetricsF(gdiFont_).horizontalAdvance(ToQString(text));
+        hold.lock();
+        CurrentMeasures(shared).Advances.insert_or_assign(key, advance);
+    }
+    hold.unlock();
     advances_.emplace(std::move(key), advance);
     return advance;
 }
+
+int TGDIPlusCanvas::MeasuredByFontDatabase() { return SharedMeasures().Asked.load(); }
 
 void TGDIPlusCanvas::TextSizeFloat(const std::string& text, TPointFloat& size)
 {
@@ -233,7 +331,7 @@ void TGDIPlusCanvas::DrawGlyphs(QPainter& painter, double x, double y, const QSt
     painter.setFont(font);
     painter.setRenderHint(QPainter::TextAntialiasing, textHint_ != trhSingleBitPerPixelGridFit);
     painter.setPen(QPen(glyphBrush, 0));
-    painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), text);
+    painter.drawText(QPointF(x, y + DrawingAscent()), text);
 }
 
 void TGDIPlusCanvas::DrawText(double x, double y, const std::string& text)
@@ -308,7 +406,7 @@ void TGDIPlusCanvas::DrawText(double x, double y, const std::string& text)
     if (!outline || !outline->Visible()) return DrawGlyphs(*painter, x, y, qtext, font.Color(), textRect);
     QPainterPath glyphs;
     const QFont drawing = DrawingFont();
-    glyphs.addText(QPointF(x, y + QFontMetricsF(drawing).ascent()), drawing, qtext);
+    glyphs.addText(QPointF(x, y + DrawingAscent()), drawing, qtext);
     AssignPenColor(*outline, outline->Color());
     if (PenReady(glyphs.boundingRect())) StrokePath(*painter, glyphs);
     Brush().SetColor(font.Color());

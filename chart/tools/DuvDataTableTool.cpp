@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "chart/texts/DuvProCo.h"
@@ -239,12 +240,14 @@ void TDataTableTool::TFontKey::Take(const TDuvFont& font)
 int TDataTableTool::WidestValue(const std::vector<int>& shown, const TChartAxis& axis)
 {
     // Only the values that can show are measured, again only when a value list, a format, the
-    // font or the points in the axis' range changed since.
+    // font or the points in the axis' range changed since; after a change of the values alone,
+    // only the values that differ from those measured.
     TWidestKey& key = widestProbe_;
     key.Font.Take(*font_);
     key.Rows = ShowableRows(axis);
     key.Lists.clear();
     key.Marks.clear();
+    key.DateTimes.clear();
     key.Formats.resize(shown.size());
     TCustomAxisPanel* chart = ParentChart();
     for (std::size_t k = 0; k < shown.size(); ++k) {
@@ -252,18 +255,35 @@ int TDataTableTool::WidestValue(const std::vector<int>& shown, const TChartAxis&
         const TChartValueList* list = MandatoryList(series);
         key.Lists.push_back(list);
         key.Marks.push_back(list->ChangeMark());
+        key.DateTimes.push_back(list->DateTime());
         key.Formats[k] = series.ValueFormat();
     }
     if (widestValid_ && key == widestKey_) return widest_;
+    if (!widestValid_ || !key.SameButValues(widestKey_)) measuredColumns_.clear();
+    measuredColumns_.resize(shown.size());
     TCanvas3D& canvas = chart->Canvas();
-    canvas.AssignFont(*font_);
+    bool fontAssigned = false;
     int widest = 0;
     const auto [first, last] = key.Rows;
-    for (int index : shown) {
-        const auto& series = static_cast<const TChartSeries&>(*chart->SeriesList().GetSeries(index));
-        const int end = std::min(last, series.PointCount() - 1);
-        for (int j = std::max(first, 0); first >= 0 && j <= end; ++j)
-            widest = std::max(widest, canvas.TextWidth(FormattedValue(series, j)));
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const auto& series = static_cast<const TChartSeries&>(*chart->SeriesList().GetSeries(shown[k]));
+        const double* values = MandatoryList(series)->Values();
+        const int rows = first < 0 ? 0 : std::max(0, std::min(last, series.PointCount() - 1) - first + 1);
+        TMeasuredColumn& column = measuredColumns_[k];
+        const std::size_t measured = std::min(column.Values.size(), static_cast<std::size_t>(rows));
+        column.Values.resize(static_cast<std::size_t>(rows));
+        column.Widths.resize(static_cast<std::size_t>(rows));
+        for (std::size_t r = 0; r < column.Values.size(); ++r) {
+            const double value = values[static_cast<std::size_t>(first) + r];
+            // Compared bit for bit: a NaN stays the same value and -0 formats apart from 0.
+            if (r >= measured || std::memcmp(&value, &column.Values[r], sizeof value) != 0) {
+                if (!fontAssigned) canvas.AssignFont(*font_);
+                fontAssigned = true;
+                column.Values[r] = value;
+                column.Widths[r] = canvas.TextWidth(FormattedValue(series, first + static_cast<int>(r)));
+            }
+            widest = std::max(widest, column.Widths[r]);
+        }
     }
     std::swap(widestKey_, widestProbe_);
     widest_ = widest;
@@ -361,7 +381,9 @@ void TDataTableTool::DrawTable()
     const double increment = a.Increment();
     const TScopeGuard restoreIncrement([&a, increment] { a.PutIncrement(increment); });
     a.PutIncrement(a.IncrementFromLabelWidths());
-    const int o = a.LabelsThickness() + a.AxisPos - a.LabelsPos;
+    // Measured once: it writes every label of the axis to find the widest.
+    const int labelsThickness = a.LabelsThickness();
+    const int o = labelsThickness + a.AxisPos - a.LabelsPos;
     const int align = canvas.GetTextAlign();
     const TScopeGuard restoreAlign([&canvas, align] { canvas.SetTextAlign(align); });
     canvas.SetTextAlign(horizontal ? TA_CENTER : TA_LEFT);
@@ -436,7 +458,7 @@ void TDataTableTool::DrawTable()
         if (series->FirstVisibleIndex != -1) first = first == -1 ? series->FirstVisibleIndex : std::min(first, series->FirstVisibleIndex);
         last = std::max(last, series->LastVisibleIndex);
     }
-    int step = static_cast<int>(std::trunc(IncrementForLabelSize(&a, a.LabelsThickness())));
+    int step = static_cast<int>(std::trunc(IncrementForLabelSize(&a, labelsThickness)));
     if (step <= 0 || last / step < 2) step = 1;
     if (first >= 0) {
         for (int j = first; j <= last; j += step) {

@@ -134,13 +134,27 @@ private:
         std::vector<const void*> Lists;
         std::vector<unsigned> Marks;
         std::vector<std::string> Formats;
+        std::vector<bool> DateTimes;
         std::pair<int, int> Rows;
         TFontKey Font;
         bool operator==(const TWidestKey&) const = default;
+        // The same but for the values: kept widths of unchanged values still hold.
+        bool SameButValues(const TWidestKey& other) const
+        {
+            return Lists == other.Lists && Formats == other.Formats && DateTimes == other.DateTimes && Rows == other.Rows &&
+                   Font == other.Font;
+        }
     };
     TWidestKey widestKey_, widestProbe_;
     int widest_ = 0;
     bool widestValid_ = false;
+    // Per shown series, the values of the showable rows and their widths as last measured: a
+    // change of the data measures only the values that changed.
+    struct TMeasuredColumn {
+        std::vector<double> Values;
+        std::vector<int> Widths;
+    };
+    std::vector<TMeasuredColumn> measuredColumns_;
     // The widest legend title, likewise.
     struct TTitlesKey {
         std::vector<std::string> Titles;

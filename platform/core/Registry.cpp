@@ -26,6 +26,8 @@ const char* const kIntegerPrefix = "dword:";
 
 // One change at a time inside the process: each is read, change, write of the whole hive file.
 std::mutex g_hiveMutex;
+// The last stamp handed out; guarded by g_hiveMutex.
+std::uint64_t g_lastStamp = 0;
 
 const char* HiveName(HKEY root)
 {
@@ -95,8 +97,10 @@ public:
     explicit THive(const std::string& fileName) : bytes_(FileBytes(fileName)), ini_(fileName, kUtf8CodePage) {}
     TMemIniFile& Ini() { return ini_; }
     bool Current() const { return !stale_ && FileHolds(ini_.FileName(), bytes_); }
+    std::uint64_t Stamp() const { return stamp_; }
     bool Save()
     {
+        stamp_ = ++g_lastStamp;
         try {
             std::filesystem::create_directories(std::filesystem::path(ini_.FileName()).parent_path());
             ini_.UpdateFile();
@@ -112,6 +116,7 @@ private:
     std::optional<std::string> bytes_;
     TMemIniFile ini_;
     bool stale_ = false;
+    std::uint64_t stamp_ = ++g_lastStamp;
 };
 
 // The hive of a root, read again when its file changed; called with g_hiveMutex held.
@@ -460,4 +465,11 @@ int ReadCodePageSetting()
         }
     }
     return 0;
+}
+
+std::uint64_t HiveStamp(HKEY root)
+{
+    if (!HiveName(root)) return 0;
+    std::lock_guard lock(g_hiveMutex);
+    return Hive(root).Stamp();
 }

@@ -59,6 +59,11 @@ private:
     bool readOnly_ = false;
 };
 
+// A number that changes whenever the hive of root may hold other values than before: written
+// by this process or changed in its file by anyone else. A reader that keeps values it read keys
+// them on it; 0 for an unknown root.
+std::uint64_t HiveStamp(HKEY root);
+
 // The program's code page setting: the integer CodePage under \Software\ORU, of the current user
 // first, then of the machine; 0 when neither names a code page the text conversion knows (a
 // value of another type counts as not set). The programs hand it to SetProgramCodePage at start.

@@ -10,6 +10,7 @@
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
+#include "platform/core/ClassRegistry.h"
 #include "support/TestSupport.h"
 #include "support_ChartEngine.h"
 #include "support_TestSeries.h"
@@ -179,6 +180,49 @@ TEST_F(ChartPalettesTest, NewChartTakesTheEditorsDefaultPalette)
     TChart chart;
     EXPECT_EQ(chart.ColorPaletteIndex(), 0);
     EXPECT_TRUE(chart.CustomPalette.empty());
+}
+
+// The default palette is read from the settings store once per change, not once per chart; an
+// edit of the settings file is still seen by the next chart.
+TEST_F(ChartPalettesTest, NewChartsLookUpTheDefaultPaletteOncePerChange)
+{
+    WriteEditorInteger("DefaultPalette", 4);
+    {
+        TChart first;
+        EXPECT_EQ(first.ColorPaletteIndex(), 4);
+    }
+    int reads = EditorOptionStoreReads();
+    for (int i = 0; i < 5; ++i) {
+        TChart chart;
+        EXPECT_EQ(chart.ColorPaletteIndex(), 4);
+    }
+    EXPECT_EQ(EditorOptionStoreReads(), reads);
+    const std::string file = std::string(std::getenv("QUELLBROOK_CONFIG_DIR")) + "/HKEY_CURRENT_USER.ini";
+    std::string bytes = qbtest::ReadFileBytes(file);
+    const std::size_t at = bytes.find("DefaultPalette=dword:00000004");
+    ASSERT_NE(at, std::string::npos) << bytes;
+    bytes.replace(at, 29, "DefaultPalette=dword:00000007");
+    qbtest::WriteFileBytes(file, bytes);
+    TChart edited;
+    EXPECT_EQ(edited.ColorPaletteIndex(), 7);
+}
+
+// No panel class looks an option up again when nothing changed: its second instance is made
+// from what the first one read.
+TEST_F(ChartPalettesTest, EveryPanelClassReadsTheOptionsOncePerChange)
+{
+    int walked = 0;
+    for (const std::string& name : RegisteredClassNames()) {
+        const TClassInfo& info = FindClass(name);
+        if (info.IsAbstract() || !info.InheritsFrom(TCustomDuvPanel::StaticClass())) continue;
+        SCOPED_TRACE(name);
+        ++walked;
+        std::unique_ptr<TPersistent>(info.Create()).reset();
+        const int reads = EditorOptionStoreReads();
+        std::unique_ptr<TPersistent>(info.Create()).reset();
+        EXPECT_EQ(EditorOptionStoreReads(), reads);
+    }
+    EXPECT_GT(walked, 0);
 }
 
 TEST_F(ChartPalettesTest, SwitchingToCustomKeepsTheColoursInUse)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -569,6 +571,60 @@ TEST(DuvProcsEditorOptions, RoundTripThroughTheSettingsStore)
     registry.CloseKey();
     registry.DeleteKey("Software\\ORU\\DuvChart");
     EXPECT_EQ(ReadEditorInteger("DefaultPalette", 13), 13);
+}
+
+namespace {
+
+// Changes the user's settings file as an editor outside the program would.
+void EditSettingsFile(const std::string& from, const std::string& to)
+{
+    const std::string file = std::string(std::getenv("QUELLBROOK_CONFIG_DIR")) + "/HKEY_CURRENT_USER.ini";
+    std::string bytes = qbtest::ReadFileBytes(file);
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << bytes;
+    bytes.replace(at, from.size(), to);
+    qbtest::WriteFileBytes(file, bytes);
+}
+
+}  // namespace
+
+// Every chart made reads options: each is looked up in the settings store once, and again only
+// after the store changed, by this program or by an edit of its file.
+TEST(DuvProcsEditorOptions, LookedUpOncePerChangeOfTheStore)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Write;
+        std::function<std::string()> Read;
+        std::string Written, EditFrom, EditTo, Edited;
+    };
+    const std::vector<TCase> cases = {
+        {"integer", [] { WriteEditorInteger("DefaultPalette", 4); },
+         [] { return std::to_string(ReadEditorInteger("DefaultPalette", 13)); }, "4", "dword:00000004", "dword:00000007", "7"},
+        {"flag", [] { WriteEditorBool("TreeMode", true); }, [] { return std::string(ReadEditorBool("TreeMode", false) ? "on" : "off"); },
+         "on", "dword:00000001", "dword:00000000", "off"},
+        {"text", [] { WriteEditorString("DefaultCanvas", "TDuvCanvas3D"); },
+         [] { return ReadEditorString("DefaultCanvas", "none"); }, "TDuvCanvas3D", "\"TDuvCanvas3D\"", "\"TGDIPlusCanvas\"",
+         "TGDIPlusCanvas"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        qbtest::ScopedConfigDir config;
+        c.Write();
+        int reads = EditorOptionStoreReads();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(c.Read(), c.Written);
+        EXPECT_EQ(EditorOptionStoreReads() - reads, 1);
+        EditSettingsFile(c.EditFrom, c.EditTo);
+        reads = EditorOptionStoreReads();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(c.Read(), c.Edited);
+        EXPECT_EQ(EditorOptionStoreReads() - reads, 1);
+        // Written again by the program, and gone with its key.
+        c.Write();
+        EXPECT_EQ(c.Read(), c.Written);
+        TRegistry registry;
+        registry.DeleteKey("\\Software\\ORU\\DuvChart");
+        EXPECT_NE(c.Read(), c.Written);
+    }
 }
 
 // ---------------------------------------------------------------- component text to XML

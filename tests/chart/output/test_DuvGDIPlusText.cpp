@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <set>
 
 #include "chart/graphics/DuvPen.h"
@@ -143,6 +147,38 @@ TEST(GDIPlusText, RenderingHintFollowsFontQualityAndSize)
     f.canvas.Font().SetQuality(fqBest);
     f.canvas.Font().SetSize(8);
     EXPECT_EQ(f.canvas.TextRenderingHint(), trhAntiAlias) << "the font's own quality comes first";
+}
+
+// Every chart has a canvas of its own; a text one canvas had measured is not measured again by
+// the next, in the same font, until the application's fonts change.
+TEST(GDIPlusText, CanvasesShareWhatTheFontDatabaseMeasured)
+{
+    const std::string text = "Shared measure " + std::to_string(std::rand());
+    TTextFixture first;
+    const int width = first.canvas.TextWidth(text), height = first.canvas.TextHeight(text);
+    const struct {
+        const char* name;
+        std::function<void(TGDIPlusCanvas&)> before;
+        std::string text;
+        int measured;  // by the font database
+    } cases[] = {
+        {"the same text and font", [](TGDIPlusCanvas&) {}, text, 0},
+        {"another text", [](TGDIPlusCanvas&) {}, text + "!", 1},
+        {"another size", [](TGDIPlusCanvas& c) { c.Font().SetSize(15); }, text, 2},  // the font and the text
+        {"the fonts changed", [](TGDIPlusCanvas&) { emit qGuiApp->fontDatabaseChanged(); }, text, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTextFixture next;
+        c.before(next.canvas);
+        const int asked = TGDIPlusCanvas::MeasuredByFontDatabase();
+        const int nextWidth = next.canvas.TextWidth(c.text), nextHeight = next.canvas.TextHeight(c.text);
+        EXPECT_EQ(TGDIPlusCanvas::MeasuredByFontDatabase() - asked, c.measured);
+        if (c.text == text && next.canvas.Font().Size() == 14) {
+            EXPECT_EQ(nextWidth, width);
+            EXPECT_EQ(nextHeight, height);
+        }
+    }
 }
 
 TEST(GDIPlusText, FontsAreMadeOnceAndFallBackToSansSerif)

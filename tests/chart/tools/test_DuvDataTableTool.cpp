@@ -353,6 +353,42 @@ TEST_F(DataTableTest, AVerticalTableMeasuresOnlyTheValuesItsAxisShows)
     EXPECT_GT(tool->CalcLayout().Cell, cell);
 }
 
+// A change of a vertical table's data measures the values that changed, not every value in the
+// axis' range; the cells still follow the widest value, whichever way it went.
+TEST_F(DataTableTest, ADataChangeMeasuresOnlyTheChangedValues)
+{
+    TCountingCanvas& canvas = CountingCanvas<TCountingCanvas>();
+    THorizBarSeries* horizontal = AloneHorizontal();
+    constexpr int kPoints = 200;
+    for (int i = 0; i < kPoints; ++i) horizontal->AddPointXY(5.5, i);
+    Draw();
+    const int cell = tool->CalcLayout().Cell;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int measured;  // -1: every value in sight
+        bool wider;
+    } cases[] = {
+        {"one value made wider", [&] { horizontal->XValues()->SetValueAt(100, 123456789); }, 1, true},
+        {"that value back", [&] { horizontal->XValues()->SetValueAt(100, 5.5); }, 1, false},
+        {"two values changed", [&] { horizontal->XValues()->SetValueAt(3, 6.5), horizontal->XValues()->SetValueAt(7, 7.5); }, 2, false},
+        {"a point added beyond the axis' range", [&] { horizontal->AddPointXY(5.5, kPoints); }, 0, false},
+        {"a value changed to what it was", [&] { horizontal->XValues()->SetValueAt(3, 6.5); }, 0, false},
+        {"another value format", [&] { horizontal->SetValueFormat("0.0"); }, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.Measured = 0;
+        c.change();
+        EXPECT_EQ(tool->CalcLayout().Cell > cell, c.wider);
+        if (c.measured >= 0) {
+            EXPECT_EQ(canvas.Measured, c.measured);
+        } else {
+            EXPECT_GE(canvas.Measured, kPoints);
+        }
+    }
+}
+
 // The layout is asked for at every repaint, once for each axis and once for the drawing: with
 // nothing changed it measures no text, and a change of a title, a value or a font measures
 // again and moves the column edges.

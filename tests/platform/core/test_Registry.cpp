@@ -295,10 +295,48 @@ TEST_F(RegistryTest, ChangesMadeToTheFileElsewhereAreSeen)
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey("\\Software\\ORU", false));
         EXPECT_EQ(registry.ReadInteger("Value"), 1);
+        const std::uint64_t stamp = HiveStamp(HKEY_CURRENT_USER);
         c.Change(file);
+        // Readers that keep what they read learn of the change from the stamp.
+        EXPECT_NE(HiveStamp(HKEY_CURRENT_USER), stamp);
         EXPECT_EQ(registry.ValueExists("Value"), c.Expected.has_value());
         if (c.Expected) {
             EXPECT_EQ(registry.ReadInteger("Value"), *c.Expected);
         }
     }
+}
+
+// The stamp stays while only reads happen and moves with every change this process makes.
+TEST_F(RegistryTest, StampMovesWithEveryChangeAndOnlyThen)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\ORU", true));
+    registry.WriteInteger("Value", 1);
+    struct TCase {
+        const char* Name;
+        std::function<void(TRegistry&)> Change;
+    };
+    const std::vector<TCase> cases = {
+        {"an integer written", [](TRegistry& r) { r.WriteInteger("Value", 2); }},
+        {"the same integer written again", [](TRegistry& r) { r.WriteInteger("Value", 2); }},
+        {"a string written", [](TRegistry& r) { r.WriteString("Text", "a"); }},
+        {"a value deleted", [](TRegistry& r) { EXPECT_TRUE(r.DeleteValue("Text")); }},
+        {"a key created", [](TRegistry& r) { EXPECT_TRUE(r.OpenKey("\\Software\\ORU\\Below", true)); }},
+        {"a key deleted", [](TRegistry& r) { EXPECT_TRUE(r.DeleteKey("\\Software\\ORU\\Below")); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\ORU", false));
+        const std::uint64_t stamp = HiveStamp(HKEY_CURRENT_USER);
+        EXPECT_TRUE(registry.ValueExists("Value"));  // reads leave it
+        EXPECT_TRUE(registry.KeyExists("\\Software"));
+        EXPECT_EQ(HiveStamp(HKEY_CURRENT_USER), stamp);
+        c.Change(registry);
+        EXPECT_NE(HiveStamp(HKEY_CURRENT_USER), stamp);
+    }
+    // Each hive has its own: a change to one leaves the other's.
+    const std::uint64_t machine = HiveStamp(HKEY_LOCAL_MACHINE);
+    registry.WriteInteger("Value", 3);
+    EXPECT_EQ(HiveStamp(HKEY_LOCAL_MACHINE), machine);
+    EXPECT_EQ(HiveStamp(0x12345678u), 0u);
 }
