@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
@@ -144,15 +145,20 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
                 QWidget* tab = page->PageSeries->widget(i);
                 const std::string where = name + " / " + page->PageSeries->tabText(i).toStdString();
                 measure(where, tab);
-                // Its inner tabs shown, for the room they keep.
-                std::vector<QTabWidget*> inner;
+                // Its inner tabs shown, for the room they keep, then the one shown before again:
+                // some choose a setting of the series (the colouring of the palette series), and
+                // the other order is to find the series as this one did.
+                std::vector<std::pair<QTabWidget*, int>> inner;
                 for (QTabWidget* pages : tab->findChildren<QTabWidget*>())
-                    if (pages->isVisible()) inner.push_back(pages);
-                for (QTabWidget* pages : inner)
+                    if (pages->isVisible()) inner.emplace_back(pages, pages->currentIndex());
+                for (const auto& [pages, before] : inner) {
                     for (int j = pages->count() - 1; j >= 0; --j) {
                         pages->setCurrentIndex(j);
                         QApplication::processEvents();
                     }
+                    pages->setCurrentIndex(before);
+                    QApplication::processEvents();
+                }
             }
             page->PageSeries->setCurrentIndex(0);
             QApplication::processEvents();
@@ -165,12 +171,8 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
                           std::to_string(widths[1][where]) + " reversed");
     // The pie's and donut's combo boxes reach past their sheet by their arrow at the sheet's
     // width: the cut measure passes them by their natural size, the room shows the arrow.
-    // Open: walked in the gallery's order, the Grid 3D page of the grid series keeps 470 px
-    // (70 more than it needs walked the other way, the polar contour's page even at its sheet).
     Report(faults, {{"TPieSeries 0 / Format", " shows it whole"},
-                    {"TDonutSeries 0 / Donut", " shows it whole"},
-                    {"", " / Grid 3D: 470 wide in the gallery's order, 400 reversed"},
-                    {"TPolarContourSeries 0 / Grid 3D", "470 wide where 400 shows it whole"}});
+                    {"TDonutSeries 0 / Donut", " shows it whole"}});
 }
 
 using SeriesListIcons = SeriesPagesRoom;
@@ -262,12 +264,12 @@ TEST_F(SeriesPagesRoom, APageThatFitsTakesTheSheetsWidth)
     }
 }
 
-// The walk's measure: a group box, framed panel or page control cut at its parent's edge is cut
-// even where the controls in it show whole; one the user can scroll to, or a frame without a
-// frame, is not.
+// The walk's measure: a group box, framed panel, page control or slider cut at its parent's edge
+// is cut even where its natural size shows (a slider's handle goes to the ends of its track); one
+// the user can scroll to, or a frame without a frame, is not.
 TEST(WalkMeasure, AContainerCutAtItsParentsEdgeIsCut)
 {
-    enum TKind { Group, Panel, Pages, Bare };
+    enum TKind { Group, Panel, Pages, Bare, Slider };
     struct TCase {
         TKind Kind;
         QRect Place;
@@ -281,6 +283,8 @@ TEST(WalkMeasure, AContainerCutAtItsParentsEdgeIsCut)
         {Group, {10, 10, 150, 60}, false, false},
         {Bare, {100, 10, 150, 60}, false, false},
         {Group, {100, 10, 150, 60}, true, false},
+        {Slider, {100, 10, 110, 28}, false, true},  // 10 pixels of its track past the edge
+        {Slider, {60, 10, 110, 28}, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Kind) + (c.Scrolled ? " scrolled" : ""));
@@ -296,6 +300,15 @@ TEST(WalkMeasure, AContainerCutAtItsParentsEdgeIsCut)
         }
         QWidget* container = nullptr;
         QWidget* inside = nullptr;
+        if (c.Kind == Slider) {
+            auto* slider = new QSlider(Qt::Horizontal, parent);
+            slider->setObjectName("Container");
+            slider->setGeometry(c.Place);
+            window.show();
+            QApplication::processEvents();
+            EXPECT_EQ(qbtest::CutControls(&window).size(), c.Cut ? 1u : 0u);
+            continue;
+        }
         if (c.Kind == Pages) {
             auto* pages = new QTabWidget(parent);
             inside = new QWidget;
