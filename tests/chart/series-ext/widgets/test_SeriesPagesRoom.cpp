@@ -26,6 +26,7 @@
 #include "chart/series/SeriesBar.h"
 #include "chart/series-ext/DuvOrgSeries.h"
 #include "chart/series-ext/DuvTreeMapSeries.h"
+#include "chart/series-ext/widgets/DuvGriEd.h"
 #include "chart/series-ext/widgets/DuvOrgSeriesEditor.h"
 #include "support/WindowChecks.h"
 
@@ -173,6 +174,85 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
     // width: the cut measure passes them by their natural size, the room shows the arrow.
     Report(faults, {{"TPieSeries 0 / Format", " shows it whole"},
                     {"TDonutSeries 0 / Donut", " shows it whole"}});
+}
+
+// One editor shows every series class after the other, each tab of its page scrolled to its end
+// before the next tab or series shows: the series page's scroll bars show where the page is, at
+// the top of the next one and wherever a scroll bar sets it.
+TEST_F(SeriesPagesRoom, TheScrollBarsShowWhereThePageIs)
+{
+    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
+    auto form = Open();
+    std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
+    std::set<std::string> faults;
+    const auto check = [&](const std::string& where, bool atTop) {
+        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        ASSERT_NE(area, nullptr) << where;
+        const QPoint at = area->widget()->pos();
+        const int across = area->horizontalScrollBar()->value(), down = area->verticalScrollBar()->value();
+        if (-at.x() != across || -at.y() != down)
+            faults.insert(where + ": the page shows " + std::to_string(-at.x()) + "," + std::to_string(-at.y()) +
+                          " where its bars say " + std::to_string(across) + "," + std::to_string(down));
+        if (atTop && (down != 0 || across != 0)) faults.insert(where + ": opens scrolled to " + std::to_string(down));
+    };
+    const auto scrollToEnd = [&] {
+        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+    };
+    for (const auto& [name, series] : shown) {
+        ASSERT_TRUE(series && nodes.count(series)) << name;
+        form->Tree->setCurrentItem(nodes[series]);
+        QApplication::processEvents();
+        auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+        ASSERT_NE(page, nullptr) << name;
+        check(name, true);
+        for (int i = 0; i < page->PageSeries->count(); ++i) {
+            if (!page->PageSeries->isTabVisible(i)) continue;
+            page->PageSeries->setCurrentIndex(i);
+            QApplication::processEvents();
+            const std::string where = name + " / " + page->PageSeries->tabText(i).toStdString();
+            check(where, true);
+            scrollToEnd();
+            check(where + " scrolled", false);
+        }
+    }
+    Report(faults, {});
+}
+
+// The Grid 3D page of a palette series that is no grid has no grid size panel: its colouring
+// pages take that room and fit the sheet on each of them, with no bar to scroll across.
+TEST_F(SeriesPagesRoom, TheColouringPagesTakeTheRoomOfAHiddenGridPanel)
+{
+    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
+    auto form = Open();
+    std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
+    std::set<std::string> faults;
+    int walked = 0;
+    for (const auto& [name, series] : shown) {
+        form->Tree->setCurrentItem(nodes[series]);
+        QApplication::processEvents();
+        auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+        ASSERT_NE(page, nullptr) << name;
+        TGrid3DSeriesEditor* grid = nullptr;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TGrid3DSeriesEditor*>(w)) grid = found;
+        if (!grid || !grid->PanelGrid->isHidden()) continue;
+        ++walked;
+        page->PageSeries->setCurrentWidget(grid->parentWidget());
+        QApplication::processEvents();
+        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        for (int i = 0; i < grid->PageControl1->count(); ++i) {
+            grid->PageControl1->setCurrentIndex(i);
+            QApplication::processEvents();
+            const std::string where = name + " / Grid 3D / " + grid->PageControl1->tabText(i).toStdString();
+            if (area->horizontalScrollBar()->isVisible()) faults.insert(where + ": scrolls across");
+            for (const std::string& fault : qbtest::CutControls(form.get(), grid)) faults.insert(where + ": " + fault);
+        }
+    }
+    EXPECT_GT(walked, 3);
+    Report(faults, {});
 }
 
 using SeriesListIcons = SeriesPagesRoom;
