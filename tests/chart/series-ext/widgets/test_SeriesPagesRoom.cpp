@@ -66,6 +66,24 @@ protected:
         }
         return shown;
     }
+    // The series' page after its node is chosen in the tree.
+    static TFormDuvSeries* ShowSeriesPage(TChartEditForm& form, QTreeWidgetItem* node)
+    {
+        form.Tree->setCurrentItem(node);
+        QApplication::processEvents();
+        return dynamic_cast<TFormDuvSeries*>(form.SeriesPageForm());
+    }
+    // Each tab the page shows, made current in turn: visit(tab, where).
+    template <class Visit>
+    static void ForEachTab(TFormDuvSeries& page, const std::string& name, Visit&& visit)
+    {
+        for (int i = 0; i < page.PageSeries->count(); ++i) {
+            if (!page.PageSeries->isTabVisible(i)) continue;
+            page.PageSeries->setCurrentIndex(i);
+            QApplication::processEvents();
+            visit(page.PageSeries->widget(i), name + " / " + page.PageSeries->tabText(i).toStdString());
+        }
+    }
     // The series' nodes in the editor's tree.
     static std::map<TObject*, QTreeWidgetItem*> SeriesNodes(TChartEditForm& form)
     {
@@ -135,16 +153,9 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
         };
         for (const auto& [name, series] : shown) {
             ASSERT_TRUE(series && nodes.count(series)) << name;
-            form->Tree->setCurrentItem(nodes[series]);
-            QApplication::processEvents();
-            auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+            TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
             ASSERT_NE(page, nullptr) << name;
-            for (int i = 0; i < page->PageSeries->count(); ++i) {
-                if (!page->PageSeries->isTabVisible(i)) continue;
-                page->PageSeries->setCurrentIndex(i);
-                QApplication::processEvents();
-                QWidget* tab = page->PageSeries->widget(i);
-                const std::string where = name + " / " + page->PageSeries->tabText(i).toStdString();
+            ForEachTab(*page, name, [&](QWidget* tab, const std::string& where) {
                 measure(where, tab);
                 // Its inner tabs shown, for the room they keep, then the one shown before again:
                 // some choose a setting of the series (the colouring of the palette series), and
@@ -160,7 +171,7 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
                     pages->setCurrentIndex(before);
                     QApplication::processEvents();
                 }
-            }
+            });
             page->PageSeries->setCurrentIndex(0);
             QApplication::processEvents();
         }
@@ -203,20 +214,14 @@ TEST_F(SeriesPagesRoom, TheScrollBarsShowWhereThePageIs)
     };
     for (const auto& [name, series] : shown) {
         ASSERT_TRUE(series && nodes.count(series)) << name;
-        form->Tree->setCurrentItem(nodes[series]);
-        QApplication::processEvents();
-        auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+        TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
         ASSERT_NE(page, nullptr) << name;
         check(name, true);
-        for (int i = 0; i < page->PageSeries->count(); ++i) {
-            if (!page->PageSeries->isTabVisible(i)) continue;
-            page->PageSeries->setCurrentIndex(i);
-            QApplication::processEvents();
-            const std::string where = name + " / " + page->PageSeries->tabText(i).toStdString();
+        ForEachTab(*page, name, [&](QWidget*, const std::string& where) {
             check(where, true);
             scrollToEnd();
             check(where + " scrolled", false);
-        }
+        });
     }
     Report(faults, {});
 }
@@ -231,9 +236,7 @@ TEST_F(SeriesPagesRoom, TheColouringPagesTakeTheRoomOfAHiddenGridPanel)
     std::set<std::string> faults;
     int walked = 0;
     for (const auto& [name, series] : shown) {
-        form->Tree->setCurrentItem(nodes[series]);
-        QApplication::processEvents();
-        auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+        TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
         ASSERT_NE(page, nullptr) << name;
         TGrid3DSeriesEditor* grid = nullptr;
         for (QWidget* w : page->findChildren<QWidget*>())
