@@ -266,8 +266,11 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
         if (row.Kind == TControlKind::TabSheet) {
             // the page control places its pages
         } else if (box) {
-            // A panel of placed controls has no size of its own to offer the box: its height.
+            // A panel of placed controls has no size of its own to offer the box: its height, and
+            // in a row of a box across its width, else the box squeezes it and cuts its controls.
             if (row.Kind == TControlKind::Panel && row.Place.height() > 0) control->setMinimumHeight(row.Place.height());
+            const bool across = box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
+            if (row.Kind == TControlKind::Panel && across && row.Place.width() > 0) control->setMinimumWidth(row.Place.width());
             box->addWidget(control, row.Stretch);
         } else if (grid) {
             grid->addWidget(control, cell.Row, cell.Column, cell.RowSpan, cell.ColumnSpan);

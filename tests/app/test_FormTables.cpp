@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -44,9 +46,36 @@ bool IsInputRow(const TControlRow& row)
 // An input row that is neither bound nor says why.
 bool Unexplained(const TControlRow& row) { return IsInputRow(row) && !*row.Property && !*row.Unbound; }
 
-// Where a control shown at the start lies at the designed size; controls shown later (the
-// window grows for them, or they take another's place) are the window's own tests' to judge.
-QRect DesignedRect(QWidget* control) { return control->isVisible() ? control->geometry() : QRect(); }
+// Shows the sheet of pages at index, and the sheets of the page controls around pages that hold it.
+void ShowSheet(QTabWidget* pages, int index, QWidget* window)
+{
+    for (QWidget* inner = pages; inner && inner != window; inner = inner->parentWidget()) {
+        auto* around = qobject_cast<QTabWidget*>(inner->parentWidget() ? inner->parentWidget()->parentWidget() : nullptr);
+        if (around && around->indexOf(inner) >= 0) around->setCurrentWidget(inner);
+    }
+    pages->setCurrentIndex(index);
+    QApplication::processEvents();
+}
+
+// Where each control lies at the designed size when its sheet shows: the form as it opens, then
+// every sheet of every page control. Controls shown later (the window grows for them, or they
+// take another's place) are the window's own tests' to judge.
+std::map<QWidget*, QRect> DesignedRects(QWidget* window)
+{
+    std::map<QWidget*, QRect> rects;
+    const auto take = [&] {
+        for (QWidget* control : window->findChildren<QWidget*>())
+            if (control->isVisible() && !rects.count(control)) rects[control] = control->geometry();
+    };
+    take();
+    for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < pages->count(); ++i) {
+            ShowSheet(pages, i, window);
+            take();
+        }
+    }
+    return rects;
+}
 
 std::vector<std::string> Faults(const TControlTable& table)
 {
@@ -71,6 +100,7 @@ std::vector<std::string> Faults(const TControlTable& table)
     };
     std::vector<Placed> placed;
     std::set<std::string> names;
+    const std::map<QWidget*, QRect> rects = DesignedRects(&window);
     for (const TControlRow& row : table.Rows) {
         if (!IsControl(row)) continue;
         const std::string name = form + "." + row.Name;
@@ -80,12 +110,14 @@ std::vector<std::string> Faults(const TControlTable& table)
         }
         QWidget* control = built.Control(row.Name);
         if (control->accessibleName().isEmpty() && !row.CaptionFromCaller) faults.push_back(name + " has no accessible name");
-        const QRect rect = DesignedRect(control);
+        const auto found = rects.find(control);
+        const QRect rect = found == rects.end() ? QRect() : found->second;
         if (rect.isEmpty()) continue;
         const QRect parentArea(QPoint(), control->parentWidget()->size());
         if (!parentArea.contains(rect))
             faults.push_back(name + " lies outside its parent");
-        placed.push_back({&row, control, rect});
+        // The sheets of a page control share its place.
+        if (row.Kind != TControlKind::TabSheet) placed.push_back({&row, control, rect});
     }
     for (std::size_t i = 0; i < placed.size(); ++i)
         for (std::size_t j = i + 1; j < placed.size(); ++j) {
@@ -145,7 +177,7 @@ TEST(FormTables, TheWalkReportsEachKindOfFault)
 {
     static const TControlTable faulty{
         .Name = "Faulty",
-        .DesignClient = {100, 60},
+        .DesignClient = {100, 160},
         .Edited = &TComponent::StaticClass,
         .Rows = {
             {.Kind = TControlKind::Button, .Name = "Nameless", .Place = {0, 0, 40, 20}},
@@ -155,12 +187,24 @@ TEST(FormTables, TheWalkReportsEachKindOfFault)
             {.Kind = TControlKind::Edit, .Name = "Unknown", .Caption = "Unknown", .Place = {0, 0, 10, 10},
              .Property = "Owner.Width", .MayOverlap = true},
             {.Kind = TControlKind::Label, .Name = "tagged", .Caption = "Again", .Place = {50, 40, 10, 10}},
+            // Past its sheet on a tab not shown when the form opens, and inside one of an inner page control.
+            {.Kind = TControlKind::PageControl, .Name = "Pages", .Accessible = "Pages", .Place = {0, 80, 100, 80}},
+            {.Kind = TControlKind::TabSheet, .Name = "First", .Caption = "First", .Parent = "Pages"},
+            {.Kind = TControlKind::TabSheet, .Name = "Second", .Caption = "Second", .Parent = "Pages"},
+            {.Kind = TControlKind::Button, .Name = "Wide", .Caption = "Wide", .Place = {10, 10, 200, 20}, .Parent = "Second"},
+            {.Kind = TControlKind::PageControl, .Name = "Inner", .Accessible = "Inner", .Place = {0, 0, 90, 40},
+             .Parent = "First"},
+            {.Kind = TControlKind::TabSheet, .Name = "InnerFirst", .Caption = "One", .Parent = "Inner"},
+            {.Kind = TControlKind::TabSheet, .Name = "InnerSecond", .Caption = "Two", .Parent = "Inner"},
+            {.Kind = TControlKind::Button, .Name = "Low", .Caption = "Low", .Place = {4, 90, 40, 20}, .Parent = "InnerSecond"},
         },
     };
     const std::vector<std::string> expected = {
         "Faulty.Nameless has no accessible name",
         "Faulty.Outside lies outside its parent",
         "Faulty.tagged is declared twice",
+        "Faulty.Wide lies outside its parent",
+        "Faulty.Low lies outside its parent",
         "Faulty.Nameless overlaps Over",
         "Faulty.Unknown: Owner.Width does not resolve on a TComponent",
     };

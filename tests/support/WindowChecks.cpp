@@ -285,6 +285,9 @@ bool IsContainer(const QWidget* widget)
 QSize Needs(const QWidget* control)
 {
     if (IsContainer(control)) return control->size();
+    // A slider's positions lie along the whole of its track: a cut one hides the handle at its end.
+    const auto* slider = qobject_cast<const QAbstractSlider*>(control);
+    if (slider && !qobject_cast<const QScrollBar*>(control)) return control->size();
     const bool leastWillDo = qobject_cast<const QAbstractScrollArea*>(control) || qobject_cast<const QTabBar*>(control);
     const QSize natural = leastWillDo ? control->minimumSizeHint() : control->sizeHint();
     return natural.boundedTo(control->size()).expandedTo(QSize(0, 0));

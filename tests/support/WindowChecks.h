@@ -26,8 +26,8 @@ std::vector<std::string> LayoutFaults(QWidget* window);
 // on top.
 std::vector<std::string> StackingFaults(QWidget* window, QWidget* owner);
 // Every shown control of the window of which less than it needs is in sight (its natural size
-// within its own; a list, text box or scroll area only its least size; a group box, framed panel
-// or page control the whole of it), cut by a parent with no scroll area on the way that lets the
+// within its own; a list, text box or scroll area only its least size; a group box, framed panel,
+// page control or slider the whole of it), cut by a parent with no scroll area on the way that lets the
 // user scroll to the rest. With part, only what lies in
 // part (a shown tab), which is much cheaper than the whole window.
 std::vector<std::string> CutControls(QWidget* window, QWidget* part = nullptr);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiGrad.h"
@@ -283,6 +285,22 @@ void TGrid3DSeriesEditor::Timer1Timer()
         PageControl1->setCurrentIndex(page);
     }
     PanelGrid->setVisible(GridSeries(series_.Get()) != nullptr);
+    PlacePages();
+}
+
+void TGrid3DSeriesEditor::resizeEvent(QResizeEvent* event)
+{
+    TDuvEditorForm::resizeEvent(event);
+    PlacePages();
+}
+
+void TGrid3DSeriesEditor::PlacePages()
+{
+    // Anchored, the pages keep the panel's distance to the right edge even with no panel there,
+    // and their rows are cut while that room stays empty.
+    constexpr int kGap = 4;
+    const int right = PanelGrid->isHidden() ? width() : PanelGrid->x() - kGap;
+    PageControl1->resize(std::max(0, right - PageControl1->x()), PageControl1->height());
 }
 
 void TGrid3DSeriesEditor::ListenTo(TCustomAxisPanel* chart)

@@ -108,8 +108,11 @@ public:
 
 protected:
     void FormShow() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The colouring pages take the room of the grid size panel while it is hidden.
+    void PlacePages();
     // Handlers do nothing from creation to the end of the first show.
     bool Idle() const { return guard_ || Loading() || !series_.Get(); }
     void ListenTo(TCustomAxisPanel* chart);

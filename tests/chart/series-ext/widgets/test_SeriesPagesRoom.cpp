@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "chart/series/SeriesBar.h"
 #include "chart/series-ext/DuvOrgSeries.h"
 #include "chart/series-ext/DuvTreeMapSeries.h"
+#include "chart/series-ext/widgets/DuvGriEd.h"
 #include "chart/series-ext/widgets/DuvOrgSeriesEditor.h"
 #include "support/WindowChecks.h"
 
@@ -63,6 +65,24 @@ protected:
                                dynamic_cast<TChartSeries*>(chart->GetSeries(before)));
         }
         return shown;
+    }
+    // The series' page after its node is chosen in the tree.
+    static TFormDuvSeries* ShowSeriesPage(TChartEditForm& form, QTreeWidgetItem* node)
+    {
+        form.Tree->setCurrentItem(node);
+        QApplication::processEvents();
+        return dynamic_cast<TFormDuvSeries*>(form.SeriesPageForm());
+    }
+    // Each tab the page shows, made current in turn: visit(tab, where).
+    template <class Visit>
+    static void ForEachTab(TFormDuvSeries& page, const std::string& name, Visit&& visit)
+    {
+        for (int i = 0; i < page.PageSeries->count(); ++i) {
+            if (!page.PageSeries->isTabVisible(i)) continue;
+            page.PageSeries->setCurrentIndex(i);
+            QApplication::processEvents();
+            visit(page.PageSeries->widget(i), name + " / " + page.PageSeries->tabText(i).toStdString());
+        }
     }
     // The series' nodes in the editor's tree.
     static std::map<TObject*, QTreeWidgetItem*> SeriesNodes(TChartEditForm& form)
@@ -133,27 +153,25 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
         };
         for (const auto& [name, series] : shown) {
             ASSERT_TRUE(series && nodes.count(series)) << name;
-            form->Tree->setCurrentItem(nodes[series]);
-            QApplication::processEvents();
-            auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+            TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
             ASSERT_NE(page, nullptr) << name;
-            for (int i = 0; i < page->PageSeries->count(); ++i) {
-                if (!page->PageSeries->isTabVisible(i)) continue;
-                page->PageSeries->setCurrentIndex(i);
-                QApplication::processEvents();
-                QWidget* tab = page->PageSeries->widget(i);
-                const std::string where = name + " / " + page->PageSeries->tabText(i).toStdString();
+            ForEachTab(*page, name, [&](QWidget* tab, const std::string& where) {
                 measure(where, tab);
-                // Its inner tabs shown, for the room they keep.
-                std::vector<QTabWidget*> inner;
+                // Its inner tabs shown, for the room they keep, then the one shown before again:
+                // some choose a setting of the series (the colouring of the palette series), and
+                // the other order is to find the series as this one did.
+                std::vector<std::pair<QTabWidget*, int>> inner;
                 for (QTabWidget* pages : tab->findChildren<QTabWidget*>())
-                    if (pages->isVisible()) inner.push_back(pages);
-                for (QTabWidget* pages : inner)
+                    if (pages->isVisible()) inner.emplace_back(pages, pages->currentIndex());
+                for (const auto& [pages, before] : inner) {
                     for (int j = pages->count() - 1; j >= 0; --j) {
                         pages->setCurrentIndex(j);
                         QApplication::processEvents();
                     }
-            }
+                    pages->setCurrentIndex(before);
+                    QApplication::processEvents();
+                }
+            });
             page->PageSeries->setCurrentIndex(0);
             QApplication::processEvents();
         }
@@ -165,12 +183,79 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
                           std::to_string(widths[1][where]) + " reversed");
     // The pie's and donut's combo boxes reach past their sheet by their arrow at the sheet's
     // width: the cut measure passes them by their natural size, the room shows the arrow.
-    // Open: walked in the gallery's order, the Grid 3D page of the grid series keeps 470 px
-    // (70 more than it needs walked the other way, the polar contour's page even at its sheet).
     Report(faults, {{"TPieSeries 0 / Format", " shows it whole"},
-                    {"TDonutSeries 0 / Donut", " shows it whole"},
-                    {"", " / Grid 3D: 470 wide in the gallery's order, 400 reversed"},
-                    {"TPolarContourSeries 0 / Grid 3D", "470 wide where 400 shows it whole"}});
+                    {"TDonutSeries 0 / Donut", " shows it whole"}});
+}
+
+// One editor shows every series class after the other, each tab of its page scrolled to its end
+// before the next tab or series shows: the series page's scroll bars show where the page is, at
+// the top of the next one and wherever a scroll bar sets it.
+TEST_F(SeriesPagesRoom, TheScrollBarsShowWhereThePageIs)
+{
+    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
+    auto form = Open();
+    std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
+    std::set<std::string> faults;
+    const auto check = [&](const std::string& where, bool atTop) {
+        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        ASSERT_NE(area, nullptr) << where;
+        const QPoint at = area->widget()->pos();
+        const int across = area->horizontalScrollBar()->value(), down = area->verticalScrollBar()->value();
+        if (-at.x() != across || -at.y() != down)
+            faults.insert(where + ": the page shows " + std::to_string(-at.x()) + "," + std::to_string(-at.y()) +
+                          " where its bars say " + std::to_string(across) + "," + std::to_string(down));
+        if (atTop && (down != 0 || across != 0)) faults.insert(where + ": opens scrolled to " + std::to_string(down));
+    };
+    const auto scrollToEnd = [&] {
+        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+    };
+    for (const auto& [name, series] : shown) {
+        ASSERT_TRUE(series && nodes.count(series)) << name;
+        TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
+        ASSERT_NE(page, nullptr) << name;
+        check(name, true);
+        ForEachTab(*page, name, [&](QWidget*, const std::string& where) {
+            check(where, true);
+            scrollToEnd();
+            check(where + " scrolled", false);
+        });
+    }
+    Report(faults, {});
+}
+
+// The Grid 3D page of a palette series that is no grid has no grid size panel: its colouring
+// pages take that room and fit the sheet on each of them, with no bar to scroll across.
+TEST_F(SeriesPagesRoom, TheColouringPagesTakeTheRoomOfAHiddenGridPanel)
+{
+    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
+    auto form = Open();
+    std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
+    std::set<std::string> faults;
+    int walked = 0;
+    for (const auto& [name, series] : shown) {
+        TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
+        ASSERT_NE(page, nullptr) << name;
+        TGrid3DSeriesEditor* grid = nullptr;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TGrid3DSeriesEditor*>(w)) grid = found;
+        if (!grid || !grid->PanelGrid->isHidden()) continue;
+        ++walked;
+        page->PageSeries->setCurrentWidget(grid->parentWidget());
+        QApplication::processEvents();
+        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        for (int i = 0; i < grid->PageControl1->count(); ++i) {
+            grid->PageControl1->setCurrentIndex(i);
+            QApplication::processEvents();
+            const std::string where = name + " / Grid 3D / " + grid->PageControl1->tabText(i).toStdString();
+            if (area->horizontalScrollBar()->isVisible()) faults.insert(where + ": scrolls across");
+            for (const std::string& fault : qbtest::CutControls(form.get(), grid)) faults.insert(where + ": " + fault);
+        }
+    }
+    EXPECT_GT(walked, 3);
+    Report(faults, {});
 }
 
 using SeriesListIcons = SeriesPagesRoom;
@@ -262,12 +347,12 @@ TEST_F(SeriesPagesRoom, APageThatFitsTakesTheSheetsWidth)
     }
 }
 
-// The walk's measure: a group box, framed panel or page control cut at its parent's edge is cut
-// even where the controls in it show whole; one the user can scroll to, or a frame without a
-// frame, is not.
+// The walk's measure: a group box, framed panel, page control or slider cut at its parent's edge
+// is cut even where its natural size shows (a slider's handle goes to the ends of its track); one
+// the user can scroll to, or a frame without a frame, is not.
 TEST(WalkMeasure, AContainerCutAtItsParentsEdgeIsCut)
 {
-    enum TKind { Group, Panel, Pages, Bare };
+    enum TKind { Group, Panel, Pages, Bare, Slider };
     struct TCase {
         TKind Kind;
         QRect Place;
@@ -281,6 +366,8 @@ TEST(WalkMeasure, AContainerCutAtItsParentsEdgeIsCut)
         {Group, {10, 10, 150, 60}, false, false},
         {Bare, {100, 10, 150, 60}, false, false},
         {Group, {100, 10, 150, 60}, true, false},
+        {Slider, {100, 10, 110, 28}, false, true},  // 10 pixels of its track past the edge
+        {Slider, {60, 10, 110, 28}, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Kind) + (c.Scrolled ? " scrolled" : ""));
@@ -296,6 +383,15 @@ TEST(WalkMeasure, AContainerCutAtItsParentsEdgeIsCut)
         }
         QWidget* container = nullptr;
         QWidget* inside = nullptr;
+        if (c.Kind == Slider) {
+            auto* slider = new QSlider(Qt::Horizontal, parent);
+            slider->setObjectName("Container");
+            slider->setGeometry(c.Place);
+            window.show();
+            QApplication::processEvents();
+            EXPECT_EQ(qbtest::CutControls(&window).size(), c.Cut ? 1u : 0u);
+            continue;
+        }
         if (c.Kind == Pages) {
             auto* pages = new QTabWidget(parent);
             inside = new QWidget;
