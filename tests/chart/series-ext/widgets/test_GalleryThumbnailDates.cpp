@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QTabBar>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,7 +54,15 @@ TEST(GalleryThumbnails, DateAxesShowTheDatesOfTheSamplePoints)
 QSizeF ContentSpan(TGalleryChart& chart, bool& overTitle)
 {
     const QImage image = chart.Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb back = image.pixel(image.width() - 3, image.height() - 3);
+    // The background is the colour most of a ring inside the cell's frame shows: a word of a tag
+    // cloud can end on any one spot of it.
+    std::map<QRgb, int> ring;
+    const int right = image.width() - 4, bottom = image.height() - 4;
+    for (int x = 3; x <= right; ++x) ++ring[image.pixel(x, 3)], ++ring[image.pixel(x, bottom)];
+    for (int y = 3; y <= bottom; ++y) ++ring[image.pixel(3, y)], ++ring[image.pixel(right, y)];
+    const QRgb back = std::max_element(ring.begin(), ring.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first;
     const TRect title = chart.Title()->GetBounds();
     const int top = std::max(0, title.Bottom);
     overTitle = false;
@@ -79,10 +88,11 @@ TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
     // Gauges drawn as a bar span their cell only along the bar, the number display only across.
     // The needle gauge's half dial and the bubble cloud's bubbles are drawn small by the series
     // themselves, in any cell (left open); the bubble cloud's sizes are random sample values, so
-    // what it covers follows the random numbers the tests before drew.
+    // what it covers follows the random numbers the tests before drew. The tag cloud's words and
+    // their sizes are random too: a few short words fill a third of the cell.
     const std::map<std::string, TBound> own = {{"Linear Gauge", {0.5, 0.0}},  {"Vertical Gauge", {0.5, 0.0}},
                                                {"Numeric Gauge", {0.7, 0.3}}, {"Gauge", {0.5, 0.25}},
-                                               {"Bubble Cloud", {0.3, 0.05}}};
+                                               {"Bubble Cloud", {0.3, 0.05}}, {"Tag Cloud", {0.5, 0.2}}};
     auto gallery = std::make_unique<TDuvGallery>();
     gallery->show();
     QApplication::processEvents();
