@@ -13,6 +13,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Four-wide loops for processors that have them, picked when run: the build itself asks for no
+// more than two-wide vectors.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QB_WIDE_VECTORS 1
+#define QB_WIDE __attribute__((target("avx2")))
+#include <immintrin.h>
+#else
+#define QB_WIDE_VECTORS 0
+#endif
 
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -30,6 +39,16 @@
 namespace {
 
 constexpr TColor kUpLineColor = 0x8000, kDownLineColor = 0xFF;
+
+#if QB_WIDE_VECTORS
+bool wideVectorsAllowed = true;
+
+bool WideVectors()
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide && wideVectorsAllowed;
+}
+#endif
 
 const TOHLCSeries* AsOHLC(const TChartSeries* series) { return dynamic_cast<const TOHLCSeries*>(series); }
 
@@ -102,7 +121,11 @@ void DirectionalMoves(const double* high, const double* low, int from, int n, do
 }
 
 // Bars a step of the block passes: their scratch stays in the first-level cache.
-constexpr int kBarBlock = 512;
+constexpr int kBarBlock = 256;
+// The longest window the RSI's block road takes; longer ones slide.
+constexpr int kLongestBlockWindow = 512;
+// The ADX's steps: its three chains overlap better over longer ones (measured).
+constexpr int kADXBlock = 512;
 
 // Results past this many bytes a line are streamed past the cache: they would not stay in it,
 // and a store that skips it need not read the line in first.
@@ -113,9 +136,11 @@ constexpr std::size_t kStreamedBytes = std::size_t(8) << 20;
 // or-s into none where a value is no number and into against where an X breaks the order;
 // answers where it stopped.
 template <bool Streamed, TChartListOrder Order>
-int CopyPairs(double* toY, const double* fromY, double* toX, const double* fromX, int j, int n, __m128d& none,
-              __m128d& against)
+int CopyPairs(double* toY, const double* fromY, double* toX, const double* fromX, int j, int n, __m128d& noneOut,
+              __m128d& againstOut)
 {
+    // In registers: through the references each step would wait for the step before's store.
+    __m128d none = noneOut, against = againstOut;
     for (; j + 2 <= n; j += 2) {
         const __m128d y = _mm_loadu_pd(fromY + j), x = _mm_loadu_pd(fromX + j);
         none = _mm_or_pd(none, _mm_cmpunord_pd(y, y));
@@ -130,6 +155,8 @@ int CopyPairs(double* toY, const double* fromY, double* toX, const double* fromX
             _mm_storeu_pd(toX + j, x);
         }
     }
+    noneOut = none;
+    againstOut = against;
     return j;
 }
 #endif
@@ -170,6 +197,67 @@ TCopied CopyPoints(double* toY, const double* fromY, double* toX, const double* 
     while (j < n) one();
     return copied;
 }
+
+// Where a loop that computes results puts them when they go to a scratch block first.
+struct TBlockOut {
+    double* Out;
+#if defined(__SSE2__)
+    void Put(int j, __m128d y) { _mm_storeu_pd(Out + j, y); }
+#endif
+    void PutOne(int j, double y) { Out[j] = y; }
+};
+
+// Results of consecutive bars put straight into a line's storage by the loop that computes them:
+// Y and its bar's X beside it, two at a time where there are vector registers, streamed when the
+// line is, so that the stores overlap the computing and the results need no pass of their own. It
+// notes, as CopyPoints does, a result that is no number and an X against the line's order (X[-1]
+// is the line's last X). A loop takes it by value and hands it back: through a reference each step
+// would wait for the step before's notes.
+struct TDirectOut {
+    double* Y = nullptr;
+    double* X = nullptr;
+    const double* FromX = nullptr;
+    bool Streamed = false;
+    TChartListOrder Order = loNone;
+    bool NoNumber = false, Unordered = false;
+#if defined(__SSE2__)
+    // 1 ascending, -1 descending, 0 in no order: an X against the order is one whose product with
+    // it is below the one before's.
+    __m128d Direction = _mm_setzero_pd(), None = _mm_setzero_pd(), Against = _mm_setzero_pd();
+    void Put(int j, __m128d y)
+    {
+        // The X of the step after, which only this loop reads.
+        _mm_prefetch(reinterpret_cast<const char*>(FromX + j + kBarBlock), _MM_HINT_T0);
+        const __m128d x = _mm_loadu_pd(FromX + j);
+        None = _mm_or_pd(None, _mm_cmpunord_pd(y, y));
+        Against = _mm_or_pd(Against, _mm_cmpgt_pd(_mm_mul_pd(_mm_loadu_pd(FromX + j - 1), Direction), _mm_mul_pd(x, Direction)));
+        if (Streamed) {
+            _mm_stream_pd(Y + j, y);
+            _mm_stream_pd(X + j, x);
+        } else {
+            _mm_storeu_pd(Y + j, y);
+            _mm_storeu_pd(X + j, x);
+        }
+    }
+#endif
+    void PutOne(int j, double y)
+    {
+        const double x = FromX[j], before = FromX[j - 1];
+        NoNumber |= std::isnan(y);
+        Unordered |= Order == loAscending ? x < before : Order == loDescending && x > before;
+        Y[j] = y;
+        X[j] = x;
+    }
+    TCopied Notes() const
+    {
+        TCopied copied{NoNumber, Unordered};
+#if defined(__SSE2__)
+        copied.NoNumber |= _mm_movemask_pd(None) != 0;
+        copied.Unordered |= _mm_movemask_pd(Against) != 0;
+#endif
+        return copied;
+    }
+};
 
 // Results kept as arrays, for callers without a series.
 struct TLineSink {
@@ -307,6 +395,33 @@ public:
             used_ += part;
             done += part;
         }
+    }
+    // A TDirectOut for the results of n consecutive bars from first, when the results go straight
+    // into the lists: not for X halfway between bars, not for the line's first results (nothing
+    // before them to compare their X with), not where streamed stores would not align.
+    bool Direct(int first, int n, TDirectOut& out) const
+    {
+        assert(n >= 0 && used_ + n <= room_);
+        if (at_.Halfway || used_ == 0 || (streamed_ && reinterpret_cast<std::uintptr_t>(y_ + used_) % 16 != 0)) return false;
+        out.Y = y_ + used_;
+        out.X = x_ + used_;
+        out.FromX = at_.X + (first - at_.Lag);
+        out.Streamed = streamed_;
+        out.Order = order_;
+#if defined(__SSE2__)
+        out.Direction = _mm_set1_pd(order_ == loAscending ? 1.0 : order_ == loDescending ? -1.0 : 0.0);
+#endif
+        return true;
+    }
+    // The n results a TDirectOut from Direct wrote.
+    void Wrote(const TDirectOut& out, int n)
+    {
+        if (n == 0) return;
+        const TCopied copied = out.Notes();
+        numbers_ &= !copied.NoNumber;
+        ordered_ &= !copied.Unordered;
+        lastX_ = out.FromX[n - 1];
+        used_ += n;
     }
     bool Finish() { return Keep(ordered_); }
     // Cuts the lists to the results written, or empties them when the results need the points
@@ -652,9 +767,9 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
     const TDecay decay(period);
     const double share = 1 / period;
     double value = 0;
-    double tr[kBarBlock], plus[kBarBlock], minus[kBarBlock], a[kBarBlock], b[kBarBlock], dx[kBarBlock];
-    for (int k = p; k < n; k += kBarBlock) {
-        const int m = std::min(kBarBlock, n - k);
+    double tr[kADXBlock], plus[kADXBlock], minus[kADXBlock], a[kADXBlock], b[kADXBlock], dx[kADXBlock];
+    for (int k = p; k < n; k += kADXBlock) {
+        const int m = std::min(kADXBlock, n - k);
         if (k == p) {
             // The first bar shows the seed sums as they are.
             tr[0] = sumTR;
@@ -767,12 +882,6 @@ void CloseRSIsOf(double* net, const double* sums, const double* rises, const dou
 }
 
 #if defined(__SSE2__)
-// All bits set where v is not finite: v - v is no number just there.
-__m128d NotFinite(__m128d v)
-{
-    const __m128d nothing = _mm_sub_pd(v, v);
-    return _mm_cmpunord_pd(nothing, nothing);
-}
 // Two bars' pairs (a, b) in their order: a0 b0 a1 b1.
 void StorePairs(double* to, __m128d a, __m128d b)
 {
@@ -783,40 +892,59 @@ void StorePairs(double* to, __m128d a, __m128d b)
 
 // The moves of bars lo .. hi - 1 as pairs at their places from lo: the size |close - previous
 // close| (bar 0 has none: 0), then 1 for a fall and 0 for none, so that one vector addition
-// sums both. Answers whether a move is no finite number; two at a time where there are vector
-// registers.
-bool CloseMoves(const double* close, int lo, int hi, double* moves)
+// sums both; two at a time where there are vector registers. A move that is no finite number
+// makes its sums none (BlockSums tells).
+void CloseMoves(const double* close, int lo, int hi, double* moves, int i = -1)
+{
+    if (i < 0) i = lo;
+    if (i == 0 && hi > 0) {
+        moves[0] = moves[1] = 0;
+        i = 1;
+    }
+#if defined(__SSE2__)
+    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
+    for (; i + 2 <= hi; i += 2) {
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(close + i), _mm_loadu_pd(close + i - 1));
+        StorePairs(moves + 2 * (i - lo), _mm_andnot_pd(sign, d), _mm_and_pd(_mm_cmplt_pd(d, zero), one));
+    }
+#endif
+    for (; i < hi; ++i) {
+        const double d = close[i] - close[i - 1];
+        moves[2 * (i - lo)] = std::fabs(d);
+        moves[2 * (i - lo) + 1] = d < 0 ? 1 : 0;
+    }
+}
+
+#if QB_WIDE_VECTORS
+// CloseMoves four at a time, the same numbers.
+QB_WIDE void WideCloseMoves(const double* close, int lo, int hi, double* moves)
 {
     int i = lo;
     if (i == 0 && hi > 0) {
         moves[0] = moves[1] = 0;
         i = 1;
     }
-    bool bad = false;
-#if defined(__SSE2__)
-    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
-    __m128d unordered = zero;
-    for (; i + 2 <= hi; i += 2) {
-        const __m128d d = _mm_sub_pd(_mm_loadu_pd(close + i), _mm_loadu_pd(close + i - 1));
-        unordered = _mm_or_pd(unordered, NotFinite(d));
-        StorePairs(moves + 2 * (i - lo), _mm_andnot_pd(sign, d), _mm_and_pd(_mm_cmplt_pd(d, zero), one));
+    const __m256d sign = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1);
+    for (; i + 4 <= hi; i += 4) {
+        const __m256d d = _mm256_sub_pd(_mm256_loadu_pd(close + i), _mm256_loadu_pd(close + i - 1));
+        const __m256d size = _mm256_andnot_pd(sign, d), fall = _mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_LT_OQ), one);
+        // Pairs of bars 0 and 2, then 1 and 3.
+        const __m256d even = _mm256_unpacklo_pd(size, fall), odd = _mm256_unpackhi_pd(size, fall);
+        _mm256_storeu_pd(moves + 2 * (i - lo), _mm256_permute2f128_pd(even, odd, 0x20));
+        _mm256_storeu_pd(moves + 2 * (i - lo) + 4, _mm256_permute2f128_pd(even, odd, 0x31));
     }
-    bad = _mm_movemask_pd(unordered) != 0;
-#endif
-    for (; i < hi; ++i) {
-        const double d = close[i] - close[i - 1];
-        bad |= !std::isfinite(d);
-        moves[2 * (i - lo)] = std::fabs(d);
-        moves[2 * (i - lo) + 1] = d < 0 ? 1 : 0;
-    }
-    return bad;
+    CloseMoves(close, lo, hi, moves, i);
 }
+#endif
 
 // Each of n move pairs summed with those before it in its block of w (blocks from place 0) and
 // with those after it; a block's first place has 0 for the second, since a window starting there
 // is that whole block, the first sum at its end.
-void BlockSums(const double* moves, int n, int w, double* prefix, double* suffix)
+bool BlockSums(const double* moves, int n, int w, double* prefix, double* suffix)
 {
+    // Each block's whole sum or-ed in: all bits of the exponent stay set once one was no finite
+    // number (a contribution that was, or a sum past the largest number).
+    double whole = 0;
     for (int b = 0; b < n; b += w) {
         const int end = std::min(b + w, n);
         // Both chains in one loop, so that they overlap.
@@ -829,6 +957,9 @@ void BlockSums(const double* moves, int n, int w, double* prefix, double* suffix
             _mm_storeu_pd(suffix + 2 * k, back);
         }
         _mm_storeu_pd(suffix + 2 * b, _mm_setzero_pd());
+        const __m128d nothing = _mm_sub_pd(sum, sum);
+        whole = std::bit_cast<double>(std::bit_cast<std::uint64_t>(whole) |
+                                      std::bit_cast<std::uint64_t>(_mm_cvtsd_f64(_mm_or_pd(nothing, _mm_unpackhi_pd(nothing, nothing)))));
 #else
         for (int lane = 0; lane < 2; ++lane) {
             double sum = 0, back = 0;
@@ -837,20 +968,22 @@ void BlockSums(const double* moves, int n, int w, double* prefix, double* suffix
                 suffix[2 * k + lane] = back += moves[2 * k + lane];
             }
             suffix[2 * b + lane] = 0;
+            whole = std::bit_cast<double>(std::bit_cast<std::uint64_t>(whole) | std::bit_cast<std::uint64_t>(sum - sum));
         }
 #endif
     }
+    return std::isnan(whole);
 }
 
 // CloseRSIsOf for the n windows of w moves whose last bars are first, first + 1, ...: a window's
 // sums (of sizes and falls) are the suffix sums of its first move plus the prefix sums of its
 // last (BlockSums of the moves from bar lo). Two at a time where there are vector registers; the
 // same numbers as CloseRSIsOf.
-void ShortCloseRSIs(const double* close, int first, int n, int w, int lo, const double* prefix, const double* suffix,
-                    double* out)
+template <class Out>
+Out ShortCloseRSIs(const double* close, int first, int n, int w, int lo, const double* prefix, const double* suffix,
+                   Out out, int j = 0)
 {
     const int last0 = first - lo;
-    int j = 0;
 #if defined(__SSE2__)
     const __m128d zero = _mm_setzero_pd(), fifty = _mm_set1_pd(50), hundred = _mm_set1_pd(100);
     for (; j + 2 <= n; j += 2) {
@@ -862,18 +995,66 @@ void ShortCloseRSIs(const double* close, int first, int n, int w, int lo, const 
         const __m128d rsi = _mm_add_pd(fifty, _mm_mul_pd(fifty, _mm_div_pd(net, sum)));
         // max(0, x) is 0 > x ? 0 : x and min(100, x) is 100 < x ? 100 : x, no number kept.
         const __m128d limited = _mm_min_pd(hundred, _mm_max_pd(zero, rsi));
-        _mm_storeu_pd(out + j, _mm_or_pd(_mm_and_pd(rises, hundred), _mm_andnot_pd(rises, limited)));
+        out.Put(j, _mm_or_pd(_mm_and_pd(rises, hundred), _mm_andnot_pd(rises, limited)));
     }
 #endif
     for (; j < n; ++j) {
         const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
         const double net = close[first + j] - close[first + j - w];
         const double rsi = 50 + 50 * (net / (suffix[s] + prefix[e])), atLeast0 = IfAbove(0, rsi, 0, rsi);
-        out[j] = suffix[s + 1] + prefix[e + 1] == 0 ? 100 : IfAbove(atLeast0, 100, 100, atLeast0);
+        out.PutOne(j, suffix[s + 1] + prefix[e + 1] == 0 ? 100 : IfAbove(atLeast0, 100, 100, atLeast0));
     }
+    return out;
 }
 
-// Both RSIs for windows of w contributions (pairs from Pairs, one a bar), 1 <= w <= kBarBlock,
+#if QB_WIDE_VECTORS
+// The windows' results four at a time from j on (where it stops): the pairs' sums of four windows
+// (the firsts and the seconds of the pairs, in the windows' order) go to Quad for their results.
+template <class Out, class Quad>
+QB_WIDE Out WideWindows(int first, int n, int w, int lo, const double* prefix, const double* suffix, Out out, int& j,
+                        Quad quad)
+{
+    const int last0 = first - lo;
+    for (; j + 4 <= n; j += 4) {
+        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
+        const __m256d these = _mm256_add_pd(_mm256_loadu_pd(suffix + s), _mm256_loadu_pd(prefix + e));
+        const __m256d next = _mm256_add_pd(_mm256_loadu_pd(suffix + s + 4), _mm256_loadu_pd(prefix + e + 4));
+        // The unpacks give the windows in the order 0 2 1 3.
+        const __m256d value = quad(j, _mm256_permute4x64_pd(_mm256_unpacklo_pd(these, next), 0xD8),
+                                   _mm256_permute4x64_pd(_mm256_unpackhi_pd(these, next), 0xD8));
+        out.Put(j, _mm256_castpd256_pd128(value));
+        out.Put(j + 2, _mm256_extractf128_pd(value, 1));
+    }
+    return out;
+}
+
+// The close RSIs of four windows from their sums of sizes and of falls, as ShortCloseRSIs.
+struct TWideCloseRSIs {
+    const double* Close;  // at the first window's last bar
+    int W;
+    QB_WIDE __m256d operator()(int j, __m256d sum, __m256d falls) const
+    {
+        const __m256d zero = _mm256_setzero_pd(), fifty = _mm256_set1_pd(50), hundred = _mm256_set1_pd(100);
+        const __m256d rises = _mm256_cmp_pd(falls, zero, _CMP_EQ_OQ);
+        const __m256d net = _mm256_sub_pd(_mm256_loadu_pd(Close + j), _mm256_loadu_pd(Close + j - W));
+        const __m256d rsi = _mm256_add_pd(fifty, _mm256_mul_pd(fifty, _mm256_div_pd(net, sum)));
+        const __m256d limited = _mm256_min_pd(hundred, _mm256_max_pd(zero, rsi));
+        return _mm256_or_pd(_mm256_and_pd(rises, hundred), _mm256_andnot_pd(rises, limited));
+    }
+};
+
+// ShortCloseRSIs four at a time, the same numbers.
+template <class Out>
+QB_WIDE Out WideCloseRSIs(const double* close, int first, int n, int w, int lo, const double* prefix,
+                          const double* suffix, Out out)
+{
+    int j = 0;
+    out = WideWindows(first, n, w, lo, prefix, suffix, out, j, TWideCloseRSIs{close + first, w});
+    return ShortCloseRSIs(close, first, n, w, lo, prefix, suffix, out, j);
+}
+#endif
+
+// Both RSIs for windows of w contributions (pairs from Pairs, one a bar), 1 <= w <= kLongestBlockWindow,
 // without a sum that slides: the contributions are cut into blocks of w from the first bar, so a
 // window is the end of one block and the start of the next (or one whole block), and its sums
 // are the suffix of the one plus the prefix of the other. Each is a sum of at most w
@@ -886,17 +1067,26 @@ template <class Sink, class Pairs, class Windows, class Spoils>
 bool ComputeBlockRSI(int count, int points, int w, Pairs pairs, Windows windows, Spoils spoils, Sink& line)
 {
     line.Reserve(static_cast<std::size_t>(count - points + 1));
-    // The pairs of a block of windows and of the blocks of w around them.
-    constexpr int kRoom = 4 * kBarBlock;
+    // The pairs of a step's windows and of the blocks of w around them: back to the start of the
+    // block before the one of the first window's first bar.
+    constexpr int kRoom = kBarBlock + 3 * kLongestBlockWindow;
     double moves[2 * kRoom + 40], prefix[2 * kRoom + 72], suffix[2 * kRoom], rsi[kBarBlock];
     bool finite = true;
     for (int first = points - 1; first < count; first += kBarBlock) {
         const int m = std::min(kBarBlock, count - first);
         const int lo = (first - w + 1) / w * w, hi = std::min(count, ((first + m - 1) / w + 1) * w);
         assert(hi - lo <= kRoom && lo >= 0);
-        const bool bad = pairs(lo, hi, moves);
-        BlockSums(moves, hi - lo, w, prefix, suffix);
-        windows(first, m, lo, prefix, suffix, rsi);
+        pairs(lo, hi, moves);
+        const bool bad = BlockSums(moves, hi - lo, w, prefix, suffix);
+        // Straight into the line unless some windows are to be spoilt after.
+        if constexpr (requires(TDirectOut out) { line.Direct(first, m, out); }) {
+            TDirectOut out;
+            if (!bad && line.Direct(first, m, out)) {
+                line.Wrote(windows(first, m, lo, prefix, suffix, out), m);
+                continue;
+            }
+        }
+        windows(first, m, lo, prefix, suffix, TBlockOut{rsi});
         if (bad) {
             int lastBad[kRoom];
             for (int i = lo, place = -1; i < hi; ++i) {
@@ -915,79 +1105,111 @@ bool ComputeBlockRSI(int count, int points, int w, Pairs pairs, Windows windows,
     return finite;
 }
 
-// ComputeCloseRSI for windows of w = points - 1 moves, 1 <= w <= kBarBlock, by the block road.
+// ComputeCloseRSI for windows of w = points - 1 moves, 1 <= w <= kLongestBlockWindow, by the block road.
 template <class Sink>
 bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line)
 {
     const int w = points - 1;
     return ComputeBlockRSI(
-        count, points, w, [close](int lo, int hi, double* moves) { return CloseMoves(close, lo, hi, moves); },
-        [close, w](int first, int m, int lo, const double* prefix, const double* suffix, double* out) {
-            ShortCloseRSIs(close, first, m, w, lo, prefix, suffix, out);
+        count, points, w, [close](int lo, int hi, double* moves) {
+#if QB_WIDE_VECTORS
+            if (WideVectors()) return WideCloseMoves(close, lo, hi, moves);
+#endif
+            CloseMoves(close, lo, hi, moves);
+        },
+        [close, w](int first, int m, int lo, const double* prefix, const double* suffix, auto out) {
+#if QB_WIDE_VECTORS
+            if (WideVectors()) return WideCloseRSIs(close, first, m, w, lo, prefix, suffix, out);
+#endif
+            return ShortCloseRSIs(close, first, m, w, lo, prefix, suffix, out);
         },
         [close](int i) { return i > 0 && !std::isfinite(close[i] - close[i - 1]); }, line);
 }
 
 // The gains and losses of bars lo .. hi - 1 as pairs at their places from lo: a bar's close is
-// a loss where the open is above it, else a gain, and the other of the pair is 0. Answers
-// whether a close is no finite number; two at a time where there are vector registers.
-bool GainLossPairs(const double* open, const double* close, int lo, int hi, double* pairs)
+// a loss where the open is above it, else a gain, and the other of the pair is 0; two at a time
+// where there are vector registers. A close that is no finite number makes its sums none
+// (BlockSums tells).
+void GainLossPairs(const double* open, const double* close, int lo, int hi, double* pairs)
 {
     int i = lo;
-    bool bad = false;
 #if defined(__SSE2__)
-    __m128d unordered = _mm_setzero_pd();
     for (; i + 2 <= hi; i += 2) {
         const __m128d c = _mm_loadu_pd(close + i), falls = _mm_cmpgt_pd(_mm_loadu_pd(open + i), c);
-        unordered = _mm_or_pd(unordered, NotFinite(c));
         StorePairs(pairs + 2 * (i - lo), _mm_andnot_pd(falls, c), _mm_and_pd(falls, c));
     }
-    bad = _mm_movemask_pd(unordered) != 0;
 #endif
     for (; i < hi; ++i) {
-        bad |= !std::isfinite(close[i]);
         pairs[2 * (i - lo)] = open[i] > close[i] ? 0 : close[i];
         pairs[2 * (i - lo) + 1] = open[i] > close[i] ? close[i] : 0;
     }
-    return bad;
 }
 
 // RSIOf for the n windows of w bars whose last bars are first, first + 1, ...: a window's gains
 // and losses are the suffix sums of its first bar plus the prefix sums of its last (BlockSums of
 // the pairs from bar lo). Two at a time where there are vector registers (the same numbers).
-void ShortRSIs(int first, int n, int w, int lo, const double* prefix, const double* suffix, double* out)
+template <class Out>
+Out ShortRSIs(int first, int n, int w, int lo, const double* prefix, const double* suffix, Out out, int j = 0)
 {
     const int last0 = first - lo;
-    int j = 0;
 #if defined(__SSE2__)
     for (; j + 2 <= n; j += 2) {
         const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
         const __m128d one = _mm_add_pd(_mm_loadu_pd(suffix + s), _mm_loadu_pd(prefix + e));
         const __m128d next = _mm_add_pd(_mm_loadu_pd(suffix + s + 2), _mm_loadu_pd(prefix + e + 2));
-        _mm_storeu_pd(out + j, RSIPair(_mm_unpacklo_pd(one, next), _mm_unpackhi_pd(one, next)));
+        out.Put(j, RSIPair(_mm_unpacklo_pd(one, next), _mm_unpackhi_pd(one, next)));
     }
 #endif
     for (; j < n; ++j) {
         const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
-        out[j] = RSIOf(suffix[s] + prefix[e], suffix[s + 1] + prefix[e + 1]);
+        out.PutOne(j, RSIOf(suffix[s] + prefix[e], suffix[s + 1] + prefix[e + 1]));
     }
+    return out;
 }
 
-// The RSI of open against close for windows of at most a block by the block road, longer ones
+#if QB_WIDE_VECTORS
+// RSIPair for four windows, the same numbers.
+struct TWideRSIs {
+    QB_WIDE __m256d operator()(int, __m256d gains, __m256d losses) const
+    {
+        const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), hundred = _mm256_set1_pd(100);
+        const __m256d ratio = _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_div_pd(gains, losses));
+        const __m256d rsi = _mm256_sub_pd(hundred, _mm256_div_pd(hundred, _mm256_add_pd(ratio, one)));
+        const __m256d atLeast0 = _mm256_andnot_pd(_mm256_cmp_pd(zero, rsi, _CMP_GT_OQ), rsi);
+        const __m256d above =
+            _mm256_or_pd(_mm256_cmp_pd(atLeast0, hundred, _CMP_GT_OQ), _mm256_cmp_pd(losses, zero, _CMP_EQ_OQ));
+        return _mm256_or_pd(_mm256_and_pd(above, hundred), _mm256_andnot_pd(above, atLeast0));
+    }
+};
+
+// ShortRSIs four at a time, the same numbers.
+template <class Out>
+QB_WIDE Out WideRSIs(int first, int n, int w, int lo, const double* prefix, const double* suffix, Out out)
+{
+    int j = 0;
+    out = WideWindows(first, n, w, lo, prefix, suffix, out, j, TWideRSIs{});
+    return ShortRSIs(first, n, w, lo, prefix, suffix, out, j);
+}
+#endif
+
+// The RSI of open against close for windows of at most kLongestBlockWindow bars by the block road, longer ones
 // by sliding sums; false when a close was no finite number.
 template <class Sink>
 bool ComputeRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
-    if (points > kBarBlock) {
+    if (points > kLongestBlockWindow) {
         ComputeSlidingRSI(open, close, count, points, line);
         return true;
     }
     return ComputeBlockRSI(
         count, points, points,
-        [open, close](int lo, int hi, double* pairs) { return GainLossPairs(open, close, lo, hi, pairs); },
-        [points](int first, int m, int lo, const double* prefix, const double* suffix, double* out) {
-            ShortRSIs(first, m, points, lo, prefix, suffix, out);
+        [open, close](int lo, int hi, double* pairs) { GainLossPairs(open, close, lo, hi, pairs); },
+        [points](int first, int m, int lo, const double* prefix, const double* suffix, auto out) {
+#if QB_WIDE_VECTORS
+            if (WideVectors()) return WideRSIs(first, m, points, lo, prefix, suffix, out);
+#endif
+            return ShortRSIs(first, m, points, lo, prefix, suffix, out);
         },
         [close](int i) { return !std::isfinite(close[i]); }, line);
 }
@@ -1002,8 +1224,8 @@ template <class Sink>
 bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
-    // Windows of at most a block of moves sum them through the blocks' prefixes and suffixes.
-    if (points >= 2 && points - 1 <= kBarBlock) return ComputeShortCloseRSI(close, count, points, line);
+    // Windows of at most kLongestBlockWindow moves sum them through the blocks' prefixes and suffixes.
+    if (points >= 2 && points - 1 <= kLongestBlockWindow) return ComputeShortCloseRSI(close, count, points, line);
     line.Reserve(static_cast<std::size_t>(count - points + 1));
     TSlidingSum moves;
     long long falls = 0, bad = 0;
@@ -1065,11 +1287,11 @@ bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
 // blocks: the sums slide for a block of windows, then their RSIs are taken two at a time. A zero
 // enters the sums as well, which changes at most the sign of a zero sum, and no result shows that
 // sign. False when a contribution was not finite: the results written are then to be thrown
-// away. Windows of at most a block take the block road.
+// away. Windows of at most kLongestBlockWindow bars take the block road.
 template <class Sink>
 bool ComputeFiniteRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
-    if (points <= kBarBlock) return ComputeRSI(open, close, count, points, line);
+    if (points <= kLongestBlockWindow) return ComputeRSI(open, close, count, points, line);
     if (count < points) return true;
     line.Reserve(static_cast<std::size_t>(count - points + 1));
     TSlidingSum gains, losses;
@@ -1114,6 +1336,15 @@ bool ComputeFiniteRSI(const double* open, const double* close, int count, int po
 }
 
 }  // namespace
+
+void SetIndicatorWideVectors(bool allowed)
+{
+#if QB_WIDE_VECTORS
+    wideVectorsAllowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
 
 TADXResult CalcADX(const double* high, const double* low, const double* close, int count, double period)
 {

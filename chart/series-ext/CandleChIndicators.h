@@ -35,6 +35,10 @@ struct TADXResult {
 // The period in whole points, halves to even; saturates instead of overflowing.
 long long IndicatorPoints(double period);
 
+// Whether the indicators may use four-wide vector loops where the processor has them (they do
+// unless told not to); both give the same numbers. For tests of the two-wide loops.
+void SetIndicatorWideVectors(bool allowed);
+
 // Nothing unless period >= 2 and 2 x period <= count.
 TADXResult CalcADX(const double* high, const double* low, const double* close, int count, double period);
 // Nothing unless period >= 1 and count >= period.

@@ -311,6 +311,9 @@ TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
     };
     std::vector<TBar> backwards = RandomBars(80, 3);
     for (std::size_t i = 0; i < backwards.size(); ++i) backwards[i].X = 1000.0 - double(i);
+    // Past the first step of results, which go straight into the lists.
+    std::vector<TBar> stepBack = RandomBars(1300, 4);
+    stepBack[1000].X = 600.5;
     const struct {
         const char* What;
         std::vector<TBar> Bars;
@@ -325,6 +328,7 @@ TEST_F(IndicatorTest, RefillsInPlaceGiveThePointsAddedOneAtATime)
         {"one bar", RandomBars(1, 17)},
         {"no bars", {}},
         {"X that the output sorts", backwards, true},
+        {"an X that goes back, far from the first bar", stepBack, true},
     };
     struct TMaker {
         std::string Name;
@@ -680,6 +684,64 @@ TEST(IndicatorAccuracy, EveryIndicatorStaysWithinRoundingOfALongDoubleReference)
             SCOPED_TRACE(style == rsiClose ? "RSI close" : "RSI open-close");
             expectNear(CalcRSI(open.data(), close.data(), n, p, style), reference);
         }
+    }
+}
+
+// Where the processor has four-wide vectors the RSI's loops take four windows at a time; the
+// two-wide loops (and the one-at-a-time ends) give the same numbers, bit for bit, whatever the
+// window and whatever the closes hold: flat runs, a close that is no number or infinite, and moves
+// so large that their sums pass the largest number (a window of the block road gets a number all
+// the same: only a close that is no finite number spoils one).
+TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const auto columns = [](const std::vector<TBar>& bars) {
+        std::array<std::vector<double>, 2> openClose;
+        for (const TBar& b : bars) {
+            openClose[0].push_back(b.Open);
+            openClose[1].push_back(b.Close);
+        }
+        return openClose;
+    };
+    std::vector<TBar> huge = RandomBars(700, 41);
+    for (std::size_t i = 0; i < huge.size(); ++i) huge[i].Close = huge[i].Open = (i % 2 ? 1 : -1) * 0.4e308;
+    std::vector<TBar> spoilt = RandomBars(1500, 42);
+    spoilt[300].Close = nan;
+    spoilt[301].Close = inf;
+    spoilt[900].Close = -inf;
+    const struct {
+        const char* What;
+        std::vector<TBar> Bars;
+    } fixtures[] = {{"random bars, some flat", RandomBars(3000, 43)}, {"sums past the largest number", huge},
+                    {"closes that are no finite number", spoilt}, {"a few bars", RandomBars(7, 44)}};
+    struct TResult {
+        std::vector<int> Index;
+        std::vector<std::uint64_t> Bits;
+        bool operator==(const TResult&) const = default;
+    };
+    const auto run = [](const std::array<std::vector<double>, 2>& openClose, int points, TRSIStyle style) {
+        const TIndicatorLine line = CalcRSI(openClose[0].data(), openClose[1].data(),
+                                            static_cast<int>(openClose[1].size()), points, style);
+        TResult result{line.Index, {}};
+        for (const double v : line.Value) result.Bits.push_back(std::bit_cast<std::uint64_t>(v));
+        return result;
+    };
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.What);
+        const auto openClose = columns(fixture.Bars);
+        for (const int points : {1, 2, 3, 5, 14, 64, 65, 255, 256, 257, 258, 300, 511, 512, 513, 514})
+            for (const TRSIStyle style : {rsiOpenClose, rsiClose}) {
+                SCOPED_TRACE(testing::Message() << "points " << points << " style " << int(style));
+                const TResult wide = run(openClose, points, style);
+                SetIndicatorWideVectors(false);
+                const TResult narrow = run(openClose, points, style);
+                SetIndicatorWideVectors(true);
+                EXPECT_EQ(wide, narrow);
+                // Windows of the block road (longer ones slide).
+                if (std::string(fixture.What) == "sums past the largest number" && points <= 512) {
+                    EXPECT_TRUE(std::isfinite(std::bit_cast<double>(wide.Bits.back())));
+                }
+            }
     }
 }
 
