@@ -298,7 +298,6 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     LBFonts = b.Get<QListWidget>("LBFonts");
     CBAllFonts = b.Get<QCheckBox>("CBAllFonts");
     PanelFont = b.Control("PanelFont");
-    b.Control("PanelFontList")->setFixedWidth(b.Table().Row("PanelFontList").Place.width());
     CBZoomText = b.Get<QComboBox>("CBZoomText");
     EFontZoom = b.Get<QSpinBox>("EFontZoom");
     EFontZoom->setSingleStep(5);
