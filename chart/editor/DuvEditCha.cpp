@@ -835,7 +835,7 @@ void TChartEditForm::resizeEvent(QResizeEvent* event)
     const_cast<TBuiltForm&>(Built()).Replace(ChartEditFormTable().DesignClient);
     if (treeClient_) {
         LayOutTree();
-        widthWithoutTree_ = width() - Tree->width() - TreeSplitter->width();
+        widthWithoutTree_ = std::max(0, width() - Tree->width() - TreeSplitter->width() - roomAdded_);
     }
 }
 

@@ -326,6 +326,8 @@ private:
     void LBSeriesRemovedSeries(TObject* sender, TCustomChartSeries* series);
 
     void BuildTree();
+    // The width the tree's part gives the series page whole beside its vertical bar.
+    int SeriesPageRoom() const;
     void SelectTreeNode(const QWidget* sheet);
     // The chart object's page shows it: its sheet becomes current without the change handling
     // and the page's part for the object (else the sheet) goes into the client panel.
@@ -351,6 +353,8 @@ private:
     QTreeWidgetItem* toolsNode_ = nullptr;
     QTreeWidgetItem* animationsNode_ = nullptr;
     int widthWithoutTree_ = 0;
+    // Added to the width in tree mode for the series page; kept out of the width stored.
+    int roomAdded_ = 0;
     bool treeMoving_ = false;
     bool seriesListTabHidden_ = false;
     bool fillingGroups_ = false;

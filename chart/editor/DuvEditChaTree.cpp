@@ -4,6 +4,7 @@
 #include <QChildEvent>
 #include <QFrame>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -17,6 +18,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/ui/FormTable.h"
 
 namespace {
 
@@ -87,6 +89,15 @@ TObject* TChartEditForm::TreeNodeObject(const QTreeWidgetItem* node)
     return static_cast<TObject*>(const_cast<void*>(NodeData(node)));
 }
 
+int TChartEditForm::SeriesPageRoom() const
+{
+    // The series page scrolls down in its part: its designed width beside the vertical bar, so a
+    // series' pages designed for it do not scroll across too.
+    const TControlTable* page = FindControlTable("FormDuvSeries");
+    if (!page) return 0;
+    return page->DesignClient.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void TChartEditForm::BuildTree()
 {
     TCustomChart* chart = Chart();
@@ -98,7 +109,8 @@ void TChartEditForm::BuildTree()
     treeClient_->setObjectName(QStringLiteral("TreeClient"));
     treeClient_->setAccessibleName(QStringLiteral("Chart part"));
     treeClient_->show();
-    resize(widthWithoutTree_ + Tree->width() + TreeSplitter->width(), height());
+    roomAdded_ = std::max(0, SeriesPageRoom() - widthWithoutTree_);
+    resize(widthWithoutTree_ + roomAdded_ + Tree->width() + TreeSplitter->width(), height());
     LayOutTree();
     const QSignalBlocker quiet(Tree);
     Tree->clear();

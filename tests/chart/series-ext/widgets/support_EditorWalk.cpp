@@ -51,16 +51,17 @@ std::unique_ptr<TChartEditForm> EditorWalkFixture::Open()
     form->SetChart(chart);
     form->show();
     QApplication::processEvents();
+    opened_ = form->size();
     return form;
 }
 
 void EditorWalkFixture::KeepSize(TChartEditForm& form, const std::string& where, std::set<std::string>& faults)
 {
     QApplication::processEvents();
-    if (form.size() == kOpened) return;
+    if (form.size() == opened_) return;
     faults.insert(where + ": the editor changed its size by itself to " + std::to_string(form.width()) + "x" +
                   std::to_string(form.height()));
-    form.resize(kOpened);
+    form.resize(opened_);
     QApplication::processEvents();
 }
 

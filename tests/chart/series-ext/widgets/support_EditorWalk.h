@@ -21,7 +21,7 @@ namespace seriesexteditortest {
 
 class EditorWalkFixture : public EditorFixture {
 protected:
-    static constexpr QSize kOpened{557, 329};
+    static constexpr QSize kOpened{627, 329};
 
 public:
     // A fault left open: faults on a page whose path starts with Page that name Fault.
@@ -35,8 +35,8 @@ protected:
     std::unique_ptr<TChartEditForm> Open();
     // The part the tree shows now, then each of its page controls' tabs.
     void WalkShown(TChartEditForm& form, const std::string& where, std::set<std::string>& faults);
-    // The editor keeps the size it opens with; one that grew is walked at that size all the same.
-    static void KeepSize(TChartEditForm& form, const std::string& where, std::set<std::string>& faults);
+    // The editor keeps the size it opened with; one that grew is walked at that size all the same.
+    void KeepSize(TChartEditForm& form, const std::string& where, std::set<std::string>& faults);
     // The nodes of the tree of that kind, in its order.
     static std::vector<QTreeWidgetItem*> Nodes(TChartEditForm& form, TChartEditForm::TTreeNodeKind kind);
     // Fails once per fault not left open, and with their count.
@@ -47,6 +47,7 @@ private:
     bool WalkedBefore(QTabWidget* pages, int index);
 
     std::set<std::string> walkedTabs_;
+    QSize opened_ = kOpened;
     qbtest::ScopedConfigDir config_;
     TScriptedUiServices ui_;
     TScopedUiServices scope_{ui_};

@@ -129,10 +129,19 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
     for (int order = 0; order < 2; ++order) {
         auto form = Open();
         std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
+        // A page no wider than the series page is designed fits the room the editor opens with.
+        const auto across = [&](const std::string& where) {
+            auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+            const int need = area->widget()->minimumWidth();
+            if (area->horizontalScrollBar()->isVisible() && need <= TFormDuvSeries::Table().DesignClient.width())
+                faults.insert(where + ": scrolls across, " + std::to_string(need) + " wide in a sheet of " +
+                              std::to_string(area->viewport()->width()));
+        };
         const auto measure = [&](const std::string& where, QWidget* tab) {
             KeepSize(*form, where, faults);
             auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
             ASSERT_NE(area, nullptr) << where;
+            across(where);
             const int width = area->widget()->width(), room = area->viewport()->width();
             widths[order][where] = width;
             if (width > room && !area->horizontalScrollBar()->isVisible())
@@ -167,6 +176,7 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
                     for (int j = pages->count() - 1; j >= 0; --j) {
                         pages->setCurrentIndex(j);
                         QApplication::processEvents();
+                        across(where + " / " + pages->tabText(j).toStdString());
                     }
                     pages->setCurrentIndex(before);
                     QApplication::processEvents();
