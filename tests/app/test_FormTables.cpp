@@ -77,6 +77,19 @@ std::map<QWidget*, QRect> DesignedRects(QWidget* window)
     return rects;
 }
 
+// A placed panel in a row across, beside one that takes the rest: the builder gives it its
+// designed width, which its form then need not fix itself.
+bool KeepsDesignedWidth(const TControlTable& table, const TControlRow& row)
+{
+    if (row.Kind != TControlKind::Panel || row.Stretch != 0 || row.Place.width() <= 0 || !*row.Parent) return false;
+    const auto parent = std::find_if(table.Rows.begin(), table.Rows.end(),
+                                     [&](const TControlRow& r) { return UpperIdent(r.Name) == UpperIdent(row.Parent); });
+    if (parent == table.Rows.end() || parent->Kind != TControlKind::HBox) return false;
+    return std::any_of(table.Rows.begin(), table.Rows.end(), [&](const TControlRow& r) {
+        return &r != &row && UpperIdent(r.Parent) == UpperIdent(row.Parent) && r.Stretch > 0;
+    });
+}
+
 std::vector<std::string> Faults(const TControlTable& table)
 {
     std::vector<std::string> faults;
@@ -116,6 +129,9 @@ std::vector<std::string> Faults(const TControlTable& table)
         const QRect parentArea(QPoint(), control->parentWidget()->size());
         if (!parentArea.contains(rect))
             faults.push_back(name + " lies outside its parent");
+        if (KeepsDesignedWidth(table, row) && rect.width() != row.Place.width())
+            faults.push_back(name + " is " + std::to_string(rect.width()) + " wide, designed " +
+                             std::to_string(row.Place.width()));
         // The sheets of a page control share its place.
         if (row.Kind != TControlKind::TabSheet) placed.push_back({&row, control, rect});
     }

@@ -935,6 +935,9 @@ TEST_F(GeneralSheet, TheFontEditorFitsTheEditorAtItsDefaultSize)
     };
     for (const char* name : {"PanelFontList", "PanelFont", "LBFonts", "CBAllFonts", "CBZoomText", "EFontZoom"})
         EXPECT_TRUE(inside(general->Built().Control(name), general->TabFonts)) << name;
+    // The list keeps its designed width; the font editor takes the rest.
+    EXPECT_EQ(general->Built().Control("PanelFontList")->width(),
+              general->Built().Table().Row("PanelFontList").Place.width());
     QWidget* host = editor->parentWidget();
     ASSERT_NE(host, nullptr);
     for (int i = 0; i < editor->PageControl1->count(); ++i) {
