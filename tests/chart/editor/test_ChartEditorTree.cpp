@@ -8,8 +8,10 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <QTreeWidget>
 
 #include "chart/editor/DuvEdiAxis.h"
@@ -370,7 +372,11 @@ TEST_F(EditorTree, LeavingTheTreeGivesEverythingBack)
     AddLine("A");
     auto form = OpenTree();
     const int without = form->WidthWithoutTree();
-    EXPECT_EQ(form->width(), without + form->Tree->width() + form->TreeSplitter->width());
+    // The tree's part gives the series page its designed width beside its vertical bar; the
+    // width without the tree, which is stored, stays as it was.
+    const int room = TFormDuvSeries::Table().DesignClient.width() + form->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(without, 414);
+    EXPECT_EQ(form->width(), std::max(without, room) + form->Tree->width() + form->TreeSplitter->width());
     for (const char* node : {"Chart", "Legend", "A"}) {
         SCOPED_TRACE(node);
         form->Tree->setCurrentItem(Node(form->Tree, node));
