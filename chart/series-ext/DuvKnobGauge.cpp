@@ -78,7 +78,8 @@ TKnobGauge::TKnobGauge(TComponent* owner) : TCircularGauge(owner), highlight_(st
     Frame()->InitVisible(false);
     EndPoint()->InitVisible(false);
     Center()->SetBothSizes(50);
-    highlight_->SetVisible(true);
+    // Shown by default, so a hidden highlight is what a file keeps.
+    highlight_->InitVisible(true);
     highlight_->SetStartColor(Center()->GetColor());
     highlight_->SetEndColor(Center()->GetColor());
     highlight_->SetMidColor(static_cast<TColor>(0xFDF5E6));

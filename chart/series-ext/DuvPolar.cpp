@@ -236,14 +236,33 @@ void TCustomCircledSeries::DrawAllPoints()
     const TScopeGuard endBlend([&] {
         if (blend) canvas.EndBlending(blend);
     });
-    const THookedPoints hooked(this);
+    const THookedPoints& hooked = DrawingHooks();
+    const TScopeGuard forgetHooks([this] { hooked_.reset(); });
     if (pointerBehind_) DrawMarkers(hooked);
     const bool rotated3D = chart->View3D() && !chart->View3DOptions().Orthogonal();
     if ((ColorEachPoint() && colorEachLine_) || drawStyle_ == dsSegments || rotated3D)
-        TCircledSeries::DrawAllPoints();
+        TCircledSeries::DrawAllPointsWith(hooked);
     else
         DrawAtOnce(hooked);
     if (!pointerBehind_) DrawMarkers(hooked);
+}
+
+const THookedPoints& TCustomCircledSeries::DrawingHooks()
+{
+    if (!hooked_) hooked_.emplace(this);
+    return *hooked_;
+}
+
+void TCustomCircledSeries::FireBeforeDrawValues()
+{
+    hooked_.reset();
+    TCircledSeries::FireBeforeDrawValues();
+}
+
+void TCustomCircledSeries::FireAfterDrawValues()
+{
+    hooked_.reset();
+    TCircledSeries::FireAfterDrawValues();
 }
 
 void TCustomCircledSeries::SetCircledGalleryView()
@@ -559,7 +578,7 @@ void TCustomPolarSeries::FireBeforeDrawValues()
     ReserveLabelRoom();
     RunCircledLayout();
     // The shape closes at the last point the series draws itself.
-    const THookedPoints hooked(this);
+    const THookedPoints& hooked = DrawingHooks();
     for (int i = LastVisibleIndex; i >= FirstVisibleIndex && i >= 0; --i)
         if (ShowsPoint(i) && !hooked.TakerOf(i)) {
             lastShown_ = i;

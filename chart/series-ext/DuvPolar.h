@@ -13,9 +13,11 @@
 //  - of the active series of one class in a chart only the first draws the background, grid and
 //    labels, and the axes are drawn once.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvShape.h"
 #include "chart/graphics/DuvPen.h"
 #include "chart/series/RuRazaziPointer.h"
@@ -64,6 +66,9 @@ public:
     void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void DrawAllPoints() override;
+    // A drawing starts and ends without the point hooks' answer of another drawing.
+    void FireBeforeDrawValues() override;
+    void FireAfterDrawValues() override;
     TColor GetLegendItemColor(int index) const override { return DrawColor(index); }
 
     // The pixels of the visible points, computed once at the start of DrawAllPoints for the
@@ -89,8 +94,12 @@ protected:
     // their hooks.
     void DrawAtOnce(const THookedPoints& hooked);
     void PaintCircledLegendSymbol(int index, const TRect& rect);
+    // The point hooks' answer for this drawing: asked by its first reader, then shared by the
+    // shape's closing point, the lines, the shape drawn at once and the markers.
+    const THookedPoints& DrawingHooks();
 
 private:
+    std::optional<THookedPoints> hooked_;
     std::vector<TPoint> pixels_;
     int pixelsFirst_ = -1;
     std::unique_ptr<TDuvPen> circlePen_;

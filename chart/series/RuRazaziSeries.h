@@ -297,6 +297,8 @@ public:
     bool DrawForwardIn3DView(int) const override;
     bool DrawForwardInDepth() const override;
     void DrawAllPoints() override;
+    // The same with the point hooks' answer a series has already asked for this drawing.
+    void DrawAllPointsWith(const THookedPoints& hooked);
     void FireBeforeDrawValues() override;
     void FireAfterDrawValues() override;
     void NotifyToolsOfSeries(TSeriesEventCode code);

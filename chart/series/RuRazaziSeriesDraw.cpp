@@ -192,13 +192,18 @@ TVisualsList* TChartSeries::Visuals()
 
 void TChartSeries::DrawAllPoints()
 {
+    if (!ParentChart()) return;
+    DrawAllPointsWith(THookedPoints(this));
+}
+
+void TChartSeries::DrawAllPointsWith(const THookedPoints& hooked)
+{
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
     // Per-point transforms only where a template or stored visuals ask for them, so a plain
     // series draws without a canvas call per point beyond its own.
     TVisualsList* visuals = Visuals();
     // A point hook takes the runs it asked for; the other points keep the series' own drawing.
-    const THookedPoints hooked(this);
     // The taker looked up in line: this runs for every point of the series.
     const auto draw = [this, &hooked](int index) {
         if (TDrawPointHook* hook = hooked.TakerOf(index))

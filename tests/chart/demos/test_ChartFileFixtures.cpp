@@ -201,6 +201,12 @@ TEST_F(ChartFileFixturesTest, FilesOfAnEarlierBuildLoadWithTheLookTheyHad)
                 static const std::set<std::string> passing = {"Format.Left", "Format.Top", "Format.Text",
                                                               "Format.Visible"};
                 if (path.rfind("MarksTipTool", 0) == 0 && passing.count(path.substr(path.find(' ') + 1))) continue;
+                // A value that has become its class's default is described no more, yet read as before.
+                const std::string name = path.substr(0, path.find(' '));
+                TCustomAxisPanel& chart = loaded;
+                TObject* part = name == "Chart" ? &chart : FindDeep(chart, name);
+                const TVariant read = part ? GetPropValue(part, path.substr(path.find(' ') + 1)) : TVariant();
+                if (!read.IsNull() && read.AsString() == value) continue;
                 ADD_FAILURE() << path << " is no longer read";
                 continue;
             }

@@ -6,18 +6,23 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <utility>
 
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/output/DBChart.h"
+#include "chart/output/DuvStore.h"
 #include "chart/series-ext/DuvKnobGauge.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/support_SpecialSeriesTest.h"
 #include "chart/series/Series.h"
 #include "chart/series/support_SeriesTest.h"
+#include "chart/tools/support_ToolsTest.h"
 #include "chart/tools/support_ToolsWindow.h"
+#include "platform/core/Streams.h"
 
 namespace {
 
@@ -150,6 +155,80 @@ TEST(KnobGauge, DrawingMakesNoRanges)
     f.Knob->Ranges()->Clear();
     f.Chart.Draw();
     EXPECT_EQ(f.Knob->Ranges()->Count(), 0);
+}
+
+// The knob's green and red lines are its first two ranges, as the gauge's GreenLine and RedLine
+// are (the editor keeps them there): those two fill the scale's ring and every further range
+// keeps its own width, whatever values it holds. Saved and opened again, a knob gives back its
+// ranges and the same picture, a hidden highlight hidden.
+TEST(KnobGauge, TheFirstTwoRangesFillTheRingAndAFileGivesThemBack)
+{
+    seriesexttest::StartSeriesExtModules();
+    constexpr int ring = -1;
+    const auto third = [](TGaugeRanges& r) { r.AddRange(0x00FFFF, 40, 60)->Format()->SetVertSize(3); };
+    struct TCase {
+        const char* Edit;
+        std::function<void(TGaugeRanges&)> Apply;
+        std::vector<int> Depths;
+    };
+    const TCase cases[] = {
+        {"as made", [](TGaugeRanges&) {}, {ring, ring}},
+        {"a third range", third, {ring, ring, 3}},
+        {"a third range alike the green line",
+         [](TGaugeRanges& r) { r.AddRange(0x00FFFF, 0, 0)->Format()->Assign(r.Range(0)->Format()); }, {ring, ring, 5}},
+        {"the green line deleted",
+         [&](TGaugeRanges& r) {
+             third(r);
+             r.Delete(0);
+         },
+         {ring, ring}},
+        {"the third range moved first",
+         [&](TGaugeRanges& r) {
+             third(r);
+             r.Items(2)->SetIndex(0);
+         },
+         {ring, ring, 5}},
+        {"all ranges deleted", [](TGaugeRanges& r) { r.Clear(); }, {}},
+    };
+    for (const TCase& c : cases)
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(std::string(c.Edit) + (text ? ", text" : ", binary"));
+            TKnobFixture f;
+            f.Knob->SetName("Knob1");
+            f.Knob->HighlightGradient()->SetVisible(false);
+            f.Knob->GetAxis()->Labels().SetVisible(false);
+            f.Knob->GreenLine()->SetEndValue(30);
+            c.Apply(*f.Knob->Ranges());
+            f.Chart.Draw();
+            const std::vector<std::string> bands = CallsNamed(f.Chart, {"PolygonFloat"});
+            ASSERT_EQ(bands.size(), c.Depths.size());
+            for (std::size_t i = 0; i < bands.size(); ++i)
+                EXPECT_NEAR(BandDepth(bands[i]), c.Depths[i] == ring ? f.Knob->AxisSpace - 1 : c.Depths[i], 1e-3) << "band " << i;
+
+            const std::string saved = toolstest::Saved(f.Chart, text);
+            TTestChart loaded;
+            TMemoryStream in(saved);
+            LoadChartFromStream(loaded, in);
+            EXPECT_EQ(toolstest::Saved(loaded, text), saved);
+            ASSERT_EQ(loaded.CountSeries(), 1);
+            auto* knob = dynamic_cast<TKnobGauge*>(loaded.GetSeries(0));
+            ASSERT_NE(knob, nullptr);
+            ASSERT_EQ(knob->Ranges()->Count(), f.Knob->Ranges()->Count());
+            for (int i = 0; i < knob->Ranges()->Count(); ++i) {
+                const TGaugePointerRange& was = *f.Knob->Ranges()->Range(i)->Format();
+                const TGaugePointerRange& is = *knob->Ranges()->Range(i)->Format();
+                EXPECT_EQ(is.StartValue(), was.StartValue()) << "range " << i;
+                EXPECT_EQ(is.EndValue(), was.EndValue()) << "range " << i;
+                EXPECT_EQ(is.VertSize(), was.VertSize()) << "range " << i;
+                EXPECT_EQ(is.GetColor(), was.GetColor()) << "range " << i;
+            }
+            EXPECT_FALSE(knob->HighlightGradient()->Visible());
+            knob->CustomBounds = f.Knob->CustomBounds;
+            // The file names the recording canvas, which no chart module registers.
+            loaded.ReplaceCanvas(std::make_unique<TRecordingCanvas>(), "TRecordingCanvas");
+            loaded.Draw();
+            EXPECT_EQ(CallsNamed(loaded, {"PolygonFloat"}), bands);
+        }
 }
 
 TEST(KnobGauge, BandsLieInTheRingAroundTheFace)

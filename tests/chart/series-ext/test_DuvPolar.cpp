@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -16,6 +20,7 @@
 #include "chart/series-ext/support_RoundSeriesTest.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/support_SeriesTest.h"
+#include "platform/core/ScopeGuard.h"
 
 using roundtest::Count;
 using roundtest::HideGrid;
@@ -659,6 +664,57 @@ TEST_F(PolarSegmentsTest, APointAHookTakesIsLeftOutAsANullPointIs)
             };
             EXPECT_EQ(calls(true), calls(false));
         }
+}
+
+// Every circled series of the gallery asks the point hooks once per drawing, in every drawing
+// style, whether the hook takes a point or none: the shape's closing point, the lines, the shape
+// drawn at once and the markers read the one answer.
+TEST_F(PolarSegmentsTest, EveryCircledSeriesAsksTheHooksOncePerDrawing)
+{
+    struct TCountsAsks : TDrawPointHook {
+        std::vector<std::pair<int, int>> Runs;
+        std::map<const TCustomChartSeries*, int> Asked;
+        void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) override
+        {
+            ++Asked[series];
+            runs = Runs;
+        }
+        void DrawPoint(TCustomChartSeries*, int) override {}
+    } hook;
+    std::vector<const TClassInfo*> classes;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
+        if (cls && cls->InheritsFrom(TCustomCircledSeries::StaticClass()) &&
+            std::find(classes.begin(), classes.end(), cls) == classes.end())
+            classes.push_back(cls);
+    }
+    ASSERT_GE(classes.size(), 4u);
+    for (const TClassInfo* cls : classes)
+        for (const TCustomSeriesDrawStyle style : {dsSegments, dsAll, dsCurve})
+            for (const bool takes : {false, true}) {
+                SCOPED_TRACE(cls->Name() + " style " + std::to_string(style) + (takes ? ", one taken" : ", none taken"));
+                TTestChart local;
+                auto release = [](TCustomChartSeries* s) {
+                    s->SetParentChart(nullptr);
+                    delete s;
+                };
+                const std::unique_ptr<TCustomChartSeries, decltype(release)> made(local.NewSeriesOfClass(*cls), release);
+                auto* series = dynamic_cast<TCustomCircledSeries*>(made.get());
+                ASSERT_NE(series, nullptr);
+                series->FillSampleValues(6);
+                series->SetDrawStyle(style);
+                hook.Runs = takes ? std::vector<std::pair<int, int>>{{2, 2}} : std::vector<std::pair<int, int>>{};
+                local.DrawPointHooks.Add(&hook, &hook);
+                const TScopeGuard remove([&] { local.DrawPointHooks.Remove(&hook); });
+                // A series that draws through an inner one (the polar contour) answers for itself.
+                for (int drawing = 1; drawing <= 2; ++drawing) {
+                    hook.Asked.clear();
+                    local.Draw();
+                    EXPECT_EQ(hook.Asked[series], 1) << "drawing " << drawing;
+                    for (const auto& [asker, times] : hook.Asked) EXPECT_EQ(times, 1) << "drawing " << drawing;
+                }
+            }
 }
 
 TEST_F(PolarSegmentsTest, MarkersBeforeOrAfterTheLinesAndTheirStyle)
