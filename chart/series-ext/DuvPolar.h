@@ -64,6 +64,7 @@ public:
     void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     TColor GetLegendItemColor(int index) const override { return DrawColor(index); }
 
     // The pixels of the visible points, computed once at the start of DrawAllPoints for the
