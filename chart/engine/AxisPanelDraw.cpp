@@ -273,7 +273,7 @@ void TCustomAxisPanel::DrawAllSeries()
     const int first = forward ? 0 : count - 1, last = forward ? count - 1 : 0, step = forward ? 1 : -1;
     zOrderShares_.clear();
     for (const TCustomChartSeries* series : *seriesList_) {
-        if (!series->Active()) continue;
+        if (!series->Active() || !series->DrawsPointByPoint()) continue;
         TZOrderShare& share = zOrderShares_[series->GetEffectiveZOrder()];
         if (!series->HasZValues) ++share.Count;
         if (!share.First) share.First = series;
@@ -307,7 +307,7 @@ bool TCustomAxisPanel::ZOrderShareWhileDrawing(int zOrder, TZOrderShare& share) 
 
 bool TCustomAxisPanel::InSameZGroup(const TCustomChartSeries* first, const TCustomChartSeries* other) const
 {
-    return other->Active() && other->GetEffectiveZOrder() == first->GetEffectiveZOrder();
+    return other->Active() && other->DrawsPointByPoint() && other->GetEffectiveZOrder() == first->GetEffectiveZOrder();
 }
 
 THookedPoints::THookedPoints(TCustomChartSeries* series)
@@ -338,7 +338,7 @@ void THookedPoints::Draw(TCustomChartSeries* series, int index) const
 
 void TCustomAxisPanel::DrawSeries(TCustomChartSeries* series)
 {
-    if (!Canvas().SupportsFullRotation() && View3D() && series->SharesZOrder()) {
+    if (!Canvas().SupportsFullRotation() && View3D() && series->DrawsPointByPoint() && series->SharesZOrder()) {
         // The group is drawn by its first member, point index by point index.
         if (series->IsFirstAtZOrder()) DrawSharedZGroup(series, seriesList_->IndexOf(series));
         return;

@@ -108,6 +108,7 @@ public:
     void ApplySubGalleryStyle(int index) override;
     void PaintLegendSymbol(int index, const TRect& rect) override;
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     void DrawPoint(int index) override;
     bool SkipsGaps() const override { return removeGaps_; }
     bool IsPointInChartRect(int index) override;

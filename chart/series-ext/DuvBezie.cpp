@@ -10,6 +10,7 @@
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 const std::string NumBezierPointsError = "Number of Bezier points should be > 1";
@@ -129,6 +130,8 @@ void TBezierSeries::DrawAllPoints()
     // curve stopped, and the next piece starts where the hook left the line.
     const THookedPoints hooked(this);
     SetLineEnd(-1, {});
+    PointersApart = Pointer().Visible();
+    const TScopeGuard joinedPointers([this] { PointersApart = false; });
     TPointArray joined;
     hooked.DrawPieces(this, 0, count - 1, [&](int from, int to) {
         const int join = LineEndIndex();

@@ -41,6 +41,7 @@ public:
     void SetSeriesColor(TColor value) override;
     void Assign(const TPersistent* source) override;
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     void SetGalleryLook() override;
 
 private:

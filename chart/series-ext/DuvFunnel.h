@@ -70,6 +70,7 @@ public:
     void PrepareToDraw() override;
     void DrawPoint(int index) override;
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     std::string MarkTextOf(int index) const override;
     int PointAtScreen(int x, int y) override;

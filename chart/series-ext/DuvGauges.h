@@ -79,6 +79,7 @@ public:
     void SetActive(bool value) override;
     void FireBeforeDrawValues() override;
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     std::string GetEditorClassName() const override { return "TGaugeSeriesEditor"; }
 
 private:

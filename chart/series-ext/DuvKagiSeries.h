@@ -70,6 +70,7 @@ public:
     void NotifyDependents(TDependentChange code, int index) override;
     void PrepareToDraw() override;
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     double MaxXValue() override { return Lines().Count - 1; }
     int GetPointCount() const override { return 2; }
     void GetLegendText(int index, TLegendTextStyle style, std::string& text) const override;

@@ -154,6 +154,7 @@ public:
     void SetColors(const TGaugeColors& colors) override;
     void CalcInnerBounds() override;
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     void SetParentChart(TCustomAxisPanel* value) override;
     void SetGalleryLook() override;
     void AddRandomSamples(int count, bool valuesOnly) override;

@@ -69,6 +69,7 @@ public:
     // A drawing starts and ends without the point hooks' answer of another drawing.
     void FireBeforeDrawValues() override;
     void FireAfterDrawValues() override;
+    bool DrawsPointByPoint() const override { return false; }
     TColor GetLegendItemColor(int index) const override { return DrawColor(index); }
 
     // The pixels of the visible points, computed once at the start of DrawAllPoints for the

@@ -46,6 +46,7 @@ public:
     bool IsPointInChartRect(int) override { return true; }
     void DrawPoint(int) override {}
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     int PointAtScreen(int x, int y) override;
     int DefaultSampleCount() const override { return 5; }

@@ -145,6 +145,7 @@ public:
     int CalcColumns(bool draw);
     void SetParentChart(TCustomAxisPanel* value) override;
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     double MaxXValue() override { return CalcColumns(false) - 1; }
     double MinXValue() override { return 0; }
     void SetGalleryLook() override;

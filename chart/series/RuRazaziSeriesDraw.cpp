@@ -287,11 +287,12 @@ bool TChartSeries::SharesZOrder() const
 {
     // Series share a depth only while the chart gives series depth at all.
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || !chart->View3D()) return false;
+    if (!chart || !chart->View3D() || !DrawsPointByPoint()) return false;
     if (TCustomAxisPanel::TZOrderShare share; chart->ZOrderShareWhileDrawing(GetEffectiveZOrder(), share))
         return share.Count - (Active() && !HasZValues ? 1 : 0) > 0;
     for (TCustomChartSeries* other : chart->SeriesList())
-        if (other != this && other->Active() && !other->HasZValues && other->GetEffectiveZOrder() == GetEffectiveZOrder())
+        if (other != this && other->Active() && !other->HasZValues && other->DrawsPointByPoint() &&
+            other->GetEffectiveZOrder() == GetEffectiveZOrder())
             return true;
     return false;
 }
@@ -305,7 +306,7 @@ bool TChartSeries::IsFirstAtZOrder() const
         return !share.First || share.First == this;
     for (TCustomChartSeries* other : chart->SeriesList()) {
         if (other == this) break;
-        if (other->Active() && other->GetEffectiveZOrder() == GetEffectiveZOrder()) return false;
+        if (other->Active() && other->DrawsPointByPoint() && other->GetEffectiveZOrder() == GetEffectiveZOrder()) return false;
     }
     return true;
 }

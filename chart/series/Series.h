@@ -196,6 +196,10 @@ protected:
     int LineEndIndex() const { return previousIndex_; }
     TPoint LineEnd() const { return {previous_.X, previous_.Y}; }
     void SetLineEnd(int index, const TPoint& at);
+    // Set while a series draws its pointers in a pass of their own after its lines: a point a
+    // hook takes then shows its own pointer where the hook put it, and the point before keeps
+    // the one its pass draws.
+    bool PointersApart = false;
 
 private:
     struct TSegmentEnd {

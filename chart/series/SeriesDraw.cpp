@@ -904,7 +904,10 @@ void TCustomSeries::DrawPointShape(int index, int gap, double breakStart, double
         if (value >= breakStart && value <= breakEnd) canvas.Pen().SetStyle(psClear);
     }
     if (moved) canvas.Line(previous_.X, previous_.Y, x, y);
-    if (pointer_->Visible() && previousIndex_ != -1) {
+    if (PointersApart) {
+        if (pointer_->Visible() && (!IsNullPoint(index) || TreatNulls() != tnDontPaint))
+            DrawPointerAt(x, y, index, GetPointColor(index));
+    } else if (pointer_->Visible() && previousIndex_ != -1) {
         if (previousColor_ != clNone)
             DrawPointerAt(previous_.X, previous_.Y, previousIndex_, previousColor_);
         else if (TreatNulls() != tnDontPaint)

@@ -67,6 +67,7 @@ public:
     void PreparePoints();
     void DrawAllPointsFast() override { PreparePoints(); }
     void DrawAllPoints() override;
+    bool DrawsPointByPoint() const override { return false; }
     void DrawPoint(int index) override;
     void DrawAroundHooks(const THookedPoints& hooked, int first, int last);
     void CalcFirstLastVisible() override;

@@ -3,6 +3,8 @@
 // an empty series, and the donut's hole.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "chart/series-ext/DuvBezie.h"
 #include "chart/series-ext/DuvDonut.h"
 #include "chart/series-ext/support_RoundSeriesTest.h"
@@ -187,6 +189,56 @@ TEST_F(BezierTest, APointAHookTakesCutsTheCurve)
     EXPECT_EQ(lines[3], "LineTo(" + At(2) + ")");
     EXPECT_EQ(lines[4], "LineTo(" + gap + ")");
     EXPECT_EQ(lines[8], "LineTo(" + At(5) + ")");
+}
+
+// Each point shows one pointer when a hook takes some of them: the series' own points in its
+// pointer pass, a taken point where the hook drew it.
+TEST_F(BezierTest, APointAHookTakesLeavesOnePointerPerPoint)
+{
+    series->Pointer().SetVisible(true);
+    series->Pointer().SetStyle(psRectangle);
+    for (double v : {0.0, 100.0, 0.0, 100.0, 0.0, 100.0, 0.0}) series->AddPointY(v);
+    series->SetBezierStyle(bsBezier3);
+    struct TBreakHook : TDrawPointHook {
+        TChartAxis* Axis = nullptr;
+        std::vector<std::pair<int, int>> Runs;
+        void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override { runs = Runs; }
+        void DrawPoint(TCustomChartSeries* each, int index) override
+        {
+            static_cast<TChartSeries*>(each)->DrawPointShape(index, 6, 50, 60, Axis);
+        }
+    } hook;
+    hook.Axis = chart.LeftAxis();
+    for (const auto& runs : {std::vector<std::pair<int, int>>{{3, 3}}, {{1, 2}}, {{0, 0}, {5, 6}}}) {
+        hook.Runs = runs;
+        chart.DrawPointHooks.Add(&hook, &hook);
+        chart.Draw();
+        chart.DrawPointHooks.Remove(&hook);
+        const std::vector<std::string> pointers = Drawn("Rectangle");
+        const std::set<std::string> places(pointers.begin(), pointers.end());
+        EXPECT_EQ(pointers.size(), 7u) << "taken from " << runs.front().first;
+        EXPECT_EQ(places.size(), pointers.size()) << "taken from " << runs.front().first;
+    }
+}
+
+// In 3D a Bezier series sharing its depth slot with another draws its curves as it does alone
+// (the chart's room moves them a little).
+TEST_F(BezierTest, ASharedDepthSlotKeepsTheCurves)
+{
+    const double values[] = {0.0, 100.0, 0.0, 100.0, 0.0};
+    for (double v : values) series->AddPointY(v);
+    series->SetBezierStyle(bsBezier3);
+    series->ZOrder = 0;
+    chart.SetView3D(true);
+    chart.Draw();
+    const std::vector<std::string> alone = Drawn("LineTo");
+    ASSERT_FALSE(alone.empty());
+    auto* other = new TBezierSeries(&chart);
+    other->SetParentChart(&chart);
+    for (double v : values) other->AddPointY(v);
+    other->ZOrder = 0;
+    chart.Draw();
+    EXPECT_EQ(Drawn("LineTo").size(), alone.size());
 }
 
 TEST_F(BezierTest, PointersByNullTreatment)

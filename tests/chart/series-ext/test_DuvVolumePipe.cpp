@@ -208,6 +208,23 @@ TEST_F(VolumePipeTest, In3DEachSectionIsAConeWhoseDepthShrinks)
     EXPECT_TRUE(Drawn("Polygon").empty());
 }
 
+// In 3D a pipe sharing its depth slot with another draws its cones as it does alone.
+TEST_F(VolumePipeTest, ASharedDepthSlotKeepsTheCones)
+{
+    for (double v : {1.0, 1.0, 2.0}) series->AddPointY(v);
+    series->ZOrder = 0;
+    chart.SetView3D(true);
+    chart.Draw();
+    const std::vector<std::string> alone = Drawn("Cone");
+    ASSERT_EQ(alone.size(), 3u);
+    auto* other = new TVolumePipeSeries(&chart);
+    other->SetParentChart(&chart);
+    other->AddPointY(5);
+    other->ZOrder = 0;
+    chart.Draw();
+    EXPECT_EQ(Drawn("Cone"), alone);
+}
+
 // A point a point hook takes is the hook's to draw: its section stays open, flat or as a cone,
 // and the other sections keep their places.
 TEST_F(VolumePipeTest, ASectionAHookTakesIsLeftOpen)

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -309,4 +310,93 @@ TEST(PointHooks, EverySeriesLeavesThePointsAHookTakesToTheHook)
     EXPECT_EQ(drawnThemselves, std::vector<std::string>{});
     EXPECT_EQ(handedTwice, std::vector<std::string>{});
     EXPECT_EQ(changedByHook, std::vector<std::string>{});
+}
+
+namespace {
+
+// The figures (canvas calls by name) a recorded drawing made in colour, sorted: a group drawn
+// point index by point index across its series draws them in another order than series drawn
+// one by one, and no other figures.
+std::vector<std::string> FiguresInColour(const TRecordingCanvas& canvas, TColor colour)
+{
+    std::vector<std::string> figures;
+    for (const TRecordedCall& call : canvas.Calls) {
+        if (call.Name.find("Transform") != std::string::npos || call.Name.find("lip") != std::string::npos) continue;
+        if ((call.PenVisible && call.PenColor == colour) || (call.BrushStyle != bsClear && call.BrushColor == colour))
+            figures.push_back(call.Name);
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures;
+}
+
+// The colours of the series: none of them a default colour of some series' parts.
+const std::vector<TColor> kPairColours = {0x123456, 0x654321};
+
+// The figures of two series of the class with the same sample points, each in its colour, in a 3D
+// chart on the recording canvas: in one depth slot, or each in its own.
+std::vector<std::vector<std::string>> PairFigures(const TClassInfo& seriesClass, bool oneSlot)
+{
+    seriestest::TTestChart chart;
+    chart.SetBounds(0, 0, 360, 260);
+    chart.Legend()->SetVisible(false);
+    chart.Title()->SetVisible(false);
+    chart.SetView3D(true);
+    std::vector<TCustomChartSeries*> made;
+    const TScopeGuard freeSeries([&made] {
+        for (TCustomChartSeries* series : made) series->Free();
+    });
+    for (const TColor colour : kPairColours) {
+        SetRandSeed(5);
+        TCustomChartSeries* series = chart.NewSeriesOfClass(seriesClass);
+        made.push_back(series);
+        series->FillSampleValues(6);
+        if (oneSlot) series->ZOrder = 0;
+        if (auto* values = dynamic_cast<TChartSeries*>(series)) {
+            values->SetColorEachPoint(false);
+            values->SetSeriesColor(colour);
+            values->Marks().SetVisible(false);
+        }
+    }
+    chart.Draw();
+    std::vector<std::vector<std::string>> figures;
+    for (const TColor colour : kPairColours) figures.push_back(FiguresInColour(chart.Recording(), colour));
+    return figures;
+}
+
+}  // namespace
+
+// Two series of a class in one depth slot of a 3D chart (which the chart draws point index by
+// point index across them) draw the figures they draw each in a slot of its own: a series that
+// draws one shape through all its points (a curve, a pipe, a dial) draws it whole.
+TEST(SharedDepthSlot, EverySeriesDrawsItsFiguresInASlotItShares)
+{
+    seriesexttest::StartSeriesExtModules();
+    const std::function<TDateTime()> clock = TClockGauge::Clock;
+    TClockGauge::Clock = [] { return 45000.5; };
+    const TScopeGuard restoreClock([&clock] { TClockGauge::Clock = clock; });
+    // Known to draw other figures point by point across a shared slot, for a reason of their own
+    // (canvas state kept from one point to the next), not yet mended.
+    const std::set<std::string> known = {"TVolumeSeries", "THighLowLineSeries", "TErrorPointSeries"};
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    std::vector<std::string> missing, changed;
+    int walked = 0;
+    for (int i = 0; i < types.Count(); ++i) {
+        const TDuvSeriesType& type = *types.TypeAt(i);
+        if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
+        if (known.count(type.SeriesClass->Name())) continue;
+        const auto own = PairFigures(*type.SeriesClass, false);
+        const auto shared = PairFigures(*type.SeriesClass, true);
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            if (own[k].empty()) continue;
+            const std::string name = type.SeriesClass->Name() + (k == 0 ? " first" : " second");
+            ++walked;
+            if (shared[k].empty())
+                missing.push_back(name);
+            else if (shared[k] != own[k])
+                changed.push_back(name);
+        }
+    }
+    EXPECT_GT(walked, 60);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(changed, std::vector<std::string>{});
 }
