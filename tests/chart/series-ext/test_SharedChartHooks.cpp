@@ -206,6 +206,18 @@ TEST_F(SharedChartHooksTest, EachUserGoesWithItsOwnEntriesInEveryOrder)
 
 namespace {
 
+// Clocks show the same time in every picture while it lives.
+class TSteadyClocks {
+public:
+    TSteadyClocks() : clock_(TClockGauge::Clock) { TClockGauge::Clock = [] { return 45000.5; }; }
+    ~TSteadyClocks() { TClockGauge::Clock = clock_; }
+    TSteadyClocks(const TSteadyClocks&) = delete;
+    TSteadyClocks& operator=(const TSteadyClocks&) = delete;
+
+private:
+    std::function<TDateTime()> clock_;
+};
+
 // A point hook that takes every point of every series, or none, and draws none of them; it counts
 // how often it is handed each point.
 class TTakingHook : public TDrawPointHook {
@@ -283,10 +295,7 @@ THookedPicture PictureWithHook(const TClassInfo& seriesClass, const TSeriesDrawi
 TEST(PointHooks, EverySeriesLeavesThePointsAHookTakesToTheHook)
 {
     seriesexttest::StartSeriesExtModules();
-    // Clocks show the same time in every picture.
-    const std::function<TDateTime()> clock = TClockGauge::Clock;
-    TClockGauge::Clock = [] { return 45000.5; };
-    const TScopeGuard restoreClock([&clock] { TClockGauge::Clock = clock; });
+    const TSteadyClocks steady;
     const TDuvSeriesTypes& types = GetGalleryTypeList();
     std::vector<std::string> drawnThemselves, handedTwice, changedByHook;
     int walked = 0;
@@ -371,9 +380,7 @@ std::vector<std::vector<std::string>> PairFigures(const TClassInfo& seriesClass,
 TEST(SharedDepthSlot, EverySeriesDrawsItsFiguresInASlotItShares)
 {
     seriesexttest::StartSeriesExtModules();
-    const std::function<TDateTime()> clock = TClockGauge::Clock;
-    TClockGauge::Clock = [] { return 45000.5; };
-    const TScopeGuard restoreClock([&clock] { TClockGauge::Clock = clock; });
+    const TSteadyClocks steady;
     // Known to draw other figures point by point across a shared slot, for a reason of their own
     // (canvas state kept from one point to the next), not yet mended.
     const std::set<std::string> known = {"TVolumeSeries", "THighLowLineSeries", "TErrorPointSeries"};
