@@ -131,72 +131,9 @@ constexpr int kADXBlock = 512;
 // and a store that skips it need not read the line in first.
 constexpr std::size_t kStreamedBytes = std::size_t(8) << 20;
 
-#if defined(__SSE2__)
-// The vector loop of CopyPoints from j (j > 0; with the stores 16-byte aligned when streamed):
-// or-s into none where a value is no number and into against where an X breaks the order;
-// answers where it stopped.
-template <bool Streamed, TChartListOrder Order>
-int CopyPairs(double* toY, const double* fromY, double* toX, const double* fromX, int j, int n, __m128d& noneOut,
-              __m128d& againstOut)
-{
-    // In registers: through the references each step would wait for the step before's store.
-    __m128d none = noneOut, against = againstOut;
-    for (; j + 2 <= n; j += 2) {
-        const __m128d y = _mm_loadu_pd(fromY + j), x = _mm_loadu_pd(fromX + j);
-        none = _mm_or_pd(none, _mm_cmpunord_pd(y, y));
-        // now < before is before > now.
-        if constexpr (Order == loAscending) against = _mm_or_pd(against, _mm_cmpgt_pd(_mm_loadu_pd(fromX + j - 1), x));
-        if constexpr (Order == loDescending) against = _mm_or_pd(against, _mm_cmpgt_pd(x, _mm_loadu_pd(fromX + j - 1)));
-        if constexpr (Streamed) {
-            _mm_stream_pd(toY + j, y);
-            _mm_stream_pd(toX + j, x);
-        } else {
-            _mm_storeu_pd(toY + j, y);
-            _mm_storeu_pd(toX + j, x);
-        }
-    }
-    noneOut = none;
-    againstOut = against;
-    return j;
-}
-#endif
-
 struct TCopied {
     bool NoNumber = false, Unordered = false;
 };
-
-// Copies n results and their X into a line's storage in one loop, streamed past the cache when
-// asked, and tells whether a result is no number and whether an X breaks the order the line asks
-// for, as adding them one at a time compares each X with the one before; two at a time where there
-// are vector registers. Both lists have room at the same place, so their stores align alike.
-TCopied CopyPoints(double* toY, const double* fromY, double* toX, const double* fromX, int n, bool streamed,
-                   TChartListOrder order)
-{
-    TCopied copied;
-    int j = 0;
-    const auto one = [&] {
-        copied.NoNumber |= std::isnan(fromY[j]);
-        if (j > 0)
-            copied.Unordered |= order == loAscending ? fromX[j] < fromX[j - 1] : order == loDescending && fromX[j] > fromX[j - 1];
-        toY[j] = fromY[j];
-        toX[j] = fromX[j];
-        ++j;
-    };
-    if (n > 0) one();
-#if defined(__SSE2__)
-    while (j < n && streamed && reinterpret_cast<std::uintptr_t>(toY + j) % 16 != 0) one();
-    __m128d none = _mm_setzero_pd(), against = _mm_setzero_pd();
-    using TLoop = int (*)(double*, const double*, double*, const double*, int, int, __m128d&, __m128d&);
-    static constexpr TLoop kLoops[2][3] = {
-        {CopyPairs<false, loNone>, CopyPairs<false, loAscending>, CopyPairs<false, loDescending>},
-        {CopyPairs<true, loNone>, CopyPairs<true, loAscending>, CopyPairs<true, loDescending>}};
-    j = kLoops[streamed][order](toY, fromY, toX, fromX, j, n, none, against);
-    copied.NoNumber |= _mm_movemask_pd(none) != 0;
-    copied.Unordered |= _mm_movemask_pd(against) != 0;
-#endif
-    while (j < n) one();
-    return copied;
-}
 
 // Where a loop that computes results puts them when they go to a scratch block first.
 struct TBlockOut {
@@ -214,6 +151,14 @@ struct TBlockOut {
 // is the line's last X). A loop takes it by value and hands it back: through a reference each step
 // would wait for the step before's notes.
 struct TDirectOut {
+    TDirectOut() = default;
+    TDirectOut(double* y, double* x, const double* fromX, bool streamed, TChartListOrder order)
+        : Y(y), X(x), FromX(fromX), Streamed(streamed), Order(order)
+    {
+#if defined(__SSE2__)
+        Direction = _mm_set1_pd(order == loAscending ? 1.0 : order == loDescending ? -1.0 : 0.0);
+#endif
+    }
     double* Y = nullptr;
     double* X = nullptr;
     const double* FromX = nullptr;
@@ -258,6 +203,30 @@ struct TDirectOut {
         return copied;
     }
 };
+
+// Copies n results and their X into a line's storage in one loop, streamed past the cache when
+// asked, and tells whether a result is no number and whether an X breaks the order the line asks
+// for, as adding them one at a time compares each X with the one before (the first with none: the
+// caller compares it with the line's last). Both lists have room at the same place, so their
+// stores align alike.
+TCopied CopyPoints(double* toY, const double* fromY, double* toX, const double* fromX, int n, bool streamed,
+                   TChartListOrder order)
+{
+    if (n <= 0) return {};
+    const bool firstNone = std::isnan(fromY[0]);
+    toY[0] = fromY[0];
+    toX[0] = fromX[0];
+    TDirectOut out(toY, toX, fromX, streamed, order);
+    int j = 1;
+#if defined(__SSE2__)
+    for (; j < n && streamed && reinterpret_cast<std::uintptr_t>(toY + j) % 16 != 0; ++j) out.PutOne(j, fromY[j]);
+    for (; j + 2 <= n; j += 2) out.Put(j, _mm_loadu_pd(fromY + j));
+#endif
+    for (; j < n; ++j) out.PutOne(j, fromY[j]);
+    TCopied copied = out.Notes();
+    copied.NoNumber |= firstNone;
+    return copied;
+}
 
 // Results kept as arrays, for callers without a series.
 struct TLineSink {
@@ -403,14 +372,7 @@ public:
     {
         assert(n >= 0 && used_ + n <= room_);
         if (at_.Halfway || used_ == 0 || (streamed_ && reinterpret_cast<std::uintptr_t>(y_ + used_) % 16 != 0)) return false;
-        out.Y = y_ + used_;
-        out.X = x_ + used_;
-        out.FromX = at_.X + (first - at_.Lag);
-        out.Streamed = streamed_;
-        out.Order = order_;
-#if defined(__SSE2__)
-        out.Direction = _mm_set1_pd(order_ == loAscending ? 1.0 : order_ == loDescending ? -1.0 : 0.0);
-#endif
+        out = TDirectOut(y_ + used_, x_ + used_, at_.X + (first - at_.Lag), streamed_, order_);
         return true;
     }
     // The n results a TDirectOut from Direct wrote.
