@@ -141,6 +141,9 @@ struct TBlockOut {
 #if defined(__SSE2__)
     void Put(int j, __m128d y) { _mm_storeu_pd(Out + j, y); }
 #endif
+#if QB_WIDE_VECTORS
+    QB_WIDE void Put4(int j, __m256d y) { _mm256_storeu_pd(Out + j, y); }
+#endif
     void PutOne(int j, double y) { Out[j] = y; }
 };
 
@@ -158,6 +161,7 @@ struct TDirectOut {
 #if defined(__SSE2__)
         Direction = _mm_set1_pd(order == loAscending ? 1.0 : order == loDescending ? -1.0 : 0.0);
 #endif
+        Aligned4 = !streamed || (reinterpret_cast<std::uintptr_t>(y) % 32 == 0 && reinterpret_cast<std::uintptr_t>(x) % 32 == 0);
     }
     double* Y = nullptr;
     double* X = nullptr;
@@ -165,6 +169,9 @@ struct TDirectOut {
     bool Streamed = false;
     TChartListOrder Order = loNone;
     bool NoNumber = false, Unordered = false;
+    // Put4's notes: a result that is no number in the low four bits, an X against the order above.
+    int Notes4 = 0;
+    bool Aligned4 = false;
 #if defined(__SSE2__)
     // 1 ascending, -1 descending, 0 in no order: an X against the order is one whose product with
     // it is below the one before's.
@@ -185,6 +192,29 @@ struct TDirectOut {
         }
     }
 #endif
+#if QB_WIDE_VECTORS
+    // Four at a time (where streamed stores align for four: else two and two).
+    QB_WIDE void Put4(int j, __m256d y)
+    {
+        if (!Aligned4) {
+            Put(j, _mm256_castpd256_pd128(y));
+            Put(j + 2, _mm256_extractf128_pd(y, 1));
+            return;
+        }
+        _mm_prefetch(reinterpret_cast<const char*>(FromX + j + kBarBlock), _MM_HINT_T0);
+        const __m256d x = _mm256_loadu_pd(FromX + j), direction = _mm256_broadcastsd_pd(Direction);
+        const __m256d against = _mm256_cmp_pd(_mm256_mul_pd(_mm256_loadu_pd(FromX + j - 1), direction),
+                                              _mm256_mul_pd(x, direction), _CMP_GT_OQ);
+        Notes4 |= _mm256_movemask_pd(_mm256_cmp_pd(y, y, _CMP_UNORD_Q)) | _mm256_movemask_pd(against) << 4;
+        if (Streamed) {
+            _mm256_stream_pd(Y + j, y);
+            _mm256_stream_pd(X + j, x);
+        } else {
+            _mm256_storeu_pd(Y + j, y);
+            _mm256_storeu_pd(X + j, x);
+        }
+    }
+#endif
     void PutOne(int j, double y)
     {
         const double x = FromX[j], before = FromX[j - 1];
@@ -200,6 +230,8 @@ struct TDirectOut {
         copied.NoNumber |= _mm_movemask_pd(None) != 0;
         copied.Unordered |= _mm_movemask_pd(Against) != 0;
 #endif
+        copied.NoNumber |= (Notes4 & 0xF) != 0;
+        copied.Unordered |= (Notes4 & 0xF0) != 0;
         return copied;
     }
 };
@@ -907,7 +939,32 @@ bool BlockSums(const double* moves, int n, int w, double* prefix, double* suffix
     // Each block's whole sum or-ed in: all bits of the exponent stay set once one was no finite
     // number (a contribution that was, or a sum past the largest number).
     double whole = 0;
-    for (int b = 0; b < n; b += w) {
+    int b = 0;
+#if defined(__SSE2__)
+    // Four whole blocks side by side: each chain waits on its every addition, four blocks' chains
+    // keep the adder busy. Each chain adds in its own block's order: the same sums.
+    constexpr int kTogether = 4;
+    __m128d nothing = _mm_setzero_pd();
+    for (; b + kTogether * w <= n; b += kTogether * w) {
+        __m128d sum[kTogether], back[kTogether];
+        for (int q = 0; q < kTogether; ++q) sum[q] = back[q] = _mm_setzero_pd();
+        for (int i = b, k = b + w - 1; i < b + w; ++i, --k) {
+#pragma GCC unroll 4
+            for (int q = 0; q < kTogether; ++q) {
+                sum[q] = _mm_add_pd(sum[q], _mm_loadu_pd(moves + 2 * (i + q * w)));
+                _mm_storeu_pd(prefix + 2 * (i + q * w), sum[q]);
+                back[q] = _mm_add_pd(back[q], _mm_loadu_pd(moves + 2 * (k + q * w)));
+                _mm_storeu_pd(suffix + 2 * (k + q * w), back[q]);
+            }
+        }
+        for (int q = 0; q < kTogether; ++q) {
+            _mm_storeu_pd(suffix + 2 * (b + q * w), _mm_setzero_pd());
+            nothing = _mm_or_pd(nothing, _mm_sub_pd(sum[q], sum[q]));
+        }
+    }
+    whole = _mm_cvtsd_f64(_mm_or_pd(nothing, _mm_unpackhi_pd(nothing, nothing)));
+#endif
+    for (; b < n; b += w) {
         const int end = std::min(b + w, n);
         // Both chains in one loop, so that they overlap.
 #if defined(__SSE2__)
@@ -984,8 +1041,7 @@ QB_WIDE Out WideWindows(int first, int n, int w, int lo, const double* prefix, c
         // The unpacks give the windows in the order 0 2 1 3.
         const __m256d value = quad(j, _mm256_permute4x64_pd(_mm256_unpacklo_pd(these, next), 0xD8),
                                    _mm256_permute4x64_pd(_mm256_unpackhi_pd(these, next), 0xD8));
-        out.Put(j, _mm256_castpd256_pd128(value));
-        out.Put(j + 2, _mm256_extractf128_pd(value, 1));
+        out.Put4(j, value);
     }
     return out;
 }
@@ -1215,25 +1271,37 @@ bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
                 move(e, in[j], inFall[j], inBad[j]);
                 move(e - points + 1, out[j], outFall[j], outBad[j]);
             }
+        // The window ending at e summed afresh, plainly when the compensated sum passes the largest
+        // number (its correction would be no number): then the window's sum is past it too.
+        const auto afresh = [&](int e) {
+            moves.Reset();
+            falls = bad = 0;
+            double plain = 0;
+            for (int i = e - points + 2; i <= e; ++i) {
+                double size = 0;
+                int fall = 0, notFinite = 0;
+                move(i, size, fall, notFinite);
+                moves.Add(size);
+                plain += size;
+                falls += fall;
+                bad += notFinite;
+            }
+            return std::isfinite(moves.Value()) ? moves.Value() : plain;
+        };
         for (int j = 0; j < m; ++j) {
             const int e = first + j;
             if (j == 0 && fresh) {
-                moves.Reset();
-                falls = bad = 0;
-                for (int i = e - points + 2; i <= e; ++i) {
-                    double size = 0;
-                    int fall = 0, notFinite = 0;
-                    move(i, size, fall, notFinite);
-                    moves.Add(size);
-                    falls += fall;
-                    bad += notFinite;
+                sums[j] = afresh(e);
+            } else {
+                if (slides) {
+                    moves.Slide(in[j], out[j]);
+                    falls += inFall[j] - outFall[j];
+                    bad += inBad[j] - outBad[j];
                 }
-            } else if (slides) {
-                moves.Slide(in[j], out[j]);
-                falls += inFall[j] - outFall[j];
-                bad += inBad[j] - outBad[j];
+                sums[j] = moves.Value();
+                // A slide past the largest number leaves the sum no number until it is taken afresh.
+                if (!std::isfinite(sums[j])) sums[j] = afresh(e);
             }
-            sums[j] = moves.Value();
             none[j] = Mask(bad > 0);
             rises[j] = Mask(falls == 0);
             finite &= bad == 0;

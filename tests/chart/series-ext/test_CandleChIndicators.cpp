@@ -690,8 +690,8 @@ TEST(IndicatorAccuracy, EveryIndicatorStaysWithinRoundingOfALongDoubleReference)
 // Where the processor has four-wide vectors the RSI's loops take four windows at a time; the
 // two-wide loops (and the one-at-a-time ends) give the same numbers, bit for bit, whatever the
 // window and whatever the closes hold: flat runs, a close that is no number or infinite, and moves
-// so large that their sums pass the largest number (a window of the block road gets a number all
-// the same: only a close that is no finite number spoils one).
+// so large that their sums pass the largest number (a window gets a number all the same, on either
+// road: only a close that is no finite number spoils one).
 TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
@@ -729,7 +729,7 @@ TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
     for (const auto& fixture : fixtures) {
         SCOPED_TRACE(fixture.What);
         const auto openClose = columns(fixture.Bars);
-        for (const int points : {1, 2, 3, 5, 14, 64, 65, 255, 256, 257, 258, 300, 511, 512, 513, 514})
+        for (const int points : {1, 2, 3, 5, 14, 64, 65, 255, 256, 257, 258, 300, 511, 512, 513, 514, 600})
             for (const TRSIStyle style : {rsiOpenClose, rsiClose}) {
                 SCOPED_TRACE(testing::Message() << "points " << points << " style " << int(style));
                 const TResult wide = run(openClose, points, style);
@@ -737,9 +737,13 @@ TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
                 const TResult narrow = run(openClose, points, style);
                 SetIndicatorWideVectors(true);
                 EXPECT_EQ(wide, narrow);
-                // Windows of the block road (longer ones slide).
-                if (std::string(fixture.What) == "sums past the largest number" && points <= 512) {
-                    EXPECT_TRUE(std::isfinite(std::bit_cast<double>(wide.Bits.back())));
+                // Every window has a number, on either road (the block road up to 512 moves, the
+                // sliding one past it).
+                if (std::string(fixture.What) == "sums past the largest number") {
+                    const auto noNumber = std::find_if(wide.Bits.begin(), wide.Bits.end(), [](std::uint64_t bits) {
+                        return !std::isfinite(std::bit_cast<double>(bits));
+                    });
+                    EXPECT_EQ(noNumber - wide.Bits.begin(), wide.Bits.end() - wide.Bits.begin());
                 }
             }
     }
