@@ -898,6 +898,7 @@ void CloseMoves(const double* close, int lo, int hi, double* moves, int i = -1)
 #if defined(__SSE2__)
     const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
     for (; i + 2 <= hi; i += 2) {
+        _mm_prefetch(reinterpret_cast<const char*>(close + i + kBarBlock), _MM_HINT_T0);
         const __m128d d = _mm_sub_pd(_mm_loadu_pd(close + i), _mm_loadu_pd(close + i - 1));
         StorePairs(moves + 2 * (i - lo), _mm_andnot_pd(sign, d), _mm_and_pd(_mm_cmplt_pd(d, zero), one));
     }
@@ -920,6 +921,8 @@ QB_WIDE void WideCloseMoves(const double* close, int lo, int hi, double* moves)
     }
     const __m256d sign = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1);
     for (; i + 4 <= hi; i += 4) {
+        // The closes of the step after: here they are first read from memory.
+        _mm_prefetch(reinterpret_cast<const char*>(close + i + kBarBlock), _MM_HINT_T0);
         const __m256d d = _mm256_sub_pd(_mm256_loadu_pd(close + i), _mm256_loadu_pd(close + i - 1));
         const __m256d size = _mm256_andnot_pd(sign, d), fall = _mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_LT_OQ), one);
         // Pairs of bars 0 and 2, then 1 and 3.
