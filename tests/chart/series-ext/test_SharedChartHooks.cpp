@@ -420,3 +420,24 @@ TEST(SharedDepthSlot, EverySeriesDrawsItsFiguresInASlotItShares)
     EXPECT_EQ(missing, std::vector<std::string>{});
     EXPECT_EQ(changed, std::vector<std::string>{});
 }
+
+// A series of any class shares a slot with a series drawn point by point, before it or after it:
+// one that draws whole at its turn neither hides the other nor is drawn twice.
+TEST(SharedDepthSlot, EverySeriesBesideAPointSeriesDrawsItsFigures)
+{
+    seriesexttest::StartSeriesExtModules();
+    const TSteadyClocks steady;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    const TClassInfo* points = &TPointSeries::StaticClass();
+    std::vector<std::string> missing, changed;
+    int walked = 0;
+    for (int i = 0; i < types.Count(); ++i) {
+        const TDuvSeriesType& type = *types.TypeAt(i);
+        if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
+        ComparePair({type.SeriesClass, points}, walked, missing, changed);
+        ComparePair({points, type.SeriesClass}, walked, missing, changed);
+    }
+    EXPECT_GT(walked, 150);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(changed, std::vector<std::string>{});
+}
