@@ -227,8 +227,8 @@ public:
     // ---------------------------------------------------- state
     // The deepest depth slot taken by the series in the current drawing pass.
     int MaxZOrder = 0;
-    // While the series are drawn: of the series at a depth slot, how many are active without Z
-    // values, and the first active one; false outside that drawing (ask the series list then).
+    // While the series are drawn: of the active series at a depth slot that draw point by point,
+    // how many, and the first; false outside that drawing (ask the series list then).
     struct TZOrderShare {
         int Count = 0;
         const TCustomChartSeries* First = nullptr;

@@ -275,7 +275,7 @@ void TCustomAxisPanel::DrawAllSeries()
     for (const TCustomChartSeries* series : *seriesList_) {
         if (!series->Active() || !series->DrawsPointByPoint()) continue;
         TZOrderShare& share = zOrderShares_[series->GetEffectiveZOrder()];
-        if (!series->HasZValues) ++share.Count;
+        ++share.Count;
         if (!share.First) share.First = series;
     }
     zOrderSharesKnown_ = true;
@@ -409,7 +409,7 @@ void TCustomAxisPanel::DrawPointAcrossGroup(TCustomChartSeries* first, int first
     auto visit = [&](int s) {
         if (s < 0 || s >= seriesList_->Count()) return;
         TCustomChartSeries* member = seriesList_->GetSeries(s);
-        if (InSameZGroup(first, member) && member->GetPointCount() > pointIndex && !member->HasZValues)
+        if (InSameZGroup(first, member) && member->GetPointCount() > pointIndex)
             hooked[static_cast<std::size_t>(s - firstIndex)].Draw(member, pointIndex);
     };
     const int orderCount = static_cast<int>(seriesOrder_.size());

@@ -196,10 +196,12 @@ public:
     virtual int GetEffectiveZOrder() const { return ZOrder != -1 ? ZOrder : DepthSlot; }
     virtual bool IsFirstAtZOrder() const { return Active(); }
     virtual bool SharesZOrder() const { return false; }
-    // False for a series that draws one shape through all its points (a curve, a pipe, a dial):
-    // DrawPoint cannot draw it alone, so it stays out of the groups drawn point index by point
-    // index across a shared depth slot and draws itself whole at its own turn.
-    virtual bool DrawsPointByPoint() const { return true; }
+    // The one question that decides whether a series joins the group drawn point index by point
+    // index across a shared depth slot. False draws it whole at its own turn: one shape through
+    // all its points (a curve, a pipe, a dial), state its own loop sets up around the points (a
+    // blend), or figures that keep to no depth slot (a pie, points placed by their Z values).
+    // Asked twice, a series kept out by one answer was still drawn or hidden by the other.
+    virtual bool DrawsPointByPoint() const { return !HasZValues; }
     // StartZ, MiddleZ and EndZ from the depth slot; slotDepth is the chart's depth of one slot.
     virtual void CalcDepthPositions(int slotDepth);
     virtual bool CanPrepareInParallel() const { return false; }

@@ -239,6 +239,9 @@ public:
     void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void DrawAllPoints() override;
+    // Its loop blends the lines and applies the pen only when the colour changes: drawn point
+    // by point among other series, the lines lost the blend and took the others' pens.
+    bool DrawsPointByPoint() const override { return false; }
     void DrawPoint(int index) override;
     void PrepareLegendCanvas(int index, TColor& backColor, TBrushStyle& brushStyle) override;
     void PaintLegendSymbol(int index, const TRect& rect) override;

@@ -43,7 +43,7 @@ public:
     bool DrawForwardInDepth() const override;
     bool DrawForwardOnAxis() const override;
     void CalcZOrder() override;
-    bool SharesZOrder() const override { return false; }
+    bool DrawsPointByPoint() const override { return false; }
     bool IsPointInChartRect(int) override { return true; }
     int GetPointScreenX(int index) override;
     void PaintLegendSymbol(int index, const TRect& rect) override;

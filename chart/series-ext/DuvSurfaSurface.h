@@ -85,7 +85,6 @@ public:
     void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;
     void DrawAllPoints() override;
     void DrawPoint(int index) override;
-    bool SharesZOrder() const override { return false; }
     void ApplySubGalleryStyle(int index) override;
     int PointAtScreen(int x, int y) override;
     void SetGalleryLook() override;

@@ -68,7 +68,7 @@ public:
     void AssignFormat(const TCustomChartSeries* source) override;
     void CalcZOrder() override;
     bool UsesAxes() const override { return xyStyle_ != xysPixels; }
-    bool SharesZOrder() const override { return false; }
+    bool DrawsPointByPoint() const override { return false; }
     void PaintLegendSymbol(int index, const TRect& rect) override;
     void DrawPoint(int index) override;
     int PointAtScreen(int x, int y) override;

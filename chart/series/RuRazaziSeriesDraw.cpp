@@ -289,9 +289,9 @@ bool TChartSeries::SharesZOrder() const
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || !chart->View3D() || !DrawsPointByPoint()) return false;
     if (TCustomAxisPanel::TZOrderShare share; chart->ZOrderShareWhileDrawing(GetEffectiveZOrder(), share))
-        return share.Count - (Active() && !HasZValues ? 1 : 0) > 0;
+        return share.Count - (Active() ? 1 : 0) > 0;
     for (TCustomChartSeries* other : chart->SeriesList())
-        if (other != this && other->Active() && !other->HasZValues && other->DrawsPointByPoint() &&
+        if (other != this && other->Active() && other->DrawsPointByPoint() &&
             other->GetEffectiveZOrder() == GetEffectiveZOrder())
             return true;
     return false;

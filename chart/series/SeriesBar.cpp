@@ -380,12 +380,6 @@ void TCustomBarSeries::CalcDepthPositions(int slotDepth)
     EndZ -= d;
 }
 
-bool TCustomBarSeries::SharesZOrder() const
-{
-    if (multiBar_ == mbSideAll || multiBar_ == mbSelfStack) return false;
-    return TChartSeries::SharesZOrder();
-}
-
 // ---------------------------------------------------------------- stacking and ranges
 
 double TCustomBarSeries::StackedValue(int valueIndex, bool total) const

@@ -187,7 +187,8 @@ public:
     void AssignFormat(const TCustomChartSeries* source) override;
     void CalcZOrder() override;
     void CalcDepthPositions(int slotDepth) override;
-    bool SharesZOrder() const override;
+    // Bars side by side across all series, or stacked in one series, draw whole at their turn.
+    bool DrawsPointByPoint() const override { return multiBar_ != mbSideAll && multiBar_ != mbSelfStack; }
     void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;
     void ApplySubGalleryStyle(int index) override;
     void PaintLegendSymbol(int index, const TRect& rect) override;

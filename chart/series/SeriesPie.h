@@ -206,7 +206,7 @@ public:
     void PaintLegendSymbol(int index, const TRect& rect) override;
     void PrepareLegendCanvas(int index, TColor& backColor, TBrushStyle& style) override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
-    bool SharesZOrder() const override { return false; }
+    bool DrawsPointByPoint() const override { return false; }
     int GetPointCount() const override;
     void DeletePoint(int index) override;
     int LegendToPointIndex(int legendIndex) const override;

@@ -323,6 +323,11 @@ TEST(PointHooks, EverySeriesLeavesThePointsAHookTakesToTheHook)
 
 namespace {
 
+// Calls that draw with the pen only, and pictures that draw with neither: the brush (and pen)
+// left over from an earlier figure does not colour them.
+const std::set<std::string> kStrokes = {"Arc", "ArcTo", "LineTo", "MoveTo", "Polyline", "PolylineFloat"};
+const std::set<std::string> kPictures = {"DrawGraphic", "StretchDraw"};
+
 // The figures (canvas calls by name) a recorded drawing made in colour, sorted: a group drawn
 // point index by point index across its series draws them in another order than series drawn
 // one by one, and no other figures.
@@ -331,7 +336,9 @@ std::vector<std::string> FiguresInColour(const TRecordingCanvas& canvas, TColor 
     std::vector<std::string> figures;
     for (const TRecordedCall& call : canvas.Calls) {
         if (call.Name.find("Transform") != std::string::npos || call.Name.find("lip") != std::string::npos) continue;
-        if ((call.PenVisible && call.PenColor == colour) || (call.BrushStyle != bsClear && call.BrushColor == colour))
+        if (kPictures.count(call.Name)) continue;
+        const bool filled = call.BrushStyle != bsClear && !kStrokes.count(call.Name);
+        if ((call.PenVisible && call.PenColor == colour) || (filled && call.BrushColor == colour))
             figures.push_back(call.Name);
     }
     std::sort(figures.begin(), figures.end());
@@ -341,9 +348,9 @@ std::vector<std::string> FiguresInColour(const TRecordingCanvas& canvas, TColor 
 // The colours of the series: none of them a default colour of some series' parts.
 const std::vector<TColor> kPairColours = {0x123456, 0x654321};
 
-// The figures of two series of the class with the same sample points, each in its colour, in a 3D
-// chart on the recording canvas: in one depth slot, or each in its own.
-std::vector<std::vector<std::string>> PairFigures(const TClassInfo& seriesClass, bool oneSlot)
+// The figures of two series with the same sample points, each in its colour, in a 3D chart on the
+// recording canvas: in one depth slot, or each in its own.
+std::vector<std::vector<std::string>> PairFigures(const std::array<const TClassInfo*, 2>& classes, bool oneSlot)
 {
     seriestest::TTestChart chart;
     chart.SetBounds(0, 0, 360, 260);
@@ -354,15 +361,15 @@ std::vector<std::vector<std::string>> PairFigures(const TClassInfo& seriesClass,
     const TScopeGuard freeSeries([&made] {
         for (TCustomChartSeries* series : made) series->Free();
     });
-    for (const TColor colour : kPairColours) {
+    for (std::size_t k = 0; k < classes.size(); ++k) {
         SetRandSeed(5);
-        TCustomChartSeries* series = chart.NewSeriesOfClass(seriesClass);
+        TCustomChartSeries* series = chart.NewSeriesOfClass(*classes[k]);
         made.push_back(series);
         series->FillSampleValues(6);
         if (oneSlot) series->ZOrder = 0;
         if (auto* values = dynamic_cast<TChartSeries*>(series)) {
             values->SetColorEachPoint(false);
-            values->SetSeriesColor(colour);
+            values->SetSeriesColor(kPairColours[k]);
             values->Marks().SetVisible(false);
         }
     }
@@ -372,38 +379,65 @@ std::vector<std::vector<std::string>> PairFigures(const TClassInfo& seriesClass,
     return figures;
 }
 
+// Compares the figures of each series of the pair in one slot against their own slots; names the
+// series drawn in neither or in other figures.
+void ComparePair(const std::array<const TClassInfo*, 2>& classes, int& walked, std::vector<std::string>& missing,
+                 std::vector<std::string>& changed)
+{
+    const auto own = PairFigures(classes, false);
+    const auto shared = PairFigures(classes, true);
+    for (std::size_t k = 0; k < own.size(); ++k) {
+        if (own[k].empty()) continue;
+        const std::string name =
+            classes[k]->Name() + (k == 0 ? " first" : " second") + " beside " + classes[1 - k]->Name();
+        ++walked;
+        if (shared[k].empty())
+            missing.push_back(name);
+        else if (shared[k] != own[k])
+            changed.push_back(name);
+    }
+}
+
 }  // namespace
 
 // Two series of a class in one depth slot of a 3D chart (which the chart draws point index by
 // point index across them) draw the figures they draw each in a slot of its own: a series that
-// draws one shape through all its points (a curve, a pipe, a dial) draws it whole.
+// draws one shape through all its points (a curve, a pipe, a dial) draws it whole, and a point's
+// drawing sets the canvas state it needs, whatever the other series drew before it.
 TEST(SharedDepthSlot, EverySeriesDrawsItsFiguresInASlotItShares)
 {
     seriesexttest::StartSeriesExtModules();
     const TSteadyClocks steady;
-    // Known to draw other figures point by point across a shared slot, for a reason of their own
-    // (canvas state kept from one point to the next), not yet mended.
-    const std::set<std::string> known = {"TVolumeSeries", "THighLowLineSeries", "TErrorPointSeries"};
     const TDuvSeriesTypes& types = GetGalleryTypeList();
     std::vector<std::string> missing, changed;
     int walked = 0;
     for (int i = 0; i < types.Count(); ++i) {
         const TDuvSeriesType& type = *types.TypeAt(i);
         if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
-        if (known.count(type.SeriesClass->Name())) continue;
-        const auto own = PairFigures(*type.SeriesClass, false);
-        const auto shared = PairFigures(*type.SeriesClass, true);
-        for (std::size_t k = 0; k < own.size(); ++k) {
-            if (own[k].empty()) continue;
-            const std::string name = type.SeriesClass->Name() + (k == 0 ? " first" : " second");
-            ++walked;
-            if (shared[k].empty())
-                missing.push_back(name);
-            else if (shared[k] != own[k])
-                changed.push_back(name);
-        }
+        ComparePair({type.SeriesClass, type.SeriesClass}, walked, missing, changed);
     }
     EXPECT_GT(walked, 60);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(changed, std::vector<std::string>{});
+}
+
+// A series of any class shares a slot with a series drawn point by point, before it or after it:
+// one that draws whole at its turn neither hides the other nor is drawn twice.
+TEST(SharedDepthSlot, EverySeriesBesideAPointSeriesDrawsItsFigures)
+{
+    seriesexttest::StartSeriesExtModules();
+    const TSteadyClocks steady;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    const TClassInfo* points = &TPointSeries::StaticClass();
+    std::vector<std::string> missing, changed;
+    int walked = 0;
+    for (int i = 0; i < types.Count(); ++i) {
+        const TDuvSeriesType& type = *types.TypeAt(i);
+        if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
+        ComparePair({type.SeriesClass, points}, walked, missing, changed);
+        ComparePair({points, type.SeriesClass}, walked, missing, changed);
+    }
+    EXPECT_GT(walked, 150);
     EXPECT_EQ(missing, std::vector<std::string>{});
     EXPECT_EQ(changed, std::vector<std::string>{});
 }
