@@ -844,7 +844,12 @@ void TChartEditForm::FitSeriesPage()
     if (!area || fitting_ || !seriesHost_->isVisible()) return;
     const TScopeGuard done([this] { fitting_ = false; });
     fitting_ = true;
-    AddRoom(seriesHost_->minimumWidth() - area->viewport()->width());
+    const int grow = seriesHost_->minimumWidth() - area->viewport()->width();
+    if (grow <= 0) return;
+    AddRoom(grow);
+    // The sheet's box lays the scroll area out at the next round: its bars would show the room
+    // before the widening until then.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 bool TChartEditForm::eventFilter(QObject* watched, QEvent* event)
