@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -525,6 +526,9 @@ void TChartEditForm::SaveSettings()
     WriteEditorBool("SeriesGroups", Options.Contains(ceGroups));
     // The width saved is the one without the tree: the next opening adds the tree to it again.
     LeaveTreeMode();
+    // Nor the room a page asked for: the next opening adds it again when the page shows.
+    if (roomAdded_ > 0) resize(std::max(minimumWidth(), width() - roomAdded_), height());
+    roomAdded_ = 0;
     if (Chart()) SaveFormPlacement(this, EditorOptionsKey, RememberPosition, RememberSize);
 }
 
@@ -812,8 +816,45 @@ void TChartEditForm::EnterDataPage()
     if (!treeMode_ || !Tree->isVisible()) ChartGrid1->setFocus();
 }
 
+void TChartEditForm::AddRoom(int grow)
+{
+    const QScreen* shown = screen();
+    const int frame = frameGeometry().width() - width();
+    if (shown) grow = std::min(grow, shown->availableGeometry().width() - frame - width());
+    if (grow > 0) {
+        // Before the resize, which records the width without the tree from it.
+        roomAdded_ += grow;
+        resize(width() + grow, height());
+    }
+    KeepOnScreen();
+}
+
+void TChartEditForm::KeepOnScreen()
+{
+    const QScreen* shown = screen();
+    if (!shown) return;
+    const QRect room = shown->availableGeometry(), window = frameGeometry();
+    const int left = std::max(room.left(), std::min(window.left(), room.right() + 1 - window.width()));
+    if (left != window.left()) move(pos() + QPoint(left - window.left(), 0));
+}
+
+void TChartEditForm::FitSeriesPage()
+{
+    auto* area = seriesHost_ ? qobject_cast<QScrollArea*>(seriesHost_->parentWidget()->parentWidget()) : nullptr;
+    if (!area || fitting_ || !seriesHost_->isVisible()) return;
+    const TScopeGuard done([this] { fitting_ = false; });
+    fitting_ = true;
+    const int grow = seriesHost_->minimumWidth() - area->viewport()->width();
+    if (grow <= 0) return;
+    AddRoom(grow);
+    // The sheet's box lays the scroll area out at the next round: its bars would show the room
+    // before the widening until then.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 bool TChartEditForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == seriesHost_ && event->type() == QEvent::Resize) FitSeriesPage();
     // Alt and the right button switch the grid of a 3D first series between XYZ and plain.
     if (watched == ChartGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -1013,6 +1054,8 @@ void TChartEditForm::EnsureSeriesPage()
     seriesForm_->SetAlign(alClient);
     // At the sheet's width (its controls follow their anchors there), scrolled down to the rest.
     EmbedFormScrolled(seriesForm_, TabSeries, selected, false);
+    seriesHost_ = ScrolledHost(TabSeries, false);
+    seriesHost_->installEventFilter(this);
     std::vector<QWidget*> excluded = seriesForm_->TranslationExclusions();
     if (seriesPage_ && seriesPage_->SeriesCombo()) excluded.push_back(seriesPage_->SeriesCombo());
     TranslateControlWith(seriesForm_, excluded);

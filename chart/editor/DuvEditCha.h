@@ -328,6 +328,12 @@ private:
     void BuildTree();
     // The width the tree's part gives the series page whole beside its vertical bar.
     int SeriesPageRoom() const;
+    // Widens the form by up to grow pixels of room for a page, as far as its screen allows, and
+    // keeps it on that screen; the room is left out of the width stored.
+    void AddRoom(int grow);
+    void KeepOnScreen();
+    // A series page keeping more width than its sheet shows (it scrolls across) widens the form.
+    void FitSeriesPage();
     void SelectTreeNode(const QWidget* sheet);
     // The chart object's page shows it: its sheet becomes current without the change handling
     // and the page's part for the object (else the sheet) goes into the client panel.
@@ -353,8 +359,10 @@ private:
     QTreeWidgetItem* toolsNode_ = nullptr;
     QTreeWidgetItem* animationsNode_ = nullptr;
     int widthWithoutTree_ = 0;
-    // Added to the width in tree mode for the series page; kept out of the width stored.
+    // Added to the width for the series page; kept out of the width stored.
     int roomAdded_ = 0;
+    QWidget* seriesHost_ = nullptr;
+    bool fitting_ = false;
     bool treeMoving_ = false;
     bool seriesListTabHidden_ = false;
     bool fillingGroups_ = false;

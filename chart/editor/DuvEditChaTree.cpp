@@ -109,8 +109,9 @@ void TChartEditForm::BuildTree()
     treeClient_->setObjectName(QStringLiteral("TreeClient"));
     treeClient_->setAccessibleName(QStringLiteral("Chart part"));
     treeClient_->show();
-    roomAdded_ = std::max(0, SeriesPageRoom() - widthWithoutTree_);
-    resize(widthWithoutTree_ + roomAdded_ + Tree->width() + TreeSplitter->width(), height());
+    roomAdded_ = 0;
+    resize(widthWithoutTree_ + Tree->width() + TreeSplitter->width(), height());
+    AddRoom(SeriesPageRoom() - widthWithoutTree_);
     LayOutTree();
     const QSignalBlocker quiet(Tree);
     Tree->clear();
@@ -413,4 +414,5 @@ void TChartEditForm::LeaveTreeMode()
     TreeSplitter->hide();
     MainPage->show();
     resize(widthWithoutTree_, height());
+    roomAdded_ = 0;
 }

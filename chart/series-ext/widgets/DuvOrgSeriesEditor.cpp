@@ -88,8 +88,10 @@ const TControlTable& OrgTable()
              .Parent = n},
             {.Kind = K::CheckBox, .Name = "CBDefault", .Caption = "Use &default format", .Place = {172, 4, 220, 20},
              .Parent = n, .Unbound = kOfTheItem},
+            // The item's own format pages are the shape editor's, designed wider than this place:
+            // they take the room the page is given.
             {.Kind = K::PageControl, .Name = "PageItem", .Accessible = "Item pages", .Place = {170, 28, 288, 236},
-             .Parent = n},
+             .Anchors = faAll, .Parent = n},
             {.Kind = K::TabSheet, .Name = "TabText", .Caption = "Text", .Parent = "PageItem"},
             {.Kind = K::Label, .Name = "LText", .Caption = "&Text:", .Place = {4, 6, 60, 16}, .Parent = "TabText",
              .Buddy = "Memo1"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <typeinfo>
@@ -43,6 +45,17 @@ std::string FormsIn(QWidget* tab)
     return forms;
 }
 
+// The editor grew for a series page wider than its sheet: just enough to show it with no bar
+// across, or to its screen's width.
+bool GrewForSeriesPage(TChartEditForm& form, QSize opened)
+{
+    auto* area = form.TabSeries->findChild<QScrollArea*>("TabSeriesScroll");
+    if (!area || !area->isVisible() || form.height() != opened.height() || form.width() < opened.width()) return false;
+    const int kept = area->widget()->minimumWidth(), sheet = area->viewport()->width();
+    const bool screenWide = form.frameGeometry().width() == form.screen()->availableGeometry().width();
+    return kept == sheet || (kept > sheet && screenWide);
+}
+
 }  // namespace
 
 std::unique_ptr<TChartEditForm> EditorWalkFixture::Open()
@@ -59,6 +72,10 @@ void EditorWalkFixture::KeepSize(TChartEditForm& form, const std::string& where,
 {
     QApplication::processEvents();
     if (form.size() == opened_) return;
+    if (GrewForSeriesPage(form, opened_)) {
+        opened_ = form.size();
+        return;
+    }
     faults.insert(where + ": the editor changed its size by itself to " + std::to_string(form.width()) + "x" +
                   std::to_string(form.height()));
     form.resize(opened_);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -20,6 +21,7 @@
 #include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/engine/DuvProcs.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series-ext/widgets/support_EditorWalk.h"
 #include "chart/series/Series.h"
@@ -129,11 +131,11 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
     for (int order = 0; order < 2; ++order) {
         auto form = Open();
         std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
-        // A page no wider than the series page is designed fits the room the editor opens with.
+        // Every page fits the room the editor gives it, also one designed wider than the series page.
         const auto across = [&](const std::string& where) {
             auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
             const int need = area->widget()->minimumWidth();
-            if (area->horizontalScrollBar()->isVisible() && need <= TFormDuvSeries::Table().DesignClient.width())
+            if (area->horizontalScrollBar()->isVisible())
                 faults.insert(where + ": scrolls across, " + std::to_string(need) + " wide in a sheet of " +
                               std::to_string(area->viewport()->width()));
         };
@@ -329,6 +331,74 @@ TEST_F(SeriesPagesRoom, ItemPagesShownByTheFirstNodeShowWholeOrScroll)
         WalkShown(*form, node->text(0).toStdString() + " after its first node", faults);
     }
     Report(faults, {});
+}
+
+// An organisation or tree map item with its own format shows the shape editor's pages among its
+// item pages, designed wider than the series page: in tree and in tabs mode the editor grows for
+// them, once, within its screen, so none scrolls across; shown again they keep the same room, and
+// the width stored leaves the added room out, so the next opening has the size of the first.
+TEST_F(SeriesPagesRoom, AnItemsOwnFormatPagesGrowTheEditorOnce)
+{
+    for (const TClassInfo* type : {&TOrgSeries::StaticClass(), &TTreeMapSeries::StaticClass()})
+        seriesexttest::ShowGalleryType(*chart, *GetGalleryTypeList().FindSeriesType(type, 0));
+    for (const bool tree : {true, false}) {
+        SCOPED_TRACE(tree ? "tree mode" : "tabs mode");
+        WriteEditorBool("TreeMode", tree);
+        auto form = Open();
+        const QSize opened = form->size();
+        const int stored = form->WidthWithoutTree();
+        for (int s = 0; s < chart->CountSeries(); ++s) {
+            auto* series = dynamic_cast<TChartSeries*>(chart->GetSeries(s));
+            const std::string name = series->ClassType().Name();
+            if (tree) {
+                ShowSeriesPage(*form, SeriesNodes(*form)[series]);
+            } else {
+                form->LBSeries->SelectSeries(series);
+                form->MainPage->setCurrentWidget(form->TabSeries);
+                QApplication::processEvents();
+            }
+            auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+            ASSERT_NE(page, nullptr) << name;
+            page->PageSeries->setCurrentWidget(page->TheTabSheet);
+            QApplication::processEvents();
+            TOrgSeriesEditor* editor = nullptr;
+            for (QWidget* w : page->findChildren<QWidget*>())
+                if (auto* shown = dynamic_cast<TOrgSeriesEditor*>(w); shown && shown->isVisible()) editor = shown;
+            ASSERT_NE(editor, nullptr) << name;
+            editor->PageControl1->setCurrentWidget(editor->TabNodes);
+            editor->TreeNodes->setCurrentItem(editor->TreeNodes->topLevelItem(0));
+            QApplication::processEvents();
+            if (editor->CBDefault->isChecked()) editor->CBDefault->click();
+            QApplication::processEvents();
+            auto* area = form->TabSeries->findChild<QScrollArea*>("TabSeriesScroll");
+            int kept[2] = {0, 0};
+            for (int round = 0; round < 2; ++round) {
+                for (int i = 0; i < editor->PageItem->count(); ++i) {
+                    if (!editor->PageItem->isTabVisible(i)) continue;
+                    editor->PageItem->setCurrentIndex(i);
+                    QApplication::processEvents();
+                    SCOPED_TRACE(name + " / " + editor->PageItem->tabText(i).toStdString());
+                    EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << area->widget()->minimumWidth()
+                                                                           << " wide in a sheet of "
+                                                                           << area->viewport()->width();
+                    const QRect screen = form->screen()->availableGeometry(), window = form->frameGeometry();
+                    EXPECT_TRUE(screen.contains(window)) << window.x() << "," << window.y() << " " << window.width()
+                                                         << "x" << window.height() << " on " << screen.width()
+                                                         << "x" << screen.height();
+                }
+                kept[round] = area->widget()->minimumWidth();
+            }
+            EXPECT_EQ(kept[1], kept[0]) << name << ": the pages shown again keep more room";
+            EXPECT_GT(editor->PageItem->count(), 5) << name;
+        }
+        EXPECT_GT(form->width(), opened.width());
+        if (tree) {
+            EXPECT_EQ(form->WidthWithoutTree(), stored);
+        }
+        form.reset();
+        form = Open();
+        EXPECT_EQ(form->size(), opened) << "the next opening";
+    }
 }
 
 // A series page whose controls fit beside the tree takes the sheet's width, also with its
