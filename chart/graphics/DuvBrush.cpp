@@ -18,11 +18,12 @@ void TDuvBrush::DeclareProperties(TPropertyDeclarer<TDuvBrush>& p)
     // Left out only when it is the back colour the owner gave: a fixed default of none would
     // drop a cleared back colour from the stream of an owner that starts with another one.
     p.Color("BackColor", &TDuvBrush::BackColor, &TDuvBrush::SetBackColor).DefaultFrom(&TDuvBrush::DefaultBackColor);
-    // Written whenever it differs from the colour the owner gave: a declared default of white
-    // would drop a white brush from the stream and reload it in the owner's colour.
-    p.Color("Color", &TBrush::Color, &TBrush::SetColor).Stored(&TDuvBrush::IsColorStored);
+    // Written whenever it differs from the colour the owner gave, or from a new owner's: a
+    // declared default of white would drop a white brush from the stream and reload it in the
+    // owner's colour.
+    p.Color("Color", &TBrush::Color, &TBrush::SetColor).DefaultFrom(&TDuvBrush::defaultColor_);
     // Written whenever it differs from the style the owner gave, for the same reason.
-    p.Enum("Style", &TBrush::Style, &TBrush::SetStyle).Stored(&TDuvBrush::IsStyleStored);
+    p.Enum("Style", &TBrush::Style, &TBrush::SetStyle).DefaultFrom(&TDuvBrush::defaultStyle_);
     p.Object("Gradient", &TDuvBrush::GetGradient, &TDuvBrush::SetGradient).Peek(&TDuvBrush::PeekGradient);
     p.Object("Image", &TDuvBrush::GetImage, &TDuvBrush::SetImage).Peek(&TDuvBrush::PeekImage);
 }

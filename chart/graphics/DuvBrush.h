@@ -34,13 +34,11 @@ public:
     bool HasGradient() const;
     // Colour together with its stored default, without notification.
     void InitColor(TColor value);
-    bool IsColorStored() const { return Color() != defaultColor_; }
     // The same for the back colour.
     void InitBackColor(TColor value);
     TColor DefaultBackColor() const { return defaultBackColor_; }
     // The same for the style: an owner whose brush starts clear still writes a solid one.
     void InitStyle(TBrushStyle value);
-    bool IsStyleStored() const { return Style() != defaultStyle_; }
     void Assign(const TPersistent* source) override;
 
 private:

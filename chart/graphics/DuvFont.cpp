@@ -45,8 +45,12 @@ TDuvFont::~TDuvFont() = default;
 
 void TDuvFont::DeclareProperties(TPropertyDeclarer<TDuvFont>& p)
 {
-    p.Integer("Height", &TFont::Height, &TFont::SetHeight).Stored(&TDuvFont::IsHeightStored);
-    p.Color("Color", &TFont::Color, &TFont::SetColor).Stored(&TDuvFont::IsColorStored);
+    // A default size, or the colour the owner gave, is still written where a new owner's font
+    // differs: the writer compares it with a new owner's.
+    p.Integer("Height", &TFont::Height, &TFont::SetHeight).DefaultFrom([](TDuvFont& font) {
+        return -MulDiv(DefaultFontSize, font.PixelsPerInch(), 72);
+    });
+    p.Color("Color", &TFont::Color, &TFont::SetColor).DefaultFrom(&TDuvFont::defaultColor_);
     p.String("Name", &TFont::Name, &TFont::SetName).Stored(&TDuvFont::IsNameStored);
     p.Float("SizeFloat", &TDuvFont::GetSizeFloat, &TDuvFont::SetSizeFloat).Stored(&TDuvFont::IsSizeFloatStored);
     p.Object("Brush", &TDuvFont::Brush, &TDuvFont::SetBrush);

@@ -65,7 +65,6 @@ public:
 
     bool IsHeightStored() const { return Size() != DefaultFontSize; }
     bool IsNameStored() const { return Name() != DefaultFontName; }
-    bool IsColorStored() const { return Color() != defaultColor_; }
     bool IsStyleStored() const { return !(Style() == defaultStyle_); }
     bool IsSizeFloatStored() const { return sizeDecimals_ != 0; }
     bool IsDepthStored() const { return depth_ != 0; }

@@ -101,13 +101,15 @@ void TCustomDuvGradient::DeclareProperties(TPropertyDeclarer<TCustomDuvGradient>
     p.Integer("Angle", &G::Angle, &G::SetAngle).Default(0);
     p.Integer("Balance", &G::Balance, &G::SetBalance).Default(50);
     p.Collection("Colors", &G::GetColors).Peek(&G::PeekColors).Stored(&G::IsColorsStored);
-    p.Enum("Direction", &G::Direction, &G::SetDirection).Stored(&G::IsDirectionStored);
-    p.Color("EndColor", &G::EndColor, &G::SetEndColor).Stored(&G::IsEndColorStored);
-    p.Color("MidColor", &G::MidColor, &G::SetMidColor).Stored(&G::IsMidColorStored);
+    // Defaults are those the owner gave (the Init calls); a value equal to one that a new owner
+    // does not share is still written, as the writer compares it with a new owner's.
+    p.Enum("Direction", &G::Direction, &G::SetDirection).DefaultFrom(&G::defaultDirection_);
+    p.Color("EndColor", &G::EndColor, &G::SetEndColor).DefaultFrom(&G::defaultEnd_);
+    p.Color("MidColor", &G::MidColor, &G::SetMidColor).DefaultFrom(&G::defaultMid_);
     p.Integer("RadialX", &G::RadialX, &G::SetRadialX).Default(0);
     p.Integer("RadialY", &G::RadialY, &G::SetRadialY).Default(0);
-    p.Color("StartColor", &G::StartColor, &G::SetStartColor).Stored(&G::IsStartColorStored);
-    p.Boolean("Visible", &G::Visible, &G::SetVisible).Stored(&G::IsVisibleStored);
+    p.Color("StartColor", &G::StartColor, &G::SetStartColor).DefaultFrom(&G::defaultStart_);
+    p.Boolean("Visible", &G::Visible, &G::SetVisible).DefaultFrom(&G::defaultVisible_);
 }
 
 void TSubGradient::DeclareProperties(TPropertyDeclarer<TSubGradient>& p)

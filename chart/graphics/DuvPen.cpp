@@ -9,13 +9,15 @@ TDuvPen::~TDuvPen() = default;
 
 void TDuvPen::DeclareProperties(TPropertyDeclarer<TDuvPen>& p)
 {
-    p.Integer("Width", &TDuvPen::Width, &TDuvPen::SetWidth).Stored(&TDuvPen::IsWidthStored);
-    p.Enum("EndStyle", &TDuvPen::EndStyle, &TDuvPen::SetEndStyle).Stored(&TDuvPen::IsEndStyleStored);
+    // Defaults are what the owner gave (the Init calls): a value equal to one that a new owner
+    // does not share is still written, as the writer compares it with a new owner's.
+    p.Integer("Width", &TDuvPen::Width, &TDuvPen::SetWidth).DefaultFrom(&TDuvPen::defaultWidth_);
+    p.Enum("EndStyle", &TDuvPen::EndStyle, &TDuvPen::SetEndStyle).DefaultFrom(&TDuvPen::defaultEndStyle_);
     p.Object("Fill", &TDuvPen::GetFill, &TDuvPen::SetFill).Peek(&TDuvPen::PeekFill);
-    p.Enum("JoinStyle", &TDuvPen::JoinStyle, &TDuvPen::SetJoinStyle).Stored(&TDuvPen::IsJoinStyleStored);
+    p.Enum("JoinStyle", &TDuvPen::JoinStyle, &TDuvPen::SetJoinStyle).DefaultFrom(&TDuvPen::defaultJoinStyle_);
     p.Boolean("SmallDots", &TDuvPen::SmallDots, &TDuvPen::SetSmallDots).Default(false);
     p.Integer("SmallSpace", &TDuvPen::SmallSpace, &TDuvPen::SetSmallSpace).Default(0);
-    p.Boolean("Visible", &TDuvPen::Visible, &TDuvPen::SetVisible).Stored(&TDuvPen::IsVisibleStored);
+    p.Boolean("Visible", &TDuvPen::Visible, &TDuvPen::SetVisible).DefaultFrom(&TDuvPen::defaultVisible_);
 }
 
 void TDuvPen::SetEndStyle(TPenEndStyle value)
@@ -92,7 +94,8 @@ TDuvHiddenPen::TDuvHiddenPen(TChangeHandler changed) : TDuvPen(std::move(changed
 
 void TDuvHiddenPen::DeclareProperties(TPropertyDeclarer<TDuvHiddenPen>& p)
 {
-    p.Boolean("Visible", &TDuvPen::Visible, &TDuvPen::SetVisible).Default(false).Stored(&TDuvPen::IsVisibleStored);
+    // Hidden by default: the base declares Visible against the default InitVisible gave.
+    (void)p;
 }
 
 namespace {

@@ -44,10 +44,6 @@ public:
     void ChangeColor(TColor value) { SetColor(value); }
     void Assign(const TPersistent* source) override;
 
-    bool IsEndStyleStored() const { return endStyle_ != defaultEndStyle_; }
-    bool IsJoinStyleStored() const { return joinStyle_ != defaultJoinStyle_; }
-    bool IsVisibleStored() const { return visible_ != defaultVisible_; }
-    bool IsWidthStored() const { return Width() != defaultWidth_; }
     // Visible together with its stored default (the hidden pen's constructor, owners that
     // start with their pen hidden).
     void InitVisible(bool value);

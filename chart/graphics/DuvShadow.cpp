@@ -21,13 +21,15 @@ TDuvShadow::TDuvShadow(TChangeHandler changed)
 void TDuvShadow::DeclareProperties(TPropertyDeclarer<TDuvShadow>& p)
 {
     p.Boolean("Clip", &TDuvShadow::Clip, &TDuvShadow::SetClip).Default(false);
-    p.Color("Color", &TDuvShadow::Color, &TDuvShadow::SetColor).Stored(&TDuvShadow::IsColorStored);
-    p.Integer("HorizSize", &TDuvShadow::HorizSize, &TDuvShadow::SetHorizSize).Stored(&TDuvShadow::IsHorizSizeStored);
+    // Defaults are those the owner gave; a value equal to one that a new owner does not share is
+    // still written, as the writer compares it with a new owner's.
+    p.Color("Color", &TDuvShadow::Color, &TDuvShadow::SetColor).DefaultFrom(&TDuvShadow::defaultColor_);
+    p.Integer("HorizSize", &TDuvShadow::HorizSize, &TDuvShadow::SetHorizSize).DefaultFrom(&TDuvShadow::defaultSize_);
     p.Boolean("Smooth", &TDuvShadow::Smooth, &TDuvShadow::SetSmooth).Default(true);
     p.Integer("SmoothBlur", &TDuvShadow::SmoothBlur, &TDuvShadow::SetSmoothBlur).Default(0);
     p.Integer("Transparency", &TDuvShadow::Transparency, &TDuvShadow::SetTransparency).Default(50);
-    p.Integer("VertSize", &TDuvShadow::VertSize, &TDuvShadow::SetVertSize).Stored(&TDuvShadow::IsVertSizeStored);
-    p.Boolean("Visible", &TDuvShadow::Visible, &TDuvShadow::SetVisible).Stored(&TDuvShadow::IsVisibleStored);
+    p.Integer("VertSize", &TDuvShadow::VertSize, &TDuvShadow::SetVertSize).DefaultFrom(&TDuvShadow::defaultSize_);
+    p.Boolean("Visible", &TDuvShadow::Visible, &TDuvShadow::SetVisible).DefaultFrom(&TDuvShadow::defaultVisible_);
 }
 
 void TDuvShadow::Changed()

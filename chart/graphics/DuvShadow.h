@@ -67,11 +67,6 @@ public:
                              double holePercent = 0);
     int BlurRadius() const { return blurRadius_; }
 
-    bool IsColorStored() const { return color_ != defaultColor_; }
-    bool IsHorizSizeStored() const { return horizSize_ != defaultSize_; }
-    bool IsVertSizeStored() const { return vertSize_ != defaultSize_; }
-    bool IsVisibleStored() const { return visible_ != defaultVisible_; }
-
     TChangeHandler OnChange;
 
 protected:

@@ -944,7 +944,9 @@ void TVolumeSeries::DeclareProperties(TPropertyDeclarer<TVolumeSeries>& p)
 void TVolumeSeries::SetSeriesColor(TColor value)
 {
     TCustomSeries::SetSeriesColor(value);
-    LinePen().SetColor(value);
+    // A file holds the pen's own colour, written against a pen a new series has: reading the
+    // series colour leaves the pen as the file has it.
+    if (!HasState(csReading)) LinePen().SetColor(value);
 }
 
 void TVolumeSeries::Assign(const TPersistent* source)

@@ -82,7 +82,8 @@ TMarksCallout::TMarksCallout(TChartSeries* series) : TCallout(series) { InitVisi
 
 void TMarksCallout::DeclareProperties(TPropertyDeclarer<TMarksCallout>& p)
 {
-    p.Integer("Length", &TMarksCallout::Length, &TMarksCallout::SetLength).Stored(&TMarksCallout::IsLengthStored);
+    // Against the series' own default length, and still written where a new series' differs.
+    p.Integer("Length", &TMarksCallout::Length, &TMarksCallout::SetLength).DefaultFrom(&TMarksCallout::DefaultLength);
 }
 
 void TMarksCallout::Assign(const TPersistent* source)

@@ -51,11 +51,11 @@ public:
     explicit TMarksCallout(TChartSeries* series = nullptr);
     static void DeclareProperties(TPropertyDeclarer<TMarksCallout>& p);
     void Assign(const TPersistent* source) override;
-    bool IsLengthStored() const { return length_ != DefaultLength; }
 
     int Length() const { return length_; }
     void SetLength(int value);
-    // Stored only when it differs from this; point series set both to 0.
+    // The length's default: a file leaves it out unless a new series has another; point series
+    // set both to 0.
     int DefaultLength = 8;
     // The box top and the arrow's mark end go up by Length + Distance, the point end by Distance.
     void OffsetPosition(TSeriesMarkPosition& position) const;

@@ -43,9 +43,10 @@ const std::vector<TNotKept>& NotKeptOnPurpose()
     return list;
 }
 
-bool KeptOnPurposeOut(const TClassInfo& info, const std::string& path)
+bool KeptOnPurposeOut(const TClassInfo& info, const std::string& path,
+                      const std::vector<TNotKept>& onPurpose = NotKeptOnPurpose())
 {
-    for (const TNotKept& entry : NotKeptOnPurpose()) {
+    for (const TNotKept& entry : onPurpose) {
         if (!info.InheritsFrom(std::string(entry.ClassName))) continue;
         const std::string prefix = entry.Path;
         if (prefix.back() == '.' ? path.rfind(prefix, 0) == 0 : path == prefix) return true;
@@ -135,6 +136,56 @@ TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
     EXPECT_EQ(notPlaced, std::vector<std::string>{});
     std::printf("round trip: %d classes, %d property paths, %zu losses\n", classes, paths, losses.size());
     // The modules of the whole program are here: far more classes than the output modules hold.
+    EXPECT_GT(classes, 150);
+}
+
+
+// Values a file leaves out that a new object does not hold, where the file must not keep them,
+// by the class that holds them and the property path (as NotKeptOnPurpose).
+const std::vector<TNotKept>& DefaultsNotKeptOnPurpose()
+{
+    static const std::vector<TNotKept> list{};
+    return list;
+}
+
+// A file leaves out a value equal to its declared default (or to what its stored rule takes for
+// one). Where a new object holds another value, a user who chose the default would open a chart
+// showing the new object's value instead: each such value, set on a new instance of every class
+// and on its parts, must come back from a file.
+TEST_F(ChartFileEveryModuleTest, EveryValueAFileLeavesOutIsWhatANewObjectHolds)
+{
+    int classes = 0, disagreements = 0;
+    std::vector<std::string> losses;
+    for (const std::string& name : RegisteredClassNames()) {
+        const TClassInfo& info = FindClass(name);
+        if (info.IsAbstract() || NotInChartFiles().count(name) || NotInChartFilesHere().count(name)) continue;
+        TClassTrip trip;
+        trip.Subject = PlaceInChart(info, trip.Chart, &PlaceSubject);
+        if (!trip.Subject) continue;
+        ++classes;
+        const std::vector<TLeftOut> leftOut = SetToLeftOutValues(*trip.Subject);
+        if (leftOut.empty()) continue;
+        SCOPED_TRACE(name);
+        SaveAndOpen(trip);
+        EXPECT_EQ(trip.LoadProblems, std::vector<std::string>{});
+        if (!trip.Back) {
+            losses.push_back(name + ": not read back");
+            continue;
+        }
+        for (const TLeftOut& value : leftOut) {
+            ++disagreements;
+            if (KeptOnPurposeOut(info, value.Path) || KeptOnPurposeOut(info, value.Path, DefaultsNotKeptOnPurpose())) continue;
+            const std::string set = ValueAtPath(*trip.Subject, value.Path), back = ValueAtPath(*trip.Back, value.Path);
+            if (set != back)
+                losses.push_back(name + " " + value.Path + "=" + set + " came back as " + back + " (a new object holds " +
+                                 value.Fresh + ")");
+        }
+    }
+    std::string lost;
+    for (const std::string& line : losses) lost += line + "\n";
+    EXPECT_EQ(losses.size(), 0u) << lost;
+    std::printf("left out values: %d classes, %d values a new object does not hold, %zu losses\n", classes,
+                disagreements, losses.size());
     EXPECT_GT(classes, 150);
 }
 

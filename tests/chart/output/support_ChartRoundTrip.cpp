@@ -341,6 +341,14 @@ TClassTrip RoundTripClass(const TClassInfo& info, TWalk& walk, const TPlacer& pl
     walk.Seen.clear();
     Perturb(*trip.Subject, 0, walk);
     PerturbDefined(*trip.Subject);
+    SaveAndOpen(trip);
+    trip.Written = Described(*trip.Subject);
+    if (trip.Back) trip.Read = Described(*trip.Back);
+    return trip;
+}
+
+void SaveAndOpen(TClassTrip& trip)
+{
     // A file's points are added back in the order their lists keep: a series whose order
     // was just changed is sorted first, as its next added point would find it.
     if (auto* series = dynamic_cast<TChartSeries*>(trip.Subject)) series->SortByOrder();
@@ -350,9 +358,118 @@ TClassTrip RoundTripClass(const TClassInfo& info, TWalk& walk, const TPlacer& pl
     trip.LoadProblems = LoadChartFromStream(*trip.Loaded, stream);
     trip.Second = storetest::SavedChart(*trip.Loaded);
     trip.Back = trip.Subject == trip.Chart.get() ? trip.Loaded.get() : FindDeep(*trip.Loaded, "Subject");
-    trip.Written = Described(*trip.Subject);
-    if (trip.Back) trip.Read = Described(*trip.Back);
-    return trip;
+}
+
+namespace {
+
+// A part of the class made on its own: the values its own constructor gives, which its stored
+// rules take for defaults unless its owner gives it others. Kept for the program's life.
+TPersistent* MadeAlone(const TClassInfo& info)
+{
+    static auto* made = new std::map<const TClassInfo*, TPersistent*>();
+    auto [at, inserted] = made->try_emplace(&info, nullptr);
+    if (inserted && !info.IsAbstract() && !info.InheritsFrom(TComponent::StaticClass()) &&
+        !info.InheritsFrom(TCollectionItem::StaticClass())) {
+        try {
+            at->second = info.Create(nullptr);
+        } catch (const Exception&) {
+        }
+    }
+    return at->second;
+}
+
+// Values that a stored rule without a declared default may leave out.
+std::vector<TVariant> StoredRuleDefaults(TPersistent& object, const TPropInfo& info, const TVariant& held)
+{
+    std::vector<TVariant> out;
+    switch (info.Kind) {
+    case TPropKind::Boolean: out.push_back(!held.AsBoolean()); break;
+    case TPropKind::Enumeration:
+        for (int i = 0; i < info.Enum->Count(); ++i) out.push_back(info.Enum->Name(i));
+        break;
+    case TPropKind::Float: out.push_back(0.0); break;
+    case TPropKind::String: out.push_back(std::string()); break;
+    default: break;
+    }
+    if (TPersistent* alone = MadeAlone(object.ClassType()))
+        if (alone != &object) out.push_back(info.Get(*alone));
+    return out;
+}
+
+// Sets the property to the first value other than the one it holds that a file leaves out.
+bool SetToLeftOutValue(TPersistent& object, const TPropInfo& info)
+{
+    const TVariant held = info.Get(object);
+    const bool storedBefore = info.IsStored(object);
+    std::vector<TVariant> values;
+    if (info.HasDefault)
+        values.push_back(info.DefaultOf ? info.DefaultOf(object) : info.Default);
+    else if (info.StoredIf && storedBefore)
+        values = StoredRuleDefaults(object, info, held);
+    for (const TVariant& value : values) {
+        try {
+            info.Set(object, ConvertPropValue(info, value));
+        } catch (const Exception&) {
+            continue;
+        }
+        const bool storedAfter = info.IsStored(object);
+        // A declared default the stored rule refuses whatever the value is not in a file.
+        const bool leftOut = info.HasDefault ? storedBefore || storedAfter : !storedAfter;
+        if (leftOut && !(info.Get(object) == held)) return true;
+        info.Set(object, held);
+    }
+    return false;
+}
+
+void SetLeftOutValues(TPersistent& object, const std::string& path, int depth, std::set<const TObject*>& seen,
+                      std::vector<TLeftOut>& out)
+{
+    if (!seen.insert(&object).second) return;
+    for (const TPropInfo* info : object.ClassType().Properties()) {
+        if (info->NeverStored || SameIdent(info->Name, "Name")) continue;
+        const std::string name = path + info->Name;
+        try {
+            switch (info->Kind) {
+            case TPropKind::Object:
+                if (depth < kTripDepth)
+                    if (auto* nested = dynamic_cast<TPersistent*>(info->Object(object, true)); nested && !dynamic_cast<TComponent*>(nested))
+                        SetLeftOutValues(*nested, name + ".", depth + 1, seen, out);
+                continue;
+            case TPropKind::Collection:
+                if (depth < kTripDepth)
+                    if (auto* collection = dynamic_cast<TCollection*>(info->Object(object, true))) {
+                        if (collection->Count() == 0) collection->Add();
+                        for (int i = 0; i < collection->Count(); ++i)
+                            SetLeftOutValues(*collection->Items(i), name + ".ITEM" + std::to_string(i) + ".", depth + 1, seen, out);
+                    }
+                continue;
+            case TPropKind::Strings:
+            case TPropKind::Component:
+            case TPropKind::Event: continue;
+            default: break;
+            }
+            if (!info->Get || !info->Set) continue;
+            const std::string fresh = TripValueText(info->Get(object));
+            if (SetToLeftOutValue(object, *info)) out.push_back({name, fresh});
+        } catch (const Exception&) {
+            // A part or value the object refuses is not set; what was set still has to come back.
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<TLeftOut> SetToLeftOutValues(TPersistent& object)
+{
+    std::set<const TObject*> seen;
+    std::vector<TLeftOut> out;
+    SetLeftOutValues(object, "", 0, seen, out);
+    return out;
+}
+
+std::string ValueAtPath(TPersistent& object, const std::string& path)
+{
+    return TripValueText(GetPropValue(&object, path));
 }
 
 }  // namespace roundtrip

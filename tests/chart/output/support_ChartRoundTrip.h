@@ -59,5 +59,21 @@ struct TClassTrip {
     std::vector<std::string> Written, Read;
 };
 TClassTrip RoundTripClass(const TClassInfo& info, TWalk& walk, const TPlacer& placer = {});
+// Saves the trip's chart, loads the file into a fresh chart and finds the subject there.
+void SaveAndOpen(TClassTrip& trip);
+
+// A value a file leaves out, set where a new object holds another: the property's path as
+// GetPropValue takes it ("Pen.Width", "Levels.ITEM0.Color") and the new object's value.
+struct TLeftOut {
+    std::string Path;
+    std::string Fresh;
+};
+// Sets each published property of a new object and of its parts (one item added to an empty
+// collection) whose file leaves out a value other than the one it holds: its declared default,
+// or a value its stored rule leaves out (the other truth value, another identifier, the value
+// a part of that class holds when made alone, 0 or "").
+std::vector<TLeftOut> SetToLeftOutValues(TPersistent& object);
+// The value at such a path, as text; parts made on first use are made.
+std::string ValueAtPath(TPersistent& object, const std::string& path);
 
 }  // namespace roundtrip
