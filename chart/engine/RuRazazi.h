@@ -200,7 +200,8 @@ public:
     // index across a shared depth slot. False draws it whole at its own turn: one shape through
     // all its points (a curve, a pipe, a dial), state its own loop sets up around the points (a
     // blend), or figures that keep to no depth slot (a pie, points placed by their Z values).
-    // Asked twice, a series kept out by one answer was still drawn or hidden by the other.
+    // The group's drawing and the series' own drawing both ask it, so that no series is drawn
+    // twice or not at all.
     virtual bool DrawsPointByPoint() const { return !HasZValues; }
     // StartZ, MiddleZ and EndZ from the depth slot; slotDepth is the chart's depth of one slot.
     virtual void CalcDepthPositions(int slotDepth);

@@ -92,12 +92,6 @@ void TDuvPen::Assign(const TPersistent* source)
 
 TDuvHiddenPen::TDuvHiddenPen(TChangeHandler changed) : TDuvPen(std::move(changed)) { InitVisible(false); }
 
-void TDuvHiddenPen::DeclareProperties(TPropertyDeclarer<TDuvHiddenPen>& p)
-{
-    // Hidden by default: the base declares Visible against the default InitVisible gave.
-    (void)p;
-}
-
 namespace {
 template <class Pen>
 void ChangeColorQuietly(Pen& pen, TColor color)

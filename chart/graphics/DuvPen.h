@@ -69,8 +69,8 @@ private:
 class TDuvHiddenPen : public TDuvPen {
     QB_CLASS(TDuvHiddenPen, TDuvPen)
 public:
+    // Hidden by default: the base declares Visible against the default InitVisible gives.
     explicit TDuvHiddenPen(TChangeHandler changed = nullptr);
-    static void DeclareProperties(TPropertyDeclarer<TDuvHiddenPen>& p);
 };
 
 class TDarkGrayPen : public TDuvPen {
