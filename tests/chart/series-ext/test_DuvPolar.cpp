@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -715,6 +716,51 @@ TEST_F(PolarSegmentsTest, EveryCircledSeriesAsksTheHooksOncePerDrawing)
                     for (const auto& [asker, times] : hook.Asked) EXPECT_EQ(times, 1) << "drawing " << drawing;
                 }
             }
+}
+
+// A polar series whose drawing an exception leaves after it asked the point hooks keeps no answer
+// of theirs: drawing its points again asks anew (here the hook took point 2, then none).
+TEST_F(PolarSegmentsTest, EveryPolarSeriesForgetsTheHooksAnswerOfADrawingAnExceptionLeft)
+{
+    struct TTakesGiven : TDrawPointHook {
+        std::vector<std::pair<int, int>> Runs;
+        int Handed = 0;
+        void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override { runs = Runs; }
+        void DrawPoint(TCustomChartSeries*, int) override { ++Handed; }
+        void FailLabel(TCustomPolarSeries*, double, int, std::string&) { throw std::runtime_error("label"); }
+    } hook;
+    std::vector<const TClassInfo*> classes;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
+        if (cls && cls->InheritsFrom(TCustomPolarSeries::StaticClass()) &&
+            std::find(classes.begin(), classes.end(), cls) == classes.end())
+            classes.push_back(cls);
+    }
+    ASSERT_GE(classes.size(), 3u);
+    for (const TClassInfo* cls : classes) {
+        SCOPED_TRACE(cls->Name());
+        TTestChart local;
+        auto release = [](TCustomChartSeries* s) {
+            s->SetParentChart(nullptr);
+            delete s;
+        };
+        const std::unique_ptr<TCustomChartSeries, decltype(release)> made(local.NewSeriesOfClass(*cls), release);
+        auto* series = dynamic_cast<TCustomPolarSeries*>(made.get());
+        ASSERT_NE(series, nullptr);
+        series->FillSampleValues(6);
+        // The circle's labels are drawn with its background, after the series asked the hooks.
+        series->SetCircleLabels(true);
+        series->OnGetCircleLabel = {&hook, &TTakesGiven::FailLabel};
+        hook.Runs = {{2, 2}};
+        local.DrawPointHooks.Add(&hook, &hook);
+        const TScopeGuard remove([&] { local.DrawPointHooks.Remove(&hook); });
+        EXPECT_THROW(local.Draw(), std::runtime_error);
+        hook.Runs.clear();
+        hook.Handed = 0;
+        series->DrawAllPoints();
+        EXPECT_EQ(hook.Handed, 0);
+    }
 }
 
 TEST_F(PolarSegmentsTest, MarkersBeforeOrAfterTheLinesAndTheirStyle)
