@@ -486,6 +486,31 @@ public:
     }
     TPoint P(TPolarSeries* series, int i) { return {series->GetPointScreenX(i), series->GetPointScreenY(i)}; }
     std::string Xy(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
+
+    // The gallery's series classes that descend from base, each once.
+    static std::vector<const TClassInfo*> GalleryClassesOf(const TClassInfo& base)
+    {
+        std::vector<const TClassInfo*> classes;
+        const TDuvSeriesTypes& types = GetGalleryTypeList();
+        for (int i = 0; i < types.Count(); ++i) {
+            const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
+            if (cls && cls->InheritsFrom(base) && std::find(classes.begin(), classes.end(), cls) == classes.end())
+                classes.push_back(cls);
+        }
+        return classes;
+    }
+
+    // A series of the class with six sample points on the chart, taken off it and freed at the end.
+    static auto SampleSeries(TTestChart& on, const TClassInfo& cls)
+    {
+        auto release = [](TCustomChartSeries* s) {
+            s->SetParentChart(nullptr);
+            delete s;
+        };
+        std::unique_ptr<TCustomChartSeries, decltype(release)> made(on.NewSeriesOfClass(cls), release);
+        made->FillSampleValues(6);
+        return made;
+    }
 };
 
 TEST_F(PolarSegmentsTest, SectorsOnlyWithABrush)
@@ -682,28 +707,16 @@ TEST_F(PolarSegmentsTest, EveryCircledSeriesAsksTheHooksOncePerDrawing)
         }
         void DrawPoint(TCustomChartSeries*, int) override {}
     } hook;
-    std::vector<const TClassInfo*> classes;
-    const TDuvSeriesTypes& types = GetGalleryTypeList();
-    for (int i = 0; i < types.Count(); ++i) {
-        const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
-        if (cls && cls->InheritsFrom(TCustomCircledSeries::StaticClass()) &&
-            std::find(classes.begin(), classes.end(), cls) == classes.end())
-            classes.push_back(cls);
-    }
+    const std::vector<const TClassInfo*> classes = GalleryClassesOf(TCustomCircledSeries::StaticClass());
     ASSERT_GE(classes.size(), 4u);
     for (const TClassInfo* cls : classes)
         for (const TCustomSeriesDrawStyle style : {dsSegments, dsAll, dsCurve})
             for (const bool takes : {false, true}) {
                 SCOPED_TRACE(cls->Name() + " style " + std::to_string(style) + (takes ? ", one taken" : ", none taken"));
                 TTestChart local;
-                auto release = [](TCustomChartSeries* s) {
-                    s->SetParentChart(nullptr);
-                    delete s;
-                };
-                const std::unique_ptr<TCustomChartSeries, decltype(release)> made(local.NewSeriesOfClass(*cls), release);
+                const auto made = SampleSeries(local, *cls);
                 auto* series = dynamic_cast<TCustomCircledSeries*>(made.get());
                 ASSERT_NE(series, nullptr);
-                series->FillSampleValues(6);
                 series->SetDrawStyle(style);
                 hook.Runs = takes ? std::vector<std::pair<int, int>>{{2, 2}} : std::vector<std::pair<int, int>>{};
                 local.DrawPointHooks.Add(&hook, &hook);
@@ -729,26 +742,14 @@ TEST_F(PolarSegmentsTest, EveryPolarSeriesForgetsTheHooksAnswerOfADrawingAnExcep
         void DrawPoint(TCustomChartSeries*, int) override { ++Handed; }
         void FailLabel(TCustomPolarSeries*, double, int, std::string&) { throw std::runtime_error("label"); }
     } hook;
-    std::vector<const TClassInfo*> classes;
-    const TDuvSeriesTypes& types = GetGalleryTypeList();
-    for (int i = 0; i < types.Count(); ++i) {
-        const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
-        if (cls && cls->InheritsFrom(TCustomPolarSeries::StaticClass()) &&
-            std::find(classes.begin(), classes.end(), cls) == classes.end())
-            classes.push_back(cls);
-    }
+    const std::vector<const TClassInfo*> classes = GalleryClassesOf(TCustomPolarSeries::StaticClass());
     ASSERT_GE(classes.size(), 3u);
     for (const TClassInfo* cls : classes) {
         SCOPED_TRACE(cls->Name());
         TTestChart local;
-        auto release = [](TCustomChartSeries* s) {
-            s->SetParentChart(nullptr);
-            delete s;
-        };
-        const std::unique_ptr<TCustomChartSeries, decltype(release)> made(local.NewSeriesOfClass(*cls), release);
+        const auto made = SampleSeries(local, *cls);
         auto* series = dynamic_cast<TCustomPolarSeries*>(made.get());
         ASSERT_NE(series, nullptr);
-        series->FillSampleValues(6);
         // The circle's labels are drawn with its background, after the series asked the hooks.
         series->SetCircleLabels(true);
         series->OnGetCircleLabel = {&hook, &TTakesGiven::FailLabel};
