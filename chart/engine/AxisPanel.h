@@ -74,6 +74,7 @@ public:
     }
 
 private:
+    static void Hand(TDrawPointHook& hook, TCustomChartSeries* series, int index);
     template <class Run>
     void WalkRuns(TCustomChartSeries* handTo, int first, int last, Run& run) const
     {
@@ -87,7 +88,7 @@ private:
             TDrawPointHook* hook = TakerOf(i);
             if (!hook) continue;
             if (from < i) run(from, i - 1);
-            if (handTo) hook->DrawPoint(handTo, i);
+            if (handTo) Hand(*hook, handTo, i);
             from = i + 1;
         }
         if (from <= last) run(from, last);

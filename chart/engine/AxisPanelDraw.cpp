@@ -328,10 +328,15 @@ THookedPoints::THookedPoints(TCustomChartSeries* series)
     });
 }
 
+void THookedPoints::Hand(TDrawPointHook& hook, TCustomChartSeries* series, int index)
+{
+    series->HandPointToHook(hook, index);
+}
+
 void THookedPoints::Draw(TCustomChartSeries* series, int index) const
 {
     if (TDrawPointHook* hook = TakerOf(index))
-        hook->DrawPoint(series, index);
+        series->HandPointToHook(*hook, index);
     else
         series->DrawPoint(index);
 }
@@ -348,6 +353,7 @@ void TCustomAxisPanel::DrawSeries(TCustomChartSeries* series)
     if (series->UsesAxes() && clipPoints_) ClipSeriesArea();
     series->OutputTitleText();
     const TScopeGuard popTitle([this] { Canvas().PopTransform(); });
+    const TScopeGuard endValues([series] { series->EndDrawValues(); });
     series->FireBeforeDrawValues();
     // The parallel pre-pass has done this already.
     if (ThreadCount <= 1 || !series->CanPrepareInParallel()) series->DrawAllPointsFast();
@@ -360,6 +366,11 @@ void TCustomAxisPanel::DrawSeries(TCustomChartSeries* series)
 void TCustomAxisPanel::DrawSharedZGroup(TCustomChartSeries* series, int seriesIndex)
 {
     if (seriesIndex < 0) return;
+    const TScopeGuard endValues([&] {
+        for (int i = seriesIndex; i < seriesList_->Count(); ++i)
+            if (TCustomChartSeries* member = seriesList_->GetSeries(i); InSameZGroup(series, member))
+                member->EndDrawValues();
+    });
     int first = -1, last = -1;
     for (int i = seriesIndex; i < seriesList_->Count(); ++i) {
         TCustomChartSeries* member = seriesList_->GetSeries(i);

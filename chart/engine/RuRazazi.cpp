@@ -328,6 +328,8 @@ void TCustomChartSeries::DrawAllPoints()
     VisitPointsInDrawOrder(false, [this](int index) { DrawPoint(index); });
 }
 
+void TCustomChartSeries::HandPointToHook(TDrawPointHook& hook, int index) { hook.DrawPoint(this, index); }
+
 void TCustomChartSeries::VisitPointsInDrawOrder(bool ownOnly, const std::function<void(int)>& visit)
 {
     if (FirstVisibleIndex < 0 || LastVisibleIndex < 0) return;

@@ -21,6 +21,7 @@
 
 class TCustomAxisPanel;
 class TChartAxis;
+class TDrawPointHook;
 class TDuvSelected;
 
 QB_ENUM(THorizAxis, aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis)
@@ -218,12 +219,19 @@ public:
     virtual void GetMarkDrawOrder(int firstSeries, int seriesCount, std::vector<int>& order, int valueIndex);
     virtual void FireBeforeDrawValues();
     virtual void FireAfterDrawValues();
+    // A drawing of the values has ended, also when an exception left it: what the series kept
+    // for that one drawing goes.
+    virtual void EndDrawValues() {}
     virtual void DrawAllPointsFast() {}
     // The visible points in draw order.
     virtual void DrawAllPoints();
     // Calls visit for each visible point in draw order (a custom order when the series gives one).
     void VisitPointsInDrawOrder(bool ownOnly, const std::function<void(int)>& visit);
     virtual void DrawPoint(int) {}
+    // Every point a point hook took goes to the hook through here. A series whose drawing of a
+    // point goes on from the points before it (a line's pointer waits for the next segment)
+    // keeps that drawing whole around the hook's point.
+    virtual void HandPointToHook(TDrawPointHook& hook, int index);
     virtual void DrawAllMarks() {}
     // Opens a canvas group named by the display title; the caller pops it.
     void OutputTitleText();

@@ -265,6 +265,12 @@ void TCustomCircledSeries::FireAfterDrawValues()
     TCircledSeries::FireAfterDrawValues();
 }
 
+void TCustomCircledSeries::EndDrawValues()
+{
+    hooked_.reset();
+    TCircledSeries::EndDrawValues();
+}
+
 void TCustomCircledSeries::SetCircledGalleryView()
 {
     TCustomAxisPanel* chart = ParentChart();

@@ -66,9 +66,11 @@ public:
     void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void DrawAllPoints() override;
-    // A drawing starts and ends without the point hooks' answer of another drawing.
+    // A drawing starts and ends without the point hooks' answer of another drawing, also one an
+    // exception left.
     void FireBeforeDrawValues() override;
     void FireAfterDrawValues() override;
+    void EndDrawValues() override;
     bool DrawsPointByPoint() const override { return false; }
     TColor GetLegendItemColor(int index) const override { return DrawColor(index); }
 

@@ -303,6 +303,7 @@ void TSeriesPointer::DrawPicture(TCanvas3D& canvas, bool is3D, TSeriesPointerSty
 void TSeriesPointer::DrawStyled(TCanvas3D& canvas, bool is3D, int x, int y, int h, int v, TColor color,
                                 TSeriesPointerStyle style)
 {
+    if (OnDrawStyled) OnDrawStyled(*this, x, y, h, v);
     x = DrawingCoordinate(x);
     y = DrawingCoordinate(y);
     h = DrawingCoordinate(h);

@@ -2,6 +2,7 @@
 // The small marker a series draws at a point: its shape by style, flat or solid in 3D views,
 // its pen (optionally the point colour darkened), the margins it needs and whether the mouse
 // is on it.
+#include <functional>
 #include <memory>
 
 #include "chart/engine/DuvShape.h"
@@ -113,6 +114,9 @@ public:
     void Assign(const TPersistent* source) override;
     // The shape of style at (x, y) with half sizes h and v.
     void DrawStyled(TCanvas3D& canvas, bool is3D, int x, int y, int h, int v, TColor color, TSeriesPointerStyle style);
+    // Told of every shape DrawStyled draws, with the place and half sizes asked for: tests count
+    // a drawing's pointers point by point with it. Unset in the program.
+    static inline std::function<void(const TSeriesPointer& pointer, int x, int y, int h, int v)> OnDrawStyled;
     // Whether mouse lies in the shape of style drawn at (x, y) with the pointer's half sizes.
     bool HitTest(TSeriesPointerStyle style, const TPoint& mouse, int x, int y) const;
 

@@ -516,7 +516,7 @@ bool TCustomSeries::DrawPolylineAroundHooks(const THookedPoints& hooked)
         if (TDrawPointHook* hook = hooked.TakerOf(index)) {
             flush();
             if (previousIndex_ != -1) previousColor_ = GetPointColor(previousIndex_);
-            hook->DrawPoint(this, index);
+            HandPointToHook(*hook, index);
             // The next stretch starts where the hook left the line.
             points.push_back({previous_.X, previous_.Y});
             continue;
@@ -608,6 +608,18 @@ void TCustomSeries::DrawPoint(int index)
     previous_ = {x, y, origin_};
     previousColor_ = ownColor;
     previousIndex_ = index;
+}
+
+void TCustomSeries::HandPointToHook(TDrawPointHook& hook, int index)
+{
+    // A taken first point starts the line as the series' own first point would, not where the
+    // last drawing ended.
+    if (index == FirstIndexInDrawOrder()) SetLineEnd(-1, {});
+    hook.DrawPoint(this, index);
+    // The pointer still waiting for the next segment has no point of the series after it: the
+    // point before a taken last one, or the taken one the hook left the line at.
+    if (index != LastIndexInDrawOrder() || PointersApart || ParentChart()->Canvas().SupportsFullRotation()) return;
+    if (pointer_->Visible()) DrawSegmentPointer(ParentChart()->Canvas().Brush().Color());
 }
 
 void TCustomSeries::DrawPointAlone(int index)

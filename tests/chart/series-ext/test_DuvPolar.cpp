@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -485,6 +486,31 @@ public:
     }
     TPoint P(TPolarSeries* series, int i) { return {series->GetPointScreenX(i), series->GetPointScreenY(i)}; }
     std::string Xy(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
+
+    // The gallery's series classes that descend from base, each once.
+    static std::vector<const TClassInfo*> GalleryClassesOf(const TClassInfo& base)
+    {
+        std::vector<const TClassInfo*> classes;
+        const TDuvSeriesTypes& types = GetGalleryTypeList();
+        for (int i = 0; i < types.Count(); ++i) {
+            const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
+            if (cls && cls->InheritsFrom(base) && std::find(classes.begin(), classes.end(), cls) == classes.end())
+                classes.push_back(cls);
+        }
+        return classes;
+    }
+
+    // A series of the class with six sample points on the chart, taken off it and freed at the end.
+    static auto SampleSeries(TTestChart& on, const TClassInfo& cls)
+    {
+        auto release = [](TCustomChartSeries* s) {
+            s->SetParentChart(nullptr);
+            delete s;
+        };
+        std::unique_ptr<TCustomChartSeries, decltype(release)> made(on.NewSeriesOfClass(cls), release);
+        made->FillSampleValues(6);
+        return made;
+    }
 };
 
 TEST_F(PolarSegmentsTest, SectorsOnlyWithABrush)
@@ -681,28 +707,16 @@ TEST_F(PolarSegmentsTest, EveryCircledSeriesAsksTheHooksOncePerDrawing)
         }
         void DrawPoint(TCustomChartSeries*, int) override {}
     } hook;
-    std::vector<const TClassInfo*> classes;
-    const TDuvSeriesTypes& types = GetGalleryTypeList();
-    for (int i = 0; i < types.Count(); ++i) {
-        const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
-        if (cls && cls->InheritsFrom(TCustomCircledSeries::StaticClass()) &&
-            std::find(classes.begin(), classes.end(), cls) == classes.end())
-            classes.push_back(cls);
-    }
+    const std::vector<const TClassInfo*> classes = GalleryClassesOf(TCustomCircledSeries::StaticClass());
     ASSERT_GE(classes.size(), 4u);
     for (const TClassInfo* cls : classes)
         for (const TCustomSeriesDrawStyle style : {dsSegments, dsAll, dsCurve})
             for (const bool takes : {false, true}) {
                 SCOPED_TRACE(cls->Name() + " style " + std::to_string(style) + (takes ? ", one taken" : ", none taken"));
                 TTestChart local;
-                auto release = [](TCustomChartSeries* s) {
-                    s->SetParentChart(nullptr);
-                    delete s;
-                };
-                const std::unique_ptr<TCustomChartSeries, decltype(release)> made(local.NewSeriesOfClass(*cls), release);
+                const auto made = SampleSeries(local, *cls);
                 auto* series = dynamic_cast<TCustomCircledSeries*>(made.get());
                 ASSERT_NE(series, nullptr);
-                series->FillSampleValues(6);
                 series->SetDrawStyle(style);
                 hook.Runs = takes ? std::vector<std::pair<int, int>>{{2, 2}} : std::vector<std::pair<int, int>>{};
                 local.DrawPointHooks.Add(&hook, &hook);
@@ -715,6 +729,39 @@ TEST_F(PolarSegmentsTest, EveryCircledSeriesAsksTheHooksOncePerDrawing)
                     for (const auto& [asker, times] : hook.Asked) EXPECT_EQ(times, 1) << "drawing " << drawing;
                 }
             }
+}
+
+// A polar series whose drawing an exception leaves after it asked the point hooks keeps no answer
+// of theirs: drawing its points again asks anew (here the hook took point 2, then none).
+TEST_F(PolarSegmentsTest, EveryPolarSeriesForgetsTheHooksAnswerOfADrawingAnExceptionLeft)
+{
+    struct TTakesGiven : TDrawPointHook {
+        std::vector<std::pair<int, int>> Runs;
+        int Handed = 0;
+        void HookedRuns(TCustomChartSeries*, std::vector<std::pair<int, int>>& runs) override { runs = Runs; }
+        void DrawPoint(TCustomChartSeries*, int) override { ++Handed; }
+        void FailLabel(TCustomPolarSeries*, double, int, std::string&) { throw std::runtime_error("label"); }
+    } hook;
+    const std::vector<const TClassInfo*> classes = GalleryClassesOf(TCustomPolarSeries::StaticClass());
+    ASSERT_GE(classes.size(), 3u);
+    for (const TClassInfo* cls : classes) {
+        SCOPED_TRACE(cls->Name());
+        TTestChart local;
+        const auto made = SampleSeries(local, *cls);
+        auto* series = dynamic_cast<TCustomPolarSeries*>(made.get());
+        ASSERT_NE(series, nullptr);
+        // The circle's labels are drawn with its background, after the series asked the hooks.
+        series->SetCircleLabels(true);
+        series->OnGetCircleLabel = {&hook, &TTakesGiven::FailLabel};
+        hook.Runs = {{2, 2}};
+        local.DrawPointHooks.Add(&hook, &hook);
+        const TScopeGuard remove([&] { local.DrawPointHooks.Remove(&hook); });
+        EXPECT_THROW(local.Draw(), std::runtime_error);
+        hook.Runs.clear();
+        hook.Handed = 0;
+        series->DrawAllPoints();
+        EXPECT_EQ(hook.Handed, 0);
+    }
 }
 
 TEST_F(PolarSegmentsTest, MarkersBeforeOrAfterTheLinesAndTheirStyle)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -21,11 +22,13 @@
 #include "chart/series-ext/DuvCircularGauge.h"
 #include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series/RuRazaziPointer.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/support_SeriesTest.h"
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvDataTableTool.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Properties.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -218,25 +221,40 @@ private:
     std::function<TDateTime()> clock_;
 };
 
-// A point hook that takes every point of every series, or none, and draws none of them; it counts
+// A point hook that takes the runs it is given (every point, or none) of every series and draws
+// none of them, or draws each through the series' drawing of a point in an axis break; it counts
 // how often it is handed each point.
 class TTakingHook : public TDrawPointHook {
 public:
-    explicit TTakingHook(bool takes) : takes_(takes) {}
+    explicit TTakingHook(std::vector<std::pair<int, int>> runs, bool drawsInBreak = false)
+        : runs_(std::move(runs)), drawsInBreak_(drawsInBreak)
+    {
+    }
     void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) override
     {
-        if (takes_ && series->GetPointCount() > 0) runs.emplace_back(0, series->GetPointCount() - 1);
+        if (series->GetPointCount() > 0) runs.insert(runs.end(), runs_.begin(), runs_.end());
     }
-    void DrawPoint(TCustomChartSeries* series, int index) override { ++handed_[{series, index}]; }
+    void DrawPoint(TCustomChartSeries* series, int index) override
+    {
+        ++handed_[{series, index}];
+        auto* values = dynamic_cast<TChartSeries*>(series);
+        if (!drawsInBreak_ || !values || !values->VertAxisObject()) return;
+        const TChartAxis* axis = values->VertAxisObject();
+        const double middle = (axis->Minimum() + axis->Maximum()) / 2;
+        values->DrawPointShape(index, 6, middle, middle + (axis->Maximum() - axis->Minimum()) / 10, axis);
+    }
     bool HandedAnyTwice() const
     {
         return std::any_of(handed_.begin(), handed_.end(), [](const auto& each) { return each.second > 1; });
     }
 
 private:
-    bool takes_;
+    std::vector<std::pair<int, int>> runs_;
+    bool drawsInBreak_;
     std::map<std::pair<const TCustomChartSeries*, int>, int> handed_;
 };
+
+const std::vector<std::pair<int, int>> kEveryPoint = {{0, std::numeric_limits<int>::max()}};
 
 enum class THookUse { None, TakesNone, TakesEvery };
 
@@ -254,20 +272,16 @@ struct THookedPicture {
     bool HandedAnyTwice = false;
 };
 
-// The chart's picture with the series of the class in that colour, with the hook as asked.
-THookedPicture PictureWithHook(const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color, THookUse use)
+// Series of the class with the same sample points, drawn as asked, in that colour without marks.
+// The chart has no owner to give the series to: made lists them for the caller to free.
+void AddSeriesOfClass(TChart& chart, const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color,
+                      std::vector<TCustomChartSeries*>& made)
 {
     SetRandSeed(5);
-    TScopedComponent<TChart> chart(nullptr);
     chart.SetBounds(0, 0, 360, 260);
     chart.Legend()->SetVisible(false);
     chart.Title()->SetVisible(false);
     chart.SetView3D(drawing.View3D);
-    std::vector<TCustomChartSeries*> made;
-    // The chart has no owner to give the series to.
-    const TScopeGuard freeSeries([&made] {
-        for (TCustomChartSeries* series : made) series->Free();
-    });
     for (int k = 0; k < drawing.SeriesCount; ++k) {
         TCustomChartSeries* series = chart.NewSeriesOfClass(seriesClass);
         made.push_back(series);
@@ -279,7 +293,18 @@ THookedPicture PictureWithHook(const TClassInfo& seriesClass, const TSeriesDrawi
             values->Marks().SetVisible(false);
         }
     }
-    TTakingHook hook(use == THookUse::TakesEvery);
+}
+
+// The chart's picture with the series of the class in that colour, with the hook as asked.
+THookedPicture PictureWithHook(const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color, THookUse use)
+{
+    TScopedComponent<TChart> chart(nullptr);
+    std::vector<TCustomChartSeries*> made;
+    const TScopeGuard freeSeries([&made] {
+        for (TCustomChartSeries* series : made) series->Free();
+    });
+    AddSeriesOfClass(chart, seriesClass, drawing, color, made);
+    TTakingHook hook(use == THookUse::TakesEvery ? kEveryPoint : std::vector<std::pair<int, int>>{});
     if (use != THookUse::None) chart.DrawPointHooks.Add(&hook, &hook);
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
     chart.DrawPointHooks.Remove(&hook);
@@ -319,6 +344,124 @@ TEST(PointHooks, EverySeriesLeavesThePointsAHookTakesToTheHook)
     EXPECT_EQ(drawnThemselves, std::vector<std::string>{});
     EXPECT_EQ(handedTwice, std::vector<std::string>{});
     EXPECT_EQ(changedByHook, std::vector<std::string>{});
+}
+
+namespace {
+
+// The pointers a series drew: at each of its points, and in all with the pointer's size.
+struct TPointerCounts {
+    std::vector<int> AtPoint;
+    int All = 0;
+};
+
+// The pointers the series of the class drew, series by series, with a hook that takes those runs
+// of each (none: no hook). A pointer counts for the point at whose pixel it was drawn with the
+// pointer's size; the other figures a series draws with a pointer (a gauge's hand ends, a box)
+// count for none.
+std::vector<TPointerCounts> PointersPerPoint(const TClassInfo& seriesClass, const TSeriesDrawing& drawing,
+                                             const std::vector<std::pair<int, int>>* runs, bool drawsInBreak)
+{
+    TScopedComponent<TChart> chart(nullptr);
+    std::vector<TCustomChartSeries*> made;
+    const TScopeGuard freeSeries([&made] {
+        for (TCustomChartSeries* series : made) series->Free();
+    });
+    AddSeriesOfClass(chart, seriesClass, drawing, clRed, made);
+    for (TCustomChartSeries* series : made) {
+        TObject* holder = series;
+        std::string path = "Pointer.Visible";
+        if (ResolvePropertyPath(holder, path)) SetPropValue(series, "Pointer.Visible", true);
+    }
+    struct TDrawnPointer {
+        const TChartSeries* Series;
+        int X, Y;
+    };
+    std::vector<TDrawnPointer> drawn;
+    TSeriesPointer::OnDrawStyled = [&drawn](const TSeriesPointer& pointer, int x, int y, int h, int v) {
+        if (h == pointer.HorizSize() && v == pointer.VertSize()) drawn.push_back({pointer.Series(), x, y});
+    };
+    const TScopeGuard unobserve([] { TSeriesPointer::OnDrawStyled = nullptr; });
+    TTakingHook hook(runs ? *runs : std::vector<std::pair<int, int>>{}, drawsInBreak);
+    if (runs) chart.DrawPointHooks.Add(&hook, &hook);
+    chart.CreatePanelBitmap();
+    chart.DrawPointHooks.Remove(&hook);
+    std::vector<TPointerCounts> counts;
+    for (TCustomChartSeries* each : made) {
+        auto* series = dynamic_cast<TChartSeries*>(each);
+        if (!series) continue;
+        std::vector<TPoint> at(static_cast<std::size_t>(series->GetPointCount()));
+        for (std::size_t i = 0; i < at.size(); ++i) series->GetPointScreenXY(static_cast<int>(i), at[i].X, at[i].Y);
+        TPointerCounts& count = counts.emplace_back();
+        count.AtPoint.assign(at.size(), 0);
+        for (const TDrawnPointer& pointer : drawn) {
+            if (pointer.Series != series) continue;
+            ++count.All;
+            // Points that share a pixel cannot be told apart: none of them counts.
+            const TPoint where{pointer.X, pointer.Y};
+            const auto place = std::find(at.begin(), at.end(), where);
+            if (place != at.end() && std::count(at.begin(), at.end(), where) == 1)
+                ++count.AtPoint[static_cast<std::size_t>(place - at.begin())];
+        }
+    }
+    return counts;
+}
+
+std::string CountsText(const std::vector<int>& counts)
+{
+    std::string text;
+    for (int count : counts) text += std::to_string(count);
+    return text;
+}
+
+}  // namespace
+
+// Every registered series that draws pointers draws, with a hook that takes some of its points,
+// each point it keeps with the one pointer it has without the hook: the pointer of the point
+// before a taken one, of the last one and of the first one neither drawn twice nor lost. A
+// taken point gets none from a hook that draws nothing of it, and one at most from a hook that
+// draws it in an axis break (elsewhere than at its pixel, so it counts in all only).
+TEST(PointHooks, EverySeriesKeepsOnePointerForEachPointAHookLeavesIt)
+{
+    seriesexttest::StartSeriesExtModules();
+    const TSteadyClocks steady;
+    const std::vector<std::vector<std::pair<int, int>>> takings = {{{2, 2}}, {{1, 2}, {5, 5}}, {{0, 0}, {4, 5}}};
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    std::vector<std::string> wrong;
+    std::set<std::string> judged;
+    for (int i = 0; i < types.Count(); ++i) {
+        const TDuvSeriesType& type = *types.TypeAt(i);
+        if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
+        for (const TSeriesDrawing& drawing : kSeriesDrawings) {
+            const auto plain = PointersPerPoint(*type.SeriesClass, drawing, nullptr, false);
+            for (const auto& runs : takings)
+                for (const bool drawsInBreak : {false, true}) {
+                    const auto hooked = PointersPerPoint(*type.SeriesClass, drawing, &runs, drawsInBreak);
+                    for (std::size_t k = 0; k < plain.size() && k < hooked.size(); ++k) {
+                        // Series that draw one pointer at each point, told apart by its pixel.
+                        const std::vector<int>& ones = plain[k].AtPoint;
+                        if (!std::all_of(ones.begin(), ones.end(), [](int n) { return n == 1; })) continue;
+                        judged.insert(type.SeriesClass->Name());
+                        std::vector<int> expected = ones;
+                        int taken = 0;
+                        for (const auto& [first, last] : runs)
+                            for (int p = first; p <= last && p < static_cast<int>(expected.size()); ++p, ++taken)
+                                expected[static_cast<std::size_t>(p)] = 0;
+                        // A point may have more pointers than the one at its pixel (a high and a low).
+                        const int perPoint = plain[k].All / static_cast<int>(ones.size());
+                        const int all = hooked[k].All, own = plain[k].All - perPoint * taken;
+                        const bool allRight = all == own || (drawsInBreak && all == own + taken);
+                        if (hooked[k].AtPoint != expected || !allRight)
+                            wrong.push_back(type.SeriesClass->Name() + " " + drawing.Name + " #" + std::to_string(k) +
+                                            (drawsInBreak ? " in a break" : "") + " taken from " +
+                                            std::to_string(runs.front().first) + ": " + CountsText(hooked[k].AtPoint) +
+                                            " not " + CountsText(expected) + ", " + std::to_string(all) + " in all");
+                    }
+                }
+        }
+    }
+    // Lines, areas, points, bubbles, curves, error points, the polar family, Smith, ternary.
+    EXPECT_GE(judged.size(), 12u);
+    EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 namespace {
