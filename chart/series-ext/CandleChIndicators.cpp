@@ -183,13 +183,16 @@ struct TDirectOut {
         const __m128d x = _mm_loadu_pd(FromX + j);
         None = _mm_or_pd(None, _mm_cmpunord_pd(y, y));
         Against = _mm_or_pd(Against, _mm_cmpgt_pd(_mm_mul_pd(_mm_loadu_pd(FromX + j - 1), Direction), _mm_mul_pd(x, Direction)));
-        if (Streamed) {
-            _mm_stream_pd(Y + j, y);
-            _mm_stream_pd(X + j, x);
-        } else {
-            _mm_storeu_pd(Y + j, y);
-            _mm_storeu_pd(X + j, x);
-        }
+        Store(Y + j, y);
+        Store(X + j, x);
+    }
+    // Past the cache when the line is streamed.
+    void Store(double* to, __m128d v) const
+    {
+        if (Streamed)
+            _mm_stream_pd(to, v);
+        else
+            _mm_storeu_pd(to, v);
     }
 #endif
 #if QB_WIDE_VECTORS
@@ -206,13 +209,15 @@ struct TDirectOut {
         const __m256d against = _mm256_cmp_pd(_mm256_mul_pd(_mm256_loadu_pd(FromX + j - 1), direction),
                                               _mm256_mul_pd(x, direction), _CMP_GT_OQ);
         Notes4 |= _mm256_movemask_pd(_mm256_cmp_pd(y, y, _CMP_UNORD_Q)) | _mm256_movemask_pd(against) << 4;
-        if (Streamed) {
-            _mm256_stream_pd(Y + j, y);
-            _mm256_stream_pd(X + j, x);
-        } else {
-            _mm256_storeu_pd(Y + j, y);
-            _mm256_storeu_pd(X + j, x);
-        }
+        Store(Y + j, y);
+        Store(X + j, x);
+    }
+    QB_WIDE void Store(double* to, __m256d v) const
+    {
+        if (Streamed)
+            _mm256_stream_pd(to, v);
+        else
+            _mm256_storeu_pd(to, v);
     }
 #endif
     void PutOne(int j, double y)
