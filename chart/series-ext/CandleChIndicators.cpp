@@ -48,6 +48,11 @@ bool WideVectors()
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide && wideVectorsAllowed;
 }
+
+// Where four-wide code ends. It leaves the upper halves of the vector registers in use, and the
+// compiler does not clear them on every way out; until something does, every two-wide
+// instruction of the process after it runs several times slower on some processors.
+QB_WIDE void LeaveWideVectors() { _mm256_zeroupper(); }
 #endif
 
 const TOHLCSeries* AsOHLC(const TChartSeries* series) { return dynamic_cast<const TOHLCSeries*>(series); }
@@ -935,6 +940,7 @@ QB_WIDE void WideCloseMoves(const double* close, int lo, int hi, double* moves)
         _mm256_storeu_pd(moves + 2 * (i - lo), _mm256_permute2f128_pd(even, odd, 0x20));
         _mm256_storeu_pd(moves + 2 * (i - lo) + 4, _mm256_permute2f128_pd(even, odd, 0x31));
     }
+    LeaveWideVectors();
     CloseMoves(close, lo, hi, moves, i);
 }
 #endif
@@ -1051,6 +1057,7 @@ QB_WIDE Out WideWindows(int first, int n, int w, int lo, const double* prefix, c
                                    _mm256_permute4x64_pd(_mm256_unpackhi_pd(these, next), 0xD8));
         out.Put4(j, value);
     }
+    LeaveWideVectors();
     return out;
 }
 

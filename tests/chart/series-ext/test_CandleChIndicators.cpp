@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -748,6 +752,70 @@ TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
             }
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// Whether the processor has four-wide vectors and tells whether the upper halves of its vector
+// registers are in use (the extended state's in-use bits).
+bool TellsUpperHalves()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __builtin_cpu_supports("avx2") && __get_cpuid_count(0xD, 1, &a, &b, &c, &d) && (a & 4) != 0;
+}
+
+__attribute__((target("xsave"))) bool UpperHalvesInUse() { return (_xgetbv(1) & 4) != 0; }
+
+__attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
+
+}  // namespace
+
+// Four-wide loops leave the upper halves of the vector registers in use unless they clear them,
+// and until something does, the two-wide code after them (the rest of the program) runs several
+// times slower on some processors. Every function leaves them clear, on every road of its
+// indicators: straight into the line, through a scratch block where a close is no number, and
+// sliding sums past 512 bars.
+TEST_F(IndicatorTest, EveryFunctionLeavesTheUpperHalvesOfTheVectorRegistersClear)
+{
+    if (!TellsUpperHalves()) GTEST_SKIP() << "the processor has no four-wide vectors or cannot tell their state";
+    std::vector<TBar> spoilt = RandomBars(3000, 52);
+    spoilt[1000].Close = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* What;
+        std::vector<TBar> Bars;
+    } fixtures[] = {{"random bars", RandomBars(3000, 51)}, {"a close that is no number", spoilt}};
+    std::set<const TClassInfo*> walked;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TClassInfo* functionClass = types.TypeAt(i)->FunctionClass;
+        if (!functionClass || !walked.insert(functionClass).second) continue;
+        for (const auto& fixture : fixtures)
+            for (const double period : {0.0, 14.0, 600.0})
+                for (const TRSIStyle style : {rsiOpenClose, rsiClose}) {
+                    SCOPED_TRACE(std::string(functionClass->Name()) + ", " + fixture.What + ", period " +
+                                 std::to_string(period) + ", style " + std::to_string(int(style)));
+                    auto* function = dynamic_cast<TDuvFunction*>(functionClass->Create());
+                    ASSERT_NE(function, nullptr);
+                    auto* rsi = dynamic_cast<TRSIFunction*>(function);
+                    if (!rsi && style != rsiOpenClose) {
+                        delete function;
+                        continue;
+                    }
+                    TTestChart fresh;
+                    TCandleSeries* prices = CandlesIn(fresh, fixture.Bars);
+                    function->SuspendRecalculation();
+                    OutputIn(fresh, function, prices);
+                    if (period > 0) function->SetPeriod(period);
+                    if (rsi) rsi->SetStyle(style);
+                    ClearUpperHalves();
+                    function->ResumeRecalculation();
+                    EXPECT_FALSE(UpperHalvesInUse());
+                }
+    }
+    for (const TClassInfo* cls : {&TADXFunction::StaticClass(), &TATRFunction::StaticClass(), &TRSIFunction::StaticClass()})
+        EXPECT_EQ(walked.count(cls), 1u) << cls->Name();
+}
+#endif
 
 // A cleared output keeps its storage, and every function's refill writes into it: a refill of
 // millions of points costs no fresh memory.
