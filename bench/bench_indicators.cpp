@@ -12,10 +12,11 @@
 // between runs (the first run of each pays for fresh pages); ours writes more than the floor: X
 // and Y of each line, and the ADX has three lines (its two directional lines too), so a second
 // floor writes as many arrays as each of ours (2 for the RSI and the ATR, 6 for the ADX), reading
-// the inputs once.
+// the inputs once, and again with its stores past the cache (as ours streams its results).
 #include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <emmintrin.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -157,7 +158,7 @@ int main(int argc, char** argv)
     const double* high = prices->HighValues()->Values();
     const double* low = prices->LowValues()->Values();
     const double* close = prices->CloseValues()->Values();
-    const auto floorOf = [&](int written) {
+    const auto floorOf = [&](int written, bool streamed = false) {
         std::vector<double*> out(static_cast<std::size_t>(written), nullptr);
         std::vector<double> times;
         double check = 0;
@@ -170,6 +171,14 @@ int main(int argc, char** argv)
                     const int last = std::min(first + 512, Bars);
                     for (int k = 0; k < written; ++k) {
                         double* to = out[static_cast<std::size_t>(k)];
+                        if (streamed) {
+                            // Blocks of value list memory are 2 MB aligned, the steps even.
+                            const __m128d plus = _mm_set1_pd(k);
+                            for (int i = first; i < last; i += 2)
+                                _mm_stream_pd(to + i, _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(high + i), _mm_loadu_pd(low + i)),
+                                                                 _mm_add_pd(_mm_loadu_pd(close + i), plus)));
+                            continue;
+                        }
                         for (int i = first; i < last; ++i) to[i] = high[i] - low[i] + close[i] + k;
                     }
                 }
@@ -210,8 +219,11 @@ int main(int argc, char** argv)
         o.Median = benchwalk::Median(times);
     }
     // The floor of each one's own traffic: as many arrays written as it writes.
-    std::vector<double> ownFloors;
-    for (const TOurs& o : ours) ownFloors.push_back(floorOf(o.Written));
+    std::vector<double> ownFloors, streamedFloors;
+    for (const TOurs& o : ours) {
+        ownFloors.push_back(floorOf(o.Written));
+        streamedFloors.push_back(floorOf(o.Written, true));
+    }
 
     const benchpython::TPeerRun peer = benchpython::RunPython(
         kPeer, {folder.path(), QString::number(Bars), QString::number(Period)}, 110000);
@@ -230,8 +242,10 @@ int main(int argc, char** argv)
                     o.Name, o.Median, o.Written, peerMedian, floorMedian, Runs, Bars, o.Median / peerMedian,
                     o.Median / floorMedian);
         const double ownFloor = ownFloors[static_cast<std::size_t>(&o - ours)];
-        std::printf("%s: floor of the same traffic %.1f ms (3 arrays read, %d written); ours / that floor %.2f\n", o.Name,
-                    ownFloor, o.Written, o.Median / ownFloor);
+        const double streamedFloor = streamedFloors[static_cast<std::size_t>(&o - ours)];
+        std::printf("%s: floor of the same traffic %.1f ms (3 arrays read, %d written), %.1f ms stored past the cache; "
+                    "ours / those floors %.2f, %.2f\n",
+                    o.Name, ownFloor, o.Written, streamedFloor, o.Median / ownFloor, o.Median / streamedFloor);
         ourSum += o.Median;
         peerSum += peerMedian;
     }
