@@ -35,6 +35,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/WideVectors.h"
 
 namespace {
 
@@ -48,11 +49,6 @@ bool WideVectors()
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide && wideVectorsAllowed;
 }
-
-// Where four-wide code ends. It leaves the upper halves of the vector registers in use, and the
-// compiler does not clear them on every way out; until something does, every two-wide
-// instruction of the process after it runs several times slower on some processors.
-QB_WIDE void LeaveWideVectors() { _mm256_zeroupper(); }
 #endif
 
 const TOHLCSeries* AsOHLC(const TChartSeries* series) { return dynamic_cast<const TOHLCSeries*>(series); }

@@ -9,6 +9,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/WideVectors.h"
 
 // ---------------------------------------------------------------- lists
 
@@ -753,6 +754,7 @@ TCluster* TKMeansClustering::Calculate()
                 NearestBySquares<true>(space, first, count, pick, scratch.data());
             else
                 NearestBySquares<false>(space, first, count, pick, scratch.data());
+            if (space.ByColumns) LeaveWideVectors();
             for (int i = 0; i < count; ++i) {
                 const auto at = static_cast<std::size_t>(first + i);
                 const auto c = static_cast<std::size_t>(pick[i]);

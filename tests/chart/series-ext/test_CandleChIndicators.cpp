@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
-#include <immintrin.h>
-#endif
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +31,7 @@
 #include "platform/core/ComponentRef.h"
 #include "platform/core/DateTime.h"
 #include "support/TestSupport.h"
+#include "support/VectorState.h"
 
 using seriestest::TTestChart;
 
@@ -754,22 +751,6 @@ TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-namespace {
-
-// Whether the processor has four-wide vectors and tells whether the upper halves of its vector
-// registers are in use (the extended state's in-use bits).
-bool TellsUpperHalves()
-{
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    return __builtin_cpu_supports("avx2") && __get_cpuid_count(0xD, 1, &a, &b, &c, &d) && (a & 4) != 0;
-}
-
-__attribute__((target("xsave"))) bool UpperHalvesInUse() { return (_xgetbv(1) & 4) != 0; }
-
-__attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
-
-}  // namespace
-
 // Four-wide loops leave the upper halves of the vector registers in use unless they clear them,
 // and until something does, the two-wide code after them (the rest of the program) runs several
 // times slower on some processors. Every function leaves them clear, on every road of its
@@ -777,7 +758,7 @@ __attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
 // sliding sums past 512 bars.
 TEST_F(IndicatorTest, EveryFunctionLeavesTheUpperHalvesOfTheVectorRegistersClear)
 {
-    if (!TellsUpperHalves()) GTEST_SKIP() << "the processor has no four-wide vectors or cannot tell their state";
+    if (!vectorstate::Tells()) GTEST_SKIP() << "the processor has no four-wide vectors or cannot tell their state";
     std::vector<TBar> spoilt = RandomBars(3000, 52);
     spoilt[1000].Close = std::numeric_limits<double>::quiet_NaN();
     const struct {
@@ -807,9 +788,9 @@ TEST_F(IndicatorTest, EveryFunctionLeavesTheUpperHalvesOfTheVectorRegistersClear
                     OutputIn(fresh, function, prices);
                     if (period > 0) function->SetPeriod(period);
                     if (rsi) rsi->SetStyle(style);
-                    ClearUpperHalves();
+                    vectorstate::ClearUpperHalves();
                     function->ResumeRecalculation();
-                    EXPECT_FALSE(UpperHalvesInUse());
+                    EXPECT_FALSE(vectorstate::UpperHalvesInUse());
                 }
     }
     for (const TClassInfo* cls : {&TADXFunction::StaticClass(), &TATRFunction::StaticClass(), &TRSIFunction::StaticClass()})

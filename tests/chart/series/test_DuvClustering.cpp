@@ -10,6 +10,7 @@
 
 #include "chart/series/DuvClusteringTool.h"
 #include "platform/core/Random.h"
+#include "support/VectorState.h"
 #include "support_ClusteringTest.h"
 
 namespace {
@@ -416,6 +417,28 @@ TEST_F(ClusteringTest, KMeansOnFourThreadsGivesWhatOneGivesBitForBit)
         EXPECT_EQ(std::memcmp(four.second.data(), one.second.data(), one.second.size() * sizeof(double)), 0);
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// K-means measures four points at a time where the processor has four-wide vectors; the rest of
+// the program after it runs at full speed only when it leaves their upper halves clear.
+TEST_F(ClusteringTest, KMeansLeavesTheUpperHalvesOfTheVectorRegistersClear)
+{
+    if (!vectorstate::Tells()) GTEST_SKIP() << "the processor has no four-wide vectors or cannot tell their state";
+    const std::vector<TXY> points = RandomPoints(3000, 62, 100);
+    std::vector<double> zs;
+    for (std::size_t i = 0; i < points.size(); ++i) zs.push_back(static_cast<double>(i % 11));
+    for (bool depth : {false, true}) {
+        SCOPED_TRACE(depth ? "X, Y and Z" : "X and Y");
+        Load(points, depth ? zs : std::vector<double>{});
+        TKMeansClustering method(&provider);
+        method.NumClusters = 5;
+        method.ThreadCount = 1;
+        vectorstate::ClearUpperHalves();
+        method.Calculate();
+        EXPECT_FALSE(vectorstate::UpperHalvesInUse());
+    }
+}
+#endif
 
 TEST_F(ClusteringTest, ThirdValueListClustersInDepth)
 {
