@@ -42,6 +42,7 @@
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WindowFit.h"
 
 namespace {
 
@@ -833,9 +834,11 @@ void TChartEditForm::KeepOnScreen()
 {
     const QScreen* shown = screen();
     if (!shown) return;
-    const QRect room = shown->availableGeometry(), window = frameGeometry();
-    const int left = std::max(room.left(), std::min(window.left(), room.right() + 1 - window.width()));
-    if (left != window.left()) move(pos() + QPoint(left - window.left(), 0));
+    // Up and down as well as sideways: a grown editor opened low keeps its bottom in sight, one
+    // standing high its title bar.
+    const QRect window = frameGeometry();
+    const QPoint fitted = FitIntoArea(window, shown->availableGeometry()).topLeft();
+    if (fitted != window.topLeft()) move(pos() + (fitted - window.topLeft()));
 }
 
 void TChartEditForm::FitSeriesPage()

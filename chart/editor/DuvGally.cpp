@@ -132,6 +132,12 @@ std::string Upper(std::string text)
     return QString::fromStdString(text).toUpper().toStdString();
 }
 
+// Whether the entry's description holds the upper-cased search text (any entry for none).
+bool HoldsSearch(const TDuvSeriesType& entry, const std::string& wanted)
+{
+    return wanted.empty() || (entry.Description && Upper(*entry.Description).find(wanted) != std::string::npos);
+}
+
 // The function preview's look, given once: the smooth canvas, the preview palette, white
 // backgrounds and Verdana texts.
 void StyleFunctionPreview(TChart& chart)
@@ -317,7 +323,11 @@ void TDuvGallery::TabTypesChange()
     functionsMode_ = FunctionsOnly || TabTypes->currentWidget() == TabFunctions;
     CBSmooth->setVisible(!functionsMode_);
     if (functionsMode_) {
-        if (LBFuncs->count() > 0) return;
+        if (CBFuncPage->count() > 0) {
+            // Typed while another sheet showed: the list narrows now.
+            if (listSearch_ != SearchText()) CBFuncPageChange();
+            return;
+        }
         {
             const QSignalBlocker quiet(CBFuncPage);
             CBFuncPage->clear();
@@ -334,7 +344,9 @@ void TDuvGallery::TabTypesChange()
         CB3DClick();
         return;
     }
-    if (TabTypes->currentIndex() == 0 && TabPages->count() == 0) {
+    if (TabTypes->currentIndex() == 0 && !SearchText().empty()) {
+        SearchGrid();
+    } else if (TabTypes->currentIndex() == 0 && TabPages->count() == 0) {
         FillPageTabs();
         TabPagesChange();
     } else if (TabTypes->currentWidget() == TabTemplates && Templates->Charts().Count() == 0) {
@@ -384,47 +396,71 @@ void TDuvGallery::CBSmoothClick()
     WriteEditorBool("SmoothGallery", ChartGalleryPanel1->Smooth());
 }
 
+std::string TDuvGallery::SearchText() const { return ESearch->text().trimmed().toStdString(); }
+
+// The search shows where the user looks: the function sheet narrows its list, the series sheet
+// shows the series types found in place of its pages. Each sheet catches up with the text when it
+// shows; the templates are not searched, so typing there shows the series types found.
 void TDuvGallery::ESearchChange()
 {
-    const std::string text = QString::fromStdString(ESearch->text().toStdString()).trimmed().toStdString();
-    const std::string searchCaption = DuvMsgSearch;
-    if (!text.empty()) {
-        if (TabTypes->tabText(0).toStdString() != searchCaption) {
-            const QSignalBlocker quiet(TabPages);
-            while (TabPages->count() > 0) TabPages->removeTab(0);
-            TabTypes->setTabText(0, QString::fromStdString(searchCaption));
-        }
-        TChartGalleryPanel& grid = *ChartGalleryPanel1;
-        // The found charts are selected without taking the focus: the next letter goes to the box.
-        const bool focusOnSelect = grid.FocusOnSelect;
-        grid.FocusOnSelect = false;
-        const TScopeGuard focusBack([&] {
-            grid.FocusOnSelect = focusOnSelect;
-            for (TGalleryChart* chart : grid.Charts()) chart->FocusOnSelect = focusOnSelect;
-        });
-        grid.ClearCharts();
-        const std::string wanted = Upper(text);
-        const bool functions = functionsMode_;
-        for (int i = 0; GalleryTypeList && i < GalleryTypeList->Count(); ++i) {
-            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
-            if (entry.NumGallerySeries <= 0 || (entry.FunctionClass != nullptr) != functions) continue;
-            if (!entry.Description || Upper(*entry.Description).find(wanted) == std::string::npos) continue;
-            grid.CreateChart(entry);
-            if (grid.Charts().Count() >= grid.NumRows() * grid.NumCols()) break;
-        }
-        grid.ArrangeCharts();
-        grid.SelectChart(nullptr);
-        for (TGalleryChart* chart : grid.Charts())
-            if (!chart->Disabled) {
-                grid.SelectChart(chart);
-                break;
-            }
-        CBPaletteChange();
-    } else if (TabTypes->tabText(0).toStdString() == searchCaption) {
-        TabTypes->setCurrentIndex(0);
-        TabTypesChange();
+    const std::string text = SearchText();
+    if (!text.empty() && TabTypes->currentWidget() == TabTemplates && TabTypes->isTabVisible(0)) {
+        TabTypes->setCurrentIndex(0);  // its change handler searches
+        return;
+    }
+    if (functionsMode_) {
+        if (text != listSearch_) CBFuncPageChange();
+    } else if (TabTypes->currentIndex() == 0 && !text.empty())
+        SearchGrid();
+    if (text.empty() && !gridSearch_.empty()) {
+        EndGridSearch();
         ESearch->setFocus();
     }
+}
+
+void TDuvGallery::SearchGrid()
+{
+    const std::string text = SearchText();
+    if (text == gridSearch_) return;
+    if (gridSearch_.empty()) {
+        const QSignalBlocker quiet(TabPages);
+        while (TabPages->count() > 0) TabPages->removeTab(0);
+        seriesCaption_ = TabTypes->tabText(0);
+        TabTypes->setTabText(0, QString::fromStdString(DuvMsgSearch));
+    }
+    gridSearch_ = text;
+    TChartGalleryPanel& grid = *ChartGalleryPanel1;
+    // The found charts are selected without taking the focus: the next letter goes to the box.
+    const bool focusOnSelect = grid.FocusOnSelect;
+    grid.FocusOnSelect = false;
+    const TScopeGuard focusBack([&] {
+        grid.FocusOnSelect = focusOnSelect;
+        for (TGalleryChart* chart : grid.Charts()) chart->FocusOnSelect = focusOnSelect;
+    });
+    grid.ClearCharts();
+    const std::string wanted = Upper(text);
+    for (int i = 0; GalleryTypeList && i < GalleryTypeList->Count(); ++i) {
+        const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+        if (entry.NumGallerySeries <= 0 || entry.FunctionClass || !HoldsSearch(entry, wanted)) continue;
+        grid.CreateChart(entry);
+        if (grid.Charts().Count() >= grid.NumRows() * grid.NumCols()) break;
+    }
+    grid.ArrangeCharts();
+    grid.SelectChart(nullptr);
+    for (TGalleryChart* chart : grid.Charts())
+        if (!chart->Disabled) {
+            grid.SelectChart(chart);
+            break;
+        }
+    CBPaletteChange();
+}
+
+void TDuvGallery::EndGridSearch()
+{
+    gridSearch_.clear();
+    TabTypes->setTabText(0, seriesCaption_);
+    FillPageTabs();
+    TabPagesChange();
 }
 
 void TDuvGallery::ChartChosen(TObject* sender)
@@ -454,6 +490,8 @@ void TDuvGallery::CBFuncPageChange()
 {
     const int pageIndex = CBFuncPage->currentIndex();
     const std::string page = pageIndex > 0 ? CBFuncPage->currentText().toStdString() : std::string();
+    listSearch_ = SearchText();
+    const std::string wanted = Upper(listSearch_);
     {
         const QSignalBlocker quiet(LBFuncs);
         LBFuncs->clear();
@@ -461,13 +499,21 @@ void TDuvGallery::CBFuncPageChange()
             const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
             if (entry.NumGallerySeries <= 0 || !entry.FunctionClass) continue;
             if (pageIndex > 0 && (!entry.GalleryPage || *entry.GalleryPage != page)) continue;
+            if (!HoldsSearch(entry, wanted)) continue;
             auto* item = new QListWidgetItem(QString::fromStdString(FlatDescription(entry)));
             item->setData(kEntryRole, i);
             LBFuncs->addItem(item);
         }
         LBFuncs->sortItems();
     }
-    if (LBFuncs->count() > 0) LBFuncs->setCurrentRow(0);
+    if (LBFuncs->count() > 0) {
+        LBFuncs->setCurrentRow(0);
+        return;
+    }
+    // Nothing listed: the preview shows no function either.
+    ChartFunctions->Title()->Lines().SetText("");
+    PreviewFunction(-1);
+    CBPeriod->setEnabled(false);
 }
 
 void TDuvGallery::LBFuncsClick()

@@ -4,6 +4,7 @@
 // live mini chart drawn by its own series class, one tab per gallery page; a search box finds
 // entries by their description. The chart editor's series list reaches it through the editor
 // services.
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,12 +125,20 @@ protected:
 private:
     bool sizeRequested() const { return RequestedWidth > 0 && RequestedHeight > 0; }
     void FillPageTabs();
+    std::string SearchText() const;
+    // The series sheet shows the series types holding the search text in place of its pages.
+    void SearchGrid();
+    // Its caption and pages back.
+    void EndGridSearch();
     void FillSources();
     void BuildPreview(int entryIndex);
     // The palette and the 3D box applied to the function preview.
     void ApplyPreviewLook();
     bool shown_ = false;
     bool functionsMode_ = false;
+    // The texts the grid and the function list were last searched for (empty: not searched).
+    std::string gridSearch_, listSearch_;
+    QString seriesCaption_;
     std::unique_ptr<TChart> chartFunctions_;
     // Freed through its notification round: the list box keeps a reference to it.
     struct TFreeComponent {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -794,6 +795,52 @@ TEST_F(EditForm, AStoredTreeWidthIsKeptUsable)
         form.SetChart(chart);
         EXPECT_EQ(form.TreeWidth(), c.expected);
     }
+}
+
+// A series page wider than its sheet widens the editor; wherever the editor stood, past the
+// screen's bottom right corner or with its title bar above the top, it ends whole in the screen's
+// available area, in tabs and in tree mode.
+TEST_F(EditForm, AGrownEditorLiesWholeInItsScreen)
+{
+    AddLine("A");
+    struct Place {
+        const char* name;
+        Qt::Corner corner;
+        QPoint beyond;  // how far the frame's corner stands past that corner of the area
+    } places[] = {
+        {"low right", Qt::BottomRightCorner, {60, 40}},
+        {"high left", Qt::TopLeftCorner, {-30, -20}},
+        {"low left", Qt::BottomLeftCorner, {-30, 40}},
+    };
+    for (const bool tree : {false, true})
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(tree ? "tree, " : "tabs, ") + place.name);
+            auto form = Open([&](TChartEditForm& f) { f.SetTreeMode(tree); });
+            if (tree)
+                form->Tree->setCurrentItem(form->SeriesNode()->child(0));
+            else
+                form->MainPage->setCurrentWidget(form->TabSeries);
+            QApplication::processEvents();
+            const QRect area = form->screen()->availableGeometry();
+            QRect frame = form->frameGeometry();
+            switch (place.corner) {
+                case Qt::BottomRightCorner: frame.moveBottomRight(area.bottomRight() + place.beyond); break;
+                case Qt::BottomLeftCorner: frame.moveBottomLeft(area.bottomLeft() + place.beyond); break;
+                default: frame.moveTopLeft(area.topLeft() + place.beyond); break;
+            }
+            form->move(frame.topLeft());
+            QApplication::processEvents();
+            auto* scroll = form->findChild<QScrollArea*>("TabSeriesScroll");
+            ASSERT_NE(scroll, nullptr);
+            const int before = form->width();
+            scroll->widget()->setMinimumWidth(scroll->viewport()->width() + 80);
+            QApplication::processEvents();
+            EXPECT_GT(form->width(), before) << "the editor grows for the page";
+            const QRect window = form->frameGeometry();
+            EXPECT_TRUE(area.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                               << window.height() << " in " << area.x() << "," << area.y() << " "
+                                               << area.width() << "x" << area.height();
+        }
 }
 
 TEST(EditorFontSetting, OnlySoundItemsAreTaken)

@@ -206,51 +206,101 @@ std::vector<std::string> Captions(TChartGalleryPanel* grid)
     return captions;
 }
 
-// Search looks in the series entries, or in the function entries while the Functions page is
-// active.
-TEST_F(Gallery, SearchShowsMatchesUpToOneScreenAndClearingRebuildsThePages)
+// What the current sheet of the gallery shows: the series sheet its mini charts, the function
+// sheet its list (sorted, as the list sorts), the template sheet its charts.
+std::vector<std::string> Shown(TDuvGallery& gallery)
 {
-    enum class Mode { Series, FunctionsPage };
-    struct Case {
-        Mode mode;
-        const char* text;
-    } cases[] = {
-        {Mode::Series, "bar"},         {Mode::Series, "  LINE "},        {Mode::Series, "e"},
-        {Mode::Series, "no such type"}, {Mode::FunctionsPage, "average"}, {Mode::FunctionsPage, " E "},
-        {Mode::FunctionsPage, "bar"},  {Mode::FunctionsPage, "x"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " \"" << c.text << "\"");
-        auto gallery = ShownGallery();
-        if (c.mode == Mode::FunctionsPage) gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
-        const bool functions = c.mode != Mode::Series;
-        EXPECT_EQ(gallery->FunctionsMode(), functions);
-        TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
-        const int screen = grid->NumRows() * grid->NumCols();
-        ASSERT_GT(screen, 0);
-        gallery->ESearch->setText(c.text);
-        const std::string wanted = QString(c.text).trimmed().toUpper().toStdString();
+    std::vector<std::string> shown;
+    QWidget* sheet = gallery.TabTypes->currentWidget();
+    if (sheet == gallery.TabSeries) return Captions(gallery.ChartGalleryPanel1);
+    if (sheet == gallery.TabTemplates) {
+        for (TGalleryChart* chart : gallery.Templates->Charts())
+            shown.push_back(QString::fromStdString(chart->Title()->Lines().Text()).simplified().toStdString());
+        return shown;
+    }
+    for (int i = 0; i < gallery.LBFuncs->count(); ++i)
+        shown.push_back(gallery.LBFuncs->item(i)->text().simplified().toStdString());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+// Typed on any sheet of the gallery, the search shows the entries holding the text where the user
+// looks: the function sheet narrows its list to the functions, the series sheet shows the series
+// types up to one screen in place of its pages, and typing on the template sheet (templates are
+// not searched) brings the series sheet with them. Every sheet shown afterwards shows the same
+// search. Cleared, the search gives each sheet its pages back, as a fresh gallery shows them, and a
+// new search finds again.
+TEST_F(Gallery, SearchShowsTheMatchesOfEachSheetAndClearingBringsItsPagesBack)
+{
+    const char* texts[] = {"bar", "  LINE ", "e", "no such type", "average", " E ", "x"};
+    const auto expected = [](TDuvGallery& gallery, QWidget* sheet, const std::string& wanted) {
+        if (sheet == gallery.TabTemplates) return Shown(gallery);
+        const bool functions = sheet == gallery.TabFunctions;
         std::vector<std::string> matches = MatchingEntries(functions, [&](const TDuvSeriesType& entry) {
             return QString::fromStdString(*entry.Description).toUpper().toStdString().find(wanted) != std::string::npos;
         });
-        if (static_cast<int>(matches.size()) > screen) matches.resize(static_cast<std::size_t>(screen));
-        EXPECT_EQ(Captions(grid), matches);
-        EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
-        EXPECT_EQ(gallery->TabPages->count(), 0);
-        EXPECT_EQ(grid->SelectedChart, matches.empty() ? nullptr : grid->GetChart(0));
-        if (c.mode == Mode::Series && !matches.empty()) {
-            // A second search keeps the caption.
-            gallery->ESearch->setText("a");
-            EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
+        TChartGalleryPanel* grid = gallery.ChartGalleryPanel1;
+        const auto screen = static_cast<std::size_t>(grid->NumRows() * grid->NumCols());
+        if (functions)
+            std::sort(matches.begin(), matches.end());
+        else if (matches.size() > screen)
+            matches.resize(screen);
+        return matches;
+    };
+    for (const bool functionsOnly : {false, true}) {
+        const auto open = [&] { return ShownGallery([&](TDuvGallery& g) { g.FunctionsOnly = functionsOnly; }); };
+        std::unique_ptr<TDuvGallery> fresh = open();
+        for (int tab = 0; tab < fresh->TabTypes->count(); ++tab) {
+            if (!fresh->TabTypes->isTabVisible(tab)) continue;
+            QWidget* typedOn = fresh->TabTypes->widget(tab);
+            const int resultsTab = fresh->TabTypes->indexOf(typedOn == fresh->TabTemplates ? fresh->TabSeries : typedOn);
+            fresh->TabTypes->setCurrentIndex(resultsTab);
+            const std::vector<std::string> pages = Shown(*fresh), pageTabs = TabBarTexts(fresh->TabPages);
+            const std::string caption = fresh->TabTypes->tabText(0).toStdString();
+            for (const char* text : texts) {
+                SCOPED_TRACE(testing::Message() << (functionsOnly ? "functions only, " : "")
+                                                << fresh->TabTypes->tabText(tab).toStdString() << ", \"" << text
+                                                << "\"");
+                const std::string wanted = QString(text).trimmed().toUpper().toStdString();
+                auto gallery = open();
+                gallery->TabTypes->setCurrentIndex(tab);
+                for (int round = 0; round < 2; ++round) {
+                    gallery->ESearch->setText(text);
+                    ASSERT_EQ(gallery->TabTypes->currentIndex(), resultsTab);
+                    const std::vector<std::string> matches = expected(*gallery, gallery->TabTypes->widget(resultsTab), wanted);
+                    EXPECT_EQ(Shown(*gallery), matches);
+                    if (gallery->TabTypes->widget(resultsTab) == gallery->TabSeries) {
+                        EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
+                        EXPECT_EQ(gallery->TabPages->count(), 0);
+                        TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+                        EXPECT_EQ(grid->SelectedChart, matches.empty() ? nullptr : grid->GetChart(0));
+                    } else {
+                        // The preview shows the function selected, none when none is listed.
+                        EXPECT_EQ(gallery->LBFuncs->currentRow(), matches.empty() ? -1 : 0);
+                        const QString previewed =
+                            QString::fromStdString(gallery->ChartFunctions->Title()->Lines().Text()).simplified();
+                        if (matches.empty())
+                            EXPECT_EQ(gallery->ChartFunctions->CountSeries(), 0);
+                        else
+                            EXPECT_EQ(previewed, gallery->LBFuncs->currentItem()->text().simplified());
+                    }
+                    // The other sheets show the same search when they show.
+                    for (int other = 0; other < gallery->TabTypes->count(); ++other) {
+                        if (!gallery->TabTypes->isTabVisible(other)) continue;
+                        gallery->TabTypes->setCurrentIndex(other);
+                        EXPECT_EQ(Shown(*gallery), expected(*gallery, gallery->TabTypes->widget(other), wanted))
+                            << gallery->TabTypes->tabText(other).toStdString();
+                    }
+                    gallery->TabTypes->setCurrentIndex(resultsTab);
+                    gallery->ESearch->clear();
+                    EXPECT_EQ(gallery->TabTypes->currentIndex(), resultsTab);
+                    EXPECT_EQ(Shown(*gallery), pages);
+                    EXPECT_EQ(TabBarTexts(gallery->TabPages), pageTabs);
+                    EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), caption);
+                }
+            }
         }
     }
-    auto gallery = ShownGallery();
-    gallery->ESearch->setText("bar");
-    gallery->ESearch->clear();
-    EXPECT_EQ(gallery->TabTypes->tabText(0).toStdString(), DuvMsgSearch);
-    EXPECT_EQ(gallery->TabPages->currentIndex(), 0);
-    EXPECT_EQ(gallery->TabPages->tabText(0).toStdString(), DuvMsgGalleryStandard);
-    EXPECT_GT(gallery->ChartGalleryPanel1->Charts().Count(), 0);
 }
 
 // Typed into the search box letter by letter, as the keyboard sends them to whatever has the
