@@ -425,7 +425,7 @@ void TDuvGallery::SearchGrid()
     if (gridSearch_.empty()) {
         const QSignalBlocker quiet(TabPages);
         while (TabPages->count() > 0) TabPages->removeTab(0);
-        seriesCaption_ = TabTypes->tabText(0);
+        // The sheet keeps this caption from the first search on.
         TabTypes->setTabText(0, QString::fromStdString(DuvMsgSearch));
     }
     gridSearch_ = text;
@@ -458,7 +458,6 @@ void TDuvGallery::SearchGrid()
 void TDuvGallery::EndGridSearch()
 {
     gridSearch_.clear();
-    TabTypes->setTabText(0, seriesCaption_);
     FillPageTabs();
     TabPagesChange();
 }

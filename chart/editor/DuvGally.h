@@ -4,7 +4,6 @@
 // live mini chart drawn by its own series class, one tab per gallery page; a search box finds
 // entries by their description. The chart editor's series list reaches it through the editor
 // services.
-#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,7 +127,7 @@ private:
     std::string SearchText() const;
     // The series sheet shows the series types holding the search text in place of its pages.
     void SearchGrid();
-    // Its caption and pages back.
+    // Its pages back.
     void EndGridSearch();
     void FillSources();
     void BuildPreview(int entryIndex);
@@ -138,7 +137,6 @@ private:
     bool functionsMode_ = false;
     // The texts the grid and the function list were last searched for (empty: not searched).
     std::string gridSearch_, listSearch_;
-    QString seriesCaption_;
     std::unique_ptr<TChart> chartFunctions_;
     // Freed through its notification round: the list box keeps a reference to it.
     struct TFreeComponent {
