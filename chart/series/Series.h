@@ -163,7 +163,6 @@ public:
     void DrawPoint(int index) override;
     // For axis breaks: the point drawn at the break's start, moved by gap / 2 along the axis.
     void DrawPointShape(int index, int gap, double breakStart, double breakEnd, const TChartAxis* axis) override;
-    void HandPointToHook(TDrawPointHook& hook, int index) override;
     virtual void DrawPointerAt(int x, int y, int index, TColor color);
     // Draws one point again outside a drawing pass in the series' pen: its pointer outlined with
     // it, or without a pointer the segment from the point before; nothing else of the series.
@@ -184,6 +183,7 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    void HandPointToHook(TDrawPointHook& hook, int index) override;
     // Stacked without touching the other series or repainting.
     void SetStackedField(TCustomSeriesStack value) { stacked_ = value; }
     // The area colour of a colour: itself with ColorEachPoint or without an own AreaColor.

@@ -516,7 +516,7 @@ bool TCustomSeries::DrawPolylineAroundHooks(const THookedPoints& hooked)
         if (TDrawPointHook* hook = hooked.TakerOf(index)) {
             flush();
             if (previousIndex_ != -1) previousColor_ = GetPointColor(previousIndex_);
-            HandPointToHook(*hook, index);
+            hooked.Hand(*hook, this, index);
             // The next stretch starts where the hook left the line.
             points.push_back({previous_.X, previous_.Y});
             continue;
