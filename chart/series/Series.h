@@ -201,6 +201,9 @@ protected:
     // hook takes then shows its own pointer where the hook put it, and the point before keeps
     // the one its pass draws.
     bool PointersApart = false;
+    // Whether each point's pointer goes with the point (in a pass of their own, or on a canvas
+    // that turns freely) rather than with the segment drawn on from it to the next point.
+    bool PointerGoesWithPoint() const;
 
 private:
     struct TSegmentEnd {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/output/support_FullRotationCanvas.h"
 #include "chart/series-ext/DuvCircularGauge.h"
 #include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
@@ -273,13 +275,17 @@ const std::vector<std::pair<int, int>> kEveryPoint = {{0, std::numeric_limits<in
 enum class THookUse { None, TakesNone, TakesEvery };
 
 // How the series of a class are drawn: flat, or in 3D alone or two sharing one depth slot (which
-// the chart draws point index by point index across the pair).
+// the chart draws point index by point index across the pair); on the chart's own canvas, or on
+// one that turns freely (recording only: it gives no picture), where a line draws each point's
+// pointer with the point instead of with the next segment.
 struct TSeriesDrawing {
     const char* Name;
     bool View3D;
     int SeriesCount;
+    bool TurnsFreely = false;
 };
 const TSeriesDrawing kSeriesDrawings[] = {{"2D", false, 1}, {"3D", true, 2}, {"3D alone", true, 1}};
+const TSeriesDrawing kTurningDrawings[] = {{"2D turning freely", false, 1, true}, {"3D turning freely", true, 2, true}};
 
 struct THookedPicture {
     QImage Picture;
@@ -292,6 +298,7 @@ void AddSeriesOfClass(TChart& chart, const TClassInfo& seriesClass, const TSerie
                       std::vector<TCustomChartSeries*>& made)
 {
     SetRandSeed(5);
+    if (drawing.TurnsFreely) chart.ReplaceCanvas(std::make_unique<outputtest::FullRotationCanvas>(), "FullRotationCanvas");
     chart.SetBounds(0, 0, 360, 260);
     chart.Legend()->SetVisible(false);
     chart.Title()->SetVisible(false);
@@ -472,19 +479,22 @@ std::string CountsText(const std::vector<int>& counts)
 // each point it keeps with the one pointer it has without the hook: the pointer of the point
 // before a taken one, of the last one and of the first one neither drawn twice nor lost. A
 // taken point gets none from a hook that draws nothing of it, and one at most from a hook that
-// draws it in an axis break (elsewhere than at its pixel, so it counts in all only).
+// draws it in an axis break (elsewhere than at its pixel, so it counts in all only). So also on a
+// canvas that turns freely, where the pointers go with their points.
 TEST(PointHooks, EverySeriesKeepsOnePointerForEachPointAHookLeavesIt)
 {
     seriesexttest::StartSeriesExtModules();
     const TSteadyClocks steady;
     const std::vector<std::vector<std::pair<int, int>>> takings = {{{2, 2}}, {{1, 2}, {5, 5}}, {{0, 0}, {4, 5}}};
     const TDuvSeriesTypes& types = GetGalleryTypeList();
+    std::vector<TSeriesDrawing> drawings(std::begin(kSeriesDrawings), std::end(kSeriesDrawings));
+    drawings.insert(drawings.end(), std::begin(kTurningDrawings), std::end(kTurningDrawings));
     std::vector<std::string> wrong;
     std::set<std::string> judged;
     for (int i = 0; i < types.Count(); ++i) {
         const TDuvSeriesType& type = *types.TypeAt(i);
         if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
-        for (const TSeriesDrawing& drawing : kSeriesDrawings) {
+        for (const TSeriesDrawing& drawing : drawings) {
             const auto plain = PointersPerPoint(*type.SeriesClass, drawing, nullptr, TTakenPoint::Left);
             for (const auto& runs : takings)
                 for (const bool drawsInBreak : {false, true}) {
