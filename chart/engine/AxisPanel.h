@@ -43,11 +43,15 @@ public:
 // The points the chart's point hooks take from a series, asked once per drawing: for each point
 // the hook that draws it (the first in the list's order that asked for it), none for the points
 // the series draws itself. A point costs no search of the hooks' runs. Every loop that draws a
-// series' points hands each point to Draw, and every shape drawn through many points at once
-// goes through DrawPieces, so that no series draws a point a hook took.
+// series' points hands each point to Draw (or a taken one to Hand), and every shape drawn
+// through many points at once goes through DrawPieces, so that no series draws a point a hook
+// took.
 class THookedPoints {
 public:
     explicit THookedPoints(TCustomChartSeries* series);
+    THookedPoints(THookedPoints&&) noexcept;
+    THookedPoints& operator=(THookedPoints&&) noexcept;
+    ~THookedPoints();
     bool Empty() const { return hooks_.empty(); }
     TDrawPointHook* TakerOf(int index) const
     {
@@ -57,6 +61,10 @@ public:
     }
     // The point drawn by the hook that took it, else by the series.
     void Draw(TCustomChartSeries* series, int index) const;
+    // A taken point to its hook, through its series. The series' pen, brush and background are
+    // on the canvas again afterwards: its next points are drawn with what it set (and may have
+    // kept from the point before), not with what the hook drew.
+    void Hand(TDrawPointHook& hook, TCustomChartSeries* series, int index) const;
     // For a shape a series draws through many points at once (a curve, polygon or pipe): each
     // run of its own points among first..last goes to piece(from, to), and each taken point, in
     // its place between the runs, to the hook that took it. Without hooks that is one piece.
@@ -74,7 +82,7 @@ public:
     }
 
 private:
-    static void Hand(TDrawPointHook& hook, TCustomChartSeries* series, int index);
+    struct TKeptCanvas;
     template <class Run>
     void WalkRuns(TCustomChartSeries* handTo, int first, int last, Run& run) const
     {
@@ -96,6 +104,7 @@ private:
 
     std::vector<TDrawPointHook*> hooks_;
     std::vector<std::uint16_t> taker_;  // 0: the series' own point, k: hooks_[k - 1]
+    mutable std::unique_ptr<TKeptCanvas> kept_;  // made at the first point handed over
 };
 
 // Invalid chart settings and circular data sources.

@@ -328,15 +328,42 @@ THookedPoints::THookedPoints(TCustomChartSeries* series)
     });
 }
 
-void THookedPoints::Hand(TDrawPointHook& hook, TCustomChartSeries* series, int index)
+struct THookedPoints::TKeptCanvas {
+    TDuvPen Pen;
+    TDuvBrush Brush;
+    int BackMode = 0;
+    TColor BackColor = clNone;
+};
+
+THookedPoints::THookedPoints(THookedPoints&&) noexcept = default;
+THookedPoints& THookedPoints::operator=(THookedPoints&&) noexcept = default;
+THookedPoints::~THookedPoints() = default;
+
+void THookedPoints::Hand(TDrawPointHook& hook, TCustomChartSeries* series, int index) const
 {
+    TCustomAxisPanel* chart = series->ParentChart();
+    if (!chart) return;
+    TCanvas3D& canvas = chart->Canvas();
+    // Kept across the points so that handing one over allocates nothing.
+    if (!kept_) kept_ = std::make_unique<TKeptCanvas>();
+    TKeptCanvas& kept = *kept_;
+    kept.Pen.Assign(&canvas.Pen());
+    kept.Brush.Assign(&canvas.Brush());
+    kept.BackMode = canvas.GetBackMode();
+    kept.BackColor = canvas.GetBackColor();
+    const TScopeGuard putBack([&] {
+        canvas.Pen().Assign(&kept.Pen);
+        canvas.Brush().Assign(&kept.Brush);
+        canvas.SetBackColor(kept.BackColor);
+        canvas.SetBackMode(kept.BackMode);
+    });
     series->HandPointToHook(hook, index);
 }
 
 void THookedPoints::Draw(TCustomChartSeries* series, int index) const
 {
     if (TDrawPointHook* hook = TakerOf(index))
-        series->HandPointToHook(*hook, index);
+        Hand(*hook, series, index);
     else
         series->DrawPoint(index);
 }

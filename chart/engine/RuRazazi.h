@@ -228,10 +228,6 @@ public:
     // Calls visit for each visible point in draw order (a custom order when the series gives one).
     void VisitPointsInDrawOrder(bool ownOnly, const std::function<void(int)>& visit);
     virtual void DrawPoint(int) {}
-    // Every point a point hook took goes to the hook through here. A series whose drawing of a
-    // point goes on from the points before it (a line's pointer waits for the next segment)
-    // keeps that drawing whole around the hook's point.
-    virtual void HandPointToHook(TDrawPointHook& hook, int index);
     virtual void DrawAllMarks() {}
     // Opens a canvas group named by the display title; the caller pops it.
     void OutputTitleText();
@@ -351,6 +347,14 @@ public:
 
     void Assign(const TPersistent* source) override;
     void DefineProperties(TFiler& filer) override;
+
+protected:
+    friend class THookedPoints;
+    // Every point a point hook took goes to the hook through here, called by the hooked points'
+    // Hand only, which keeps the canvas around it. A series whose drawing of a point goes on from
+    // the points before it (a line's pointer waits for the next segment) keeps that drawing whole
+    // around the hook's point.
+    virtual void HandPointToHook(TDrawPointHook& hook, int index);
 
 private:
     std::string title_;

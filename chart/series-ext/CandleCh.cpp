@@ -944,9 +944,7 @@ void TVolumeSeries::DeclareProperties(TPropertyDeclarer<TVolumeSeries>& p)
 void TVolumeSeries::SetSeriesColor(TColor value)
 {
     TCustomSeries::SetSeriesColor(value);
-    // A file holds the pen's own colour, written against a pen a new series has: reading the
-    // series colour leaves the pen as the file has it.
-    if (!HasState(csReading)) LinePen().SetColor(value);
+    PenFollowsSeriesColor(LinePen(), value);
 }
 
 void TVolumeSeries::Assign(const TPersistent* source)

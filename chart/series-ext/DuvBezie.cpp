@@ -100,9 +100,7 @@ int TBezierSeries::StepsFor(const TPoint* control, int controlCount) const
 void TBezierSeries::SetSeriesColor(TColor value)
 {
     TCustomSeries::SetSeriesColor(value);
-    // A file holds the pen's own colour, written against a pen a new series has: reading the
-    // series colour leaves the pen as the file has it.
-    if (!HasState(csReading)) LinePen().SetColor(value);
+    PenFollowsSeriesColor(LinePen(), value);
 }
 
 void TBezierSeries::Assign(const TPersistent* source)

@@ -132,9 +132,7 @@ void TCustomErrorSeries::SetErrorWidthUnits(TErrorWidthUnits value)
 void TCustomErrorSeries::SetSeriesColor(TColor value)
 {
     TBarSeries::SetSeriesColor(value);
-    // A file holds the pen's own colour, written against a pen a new series has: reading the
-    // series colour leaves the pen as the file has it.
-    if (!showBar_ && !HasState(csReading)) errorPen_->SetColor(value);
+    if (!showBar_) PenFollowsSeriesColor(*errorPen_, value);
 }
 
 int TCustomErrorSeries::AddXYError(double x, double y, double error, const std::string& label, TColor color)

@@ -556,6 +556,13 @@ void TChartSeries::SetSeriesColor(TColor value)
     if (ParentChart()) ParentChart()->NotifySeriesEvent(this, TSeriesEventKind::ColorChanged);
 }
 
+void TChartSeries::PenFollowsSeriesColor(TDuvPen& pen, TColor value)
+{
+    // A file holds the pen's own colour, written against a pen a new series has: reading the
+    // series colour leaves the pen as the file has it.
+    if (!HasState(csReading)) pen.SetColor(value);
+}
+
 void TChartSeries::SetAutoColor(TColor color)
 {
     paletteColor_ = color;

@@ -454,6 +454,8 @@ protected:
     virtual void MarksSetZ(int z) { marks_.MarksZ = z; }
     virtual void CopyMarksFrom(const TChartSeries* source) { marks_.Assign(&source->marks_); }
     virtual void SetGalleryMarks() {}
+    // For a pen that takes the series colour when it is set (a line, volume or error pen).
+    void PenFollowsSeriesColor(TDuvPen& pen, TColor value);
 
 private:
     friend class TDataSourcesList;

@@ -207,7 +207,7 @@ void TChartSeries::DrawAllPointsWith(const THookedPoints& hooked)
     // The taker looked up in line: this runs for every point of the series.
     const auto draw = [this, &hooked](int index) {
         if (TDrawPointHook* hook = hooked.TakerOf(index))
-            HandPointToHook(*hook, index);
+            hooked.Hand(*hook, this, index);
         else
             DrawPoint(index);
     };

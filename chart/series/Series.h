@@ -163,7 +163,6 @@ public:
     void DrawPoint(int index) override;
     // For axis breaks: the point drawn at the break's start, moved by gap / 2 along the axis.
     void DrawPointShape(int index, int gap, double breakStart, double breakEnd, const TChartAxis* axis) override;
-    void HandPointToHook(TDrawPointHook& hook, int index) override;
     virtual void DrawPointerAt(int x, int y, int index, TColor color);
     // Draws one point again outside a drawing pass in the series' pen: its pointer outlined with
     // it, or without a pointer the segment from the point before; nothing else of the series.
@@ -184,6 +183,7 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    void HandPointToHook(TDrawPointHook& hook, int index) override;
     // Stacked without touching the other series or repainting.
     void SetStackedField(TCustomSeriesStack value) { stacked_ = value; }
     // The area colour of a colour: itself with ColorEachPoint or without an own AreaColor.
@@ -201,6 +201,9 @@ protected:
     // hook takes then shows its own pointer where the hook put it, and the point before keeps
     // the one its pass draws.
     bool PointersApart = false;
+    // Whether each point's pointer goes with the point (in a pass of their own, or on a canvas
+    // that turns freely) rather than with the segment drawn on from it to the next point.
+    bool PointerGoesWithPoint() const;
 
 private:
     struct TSegmentEnd {

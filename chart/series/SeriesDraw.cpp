@@ -516,7 +516,7 @@ bool TCustomSeries::DrawPolylineAroundHooks(const THookedPoints& hooked)
         if (TDrawPointHook* hook = hooked.TakerOf(index)) {
             flush();
             if (previousIndex_ != -1) previousColor_ = GetPointColor(previousIndex_);
-            HandPointToHook(*hook, index);
+            hooked.Hand(*hook, this, index);
             // The next stretch starts where the hook left the line.
             points.push_back({previous_.X, previous_.Y});
             continue;
@@ -618,8 +618,13 @@ void TCustomSeries::HandPointToHook(TDrawPointHook& hook, int index)
     hook.DrawPoint(this, index);
     // The pointer still waiting for the next segment has no point of the series after it: the
     // point before a taken last one, or the taken one the hook left the line at.
-    if (index != LastIndexInDrawOrder() || PointersApart || ParentChart()->Canvas().SupportsFullRotation()) return;
+    if (index != LastIndexInDrawOrder() || PointerGoesWithPoint()) return;
     if (pointer_->Visible()) DrawSegmentPointer(ParentChart()->Canvas().Brush().Color());
+}
+
+bool TCustomSeries::PointerGoesWithPoint() const
+{
+    return PointersApart || ParentChart()->Canvas().SupportsFullRotation();
 }
 
 void TCustomSeries::DrawPointAlone(int index)
@@ -916,7 +921,7 @@ void TCustomSeries::DrawPointShape(int index, int gap, double breakStart, double
         if (value >= breakStart && value <= breakEnd) canvas.Pen().SetStyle(psClear);
     }
     if (moved) canvas.Line(previous_.X, previous_.Y, x, y);
-    if (PointersApart) {
+    if (PointerGoesWithPoint()) {
         if (pointer_->Visible() && (!IsNullPoint(index) || TreatNulls() != tnDontPaint))
             DrawPointerAt(x, y, index, GetPointColor(index));
     } else if (pointer_->Visible() && previousIndex_ != -1) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/output/support_FullRotationCanvas.h"
 #include "chart/series-ext/DuvCircularGauge.h"
 #include "chart/series-ext/DuvEquiVolume.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
@@ -221,13 +223,16 @@ private:
     std::function<TDateTime()> clock_;
 };
 
-// A point hook that takes the runs it is given (every point, or none) of every series and draws
-// none of them, or draws each through the series' drawing of a point in an axis break; it counts
-// how often it is handed each point.
+// What a hook does with a point it takes: nothing, draw it through the series' drawing of a point
+// in an axis break, or put a pen and brush of its own on the canvas and draw nothing.
+enum class TTakenPoint { Left, DrawnInBreak, CanvasChanged };
+
+// A point hook that takes the runs it is given (every point, or none) of every series and does
+// with each point as asked; it counts how often it is handed each point.
 class TTakingHook : public TDrawPointHook {
 public:
-    explicit TTakingHook(std::vector<std::pair<int, int>> runs, bool drawsInBreak = false)
-        : runs_(std::move(runs)), drawsInBreak_(drawsInBreak)
+    explicit TTakingHook(std::vector<std::pair<int, int>> runs, TTakenPoint does = TTakenPoint::Left)
+        : runs_(std::move(runs)), does_(does)
     {
     }
     void HookedRuns(TCustomChartSeries* series, std::vector<std::pair<int, int>>& runs) override
@@ -237,8 +242,19 @@ public:
     void DrawPoint(TCustomChartSeries* series, int index) override
     {
         ++handed_[{series, index}];
+        if (does_ == TTakenPoint::CanvasChanged) {
+            TCanvas3D& canvas = series->ParentChart()->Canvas();
+            TDuvPen pen;
+            pen.SetWidth(5);
+            pen.SetStyle(psDot);
+            canvas.AssignPenColor(pen, clLime);
+            TDuvBrush brush;
+            brush.SetStyle(bsDiagCross);
+            canvas.AssignBrushColor(brush, clYellow, clFuchsia);
+            return;
+        }
         auto* values = dynamic_cast<TChartSeries*>(series);
-        if (!drawsInBreak_ || !values || !values->VertAxisObject()) return;
+        if (does_ != TTakenPoint::DrawnInBreak || !values || !values->VertAxisObject()) return;
         const TChartAxis* axis = values->VertAxisObject();
         const double middle = (axis->Minimum() + axis->Maximum()) / 2;
         values->DrawPointShape(index, 6, middle, middle + (axis->Maximum() - axis->Minimum()) / 10, axis);
@@ -250,7 +266,7 @@ public:
 
 private:
     std::vector<std::pair<int, int>> runs_;
-    bool drawsInBreak_;
+    TTakenPoint does_;
     std::map<std::pair<const TCustomChartSeries*, int>, int> handed_;
 };
 
@@ -259,13 +275,17 @@ const std::vector<std::pair<int, int>> kEveryPoint = {{0, std::numeric_limits<in
 enum class THookUse { None, TakesNone, TakesEvery };
 
 // How the series of a class are drawn: flat, or in 3D alone or two sharing one depth slot (which
-// the chart draws point index by point index across the pair).
+// the chart draws point index by point index across the pair); on the chart's own canvas, or on
+// one that turns freely (recording only: it gives no picture), where a line draws each point's
+// pointer with the point instead of with the next segment.
 struct TSeriesDrawing {
     const char* Name;
     bool View3D;
     int SeriesCount;
+    bool TurnsFreely = false;
 };
 const TSeriesDrawing kSeriesDrawings[] = {{"2D", false, 1}, {"3D", true, 2}, {"3D alone", true, 1}};
+const TSeriesDrawing kTurningDrawings[] = {{"2D turning freely", false, 1, true}, {"3D turning freely", true, 2, true}};
 
 struct THookedPicture {
     QImage Picture;
@@ -278,6 +298,7 @@ void AddSeriesOfClass(TChart& chart, const TClassInfo& seriesClass, const TSerie
                       std::vector<TCustomChartSeries*>& made)
 {
     SetRandSeed(5);
+    if (drawing.TurnsFreely) chart.ReplaceCanvas(std::make_unique<outputtest::FullRotationCanvas>(), "FullRotationCanvas");
     chart.SetBounds(0, 0, 360, 260);
     chart.Legend()->SetVisible(false);
     chart.Title()->SetVisible(false);
@@ -295,8 +316,9 @@ void AddSeriesOfClass(TChart& chart, const TClassInfo& seriesClass, const TSerie
     }
 }
 
-// The chart's picture with the series of the class in that colour, with the hook as asked.
-THookedPicture PictureWithHook(const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color, THookUse use)
+// The chart's picture with the series of the class in that colour, with the hook (if any) in the
+// chart's point hooks.
+QImage PictureWith(const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color, TTakingHook* hook)
 {
     TScopedComponent<TChart> chart(nullptr);
     std::vector<TCustomChartSeries*> made;
@@ -304,11 +326,18 @@ THookedPicture PictureWithHook(const TClassInfo& seriesClass, const TSeriesDrawi
         for (TCustomChartSeries* series : made) series->Free();
     });
     AddSeriesOfClass(chart, seriesClass, drawing, color, made);
-    TTakingHook hook(use == THookUse::TakesEvery ? kEveryPoint : std::vector<std::pair<int, int>>{});
-    if (use != THookUse::None) chart.DrawPointHooks.Add(&hook, &hook);
+    if (hook) chart.DrawPointHooks.Add(hook, hook);
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
-    chart.DrawPointHooks.Remove(&hook);
-    return {picture ? picture->convertToFormat(QImage::Format_RGB32) : QImage(), hook.HandedAnyTwice()};
+    if (hook) chart.DrawPointHooks.Remove(hook);
+    return picture ? picture->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// The chart's picture with the series of the class in that colour, with the hook as asked.
+THookedPicture PictureWithHook(const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color, THookUse use)
+{
+    TTakingHook hook(use == THookUse::TakesEvery ? kEveryPoint : std::vector<std::pair<int, int>>{});
+    QImage picture = PictureWith(seriesClass, drawing, color, use == THookUse::None ? nullptr : &hook);
+    return {std::move(picture), hook.HandedAnyTwice()};
 }
 
 }  // namespace
@@ -346,6 +375,37 @@ TEST(PointHooks, EverySeriesLeavesThePointsAHookTakesToTheHook)
     EXPECT_EQ(changedByHook, std::vector<std::string>{});
 }
 
+// Every registered series draws the points after one a hook took as it would had the hook left
+// the canvas alone: a hook that puts a pen and brush of its own on the canvas for its points (as
+// the axis breaks do, with the line pen or a clear one) and draws nothing changes no pixel that a
+// hook taking the same points and changing nothing leaves.
+TEST(PointHooks, EverySeriesDrawsThePointsAfterAHookInItsOwnPen)
+{
+    seriesexttest::StartSeriesExtModules();
+    const TSteadyClocks steady;
+    const std::vector<std::vector<std::pair<int, int>>> takings = {{{2, 2}}, {{0, 0}, {3, 3}}};
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    std::vector<std::string> changed;
+    int walked = 0;
+    for (int i = 0; i < types.Count(); ++i) {
+        const TDuvSeriesType& type = *types.TypeAt(i);
+        if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
+        ++walked;
+        for (const TSeriesDrawing& drawing : kSeriesDrawings)
+            for (const auto& runs : takings) {
+                TTakingHook leaving(runs), changing(runs, TTakenPoint::CanvasChanged);
+                const QImage left = PictureWith(*type.SeriesClass, drawing, clRed, &leaving);
+                const QImage afterChange = PictureWith(*type.SeriesClass, drawing, clRed, &changing);
+                ASSERT_FALSE(left.isNull());
+                if (left != afterChange)
+                    changed.push_back(type.SeriesClass->Name() + " " + drawing.Name + " taken from " +
+                                      std::to_string(runs.front().first));
+            }
+    }
+    EXPECT_GT(walked, 40);
+    EXPECT_EQ(changed, std::vector<std::string>{});
+}
+
 namespace {
 
 // The pointers a series drew: at each of its points, and in all with the pointer's size.
@@ -359,7 +419,7 @@ struct TPointerCounts {
 // pointer's size; the other figures a series draws with a pointer (a gauge's hand ends, a box)
 // count for none.
 std::vector<TPointerCounts> PointersPerPoint(const TClassInfo& seriesClass, const TSeriesDrawing& drawing,
-                                             const std::vector<std::pair<int, int>>* runs, bool drawsInBreak)
+                                             const std::vector<std::pair<int, int>>* runs, TTakenPoint does)
 {
     TScopedComponent<TChart> chart(nullptr);
     std::vector<TCustomChartSeries*> made;
@@ -381,7 +441,7 @@ std::vector<TPointerCounts> PointersPerPoint(const TClassInfo& seriesClass, cons
         if (h == pointer.HorizSize() && v == pointer.VertSize()) drawn.push_back({pointer.Series(), x, y});
     };
     const TScopeGuard unobserve([] { TSeriesPointer::OnDrawStyled = nullptr; });
-    TTakingHook hook(runs ? *runs : std::vector<std::pair<int, int>>{}, drawsInBreak);
+    TTakingHook hook(runs ? *runs : std::vector<std::pair<int, int>>{}, does);
     if (runs) chart.DrawPointHooks.Add(&hook, &hook);
     chart.CreatePanelBitmap();
     chart.DrawPointHooks.Remove(&hook);
@@ -419,23 +479,27 @@ std::string CountsText(const std::vector<int>& counts)
 // each point it keeps with the one pointer it has without the hook: the pointer of the point
 // before a taken one, of the last one and of the first one neither drawn twice nor lost. A
 // taken point gets none from a hook that draws nothing of it, and one at most from a hook that
-// draws it in an axis break (elsewhere than at its pixel, so it counts in all only).
+// draws it in an axis break (elsewhere than at its pixel, so it counts in all only). So also on a
+// canvas that turns freely, where the pointers go with their points.
 TEST(PointHooks, EverySeriesKeepsOnePointerForEachPointAHookLeavesIt)
 {
     seriesexttest::StartSeriesExtModules();
     const TSteadyClocks steady;
     const std::vector<std::vector<std::pair<int, int>>> takings = {{{2, 2}}, {{1, 2}, {5, 5}}, {{0, 0}, {4, 5}}};
     const TDuvSeriesTypes& types = GetGalleryTypeList();
+    std::vector<TSeriesDrawing> drawings(std::begin(kSeriesDrawings), std::end(kSeriesDrawings));
+    drawings.insert(drawings.end(), std::begin(kTurningDrawings), std::end(kTurningDrawings));
     std::vector<std::string> wrong;
     std::set<std::string> judged;
     for (int i = 0; i < types.Count(); ++i) {
         const TDuvSeriesType& type = *types.TypeAt(i);
         if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
-        for (const TSeriesDrawing& drawing : kSeriesDrawings) {
-            const auto plain = PointersPerPoint(*type.SeriesClass, drawing, nullptr, false);
+        for (const TSeriesDrawing& drawing : drawings) {
+            const auto plain = PointersPerPoint(*type.SeriesClass, drawing, nullptr, TTakenPoint::Left);
             for (const auto& runs : takings)
                 for (const bool drawsInBreak : {false, true}) {
-                    const auto hooked = PointersPerPoint(*type.SeriesClass, drawing, &runs, drawsInBreak);
+                    const auto hooked = PointersPerPoint(*type.SeriesClass, drawing, &runs,
+                                                         drawsInBreak ? TTakenPoint::DrawnInBreak : TTakenPoint::Left);
                     for (std::size_t k = 0; k < plain.size() && k < hooked.size(); ++k) {
                         // Series that draw one pointer at each point, told apart by its pixel.
                         const std::vector<int>& ones = plain[k].AtPoint;
