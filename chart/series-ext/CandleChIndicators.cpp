@@ -97,18 +97,22 @@ void TrueRanges(const double* high, const double* low, const double* close, int 
     for (; j < n; ++j) out[j] = TrueRange(high, low, close, from + j) * scale;
 }
 
-// The directional moves of n bars from `from`: the rise of the high where it beats the fall of the
-// low, and the other way round, else 0; by masks two at a time where there are vector registers
-// (the same numbers), since a jump would be mispredicted half the time.
-void DirectionalMoves(const double* high, const double* low, int from, int n, double* plus, double* minus)
+// The true ranges and the directional moves of n bars from `from` in one pass over their prices:
+// the rise of the high where it beats the fall of the low, and the other way round, else 0; by
+// masks two at a time where there are vector registers (the same numbers as TrueRange), since a
+// jump would be mispredicted half the time. From j on: the bars before are done.
+void DirectionalBars(const double* high, const double* low, const double* close, int from, int n, double* tr,
+                     double* plus, double* minus, int j = 0)
 {
-    int j = 0;
 #if defined(__SSE2__)
-    const __m128d zero = _mm_setzero_pd();
+    const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
     for (; j + 2 <= n; j += 2) {
         const int i = from + j;
-        const __m128d up = _mm_sub_pd(_mm_loadu_pd(high + i), _mm_loadu_pd(high + i - 1));
-        const __m128d down = _mm_sub_pd(_mm_loadu_pd(low + i - 1), _mm_loadu_pd(low + i));
+        const __m128d h = _mm_loadu_pd(high + i), l = _mm_loadu_pd(low + i), c = _mm_loadu_pd(close + i - 1);
+        const __m128d highToClose = _mm_andnot_pd(sign, _mm_sub_pd(h, c));
+        const __m128d lowToClose = _mm_andnot_pd(sign, _mm_sub_pd(l, c));
+        _mm_storeu_pd(tr + j, _mm_max_pd(lowToClose, _mm_max_pd(highToClose, _mm_sub_pd(h, l))));
+        const __m128d up = _mm_sub_pd(h, _mm_loadu_pd(high + i - 1)), down = _mm_sub_pd(_mm_loadu_pd(low + i - 1), l);
         _mm_storeu_pd(plus + j, _mm_andnot_pd(_mm_cmpge_pd(down, up), _mm_max_pd(zero, up)));
         _mm_storeu_pd(minus + j, _mm_andnot_pd(_mm_cmpge_pd(up, down), _mm_max_pd(zero, down)));
     }
@@ -116,9 +120,45 @@ void DirectionalMoves(const double* high, const double* low, int from, int n, do
     for (; j < n; ++j) {
         const int i = from + j;
         const double up = high[i] - high[i - 1], down = low[i - 1] - low[i];
+        tr[j] = TrueRange(high, low, close, i);
         plus[j] = IfNotBelow(down, up, 0, std::max(up, 0.0));
         minus[j] = IfNotBelow(up, down, 0, std::max(down, 0.0));
     }
+}
+
+#if QB_WIDE_VECTORS
+// DirectionalBars four at a time, the same numbers; it fetches the prices `ahead` bars on, which
+// its caller reads next, while it computes.
+QB_WIDE void WideDirectionalBars(const double* high, const double* low, const double* close, int from, int n,
+                                 double* tr, double* plus, double* minus, int ahead)
+{
+    int j = 0;
+    const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+    for (; j + 4 <= n; j += 4) {
+        const int i = from + j;
+        for (const double* prices : {high, low, close})
+            _mm_prefetch(reinterpret_cast<const char*>(prices + i + ahead), _MM_HINT_T0);
+        const __m256d h = _mm256_loadu_pd(high + i), l = _mm256_loadu_pd(low + i), c = _mm256_loadu_pd(close + i - 1);
+        const __m256d highToClose = _mm256_andnot_pd(sign, _mm256_sub_pd(h, c));
+        const __m256d lowToClose = _mm256_andnot_pd(sign, _mm256_sub_pd(l, c));
+        _mm256_storeu_pd(tr + j, _mm256_max_pd(lowToClose, _mm256_max_pd(highToClose, _mm256_sub_pd(h, l))));
+        const __m256d up = _mm256_sub_pd(h, _mm256_loadu_pd(high + i - 1));
+        const __m256d down = _mm256_sub_pd(_mm256_loadu_pd(low + i - 1), l);
+        _mm256_storeu_pd(plus + j, _mm256_andnot_pd(_mm256_cmp_pd(down, up, _CMP_GE_OS), _mm256_max_pd(zero, up)));
+        _mm256_storeu_pd(minus + j, _mm256_andnot_pd(_mm256_cmp_pd(up, down, _CMP_GE_OS), _mm256_max_pd(zero, down)));
+    }
+    LeaveWideVectors();
+    DirectionalBars(high, low, close, from, n, tr, plus, minus, j);
+}
+#endif
+
+void AnyDirectionalBars(const double* high, const double* low, const double* close, int from, int n, double* tr,
+                        double* plus, double* minus, int ahead = 0)
+{
+#if QB_WIDE_VECTORS
+    if (WideVectors()) return WideDirectionalBars(high, low, close, from, n, tr, plus, minus, ahead);
+#endif
+    DirectionalBars(high, low, close, from, n, tr, plus, minus);
 }
 
 // Bars a step of the block passes: their scratch stays in the first-level cache.
@@ -637,47 +677,63 @@ struct TDecay {
         : Keep((period - 1) / period), Keep2(Keep * Keep), Keep3(Keep2 * Keep), Keep4(Keep2 * Keep2)
     {
     }
-    // out[j] := Keep x out[j - 1] + u[j], out[-1] being s; answers the last.
-    double Run(double s, const double* u, double* out, int n) const
+    // Keep x (the value before) + u[j] for n bars into out (TBlockOut may take u itself), the value
+    // before the first being s, which ends as the last.
+    template <class Out>
+    Out Run(double& s, const double* u, Out out, int n) const
     {
+        // The factors and the chain in registers: the stores might reach them for all the compiler
+        // knows, and reading them back after every store would lengthen the chain.
+        const TDecay keep = *this;
+        double x = s;
         int j = 0;
         for (; j + 4 <= n; j += 4) {
-            const double v1 = Keep * u[j] + u[j + 1], v2 = Keep * v1 + u[j + 2], v3 = Keep * v2 + u[j + 3];
-            out[j] = Keep * s + u[j];
-            out[j + 1] = Keep2 * s + v1;
-            out[j + 2] = Keep3 * s + v2;
-            out[j + 3] = s = Keep4 * s + v3;
+            double o[4];
+            keep.Step(x, u + j, o);
+#if defined(__SSE2__)
+            out.Put(j, _mm_set_pd(o[1], o[0]));
+            out.Put(j + 2, _mm_set_pd(o[3], o[2]));
+#else
+            for (int q = 0; q < 4; ++q) out.PutOne(j + q, o[q]);
+#endif
         }
-        for (; j < n; ++j) out[j] = s = Keep * s + u[j];
-        return s;
+        for (; j < n; ++j) out.PutOne(j, x = keep.Keep * x + u[j]);
+        s = x;
+        return out;
     }
     // Run for three lines at once, in place, so that their chains overlap; s, t and u are each
     // line's last value before and after.
     void RunThree(double& s, double& t, double& u, double* a, double* b, double* c, int n) const
     {
+        // The chains in registers, not through the references, which the stores might reach.
+        const TDecay keep = *this;
+        double x = s, y = t, z = u;
         int j = 0;
         for (; j + 4 <= n; j += 4) {
-            Step(s, a + j);
-            Step(t, b + j);
-            Step(u, c + j);
+            keep.Step(x, a + j, a + j);
+            keep.Step(y, b + j, b + j);
+            keep.Step(z, c + j, c + j);
         }
         for (; j < n; ++j) {
-            a[j] = s = Keep * s + a[j];
-            b[j] = t = Keep * t + b[j];
-            c[j] = u = Keep * u + c[j];
+            a[j] = x = keep.Keep * x + a[j];
+            b[j] = y = keep.Keep * y + b[j];
+            c[j] = z = keep.Keep * z + c[j];
         }
+        s = x;
+        t = y;
+        u = z;
     }
     double Keep, Keep2, Keep3, Keep4;
 
 private:
-    // Four bars of Run in place, the same numbers.
-    void Step(double& s, double* u) const
+    // Four bars of Run from u into out (which may be u), the same numbers.
+    void Step(double& s, const double* u, double* out) const
     {
-        const double v1 = Keep * u[0] + u[1], v2 = Keep * v1 + u[2], v3 = Keep * v2 + u[3];
-        u[0] = Keep * s + u[0];
-        u[1] = Keep2 * s + v1;
-        u[2] = Keep3 * s + v2;
-        u[3] = s = Keep4 * s + v3;
+        const double u0 = u[0], v1 = Keep * u0 + u[1], v2 = Keep * v1 + u[2], v3 = Keep * v2 + u[3];
+        out[0] = Keep * s + u0;
+        out[1] = Keep2 * s + v1;
+        out[2] = Keep3 * s + v2;
+        out[3] = s = Keep4 * s + v3;
     }
 };
 
@@ -697,23 +753,24 @@ void Percentages(const double* numerator, const double* denominator, double* out
     for (; j < n; ++j) out[j] = denominator[j] == 0 ? 0 : numerator[j] * 100 / denominator[j];
 }
 
+// Where the directional lines' results of a block go, and whether a true range's reciprocal
+// overflowed on the way.
+template <class Out>
+struct TIndexOuts {
+    Out Up, Down;
+    bool Overflows = false;
+};
+
 // From the decayed sums of n bars: the directional lines up = 100 plus / tr and down = 100 minus
 // / tr, both 0 where tr is 0 (prices that do not move give no true range), and the directional
 // index dx = 100 |up - down| / (up + down), 0 where that sum is 0, in which tr cancels. Two at a
 // time where there are vector registers, the lines by one reciprocal (the same numbers either
-// way); a block whose tr is so small that its reciprocal overflows takes the quotients as they are.
-void DirectionalIndexes(const double* tr, const double* plus, const double* minus, double* up, double* down,
-                        double* dx, int n)
+// way); outs tells when a reciprocal overflowed, and the lines' results are then not the block's
+// (see BlockDirectionalIndexes). From j on: the bars before are done.
+template <class Out>
+TIndexOuts<Out> DirectionalIndexes(const double* tr, const double* plus, const double* minus, double* dx, int n,
+                                   TIndexOuts<Out> outs, int j = 0)
 {
-    int j = 0;
-    bool overflows = false;
-    const auto index = [&](int i) {
-        const double r = tr[i] == 0 ? 0 : 100 / tr[i], sum = plus[i] + minus[i];
-        overflows |= std::isinf(r);
-        up[i] = plus[i] * r;
-        down[i] = minus[i] * r;
-        dx[i] = tr[i] == 0 || sum == 0 ? 0 : std::fabs(plus[i] - minus[i]) * 100 / sum;
-    };
 #if defined(__SSE2__)
     const __m128d hundred = _mm_set1_pd(100), zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
     const __m128d infinity = _mm_set1_pd(std::numeric_limits<double>::infinity());
@@ -723,15 +780,65 @@ void DirectionalIndexes(const double* tr, const double* plus, const double* minu
         const __m128d still = _mm_cmpeq_pd(t, zero), sum = _mm_add_pd(p, m);
         const __m128d r = _mm_andnot_pd(still, _mm_div_pd(hundred, t));
         huge = _mm_or_pd(huge, _mm_cmpeq_pd(r, infinity));
-        _mm_storeu_pd(up + j, _mm_mul_pd(p, r));
-        _mm_storeu_pd(down + j, _mm_mul_pd(m, r));
+        outs.Up.Put(j, _mm_mul_pd(p, r));
+        outs.Down.Put(j, _mm_mul_pd(m, r));
         const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_andnot_pd(sign, _mm_sub_pd(p, m)), hundred), sum);
         _mm_storeu_pd(dx + j, _mm_andnot_pd(_mm_or_pd(still, _mm_cmpeq_pd(sum, zero)), q));
     }
-    overflows = _mm_movemask_pd(huge) != 0;
+    outs.Overflows |= _mm_movemask_pd(huge) != 0;
 #endif
-    for (; j < n; ++j) index(j);
-    if (!overflows) return;
+    for (; j < n; ++j) {
+        const double r = tr[j] == 0 ? 0 : 100 / tr[j], sum = plus[j] + minus[j];
+        outs.Overflows |= std::isinf(r);
+        outs.Up.PutOne(j, plus[j] * r);
+        outs.Down.PutOne(j, minus[j] * r);
+        dx[j] = tr[j] == 0 || sum == 0 ? 0 : std::fabs(plus[j] - minus[j]) * 100 / sum;
+    }
+    return outs;
+}
+
+#if QB_WIDE_VECTORS
+// DirectionalIndexes four at a time, the same numbers.
+template <class Out>
+QB_WIDE TIndexOuts<Out> WideDirectionalIndexes(const double* tr, const double* plus, const double* minus, double* dx,
+                                               int n, TIndexOuts<Out> outs)
+{
+    int j = 0;
+    const __m256d hundred = _mm256_set1_pd(100), zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+    const __m256d infinity = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    __m256d huge = _mm256_setzero_pd();
+    for (; j + 4 <= n; j += 4) {
+        const __m256d t = _mm256_loadu_pd(tr + j), p = _mm256_loadu_pd(plus + j), m = _mm256_loadu_pd(minus + j);
+        const __m256d still = _mm256_cmp_pd(t, zero, _CMP_EQ_OQ), sum = _mm256_add_pd(p, m);
+        const __m256d r = _mm256_andnot_pd(still, _mm256_div_pd(hundred, t));
+        huge = _mm256_or_pd(huge, _mm256_cmp_pd(r, infinity, _CMP_EQ_OQ));
+        outs.Up.Put4(j, _mm256_mul_pd(p, r));
+        outs.Down.Put4(j, _mm256_mul_pd(m, r));
+        const __m256d q = _mm256_div_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(p, m)), hundred), sum);
+        _mm256_storeu_pd(dx + j, _mm256_andnot_pd(_mm256_or_pd(still, _mm256_cmp_pd(sum, zero, _CMP_EQ_OQ)), q));
+    }
+    outs.Overflows |= _mm256_movemask_pd(huge) != 0;
+    LeaveWideVectors();
+    return DirectionalIndexes(tr, plus, minus, dx, n, outs, j);
+}
+#endif
+
+template <class Out>
+TIndexOuts<Out> AnyDirectionalIndexes(const double* tr, const double* plus, const double* minus, double* dx, int n,
+                                      TIndexOuts<Out> outs)
+{
+#if QB_WIDE_VECTORS
+    if (WideVectors()) return WideDirectionalIndexes(tr, plus, minus, dx, n, outs);
+#endif
+    return DirectionalIndexes(tr, plus, minus, dx, n, outs);
+}
+
+// DirectionalIndexes into arrays; a block whose tr is so small that its reciprocal overflows
+// takes the lines' quotients as they are.
+void BlockDirectionalIndexes(const double* tr, const double* plus, const double* minus, double* up, double* down,
+                             double* dx, int n)
+{
+    if (!AnyDirectionalIndexes(tr, plus, minus, dx, n, TIndexOuts<TBlockOut>{{up}, {down}}).Overflows) return;
     Percentages(plus, tr, up, n);
     Percentages(minus, tr, down, n);
 }
@@ -751,8 +858,7 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
         double tr[kBarBlock], plus[kBarBlock], minus[kBarBlock];
         for (int i = 1; i <= p; i += kBarBlock) {
             const int m = std::min(kBarBlock, p + 1 - i);
-            TrueRanges(high, low, close, i, m, 1, tr);
-            DirectionalMoves(high, low, i, m, plus, minus);
+            AnyDirectionalBars(high, low, close, i, m, tr, plus, minus);
             for (int j = 0; j < m; ++j) {
                 sumTR += tr[j];
                 sumPlus += plus[j];
@@ -777,12 +883,27 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
             minus[0] = sumMinus;
         }
         const int from = k == p ? 1 : 0;
-        TrueRanges(high, low, close, k + from, m - from, 1, tr + from);
-        DirectionalMoves(high, low, k + from, m - from, plus + from, minus + from);
+        AnyDirectionalBars(high, low, close, k + from, m - from, tr + from, plus + from, minus + from, kADXBlock);
         decay.RunThree(sumTR, sumPlus, sumMinus, tr + from, plus + from, minus + from, m - from);
-        DirectionalIndexes(tr, plus, minus, a, b, dx, m);
-        up.AddBlock(k, a, m);
-        down.AddBlock(k, b, m);
+        // The directional lines straight into their storage where they can go; a block whose
+        // reciprocals overflowed is done again through the scratch arrays.
+        bool wrote = false;
+        if constexpr (requires(TDirectOut out) { up.Direct(k, m, out); }) {
+            TIndexOuts<TDirectOut> outs;
+            if (up.Direct(k, m, outs.Up) && down.Direct(k, m, outs.Down)) {
+                outs = AnyDirectionalIndexes(tr, plus, minus, dx, m, outs);
+                if (!outs.Overflows) {
+                    up.Wrote(outs.Up, m);
+                    down.Wrote(outs.Down, m);
+                    wrote = true;
+                }
+            }
+        }
+        if (!wrote) {
+            BlockDirectionalIndexes(tr, plus, minus, a, b, dx, m);
+            up.AddBlock(k, a, m);
+            down.AddBlock(k, b, m);
+        }
         // The ADX: the mean of the first Period - 1 directional indexes, then decaying.
         int j = 0;
         for (; j < m && k + j <= first; ++j) {
@@ -795,7 +916,14 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
         }
         if (j == m) continue;
         for (int i = j; i < m; ++i) dx[i] *= share;
-        value = decay.Run(value, dx + j, a + j, m - j);
+        if constexpr (requires(TDirectOut out) { adx.Direct(k + j, m - j, out); }) {
+            TDirectOut out;
+            if (adx.Direct(k + j, m - j, out)) {
+                adx.Wrote(decay.Run(value, dx + j, out, m - j), m - j);
+                continue;
+            }
+        }
+        decay.Run(value, dx + j, TBlockOut{a + j}, m - j);
         adx.AddBlock(k + j, a + j, m - j);
     }
 }
@@ -818,7 +946,7 @@ void ComputeATR(const double* high, const double* low, const double* close, int 
     for (int k = p; k < count; k += kBarBlock) {
         const int m = std::min(kBarBlock, count - k);
         TrueRanges(high, low, close, k, m, share, u);
-        s = decay.Run(s, u, u, m);
+        decay.Run(s, u, TBlockOut{u}, m);
         line.AddBlock(k, u, m);
     }
 }

@@ -688,6 +688,82 @@ TEST(IndicatorAccuracy, EveryIndicatorStaysWithinRoundingOfALongDoubleReference)
     }
 }
 
+// The ADX and the ATR take four bars at a time where the processor can; the two-wide loops give
+// the same numbers, bit for bit, through arrays and through a refill straight into the lines,
+// whatever the bars hold: flat runs, prices that are no number or infinite, moves past the largest
+// number and moves so small that 100 / true range overflows (the directional lines then take the
+// quotients as they are, and still have numbers).
+TEST_F(IndicatorTest, FourWideAndTwoWideADXAndATRGiveTheSameNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    std::vector<TBar> spoilt = RandomBars(1500, 61);
+    spoilt[300].Close = nan;
+    spoilt[700].High = inf;
+    spoilt[1100].Low = -inf;
+    std::vector<TBar> huge = RandomBars(1500, 62), tiny = RandomBars(1500, 63);
+    for (std::size_t i = 0; i < huge.size(); ++i) {
+        const double sign = i % 2 ? 1 : -1;
+        huge[i].High = sign * 0.9e308;
+        huge[i].Low = -sign * 0.9e308;
+        huge[i].Close = sign * 0.5e308;
+    }
+    // Each bar a few steps of the smallest number from 0.
+    for (std::size_t i = 0; i < tiny.size(); ++i) {
+        const double step = std::numeric_limits<double>::denorm_min(), at = double(i % 5);
+        tiny[i] = {tiny[i].X, at * step, (at + 2) * step, at * step, (at + 1) * step};
+    }
+    const struct {
+        const char* What;
+        std::vector<TBar> Bars;
+        bool Finite = false;
+    } fixtures[] = {{"random bars, some flat", RandomBars(1500, 60), true},
+                    {"prices that are no number or infinite", spoilt},
+                    {"moves past the largest number", huge},
+                    {"moves whose reciprocal overflows", tiny, true},
+                    {"a few bars", RandomBars(9, 64), true}};
+    using TBits = std::vector<std::array<std::uint64_t, 3>>;
+    const auto arrays = [](const TIndicatorLine& line) {
+        TBits bits;
+        for (std::size_t i = 0; i < line.Value.size(); ++i)
+            bits.push_back({std::uint64_t(line.Index[i]), std::bit_cast<std::uint64_t>(line.Value[i]), 0});
+        return bits;
+    };
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.What);
+        std::array<std::vector<double>, 3> hlc;
+        for (const TBar& b : fixture.Bars)
+            for (std::size_t c = 0; c < 3; ++c) hlc[c].push_back(c == 0 ? b.High : c == 1 ? b.Low : b.Close);
+        const int n = static_cast<int>(fixture.Bars.size());
+        for (const double period : {2.0, 3.0, 14.0, 14.5, 100.0}) {
+            SCOPED_TRACE(testing::Message() << "period " << period);
+            // Per road: the ADX's three lines and the ATR, as arrays and as refilled lines.
+            std::array<std::vector<TBits>, 2> roads;
+            for (const bool wide : {true, false}) {
+                SetIndicatorWideVectors(wide);
+                std::vector<TBits>& lines = roads[wide ? 0 : 1];
+                const TADXResult adx = CalcADX(hlc[0].data(), hlc[1].data(), hlc[2].data(), n, period);
+                for (const TIndicatorLine* line : {&adx.Up, &adx.Down, &adx.ADX}) lines.push_back(arrays(*line));
+                lines.push_back(arrays(CalcATR(hlc[0].data(), hlc[1].data(), hlc[2].data(), n, period)));
+                TTestChart fresh;
+                TCandleSeries* prices = CandlesIn(fresh, fixture.Bars);
+                auto* adxFunction = new TADXFunction;
+                adxFunction->SetPeriod(period);
+                auto* atrFunction = new TATRFunction;
+                atrFunction->SetPeriod(period);
+                for (const TChartSeries* line : {static_cast<TChartSeries*>(OutputIn(fresh, adxFunction, prices)),
+                                                 adxFunction->UpLine(), adxFunction->DownLine(),
+                                                 static_cast<TChartSeries*>(OutputIn(fresh, atrFunction, prices))})
+                    lines.push_back(BitsOf(*line));
+            }
+            SetIndicatorWideVectors(true);
+            EXPECT_EQ(roads[0], roads[1]);
+            if (!fixture.Finite) continue;
+            for (const TBits& line : roads[0])
+                for (const auto& point : line) ASSERT_TRUE(std::isfinite(std::bit_cast<double>(point[1])));
+        }
+    }
+}
+
 // Where the processor has four-wide vectors the RSI's loops take four windows at a time; the
 // two-wide loops (and the one-at-a-time ends) give the same numbers, bit for bit, whatever the
 // window and whatever the closes hold: flat runs, a close that is no number or infinite, and moves
