@@ -107,6 +107,19 @@ protected:
             QApplication::processEvents();
         }
     }
+    // The page of each series shown, in turn, in form: visit(name, page).
+    template <class Visit>
+    static void ForEachSeriesPage(TChartEditForm& form, const std::vector<std::pair<std::string, TChartSeries*>>& shown,
+                                  Visit&& visit)
+    {
+        std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(form);
+        for (const auto& [name, series] : shown) {
+            ASSERT_TRUE(series && nodes.count(series)) << name;
+            TFormDuvSeries* page = ShowSeriesPage(form, nodes[series]);
+            ASSERT_NE(page, nullptr) << name;
+            visit(name, *page);
+        }
+    }
     // The series' nodes in the editor's tree.
     static std::map<TObject*, QTreeWidgetItem*> SeriesNodes(TChartEditForm& form)
     {
@@ -225,16 +238,11 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
 // growing for one only as far as it needs).
 TEST_F(SeriesPagesRoom, EveryNestedTabShowsWholeAtAnyDepth)
 {
-    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
     auto form = Open();
-    std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
     std::set<std::string> faults;
     int walked = 0;
-    for (const auto& [name, series] : shown) {
-        ASSERT_TRUE(series && nodes.count(series)) << name;
-        TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
-        ASSERT_NE(page, nullptr) << name;
-        ForEachTab(*page, name, [&](QWidget* tab, const std::string& where) {
+    ForEachSeriesPage(*form, ShowGalleryTypes(false), [&](const std::string& name, TFormDuvSeries& page) {
+        ForEachTab(page, name, [&](QWidget* tab, const std::string& where) {
             WalkInnerTabs(tab, where, [&](QWidget* inner, const std::string& here) {
                 ++walked;
                 KeepSize(*form, here, faults);
@@ -245,7 +253,7 @@ TEST_F(SeriesPagesRoom, EveryNestedTabShowsWholeAtAnyDepth)
                 for (const std::string& fault : qbtest::CutControls(form.get(), inner)) faults.insert(here + ": " + fault);
             });
         });
-    }
+    });
     EXPECT_GT(walked, 100);
     Report(faults, {});
 }
