@@ -14,6 +14,7 @@
 
 namespace {
 constexpr const char* kOfTheHand = "edits the hand chosen in the list";
+constexpr const char* kOfTheFirstHand = "edits the hand chosen in the list, the first hand with the gauge's value";
 }  // namespace
 
 std::vector<TControlRow> TCircularGaugeEditor::Rows()
@@ -59,7 +60,7 @@ std::vector<TControlRow> TCircularGaugeEditor::Rows()
         {.Kind = K::Label, .Name = "LHandValue", .Caption = "&Value:", .Place = {108, 12, 80, 16}, .Parent = h,
          .Buddy = "EHandValue"},
         {.Kind = K::Edit, .Name = "EHandValue", .Caption = "&Value:", .Place = {192, 8, 80, 22}, .Parent = h,
-         .Unbound = "edits the hand chosen in the list, the first hand with the gauge's value"},
+         .Unbound = kOfTheFirstHand},
         {.Kind = K::Label, .Name = "LHandDistance", .Caption = "D&istance:", .Place = {108, 40, 80, 16}, .Parent = h,
          .Buddy = "EHandDistance"},
         {.Kind = K::SpinEdit, .Name = "EHandDistance", .Caption = "D&istance:", .Place = {192, 36, 80, 22},
@@ -119,6 +120,7 @@ TCircularGaugeEditor::TCircularGaugeEditor(QWidget* owner, const TControlTable& 
     CBRotateLabels = b.Get<QCheckBox>("CBRotateLabels");
     CBLabelsInside = b.Get<QCheckBox>("CBLabelsInside");
     LBHands = b.Get<QListWidget>("LBHands");
+    handControls_ = TChosenItemControls(b, {kOfTheHand, kOfTheFirstHand}, {"TabHandFormat"});
     EHandValue = b.Get<QLineEdit>("EHandValue");
     CBHandStyle = b.Get<QComboBox>("CBHandStyle");
     BAddHand = b.Get<QPushButton>("BAddHand");
@@ -204,8 +206,7 @@ void TCircularGaugeEditor::LoadHand()
 {
     TGaugeHandItem* item = SelectedHand();
     BDeleteHand->setEnabled(LBHands->currentRow() >= 1);
-    for (QWidget* control : std::initializer_list<QWidget*>{EHandValue, EHandDistance, EHandOffset, CBHandStyle})
-        control->setEnabled(item != nullptr);
+    handControls_.Show(item != nullptr);
     if (!item) return;
     TGaugeHand* hand = item->Format();
     ShowText(EHandValue, FormatFloat("0.####", hand->Value()));

@@ -47,6 +47,7 @@ private:
     void LoadHand();
     void EditHand(const std::function<void(TGaugeHand&)>& change);
     TSeriesPointerEditor* handEditor_ = nullptr;
+    TChosenItemControls handControls_;
 };
 
 void DuvCircularGaugeEditorInitialization();

@@ -1,15 +1,61 @@
 #include "chart/series-ext/widgets/DuvEditorTabs.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <string_view>
 
 #include "chart/editor/DuvBarEdit.h"
 #include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvSourceEdit.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/FormTable.h"
+
+namespace {
+
+// The look of a control with no item: a line edit shows its designed text, a track bar stays
+// where it stands.
+void ShowEmpty(QWidget* control, const TControlRow& row)
+{
+    const QSignalBlocker quiet(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(QString::fromUtf8(row.Text));
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+        memo->clear();
+    else if (auto* box = qobject_cast<QAbstractButton*>(control); box && box->isCheckable())
+        box->setChecked(false);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setCurrentIndex(-1);
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+        spin->clear();
+}
+
+}  // namespace
+
+TChosenItemControls::TChosenItemControls(const TBuiltForm& form, std::initializer_list<const char*> reasons,
+                                         std::initializer_list<const char*> others)
+{
+    for (const TControlRow& row : form.Table().Rows)
+        for (const char* reason : reasons)
+            if (std::string_view(row.Unbound) == reason) rows_.emplace_back(form.Control(row.Name), &row);
+    for (const char* name : others) others_.push_back(form.Control(name));
+}
+
+void TChosenItemControls::Show(bool chosen) const
+{
+    for (const auto& [control, row] : rows_) {
+        control->setEnabled(chosen);
+        if (!chosen) ShowEmpty(control, *row);
+    }
+    for (QWidget* control : others_) control->setEnabled(chosen);
+}
 
 TPaletteSeriesEditor::TPaletteSeriesEditor(QWidget* owner, const TControlTable& table) : TDuvEditorForm(owner), tabs_(this)
 {

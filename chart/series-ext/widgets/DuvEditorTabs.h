@@ -1,8 +1,10 @@
 #pragma once
 // What the palette series editors share: tabs whose format editors are made on the first visit
 // (a series editor that is only looked at builds none of them), the number beside the
-// transparency bar, and the "Grid 3D" page added on the first show.
+// transparency bar, and the "Grid 3D" page added on the first show. And what every editor with
+// a list or tree of the series' items shares: the controls of the item chosen in it.
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "chart/editor/DuvEditorForm.h"
@@ -21,6 +23,23 @@ inline constexpr const char* kOneButtonPerChoice = "one radio button per choice 
 inline constexpr const char* kGaugeAxis = "sets the gauge's axis, which the gauge does not publish";
 inline constexpr const char* kTakenOnLeaving =
     "taken when the user leaves the edit; a text that is no number is let go without a word";
+
+// The controls of a form that edit the item chosen in one of its lists or trees: the rows of its
+// table that give one of reasons as why they are not bound, and the other controls named (the
+// buttons that act on that item). With no item chosen they are off and empty, so no value of
+// the item shown before passes for one, and nothing is typed where it could reach no item.
+class TChosenItemControls {
+public:
+    TChosenItemControls() = default;
+    TChosenItemControls(const TBuiltForm& form, std::initializer_list<const char*> reasons,
+                        std::initializer_list<const char*> others = {});
+    // On for a chosen item (its loader then shows its values); off and empty for none.
+    void Show(bool chosen) const;
+
+private:
+    std::vector<std::pair<QWidget*, const TControlRow*>> rows_;
+    std::vector<QWidget*> others_;
+};
 
 class TPaletteSeriesEditor : public TDuvEditorForm {
 public:

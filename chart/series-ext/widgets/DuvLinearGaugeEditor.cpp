@@ -179,6 +179,7 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
     EMinLength = b.Get<QSpinBox>("EMinLength");
     ERangePos = b.Get<QSpinBox>("ERangePos");
     LBRanges = b.Get<QListWidget>("LBRanges");
+    rangeControls_ = TChosenItemControls(b, {kOfTheRange}, {"TabRangeFormat"});
     EStartRange = b.Get<QLineEdit>("EStartRange");
     EEndRange = b.Get<QLineEdit>("EEndRange");
     SBAddRange = b.Get<QToolButton>("SBAddRange");
@@ -333,8 +334,7 @@ void TLinearGaugeEditor::LoadRange()
 {
     TGaugeRange* range = SelectedRange();
     BDeleteRange->setEnabled(LBRanges->currentRow() >= 2);
-    for (QWidget* control : std::initializer_list<QWidget*>{EStartRange, EEndRange, CBSpiralled, ERangePos})
-        control->setEnabled(range != nullptr);
+    rangeControls_.Show(range != nullptr);
     if (!range) return;
     TGaugePointerRange* format = range->Format();
     ShowNumber(EStartRange, format->StartValue());

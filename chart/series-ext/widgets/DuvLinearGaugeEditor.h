@@ -52,6 +52,7 @@ private:
     // Runs change on the selected range while the form shows, not while it loads.
     void EditRange(const std::function<void(TGaugePointerRange&)>& change);
     TSeriesPointerEditor* rangeEditor_ = nullptr;
+    TChosenItemControls rangeControls_;
 };
 
 void DuvLinearGaugeEditorInitialization();

@@ -205,6 +205,7 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     BDelete = b.Get<QPushButton>("BDelete");
     BColor = b.Get<TButtonColor>("BColor");
     ListShapes = b.Get<TChartListBox>("ListShapes");
+    shapeControls_ = TChosenItemControls(b, {kOfTheShape});
     ChartGrid1 = b.Get<TChartGrid>("ChartGrid1");
     Navigator = b.Get<TChartGridNavigator>("Navigator");
 
@@ -438,6 +439,7 @@ void TMapSeriesEditor::LoadShape()
     TDuvPolygon* shape = SelectedShape();
     BDelete->setEnabled(shape != nullptr);
     EnableShapeTabs(shape != nullptr);
+    shapeControls_.Show(shape != nullptr);
     line_->ClearPoints();
     if (!shape) {
         // The pen and brush of the shape shown before may have gone with it.
@@ -445,10 +447,7 @@ void TMapSeriesEditor::LoadShape()
             if (TDuvEditorForm* part = TabEditor(tab)) part->Unbind();
         LIndex->clear();
         BColor->LinkProperty(nullptr, "");
-        EText->clear();
-        EZ->setText(QStringLiteral("0"));
         ChartGrid1->SetSeries(nullptr);
-        LoadDefaultBox(nullptr);
         return;
     }
     LIndex->setText(QString::number(shape->Index()));

@@ -96,6 +96,7 @@ private:
 
     std::unique_ptr<TChart> polygonChart_;
     TDuvPanelHost* polygonHost_ = nullptr;
+    TChosenItemControls shapeControls_;
     TLineSeries* line_ = nullptr;
     TDragPointTool* drag_ = nullptr;
     TMarksTipTool* tip_ = nullptr;

@@ -49,7 +49,7 @@ QWidget* MakeTreeView(QWidget* parent)
     return tree;
 }
 
-constexpr const char* kOfTheItem = "edits the item chosen in the tree";
+constexpr const char* kOfTheItem = TOrgSeriesEditor::kOfTheItem;
 
 const TControlTable& OrgTable()
 {
@@ -167,6 +167,7 @@ TOrgSeriesEditor::TOrgSeriesEditor(QWidget* owner, const TControlTable& table) :
     BCursor = b.Get<QPushButton>("BCursor");
     SEWidth = b.Get<QSpinBox>("SEWidth");
     SEHeight = b.Get<QSpinBox>("SEHeight");
+    chosen_ = TChosenItemControls(b, {kOfTheItem}, {"BEdit", "BCursor", "SBDelete"});
     PageControl1->setCurrentWidget(TabOptions);
     PageItem->setCurrentWidget(TabText);
     tabs_.Add(TabFormat, [this](QWidget* tab) { return TFormDuvShape::CreateForShape(this, Series()->Format(), tab); });
@@ -318,7 +319,10 @@ void TOrgSeriesEditor::LoadItem()
     const int item = SelectedItem();
     if (!series) return;
     if (item < 0 || item >= series->Items()->Count()) {
-        // The pages must not keep a format that went with its item.
+        // Nothing may show an item or take a change for one; nor may the pages keep a format
+        // that went with its item.
+        chosen_.Show(false);
+        ShowItemPages(false);
         if (itemShape_) {
             itemShape_->RefreshControls(series->Format());
             itemMargins_->RefreshControls(series->Format()->Margins());
@@ -326,6 +330,7 @@ void TOrgSeriesEditor::LoadItem()
         return;
     }
     loadingItem_ = true;
+    chosen_.Show(true);
     TOrgItem* orgItem = series->Item(item);
     TOrgShape* shape = series->ItemShape(item);
     const bool ownFormat = orgItem->PeekFormat() != nullptr;

@@ -28,6 +28,8 @@ public:
     explicit TOrgSeriesEditor(QWidget* owner = nullptr);
     ~TOrgSeriesEditor() override;
     static const TControlTable& Table();
+    // Why the controls of the item pages are not bound.
+    static constexpr const char* kOfTheItem = "edits the item chosen in the tree";
     TCustomOrgSeries* Series() const { return dynamic_cast<TCustomOrgSeries*>(Tag()); }
 
     // The item of the selected node; -1 when none is selected.
@@ -80,6 +82,7 @@ private:
     TComponentRef<TCustomAxisPanel> chart_;
     TFormDuvShape* itemShape_ = nullptr;
     TMarginsEditor* itemMargins_ = nullptr;
+    TChosenItemControls chosen_;
     bool loadingItem_ = false;
 };
 

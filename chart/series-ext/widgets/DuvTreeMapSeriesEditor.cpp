@@ -42,7 +42,7 @@ const TControlTable& TreeMapTable()
             {.Kind = K::Label, .Name = "LValue", .Caption = "Value:", .Place = {130, 166, 44, 16}, .Parent = "TabText",
              .Buddy = "EValue"},
             {.Kind = K::Edit, .Name = "EValue", .Caption = "Value:", .Place = {176, 162, 100, 22}, .Parent = "TabText",
-             .Unbound = "edits the value of the item chosen in the tree"},
+             .Unbound = TOrgSeriesEditor::kOfTheItem},
             {.Kind = K::TabSheet, .Name = "TabPalette", .Caption = "Palette", .Parent = "PageControl1"},
         };
         for (TControlRow& row : t.Rows)

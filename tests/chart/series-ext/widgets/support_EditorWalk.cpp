@@ -17,19 +17,6 @@ namespace seriesexteditortest {
 
 namespace {
 
-// The shown page controls in part that lie in no other page control there.
-std::vector<QTabWidget*> OuterPages(QWidget* part)
-{
-    std::vector<QTabWidget*> outer;
-    for (QTabWidget* pages : part->findChildren<QTabWidget*>()) {
-        bool inOther = false;
-        for (QWidget* above = pages->parentWidget(); above && above != part; above = above->parentWidget())
-            inOther = inOther || qobject_cast<QTabWidget*>(above);
-        if (pages->isVisible() && !inOther) outer.push_back(pages);
-    }
-    return outer;
-}
-
 // The editor forms of its own a tab of a form holds (the ones in them not counted).
 std::string FormsIn(QWidget* tab)
 {
@@ -57,6 +44,18 @@ bool GrewForSeriesPage(TChartEditForm& form, QSize opened)
 }
 
 }  // namespace
+
+std::vector<QTabWidget*> EditorWalkFixture::OuterPages(QWidget* part)
+{
+    std::vector<QTabWidget*> outer;
+    for (QTabWidget* pages : part->findChildren<QTabWidget*>()) {
+        bool inOther = false;
+        for (QWidget* above = pages->parentWidget(); above && above != part; above = above->parentWidget())
+            inOther = inOther || qobject_cast<QTabWidget*>(above);
+        if (pages->isVisible() && !inOther) outer.push_back(pages);
+    }
+    return outer;
+}
 
 std::unique_ptr<TChartEditForm> EditorWalkFixture::Open()
 {

@@ -37,14 +37,18 @@ protected:
     void WalkShown(TChartEditForm& form, const std::string& where, std::set<std::string>& faults);
     // The editor keeps the size it opened with; one that grew is walked at that size all the same.
     void KeepSize(TChartEditForm& form, const std::string& where, std::set<std::string>& faults);
+    // The shown page controls in part that lie in no other page control there.
+    static std::vector<QTabWidget*> OuterPages(QWidget* part);
     // The nodes of the tree of that kind, in its order.
     static std::vector<QTreeWidgetItem*> Nodes(TChartEditForm& form, TChartEditForm::TTreeNodeKind kind);
     // Fails once per fault not left open, and with their count.
     static void Report(const std::set<std::string>& faults, const std::vector<TOpen>& open);
 
+    // A tab of a form class, with the same forms in it, shown once before: the same page again.
+    bool WalkedBefore(QTabWidget* pages, int index);
+
 private:
     void WalkTabs(TChartEditForm& form, QTabWidget* pages, const std::string& where, std::set<std::string>& faults);
-    bool WalkedBefore(QTabWidget* pages, int index);
 
     std::set<std::string> walkedTabs_;
     QSize opened_ = kOpened;

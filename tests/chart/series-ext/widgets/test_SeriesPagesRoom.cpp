@@ -86,6 +86,40 @@ protected:
             visit(page.PageSeries->widget(i), name + " / " + page.PageSeries->tabText(i).toStdString());
         }
     }
+    // Each shown tab of the page controls in part, at every depth: visit(tab, where), then the
+    // tabs inside it; then each page control shows its tab of before again. A tab of an editor
+    // walked before is the same page: it is not walked again.
+    template <class Visit>
+    void WalkInnerTabs(QWidget* part, const std::string& where, Visit&& visit)
+    {
+        for (QTabWidget* pages : OuterPages(part)) {
+            const int before = pages->currentIndex();
+            for (int j = 0; j < pages->count(); ++j) {
+                if (!pages->isTabVisible(j)) continue;
+                pages->setCurrentIndex(j);
+                QApplication::processEvents();
+                if (WalkedBefore(pages, j)) continue;
+                const std::string here = where + " / " + pages->tabText(j).toStdString();
+                visit(pages->widget(j), here);
+                WalkInnerTabs(pages->widget(j), here, visit);
+            }
+            pages->setCurrentIndex(before);
+            QApplication::processEvents();
+        }
+    }
+    // The page of each series shown, in turn, in form: visit(name, page).
+    template <class Visit>
+    static void ForEachSeriesPage(TChartEditForm& form, const std::vector<std::pair<std::string, TChartSeries*>>& shown,
+                                  Visit&& visit)
+    {
+        std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(form);
+        for (const auto& [name, series] : shown) {
+            ASSERT_TRUE(series && nodes.count(series)) << name;
+            TFormDuvSeries* page = ShowSeriesPage(form, nodes[series]);
+            ASSERT_NE(page, nullptr) << name;
+            visit(name, *page);
+        }
+    }
     // The series' nodes in the editor's tree.
     static std::map<TObject*, QTreeWidgetItem*> SeriesNodes(TChartEditForm& form)
     {
@@ -197,6 +231,31 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
     // width: the cut measure passes them by their natural size, the room shows the arrow.
     Report(faults, {{"TPieSeries 0 / Format", " shows it whole"},
                     {"TDonutSeries 0 / Donut", " shows it whole"}});
+}
+
+// One editor shows every series class after the other, and on each tab of its page every tab
+// nested in it, at any depth: each shows its controls whole with no bar across (the editor
+// growing for one only as far as it needs).
+TEST_F(SeriesPagesRoom, EveryNestedTabShowsWholeAtAnyDepth)
+{
+    auto form = Open();
+    std::set<std::string> faults;
+    int walked = 0;
+    ForEachSeriesPage(*form, ShowGalleryTypes(false), [&](const std::string& name, TFormDuvSeries& page) {
+        ForEachTab(page, name, [&](QWidget* tab, const std::string& where) {
+            WalkInnerTabs(tab, where, [&](QWidget* inner, const std::string& here) {
+                ++walked;
+                KeepSize(*form, here, faults);
+                auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+                if (area && area->horizontalScrollBar()->isVisible())
+                    faults.insert(here + ": scrolls across, " + std::to_string(area->widget()->minimumWidth()) +
+                                  " wide in a sheet of " + std::to_string(area->viewport()->width()));
+                for (const std::string& fault : qbtest::CutControls(form.get(), inner)) faults.insert(here + ": " + fault);
+            });
+        });
+    });
+    EXPECT_GT(walked, 100);
+    Report(faults, {});
 }
 
 // One editor shows every series class after the other, each tab of its page scrolled to its end

@@ -3,6 +3,8 @@
 // organisation editor edits, and the series page finding each editor by its class name.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,13 +19,16 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
+#include <string_view>
 
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvEdiFont.h"
 #include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvMargins.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvSourceEdit.h"
+#include "chart/editor/support_SeriesEditors.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/series-ext/MyPoint.h"
 #include "chart/series-ext/widgets/DuvBarJoinEditor.h"
@@ -35,6 +40,8 @@
 #include "chart/series-ext/widgets/DuvTreeMapSeriesEditor.h"
 #include "chart/series-ext/widgets/DuvVolumePipeEditor.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+#include "chart/series/ChartSeriesCopy.h"
+#include "platform/ui/FormTable.h"
 
 namespace {
 
@@ -284,6 +291,76 @@ TEST_F(OrgEditor, TreeFollowsTheSeries)
     EXPECT_EQ(chart->Listeners().Count(), listeners - 1);
 }
 
+// With no item chosen (on opening, after the chosen item went elsewhere, after its series was
+// swapped for a smaller one, after the tree lost its current node) the item pages show no item:
+// every control that would edit one is off and empty, the own-format pages hide, and nothing
+// typed there reaches the series.
+TEST_F(OrgEditor, WithNoItemChosenTheItemPagesShowNone)
+{
+    auto* other = new TOrgSeries(&owner);
+    other->SetName("Org2");
+    other->SetParentChart(chart);
+    other->AddOrgItem("Solo", -1);
+    const struct {
+        const char* Name;
+        std::function<void(TOrgSeriesEditor&, TOrgSeries*&)> Act;
+    } cases[] = {
+        {"opened", [](auto&, auto&) {}},
+        {"the node let go",
+         [](auto& e, auto&) {
+             Select(e, 2);
+             e.CBDefault->click();
+             e.TreeNodes->setCurrentItem(nullptr);
+         }},
+        {"the chosen item deleted elsewhere",
+         [](auto& e, auto& s) {
+             Select(e, 4);
+             e.CBDefault->click();
+             s->DeletePoint(4);
+             TDuvSeriesEvent event(TSeriesEventKind::DataChanged, s);
+             s->ParentChart()->DispatchEvent(event);
+         }},
+        {"another series with fewer items",
+         [other](auto& e, auto& s) {
+             Select(e, 3);
+             e.CBDefault->click();
+             e.hide();
+             s = other;
+             e.SetTag(other);
+             e.show();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOrgSeries* edited = series;
+        auto editor = Open<TOrgSeriesEditor>(edited);
+        editor->PageControl1->setCurrentWidget(editor->TabNodes);
+        c.Act(*editor, edited);
+        QApplication::processEvents();
+        ASSERT_EQ(editor->SelectedItem(), -1);
+        ASSERT_TRUE(editor->PageItem->isVisible());
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 editor->CBDefault, editor->Memo1, editor->BEdit, editor->ComboAlign, editor->CBCursor, editor->BCursor,
+                 editor->CBVisible, editor->CBAuto, editor->SEWidth, editor->SEHeight, editor->CBClip, editor->SBDelete})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_FALSE(editor->CBDefault->isChecked());
+        EXPECT_EQ(editor->Memo1->toPlainText(), "");
+        EXPECT_EQ(editor->SEWidth->text(), "");
+        EXPECT_EQ(editor->ComboAlign->currentIndex(), -1);
+        for (int i = 2; i < editor->PageItem->count(); ++i) EXPECT_FALSE(editor->PageItem->isTabVisible(i)) << i;
+        const std::string before = Saved();
+        editor->Memo1->setPlainText("lost");
+        editor->SEWidth->setValue(77);
+        EXPECT_EQ(Saved(), before);
+        // An item chosen again shows its own values.
+        Select(*editor, 0);
+        EXPECT_TRUE(editor->Memo1->isEnabled());
+        EXPECT_EQ(editor->Memo1->toPlainText().toStdString(), edited == series ? "Boss\nof all" : "Solo");
+        EXPECT_EQ(editor->SEWidth->text().toStdString(), std::to_string(edited->Item(0)->Width()));
+        EXPECT_TRUE(editor->CBDefault->isEnabled());
+    }
+}
+
 // ---------------------------------------------------------------- tree map
 
 TEST_F(SpecialEditors, TreeMapEditorOptionsPaletteAndValue)
@@ -416,6 +493,81 @@ TEST_F(SpecialEditors, LinePointAndBarJoinEditorsAddTheirPenButtons)
     EXPECT_EQ(barJoin->BJoin->text(), "&Join...");
     barJoin->SEBarWidth->setValue(55);
     EXPECT_EQ(bars->BarWidthPercent(), 55);
+}
+
+// ---------------------------------------------------------------- items chosen in a list or tree
+
+// The controls a form shows for the item chosen in a list or tree: the rows in the list's sheet
+// whose reason for being unbound is that they edit the item chosen.
+std::vector<const TControlRow*> RowsOfTheChosen(const TControlTable& table, const TControlRow& picker)
+{
+    const auto parentOf = [&](const TControlRow& row) { return *row.Parent ? table.Find(row.Parent) : nullptr; };
+    const TControlRow* sheet = parentOf(picker);
+    while (sheet && sheet->Kind != TControlKind::TabSheet) sheet = parentOf(*sheet);
+    std::vector<const TControlRow*> rows;
+    for (const TControlRow& row : table.Rows) {
+        const std::string_view reason = row.Unbound;
+        if (&row == &picker || !reason.starts_with("edits the") || reason.find(" chosen in the ") == reason.npos) continue;
+        const TControlRow* above = parentOf(row);
+        while (sheet && above && above != sheet) above = parentOf(*above);
+        if (!sheet || above == sheet) rows.push_back(&row);
+    }
+    return rows;
+}
+
+// A control that shows no value: an empty or designed text, no tick, no choice.
+bool ShowsNothing(QWidget* control, const TControlRow& row)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text() == QString(row.Text);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->toPlainText().isEmpty();
+    if (auto* box = qobject_cast<QAbstractButton*>(control)) return !box->isCheckable() || !box->isChecked();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentIndex() < 0;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) return spin->text().isEmpty();
+    return true;  // a track bar always stands somewhere
+}
+
+// Every editor form of a series with a list or tree that chooses the item other controls edit:
+// an item chosen, then none, those controls are off and show nothing of the item before.
+TEST_F(SpecialEditors, WithNoItemChosenInAListItsControlsShowNothing)
+{
+    int walked = 0;
+    for (const TEditorFormClass& entry : RegisteredEditorFormClasses()) {
+        const TControlTable* table = entry.Table;
+        if (!table || !table->Edited || !table->Edited().InheritsFrom(TChartSeries::StaticClass())) continue;
+        std::unique_ptr<TDuvEditorForm> form;
+        for (const TControlRow& picker : table->Rows) {
+            if (picker.Kind != TControlKind::ListBox && picker.Kind != TControlKind::Custom) continue;
+            const std::vector<const TControlRow*> rows = RowsOfTheChosen(*table, picker);
+            if (rows.empty()) continue;
+            SCOPED_TRACE(entry.Name + " / " + picker.Name);
+            if (!form) {
+                TChartSeries* series = CreateChartSeries(&owner, chart, table->Edited(), nullptr);
+                series->FillSampleValues(0);
+                form.reset(entry.Create(nullptr));
+                // The series page around the editors: with no child chosen its rows edit the marks.
+                if (dynamic_cast<TFormDuvSeries*>(form.get())) break;
+                form->SetTag(series);
+                form->resize(560, 400);
+                form->show();
+                QApplication::processEvents();
+            }
+            auto* view = qobject_cast<QAbstractItemView*>(form->Built().Control(picker.Name));
+            if (!view) continue;
+            editortest::Reveal(view, form.get());
+            ASSERT_GT(view->model()->rowCount(), 0) << "no item to choose on the sample";
+            view->setCurrentIndex(view->model()->index(0, 0));
+            QApplication::processEvents();
+            view->setCurrentIndex(QModelIndex());
+            QApplication::processEvents();
+            ++walked;
+            for (const TControlRow* row : rows) {
+                QWidget* control = form->Built().Control(row->Name);
+                EXPECT_FALSE(control->isEnabled()) << row->Name;
+                EXPECT_TRUE(ShowsNothing(control, *row)) << row->Name;
+            }
+        }
+    }
+    EXPECT_GE(walked, 5);
 }
 
 // ---------------------------------------------------------------- every editor
