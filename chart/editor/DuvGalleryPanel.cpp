@@ -715,7 +715,13 @@ void TChartGalleryPanel::ShowPage(const std::string& page)
 
 void TChartGalleryPanel::ArrangeCharts()
 {
-    if (busy_ || clearing_ || arranging_ || charts_.Count() == 0) return;
+    if (busy_ || clearing_ || arranging_) return;
+    // An empty grid has nothing to scroll: the content sized for an earlier filling would keep
+    // its scroll bar (a search that finds nothing after a long page).
+    if (charts_.Count() == 0) {
+        content_->resize(0, 0);
+        return;
+    }
     arranging_ = true;
     const TScopeGuard done([this] { arranging_ = false; });
     TGalleryLayoutInput input;

@@ -362,6 +362,30 @@ TEST_F(GalleryPanelTest, WheelScrollsByAFifthOfTheTurn)
     EXPECT_EQ(bar->value(), 36);
 }
 
+// One panel filled again and again, as a search or a page change refills it: the scroll bar has a
+// range only while the charts of this filling overflow, whatever the filling before held.
+TEST_F(GalleryPanelTest, TheScrollRangeFollowsEachFilling)
+{
+    const struct {
+        const char* what;
+        int charts;
+        bool scrolls;
+    } fillings[] = {
+        {"more than a screen", 16, true}, {"none after a full grid", 0, false}, {"one", 1, false},
+        {"one screen", 12, false},        {"more than a screen again", 16, true}, {"none again", 0, false},
+    };
+    auto panel = MakePanel(0, 420, 330);
+    QScrollBar* bar = panel->verticalScrollBar();
+    for (const auto& filling : fillings) {
+        SCOPED_TRACE(filling.what);
+        panel->ClearCharts();
+        Fill(*panel, filling.charts);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->maximum() > bar->minimum(), filling.scrolls) << "range " << bar->minimum() << ".." << bar->maximum();
+        EXPECT_EQ(bar->isVisible(), filling.scrolls);
+    }
+}
+
 TEST_F(GalleryPanelTest, DisabledChartsAreNeverSelected)
 {
     auto panel = MakePanel(4);

@@ -325,6 +325,30 @@ TEST_F(Gallery, TheSearchBoxKeepsEveryLetterTyped)
     EXPECT_FALSE(Captions(gallery->ChartGalleryPanel1).empty());
 }
 
+// A search that finds nothing leaves an empty grid with nothing to scroll, even after a page that
+// scrolled; cleared, the page scrolls as it did before the search.
+TEST_F(Gallery, AnEmptySearchGridHasNothingToScroll)
+{
+    auto gallery = ShownGallery();
+    gallery->resize(560, 300);
+    QApplication::processEvents();
+    QScrollBar* bar = gallery->ChartGalleryPanel1->verticalScrollBar();
+    const int pageRange = bar->maximum();
+    ASSERT_GT(pageRange, 0) << "the first page is meant to scroll";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        gallery->ESearch->setText("zzz");
+        QApplication::processEvents();
+        ASSERT_EQ(gallery->ChartGalleryPanel1->Charts().Count(), 0);
+        EXPECT_EQ(bar->maximum(), 0);
+        EXPECT_FALSE(bar->isVisible());
+        gallery->ESearch->clear();
+        QApplication::processEvents();
+        EXPECT_EQ(bar->maximum(), pageRange);
+        EXPECT_EQ(bar->value(), 0);
+    }
+}
+
 // A page of the grid shows the function entries on it only in the function-only gallery, the
 // series entries otherwise.
 TEST_F(Gallery, TheGridShowsFunctionEntriesOnlyInTheFunctionOnlyGallery)
