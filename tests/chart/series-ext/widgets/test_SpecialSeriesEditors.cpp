@@ -291,6 +291,40 @@ TEST_F(OrgEditor, TreeFollowsTheSeries)
     EXPECT_EQ(chart->Listeners().Count(), listeners - 1);
 }
 
+// The item the user chose keeps what is typed next when the data changed under the tree:
+// an earlier point deleted elsewhere moves it to a new number, and another series of the class
+// shown in the same editor has no item chosen, whatever number was chosen before.
+TEST_F(OrgEditor, WhatIsTypedGoesToTheItemChosen)
+{
+    auto* other = new TOrgSeries(&owner);
+    other->SetName("Org2");
+    other->SetParentChart(chart);
+    for (const char* name : {"P", "Q", "R", "S", "T"}) other->AddOrgItem(name, -1);
+    const auto texts = [](TOrgSeries* s) {
+        std::string all;
+        for (int i = 0; i < s->Items()->Count(); ++i) all += s->Item(i)->Text() + " ";
+        return all;
+    };
+    auto editor = Open<TOrgSeriesEditor>(series);
+    editor->PageControl1->setCurrentWidget(editor->TabNodes);
+    Select(*editor, 3);  // Dan
+    series->DeletePoint(2);  // Bob
+    TDuvSeriesEvent event(TSeriesEventKind::DataChanged, series);
+    chart->DispatchEvent(event);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->SelectedItem(), 2);
+    editor->Memo1->setPlainText("Dan2");
+    EXPECT_EQ(texts(series), "Boss\rof all Ann Dan2 Eve ");
+
+    editor->hide();
+    editor->SetTag(other);
+    editor->show();
+    QApplication::processEvents();
+    EXPECT_EQ(editor->SelectedItem(), -1);
+    editor->Memo1->setPlainText("typed");
+    EXPECT_EQ(texts(other), "P Q R S T ");
+}
+
 // With no item chosen (on opening, after the chosen item went elsewhere, after its series was
 // swapped for a smaller one, after the tree lost its current node) the item pages show no item:
 // every control that would edit one is off and empty, the own-format pages hide, and nothing
@@ -568,6 +602,67 @@ TEST_F(SpecialEditors, WithNoItemChosenInAListItsControlsShowNothing)
         }
     }
     EXPECT_GE(walked, 5);
+}
+
+// What the current row of a list or tree shows (its item's name); empty with none chosen.
+std::string ChosenText(QAbstractItemView* view)
+{
+    const QModelIndex at = view->currentIndex();
+    return at.isValid() ? at.data().toString().toStdString() : std::string();
+}
+
+// Every editor form with a list or tree that chooses an item: its series' data changed elsewhere
+// (an earlier point deleted, the series refilled) or the editor switched to another series of the
+// same class, the list shows the item the user chose or none, never another one by its old row.
+TEST_F(SpecialEditors, AChosenItemStaysChosenOrNoneAfterTheDataChanged)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TChartSeries&)> Change;
+    } changes[] = {
+        {"an earlier point deleted", [](TChartSeries& s) { s.DeletePoint(0); }},
+        {"the series refilled", [](TChartSeries& s) { s.FillSampleValues(0); }},
+    };
+    int walked = 0;
+    for (const TEditorFormClass& entry : RegisteredEditorFormClasses()) {
+        const TControlTable* table = entry.Table;
+        if (!table || !table->Edited || !table->Edited().InheritsFrom(TChartSeries::StaticClass())) continue;
+        for (const TControlRow& picker : table->Rows) {
+            if (picker.Kind != TControlKind::ListBox && picker.Kind != TControlKind::Custom) continue;
+            if (RowsOfTheChosen(*table, picker).empty()) continue;
+            for (const auto& change : changes) {
+                SCOPED_TRACE(entry.Name + " / " + picker.Name + " / " + change.Name);
+                TChartSeries* series = CreateChartSeries(&owner, chart, table->Edited(), nullptr);
+                series->FillSampleValues(0);
+                std::unique_ptr<TDuvEditorForm> form(entry.Create(nullptr));
+                if (dynamic_cast<TFormDuvSeries*>(form.get())) break;
+                form->SetTag(series);
+                form->resize(560, 400);
+                form->show();
+                QApplication::processEvents();
+                auto* view = qobject_cast<QAbstractItemView*>(form->Built().Control(picker.Name));
+                if (!view) break;
+                editortest::Reveal(view, form.get());
+                const int rows = view->model()->rowCount();
+                if (rows < 2 || series->PointCount() < 2) continue;
+                // The last top row: an earlier point's deletion moves it.
+                view->setCurrentIndex(view->model()->index(rows - 1, 0));
+                QApplication::processEvents();
+                const std::string chosen = ChosenText(view);
+                ASSERT_FALSE(chosen.empty());
+                change.Change(*series);
+                TDuvSeriesEvent event(TSeriesEventKind::DataChanged, series);
+                chart->DispatchEvent(event);
+                // Back from the data page, as the user would come.
+                editortest::Reveal(view, form.get());
+                QApplication::processEvents();
+                const std::string now = ChosenText(view);
+                EXPECT_TRUE(now.empty() || now == chosen) << "chose " << chosen << ", now " << now;
+                ++walked;
+            }
+        }
+    }
+    EXPECT_GE(walked, 2);
 }
 
 // ---------------------------------------------------------------- every editor
