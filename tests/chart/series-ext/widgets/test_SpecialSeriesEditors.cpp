@@ -611,17 +611,68 @@ std::string ChosenText(QAbstractItemView* view)
     return at.isValid() ? at.data().toString().toStdString() : std::string();
 }
 
-// Every editor form with a list or tree that chooses an item: its series' data changed elsewhere
-// (an earlier point deleted, the series refilled) or the editor switched to another series of the
-// same class, the list shows the item the user chose or none, never another one by its old row.
-TEST_F(SpecialEditors, AChosenItemStaysChosenOrNoneAfterTheDataChanged)
+// The rows from the top down to the current row of a list or tree; empty with none chosen.
+std::vector<int> ChosenPath(QAbstractItemView* view)
+{
+    std::vector<int> path;
+    for (QModelIndex at = view->currentIndex(); at.isValid(); at = at.parent()) path.insert(path.begin(), at.row());
+    return path;
+}
+
+// Every editor form with a list or tree that chooses an item, its last item chosen (the one an
+// earlier point's deletion moves): the series' data changed elsewhere, the list shows that item
+// or none, never another one at the old row; shown for another series of the class, it chooses
+// what it chooses on opening for that series, not the old row.
+class ChosenItemWalk : public SpecialEditors {
+protected:
+    struct TOpened {
+        TChartSeries* Series = nullptr;
+        std::unique_ptr<TDuvEditorForm> Form;
+        QAbstractItemView* View = nullptr;
+    };
+    // The form of entry on a new sample series, with its list picker in sight; no view when
+    // the form has none by that name.
+    TOpened Open(const TEditorFormClass& entry, const TControlRow& picker)
+    {
+        TOpened opened;
+        opened.Series = CreateChartSeries(&owner, chart, entry.Table->Edited(), nullptr);
+        opened.Series->FillSampleValues(0);
+        opened.Form.reset(entry.Create(nullptr));
+        // The series page around the editors: with no child chosen its rows edit the marks.
+        if (dynamic_cast<TFormDuvSeries*>(opened.Form.get())) return opened;
+        opened.Form->SetTag(opened.Series);
+        opened.Form->resize(560, 400);
+        opened.Form->show();
+        QApplication::processEvents();
+        opened.View = qobject_cast<QAbstractItemView*>(opened.Form->Built().Control(picker.Name));
+        if (opened.View) editortest::Reveal(opened.View, opened.Form.get());
+        return opened;
+    }
+    // The last item depth first: the last row at each level down.
+    static QModelIndex LastItem(const QAbstractItemModel& model)
+    {
+        QModelIndex at;
+        while (model.rowCount(at) > 0) at = model.index(model.rowCount(at) - 1, 0, at);
+        return at;
+    }
+    void Announce(TChartSeries* series)
+    {
+        TDuvSeriesEvent event(TSeriesEventKind::DataChanged, series);
+        chart->DispatchEvent(event);
+    }
+};
+
+TEST_F(ChosenItemWalk, TheItemChosenStaysChosenOrNone)
 {
     const struct {
         const char* Name;
         std::function<void(TChartSeries&)> Change;
     } changes[] = {
-        {"an earlier point deleted", [](TChartSeries& s) { s.DeletePoint(0); }},
+        {"point 0 deleted", [](TChartSeries& s) { s.DeletePoint(0); }},
+        {"point 1 deleted", [](TChartSeries& s) { s.DeletePoint(1); }},
+        {"point 2 deleted", [](TChartSeries& s) { s.DeletePoint(2); }},
         {"the series refilled", [](TChartSeries& s) { s.FillSampleValues(0); }},
+        {"another series of the class", nullptr},
     };
     int walked = 0;
     for (const TEditorFormClass& entry : RegisteredEditorFormClasses()) {
@@ -632,37 +683,37 @@ TEST_F(SpecialEditors, AChosenItemStaysChosenOrNoneAfterTheDataChanged)
             if (RowsOfTheChosen(*table, picker).empty()) continue;
             for (const auto& change : changes) {
                 SCOPED_TRACE(entry.Name + " / " + picker.Name + " / " + change.Name);
-                TChartSeries* series = CreateChartSeries(&owner, chart, table->Edited(), nullptr);
-                series->FillSampleValues(0);
-                std::unique_ptr<TDuvEditorForm> form(entry.Create(nullptr));
-                if (dynamic_cast<TFormDuvSeries*>(form.get())) break;
-                form->SetTag(series);
-                form->resize(560, 400);
-                form->show();
-                QApplication::processEvents();
-                auto* view = qobject_cast<QAbstractItemView*>(form->Built().Control(picker.Name));
+                TOpened opened = Open(entry, picker);
+                QAbstractItemView* view = opened.View;
                 if (!view) break;
-                editortest::Reveal(view, form.get());
-                const int rows = view->model()->rowCount();
-                if (rows < 2 || series->PointCount() < 2) continue;
-                // The last top row: an earlier point's deletion moves it.
-                view->setCurrentIndex(view->model()->index(rows - 1, 0));
+                const QModelIndex last = LastItem(*view->model());
+                if (!last.isValid() || last == view->model()->index(0, 0)) break;  // one item: nothing moves
+                view->setCurrentIndex(last);
                 QApplication::processEvents();
                 const std::string chosen = ChosenText(view);
                 ASSERT_FALSE(chosen.empty());
-                change.Change(*series);
-                TDuvSeriesEvent event(TSeriesEventKind::DataChanged, series);
-                chart->DispatchEvent(event);
+                ++walked;
+                if (!change.Change) {
+                    TOpened fresh = Open(entry, picker);
+                    opened.Form->hide();
+                    opened.Form->SetTag(fresh.Series);
+                    opened.Form->show();
+                    QApplication::processEvents();
+                    EXPECT_EQ(ChosenPath(view), ChosenPath(fresh.View)) << "chose " << chosen;
+                    continue;
+                }
+                if (change.Name != std::string_view("the series refilled") && opened.Series->PointCount() < 3) continue;
+                change.Change(*opened.Series);
+                Announce(opened.Series);
                 // Back from the data page, as the user would come.
-                editortest::Reveal(view, form.get());
+                editortest::Reveal(view, opened.Form.get());
                 QApplication::processEvents();
                 const std::string now = ChosenText(view);
                 EXPECT_TRUE(now.empty() || now == chosen) << "chose " << chosen << ", now " << now;
-                ++walked;
             }
         }
     }
-    EXPECT_GE(walked, 2);
+    EXPECT_GE(walked, 5);
 }
 
 // ---------------------------------------------------------------- every editor
