@@ -135,6 +135,11 @@ TDuvPolygon::TDuvPolygon(TCollection* collection)
 
 TDuvPolygon::~TDuvPolygon()
 {
+    // The outline may be watched (a shape list holds it): it goes through the notification
+    // round, so those who hold it hear of it before it is gone.
+    const TScopeGuard outline([this] {
+        if (series_) series_.release()->Free();
+    });
     TMapSeries* map = map_;
     map_ = nullptr;
     if (!map || map->HasState(csDestroying)) return;

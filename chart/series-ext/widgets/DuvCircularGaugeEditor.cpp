@@ -1,5 +1,7 @@
 #include "chart/series-ext/widgets/DuvCircularGaugeEditor.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -184,7 +186,7 @@ TGaugeHandItem* TCircularGaugeEditor::SelectedHand() const
 
 void TCircularGaugeEditor::FormShow()
 {
-    if (Circular()) FillHands(LBHands->currentRow() < 0 ? 0 : LBHands->currentRow());
+    if (TCircularGauge* gauge = Circular()) FillHands(std::max(handControls_.Find(gauge->Hands()), 0));
     TLinearGaugeEditor::FormShow();
 }
 
@@ -206,7 +208,7 @@ void TCircularGaugeEditor::LoadHand()
 {
     TGaugeHandItem* item = SelectedHand();
     BDeleteHand->setEnabled(LBHands->currentRow() >= 1);
-    handControls_.Show(item != nullptr);
+    handControls_.Show(item);
     if (!item) return;
     TGaugeHand* hand = item->Format();
     ShowText(EHandValue, FormatFloat("0.####", hand->Value()));

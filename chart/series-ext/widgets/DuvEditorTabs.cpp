@@ -48,13 +48,23 @@ TChosenItemControls::TChosenItemControls(const TBuiltForm& form, std::initialize
     for (const char* name : others) others_.push_back(form.Control(name));
 }
 
-void TChosenItemControls::Show(bool chosen) const
+void TChosenItemControls::Show(const TCollectionItem* item)
 {
+    const bool chosen = item != nullptr;
+    collection_ = chosen ? item->Collection() : nullptr;
+    id_ = chosen ? item->ID() : -1;
     for (const auto& [control, row] : rows_) {
         control->setEnabled(chosen);
         if (!chosen) ShowEmpty(control, *row);
     }
     for (QWidget* control : others_) control->setEnabled(chosen);
+}
+
+int TChosenItemControls::Find(const TCollection* items) const
+{
+    if (!items || items != collection_) return -1;
+    const TCollectionItem* item = items->FindItemID(id_);
+    return item ? item->Index() : -1;
 }
 
 TPaletteSeriesEditor::TPaletteSeriesEditor(QWidget* owner, const TControlTable& table) : TDuvEditorForm(owner), tabs_(this)

@@ -9,6 +9,7 @@
 
 #include "chart/editor/DuvEditorForm.h"
 #include "chart/series-ext/widgets/DuvGriEd.h"
+#include "platform/core/Collection.h"
 
 class QLabel;
 class QSlider;
@@ -28,17 +29,24 @@ inline constexpr const char* kTakenOnLeaving =
 // table that give one of reasons as why they are not bound, and the other controls named (the
 // buttons that act on that item). With no item chosen they are off and empty, so no value of
 // the item shown before passes for one, and nothing is typed where it could reach no item.
+// The item shown is known by its collection and its ID there, not by its row: a list rebuilt
+// after points were deleted, inserted or refilled elsewhere, or shown for another series, finds
+// that item at its new row or finds it gone, never another item at the old row.
 class TChosenItemControls {
 public:
     TChosenItemControls() = default;
     TChosenItemControls(const TBuiltForm& form, std::initializer_list<const char*> reasons,
                         std::initializer_list<const char*> others = {});
-    // On for a chosen item (its loader then shows its values); off and empty for none.
-    void Show(bool chosen) const;
+    // On for item (its loader then shows its values); off and empty for none.
+    void Show(const TCollectionItem* item);
+    // The row in items of the item shown last; -1 when it is gone or items is another collection.
+    int Find(const TCollection* items) const;
 
 private:
     std::vector<std::pair<QWidget*, const TControlRow*>> rows_;
     std::vector<QWidget*> others_;
+    const TCollection* collection_ = nullptr;  // compared only, never followed
+    int id_ = -1;
 };
 
 class TPaletteSeriesEditor : public TDuvEditorForm {

@@ -1,5 +1,7 @@
 #include "chart/series-ext/widgets/DuvLinearGaugeEditor.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -303,7 +305,7 @@ void TLinearGaugeEditor::FormShow()
         Built().Control("LAxisTitle")->setVisible(linear);
         SetTabShown(TabArea, linear);
         SetTabShown(TabMaxIndicator, linear);
-        FillRanges(LBRanges->currentRow() < 0 ? 0 : LBRanges->currentRow());
+        FillRanges(std::max(rangeControls_.Find(gauge->Ranges()), 0));
     }
     TNumericGaugeEditor::FormShow();
 }
@@ -334,7 +336,7 @@ void TLinearGaugeEditor::LoadRange()
 {
     TGaugeRange* range = SelectedRange();
     BDeleteRange->setEnabled(LBRanges->currentRow() >= 2);
-    rangeControls_.Show(range != nullptr);
+    rangeControls_.Show(range);
     if (!range) return;
     TGaugePointerRange* format = range->Format();
     ShowNumber(EStartRange, format->StartValue());

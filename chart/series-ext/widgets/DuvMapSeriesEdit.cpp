@@ -439,7 +439,7 @@ void TMapSeriesEditor::LoadShape()
     TDuvPolygon* shape = SelectedShape();
     BDelete->setEnabled(shape != nullptr);
     EnableShapeTabs(shape != nullptr);
-    shapeControls_.Show(shape != nullptr);
+    shapeControls_.Show(shape);
     line_->ClearPoints();
     if (!shape) {
         // The pen and brush of the shape shown before may have gone with it.

@@ -275,6 +275,13 @@ void TOrgSeriesEditor::PanelEvent(TDuvEvent& event)
 
 int TOrgSeriesEditor::SelectedItem() const
 {
+    // The item loaded last, wherever the series' changes moved it: the tree may not show them yet.
+    const TCustomOrgSeries* series = Series();
+    return series ? chosen_.Find(series->Items()) : -1;
+}
+
+int TOrgSeriesEditor::NodeItem() const
+{
     const QTreeWidgetItem* node = TreeNodes->currentItem();
     return node ? node->data(0, Qt::UserRole).toInt() : -1;
 }
@@ -316,12 +323,12 @@ void TOrgSeriesEditor::RebuildTree(int item)
 void TOrgSeriesEditor::LoadItem()
 {
     TCustomOrgSeries* series = Series();
-    const int item = SelectedItem();
+    const int item = NodeItem();
     if (!series) return;
     if (item < 0 || item >= series->Items()->Count()) {
         // Nothing may show an item or take a change for one; nor may the pages keep a format
         // that went with its item.
-        chosen_.Show(false);
+        chosen_.Show(nullptr);
         ShowItemPages(false);
         if (itemShape_) {
             itemShape_->RefreshControls(series->Format());
@@ -330,8 +337,8 @@ void TOrgSeriesEditor::LoadItem()
         return;
     }
     loadingItem_ = true;
-    chosen_.Show(true);
     TOrgItem* orgItem = series->Item(item);
+    chosen_.Show(orgItem);
     TOrgShape* shape = series->ItemShape(item);
     const bool ownFormat = orgItem->PeekFormat() != nullptr;
     SetCheckedQuietly(CBDefault, !ownFormat);

@@ -32,7 +32,8 @@ public:
     static constexpr const char* kOfTheItem = "edits the item chosen in the tree";
     TCustomOrgSeries* Series() const { return dynamic_cast<TCustomOrgSeries*>(Tag()); }
 
-    // The item of the selected node; -1 when none is selected.
+    // The item chosen in the tree, at its place after the series' data changed elsewhere; -1
+    // when none is chosen or it is gone.
     int SelectedItem() const;
     // Builds the tree from the series and selects the node of item (none: -1).
     void RebuildTree(int item);
@@ -74,6 +75,8 @@ protected:
 
 private:
     void LoadItem();
+    // The item of the tree's current node, as the tree was last built.
+    int NodeItem() const;
     // The selected item's own format, made when it has none; "Use default format" clears.
     TOrgShape* OwnFormat(int item);
     void ShowItemPages(bool show);

@@ -291,6 +291,40 @@ TEST_F(OrgEditor, TreeFollowsTheSeries)
     EXPECT_EQ(chart->Listeners().Count(), listeners - 1);
 }
 
+// The item the user chose keeps what is typed next when the data changed under the tree:
+// an earlier point deleted elsewhere moves it to a new number, and another series of the class
+// shown in the same editor has no item chosen, whatever number was chosen before.
+TEST_F(OrgEditor, WhatIsTypedGoesToTheItemChosen)
+{
+    auto* other = new TOrgSeries(&owner);
+    other->SetName("Org2");
+    other->SetParentChart(chart);
+    for (const char* name : {"P", "Q", "R", "S", "T"}) other->AddOrgItem(name, -1);
+    const auto texts = [](TOrgSeries* s) {
+        std::string all;
+        for (int i = 0; i < s->Items()->Count(); ++i) all += s->Item(i)->Text() + " ";
+        return all;
+    };
+    auto editor = Open<TOrgSeriesEditor>(series);
+    editor->PageControl1->setCurrentWidget(editor->TabNodes);
+    Select(*editor, 3);  // Dan
+    series->DeletePoint(2);  // Bob
+    TDuvSeriesEvent event(TSeriesEventKind::DataChanged, series);
+    chart->DispatchEvent(event);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->SelectedItem(), 2);
+    editor->Memo1->setPlainText("Dan2");
+    EXPECT_EQ(texts(series), "Boss\rof all Ann Dan2 Eve ");
+
+    editor->hide();
+    editor->SetTag(other);
+    editor->show();
+    QApplication::processEvents();
+    EXPECT_EQ(editor->SelectedItem(), -1);
+    editor->Memo1->setPlainText("typed");
+    EXPECT_EQ(texts(other), "P Q R S T ");
+}
+
 // With no item chosen (on opening, after the chosen item went elsewhere, after its series was
 // swapped for a smaller one, after the tree lost its current node) the item pages show no item:
 // every control that would edit one is off and empty, the own-format pages hide, and nothing
@@ -564,6 +598,118 @@ TEST_F(SpecialEditors, WithNoItemChosenInAListItsControlsShowNothing)
                 QWidget* control = form->Built().Control(row->Name);
                 EXPECT_FALSE(control->isEnabled()) << row->Name;
                 EXPECT_TRUE(ShowsNothing(control, *row)) << row->Name;
+            }
+        }
+    }
+    EXPECT_GE(walked, 5);
+}
+
+// What the current row of a list or tree shows (its item's name); empty with none chosen.
+std::string ChosenText(QAbstractItemView* view)
+{
+    const QModelIndex at = view->currentIndex();
+    return at.isValid() ? at.data().toString().toStdString() : std::string();
+}
+
+// The rows from the top down to the current row of a list or tree; empty with none chosen.
+std::vector<int> ChosenPath(QAbstractItemView* view)
+{
+    std::vector<int> path;
+    for (QModelIndex at = view->currentIndex(); at.isValid(); at = at.parent()) path.insert(path.begin(), at.row());
+    return path;
+}
+
+// Every editor form with a list or tree that chooses an item, its last item chosen (the one an
+// earlier point's deletion moves): the series' data changed elsewhere, the list shows that item
+// or none, never another one at the old row; shown for another series of the class, it chooses
+// what it chooses on opening for that series, not the old row.
+class ChosenItemWalk : public SpecialEditors {
+protected:
+    struct TOpened {
+        TChartSeries* Series = nullptr;
+        std::unique_ptr<TDuvEditorForm> Form;
+        QAbstractItemView* View = nullptr;
+    };
+    // The form of entry on a new sample series, with its list picker in sight; no view when
+    // the form has none by that name.
+    TOpened Open(const TEditorFormClass& entry, const TControlRow& picker)
+    {
+        TOpened opened;
+        opened.Series = CreateChartSeries(&owner, chart, entry.Table->Edited(), nullptr);
+        opened.Series->FillSampleValues(0);
+        opened.Form.reset(entry.Create(nullptr));
+        // The series page around the editors: with no child chosen its rows edit the marks.
+        if (dynamic_cast<TFormDuvSeries*>(opened.Form.get())) return opened;
+        opened.Form->SetTag(opened.Series);
+        opened.Form->resize(560, 400);
+        opened.Form->show();
+        QApplication::processEvents();
+        opened.View = qobject_cast<QAbstractItemView*>(opened.Form->Built().Control(picker.Name));
+        if (opened.View) editortest::Reveal(opened.View, opened.Form.get());
+        return opened;
+    }
+    // The last item depth first: the last row at each level down.
+    static QModelIndex LastItem(const QAbstractItemModel& model)
+    {
+        QModelIndex at;
+        while (model.rowCount(at) > 0) at = model.index(model.rowCount(at) - 1, 0, at);
+        return at;
+    }
+    void Announce(TChartSeries* series)
+    {
+        TDuvSeriesEvent event(TSeriesEventKind::DataChanged, series);
+        chart->DispatchEvent(event);
+    }
+};
+
+TEST_F(ChosenItemWalk, TheItemChosenStaysChosenOrNone)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TChartSeries&)> Change;
+    } changes[] = {
+        {"point 0 deleted", [](TChartSeries& s) { s.DeletePoint(0); }},
+        {"point 1 deleted", [](TChartSeries& s) { s.DeletePoint(1); }},
+        {"point 2 deleted", [](TChartSeries& s) { s.DeletePoint(2); }},
+        {"the series refilled", [](TChartSeries& s) { s.FillSampleValues(0); }},
+        {"another series of the class", nullptr},
+    };
+    int walked = 0;
+    for (const TEditorFormClass& entry : RegisteredEditorFormClasses()) {
+        const TControlTable* table = entry.Table;
+        if (!table || !table->Edited || !table->Edited().InheritsFrom(TChartSeries::StaticClass())) continue;
+        for (const TControlRow& picker : table->Rows) {
+            if (picker.Kind != TControlKind::ListBox && picker.Kind != TControlKind::Custom) continue;
+            if (RowsOfTheChosen(*table, picker).empty()) continue;
+            for (const auto& change : changes) {
+                SCOPED_TRACE(entry.Name + " / " + picker.Name + " / " + change.Name);
+                TOpened opened = Open(entry, picker);
+                QAbstractItemView* view = opened.View;
+                if (!view) break;
+                const QModelIndex last = LastItem(*view->model());
+                if (!last.isValid() || last == view->model()->index(0, 0)) break;  // one item: nothing moves
+                view->setCurrentIndex(last);
+                QApplication::processEvents();
+                const std::string chosen = ChosenText(view);
+                ASSERT_FALSE(chosen.empty());
+                ++walked;
+                if (!change.Change) {
+                    TOpened fresh = Open(entry, picker);
+                    opened.Form->hide();
+                    opened.Form->SetTag(fresh.Series);
+                    opened.Form->show();
+                    QApplication::processEvents();
+                    EXPECT_EQ(ChosenPath(view), ChosenPath(fresh.View)) << "chose " << chosen;
+                    continue;
+                }
+                if (change.Name != std::string_view("the series refilled") && opened.Series->PointCount() < 3) continue;
+                change.Change(*opened.Series);
+                Announce(opened.Series);
+                // Back from the data page, as the user would come.
+                editortest::Reveal(view, opened.Form.get());
+                QApplication::processEvents();
+                const std::string now = ChosenText(view);
+                EXPECT_TRUE(now.empty() || now == chosen) << "chose " << chosen << ", now " << now;
             }
         }
     }
