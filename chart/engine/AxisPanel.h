@@ -61,8 +61,8 @@ public:
     }
     // The point drawn by the hook that took it, else by the series.
     void Draw(TCustomChartSeries* series, int index) const;
-    // A taken point to its hook, through its series. The series' pen, brush and background are
-    // on the canvas again afterwards: its next points are drawn with what it set (and may have
+    // A taken point to its hook, through its series. The series' pen, brush, background and font
+    // are on the canvas again afterwards: its next points are drawn with what it set (and may have
     // kept from the point before), not with what the hook drew.
     void Hand(TDrawPointHook& hook, TCustomChartSeries* series, int index) const;
     // For a shape a series draws through many points at once (a curve, polygon or pipe): each

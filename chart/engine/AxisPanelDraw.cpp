@@ -331,6 +331,7 @@ THookedPoints::THookedPoints(TCustomChartSeries* series)
 struct THookedPoints::TKeptCanvas {
     TDuvPen Pen;
     TDuvBrush Brush;
+    TDuvFont Font;
     int BackMode = 0;
     TColor BackColor = clNone;
 };
@@ -351,9 +352,13 @@ void THookedPoints::Hand(TDrawPointHook& hook, TCustomChartSeries* series, int i
     kept.Brush.Assign(&canvas.Brush());
     kept.BackMode = canvas.GetBackMode();
     kept.BackColor = canvas.GetBackColor();
+    kept.Font.Assign(&canvas.Font());
+    const unsigned fontChanges = canvas.FontChanges();
     const TScopeGuard putBack([&] {
         canvas.Pen().Assign(&kept.Pen);
         canvas.Brush().Assign(&kept.Brush);
+        // Only a hook that changed the font pays for realising it again.
+        if (canvas.FontChanges() != fontChanges) canvas.Font().Assign(&kept.Font);
         canvas.SetBackColor(kept.BackColor);
         canvas.SetBackMode(kept.BackMode);
     });

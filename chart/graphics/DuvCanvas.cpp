@@ -50,6 +50,7 @@ void TDuvCanvas::BrushChanged(TObject*) { ApplyBrush(*brush_); }
 
 void TDuvCanvas::FontChanged(TObject*)
 {
+    ++fontChanges_;
     if (!ApplyingFont) ApplyFont();
 }
 

@@ -52,6 +52,8 @@ public:
     TDuvPen& Pen() { return *pen_; }
     TDuvBrush& Brush() { return *brush_; }
     TDuvFont& Font() { return *font_; }
+    // Counts the changes of the canvas font: who puts a font back can tell whether it must.
+    unsigned FontChanges() const { return fontChanges_; }
     QPainter* ReferenceCanvas() const { return referenceCanvas_; }
 
     TCanvasStretchQuality StretchQuality = sqHigh;
@@ -204,6 +206,7 @@ protected:
     void BrushChanged(TObject* sender);
     void FontChanged(TObject* sender);
     bool ApplyingFont = false;
+    unsigned fontChanges_ = 0;
     std::vector<std::uint8_t> TransparencyStack;
 
 private:

@@ -133,6 +133,10 @@ void TBezierSeries::DrawAllPoints()
     PointersApart = Pointer().Visible();
     const TScopeGuard joinedPointers([this] { PointersApart = false; });
     TPointArray joined;
+    // Set once: a hook that draws a point between the pieces leaves the canvas as it found it.
+    canvas.AssignPen(LinePen());
+    canvas.Brush().SetStyle(bsClear);
+    canvas.SetBackMode(TRANSPARENT);
     hooked.DrawPieces(this, 0, count - 1, [&](int from, int to) {
         const int join = LineEndIndex();
         const TPoint* control = &points[static_cast<std::size_t>(from)];
@@ -144,10 +148,6 @@ void TBezierSeries::DrawAllPoints()
             ++controlCount;
         }
         const auto indexOf = [&](int k) { return join == -1 ? from + k : k == 0 ? join : from + k - 1; };
-        // A hook may have drawn with its own pen.
-        canvas.AssignPen(LinePen());
-        canvas.Brush().SetStyle(bsClear);
-        canvas.SetBackMode(TRANSPARENT);
         moveTo(control[0]);
         int end = 0;
         for (const TBezierCurve& curve : BezierCurves(bezierStyle_, controlCount)) {

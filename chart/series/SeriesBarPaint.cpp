@@ -256,11 +256,23 @@ bool TCustomBarSeries::CanvasHoldsBarState(TColor color, int valueIndex)
         return false;
     TCanvas3D& canvas = ChartCanvas();
     if (canvas.UsesGradient()) return false;
-    const TDuvPen& pen = canvas.Pen();
     (void)valueIndex;
-    return appliedBarColor_ == color && canvas.Brush().Color() == color && canvas.Brush().Style() == Brush().Style() &&
-           pen.Visible() == Pen().Visible() && pen.Color() == Pen().Color() && pen.Width() == Pen().Width() &&
-           pen.Style() == Pen().Style();
+    if (appliedBarColor_ != color) return false;
+    // Everything a bar draws with, not only its colours: an earlier figure may have left a pen or
+    // brush that matches in some parts.
+    const TDuvPen& pen = canvas.Pen();
+    const TDuvPen& own = Pen();
+    const bool penHeld = pen.Visible() == own.Visible() &&
+                         (!own.Visible() || (pen.Color() == own.Color() && pen.Width() == own.Width() &&
+                                             pen.Style() == own.Style() && pen.EndStyle() == own.EndStyle() &&
+                                             pen.JoinStyle() == own.JoinStyle() && pen.SmallDots() == own.SmallDots() &&
+                                             pen.SmallSpace() == own.SmallSpace() && !pen.HasGradientFill() &&
+                                             !own.HasGradientFill()));
+    if (!penHeld) return false;
+    const TDuvBrush& brush = canvas.Brush();
+    const TColor back = Brush().Color() == clDefault ? ParentChart()->Color() : Brush().Color();
+    return brush.Color() == color && brush.Style() == Brush().Style() && brush.BackColor() == back &&
+           !brush.HasImageObject() && !brush.HasGradient();
 }
 
 void TCustomBarSeries::SetBarBrush(TColor color, int valueIndex)

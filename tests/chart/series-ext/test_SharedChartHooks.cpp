@@ -20,6 +20,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/DuvFont.h"
 #include "chart/output/support_FullRotationCanvas.h"
 #include "chart/series-ext/DuvCircularGauge.h"
 #include "chart/series-ext/DuvEquiVolume.h"
@@ -224,8 +225,9 @@ private:
 };
 
 // What a hook does with a point it takes: nothing, draw it through the series' drawing of a point
-// in an axis break, or put a pen and brush of its own on the canvas and draw nothing.
-enum class TTakenPoint { Left, DrawnInBreak, CanvasChanged };
+// in an axis break, or put a pen and brush (or a font, as for a label) of its own on the canvas
+// and draw nothing.
+enum class TTakenPoint { Left, DrawnInBreak, CanvasChanged, FontChanged };
 
 // A point hook that takes the runs it is given (every point, or none) of every series and does
 // with each point as asked; it counts how often it is handed each point.
@@ -251,6 +253,16 @@ public:
             TDuvBrush brush;
             brush.SetStyle(bsDiagCross);
             canvas.AssignBrushColor(brush, clYellow, clFuchsia);
+            return;
+        }
+        if (does_ == TTakenPoint::FontChanged) {
+            TDuvFont font;
+            font.SetName("Courier New");
+            font.SetSize(19);
+            font.SetStyle(TFontStyles{fsBold, fsItalic});
+            font.SetColor(clLime);
+            font.SetInterCharSize(3);
+            series->ParentChart()->Canvas().AssignFont(font);
             return;
         }
         auto* values = dynamic_cast<TChartSeries*>(series);
@@ -292,10 +304,10 @@ struct THookedPicture {
     bool HandedAnyTwice = false;
 };
 
-// Series of the class with the same sample points, drawn as asked, in that colour without marks.
-// The chart has no owner to give the series to: made lists them for the caller to free.
+// Series of the class with the same sample points, drawn as asked, in that colour, with marks or
+// without. The chart has no owner to give the series to: made lists them for the caller to free.
 void AddSeriesOfClass(TChart& chart, const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color,
-                      std::vector<TCustomChartSeries*>& made)
+                      std::vector<TCustomChartSeries*>& made, bool marks = false)
 {
     SetRandSeed(5);
     if (drawing.TurnsFreely) chart.ReplaceCanvas(std::make_unique<outputtest::FullRotationCanvas>(), "FullRotationCanvas");
@@ -311,21 +323,22 @@ void AddSeriesOfClass(TChart& chart, const TClassInfo& seriesClass, const TSerie
         if (auto* values = dynamic_cast<TChartSeries*>(series)) {
             values->SetColorEachPoint(false);
             values->SetSeriesColor(color);
-            values->Marks().SetVisible(false);
+            values->Marks().SetVisible(marks);
         }
     }
 }
 
 // The chart's picture with the series of the class in that colour, with the hook (if any) in the
 // chart's point hooks.
-QImage PictureWith(const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color, TTakingHook* hook)
+QImage PictureWith(const TClassInfo& seriesClass, const TSeriesDrawing& drawing, TColor color, TTakingHook* hook,
+                   bool marks = false)
 {
     TScopedComponent<TChart> chart(nullptr);
     std::vector<TCustomChartSeries*> made;
     const TScopeGuard freeSeries([&made] {
         for (TCustomChartSeries* series : made) series->Free();
     });
-    AddSeriesOfClass(chart, seriesClass, drawing, color, made);
+    AddSeriesOfClass(chart, seriesClass, drawing, color, made, marks);
     if (hook) chart.DrawPointHooks.Add(hook, hook);
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
     if (hook) chart.DrawPointHooks.Remove(hook);
@@ -377,13 +390,23 @@ TEST(PointHooks, EverySeriesLeavesThePointsAHookTakesToTheHook)
 
 // Every registered series draws the points after one a hook took as it would had the hook left
 // the canvas alone: a hook that puts a pen and brush of its own on the canvas for its points (as
-// the axis breaks do, with the line pen or a clear one) and draws nothing changes no pixel that a
-// hook taking the same points and changing nothing leaves.
+// the axis breaks do, with the line pen or a clear one), or a font of its own (as for a label,
+// with the marks shown), and draws nothing changes no pixel that a hook taking the same points
+// and changing nothing leaves.
 TEST(PointHooks, EverySeriesDrawsThePointsAfterAHookInItsOwnPen)
 {
     seriesexttest::StartSeriesExtModules();
     const TSteadyClocks steady;
-    const std::vector<std::vector<std::pair<int, int>>> takings = {{{2, 2}}, {{0, 0}, {3, 3}}};
+    using TRuns = std::vector<std::pair<int, int>>;
+    // The font matters only to the text after a taken point: one taking in the middle shows it.
+    struct TChange {
+        TTakenPoint Does;
+        bool Marks;
+        const char* Name;
+        std::vector<TRuns> Takings;
+    };
+    const TChange changes[] = {{TTakenPoint::CanvasChanged, false, "pen and brush", {{{2, 2}}, {{0, 0}, {3, 3}}}},
+                               {TTakenPoint::FontChanged, true, "font", {{{2, 2}}}}};
     const TDuvSeriesTypes& types = GetGalleryTypeList();
     std::vector<std::string> changed;
     int walked = 0;
@@ -392,15 +415,16 @@ TEST(PointHooks, EverySeriesDrawsThePointsAfterAHookInItsOwnPen)
         if (!type.SeriesClass || type.FunctionClass || type.SubIndex != 0) continue;
         ++walked;
         for (const TSeriesDrawing& drawing : kSeriesDrawings)
-            for (const auto& runs : takings) {
-                TTakingHook leaving(runs), changing(runs, TTakenPoint::CanvasChanged);
-                const QImage left = PictureWith(*type.SeriesClass, drawing, clRed, &leaving);
-                const QImage afterChange = PictureWith(*type.SeriesClass, drawing, clRed, &changing);
-                ASSERT_FALSE(left.isNull());
-                if (left != afterChange)
-                    changed.push_back(type.SeriesClass->Name() + " " + drawing.Name + " taken from " +
-                                      std::to_string(runs.front().first));
-            }
+            for (const TChange& change : changes)
+                for (const TRuns& runs : change.Takings) {
+                    TTakingHook leaving(runs), changing(runs, change.Does);
+                    const QImage left = PictureWith(*type.SeriesClass, drawing, clRed, &leaving, change.Marks);
+                    const QImage afterChange = PictureWith(*type.SeriesClass, drawing, clRed, &changing, change.Marks);
+                    ASSERT_FALSE(left.isNull());
+                    if (left != afterChange)
+                        changed.push_back(type.SeriesClass->Name() + " " + drawing.Name + " taken from " +
+                                          std::to_string(runs.front().first) + ", " + change.Name);
+                }
     }
     EXPECT_GT(walked, 40);
     EXPECT_EQ(changed, std::vector<std::string>{});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -1019,4 +1020,51 @@ TEST_F(SeriesBarTest, ThinBarsInOneColumnMakeOneCanvasCall)
     EXPECT_GE(single.size(), 400u);
     EXPECT_LT(merged.size() * 2, single.size());
     EXPECT_EQ(std::set<std::string>(merged.begin(), merged.end()), std::set<std::string>(single.begin(), single.end()));
+}
+
+// A figure drawn between two bars (here by the bar style event) that leaves the canvas pen and
+// brush in the bars' colour, width and style but differs elsewhere does not lend the next bar
+// what it differs in: the bar sets up its own pen and brush.
+TEST_F(SeriesBarTest, ABarDoesNotKeepAPenOrBrushThatDiffersInAnyPartItDrawsWith)
+{
+    struct TFigure : TObject {
+        std::function<void(TCanvas3D&)> Leaves;
+        std::vector<std::string> Seen;  // the canvas each bar after the first was drawn on
+        void Get(TCustomBarSeries* series, int index, TBarStyle& style)
+        {
+            style = bsRectangle;
+            TCanvas3D& canvas = series->ParentChart()->Canvas();
+            if (index > 0)
+                Seen.push_back(std::to_string(canvas.Brush().BackColor()) + " " +
+                               std::to_string(canvas.Brush().HasImageObject()) + " " +
+                               std::to_string(canvas.Pen().EndStyle()) + " " + std::to_string(canvas.Pen().JoinStyle()) +
+                               " " + std::to_string(canvas.Pen().SmallDots()));
+            Leaves(canvas);
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(TCanvas3D&)> leaves;
+    } cases[] = {
+        {"nothing", [](TCanvas3D&) {}},
+        {"brush back colour", [](TCanvas3D& c) { c.Brush().SetBackColor(clYellow); }},
+        {"pen end", [](TCanvas3D& c) { c.Pen().SetEndStyle(esFlat); }},
+        {"pen join", [](TCanvas3D& c) { c.Pen().SetJoinStyle(jsMitter); }},
+        {"small dots", [](TCanvas3D& c) { c.Pen().SetSmallDots(true); }},
+    };
+    std::vector<std::string> plain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBarChart<> chart(Lists{{3, 5, 4, 6}});
+        chart.chart.SetView3D(false);
+        chart[0].SetColorEachPoint(false);
+        chart[0].Brush().SetStyle(bsDiagCross);
+        TFigure figure;
+        figure.Leaves = c.leaves;
+        chart[0].OnGetBarStyle = TGetBarStyleEvent(&figure, &TFigure::Get);
+        chart.Draw();
+        if (plain.empty()) plain = figure.Seen;
+        EXPECT_EQ(figure.Seen.size(), 3u);
+        EXPECT_EQ(figure.Seen, plain);
+    }
 }

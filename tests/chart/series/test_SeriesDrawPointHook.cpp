@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/DuvFont.h"
+#include "chart/graphics/DuvShadow.h"
 #include "chart/series/Series.h"
 #include "support_SeriesTest.h"
 
@@ -231,4 +233,45 @@ TEST_F(DrawPointHookTest, AShapeDrawnAtOnceGoesInPiecesAroundTheHooksPoints)
         EXPECT_EQ(walk, c.ownRuns);
     }
     chart.DrawPointHooks.Remove(&logging);
+}
+
+// A hook that draws a label puts its own font on the canvas; the series' next point or mark
+// draws with the font the series had there, not with the hook's.
+TEST_F(DrawPointHookTest, AHooksFontIsOffTheCanvasAfterItsPoint)
+{
+    auto* series = seriestest::AddSeriesTo<seriestest::TTestSeries>(chart);
+    for (int i = 0; i < 4; ++i) series->AddPointXY(i, i);
+    struct TLabellingHook : TRunsHook {
+        void DrawPoint(TCustomChartSeries* series, int) override
+        {
+            TDuvFont font;
+            font.SetName("Courier New");
+            font.SetSizeFloat(19.5f);
+            font.SetStyle(TFontStyles{fsBold});
+            font.SetColor(clLime);
+            font.SetInterCharSize(3);
+            font.GetShadow()->SetSize(2);
+            series->ParentChart()->Canvas().AssignFont(font);
+        }
+    } labelling;
+    labelling.Runs = {{1, 2}};
+    chart.DrawPointHooks.Add(&labelling, &labelling);
+    TCanvas3D& canvas = chart.Canvas();
+    TDuvFont own;
+    own.SetName("Tahoma");
+    own.SetSize(9);
+    own.SetColor(clNavy);
+    canvas.AssignFont(own);
+    const auto fontText = [](TDuvFont& font) {
+        return font.Name() + " " + std::to_string(font.GetSizeFloat()) + " " + std::to_string(font.Color()) + " " +
+               std::to_string(font.Style().Contains(fsBold)) + " " + std::to_string(font.InterCharSize()) + " " +
+               std::to_string(font.PeekShadow() ? font.PeekShadow()->HorizSize() : 0);
+    };
+    const std::string before = fontText(canvas.Font());
+    const THookedPoints hooked(series);
+    for (int i = 0; i < 4; ++i) {
+        hooked.Draw(series, i);
+        EXPECT_EQ(fontText(canvas.Font()), before) << "after point " << i;
+    }
+    chart.DrawPointHooks.Remove(&labelling);
 }
