@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/QtUiServices.h"
+#include "platform/ui/WindowFit.h"
+#include "stats/FMemoDlg.h"
 
 using namespace qbtest;
 
@@ -185,9 +188,12 @@ TEST_F(ProgramWindowsTest, EveryWindowFitsItsTextsAndItsScreen)
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
         bool checked = false;
-        w.show([&checked](QWidget* window) {
+        w.show([&checked, &w](QWidget* window) {
             ASSERT_NE(window, nullptr);
             checked = true;
+            std::string shot = w.window;
+            std::replace(shot.begin(), shot.end(), ' ', '-');
+            ScreenShotIfAsked("window-" + shot);
             for (const std::string& fault : LayoutFaults(window)) ADD_FAILURE() << fault;
         });
         EXPECT_TRUE(checked) << "the window was not checked";
@@ -228,4 +234,98 @@ TEST_F(ProgramWindowsTest, EscapeClosesTheViewerWindows)
         EXPECT_TRUE(window.isNull() || !window->isVisible()) << "still open";
     }
     EXPECT_EQ(MemoBrowserCount(), 0);
+}
+
+// Every modal box the program opens, of whatever kind and however its command made it, while
+// the user works in a window that stays on top (as the chart windows do): the box is that
+// window's transient window and stays on top too, so it opens above it and not out of sight.
+TEST_F(ProgramWindowsTest, EveryModalBoxStandsAboveTheWindowItBlocks)
+{
+    auto* blocker = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    std::unique_ptr<QWidget> blockerOwned(blocker);
+    blocker->setWindowTitle("Graph");
+    blocker->resize(500, 400);
+    ShowOwned(blocker, main.Form.get());
+    ASSERT_EQ(QApplication::activeWindow(), blocker);
+    using Check = std::function<void(QWidget*)>;
+    const struct {
+        const char* box;
+        std::function<void(const Check&)> open;
+    } boxes[] = {
+        {"choice owned by another window",
+         [&](const Check& check) {
+             WhenDialogShows<TFormSelectCase>([&](TFormSelectCase& form) { check(&form); });
+             SelectCase(main.Form.get(), "Broken line", "Select type", false, 0, "\"U=1\";\"F=2\"");
+         }},
+        {"definition editor",
+         [&](const Check& check) {
+             TFormItem form;
+             WhenDialogShows<TFormItem>([&](TFormItem& shown) { check(&shown); });
+             form.LoadDefinition(definition);
+         }},
+        {"relation",
+         [&](const Check& check) {
+             TStringList fields;
+             Data().GetFieldNames(fields);
+             WhenDialogShows<TFormSetRelation>([&](TFormSetRelation& form) { check(&form); });
+             std::string condition;
+             AskRelation(fields, condition);
+         }},
+        {"fields to export",
+         [&](const Check& check) {
+             TFormSelectField form;
+             WhenDialogShows<TFormSelectField>([&](TFormSelectField& shown) { check(&shown); });
+             form.SelectFields(GetLngModule(409, "SetQuery")->GetText(640), Data(), TextExportFieldTypes());
+         }},
+        {"common directory question",
+         [&](const Check& check) {
+             WhenDialogShows<TFormSelectDirectory>([&](TFormSelectDirectory& form) { check(&form); });
+             AskDirectory("/", "Common ORU directory", "");
+         }},
+        {"text lines",
+         [&](const Check& check) {
+             WhenModal([&](QWidget* box) {
+                 ASSERT_NE(box, nullptr);
+                 check(box);
+                 if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+             });
+             TStringList lines;
+             EditTextLines(lines, "Titles");
+         }},
+        {"message box",
+         [&](const Check& check) {
+             WhenModal([&](QWidget* box) {
+                 ASSERT_NE(box, nullptr);
+                 check(box);
+                 if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+             });
+             TQtUiServices().MessageDlg("Append new record?", TMsgDlgType::mtConfirmation, mbYes | mbNo);
+         }},
+        {"file dialog",
+         [&](const Check& check) {
+             WhenModal([&](QWidget* box) {
+                 ASSERT_NE(box, nullptr);
+                 check(box);
+                 if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+             });
+             TFileDialogOptions options;
+             options.Filter = "Setting file (ini)|*.ini";
+             TQtUiServices().OpenFileDialog(options);
+         }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        ASSERT_TRUE(blocker->isVisible());
+        QApplication::setActiveWindow(blocker);
+        bool checked = false;
+        b.open([&](QWidget* box) {
+            ASSERT_NE(box, nullptr);
+            checked = true;
+            std::string shot = b.box;
+            std::replace(shot.begin(), shot.end(), ' ', '-');
+            ScreenShotIfAsked("modal-" + shot);
+            for (const std::string& fault : ModalFaults(box, blocker)) ADD_FAILURE() << fault;
+        });
+        EXPECT_TRUE(checked) << "the box did not show";
+    }
 }
