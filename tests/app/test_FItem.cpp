@@ -735,6 +735,7 @@ TEST_F(DefinitionCommands, ModifyKeepsTheOldTableUnderABackupNameWhenItsColumnsC
     h.Ui.Push(TUiAnswer::OpenFile(path));
     h.Ui.Push(TUiAnswer::Press(mrYes));  // "Open editted ...?"
     WhenEditorShows([](TFormItem& editor) {
+        editor.cbCanRewrite->setChecked(true);  // the module keeps its names
         editor.MemoModText->setPlainText("Name of the observer");
         editor.BtnSave->click();
     });
@@ -752,6 +753,7 @@ TEST_F(DefinitionCommands, ModifyKeepsTheOldTableUnderABackupNameWhenItsColumnsC
     h.Ui.Push(TUiAnswer::Press(mrOk));   // the backup message
     h.Ui.Push(TUiAnswer::Press(mrYes));  // "Open editted ...?"
     WhenEditorShows([](TFormItem& editor) {
+        editor.cbCanRewrite->setChecked(true);
         editor.EditTypeLen->setText("30");
         editor.BtnSave->click();
     });

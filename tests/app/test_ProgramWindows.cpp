@@ -69,6 +69,38 @@ protected:
 
     TDataSet& Data() { return main.Form->Table; }
     TDataSource& Source() { return main.Form->DataSource; }
+
+    // The dialogs both walks open, each handed to check while it shows.
+    using Check = std::function<void(QWidget*)>;
+    void OpenDefinitionEditor(const Check& check)
+    {
+        TFormItem form;
+        WhenDialogShows<TFormItem>([&](TFormItem& shown) { check(&shown); });
+        form.LoadDefinition(definition);
+    }
+    void OpenRelation(const Check& check)
+    {
+        TStringList fields;
+        Data().GetFieldNames(fields);
+        WhenDialogShows<TFormSetRelation>([&](TFormSetRelation& form) { check(&form); });
+        std::string condition;
+        AskRelation(fields, condition);
+    }
+    void OpenFieldsToExport(const Check& check)
+    {
+        TFormSelectField form;
+        WhenDialogShows<TFormSelectField>([&](TFormSelectField& shown) { check(&shown); });
+        form.SelectFields(GetLngModule(409, "SetQuery")->GetText(640), Data(), TextExportFieldTypes());
+    }
+    // A box of the UI services: checked, then closed.
+    static void CheckBoxThenClose(const Check& check)
+    {
+        WhenModal([check](QWidget* box) {
+            ASSERT_NE(box, nullptr);
+            check(box);
+            if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+        });
+    }
 };
 
 }  // namespace
@@ -104,24 +136,14 @@ TEST_F(ProgramWindowsTest, EveryWindowFitsItsTextsAndItsScreen)
              BrowseTableWindow(0)->BtnGraph->click();
              check(BrowseTableWindow(0));
          }},
-        {"fields to export",
-         [&](const Check& check) {
-             TFormSelectField form;
-             WhenDialogShows<TFormSelectField>([&](TFormSelectField& shown) { check(&shown); });
-             form.SelectFields(GetLngModule(409, "SetQuery")->GetText(640), Data(), TextExportFieldTypes());
-         }},
+        {"fields to export", [&](const Check& check) { OpenFieldsToExport(check); }},
         {"data descriptions",
          [&](const Check& check) {
              main.Form->TB_Descriptions->click();
              check(FormText);
              FormText->close();
          }},
-        {"definition editor",
-         [&](const Check& check) {
-             TFormItem form;
-             WhenDialogShows<TFormItem>([&](TFormItem& shown) { check(&shown); });
-             form.LoadDefinition(definition);
-         }},
+        {"definition editor", [&](const Check& check) { OpenDefinitionEditor(check); }},
         {"query builder with its table",
          [&](const Check& check) {
              TFormSetQuery form(main.Form.get());
@@ -131,14 +153,7 @@ TEST_F(ProgramWindowsTest, EveryWindowFitsItsTextsAndItsScreen)
              form.BtnShowTableClick();
              check(&form);
          }},
-        {"relation",
-         [&](const Check& check) {
-             TStringList fields;
-             Data().GetFieldNames(fields);
-             WhenDialogShows<TFormSetRelation>([&](TFormSetRelation& form) { check(&form); });
-             std::string condition;
-             AskRelation(fields, condition);
-         }},
+        {"relation", [&](const Check& check) { OpenRelation(check); }},
         {"import from text",
          [&](const Check& check) {
              TFormTextInput form(Data());
@@ -247,7 +262,6 @@ TEST_F(ProgramWindowsTest, EveryModalBoxStandsAboveTheWindowItBlocks)
     blocker->resize(500, 400);
     ShowOwned(blocker, main.Form.get());
     ASSERT_EQ(QApplication::activeWindow(), blocker);
-    using Check = std::function<void(QWidget*)>;
     const struct {
         const char* box;
         std::function<void(const Check&)> open;
@@ -257,26 +271,9 @@ TEST_F(ProgramWindowsTest, EveryModalBoxStandsAboveTheWindowItBlocks)
              WhenDialogShows<TFormSelectCase>([&](TFormSelectCase& form) { check(&form); });
              SelectCase(main.Form.get(), "Broken line", "Select type", false, 0, "\"U=1\";\"F=2\"");
          }},
-        {"definition editor",
-         [&](const Check& check) {
-             TFormItem form;
-             WhenDialogShows<TFormItem>([&](TFormItem& shown) { check(&shown); });
-             form.LoadDefinition(definition);
-         }},
-        {"relation",
-         [&](const Check& check) {
-             TStringList fields;
-             Data().GetFieldNames(fields);
-             WhenDialogShows<TFormSetRelation>([&](TFormSetRelation& form) { check(&form); });
-             std::string condition;
-             AskRelation(fields, condition);
-         }},
-        {"fields to export",
-         [&](const Check& check) {
-             TFormSelectField form;
-             WhenDialogShows<TFormSelectField>([&](TFormSelectField& shown) { check(&shown); });
-             form.SelectFields(GetLngModule(409, "SetQuery")->GetText(640), Data(), TextExportFieldTypes());
-         }},
+        {"definition editor", [&](const Check& check) { OpenDefinitionEditor(check); }},
+        {"relation", [&](const Check& check) { OpenRelation(check); }},
+        {"fields to export", [&](const Check& check) { OpenFieldsToExport(check); }},
         {"common directory question",
          [&](const Check& check) {
              WhenDialogShows<TFormSelectDirectory>([&](TFormSelectDirectory& form) { check(&form); });
@@ -284,30 +281,18 @@ TEST_F(ProgramWindowsTest, EveryModalBoxStandsAboveTheWindowItBlocks)
          }},
         {"text lines",
          [&](const Check& check) {
-             WhenModal([&](QWidget* box) {
-                 ASSERT_NE(box, nullptr);
-                 check(box);
-                 if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
-             });
+             CheckBoxThenClose(check);
              TStringList lines;
              EditTextLines(lines, "Titles");
          }},
         {"message box",
          [&](const Check& check) {
-             WhenModal([&](QWidget* box) {
-                 ASSERT_NE(box, nullptr);
-                 check(box);
-                 if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
-             });
+             CheckBoxThenClose(check);
              TQtUiServices().MessageDlg("Append new record?", TMsgDlgType::mtConfirmation, mbYes | mbNo);
          }},
         {"file dialog",
          [&](const Check& check) {
-             WhenModal([&](QWidget* box) {
-                 ASSERT_NE(box, nullptr);
-                 check(box);
-                 if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
-             });
+             CheckBoxThenClose(check);
              TFileDialogOptions options;
              options.Filter = "Setting file (ini)|*.ini";
              TQtUiServices().OpenFileDialog(options);
