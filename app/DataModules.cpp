@@ -204,6 +204,10 @@ void CheckTableFieldCount(const TMemIniFile& definition, const TStringList& sect
             throw Exception("Up to the section [" + sections[i] + "] the definition describes " + std::to_string(fields) +
                             " table fields; a table holds at most " + std::to_string(kMaxTableFields) + ".");
     }
+    if (sections.Count() > kMaxPanels)
+        throw Exception("The definition has " + std::to_string(sections.Count()) +
+                        " sections, each an input panel; a definition makes at most " + std::to_string(kMaxPanels) +
+                        " panels, as many as its table could have fields.");
 }
 
 // ---------------------------------------------------------------------------------------------

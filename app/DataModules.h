@@ -30,6 +30,9 @@ class TMemIniFile;
 constexpr std::size_t kMaxFieldNameLength = 10;
 // A dBase table holds at most this many fields, the record ID among them.
 constexpr int kMaxTableFields = 255;
+// A definition makes at most this many input panels, as many as its table could have fields:
+// a record walked through panel by panel is past use long before that.
+constexpr int kMaxPanels = kMaxTableFields;
 
 class TMemIniFile;
 
@@ -75,8 +78,9 @@ std::string TooLongColumnName(const std::vector<std::string>& columns);
 // table file keeps them; raises Exception on a section the panels can't be built from.
 std::vector<std::string> DefinitionColumns(const TMemIniFile& definition);
 
-// Raises Exception when the sections describe more table fields than a table holds, or on the
-// first section that can't be read; reads no further than that, builds nothing.
+// Raises Exception when the sections describe more table fields than a table holds, on the
+// first section that can't be read, or when there are more sections than kMaxPanels; reads no
+// further than that, builds nothing.
 void CheckTableFieldCount(const TMemIniFile& definition, const TStringList& sections);
 
 // A group of radio choices that stores nothing by itself: the panel reads and writes its field.

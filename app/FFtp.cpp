@@ -256,9 +256,58 @@ void SendDefinitionFiles(TFtpClient& ftp, TTable& table, const std::string& defi
         ChangeOrMakeRemoteDir(ftp, installation);
         ftp.TransferType = ftBinary;
         UploadDefinitionFiles(ftp, table, definitionPath);
+    } catch (const EFtpError& error) {
+        ftp.Disconnect();
+        throw EFtpError(FtpFailureText(ftp, error.Message()));
     } catch (...) {
         ftp.Disconnect();
         throw;
     }
     ftp.Disconnect();
+}
+
+namespace {
+// Parts of the client's texts (libcurl's) and what they mean; the first that fits is taken.
+struct TFtpFailureMeaning {
+    const char* Part;
+    const char* Meaning;
+};
+constexpr const char* kUnreachable =
+    "could not be reached: nothing answers at that address and port (the server is down, the address or the port "
+    "is wrong, or a firewall blocks it)";
+constexpr const char* kNoFtpReply = "answered with something that is no FTP reply: the port may belong to another kind of server";
+constexpr const char* kLoginRefused = "refused the user name or the password";
+constexpr const char* kFolderRefused = "refused the folder or file (it is missing, or the user may not write there)";
+constexpr TFtpFailureMeaning kFtpFailureMeanings[] = {
+    {"resolve", "its name is not known (check the server name in the FTP settings)"},
+    {"errno: 11", kUnreachable},  // 110, 111, 113, 115: timed out, refused, no route, still connecting
+    {"Connection refused", kUnreachable},
+    {"Failed to connect", kUnreachable},
+    {"Couldn't connect", kUnreachable},
+    {"not connected", "closed the connection during the transfer"},
+    {"timed out", "stopped answering in time"},
+    {"Timeout", "stopped answering in time"},
+    {"response headers", kNoFtpReply},
+    {"Weird server reply", kNoFtpReply},
+    {"Login denied", kLoginRefused},
+    {"Access denied: 530", kLoginRefused},
+    {"(the server answered 530)", kLoginRefused},
+    {"denied you to change", kFolderRefused},
+    {"(the server answered 550)", kFolderRefused},
+    {"(the server answered 553)", "refused to store the file (the user may not write there)"},
+    {"(the server answered 552)", "refused to store the file: its disk or the user's quota is full"},
+    {"(the server answered 452)", "refused to store the file: its disk is full"},
+};
+}  // namespace
+
+std::string FtpFailureText(const TFtpClient& ftp, const std::string& detail)
+{
+    std::string meaning = "failed";
+    for (const TFtpFailureMeaning& known : kFtpFailureMeanings) {
+        if (detail.find(known.Part) == std::string::npos) continue;
+        meaning = known.Meaning;
+        break;
+    }
+    return "Send data: the FTP server " + ftp.Host + " (port " + std::to_string(ftp.Port) + ") " + meaning +
+           ".\r\nThe data were not sent, or not all of them; the collection stays open.\r\n(" + detail + ")";
 }

@@ -31,6 +31,9 @@
 
 namespace {
 
+// A message lists this many sections that give no column, then "...".
+constexpr std::size_t kNamedRefusals = 5;
+
 std::string WithExtension(const std::string& path, const char* extension)
 {
     return std::filesystem::path(path).replace_extension(extension).string();
@@ -133,6 +136,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 
 TFormMain::~TFormMain()
 {
+    recordIdLink_.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
     FreePanels();
@@ -252,6 +256,12 @@ void TFormMain::BuildStatusBar()
         StatusBar->addWidget(panel, widths[i] > 0 ? 0 : 1);
         StatusPanels[i] = panel;
     }
+    recordIdLink_.SetFieldName("ID");
+    recordIdLink_.OnDataChange = [this] {
+        const TField* id = recordIdLink_.Field();
+        StatusPanels[0]->setText(id ? QText(id->AsString()) : QString());
+    };
+    recordIdLink_.SetDataSource(&DataSource);
 }
 
 void TFormMain::FormCreate()
@@ -590,7 +600,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         Session().PrivateDir = folder;
         if (!PathExists(tablePath_)) {
             createdTable = CreateDataTable();
-            if (!createdTable) throw Exception("The data table " + tablePath_ + " was not created.");
+            if (!createdTable) throw Exception("The data table " + tablePath_ + " was not created: " + tableRefusal_);
         }
         // Files the user can't or may not write are opened read-only on purpose, so no input is
         // taken that could not be saved.
@@ -635,24 +645,42 @@ void TFormMain::BuildPanels()
     }
 }
 
+// Why section i gives the table no column, for the message that the table was not made.
+std::string TFormMain::NoColumnsReason(int i)
+{
+    const std::vector<std::string> columns = SectionColumns(ReadSectionDefinition(i, Panel(i)->SectionLines()));
+    const std::string section = "the section [" + sections_[i] + "]";
+    if (columns.empty()) return section + " has no input field (no field=edit, memo, check or switch line with its items)";
+    return section + " has the field name " + TooLongColumnName(columns) + ", longer than " +
+           std::to_string(kMaxFieldNameLength) + " characters";
+}
+
 std::string TFormMain::CreateTableStatement(bool& failed)
 {
     std::string columns = "(\r\nID NUMERIC(6,0)";
     failed = false;
+    std::vector<std::string> reasons;
     for (int i = 0; i < sections_.Count(); ++i) {
         currentPanel_ = Panel(i);
         const std::string definitions = currentPanel_->GetColumnDefinitions();
-        if (definitions.empty())
-            failed = true;  // every panel still reports its own name errors
-        else
+        if (!definitions.empty()) {
             columns += ",\r\n" + definitions;
+            continue;
+        }
+        failed = true;  // every panel still reports its own name errors
+        if (reasons.size() < kNamedRefusals) reasons.push_back(NoColumnsReason(i));
+        else if (reasons.size() == kNamedRefusals) reasons.push_back("...");
     }
+    tableRefusal_.clear();
+    for (const std::string& reason : reasons) tableRefusal_ += (tableRefusal_.empty() ? "" : ";\r\n") + reason;
+    tableRefusal_ += ".";
     return "CREATE TABLE " + SqlQuotedName(WithExtension(definition_->FileName(), ".dbf")) + "\r\n" + columns + "\r\n)";
 }
 
 bool TFormMain::CreateDataTable()
 {
     const std::string tableFile = WithExtension(definition_->FileName(), ".dbf");
+    tableRefusal_ = "the existing table was kept.";
     if (PathExists(tableFile)) {
         if (!UiServices().AskYesNo("Table " + tableFile + " exists.\r\nRewrite it?", mbNo)) return false;
         DeleteDataTableFiles(tableFile);
@@ -683,4 +711,10 @@ int TFormMain::GetMaxRecordId()
     Query.Open();
     if (Query.RecordCount() < 1) return 0;
     return Query.Fields().Fields(0).AsInteger();
+}
+
+int ExplainFailedStart(const std::string& reason)
+{
+    UiServices().ShowError(reason + "\r\nQuellbrook does not start.");
+    return 1;
 }

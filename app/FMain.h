@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/net/FtpClient.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/UiServices.h"
 
 class QIcon;
@@ -127,6 +128,7 @@ private:
     void OpenEditedDefinition(const TFormItem& editor);
     void FreePanels();
     std::string CreateTableStatement(bool& failed);
+    std::string NoColumnsReason(int section);
 
     bool activated_ = false;
     std::unique_ptr<TMemIniFile> definition_;
@@ -134,6 +136,14 @@ private:
     std::vector<TDataModule*> panels_;  // the panel of each section
     TDataModule* currentPanel_ = nullptr;
     std::string tablePath_;
+    std::string tableRefusal_;  // why CreateDataTable made no table
+    // Status panel 0 follows the record's ID however the record changes (a scroll, an import,
+    // a refresh), not only when the table scrolls.
+    TFieldDataLink recordIdLink_;
     QWidget* clientArea_;
     bool ftpSettingsFound_ = false;
 };
+
+// A start that can't go on (a broken settings file): the reason in an error box, then the exit
+// code of the program.
+int ExplainFailedStart(const std::string& reason);

@@ -466,6 +466,66 @@ TEST_F(SendData, FailuresAreShownAndTheTableStaysOnItsRecord)
     }
 }
 
+// The client's texts ("errno: 115", "Too large response headers") say little to a user: each
+// failure says which server and what it means, the client's own text kept behind.
+TEST(FtpFailures, TheMeaningStandsBeforeTheClientsText)
+{
+    TFtpClient ftp;
+    ftp.Host = "ftp.example.org";
+    ftp.Port = 2121;
+    const struct {
+        const char* detail;
+        const char* meaning;
+    } cases[] = {
+        {"Connecting to the FTP server failed: Failed to connect to ftp.example.org port 2121 after 3 ms: errno: 115",
+         "could not be reached: nothing answers at that address and port"},
+        {"Connecting to the FTP server failed: Failed to connect to ftp.example.org port 2121 after 0 ms: Couldn't "
+         "connect to server",
+         "could not be reached"},
+        {"Connecting to the FTP server failed: Too large response headers: 102400 > 102400",
+         "answered with something that is no FTP reply"},
+        {"Connecting to the FTP server failed: Weird server reply", "answered with something that is no FTP reply"},
+        {"Connecting to the FTP server failed: Could not resolve host: ftp.example.org", "its name is not known"},
+        {"Connecting to the FTP server failed: Access denied: 530 (the server answered 530)",
+         "refused the user name or the password"},
+        {"Storing \"survey.dbf\" failed: Uploading to a URL without a file name! (the server answered 553)",
+         "refused to store the file"},
+        {"Changing to the FTP folder \"Quellbrook\" failed: Server denied you to change to the given directory "
+         "(the server answered 550)",
+         "refused the folder or file"},
+        {"Listing failed: Operation timed out after 60000 milliseconds with 0 bytes received", "stopped answering in time"},
+        {"Something new", "failed"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = FtpFailureText(ftp, c.detail);
+        EXPECT_EQ(text.rfind("Send data: the FTP server ftp.example.org (port 2121) " + std::string(c.meaning), 0), 0u)
+            << text;
+        EXPECT_NE(text.find(std::string("(") + c.detail + ")"), std::string::npos) << text;
+    }
+}
+
+TEST_F(SendData, FailuresSayWhatWentWrong)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* meaning;
+    } cases[] = {
+        {"no Quellbrook folder", [&] { fs::remove_all(Server.Home().path() / "Quellbrook"); }, "refused the folder or file"},
+        {"wrong password", [&] { WriteSettings("wrong", Server.Port(), true); }, "refused the user name or the password"},
+        {"refused connection", [&] { WriteSettings(FtpServer::Password, ClosedPort(), true); },
+         "could not be reached"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        const std::vector<std::string> messages = Send(1);
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_TRUE(Contains(messages[0], "Send data: the FTP server 127.0.0.1")) << c.what << ": " << messages[0];
+        EXPECT_TRUE(Contains(messages[0], c.meaning)) << c.what << ": " << messages[0];
+        ExpectTableOnSecondRecord();
+    }
+}
+
 // Once the file list is shown, the folders vanish on the server (the upload fails) or the client
 // loses its connection (the upload and the step back to the parent folder both fail). Either way
 // the table is open again on its record and the failure is reported.

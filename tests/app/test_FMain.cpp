@@ -17,6 +17,7 @@
 #include "app/FMain.h"
 #include "app/FText.h"
 #include "app/support_MainForm.h"
+#include "support/WindowChecks.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBNavigator.h"
@@ -249,7 +250,7 @@ TEST(FormMain, FailedOpeningsShowWhyAndLeaveNoTable)
         const char* text;
         const char* message;
     } cases[] = {
-        {"labels only", "[Intro]\ntext=Just a heading\n", "was not created"},
+        {"labels only", "[Intro]\ntext=Just a heading\n", "was not created: the section [Intro] has no input field"},
         {"invalid column type", "[Size]\nfn=SIZE\ntype=INTEGER\nfield=edit\n", "INTEGER"},
         {"MULTIBOOL on an edit", "[Size]\nfn=SIZE\ntype=MULTIBOOL\nfield=edit\n", "MULTIBOOL"},
         {"duplicate column", "[A]\nfn=SIZE\ntype=NUMERIC(3,0)\nfield=edit\n[B]\nfn=SIZE\ntype=NUMERIC(3,0)\nfield=edit\n", "SIZE"},
@@ -272,6 +273,68 @@ TEST(FormMain, FailedOpeningsShowWhyAndLeaveNoTable)
         EXPECT_FALSE(h.Form->Database1.Connected());
         EXPECT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
     }
+}
+
+// A definition's encoding: a UTF-8 one with its byte-order mark opens whole (the mark hid the
+// first section), a UTF-16 one is refused with the name of its encoding.
+TEST(FormMain, DefinitionEncodingsAreRecognised)
+{
+    MainFormHarness h;
+    const std::string sections = "[Observer]\r\ntext=Pozorovatel \xC4\x8D\r\nfield=edit\r\nfn=OBS\r\ntype=CHARACTER(20)\r\n\r\n"
+                                 "[Weather]\r\nfield=switch\r\nfn=WEATHER\r\ntype=CHARACTER(10)\r\nitem=Slunce\r\n";
+    const std::string marked = h.Dir.file("marked.ini");
+    WriteFileBytes(marked, "\xEF\xBB\xBF" + sections);
+    ASSERT_TRUE(h.Open(marked));
+    ASSERT_EQ(h.Form->PanelCount(), 2);
+    EXPECT_EQ(h.Panel(0).accessibleName(), "Observer");
+    EXPECT_EQ(h.Panel(0).Labels().at(0)->text(), QString::fromUtf8("Pozorovatel \xC4\x8D"));
+    EXPECT_NE(h.Form->Table.FindField("OBS"), nullptr);
+    h.Form->TB_Close->click();
+
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("[Observer]\r\nfield=edit\r\nfn=OBS\r\ntype=CHARACTER(20)\r\n")) utf16 += std::string{c, '\0'};
+    const std::string wide = h.Dir.file("wide.ini");
+    WriteFileBytes(wide, utf16);
+    EXPECT_FALSE(h.Open(wide, 1));
+    const std::vector<std::string> messages = h.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("was not opened"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("UTF-16 (little-endian)"), std::string::npos) << messages[0];
+    EXPECT_FALSE(Exists(h.Dir.file("wide.dbf")));
+}
+
+// Thousands of heading-only sections would make as many panels, with or without a table to
+// open: the definition is refused with the limit before any panel is built.
+TEST(FormMain, DefinitionOfMorePanelsThanAPersonCanUseIsRefused)
+{
+    const auto definition = [](int headings) {
+        std::string text = "[Observer]\ntext=Observer\nfield=edit\nfn=OBS\ntype=CHARACTER(20)\n\n";
+        for (int i = 0; i < headings; ++i) text += "[sectionprefixforlookup" + std::to_string(1000000 + i) + "]\ntext=x\n";
+        return text;
+    };
+    MainFormHarness h;
+    // First without its table, then with a table made by a definition of the same name.
+    const std::string path = h.WriteDefinition("headings.ini", definition(3000));
+    for (const bool withTable : {false, true}) {
+        SCOPED_TRACE(withTable ? "with its table" : "without a table");
+        if (withTable) {
+            ASSERT_TRUE(h.Open(h.WriteDefinition("headings.ini", definition(0))));
+            h.Form->TB_Close->click();
+            h.WriteDefinition("headings.ini", definition(3000));
+        }
+        EXPECT_FALSE(h.Open(path, 1));
+        const std::vector<std::string> messages = h.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("3001 sections"), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find("at most " + std::to_string(kMaxPanels) + " panels"), std::string::npos) << messages[0];
+        EXPECT_EQ(h.Form->PanelCount(), 0);
+        EXPECT_EQ(Exists(h.Dir.file("headings.dbf")), withTable);
+    }
+    // At the limit the definition opens (with its table: heading-only sections give no column).
+    ASSERT_TRUE(h.Open(h.WriteDefinition("limit.ini", definition(0))));
+    h.Form->TB_Close->click();
+    EXPECT_TRUE(h.Open(h.WriteDefinition("limit.ini", definition(kMaxPanels - 1))));
+    EXPECT_EQ(h.Form->PanelCount(), kMaxPanels);
 }
 
 TEST(FormMain, ExistingTableOpensWithoutColumnDerivation)
@@ -441,6 +504,49 @@ TEST(FormMain, ImportAppendsTheRecordsOfAnotherTable)
     h.Form->TB_Close->click();
     EXPECT_EQ(DbfDump(h.Dir.file("survey.dbf")), "ID N 6 0\nWEATH N 2 0\nWEATH_2_0 M 10 0\n--\n"
                                                  "ID=1|WEATH=1|WEATH_2_0=None\nID=2|WEATH=9|WEATH_2_0=None\n");
+}
+
+// The import moves the table to another record without scrolling it: the status bar still
+// names the record the table is at, as after any other move.
+TEST(FormMain, StatusBarNamesTheCurrentRecordAfterAnImport)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("source.ini", kWeatherSection)));
+    TTable& table = h.Form->Table;
+    for (int id : {7, 8}) {
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(id);
+        table.Post();
+    }
+    h.Form->TB_Close->click();
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
+    table.Append();
+    table.Post();
+    table.First();
+    EXPECT_EQ(h.Form->StatusPanels[0]->text(), "1");
+    h.Ui.Push(TUiAnswer::OpenFile(h.Dir.file("source.dbf")));
+    h.Ui.Push(TUiAnswer::Press(mrOk));
+    h.Form->TB_Import->click();
+    ASSERT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(h.Form->StatusPanels[0]->text().toStdString(), table.FieldByName("ID").AsString());
+    ScreenShotIfAsked("main-window-after-import");
+    h.Form->TB_Close->click();
+    EXPECT_TRUE(h.Form->StatusPanels[0]->text().isEmpty());
+}
+
+// A start that can't go on says why in a window: started from a desktop, nobody reads the
+// console.
+TEST(FormMain, AFailedStartIsExplainedInAnErrorBox)
+{
+    TScriptedUiServices ui;
+    TScopedUiServices scope(ui);
+    ui.Push(TUiAnswer::Press(mrOk));
+    const std::string reason = "The statistics settings file /data/ORUStatistics.ini can't be used: in the line "
+                               "LibraryMode-N=abc, 'abc' is not a valid integer value. Correct the value or remove the line.";
+    EXPECT_EQ(ExplainFailedStart(reason), 1);
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].MsgType, TMsgDlgType::mtError);
+    EXPECT_EQ(ui.Log()[0].Text, reason + "\r\nQuellbrook does not start.");
 }
 
 TEST(FormMain, ClosingTheWindowAsksFirst)

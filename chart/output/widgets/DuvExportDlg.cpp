@@ -343,6 +343,7 @@ void TDuvExportFormBase::BuildDataPage(QWidget* page)
     CBHeader->setChecked(true);
     auto* includeLayout = new QVBoxLayout(include);
     for (QCheckBox* c : {CBIndex, CBLabels, CBHeader, CBColors}) includeLayout->addWidget(c);
+    includeLayout->addStretch();  // a tall window keeps the boxes together at the top
     DataTabs->addTab(include, "Include");
 
     auto* options = new QWidget;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "chart/series/SeriesBar.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
+#include "support/WindowChecks.h"
 #include "chart/output/support_DuvStoreTest.h"
 #include "chart/output/support_ExportTest.h"
 #include "chart/graphics/support_Svg.h"
@@ -339,6 +341,25 @@ TEST_F(ExportDialogTest, TheDataPreviewShowsTheExportExceptForSpreadsheets)
     EXPECT_FALSE(form_.CBEncoding->isEnabled());
     form_.CBSeriesFormat->setChecked(true);
     EXPECT_FALSE(form_.CBValueFormat->isEnabled());
+}
+
+// In a maximised window the Include boxes stay one under the other at the top of their page,
+// as in a small one, instead of spreading over its height.
+TEST_F(ExportDialogTest, IncludeBoxesStayTogetherInATallWindow)
+{
+    Show();
+    form_.Tabs->setCurrentIndex(2);  // Data
+    form_.DataTabs->setCurrentIndex(0);
+    ASSERT_TRUE(form_.CBColors->isVisible());
+    const auto spacing = [this] { return form_.CBColors->y() - form_.CBIndex->y(); };
+    form_.resize(520, 430);
+    QApplication::processEvents();
+    const int small = spacing();
+    form_.resize(1366, 740);
+    QApplication::processEvents();
+    qbtest::ScreenShotIfAsked("export-dialog-include-tall");
+    EXPECT_EQ(spacing(), small);
+    EXPECT_LT(spacing(), 4 * (form_.CBIndex->height() + 8));
 }
 
 TEST_F(ExportDialogTest, ClosingKeepsTheDialogsSize)
