@@ -354,7 +354,11 @@ TEST_F(AxisDrawTest, MinorTicksFarAboveThePixelsMarkEachPixelOnce)
         EXPECT_GT(xs.front(), 100);
         EXPECT_LT(xs.back(), 500);
         // Linear steps this fine leave no pixel inside the axis without a mark.
-        if (!logarithmic) EXPECT_EQ(xs, [] { std::vector<int> all; for (int x = 101; x < 500; ++x) all.push_back(x); return all; }());
+        if (!logarithmic) {
+            std::vector<int> all;
+            for (int x = 101; x < 500; ++x) all.push_back(x);
+            EXPECT_EQ(xs, all);
+        }
         axis.SetLogarithmic(false);
     }
 }
