@@ -95,6 +95,7 @@ void TAxisMaxMin::FormShow()
         EDate->setToolTip("");
         ETime->setToolTip("");
         LDate->setText("Value:");
+        LDate->setAccessibleName(LDate->text());
         EDate->setAccessibleName("Value");
         EDate->setText(QString::fromStdString(FloatToStr(Value)));
         LTime->hide();
