@@ -343,6 +343,7 @@ void TDuvExportFormBase::BuildDataPage(QWidget* page)
     CBHeader->setChecked(true);
     auto* includeLayout = new QVBoxLayout(include);
     for (QCheckBox* c : {CBIndex, CBLabels, CBHeader, CBColors}) includeLayout->addWidget(c);
+    includeLayout->addStretch();  // the boxes stay together at the top of a taller page
     DataTabs->addTab(include, "Include");
 
     auto* options = new QWidget;

@@ -2,6 +2,7 @@
 // mail, buttons, the options forms) with the save dialogs scripted.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -348,6 +349,24 @@ TEST_F(ExportDialogTest, ClosingKeepsTheDialogsSize)
     form_.close();
     TDuvExportForm again;
     EXPECT_EQ(again.size(), QSize(520, 430));
+}
+
+// The Include boxes of the Data tab keep their spacing in a dialog made larger.
+TEST_F(ExportDialogTest, TheIncludeBoxesStayTogetherInALargerDialog)
+{
+    Show();
+    form_.Tabs->setCurrentIndex(2);
+    form_.DataTabs->setCurrentIndex(0);
+    const auto gaps = [this] {
+        QApplication::processEvents();
+        std::vector<int> gaps;
+        const QCheckBox* boxes[] = {form_.CBIndex, form_.CBLabels, form_.CBHeader, form_.CBColors};
+        for (int i = 1; i < 4; ++i) gaps.push_back(boxes[i]->y() - boxes[i - 1]->y());
+        return gaps;
+    };
+    const std::vector<int> designed = gaps();
+    form_.resize(form_.width() + 200, form_.height() + 400);
+    EXPECT_EQ(gaps(), designed);
 }
 
 // The dialog reaches its panel only through Panel, which forgets a panel freed elsewhere: shown
