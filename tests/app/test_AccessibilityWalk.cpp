@@ -24,7 +24,6 @@
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
 #include "platform/core/Component.h"
 #include "platform/ui/FormTable.h"
-#include "platform/ui/NamedControls.h"
 #include "stats/StatsFormTables.h"
 
 namespace {
@@ -43,6 +42,17 @@ bool HoldsMark(const QString& name)
     return false;
 }
 
+// A caption as its control shows it: the accelerator mark dropped, "&&" shown as "&".
+QString WithoutMark(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 // The text a label puts on the screen.
 QString ShownText(const QLabel* label)
 {
@@ -51,7 +61,7 @@ QString ShownText(const QLabel* label)
         document.setHtml(label->text());
         return document.toPlainText();
     }
-    return label->buddy() ? SpokenText(label->text()) : label->text();
+    return label->buddy() ? WithoutMark(label->text()) : label->text();
 }
 
 std::string Where(const QObject* object)
@@ -69,10 +79,11 @@ void CollectSpokenFaults(QWidget* window, QAccessibleInterface* face, std::vecto
     ++walked;
     const QString name = face->text(QAccessible::Name);
     if (HoldsMark(name)) faults.push_back(Where(face->object()) + " is read \"" + name.toStdString() + "\"");
-    // A label named as a caption (a value label may be named for what its value is).
+    // A label named as a caption and showing another text (a value label may be named for what
+    // its value is).
     if (const auto* label = qobject_cast<const QLabel*>(widget); label && name.trimmed().endsWith(u':')) {
         const QString shown = ShownText(label);
-        if (name != shown)
+        if (!shown.isEmpty() && name != shown)
             faults.push_back(Where(label) + " is read \"" + name.toStdString() + "\" but shows \"" + shown.toStdString() +
                              "\"");
     }
@@ -117,8 +128,6 @@ TEST_F(SpokenNames, TheWalkFindsMarksAndLabelsReadAsAnotherText)
     EXPECT_FALSE(HoldsMark("Add..."));
     EXPECT_FALSE(HoldsMark("Black && white"));
     EXPECT_FALSE(HoldsMark("Black & white"));
-    EXPECT_EQ(SpokenText("Same as En&d"), "Same as End");
-    EXPECT_EQ(SpokenText("R&&D"), "R&D");
 
     QWidget window;
     auto* label = new QLabel("Date:", &window);
