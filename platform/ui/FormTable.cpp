@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,8 +56,35 @@ bool IsLayoutRow(const TControlRow& row)
 
 QString AccessibleName(const TControlRow& row)
 {
-    return QString::fromUtf8(*row.Accessible ? row.Accessible : *row.Caption ? row.Caption : row.Hint);
+    if (*row.Accessible) return QString::fromUtf8(row.Accessible);
+    if (!*row.Caption) return QString::fromUtf8(row.Hint);
+    // A label without a buddy shows its "&" as it is; every other caption underlines its key.
+    const QString caption = QString::fromUtf8(row.Caption);
+    return row.Kind == TControlKind::Label && !*row.Buddy ? caption : SpokenText(caption);
 }
+
+// The window's name follows its title, so a form retitled after it is built (the gallery of
+// another kind of tool) is announced as it shows; a name the form gave itself stays.
+class TTitleFollower : public QObject {
+public:
+    explicit TTitleFollower(QWidget* form) : QObject(form), spoken_(form->accessibleName())
+    {
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* form = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowTitleChange && form && form->accessibleName() == spoken_) {
+            spoken_ = form->windowTitle();
+            form->setAccessibleName(spoken_);
+        }
+        return false;
+    }
+
+private:
+    QString spoken_;
+};
 
 QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& built)
 {
@@ -205,6 +233,7 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
     if (*table.Caption) {
         form->setWindowTitle(QString::fromUtf8(table.Caption));
         form->setAccessibleName(QString::fromUtf8(table.Caption));
+        new TTitleFollower(form);
     }
     if (table.DesignClient.isValid()) form->resize(table.DesignClient);
     if (table.Layout == TFormLayout::Grid) {

@@ -2,6 +2,7 @@
 // mail, buttons, the options forms) with the save dialogs scripted.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
