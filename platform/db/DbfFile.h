@@ -107,6 +107,7 @@ private:
     void ReadAt(int fd, uint64_t offset, char* data, size_t size, bool memo) const;
     void WriteAt(int fd, uint64_t offset, const char* data, size_t size, bool memo) const;
     void WriteHeaderCount(uint32_t count);
+    uint32_t CurrentHeaderCount();
     void CacheWritten(uint32_t index, const char* record);
     void FinishInterruptedAppend(uint32_t last);
     uint32_t MemoBlockOf(const char* record, int field) const;
@@ -121,7 +122,7 @@ private:
     std::string memoPath_;
     bool readOnly_ = true;
     int fd_ = -1;
-    char* header_ = nullptr;  // the header, mapped
+    std::string header_;  // the header as the table was opened
     std::string writeBuffer_;
     bool tailChecked_ = false;  // the last record's flag was looked at since the table opened
     int memoFd_ = -1;
