@@ -321,6 +321,7 @@ bool TFormMain::FormCloseQuery()
 bool TFormMain::ConfirmInput()
 {
     if (!Table.Active()) return true;
+    if (!Table.CanModify()) return SaveInput();  // nothing can be saved: the refusal is shown, the input dropped
     const bool editing = Table.State() == dsEdit || Table.State() == dsInsert;
     if (!(CurrentPanelVisible() && currentPanel_->HasPendingInput()) && !(editing && Table.Modified())) return true;
     switch (UiServices().MessageDlg("Save the changes of the current record?", TMsgDlgType::mtConfirmation,
