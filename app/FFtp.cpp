@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "app/FInfo.h"
 #include "app/UORUCommon.h"

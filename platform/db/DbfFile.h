@@ -14,6 +14,9 @@
 // with an end mark in its flag byte, and an end mark after the last; then the count; then the
 // records again with their own flags. A kill leaves a run of marked records at the end, under the
 // count; the next append finishes them all. No flush to disk per record or batch.
+//
+// Every write first reads the header again: a file another program cut, rewrote with another
+// layout or replaced since the table was opened is refused with a clear error, not written into.
 #include <cstdint>
 #include <optional>
 #include <string>
