@@ -229,6 +229,7 @@ void TFormMain::BuildToolBar()
     if (auto* more = ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button")) {
         more->setAccessibleName("More tool bar buttons");
         more->setToolTip("More tool bar buttons");
+        more->setFocusPolicy(Qt::NoFocus);
     }
 }
 

@@ -499,10 +499,11 @@ void SendDataFailingMidway(SendData& t, const std::function<void()>& action, con
 TEST_F(SendData, FoldersRemovedDuringTheUploadReopenTheTable)
 {
     // The server answers the listing with 550 and closes the data connection it had opened for
-    // it; now and then that close reaches the client before the answer does.
+    // it; now and then that close reaches the client before the answer does, or while it reads it.
     SendDataFailingMidway(*this, [&] { fs::remove_all(Server.Home().path() / "Quellbrook"); },
                           {"Listing the FTP folder \"Quellbrook/Station 7\" failed: RETR response: 550 (the server answered 550)",
-                           "Listing the FTP folder \"Quellbrook/Station 7\" failed: Recv failure: Connection reset by peer"});
+                           "Listing the FTP folder \"Quellbrook/Station 7\" failed: Recv failure: Connection reset by peer",
+                           "Listing the FTP folder \"Quellbrook/Station 7\" failed: response reading failed"});
 }
 
 TEST_F(SendData, ConnectionLostDuringTheUploadReopensTheTable)

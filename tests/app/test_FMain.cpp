@@ -862,11 +862,18 @@ TEST(FormMainKeyboard, TabWalksThePanelAndEnterGoesOn)
     ASSERT_EQ(QApplication::focusWidget(), observer.Edit());
 
     std::vector<QWidget*> stops;
-    for (int i = 0; i < 40 && (stops.empty() || stops.back() != observer.Edit()); ++i) {
-        Press(Qt::Key_Tab);
-        stops.push_back(QApplication::focusWidget());
+    for (const int width : {643, 300}) {  // narrow, the tool bar shows its button for the hidden ones
+        SCOPED_TRACE(width);
+        h.Form->resize(width, h.Form->height());
+        QApplication::processEvents();
+        stops.clear();
+        for (int i = 0; i < 40 && (stops.empty() || stops.back() != observer.Edit()); ++i) {
+            Press(Qt::Key_Tab);
+            stops.push_back(QApplication::focusWidget());
+        }
+        EXPECT_EQ(stops, (std::vector<QWidget*>{observer.BtnPreviousModule, observer.BtnNextModule, observer.Edit()}));
     }
-    EXPECT_EQ(stops, (std::vector<QWidget*>{observer.BtnPreviousModule, observer.BtnNextModule, observer.Edit()}));
+    h.Form->resize(643, h.Form->height());
 
     TypeText(observer.Edit(), "Anna");
     Press(Qt::Key_Return);
