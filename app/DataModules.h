@@ -24,6 +24,7 @@ class TDBText;
 class TDataSource;
 class TDataSet;
 class TField;
+class TFieldControl;
 class TMemIniFile;
 
 // dBase keeps at most this many characters of a field name.
@@ -136,6 +137,8 @@ public:
     void SetReadOnly(bool readOnly);
     // Drops what the table refused: the controls show the record's stored values again.
     void DiscardValues();
+    // A choice clicked or text typed that is not in the table's record yet.
+    bool HasPendingInput() const;
 
     int Index() const { return index_; }
     bool Modified() const { return modified_; }
@@ -162,6 +165,9 @@ private:
     TDataSet& DataSet() const;
     void EnsureEditing() const;
     void FocusLinkedMemo(int choice);
+    void FollowDataSet();
+    TField& BoundField(std::size_t i) const;
+    std::vector<TFieldControl*> TextControls() const;
 
     QWidget* content_;
     TBuiltForm form_;
@@ -177,7 +183,8 @@ private:
     std::vector<QCheckBox*> checkBoxes_;
     TRadioGroup* radioGroup_ = nullptr;
     std::vector<TDBMemo*> conditionalMemos_;
-    std::vector<TField*> boundFields_;
+    std::vector<TField*> boundFields_;  // empty while the table is closed
+    std::unique_ptr<class TPanelDataLink> link_;
     TSectionDefinition definition_;
     TStringList sectionLines_;
     int y_ = 0;  // bottom edge of the control placed last

@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "app/FInfo.h"
 #include "app/UORUCommon.h"
@@ -115,7 +121,7 @@ int CloseForUpload(TTable& table)
 {
     if (!table.Active()) return -1;
     table.CheckBrowseMode();
-    const int recNo = table.RecNo();
+    const int recNo = std::max(table.RecNo(), 0);  // an empty table is opened again too
     table.Close();
     return recNo;
 }
@@ -217,31 +223,98 @@ void ChangeOrMakeRemoteDir(TFtpClient& ftp, const std::string& name)
     }
 }
 
+namespace {
+
+// What goes while the table is closed: the file list, the files, the step back up.
+int SendCollection(TFtpClient& ftp, const std::string& definitionPath)
+{
+    if (!PathExists(definitionPath)) {
+        UiServices().ShowWarning("Data upload: Data definition file does not exists [" + definitionPath + "]");
+        return 0;
+    }
+    const std::vector<std::string> names = DefinitionFileNames(definitionPath);
+    UiServices().ShowInformation(Joined(names));
+    int count = 0;
+    std::exception_ptr failure;
+    try {
+        SendFiles(ftp, AddTrailingSlash(fs::path(definitionPath).parent_path().string()), names, count);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        ftp.ChangeDirUp();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+    return count;
+}
+
+// Shows a window with Cancel once a send takes longer than a moment. The transfer runs on this
+// thread, so the window's events are handled between its steps; Cancel stops the command.
+class TUploadProgress {
+public:
+    explicit TUploadProgress(TFtpClient& ftp) : ftp_(ftp)
+    {
+        dialog_.setObjectName("UploadProgress");
+        dialog_.setWindowTitle("Send data");
+        dialog_.setAccessibleName("Send data");
+        dialog_.setLabelText("Sending the data...");
+        auto* cancel = new QPushButton("Cancel");
+        cancel->setObjectName("BtnCancel");
+        cancel->setAccessibleName("Cancel");
+        dialog_.setCancelButton(cancel);
+        auto* bar = new QProgressBar;
+        bar->setAccessibleName("Progress");
+        dialog_.setBar(bar);
+        dialog_.setRange(0, 0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(std::numeric_limits<int>::max());  // shown here, not by its own timer
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.hide();
+        clock_.start();
+        ftp_.OnProgress = [this] { return GoOn(); };
+    }
+    ~TUploadProgress() { ftp_.OnProgress = nullptr; }
+    TUploadProgress(const TUploadProgress&) = delete;
+    TUploadProgress& operator=(const TUploadProgress&) = delete;
+
+private:
+    bool GoOn()
+    {
+        if (!dialog_.isVisible() && !dialog_.wasCanceled() && clock_.elapsed() > kShowAfterMilliseconds) dialog_.show();
+        // Until the window shows and holds off the others, a click could close the collection
+        // under the transfer.
+        QCoreApplication::processEvents(dialog_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        return !dialog_.wasCanceled();
+    }
+
+    static constexpr int kShowAfterMilliseconds = 700;
+    TFtpClient& ftp_;
+    QProgressDialog dialog_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace
+
 int UploadDefinitionFiles(TFtpClient& ftp, TTable& table, const std::string& definitionPath)
 {
     const int recNo = CloseForUpload(table);
+    // The table is opened again whatever fails; the first failure is the one reported.
     int count = 0;
-    if (!PathExists(definitionPath)) {
-        UiServices().ShowWarning("Data upload: Data definition file does not exists [" + definitionPath + "]");
-        ReopenAt(table, recNo);
-    } else {
-        const std::vector<std::string> names = DefinitionFileNames(definitionPath);
-        UiServices().ShowInformation(Joined(names));
-        // The table is opened again whatever fails; the first failure is the one reported.
-        std::exception_ptr failure;
-        try {
-            SendFiles(ftp, AddTrailingSlash(fs::path(definitionPath).parent_path().string()), names, count);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        try {
-            ftp.ChangeDirUp();
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        ReopenAt(table, recNo);
-        if (failure) std::rethrow_exception(failure);
+    std::exception_ptr failure;
+    try {
+        count = SendCollection(ftp, definitionPath);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    try {
+        ReopenAt(table, recNo);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
     UiServices().ShowInformation("Data upload: file count " + std::to_string(count));
     return count;
 }
@@ -251,6 +324,7 @@ void SendDefinitionFiles(TFtpClient& ftp, TTable& table, const std::string& defi
 {
     if (ftp.Connected()) ftp.Disconnect();
     try {
+        const TUploadProgress progress(ftp);
         ftp.Connect();
         ftp.ChangeDir("Quellbrook");
         ChangeOrMakeRemoteDir(ftp, installation);

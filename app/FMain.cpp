@@ -183,6 +183,7 @@ QToolButton* TFormMain::AddButton(const char* name, const char* hint, const QIco
     button->setToolTip(hint);
     button->setIcon(WithFaintDisabledPicture(icon));
     button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::NoFocus);  // Tab walks the input panel; the tool bar is for the mouse
     connect(button, &QToolButton::clicked, this, Guarded(this, handler));
     ToolBar->addWidget(button);
     return button;
@@ -232,6 +233,7 @@ void TFormMain::BuildToolBar()
     if (auto* more = ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button")) {
         more->setAccessibleName("More tool bar buttons");
         more->setToolTip("More tool bar buttons");
+        more->setFocusPolicy(Qt::NoFocus);
     }
 }
 
@@ -321,8 +323,27 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 bool TFormMain::FormCloseQuery()
 {
-    if (!SaveInput()) return false;
+    if (!ConfirmInput()) return false;
     return UiServices().AskYesNo("Do you want exit the program really?");
+}
+
+// Input not yet in the table is the user's to keep or drop, as in a table window: Yes saves it,
+// No drops it, Cancel keeps the program open.
+bool TFormMain::ConfirmInput()
+{
+    if (!Table.Active()) return true;
+    if (!Table.CanModify()) return SaveInput();  // nothing can be saved: the refusal is shown, the input dropped
+    const bool editing = Table.State() == dsEdit || Table.State() == dsInsert;
+    if (!(CurrentPanelVisible() && currentPanel_->HasPendingInput()) && !(editing && Table.Modified())) return true;
+    switch (UiServices().MessageDlg("Save the changes of the current record?", TMsgDlgType::mtConfirmation,
+                                    mbYes | mbNo | mbCancel, mbYes)) {
+    case mrYes: return SaveInput();
+    case mrNo:
+        if (CurrentPanelVisible()) currentPanel_->DiscardValues();
+        Table.Cancel();
+        return true;
+    default: return false;
+    }
 }
 
 // What the user typed (in the visible panel or a table window's grid) is posted before the data

@@ -109,6 +109,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     bool SaveInput();
+    bool ConfirmInput();
     void DiscardInput();
     void BuildToolBar();
     void BuildStatusBar();

@@ -14,6 +14,9 @@
 // with an end mark in its flag byte, and an end mark after the last; then the count; then the
 // records again with their own flags. A kill leaves a run of marked records at the end, under the
 // count; the next append finishes them all. No flush to disk per record or batch.
+//
+// Every write first reads the header again: a file another program cut, rewrote with another
+// layout or replaced since the table was opened is refused with a clear error, not written into.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -107,6 +110,7 @@ private:
     void ReadAt(int fd, uint64_t offset, char* data, size_t size, bool memo) const;
     void WriteAt(int fd, uint64_t offset, const char* data, size_t size, bool memo) const;
     void WriteHeaderCount(uint32_t count);
+    uint32_t CurrentHeaderCount();
     void CacheWritten(uint32_t index, const char* record);
     void FinishInterruptedAppend(uint32_t last);
     uint32_t MemoBlockOf(const char* record, int field) const;
@@ -121,7 +125,7 @@ private:
     std::string memoPath_;
     bool readOnly_ = true;
     int fd_ = -1;
-    char* header_ = nullptr;  // the header, mapped
+    std::string header_;  // the header as the table was opened
     std::string writeBuffer_;
     bool tailChecked_ = false;  // the last record's flag was looked at since the table opened
     int memoFd_ = -1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +16,10 @@
 #include "app/DataModules.h"
 #include "app/FFtp.h"
 #include "app/FMain.h"
+#include "app/FItem.h"
+#include "app/FTable.h"
 #include "app/FText.h"
+#include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
 #include "support/WindowChecks.h"
 #include "platform/core/NumText.h"
@@ -568,6 +572,7 @@ TEST(FormMain, ClosingKeepsTheValueTypedIntoTheVisiblePanel)
     } ways[] = {
         {"Close button", [](MainFormHarness& h) { h.Form->TB_Close->click(); }},
         {"closing the window", [](MainFormHarness& h) {
+             h.Ui.Push(TUiAnswer::Press(mrYes));  // "Save the changes of the current record?"
              h.Ui.Push(TUiAnswer::Press(mrYes));
              EXPECT_TRUE(h.Form->close());
              h.Form.reset();
@@ -770,17 +775,20 @@ TEST(FormMainDates, AnInvalidDateNamesTheFormatAndCanBeDiscarded)
 
     const std::string question = "'12.05.2024' is not a valid date for field 'COUNTDATE'; write it as month/day/year, "
                                  "for example 12/31/2024\r\nDiscard the input that can't be saved?";
+    const std::string save = "Save the changes of the current record?";
+    h.Ui.Push(TUiAnswer::Press(mrYes));
     h.Ui.Push(TUiAnswer::Press(mrNo));  // the user corrects it
     EXPECT_FALSE(h.Form->close());
-    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{question});
+    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{save, question}));
     EXPECT_EQ(h.Ui.Log().back().Buttons, mbYesNo);
     EXPECT_EQ(h.Ui.Log().back().DefaultButton, mbNo);
     EXPECT_EQ(h.Panel(1).Edit()->text(), "12.05.2024");
 
     h.Ui.Push(TUiAnswer::Press(mrYes));
     h.Ui.Push(TUiAnswer::Press(mrYes));
+    h.Ui.Push(TUiAnswer::Press(mrYes));
     EXPECT_TRUE(h.Form->close());
-    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{question, "Do you want exit the program really?"}));
+    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{save, question, "Do you want exit the program really?"}));
     h.Form.reset();
     EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Anna|COUNTDATE=None|"), std::string::npos);
     EXPECT_EQ(h.Ui.Pending(), 0);
@@ -797,4 +805,204 @@ TEST(FormMainQuestions, RewritingAnExistingTableDefaultsToNo)
     EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"Table " + h.Dir.file("survey.dbf") + " exists.\r\nRewrite it?"});
     EXPECT_EQ(h.Ui.Log().back().DefaultButton, mbNo);
     EXPECT_TRUE(Exists(h.Dir.file("survey.dbf")));
+}
+
+// Every Next puts what the panel shows into the file at once, so a crash after it loses nothing:
+// an outside reader sees each step while the program still has the table open.
+TEST(FormMain, EachNextWritesWhatThePanelShowsToTheFile)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kEveryInputSurvey)));
+    h.Form->TB_DataInsert->click();
+    const struct {
+        const char* what;
+        std::function<void()> enter;
+        const char* stored;
+    } steps[] = {
+        {"a typed name", [&] { TypeText(h.Panel(0).Edit(), "Anna"); }, "ID=1|OBSERVER=Anna|WEATH=None|"},
+        {"a choice and its memo", [&] {
+             h.Panel(1).RadioGroup()->Button(1)->click();
+             TypeText(h.Panel(1).ConditionalMemos()[0], "heavy");
+         }, "|WEATH=2|WEATH_2_0=heavy|"},
+        {"a check box", [&] { h.Panel(2).CheckBoxes()[1]->click(); }, "|BIRD_1=False|BIRD_2=True|"},
+        {"a memo, past the last panel", [&] {
+             TypeText(h.Panel(3).Memo(), "first line");
+             h.Ui.Push(TUiAnswer::Press(mrNo));  // "Append new record?"
+         }, "|NOTES=first line\n"},
+        {"a stored name changed", [&] { TypeText(h.Panel(0).Edit(), " B."); }, "ID=1|OBSERVER=Anna B.|"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.enter();
+        ClickNext(h);
+        const std::string stored = DbfDump(h.Dir.file("survey.dbf"));
+        EXPECT_NE(stored.find(step.stored), std::string::npos) << stored;
+    }
+    EXPECT_EQ(h.Form->Table.RecordCount(), 1);
+    EXPECT_TRUE(h.Ui.Failures().empty());
+}
+
+// On exit, input not yet in the table is the user's to keep, drop or go back to; without any,
+// only the exit question comes.
+TEST(FormMainExit, UnsavedInputIsAskedAboutBeforeTheProgramEnds)
+{
+    const std::string save = "Save the changes of the current record?";
+    const std::string exit = "Do you want exit the program really?";
+    const struct {
+        const char* what;
+        std::function<void(MainFormHarness&)> enter;
+        std::vector<int> answers;
+        std::vector<std::string> asked;
+        bool closes;
+        const char* stored;  // a part of the record in the file afterwards
+    } cases[] = {
+        {"typed text, saved", [](MainFormHarness& h) { TypeText(h.Panel(0).Edit(), "Cleo"); }, {mrYes, mrYes}, {save, exit},
+         true, "ID=1|OBSERVER=Cleo|"},
+        {"typed text, dropped", [](MainFormHarness& h) {
+             TypeText(h.Panel(0).Edit(), "Anna");
+             ClickNext(h);
+             h.Panel(1).BtnPreviousModule->click();
+             TypeText(h.Panel(0).Edit(), " B.");
+         }, {mrNo, mrYes}, {save, exit}, true, "ID=1|OBSERVER=Anna|"},
+        {"a clicked choice, saved", [](MainFormHarness& h) {
+             ClickNext(h);
+             h.Panel(1).RadioGroup()->Button(2)->click();
+         }, {mrYes, mrYes}, {save, exit}, true, "|WEATH=9|"},
+        {"typed text, Cancel", [](MainFormHarness& h) { TypeText(h.Panel(0).Edit(), "Dora"); }, {mrCancel}, {save}, false,
+         "ID=1|OBSERVER=Dora|"},
+        {"nothing typed", [](MainFormHarness& h) {
+             TypeText(h.Panel(0).Edit(), "Eva");
+             ClickNext(h);
+         }, {mrYes}, {exit}, true, "ID=1|OBSERVER=Eva|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainFormHarness h;
+        ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kEveryInputSurvey)));
+        h.Form->TB_DataInsert->click();
+        c.enter(h);
+        h.TakeMessages();
+        for (const int answer : c.answers) h.Ui.Push(TUiAnswer::Press(answer));
+        EXPECT_EQ(h.Form->close(), c.closes);
+        EXPECT_EQ(h.TakeMessages(), c.asked);
+        if (c.asked.front() == save) {
+            const auto& question = h.Ui.Log()[h.Ui.Log().size() - c.asked.size()];
+            EXPECT_EQ(question.Buttons, mbYes | mbNo | mbCancel);
+        }
+        if (!c.closes) {
+            EXPECT_TRUE(h.Current().isVisible()) << "the input stays to go on with";
+            EXPECT_EQ(h.Panel(0).Edit()->text(), "Dora");
+            h.Ui.Push(TUiAnswer::Press(mrYes));
+            h.Ui.Push(TUiAnswer::Press(mrYes));
+            EXPECT_TRUE(h.Form->close());
+        }
+        h.Form.reset();
+        const std::string stored = DbfDump(h.Dir.file("survey.dbf"));
+        EXPECT_NE(stored.find(c.stored), std::string::npos) << stored;
+        EXPECT_TRUE(h.Ui.Failures().empty());
+    }
+}
+
+// Opening an edited definition first closes the open collection with its table window and the
+// series on that window's chart, though the closed window only goes once the program is idle
+// again: its chart must not refresh from the new table, which lacks the series' field.
+TEST(FormMainEditedDefinition, OpensWhileTheClosedTableWindowHasASeries)
+{
+    MainFormHarness h;
+    h.Modals.reset();  // the editor is driven
+    for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
+        std::filesystem::copy_file(ShippedCommonFolder() + name, h.Dir.file(std::string("common/") + name));
+    ASSERT_TRUE(h.Open(h.WriteDefinition("lake.ini", kEveryInputSurvey)));
+    const std::string other = h.WriteDefinition("observer.ini", kObserverSection);
+    for (int weather : {1, 2, 9}) {
+        h.Form->Table.Append();
+        h.Form->Table.FieldByName("WEATH").SetAsInteger(weather);
+        h.Form->Table.Post();
+    }
+    h.Form->TB_Table->click();
+    TFormTable* window = BrowseTableWindow(0);
+    ASSERT_NE(window, nullptr);
+    window->BtnGraph->click();
+    ASSERT_NE(window->AddLineSeries("ID", "WEATH"), nullptr);
+    h.TakeMessages();
+
+    h.Ui.Push(TUiAnswer::OpenFile(other));
+    h.Ui.Push(TUiAnswer::Press(mrYes));  // "Open editted ...?"
+    WhenDialogShows<TFormItem>([](TFormItem& editor) { editor.BtnSave->click(); });
+    h.Form->TB_EditDefIni->click();
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"Open editted " + other + "?"});
+    ASSERT_NE(h.Form->Definition(), nullptr);
+    EXPECT_EQ(h.Form->Definition()->FileName(), other);
+    EXPECT_EQ(h.Form->StatusPanels[2]->text().toStdString(), other);
+    EXPECT_TRUE(Exists(h.Dir.file("observer.dbf")));
+    EXPECT_EQ(BrowseTableWindow(0), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(h.Ui.Failures().empty());
+}
+
+namespace {
+
+void Press(int key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(focus, &release);
+}
+
+}  // namespace
+
+// With the keyboard alone: Tab walks the visible panel's controls and its Previous and Next,
+// never the tool bar or the panel itself; Enter in a one-line field goes on (to Next when the
+// field is the panel's last input) and Enter on Next moves to the next panel with the value saved.
+TEST(FormMainKeyboard, TabWalksThePanelAndEnterGoesOn)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", JoinSections({kObserverSection, kWeatherSection}))));
+    h.Form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return h.Form->isActiveWindow(); }, 10000));
+    h.Form->TB_DataInsert->click();
+    TDataModule& observer = h.Panel(0);
+    ASSERT_EQ(QApplication::focusWidget(), observer.Edit());
+
+    std::vector<QWidget*> stops;
+    for (const int width : {643, 300}) {  // narrow, the tool bar shows its button for the hidden ones
+        SCOPED_TRACE(width);
+        h.Form->resize(width, h.Form->height());
+        QApplication::processEvents();
+        stops.clear();
+        for (int i = 0; i < 40 && (stops.empty() || stops.back() != observer.Edit()); ++i) {
+            Press(Qt::Key_Tab);
+            stops.push_back(QApplication::focusWidget());
+        }
+        EXPECT_EQ(stops, (std::vector<QWidget*>{observer.BtnPreviousModule, observer.BtnNextModule, observer.Edit()}));
+    }
+    h.Form->resize(643, h.Form->height());
+
+    TypeText(observer.Edit(), "Anna");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), observer.BtnNextModule);
+    EXPECT_EQ(h.Form->Table.FieldByName("OBSERVER").AsString(), "Anna");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(&h.Current(), &h.Panel(1));
+    EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Anna|"), std::string::npos);
+
+    // The weather panel: its choices, its memo (where Tab leaves instead of typing a tab), and
+    // back round to Previous.
+    TDataModule& weather = h.Panel(1);
+    stops.clear();
+    for (int i = 0; i < 40 && (stops.empty() || stops.back() != weather.BtnPreviousModule); ++i) {
+        Press(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    for (QWidget* stop : stops) {
+        ASSERT_NE(stop, nullptr);
+        EXPECT_TRUE(stop->isVisible()) << stop->objectName().toStdString();
+        EXPECT_TRUE(weather.isAncestorOf(stop)) << stop->objectName().toStdString();
+    }
+    EXPECT_NE(std::find(stops.begin(), stops.end(), weather.ConditionalMemos()[0]), stops.end());
+    EXPECT_EQ(weather.ConditionalMemos()[0]->toPlainText(), "");
+    EXPECT_TRUE(h.Ui.Failures().empty());
 }
