@@ -3,6 +3,7 @@
 // definition, the input panels built from it and the database components of its data table.
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class QToolButton;
 class TDBNavigator;
 class TDataModule;
 class TFormItem;
+
+// What the import says when it ended without records: cancelled, or after its failure's message.
+extern const char* const kImportCancelled;
+extern const char* const kImportTakenBack;
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -136,4 +141,5 @@ private:
     std::string tablePath_;
     QWidget* clientArea_;
     bool ftpSettingsFound_ = false;
+    std::optional<int> importMaxId_;  // the largest ID while an import runs
 };
