@@ -70,7 +70,8 @@ Summary Summarize(const std::string& path)
         ++summary.records;
         summary.ids += file.GetValue(record.data(), 0).IntegerValue();
         summary.weathers += file.GetValue(record.data(), 1).IntegerValue();
-        for (const char c : file.GetValue(record.data(), 2).StringValue()) summary.names = summary.names * 131 + (unsigned char)c;
+        const std::string name = file.GetValue(record.data(), 2).StringValue();
+        for (const char c : name) summary.names = summary.names * 131 + (unsigned char)c;
     }
     return summary;
 }

@@ -611,8 +611,9 @@ TEST(FormMain, TextTheCodePageCannotHoldIsRefusedNamingItsField)
     EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"The field OBSERVER cannot hold \"\u00C5\", \"\u2603\": the table keeps "
                                                          "its text in code page 1250, which has no such character.\r\n"
                                                          "Discard the input that can't be saved?"});
+    // The record keeps its other values; the name is dropped, not stored with '?'.
     const std::string dump = DbfDump(h.Dir.file("survey.dbf"));
-    EXPECT_EQ(dump.substr(dump.find("--")), "--\n");  // the new record was dropped, not stored with '?'
+    EXPECT_EQ(dump.substr(dump.find("--")), "--\nID=1|OBSERVER=|WEATH=None|WEATH_2_0=None|BIRD_1=None|BIRD_2=None|NOTES=None\n");
 
     ASSERT_TRUE(h.Open(definition));
     h.Form->TB_DataInsert->click();

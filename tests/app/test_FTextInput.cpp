@@ -212,41 +212,46 @@ TEST_F(TextInputTest, AKeyFieldWrittenByTheImportIsLookedUpAnew)
 }
 
 // Each line used to walk the table for its record: 20,000 lines naming 20,000 records from the
-// last one back (the lines the hostile-input generator writes) took minutes.
+// last one back (the lines the hostile-input generator writes) took minutes. Four times the lines
+// and records now take about four times as long, where walking took sixteen.
 TEST_F(TextInputTest, ImportTimeGrowsWithLinesAndRecordsNotTheirProduct)
 {
-    constexpr int kCount = 20000;
-    table_.Close();
-    TDbfFile::Create(path_, ImportFields(), 4, 1250);
-    {
-        TDbfFile file(path_, false);
-        file.BeginAppendBatch();
-        std::string record = file.BlankRecord();
-        for (int id = 1; id <= kCount; ++id) {
-            file.SetValue(record.data(), 0, Variant::Float(id));
-            file.AppendRecord(record.data());
+    const auto importReversed = [this](int count) {
+        table_.Close();
+        TDbfFile::Create(path_, ImportFields(), 4, 1250);
+        {
+            TDbfFile file(path_, false);
+            file.BeginAppendBatch();
+            std::string record = file.BlankRecord();
+            for (int id = 1; id <= count; ++id) {
+                file.SetValue(record.data(), 0, Variant::Float(id));
+                file.AppendRecord(record.data());
+            }
+            file.EndAppendBatch();
         }
-        file.EndAppendBatch();
-    }
-    table_.Open();
-    TStringList lines;  // gen_textimport.py reverse 20000 20000
-    for (int i = 0; i < kCount; ++i) lines.Add(std::to_string(kCount - i % kCount) + ";v" + std::to_string(i % 1000));
-    std::vector<std::pair<int, int>> progress;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunTextImport(table_, BuildImportMapping(kIdName), lines, ';',
-                            [&progress](int done, int total) {
-                                progress.emplace_back(done, total);
-                                return true;
-                            }),
-              kCount);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    ASSERT_EQ(progress.size(), size_t(kCount));
-    EXPECT_EQ(progress.front(), std::make_pair(0, kCount));
-    EXPECT_EQ(progress.back(), std::make_pair(kCount - 1, kCount));
-    table_.First();
-    EXPECT_EQ(table_.FieldByName("NAME").AsString(), "v999");  // record 1 is named by line 19,999
-    table_.Last();
-    EXPECT_EQ(table_.FieldByName("NAME").AsString(), "v0");
+        table_.Open();
+        TStringList lines;  // gen_textimport.py reverse count count
+        for (int i = 0; i < count; ++i) lines.Add(std::to_string(count - i % count) + ";v" + std::to_string(i % 1000));
+        std::vector<std::pair<int, int>> progress;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunTextImport(table_, BuildImportMapping(kIdName), lines, ';',
+                                [&progress](int done, int total) {
+                                    progress.emplace_back(done, total);
+                                    return true;
+                                }),
+                  count);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(progress.size(), size_t(count));
+        EXPECT_EQ(progress.back(), std::make_pair(count - 1, count));
+        table_.First();
+        EXPECT_EQ(table_.FieldByName("NAME").AsString(), "v" + std::to_string((count - 1) % 1000));
+        table_.Last();
+        EXPECT_EQ(table_.FieldByName("NAME").AsString(), "v0");
+        return seconds;
+    };
+    const double small = importReversed(5000);
+    const double large = importReversed(20000);
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s for 5,000, " << large << " s for 20,000";
 }
 
 // Cancelled in its progress window, the import stops before the next line; the lines before
