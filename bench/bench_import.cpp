@@ -101,7 +101,7 @@ records.open(dbf.READ_ONLY)
 table = dbf.Table(destination)
 table.open(dbf.READ_WRITE)
 for record in records:
-    table.append((record.ID, record.WEATH, record.OBS))
+    table.append((record[0], record[1], record[2]))
 table.close()
 records.close()
 print(time.perf_counter() - start)
