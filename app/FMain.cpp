@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -23,11 +24,16 @@
 #include "app/FText.h"
 #include "app/ULng.h"
 #include "app/UORUCommon.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/SqlEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/WindowFit.h"
+
+const char* const kImportCancelled = "The import was cancelled; no records were imported.";
+const char* const kImportTakenBack = "No records were imported.";
 
 namespace {
 
@@ -163,6 +169,7 @@ void TFormMain::SetupDatabase()
     BatchImport.Source = &TableImp;
     BatchImport.SetDestination(&Table);
     BatchImport.Mode = batAppend;
+    BatchImport.AllOrNothing = true;
     Table.AfterOpen = [this](TDataSet&) { TableAfterOpen(); };
     Table.AfterClose = [this](TDataSet&) { TableAfterClose(); };
     Table.AfterInsert = [this](TDataSet&) { TableAfterInsert(); };
@@ -401,7 +408,11 @@ void TFormMain::TableAfterOpen() { SetDefinitionOpenState(true); }
 
 void TFormMain::TableAfterClose() { SetDefinitionOpenState(false); }
 
-void TFormMain::TableAfterInsert() { Table.FieldByName("ID").SetAsInteger(GetMaxRecordId() + 1); }
+// An import keeps the largest ID itself: asking the table for every record made it quadratic.
+void TFormMain::TableAfterInsert()
+{
+    Table.FieldByName("ID").SetAsInteger((importMaxId_ ? *importMaxId_ : GetMaxRecordId()) + 1);
+}
 
 void TFormMain::TableBeforeScroll()
 {
@@ -547,20 +558,35 @@ void TFormMain::TB_DescriptionsClick()
     }
 }
 
+// The import appends all of the source's records or, when it fails or is cancelled, none.
 void TFormMain::TB_ImportClick()
 {
     if (!UiServices().OpenFileDialog(OpenDlgImp)) return;
     TableImp.Close();
     TableImp.SetTableName(OpenDlgImp.FileName);
     TableImp.Open();
+    const TScopeGuard closeSource([this] { TableImp.Close(); });
+    importMaxId_ = GetMaxRecordId();
+    const TDataSetNotifyEvent afterPost = Table.AfterPost;
+    Table.AfterPost = [this](TDataSet&) { importMaxId_ = std::max(*importMaxId_, Table.FieldByName("ID").AsInteger()); };
+    const TScopeGuard endImport([this, afterPost] {
+        importMaxId_.reset();
+        Table.AfterPost = afterPost;
+        BatchImport.OnProgress = nullptr;
+    });
+    TProgressWindow progress("Import data", "Importing the records of " + OpenDlgImp.FileName);
+    BatchImport.OnProgress = [&progress](int done, int total) { return progress.Step(done, total); };
     try {
         BatchImport.Execute();
-    } catch (...) {
-        TableImp.Close();
-        throw;
+    } catch (const std::exception& error) {
+        UiServices().ShowWarning(std::string(error.what()) + "\n" + kImportTakenBack);
+        return;
+    }
+    if (BatchImport.Stopped()) {
+        UiServices().ShowInformation(kImportCancelled);
+        return;
     }
     UiServices().ShowInformation(std::to_string(BatchImport.MovedCount()) + " records were imported.");
-    TableImp.Close();
 }
 
 void TFormMain::TB_AboutClick()

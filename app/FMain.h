@@ -3,6 +3,7 @@
 // definition, the input panels built from it and the database components of its data table.
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class QToolButton;
 class TDBNavigator;
 class TDataModule;
 class TFormItem;
+
+// What the import says when it ended without records: cancelled, or after its failure's message.
+extern const char* const kImportCancelled;
+extern const char* const kImportTakenBack;
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -143,6 +148,7 @@ private:
     TFieldDataLink recordIdLink_;
     QWidget* clientArea_;
     bool ftpSettingsFound_ = false;
+    std::optional<int> importMaxId_;  // the largest ID while an import runs
 };
 
 // A start that can't go on (a broken settings file): the reason in an error box, then the exit

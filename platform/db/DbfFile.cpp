@@ -613,6 +613,37 @@ void TDbfFile::FinishInterruptedAppend(uint32_t last)
     cacheCount_ = 0;
 }
 
+TDbfFile::TAppendMark TDbfFile::AppendMark()
+{
+    WritePendingAppends();
+    TAppendMark mark;
+    mark.Records = std::max(GetLE32(header_ + 4), recordCount_);
+    mark.MemoSize = memoSize_;
+    if (memoFd_ >= 0) ReadAt(memoFd_, 0, mark.MemoNext, sizeof mark.MemoNext, true);
+    return mark;
+}
+
+void TDbfFile::RollBackAppends(const TAppendMark& mark)
+{
+    pending_.clear();
+    pendingCount_ = 0;
+    cacheCount_ = 0;
+    if (recordCount_ > mark.Records) {
+        // The count first: a crash after it leaves only bytes behind the records it covers.
+        WriteHeaderCount(mark.Records);
+        recordCount_ = mark.Records;
+        const uint64_t end = uint64_t(headerLength_) + uint64_t(mark.Records) * recordLength_;
+        WriteAt(fd_, end, &kEndOfFile, 1, false);
+        if (::ftruncate(fd_, off_t(end + 1)) != 0) Fail("cannot shorten the file");
+        fileSize_ = end + 1;
+    }
+    if (memoFd_ >= 0 && memoSize_ > mark.MemoSize) {
+        WriteAt(memoFd_, 0, mark.MemoNext, sizeof mark.MemoNext, true);
+        if (::ftruncate(memoFd_, off_t(mark.MemoSize)) != 0) FailMemo("cannot shorten the file");
+        memoSize_ = mark.MemoSize;
+    }
+}
+
 void TDbfFile::WriteRecord(uint32_t index, const char* record)
 {
     WritePendingAppends();
@@ -637,9 +668,20 @@ std::string TDbfFile::ToUtf8(std::string text) const
     return IsAscii(text) ? text : ConvertCodePage(text, codePage_, 65001);
 }
 
-std::string TDbfFile::FromUtf8(const std::string& text) const
+// A character the table's code page cannot hold is refused with the field's name, before the
+// record takes the value, instead of being stored as '?'.
+std::string TDbfFile::FromUtf8(const std::string& text, const TDbfField& field) const
 {
-    return IsAscii(text) ? text : ConvertCodePage(text, 65001, codePage_);
+    if (IsAscii(text)) return text;
+    std::string bytes = ConvertCodePage(text, 65001, codePage_);
+    if (std::count(bytes.begin(), bytes.end(), '?') == std::count(text.begin(), text.end(), '?')) return bytes;
+    const std::vector<std::string> missing = CharactersMissingIn(text, codePage_);
+    if (missing.empty()) return bytes;  // only broken bytes, which were never characters
+    std::string list;
+    for (size_t i = 0; i < missing.size() && i < 5; ++i) list += (i ? ", \"" : "\"") + missing[i] + "\"";
+    if (missing.size() > 5) list += ", ...";
+    DatabaseError("The field " + field.Name + " cannot hold " + list + ": the table keeps its text in code page " +
+                  std::to_string(codePage_) + ", which has no such character.");
 }
 
 bool TDbfFile::IsBlank(const char* record, int field) const
@@ -754,7 +796,7 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
     }
     switch (f.Type) {
     case 'C': {
-        const std::string text = FromUtf8(value.StringValue());
+        const std::string text = FromUtf8(value.StringValue(), f);
         const size_t length = std::min<size_t>(text.size(), f.Length);
         std::memcpy(p, text.data(), length);
         std::memset(p + length, ' ', f.Length - length);
@@ -778,7 +820,7 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
         return;
     }
     default: {
-        const std::string bytes = FromUtf8(value.StringValue());
+        const std::string bytes = FromUtf8(value.StringValue(), f);
         const uint32_t block = bytes.empty() ? 0 : WriteMemo(bytes);
         if (f.Type == 'm') return PutLE32(p, block);
         if (block == 0) return (void)std::memset(p, ' ', f.Length);

@@ -89,6 +89,16 @@ public:
     void BeginAppendBatch() { ++batchDepth_; }
     void EndAppendBatch();
     void WritePendingAppends();
+    // Where the table's appends stand, and a return there: the records appended since leave the
+    // file, and memo blocks written since are given back (an import that failed or was
+    // cancelled). Records are only appended in between, by this handle.
+    struct TAppendMark {
+        uint32_t Records = 0;
+        uint64_t MemoSize = 0;
+        char MemoNext[4] = {0, 0, 0, 0};  // the memo file's next free block, as stored
+    };
+    TAppendMark AppendMark();
+    void RollBackAppends(const TAppendMark& mark);
     void WriteRecord(uint32_t index, const char* record);
     void SetDeleted(uint32_t index, bool deleted);
 
@@ -118,7 +128,7 @@ private:
     std::string ReadMemoDBase3(uint64_t offset);
     std::string ReadMemoSized(uint64_t offset);
     std::string ToUtf8(std::string text) const;
-    std::string FromUtf8(const std::string& text) const;
+    std::string FromUtf8(const std::string& text, const TDbfField& field) const;
     void PutNumber(char* out, const TDbfField& field, double value) const;
 
     std::string path_;

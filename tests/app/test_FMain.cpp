@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -25,6 +26,8 @@
 #include "platform/core/NumText.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/ProgressWindow.h"
+#include "platform/db/DbfFile.h"
 
 using namespace qbtest;
 
@@ -553,6 +556,122 @@ TEST(FormMain, AFailedStartIsExplainedInAnErrorBox)
     EXPECT_EQ(ui.Log()[0].Text, reason + "\r\nQuellbrook does not start.");
 }
 
+namespace {
+
+// A dBase table of the given WEATH values, with an ID field (IDs from 10 on) or without.
+std::string WriteWeatherSource(const std::string& path, const std::vector<int>& weathers, bool withId)
+{
+    std::vector<TDbfField> fields = {{"WEATH", 'N', 3, 0}};
+    if (withId) fields.insert(fields.begin(), {"ID", 'N', 6, 0});
+    TDbfFile::Create(path, fields, 4, 1250);
+    TDbfFile file(path, false);
+    std::string record = file.BlankRecord();
+    for (size_t i = 0; i < weathers.size(); ++i) {
+        if (withId) file.SetValue(record.data(), 0, Variant::Float(10 + double(i)));
+        file.SetValue(record.data(), withId ? 1 : 0, Variant::Float(weathers[i]));
+        file.AppendRecord(record.data());
+    }
+    return path;
+}
+
+// Clicks Cancel of the progress window once it shows.
+void CancelProgressWindow()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "ProgressWindow" && widget->isVisible()) {
+                widget->findChild<QPushButton*>("BtnCancel")->click();
+                return;
+            }
+        CancelProgressWindow();
+    });
+}
+
+class ImportTest : public testing::Test {
+protected:
+    ImportTest()
+    {
+        EXPECT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
+        for (int weather : {1, 9}) {
+            table.Append();
+            table.FieldByName("WEATH").SetAsInteger(weather);
+            table.Post();
+        }
+    }
+    ~ImportTest() override { TProgressWindow::SetTiming(500, 100); }
+
+    void Import(const std::string& source)
+    {
+        h.Ui.Push(TUiAnswer::OpenFile(source));
+        h.Ui.Push(TUiAnswer::Press(mrOk));
+        h.Form->TB_Import->click();
+    }
+
+    MainFormHarness h;
+    TTable& table = h.Form->Table;
+};
+
+}  // namespace
+
+// Records without an ID of their own count on from the largest ID, also while the import holds
+// its records back to write them together; the import's progress window comes and goes.
+TEST_F(ImportTest, RecordsWithoutAnIdCountOnFromTheLargest)
+{
+    table.Last();
+    table.Edit();
+    table.FieldByName("ID").SetAsInteger(5);
+    table.Post();
+    h.Modals.reset();
+    TProgressWindow::SetTiming(0, 0);
+    std::string shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "ProgressWindow" && widget->isVisible()) shown = widget->windowTitle().toStdString();
+    });
+    Import(WriteWeatherSource(h.Dir.file("source.dbf"), {2, 1, 9}, false));
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"3 records were imported."});
+    EXPECT_EQ(shown, "Import data");
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->objectName() == "ProgressWindow" && widget->isVisible());
+    h.Form->TB_Close->click();
+    EXPECT_EQ(DbfDump(h.Dir.file("survey.dbf")), "ID N 6 0\nWEATH N 2 0\nWEATH_2_0 M 10 0\n--\n"
+                                                 "ID=1|WEATH=1|WEATH_2_0=None\nID=5|WEATH=9|WEATH_2_0=None\n"
+                                                 "ID=6|WEATH=2|WEATH_2_0=None\nID=7|WEATH=1|WEATH_2_0=None\n"
+                                                 "ID=8|WEATH=9|WEATH_2_0=None\n");
+}
+
+// An import that fails at a record, or that the user cancels, appends none of its records: the
+// table's files are as they were, and the user is told.
+TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
+{
+    h.Modals.reset();
+    const std::string survey = h.Dir.file("survey.dbf");
+    const std::string before = ReadFileBytes(survey).substr(4);
+    // WEATH 100 does not fit the collection's two digits.
+    Import(WriteWeatherSource(h.Dir.file("bad.dbf"), {1, 2, 100, 1}, true));
+    const std::vector<std::string> messages = h.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("WEATH"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].substr(messages[0].size() - std::string(kImportTakenBack).size()), kImportTakenBack);
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(ReadFileBytes(survey).substr(4), before);
+
+    TProgressWindow::SetTiming(0, 0);
+    CancelProgressWindow();
+    std::vector<int> many(300, 1);
+    Import(WriteWeatherSource(h.Dir.file("many.dbf"), many, true));
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{kImportCancelled});
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(ReadFileBytes(survey).substr(4), before);
+    EXPECT_FALSE(h.Form->TableImp.Active());
+
+    // The table takes the next import as usual.
+    TProgressWindow::SetTiming(500, 100);
+    Import(h.Dir.file("many.dbf"));
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"300 records were imported."});
+    EXPECT_EQ(table.RecordCount(), 302);
+}
+
 TEST(FormMain, ClosingTheWindowAsksFirst)
 {
     MainFormHarness h;
@@ -587,6 +706,32 @@ TEST(FormMain, ClosingKeepsTheValueTypedIntoTheVisiblePanel)
         way.close(h);
         EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Cleo|"), std::string::npos);
     }
+}
+
+// A name the collection's code page cannot hold is refused with a message that names its field,
+// instead of being stored with '?' in place of its letters; a name it can hold is stored.
+TEST(FormMain, TextTheCodePageCannotHoldIsRefusedNamingItsField)
+{
+    MainFormHarness h;
+    const std::string definition = h.WriteDefinition("survey.ini", kEveryInputSurvey);
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_DataInsert->click();
+    TypeText(h.Panel(0).Edit(), "\u00C5sa Lindstr\u00F6m \u2603");
+    h.Ui.Push(TUiAnswer::Press(mrYes));
+    h.Form->TB_Close->click();
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"The field OBSERVER cannot hold \"\u00C5\", \"\u2603\": the table keeps "
+                                                         "its text in code page 1250, which has no such character.\r\n"
+                                                         "Discard the input that can't be saved?"});
+    // The record keeps its other values; the name is dropped, not stored with '?'.
+    const std::string dump = DbfDump(h.Dir.file("survey.dbf"));
+    EXPECT_EQ(dump.substr(dump.find("--")), "--\nID=1|OBSERVER=|WEATH=None|WEATH_2_0=None|BIRD_1=None|BIRD_2=None|NOTES=None\n");
+
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_DataInsert->click();
+    TypeText(h.Panel(0).Edit(), "Lindstr\u00F6m");
+    h.Form->TB_Close->click();
+    EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Lindstr\u00F6m|"), std::string::npos)
+        << DbfDump(h.Dir.file("survey.dbf"));
 }
 
 TEST(FormMain, ShippedExampleOpensWithEveryKindOfInput)
