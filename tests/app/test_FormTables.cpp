@@ -241,12 +241,18 @@ TEST(FormTables, EveryBoundRealNumberShowsAndReadsBack)
             for (const double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
                 if (!taken(odd)) continue;
                 EXPECT_NO_THROW(binder.Bind(sample.get())) << odd;
+                // What the setter kept (it may hold the value within its own range) within the box's range.
+                const double kept = GetPropValue(sample.get(), row.Property).AsFloat();
+                const auto shown = [kept](int low, int high) {
+                    return std::isfinite(kept) ? static_cast<int>(Rnd(std::clamp<double>(kept, low, high)))
+                                               : std::clamp(0, low, high);
+                };
                 if (auto* box = qobject_cast<QSpinBox*>(control)) {
                     ++wholeBoxes;
-                    EXPECT_EQ(box->value(), std::clamp(0, box->minimum(), box->maximum())) << odd;
+                    EXPECT_EQ(box->value(), shown(box->minimum(), box->maximum())) << odd;
                 } else if (auto* bar = qobject_cast<QAbstractSlider*>(control)) {
                     ++wholeBoxes;
-                    EXPECT_EQ(bar->value(), std::clamp(0, bar->minimum(), bar->maximum())) << odd;
+                    EXPECT_EQ(bar->value(), shown(bar->minimum(), bar->maximum())) << odd;
                 }
             }
         }

@@ -405,7 +405,7 @@ TEST_F(ExportDialogTest, ASeriesFreedWhileTheDialogIsOpenLeavesTheSeriesList)
         EXPECT_EQ(data->Series()->Title(), chosen);
     }
     form_.CBSeries->setCurrentIndex(form_.CBSeries->findText("Snow"));
-    delete snow;
+    snow->Free();
     ASSERT_EQ(form_.CBSeries->count(), 2);
     EXPECT_EQ(form_.CBSeries->findText("Snow"), -1);
     for (int i = 0; i < form_.CBSeries->count(); ++i) {
