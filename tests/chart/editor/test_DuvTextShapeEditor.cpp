@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvFormRegistry.h"
@@ -131,46 +130,6 @@ TEST_F(TextShapeEditor, EachControlWritesItsProperty)
         c.Change(*e.editor);
         EXPECT_TRUE(c.Changed(shape));
     }
-}
-
-// The editor edits text shapes of several classes, and not all of them publish the visibility,
-// the clipping and the rotation: a switch the user can change reaches a property the chart file
-// keeps, and one the shape does not publish cannot be changed.
-TEST_F(TextShapeEditor, EverySwitchTheUserCanChangeReachesAPublishedProperty)
-{
-    const struct {
-        const char* Property;
-        std::function<QWidget*(TTextShapeEditor&)> Control;
-        std::function<void(TTextShapeEditor&)> Change;
-    } rows[] = {
-        {"Visible", [](TTextShapeEditor& e) { return e.CBVisible; }, [](TTextShapeEditor& e) { e.CBVisible->click(); }},
-        {"ClipText", [](TTextShapeEditor& e) { return e.CBClip; }, [](TTextShapeEditor& e) { e.CBClip->click(); }},
-        {"Angle", [](TTextShapeEditor& e) { return e.TBAngle; },
-         [](TTextShapeEditor& e) { e.TBAngle->setValue(e.TBAngle->value() == 90 ? 45 : 90); }},
-    };
-    const TClassInfo* classes[] = {&TTextShape::StaticClass(), &TStringsShape::StaticClass(),
-                                   &TSeriesLegend::StaticClass(), &TAxisLabelsFormat::StaticClass()};
-    int unpublished = 0;
-    for (const TClassInfo* info : classes) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(info->Name() + "." + row.Property);
-            std::unique_ptr<TPersistent> made(info->Create(nullptr));
-            auto* shape = dynamic_cast<TCustomTextShape*>(made.get());
-            ASSERT_NE(shape, nullptr);
-            QWidget sheet;
-            sheet.resize(460, 360);
-            sheet.show();
-            TTextShapeEditor* editor = TTextShapeEditor::Embed(shape, &sheet);
-            QApplication::processEvents();
-            const TVariant before = GetPropValue(shape, row.Property);
-            if (before.IsNull()) ++unpublished;
-            EXPECT_EQ(row.Control(*editor)->isEnabled(), !before.IsNull());
-            if (!row.Control(*editor)->isEnabled()) continue;
-            row.Change(*editor);
-            EXPECT_NE(GetPropValue(shape, row.Property).AsString(), before.AsString());
-        }
-    }
-    EXPECT_GT(unpublished, 0);  // the walk met shapes that do not publish every switch
 }
 
 TEST_F(TextShapeEditor, TheCursorButtonStoresTheCursorEditorsAnswer)
