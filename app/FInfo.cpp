@@ -328,7 +328,7 @@ const TControlTable& FormInfoTable()
             {.Kind = K::Button, .Name = "BtnOK", .Caption = "OK", .Place = {16, 128, 75, 25}},
             // Shown below the window's designed height: More Info grows the window for it.
             {.Kind = K::Memo, .Name = "Memo1", .Caption = "More info", .Place = {16, 224, 361, 137},
-             .Unbound = "shows the program's information; nothing reads it back", .Hidden = true},
+             .ReadOnly = true, .Hidden = true},
             {.Kind = K::Button, .Name = "BtnMore", .Caption = "More Info >>", .Place = {16, 160, 75, 25}, .Hidden = true},
             {.Kind = K::Button, .Name = "BtnAppDataDir", .Caption = "AppDataDir", .Hint = "Open application data dictionary",
              .Place = {16, 190, 75, 25}},

@@ -412,6 +412,8 @@ TEST_F(FormInfoTest, MoreInfoShowsTheLinesWithTheCommonDirectory)
     EXPECT_EQ(form.BtnMore->accessibleName(), "<< Info");
     EXPECT_EQ(form.InfoLine("CommonORUPath"), "/srv/common/");
     EXPECT_NE(form.Memo1->toPlainText().indexOf("CommonORUPath=/srv/common/"), -1);
+    // The lines are shown to be read and copied; nothing reads an edit of them back.
+    EXPECT_TRUE(form.Memo1->isReadOnly());
 
     form.BtnMore->click();
     EXPECT_FALSE(form.Memo1->isVisible());

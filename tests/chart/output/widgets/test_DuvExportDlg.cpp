@@ -21,6 +21,7 @@
 #include "chart/output/DuvBmpOptions.h"
 #include "chart/output/DuvEmfOptions.h"
 #include "chart/output/DuvExport.h"
+#include "chart/output/DuvStore.h"
 #include "chart/output/widgets/DuvBmpOptionsForm.h"
 #include "chart/output/widgets/DuvEmfOptionsForm.h"
 #include "chart/output/widgets/DuvExportDlg.h"
@@ -404,6 +405,37 @@ TEST_F(ExportDialogTest, APanelFreedWhileTheDialogLivesIsForgotten)
         form_.SaveClick();
         EXPECT_EQ(form_.MakeTempExportFile(), "");
         form_.hide();
+    }
+}
+
+// The series list follows the chart while the dialog is open: a series freed there leaves the
+// list, and the export is made only for series that are still there.
+TEST_F(ExportDialogTest, ASeriesFreedWhileTheDialogIsOpenLeavesTheSeriesList)
+{
+    auto* snow = new TBarSeries(&chart_);
+    snow->SetTitle("Snow");
+    snow->SetParentChart(&chart_);
+    snow->AddPointY(3, "Mon");
+    Show();
+    ASSERT_EQ(form_.CBSeries->count(), 3);
+    for (const char* chosen : {"Snow", "Rain"}) {
+        form_.CBSeries->setCurrentIndex(form_.CBSeries->findText(chosen));
+        const std::unique_ptr<TDuvExportData> exporter = form_.CreateDataExporter();
+        auto* data = dynamic_cast<TSeriesData*>(exporter.get());
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(data->Series(), nullptr);
+        EXPECT_EQ(data->Series()->Title(), chosen);
+    }
+    form_.CBSeries->setCurrentIndex(form_.CBSeries->findText("Snow"));
+    snow->Free();
+    ASSERT_EQ(form_.CBSeries->count(), 2);
+    EXPECT_EQ(form_.CBSeries->findText("Snow"), -1);
+    for (int i = 0; i < form_.CBSeries->count(); ++i) {
+        form_.CBSeries->setCurrentIndex(i);
+        const std::unique_ptr<TDuvExportData> exporter = form_.CreateDataExporter();
+        auto* data = dynamic_cast<TSeriesData*>(exporter.get());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Series(), i == 0 ? nullptr : chart_.GetSeries(0));
     }
 }
 
