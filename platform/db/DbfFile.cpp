@@ -617,7 +617,7 @@ TDbfFile::TAppendMark TDbfFile::AppendMark()
 {
     WritePendingAppends();
     TAppendMark mark;
-    mark.Records = std::max(GetLE32(header_ + 4), recordCount_);
+    mark.Records = std::max(CurrentHeaderCount(), recordCount_);
     mark.MemoSize = memoSize_;
     if (memoFd_ >= 0) ReadAt(memoFd_, 0, mark.MemoNext, sizeof mark.MemoNext, true);
     return mark;
