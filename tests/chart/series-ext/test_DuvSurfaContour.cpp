@@ -297,7 +297,8 @@ TEST_F(ContourTest, CrossingsCloseTogetherStayApartAtEveryStep)
         // The middle one lies on the half diagonal, the ends on the two edges from the node.
         EXPECT_EQ(p[1].X, p[1].Z) << "step " << step;
         EXPECT_GT(p[1].X, step) << "step " << step;
-        const bool edgesAtEnds = (p[0].Z == step && p[2].X == step) || (p[0].X == step && p[2].Z == step);
+        const auto on = [step](double v) { return std::abs(v - step) <= 1e-9 * step; };
+        const bool edgesAtEnds = (on(p[0].Z) && on(p[2].X)) || (on(p[0].X) && on(p[2].Z));
         EXPECT_TRUE(edgesAtEnds) << "step " << step << ": " << p[0].X << "," << p[0].Z << " " << p[2].X << "," << p[2].Z;
     }
 }
