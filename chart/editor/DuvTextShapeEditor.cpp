@@ -27,7 +27,6 @@ namespace {
 const std::vector<std::string> AlignChoices = {"Left", "Center", "Right"};
 
 // Why input rows of the editor are not bound through the table.
-constexpr const char* kNotEveryShape = "not every text shape this edits publishes it";
 constexpr const char* kAlignOrder = "lists the alignments in another order than their values";
 
 const TControlTable& TextShapeEditorTable()
@@ -44,7 +43,7 @@ const TControlTable& TextShapeEditorTable()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {8, 8, 120, 20},
-             .Parent = "TabOptions", .Unbound = kNotEveryShape},
+             .Parent = "TabOptions", .Property = "Visible"},
             {.Kind = K::Label, .Name = "LAlign", .Caption = "Alig&nment:", .Place = {8, 40, 76, 16}, .Parent = "TabOptions",
              .Buddy = "CBAlign"},
             {.Kind = K::ComboBox, .Name = "CBAlign", .Caption = "Alig&nment:", .Place = {88, 36, 100, 22},
@@ -70,12 +69,12 @@ const TControlTable& TextShapeEditorTable()
             {.Kind = K::Button, .Name = "SpeedButton1", .Caption = "...", .Hint = "Cursor editor",
              .Accessible = "Cursor editor", .Place = {372, 132, 30, 22}, .Parent = "TabText"},
             {.Kind = K::CheckBox, .Name = "CBClip", .Caption = "C&lip Text", .Place = {6, 164, 100, 20},
-             .Parent = "TabText", .Unbound = kNotEveryShape},
+             .Parent = "TabText", .Property = "ClipText"},
             {.Kind = K::Button, .Name = "Button1", .Caption = "&Edit...", .Place = {112, 160, 82, 27}, .Parent = "TabText"},
             {.Kind = K::Label, .Name = "LAngle", .Caption = "&Rotation:", .Place = {6, 202, 60, 16}, .Parent = "TabText",
              .Buddy = "TBAngle"},
             {.Kind = K::TrackBar, .Name = "TBAngle", .Accessible = "Rotation", .Place = {70, 196, 200, 28},
-             .Parent = "TabText", .Min = 0, .Max = 360, .Frequency = 20, .Unbound = kNotEveryShape},
+             .Parent = "TabText", .Property = "Angle", .Min = 0, .Max = 360, .Frequency = 20},
             {.Kind = K::TabSheet, .Name = "TabMargins", .Caption = "Margins", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutFormat", .Parent = "TabFormat", .Margin = 2},
@@ -123,10 +122,7 @@ TTextShapeEditor::TTextShapeEditor(QWidget* owner) : TDuvEditorForm(owner)
     connect(CBAlign, &QComboBox::currentIndexChanged, this, Guarded(this, &TTextShapeEditor::CBAlignChange));
     connect(CBCursor, &QComboBox::currentIndexChanged, this, Guarded(this, &TTextShapeEditor::CBCursorChange));
     connect(SpeedButton1, &QPushButton::clicked, this, Guarded(this, &TTextShapeEditor::SpeedButton1Click));
-    connect(CBClip, &QCheckBox::clicked, this, Guarded(this, &TTextShapeEditor::CBClipClick));
-    connect(CBVisible, &QCheckBox::clicked, this, Guarded(this, &TTextShapeEditor::CBVisibleClick));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TTextShapeEditor::Button1Click));
-    connect(TBAngle, &QSlider::valueChanged, this, Guarded(this, &TTextShapeEditor::TBAngleChange));
     for (QRadioButton* radio : RBFormat)
         connect(radio, &QRadioButton::clicked, this, Guarded(this, &TTextShapeEditor::RGFormatClick));
 }
@@ -155,6 +151,7 @@ void TTextShapeEditor::LoadControls()
 {
     if (!shape_) shape_ = dynamic_cast<TCustomTextShape*>(Tag());
     if (!shape_) return;
+    TDuvEditorForm::LoadControls();
     TCustomTextShape& s = *shape_;
     if (shapeEditor_) shapeEditor_->RefreshControls(&s);
     if (marginsEditor_) marginsEditor_->RefreshControls(s.Margins());
@@ -166,10 +163,7 @@ void TTextShapeEditor::LoadControls()
     }
     SetIndexQuietly(CBTextAlign, AlignIndex(s.TextAlignment()));
     SetIndexQuietly(CBAlign, AlignIndex(s.Alignment()));
-    CBClip->setChecked(s.ClipText());
-    CBVisible->setChecked(s.Visible());
     RBFormat[s.TextFormat() == ttfHtml ? 1 : 0]->setChecked(true);
-    SetValueQuietly(TBAngle, s.Angle());
     FillCursorCombo(CBCursor, s.Cursor());
     loading_ = false;
 }
@@ -211,16 +205,6 @@ void TTextShapeEditor::SpeedButton1Click()
     TMouseCursorEdit::SelectCursor(CBCursor, shape_->Cursor());
 }
 
-void TTextShapeEditor::CBClipClick()
-{
-    if (shape_) shape_->SetClipText(CBClip->isChecked());
-}
-
-void TTextShapeEditor::CBVisibleClick()
-{
-    if (shape_) shape_->SetVisible(CBVisible->isChecked());
-}
-
 void TTextShapeEditor::Button1Click()
 {
     TStringList lines;
@@ -229,11 +213,6 @@ void TTextShapeEditor::Button1Click()
     QStringList shown;
     for (int i = 0; i < lines.Count(); ++i) shown << QString::fromStdString(lines[i]);
     MemoText->setPlainText(shown.join('\n'));  // its change handler stores the text
-}
-
-void TTextShapeEditor::TBAngleChange()
-{
-    if (!Idle()) shape_->SetAngle(TBAngle->value());
 }
 
 void TTextShapeEditor::RGFormatClick()

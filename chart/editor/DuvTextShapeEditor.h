@@ -38,10 +38,7 @@ public:
     void CBAlignChange();
     void CBCursorChange();
     void SpeedButton1Click();  // the cursor editor
-    void CBClipClick();
-    void CBVisibleClick();
     void Button1Click();  // the text editor
-    void TBAngleChange();
     void RGFormatClick();
 
     QTabWidget* PageControl1 = nullptr;

@@ -409,11 +409,17 @@ void TCustomChartLegend::ItemText(int index, std::string& text)
 {
     text.clear();
     if (!chart_) return;
-    switch (ResolveStyle()) {
-    case lsSeries: text = chart_->LegendSeriesTitle(index, !checkBoxes_); break;
+    switch (itemSeriesTaken_ ? ResolvedStyle() : ResolveStyle()) {
+    case lsSeries:
+        if (const TCustomChartSeries* series = ItemSeries(index)) {
+            // As the chart's LegendSeriesTitle, without walking to the series again.
+            text = SingleLineText(series->LegendTitle());
+            if (text.empty()) text = SeriesTitleOrName(*series, false);
+        }
+        break;
     case lsValues: chart_->GetLegendItemText(LegendSeries(), index, text); break;
     case lsLastValues:
-        if (TCustomChartSeries* series = chart_->SeriesInLegend(index, !checkBoxes_))
+        if (TCustomChartSeries* series = ItemSeries(index))
             chart_->GetLegendItemText(series, series->GetPointCount() - 1, text);
         break;
     case lsSeriesGroups:
@@ -472,15 +478,38 @@ void TCustomChartLegend::ApplyLegendFont()
     canvas.AssignFont(*Font());
 }
 
+TCustomChartSeries* TCustomChartLegend::ItemSeries(int index) const
+{
+    if (!itemSeriesTaken_) return chart_->SeriesInLegend(index, !checkBoxes_);
+    return index >= 0 && index < static_cast<int>(itemSeries_.size()) ? itemSeries_[static_cast<std::size_t>(index)]
+                                                                       : nullptr;
+}
+
+void TCustomChartLegend::TakeItemSeries()
+{
+    itemSeries_.clear();
+    for (int i = 0; i < chart_->CountSeries(); ++i) {
+        TCustomChartSeries* series = chart_->GetSeries(i);
+        if (series->ShowInLegend() && (checkBoxes_ || series->Active())) itemSeries_.push_back(series);
+    }
+    itemSeriesTaken_ = true;
+}
+
+void TCustomChartLegend::ReleaseItemSeries()
+{
+    itemSeries_.clear();
+    itemSeriesTaken_ = false;
+}
+
 int TCustomChartLegend::TextWidthAt(int item, int column)
 {
+    const int pos = item - firstValue_;
+    if (pos >= 0 && pos < static_cast<int>(textWidths_.size())) return textWidths_[static_cast<std::size_t>(pos)][column];
     std::string text;
     TLegendItem* custom = items_.Custom ? items_.Peek(item) : nullptr;
     if (custom) text = column == 0 ? custom->Text() : custom->Text2();
-    else {
-        const int pos = item - firstValue_;
-        if (pos >= 0 && pos < static_cast<int>(texts_.size())) text = texts_[static_cast<std::size_t>(pos)][column];
-    }
+    else if (pos >= 0 && pos < static_cast<int>(texts_.size()))
+        text = texts_[static_cast<std::size_t>(pos)][column];
     if (text.empty()) return 0;
     int lines = 0;
     return chart_->TextLinesWidth(text, lines, TextFormat() == ttfHtml) + textSymbolGap_;
@@ -488,7 +517,7 @@ int TCustomChartLegend::TextWidthAt(int item, int column)
 
 int TCustomChartLegend::ItemWidth(int textWidth)
 {
-    return textWidth + symbolWidth_ + textSymbolGap_ + 8 + (CheckBoxesShown() ? 15 : 0);
+    return textWidth + symbolWidth_ + textSymbolGap_ + 8 + (ResolvedChecksShown() ? 15 : 0);
 }
 
 int TCustomChartLegend::ItemWidthAt(int item) { return ItemWidth(TextWidthAt(item, 0) + TextWidthAt(item, 1)); }
@@ -509,10 +538,15 @@ void TCustomChartLegend::BuildTexts()
 void TCustomChartLegend::CalcColumnWidths()
 {
     ApplyLegendFont();
+    textWidths_.clear();
+    std::vector<std::array<int, 2>> widths(static_cast<std::size_t>(std::max(0, lastShown_ - firstValue_ + 1)));
+    for (int i = firstValue_; i <= lastShown_; ++i)
+        for (int c = 0; c < 2; ++c) widths[static_cast<std::size_t>(i - firstValue_)][c] = TextWidthAt(i, c);
+    textWidths_ = std::move(widths);
     if (autoColumnWidths_) {
         columnWidths_ = {0, 0};
-        for (int i = firstValue_; i <= lastShown_; ++i)
-            for (int c = 0; c < 2; ++c) columnWidths_[c] = std::max(columnWidths_[c], TextWidthAt(i, c));
+        for (const auto& item : textWidths_)
+            for (int c = 0; c < 2; ++c) columnWidths_[c] = std::max(columnWidths_[c], item[c]);
     }
     columnWidthsSum_ = 0;
     for (int c = 0; c < 2; ++c)
@@ -557,6 +591,9 @@ void TCustomChartLegend::CalcLegend()
 {
     if (!chart_) return;
     const TLegendStyle style = ResolveStyle();
+    // Every item's text asks for its series: the list is walked once, not once per item.
+    TakeItemSeries();
+    const TScopeGuard release([this] { ReleaseItemSeries(); });
     const int fw = FrameWidth();
     TRect& r = chart_->ChartRect;
     if (CustomPosition() && positionUnits_ == muPercent) {
@@ -574,7 +611,7 @@ void TCustomChartLegend::CalcLegend()
     if (items_.Custom) count = items_.Count();
     else if (style == lsSeriesGroups) count = chart_->SeriesGroups()->Count();
     else if (style == lsSeries || style == lsLastValues) {
-        count = chart_->CountSeriesInLegend(!checkBoxes_) - firstValue_;
+        count = static_cast<int>(itemSeries_.size()) - firstValue_;
     } else {
         TCustomChartSeries* series = LegendSeries();
         count = series && series->ShowInLegend() ? series->GetPointCount() - firstValue_ : 0;
@@ -764,6 +801,18 @@ void TCustomChartLegend::PaintLegend()
     canvas.PushTransform("Items", nullptr, nullptr);
     if (!items_.Custom) items_.Clear();
     const bool reversed = IsReversed();
+    TakeItemSeries();
+    const TScopeGuard release([this] { ReleaseItemSeries(); });
+    naturalOffsets_.clear();
+    if (!IsVertical() && !justified_) {
+        // Natural widths: each item starts where the one before ended.
+        const int extra = dividingLines_->Visible() ? dividingLines_->Width() + 2 : 0;
+        int offset = 0;
+        for (int k = firstValue_; k <= lastShown_; ++k) {
+            naturalOffsets_.push_back(offset);
+            offset += ItemWidthAt(k) + extra;
+        }
+    }
     for (int i = firstValue_; i <= lastShown_; ++i) DrawItem(i, reversed ? lastShown_ - i : i - firstValue_);
     canvas.PopTransform();
     if (blend) canvas.EndBlending(blend);
@@ -773,7 +822,7 @@ void TCustomChartLegend::DrawItem(int i, int n)
 {
     TCanvas3D& canvas = chart_->Canvas();
     const TLegendStyle style = ResolvedStyle();
-    const bool checks = CheckBoxesShown();
+    const bool checks = ResolvedChecksShown();
     canvas.Brush().SetColor(Color());
     canvas.Brush().SetStyle(bsClear);
     canvas.ApplyBrush(canvas.Brush());
@@ -791,9 +840,7 @@ void TCustomChartLegend::DrawItem(int i, int n)
         }
     }
     if (!IsVertical() && !justified_) {
-        // Natural widths: each item starts where the one before ended.
-        const int extra = dividingLines_->Visible() ? dividingLines_->Width() + 2 : 0;
-        for (int k = firstValue_; k < firstValue_ + n; ++k) columnOffset += ItemWidthAt(k) + extra;
+        if (n >= 0 && n < static_cast<int>(naturalOffsets_.size())) columnOffset += naturalOffsets_[static_cast<std::size_t>(n)];
         textX += columnOffset;
         symbolX += columnOffset;
     }
@@ -805,7 +852,7 @@ void TCustomChartLegend::DrawItem(int i, int n)
     TCustomChartSeries* series = nullptr;
     TColor seriesColor = clNone;
     if (style == lsSeries || style == lsLastValues) {
-        series = chart_->SeriesInLegend(i, !checkBoxes_);
+        series = ItemSeries(i);
         if (series) seriesColor = series->GetSeriesColor();
     } else if (style == lsValues) {
         series = LegendSeries();
@@ -885,7 +932,7 @@ void TCustomChartLegend::DrawItem(int i, int n)
             symbolSeries = LegendSeries();
             valueIndex = symbolSeries ? symbolSeries->LegendToPointIndex(i) : -1;
         } else {
-            symbolSeries = chart_->SeriesInLegend(i, !checkBoxes_);
+            symbolSeries = ItemSeries(i);
             if (checkBoxes_ && symbolSeries)
                 canvas.DrawCheckBox(boxX, boxY, checkBoxesStyle_ == cbsCheck, Color(), symbolSeries->Active());
         }
@@ -973,7 +1020,8 @@ bool TCustomChartLegend::ClickItem(int index)
     TCustomChartSeries* target = chart_->SeriesInLegend(index, false);
     if (!target) return false;
     if (checkBoxesStyle_ == cbsRadio) {
-        for (int i = 0; TCustomChartSeries* series = chart_->SeriesInLegend(i, false); ++i) series->SetActive(series == target);
+        for (int i = 0; i < chart_->CountSeries(); ++i)
+            if (TCustomChartSeries* series = chart_->GetSeries(i); series->ShowInLegend()) series->SetActive(series == target);
     } else {
         target->SetActive(!target->Active());
     }

@@ -306,6 +306,13 @@ private:
     int ColumnsThatFit(int w, TLegendJustify justify);
     int TitleWidth() const;
     void DrawItem(int i, int n);
+    // The series of item index: from the list taken for this layout or painting, else asked.
+    TCustomChartSeries* ItemSeries(int index) const;
+    // Takes the chart's legend series once for a pass over every item, until released.
+    void TakeItemSeries();
+    void ReleaseItemSeries();
+    // Check boxes as the last layout resolved the style (ResolveStyle walks every series).
+    bool ResolvedChecksShown() const { return checkBoxes_ && ResolvedStyle() != lsValues; }
 
     TCustomChart* chart_;
     TLegendAlignment alignment_ = laRight;
@@ -354,6 +361,12 @@ private:
     bool autoColumnWidths_ = true;
     std::array<int, 2> columnWidths_{};
     int totalWidth_ = 0;
+    // Per item from FirstValue on: its two texts' widths, measured once per layout.
+    std::vector<std::array<int, 2>> textWidths_;
+    // Per item from FirstValue on: where it starts after those before it at their natural widths.
+    std::vector<int> naturalOffsets_;
+    std::vector<TCustomChartSeries*> itemSeries_;
+    bool itemSeriesTaken_ = false;
 };
 
 class TChartLegend : public TCustomChartLegend {

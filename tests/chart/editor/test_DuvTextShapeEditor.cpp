@@ -12,6 +12,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 
 #include "chart/editor/DuvCustomShapeEditor.h"
 #include "chart/editor/DuvFormRegistry.h"
@@ -22,11 +25,13 @@
 #include "chart/editor/DuvTextShapeEditor.h"
 #include "chart/editor/DuvVisualsEditor.h"
 #include "chart/editor/support_EditorTest.h"
+#include "chart/engine/Chart.h"
 #include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvPanel.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/series/Series.h"
 #include <QFile>
+#include "platform/core/Collection.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -58,6 +63,24 @@ W* ShownWindow()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* form = dynamic_cast<W*>(window); form && form->isVisible()) return form;
     return nullptr;
+}
+
+// Every object a published property of object holds, at any depth, and the components it owns.
+void WalkPublishedObjects(TPersistent& object, const std::function<void(TPersistent&)>& visit,
+                          std::set<const TObject*>& seen)
+{
+    if (!seen.insert(&object).second) return;
+    visit(object);
+    for (const TPropInfo* info : object.ClassType().Properties()) {
+        if (info->Kind != TPropKind::Object && info->Kind != TPropKind::Collection) continue;
+        auto* held = dynamic_cast<TPersistent*>(info->Object ? info->Object(object, true) : nullptr);
+        if (!held) continue;
+        WalkPublishedObjects(*held, visit, seen);
+        if (auto* items = dynamic_cast<TCollection*>(held))
+            for (int i = 0; i < items->Count(); ++i) WalkPublishedObjects(*items->Items(i), visit, seen);
+    }
+    if (auto* owner = dynamic_cast<TComponent*>(&object))
+        for (int i = 0; i < owner->ComponentCount(); ++i) WalkPublishedObjects(*owner->Components(i), visit, seen);
 }
 
 }  // namespace
@@ -130,6 +153,54 @@ TEST_F(TextShapeEditor, EachControlWritesItsProperty)
         c.Change(*e.editor);
         EXPECT_TRUE(c.Changed(shape));
     }
+}
+
+// The editor opens on every text shape of a chart (titles, the legend's title, axis titles and
+// label formats, a series' marks and legend settings), and not all of them publish the
+// visibility, the clipping and the rotation: a switch the user can change reaches a property the
+// chart file keeps, and one the shape does not publish cannot be changed. The shapes are found
+// by walking the chart's published objects, so a text shape added later is walked too.
+TEST_F(TextShapeEditor, EverySwitchTheUserCanChangeReachesAPublishedProperty)
+{
+    const struct {
+        const char* Property;
+        std::function<QWidget*(TTextShapeEditor&)> Control;
+        std::function<void(TTextShapeEditor&)> Change;
+    } rows[] = {
+        {"Visible", [](TTextShapeEditor& e) { return e.CBVisible; }, [](TTextShapeEditor& e) { e.CBVisible->click(); }},
+        {"ClipText", [](TTextShapeEditor& e) { return e.CBClip; }, [](TTextShapeEditor& e) { e.CBClip->click(); }},
+        {"Angle", [](TTextShapeEditor& e) { return e.TBAngle; },
+         [](TTextShapeEditor& e) { e.TBAngle->setValue(e.TBAngle->value() == 90 ? 45 : 90); }},
+    };
+    TChart chart;
+    auto* series = new TLineSeries(&chart);
+    series->SetParentChart(&chart);
+    std::map<std::string, TCustomTextShape*> shapes;  // one of each class
+    std::set<const TObject*> seen;
+    WalkPublishedObjects(chart, [&](TPersistent& object) {
+        if (auto* shape = dynamic_cast<TCustomTextShape*>(&object)) shapes.emplace(shape->ClassType().Name(), shape);
+    }, seen);
+    for (const char* expected : {"TChartTitle", "TLegendTitle", "TChartAxisTitle", "TAxisLabelsFormat", "TSeriesLegend",
+                                 "TSeriesMarks"})
+        EXPECT_TRUE(shapes.count(expected)) << expected << " is not reached by the walk";
+    int unpublished = 0;
+    for (const auto& [name, shape] : shapes) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(name + "." + row.Property);
+            QWidget sheet;
+            sheet.resize(460, 360);
+            sheet.show();
+            TTextShapeEditor* editor = TTextShapeEditor::Embed(shape, &sheet);
+            QApplication::processEvents();
+            const TVariant before = GetPropValue(shape, row.Property);
+            if (before.IsNull()) ++unpublished;
+            EXPECT_EQ(row.Control(*editor)->isEnabled(), !before.IsNull());
+            if (!row.Control(*editor)->isEnabled()) continue;
+            row.Change(*editor);
+            EXPECT_NE(GetPropValue(shape, row.Property).AsString(), before.AsString());
+        }
+    }
+    EXPECT_GT(unpublished, 0);  // the walk met shapes that do not publish every switch
 }
 
 TEST_F(TextShapeEditor, TheCursorButtonStoresTheCursorEditorsAnswer)

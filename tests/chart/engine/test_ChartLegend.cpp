@@ -337,3 +337,42 @@ TEST_F(ChartLegendTest, EveryLineTextDrawsItsLinesAsTheyNowRead)
         }
     }
 }
+
+// A legend along the top with its items side by side at their natural widths measures each
+// item's text once per drawing: twice the series cost twice the measuring, not four times.
+TEST_F(ChartLegendTest, AHorizontalLegendMeasuresEachItemOncePerDrawing)
+{
+    class TMeasureCountingCanvas : public TRecordingCanvas {
+    public:
+        int Measured = 0;
+        int TextWidth(const std::string& text) override
+        {
+            ++Measured;
+            return TRecordingCanvas::TextWidth(text);
+        }
+    };
+    auto canvas = std::make_unique<TMeasureCountingCanvas>();
+    TMeasureCountingCanvas& counting = *canvas;
+    chart_.ReplaceCanvas(std::move(canvas), "TRecordingCanvas");
+    chart_.SetBounds(0, 0, 4000, 250);
+    Legend().SetAlignment(laTop);
+    const auto measuredWith = [&](int count) {
+        while (static_cast<int>(series_.size()) < count) {
+            auto* series = new enginetest::TTestSeries(&chart_);
+            series->SetTitle("S" + std::to_string(series_.size()));
+            series->AddXY(1, 1);
+            series->SetParentChart(&chart_);
+            series_.push_back(series);
+        }
+        chart_.DrawToCanvas(nullptr, chart_.GetPanelRect());  // the axes settle
+        counting.Measured = 0;
+        chart_.DrawToCanvas(nullptr, chart_.GetPanelRect());
+        EXPECT_EQ(Legend().ResolvedStyle(), lsSeries);
+        EXPECT_EQ(Legend().RowCount(), 1) << "the items stand side by side";
+        EXPECT_EQ(Legend().LastShownIndex(), count - 1);
+        return counting.Measured;
+    };
+    const int few = measuredWith(20);
+    const int many = measuredWith(40);
+    EXPECT_LE(many - few, 20 * 6) << "measures of the 20 items added";
+}
