@@ -406,6 +406,7 @@ TFormInfo::TFormInfo(QWidget* parent)
     // Qt keeps the laid-out client area whatever the window frame, so no border correction is needed.
     FitTexts();
     KeepOnScreen(this);
+    OmitBorderIcons(this);
     OpenInstallationKey();
 }
 

@@ -1624,22 +1624,30 @@ void UnregisterCanvasClass(const std::string& className)
 namespace {
 std::vector<int> substituteFonts;
 
-// The faces chart texts name, answered by the free fonts the program ships with.
+// The faces chart texts and forms name, answered by the free fonts the program ships with.
+// The theme charts name the serif, monospace, Verdana and thin Roboto faces.
+const std::pair<const char*, const char*> kFontSubstitutes[] = {
+    {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Lucida Console", "Liberation Mono"},
+    {"Verdana", "DejaVu Sans"},   {"Roboto Th", "Roboto Thin"},
+};
+
 void RegisterSubstituteFonts()
 {
-    // The theme charts name the serif, monospace, Verdana and thin Roboto faces.
-    const std::pair<const char*, const char*> substitutes[] = {
-        {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Lucida Console", "Liberation Mono"},
-        {"Verdana", "DejaVu Sans"},   {"Roboto Th", "Roboto Thin"},
-    };
-    for (const auto& [face, substitute] : substitutes) QFont::insertSubstitution(face, substitute);
+    for (const auto& [face, substitute] : kFontSubstitutes) QFont::insertSubstitution(face, substitute);
     if (!qGuiApp) return;
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-        if (id >= 0) substituteFonts.push_back(id);
-    }
+    // Only the regular Tahoma: Wine's "bold" face draws strokes as thin as the regular one, and
+    // a face registered as bold is drawn as it is, while a missing one is emboldened.
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    if (id >= 0) substituteFonts.push_back(id);
 }
 }  // namespace
+
+std::vector<std::string> SubstitutedFontFaces()
+{
+    std::vector<std::string> faces{"Tahoma"};
+    for (const auto& [face, substitute] : kFontSubstitutes) faces.emplace_back(face);
+    return faces;
+}
 
 void DuvCanvas3DInitialization()
 {

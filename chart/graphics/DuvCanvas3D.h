@@ -261,3 +261,5 @@ void UnregisterCanvasClass(const std::string& className);
 // The canvas classes' part of the canvas module's start-up and shutdown.
 void DuvCanvas3DInitialization();
 void DuvCanvas3DFinalization();
+// The faces the start-up answers with the fonts the program ships with (Tahoma by Wine's).
+std::vector<std::string> SubstitutedFontFaces();

@@ -335,13 +335,15 @@ struct TDecimal {
 };
 
 // The significant digits printf gives for |value| with `precision` digits after the first.
+// printf writes the radix character of the process's C locale, which the GUI library sets from
+// the environment (a comma in many): only the digits are taken.
 TDecimal PrintedDigits(double absValue, int precision) {
     std::vector<char> buffer(precision + 32);
     std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, absValue);
     TDecimal result;
     const char* p = buffer.data();
     for (; *p && *p != 'e'; ++p) {
-        if (*p != '.') result.digits += *p;
+        if (*p >= '0' && *p <= '9') result.digits += *p;
     }
     result.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
     return result;

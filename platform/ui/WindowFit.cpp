@@ -284,4 +284,21 @@ void OpenAboveWindowsOnTop(QWidget* box)
     if (OnTopWindowShowing(box) && !StaysOnTop(*box)) box->setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
+// The frame hints without minimise and maximise buttons suffice for most window managers, but
+// some (openbox) give every dialog both and leave them off only a toolbar-type window; the X
+// platform reads the native window's type list from this property when it makes the window, the
+// toolbar type (8) going before the dialog type the flags give.
+void OmitBorderIcons(QWidget* window)
+{
+    window->setWindowFlags((window->windowFlags() & ~Qt::WindowMinMaxButtonsHint) | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint);
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    handle->setProperty("_q_xcb_wm_window_type", 0x8);
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !window->isVisible()) {
+        handle->destroy();
+        handle->create();
+    }
+}
+
 void CloseOnEscape(QWidget* window) { new TEscapeCloser(window); }

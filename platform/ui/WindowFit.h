@@ -35,5 +35,9 @@ void PrepareModal(QWidget* box);
 // The on-top part of that alone, for a dialog that keeps its own size.
 void OpenAboveWindowsOnTop(QWidget* box);
 
+// A dialog without border icons: its title bar shows the caption and at most the close button.
+// Called before the window first shows.
+void OmitBorderIcons(QWidget* window);
+
 // Escape closes the window.
 void CloseOnEscape(QWidget* window);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -486,6 +487,10 @@ TEST_F(FormInfoTest, OpensInTheMiddleOfTheScreen)
                                         Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
         EXPECT_FALSE(form.windowFlags().testFlag(button));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::CustomizeWindowHint));
+    // Some window managers (openbox) give a dialog both buttons whatever its frame hints, and
+    // leave them off a toolbar-type window only: the X platform's type list starts with that type.
+    ASSERT_NE(form.windowHandle(), nullptr);
+    EXPECT_EQ(form.windowHandle()->property("_q_xcb_wm_window_type").toInt(), 0x8);
 }
 
 TEST_F(FormInfoTest, RegistryStringsComeFromTheInstallationKeyOnly)

@@ -10,11 +10,15 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
@@ -42,6 +46,7 @@
 #include "app/support_MainForm.h"
 #include "support/WindowChecks.h"
 #include "chart/graphics/ChartGraphicsModules.h"
+#include "chart/graphics/support_Pictures.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/QtUiServices.h"
@@ -213,6 +218,39 @@ TEST_F(ProgramWindowsTest, EveryWindowFitsItsTextsAndItsScreen)
         });
         EXPECT_TRUE(checked) << "the window was not checked";
     }
+}
+
+// The section headings of the data descriptions are drawn bold where the user reads them: the
+// heading's strokes in the window are heavier than those of the same heading drawn without bold.
+TEST_F(ProgramWindowsTest, DescriptionHeadingsAreDrawnBold)
+{
+    main.Form->TB_Descriptions->click();
+    QPointer<TFormText> window = FormText;
+    ASSERT_TRUE(window);
+    QTextEdit* edit = window->RichEdit1;
+    const QTextBlock heading = edit->document()->findBlock(
+        static_cast<int>(QString::fromStdString(window->PlainText()).indexOf("Observer")));
+    ASSERT_TRUE(heading.isValid());
+    ASSERT_TRUE(heading.begin().fragment().charFormat().font().bold());
+
+    const auto strokes = [&] {
+        const QRectF place = edit->document()->documentLayout()->blockBoundingRect(heading);
+        edit->verticalScrollBar()->setValue(static_cast<int>(place.top()));
+        QImage image(edit->viewport()->size(), QImage::Format_RGB32);
+        edit->viewport()->render(&image);
+        const QRect shown = place.translated(0, -edit->verticalScrollBar()->value()).toAlignedRect();
+        return pictures::MeanDarkRun(image.copy(shown & image.rect()));
+    };
+    const double bold = strokes();
+    QTextCursor cursor(heading);
+    cursor.select(QTextCursor::BlockUnderCursor);
+    QTextCharFormat regular;
+    regular.setFontWeight(QFont::Normal);
+    cursor.mergeCharFormat(regular);
+    const double plain = strokes();
+    ASSERT_GT(plain, 0) << "the heading is drawn";
+    EXPECT_GT(bold, 1.12 * plain) << "bold strokes " << bold << " pixels, regular " << plain;
+    window->close();
 }
 
 TEST_F(ProgramWindowsTest, EscapeClosesTheViewerWindows)

@@ -36,4 +36,19 @@ void PnmSize(const std::string& pnm, int& width, int& height)
     in >> magic >> width >> height;
 }
 
+double MeanDarkRun(const QImage& image)
+{
+    long runs = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool inRun = false;
+        for (int x = 0; x < image.width(); ++x) {
+            const bool isDark = qGray(image.pixel(x, y)) < 128;
+            dark += isDark;
+            runs += isDark && !inRun;
+            inRun = isDark;
+        }
+    }
+    return runs ? static_cast<double>(dark) / static_cast<double>(runs) : 0;
+}
+
 }  // namespace pictures

@@ -12,5 +12,8 @@ QImage Pattern(int width, int height);
 std::string RunProgram(const std::vector<std::string>& arguments, int* exitCode = nullptr);
 // Width and height from the header of a PNM file (djpeg's output).
 void PnmSize(const std::string& pnm, int& width, int& height);
+// The stroke weight of dark text on a light ground: the mean length in pixels of the dark runs
+// along the rows; 0 when nothing is dark.
+double MeanDarkRun(const QImage& image);
 
 }  // namespace pictures

@@ -16,6 +16,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
+#include "support_Pictures.h"
 
 namespace {
 
@@ -511,6 +512,31 @@ TEST(DuvCanvas3D, CanvasClassesAreFoundByExactName)
     EXPECT_EQ(CanvasClassList->size(), 1u);
     DuvCanvas3DFinalization();
     EXPECT_EQ(CanvasClassList, nullptr);
+}
+
+// A face that the fonts' database calls bold may still draw regular strokes: every face the
+// program answers with its own fonts draws bold text visibly heavier, at the sizes forms and
+// charts use (hinted at 8 points a real bold face still gains a sixth; Wine's gained nothing).
+TEST(DuvCanvas3D, BoldTextOfEveryShippedFaceDrawsHeavierStrokes)
+{
+    DuvCanvas3DInitialization();
+    for (const std::string& face : SubstitutedFontFaces())
+        for (int size : {8, 10, 12}) {
+            double weight[2] = {};
+            for (bool bold : {false, true}) {
+                Fixture f(400, 40);
+                f.canvas.SetBackMode(TRANSPARENT);
+                f.canvas.Font().SetName(face);
+                f.canvas.Font().SetSize(size);
+                f.canvas.Font().SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+                f.canvas.TextOut(4, 4, "Birds Notes Weather Wind");
+                weight[bold] = pictures::MeanDarkRun(f.Snapshot());
+            }
+            ASSERT_GT(weight[0], 0) << face << " draws nothing";
+            EXPECT_GT(weight[1], 1.12 * weight[0]) << face << " " << size << " points: bold strokes " << weight[1]
+                                                  << " pixels, regular " << weight[0];
+        }
+    DuvCanvas3DFinalization();
 }
 
 TEST(DuvCanvas3D, TextShadowShiftsTheText)

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <locale.h>
+#include <string>
+#include <vector>
 
 // glibc keeps a few bytes of its locale search path when LOCPATH is set; not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
@@ -323,6 +326,33 @@ TEST_F(RealLocaleTest, FromLocaleReadsTheEnvironment) {
     }
     EXPECT_EQ(settings.DecimalSeparator, ',');
     EXPECT_EQ(settings.LongDayNames[0], "Sonntag");
+}
+
+// The GUI library sets the process's C locale from the environment at start: number text is the
+// same under a comma locale as under "C", for the user's settings and for files (invariant).
+TEST_F(RealLocaleTest, NumberTextDoesNotDependOnTheProcessLocale) {
+    const TFormatSettings german = TFormatSettings::FromLocaleName("de_DE.UTF-8");
+    const TFormatSettings invariant = TFormatSettings::Invariant();
+    const double values[] = {1, 2, 10, 12.25, 100, 0.001, 1234567.5, -3.5, 1e-20, 6.02e23};
+    const char* const masks[] = {"0.00", "#,##0.##", "0.###E+00", "#,##0"};
+    const auto texts = [&] {
+        std::vector<std::string> all;
+        for (const double value : values) {
+            all.push_back(FloatToStr(value, german));
+            all.push_back(FloatToStr(value, invariant));
+            for (const char* mask : masks) all.push_back(FormatFloat(mask, value, german));
+        }
+        return all;
+    };
+    const std::vector<std::string> inC = texts();
+    const locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    ASSERT_NE(comma, nullptr);
+    const locale_t before = uselocale(comma);
+    const std::vector<std::string> inComma = texts();
+    uselocale(before);
+    freelocale(comma);
+    EXPECT_EQ(inComma, inC);
+    EXPECT_EQ(inC[2], "1,00") << "1 as 0.00 in the German settings";
 }
 
 struct PatternCase {
