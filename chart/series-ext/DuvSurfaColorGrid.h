@@ -82,6 +82,9 @@ public:
     void SetGalleryView3D(bool value) override;
     void SetGalleryLook() override;
 
+protected:
+    bool WholeColumnCells() const override { return true; }
+
 private:
     bool Irregular() const { return IrregularGrid(); }
     double CenteredMin(double value) const { return centeredPoints_ ? value - 0.5 : value; }

@@ -157,7 +157,9 @@ bool TCustom3DGridSeries::RegularIndexSize(long long& x0, long long& z0, long lo
     rows = Rnd(zs->GetMaximum()) - z0 + 1;
     // Far-apart values would ask for a huge sparse index: their distinct values serve instead.
     const long long limit = RegularIndexLimit(PointCount());
-    return !(columns < 1 || rows < 1 || columns >= limit || rows >= limit || (columns + 1) > limit / (rows + 1));
+    if (columns < 1 || rows < 1 || columns >= limit || rows >= limit || (columns + 1) > limit / (rows + 1)) return false;
+    // A fine grid (steps below one) would lose nodes to rounding: its distinct values keep them.
+    return WholeColumnCells() || !(RoundingJoinsValues(xs->Values(), PointCount()) || RoundingJoinsValues(zs->Values(), PointCount()));
 }
 
 void TCustom3DGridSeries::FillRegularIndex()
@@ -214,6 +216,17 @@ int PositionOf(const std::vector<double>& sorted, double value)
 }
 
 }  // namespace
+
+bool TCustom3DGridSeries::RoundingJoinsValues(const double* values, int count)
+{
+    // Whole numbers, the usual grid values, keep their columns.
+    const double* fraction = std::find_if(values, values + count, [](double v) { return v != std::floor(v) && !std::isnan(v); });
+    if (fraction == values + count) return false;
+    const std::vector<double> distinct = DistinctValues(values, count);
+    for (std::size_t i = 1; i < distinct.size(); ++i)
+        if (Rnd(distinct[i - 1]) == Rnd(distinct[i])) return true;
+    return false;
+}
 
 long long TCustom3DGridSeries::GridCellsNeeded()
 {

@@ -88,10 +88,15 @@ public:
 protected:
     // A surface read from a file spends its grid's cells from the read budget.
     void Loaded() override;
+    // True where a regular grid's cells are one unit wide whatever the values (the colour grid):
+    // values closer than one unit then share a column, as they always have.
+    virtual bool WholeColumnCells() const { return false; }
 
 private:
     // The regular index's origin and size; false when the values ask for the irregular one.
     bool RegularIndexSize(long long& x0, long long& z0, long long& columns, long long& rows);
+    // Whether rounding to whole columns would put two distinct values in one column.
+    static bool RoundingJoinsValues(const double* values, int count);
     // The cells FillGridIndex would make, worked out without making them.
     long long GridCellsNeeded();
     void FillRegularIndex();

@@ -12,6 +12,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/series-ext/DuvSurfaColorGrid.h"
 #include "chart/series-ext/DuvSurfaGrid.h"
 #include "chart/series-ext/support_RefillCounting.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
@@ -531,7 +532,9 @@ TEST_F(GridTest, IndexPlacesPointsByRoundedPosition)
     } const cases[] = {
         {{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}, "....|.012|.345|", 3, 2, 1},
         {{{0.4, 0}, {1.6, 0}}, "....|.0.1|", 3, 1, 1},
-        {{{0, 0}, {2.5, 0}, {2.0, 0}, {3.5, 0}, {4, 0}}, "......|.0.2.4|", 5, 1, 0},
+        // Rounding would put 2.5 on 2.0 and 3.5 on 4: such a grid keeps a column per value.
+        {{{0, 0}, {2.5, 0}, {2.0, 0}, {3.5, 0}, {4, 0}}, "......|.02134|", 5, 1, 0},
+        {{{0, 0}, {0.5, 0}, {1, 0}, {0, 0.5}, {0.5, 0.5}, {1, 0.5}}, "....|.012|.345|", 3, 2, 0},
     };
     for (const TCase& c : cases) {
         auto* series = Grid(c.xz);
@@ -541,6 +544,11 @@ TEST_F(GridTest, IndexPlacesPointsByRoundedPosition)
         EXPECT_EQ(series->XOffset(), c.xOffset);
         FreeComponent(series);
     }
+    // The colour grid's regular cells are one unit wide: its values still round to them.
+    auto* colours = Add<TColorGridSeries>();
+    for (const double x : {0.0, 2.5, 2.0, 3.5, 4.0}) colours->AddXYZ(x, x, 0);
+    colours->PrepareToDraw();
+    EXPECT_EQ(Cells(*colours), "......|.0.2.4|");
 }
 
 TEST_F(GridTest, NewHeightsKeepTheIndexNewPlacesRebuildIt)

@@ -251,9 +251,10 @@ TEST_F(ContourTest, ANullCornerSkipsItsCells)
 
 // The same field on grids of very different steps gives the same lines, only scaled: a fine
 // grid does not merge its crossings.
+// Regular or irregular, a grid keeps its fractional steps: rounding them to whole columns would
+// put a fine grid's nodes on one another.
 TEST_F(ContourTest, TheLinesFollowTheGridWhateverItsStep)
 {
-    series->SetIrregularGrid(true);
     const auto lines = [&](double step) {
         series->ClearPoints();
         for (int x = 1; x <= 8; ++x)
@@ -272,9 +273,13 @@ TEST_F(ContourTest, TheLinesFollowTheGridWhateverItsStep)
             }
         return texts;
     };
-    const std::vector<std::string> unit = lines(1);
-    ASSERT_FALSE(unit.empty());
-    for (const double step : {1e-5, 1e-7, 1000.0}) EXPECT_EQ(lines(step), unit) << "step " << step;
+    for (const bool irregular : {true, false}) {
+        series->SetIrregularGrid(irregular);
+        const std::vector<std::string> unit = lines(1);
+        ASSERT_FALSE(unit.empty());
+        for (const double step : {0.1, 0.25, 1e-5, 1e-7, 1000.0})
+            EXPECT_EQ(lines(step), unit) << "step " << step << (irregular ? ", irregular grid" : ", regular grid");
+    }
 }
 
 // One node a hair above the level, the others below: the line passes the three crossings
