@@ -90,7 +90,7 @@ public:
     void Exchange(int i, int j);
     void Clear();
     // Opens the installed editor services' visual editor (index -1: the template for all points).
-    virtual void EditVisual(int index, bool flag);
+    void EditVisual(int index, bool flag);
 
 private:
     void FreeOwned(TComponent* visual);
