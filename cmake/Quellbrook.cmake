@@ -6,6 +6,10 @@
 set(QB_ROOT ${CMAKE_SOURCE_DIR})
 # Where each test program's suites write their results (scripts/test.sh counts the tests there).
 set(QB_TEST_RESULTS ${CMAKE_BINARY_DIR}/test-results)
+# The environment every test runs in: no display, leaks reported (less those of the system's
+# libraries), undefined behaviour with the stack that led to it.
+set(QB_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
+    "LSAN_OPTIONS=suppressions=${QB_ROOT}/tests/support/lsan.supp:print_suppressions=0")
 
 # qb_add_library(<target> <folder relative to the root> [DEPS <targets...>] [PCH widgets])
 # PCH widgets: the library's sources start from the Qt Widgets headers, precompiled once for
@@ -203,8 +207,7 @@ const std::vector<qbtest::FuzzTarget>& qbtest::FuzzTargets()
   foreach(name ${names})
     add_test(NAME fuzz/${name} COMMAND qb_fuzz_replay ${name} ${CMAKE_CURRENT_SOURCE_DIR}/data/fuzz/${name})
     set_tests_properties(fuzz/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
-      TIMEOUT 300)
+      ENVIRONMENT "${QB_TEST_ENVIRONMENT}" TIMEOUT 300)
   endforeach()
 endfunction()
 
@@ -215,7 +218,7 @@ function(qb_add_suite_tests target folder)
   string(REPLACE "/" "_" base ${folder})
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${base}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${base}_suites_include.cmake)
-  set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set(environment "${QB_TEST_ENVIRONMENT}")
   file(GENERATE OUTPUT ${include_file} CONTENT
 "if(EXISTS \"$<TARGET_FILE:${target}>\")
   if(NOT EXISTS \"${tests_file}\" OR NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\"

@@ -10,7 +10,9 @@ QB_PACKAGES=(
   lld
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest
-  clang libclang-rt-14-dev
+  # the sanitizer build's and the fuzz build's compiler, its sanitizer libraries, and
+  # llvm-symbolizer, which names the functions in their stack traces
+  clang libclang-rt-14-dev llvm
   libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick
   python3 python3-dbfread python3-dbf python3-pyftpdlib python3-openpyxl python3-xlwt gdal-bin python3-gdal
   libreoffice-writer-nogui libshp-dev

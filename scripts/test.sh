@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing and runs every test twice: built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then built optimised as scripts/run.sh builds the program, with
+# Installs what is missing and runs every test twice: built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then built by gcc optimised as scripts/run.sh builds the program, with
 # assertions on. Arguments go to CTest in both runs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -53,8 +53,11 @@ SUMMARIES=()
 
 # Line tables are all the sanitizers' stack traces need, and they compile faster than full
 # debug information; a build folder of your own gives a debugger more.
-run_suite sanitizer "${QB_TEST_BUILD_DIR:-$QB_ROOT/build-test}" \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_SANITIZE=ON \
+# The sanitizer build is compiled with clang, the compiler of the fuzz build (scripts/fuzz.sh), so
+# every run keeps the fuzz targets compilable; the optimised build stays on gcc, as scripts/run.sh
+# builds the program. A folder of its own leaves a gcc build-test of a developer's as it is.
+run_suite sanitizer "${QB_TEST_BUILD_DIR:-$QB_ROOT/build-clang}" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_SANITIZE=ON \
   -DQB_BENCH=OFF -- "$@"
 # The benchmarks are compiled where they are run: optimised.
 run_suite optimised "${QB_OPT_BUILD_DIR:-$QB_ROOT/build-opt}" \

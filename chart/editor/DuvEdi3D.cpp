@@ -499,7 +499,9 @@ void TFormDuv3D::LoadRender()
     for (const TCanvasClass& canvasClass : *CanvasClassList) {
         const std::unique_ptr<TCanvas3D> sample = canvasClass.Create();
         if (!sample) continue;
-        const bool current = typeid(*sample) == typeid(panel_->Canvas());
+        const TCanvas3D& listed = *sample;
+        const TCanvas3D& shown = panel_->Canvas();
+        const bool current = typeid(listed) == typeid(shown);
         if (canvasClass.ClassName == "TAntiAliasCanvas" && !current) continue;
         LBCanvas->addItem(QString::fromStdString(TranslateString(sample->GetDescription())));
         listedCanvases_.push_back(canvasClass.ClassName);
@@ -516,7 +518,10 @@ void TFormDuv3D::LBCanvasClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TScopeGuard restore([] { QApplication::restoreOverrideCursor(); });
     std::unique_ptr<TCanvas3D> canvas = chosen.Create();
-    if (!canvas || typeid(*canvas) == typeid(panel_->Canvas())) return;
+    if (!canvas) return;
+    const TCanvas3D& chosenCanvas = *canvas;
+    const TCanvas3D& shown = panel_->Canvas();
+    if (typeid(chosenCanvas) == typeid(shown)) return;
     panel_->ReplaceCanvas(std::move(canvas), chosen.ClassName);
     LoadCanvasOptions();
 }

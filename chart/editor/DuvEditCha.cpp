@@ -420,7 +420,7 @@ void TChartEditForm::Wire()
             [this] { PopupSeries->popup(SpeedSeries->mapToGlobal(SpeedSeries->rect().bottomLeft())); });
 
     auto item = [this](QMenu* menu, const char* caption, auto handler) {
-        connect(Item(menu, caption), &QAction::triggered, this, [this, handler] { RunHandler([&] { handler(); }); });
+        connect(Item(menu, caption), &QAction::triggered, this, [handler] { RunHandler([&] { handler(); }); });
     };
     item(PopupSeries, "View Series &Names", [this] { ViewNamesClick(); });
     item(PopupSeries, "View Series &Groups", [this] { ViewGroupsClick(); });

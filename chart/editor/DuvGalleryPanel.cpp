@@ -402,7 +402,8 @@ void TGalleryChart::DrawSmooth()
     if (QPainter* painter = Canvas().ReferenceCanvas()) PaintOver(painter, {outer.Left, outer.Top, 0, 0}, small);
     title.SetVisible(titleVisible);
     if (titleVisible) {
-        if (typeid(Canvas()) != typeid(TDuvCanvas3D))
+        const TCanvas3D& canvas = Canvas();
+        if (typeid(canvas) != typeid(TDuvCanvas3D))
             Canvas().InitWindow(device, &View3DOptions(), PanelColorToRGB(Color()), View3D(), outer);
         title.SetCustomPosition(true);
         title.MoveBoundsTo(titleBounds.Left, titleBounds.Top);
@@ -512,7 +513,8 @@ void TChartGalleryPanel::ChooseCanvasClass()
         canvasClass_ = std::make_unique<TCanvasClass>(*c);
         const std::unique_ptr<TCanvas3D> probe = c->Create();
         canvasSupported_ = probe->IsSupported();
-        canvasType_ = typeid(*probe);
+        const TCanvas3D& probed = *probe;
+        canvasType_ = typeid(probed);
     };
     const int render = ReadEditorInteger("GalleryRender", 1);
     if (render != 0)
@@ -675,7 +677,8 @@ void TChartGalleryPanel::PrepareChart(TGalleryChart* chart, bool disabled)
             TEvent<void(TObject*, TMouseButton, TShiftState, int, int)>(this, &TChartGalleryPanel::ChartMouseUp);
     }
     chart->SavedCursor = chart->Cursor();
-    if (canvasClass_ && canvasSupported_ && std::type_index(typeid(chart->Canvas())) != canvasType_)
+    const TCanvas3D& shown = chart->Canvas();
+    if (canvasClass_ && canvasSupported_ && std::type_index(typeid(shown)) != canvasType_)
         chart->ReplaceCanvas(canvasClass_->Create(), canvasClass_->ClassName);
 }
 

@@ -330,7 +330,6 @@ public:
     virtual void DrawLegendSymbolRect(const TRect& r);
     virtual void DrawWalls();
     virtual bool IsFreeSeriesColor(TColor color, bool checkBack, TCustomChartSeries* series);
-    virtual std::string GetLegendItemText(int, int) const { return {}; }
     virtual TComponent* GetSeriesOwner() const { return Owner(); }
 
     // ---------------------------------------------------- the draw pipeline

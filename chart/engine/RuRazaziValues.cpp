@@ -461,27 +461,34 @@ void TChartValueLists::Remove(TChartValueList* list)
 
 // ---------------------------------------------------------------- TLabelsList
 
-std::string TLabelsList::GetLabelText(int index) const
+const std::string& TLabelsList::GetLabelText(int index) const
+{
+    static const std::string none;
+    if (index < 0 || index >= Count()) return none;
+    return entries_[static_cast<std::size_t>(index)].Text();
+}
+
+TLabelText TLabelsList::GetLabel(int index) const
 {
     if (index < 0 || index >= Count()) return {};
     return entries_[static_cast<std::size_t>(index)];
 }
 
-void TLabelsList::SetLabelText(int index, const std::string& text)
+void TLabelsList::SetLabelText(int index, TLabelText text)
 {
     if (index < 0) return;
-    if (!text.empty()) {
+    if (!text.Empty()) {
         if (index >= Count()) entries_.resize(static_cast<std::size_t>(index) + 1);
-        entries_[static_cast<std::size_t>(index)] = text;
+        entries_[static_cast<std::size_t>(index)] = std::move(text);
     } else if (index < Count()) {
-        entries_[static_cast<std::size_t>(index)].clear();
+        entries_[static_cast<std::size_t>(index)] = TLabelText();
     }
     if (series_) series_->RequestRepaint();
 }
 
-void TLabelsList::InsertLabel(int index, std::string text)
+void TLabelsList::InsertLabel(int index, TLabelText text)
 {
-    if (index < 0 || (text.empty() && entries_.empty())) return;
+    if (index < 0 || (text.Empty() && entries_.empty())) return;
     if (index > Count()) entries_.resize(static_cast<std::size_t>(index));
     entries_.insert(entries_.begin() + index, std::move(text));
 }
@@ -511,7 +518,7 @@ void TLabelsList::Assign(const TLabelsList& other)
 {
     if (&other == this) return;
     Clear();
-    for (int i = 0; i < other.Count(); ++i) InsertLabel(i, other.GetLabelText(i));
+    for (int i = 0; i < other.Count(); ++i) InsertLabel(i, other.GetLabel(i));
     caseSensitive_ = other.caseSensitive_;
 }
 
@@ -530,7 +537,7 @@ int TLabelsList::FindLabel(const std::string& text, bool caseSensitive) const
 {
     const std::string wanted = caseSensitive ? text : UpperAscii(text);
     for (int i = 0; i < Count(); ++i) {
-        const std::string& entry = entries_[static_cast<std::size_t>(i)];
+        const std::string& entry = entries_[static_cast<std::size_t>(i)].Text();
         if ((caseSensitive ? entry : UpperAscii(entry)) == wanted) return i;
     }
     return -1;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -230,6 +231,28 @@ private:
     std::vector<TChartValueList*> lists_;
 };
 
+// A point's label: a text of its own, or a text held once for many points (a spreadsheet's
+// shared text), which each of them refers to instead of holding a copy.
+class TLabelText {
+public:
+    TLabelText() = default;
+    TLabelText(std::string text) : text_(std::move(text)) {}
+    TLabelText(const char* text) : text_(std::string(text)) {}
+    TLabelText(std::shared_ptr<const std::string> text)
+    {
+        if (text && !text->empty()) text_ = std::move(text);
+    }
+    const std::string& Text() const
+    {
+        const auto* shared = std::get_if<std::shared_ptr<const std::string>>(&text_);
+        return shared ? **shared : std::get<std::string>(text_);
+    }
+    bool Empty() const { return Text().empty(); }
+
+private:
+    std::variant<std::string, std::shared_ptr<const std::string>> text_;
+};
+
 // One label per point; may be shorter than the point count (a missing entry is an empty label).
 class TLabelsList {
 public:
@@ -237,10 +260,12 @@ public:
 
     TCustomChartSeries* Series() const { return series_; }
     int Count() const { return static_cast<int>(entries_.size()); }
-    std::string GetLabelText(int index) const;
+    const std::string& GetLabelText(int index) const;
+    // The label as stored: a copy refers to a shared text as the original does.
+    TLabelText GetLabel(int index) const;
     // Adds empty labels up to index for a non-empty text; repaints.
-    void SetLabelText(int index, const std::string& text);
-    void InsertLabel(int index, std::string text);
+    void SetLabelText(int index, TLabelText text);
+    void InsertLabel(int index, TLabelText text);
     // Room for count labels, so that inserting up to that many allocates nothing.
     void Reserve(int count);
     void DeleteLabel(int index);
@@ -254,6 +279,6 @@ public:
 
 private:
     TCustomChartSeries* series_;
-    std::vector<std::string> entries_;
+    std::vector<TLabelText> entries_;
     bool caseSensitive_ = false;
 };

@@ -127,11 +127,13 @@ void TDuvExcelSource::LoadData()
         const TCellRect rect = CellRange(listFrom, listTo);
         others.push_back({list, Numbers(LineOf(file->ReadRange(sheet, rect), rect))});
     }
-    std::vector<std::string> labels;
+    // A text that many cells name stays one text that their points' labels refer to.
+    std::vector<TLabelText> labels;
     if (!labelsFrom_.empty() && !labelsTo_.empty()) {
         const TCellRect rect = CellRange(labelsFrom_, labelsTo_);
         const std::vector<TSheetCell> cells = file->ReadRange(sheet, rect);
-        for (int r = 0; r < rect.Rows(); ++r) labels.push_back(cells[std::size_t(r) * std::size_t(rect.Cols())].Text());
+        for (int r = 0; r < rect.Rows(); ++r)
+            labels.emplace_back(cells[std::size_t(r) * std::size_t(rect.Cols())].SharedText());
     }
 
     series->SuspendUpdates();

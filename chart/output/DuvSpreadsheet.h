@@ -31,6 +31,8 @@ struct TSheetCell {
         static const std::string none;
         return text_ ? *text_ : none;
     }
+    // The held text itself, for a holder that keeps it beyond the cells (a point's label).
+    const std::shared_ptr<const std::string>& SharedText() const { return text_; }
     void SetText(std::string text) { text_ = std::make_shared<const std::string>(std::move(text)); }
     void SetText(std::shared_ptr<const std::string> text) { text_ = std::move(text); }
 

@@ -1469,7 +1469,8 @@ bool ComputeFiniteRSI(const double* open, const double* close, int count, int po
     const auto gainLoss = [&](int j, double& gain, double& loss) {
         gain = IfAbove(open[j], close[j], 0, close[j]);
         loss = IfAbove(open[j], close[j], close[j], 0);
-        finite &= std::isfinite(gain) & std::isfinite(loss);
+        finite &= std::isfinite(gain);
+        finite &= std::isfinite(loss);
     };
     double g[kBarBlock], l[kBarBlock];
     for (int first = points - 1; first < count; first += kBarBlock) {

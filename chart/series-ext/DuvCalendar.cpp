@@ -502,8 +502,14 @@ void TCalendarSeries::Paint()
             cell = sunday_.get();
         drawDay(*cell, c, r, d);
     }
-    if (trailing)
-        for (int d = 1; r <= rows; ++d, step()) drawDay(*trailing_, c, r, d);
+    // The next month's days fill the rest of the last row and any row after it.
+    if (trailing) {
+        int d = 1;
+        while (r <= rows) {
+            drawDay(*trailing_, c, r, d++);
+            step();
+        }
+    }
     if (Pen().Visible()) {
         canvas.AssignPen(Pen());
         const int headers = HeaderRows();

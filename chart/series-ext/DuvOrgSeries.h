@@ -183,6 +183,8 @@ public:
     TOrgShape* ItemShape(int index) const;
 
     int AddOrgItem(const std::string& text, int superior);
+    // The component walk keeps its name beside the items' one.
+    using TChartSeries::GetChildren;
     virtual void GetChildren(int superior, bool onlyVisible, std::vector<int>& indices);
     // Points whose superior is superior, shown or not.
     int ChildCount(int superior);

@@ -337,7 +337,7 @@ void TChartSeries::CopyPointFromSeries(TChartSeries* source, int index)
         pointColors_->insert(pointColors_->begin() + at, clDefault);
     }
     if (source->Labels().Count() > index)
-        Labels().InsertLabel(at, source->Labels().GetLabelText(index));
+        Labels().InsertLabel(at, source->Labels().GetLabel(index));
     else if (Labels().Count() > at)
         Labels().InsertLabel(at, {});
     if (SuspendCount == 0) PointAdded(this, at);

@@ -90,7 +90,7 @@ public:
     void Exchange(int i, int j);
     void Clear();
     // Opens the installed editor services' visual editor (index -1: the template for all points).
-    virtual void EditVisual(int index, bool flag);
+    void EditVisual(int index, bool flag);
 
 private:
     void FreeOwned(TComponent* visual);
@@ -180,7 +180,7 @@ public:
     virtual double GetStackedEndValue(int index) const { return GetMandatoryValue(index); }
     virtual void GetPointLabel(int index, std::string& text) const { GetStoredLabel(index, text); }
     void GetStoredLabel(int index, std::string& text) const { text = Labels().GetLabelText(index); }
-    void SetPointLabel(int index, const std::string& text) { Labels().SetLabelText(index, text); }
+    void SetPointLabel(int index, TLabelText text) { Labels().SetLabelText(index, std::move(text)); }
     TColor StoredPointColor(int index) const;
     TColor GetPointColor(int index) const override;
     void SetPointColor(int index, TColor color);

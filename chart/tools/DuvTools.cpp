@@ -610,7 +610,6 @@ std::unique_ptr<QImage> TRectangleTool::CaptureBitmap(bool fresh)
     result->fill(Qt::white);
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return result;
-    QRect area;
     QImage source;
     if (fresh) {
         const bool wasActive = Active();

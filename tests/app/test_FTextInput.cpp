@@ -347,7 +347,7 @@ TEST_F(TextInputFormTest, LoadFileFillsTheListAndTheDataAndTheMarkColumnFollowsT
 TEST_F(TextInputFormTest, ImportFromTextFileRunsTheMappingOnTheEditedLines)
 {
     const std::string path = WriteData("ID\tNAME\r\n5\tJasan\r\n7\tJilm\r\n");
-    qbtest::WhenDialogShows<TFormTextInput>([this](TFormTextInput& form) {
+    qbtest::WhenDialogShows<TFormTextInput>([](TFormTextInput& form) {
         EXPECT_EQ(form.windowTitle().toStdString(), "Načtení dat z textového souboru");
         for (const char* field : {"ID", "NAME"}) {
             const auto found = form.ListBoxAttrib->findItems(field, Qt::MatchExactly);

@@ -473,8 +473,8 @@ TEST_F(EditorRebindingChartPages, EveryChartPageEditsTheChartItWasRefreshedFor)
         {"TFormDuv3D", [](TChart& c) -> TPersistent* { return &c; }},
     };
     std::vector<TWalkedForm> forms;
-    for (const auto& [name, part] : pages)
-        forms.push_back({name, "a chart", [part](TComponent& owner) -> TEdited {
+    for (const auto& [name, partOf] : pages)
+        forms.push_back({name, "a chart", [part = partOf](TComponent& owner) -> TEdited {
                              TChart* chart = NewChart(owner);
                              return {part(*chart), chart, chart};
                          }});

@@ -96,11 +96,11 @@ TRect DrawnBar(TRecordingCanvas& canvas, TCustomBarSeries& series, int index)
         std::vector<int> n;
         std::stringstream args(call.Args);
         for (std::string part; std::getline(args, part, ',');) n.push_back(std::atoi(part.c_str()));
-        if (call.Name == "Rectangle" && n.size() >= 4) r = TRect(n[0], n[1], n[2], n[3]);
-        if (call.Name == "Cube" && n.size() >= 4) r = TRect(n[0], n[2], n[1], n[3]);
+        if (call.Name == "Rectangle" && n.size() >= 4) r = TRect{n[0], n[1], n[2], n[3]};
+        if (call.Name == "Cube" && n.size() >= 4) r = TRect{n[0], n[2], n[1], n[3]};
     }
-    return TRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
-                 std::max(r.Top, r.Bottom));
+    return TRect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                 std::max(r.Top, r.Bottom)};
 }
 
 // The names of the shape calls a series makes for its first point.
@@ -262,7 +262,9 @@ TEST_F(BarPieEditors, BarAndPieSeriesFindTheirEditorsByTheNamesTheyGive)
         TFormDuvSeries& p = Open(series);
         ASSERT_NE(p.SeriesEditor(), nullptr);
         const std::unique_ptr<TDuvEditorForm> named(CreateEditorFormByName(name, nullptr));
-        EXPECT_EQ(typeid(*p.SeriesEditor()), typeid(*named));
+        const TDuvEditorForm& shown = *p.SeriesEditor();
+        const TDuvEditorForm& made = *named;
+        EXPECT_EQ(typeid(shown), typeid(made));
         EXPECT_EQ(p.SeriesEditor()->findChild<QTabWidget*>("PageControl1")->currentIndex(), 0);
     }
 }
@@ -480,7 +482,7 @@ TEST_F(BarPieEditors, EveryMultipleBarPreviewPlacesItsBars)
                 for (int i = 0; i < 2; ++i) {
                     const TRect r = DrawnBar(canvas, series, i);
                     // Lying bars turned upright: categories across, values up.
-                    bars[s][i] = horizontal ? TRect(r.Top, -r.Right, r.Bottom, -r.Left) : r;
+                    bars[s][i] = horizontal ? TRect{r.Top, -r.Right, r.Bottom, -r.Left} : r;
                 }
             }
             preview.SelectCanvasClass();

@@ -255,7 +255,7 @@ TEST_F(EditForm, AHiddenStartPageFallsBackToTheNearestVisibleSheet)
 TEST_F(EditForm, TheButtonsFollowTheOptionsAndTheSelection)
 {
     const std::uint64_t all = DefaultChartEditorOptions;
-    auto without = [all](TChartEditorOption option) { return all & ~(std::uint64_t{1} << option); };
+    auto without = [](TChartEditorOption option) { return all & ~(std::uint64_t{1} << option); };
     struct Expected {
         bool add, remove, rename, clone, change, up, down;
     };

@@ -218,7 +218,7 @@ TEST_F(FiltersEditor, PreviewIsTheListAppliedToACopyOfThePicture)
     const TRect r = ProportionalPreviewRect(panel.Width(), panel.Height(), 40, 30);
     TBackImage* image = editor->PreviewPanel().GetBackImage();
     EXPECT_EQ(image->Mode(), pbmCustom);
-    EXPECT_EQ(TRect(image->Left(), image->Top(), image->Right(), image->Bottom()), r);
+    EXPECT_EQ((TRect{image->Left(), image->Top(), image->Right(), image->Bottom()}), r);
 }
 
 namespace {

@@ -645,7 +645,8 @@ TEST_F(FunctionOptionPagesTest, PagesLoadTheFunctionAndWriteItOnlyOnApply)
         // The page made for the function is the one registered under the name it gives.
         const std::unique_ptr<TDuvEditorForm> named(CreateEditorFormByName(c.PageClass, nullptr));
         ASSERT_NE(named, nullptr);
-        EXPECT_EQ(typeid(*options), typeid(*named));
+        const TDuvEditorForm& page = *named;
+        EXPECT_EQ(typeid(*options), typeid(page));
         for (const auto& [name, text] : c.Loaded) EXPECT_EQ(ControlShows(options, name), text) << name;
         EXPECT_FALSE(editor->BApply->isEnabled()) << "loading is no change";
         // The user brings the page forward.

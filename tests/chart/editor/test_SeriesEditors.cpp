@@ -177,7 +177,8 @@ TEST_F(SeriesEditors, EachSeriesFindsItsEditorByTheNameItGives)
         TDuvEditorForm* editor = page.SeriesEditor();
         ASSERT_NE(editor, nullptr);
         const std::unique_ptr<TDuvEditorForm> named(CreateEditorFormByName(c.Editor, nullptr));
-        EXPECT_EQ(typeid(*editor), typeid(*named));
+        const TDuvEditorForm& made = *named;
+        EXPECT_EQ(typeid(*editor), typeid(made));
         if (auto* pages = editor->findChild<QTabWidget*>("PageControl1")) {
             EXPECT_EQ(pages->currentIndex(), 0);
         }
@@ -532,7 +533,8 @@ TEST_F(SeriesEditors, EveryEditorTabHasItsNamesAndFits)
         {"pie", Made<TPieSeries>("Pie1")},
     };
     const QString shots = qEnvironmentVariable("QB_EDITOR_SHOTS");
-    for (const auto& [kind, make] : kinds) {
+    for (const auto& [kindName, make] : kinds) {
+        const char* const kind = kindName;  // clang 14 lets no lambda capture a structured binding
         SCOPED_TRACE(kind);
         Clear();
         TChartSeries* series = make(*this);

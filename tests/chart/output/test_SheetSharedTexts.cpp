@@ -2,20 +2,40 @@
 // bounded by the read budget so that a small file cannot ask for gigabytes.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QB_TEST_ASAN 1
+#endif
+#endif
+#if QB_TEST_ASAN
+// The sanitizers' runtime of either compiler has it; only clang ships its header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include "chart/output/DuvExcelSource.h"
 #include "chart/output/DuvSpreadsheet.h"
+#include "support_DBChartTest.h"
+#include "support_SmoothCanvas.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 // Workbooks as small hostile files make them: one shared text named by many cells (.xlsx, and
 // .xls with the text as one wide string over continuation records), or many empty shared texts.
+// With "values", each row has the number of the row before the shared text (A1 = 1, B1 the text).
 constexpr const char* kWriteWorkbook = R"(
 import struct, sys, zipfile
 kind, out, n, size = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+values = sys.argv[5:] == ['values']
 if kind != 'xls':
     with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
         z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="Sheet1"/></sheets></workbook>')
-        rows = '<row><c t="s"><v>0</v></c></row>' * n
+        rows = ''.join('<row>' + ('<c><v>%d</v></c>' % (r + 1) if values else '') + '<c t="s"><v>0</v></c></row>'
+                       for r in range(n))
         z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData>' + rows + '</sheetData></worksheet>')
         with z.open('xl/sharedStrings.xml', 'w', force_zip64=True) as f:
             f.write(b'<sst>')
@@ -39,7 +59,10 @@ while pos < len(chars):
 def globals_(at):
     return bof(0x0005) + rec(0x0085, struct.pack('<IBB', at, 0, 0) + bytes([6, 0]) + b'Sheet1') + sst + rec(0x000A, b'')
 g = globals_(0); g = globals_(len(g))
-stream = g + bof(0x0010) + b''.join(rec(0x00FD, struct.pack('<HHHI', r, 0, 15, 0)) for r in range(n)) + rec(0x000A, b'')
+def row(r):
+    if not values: return rec(0x00FD, struct.pack('<HHHI', r, 0, 15, 0))
+    return rec(0x0203, struct.pack('<HHHd', r, 0, 15, r + 1)) + rec(0x00FD, struct.pack('<HHHI', r, 1, 15, 0))
+stream = g + bof(0x0010) + b''.join(row(r) for r in range(n)) + rec(0x000A, b'')
 length = len(stream)
 S = 512
 ws = (len(stream) + S - 1) // S
@@ -65,14 +88,15 @@ open(out, 'wb').write(bytes(hdr) + struct.pack('<%dI' % len(fat), *fat) + dirs +
 class SheetSharedTexts : public testing::Test {
 protected:
     // kind: "xlsx" (one text of size characters named by n cells), "xls" (the same), "empty"
-    // (size empty texts, one cell).
-    std::string Workbook(const std::string& kind, int n, long long size)
+    // (size empty texts, one cell); values: a number beside each text cell.
+    std::string Workbook(const std::string& kind, int n, long long size, bool values = false)
     {
         const std::string script = dir_.file("write.py"), out = dir_.file(kind + (kind == "xls" ? ".xls" : ".xlsx"));
         qbtest::WriteFileBytes(script, kWriteWorkbook);
+        std::vector<std::string> args = {"/usr/bin/python3", script, kind, out, std::to_string(n), std::to_string(size)};
+        if (values) args.push_back("values");
         int rc = 0;
-        const std::string log =
-            qbtest::RunProgram({"/usr/bin/python3", script, kind, out, std::to_string(n), std::to_string(size)}, rc);
+        const std::string log = qbtest::RunProgram(args, rc);
         EXPECT_EQ(rc, 0) << log;
         return out;
     }
@@ -94,6 +118,56 @@ TEST_F(SheetSharedTexts, ATextNamedByManyCellsIsHeldOnce)
         EXPECT_EQ(cells[0].Text(), std::string(size, 'A'));
         // A second range names the same held text.
         EXPECT_EQ(&file->ReadRange(0, CellRange("A7", "A8"))[1].Text(), &cells[0].Text());
+    }
+}
+
+// The heap's bytes in use: the sanitizer's allocator counts them in the sanitizer builds, glibc's
+// elsewhere.
+std::size_t HeapBytesInUse()
+{
+#if QB_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A series whose labels come from the cells keeps the one text, and so does a series that takes
+// it as its source: 500 points of a 64 KB text hold 64 KB, not 32 MB each.
+TEST_F(SheetSharedTexts, PointLabelsReferToTheSharedText)
+{
+    StartOutputModules();
+    for (const char* kind : {"xlsx", "xls"}) {
+        SCOPED_TRACE(kind);
+        const int size = 65535, n = 500;
+        const std::string file = Workbook(kind, n, size, true);
+        TDBChart chart;
+        outputtest::TDBTestSeries series, dependent;
+        series.SetParentChart(&chart);
+        dependent.SetParentChart(&chart);
+        TDuvExcelSource source;
+        source.SetSeries(&series);
+        source.SetFileName(file);
+        source.SetWorkSheet("Sheet1");
+        source.SetRangeFrom("A1");
+        source.SetRangeTo("A" + std::to_string(n));
+        source.SetLabelsFrom("B1");
+        source.SetLabelsTo("B" + std::to_string(n));
+        // Beside the one text, the points and their labels' entries take far less than a megabyte.
+        const std::size_t most = size + (1u << 20);
+        const std::size_t before = HeapBytesInUse();
+        source.LoadData();
+        const std::size_t loaded = HeapBytesInUse();
+        EXPECT_LT(loaded - before, most);
+        dependent.SetDataSource(&series);
+        EXPECT_LT(HeapBytesInUse() - loaded, 1u << 20);
+        for (const TChartSeries* s : {static_cast<TChartSeries*>(&series), static_cast<TChartSeries*>(&dependent)}) {
+            ASSERT_EQ(s->PointCount(), n);
+            EXPECT_EQ(s->GetYValue(n - 1), n);
+            EXPECT_EQ(s->Labels().GetLabelText(n - 1), std::string(size, 'A'));
+        }
+        source.SetSeries(nullptr);
     }
 }
 

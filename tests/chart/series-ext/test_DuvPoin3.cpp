@@ -165,7 +165,7 @@ TEST_F(Point3DTest, LegendShowsThePointerOverTheLine)
     for (const Case& c : cases) {
         s->LinePen()->SetVisible(c.Line);
         chart.Recording().Calls.clear();
-        s->PaintLegendSymbol(-1, TRect(100, 50, 120, 60));
+        s->PaintLegendSymbol(-1, TRect{100, 50, 120, 60});
         std::vector<std::string> texts;
         TColor fill = clNone;
         for (const TRecordedCall& call : chart.Recording().Calls) {

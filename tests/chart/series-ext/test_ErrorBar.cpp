@@ -295,7 +295,7 @@ TEST_F(ErrorBarTest, LegendShowsOneWhisker)
     s->AddXYError(5, 50, 10);
     chart.Draw();
     chart.Recording().Calls.clear();
-    s->PaintLegendSymbol(-1, TRect(100, 50, 120, 60));
+    s->PaintLegendSymbol(-1, TRect{100, 50, 120, 60});
     std::vector<std::string> drawn;
     for (const TRecordedCall& call : chart.Recording().Calls)
         if (IsLine(call.Text())) drawn.push_back(call.Text());

@@ -159,5 +159,7 @@ TEST(FinancialFunctionFiles, ACompressValueOutOfRangeIsRefusedAndTheRestLoads)
     ASSERT_NE(compress, nullptr);
     EXPECT_EQ(compress->Compress(), ocWeek);
     TCompressFunction direct;
-    EXPECT_THROW(direct.SetCompress(static_cast<TCompressionPeriod>(40)), EPropertyError);
+    // Set by name as a file sets it (a cast of 40 to the enumeration is no value of it).
+    EXPECT_THROW(SetPropValue(&direct, "Compress", "40"), EPropertyError);
+    EXPECT_EQ(direct.Compress(), ocWeek);
 }

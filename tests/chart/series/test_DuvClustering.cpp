@@ -375,7 +375,7 @@ TEST_F(ClusteringTest, QTOnManyPointsKeepsOnlyNeighboursInReach)
 TEST_F(ClusteringTest, FourThreadsGiveWhatOneGives)
 {
     Load(RandomPoints(400, 51, 20));
-    auto run = [this](TBaseClustering& method, int threads) {
+    auto run = [](TBaseClustering& method, int threads) {
         method.ThreadCount = threads;
         return IndexLists(*method.Calculate());
     };

@@ -218,7 +218,7 @@ TEST_F(SeriesMarksDrawTest, MarksTheUserMovedStayWhereTheyWereUntilReset)
     for (const Case& k : cases) {
         f.series->Marks().Positions().PositionAt(0)->ArrowFix = k.arrowFix;
         f.chart.Draw();
-        EXPECT_EQ(f.At(0).LeftTop, TPoint(20, 30));
+        EXPECT_EQ(f.At(0).LeftTop, (TPoint{20, 30}));
         EXPECT_TRUE(f.At(0).Custom) << "the stored place stays the user's";
         EXPECT_EQ(f.series->MarkIndexAtPoint({22, 32}), 0);
         EXPECT_EQ(f.series->MarkIndexAtPoint({computed.LeftTop.X + 2, computed.LeftTop.Y + 2}), -1);
@@ -296,9 +296,9 @@ TEST_F(SeriesMarksDrawTest, TheCalloutLiftsTheMarkAndDrawsItsArrow)
         p.LeftTop = {10, 100};
         p.ArrowTo = p.ArrowFrom = {20, 120};
         callout.OffsetPosition(p);
-        EXPECT_EQ(p.LeftTop, TPoint(10, 100 - k.boxUp));
-        EXPECT_EQ(p.ArrowTo, TPoint(20, 120 - k.boxUp));
-        EXPECT_EQ(p.ArrowFrom, TPoint(20, 120 - k.pointEndUp));
+        EXPECT_EQ(p.LeftTop, (TPoint{10, 100 - k.boxUp}));
+        EXPECT_EQ(p.ArrowTo, (TPoint{20, 120 - k.boxUp}));
+        EXPECT_EQ(p.ArrowFrom, (TPoint{20, 120 - k.pointEndUp}));
     }
 
     TMarksFixture f;

@@ -338,12 +338,13 @@ TEST_F(SeriesPointsTest, TitleActiveAndColourReachTheChart)
 
 TEST_F(SeriesPointsTest, ClearingAnEmptySeriesStillTells)
 {
-    TTestSeries source, dependent;
-    dependent.AddDataSource(&source, false);
+    // The handler outlives the series: freeing a series clears it, which it hears too.
     struct Cleared {
         int count = 0;
         void On(TChartSeries*) { ++count; }
     } cleared;
+    TTestSeries source, dependent;
+    dependent.AddDataSource(&source, false);
     source.OnClearValues = {&cleared, &Cleared::On};
     dependent.Heard.clear();
     source.ClearPoints();

@@ -476,7 +476,7 @@ TEST_F(SelectorMouseTest, DraggedAnnotationsAndTitlesKeepTheirPlaceInTheFile)
         Settle();
         EXPECT_TRUE(c.Custom());
         const TRect after = c.Bounds();
-        EXPECT_EQ(TPoint(after.Left, after.Top), TPoint(before.Left + 20, before.Top + 16));
+        EXPECT_EQ((TPoint{after.Left, after.Top}), (TPoint{before.Left + 20, before.Top + 16}));
     }
     // The places come back from the file, which reads back to the same bytes.
     for (bool text : {false, true}) {

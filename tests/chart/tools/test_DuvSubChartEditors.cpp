@@ -276,7 +276,7 @@ TEST_F(SubChartEditor, ThePositionPageWritesTheSelectedInnerChart)
     editor.UDTop->setValue(25);
     editor.UDWidth->setValue(180);
     editor.UDHeight->setValue(120);
-    EXPECT_EQ(charts[0]->Bounds(), TRect(15, 25, 195, 145));
+    EXPECT_EQ(charts[0]->Bounds(), (TRect{15, 25, 195, 145}));
     editor.CBAllowDrag->click();
     editor.CBAllowResize->click();
     EXPECT_TRUE(charts[0]->AllowDrag());

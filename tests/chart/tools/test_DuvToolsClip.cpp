@@ -87,7 +87,7 @@ TEST_F(ClipSeriesTest, OnlyTheToolsSeriesIsClippedToItsAxesMarksIncluded)
     const std::vector<std::string> calls = Draw();
     const TChartAxis& bottom = *chart.BottomAxis();
     const TChartAxis& left = *chart.LeftAxis();
-    const TRect axes(bottom.PixelStart, left.PixelStart, bottom.PixelEnd, left.PixelEnd);
+    const TRect axes{bottom.PixelStart, left.PixelStart, bottom.PixelEnd, left.PixelEnd};
     ASSERT_LT(axes.Bottom, chart.ChartRect.Bottom - 50);
 
     const std::vector<std::string> own = SeriesCalls(calls, "Clipped");

@@ -32,12 +32,12 @@ std::string BoundsText(const TRect& r)
 // The recording canvas that also names the 3D line calls, so a frame reads as what it is.
 class TLineRecordingCanvas : public TRecordingCanvas {
 public:
-    void HorizLine3D(int x0, int x1, int y, int z) override { Line("HorizLine3D", {x0, x1, y, z}); }
-    void VertLine3D(int x, int y0, int y1, int z) override { Line("VertLine3D", {x, y0, y1, z}); }
-    void ZLine3D(int x, int y, int z0, int z1) override { Line("ZLine3D", {x, y, z0, z1}); }
+    void HorizLine3D(int x0, int x1, int y, int z) override { RecordLine("HorizLine3D", {x0, x1, y, z}); }
+    void VertLine3D(int x, int y0, int y1, int z) override { RecordLine("VertLine3D", {x, y0, y1, z}); }
+    void ZLine3D(int x, int y, int z0, int z1) override { RecordLine("ZLine3D", {x, y, z0, z1}); }
 
 private:
-    void Line(const std::string& name, std::initializer_list<int> values)
+    void RecordLine(const std::string& name, std::initializer_list<int> values)
     {
         std::string args;
         for (int v : values) args += (args.empty() ? "" : ",") + std::to_string(v);

@@ -365,7 +365,7 @@ TEST_F(ChartGridTest, TypingAfterTheNavigatorsInsertFillsTheNewRow)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    auto typeKeys = [this](const char* text) {
+    auto typeKeys = [](const char* text) {
         for (const char* c = text; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCoreApplication::processEvents();

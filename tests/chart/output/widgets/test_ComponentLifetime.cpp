@@ -324,7 +324,7 @@ TEST_F(ComponentLifetimeTest, ClonedToolsFollowTheCopysSeries)
     EXPECT_EQ(series->PointCount(), 2);
     QImage image(200, 150, QImage::Format_RGB32);
     QPainter painter(&image);
-    copy->DrawToCanvas(&painter, TRect(0, 0, 200, 150));
+    copy->DrawToCanvas(&painter, TRect{0, 0, 200, 150});
 }
 
 // Datasets and data sources are no components: the database layer's own links clear the DB

@@ -97,7 +97,8 @@ TEST_F(FinancialSeriesEditors, EverySeriesOpensItsRegisteredEditorWithItselfInTa
         const std::string before = Saved();
         std::unique_ptr<TDuvEditorForm> alone(CreateEditorFormByName(c.Editor, nullptr));
         ASSERT_NE(alone, nullptr);
-        EXPECT_EQ(typeid(*made), typeid(*alone)) << "the page made the registered form";
+        const TDuvEditorForm& registered = *alone;
+        EXPECT_EQ(typeid(*made), typeid(registered)) << "the page made the registered form";
         alone->resize(400, 300);
         alone->show();
         QApplication::processEvents();

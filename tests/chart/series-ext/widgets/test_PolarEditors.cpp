@@ -225,7 +225,9 @@ TEST_F(PolarEditors, EachSeriesFindsItsEditorAndItsTabsOnce)
         ASSERT_NE(editor, nullptr);
         const std::unique_ptr<TDuvEditorForm> named(CreateEditorFormByName(c.Editor, nullptr));
         ASSERT_NE(named, nullptr);
-        EXPECT_EQ(typeid(*editor), typeid(*named));
+        const TDuvEditorForm& shown = *editor;
+        const TDuvEditorForm& made = *named;
+        EXPECT_EQ(typeid(shown), typeid(made));
         EXPECT_EQ(editor->Tag(), series);
         for (int shows = 0; shows < 2; ++shows) {
             editor->hide();
