@@ -105,9 +105,12 @@ TEST_F(SheetSharedTexts, TooManyOrTooLargeSharedTextsAreRefused)
         long long size;
         const char* limit;
     };
+    // One text is stopped as its XML is read: the reader would hold all of it first, which took
+    // seconds and hundreds of megabytes for a text far longer than any cell holds.
     const Case cases[] = {
         {"4.2 million empty texts", "empty", 4'200'000, "it holds more than 4194304 shared texts"},
-        {"one text of 65 MiB", "xlsx", 65LL << 20, "its shared texts hold more than 67108864 bytes"},
+        {"one text of 65 MiB", "xlsx", 65LL << 20, "it holds a text of more than 4194304 bytes"},
+        {"one text of 5 MiB", "xlsx", 5LL << 20, "it holds a text of more than 4194304 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
