@@ -207,7 +207,9 @@ public:
     TZipPart(const TZipPart&) = delete;
     TZipPart& operator=(const TZipPart&) = delete;
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return ended_; }
+    // A part that stopped reading (damaged, too large) is at its end too: the XML reader asks
+    // the device whether more may come after a premature end, and would wait for ever.
+    bool atEnd() const override { return ended_ || damaged_ || tooLarge_ || textTooLarge_; }
     // The XML reader handed on a token: the next one starts counting here.
     void TokenRead() { tokenStart_ = read_; }
     // Raises when the part could not be read to its end.

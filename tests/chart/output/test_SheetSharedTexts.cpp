@@ -125,3 +125,21 @@ TEST_F(SheetSharedTexts, TooManyOrTooLargeSharedTextsAreRefused)
 }
 
 }  // namespace
+
+// A worksheet part whose compressed data is damaged ends its reading: the XML reader asks the
+// part whether more may come, and a part that said "no more, damaged" but not "at the end" kept
+// it waiting for ever (a 5 KB file found by the fuzzer).
+TEST(XlsxParts, ADamagedWorksheetIsRefusedNotWaitedFor)
+{
+    const qbtest::HangGuard guard("reading a damaged worksheet part", 30);
+    const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_XlsxReader/damaged_sheet_part.xlsx";
+    auto file = TSpreadsheetFile::Open(path);
+    const auto names = file->SheetNames();
+    ASSERT_FALSE(names.empty());
+    try {
+        file->ReadRange(0, CellRange("A1", "D20"));
+        ADD_FAILURE() << "read";
+    } catch (const ESpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+    }
+}
