@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -38,6 +39,13 @@ public:
     }
     std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
     std::int16_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
+    // count bytes from at, which the caller has checked lie within the data.
+    const char* Span(std::size_t at, std::size_t count) const
+    {
+        assert(at + count <= bytes_.size());
+        (void)count;
+        return bytes_.data() + at;
+    }
 
 private:
     const std::string& bytes_;
@@ -177,6 +185,11 @@ QImage ReadIndexed(const TBytes& in, const TBitmapHeader& h)
     for (std::int64_t row = 0; row < h.height; ++row) {
         const std::size_t at = h.pixelsAt + static_cast<std::size_t>(row * stride);
         uchar* line = image.scanLine(TargetRow(h, row));
+        // A byte a pixel: the row as it is, not a call per pixel (a tall picture has millions).
+        if (h.bitCount == 8) {
+            std::memcpy(line, in.Span(at, std::size_t(h.width)), std::size_t(h.width));
+            continue;
+        }
         for (std::int64_t x = 0; x < h.width; ++x) {
             const int byte = in.U8(at + static_cast<std::size_t>(x / perByte));
             const int shift = 8 - h.bitCount * static_cast<int>(x % perByte + 1);
@@ -239,7 +252,7 @@ QImage ReadDirect(const TBytes& in, const TBitmapHeader& h)
 class TRleDecoder {
 public:
     TRleDecoder(const TBytes& in, const TBitmapHeader& h, QImage& image)
-        : in_(in), h_(h), image_(image), at_(h.pixelsAt) {}
+        : in_(in), h_(h), pixels_(image.bits()), rowBytes_(image.bytesPerLine()), at_(h.pixelsAt) {}
 
     void Run()
     {
@@ -284,13 +297,14 @@ private:
     }
     void Put(int index)
     {
-        if (x_ < h_.width && y_ < h_.height) image_.scanLine(TargetRow(h_, y_))[x_] = static_cast<uchar>(index);
+        if (x_ < h_.width && y_ < h_.height) pixels_[TargetRow(h_, y_) * rowBytes_ + x_] = static_cast<uchar>(index);
         ++x_;
     }
 
     const TBytes& in_;
     const TBitmapHeader& h_;
-    QImage& image_;
+    uchar* pixels_;  // the picture's rows, detached once
+    qsizetype rowBytes_;
     std::size_t at_;
     std::int64_t x_ = 0;
     std::int64_t y_ = 0;
@@ -329,6 +343,10 @@ int PaletteBits(int colorCount)
 void WriteIndexedRow(const QImage& image, int y, int bits, char* out)
 {
     const uchar* line = image.constScanLine(y);
+    if (bits == 8) {
+        std::memcpy(out, line, std::size_t(image.width()));
+        return;
+    }
     const int perByte = 8 / bits;
     for (int x = 0; x < image.width(); ++x) {
         const int shift = 8 - bits * (x % perByte + 1);

@@ -121,6 +121,10 @@ void ReadWithinBudget(const std::string& fileName, TRead read)
 
 // No part of a workbook we read is larger; a bigger one is refused, not read.
 constexpr zip_uint64_t kMaxPartSize = 256u << 20;
+// Nor does one of its texts (a shared text, a cell's value) span more bytes of XML: the XML
+// reader holds a text whole before it hands it on, so only the part's reading can stop one
+// (Excel keeps at most 32,767 characters in a cell).
+constexpr zip_uint64_t kMaxTextXmlBytes = 4u << 20;
 
 bool ParseNumber(const std::string& text, double& value)
 {
@@ -190,7 +194,7 @@ std::string TXlsxFile::ReadPart(const std::string& name)
 // held whole (nor decoded whole) in memory; past kMaxPartSize it ends, and Check says why.
 class TZipPart : public QIODevice {
 public:
-    TZipPart(zip_t* zip, const std::string& name) : name_(name)
+    TZipPart(zip_t* zip, const std::string& name, const std::string& fileName) : name_(name), fileName_(fileName)
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -203,10 +207,17 @@ public:
     TZipPart(const TZipPart&) = delete;
     TZipPart& operator=(const TZipPart&) = delete;
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return ended_; }
+    // A part that stopped reading (damaged, too large) is at its end too: the XML reader asks
+    // the device whether more may come after a premature end, and would wait for ever.
+    bool atEnd() const override { return ended_ || damaged_ || tooLarge_ || textTooLarge_; }
+    // The XML reader handed on a token: the next one starts counting here.
+    void TokenRead() { tokenStart_ = read_; }
     // Raises when the part could not be read to its end.
     void Check() const
     {
+        if (textTooLarge_)
+            throw ESpreadsheetError(ReadBudgetMessage("spreadsheet", fileName_,
+                                                      "it holds a text of more than " + std::to_string(kMaxTextXmlBytes) + " bytes"));
         if (tooLarge_) throw ESpreadsheetError("The workbook part " + name_ + " is too large");
         if (damaged_) throw ESpreadsheetError("The workbook part " + name_ + " is damaged");
     }
@@ -214,7 +225,7 @@ public:
 protected:
     qint64 readData(char* data, qint64 most) override
     {
-        if (tooLarge_ || damaged_) return -1;
+        if (tooLarge_ || damaged_ || textTooLarge_) return -1;
         const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(std::max<qint64>(most, 0)));
         if (got < 0) {
             damaged_ = true;
@@ -226,15 +237,19 @@ protected:
             tooLarge_ = true;
             return -1;
         }
+        if (read_ - tokenStart_ > kMaxTextXmlBytes) {
+            textTooLarge_ = true;
+            return -1;
+        }
         return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    std::string name_;
+    std::string name_, fileName_;
     zip_file_t* file_ = nullptr;
-    zip_uint64_t read_ = 0;
-    bool ended_ = false, tooLarge_ = false, damaged_ = false;
+    zip_uint64_t read_ = 0, tokenStart_ = 0;
+    bool ended_ = false, tooLarge_ = false, damaged_ = false, textTooLarge_ = false;
 };
 
 std::string Attribute(const QXmlStreamReader& xml, const char* name)
@@ -290,7 +305,7 @@ void TXlsxFile::ReadWorkbook()
 void TXlsxFile::ReadSharedStrings()
 {
     if (sharedRead_ || !HasPart("xl/sharedStrings.xml")) return;
-    TZipPart part(zip_.get(), "xl/sharedStrings.xml");
+    TZipPart part(zip_.get(), "xl/sharedStrings.xml", fileName_);
     QXmlStreamReader xml(&part);
     // A refused or damaged table is not kept half read.
     shared_.Clear();
@@ -305,6 +320,7 @@ void TXlsxFile::ReadSharedStrings()
         };
         while (!xml.atEnd()) {
             xml.readNext();
+            part.TokenRead();
             if (xml.isStartElement()) {
                 if (xml.name() == QLatin1String("si")) {
                     finish();
@@ -335,11 +351,12 @@ std::vector<TSheetCell> TXlsxFile::ReadRange(int sheet, const TCellRect& rect)
 {
     if (sheet < 0 || sheet >= int(parts_.size())) throw ESpreadsheetError("The workbook has no such worksheet");
     std::vector<TSheetCell> cells(std::size_t(rect.Rows()) * std::size_t(rect.Cols()));
-    TZipPart part(zip_.get(), parts_[std::size_t(sheet)]);
+    TZipPart part(zip_.get(), parts_[std::size_t(sheet)], fileName_);
     QXmlStreamReader xml(&part);
     int row = -1, col = -1;
     while (!xml.atEnd()) {
         xml.readNext();
+        part.TokenRead();
         if (!xml.isStartElement()) continue;
         if (xml.name() == QLatin1String("row")) {
             const std::string r = Attribute(xml, "r");
@@ -360,6 +377,7 @@ std::vector<TSheetCell> TXlsxFile::ReadRange(int sheet, const TCellRect& rect)
         bool hasValue = false;
         while (!xml.atEnd()) {
             xml.readNext();
+            part.TokenRead();
             if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
             if (!xml.isStartElement()) continue;
             if (xml.name() == QLatin1String("v")) {

@@ -188,6 +188,14 @@ void TChartSeries::LoadFromSourceSeries(TCustomChartSeries* source)
         yValues_->SetDateTime(sourceSeries->YValues()->DateTime());
         function_->CalculateFromSources(sourceSeries);
     } else if (AcceptsSourceSeries(sourceSeries)) {
+        // Room for what comes, not a growth step each: a long chain of small linked series
+        // otherwise holds (and the allocator searches) a block of a thousand values per list.
+        const TChartValueLists& lists = ValueLists();
+        for (int i = 0; i < lists.Count(); ++i) {
+            const int needed = lists[i]->Count() + sourceSeries->PointCount();
+            // Doubled when several sources fill it one after the other.
+            if (needed > lists[i]->Capacity()) lists[i]->Reserve(std::max(needed, 2 * lists[i]->Capacity()));
+        }
         for (int i = 0; i < sourceSeries->PointCount(); ++i) CopyPointFromSeries(sourceSeries, i);
     }
 }

@@ -483,10 +483,15 @@ void TDbfFile::ReadRecord(uint32_t index, char* record)
     }
     if (index >= recordCount_) Fail("record " + std::to_string(index + 1) + " does not exist");
     if (index < cacheFirst_ || index >= cacheFirst_ + cacheCount_) {
-        const uint32_t count = std::min<uint32_t>(recordCount_ - index, std::max<size_t>(1, kReadAheadBytes / recordLength_));
+        const uint32_t window = uint32_t(std::max<size_t>(1, kReadAheadBytes / recordLength_));
+        // A walk towards the start (the record just before the run held) reads the run that ends
+        // here: reading ahead from each record would read the rest of the run again for every one.
+        const bool backwards = cacheCount_ > 0 && index < cacheFirst_ && cacheFirst_ - index <= window;
+        const uint32_t first = backwards && index + 1 > window ? index + 1 - window : backwards ? 0 : index;
+        const uint32_t count = std::min<uint32_t>(recordCount_ - first, window);
         cache_.resize(size_t(count) * recordLength_);
-        ReadAt(fd_, uint64_t(headerLength_) + uint64_t(index) * recordLength_, cache_.data(), cache_.size(), false);
-        cacheFirst_ = index;
+        ReadAt(fd_, uint64_t(headerLength_) + uint64_t(first) * recordLength_, cache_.data(), cache_.size(), false);
+        cacheFirst_ = first;
         cacheCount_ = count;
     }
     std::memcpy(record, cache_.data() + size_t(index - cacheFirst_) * recordLength_, recordLength_);

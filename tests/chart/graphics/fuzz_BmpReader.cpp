@@ -9,16 +9,21 @@
 #include "chart/graphics/GraphicClasses.h"
 
 namespace {
-// Both as 32-bit colours, compared a row at a time: a tall picture of few bytes must not cost
-// a call per pixel.
-bool SamePixels(const QImage& a, const QImage& b)
+bool SameRows(const QImage& x, const QImage& y)
 {
-    if (a.size() != b.size()) return false;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
-    const std::size_t rowBytes = std::size_t(x.width()) * 4;
+    const std::size_t rowBytes = (std::size_t(x.width()) * x.depth() + 7) / 8;
     for (int row = 0; row < x.height(); ++row)
         if (std::memcmp(x.constScanLine(row), y.constScanLine(row), rowBytes) != 0) return false;
     return true;
+}
+
+// Compared a row at a time, and as they are when both have one format and palette: a tall
+// picture of few bytes must cost neither a call per pixel nor copies four times its size.
+bool SamePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return false;
+    if (a.format() == b.format() && a.colorTable() == b.colorTable() && a.depth() >= 8) return SameRows(a, b);
+    return SameRows(a.convertToFormat(QImage::Format_ARGB32), b.convertToFormat(QImage::Format_ARGB32));
 }
 }  // namespace
 

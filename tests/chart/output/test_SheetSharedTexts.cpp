@@ -179,9 +179,12 @@ TEST_F(SheetSharedTexts, TooManyOrTooLargeSharedTextsAreRefused)
         long long size;
         const char* limit;
     };
+    // One text is stopped as its XML is read: the reader would hold all of it first, which took
+    // seconds and hundreds of megabytes for a text far longer than any cell holds.
     const Case cases[] = {
         {"4.2 million empty texts", "empty", 4'200'000, "it holds more than 4194304 shared texts"},
-        {"one text of 65 MiB", "xlsx", 65LL << 20, "its shared texts hold more than 67108864 bytes"},
+        {"one text of 65 MiB", "xlsx", 65LL << 20, "it holds a text of more than 4194304 bytes"},
+        {"one text of 5 MiB", "xlsx", 5LL << 20, "it holds a text of more than 4194304 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,3 +199,21 @@ TEST_F(SheetSharedTexts, TooManyOrTooLargeSharedTextsAreRefused)
 }
 
 }  // namespace
+
+// A worksheet part whose compressed data is damaged ends its reading: the XML reader asks the
+// part whether more may come, and a part that said "no more, damaged" but not "at the end" kept
+// it waiting for ever (a 5 KB file found by the fuzzer).
+TEST(XlsxParts, ADamagedWorksheetIsRefusedNotWaitedFor)
+{
+    const qbtest::HangGuard guard("reading a damaged worksheet part", 30);
+    const std::string path = std::string(QB_TEST_DATA) + "/fuzz/fuzz_XlsxReader/damaged_sheet_part.xlsx";
+    auto file = TSpreadsheetFile::Open(path);
+    const auto names = file->SheetNames();
+    ASSERT_FALSE(names.empty());
+    try {
+        file->ReadRange(0, CellRange("A1", "D20"));
+        ADD_FAILURE() << "read";
+    } catch (const ESpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+    }
+}

@@ -209,6 +209,24 @@ TEST_F(SeriesSourcesTest, AChangeReachesEachDependentOnceWhateverThePaths)
     }
 }
 
+// Series filled from their sources hold room for what they were given, not a growth step of a
+// thousand values each: ten thousand small linked series held 160 MB, and searching the
+// allocator's free blocks for them cost seconds.
+TEST_F(SeriesSourcesTest, CopiesHoldRoomForTheirPointsOnly)
+{
+    TDiamond diamond(20);
+    TTestSeries& bottom = diamond.Bottom();
+    bottom.SuspendUpdates();
+    for (int i = 0; i < 10; ++i) bottom.AddPointXY(i, i % 7);
+    bottom.ResumeUpdates();
+    for (std::size_t i = 1; i < diamond.all.size(); ++i) {
+        const TTestSeries& s = *diamond.all[i];
+        SCOPED_TRACE(s.Name());
+        ASSERT_GT(s.PointCount(), 0);
+        for (const TChartValueList* list : {s.XValues(), s.YValues()}) EXPECT_LE(list->Capacity(), 2 * s.PointCount());
+    }
+}
+
 TEST_F(SeriesSourcesTest, EachDependentIsRefilledAfterAllItsSources)
 {
     // B is the second source of D and lies on a longer path from A than C: D must wait for it.

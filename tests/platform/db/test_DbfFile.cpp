@@ -888,3 +888,53 @@ TEST_F(DbfFileTest, TableChangedUnderAnOpenTableIsRefusedClearly)
         EXPECT_EQ(TDbfFile(path, true).RecordCount(), uint32_t(count + 1));
     }
 }
+
+namespace {
+
+// The bytes this process has read through read and pread so far.
+long long BytesReadByProcess()
+{
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io) return -1;
+    long long bytes = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, io))
+        if (std::sscanf(line, "rchar: %lld", &bytes) == 1) break;
+    std::fclose(io);
+    return bytes;
+}
+
+}  // namespace
+
+// Records visited from the last to the first (a text import naming its keys in reverse order)
+// read the file about once, as a walk from the first does: the read-ahead runs towards the walk.
+TEST_F(DbfFileTest, WalkingEitherWayReadsTheFileAboutOnce)
+{
+    const std::string path = dir_.file("walk.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 8, 0}}, 4, 1250);
+    constexpr uint32_t kRecords = 20000;
+    {
+        TDbfFile table(path, false);
+        table.BeginAppendBatch();
+        for (uint32_t id = 1; id <= kRecords; ++id) {
+            std::string record = table.BlankRecord();
+            table.SetValue(record.data(), 0, Variant::Float(id));
+            table.AppendRecord(record.data());
+        }
+        table.EndAppendBatch();
+    }
+    const long long fileSize = static_cast<long long>(std::filesystem::file_size(path));
+    ASSERT_GE(BytesReadByProcess(), 0) << "no /proc/self/io";
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "last to first" : "first to last");
+        TDbfFile table(path, true);
+        std::string record(table.BlankRecord().size(), '\0');
+        const long long before = BytesReadByProcess();
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            const uint32_t index = backwards ? kRecords - 1 - i : i;
+            table.ReadRecord(index, record.data());
+            ASSERT_EQ(table.GetValue(record.data(), 0).FloatValue(), index + 1);
+        }
+        EXPECT_LT(BytesReadByProcess() - before, 3 * fileSize);
+    }
+}
