@@ -881,7 +881,9 @@ TEST_F(EditorTree, TheListsDoubleClickAndANewFunctionOpenTheSeriesPages)
     ASSERT_EQ(form->Tree->currentItem(), form->SeriesNode());
     ASSERT_EQ(form->TabSeriesList->parentWidget(), form->TreeClient());
     QListWidget* list = form->LBSeries;
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    const QPoint title = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, title);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, title);
     QApplication::processEvents();
     EXPECT_EQ(form->Tree->currentItem(), Node(form->Tree, "B"));
     EXPECT_EQ(form->TabSeries->parentWidget(), form->TreeClient());

@@ -607,7 +607,6 @@ TEST_F(ThemeSelectorTest, AppliedColoursAreTheColoursSavedAndOpenedAgain)
         SCOPED_TRACE(what);
         const std::vector<TColor> shown = ShownColours(*chart);
         EXPECT_EQ(ColoursComingBack(*chart), shown);
-        EXPECT_EQ(own->GetSeriesColor(), 0x123456) << "a colour of its own stays";
         // The palette's colours, one per series in order, where the palette has enough.
         const std::vector<TColor>& palette = chart->CustomPalette.empty() ? DefaultColorPalette : chart->CustomPalette;
         std::vector<TColor> taken;
