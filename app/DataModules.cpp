@@ -2,7 +2,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -139,6 +141,19 @@ void SetBackground(QWidget* control, const QColor& color)
 
 }  // namespace
 
+// Tells the panel when its table opens or closes: the fields of a table closed and opened again
+// (for an upload, say) are new objects.
+class TPanelDataLink : public TDataLink {
+public:
+    std::function<void()> OnActiveChange;
+
+protected:
+    void ActiveChanged() override
+    {
+        if (OnActiveChange) OnActiveChange();
+    }
+};
+
 int TSectionDefinition::Count(TSectionControlKind kind) const
 {
     return int(std::count_if(Controls.begin(), Controls.end(), [kind](const TSectionControl& c) { return c.Kind == kind; }));
@@ -204,6 +219,10 @@ void CheckTableFieldCount(const TMemIniFile& definition, const TStringList& sect
             throw Exception("Up to the section [" + sections[i] + "] the definition describes " + std::to_string(fields) +
                             " table fields; a table holds at most " + std::to_string(kMaxTableFields) + ".");
     }
+    if (sections.Count() > kMaxPanels)
+        throw Exception("The definition has " + std::to_string(sections.Count()) +
+                        " sections, each an input panel; a definition makes at most " + std::to_string(kMaxPanels) +
+                        " panels, as many as its table could have fields.");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,10 +280,12 @@ const TControlTable& DataModuleTable()
     return table;
 }
 
-TDataModule::TDataModule(QWidget* owner) : QScrollArea(owner), content_(new QWidget)
+TDataModule::TDataModule(QWidget* owner) : QScrollArea(owner), content_(new QWidget), link_(std::make_unique<TPanelDataLink>())
 {
     setObjectName("DataModule");
     setAccessibleName("Input panel");
+    setFocusPolicy(Qt::NoFocus);  // the keyboard walks the panel's controls, not the panel
+    link_->OnActiveChange = [this] { FollowDataSet(); };
     content_->setObjectName("DataModuleClient");
     setWidget(content_);
     setWidgetResizable(true);
@@ -273,13 +294,19 @@ TDataModule::TDataModule(QWidget* owner) : QScrollArea(owner), content_(new QWid
     BtnPreviousModule = form_.Get<QPushButton>("BtnPreviousModule");
     BtnNextModule = form_.Get<QPushButton>("BtnNextModule");
     IDtext = form_.Get<TDBText>("IDtext");
+    // Enter on a focused button presses it.
+    for (QPushButton* button : {BtnPreviousModule, BtnNextModule}) button->setAutoDefault(true);
     connect(BtnPreviousModule, &QPushButton::clicked, this, Guarded(this, &TDataModule::GoPrevious));
     connect(BtnNextModule, &QPushButton::clicked, this, Guarded(this, &TDataModule::GoNext));
     IDtext->setAutoFillBackground(true);
     SetBackground(IDtext, kIdColor);
 }
 
-TDataModule::~TDataModule() { OwnerCallback = nullptr; }
+TDataModule::~TDataModule()
+{
+    OwnerCallback = nullptr;
+    link_->OnActiveChange = nullptr;
+}
 
 QSize TDataModule::ClientSize() const
 {
@@ -296,6 +323,7 @@ void TDataModule::BuildControls(int index, TDataSource* dataSource)
     anchors_ = std::make_unique<TAnchorSet>(ClientSize());
     IDtext->SetDataSource(dataSource);
     IDtext->SetDataField("ID");
+    link_->SetDataSource(dataSource);
     definition_ = ReadSectionDefinition(index, sectionLines_);
     baseName_ = definition_.BaseName;
     columnType_ = definition_.ColumnType;
@@ -342,6 +370,13 @@ void TDataModule::AddEdit()
     edit_ = new TDBEdit(content_);
     edit_->setObjectName("Edit");
     edit_->SetDataSource(dataSource_);
+    // Enter confirms the line and goes on as Tab does; from the panel's last input to Next, not
+    // round to Previous, so Enter twice moves on.
+    connect(edit_, &QLineEdit::returnPressed, this, [this] {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit_, &tab);
+        if (BtnPreviousModule->hasFocus()) BtnNextModule->setFocus(Qt::TabFocusReason);
+    });
     Place(edit_, 21, 20, faLeft | faTop | faRight);
 }
 
@@ -417,6 +452,24 @@ void TDataModule::BindFields()
     for (const TConditionalMemoDef& memo : definition_.ConditionalMemos) dataSet.FieldByName(memo.FieldName);
 }
 
+// Opened, the table's fields are found again; a missing one is reported when it is used.
+// Closed, the panel holds none of them.
+void TDataModule::FollowDataSet()
+{
+    boundFields_.clear();
+    TDataSet* dataSet = link_->Active() ? link_->DataSet() : nullptr;
+    if (!dataSet) return;
+    for (int i = 0; i < int(checkBoxes_.size()); ++i) boundFields_.push_back(dataSet->FindField(GetCheckFieldName(i)));
+    if (radioGroup_) boundFields_.push_back(dataSet->FindField(baseName_));
+}
+
+TField& TDataModule::BoundField(std::size_t i) const
+{
+    if (i < boundFields_.size() && boundFields_[i]) return *boundFields_[i];
+    const std::string name = i < checkBoxes_.size() ? GetCheckFieldName(int(i)) : baseName_;
+    throw Exception("The field '" + name + "' of the input panel is not in the open table.");
+}
+
 std::string TDataModule::GetColumnDefinitions()
 {
     const std::vector<std::string> columns = SectionColumns(definition_);
@@ -433,9 +486,10 @@ void TDataModule::ShowPanel()
     ShowAndFocus();
 }
 
+// What the panel shows is in the file once the user goes on, so a crash after it loses nothing.
 void TDataModule::HidePanel()
 {
-    if (modified_) PostValues();
+    PostValues();
     hide();
 }
 
@@ -465,14 +519,14 @@ void TDataModule::EnsureEditing() const
 void TDataModule::StoreCheckBoxes()
 {
     EnsureEditing();
-    for (std::size_t i = 0; i < checkBoxes_.size(); ++i) boundFields_.at(i)->SetAsBoolean(checkBoxes_[i]->isChecked());
+    for (std::size_t i = 0; i < checkBoxes_.size(); ++i) BoundField(i).SetAsBoolean(checkBoxes_[i]->isChecked());
 }
 
 void TDataModule::LoadCheckBoxes()
 {
     for (std::size_t i = 0; i < checkBoxes_.size(); ++i) {
         const QSignalBlocker quiet(checkBoxes_[i]);
-        checkBoxes_[i]->setChecked(boundFields_.at(i)->AsBoolean());
+        checkBoxes_[i]->setChecked(BoundField(i).AsBoolean());
     }
 }
 
@@ -480,12 +534,12 @@ void TDataModule::StoreSwitch()
 {
     EnsureEditing();
     const int item = radioGroup_->ItemIndex();
-    boundFields_.at(0)->SetAsString(item >= 0 ? definition_.ChoiceValues.at(item) : std::string());
+    BoundField(0).SetAsString(item >= 0 ? definition_.ChoiceValues.at(item) : std::string());
 }
 
 void TDataModule::LoadSwitch()
 {
-    const std::string text = boundFields_.at(0)->AsString();
+    const std::string text = BoundField(0).AsString();
     int selected = -1;
     for (int i = 0; i < int(definition_.ChoiceValues.size()) && selected < 0; ++i)
         if (SameText(definition_.ChoiceValues[i], text)) selected = i;
@@ -525,12 +579,24 @@ void TDataModule::SetReadOnly(bool readOnly)
     for (QWidget* control : inputs) control->setEnabled(!readOnly);
 }
 
+std::vector<TFieldControl*> TDataModule::TextControls() const
+{
+    std::vector<TFieldControl*> controls(conditionalMemos_.begin(), conditionalMemos_.end());
+    if (edit_) controls.push_back(edit_);
+    if (memo_) controls.push_back(memo_);
+    return controls;
+}
+
 void TDataModule::DiscardValues()
 {
-    for (TFieldControl* control : {static_cast<TFieldControl*>(edit_), static_cast<TFieldControl*>(memo_)})
-        if (control) control->DiscardChange();
-    for (TDBMemo* memo : conditionalMemos_) memo->DiscardChange();
+    for (TFieldControl* control : TextControls()) control->DiscardChange();
     LoadValues();
+}
+
+bool TDataModule::HasPendingInput() const
+{
+    const std::vector<TFieldControl*> controls = TextControls();
+    return modified_ || std::any_of(controls.begin(), controls.end(), [](TFieldControl* c) { return c->Modified(); });
 }
 
 void TDataModule::SetModified(bool flag)
@@ -565,7 +631,7 @@ std::string TDataModule::GetDescription() const
     lines.push_back(std::to_string(index_) + ": " + (labels_.empty() ? std::string() : labels_[0]->text().toStdString()));
     lines.push_back("- Data fields:");
     for (std::size_t i = 0; i < boundFields_.size(); ++i) {
-        std::string line = " " + boundFields_[i]->FieldName();
+        std::string line = " " + BoundField(i).FieldName();
         if (i < checkBoxes_.size()) line += " - " + checkBoxes_[i]->text().toStdString();
         lines.push_back(line);
     }

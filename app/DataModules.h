@@ -24,12 +24,16 @@ class TDBText;
 class TDataSource;
 class TDataSet;
 class TField;
+class TFieldControl;
 class TMemIniFile;
 
 // dBase keeps at most this many characters of a field name.
 constexpr std::size_t kMaxFieldNameLength = 10;
 // A dBase table holds at most this many fields, the record ID among them.
 constexpr int kMaxTableFields = 255;
+// A definition makes at most this many input panels, as many as its table could have fields:
+// a record walked through panel by panel is past use long before that.
+constexpr int kMaxPanels = kMaxTableFields;
 
 class TMemIniFile;
 
@@ -75,8 +79,9 @@ std::string TooLongColumnName(const std::vector<std::string>& columns);
 // table file keeps them; raises Exception on a section the panels can't be built from.
 std::vector<std::string> DefinitionColumns(const TMemIniFile& definition);
 
-// Raises Exception when the sections describe more table fields than a table holds, or on the
-// first section that can't be read; reads no further than that, builds nothing.
+// Raises Exception when the sections describe more table fields than a table holds, on the
+// first section that can't be read, or when there are more sections than kMaxPanels; reads no
+// further than that, builds nothing.
 void CheckTableFieldCount(const TMemIniFile& definition, const TStringList& sections);
 
 // A group of radio choices that stores nothing by itself: the panel reads and writes its field.
@@ -132,6 +137,8 @@ public:
     void SetReadOnly(bool readOnly);
     // Drops what the table refused: the controls show the record's stored values again.
     void DiscardValues();
+    // A choice clicked or text typed that is not in the table's record yet.
+    bool HasPendingInput() const;
 
     int Index() const { return index_; }
     bool Modified() const { return modified_; }
@@ -158,6 +165,9 @@ private:
     TDataSet& DataSet() const;
     void EnsureEditing() const;
     void FocusLinkedMemo(int choice);
+    void FollowDataSet();
+    TField& BoundField(std::size_t i) const;
+    std::vector<TFieldControl*> TextControls() const;
 
     QWidget* content_;
     TBuiltForm form_;
@@ -173,7 +183,8 @@ private:
     std::vector<QCheckBox*> checkBoxes_;
     TRadioGroup* radioGroup_ = nullptr;
     std::vector<TDBMemo*> conditionalMemos_;
-    std::vector<TField*> boundFields_;
+    std::vector<TField*> boundFields_;  // empty while the table is closed
+    std::unique_ptr<class TPanelDataLink> link_;
     TSectionDefinition definition_;
     TStringList sectionLines_;
     int y_ = 0;  // bottom edge of the control placed last

@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "app/FInfo.h"
 #include "app/UORUCommon.h"
@@ -115,7 +121,7 @@ int CloseForUpload(TTable& table)
 {
     if (!table.Active()) return -1;
     table.CheckBrowseMode();
-    const int recNo = table.RecNo();
+    const int recNo = std::max(table.RecNo(), 0);  // an empty table is opened again too
     table.Close();
     return recNo;
 }
@@ -217,31 +223,98 @@ void ChangeOrMakeRemoteDir(TFtpClient& ftp, const std::string& name)
     }
 }
 
+namespace {
+
+// What goes while the table is closed: the file list, the files, the step back up.
+int SendCollection(TFtpClient& ftp, const std::string& definitionPath)
+{
+    if (!PathExists(definitionPath)) {
+        UiServices().ShowWarning("Data upload: Data definition file does not exists [" + definitionPath + "]");
+        return 0;
+    }
+    const std::vector<std::string> names = DefinitionFileNames(definitionPath);
+    UiServices().ShowInformation(Joined(names));
+    int count = 0;
+    std::exception_ptr failure;
+    try {
+        SendFiles(ftp, AddTrailingSlash(fs::path(definitionPath).parent_path().string()), names, count);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        ftp.ChangeDirUp();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+    return count;
+}
+
+// Shows a window with Cancel once a send takes longer than a moment. The transfer runs on this
+// thread, so the window's events are handled between its steps; Cancel stops the command.
+class TUploadProgress {
+public:
+    explicit TUploadProgress(TFtpClient& ftp) : ftp_(ftp)
+    {
+        dialog_.setObjectName("UploadProgress");
+        dialog_.setWindowTitle("Send data");
+        dialog_.setAccessibleName("Send data");
+        dialog_.setLabelText("Sending the data...");
+        auto* cancel = new QPushButton("Cancel");
+        cancel->setObjectName("BtnCancel");
+        cancel->setAccessibleName("Cancel");
+        dialog_.setCancelButton(cancel);
+        auto* bar = new QProgressBar;
+        bar->setAccessibleName("Progress");
+        dialog_.setBar(bar);
+        dialog_.setRange(0, 0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(std::numeric_limits<int>::max());  // shown here, not by its own timer
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.hide();
+        clock_.start();
+        ftp_.OnProgress = [this] { return GoOn(); };
+    }
+    ~TUploadProgress() { ftp_.OnProgress = nullptr; }
+    TUploadProgress(const TUploadProgress&) = delete;
+    TUploadProgress& operator=(const TUploadProgress&) = delete;
+
+private:
+    bool GoOn()
+    {
+        if (!dialog_.isVisible() && !dialog_.wasCanceled() && clock_.elapsed() > kShowAfterMilliseconds) dialog_.show();
+        // Until the window shows and holds off the others, a click could close the collection
+        // under the transfer.
+        QCoreApplication::processEvents(dialog_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        return !dialog_.wasCanceled();
+    }
+
+    static constexpr int kShowAfterMilliseconds = 700;
+    TFtpClient& ftp_;
+    QProgressDialog dialog_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace
+
 int UploadDefinitionFiles(TFtpClient& ftp, TTable& table, const std::string& definitionPath)
 {
     const int recNo = CloseForUpload(table);
+    // The table is opened again whatever fails; the first failure is the one reported.
     int count = 0;
-    if (!PathExists(definitionPath)) {
-        UiServices().ShowWarning("Data upload: Data definition file does not exists [" + definitionPath + "]");
-        ReopenAt(table, recNo);
-    } else {
-        const std::vector<std::string> names = DefinitionFileNames(definitionPath);
-        UiServices().ShowInformation(Joined(names));
-        // The table is opened again whatever fails; the first failure is the one reported.
-        std::exception_ptr failure;
-        try {
-            SendFiles(ftp, AddTrailingSlash(fs::path(definitionPath).parent_path().string()), names, count);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        try {
-            ftp.ChangeDirUp();
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        ReopenAt(table, recNo);
-        if (failure) std::rethrow_exception(failure);
+    std::exception_ptr failure;
+    try {
+        count = SendCollection(ftp, definitionPath);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    try {
+        ReopenAt(table, recNo);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
     UiServices().ShowInformation("Data upload: file count " + std::to_string(count));
     return count;
 }
@@ -251,14 +324,64 @@ void SendDefinitionFiles(TFtpClient& ftp, TTable& table, const std::string& defi
 {
     if (ftp.Connected()) ftp.Disconnect();
     try {
+        const TUploadProgress progress(ftp);
         ftp.Connect();
         ftp.ChangeDir("Quellbrook");
         ChangeOrMakeRemoteDir(ftp, installation);
         ftp.TransferType = ftBinary;
         UploadDefinitionFiles(ftp, table, definitionPath);
+    } catch (const EFtpError& error) {
+        ftp.Disconnect();
+        throw EFtpError(FtpFailureText(ftp, error.Message()));
     } catch (...) {
         ftp.Disconnect();
         throw;
     }
     ftp.Disconnect();
+}
+
+namespace {
+// Parts of the client's texts (libcurl's) and what they mean; the first that fits is taken.
+struct TFtpFailureMeaning {
+    const char* Part;
+    const char* Meaning;
+};
+constexpr const char* kUnreachable =
+    "could not be reached: nothing answers at that address and port (the server is down, the address or the port "
+    "is wrong, or a firewall blocks it)";
+constexpr const char* kNoFtpReply = "answered with something that is no FTP reply: the port may belong to another kind of server";
+constexpr const char* kLoginRefused = "refused the user name or the password";
+constexpr const char* kFolderRefused = "refused the folder or file (it is missing, or the user may not write there)";
+constexpr TFtpFailureMeaning kFtpFailureMeanings[] = {
+    {"resolve", "its name is not known (check the server name in the FTP settings)"},
+    {"errno: 11", kUnreachable},  // 110, 111, 113, 115: timed out, refused, no route, still connecting
+    {"Connection refused", kUnreachable},
+    {"Failed to connect", kUnreachable},
+    {"Couldn't connect", kUnreachable},
+    {"not connected", "closed the connection during the transfer"},
+    {"timed out", "stopped answering in time"},
+    {"Timeout", "stopped answering in time"},
+    {"response headers", kNoFtpReply},
+    {"Weird server reply", kNoFtpReply},
+    {"Login denied", kLoginRefused},
+    {"Access denied: 530", kLoginRefused},
+    {"(the server answered 530)", kLoginRefused},
+    {"denied you to change", kFolderRefused},
+    {"(the server answered 550)", kFolderRefused},
+    {"(the server answered 553)", "refused to store the file (the user may not write there)"},
+    {"(the server answered 552)", "refused to store the file: its disk or the user's quota is full"},
+    {"(the server answered 452)", "refused to store the file: its disk is full"},
+};
+}  // namespace
+
+std::string FtpFailureText(const TFtpClient& ftp, const std::string& detail)
+{
+    std::string meaning = "failed";
+    for (const TFtpFailureMeaning& known : kFtpFailureMeanings) {
+        if (detail.find(known.Part) == std::string::npos) continue;
+        meaning = known.Meaning;
+        break;
+    }
+    return "Send data: the FTP server " + ftp.Host + " (port " + std::to_string(ftp.Port) + ") " + meaning +
+           ".\r\nThe data were not sent, or not all of them; the collection stays open.\r\n(" + detail + ")";
 }

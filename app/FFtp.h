@@ -58,3 +58,8 @@ int UploadDefinitionFiles(TFtpClient& ftp, TTable& table, const std::string& def
 // installation's folder (made when missing) and sends the files; disconnects at the end.
 void SendDefinitionFiles(TFtpClient& ftp, TTable& table, const std::string& definitionPath,
                          const std::string& installation);
+
+// What an FTP failure means for the user, in front of the client's own text: which server, and
+// whether it could not be reached, answered as no FTP server does, refused the login or a file,
+// or stopped answering.
+std::string FtpFailureText(const TFtpClient& ftp, const std::string& detail);

@@ -1,5 +1,7 @@
 #include "app/FInfo.h"
 
+#include <QScreen>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -326,7 +328,7 @@ const TControlTable& FormInfoTable()
             {.Kind = K::Button, .Name = "BtnOK", .Caption = "OK", .Place = {16, 128, 75, 25}},
             // Shown below the window's designed height: More Info grows the window for it.
             {.Kind = K::Memo, .Name = "Memo1", .Caption = "More info", .Place = {16, 224, 361, 137},
-             .Unbound = "shows the program's information; nothing reads it back", .Hidden = true},
+             .ReadOnly = true, .Hidden = true},
             {.Kind = K::Button, .Name = "BtnMore", .Caption = "More Info >>", .Place = {16, 160, 75, 25}, .Hidden = true},
             {.Kind = K::Button, .Name = "BtnAppDataDir", .Caption = "AppDataDir", .Hint = "Open application data dictionary",
              .Place = {16, 190, 75, 25}},
@@ -499,9 +501,17 @@ std::string TFormInfo::MailToUrl() const
            ": User request";
 }
 
-// A modal window is activated each time it shows.
+// A modal window is activated each time it shows. It stands in the middle of the screen (of
+// its owner), not over the main window, which has no place of its own yet at the first start.
 void TFormInfo::showEvent(QShowEvent* event)
 {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (const QScreen* screen = owner && owner->screen() ? owner->screen() : this->screen()) {
+        // move() places the frame; until the window is framed the frame is the client area.
+        QRect frame(QPoint(), frameGeometry().size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     QDialog::showEvent(event);
     FormActivate();
 }

@@ -586,11 +586,12 @@ bool TFormItem::StoreModule()
     return true;
 }
 
-// The shown module's own names don't count: it may keep them.
-bool TFormItem::NameInOtherModule(const TStringList& names, const std::string& name) const
+// The shown module's own stored names count too: a module keeps its name (a new one its
+// NewDefinition_<n>) only when "Can rewrite modules" is ticked.
+bool TFormItem::NameListed(const TStringList& names, const std::string& name)
 {
     for (int i = 0; i < names.Count(); ++i)
-        if (i != current_ && SameText(Trim(names[i]), name)) return true;
+        if (SameText(Trim(names[i]), name)) return true;
     return false;
 }
 
@@ -598,8 +599,8 @@ bool TFormItem::CheckModuleNames()
 {
     const std::string name = Trim(EditName->text().toStdString());
     const std::string fieldName = Trim(EditFieldName->text().toStdString());
-    const bool nameClash = name.empty() || NameInOtherModule(modules_, name);
-    const bool fieldClash = fieldName.empty() || NameInOtherModule(fieldNames_, fieldName);
+    const bool nameClash = name.empty() || NameListed(modules_, name);
+    const bool fieldClash = fieldName.empty() || NameListed(fieldNames_, fieldName);
     if (nameClash) UiServices().ShowWarning("Use another module name");
     if (fieldClash) UiServices().ShowWarning("Use another basic field name");
     return !nameClash && !fieldClash;

@@ -185,7 +185,7 @@ private:
     std::string Cell(const QTableWidget* grid, int row, int column) const;
     // The first row whose first cell is empty; a new last row when there is none.
     int RowToFill(QTableWidget* grid);
-    bool NameInOtherModule(const TStringList& names, const std::string& name) const;
+    static bool NameListed(const TStringList& names, const std::string& name);
 
     TBuiltForm form_;
     std::unique_ptr<TMemIniFile> definition_;

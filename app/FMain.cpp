@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -23,13 +24,21 @@
 #include "app/FText.h"
 #include "app/ULng.h"
 #include "app/UORUCommon.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/SqlEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/WindowFit.h"
 
+const char* const kImportCancelled = "The import was cancelled; no records were imported.";
+const char* const kImportTakenBack = "No records were imported.";
+
 namespace {
+
+// A message lists this many sections that give no column, then "...".
+constexpr std::size_t kNamedRefusals = 5;
 
 std::string WithExtension(const std::string& path, const char* extension)
 {
@@ -133,6 +142,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 
 TFormMain::~TFormMain()
 {
+    recordIdLink_.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
     FreePanels();
@@ -159,6 +169,7 @@ void TFormMain::SetupDatabase()
     BatchImport.Source = &TableImp;
     BatchImport.SetDestination(&Table);
     BatchImport.Mode = batAppend;
+    BatchImport.AllOrNothing = true;
     Table.AfterOpen = [this](TDataSet&) { TableAfterOpen(); };
     Table.AfterClose = [this](TDataSet&) { TableAfterClose(); };
     Table.AfterInsert = [this](TDataSet&) { TableAfterInsert(); };
@@ -179,6 +190,7 @@ QToolButton* TFormMain::AddButton(const char* name, const char* hint, const QIco
     button->setToolTip(hint);
     button->setIcon(WithFaintDisabledPicture(icon));
     button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::NoFocus);  // Tab walks the input panel; the tool bar is for the mouse
     connect(button, &QToolButton::clicked, this, Guarded(this, handler));
     ToolBar->addWidget(button);
     return button;
@@ -228,6 +240,7 @@ void TFormMain::BuildToolBar()
     if (auto* more = ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button")) {
         more->setAccessibleName("More tool bar buttons");
         more->setToolTip("More tool bar buttons");
+        more->setFocusPolicy(Qt::NoFocus);
     }
 }
 
@@ -252,6 +265,12 @@ void TFormMain::BuildStatusBar()
         StatusBar->addWidget(panel, widths[i] > 0 ? 0 : 1);
         StatusPanels[i] = panel;
     }
+    recordIdLink_.SetFieldName("ID");
+    recordIdLink_.OnDataChange = [this] {
+        const TField* id = recordIdLink_.Field();
+        StatusPanels[0]->setText(id ? QText(id->AsString()) : QString());
+    };
+    recordIdLink_.SetDataSource(&DataSource);
 }
 
 void TFormMain::FormCreate()
@@ -311,8 +330,27 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 bool TFormMain::FormCloseQuery()
 {
-    if (!SaveInput()) return false;
+    if (!ConfirmInput()) return false;
     return UiServices().AskYesNo("Do you want exit the program really?");
+}
+
+// Input not yet in the table is the user's to keep or drop, as in a table window: Yes saves it,
+// No drops it, Cancel keeps the program open.
+bool TFormMain::ConfirmInput()
+{
+    if (!Table.Active()) return true;
+    if (!Table.CanModify()) return SaveInput();  // nothing can be saved: the refusal is shown, the input dropped
+    const bool editing = Table.State() == dsEdit || Table.State() == dsInsert;
+    if (!(CurrentPanelVisible() && currentPanel_->HasPendingInput()) && !(editing && Table.Modified())) return true;
+    switch (UiServices().MessageDlg("Save the changes of the current record?", TMsgDlgType::mtConfirmation,
+                                    mbYes | mbNo | mbCancel, mbYes)) {
+    case mrYes: return SaveInput();
+    case mrNo:
+        if (CurrentPanelVisible()) currentPanel_->DiscardValues();
+        Table.Cancel();
+        return true;
+    default: return false;
+    }
 }
 
 // What the user typed (in the visible panel or a table window's grid) is posted before the data
@@ -370,7 +408,11 @@ void TFormMain::TableAfterOpen() { SetDefinitionOpenState(true); }
 
 void TFormMain::TableAfterClose() { SetDefinitionOpenState(false); }
 
-void TFormMain::TableAfterInsert() { Table.FieldByName("ID").SetAsInteger(GetMaxRecordId() + 1); }
+// An import keeps the largest ID itself: asking the table for every record made it quadratic.
+void TFormMain::TableAfterInsert()
+{
+    Table.FieldByName("ID").SetAsInteger((importMaxId_ ? *importMaxId_ : GetMaxRecordId()) + 1);
+}
 
 void TFormMain::TableBeforeScroll()
 {
@@ -516,20 +558,35 @@ void TFormMain::TB_DescriptionsClick()
     }
 }
 
+// The import appends all of the source's records or, when it fails or is cancelled, none.
 void TFormMain::TB_ImportClick()
 {
     if (!UiServices().OpenFileDialog(OpenDlgImp)) return;
     TableImp.Close();
     TableImp.SetTableName(OpenDlgImp.FileName);
     TableImp.Open();
+    const TScopeGuard closeSource([this] { TableImp.Close(); });
+    importMaxId_ = GetMaxRecordId();
+    const TDataSetNotifyEvent afterPost = Table.AfterPost;
+    Table.AfterPost = [this](TDataSet&) { importMaxId_ = std::max(*importMaxId_, Table.FieldByName("ID").AsInteger()); };
+    const TScopeGuard endImport([this, afterPost] {
+        importMaxId_.reset();
+        Table.AfterPost = afterPost;
+        BatchImport.OnProgress = nullptr;
+    });
+    TProgressWindow progress("Import data", "Importing the records of " + OpenDlgImp.FileName);
+    BatchImport.OnProgress = [&progress](int done, int total) { return progress.Step(done, total); };
     try {
         BatchImport.Execute();
-    } catch (...) {
-        TableImp.Close();
-        throw;
+    } catch (const std::exception& error) {
+        UiServices().ShowWarning(std::string(error.what()) + "\n" + kImportTakenBack);
+        return;
+    }
+    if (BatchImport.Stopped()) {
+        UiServices().ShowInformation(kImportCancelled);
+        return;
     }
     UiServices().ShowInformation(std::to_string(BatchImport.MovedCount()) + " records were imported.");
-    TableImp.Close();
 }
 
 void TFormMain::TB_AboutClick()
@@ -590,7 +647,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         Session().PrivateDir = folder;
         if (!PathExists(tablePath_)) {
             createdTable = CreateDataTable();
-            if (!createdTable) throw Exception("The data table " + tablePath_ + " was not created.");
+            if (!createdTable) throw Exception("The data table " + tablePath_ + " was not created: " + tableRefusal_);
         }
         // Files the user can't or may not write are opened read-only on purpose, so no input is
         // taken that could not be saved.
@@ -635,24 +692,42 @@ void TFormMain::BuildPanels()
     }
 }
 
+// Why section i gives the table no column, for the message that the table was not made.
+std::string TFormMain::NoColumnsReason(int i)
+{
+    const std::vector<std::string> columns = SectionColumns(ReadSectionDefinition(i, Panel(i)->SectionLines()));
+    const std::string section = "the section [" + sections_[i] + "]";
+    if (columns.empty()) return section + " has no input field (no field=edit, memo, check or switch line with its items)";
+    return section + " has the field name " + TooLongColumnName(columns) + ", longer than " +
+           std::to_string(kMaxFieldNameLength) + " characters";
+}
+
 std::string TFormMain::CreateTableStatement(bool& failed)
 {
     std::string columns = "(\r\nID NUMERIC(6,0)";
     failed = false;
+    std::vector<std::string> reasons;
     for (int i = 0; i < sections_.Count(); ++i) {
         currentPanel_ = Panel(i);
         const std::string definitions = currentPanel_->GetColumnDefinitions();
-        if (definitions.empty())
-            failed = true;  // every panel still reports its own name errors
-        else
+        if (!definitions.empty()) {
             columns += ",\r\n" + definitions;
+            continue;
+        }
+        failed = true;  // every panel still reports its own name errors
+        if (reasons.size() < kNamedRefusals) reasons.push_back(NoColumnsReason(i));
+        else if (reasons.size() == kNamedRefusals) reasons.push_back("...");
     }
+    tableRefusal_.clear();
+    for (const std::string& reason : reasons) tableRefusal_ += (tableRefusal_.empty() ? "" : ";\r\n") + reason;
+    tableRefusal_ += ".";
     return "CREATE TABLE " + SqlQuotedName(WithExtension(definition_->FileName(), ".dbf")) + "\r\n" + columns + "\r\n)";
 }
 
 bool TFormMain::CreateDataTable()
 {
     const std::string tableFile = WithExtension(definition_->FileName(), ".dbf");
+    tableRefusal_ = "the existing table was kept.";
     if (PathExists(tableFile)) {
         if (!UiServices().AskYesNo("Table " + tableFile + " exists.\r\nRewrite it?", mbNo)) return false;
         DeleteDataTableFiles(tableFile);
@@ -683,4 +758,10 @@ int TFormMain::GetMaxRecordId()
     Query.Open();
     if (Query.RecordCount() < 1) return 0;
     return Query.Fields().Fields(0).AsInteger();
+}
+
+int ExplainFailedStart(const std::string& reason)
+{
+    UiServices().ShowError(reason + "\r\nQuellbrook does not start.");
+    return 1;
 }

@@ -3,6 +3,7 @@
 // definition, the input panels built from it and the database components of its data table.
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/net/FtpClient.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/UiServices.h"
 
 class QIcon;
@@ -25,6 +27,10 @@ class QToolButton;
 class TDBNavigator;
 class TDataModule;
 class TFormItem;
+
+// What the import says when it ended without records: cancelled, or after its failure's message.
+extern const char* const kImportCancelled;
+extern const char* const kImportTakenBack;
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -108,6 +114,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     bool SaveInput();
+    bool ConfirmInput();
     void DiscardInput();
     void BuildToolBar();
     void BuildStatusBar();
@@ -127,6 +134,7 @@ private:
     void OpenEditedDefinition(const TFormItem& editor);
     void FreePanels();
     std::string CreateTableStatement(bool& failed);
+    std::string NoColumnsReason(int section);
 
     bool activated_ = false;
     std::unique_ptr<TMemIniFile> definition_;
@@ -134,6 +142,15 @@ private:
     std::vector<TDataModule*> panels_;  // the panel of each section
     TDataModule* currentPanel_ = nullptr;
     std::string tablePath_;
+    std::string tableRefusal_;  // why CreateDataTable made no table
+    // Status panel 0 follows the record's ID however the record changes (a scroll, an import,
+    // a refresh), not only when the table scrolls.
+    TFieldDataLink recordIdLink_;
     QWidget* clientArea_;
     bool ftpSettingsFound_ = false;
+    std::optional<int> importMaxId_;  // the largest ID while an import runs
 };
+
+// A start that can't go on (a broken settings file): the reason in an error box, then the exit
+// code of the program.
+int ExplainFailedStart(const std::string& reason);

@@ -58,6 +58,9 @@ TFormSelectCase::TFormSelectCase(QWidget* parent) : QDialog(parent), form_(Build
     setFont(FormFont());
     KeepOnScreen(this);
     setMinimumSize(kFormSelectCaseClient);
+    // The group fills the window from its left edge; its caption stands in from the frame as
+    // the radio groups of the original windows do, not against the window's edge.
+    RadioGroup->setStyleSheet("QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; }");
 
     BtnOK->setDefault(true);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -895,6 +895,7 @@ bool TFormSetQuery::RunSQL()
 {
     Query.Close();
     Query.SQL().Clear();
+    failureReason_.clear();
     const TSqlRunText run = SqlRunText(SqlLines());
     if (run.MemoLines != SqlLines())
         SetSqlLines(run.MemoLines);
@@ -907,16 +908,16 @@ bool TFormSetQuery::RunSQL()
         }
         Query.RequestLive = CB_RequestLive->isChecked();
         Query.Open();
-    } catch (const ESqlLimitError& error) {
-        UiServices().ShowWarning(error.Message());  // why it stopped; the builder then asks as for any failure
+    } catch (const std::exception& error) {
+        failureReason_ = error.what();  // the builder asks whether to return to it, and says why
         return false;
-    } catch (const std::exception&) {
-        return false;  // the builder asks whether to return to it
     }
     return Query.Active();
 }
 
 // ---- Running the builder ----------------------------------------------------------------------
+
+const char* const kQueryFoundNoRecords = "The query found no records; OK returns to the query builder.";
 
 namespace {
 // A dialog without owner comes up centred on the screen.
@@ -956,10 +957,17 @@ int RunQueryBuilder(const std::string& databaseName, const std::string& tableNam
     while (true) {
         if (!confirmed)
             return Cancelled();
-        if (form.RunSQL())
-            break;
-        if (UiServices().MessageDlg(form.Text(20) + ".", TMsgDlgType::mtWarning, mbOKCancel) != mrOk)
-            return Cancelled();
+        if (form.RunSQL()) {
+            // A query that finds nothing opens no window: the user hears so and may change it.
+            if (form.Query.RecordCount() > 0 ||
+                UiServices().MessageDlg(kQueryFoundNoRecords, TMsgDlgType::mtInformation, mbOKCancel) != mrOk)
+                break;
+        } else {
+            const std::string reason = form.FailureReason();
+            if (UiServices().MessageDlg(form.Text(20) + "." + (reason.empty() ? "" : "\n" + reason), TMsgDlgType::mtWarning,
+                                        mbOKCancel) != mrOk)
+                return Cancelled();
+        }
         confirmed = ShowBuilder(form);
     }
     fieldList = form.EditQueryFields->text().toStdString();

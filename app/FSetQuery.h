@@ -168,6 +168,8 @@ public:
     void AddTableFields(const std::string& tableName);
     // Runs the SQL text; answers whether the query is open afterwards.
     bool RunSQL();
+    // Why the last RunSQL left the query closed, in the database's words; "" when it gave none.
+    const std::string& FailureReason() const { return failureReason_; }
 
     // The texts of the lists and of the memo, in order.
     std::vector<std::string> Conditions() const;
@@ -222,15 +224,19 @@ private:
     std::string tableName_;
     TLngModule* lng_ = nullptr;
     int rememberedHeight_ = 0;
+    std::string failureReason_;
     bool layingOut_ = false;
 };
 
 // The builder of the last ExecuteQueryBuilder; nil once it is freed.
 extern TFormSetQuery* FormSetQuery;
 
+extern const char* const kQueryFoundNoRecords;
+
 // Creates the builder and runs it: -1 cancelled, 0 ran without an open result, else the number
 // of records of the open query (its DS_query is what the query window shows). On success
-// fieldList receives the builder's field list.
+// fieldList receives the builder's field list. A query that fails says why; one that finds no
+// record says so; either way OK returns to the builder.
 int ExecuteQueryBuilder(const std::string& databaseName, const std::string& tableName, const TStringList* sqlLines,
                         std::uint16_t language, bool autoRun, std::string& fieldList);
 int RunQueryBuilder(const std::string& databaseName, const std::string& tableName, const TStringList* sqlLines,

@@ -675,6 +675,9 @@ void TFormTable::Release()
     DBGrid->SetDataSource(nullptr);
     DBNavigator->SetDataSource(nullptr);
     countLink_->SetDataSource(nullptr);
+    // The window goes later, but its chart must not follow the dataset meanwhile: reopened on
+    // another table at once, it would refresh series of fields that table lacks.
+    ReleaseGraph();
     LeaveList();
     if (closeCallback_) closeCallback_(closeOwner_);
     closeCallback_ = nullptr;

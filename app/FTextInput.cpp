@@ -9,14 +9,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
+#include "platform/core/CodePage.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/WindowFit.h"
 
 const char* const kSkippedColumn = ".NULL.";
+const char* const kImportProgressText = "Importing the lines of the text file";
 
 namespace {
 const char* const kConstantPrefix = "P:";
@@ -111,11 +118,12 @@ std::vector<std::string> SplitLine(const std::string& line, char separator, int 
     return texts;
 }
 
-bool ImportLine(TDataSet& dataSet, const TImportMapping& mapping, const std::vector<std::string>& texts)
+namespace {
+
+// The found record put into edit mode, its value columns written and posted; a value the field
+// refuses leaves the record as it was.
+void UpdateFoundRecord(TDataSet& dataSet, const TImportMapping& mapping, const std::vector<std::string>& texts)
 {
-    const auto keys = mapping.KeyValues(texts);
-    if (!keys || !dataSet.Locate(mapping.KeyFields, *keys))
-        return false;
     dataSet.Edit();
     try {
         for (size_t i = 0; i < mapping.Columns.size() && i < texts.size(); ++i)
@@ -126,16 +134,137 @@ bool ImportLine(TDataSet& dataSet, const TImportMapping& mapping, const std::vec
         dataSet.Cancel();
         throw;
     }
+}
+
+std::vector<TField*> KeyFieldsOf(TDataSet& dataSet, const std::string& names)
+{
+    std::vector<TField*> fields;
+    for (size_t start = 0;;) {
+        const size_t end = names.find(';', start);
+        fields.push_back(&dataSet.FieldByName(Trim(names.substr(start, end - start))));
+        if (end == std::string::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
+// The records of a dataset by their key values, read once: every line of an import then finds
+// its record at once, as Locate would (exact values, the first record in the dataset's order).
+class TRecordFinder {
+public:
+    TRecordFinder(TDataSet& dataSet, std::vector<TField*> fields) : dataSet_(dataSet), fields_(std::move(fields))
+    {
+        dataSet_.CheckBrowseMode();
+        const int count = dataSet_.RecordCount();
+        records_.reserve(size_t(count));
+        std::vector<Variant> values(fields_.size());
+        for (int position = 0; position < count; ++position) {
+            dataSet_.ReadRecordAt(position, [&] {
+                for (size_t i = 0; i < fields_.size(); ++i)
+                    values[i] = fields_[i]->Value();
+            });
+            if (const auto key = KeyOf(values))
+                records_.emplace(*key, dataSet_.BookmarkAt(position));
+        }
+    }
+
+    // Positions the dataset on the record with these values (converted as Locate converts them).
+    bool Find(const std::vector<Variant>& values)
+    {
+        std::vector<Variant> converted;
+        try {
+            for (size_t i = 0; i < fields_.size() && i < values.size(); ++i)
+                converted.push_back(fields_[i]->Convert(values[i]));
+        } catch (const Exception&) {
+            return false;  // a value the field cannot hold matches no record
+        }
+        const auto key = KeyOf(converted);
+        const auto found = key ? records_.find(*key) : records_.end();
+        if (found == records_.end())
+            return false;
+        dataSet_.GotoBookmark(found->second);
+        return true;
+    }
+
+private:
+    // The values as their equality compares them: kind and value. None for a value equal to
+    // nothing (not a number).
+    static std::optional<std::string> KeyOf(const std::vector<Variant>& values)
+    {
+        std::string key;
+        for (const Variant& value : values) {
+            key += char('0' + int(value.Type()));
+            switch (value.Type()) {
+            case TVarType::Null:
+                break;
+            case TVarType::String:
+                key += std::to_string(value.StringValue().size()) + ':' + value.StringValue();
+                break;
+            case TVarType::Float:
+            case TVarType::Date: {
+                const double number = value.FloatValue();
+                if (number != number)
+                    return std::nullopt;
+                const double same = number == 0 ? 0.0 : number;  // -0 equals 0
+                key.append(reinterpret_cast<const char*>(&same), sizeof same);
+                break;
+            }
+            default:
+                key += std::to_string(value.IntegerValue()) + ';';
+            }
+        }
+        return key;
+    }
+
+    TDataSet& dataSet_;
+    std::vector<TField*> fields_;
+    std::unordered_map<std::string, TBookmark> records_;
+};
+
+// Whether a value column writes one of the key fields: the records' keys then change under the
+// import, and every line has to look its record up anew.
+bool WritesKeyField(TDataSet& dataSet, const TImportMapping& mapping, const std::vector<TField*>& keys)
+{
+    for (const TImportMapping::Column& column : mapping.Columns)
+        if (column.Kind == TMapRowKind::Value &&
+            std::find(keys.begin(), keys.end(), dataSet.FindField(column.Field)) != keys.end())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool ImportLine(TDataSet& dataSet, const TImportMapping& mapping, const std::vector<std::string>& texts)
+{
+    const auto keys = mapping.KeyValues(texts);
+    if (!keys || !dataSet.Locate(mapping.KeyFields, *keys))
+        return false;
+    UpdateFoundRecord(dataSet, mapping, texts);
     return true;
 }
 
-int RunTextImport(TDataSet& dataSet, const TImportMapping& mapping, const TStringList& lines, char separator)
+int RunTextImport(TDataSet& dataSet, const TImportMapping& mapping, const TStringList& lines, char separator,
+                  const TImportProgress& progress)
 {
     const int columnCount = static_cast<int>(mapping.Columns.size());
+    const std::vector<TField*> keys = KeyFieldsOf(dataSet, mapping.KeyFields);
+    // The grid and the panels show the dataset once the import has ended, not after every line.
+    dataSet.DisableControls();
+    const TScopeGuard showAgain([&dataSet] { dataSet.EnableControls(); });
+    std::optional<TRecordFinder> finder;
+    if (!WritesKeyField(dataSet, mapping, keys))
+        finder.emplace(dataSet, keys);
     int updated = 0;
-    for (int i = 0; i < lines.Count(); ++i)
-        if (ImportLine(dataSet, mapping, SplitLine(lines[i], separator, columnCount)))
-            ++updated;
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (progress && !progress(i, lines.Count()))
+            break;
+        const std::vector<std::string> texts = SplitLine(lines[i], separator, columnCount);
+        const auto values = mapping.KeyValues(texts);
+        if (!values || !(finder ? finder->Find(*values) : dataSet.Locate(mapping.KeyFields, *values)))
+            continue;
+        UpdateFoundRecord(dataSet, mapping, texts);
+        ++updated;
+    }
     return updated;
 }
 
@@ -246,8 +375,10 @@ void TFormTextInput::LoadFile(const std::string& fileName)
         ListBoxAttrib->addItem(QText(names[i]));
     SelectGrid->setColumnWidth(0, kFieldColumnWidth);
     SelectGrid->setColumnWidth(1, kMarkColumnWidth);
+    TStringList raw;
+    raw.LoadFromFile(fileName, kUtf8CodePage);  // the bytes as they are
     TStringList lines;
-    lines.LoadFromFile(fileName);
+    lines.SetText(TextBytesToUtf8(raw.Text()));
     QStringList texts;
     for (int i = 0; i < lines.Count(); ++i)
         texts << QText(lines[i]);
@@ -293,7 +424,9 @@ int TFormTextInput::RunImport()
     const char separator = Separator();
     TStringList lines;
     lines.SetText(DataMemo->toPlainText().toStdString());
-    return RunTextImport(dataSet_, mapping, lines, separator);
+    TProgressWindow progress(windowTitle().toStdString(), kImportProgressText);
+    return RunTextImport(dataSet_, mapping, lines, separator,
+                         [&progress](int done, int total) { return progress.Step(done, total); });
 }
 
 bool TFormTextInput::GridHasField(const std::string& field) const

@@ -3,6 +3,7 @@
 // columns (and constant conditions) and supplies values for other fields of that record.
 // Records are found, never appended; a line whose key matches no record is skipped.
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class QTableWidget;
 
 // The field cell of a column that is read and thrown away.
 extern const char* const kSkippedColumn;
+// The text of the import's progress window.
+extern const char* const kImportProgressText;
 
 // What one row of the mapping grid stands for.
 enum class TMapRowKind { Key, Value, Skip, Constant };
@@ -60,8 +63,14 @@ std::vector<std::string> SplitLine(const std::string& line, char separator, int 
 // left unchanged.
 bool ImportLine(TDataSet& dataSet, const TImportMapping& mapping, const std::vector<std::string>& texts);
 
-// Imports every line; answers the number of records updated. Stops at the first error.
-int RunTextImport(TDataSet& dataSet, const TImportMapping& mapping, const TStringList& lines, char separator);
+// Told the lines done of all before each line; answers false to stop the import there.
+using TImportProgress = std::function<bool(int done, int total)>;
+
+// Imports every line; answers the number of records updated. Stops at the first error, or where
+// progress answers false; the lines before stay imported. The records are read once and found by
+// their key values, so the time grows with the lines plus the records, not with their product.
+int RunTextImport(TDataSet& dataSet, const TImportMapping& mapping, const TStringList& lines, char separator,
+                  const TImportProgress& progress = {});
 
 class TFormTextInput : public QDialog {
     Q_OBJECT
@@ -88,12 +97,15 @@ public:
     QPushButton* BtnOK;
     QPushButton* BtnCancel;
 
-    // The dataset's field names into the list, the file's lines into the memo.
+    // The dataset's field names into the list, the file's lines into the memo: a file in UTF-8
+    // (with a byte-order mark, or all of it well-formed UTF-8) as such, any other in the program's
+    // code page.
     void LoadFile(const std::string& fileName);
     // The grid's rows, top to bottom as the user sees them.
     std::vector<TMapRow> MapRows() const;
     char Separator() const;
-    // Imports the memo's lines with the grid's mapping; answers the number of records updated.
+    // Imports the memo's lines with the grid's mapping, with a progress window that can cancel
+    // it; answers the number of records updated.
     int RunImport();
 
     void BtnAdd1Click();

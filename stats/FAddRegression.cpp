@@ -146,6 +146,12 @@ void TFormAddRegression::BtnCalculateClick()
     }
     engine_.Calculate(static_cast<std::uint8_t>(degree));
     const TStatRes& r = engine_.Results;
+    if (engine_.CalculationStatus() != TRegressionStatus::Ok) UiServices().ShowWarning(engine_.CalculationMessage());
+    if (!r.Calculated) {
+        for (QLineEdit* edit : {EditR, EditR2, EditP}) edit->clear();
+        MemoCoeff->clear();
+        return;
+    }
     EditR->setText(QText(FloatToStr(static_cast<double>(r.Correlation))));
     EditR2->setText(QText(FloatToStr(static_cast<double>(r.Determination))));
     EditP->setText(QText(FloatToStr(static_cast<double>(r.ProbabilityR))));
@@ -170,7 +176,11 @@ void TFormAddRegression::BtnAddLineClick()
     const int extent = StrToInt(EditExtent->text().toStdString());
     const TRegressionStatus status =
         engine_.DrawRegression(chart, false, static_cast<int>(lineColor_), width, CB_pattern->currentIndex(), extent);
-    if (status != TRegressionStatus::Ok) UiServices().ShowWarning(RegressionStatusText(status));
+    // A fit that fell back or was refused says why, not only that it did.
+    const TRegressionStatus found = engine_.CalculationStatus();
+    const bool told = (status == TRegressionStatus::ZeroDegree && found == TRegressionStatus::TooFewX) ||
+                      (status == TRegressionStatus::NotCalculated && found == TRegressionStatus::NotFinite);
+    if (status != TRegressionStatus::Ok) UiServices().ShowWarning(told ? engine_.CalculationMessage() : RegressionStatusText(status));
 }
 
 void TFormAddRegression::PanelColorClick() { PickPanelColor(PanelColor, lineColor_); }

@@ -1095,6 +1095,10 @@ void TFormChartProp::CorrelationClick()
         const TChartValueList &xs = *series.XValues(), &ys = *series.YValues();
         for (int i = 0; i < series.PointCount(); ++i) engine.AddPoint(xs.GetValueAt(i), ys.GetValueAt(i));
         engine.Calculate(1);
+        if (engine.CalculationStatus() == TRegressionStatus::NotFinite) {
+            UiServices().ShowWarning(engine.CalculationMessage());
+            return;
+        }
         ShowCorrelation("Correlation: " + series.Title(), engine, this);
     });
 }

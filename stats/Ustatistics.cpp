@@ -137,7 +137,11 @@ int IntSetting(const TStringList& lines, const std::string& fileName, const std:
     try {
         return StrToInt(text);
     } catch (const EConvertError& error) {
-        throw EConvertError(fileName + ", " + name + ": " + error.Message());
+        // Read from the current folder: the full path tells the user which file it was.
+        std::error_code ignored;
+        const std::string path = std::filesystem::absolute(fileName, ignored).string();
+        throw EConvertError("The statistics settings file " + path + " can't be used: in the line " + name + "=" +
+                            text + ", " + error.Message() + ". Correct the value or remove the line.");
     }
 }
 
@@ -180,6 +184,12 @@ std::string RegressionStatusText(TRegressionStatus status)
     case TRegressionStatus::NotCalculated: return "Regression was not calculated";
     case TRegressionStatus::ZeroDegree: return "Zero degree of regression";
     case TRegressionStatus::EqualX: return "All X values are equal: no regression line can be drawn";
+    case TRegressionStatus::NotFinite:
+        return "A value of the data is not a finite number: no regression was calculated";
+    case TRegressionStatus::TooFewX:
+        return "Too few different X values for the degree of regression: the mean of Y stands in (degree 0)";
+    case TRegressionStatus::ImpreciseCoefficients:
+        return "The coefficients of X lose precision (X lies far from 0 beside its range); the curve is exact";
     case TRegressionStatus::Ok: break;
     }
     return {};
@@ -268,10 +278,78 @@ void TStatistics::FinishMoments()
     r.ProbabilityR = ProbabilityOfR(r.Count, r.Correlation);
 }
 
+// A NaN or an infinity (a dBase number field may hold "nan") would make every sum and result
+// NaN, and the comparisons after it false, so the fit would look fine.
+bool TStatistics::FindNotFinitePoint()
+{
+    problemPoint_ = -1;
+    for (std::size_t i = 0; i < Points.size(); ++i) {
+        if (std::isfinite(Points[i].X) && std::isfinite(Points[i].Y)) continue;
+        problemPoint_ = static_cast<int>(i);
+        return true;
+    }
+    return false;
+}
+
+int TStatistics::DistinctXCount() const
+{
+    std::vector<long double> xs;
+    xs.reserve(Points.size());
+    for (const TStatPoint& p : Points) xs.push_back(p.X);
+    std::sort(xs.begin(), xs.end());
+    return static_cast<int>(std::unique(xs.begin(), xs.end()) - xs.begin());
+}
+
+// The coefficients of X reproduce the curve at both ends of the range (where the terms cancel
+// most) to within a millionth of the spread of Y.
+bool TStatistics::CoefficientsHoldTheCurve() const
+{
+    const TStatRes& r = Results;
+    const long double spread = std::max(r.MaxY - r.MinY, std::max(RealAbs(r.MaxY), RealAbs(r.MinY)));
+    const long double tolerance = 1e-6L * (spread > 0 ? spread : 1);
+    for (const long double x : {r.MinX, r.MaxX}) {
+        long double sum = 0;
+        for (int i = r.Degree; i >= 0; --i) sum = sum * x + r.Coefficients[i];
+        if (!(RealAbs(sum - Polynomial(x)) <= tolerance)) return false;
+    }
+    return true;
+}
+
+std::string TStatistics::CalculationMessage() const
+{
+    switch (calculationStatus_) {
+    case TRegressionStatus::NotFinite: {
+        const TStatPoint& p = Points.at(static_cast<std::size_t>(problemPoint_));
+        return "Point " + IntToStr(problemPoint_ + 1) + " (X = " + FloatToStr(static_cast<double>(p.X)) +
+               ", Y = " + FloatToStr(static_cast<double>(p.Y)) +
+               ") is not a finite number: no regression was calculated. Remove or correct it.";
+    }
+    case TRegressionStatus::TooFewX:
+        if (DistinctXCount() > askedDegree_)
+            return "The equations of the regression of degree " + IntToStr(askedDegree_) +
+                   " can't be solved exactly enough for these X values. The mean of Y stands in for the regression "
+                   "(degree 0); try a lower degree.";
+        return "A regression of degree " + IntToStr(askedDegree_) + " needs at least " + IntToStr(askedDegree_ + 1) +
+               " different X values; the data have " + IntToStr(DistinctXCount()) + " (" + IntToStr(PointCount()) +
+               " points). The mean of Y stands in for the regression (degree 0).";
+    case TRegressionStatus::ImpreciseCoefficients:
+        return "X lies far from 0 beside its range, so the coefficients of X can't be written exactly enough to "
+               "rebuild the curve from them. The curve, its values and R2 are computed from centred X and are sound.";
+    default: return RegressionStatusText(calculationStatus_);
+    }
+}
+
 void TStatistics::Calculate(std::uint8_t degree)
 {
+    askedDegree_ = degree;
+    calculationStatus_ = TRegressionStatus::NotCalculated;
     if (Points.empty()) {
         Results.Calculated = false;
+        return;
+    }
+    if (FindNotFinitePoint()) {
+        ResetSums();
+        calculationStatus_ = TRegressionStatus::NotFinite;
         return;
     }
     ResetSums();
@@ -279,13 +357,18 @@ void TStatistics::Calculate(std::uint8_t degree)
     FinishMoments();
     TStatRes& r = Results;
     r.Degree = degree;
+    calculationStatus_ = TRegressionStatus::Ok;
     if (degree == 0) {
         r.Calculated = true;
         return;
     }
     BuildNormalEquations();
-    if (!SolveNormalEquations(r.Degree)) r.Degree = 0;
+    if (!SolveNormalEquations(r.Degree)) {
+        r.Degree = 0;
+        calculationStatus_ = TRegressionStatus::TooFewX;
+    }
     r.Calculated = true;
+    if (r.Degree > 0 && !CoefficientsHoldTheCurve()) calculationStatus_ = TRegressionStatus::ImpreciseCoefficients;
     // With Y constant the share of explained variance is undefined; it counts as none, like r².
     if (r.Degree <= 1 || r.StdDevY <= 0)
         r.Determination = r.Correlation * r.Correlation;
@@ -368,18 +451,23 @@ bool TStatistics::SolveNormalEquations(int degree)
     if (!SolveGaussJordan(degree, NormalMatrix)) return false;
     std::vector<long double> scaled(degree + 1);
     for (int i = 0; i <= degree; ++i) scaled[i] = NormalMatrix[i][degree + 1];
+    for (const long double a : scaled)
+        if (!std::isfinite(a)) return false;
     Results.Coefficients = UnscaledCoefficients(scaled, scaleCentre_, scaleHalfSpan_);
+    scaledCoefficients_ = std::move(scaled);
     return true;
 }
 
 long double TStatistics::Polynomial(long double x) const
 {
     if (Results.Degree == 0) return Results.MeanY;
-    long double sum = 0, power = 1;
-    for (int i = 0; i <= Results.Degree; ++i) {
-        sum += Results.Coefficients[i] * power;
-        power *= x;
+    long double sum = 0;
+    if (scaledCoefficients_.size() <= Results.Degree) {  // coefficients given from outside
+        for (int i = Results.Degree; i >= 0; --i) sum = sum * x + Results.Coefficients[static_cast<std::size_t>(i)];
+        return sum;
     }
+    const long double t = (x - scaleCentre_) / scaleHalfSpan_;
+    for (int i = Results.Degree; i >= 0; --i) sum = sum * t + scaledCoefficients_[static_cast<std::size_t>(i)];
     return sum;
 }
 

@@ -85,7 +85,11 @@ struct TStatRes {
 
 // What the engine answers besides a value. The engine never shows a message: the windows turn
 // a status into one warning (RegressionStatusText), however many values they asked for.
-enum class TRegressionStatus { Ok, NotCalculated, ZeroDegree, EqualX };
+// The last three are what Calculate found: a value that is not a finite number (nothing is
+// calculated), fewer distinct X than the degree needs (the mean stands in, degree 0), and
+// coefficients of X that can't be written exactly enough (X far from 0 beside its range); the
+// curve and the estimates stay sound then, as they are computed from centred X.
+enum class TRegressionStatus { Ok, NotCalculated, ZeroDegree, EqualX, NotFinite, TooFewX, ImpreciseCoefficients };
 // "Regression was not calculated", "Zero degree of regression", ...; empty for Ok.
 std::string RegressionStatusText(TRegressionStatus status);
 
@@ -109,6 +113,10 @@ public:
     int FilterX(long double min, long double max);
 
     void Calculate(std::uint8_t degree);
+    // What the last Calculate found (Ok, NotCalculated, NotFinite, TooFewX, ImpreciseCoefficients)
+    // and the warning a window shows for it, naming the point or the counts; "" for Ok.
+    TRegressionStatus CalculationStatus() const { return calculationStatus_; }
+    std::string CalculationMessage() const;
     // The regression polynomial at x: MissingY before any calculation, MeanY at degree 0.
     // EstimateStatus says which, once for any number of values.
     long double Estimate(long double x) const;
@@ -145,10 +153,19 @@ public:
 private:
     void FinishMoments();
     long double Polynomial(long double x) const;
+    bool FindNotFinitePoint();
+    int DistinctXCount() const;
+    bool CoefficientsHoldTheCurve() const;
 
     // X = ScaleCentre + ScaleHalfSpan * t maps [-1, 1] onto the range of X.
     long double scaleCentre_ = 0;
     long double scaleHalfSpan_ = 1;
+    // The solution in t: the polynomial is evaluated from these, not from the coefficients of X,
+    // whose terms cancel to nothing when X lies far from 0 beside its range.
+    std::vector<long double> scaledCoefficients_;
+    TRegressionStatus calculationStatus_ = TRegressionStatus::NotCalculated;
+    std::uint8_t askedDegree_ = 0;
+    int problemPoint_ = -1;  // the first point that is not finite
 };
 
 // Solves the high + 1 equations of an augmented matrix in place, pivoting on the largest element

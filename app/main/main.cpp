@@ -34,17 +34,20 @@ void InitializeModules()
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
+    std::string startError;
     try {
         InitializeModules();
     } catch (const Exception& error) {  // a broken statistics settings file stops the start
-        std::fprintf(stderr, "Quellbrook: %s\n", error.Message().c_str());
-        return 1;
+        startError = error.Message();
+        std::fprintf(stderr, "Quellbrook: %s\n", startError.c_str());
     }
     TApplication application(argc, argv);
     application.SetTitle("Quellbrook");
-    TChartModules chartModules;
     TQtUiServices uiServices;
     TScopedUiServices uiScope(uiServices);
+    // Started from a desktop, nobody reads the console: the user sees why the program ends.
+    if (!startError.empty()) return ExplainFailedStart(startError);
+    TChartModules chartModules;
     SetCaseChooser(&SelectCaseFixed);
     TFormMain mainForm;
     application.SetMainForm(&mainForm);

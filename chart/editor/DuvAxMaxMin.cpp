@@ -11,6 +11,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/NamedControls.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void TAxisMaxMin::FormShow()
     } else {
         EDate->setToolTip("");
         ETime->setToolTip("");
-        LDate->setText("Value:");
+        SetCaption(LDate, "Value:");
         EDate->setAccessibleName("Value");
         EDate->setText(QString::fromStdString(FloatToStr(Value)));
         LTime->hide();

@@ -840,7 +840,8 @@ void TFormDuvAxis::PartPens(bool makeShown)
         {"PanelGrid", [](TChartAxis* a) -> TPen* { return a->Grid(); }},
         {"PanelMinorGrid", [](TChartAxis* a) -> TPen* { return a->MinorGrid(); }},
     };
-    for (const auto& [name, of] : pens) {
+    for (const auto& [name, penOf] : pens) {
+        const Of of = penOf;  // clang 14 lets no lambda capture a structured binding
         QWidget* panel = Built().Control(name);
         TDuvEditorForm*& editor = subEditors_[name];
         // Made the first time its tab shows; reloaded for the current axis after that.

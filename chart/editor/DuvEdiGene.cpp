@@ -360,6 +360,8 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
         connect(bar, &QScrollBar::valueChanged, this, Guarded(this, &TFormDuvGeneral::ShiftColors));
 }
 
+TCustomChart* TFormDuvGeneral::Chart() const { return chart_; }
+
 TFormDuvGeneral::~TFormDuvGeneral() { ReleaseFont(); }
 
 TMouseCursorEdit* TFormDuvGeneral::CursorEditor() const

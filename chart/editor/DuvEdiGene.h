@@ -40,7 +40,7 @@ public:
 
     static const TControlTable& Table();
     void RefreshControls(TPersistent* chart) override;
-    TCustomChart* Chart() const { return chart_; }
+    TCustomChart* Chart() const;
 
     // The button combos' choices.
     enum { ciZoom = 0, ciScroll = 1, ciNothing = 2 };

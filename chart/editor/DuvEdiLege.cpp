@@ -342,12 +342,8 @@ void TFormDuvLegend::LoadControls()
         Binder()->Bind(legend_);
     else
         Binder()->Refresh();
+    // Loading only shows: a legend at a custom place keeps the resize setting its file gave it.
     SetCheckedQuietly(CBCustomPos, l.CustomPosition());
-    // A custom position leaves the chart's size alone, as checking the box does.
-    if (l.CustomPosition()) {
-        l.SetResizeChart(false);
-        SetCheckedQuietly(CBResize, false);
-    }
     SetCheckedQuietly(CBPercent, l.PositionUnits() == muPercent);
     SetIndexQuietly(CBBoxes, !l.CheckBoxes() ? 0 : l.CheckBoxesStyle() == cbsRadio ? 2 : 1);
     SetCheckedQuietly(RBPosition[static_cast<int>(l.Alignment())], true);

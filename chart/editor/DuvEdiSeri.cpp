@@ -201,7 +201,7 @@ const TControlTable& SeriesTable()
             {.Kind = K::Label, .Name = "LAngle", .Accessible = "Angle value", .Place = {160, 84, 30, 16},
              .Parent = "TabSheet1"},
             {.Kind = K::CheckBox, .Name = "CBMultiLine", .Caption = "&Multi line", .Place = {200, 6, 170, 20},
-             .Parent = "TabSheet1", .Property = "Marks.MultiLine"},
+             .Parent = "TabSheet1", .Property = "Marks.MultiLine", .EnabledWhen = MultiLineMarks},
             {.Kind = K::CheckBox, .Name = "CBFontSeriesColor", .Caption = "&Font Series Color",
              .Place = {200, 28, 170, 20}, .Parent = "TabSheet1", .Unbound = kMarksFlag},
             {.Kind = K::CheckBox, .Name = "CBMarkClip", .Caption = "Cl&ipped", .Place = {200, 50, 170, 20},

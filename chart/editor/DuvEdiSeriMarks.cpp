@@ -57,6 +57,12 @@ void AddStops(TDuvGradient& gradient, const std::vector<std::pair<TColor, double
 
 }  // namespace
 
+bool MultiLineMarks(TObject& series)
+{
+    auto* shown = dynamic_cast<TChartSeries*>(&series);
+    return shown && MultiLineStyle(shown->Marks().Style());
+}
+
 void BuildMarksTemplates(TCustomChart& chart)
 {
     const char* titles[] = {"Business", "Cream", "Ocean", "Dark", "Hot", "Wine"};
@@ -154,7 +160,7 @@ void TFormDuvSeries::LoadMarkRow()
     SetCheckedQuietly(CBMarkChildVisible, shape->Visible());
     CBMarkChildVisible->setEnabled(child);
     BDelete->setEnabled(child);
-    CBMultiLine->setEnabled(MultiLineStyle(RGMarkStyle->currentIndex()));
+    CBMultiLine->setEnabled(MultiLineMarks(*series_));
 }
 
 void TFormDuvSeries::PageControlMarksChange()
@@ -262,7 +268,7 @@ void TFormDuvSeries::RGMarkStyleClick()
     if (!Writable()) return;
     if (auto* shape = dynamic_cast<TSeriesMarkShape*>(MarkRowShape()))
         shape->SetStyle(static_cast<TSeriesMarksStyle>(RGMarkStyle->currentIndex()));
-    CBMultiLine->setEnabled(MultiLineStyle(RGMarkStyle->currentIndex()));
+    CBMultiLine->setEnabled(MultiLineMarks(*series_));
     series_->RequestRepaint();
 }
 

@@ -29,5 +29,9 @@ struct TMarksFlag {
 };
 const std::vector<TMarksFlag>& MarksFlags();
 
+// "Multi line" means something only for the marks styles that put two texts together; series
+// is the series the page edits.
+bool MultiLineMarks(TObject& series);
+
 // Nine bar series; the six active ones carry the looks the gallery offers.
 void BuildMarksTemplates(TCustomChart& chart);

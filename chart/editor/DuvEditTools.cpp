@@ -114,7 +114,9 @@ TDuvCustomTool* TFormDuvTools::CreateTool(TChartTools* tools, const TClassInfo& 
 {
     TCustomAxisPanel* chart = tools ? tools->Chart : nullptr;
     if (!chart || !toolClass.InheritsFrom(TDuvCustomTool::StaticClass())) return nullptr;
-    return CreateChartTool(chart, toolClass, base);
+    TDuvCustomTool* tool = CreateChartTool(chart, toolClass, base);
+    tool->PlaceAmongOtherTools();
+    return tool;
 }
 
 TDuvCustomTool* TFormDuvTools::CloneTool(TDuvCustomTool* tool)

@@ -213,6 +213,11 @@ void TChartListBox::DrawRow(TCanvas3D& canvas, int row, const TRect& rect, const
             const int left = rect.Left + ColumnLeft(lcColor);
             const TRect symbol{left - 2 + 4, rect.Top + 4, left + columns_[lcColor].Width - 4, rect.Bottom - 4};
             TCustomChart* chart = Chart();
+            // A series whose symbol draws larger than the row (the tag cloud's words) stays in its column.
+            QPainter* painter = canvas.ReferenceCanvas();
+            painter->save();
+            painter->setClipRect(QRect(left, rect.Top, columns_[lcColor].Width, rect.Height()), Qt::IntersectClip);
+            const TScopeGuard unclip([painter] { painter->restore(); });
             TDuvShadow* shadow = chart ? chart->Legend()->Symbol()->Shadow() : nullptr;
             if (shadow && shadow->Visible()) {
                 // The legend's shadow would not fit a row; a small one keeps the look.

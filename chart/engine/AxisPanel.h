@@ -405,15 +405,19 @@ protected:
 private:
     void ApplyStyleChart(TCustomChartSeries* series);
     void BroadcastStage(TChartEventCode code);
-    void DrawSharedZGroup(TCustomChartSeries* series, int seriesIndex);
-    void DrawPointAcrossGroup(TCustomChartSeries* first, int firstIndex, int pointIndex,
+    void DrawSharedZGroup(TCustomChartSeries* series);
+    // members: the group's series indices in list order; hooked: one per member.
+    void DrawPointAcrossGroup(TCustomChartSeries* first, const std::vector<int>& members, int pointIndex,
                               const std::vector<THookedPoints>& hooked);
+    // The series indices of series' shared-depth group from series on, in list order.
+    std::vector<int> SharedZGroupMembers(const TCustomChartSeries* series) const;
     bool InSameZGroup(const TCustomChartSeries* first, const TCustomChartSeries* other) const;
     // Kept between drawings so that the series loops allocate nothing per point.
     std::vector<int> pointOrder_, seriesOrder_;
     bool seriesClipped_ = false;
     // Counted once per drawing: each series asking the whole list made drawing N^2.
     std::unordered_map<int, TZOrderShare> zOrderShares_;
+    std::unordered_map<int, std::vector<int>> zOrderMembers_;  // the same series' indices, in list order
     bool zOrderSharesKnown_ = false;
     std::unique_ptr<TChartSeriesList> seriesList_;
     std::unique_ptr<TChartAxes> axes_;

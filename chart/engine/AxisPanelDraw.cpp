@@ -272,11 +272,15 @@ void TCustomAxisPanel::DrawAllSeries()
     const bool forward = Canvas().SupportsFullRotation() || seriesList_->GetSeries(0)->DrawForwardInDepth();
     const int first = forward ? 0 : count - 1, last = forward ? count - 1 : 0, step = forward ? 1 : -1;
     zOrderShares_.clear();
-    for (const TCustomChartSeries* series : *seriesList_) {
+    zOrderMembers_.clear();
+    for (int i = 0; i < count; ++i) {
+        const TCustomChartSeries* series = seriesList_->GetSeries(i);
         if (!series->Active() || !series->DrawsPointByPoint()) continue;
-        TZOrderShare& share = zOrderShares_[series->GetEffectiveZOrder()];
+        const int zOrder = series->GetEffectiveZOrder();
+        TZOrderShare& share = zOrderShares_[zOrder];
         ++share.Count;
         if (!share.First) share.First = series;
+        zOrderMembers_[zOrder].push_back(i);
     }
     zOrderSharesKnown_ = true;
     {
@@ -377,7 +381,7 @@ void TCustomAxisPanel::DrawSeries(TCustomChartSeries* series)
 {
     if (!Canvas().SupportsFullRotation() && View3D() && series->DrawsPointByPoint() && series->SharesZOrder()) {
         // The group is drawn by its first member, point index by point index.
-        if (series->IsFirstAtZOrder()) DrawSharedZGroup(series, seriesList_->IndexOf(series));
+        if (series->IsFirstAtZOrder()) DrawSharedZGroup(series);
         return;
     }
     series->CalcFirstLastVisible();
@@ -395,73 +399,91 @@ void TCustomAxisPanel::DrawSeries(TCustomChartSeries* series)
     series->FireAfterDrawValues();
 }
 
-void TCustomAxisPanel::DrawSharedZGroup(TCustomChartSeries* series, int seriesIndex)
+std::vector<int> TCustomAxisPanel::SharedZGroupMembers(const TCustomChartSeries* series) const
 {
-    if (seriesIndex < 0) return;
+    std::vector<int> members;
+    if (zOrderSharesKnown_) {
+        // Listed once per drawing: each group walking the rest of the list made many small groups N^2.
+        const auto found = zOrderMembers_.find(series->GetEffectiveZOrder());
+        if (found == zOrderMembers_.end()) return members;
+        const std::vector<int>& all = found->second;
+        const auto from = std::find_if(all.begin(), all.end(), [&](int i) { return seriesList_->GetSeries(i) == series; });
+        members.assign(from, all.end());
+        return members;
+    }
+    const int start = seriesList_->IndexOf(const_cast<TCustomChartSeries*>(series));
+    if (start < 0) return members;
+    for (int i = start; i < seriesList_->Count(); ++i)
+        if (InSameZGroup(series, seriesList_->GetSeries(i))) members.push_back(i);
+    return members;
+}
+
+void TCustomAxisPanel::DrawSharedZGroup(TCustomChartSeries* series)
+{
+    const std::vector<int> members = SharedZGroupMembers(series);
+    if (members.empty()) return;
+    const auto member = [this](int i) { return seriesList_->GetSeries(i); };
     const TScopeGuard endValues([&] {
-        for (int i = seriesIndex; i < seriesList_->Count(); ++i)
-            if (TCustomChartSeries* member = seriesList_->GetSeries(i); InSameZGroup(series, member))
-                member->EndDrawValues();
+        for (int i : members)
+            if (i < seriesList_->Count() && InSameZGroup(series, member(i))) member(i)->EndDrawValues();
     });
     int first = -1, last = -1;
-    for (int i = seriesIndex; i < seriesList_->Count(); ++i) {
-        TCustomChartSeries* member = seriesList_->GetSeries(i);
-        if (!InSameZGroup(series, member)) continue;
-        member->CalcFirstLastVisible();
-        if (member->FirstVisibleIndex == -1) continue;
-        first = first == -1 ? member->FirstVisibleIndex : std::min(first, member->FirstVisibleIndex);
-        last = std::max(last, member->LastVisibleIndex);
-        member->FireBeforeDrawValues();
+    for (int i : members) {
+        TCustomChartSeries* s = member(i);
+        if (!InSameZGroup(series, s)) continue;
+        s->CalcFirstLastVisible();
+        if (s->FirstVisibleIndex == -1) continue;
+        first = first == -1 ? s->FirstVisibleIndex : std::min(first, s->FirstVisibleIndex);
+        last = std::max(last, s->LastVisibleIndex);
+        s->FireBeforeDrawValues();
         if (clipPoints_ && !seriesClipped_) ClipSeriesArea();
     }
     if (first != -1) {
         // Each member's points go through the point hooks as a series drawn alone would.
         std::vector<THookedPoints> hooked;
-        hooked.reserve(static_cast<std::size_t>(seriesList_->Count() - seriesIndex));
-        for (int i = seriesIndex; i < seriesList_->Count(); ++i) {
-            TCustomChartSeries* member = seriesList_->GetSeries(i);
-            hooked.emplace_back(InSameZGroup(series, member) ? member : nullptr);
-        }
+        hooked.reserve(members.size());
+        for (int i : members) hooked.emplace_back(InSameZGroup(series, member(i)) ? member(i) : nullptr);
         series->GetPointDrawOrder(first, last, pointOrder_, false);
         const bool forward = series->DrawForwardOnAxis();
         const int orderCount = static_cast<int>(pointOrder_.size());
         if (orderCount > 0) {
             for (int k = 0; k < orderCount; ++k)
-                DrawPointAcrossGroup(series, seriesIndex, pointOrder_[forward ? k : orderCount - 1 - k], hooked);
+                DrawPointAcrossGroup(series, members, pointOrder_[forward ? k : orderCount - 1 - k], hooked);
         } else if (forward) {
-            for (int p = first; p <= last; ++p) DrawPointAcrossGroup(series, seriesIndex, p, hooked);
+            for (int p = first; p <= last; ++p) DrawPointAcrossGroup(series, members, p, hooked);
         } else {
-            for (int p = last; p >= first; --p) DrawPointAcrossGroup(series, seriesIndex, p, hooked);
+            for (int p = last; p >= first; --p) DrawPointAcrossGroup(series, members, p, hooked);
         }
     }
     UnclipSeriesArea();
-    for (int i = seriesIndex; i < seriesList_->Count(); ++i) {
-        TCustomChartSeries* member = seriesList_->GetSeries(i);
-        if (!InSameZGroup(series, member) || member->FirstVisibleIndex == -1) continue;
-        if (!member->MarksOnTop()) DrawSeriesMarks(member);
-        member->FireAfterDrawValues();
+    for (int i : members) {
+        if (i >= seriesList_->Count()) continue;
+        TCustomChartSeries* s = member(i);
+        if (!InSameZGroup(series, s) || s->FirstVisibleIndex == -1) continue;
+        if (!s->MarksOnTop()) DrawSeriesMarks(s);
+        s->FireAfterDrawValues();
     }
 }
 
-void TCustomAxisPanel::DrawPointAcrossGroup(TCustomChartSeries* first, int firstIndex, int pointIndex,
+void TCustomAxisPanel::DrawPointAcrossGroup(TCustomChartSeries* first, const std::vector<int>& members, int pointIndex,
                                             const std::vector<THookedPoints>& hooked)
 {
-    const int count = seriesList_->Count();
-    first->GetMarkDrawOrder(firstIndex, count, seriesOrder_, pointIndex);
+    first->GetMarkDrawOrder(members, seriesOrder_, pointIndex);
     const bool forward = pointIndex < first->GetPointCount() ? first->DrawForwardIn3DView(pointIndex) : true;
-    auto visit = [&](int s) {
-        if (s < 0 || s >= seriesList_->Count()) return;
-        TCustomChartSeries* member = seriesList_->GetSeries(s);
+    const int count = static_cast<int>(members.size());
+    auto visit = [&](int k) {
+        if (k < 0 || k >= count || members[static_cast<std::size_t>(k)] >= seriesList_->Count()) return;
+        TCustomChartSeries* member = seriesList_->GetSeries(members[static_cast<std::size_t>(k)]);
         if (InSameZGroup(first, member) && member->GetPointCount() > pointIndex)
-            hooked[static_cast<std::size_t>(s - firstIndex)].Draw(member, pointIndex);
+            hooked[static_cast<std::size_t>(k)].Draw(member, pointIndex);
     };
     const int orderCount = static_cast<int>(seriesOrder_.size());
     if (orderCount > 0) {
         for (int k = 0; k < orderCount; ++k) visit(seriesOrder_[forward ? k : orderCount - 1 - k]);
     } else if (forward) {
-        for (int s = firstIndex; s < count; ++s) visit(s);
+        for (int k = 0; k < count; ++k) visit(k);
     } else {
-        for (int s = count - 1; s >= firstIndex; --s) visit(s);
+        for (int k = count - 1; k >= 0; --k) visit(k);
     }
 }
 

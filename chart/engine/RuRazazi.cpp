@@ -311,7 +311,7 @@ void TCustomChartSeries::CalcFirstLastVisible()
 
 void TCustomChartSeries::GetPointDrawOrder(int, int, std::vector<int>& order, bool) { order.clear(); }
 
-void TCustomChartSeries::GetMarkDrawOrder(int, int, std::vector<int>& order, int) { order.clear(); }
+void TCustomChartSeries::GetMarkDrawOrder(const std::vector<int>&, std::vector<int>& order, int) { order.clear(); }
 
 void TCustomChartSeries::FireBeforeDrawValues()
 {

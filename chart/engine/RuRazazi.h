@@ -216,7 +216,9 @@ public:
     virtual bool DrawForwardIn3DView(int) const { return true; }
     // An empty order means the natural one.
     virtual void GetPointDrawOrder(int first, int last, std::vector<int>& order, bool ownOnly);
-    virtual void GetMarkDrawOrder(int firstSeries, int seriesCount, std::vector<int>& order, int valueIndex);
+    // members: the series indices of a shared-depth group in list order; order: places in members
+    // in the order the group draws a point (an empty order means the natural one).
+    virtual void GetMarkDrawOrder(const std::vector<int>& members, std::vector<int>& order, int valueIndex);
     virtual void FireBeforeDrawValues();
     virtual void FireAfterDrawValues();
     // A drawing of the values has ended, also when an exception left it: what the series kept

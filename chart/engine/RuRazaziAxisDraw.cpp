@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
+#include <unordered_set>
 #include <utility>
 
 #include "chart/engine/AxisPanel.h"
@@ -491,43 +493,88 @@ void TChartAxis::DrawTickAt(int p, int offset, int length)
     }
 }
 
+namespace {
+// Visits f(1) .. f(count) once per distinct result. Equal results of f come in unbroken runs
+// (f is monotone in k), so each run is skipped by a doubling search instead of walked.
+template <class F, class V>
+void ForEachDistinct(int count, F&& f, V&& visit)
+{
+    for (long long k = 1; k <= count;) {
+        const auto value = f(static_cast<int>(k));
+        visit(value);
+        long long same = k, step = 1, other = count + 1LL;
+        while (same + step <= count) {
+            if (f(static_cast<int>(same + step)) != value) {
+                other = same + step;
+                break;
+            }
+            same += step;
+            step *= 2;
+        }
+        while (other - same > 1) {
+            const long long middle = same + (other - same) / 2;
+            if (f(static_cast<int>(middle)) == value)
+                same = middle;
+            else
+                other = middle;
+        }
+        k = other;
+    }
+}
+}  // namespace
+
+// Each pixel once, so that a count far above the pixels between two ticks (a chart file may ask
+// for two billion) costs no more than those pixels.
 void TChartAxis::DrawMinorMarks(bool asGrid)
 {
     const std::vector<int>& t = TickPositions;
     const int m = minorTickCount_;
     if (t.empty() || m <= 0) return;
-    auto mark = [&](int p) {
-        if (!Between(p, PixelStart, PixelEnd)) return;
+    const double parts = m + 1.0;
+    // Neighbouring intervals and the ends beyond the first and last tick may reach one pixel.
+    std::unordered_set<int> seen;
+    const auto mark = [&](int p) {
+        if (!Between(p, PixelStart, PixelEnd) || !seen.insert(p).second) return;
         if (asGrid)
             DrawGridLine(p);
         else
             DrawTickAt(p, 1, minorTickLength_);
     };
     if (!logarithmic_) {
-        for (std::size_t i = 1; i < t.size(); ++i)
-            for (int k = 1; k <= m; ++k) mark(t[i] - RndToInt(k * (t[i] - t[i - 1]) / double(m + 1)));
+        // k of m steps from one pixel towards another span pixels away.
+        const auto steps = [&](int from, double span) {
+            ForEachDistinct(m, [&](int k) { return from + RndToInt(k * span / parts); }, mark);
+        };
+        for (std::size_t i = 1; i < t.size(); ++i) steps(t[i], -double(t[i] - t[i - 1]));
         if (t.size() > 1) {
             const double step = t[1] - t[0];
-            for (int k = 1; k <= m; ++k) {
-                mark(t.front() - RndToInt(k * step / (m + 1)));
-                mark(t.back() + RndToInt(k * step / (m + 1)));
-            }
+            steps(t.front(), -step);
+            steps(t.back(), step);
         }
         return;
     }
     std::vector<double> starts;
-    auto take = [&](double v) {
+    auto start = [&](double v) {
         if (std::find(starts.begin(), starts.end(), v) == starts.end()) starts.push_back(v);
     };
     const double base = logarithmicBase_;
-    take(PixelToValue(t.back()) / base);
-    for (std::size_t i = 0; i + 2 < t.size(); ++i) take(PixelToValue(t[i]));
-    take(PixelToValue(t.back()));
+    start(PixelToValue(t.back()) / base);
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) start(PixelToValue(t[i]));
+    start(PixelToValue(t.back()));
+    // Values outside the axis' range fall into two runs of their own.
+    constexpr long long below = std::numeric_limits<long long>::min(), above = std::numeric_limits<long long>::max();
     for (double v : starts)
-        for (int k = 1; k <= m; ++k) {
-            const double value = v + k * (v * base - v) / (m + 1);
-            if (value >= CurMinimum && value <= CurMaximum) mark(ValueToPixel(value));
-        }
+        ForEachDistinct(
+            m,
+            [&](int k) -> long long {
+                const double value = v + k * (v * base - v) / parts;
+                if (!(value >= CurMinimum)) return below;
+                if (value > CurMaximum) return above;
+                return ValueToPixel(value);
+            },
+            [&](long long p) {
+                if (p != below && p != above) mark(static_cast<int>(p));
+            });
 }
 
 void TChartAxis::DrawGrid()

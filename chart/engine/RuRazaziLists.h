@@ -242,6 +242,9 @@ public:
     // The chart is about to free axis, or (none) to go with all its axes and parts: a tool
     // that keeps one of them outside the axis-tool base lets go of it here.
     virtual void ForgetAxis(const TChartAxis*) {}
+    // The user has just added the tool to its chart: a tool with a place of its own takes one
+    // where it hides no other tool. Never called for a tool read from a file.
+    virtual void PlaceAmongOtherTools() {}
     // The tool's name and one-line text in the tools gallery.
     virtual std::string GetDescription() const { return {}; }
     virtual std::string GetSummary() const { return {}; }

@@ -1,6 +1,10 @@
 #include "chart/graphics/DuvConst.h"
 
-std::string ChartFileExtension = "duv";
+namespace {
+constexpr const char* kChartFileExtension = "duv";
+}  // namespace
+
+std::string ChartFileExtension = kChartFileExtension;
 std::string LibraryLineSeparator;
 
 #define DUV_TEXT(name, text) std::string name;
@@ -50,6 +54,8 @@ void ClearLibraryTexts()
 void DuvConstInitialization()
 {
     if (initCount++ != 0) return;
+    // A shutdown emptied it with the rest; a start after it names the native files again.
+    if (ChartFileExtension.empty()) ChartFileExtension = kChartFileExtension;
     LibraryLineSeparator = "\r";
     SetLibraryTexts();
 }

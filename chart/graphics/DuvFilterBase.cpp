@@ -8,6 +8,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ReadBudget.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 
@@ -85,8 +86,30 @@ int RegionEnd(int start, int size, int last)
 }
 }  // namespace
 
+namespace {
+// The filter's result back into the picture a painter is open on: its pixels from the top left
+// into the picture's own memory, what the result does not cover white.
+void PutBack(QImage& bitmap, const QImage& result)
+{
+    const QImage source = result.format() == bitmap.format() ? result : result.convertToFormat(bitmap.format());
+    if (bitmap.depth() % 8 != 0 || source.isNull()) return;
+    if (source.size() != bitmap.size()) bitmap.fill(Qt::white);
+    const int rows = std::min(bitmap.height(), source.height());
+    const auto bytes = static_cast<std::size_t>(std::min(bitmap.width(), source.width())) * std::size_t(bitmap.depth() / 8);
+    for (int y = 0; y < rows; ++y) std::copy_n(source.constScanLine(y), bytes, bitmap.scanLine(y));
+}
+}  // namespace
+
 void TDuvFilter::Apply(QImage& bitmap)
 {
+    // Filters may give the picture new memory (a new size, another format); the painter's engine
+    // would then go on drawing into the freed one.
+    if (bitmap.paintingActive()) {
+        QImage work = bitmap.copy();
+        Apply(work);
+        PutBack(bitmap, work);
+        return;
+    }
     const int width = bitmap.width(), height = bitmap.height();
     TRect rect{0, 0, width - 1, height - 1};
     if (region_) {
@@ -166,9 +189,27 @@ TDuvFilter* TFilterItems::AddFilter(const TClassInfo& filterClass)
 
 void TFilterItems::ApplyAll(QImage& bitmap)
 {
+    const std::int64_t most = ReadLimit(TReadItem::PicturePixels).One;
     for (int i = 0; i < Count(); ++i) {
         TDuvFilter* filter = GetFilter(i);
-        if (filter->Enabled()) filter->Apply(bitmap);
+        if (!filter->Enabled()) continue;
+        const TDuvFilter::TWork work = filter->Work(bitmap.width(), bitmap.height());
+        // Drawn again on every repaint: a file's too large a filter leaves the picture as it is.
+        if (work.Pixels > most || work.Width * work.Height > most) return;
+        filter->Apply(bitmap);
+    }
+}
+
+void TFilterItems::SpendPixels(std::int64_t width, std::int64_t height) const
+{
+    if (!TReadBudget::Reading()) return;
+    for (int i = 0; i < Count(); ++i) {
+        const TDuvFilter* filter = GetFilter(i);
+        if (!filter->Enabled()) continue;
+        const TDuvFilter::TWork work = filter->Work(width, height);
+        if (work.Pixels > 0) TReadBudget::Spend(TReadItem::PicturePixels, work.Pixels);
+        width = work.Width;
+        height = work.Height;
     }
 }
 

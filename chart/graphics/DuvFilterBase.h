@@ -6,6 +6,10 @@
 // Filters work on a QImage in place. Pixels are reached through a table of row addresses, four
 // bytes per pixel (blue, green, red, alpha) as RGB32 and ARGB32 images hold them; filters change
 // blue, green and red and leave the alpha byte alone.
+//
+// What always holds: a picture a painter is open on (a canvas's back buffer) keeps its memory and
+// its size, whatever the filter makes of it; a filter that would make a picture larger than a
+// read may hold is not applied.
 #include <QImage>
 #include <cstdint>
 #include <functional>
@@ -82,6 +86,13 @@ public:
     virtual std::string Description() const;
     // Demonstration values for the filter gallery's sample.
     virtual void SetGalleryDefaults() {}
+    // What the filter makes of a picture of width x height: the size it leaves, and the pixels
+    // of the largest picture it makes on the way that the input does not already hold (none for
+    // the filters that work in place or make at most a copy).
+    struct TWork {
+        std::int64_t Width = 0, Height = 0, Pixels = 0;
+    };
+    virtual TWork Work(std::int64_t width, std::int64_t height) const { return {width, height, 0}; }
     // A filter source copies Enabled and the region, and the parameters both classes publish.
     void Assign(const TPersistent* source) override;
 
@@ -121,8 +132,12 @@ public:
     TDuvFilter* GetFilter(int index) const;
     // A new filter of that class at the end of the list; raises when the class is no filter.
     TDuvFilter* AddFilter(const TClassInfo& filterClass);
-    // Every enabled filter in list order, each on the previous one's result.
+    // Every enabled filter in list order, each on the previous one's result; the filters stop
+    // before one that would make a picture beyond a picture's limit.
     void ApplyAll(QImage& bitmap);
+    // Spends what the enabled filters make of a picture of width x height from the picture
+    // budget of the read in progress (raising when it passes a limit, as a picture would).
+    void SpendPixels(std::int64_t width, std::int64_t height) const;
 
     TChangeHandler OnChange;    // sender: the list
     bool ItemsChanged = false;  // set by every item update; the owner resets it

@@ -1,6 +1,7 @@
 #include "chart/graphics/DuvFilters.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -214,6 +215,12 @@ void TResizeFilter::ApplyToRect(QImage& bitmap, const TRect& rect)
     Lines.clear();
 }
 
+TDuvFilter::TWork TResizeFilter::Work(std::int64_t width, std::int64_t height) const
+{
+    if (width <= 0 || height <= 0 || Width <= 0 || Height <= 0) return {width, height, 0};
+    return {Width, Height, std::int64_t{Width} * Height};
+}
+
 void TResizeFilter::FillEditor(IFilterControlBuilder& builder, const TChangeHandler& notify)
 {
     TDuvFilter::FillEditor(builder, notify);
@@ -251,6 +258,13 @@ void TCropFilter::ApplyToRect(QImage& bitmap, const TRect& rect)
     else
         filled = Stretched(part, bitmap.width(), bitmap.height());
     CopyPixels(bitmap, filled, 0, 0);
+}
+
+TDuvFilter::TWork TCropFilter::Work(std::int64_t width, std::int64_t height) const
+{
+    // The part is copied at its own size before it fills the picture.
+    if (width <= 0 || height <= 0 || Width <= 0 || Height <= 0) return {width, height, 0};
+    return {width, height, std::int64_t{Width} * Height};
 }
 
 void TCropFilter::FillEditor(IFilterControlBuilder& builder, const TChangeHandler& notify)
@@ -303,13 +317,20 @@ void TRotateFilter::DeclareProperties(TPropertyDeclarer<TRotateFilter>& p)
     p.Color("BackColor", &TRotateFilter::BackColor).Default(clWhite);
 }
 
+namespace {
+// Whole turns off, leaving 0 < angle <= 360 (a far-off angle would never finish by subtraction).
+double WithinOneTurn(double angle)
+{
+    return angle > 360 ? (std::fmod(angle, 360) == 0 ? 360 : std::fmod(angle, 360)) : angle;
+}
+}  // namespace
+
 void TRotateFilter::ApplyToRect(QImage& bitmap, const TRect& rect)
 {
     TDuvFilter::ApplyToRect(bitmap, rect);
     if (LinesEmpty()) return;
     if (!std::isfinite(Angle)) return;
-    // Whole turns off, leaving 0 < Angle <= 360 (a far-off angle would never finish by subtraction).
-    if (Angle > 360) Angle = std::fmod(Angle, 360) == 0 ? 360 : std::fmod(Angle, 360);
+    Angle = WithinOneTurn(Angle);
     if (Angle == 180) {
         ApplyFilterClass(TFlipFilter::StaticClass(), bitmap);
         ApplyFilterClass(TReverseFilter::StaticClass(), bitmap);
@@ -319,19 +340,34 @@ void TRotateFilter::ApplyToRect(QImage& bitmap, const TRect& rect)
     Lines.clear();
 }
 
+namespace {
+// The size of a picture of w x h turned by angle (0 < angle <= 360).
+TSize TurnedSize(double angle, bool autoSize, int w, int h)
+{
+    if (angle == 90 || angle == 270) return {h, w};
+    if (!autoSize) return {w, h};
+    const double a = (360 - angle) * std::numbers::pi / 180, s = std::sin(a), c = std::cos(a);
+    const double sign = s * c > 0 ? 1 : -1;
+    return {std::abs(Nearest(w * c + sign * h * s)), std::abs(Nearest(w * s + sign * h * c))};
+}
+}  // namespace
+
+TDuvFilter::TWork TRotateFilter::Work(std::int64_t width, std::int64_t height) const
+{
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX || !std::isfinite(Angle)) return {width, height, 0};
+    const double angle = WithinOneTurn(Angle);
+    if (angle == 0 || angle == 180) return {width, height, 0};
+    const TSize size = TurnedSize(angle, AutoSize, static_cast<int>(width), static_cast<int>(height));
+    const std::int64_t w = std::max(1, size.cx), h = std::max(1, size.cy);
+    return {w, h, w * h};
+}
+
 void TRotateFilter::RotateBy(QImage& bitmap)
 {
     const int w = bitmap.width(), h = bitmap.height();
     const double a = (360 - Angle) * std::numbers::pi / 180, s = std::sin(a), c = std::cos(a);
-    int nw = w, nh = h;
-    if (Angle == 90 || Angle == 270) {
-        nw = h;
-        nh = w;
-    } else if (AutoSize) {
-        const double sign = s * c > 0 ? 1 : -1;
-        nw = std::abs(Nearest(w * c + sign * h * s));
-        nh = std::abs(Nearest(w * s + sign * h * c));
-    }
+    const TSize size = TurnedSize(Angle, AutoSize, w, h);
+    int nw = size.cx, nh = size.cy;
     QImage turned = SameFormat(bitmap, nw, nh);
     if (w > 1 && h > 1) {
         if (BackColor == clNone) {
@@ -407,6 +443,13 @@ void TMirrorFilter::ApplyToRect(QImage& bitmap, const TRect& rect)
     CopyPixels(doubled, mirrored, unchangedFirst ? dx : 0, unchangedFirst ? dy : 0);
     bitmap = doubled;
     Lines.clear();
+}
+
+TDuvFilter::TWork TMirrorFilter::Work(std::int64_t width, std::int64_t height) const
+{
+    if (width <= 0 || height <= 0) return {width, height, 0};
+    const bool vertical = Direction == mdDown || Direction == mdUp;
+    return {vertical ? width : 2 * width, vertical ? 2 * height : height, 2 * width * height};
 }
 
 void TMirrorFilter::FillEditor(IFilterControlBuilder& builder, const TChangeHandler& notify)

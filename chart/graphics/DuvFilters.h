@@ -45,6 +45,7 @@ public:
     void FillEditor(IFilterControlBuilder& builder, const TChangeHandler& notify) override;
     std::string Description() const override;
     void SetGalleryDefaults() override;
+    TWork Work(std::int64_t width, std::int64_t height) const override;
 
     int Width = 0;
     int Height = 0;
@@ -59,6 +60,7 @@ public:
     void ApplyToRect(QImage& bitmap, const TRect& rect) override;
     void FillEditor(IFilterControlBuilder& builder, const TChangeHandler& notify) override;
     std::string Description() const override;
+    TWork Work(std::int64_t width, std::int64_t height) const override;
 
     int Left = 0;
     int Top = 0;
@@ -91,6 +93,7 @@ public:
     void FillEditor(IFilterControlBuilder& builder, const TChangeHandler& notify) override;
     std::string Description() const override;
     void SetGalleryDefaults() override { Angle = 45; }
+    TWork Work(std::int64_t width, std::int64_t height) const override;
 
     double Angle = 0;
     bool AutoSize = true;  // false keeps the picture's size
@@ -109,6 +112,7 @@ public:
     void ApplyToRect(QImage& bitmap, const TRect& rect) override;
     void FillEditor(IFilterControlBuilder& builder, const TChangeHandler& notify) override;
     std::string Description() const override;
+    TWork Work(std::int64_t width, std::int64_t height) const override;
 
     TMirrorDirection Direction = mdDown;
 };

@@ -193,6 +193,9 @@ void TDuvPicture::ReadFilterItems(TReader& reader, TFilterItems& list)
     reader.ReadValue();
     while (!reader.EndOfList()) ReadFilterItem(reader, list);
     reader.ReadListEnd();
+    // The sizes the filters take from the file count as pictures of the read; what they make of
+    // the picture's own size is bounded each time they are applied.
+    list.SpendPixels(1, 1);
 }
 
 // ---------------------------------------------------------------- coordinates

@@ -56,6 +56,7 @@ public:
     static void WriteFilterItems(TWriter& writer, TFilterItems& list);
     // Raises EReadError for a malformed value or a class that is not a picture filter, and
     // EClassNotFound for an unregistered one; filters read before the error stay in the list.
+    // The pictures the filters would make spend from the read's picture budget.
     static void ReadFilterItems(TReader& reader, TFilterItems& list);
 
     TChangeHandler OnChange;

@@ -18,6 +18,9 @@ namespace {
 // Beyond this a file is taken as hostile rather than as a photograph (the decoder keeps whole
 // frames of coefficients for progressive and two-pass files).
 constexpr long long kMaxJpegPixels = 1LL << 26;
+// A progressive file of a dozen scans is usual; every further scan walks the whole picture's
+// coefficients again, so a small file of thousands of scans would take minutes.
+constexpr int kMaxJpegScans = 500;
 
 // libjpeg reports fatal errors by calling error_exit, which must not return: it jumps back to
 // the routine that started the work. Those routines keep their state in a heap object, so the
@@ -28,6 +31,16 @@ struct TJpegError {
     char message[JMSG_LENGTH_MAX] = {};
     bool prematureEnd = false;
 };
+
+// Called by libjpeg while it reads; ends the read once the file has more scans than a picture needs.
+void JpegProgress(j_common_ptr info)
+{
+    if (!info->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxJpegScans) return;
+    auto* error = reinterpret_cast<TJpegError*>(info->err);
+    std::snprintf(error->message, sizeof error->message, "the picture has more than %d scans", kMaxJpegScans);
+    std::longjmp(error->jump, 1);
+}
 
 void JpegErrorExit(j_common_ptr info)
 {
@@ -59,6 +72,7 @@ void InstallErrorHandler(TJpegError& error)
 struct TJpegDecoder {
     jpeg_decompress_struct info{};
     TJpegError error;
+    jpeg_progress_mgr progress{};
     const std::string* bytes = nullptr;
     TJpegDecodeOptions options;
     QImage image;
@@ -146,6 +160,8 @@ bool RunDecoder(TJpegDecoder* d)
     if (setjmp(d->error.jump)) return false;
     jpeg_create_decompress(&d->info);
     d->info.err = &d->error.manager;
+    d->progress.progress_monitor = JpegProgress;
+    d->info.progress = &d->progress;
     jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char*>(d->bytes->data()),
                  static_cast<unsigned long>(d->bytes->size()));
     jpeg_read_header(&d->info, TRUE);

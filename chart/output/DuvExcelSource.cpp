@@ -35,12 +35,27 @@ std::vector<const TSheetCell*> LineOf(const std::vector<TSheetCell>& cells, cons
     return line;
 }
 
+// The start of a text for a message: a cell may hold megabytes.
+std::string Excerpt(const std::string& text)
+{
+    constexpr std::size_t kMost = 40;
+    if (text.size() <= kMost) return text;
+    std::size_t end = kMost;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    return text.substr(0, end) + "...";
+}
+
 // A text cell converts as the user's number text does; one that is no number raises.
 double CellNumber(const TSheetCell& cell)
 {
     switch (cell.Kind) {
     case TSheetCell::ckNumber: return cell.Value;
-    case TSheetCell::ckText: return StrToFloat(cell.Text);
+    case TSheetCell::ckText: {
+        double value = 0;
+        if (!TryStrToFloat(cell.Text(), value))
+            throw EConvertError("'" + Excerpt(cell.Text()) + "' is not a valid floating point value");
+        return value;
+    }
     case TSheetCell::ckEmpty: break;
     }
     return 0;
@@ -116,7 +131,7 @@ void TDuvExcelSource::LoadData()
     if (!labelsFrom_.empty() && !labelsTo_.empty()) {
         const TCellRect rect = CellRange(labelsFrom_, labelsTo_);
         const std::vector<TSheetCell> cells = file->ReadRange(sheet, rect);
-        for (int r = 0; r < rect.Rows(); ++r) labels.push_back(cells[std::size_t(r) * std::size_t(rect.Cols())].Text);
+        for (int r = 0; r < rect.Rows(); ++r) labels.push_back(cells[std::size_t(r) * std::size_t(rect.Cols())].Text());
     }
 
     series->SuspendUpdates();

@@ -2,13 +2,17 @@
 
 #include <zip.h>
 
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
+#include "platform/core/ReadBudget.h"
 #include "platform/core/StringList.h"
 
 // ---------------------------------------------------------------- cell references
@@ -67,6 +71,52 @@ int TSpreadsheetFile::SheetIndex(const std::string& sheet)
 
 namespace {
 
+// ---------------------------------------------------------------- shared texts
+
+// A workbook's shared texts, stored once in one run of bytes; every cell naming a text gets the
+// same held copy of it. Their number and bytes spend from the read budget, so a small file of
+// millions of texts, or of one huge text, is refused as it is read.
+class TSharedTexts {
+public:
+    void Add(std::string_view text)
+    {
+        TReadBudget::Spend(TReadItem::SharedTexts, 1);
+        TReadBudget::Spend(TReadItem::SharedTextBytes, static_cast<std::int64_t>(text.size()));
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+    }
+    std::size_t Count() const { return ends_.size(); }
+    std::shared_ptr<const std::string> At(std::size_t index)
+    {
+        std::shared_ptr<const std::string>& held = held_[index];
+        if (!held) {
+            const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+            held = std::make_shared<const std::string>(bytes_, begin, ends_[index] - begin);
+        }
+        return held;
+    }
+    void Clear() { *this = TSharedTexts(); }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+    std::unordered_map<std::size_t, std::shared_ptr<const std::string>> held_;
+};
+
+// Runs a part of the workbook's read; a limit it passes comes out as the workbook's error, unless
+// a larger read (a chart file) is in progress and reports it itself.
+template <class TRead>
+void ReadWithinBudget(const std::string& fileName, TRead read)
+{
+    TReadBudget budget;
+    try {
+        budget.Run(read);
+    } catch (const EReadBudgetExceeded& e) {
+        if (!budget.Outermost()) throw;
+        throw ESpreadsheetError(ReadBudgetMessage("spreadsheet", fileName, e.what()));
+    }
+}
+
 // ---------------------------------------------------------------- xlsx
 
 // No part of a workbook we read is larger; a bigger one is refused, not read.
@@ -81,7 +131,7 @@ bool ParseNumber(const std::string& text, double& value)
 
 class TXlsxFile : public TSpreadsheetFile {
 public:
-    explicit TXlsxFile(std::string bytes) : bytes_(std::move(bytes))
+    TXlsxFile(std::string bytes, const std::string& fileName) : bytes_(std::move(bytes)), fileName_(fileName)
     {
         zip_error_t error;
         zip_error_init(&error);
@@ -106,10 +156,11 @@ private:
     void ReadSharedStrings();
 
     std::string bytes_;
+    std::string fileName_;
     // Freed also when the constructor fails after opening.
     std::unique_ptr<zip_t, decltype(&zip_discard)> zip_{nullptr, &zip_discard};
     std::vector<std::string> names_, parts_;
-    std::vector<std::string> shared_;
+    TSharedTexts shared_;
     bool sharedRead_ = false;
 };
 
@@ -134,6 +185,57 @@ std::string TXlsxFile::ReadPart(const std::string& name)
     if (got < 0) throw ESpreadsheetError("The workbook part " + name + " is damaged");
     return data;
 }
+
+// A part of the workbook read from the zip as the XML reader asks for it, so that a part is never
+// held whole (nor decoded whole) in memory; past kMaxPartSize it ends, and Check says why.
+class TZipPart : public QIODevice {
+public:
+    TZipPart(zip_t* zip, const std::string& name) : name_(name)
+    {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(zip, name.c_str(), 0, &stat) != 0) throw ESpreadsheetError("The workbook lacks its part " + name);
+        file_ = zip_fopen(zip, name.c_str(), 0);
+        if (!file_) throw ESpreadsheetError("The workbook part " + name + " cannot be read");
+        open(QIODevice::ReadOnly);
+    }
+    ~TZipPart() override { zip_fclose(file_); }
+    TZipPart(const TZipPart&) = delete;
+    TZipPart& operator=(const TZipPart&) = delete;
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return ended_; }
+    // Raises when the part could not be read to its end.
+    void Check() const
+    {
+        if (tooLarge_) throw ESpreadsheetError("The workbook part " + name_ + " is too large");
+        if (damaged_) throw ESpreadsheetError("The workbook part " + name_ + " is damaged");
+    }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        if (tooLarge_ || damaged_) return -1;
+        const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(std::max<qint64>(most, 0)));
+        if (got < 0) {
+            damaged_ = true;
+            return -1;
+        }
+        if (got == 0) ended_ = true;
+        read_ += zip_uint64_t(got);
+        if (read_ > kMaxPartSize) {
+            tooLarge_ = true;
+            return -1;
+        }
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::string name_;
+    zip_file_t* file_ = nullptr;
+    zip_uint64_t read_ = 0;
+    bool ended_ = false, tooLarge_ = false, damaged_ = false;
+};
 
 std::string Attribute(const QXmlStreamReader& xml, const char* name)
 {
@@ -187,32 +289,54 @@ void TXlsxFile::ReadWorkbook()
 
 void TXlsxFile::ReadSharedStrings()
 {
-    if (sharedRead_) return;
-    sharedRead_ = true;
-    if (!HasPart("xl/sharedStrings.xml")) return;
-    const std::string data = ReadPart("xl/sharedStrings.xml");
-    QXmlStreamReader xml(QByteArray::fromRawData(data.data(), qsizetype(data.size())));
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("si")) shared_.emplace_back();
-            else if (xml.name() == QLatin1String("rPh")) ++phonetic;
-            else if (xml.name() == QLatin1String("t") && !shared_.empty() && phonetic == 0)
-                shared_.back() += xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("rPh")) {
-            --phonetic;
+    if (sharedRead_ || !HasPart("xl/sharedStrings.xml")) return;
+    TZipPart part(zip_.get(), "xl/sharedStrings.xml");
+    QXmlStreamReader xml(&part);
+    // A refused or damaged table is not kept half read.
+    shared_.Clear();
+    ReadWithinBudget(fileName_, [&] {
+        int phonetic = 0, inText = 0;
+        bool open = false;
+        std::string text;
+        const auto finish = [&] {
+            if (open) shared_.Add(text);
+            text.clear();
+            open = false;
+        };
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                if (xml.name() == QLatin1String("si")) {
+                    finish();
+                    open = true;
+                } else if (xml.name() == QLatin1String("rPh")) {
+                    ++phonetic;
+                } else if (xml.name() == QLatin1String("t")) {
+                    ++inText;
+                }
+            } else if (xml.isCharacters() && inText > 0 && open && phonetic == 0) {
+                text += xml.text().toString().toStdString();
+                // The text in progress counts before it is whole: one huge text is refused as it grows.
+                TReadBudget::Spend(TReadItem::SharedTextBytes, 0, static_cast<std::int64_t>(text.size()));
+            } else if (xml.isEndElement()) {
+                if (xml.name() == QLatin1String("rPh")) --phonetic;
+                else if (xml.name() == QLatin1String("t")) --inText;
+                else if (xml.name() == QLatin1String("si")) finish();
+            }
         }
-    }
-    CheckXml(xml, "xl/sharedStrings.xml");
+        finish();
+        part.Check();
+        CheckXml(xml, "xl/sharedStrings.xml");
+    });
+    sharedRead_ = true;
 }
 
 std::vector<TSheetCell> TXlsxFile::ReadRange(int sheet, const TCellRect& rect)
 {
     if (sheet < 0 || sheet >= int(parts_.size())) throw ESpreadsheetError("The workbook has no such worksheet");
     std::vector<TSheetCell> cells(std::size_t(rect.Rows()) * std::size_t(rect.Cols()));
-    const std::string data = ReadPart(parts_[std::size_t(sheet)]);
-    QXmlStreamReader xml(QByteArray::fromRawData(data.data(), qsizetype(data.size())));
+    TZipPart part(zip_.get(), parts_[std::size_t(sheet)]);
+    QXmlStreamReader xml(&part);
     int row = -1, col = -1;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -252,24 +376,25 @@ std::vector<TSheetCell> TXlsxFile::ReadRange(int sheet, const TCellRect& rect)
             ReadSharedStrings();
             int index = -1;
             if (std::from_chars(value.data(), value.data() + value.size(), index).ec != std::errc() || index < 0 ||
-                index >= int(shared_.size()))
+                std::size_t(index) >= shared_.Count())
                 throw ESpreadsheetError("The worksheet names a missing shared text " + value);
             cell.Kind = TSheetCell::ckText;
-            cell.Text = shared_[std::size_t(index)];
+            cell.SetText(shared_.At(std::size_t(index)));
         } else if (type == "inlineStr") {
             cell.Kind = TSheetCell::ckText;
-            cell.Text = inlineText;
+            cell.SetText(std::move(inlineText));
         } else if (type == "str" || type == "e" || type == "d") {
             cell.Kind = TSheetCell::ckText;
-            cell.Text = value;
+            cell.SetText(std::move(value));
         } else if (ParseNumber(value, cell.Value)) {
             cell.Kind = TSheetCell::ckNumber;  // numbers, booleans and cached formula results
-            cell.Text = value;
+            cell.SetText(std::move(value));
         } else if (!value.empty()) {
             cell.Kind = TSheetCell::ckText;
-            cell.Text = value;
+            cell.SetText(std::move(value));
         }
     }
+    part.Check();
     CheckXml(xml, parts_[std::size_t(sheet)]);
     return cells;
 }
@@ -295,11 +420,11 @@ std::string ReadSpreadsheetFile(const std::string& fileName)
 // stream, then the BIFF8 records the ranges need. What always holds:
 //  - every sector, chain, record and string length is checked against the bytes that hold it;
 //  - a sector chain that loops or leaves the file is an error, never followed twice;
-//  - the shared strings are bounded in number; a range's cells are the only cells kept.
+//  - the shared strings are held once and bounded by the read budget; a range's cells are the
+//    only cells kept.
 
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
-constexpr std::size_t kMaxSharedStrings = 16u << 20;
 
 [[noreturn]] void NotReadable(const std::string& fileName, const std::string& why)
 {
@@ -657,8 +782,7 @@ private:
     std::string stream_;
     std::vector<std::string> names_;
     std::vector<std::size_t> sheetStarts_;
-    std::string sharedText_;
-    std::vector<std::size_t> sharedEnds_;
+    TSharedTexts shared_;
 };
 
 void TXlsFile::ReadGlobals()
@@ -685,11 +809,14 @@ void TXlsFile::ReadGlobals()
             TRecordRun run = Run(at);
             std::uint8_t counts[8];
             if (!run.Bytes(8, counts)) Fail("the shared strings are cut short");
-            while (!run.AtEnd()) {
-                if (sharedEnds_.size() >= kMaxSharedStrings) Fail("it holds too many shared strings");
-                if (!run.UnicodeString(sharedText_)) Fail("a shared string is cut short");
-                sharedEnds_.push_back(sharedText_.size());
-            }
+            ReadWithinBudget(fileName_, [&] {
+                std::string text;
+                while (!run.AtEnd()) {
+                    text.clear();
+                    if (!run.UnicodeString(text)) Fail("a shared string is cut short");
+                    shared_.Add(text);
+                }
+            });
             continue;
         }
         at = dataAt + size;
@@ -708,12 +835,12 @@ std::vector<TSheetCell> TXlsFile::ReadRange(int sheet, const TCellRect& rect)
         if (!cell) return;
         cell->Kind = TSheetCell::ckNumber;
         cell->Value = value;
-        cell->Text = NumberText(value);
+        cell->SetText(NumberText(value));
     };
     const auto setText = [](TSheetCell* cell, std::string text) {
         if (!cell) return;
         cell->Kind = TSheetCell::ckText;
-        cell->Text = std::move(text);
+        cell->SetText(std::move(text));
     };
 
     std::size_t at = sheetStarts_[std::size_t(sheet)];
@@ -755,9 +882,11 @@ std::vector<TSheetCell> TXlsFile::ReadRange(int sheet, const TCellRect& rect)
         case rtLabelSst: {
             if (size < 10) Fail("a text cell is cut short");
             const std::uint32_t index = U32(d + 6);
-            if (index >= sharedEnds_.size()) Fail("a text cell names a missing shared string");
-            const std::size_t begin = index == 0 ? 0 : sharedEnds_[index - 1];
-            setText(cellAt(U16(d), U16(d + 2)), sharedText_.substr(begin, sharedEnds_[index] - begin));
+            if (index >= shared_.Count()) Fail("a text cell names a missing shared string");
+            if (TSheetCell* cell = cellAt(U16(d), U16(d + 2))) {
+                cell->Kind = TSheetCell::ckText;
+                cell->SetText(shared_.At(index));
+            }
             break;
         }
         case rtLabel: {
@@ -795,7 +924,7 @@ std::vector<TSheetCell> TXlsFile::ReadRange(int sheet, const TCellRect& rect)
 
 std::unique_ptr<TSpreadsheetFile> TSpreadsheetFile::OpenXlsxBytes(std::string bytes)
 {
-    return std::make_unique<TXlsxFile>(std::move(bytes));
+    return std::make_unique<TXlsxFile>(std::move(bytes), std::string());
 }
 
 std::unique_ptr<TSpreadsheetFile> TSpreadsheetFile::OpenXls(const std::string& fileName)
@@ -807,5 +936,5 @@ std::unique_ptr<TSpreadsheetFile> TSpreadsheetFile::Open(const std::string& file
 {
     std::string bytes = ReadSpreadsheetFile(fileName);
     if (!bytes.starts_with("PK")) return std::make_unique<TXlsFile>(std::move(bytes), fileName);
-    return OpenXlsxBytes(std::move(bytes));
+    return std::make_unique<TXlsxFile>(std::move(bytes), fileName);
 }

@@ -7,7 +7,8 @@
 //  - a reader never trusts its file: a damaged or hostile file raises ESpreadsheetError with a
 //    clear message; nothing is read past what the file holds;
 //  - cells outside the stored ones are empty; a range is at most kMaxRangeCells cells;
-//  - formula cells give the value the file has stored for them (nothing is recalculated).
+//  - formula cells give the value the file has stored for them (nothing is recalculated);
+//  - the shared texts are held once; their number and bytes spend from the read budget.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,18 @@ struct TSheetCell {
     enum TKind { ckEmpty, ckNumber, ckText };
     TKind Kind = ckEmpty;
     double Value = 0;
-    std::string Text;  // for numbers, their text as the reader found it
+    // For numbers, their text as the reader found it. A workbook's shared text is held once,
+    // however many cells name it.
+    const std::string& Text() const
+    {
+        static const std::string none;
+        return text_ ? *text_ : none;
+    }
+    void SetText(std::string text) { text_ = std::make_shared<const std::string>(std::move(text)); }
+    void SetText(std::shared_ptr<const std::string> text) { text_ = std::move(text); }
+
+private:
+    std::shared_ptr<const std::string> text_;
 };
 
 // A rectangle of cells, 0-based and inclusive.

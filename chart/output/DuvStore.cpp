@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/RuRazaziSeries.h"
@@ -177,12 +178,18 @@ void TChartReader::SetChildName(TComponent* component, const std::string& name)
 
 void TChartReader::ChildrenRead()
 {
-    for (const auto& [component, stem] : duplicates_) {
-        TComponent* owner = Owner();
-        bool alive = false;
-        for (int i = 0; owner && i < owner->ComponentCount() && !alive; ++i) alive = owner->Components(i) == component;
-        // Still loading: a tool that shows its name keeps the text the file gave it.
-        if (alive && component->Name().empty()) component->SetName(UniqueComponentName(owner, stem));
+    TComponent* owner = Owner();
+    if (owner && !duplicates_.empty()) {
+        // One pass over the owner's components and one counter per stem: a file with many copies
+        // of a name costs as much as its components, not their square.
+        std::unordered_set<const TComponent*> alive;
+        alive.reserve(static_cast<std::size_t>(owner->ComponentCount()));
+        for (int i = 0; i < owner->ComponentCount(); ++i) alive.insert(owner->Components(i));
+        TFreeNames names([owner](const std::string& name) { return owner->FindComponent(name) != nullptr; });
+        for (const auto& [component, stem] : duplicates_) {
+            // Still loading: a tool that shows its name keeps the text the file gave it.
+            if (alive.count(component) && component->Name().empty()) component->SetName(names.Next(stem));
+        }
     }
     duplicates_.clear();
 }

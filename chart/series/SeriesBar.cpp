@@ -565,10 +565,10 @@ void TCustomBarSeries::GetPointDrawOrder(int first, int last, std::vector<int>& 
     }
 }
 
-void TCustomBarSeries::GetMarkDrawOrder(int firstSeries, int seriesCount, std::vector<int>& order, int valueIndex)
+void TCustomBarSeries::GetMarkDrawOrder(const std::vector<int>& members, std::vector<int>& order, int valueIndex)
 {
     if (multiBar_ != mbStacked && multiBar_ != mbStacked100) {
-        TChartSeries::GetMarkDrawOrder(firstSeries, seriesCount, order, valueIndex);
+        TChartSeries::GetMarkDrawOrder(members, order, valueIndex);
         return;
     }
     order.clear();
@@ -576,10 +576,12 @@ void TCustomBarSeries::GetMarkDrawOrder(int firstSeries, int seriesCount, std::v
     if (!chart) return;
     std::vector<int> below, above;
     TChartSeriesList& list = chart->SeriesList();
-    for (int s = firstSeries; s < seriesCount && s < list.Count(); ++s) {
+    for (int k = 0; k < static_cast<int>(members.size()); ++k) {
+        const int s = members[static_cast<std::size_t>(k)];
+        if (s < 0 || s >= list.Count()) continue;
         const auto* series = dynamic_cast<const TChartSeries*>(list.GetSeries(s));
         if (!series || !series->Active() || series->GetPointCount() <= valueIndex) continue;
-        (series->GetMandatoryValue(valueIndex) >= yOrigin_ ? above : below).push_back(s);
+        (series->GetMandatoryValue(valueIndex) >= yOrigin_ ? above : below).push_back(k);
     }
     order.assign(below.rbegin(), below.rend());
     order.insert(order.end(), above.begin(), above.end());

@@ -199,7 +199,7 @@ public:
     bool DrawForwardOnAxis() const override;
     bool IsPointInChartRect(int index) override;
     void GetPointDrawOrder(int first, int last, std::vector<int>& order, bool ownOnly) override;
-    void GetMarkDrawOrder(int firstSeries, int seriesCount, std::vector<int>& order, int valueIndex) override;
+    void GetMarkDrawOrder(const std::vector<int>& members, std::vector<int>& order, int valueIndex) override;
     void CalcFirstLastVisible() override;
     int PointAtScreen(int x, int y) override;
     void AddRandomSamples(int count, bool valuesOnly) override;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/ChartRegistry.h"
@@ -283,6 +284,57 @@ TRect TAnnotationTool::GetBounds()
     if (!chart) return {};
     int left = 0, top = 0;
     return CalcShapeBounds(chart, chart->PanelBounds, left, top);
+}
+
+void TAnnotationTool::PlaceAmongOtherTools()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart) return;
+    std::vector<TRect> taken;
+    for (int i = 0; i < chart->Tools()->Count(); ++i) {
+        auto* other = dynamic_cast<TAnnotationTool*>(chart->Tools()->GetTool(i));
+        if (other && other != this && other->Active()) taken.push_back(other->GetBounds());
+    }
+    const auto free = [&taken](const TRect& r) {
+        return std::none_of(taken.begin(), taken.end(), [&r](const TRect& t) {
+            return r.Left < t.Right && t.Left < r.Right && r.Top < t.Bottom && t.Top < r.Bottom;
+        });
+    };
+    const TRect start = GetBounds();
+    if (free(start)) return;
+    // A shape at a custom place moves as the automatic positions would put it, in pixels.
+    const bool custom = IsCustomPosition();
+    const TRect& panel = chart->PanelBounds;
+    const int w = start.Right - start.Left, h = start.Bottom - start.Top;
+    const int a = panel.Right - panel.Left + 1, b = panel.Bottom - panel.Top + 1;
+    const struct {
+        TAnnotationPosition Position;
+        int X, Y;
+    } places[] = {
+        {ppLeftTop, 10, 10},
+        {ppRightTop, a - w - 10, 10},
+        {ppLeftBottom, 10, b - h - 10},
+        {ppRightBottom, a - w - 10, b - h - 10},
+        {ppCenter, (a - w) / 2, (b - h) / 2},
+    };
+    for (const auto& place : places) {
+        if (custom) {
+            if (positionUnits_ != muPixels) break;
+            SetLeft(place.X);
+            SetTop(place.Y);
+        } else {
+            SetPosition(place.Position);
+        }
+        if (free(GetBounds())) return;
+    }
+    if (custom) {
+        if (positionUnits_ == muPixels) {
+            SetLeft(start.Left - panel.Left);
+            SetTop(start.Top - panel.Top);
+        }
+    } else {
+        SetPosition(ppLeftTop);
+    }
 }
 
 bool TAnnotationTool::HitTest(int x, int y) const

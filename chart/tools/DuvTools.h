@@ -121,6 +121,9 @@ public:
     // The rectangle of CalcShapeBounds on the tool's chart; empty without one.
     TRect GetBounds();
     bool HitTest(int x, int y) const override;
+    // The first of the corners (left top, right top, left bottom, right bottom), then the centre,
+    // where the shape covers no other shape tool of the chart; where it stands when all are taken.
+    void PlaceAmongOtherTools() override;
     // Shows the tool on chart without joining its tool list (annotations that other tools own);
     // the chart does not repaint for it.
     void AttachForDrawing(TCustomAxisPanel* chart);

@@ -1,5 +1,6 @@
 #include "platform/core/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
@@ -120,3 +121,35 @@ std::string ConvertCodePage(const std::string& text, int fromCodePage, int toCod
 std::string AnsiToUtf8(const std::string& ansi) { return ConvertCodePage(ansi, ProgramCodePage(), kUtf8CodePage); }
 
 std::string Utf8ToAnsi(const std::string& utf8) { return ConvertCodePage(utf8, kUtf8CodePage, ProgramCodePage()); }
+
+std::string TextBytesToUtf8(const std::string& bytes)
+{
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t length = ValidUtf8Length(bytes.data() + pos, bytes.size() - pos);
+        if (length == 0) return AnsiToUtf8(bytes);
+        pos += length;
+    }
+    return bytes;
+}
+
+std::vector<std::string> CharactersMissingIn(const std::string& utf8, int codePage)
+{
+    std::vector<std::string> missing;
+    if (codePage == kUtf8CodePage) return missing;
+    const IconvHandle converter = OpenConverter(kUtf8CodePage, codePage);
+    if (!converter) throw EConvertError("No conversion from UTF-8 to code page " + std::to_string(codePage));
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t length = ValidUtf8Length(utf8.data() + pos, utf8.size() - pos);
+        if (length <= 1) {
+            pos += 1;
+            continue;
+        }
+        const std::string character = utf8.substr(pos, length);
+        pos += length;
+        if (std::find(missing.begin(), missing.end(), character) != missing.end()) continue;
+        iconv(static_cast<iconv_t>(converter.get()), nullptr, nullptr, nullptr, nullptr);
+        if (Convert(static_cast<iconv_t>(converter.get()), character, true) == "?") missing.push_back(character);
+    }
+    return missing;
+}

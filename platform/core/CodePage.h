@@ -4,6 +4,7 @@
 // settings store, see ReadCodePageSetting in Registry.h).
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The code page number that stands for UTF-8.
 constexpr int kUtf8CodePage = 65001;
@@ -19,6 +20,15 @@ bool IsCodePageSupported(int codePage);
 std::string AnsiToUtf8(const std::string& ansi);
 std::string Utf8ToAnsi(const std::string& utf8);
 std::string ConvertCodePage(const std::string& text, int fromCodePage, int toCodePage);  // 65001 = UTF-8
+
+// The characters of a UTF-8 text that the code page has no byte for, each once, in the order
+// they first come; well-formed UTF-8 only (broken bytes are not characters).
+std::vector<std::string> CharactersMissingIn(const std::string& utf8, int codePage);
+
+// The text of a file's bytes as UTF-8: bytes that start with the UTF-8 byte-order mark (which is
+// dropped), or that are all well-formed UTF-8, are UTF-8 already; any others are in the program's
+// code page.
+std::string TextBytesToUtf8(const std::string& bytes);
 
 // Length of the well-formed UTF-8 character at text (1 to 4), 0 when the bytes there are none.
 std::size_t ValidUtf8Length(const char* text, std::size_t left);

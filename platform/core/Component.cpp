@@ -407,3 +407,15 @@ std::string UniqueComponentName(const TComponent* owner, const std::string& base
         if (!owner || !owner->FindComponent(name)) return name;
     }
 }
+
+std::string TFreeNames::Next(const std::string& base)
+{
+    long long& n = next_.try_emplace(UpperIdent(base), 1).first->second;
+    for (;; ++n) {
+        std::string name = base + std::to_string(n);
+        if (!taken_(name)) {
+            ++n;
+            return name;
+        }
+    }
+}

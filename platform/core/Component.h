@@ -203,4 +203,17 @@ public:
 
 // The first free name base+N (N = 1, 2, ...) among owner's components: "Series3".
 std::string UniqueComponentName(const TComponent* owner, const std::string& base);
+
+// Names base+N handed out one after another, each the first free one that taken refuses and no
+// earlier answer gave. Each base (without regard to case) remembers where it stopped, so naming
+// many copies of one name asks about each name once instead of starting at 1 each time.
+class TFreeNames {
+public:
+    explicit TFreeNames(std::function<bool(const std::string& name)> taken) : taken_(std::move(taken)) {}
+    std::string Next(const std::string& base);
+
+private:
+    std::function<bool(const std::string&)> taken_;
+    std::unordered_map<std::string, long long> next_;  // upper-case base -> the number to try first
+};
 bool IsValidIdent(const std::string& text, bool allowDots = false);

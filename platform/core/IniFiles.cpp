@@ -4,10 +4,23 @@
 #include <climits>
 #include <filesystem>
 
+#include "platform/core/CaseFold.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/NumText.h"
+#include "platform/core/SafeFile.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+// The name of a UTF-16 byte-order mark at the start of bytes, "" for none.
+const char* Utf16MarkName(const std::string& bytes)
+{
+    if (bytes.rfind("\xFF\xFE", 0) == 0) return "UTF-16 (little-endian)";
+    if (bytes.rfind("\xFE\xFF", 0) == 0) return "UTF-16 (big-endian)";
+    return "";
+}
 
 bool IsSectionLine(const std::string& line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
 
@@ -46,11 +59,41 @@ TMemIniFile::TMemIniFile(const std::string& fileName, int codePage) : fileName_(
 void TMemIniFile::LoadFile()
 {
     sections_.clear();
+    index_.clear();
+    utf8Mark_ = false;
     std::error_code ec;
     if (fileName_.empty() || !std::filesystem::exists(fileName_, ec)) return;
+    std::string bytes = LoadFileBytes(fileName_);
+    if (const std::string utf16 = Utf16MarkName(bytes); !utf16.empty())
+        throw EConvertError("The file " + fileName_ + " is written in " + utf16 +
+                            ". It can be read in the code page " + std::to_string(FileCodePage()) +
+                            " or in UTF-8: save it in one of them.");
+    if (bytes.rfind(kUtf8Mark, 0) == 0) {
+        // The mark would hide the first line, mostly a section's name.
+        utf8Mark_ = true;
+        bytes.erase(0, kUtf8Mark.size());
+    }
     TStringList lines;
-    lines.LoadFromFile(fileName_, codePage_ != 0 ? codePage_ : ProgramCodePage());
+    lines.SetText(ConvertCodePage(bytes, FileCodePage(), kUtf8CodePage));
     for (int i = 0; i < lines.Count(); ++i) AddLine(lines[i]);
+}
+
+int TMemIniFile::FileCodePage() const
+{
+    if (utf8Mark_) return kUtf8CodePage;
+    return codePage_ != 0 ? codePage_ : ProgramCodePage();
+}
+
+void TMemIniFile::AddSection(const std::string& name)
+{
+    index_.try_emplace(FoldCase(name), sections_.size());
+    sections_.push_back({name, TStringList()});
+}
+
+void TMemIniFile::IndexSections()
+{
+    index_.clear();
+    for (std::size_t i = 0; i < sections_.size(); ++i) index_.try_emplace(FoldCase(sections_[i].name), i);
 }
 
 void TMemIniFile::AddLine(const std::string& rawLine)
@@ -58,7 +101,7 @@ void TMemIniFile::AddLine(const std::string& rawLine)
     const std::string line = Trim(rawLine);
     if (line.empty() || line[0] == ';') return;
     if (IsSectionLine(line)) {
-        sections_.push_back({Trim(line.substr(1, line.size() - 2)), TStringList()});
+        AddSection(Trim(line.substr(1, line.size() - 2)));
         return;
     }
     if (sections_.empty()) return;
@@ -74,9 +117,8 @@ void TMemIniFile::AddLine(const std::string& rawLine)
 
 const TMemIniFile::Section* TMemIniFile::FindSection(const std::string& name) const
 {
-    for (const Section& section : sections_)
-        if (SameText(section.name, name)) return &section;
-    return nullptr;
+    const auto found = index_.find(FoldCase(name));
+    return found == index_.end() ? nullptr : &sections_[found->second];
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(const std::string& name)
@@ -87,7 +129,7 @@ TMemIniFile::Section* TMemIniFile::FindSection(const std::string& name)
 TMemIniFile::Section& TMemIniFile::SectionForWriting(const std::string& name)
 {
     if (Section* section = FindSection(name)) return *section;
-    sections_.push_back({name, TStringList()});
+    AddSection(name);
     return sections_.back();
 }
 
@@ -125,6 +167,7 @@ void TMemIniFile::EraseSection(const std::string& section)
     for (auto it = sections_.begin(); it != sections_.end(); ++it) {
         if (!SameText(it->name, section)) continue;
         sections_.erase(it);
+        IndexSections();
         Changed();
         return;
     }
@@ -209,6 +252,7 @@ void TMemIniFile::GetStrings(TStringList& strings) const
 void TMemIniFile::SetStrings(const TStringList& strings)
 {
     sections_.clear();
+    index_.clear();
     for (int i = 0; i < strings.Count(); ++i) AddLine(strings[i]);
     Changed();
 }
@@ -216,6 +260,7 @@ void TMemIniFile::SetStrings(const TStringList& strings)
 void TMemIniFile::Clear()
 {
     sections_.clear();
+    index_.clear();
     Changed();
 }
 
@@ -223,7 +268,11 @@ void TMemIniFile::UpdateFile()
 {
     TStringList text;
     GetStrings(text);
-    text.SaveToFile(fileName_, codePage_ != 0 ? codePage_ : ProgramCodePage());
+    if (!utf8Mark_) {
+        text.SaveToFile(fileName_, FileCodePage());
+        return;
+    }
+    WriteFileSafely(fileName_, kUtf8Mark + text.Text());
 }
 
 void TMemIniFile::Rename(const std::string& fileName, bool reload)

@@ -7,7 +7,13 @@
 // removed, a line without '=' is kept as it is. Sections and keys are matched without regard to
 // case; a repeated section name is listed twice but lookups find the first; repeated keys stay,
 // in order. Written text puts an empty line after each section.
+//
+// A file that starts with the UTF-8 byte-order mark is read as UTF-8 and written back the same
+// way; one that starts with a UTF-16 mark is refused (EConvertError naming the encoding), as its
+// text would read as nonsense in any 8-bit code page. Sections are found through an index of
+// their case-folded names, so reading or looking up n sections costs time linear in n.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/StringList.h"
@@ -57,7 +63,10 @@ private:
         TStringList lines;
     };
     void AddLine(const std::string& rawLine);
+    void AddSection(const std::string& name);
+    void IndexSections();
     void LoadFile();
+    int FileCodePage() const;
     const Section* FindSection(const std::string& name) const;
     Section* FindSection(const std::string& name);
     Section& SectionForWriting(const std::string& name);
@@ -65,6 +74,9 @@ private:
     std::string fileName_;
     int codePage_;
     std::vector<Section> sections_;
+    // Folded name -> place of the first section of that name.
+    std::unordered_map<std::string, std::size_t> index_;
+    bool utf8Mark_ = false;  // the file began with the UTF-8 byte-order mark
 };
 
 // An ini file whose every change goes to the file at once.

@@ -1,6 +1,7 @@
 #pragma once
 // What reading one file may make the program build: components, pictures and their pixels,
-// video frames, cursor steps, contour levels, surface grid cells, gauge hands. A read opens a
+// video frames, cursor steps, contour levels, surface grid cells, gauge hands, a workbook's
+// shared texts. A read opens a
 // TReadBudget; the readers and the classes they make spend from it, and a read that passes a
 // limit is refused whole, with a message saying what is too large. Outside a read nothing is
 // counted: what the program builds itself is its own choice.
@@ -18,8 +19,10 @@ enum class TReadItem : int {
     ContourLevels,
     GridCells,
     GaugeHands,
+    SharedTexts,
+    SharedTextBytes,
 };
-inline constexpr int ReadItemCount = 8;
+inline constexpr int ReadItemCount = 10;
 
 // The most one thing (a picture, a contour, ...) may hold, and the most a whole read may.
 struct TReadLimit {
@@ -29,7 +32,7 @@ struct TReadLimit {
     const char* AllText;
 };
 // Far above what a real file holds: a 4K picture, a one-hour video, a 100-level contour, a
-// 2000 x 2000 surface stay well inside.
+// 2000 x 2000 surface, a workbook of a million different texts stay well inside.
 inline constexpr TReadLimit kReadLimits[ReadItemCount] = {
     {100'000, 100'000, "it creates more than %1 components", "it creates more than %1 components"},
     {256, 256, "it holds more than %1 chart pictures", "it holds more than %1 chart pictures"},
@@ -41,6 +44,9 @@ inline constexpr TReadLimit kReadLimits[ReadItemCount] = {
     {std::int64_t{1} << 22, std::int64_t{1} << 24, "it spans a surface over more than %1 grid cells",
      "its surfaces span more than %1 grid cells together"},
     {100, 1'000, "it gives a gauge more than %1 hands", "its gauges have more than %1 hands together"},
+    {std::int64_t{1} << 22, std::int64_t{1} << 22, "it holds more than %1 shared texts", "it holds more than %1 shared texts"},
+    {std::int64_t{1} << 26, std::int64_t{1} << 26, "its shared texts hold more than %1 bytes",
+     "its shared texts hold more than %1 bytes"},
 };
 
 constexpr const TReadLimit& ReadLimit(TReadItem item) { return kReadLimits[static_cast<int>(item)]; }

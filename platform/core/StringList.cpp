@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/core/CaseFold.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/SafeFile.h"
 
@@ -134,6 +135,10 @@ std::string LowerCase(const std::string& text)
 {
     return MapCodePoints(text, [](char32_t code) { return QChar::toLower(code); });
 }
+
+std::string FoldCase(const std::string& text) { return MapCodePoints(text, Folded); }
+
+std::string LoadFileBytes(const std::string& path) { return ReadWholeFile(path); }
 
 std::string Trim(const std::string& text)
 {

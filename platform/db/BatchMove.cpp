@@ -43,6 +43,8 @@ void TTableDestination::BeginAppends() { table_.BeginAppendBatch(); }
 
 void TTableDestination::EndAppends() { table_.EndAppendBatch(); }
 
+void TTableDestination::CancelAppends() { table_.CancelAppendBatch(); }
+
 // ---- the move
 
 namespace {
@@ -110,13 +112,42 @@ EndsOnce OpenedForMove(TDataSet& dataSet)
     });
 }
 
-// The destination's appends of one move go out together; records appended before a failure
-// are written too.
-EndsOnce BatchedAppends(TBatchDestination& destination)
-{
-    destination.BeginAppends();
-    return EndsOnce([&destination] { destination.EndAppends(); });
-}
+// The destination's appends of one move go out together. Records appended before a failure are
+// written too, unless the move is all or nothing: then they are taken back.
+class BatchedAppends {
+public:
+    BatchedAppends(TBatchDestination& destination, bool allOrNothing) : destination_(destination), takeBack_(allOrNothing)
+    {
+        destination_.BeginAppends();
+    }
+    ~BatchedAppends()
+    {
+        if (!open_) return;
+        try {
+            takeBack_ ? destination_.CancelAppends() : destination_.EndAppends();
+        } catch (...) {
+            // the error that stopped the move is already on its way
+        }
+    }
+    BatchedAppends(const BatchedAppends&) = delete;
+    BatchedAppends& operator=(const BatchedAppends&) = delete;
+
+    void Finish()
+    {
+        open_ = false;
+        destination_.EndAppends();
+    }
+    void TakeBack()
+    {
+        open_ = false;
+        destination_.CancelAppends();
+    }
+
+private:
+    TBatchDestination& destination_;
+    bool takeBack_;
+    bool open_ = true;
+};
 
 }  // namespace
 
@@ -196,8 +227,11 @@ struct TBatchMove::Run {
         return true;
     }
 
-    void MoveAll(TBatchMode mode)
+    // Answers false when OnProgress stopped the move.
+    bool MoveAll(TBatchMode mode)
     {
+        const int total = move.OnProgress ? source.RecordCount() : 0;
+        int done = 0;
         for (source.First(); !source.Eof(); source.Next()) {
             try {
                 move.movedCount_ += MoveRecord(mode);
@@ -206,7 +240,9 @@ struct TBatchMove::Run {
                 if (move.AbortOnProblem) throw;
                 ++move.problemCount_;
             }
+            if (move.OnProgress && !move.OnProgress(++done, total)) return false;
         }
+        return true;
     }
 };
 
@@ -219,6 +255,7 @@ void TBatchMove::Execute()
 {
     if (!Source || !destination_) DatabaseError("A batch move needs a source and a destination");
     movedCount_ = problemCount_ = 0;
+    stopped_ = false;
     EndsOnce source = OpenedForMove(*Source);
     if (Mode == batCopy) {
         if (destination_->IsSameAs(*Source)) DatabaseError("A table cannot be copied onto itself");
@@ -228,9 +265,14 @@ void TBatchMove::Execute()
     Run run(*this, *Source, destination_->DataSet());
     run.MatchColumns();
     if (Mode != batAppend && Mode != batCopy) run.MatchKey(destination_->KeyFieldNames());
-    EndsOnce appends = BatchedAppends(*destination_);
-    run.MoveAll(Mode);
-    appends.Finish();
+    BatchedAppends appends(*destination_, AllOrNothing);
+    stopped_ = !run.MoveAll(Mode);
+    if (stopped_ && AllOrNothing) {
+        appends.TakeBack();
+        movedCount_ = 0;
+    } else {
+        appends.Finish();
+    }
     destination.Finish();
     source.Finish();
 }

@@ -8,6 +8,9 @@
 // The key is the destination's index fields (IndexFieldNames of a table).
 // A record the destination refuses (a value that does not fit) is a problem: with
 // AbortOnProblem the move stops with the error, else the record is skipped and counted.
+// OnProgress hears of every record and may stop the move. A move that is AllOrNothing takes back
+// the records it appended when it stops, by a problem or by OnProgress.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +37,9 @@ public:
     // Around the move's records: a destination may write its appends together.
     virtual void BeginAppends() {}
     virtual void EndAppends() {}
+    // Instead of EndAppends, for a move that stopped: the appends since BeginAppends leave the
+    // destination again. A destination that cannot keeps them.
+    virtual void CancelAppends() { EndAppends(); }
 };
 
 // The source's field definitions into a destination's, for a copy that creates it anew.
@@ -61,6 +67,7 @@ public:
     bool IsSameAs(const TDataSet& source) const override;
     void BeginAppends() override;
     void EndAppends() override;
+    void CancelAppends() override;
 
 private:
     TTable& table_;
@@ -75,14 +82,19 @@ public:
     void SetDestination(std::unique_ptr<TBatchDestination> destination) { destination_ = std::move(destination); }
     TBatchMode Mode = batAppend;
     bool AbortOnProblem = true;
+    bool AllOrNothing = false;
+    // After each source record: the records done and the source's record count; false stops the move.
+    std::function<bool(int done, int total)> OnProgress;
 
     void Execute();
     int MovedCount() const { return movedCount_; }      // records appended, changed or deleted
     int ProblemCount() const { return problemCount_; }  // records skipped as problems
+    bool Stopped() const { return stopped_; }           // by OnProgress
 
 private:
     struct Run;
     std::unique_ptr<TBatchDestination> destination_;
     int movedCount_ = 0;
     int problemCount_ = 0;
+    bool stopped_ = false;
 };

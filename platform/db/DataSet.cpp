@@ -384,6 +384,13 @@ bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& 
 
 // ---- reading a record beside the cursor
 
+TBookmark TDataSet::BookmarkAt(int position) const
+{
+    CheckActive();
+    if (position < 0 || position >= InternalRecordCount()) DatabaseError("Record not found");
+    return InternalBookmark(position);
+}
+
 void TDataSet::ReadRecordAt(int position, const std::function<void()>& read)
 {
     CheckActive();

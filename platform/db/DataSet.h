@@ -94,6 +94,8 @@ public:
     // then shows the current record again: the cursor stays and no event fires. Browse state
     // only (an edited record is not left).
     void ReadRecordAt(int position, const std::function<void()>& read);
+    // The bookmark of the record at a 0-based position in the current order.
+    TBookmark BookmarkAt(int position) const;
 
     // Events
     TDataSetNotifyEvent AfterOpen, AfterClose, AfterInsert, AfterPost, AfterDelete, BeforeScroll, AfterScroll;

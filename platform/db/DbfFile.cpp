@@ -1,7 +1,6 @@
 #include "platform/db/DbfFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -287,7 +286,6 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly) : path_(path), readOn
         ReadHeader();
         OpenMemo();
     } catch (...) {
-        if (header_) ::munmap(header_, headerLength_);
         if (memoFd_ >= 0) ::close(memoFd_);
         ::close(fd_);
         throw;
@@ -301,7 +299,6 @@ TDbfFile::~TDbfFile()
         WritePendingAppends();
     } catch (const EDatabaseError&) {
     }
-    if (header_) ::munmap(header_, headerLength_);
     if (memoFd_ >= 0) ::close(memoFd_);
     if (fd_ >= 0) ::close(fd_);
 }
@@ -350,10 +347,29 @@ void TDbfFile::ReadHeader()
         Fail("header count " + std::to_string(recordCount_) + " is larger than the records in the file");
     codePage_ = DbfCodePageOfMark(uint8_t(head[29]));
     if (codePage_ == 0) codePage_ = ProgramCodePage();
-    // The header stays mapped: every post reads and writes its count without a system call.
-    void* mapped = ::mmap(nullptr, headerLength_, PROT_READ | (readOnly_ ? 0 : PROT_WRITE), MAP_SHARED, fd_, 0);
-    if (mapped == MAP_FAILED) Fail(std::string("cannot map the header: ") + std::strerror(errno));
-    header_ = static_cast<char*>(mapped);
+    header_ = std::move(header);
+}
+
+// The header as the file holds it now. Another program may have cut or rewritten the file since
+// it was opened; a write then would land in a table this handle no longer knows, so it stops
+// with that reason. Only the date and the count may change (other handles append).
+uint32_t TDbfFile::CurrentHeaderCount()
+{
+    std::string now(header_.size(), '\0');
+    const ssize_t got = ::pread(fd_, now.data(), now.size(), 0);
+    struct stat info {}, named {};
+    // A file put in its place (written elsewhere and renamed over it) would take no more writes.
+    const bool sameFile = ::fstat(fd_, &info) == 0 && ::stat(path_.c_str(), &named) == 0 && info.st_ino == named.st_ino &&
+                          info.st_dev == named.st_dev;
+    const bool same = sameFile && got == ssize_t(now.size()) && now[0] == header_[0] &&
+                      now.compare(8, std::string::npos, header_, 8, std::string::npos) == 0;
+    const uint32_t count = same ? GetLE32(now.data() + 4) : 0;
+    if (!same || count < recordCount_ ||
+        uint64_t(headerLength_) + uint64_t(count) * uint64_t(recordLength_) > uint64_t(info.st_size))
+        Fail("the file was changed by another program since the table was opened; close the table and open it again");
+    fileSize_ = uint64_t(info.st_size);
+    std::memcpy(updated_, now.data() + 1, 3);
+    return count;
 }
 
 void TDbfFile::ReadFieldDescriptors(const std::string& header)
@@ -442,15 +458,10 @@ int TDbfFile::FieldIndex(const std::string& name) const
 uint32_t TDbfFile::ReloadRecordCount()
 {
     WritePendingAppends();
-    const char* head = header_;
+    const uint32_t count = CurrentHeaderCount();
     struct stat info {};
-    if (::fstat(fd_, &info) == 0) fileSize_ = uint64_t(info.st_size);
     if (memoFd_ >= 0 && ::fstat(memoFd_, &info) == 0) memoSize_ = uint64_t(info.st_size);  // its memos, too
-    const uint32_t count = GetLE32(head + 4);
-    if (uint64_t(headerLength_) + uint64_t(count) * recordLength_ > fileSize_)
-        Fail("header count " + std::to_string(count) + " is larger than the records in the file");
     recordCount_ = count;
-    std::memcpy(updated_, head + 1, 3);
     cacheCount_ = 0;
     return count;
 }
@@ -487,7 +498,7 @@ void TDbfFile::WriteHeaderCount(uint32_t count)
     char bytes[7];
     Today(bytes);
     PutLE32(bytes + 3, count);
-    std::memcpy(header_ + 1, bytes, sizeof bytes);
+    WriteAt(fd_, 1, bytes, sizeof bytes, false);
     std::memcpy(updated_, bytes, 3);
 }
 
@@ -512,7 +523,7 @@ uint32_t TDbfFile::AppendRecord(const char* record)
     if (batchDepth_ > 0) {
         if (pendingCount_ == 0) {
             // The batch starts where a single append would: behind what another handle appended.
-            const uint32_t index = std::max(GetLE32(header_ + 4), recordCount_);
+            const uint32_t index = std::max(CurrentHeaderCount(), recordCount_);
             if (index > 0 && (index != recordCount_ || !tailChecked_)) FinishInterruptedAppend(index - 1);
             tailChecked_ = true;
             if (index != recordCount_) cacheCount_ = 0;
@@ -525,7 +536,7 @@ uint32_t TDbfFile::AppendRecord(const char* record)
         return index;
     }
     // Another handle on the same file may have appended since we last looked.
-    const uint32_t index = std::max(GetLE32(header_ + 4), recordCount_);
+    const uint32_t index = std::max(CurrentHeaderCount(), recordCount_);
     if (index > 0 && (index != recordCount_ || !tailChecked_)) FinishInterruptedAppend(index - 1);
     tailChecked_ = true;
     // Readers that scan to the end mark instead of trusting the count must not see the record
@@ -557,6 +568,7 @@ void TDbfFile::WritePendingAppends()
     std::string records;
     records.swap(pending_);
     pendingCount_ = 0;  // a failed write drops them: the count never covered them
+    CurrentHeaderCount();
     const uint64_t offset = uint64_t(headerLength_) + uint64_t(first) * recordLength_;
     std::string flags(count, ' ');
     for (uint32_t i = 0; i < count; ++i) {
@@ -601,9 +613,41 @@ void TDbfFile::FinishInterruptedAppend(uint32_t last)
     cacheCount_ = 0;
 }
 
+TDbfFile::TAppendMark TDbfFile::AppendMark()
+{
+    WritePendingAppends();
+    TAppendMark mark;
+    mark.Records = std::max(CurrentHeaderCount(), recordCount_);
+    mark.MemoSize = memoSize_;
+    if (memoFd_ >= 0) ReadAt(memoFd_, 0, mark.MemoNext, sizeof mark.MemoNext, true);
+    return mark;
+}
+
+void TDbfFile::RollBackAppends(const TAppendMark& mark)
+{
+    pending_.clear();
+    pendingCount_ = 0;
+    cacheCount_ = 0;
+    if (recordCount_ > mark.Records) {
+        // The count first: a crash after it leaves only bytes behind the records it covers.
+        WriteHeaderCount(mark.Records);
+        recordCount_ = mark.Records;
+        const uint64_t end = uint64_t(headerLength_) + uint64_t(mark.Records) * recordLength_;
+        WriteAt(fd_, end, &kEndOfFile, 1, false);
+        if (::ftruncate(fd_, off_t(end + 1)) != 0) Fail("cannot shorten the file");
+        fileSize_ = end + 1;
+    }
+    if (memoFd_ >= 0 && memoSize_ > mark.MemoSize) {
+        WriteAt(memoFd_, 0, mark.MemoNext, sizeof mark.MemoNext, true);
+        if (::ftruncate(memoFd_, off_t(mark.MemoSize)) != 0) FailMemo("cannot shorten the file");
+        memoSize_ = mark.MemoSize;
+    }
+}
+
 void TDbfFile::WriteRecord(uint32_t index, const char* record)
 {
     WritePendingAppends();
+    CurrentHeaderCount();
     if (index >= recordCount_) Fail("record " + std::to_string(index + 1) + " does not exist");
     WriteAt(fd_, uint64_t(headerLength_) + uint64_t(index) * recordLength_, record, recordLength_, false);
     CacheWritten(index, record);
@@ -612,6 +656,7 @@ void TDbfFile::WriteRecord(uint32_t index, const char* record)
 void TDbfFile::SetDeleted(uint32_t index, bool deleted)
 {
     WritePendingAppends();
+    CurrentHeaderCount();
     if (index >= recordCount_) Fail("record " + std::to_string(index + 1) + " does not exist");
     const char flag = deleted ? '*' : ' ';
     WriteAt(fd_, uint64_t(headerLength_) + uint64_t(index) * recordLength_, &flag, 1, false);
@@ -623,9 +668,20 @@ std::string TDbfFile::ToUtf8(std::string text) const
     return IsAscii(text) ? text : ConvertCodePage(text, codePage_, 65001);
 }
 
-std::string TDbfFile::FromUtf8(const std::string& text) const
+// A character the table's code page cannot hold is refused with the field's name, before the
+// record takes the value, instead of being stored as '?'.
+std::string TDbfFile::FromUtf8(const std::string& text, const TDbfField& field) const
 {
-    return IsAscii(text) ? text : ConvertCodePage(text, 65001, codePage_);
+    if (IsAscii(text)) return text;
+    std::string bytes = ConvertCodePage(text, 65001, codePage_);
+    if (std::count(bytes.begin(), bytes.end(), '?') == std::count(text.begin(), text.end(), '?')) return bytes;
+    const std::vector<std::string> missing = CharactersMissingIn(text, codePage_);
+    if (missing.empty()) return bytes;  // only broken bytes, which were never characters
+    std::string list;
+    for (size_t i = 0; i < missing.size() && i < 5; ++i) list += (i ? ", \"" : "\"") + missing[i] + "\"";
+    if (missing.size() > 5) list += ", ...";
+    DatabaseError("The field " + field.Name + " cannot hold " + list + ": the table keeps its text in code page " +
+                  std::to_string(codePage_) + ", which has no such character.");
 }
 
 bool TDbfFile::IsBlank(const char* record, int field) const
@@ -740,7 +796,7 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
     }
     switch (f.Type) {
     case 'C': {
-        const std::string text = FromUtf8(value.StringValue());
+        const std::string text = FromUtf8(value.StringValue(), f);
         const size_t length = std::min<size_t>(text.size(), f.Length);
         std::memcpy(p, text.data(), length);
         std::memset(p + length, ' ', f.Length - length);
@@ -764,7 +820,7 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
         return;
     }
     default: {
-        const std::string bytes = FromUtf8(value.StringValue());
+        const std::string bytes = FromUtf8(value.StringValue(), f);
         const uint32_t block = bytes.empty() ? 0 : WriteMemo(bytes);
         if (f.Type == 'm') return PutLE32(p, block);
         if (block == 0) return (void)std::memset(p, ' ', f.Length);

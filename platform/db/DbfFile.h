@@ -14,6 +14,9 @@
 // with an end mark in its flag byte, and an end mark after the last; then the count; then the
 // records again with their own flags. A kill leaves a run of marked records at the end, under the
 // count; the next append finishes them all. No flush to disk per record or batch.
+//
+// Every write first reads the header again: a file another program cut, rewrote with another
+// layout or replaced since the table was opened is refused with a clear error, not written into.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -86,6 +89,16 @@ public:
     void BeginAppendBatch() { ++batchDepth_; }
     void EndAppendBatch();
     void WritePendingAppends();
+    // Where the table's appends stand, and a return there: the records appended since leave the
+    // file, and memo blocks written since are given back (an import that failed or was
+    // cancelled). Records are only appended in between, by this handle.
+    struct TAppendMark {
+        uint32_t Records = 0;
+        uint64_t MemoSize = 0;
+        char MemoNext[4] = {0, 0, 0, 0};  // the memo file's next free block, as stored
+    };
+    TAppendMark AppendMark();
+    void RollBackAppends(const TAppendMark& mark);
     void WriteRecord(uint32_t index, const char* record);
     void SetDeleted(uint32_t index, bool deleted);
 
@@ -107,6 +120,7 @@ private:
     void ReadAt(int fd, uint64_t offset, char* data, size_t size, bool memo) const;
     void WriteAt(int fd, uint64_t offset, const char* data, size_t size, bool memo) const;
     void WriteHeaderCount(uint32_t count);
+    uint32_t CurrentHeaderCount();
     void CacheWritten(uint32_t index, const char* record);
     void FinishInterruptedAppend(uint32_t last);
     uint32_t MemoBlockOf(const char* record, int field) const;
@@ -114,14 +128,14 @@ private:
     std::string ReadMemoDBase3(uint64_t offset);
     std::string ReadMemoSized(uint64_t offset);
     std::string ToUtf8(std::string text) const;
-    std::string FromUtf8(const std::string& text) const;
+    std::string FromUtf8(const std::string& text, const TDbfField& field) const;
     void PutNumber(char* out, const TDbfField& field, double value) const;
 
     std::string path_;
     std::string memoPath_;
     bool readOnly_ = true;
     int fd_ = -1;
-    char* header_ = nullptr;  // the header, mapped
+    std::string header_;  // the header as the table was opened
     std::string writeBuffer_;
     bool tailChecked_ = false;  // the last record's flag was looked at since the table opened
     int memoFd_ = -1;

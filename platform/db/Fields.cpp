@@ -187,6 +187,16 @@ Variant TStringField::Convert(const Variant& value) const
     return text.empty() ? Variant() : Variant::String(text);
 }
 
+namespace {
+// As the date error: the text, the field, and how to write a number the field takes.
+std::string NumberInputError(const std::string& text, const std::string& field, bool whole)
+{
+    const std::string example = whole ? "12" : "12" + std::string(1, FormatSettings().DecimalSeparator) + "5";
+    return "'" + text + "' is not a valid " + (whole ? "whole number" : "number") + " for field '" + field +
+           "'; write it as " + example;
+}
+}  // namespace
+
 std::string TFloatField::ToText(const Variant& stored) const { return FloatToStr(stored.FloatValue()); }
 
 Variant TFloatField::Convert(const Variant& value) const
@@ -197,7 +207,11 @@ Variant TFloatField::Convert(const Variant& value) const
     case TVarType::Float: return Variant::Float(value.FloatValue());
     case TVarType::String: {
         const std::string text = Trim(value.StringValue());
-        return text.empty() ? Variant() : Variant::Float(StrToFloat(text));
+        if (text.empty()) return Variant();
+        double number = 0;
+        // A column without decimals (NUMERIC(4,0)) takes whole numbers; the user learns which.
+        if (!TryStrToFloat(text, number)) throw EConvertError(NumberInputError(text, FieldName(), Size() == 0 && Precision() > 0));
+        return Variant::Float(number);
     }
     case TVarType::Boolean: AccessError("Boolean");
     default: AccessError("DateTime");
@@ -214,7 +228,10 @@ Variant TIntegerField::Convert(const Variant& value) const
     case TVarType::Float: return Variant::Integer(std::llround(value.FloatValue()));
     case TVarType::String: {
         const std::string text = Trim(value.StringValue());
-        return text.empty() ? Variant() : Variant::Integer(StrToInt(text));
+        if (text.empty()) return Variant();
+        int number = 0;
+        if (!TryStrToInt(text, number)) throw EConvertError(NumberInputError(text, FieldName(), true));
+        return Variant::Integer(number);
     }
     case TVarType::Boolean: AccessError("Boolean");
     default: AccessError("DateTime");

@@ -18,6 +18,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
 #include "platform/db/DbfVirtualTable.h"
+#include "platform/db/SqlFormat.h"
 #include "platform/db/SqlLexer.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,7 @@ void SetSqlProgressHook(std::function<void()> hook)
 struct TSqlEngine::Impl {
     TDbfModuleContext module;
     TRunState run;
+    std::unique_ptr<TSqlFormatFunctions> format;
     bool attaching = false;  // our own CREATE VIRTUAL TABLE is running
     std::vector<std::pair<std::string, std::string>> tables;  // name in statements, file
 };
@@ -431,6 +433,7 @@ TSqlEngine::TSqlEngine(std::string folder) : folder_(std::move(folder)), impl_(s
     }
     try {
         RegisterDbfModule(db_, &impl_->module);
+        impl_->format = std::make_unique<TSqlFormatFunctions>(db_);
         if (sqlite3_exec(db_, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) != SQLITE_OK) Fail("Cannot start the local SQL engine");
         // Sorts and temporary results stay in memory, where the memory bound covers them, instead
         // of growing files without bound.

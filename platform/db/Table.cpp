@@ -138,11 +138,25 @@ void TTable::InternalOpen()
 void TTable::BeginAppendBatch()
 {
     CheckActive();
+    if (!batchStart_ && !file_->ReadOnly()) batchStart_ = file_->AppendMark();
     file_->BeginAppendBatch();
+}
+
+void TTable::CancelAppendBatch()
+{
+    if (!file_) return;
+    if (!batchStart_) return EndAppendBatch();
+    const TDbfFile::TAppendMark start = *batchStart_;
+    batchStart_.reset();
+    if (State() != dsBrowse) Cancel();
+    file_->RollBackAppends(start);
+    file_->EndAppendBatch();
+    Refresh();  // the order and the cursor without the records taken back
 }
 
 void TTable::EndAppendBatch()
 {
+    batchStart_.reset();
     if (!file_) return;
     // Records whose write failed are not in the file: they leave the order too.
     TScopeGuard keepWritten([this] {
@@ -154,6 +168,7 @@ void TTable::EndAppendBatch()
 
 void TTable::InternalClose()
 {
+    batchStart_.reset();
     if (file_) file_->WritePendingAppends();
     file_.reset();
     order_.clear();
@@ -307,8 +322,12 @@ void TTable::InternalRefresh()
 
 int TTable::InternalBookmarkPosition(TBookmark bookmark) const
 {
-    const auto found = std::find(order_.begin(), order_.end(), uint32_t(bookmark));
-    return found == order_.end() ? -1 : int(found - order_.begin());
+    // Without an index the records stand in file order, so a bookmark is found by halving: going
+    // to each record of a table by bookmark stays linear.
+    if (bookmark < 0 || bookmark > TBookmark(UINT32_MAX)) return -1;
+    const auto found = indexFieldNames_.empty() ? std::lower_bound(order_.begin(), order_.end(), uint32_t(bookmark))
+                                                : std::find(order_.begin(), order_.end(), uint32_t(bookmark));
+    return found == order_.end() || *found != uint32_t(bookmark) ? -1 : int(found - order_.begin());
 }
 
 Variant TTable::GetFieldData(const TField& field) const

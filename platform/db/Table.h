@@ -34,6 +34,9 @@ public:
     // A single post outside a batch is written at once. Closing ends the batch.
     void BeginAppendBatch();
     void EndAppendBatch();
+    // Instead of EndAppendBatch: the records appended since BeginAppendBatch leave the table and
+    // its files again, so the table is as it was before the batch.
+    void CancelAppendBatch();
 
 protected:
     void InternalOpen() override;
@@ -66,6 +69,7 @@ private:
     std::string tableName_;
     std::string indexFieldNames_;
     std::unique_ptr<TDbfFile> file_;
+    std::optional<TDbfFile::TAppendMark> batchStart_;  // where the outermost append batch began
     std::vector<uint32_t> order_;  // record indexes of the visible records, in order
     std::string current_;           // the current record's bytes
     std::string buffer_;            // the edit buffer

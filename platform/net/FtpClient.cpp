@@ -49,6 +49,17 @@ std::size_t CollectText(char* data, std::size_t size, std::size_t count, void* t
     return bytes;
 }
 
+// libcurl's progress call: a false from the client's hook cancels the transfer.
+int AskToGoOn(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* onProgress = static_cast<const std::function<bool()>*>(client);
+    try {
+        return (*onProgress)() ? 0 : 1;
+    } catch (...) {
+        return 1;  // an exception must not cross libcurl
+    }
+}
+
 // A line break would end the command early and the rest would reach the server as a command
 // of its own; a zero byte would cut the name short.
 void CheckName(const std::string& name)
@@ -169,6 +180,13 @@ void TFtpClient::Perform(Request& request, const std::string& action)
     curl_easy_setopt(curl, CURLOPT_PASSWORD, Password.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ConnectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, LowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, LowSpeedSeconds);
+    if (OnProgress) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AskToGoOn);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &OnProgress);
+    }
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
     if (!Passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");  // the control connection's own address
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, TransferType == ftASCII ? 1L : 0L);
@@ -195,6 +213,7 @@ void TFtpClient::Perform(Request& request, const std::string& action)
     if (request.output.cut)
         throw EFtpError(action + " failed: the server sent more than " + std::to_string(MaxListingBytes >> 20) +
                         " MB of names; the listing was stopped.");
+    if (code == CURLE_ABORTED_BY_CALLBACK) throw EFtpError(action + " was cancelled.");
     std::string detail = error[0] ? error : curl_easy_strerror(code);
     long reply = 0;  // the server's last reply code, which says what it refused
     if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply) == CURLE_OK && reply >= 400)

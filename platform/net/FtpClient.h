@@ -4,6 +4,7 @@
 // the client remembers the remote folder itself, so every command names its folder in full from
 // the login folder and a dropped connection is simply made again.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     bool Passive = true;  // false: the server connects back for each data transfer
     TFtpTransferType TransferType = ftBinary;
     int ConnectTimeoutSeconds = 30;
+    // A transfer slower than LowSpeedBytesPerSecond for LowSpeedSeconds in a row is given up: a
+    // server that drips its listing or stops reading an upload would hold the program for ever.
+    long LowSpeedBytesPerSecond = 16;
+    long LowSpeedSeconds = 60;
+    // Asked now and then while a command runs (also while nothing moves); false cancels it, and
+    // the command raises EFtpError saying it was cancelled.
+    std::function<bool()> OnProgress;
 
     // Connects and logs in, at the login folder.
     void Connect();

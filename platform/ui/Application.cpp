@@ -4,9 +4,14 @@
 #include <new>
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/TableAccessible.h"
 #include "platform/ui/UiServices.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { setFont(FormFont()); }
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setFont(FormFont());
+    InstallTableAccessibility();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

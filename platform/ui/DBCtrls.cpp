@@ -172,7 +172,11 @@ template class TDBTextControl<QPlainTextEdit>;
 
 TDBEdit::TDBEdit(QWidget* parent) : TDBTextControl(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { RunHandler([this] { UserEdited(); }); });
+    // Any change but the control's own loading is the user's: typed, pasted, undone, or set by
+    // an assistive tool (which edits the text without a key).
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!loading_) RunHandler([this] { UserEdited(); });
+    });
 }
 
 void TDBEdit::DataChange()
@@ -191,6 +195,7 @@ void TDBEdit::SetCursorPosition(int position) { setCursorPosition(std::min(posit
 
 TDBMemo::TDBMemo(QWidget* parent) : TDBTextControl(parent)
 {
+    setTabChangesFocus(true);  // Tab leaves the memo, as for every other control
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) RunHandler([this] { UserEdited(); });
     });

@@ -68,6 +68,8 @@ public:
     void UpdateRecord() { link_.UpdateRecord(); }
     // Drops a pending change: the control shows its field's value again.
     void DiscardChange() { link_.Reset(); }
+    // The control holds a change its field has not got yet.
+    bool Modified() const { return link_.Modified(); }
 
 protected:
     // A control without a caption of its own takes its field's name as its accessible name.

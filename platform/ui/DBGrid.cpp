@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/TableAccessible.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ bool TDBGrid::TGridModel::setData(const QModelIndex& index, const QVariant& valu
 TDBGrid::TDBGrid(QWidget* parent)
     : QTableView(parent), link_(std::make_unique<TGridDataLink>(*this)), model_(new TGridModel(*this))
 {
+    InstallTableAccessibility();  // a dBase table is read a screen at a time, in any host
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |

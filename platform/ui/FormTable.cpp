@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +19,10 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
+#include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Anchors.h"
@@ -55,8 +59,35 @@ bool IsLayoutRow(const TControlRow& row)
 
 QString AccessibleName(const TControlRow& row)
 {
-    return QString::fromUtf8(*row.Accessible ? row.Accessible : *row.Caption ? row.Caption : row.Hint);
+    if (*row.Accessible) return QString::fromUtf8(row.Accessible);
+    if (!*row.Caption) return QString::fromUtf8(row.Hint);
+    // A label without a buddy shows its "&" as it is; every other caption underlines its key.
+    const QString caption = QString::fromUtf8(row.Caption);
+    return row.Kind == TControlKind::Label && !*row.Buddy ? caption : SpokenText(caption);
 }
+
+// The window's name follows its title, so a form retitled after it is built (the gallery of
+// another kind of tool) is announced as it shows; a name the form gave itself stays.
+class TTitleFollower : public QObject {
+public:
+    explicit TTitleFollower(QWidget* form) : QObject(form), spoken_(form->accessibleName())
+    {
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* form = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowTitleChange && form && form->accessibleName() == spoken_) {
+            spoken_ = form->windowTitle();
+            form->setAccessibleName(spoken_);
+        }
+        return false;
+    }
+
+private:
+    QString spoken_;
+};
 
 QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& built)
 {
@@ -205,6 +236,7 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
     if (*table.Caption) {
         form->setWindowTitle(QString::fromUtf8(table.Caption));
         form->setAccessibleName(QString::fromUtf8(table.Caption));
+        new TTitleFollower(form);
     }
     if (table.DesignClient.isValid()) form->resize(table.DesignClient);
     if (table.Layout == TFormLayout::Grid) {
@@ -296,6 +328,19 @@ namespace {
 const TControlRow* rowTyped = nullptr;
 }  // namespace
 
+namespace {
+// A value as a control of whole numbers from low to high shows it.
+int WholeNumberShown(const TVariant& value, int low, int high)
+{
+    if (value.Type() != TVariant::vtFloat) return static_cast<int>(std::clamp<long long>(value.AsInteger(), low, high));
+    const double real = value.AsFloat();
+    if (!std::isfinite(real)) return std::clamp(0, low, high);
+    return static_cast<int>(Rnd(std::clamp(real, static_cast<double>(low), static_cast<double>(high))));
+}
+
+std::string RealShown(double value, bool dotDecimals) { return dotDecimals ? DotFloatToStr(value) : FloatToStr(value); }
+}  // namespace
+
 const TPropInfo* BoundProperty(TObject* object, const std::string& path)
 {
     std::string rest = path;
@@ -373,7 +418,7 @@ void TFormBinder::Show(const TControlRow& row)
     const bool wasShowing = showing_;
     showing_ = true;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(QText(value.Type() == TVariant::vtFloat ? FloatToStr(value.AsFloat()) : value.AsString()));
+        edit->setText(QText(value.Type() == TVariant::vtFloat ? RealShown(value.AsFloat(), row.DotDecimals) : value.AsString()));
         // A text longer than its box reads from its start, not cut at the front.
         if (!edit->hasFocus()) edit->setCursorPosition(0);
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
@@ -384,9 +429,9 @@ void TFormBinder::Show(const TControlRow& row)
                                                                : combo->findText(QText(value.AsString()));
         combo->setCurrentIndex(index);
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-        spin->setValue(static_cast<int>(value.AsInteger()));
+        spin->setValue(WholeNumberShown(value, spin->minimum(), spin->maximum()));
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
-        slider->setValue(static_cast<int>(value.AsInteger()));
+        slider->setValue(WholeNumberShown(value, slider->minimum(), slider->maximum()));
     }
     showing_ = wasShowing;
 }
@@ -411,7 +456,11 @@ TVariant TFormBinder::ControlValue(const TControlRow& row) const
     const TPropKind kind = info ? info->Kind : TPropKind::String;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         const std::string text = edit->text().toStdString();
-        if (kind == TPropKind::Float) return StrToFloat(text);
+        if (kind == TPropKind::Float) {
+            TFormatSettings settings = FormatSettings();
+            if (row.DotDecimals) settings.DecimalSeparator = '.';
+            return StrToFloat(text, settings);
+        }
         if (kind == TPropKind::Integer || kind == TPropKind::Int64) return StrToInt(text);
         return text;
     }

@@ -85,6 +85,8 @@ struct TControlRow {
     // Bound rows: the object takes the control's value only while the form is shown; a value the
     // control takes while the form is hidden stays in the control.
     bool WhileShown = false;
+    // Bound edits of a real number: shown and read with '.' decimals whatever the user's notation.
+    bool DotDecimals = false;
     // Input rows that name no property: why the binder does not carry them.
     const char* Unbound = "";
     bool ReadOnly = false;
@@ -166,6 +168,10 @@ const TPropInfo* BoundProperty(TObject* object, const std::string& path);
 // the object as the user makes them; every write shows the object again, so a setter that
 // changes other properties is seen at once. Cancel puts back what the bound properties held
 // when the object was bound (or at the last Snapshot).
+// A real number shown in a control of whole numbers (an up-down, a track bar) is rounded into
+// the control's range, and one that is no finite number shows as 0 held in that range: loading
+// an object never fails on its value. Edits show a real number as its general text ("NAN",
+// "INF" for no finite one) and read back what they show.
 class TFormBinder {
 public:
     explicit TFormBinder(const TBuiltForm& form);

@@ -148,6 +148,76 @@ protected:
     }
 };
 
+bool StaysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+bool OnTopWindowShowing(const QWidget* except)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [except](const QWidget* window) {
+        return window != except && window->isVisible() && StaysOnTop(*window);
+    });
+}
+
+// The window a modal box blocks the user in, which the box must stand above: the one the user
+// works in (a modal box, else the active window), else the owner it was given, its parent's
+// window, the main form.
+QWidget* BlockedWindow(const QWidget& box)
+{
+    for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (window && window->window() != &box && window->isVisible()) return window->window();
+    }
+    if (QWidget* owner = WindowOwner(&box)) return owner;
+    if (const QWidget* parent = box.parentWidget()) return parent->window();
+    QWidget* mainForm = Application() ? Application()->MainForm() : nullptr;
+    return mainForm != &box ? mainForm : nullptr;
+}
+
+// Every modal box of the program, however it is made and run, is the transient window of the
+// window it blocks (window managers keep a dialog above the window it is transient for), and
+// stays on top when a window of the program that stays on top shows: a box of the normal layer
+// would open beneath it, where the user sees only the window that no longer takes a click.
+// It acts when the box shows, before the window system gets it.
+class TModalOwner : public QObject {
+public:
+    static constexpr const char* kName = "qb_modal_owner";
+    explicit TModalOwner(QObject* application) : QObject(application)
+    {
+        setObjectName(kName);
+        application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto& box = *static_cast<QWidget*>(watched);
+        if (box.isWindow() && box.windowModality() != Qt::NonModal) OwnModal(box);
+        return false;
+    }
+
+private:
+    static void OwnModal(QWidget& box)
+    {
+        QWidget* blocked = BlockedWindow(box);
+        if (!StaysOnTop(box) && ((blocked && StaysOnTop(*blocked)) || OnTopWindowShowing(&box))) {
+            // Setting the flag through the widget would hide the box again in the middle of showing.
+            box.overrideWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+            if (QWindow* handle = box.windowHandle()) handle->setFlags(box.windowFlags());
+        }
+        QWindow* handle = box.windowHandle();
+        if (!blocked || !handle) return;
+        blocked->winId();
+        if (handle->transientParent() != blocked->windowHandle()) handle->setTransientParent(blocked->windowHandle());
+    }
+};
+
+void EnsureModalOwner()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->findChild<TModalOwner*>(TModalOwner::kName, Qt::FindDirectChildrenOnly)) return;
+    new TModalOwner(application);
+}
+
 }  // namespace
 
 int CaptionWidth(const QString& caption)
@@ -169,6 +239,7 @@ QRect FitIntoArea(const QRect& frame, const QRect& area)
 
 void KeepOnScreen(QWidget* window)
 {
+    EnsureModalOwner();
     if (!TScreenKeeper::Of(window)) new TScreenKeeper(window);
 }
 
@@ -209,11 +280,8 @@ void PrepareModal(QWidget* box)
 
 void OpenAboveWindowsOnTop(QWidget* box)
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool onTop = std::any_of(windows.begin(), windows.end(), [box](const QWidget* window) {
-        return window != box && window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    });
-    if (onTop && !box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    EnsureModalOwner();
+    if (OnTopWindowShowing(box) && !StaysOnTop(*box)) box->setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 void CloseOnEscape(QWidget* window) { new TEscapeCloser(window); }

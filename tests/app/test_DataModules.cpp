@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <functional>
 
 #include "app/DataModules.h"
 #include "app/support_MainForm.h"
@@ -274,6 +275,43 @@ TEST(DataModule, ChoicesMadeThroughAccessibilityAreStored)
         EXPECT_TRUE(h.Form->Table.FieldByName("BIRD_2").AsBoolean());
         birds.HidePanel();
     }
+}
+
+// Text an assistive tool puts into a field (AT-SPI's EditableText: replace the contents, insert
+// at a place) is stored as typed text is, in the edit line as in the memos: what a field shows is
+// what is stored.
+TEST(DataModule, TextSetThroughAccessibilityIsStored)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", JoinSections({kObserverSection, kWeatherSection, kNotesSection}))));
+    h.Form->TB_DataInsert->click();
+    const struct {
+        const char* field;
+        int panel;
+        std::function<QWidget*(TDataModule&)> control;
+    } fields[] = {
+        {"OBSERVER", 0, [](TDataModule& p) -> QWidget* { return p.Edit(); }},
+        {"WEATH_2_0", 1, [](TDataModule& p) -> QWidget* { return p.ConditionalMemos()[0]; }},
+        {"NOTES", 2, [](TDataModule& p) -> QWidget* { return p.Memo(); }},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        TDataModule& panel = h.Panel(f.panel);
+        ASSERT_EQ(&h.Current(), &panel);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(f.control(panel));
+        ASSERT_NE(accessible, nullptr);
+        QAccessibleEditableTextInterface* text = accessible->editableTextInterface();
+        ASSERT_NE(text, nullptr);
+        text->replaceText(0, accessible->textInterface()->characterCount(), "Ada");
+        text->insertText(3, " L.");
+        EXPECT_EQ(accessible->textInterface()->text(0, accessible->textInterface()->characterCount()), "Ada L.");
+        if (f.panel == 2) h.Ui.Push(TUiAnswer::Press(mrNo));  // "Append new record?"
+        panel.BtnNextModule->click();
+        EXPECT_EQ(h.Form->Table.FieldByName(f.field).AsString(), "Ada L.");
+    }
+    const std::string stored = DbfDump(h.Dir.file("survey.dbf"));
+    EXPECT_NE(stored.find("OBSERVER=Ada L.|"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("WEATH_2_0=Ada L.|NOTES=Ada L."), std::string::npos) << stored;
 }
 
 // Loading a record's values into the choices marks nothing.

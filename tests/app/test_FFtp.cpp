@@ -2,8 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -14,9 +22,11 @@
 #include "app/oruCryptoUtils.h"
 #include "app/support_MainForm.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/NumText.h"
 #include "platform/core/Registry.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBNavigator.h"
 #include "support/FtpServer.h"
 
 using namespace qbtest;
@@ -466,6 +476,66 @@ TEST_F(SendData, FailuresAreShownAndTheTableStaysOnItsRecord)
     }
 }
 
+// The client's texts ("errno: 115", "Too large response headers") say little to a user: each
+// failure says which server and what it means, the client's own text kept behind.
+TEST(FtpFailures, TheMeaningStandsBeforeTheClientsText)
+{
+    TFtpClient ftp;
+    ftp.Host = "ftp.example.org";
+    ftp.Port = 2121;
+    const struct {
+        const char* detail;
+        const char* meaning;
+    } cases[] = {
+        {"Connecting to the FTP server failed: Failed to connect to ftp.example.org port 2121 after 3 ms: errno: 115",
+         "could not be reached: nothing answers at that address and port"},
+        {"Connecting to the FTP server failed: Failed to connect to ftp.example.org port 2121 after 0 ms: Couldn't "
+         "connect to server",
+         "could not be reached"},
+        {"Connecting to the FTP server failed: Too large response headers: 102400 > 102400",
+         "answered with something that is no FTP reply"},
+        {"Connecting to the FTP server failed: Weird server reply", "answered with something that is no FTP reply"},
+        {"Connecting to the FTP server failed: Could not resolve host: ftp.example.org", "its name is not known"},
+        {"Connecting to the FTP server failed: Access denied: 530 (the server answered 530)",
+         "refused the user name or the password"},
+        {"Storing \"survey.dbf\" failed: Uploading to a URL without a file name! (the server answered 553)",
+         "refused to store the file"},
+        {"Changing to the FTP folder \"Quellbrook\" failed: Server denied you to change to the given directory "
+         "(the server answered 550)",
+         "refused the folder or file"},
+        {"Listing failed: Operation timed out after 60000 milliseconds with 0 bytes received", "stopped answering in time"},
+        {"Something new", "failed"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = FtpFailureText(ftp, c.detail);
+        EXPECT_EQ(text.rfind("Send data: the FTP server ftp.example.org (port 2121) " + std::string(c.meaning), 0), 0u)
+            << text;
+        EXPECT_NE(text.find(std::string("(") + c.detail + ")"), std::string::npos) << text;
+    }
+}
+
+TEST_F(SendData, FailuresSayWhatWentWrong)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* meaning;
+    } cases[] = {
+        {"no Quellbrook folder", [&] { fs::remove_all(Server.Home().path() / "Quellbrook"); }, "refused the folder or file"},
+        {"wrong password", [&] { WriteSettings("wrong", Server.Port(), true); }, "refused the user name or the password"},
+        {"refused connection", [&] { WriteSettings(FtpServer::Password, ClosedPort(), true); },
+         "could not be reached"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        const std::vector<std::string> messages = Send(1);
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_TRUE(Contains(messages[0], "Send data: the FTP server 127.0.0.1")) << c.what << ": " << messages[0];
+        EXPECT_TRUE(Contains(messages[0], c.meaning)) << c.what << ": " << messages[0];
+        ExpectTableOnSecondRecord();
+    }
+}
+
 // Once the file list is shown, the folders vanish on the server (the upload fails) or the client
 // loses its connection (the upload and the step back to the parent folder both fail). Either way
 // the table is open again on its record and the failure is reported.
@@ -489,10 +559,11 @@ void SendDataFailingMidway(SendData& t, const std::function<void()>& action, con
 TEST_F(SendData, FoldersRemovedDuringTheUploadReopenTheTable)
 {
     // The server answers the listing with 550 and closes the data connection it had opened for
-    // it; now and then that close reaches the client before the answer does.
+    // it; now and then that close reaches the client before the answer does, or while it reads it.
     SendDataFailingMidway(*this, [&] { fs::remove_all(Server.Home().path() / "Quellbrook"); },
                           {"Listing the FTP folder \"Quellbrook/Station 7\" failed: RETR response: 550 (the server answered 550)",
-                           "Listing the FTP folder \"Quellbrook/Station 7\" failed: Recv failure: Connection reset by peer"});
+                           "Listing the FTP folder \"Quellbrook/Station 7\" failed: Recv failure: Connection reset by peer",
+                           "Listing the FTP folder \"Quellbrook/Station 7\" failed: response reading failed"});
 }
 
 TEST_F(SendData, ConnectionLostDuringTheUploadReopensTheTable)
@@ -530,4 +601,203 @@ TEST_F(SendData, VanishedDefinitionFileIsReported)
     EXPECT_EQ(messages[1], "Data upload: file count 0");
     EXPECT_TRUE(FolderNames(Remote).empty());
     ExpectTableOnSecondRecord();
+}
+
+// A server that drips its listing or never reads an upload: Send data gives up once the transfer
+// has been too slow for the client's set time, or the user cancels in the window that shows
+// meanwhile. The collection is open again on its record either way.
+TEST_F(SendData, StalledServersAreGivenUpOrCancelledAndTheTableReopens)
+{
+    H->Modals.reset();  // the progress window is driven here
+    WriteFileBytes(H->Dir.file("survey.big"), std::string(32u << 20, 'x'));  // more than the sockets hold
+    const struct {
+        const char* what;
+        HostileFtpServer::TMode mode;
+        bool cancel;
+        const char* expected;
+    } cases[] = {
+        {"dripping listing", HostileFtpServer::DripListing, false, "Listing the FTP folder \"Quellbrook/Station 7\" failed: Operation too slow."},
+        {"stalled upload", HostileFtpServer::StalledUpload, false, "Storing \""},
+        {"dripping listing, Cancel", HostileFtpServer::DripListing, true, "Listing the FTP folder \"Quellbrook/Station 7\" was cancelled."},
+        {"stalled upload, Cancel", HostileFtpServer::StalledUpload, true, "as the FTP file \"survey.big\" in \"Quellbrook/Station 7\" was cancelled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HangGuard guard(c.what);
+        HostileFtpServer server(c.mode);
+        WriteSettings("any", server.Port(), true);
+        H->Form->Ftp.LowSpeedSeconds = c.cancel ? 600 : 2;
+        int windows = 0;
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                if (!progress || !progress->isVisible()) continue;
+                ++windows;
+                EXPECT_EQ(progress->windowTitle(), "Send data");
+                if (c.cancel) progress->findChild<QPushButton*>("BtnCancel")->click();
+            }
+        });
+        cancel.start(50);
+        const std::vector<std::string> messages = Send(2);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_TRUE(Contains(messages[0], "survey.big")) << messages[0];
+        EXPECT_TRUE(Contains(messages[1], c.expected)) << messages[1];
+        if (!c.cancel) {
+            EXPECT_TRUE(Contains(messages[1], "too slow")) << messages[1];
+        }
+        EXPECT_GT(windows, 0) << "the progress window with Cancel showed";
+        ExpectTableOnSecondRecord();
+        EXPECT_FALSE(H->Form->Ftp.Connected());
+    }
+}
+
+namespace {
+
+// The shipped example collection copied into `folder` and opened, its upload going to the server
+// on `port`; answers the definition's path. The installation is stored before the window starts.
+std::string OpenExampleForUpload(MainFormHarness& h, const std::string& folder, std::uint16_t port)
+{
+    const std::string definition = folder + "/survey.ini";
+    fs::copy_file(std::string(QB_TEST_DATA) + "/../../examples/survey.ini", definition, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(h.Open(definition));
+    TftpSetting setting;
+    setting.Host = "127.0.0.1";
+    setting.Port = port;
+    setting.UserName = FtpServer::User;
+    setting.Password = FtpServer::Password;
+    setting.SaveToFile(folder + "/Quellbrook.ftp");
+    h.Form->LoadFtpSettings(folder + "/Quellbrook.ftp");
+    return definition;
+}
+
+void SendExample(MainFormHarness& h)
+{
+    h.TakeMessages();
+    h.Ui.Push(TUiAnswer::Press(mrOk));
+    h.Ui.Push(TUiAnswer::Press(mrOk));
+    h.Form->TB_SendViaFTP->click();
+    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{"survey.dbf\r\nsurvey.dbt\r\nsurvey.ini", "Data upload: file count 3"}));
+}
+
+void Next(MainFormHarness& h) { h.Current().BtnNextModule->click(); }
+
+}  // namespace
+
+// The upload closes the table and opens it again: its fields are new, and every panel works on
+// them as before (a choice panel read the old ones and the program ended).
+TEST(SendDataExample, PanelsWorkOnTheTableOpenedAgainAfterAnUpload)
+{
+    FtpServer server;
+    fs::create_directory(server.Home().path() / "Quellbrook");
+    StoreInstallation("Station 7");
+    MainFormHarness h;
+    OpenExampleForUpload(h, h.Dir.path().string(), server.Port());
+    h.Form->TB_DataInsert->click();
+    TypeText(h.Panel(0).Edit(), "Ada");
+    SendExample(h);
+    EXPECT_EQ(h.Panel(0).Edit()->text(), "Ada") << "what was typed before stays";
+    const struct {
+        int choice;
+        const char* value;
+        int box;
+        const char* field;
+    } rounds[] = {{2, "9", 1, "BIRD_2"}, {0, "1", 2, "BIRD_3"}};
+    for (const auto& round : rounds) {  // twice in a row, the second time after another upload
+        SCOPED_TRACE(round.value);
+        Next(h);
+        Next(h);
+        ASSERT_EQ(&h.Current(), &h.Panel(2));
+        h.Panel(2).RadioGroup()->Button(round.choice)->click();
+        Next(h);
+        h.Panel(3).CheckBoxes()[round.box]->click();
+        Next(h);
+        EXPECT_EQ(h.Form->Table.FieldByName("WEATH").AsString(), round.value);
+        EXPECT_TRUE(h.Form->Table.FieldByName(round.field).AsBoolean());
+        h.Panel(4).BtnPreviousModule->click();
+        EXPECT_TRUE(h.Panel(3).CheckBoxes()[round.box]->isChecked());
+        h.Form->TB_DataInsert->click();
+        SendExample(h);
+        h.Form->TB_DataInsert->click();
+    }
+    EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Ada|COUNTDATE=None|WEATH=1|"), std::string::npos);
+    EXPECT_TRUE(h.Ui.Failures().empty());
+}
+
+// The data road as a user walks it, in a process of its own: open the example, send the data,
+// enter two records and change both through the panels with Next alone, then the process is
+// killed (SIGKILL) right after the last Next. The parent test (below) starts it.
+TEST(ProgramWalkChild, SendsEntersAndChangesTwoRecordsThenIsKilled)
+{
+    const QByteArray folder = qgetenv("QB_WALK_FOLDER");
+    if (folder.isEmpty()) GTEST_SKIP() << "started by ProgramWalk.KilledAfterNextKeepsBothRecords";
+    const ScopedFormatSettings settings(TFormatSettings::Invariant());  // month/day/year
+    StoreInstallation("Station 7");
+    MainFormHarness h;
+    OpenExampleForUpload(h, folder.toStdString(), std::uint16_t(qgetenv("QB_WALK_FTP_PORT").toUInt()));
+    SendExample(h);
+    h.Form->TB_DataInsert->click();
+    TypeText(h.Panel(0).Edit(), "Ada");
+    Next(h);
+    TypeText(h.Panel(1).Edit(), "05/14/2024");
+    Next(h);
+    h.Panel(2).RadioGroup()->Button(1)->click();
+    TypeText(h.Panel(2).ConditionalMemos()[0], "light");
+    Next(h);
+    h.Panel(3).CheckBoxes()[0]->click();
+    Next(h);
+    TypeText(h.Panel(4).Memo(), "first");
+    h.Ui.Push(TUiAnswer::Press(mrYes));  // "Append new record?"
+    Next(h);
+    TypeText(h.Panel(0).Edit(), "Bea");
+    for (int panel = 0; panel < 4; ++panel) Next(h);
+    TypeText(h.Panel(4).Memo(), "second");
+    h.Ui.Push(TUiAnswer::Press(mrNo));  // "Append new record?": back to the first panel
+    Next(h);
+    TypeText(h.Panel(0).Edit(), "trice");  // record 2 changed
+    Next(h);
+    h.Form->DBNavigator->BtnClick(nbFirst);  // record 1, at the date panel
+    Next(h);
+    h.Panel(2).RadioGroup()->Button(2)->click();  // record 1 changed
+    Next(h);
+    ASSERT_TRUE(h.Ui.Failures().empty());
+    std::printf("walk done\n");
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+}
+
+TEST(ProgramWalk, KilledAfterNextKeepsBothRecords)
+{
+    FtpServer server;
+    fs::create_directory(server.Home().path() / "Quellbrook");
+    TempDir folder;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QB_WALK_FOLDER", QString::fromStdString(folder.path().string()));
+    environment.insert("QB_WALK_FTP_PORT", QString::number(server.Port()));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ProgramWalkChild.SendsEntersAndChangesTwoRecordsThenIsKilled"});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    const std::string output = (child.readAllStandardOutput() + child.readAllStandardError()).toStdString();
+    ASSERT_TRUE(Contains(output, "walk done")) << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
+    EXPECT_TRUE(fs::exists(server.Home().path() / "Quellbrook" / "Station 7" / "survey.dbf")) << "the data was sent";
+
+    const std::string table = folder.file("survey.dbf");
+    EXPECT_EQ(DbfDump(table),
+              "ID N 6 0\nOBSERVER C 30 0\nCOUNTDATE D 8 0\nWEATH N 2 0\nWEATH_2_0 M 10 0\nBIRD_1 L 1 0\nBIRD_2 L 1 0\n"
+              "BIRD_3 L 1 0\nBIRD_1_0 M 10 0\nBIRD_0_1 M 10 0\nNOTES M 10 0\n--\n"
+              "ID=1|OBSERVER=Ada|COUNTDATE=2024-05-14|WEATH=9|WEATH_2_0=light|BIRD_1=True|BIRD_2=False|BIRD_3=False|"
+              "BIRD_1_0=None|BIRD_0_1=None|NOTES=first\n"
+              "ID=2|OBSERVER=Beatrice|COUNTDATE=None|WEATH=None|WEATH_2_0=None|BIRD_1=None|BIRD_2=None|BIRD_3=None|"
+              "BIRD_1_0=None|BIRD_0_1=None|NOTES=second\n");
+
+    MainFormHarness h;  // opened again by the program
+    ASSERT_TRUE(h.Open(folder.file("survey.ini")));
+    EXPECT_EQ(h.Form->Table.RecordCount(), 2);
+    h.Form->TB_DataInsert->click();
+    EXPECT_EQ(h.Panel(0).Edit()->text(), "Ada");
+    h.Form->DBNavigator->BtnClick(nbLast);
+    EXPECT_EQ(h.Panel(0).Edit()->text(), "Beatrice");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -410,6 +412,8 @@ TEST_F(FormInfoTest, MoreInfoShowsTheLinesWithTheCommonDirectory)
     EXPECT_EQ(form.BtnMore->accessibleName(), "<< Info");
     EXPECT_EQ(form.InfoLine("CommonORUPath"), "/srv/common/");
     EXPECT_NE(form.Memo1->toPlainText().indexOf("CommonORUPath=/srv/common/"), -1);
+    // The lines are shown to be read and copied; nothing reads an edit of them back.
+    EXPECT_TRUE(form.Memo1->isReadOnly());
 
     form.BtnMore->click();
     EXPECT_FALSE(form.Memo1->isVisible());
@@ -456,6 +460,32 @@ TEST_F(FormInfoTest, OkClosesTheModalWindow)
     });
     form.exec();
     EXPECT_FALSE(form.isVisible());
+}
+
+// At the first start the main window stands at the screen's corner: the information window
+// still opens in the middle of the screen, with a title bar that offers no buttons.
+TEST_F(FormInfoTest, OpensInTheMiddleOfTheScreen)
+{
+    QWidget owner;
+    owner.resize(643, 348);
+    owner.move(0, 0);
+    owner.show();
+    TFormInfo form(&owner);
+    form.LoadVersionInfo();
+    const QRect area = owner.screen()->availableGeometry();
+    for (int shown = 0; shown < 2; ++shown) {
+        SCOPED_TRACE(shown == 0 ? "first showing" : "second showing");
+        qbtest::WhenModal([&](QWidget*) {
+            const QPoint centre = form.frameGeometry().center();
+            EXPECT_LE((centre - area.center()).manhattanLength(), 2) << "centre " << centre.x() << "," << centre.y();
+            form.BtnOK->click();
+        });
+        form.exec();
+    }
+    for (const Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                        Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(form.windowFlags().testFlag(button));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::CustomizeWindowHint));
 }
 
 TEST_F(FormInfoTest, RegistryStringsComeFromTheInstallationKeyOnly)

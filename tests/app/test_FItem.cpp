@@ -313,7 +313,7 @@ TEST_F(DefinitionEditor, NewDefinitionAsksForItsFirstModule)
     ui.Push(TUiAnswer::SaveFile(path));
     ui.Push(TUiAnswer::Press(mrNo));   // "Add a new module?" when it shows
     ui.Push(TUiAnswer::Press(mrYes));  // again after Next
-    ui.Push(TUiAnswer::Press(mrOk));   // "Use another basic field name"
+    for (int i = 0; i < 3; ++i) ui.Push(TUiAnswer::Press(mrOk));  // the name checks
     WhenEditorShows([&](TFormItem& editor) {
         EXPECT_EQ(editor.ModuleCount(), 0);
         EXPECT_EQ(editor.LabelCounting->text(), "0/0");
@@ -321,20 +321,44 @@ TEST_F(DefinitionEditor, NewDefinitionAsksForItsFirstModule)
         EXPECT_EQ(editor.ModuleCount(), 1);
         EXPECT_EQ(editor.EditName->text(), "NewDefinition_1");
         EXPECT_EQ(editor.LabelCounting->text(), "1/1");
-        // Its own name doesn't clash; the empty basic field name does, and the editor stays.
+        // The name it was given is listed already, and the basic field name is empty: the
+        // editor stays until the module has names of its own.
         editor.MemoModText->setPlainText("Text");
         editor.BtnSave->click();
         EXPECT_TRUE(editor.isVisible());
         editor.EditFieldName->setText("F");
         editor.BtnSave->click();
+        EXPECT_TRUE(editor.isVisible());
+        editor.EditName->setText("Start");
+        editor.BtnSave->click();
         EXPECT_FALSE(editor.isVisible());
     });
     form.CreateDefinition();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Add a new module?", "Add a new module?", "Use another basic field name"}));
-    EXPECT_EQ(ReadFileBytes(path), "[NewDefinition_1]\r\nText=Text\r\nFN=F\r\n\r\n");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Add a new module?", "Add a new module?", "Use another module name",
+                                                    "Use another basic field name", "Use another module name"}));
+    EXPECT_EQ(ReadFileBytes(path), "[Start]\r\nText=Text\r\nFN=F\r\n\r\n");
 }
 
-TEST_F(DefinitionEditor, NameCheckRefusesOnlyNamesOfOtherModules)
+// Ticking "Can rewrite modules" lets the new module keep the name it was given.
+TEST_F(DefinitionEditor, NewModuleKeepsItsGivenNameOnlyWhenRewritingIsAllowed)
+{
+    const std::string path = dir.file("new.ini");
+    TFormItem form;
+    ui.Push(TUiAnswer::SaveFile(path));
+    ui.Push(TUiAnswer::Press(mrYes));  // "Add a new module?"
+    WhenEditorShows([&](TFormItem& editor) {
+        editor.EditFieldName->setText("F");
+        editor.cbCanRewrite->setChecked(true);
+        editor.BtnSave->click();
+        EXPECT_FALSE(editor.isVisible());
+    });
+    form.CreateDefinition();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Add a new module?"}));
+    EXPECT_EQ(ReadFileBytes(path), "[NewDefinition_1]\r\nFN=F\r\n\r\n");
+}
+
+// Every name the lists hold clashes, the shown module's own stored ones too.
+TEST_F(DefinitionEditor, NameCheckRefusesEveryListedNameUnlessRewriting)
 {
     const std::string path = Write("survey.ini", CrLfLines("[Observer]\nField=Edit\nFN=OBSERVER\n\n[Weather]\nField=Switch\nFN=WEATH\n"));
     struct Case {
@@ -344,10 +368,12 @@ TEST_F(DefinitionEditor, NameCheckRefusesOnlyNamesOfOtherModules)
         std::vector<std::string> Messages;
     };
     const Case cases[] = {
-        {"Weather", "WEATH", false, {}},
+        {"Weather", "WEATH", false, {"Use another module name", "Use another basic field name"}},
         {"Weather 2", "WEATH2", false, {}},
-        {"observer", "WEATH", false, {"Use another module name"}},
-        {"Weather", "Observer", false, {"Use another basic field name"}},
+        {"Wetter", "weath", false, {"Use another basic field name"}},
+        {"weather", "WEATH2", false, {"Use another module name"}},
+        {"observer", "WEATH2", false, {"Use another module name"}},
+        {"Weather 2", "Observer", false, {"Use another basic field name"}},
         {" ", "", false, {"Use another module name", "Use another basic field name"}},
         {"Observer", "OBSERVER", true, {}},
     };
@@ -441,6 +467,7 @@ TEST_F(DefinitionEditor, NamesLongerThanTypingAllowsStayWhole)
     const std::string path = Write("long.ini", CrLfLines("[Weather at the time of the count]\nField=Edit\nFN=WEATHER10\nType=CHARACTER(30)\n"));
     TFormItem form;
     WhenEditorShows([&](TFormItem& editor) {
+        editor.cbCanRewrite->setChecked(true);  // the module keeps its names
         editor.MemoModText->setPlainText("Weather");
         editor.BtnSave->click();
     });
@@ -708,6 +735,7 @@ TEST_F(DefinitionCommands, ModifyKeepsTheOldTableUnderABackupNameWhenItsColumnsC
     h.Ui.Push(TUiAnswer::OpenFile(path));
     h.Ui.Push(TUiAnswer::Press(mrYes));  // "Open editted ...?"
     WhenEditorShows([](TFormItem& editor) {
+        editor.cbCanRewrite->setChecked(true);  // the module keeps its names
         editor.MemoModText->setPlainText("Name of the observer");
         editor.BtnSave->click();
     });
@@ -725,6 +753,7 @@ TEST_F(DefinitionCommands, ModifyKeepsTheOldTableUnderABackupNameWhenItsColumnsC
     h.Ui.Push(TUiAnswer::Press(mrOk));   // the backup message
     h.Ui.Push(TUiAnswer::Press(mrYes));  // "Open editted ...?"
     WhenEditorShows([](TFormItem& editor) {
+        editor.cbCanRewrite->setChecked(true);
         editor.EditTypeLen->setText("30");
         editor.BtnSave->click();
     });

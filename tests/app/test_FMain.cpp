@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -15,11 +17,17 @@
 #include "app/DataModules.h"
 #include "app/FFtp.h"
 #include "app/FMain.h"
+#include "app/FItem.h"
+#include "app/FTable.h"
 #include "app/FText.h"
+#include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
+#include "support/WindowChecks.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/ProgressWindow.h"
+#include "platform/db/DbfFile.h"
 
 using namespace qbtest;
 
@@ -249,7 +257,7 @@ TEST(FormMain, FailedOpeningsShowWhyAndLeaveNoTable)
         const char* text;
         const char* message;
     } cases[] = {
-        {"labels only", "[Intro]\ntext=Just a heading\n", "was not created"},
+        {"labels only", "[Intro]\ntext=Just a heading\n", "was not created: the section [Intro] has no input field"},
         {"invalid column type", "[Size]\nfn=SIZE\ntype=INTEGER\nfield=edit\n", "INTEGER"},
         {"MULTIBOOL on an edit", "[Size]\nfn=SIZE\ntype=MULTIBOOL\nfield=edit\n", "MULTIBOOL"},
         {"duplicate column", "[A]\nfn=SIZE\ntype=NUMERIC(3,0)\nfield=edit\n[B]\nfn=SIZE\ntype=NUMERIC(3,0)\nfield=edit\n", "SIZE"},
@@ -272,6 +280,68 @@ TEST(FormMain, FailedOpeningsShowWhyAndLeaveNoTable)
         EXPECT_FALSE(h.Form->Database1.Connected());
         EXPECT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
     }
+}
+
+// A definition's encoding: a UTF-8 one with its byte-order mark opens whole (the mark hid the
+// first section), a UTF-16 one is refused with the name of its encoding.
+TEST(FormMain, DefinitionEncodingsAreRecognised)
+{
+    MainFormHarness h;
+    const std::string sections = "[Observer]\r\ntext=Pozorovatel \xC4\x8D\r\nfield=edit\r\nfn=OBS\r\ntype=CHARACTER(20)\r\n\r\n"
+                                 "[Weather]\r\nfield=switch\r\nfn=WEATHER\r\ntype=CHARACTER(10)\r\nitem=Slunce\r\n";
+    const std::string marked = h.Dir.file("marked.ini");
+    WriteFileBytes(marked, "\xEF\xBB\xBF" + sections);
+    ASSERT_TRUE(h.Open(marked));
+    ASSERT_EQ(h.Form->PanelCount(), 2);
+    EXPECT_EQ(h.Panel(0).accessibleName(), "Observer");
+    EXPECT_EQ(h.Panel(0).Labels().at(0)->text(), QString::fromUtf8("Pozorovatel \xC4\x8D"));
+    EXPECT_NE(h.Form->Table.FindField("OBS"), nullptr);
+    h.Form->TB_Close->click();
+
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("[Observer]\r\nfield=edit\r\nfn=OBS\r\ntype=CHARACTER(20)\r\n")) utf16 += std::string{c, '\0'};
+    const std::string wide = h.Dir.file("wide.ini");
+    WriteFileBytes(wide, utf16);
+    EXPECT_FALSE(h.Open(wide, 1));
+    const std::vector<std::string> messages = h.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("was not opened"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("UTF-16 (little-endian)"), std::string::npos) << messages[0];
+    EXPECT_FALSE(Exists(h.Dir.file("wide.dbf")));
+}
+
+// Thousands of heading-only sections would make as many panels, with or without a table to
+// open: the definition is refused with the limit before any panel is built.
+TEST(FormMain, DefinitionOfMorePanelsThanAPersonCanUseIsRefused)
+{
+    const auto definition = [](int headings) {
+        std::string text = "[Observer]\ntext=Observer\nfield=edit\nfn=OBS\ntype=CHARACTER(20)\n\n";
+        for (int i = 0; i < headings; ++i) text += "[sectionprefixforlookup" + std::to_string(1000000 + i) + "]\ntext=x\n";
+        return text;
+    };
+    MainFormHarness h;
+    // First without its table, then with a table made by a definition of the same name.
+    const std::string path = h.WriteDefinition("headings.ini", definition(3000));
+    for (const bool withTable : {false, true}) {
+        SCOPED_TRACE(withTable ? "with its table" : "without a table");
+        if (withTable) {
+            ASSERT_TRUE(h.Open(h.WriteDefinition("headings.ini", definition(0))));
+            h.Form->TB_Close->click();
+            h.WriteDefinition("headings.ini", definition(3000));
+        }
+        EXPECT_FALSE(h.Open(path, 1));
+        const std::vector<std::string> messages = h.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("3001 sections"), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find("at most " + std::to_string(kMaxPanels) + " panels"), std::string::npos) << messages[0];
+        EXPECT_EQ(h.Form->PanelCount(), 0);
+        EXPECT_EQ(Exists(h.Dir.file("headings.dbf")), withTable);
+    }
+    // At the limit the definition opens (with its table: heading-only sections give no column).
+    ASSERT_TRUE(h.Open(h.WriteDefinition("limit.ini", definition(0))));
+    h.Form->TB_Close->click();
+    EXPECT_TRUE(h.Open(h.WriteDefinition("limit.ini", definition(kMaxPanels - 1))));
+    EXPECT_EQ(h.Form->PanelCount(), kMaxPanels);
 }
 
 TEST(FormMain, ExistingTableOpensWithoutColumnDerivation)
@@ -443,6 +513,165 @@ TEST(FormMain, ImportAppendsTheRecordsOfAnotherTable)
                                                  "ID=1|WEATH=1|WEATH_2_0=None\nID=2|WEATH=9|WEATH_2_0=None\n");
 }
 
+// The import moves the table to another record without scrolling it: the status bar still
+// names the record the table is at, as after any other move.
+TEST(FormMain, StatusBarNamesTheCurrentRecordAfterAnImport)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("source.ini", kWeatherSection)));
+    TTable& table = h.Form->Table;
+    for (int id : {7, 8}) {
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(id);
+        table.Post();
+    }
+    h.Form->TB_Close->click();
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
+    table.Append();
+    table.Post();
+    table.First();
+    EXPECT_EQ(h.Form->StatusPanels[0]->text(), "1");
+    h.Ui.Push(TUiAnswer::OpenFile(h.Dir.file("source.dbf")));
+    h.Ui.Push(TUiAnswer::Press(mrOk));
+    h.Form->TB_Import->click();
+    ASSERT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(h.Form->StatusPanels[0]->text().toStdString(), table.FieldByName("ID").AsString());
+    ScreenShotIfAsked("main-window-after-import");
+    h.Form->TB_Close->click();
+    EXPECT_TRUE(h.Form->StatusPanels[0]->text().isEmpty());
+}
+
+// A start that can't go on says why in a window: started from a desktop, nobody reads the
+// console.
+TEST(FormMain, AFailedStartIsExplainedInAnErrorBox)
+{
+    TScriptedUiServices ui;
+    TScopedUiServices scope(ui);
+    ui.Push(TUiAnswer::Press(mrOk));
+    const std::string reason = "The statistics settings file /data/ORUStatistics.ini can't be used: in the line "
+                               "LibraryMode-N=abc, 'abc' is not a valid integer value. Correct the value or remove the line.";
+    EXPECT_EQ(ExplainFailedStart(reason), 1);
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].MsgType, TMsgDlgType::mtError);
+    EXPECT_EQ(ui.Log()[0].Text, reason + "\r\nQuellbrook does not start.");
+}
+
+namespace {
+
+// A dBase table of the given WEATH values, with an ID field (IDs from 10 on) or without.
+std::string WriteWeatherSource(const std::string& path, const std::vector<int>& weathers, bool withId)
+{
+    std::vector<TDbfField> fields = {{"WEATH", 'N', 3, 0}};
+    if (withId) fields.insert(fields.begin(), {"ID", 'N', 6, 0});
+    TDbfFile::Create(path, fields, 4, 1250);
+    TDbfFile file(path, false);
+    std::string record = file.BlankRecord();
+    for (size_t i = 0; i < weathers.size(); ++i) {
+        if (withId) file.SetValue(record.data(), 0, Variant::Float(10 + double(i)));
+        file.SetValue(record.data(), withId ? 1 : 0, Variant::Float(weathers[i]));
+        file.AppendRecord(record.data());
+    }
+    return path;
+}
+
+// Clicks Cancel of the progress window once it shows.
+void CancelProgressWindow()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "ProgressWindow" && widget->isVisible()) {
+                widget->findChild<QPushButton*>("BtnCancel")->click();
+                return;
+            }
+        CancelProgressWindow();
+    });
+}
+
+class ImportTest : public testing::Test {
+protected:
+    ImportTest()
+    {
+        EXPECT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
+        for (int weather : {1, 9}) {
+            table.Append();
+            table.FieldByName("WEATH").SetAsInteger(weather);
+            table.Post();
+        }
+    }
+    ~ImportTest() override { TProgressWindow::SetTiming(500, 100); }
+
+    void Import(const std::string& source)
+    {
+        h.Ui.Push(TUiAnswer::OpenFile(source));
+        h.Ui.Push(TUiAnswer::Press(mrOk));
+        h.Form->TB_Import->click();
+    }
+
+    MainFormHarness h;
+    TTable& table = h.Form->Table;
+};
+
+}  // namespace
+
+// Records without an ID of their own count on from the largest ID, also while the import holds
+// its records back to write them together; the import's progress window comes and goes.
+TEST_F(ImportTest, RecordsWithoutAnIdCountOnFromTheLargest)
+{
+    table.Last();
+    table.Edit();
+    table.FieldByName("ID").SetAsInteger(5);
+    table.Post();
+    h.Modals.reset();
+    TProgressWindow::SetTiming(0, 0);
+    std::string shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "ProgressWindow" && widget->isVisible()) shown = widget->windowTitle().toStdString();
+    });
+    Import(WriteWeatherSource(h.Dir.file("source.dbf"), {2, 1, 9}, false));
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"3 records were imported."});
+    EXPECT_EQ(shown, "Import data");
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->objectName() == "ProgressWindow" && widget->isVisible());
+    h.Form->TB_Close->click();
+    EXPECT_EQ(DbfDump(h.Dir.file("survey.dbf")), "ID N 6 0\nWEATH N 2 0\nWEATH_2_0 M 10 0\n--\n"
+                                                 "ID=1|WEATH=1|WEATH_2_0=None\nID=5|WEATH=9|WEATH_2_0=None\n"
+                                                 "ID=6|WEATH=2|WEATH_2_0=None\nID=7|WEATH=1|WEATH_2_0=None\n"
+                                                 "ID=8|WEATH=9|WEATH_2_0=None\n");
+}
+
+// An import that fails at a record, or that the user cancels, appends none of its records: the
+// table's files are as they were, and the user is told.
+TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
+{
+    h.Modals.reset();
+    const std::string survey = h.Dir.file("survey.dbf");
+    const std::string before = ReadFileBytes(survey).substr(4);
+    // WEATH 100 does not fit the collection's two digits.
+    Import(WriteWeatherSource(h.Dir.file("bad.dbf"), {1, 2, 100, 1}, true));
+    const std::vector<std::string> messages = h.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("WEATH"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].substr(messages[0].size() - std::string(kImportTakenBack).size()), kImportTakenBack);
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(ReadFileBytes(survey).substr(4), before);
+
+    TProgressWindow::SetTiming(0, 0);
+    CancelProgressWindow();
+    std::vector<int> many(300, 1);
+    Import(WriteWeatherSource(h.Dir.file("many.dbf"), many, true));
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{kImportCancelled});
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(ReadFileBytes(survey).substr(4), before);
+    EXPECT_FALSE(h.Form->TableImp.Active());
+
+    // The table takes the next import as usual.
+    TProgressWindow::SetTiming(500, 100);
+    Import(h.Dir.file("many.dbf"));
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"300 records were imported."});
+    EXPECT_EQ(table.RecordCount(), 302);
+}
+
 TEST(FormMain, ClosingTheWindowAsksFirst)
 {
     MainFormHarness h;
@@ -462,6 +691,7 @@ TEST(FormMain, ClosingKeepsTheValueTypedIntoTheVisiblePanel)
     } ways[] = {
         {"Close button", [](MainFormHarness& h) { h.Form->TB_Close->click(); }},
         {"closing the window", [](MainFormHarness& h) {
+             h.Ui.Push(TUiAnswer::Press(mrYes));  // "Save the changes of the current record?"
              h.Ui.Push(TUiAnswer::Press(mrYes));
              EXPECT_TRUE(h.Form->close());
              h.Form.reset();
@@ -476,6 +706,32 @@ TEST(FormMain, ClosingKeepsTheValueTypedIntoTheVisiblePanel)
         way.close(h);
         EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Cleo|"), std::string::npos);
     }
+}
+
+// A name the collection's code page cannot hold is refused with a message that names its field,
+// instead of being stored with '?' in place of its letters; a name it can hold is stored.
+TEST(FormMain, TextTheCodePageCannotHoldIsRefusedNamingItsField)
+{
+    MainFormHarness h;
+    const std::string definition = h.WriteDefinition("survey.ini", kEveryInputSurvey);
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_DataInsert->click();
+    TypeText(h.Panel(0).Edit(), "\u00C5sa Lindstr\u00F6m \u2603");
+    h.Ui.Push(TUiAnswer::Press(mrYes));
+    h.Form->TB_Close->click();
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"The field OBSERVER cannot hold \"\u00C5\", \"\u2603\": the table keeps "
+                                                         "its text in code page 1250, which has no such character.\r\n"
+                                                         "Discard the input that can't be saved?"});
+    // The record keeps its other values; the name is dropped, not stored with '?'.
+    const std::string dump = DbfDump(h.Dir.file("survey.dbf"));
+    EXPECT_EQ(dump.substr(dump.find("--")), "--\nID=1|OBSERVER=|WEATH=None|WEATH_2_0=None|BIRD_1=None|BIRD_2=None|NOTES=None\n");
+
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_DataInsert->click();
+    TypeText(h.Panel(0).Edit(), "Lindstr\u00F6m");
+    h.Form->TB_Close->click();
+    EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Lindstr\u00F6m|"), std::string::npos)
+        << DbfDump(h.Dir.file("survey.dbf"));
 }
 
 TEST(FormMain, ShippedExampleOpensWithEveryKindOfInput)
@@ -664,17 +920,20 @@ TEST(FormMainDates, AnInvalidDateNamesTheFormatAndCanBeDiscarded)
 
     const std::string question = "'12.05.2024' is not a valid date for field 'COUNTDATE'; write it as month/day/year, "
                                  "for example 12/31/2024\r\nDiscard the input that can't be saved?";
+    const std::string save = "Save the changes of the current record?";
+    h.Ui.Push(TUiAnswer::Press(mrYes));
     h.Ui.Push(TUiAnswer::Press(mrNo));  // the user corrects it
     EXPECT_FALSE(h.Form->close());
-    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{question});
+    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{save, question}));
     EXPECT_EQ(h.Ui.Log().back().Buttons, mbYesNo);
     EXPECT_EQ(h.Ui.Log().back().DefaultButton, mbNo);
     EXPECT_EQ(h.Panel(1).Edit()->text(), "12.05.2024");
 
     h.Ui.Push(TUiAnswer::Press(mrYes));
     h.Ui.Push(TUiAnswer::Press(mrYes));
+    h.Ui.Push(TUiAnswer::Press(mrYes));
     EXPECT_TRUE(h.Form->close());
-    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{question, "Do you want exit the program really?"}));
+    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{save, question, "Do you want exit the program really?"}));
     h.Form.reset();
     EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Anna|COUNTDATE=None|"), std::string::npos);
     EXPECT_EQ(h.Ui.Pending(), 0);
@@ -691,4 +950,204 @@ TEST(FormMainQuestions, RewritingAnExistingTableDefaultsToNo)
     EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"Table " + h.Dir.file("survey.dbf") + " exists.\r\nRewrite it?"});
     EXPECT_EQ(h.Ui.Log().back().DefaultButton, mbNo);
     EXPECT_TRUE(Exists(h.Dir.file("survey.dbf")));
+}
+
+// Every Next puts what the panel shows into the file at once, so a crash after it loses nothing:
+// an outside reader sees each step while the program still has the table open.
+TEST(FormMain, EachNextWritesWhatThePanelShowsToTheFile)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kEveryInputSurvey)));
+    h.Form->TB_DataInsert->click();
+    const struct {
+        const char* what;
+        std::function<void()> enter;
+        const char* stored;
+    } steps[] = {
+        {"a typed name", [&] { TypeText(h.Panel(0).Edit(), "Anna"); }, "ID=1|OBSERVER=Anna|WEATH=None|"},
+        {"a choice and its memo", [&] {
+             h.Panel(1).RadioGroup()->Button(1)->click();
+             TypeText(h.Panel(1).ConditionalMemos()[0], "heavy");
+         }, "|WEATH=2|WEATH_2_0=heavy|"},
+        {"a check box", [&] { h.Panel(2).CheckBoxes()[1]->click(); }, "|BIRD_1=False|BIRD_2=True|"},
+        {"a memo, past the last panel", [&] {
+             TypeText(h.Panel(3).Memo(), "first line");
+             h.Ui.Push(TUiAnswer::Press(mrNo));  // "Append new record?"
+         }, "|NOTES=first line\n"},
+        {"a stored name changed", [&] { TypeText(h.Panel(0).Edit(), " B."); }, "ID=1|OBSERVER=Anna B.|"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.enter();
+        ClickNext(h);
+        const std::string stored = DbfDump(h.Dir.file("survey.dbf"));
+        EXPECT_NE(stored.find(step.stored), std::string::npos) << stored;
+    }
+    EXPECT_EQ(h.Form->Table.RecordCount(), 1);
+    EXPECT_TRUE(h.Ui.Failures().empty());
+}
+
+// On exit, input not yet in the table is the user's to keep, drop or go back to; without any,
+// only the exit question comes.
+TEST(FormMainExit, UnsavedInputIsAskedAboutBeforeTheProgramEnds)
+{
+    const std::string save = "Save the changes of the current record?";
+    const std::string exit = "Do you want exit the program really?";
+    const struct {
+        const char* what;
+        std::function<void(MainFormHarness&)> enter;
+        std::vector<int> answers;
+        std::vector<std::string> asked;
+        bool closes;
+        const char* stored;  // a part of the record in the file afterwards
+    } cases[] = {
+        {"typed text, saved", [](MainFormHarness& h) { TypeText(h.Panel(0).Edit(), "Cleo"); }, {mrYes, mrYes}, {save, exit},
+         true, "ID=1|OBSERVER=Cleo|"},
+        {"typed text, dropped", [](MainFormHarness& h) {
+             TypeText(h.Panel(0).Edit(), "Anna");
+             ClickNext(h);
+             h.Panel(1).BtnPreviousModule->click();
+             TypeText(h.Panel(0).Edit(), " B.");
+         }, {mrNo, mrYes}, {save, exit}, true, "ID=1|OBSERVER=Anna|"},
+        {"a clicked choice, saved", [](MainFormHarness& h) {
+             ClickNext(h);
+             h.Panel(1).RadioGroup()->Button(2)->click();
+         }, {mrYes, mrYes}, {save, exit}, true, "|WEATH=9|"},
+        {"typed text, Cancel", [](MainFormHarness& h) { TypeText(h.Panel(0).Edit(), "Dora"); }, {mrCancel}, {save}, false,
+         "ID=1|OBSERVER=Dora|"},
+        {"nothing typed", [](MainFormHarness& h) {
+             TypeText(h.Panel(0).Edit(), "Eva");
+             ClickNext(h);
+         }, {mrYes}, {exit}, true, "ID=1|OBSERVER=Eva|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainFormHarness h;
+        ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kEveryInputSurvey)));
+        h.Form->TB_DataInsert->click();
+        c.enter(h);
+        h.TakeMessages();
+        for (const int answer : c.answers) h.Ui.Push(TUiAnswer::Press(answer));
+        EXPECT_EQ(h.Form->close(), c.closes);
+        EXPECT_EQ(h.TakeMessages(), c.asked);
+        if (c.asked.front() == save) {
+            const auto& question = h.Ui.Log()[h.Ui.Log().size() - c.asked.size()];
+            EXPECT_EQ(question.Buttons, mbYes | mbNo | mbCancel);
+        }
+        if (!c.closes) {
+            EXPECT_TRUE(h.Current().isVisible()) << "the input stays to go on with";
+            EXPECT_EQ(h.Panel(0).Edit()->text(), "Dora");
+            h.Ui.Push(TUiAnswer::Press(mrYes));
+            h.Ui.Push(TUiAnswer::Press(mrYes));
+            EXPECT_TRUE(h.Form->close());
+        }
+        h.Form.reset();
+        const std::string stored = DbfDump(h.Dir.file("survey.dbf"));
+        EXPECT_NE(stored.find(c.stored), std::string::npos) << stored;
+        EXPECT_TRUE(h.Ui.Failures().empty());
+    }
+}
+
+// Opening an edited definition first closes the open collection with its table window and the
+// series on that window's chart, though the closed window only goes once the program is idle
+// again: its chart must not refresh from the new table, which lacks the series' field.
+TEST(FormMainEditedDefinition, OpensWhileTheClosedTableWindowHasASeries)
+{
+    MainFormHarness h;
+    h.Modals.reset();  // the editor is driven
+    for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
+        std::filesystem::copy_file(ShippedCommonFolder() + name, h.Dir.file(std::string("common/") + name));
+    ASSERT_TRUE(h.Open(h.WriteDefinition("lake.ini", kEveryInputSurvey)));
+    const std::string other = h.WriteDefinition("observer.ini", kObserverSection);
+    for (int weather : {1, 2, 9}) {
+        h.Form->Table.Append();
+        h.Form->Table.FieldByName("WEATH").SetAsInteger(weather);
+        h.Form->Table.Post();
+    }
+    h.Form->TB_Table->click();
+    TFormTable* window = BrowseTableWindow(0);
+    ASSERT_NE(window, nullptr);
+    window->BtnGraph->click();
+    ASSERT_NE(window->AddLineSeries("ID", "WEATH"), nullptr);
+    h.TakeMessages();
+
+    h.Ui.Push(TUiAnswer::OpenFile(other));
+    h.Ui.Push(TUiAnswer::Press(mrYes));  // "Open editted ...?"
+    WhenDialogShows<TFormItem>([](TFormItem& editor) { editor.BtnSave->click(); });
+    h.Form->TB_EditDefIni->click();
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"Open editted " + other + "?"});
+    ASSERT_NE(h.Form->Definition(), nullptr);
+    EXPECT_EQ(h.Form->Definition()->FileName(), other);
+    EXPECT_EQ(h.Form->StatusPanels[2]->text().toStdString(), other);
+    EXPECT_TRUE(Exists(h.Dir.file("observer.dbf")));
+    EXPECT_EQ(BrowseTableWindow(0), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(h.Ui.Failures().empty());
+}
+
+namespace {
+
+void Press(int key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(focus, &release);
+}
+
+}  // namespace
+
+// With the keyboard alone: Tab walks the visible panel's controls and its Previous and Next,
+// never the tool bar or the panel itself; Enter in a one-line field goes on (to Next when the
+// field is the panel's last input) and Enter on Next moves to the next panel with the value saved.
+TEST(FormMainKeyboard, TabWalksThePanelAndEnterGoesOn)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", JoinSections({kObserverSection, kWeatherSection}))));
+    h.Form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return h.Form->isActiveWindow(); }, 10000));
+    h.Form->TB_DataInsert->click();
+    TDataModule& observer = h.Panel(0);
+    ASSERT_EQ(QApplication::focusWidget(), observer.Edit());
+
+    std::vector<QWidget*> stops;
+    for (const int width : {643, 300}) {  // narrow, the tool bar shows its button for the hidden ones
+        SCOPED_TRACE(width);
+        h.Form->resize(width, h.Form->height());
+        QApplication::processEvents();
+        stops.clear();
+        for (int i = 0; i < 40 && (stops.empty() || stops.back() != observer.Edit()); ++i) {
+            Press(Qt::Key_Tab);
+            stops.push_back(QApplication::focusWidget());
+        }
+        EXPECT_EQ(stops, (std::vector<QWidget*>{observer.BtnPreviousModule, observer.BtnNextModule, observer.Edit()}));
+    }
+    h.Form->resize(643, h.Form->height());
+
+    TypeText(observer.Edit(), "Anna");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), observer.BtnNextModule);
+    EXPECT_EQ(h.Form->Table.FieldByName("OBSERVER").AsString(), "Anna");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(&h.Current(), &h.Panel(1));
+    EXPECT_NE(DbfDump(h.Dir.file("survey.dbf")).find("ID=1|OBSERVER=Anna|"), std::string::npos);
+
+    // The weather panel: its choices, its memo (where Tab leaves instead of typing a tab), and
+    // back round to Previous.
+    TDataModule& weather = h.Panel(1);
+    stops.clear();
+    for (int i = 0; i < 40 && (stops.empty() || stops.back() != weather.BtnPreviousModule); ++i) {
+        Press(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    for (QWidget* stop : stops) {
+        ASSERT_NE(stop, nullptr);
+        EXPECT_TRUE(stop->isVisible()) << stop->objectName().toStdString();
+        EXPECT_TRUE(weather.isAncestorOf(stop)) << stop->objectName().toStdString();
+    }
+    EXPECT_NE(std::find(stops.begin(), stops.end(), weather.ConditionalMemos()[0]), stops.end());
+    EXPECT_EQ(weather.ConditionalMemos()[0]->toPlainText(), "");
+    EXPECT_TRUE(h.Ui.Failures().empty());
 }

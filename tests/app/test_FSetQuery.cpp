@@ -771,26 +771,63 @@ TEST_F(QueryBuilderTest, AFailingQueryAsksAndCancelFreesTheBuilder)
     EXPECT_EQ(ExecuteQueryBuilder("collection", kTable, &sql, 409, true, fields), -1);
     EXPECT_EQ(FormSetQuery, nullptr);
     EXPECT_EQ(fields, "*");
-    EXPECT_EQ(Messages(), (Lines{"The query did not run; OK returns to the query builder."}));
+    EXPECT_EQ(Messages(), (Lines{"The query did not run; OK returns to the query builder.\nSQL error: no such column: NOSUCH"}));
     EXPECT_EQ(ui_.Log().back().Buttons, mbOKCancel);
 }
 
-// A query stopped at a bound says why (the builder then asks whether to return to it).
+// A query stopped at a bound says why, in the question whether to return to the builder.
 TEST_F(QueryBuilderTest, AQueryStoppedAtItsBoundSaysWhy)
 {
     const TSqlLimits old = SqlLimits();
     TSqlLimits limits = old;
     limits.MemoryBytes = 32LL << 20;
     SetSqlLimits(limits);
-    TFormSetQuery& form = Builder();
-    form.SetSqlLines({"SELECT a.NAME, b.NAME, c.NAME, d.NAME, e.NAME, f.NAME, g.NAME, h.NAME, i.NAME, j.NAME FROM 'data.dbf' a,",
-                      "'data.dbf' b, 'data.dbf' c, 'data.dbf' d, 'data.dbf' e, 'data.dbf' f, 'data.dbf' g, 'data.dbf' h, 'data.dbf' i, 'data.dbf' j"});
-    AnswerWarnings(1);
-    EXPECT_FALSE(form.RunSQL());
+    TStringList sql;
+    sql.Add("SELECT a.NAME, b.NAME, c.NAME, d.NAME, e.NAME, f.NAME, g.NAME, h.NAME, i.NAME, j.NAME FROM 'data.dbf' a,");
+    sql.Add("'data.dbf' b, 'data.dbf' c, 'data.dbf' d, 'data.dbf' e, 'data.dbf' f, 'data.dbf' g, 'data.dbf' h, 'data.dbf' i, 'data.dbf' j");
+    std::string fields = "*";
+    ui_.Push(TUiAnswer::Press(mrCancel));
+    EXPECT_EQ(ExecuteQueryBuilder("collection", kTable, &sql, 409, true, fields), -1);
     SetSqlLimits(old);
-    EXPECT_FALSE(form.Query.Active());
-    EXPECT_EQ(Messages(), (Lines{"The query needs more memory than allowed (32 MB) and was stopped. Narrow it down, for instance "
-                                 "with a WHERE condition."}));
+    EXPECT_EQ(Messages(), (Lines{"The query did not run; OK returns to the query builder.\nThe query needs more memory than allowed "
+                                 "(32 MB) and was stopped. Narrow it down, for instance with a WHERE condition."}));
+}
+
+// A query that opens without a record, or that the database refuses, tells the user which; OK
+// returns to the builder with the text as it was, Cancel ends without a window.
+TEST_F(QueryBuilderTest, ANoRecordOrFailingQuerySaysWhatHappened)
+{
+    const struct {
+        Lines sql;
+        const char* message;
+        int cancelAnswer;
+    } cases[] = {
+        {{"SELECT * FROM 'data.dbf'", "WHERE COUNT>'abc'"}, kQueryFoundNoRecords, 0},
+        {{"SELECT * FROM 'data.dbf'", "WHERE ID=77"}, kQueryFoundNoRecords, 0},
+        {{"SELECT * FROM 'data.dbf'", "WHERE WEATH=1"},
+         "The query did not run; OK returns to the query builder.\nSQL error: no such column: WEATH", -1},
+        {{"SELECT * FROM 'nosuch.dbf'"}, "The query did not run; OK returns to the query builder.\nTable does not exist: nosuch.dbf", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.back());
+        TStringList sql;
+        for (const std::string& line : c.sql) sql.Add(line);
+        std::string fields = "*";
+        std::vector<std::string> shownText;
+        const size_t seen = Messages().size();
+        ui_.Push(TUiAnswer::Press(mrOk));
+        qbtest::WhenDialogShows<TFormSetQuery>([&shownText](TFormSetQuery& form) {
+            shownText = form.SqlLines();
+            form.BtnCancel->click();
+        });
+        EXPECT_EQ(ExecuteQueryBuilder("collection", kTable, &sql, 409, true, fields), -1);
+        EXPECT_EQ(shownText, c.sql);
+        ui_.Push(TUiAnswer::Press(mrCancel));
+        EXPECT_EQ(ExecuteQueryBuilder("collection", kTable, &sql, 409, true, fields), c.cancelAnswer);
+        ReleaseQueryBuilder(FormSetQuery);
+        const Lines all = Messages();
+        EXPECT_EQ(Lines(all.begin() + long(seen), all.end()), (Lines{c.message, c.message}));
+    }
 }
 
 TEST_F(QueryBuilderTest, ShownBuilderRunsWhatTheUserBuiltAndCancelAnswersMinusOne)
@@ -878,14 +915,29 @@ TEST(MainWindowQueryBuilder, SqlButtonOpensAQueryWindowThatFreesTheBuilderWhenCl
     EXPECT_TRUE(QueryTableWindows().empty());
     EXPECT_EQ(FormSetQuery, nullptr);
 
-    // A query that finds nothing opens no window and keeps no builder.
-    qbtest::WhenDialogShows<TFormSetQuery>([](TFormSetQuery& form) {
-        form.SetSqlLines({"SELECT * FROM 'weather.dbf' WHERE WEATH=7"});
-        form.BtnOK->click();
-    });
-    main.Form->TB_SQL->click();
-    EXPECT_TRUE(QueryTableWindows().empty());
-    EXPECT_EQ(FormSetQuery, nullptr);
+    // A query that finds nothing, or one the database refuses, says so, opens no window and keeps
+    // no builder.
+    main.TakeMessages();
+    const struct {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"SELECT * FROM 'weather.dbf' WHERE WEATH=7", kQueryFoundNoRecords},
+        {"SELECT * FROM 'weather.dbf' WHERE WEATH>'abc'", kQueryFoundNoRecords},
+        {"SELECT * FROM 'weather.dbf' WHERE WEATHER=1",
+         "The query did not run; OK returns to the query builder.\nSQL error: no such column: WEATHER"},
+    };
+    for (const auto& c : cases) {
+        qbtest::WhenDialogShows<TFormSetQuery>([&c](TFormSetQuery& form) {
+            form.SetSqlLines({c.sql});
+            form.BtnOK->click();
+        });
+        main.Ui.Push(TUiAnswer::Press(mrCancel));
+        main.Form->TB_SQL->click();
+        EXPECT_EQ(main.TakeMessages(), Lines{c.message}) << c.sql;
+        EXPECT_TRUE(QueryTableWindows().empty());
+        EXPECT_EQ(FormSetQuery, nullptr);
+    }
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/FTextInput.h"
+#include "platform/ui/ProgressWindow.h"
 #include "support_Dialogs.h"
 #include "support_TableTools.h"
 
@@ -162,6 +166,120 @@ TEST_F(TextInputTest, AValueTheFieldRefusesStopsTheImportAndKeepsEarlierLines)
     EXPECT_THROW(RunTextImport(table_, BuildImportMapping({{"KEY", "P"}}), StringListOf({"5"}), ';'), Exception);
 }
 
+// The records found through the import's key table are the ones Locate finds line by line:
+// first match in the table's order, values converted by the field, exact text.
+TEST_F(TextInputTest, LinesFindTheRecordsLocateFinds)
+{
+    const std::vector<tabletest::Row> records = {
+        {"7", "2023", "Dub", "2"}, {"07", "2024", "Buk", "1"}, {"3", "2023", "dub", "5"},
+        {"", "2022", "", ""},      {"3", "2024", "Dub ", "6"}, {"8", "", "Jilm", "-0"},
+    };
+    const struct {
+        const char* what;
+        std::vector<TMapRow> rows;
+        TStringList lines;
+    } cases[] = {
+        {"numbers as the field reads them", kIdName, StringListOf({"7.0;a", "3;b", "+8;c", "x;d", ";e", "99;f", "3;g"})},
+        {"texts exactly", {{"NAME", "P"}, {"SIZE", ""}}, StringListOf({"Dub;1", "dub;2", "Dub ;3", "DUB;4", ";5", "Jilm;6"})},
+        {"two keys and a constant", {{"NAME", "P"}, {"ID", "P"}, {"YEAR", "P:2024"}, {"SIZE", ""}},
+         StringListOf({"Dub;3;9", "Buk;7;8", "Dub;7;7"})},
+        {"numbers of a float key", {{"SIZE", "P"}, {"NAME", ""}}, StringListOf({"0;zero", "2.00;two", "6;six", "-6;minus"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeTable(ImportFields(), records);
+        int expected = 0;
+        for (int i = 0; i < c.lines.Count(); ++i)
+            expected += ImportLine(table_, BuildImportMapping(c.rows), SplitLine(c.lines[i], ';', int(c.rows.size())));
+        table_.Close();
+        const std::vector<std::string> lineByLine = FileRows();
+        MakeTable(ImportFields(), records);
+        EXPECT_EQ(RunTextImport(table_, BuildImportMapping(c.rows), c.lines, ';'), expected);
+        table_.Close();
+        EXPECT_EQ(FileRows(), lineByLine);
+    }
+}
+
+// A value column that writes a key field changes the keys under the import: each line still
+// finds the record as it is now.
+TEST_F(TextInputTest, AKeyFieldWrittenByTheImportIsLookedUpAnew)
+{
+    EXPECT_EQ(RunTextImport(table_, BuildImportMapping({{"NAME", "P"}, {"NAME", ""}}),
+                            StringListOf({"Buk;Jasan", "Jasan;Tis", "Buk;Javor"}), ';'),
+              2);
+    table_.Close();
+    EXPECT_EQ(FileRows(), (std::vector<std::string>{"5|2023|Tis|1", "7|2023|Dub|2", "7|2024|Lipa|3"}));
+}
+
+// Each line used to walk the table for its record: 20,000 lines naming 20,000 records from the
+// last one back (the lines the hostile-input generator writes) took minutes. Four times the lines
+// and records now take about four times as long (ten, on a busy machine), where walking took sixteen.
+TEST_F(TextInputTest, ImportTimeGrowsWithLinesAndRecordsNotTheirProduct)
+{
+    const auto importReversed = [this](int count) {
+        table_.Close();
+        TDbfFile::Create(path_, ImportFields(), 4, 1250);
+        {
+            TDbfFile file(path_, false);
+            file.BeginAppendBatch();
+            std::string record = file.BlankRecord();
+            for (int id = 1; id <= count; ++id) {
+                file.SetValue(record.data(), 0, Variant::Float(id));
+                file.AppendRecord(record.data());
+            }
+            file.EndAppendBatch();
+        }
+        table_.Open();
+        TStringList lines;  // gen_textimport.py reverse count count
+        for (int i = 0; i < count; ++i) lines.Add(std::to_string(count - i % count) + ";v" + std::to_string(i % 1000));
+        std::vector<std::pair<int, int>> progress;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunTextImport(table_, BuildImportMapping(kIdName), lines, ';',
+                                [&progress](int done, int total) {
+                                    progress.emplace_back(done, total);
+                                    return true;
+                                }),
+                  count);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(progress.size(), size_t(count));
+        EXPECT_EQ(progress.back(), std::make_pair(count - 1, count));
+        table_.First();
+        EXPECT_EQ(table_.FieldByName("NAME").AsString(), "v" + std::to_string((count - 1) % 1000));
+        table_.Last();
+        EXPECT_EQ(table_.FieldByName("NAME").AsString(), "v0");
+        return seconds;
+    };
+    const double small = importReversed(5000);
+    const double large = importReversed(20000);
+    EXPECT_LT(large, 10 * small + 0.5) << small << " s for 5,000, " << large << " s for 20,000";
+}
+
+// Cancelled in its progress window, the import stops before the next line; the lines before
+// stay imported.
+TEST_F(TextInputTest, TheProgressWindowCancelsBeforeTheNextLine)
+{
+    TProgressWindow::SetTiming(0, 0);
+    const TStringList lines = StringListOf({"5;Jasan", "7;Jilm", "7;Tis"});
+    int seen = 0;
+    const int updated = RunTextImport(table_, BuildImportMapping(kIdName), lines, ';', [&seen](int done, int total) {
+        EXPECT_EQ(total, 3);
+        seen = done;
+        TProgressWindow window("Import", kImportProgressText);
+        if (done < 2) return window.Step(done, total);
+        QTimer::singleShot(0, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == "ProgressWindow" && widget->isVisible())
+                    widget->findChild<QPushButton*>("BtnCancel")->click();
+        });
+        return window.Step(done, total);
+    });
+    TProgressWindow::SetTiming(500, 100);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(updated, 2);
+    table_.Close();
+    EXPECT_EQ(FileRows(), (std::vector<std::string>{"5|2023|Jasan|1", "7|2023|Jilm|2", "7|2024|Lipa|3"}));
+}
+
 class TextInputFormTest : public TextInputTest {
 protected:
     TextInputFormTest() { form_.LoadFile(WriteData("5;x\n")); }
@@ -262,6 +380,35 @@ TEST_F(TextInputFormTest, AMappingWithoutKeyIsReportedAndTheFormStaysOpen)
     EXPECT_NE(Messages()[0].find("key column"), std::string::npos);
     table_.Close();
     EXPECT_EQ(FileRows()[0], "5|2023|Buk|1");
+}
+
+// A UTF-8 file, with or without its byte-order mark, is read as UTF-8; any other file in the
+// program's code page. Its names then reach the table as they were written.
+TEST_F(TextInputFormTest, AUtf8FileIsRecognisedAndItsTextStoredAsWritten)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "5;M\xC3\xBCller\r\n7;\xC5\xBDofie\r\n"},
+        {"UTF-8", "5;M\xC3\xBCller\r\n7;\xC5\xBDofie\r\n"},
+        {"Windows-1250", "5;M\xFCller\r\n7;\x8E" "ofie\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeTable(ImportFields(), kRecords);
+        TFormTextInput form(table_);
+        form.LoadFile(WriteData(c.bytes));
+        EXPECT_EQ(form.DataMemo->toPlainText().toStdString(), "5;Müller\n7;Žofie");
+        form.RBsep3->setChecked(true);
+        form.SelectGrid->setRowCount(2);
+        form.SelectGrid->setItem(0, 0, new QTableWidgetItem("ID"));
+        form.SelectGrid->setItem(0, 1, new QTableWidgetItem("P"));
+        form.SelectGrid->setItem(1, 0, new QTableWidgetItem("NAME"));
+        EXPECT_EQ(form.RunImport(), 2);
+        table_.Close();
+        EXPECT_EQ(FileRows(), (std::vector<std::string>{"5|2023|Müller|1", "7|2023|Žofie|2", "7|2024|Lipa|3"}));
+    }
 }
 
 TEST_F(TextInputFormTest, SeparatorFollowsTheRadioButtons)

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractSlider>
 #include <QLayout>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +19,8 @@
 #include "app/ChartModules.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "platform/core/Component.h"
+#include "platform/core/DotDecimal.h"
+#include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 #include "stats/StatsFormTables.h"
@@ -186,6 +193,74 @@ TEST(FormTables, EveryRegisteredTableMakesASoundForm)
     RecordProperty("BoundInputRows", bound);
     RecordProperty("UnboundInputRowsSayingWhy", explained);
     std::printf("%d of %d input rows are bound, %d more say why not\n", bound, inputs, explained);
+}
+
+// Every bound real number in every form: a value with decimals shows in the user's notation (or
+// with '.' decimals where the row says so) and reads back unchanged; a value that is no finite
+// number loads without an error, a box of whole numbers showing it within its range.
+TEST(FormTables, EveryBoundRealNumberShowsAndReadsBack)
+{
+    const TChartModules chart;
+    RegisterStatsFormTables();
+    RegisterAppFormTables();
+    TFormatSettings comma = FormatSettings();
+    comma.DecimalSeparator = ',';
+    comma.ThousandSeparator = ' ';
+    const ScopedFormatSettings notation(comma);
+    int edits = 0, dotted = 0, wholeBoxes = 0;
+    for (const TControlTable* table : RegisteredControlTables()) {
+        if (!table->Edited && !table->Sample) continue;
+        for (const TControlRow& row : table->Rows) {
+            if (!*row.Property) continue;
+            const std::shared_ptr<TPersistent> sample =
+                table->Sample ? table->Sample() : std::shared_ptr<TPersistent>(table->Edited().Create(nullptr));
+            const TPropInfo* info = BoundProperty(sample.get(), row.Property);
+            if (!info || info->Kind != TPropKind::Float) continue;
+            SCOPED_TRACE(std::string(table->Name) + "." + row.Name);
+            QWidget window;
+            const TBuiltForm built = BuildForm(&window, *table);
+            TFormBinder binder(built);
+            QWidget* control = built.Control(row.Name);
+            const auto taken = [&](double value) {
+                try {
+                    SetPropValue(sample.get(), row.Property, value);
+                    return true;
+                } catch (const std::exception&) {
+                    return false;  // the setter refuses it
+                }
+            };
+            if (auto* edit = qobject_cast<QLineEdit*>(control); edit && taken(2.5)) {
+                ++edits;
+                dotted += row.DotDecimals;
+                ASSERT_NO_THROW(binder.Bind(sample.get()));
+                const double shown = GetPropValue(sample.get(), row.Property).AsFloat();
+                EXPECT_EQ(edit->text().toStdString(), row.DotDecimals ? DotFloatToStr(shown) : FloatToStr(shown));
+                EXPECT_NO_THROW(binder.Write(row.Name));
+                EXPECT_EQ(GetPropValue(sample.get(), row.Property).AsFloat(), shown);
+            }
+            for (const double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+                if (!taken(odd)) continue;
+                EXPECT_NO_THROW(binder.Bind(sample.get())) << odd;
+                // What the setter kept (it may hold the value within its own range) within the box's range.
+                const double kept = GetPropValue(sample.get(), row.Property).AsFloat();
+                const auto shown = [kept](int low, int high) {
+                    return std::isfinite(kept) ? static_cast<int>(Rnd(std::clamp<double>(kept, low, high)))
+                                               : std::clamp(0, low, high);
+                };
+                if (auto* box = qobject_cast<QSpinBox*>(control)) {
+                    ++wholeBoxes;
+                    EXPECT_EQ(box->value(), shown(box->minimum(), box->maximum())) << odd;
+                } else if (auto* bar = qobject_cast<QAbstractSlider*>(control)) {
+                    ++wholeBoxes;
+                    EXPECT_EQ(bar->value(), shown(bar->minimum(), bar->maximum())) << odd;
+                }
+            }
+        }
+    }
+    // The walk met each kind it checks.
+    EXPECT_GT(edits, 0);
+    EXPECT_GT(dotted, 0);
+    EXPECT_GT(wholeBoxes, 0);
 }
 
 // The walk itself finds each kind of fault.

@@ -15,7 +15,9 @@
 #include <initializer_list>
 
 #include "app/FFieldGraph.h"
+#include "app/FSelectCase.h"
 #include "app/FTable.h"
+#include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
 #include "support/WindowChecks.h"
 #include "chart/engine/ChartEngineModules.h"
@@ -83,6 +85,16 @@ protected:
     }
 };
 
+// Scripted, except that the choice among cases runs the program's own chooser window.
+class TProgramChooserUi : public TScriptedUiServices {
+public:
+    int SelectCaseFixed(QWidget* owner, const std::string& caption, const std::string& groupCaption, int defaultIndex,
+                        const std::string& itemsText) override
+    {
+        return TUiServices::SelectCaseFixed(owner, caption, groupCaption, defaultIndex, itemsText);
+    }
+};
+
 // A window that was open already keeps its place; only one that opens now is placed by its owner.
 void Check(QWidget* window, QWidget* owner, bool openedNow = true)
 {
@@ -119,6 +131,7 @@ TEST_F(ProgramChartRoadTest, EveryWindowFitsAndStandsAboveItsOwner)
     table->CB_Y->setCurrentText("WEATH");
     table->BtnAddPoints->click();
     EXPECT_EQ(table->DBChart->CountSeries(), 1);
+    ScreenShotIfAsked("table-window-chart-strip");
     // Closed and opened again it is on the screen again, beside the main window.
     table->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -183,6 +196,27 @@ TEST_F(ProgramChartRoadTest, EveryWindowFitsAndStandsAboveItsOwner)
         const bool open = step.window() && step.window()->isVisible();
         step.run();
         Check(step.window(), step.owner(), !open);
+    }
+
+    // The broken line's chooser as the program shows it, its own window rather than the script's
+    // answer: it stands above the graph window the scan showed last, which stays on top, so the
+    // user does not face a graph that takes no click while the chooser waits beneath it.
+    {
+        TProgramChooserUi programChooser;
+        TScopedUiServices scope(programChooser);
+        const TCaseChooser saved = SetCaseChooser(&SelectCaseFixed);
+        bool shown = false;
+        WhenDialogShows<TFormSelectCase>([&](TFormSelectCase& form) {
+            shown = true;
+            ScreenShotIfAsked("broken-line-chooser-over-the-graph");
+            ASSERT_NE(FormGraph, nullptr);
+            EXPECT_TRUE(FormGraph->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            for (const std::string& fault : ModalFaults(&form, FormGraph)) ADD_FAILURE() << fault;
+            form.reject();
+        });
+        FormBrokenLine->btnCalculate->click();
+        SetCaseChooser(saved);
+        EXPECT_TRUE(shown);
     }
 
     // Shown in the legend, the bar series keeps its place there when a regression line joins.

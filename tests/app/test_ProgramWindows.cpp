@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/QtUiServices.h"
+#include "platform/ui/WindowFit.h"
+#include "stats/FMemoDlg.h"
 
 using namespace qbtest;
 
@@ -66,6 +69,38 @@ protected:
 
     TDataSet& Data() { return main.Form->Table; }
     TDataSource& Source() { return main.Form->DataSource; }
+
+    // The dialogs both walks open, each handed to check while it shows.
+    using Check = std::function<void(QWidget*)>;
+    void OpenDefinitionEditor(const Check& check)
+    {
+        TFormItem form;
+        WhenDialogShows<TFormItem>([&](TFormItem& shown) { check(&shown); });
+        form.LoadDefinition(definition);
+    }
+    void OpenRelation(const Check& check)
+    {
+        TStringList fields;
+        Data().GetFieldNames(fields);
+        WhenDialogShows<TFormSetRelation>([&](TFormSetRelation& form) { check(&form); });
+        std::string condition;
+        AskRelation(fields, condition);
+    }
+    void OpenFieldsToExport(const Check& check)
+    {
+        TFormSelectField form;
+        WhenDialogShows<TFormSelectField>([&](TFormSelectField& shown) { check(&shown); });
+        form.SelectFields(GetLngModule(409, "SetQuery")->GetText(640), Data(), TextExportFieldTypes());
+    }
+    // A box of the UI services: checked, then closed.
+    static void CheckBoxThenClose(const Check& check)
+    {
+        WhenModal([check](QWidget* box) {
+            ASSERT_NE(box, nullptr);
+            check(box);
+            if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+        });
+    }
 };
 
 }  // namespace
@@ -101,24 +136,14 @@ TEST_F(ProgramWindowsTest, EveryWindowFitsItsTextsAndItsScreen)
              BrowseTableWindow(0)->BtnGraph->click();
              check(BrowseTableWindow(0));
          }},
-        {"fields to export",
-         [&](const Check& check) {
-             TFormSelectField form;
-             WhenDialogShows<TFormSelectField>([&](TFormSelectField& shown) { check(&shown); });
-             form.SelectFields(GetLngModule(409, "SetQuery")->GetText(640), Data(), TextExportFieldTypes());
-         }},
+        {"fields to export", [&](const Check& check) { OpenFieldsToExport(check); }},
         {"data descriptions",
          [&](const Check& check) {
              main.Form->TB_Descriptions->click();
              check(FormText);
              FormText->close();
          }},
-        {"definition editor",
-         [&](const Check& check) {
-             TFormItem form;
-             WhenDialogShows<TFormItem>([&](TFormItem& shown) { check(&shown); });
-             form.LoadDefinition(definition);
-         }},
+        {"definition editor", [&](const Check& check) { OpenDefinitionEditor(check); }},
         {"query builder with its table",
          [&](const Check& check) {
              TFormSetQuery form(main.Form.get());
@@ -128,14 +153,7 @@ TEST_F(ProgramWindowsTest, EveryWindowFitsItsTextsAndItsScreen)
              form.BtnShowTableClick();
              check(&form);
          }},
-        {"relation",
-         [&](const Check& check) {
-             TStringList fields;
-             Data().GetFieldNames(fields);
-             WhenDialogShows<TFormSetRelation>([&](TFormSetRelation& form) { check(&form); });
-             std::string condition;
-             AskRelation(fields, condition);
-         }},
+        {"relation", [&](const Check& check) { OpenRelation(check); }},
         {"import from text",
          [&](const Check& check) {
              TFormTextInput form(Data());
@@ -185,9 +203,12 @@ TEST_F(ProgramWindowsTest, EveryWindowFitsItsTextsAndItsScreen)
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
         bool checked = false;
-        w.show([&checked](QWidget* window) {
+        w.show([&checked, &w](QWidget* window) {
             ASSERT_NE(window, nullptr);
             checked = true;
+            std::string shot = w.window;
+            std::replace(shot.begin(), shot.end(), ' ', '-');
+            ScreenShotIfAsked("window-" + shot);
             for (const std::string& fault : LayoutFaults(window)) ADD_FAILURE() << fault;
         });
         EXPECT_TRUE(checked) << "the window was not checked";
@@ -228,4 +249,68 @@ TEST_F(ProgramWindowsTest, EscapeClosesTheViewerWindows)
         EXPECT_TRUE(window.isNull() || !window->isVisible()) << "still open";
     }
     EXPECT_EQ(MemoBrowserCount(), 0);
+}
+
+// Every modal box the program opens, of whatever kind and however its command made it, while
+// the user works in a window that stays on top (as the chart windows do): the box is that
+// window's transient window and stays on top too, so it opens above it and not out of sight.
+TEST_F(ProgramWindowsTest, EveryModalBoxStandsAboveTheWindowItBlocks)
+{
+    auto* blocker = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    std::unique_ptr<QWidget> blockerOwned(blocker);
+    blocker->setWindowTitle("Graph");
+    blocker->resize(500, 400);
+    ShowOwned(blocker, main.Form.get());
+    ASSERT_EQ(QApplication::activeWindow(), blocker);
+    const struct {
+        const char* box;
+        std::function<void(const Check&)> open;
+    } boxes[] = {
+        {"choice owned by another window",
+         [&](const Check& check) {
+             WhenDialogShows<TFormSelectCase>([&](TFormSelectCase& form) { check(&form); });
+             SelectCase(main.Form.get(), "Broken line", "Select type", false, 0, "\"U=1\";\"F=2\"");
+         }},
+        {"definition editor", [&](const Check& check) { OpenDefinitionEditor(check); }},
+        {"relation", [&](const Check& check) { OpenRelation(check); }},
+        {"fields to export", [&](const Check& check) { OpenFieldsToExport(check); }},
+        {"common directory question",
+         [&](const Check& check) {
+             WhenDialogShows<TFormSelectDirectory>([&](TFormSelectDirectory& form) { check(&form); });
+             AskDirectory("/", "Common ORU directory", "");
+         }},
+        {"text lines",
+         [&](const Check& check) {
+             CheckBoxThenClose(check);
+             TStringList lines;
+             EditTextLines(lines, "Titles");
+         }},
+        {"message box",
+         [&](const Check& check) {
+             CheckBoxThenClose(check);
+             TQtUiServices().MessageDlg("Append new record?", TMsgDlgType::mtConfirmation, mbYes | mbNo);
+         }},
+        {"file dialog",
+         [&](const Check& check) {
+             CheckBoxThenClose(check);
+             TFileDialogOptions options;
+             options.Filter = "Setting file (ini)|*.ini";
+             TQtUiServices().OpenFileDialog(options);
+         }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        ASSERT_TRUE(blocker->isVisible());
+        QApplication::setActiveWindow(blocker);
+        bool checked = false;
+        b.open([&](QWidget* box) {
+            ASSERT_NE(box, nullptr);
+            checked = true;
+            std::string shot = b.box;
+            std::replace(shot.begin(), shot.end(), ' ', '-');
+            ScreenShotIfAsked("modal-" + shot);
+            for (const std::string& fault : ModalFaults(box, blocker)) ADD_FAILURE() << fault;
+        });
+        EXPECT_TRUE(checked) << "the box did not show";
+    }
 }

@@ -2,6 +2,8 @@
 // fitted coefficients.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -172,17 +174,54 @@ TEST_F(AddRegression, AddLineDrawsWithTheChosenLook)
     EXPECT_EQ(static_cast<TChartSeries*>(chart->GetSeries(1))->PointCount(), 101);
 }
 
-TEST_F(AddRegression, FallbackToTheMeanIsShownAndWarnedOnce)
+// The calculation says why the mean stands in; drawing then says only what it can't do.
+TEST_F(AddRegression, FallbackToTheMeanIsExplainedOnce)
 {
     for (double y : {1.0, 2.0, 6.0}) form->AddDataPoint(4, y);
     form->FormShow();
+    ui.Push(TUiAnswer::Press(mrOk));
     Calculate(0, 10, 2);
+    EXPECT_EQ(ui.Log().back().Text, "A regression of degree 2 needs at least 3 different X values; the data have 1 "
+                                    "(3 points). The mean of Y stands in for the regression (degree 0).");
+    EXPECT_EQ(ui.Log().back().MsgType, TMsgDlgType::mtWarning);
     EXPECT_EQ(form->Engine().Results.Degree, 0);
     EXPECT_EQ(Memo(), std::vector<double>{3});  // the mean, no coefficient that does not exist
     ui.Push(TUiAnswer::Press(mrOk));
     form->BtnAddLineClick();
     EXPECT_EQ(ui.Log().back().Text, "All X values are equal: no regression line can be drawn");
     EXPECT_EQ(chart->CountSeries(), 0);
+}
+
+// A value that is no finite number (a dBase number field may hold "nan") is refused with the
+// point it stands in, and no result of it is shown; drawing then has nothing to draw.
+TEST_F(AddRegression, NotFiniteValuesAreRefusedByName)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double x, y;
+        const char* shown;
+    } cases[] = {{3, nan, "Point 3 (X = 3, Y = NAN)"}, {3, inf, "Point 3 (X = 3, Y = INF)"}, {nan, 5, "Point 3 (X = NAN"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        delete form.data();
+        form = new TFormAddRegression;
+        form->SetChart(chart.get());
+        for (int i = 1; i <= 5; ++i) form->AddDataPoint(i == 3 ? c.x : i, i == 3 ? c.y : 2.0 * i);
+        form->FormShow();
+        ui.Push(TUiAnswer::Press(mrOk));
+        Calculate(1, 5, 1);
+        EXPECT_EQ(ui.Log().back().MsgType, TMsgDlgType::mtWarning);
+        EXPECT_NE(ui.Log().back().Text.find(c.shown), std::string::npos) << ui.Log().back().Text;
+        EXPECT_NE(ui.Log().back().Text.find("not a finite number"), std::string::npos) << ui.Log().back().Text;
+        EXPECT_FALSE(form->Engine().Results.Calculated);
+        EXPECT_TRUE(form->EditR->text().isEmpty());
+        EXPECT_TRUE(form->EditP->text().isEmpty());
+        EXPECT_TRUE(form->MemoCoeff->toPlainText().isEmpty());
+        ui.Push(TUiAnswer::Press(mrOk));
+        form->BtnAddLineClick();
+        EXPECT_NE(ui.Log().back().Text.find("not a finite number"), std::string::npos) << ui.Log().back().Text;
+        EXPECT_EQ(chart->CountSeries(), 0);
+    }
 }
 
 TEST_F(AddRegression, AFreedChartIsNotDrawnInto)

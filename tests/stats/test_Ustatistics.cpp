@@ -120,6 +120,24 @@ TEST_F(StatisticsModes, SettingsValueThatIsNoWholeNumberStopsWithAClearError)
     }
 }
 
+// The file is read from the current folder, by its bare name: the error says which file it
+// was, by its full path, and the line as the user wrote it.
+TEST_F(StatisticsModes, ABadValueIsNamedWithTheFilesFullPathAndItsLine)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    qbtest::WriteFileBytes(dir.file("ORUStatistics.ini"), "LibraryMode-T=1\r\nLibraryMode-N=abc\r\n");
+    std::string message;
+    try {
+        LoadStatisticsSettings();
+    } catch (const EConvertError& error) {
+        message = error.Message();
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_NE(message.find(dir.file("ORUStatistics.ini")), std::string::npos) << message;
+    EXPECT_NE(message.find("LibraryMode-N=abc"), std::string::npos) << message;
+}
+
 TEST_F(StatisticsModes, StartUpReadsTheFileOfTheCurrentDirectoryOnly)
 {
     // Without the file every distribution takes mode 1.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "stats/Ustatistics.h"
 #include "support/TestSupport.h"
+#include "support_StatsJudges.h"
 
 namespace {
 
@@ -134,6 +136,82 @@ TEST(RegressionReference, FewerDistinctXThanTermsFallBackToDegreeZero)
         engine.Calculate(static_cast<std::uint8_t>(c.degree));
         EXPECT_EQ(engine.Results.Degree, 0) << c.xs.size();
         EXPECT_EQ(engine.EstimateStatus(), TRegressionStatus::ZeroDegree);
+        EXPECT_EQ(engine.CalculationStatus(), TRegressionStatus::TooFewX);
+        EXPECT_NE(engine.CalculationMessage().find("needs at least " + std::to_string(c.degree + 1) + " different X"),
+                  std::string::npos)
+            << engine.CalculationMessage();
+    }
+    // One row asked for a straight line: the count is named, not only the degree it fell to.
+    TStatistics one;
+    one.AddPoint(3, 4);
+    one.Calculate(1);
+    EXPECT_EQ(one.CalculationMessage(), "A regression of degree 1 needs at least 2 different X values; the data have "
+                                        "1 (1 points). The mean of Y stands in for the regression (degree 0).");
+}
+
+// Date X values one second apart (days since 1899, steps of 1/86400): the powers of X cancel to
+// nothing, so the fit must come from centred and scaled X. numpy's fit on X mapped onto [-1, 1]
+// judges the curve (to a millionth: numpy maps X in doubles, which leaves about 1e-8 of t) and
+// R²; the coefficients of X can't be written exactly enough, which the
+// engine says, while the curve stays sound.
+TEST(RegressionReference, DateXOneSecondApartAgreesWithNumpy)
+{
+    std::vector<double> pairs;
+    TStatistics engine;
+    const std::vector<double> noise = statstest::SampleValues(60, 7, -0.05, 0.05);
+    for (int i = 0; i < 60; ++i) {
+        const double x = 46000.25 + i / 86400.0, s = i / 59.0;
+        const double y = 20 + 3 * std::sin(5 * s) + s * s * s + noise[static_cast<std::size_t>(i)];
+        pairs.push_back(x);
+        pairs.push_back(y);
+        engine.AddPoint(x, y);
+    }
+    qbtest::TempDir dir;
+    statstest::WriteNumbers(dir.file("pairs.txt"), pairs);
+    for (const int degree : {1, 5, 6, 8}) {
+        SCOPED_TRACE("degree " + std::to_string(degree));
+        engine.Calculate(static_cast<std::uint8_t>(degree));
+        ASSERT_EQ(engine.Results.Degree, degree);
+        const std::vector<double> judged =
+            statstest::JudgeNumbers({"centredfit", dir.file("pairs.txt"), std::to_string(degree)});
+        ASSERT_EQ(judged.size(), 61u);
+        EXPECT_NEAR(static_cast<double>(engine.Results.Determination), judged[0], 1e-9);
+        EXPECT_GT(engine.Results.Determination, 0.5);
+        for (int i = 0; i < 60; ++i)
+            EXPECT_NEAR(static_cast<double>(engine.Estimate(pairs[2 * static_cast<std::size_t>(i)])), judged[1 + i], 1e-6)
+                << "point " << i;
+        EXPECT_LT(static_cast<double>(engine.ResidualSumOfSquares()), 60 * 9.0);
+        if (degree >= 5) {
+            EXPECT_EQ(engine.CalculationStatus(), TRegressionStatus::ImpreciseCoefficients);
+            EXPECT_NE(engine.CalculationMessage().find("centred X"), std::string::npos);
+        }
+    }
+}
+
+// A NaN or an infinity in one row makes every sum NaN: the calculation is refused and names
+// the row, and nothing drawn or estimated from it counts as a result.
+TEST(RegressionReference, NotFiniteValuesAreRefused)
+{
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const struct {
+        long double x, y;
+        const char* named;
+    } cases[] = {{2, nan, "Point 2 (X = 2, Y = NAN)"}, {nan, 2, "Point 2 (X = NAN, Y = 2)"},
+                 {2, inf, "Point 2 (X = 2, Y = INF)"}, {-inf, 2, "Point 2 (X = -INF, Y = 2)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        TStatistics engine;
+        engine.AddPoint(1, 1);
+        engine.AddPoint(c.x, c.y);
+        engine.AddPoint(3, 3);
+        engine.AddPoint(4, 4.5);
+        engine.Calculate(1);
+        EXPECT_FALSE(engine.Results.Calculated);
+        EXPECT_EQ(engine.CalculationStatus(), TRegressionStatus::NotFinite);
+        EXPECT_EQ(engine.EstimateStatus(), TRegressionStatus::NotCalculated);
+        EXPECT_NE(engine.CalculationMessage().find(c.named), std::string::npos) << engine.CalculationMessage();
+        EXPECT_EQ(engine.Estimate(2), MissingValue);
     }
 }
 

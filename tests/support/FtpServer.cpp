@@ -122,6 +122,63 @@ std::string FtpServer::TakeCommands()
     }
 }
 
+namespace {
+
+const char* const kHostileScript = R"(
+import socket, sys, threading, time
+mode = sys.argv[1]
+def serve(c):
+    f = c.makefile('rb')
+    def send(s): c.sendall(s.encode() + b'\r\n')
+    send('220 ready')
+    pasv = None
+    while True:
+        line = f.readline()
+        if not line: return
+        cmd = line.decode('latin1').strip()
+        verb = cmd.split(' ')[0].upper()
+        if verb == 'USER': send('331 password')
+        elif verb == 'PASS': send('230 in')
+        elif verb == 'PWD': send('257 "/"')
+        elif verb in ('CWD', 'TYPE', 'DELE'): send('250 ok')
+        elif verb == 'MKD': send('257 made')
+        elif verb == 'PASV':
+            pasv = socket.socket(); pasv.bind(('127.0.0.1', 0)); pasv.listen(1)
+            p = pasv.getsockname()[1]; send('227 Entering Passive Mode (127,0,0,1,%d,%d)' % (p >> 8, p & 255))
+        elif verb in ('NLST', 'STOR'):
+            d, _ = pasv.accept(); send('150 go')
+            if verb == 'NLST' and mode == 'drip':
+                d.sendall(b'a')
+            if mode == 'drip' and verb == 'NLST' or mode == 'stallstor' and verb == 'STOR':
+                time.sleep(600)
+            while verb == 'STOR' and d.recv(65536): pass
+            if verb == 'NLST': d.sendall(b'a.txt\r\n')
+            d.close(); send('226 done')
+        elif verb == 'QUIT': send('221 bye'); return
+        else: send('502 not here')
+s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(5)
+print(s.getsockname()[1], flush=True)
+while True:
+    c, _ = s.accept(); threading.Thread(target=serve, args=(c,), daemon=True).start()
+)";
+
+}  // namespace
+
+HostileFtpServer::HostileFtpServer(TMode mode)
+{
+    process_.start("/usr/bin/python3", {"-c", kHostileScript, mode == DripListing ? "drip" : "stallstor"});
+    if (!process_.waitForStarted(kPatienceSeconds * 1000) || !process_.waitForReadyRead(kPatienceSeconds * 1000))
+        throw std::runtime_error("The FTP server did not start: " + process_.readAllStandardError().toStdString());
+    port_ = static_cast<std::uint16_t>(process_.readLine().trimmed().toUInt());
+    if (port_ == 0) throw std::runtime_error("The FTP server gave no port.");
+}
+
+HostileFtpServer::~HostileFtpServer()
+{
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
 std::uint16_t ClosedPort()
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);

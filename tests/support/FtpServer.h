@@ -35,6 +35,23 @@ private:
     std::string log_;  // received but not yet taken
 };
 
+// A server that logs in anyone and then misbehaves: with DripListing a name listing sends one
+// byte and then nothing for minutes without ending; with StalledUpload a stored file's data
+// connection is opened and never read.
+class HostileFtpServer {
+public:
+    enum TMode { DripListing, StalledUpload };
+    explicit HostileFtpServer(TMode mode);  // raises std::runtime_error when the server does not start
+    ~HostileFtpServer();
+    HostileFtpServer(const HostileFtpServer&) = delete;
+    HostileFtpServer& operator=(const HostileFtpServer&) = delete;
+    std::uint16_t Port() const { return port_; }
+
+private:
+    QProcess process_;
+    std::uint16_t port_ = 0;
+};
+
 // A port on 127.0.0.1 where nothing listens, so a connection there is refused.
 std::uint16_t ClosedPort();
 

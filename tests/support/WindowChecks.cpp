@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QFrame>
 #include <QAccessible>
 #include <QAbstractSpinBox>
@@ -347,6 +350,28 @@ std::vector<std::string> StackingFaults(QWidget* window, QWidget* owner)
         faults.push_back(Describe(window) + " is not kept above " + Describe(owner));
     if (owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         faults.push_back(Describe(window) + " opens beneath " + Describe(owner) + ", which stays on top");
+    return faults;
+}
+
+void ScreenShotIfAsked(const std::string& name)
+{
+    const QString folder = qEnvironmentVariable("QB_SCREEN_SHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    // The window manager maps, frames and stacks the windows in its own time.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 600) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QProcess::execute("import", {"-window", "root", folder + "/" + QString::fromStdString(name) + ".png"});
+}
+
+std::vector<std::string> ModalFaults(QWidget* box, QWidget* blocked)
+{
+    std::vector<std::string> faults;
+    if (!box->windowHandle() || box->windowHandle()->transientParent() != blocked->windowHandle())
+        faults.push_back(Describe(box) + " is not kept above " + Describe(blocked) + ", the window it blocks");
+    if (blocked->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !box->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        faults.push_back(Describe(box) + " opens beneath " + Describe(blocked) + ", which stays on top");
     return faults;
 }
 

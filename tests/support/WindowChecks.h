@@ -25,6 +25,13 @@ std::vector<std::string> LayoutFaults(QWidget* window);
 // given an owner that is not the owner's transient window or opens beneath an owner that stays
 // on top.
 std::vector<std::string> StackingFaults(QWidget* window, QWidget* owner);
+// A modal box that is not the transient window of the window it blocks (the window manager
+// would not keep it above that window), or that opens beneath it while it stays on top.
+std::vector<std::string> ModalFaults(QWidget* box, QWidget* blocked);
+// With QB_SCREEN_SHOTS naming a folder (a run on a real X server, as under Xvfb with a window
+// manager), the whole screen as the window manager stacked it goes there as <name>.png for a
+// person to look at; otherwise nothing happens.
+void ScreenShotIfAsked(const std::string& name);
 // Every shown control of the window of which less than it needs is in sight (its natural size
 // within its own; a list, text box or scroll area only its least size; a group box, framed panel,
 // page control or slider the whole of it), cut by a parent with no scroll area on the way that lets the

@@ -17,6 +17,7 @@
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TableAccessible.h"
 #include "platform/ui/UiServices.h"
 
 
@@ -199,6 +200,7 @@ private:
 
 TCustomChartGrid::TCustomChartGrid(QWidget* parent) : QTableView(parent), model_(std::make_unique<TChartGridModel>())
 {
+    InstallTableAccessibility();  // the points are read a screen at a time, in any host
     setObjectName(QStringLiteral("ChartGrid"));
     setAccessibleName(QStringLiteral("Chart data"));
     setHorizontalHeader(new THeader(this));

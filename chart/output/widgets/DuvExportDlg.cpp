@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -343,6 +344,7 @@ void TDuvExportFormBase::BuildDataPage(QWidget* page)
     CBHeader->setChecked(true);
     auto* includeLayout = new QVBoxLayout(include);
     for (QCheckBox* c : {CBIndex, CBLabels, CBHeader, CBColors}) includeLayout->addWidget(c);
+    includeLayout->addStretch();  // a tall window keeps the boxes together at the top
     DataTabs->addTab(include, "Include");
 
     auto* options = new QWidget;
@@ -747,7 +749,9 @@ std::unique_ptr<TDuvExportData> TDuvExportForm::CreateDataExporter() const
 {
     auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel.Get());
     if (!chart) return nullptr;
-    auto* series = reinterpret_cast<TChartSeries*>(CBSeries->currentData().value<quintptr>());
+    const int item = CBSeries->currentData().toInt();
+    TChartSeries* series = item > 0 && item <= static_cast<int>(listed_.size()) ? listed_[item - 1]->Get() : nullptr;
+    if (item > 0 && !series) return nullptr;
     std::unique_ptr<TSeriesData> exporter;
     switch (DataFormat()) {
     case dfXML: {
@@ -806,13 +810,20 @@ void TDuvExportForm::SetupDataTab()
     auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel.Get());
     if (!chart) return TDuvExportFormBase::SetupDataTab();
     CBSeries->clear();
-    CBSeries->addItem("(all)", QVariant::fromValue<quintptr>(0));
+    listed_.clear();
+    CBSeries->addItem("(all)", 0);
     for (int i = 0; i < chart->CountSeries(); ++i) {
         auto* series = dynamic_cast<TChartSeries*>(chart->GetSeries(i));
         if (!series) continue;
         const std::string& title = series->Title().empty() ? series->Name() : series->Title();
-        CBSeries->addItem(QString::fromStdString(title),
-                          QVariant::fromValue(reinterpret_cast<quintptr>(series)));
+        const int item = static_cast<int>(listed_.size()) + 1;
+        auto& listed = listed_.emplace_back(std::make_unique<TComponentRef<TChartSeries>>());
+        listed->Set(series);
+        listed->OnGone = [this, item](TComponent*) {
+            const QSignalBlocker quiet(CBSeries);
+            if (const int at = CBSeries->findData(item); at >= 0) CBSeries->removeItem(at);
+        };
+        CBSeries->addItem(QString::fromStdString(title), item);
     }
     CBSeries->setCurrentIndex(0);
 }

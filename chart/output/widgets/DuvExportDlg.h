@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/output/DuvExport.h"
@@ -24,6 +25,7 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 class TCustomDuvPanel;
+class TChartSeries;
 class TMemoryStream;
 
 // ---------------------------------------------------------------- decisions
@@ -174,6 +176,11 @@ public:
     void SaveNative(const std::string& fileName, bool includeData) const override;
     bool HasData() const override;
     void SetupDataTab() override;
+
+private:
+    // The series the "Series" list offers, by item (item 0, "(all)", has none): a series freed
+    // while the dialog is open leaves the list instead of staying behind as an address.
+    std::vector<std::unique_ptr<TComponentRef<TChartSeries>>> listed_;
 };
 
 // Opens the export dialog for a panel, modal; the chart toolbar and the chart editor call it.

@@ -2,15 +2,12 @@
 
 #include <QPushButton>
 #include <QSpinBox>
-#include <algorithm>
-#include <cmath>
 
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/DuvFunnel.h"
-#include "platform/core/NumText.h"
 
 const TControlTable& TFunnelSeriesEditor::Table()
 {
@@ -34,8 +31,8 @@ const TControlTable& TFunnelSeriesEditor::Table()
              .Class = "TButtonColor"},
             {.Kind = K::Label, .Name = "LDifLimit", .Caption = "&Dif. Limit:", .Place = {8, 88, 80, 16},
              .Buddy = "DifLimit"},
-            {.Kind = K::SpinEdit, .Name = "DifLimit", .Caption = "&Dif. Limit:", .Place = {92, 84, 56, 22}, .Min = 1,
-             .Max = 50, .Unbound = "shows the limit rounded into its range, and a limit that is no finite number as 1"},
+            {.Kind = K::SpinEdit, .Name = "DifLimit", .Caption = "&Dif. Limit:", .Place = {92, 84, 56, 22}, .Property = "DifferenceLimit",
+             .Min = 1, .Max = 50},
         }};
     return table;
 }
@@ -55,8 +52,6 @@ TFunnelSeriesEditor::TFunnelSeriesEditor(QWidget* owner) : TSeriesEditorForm(own
                                                                    WithinColor, BelowColor})
         button->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { RunUnlessLoading(this, [this] { Button1Click(); }); });
-    connect(DifLimit, &QSpinBox::valueChanged, this,
-            [this](int limit) { Edit<TFunnelSeries>([limit](TFunnelSeries& s) { s.SetDifferenceLimit(limit); }); });
 }
 
 void TFunnelSeriesEditor::Button1Click()
@@ -73,8 +68,6 @@ void TFunnelSeriesEditor::LoadSeries()
     AboveColor->LinkProperty(funnel, "AboveColor");
     WithinColor->LinkProperty(funnel, "WithinColor");
     BelowColor->LinkProperty(funnel, "BelowColor");
-    const double limit = funnel->DifferenceLimit();
-    SetValueQuietly(DifLimit, std::isfinite(limit) ? static_cast<int>(Rnd(std::clamp(limit, 1.0, 50.0))) : 1);
 }
 
 void DuvFunnelEditInitialization()

@@ -30,7 +30,6 @@ int BoxNumber(double value)
 }
 
 // Why input rows are not bound through the table.
-constexpr const char* kBoxNumber = "shows the setting rounded, and 0 for one that is no finite number";
 constexpr const char* kNarrowsTheOther = "also narrows the range of the other end's box";
 
 }  // namespace
@@ -54,7 +53,7 @@ const TControlTable& TGaugeSeriesEditor::Table()
             {.Kind = K::Label, .Name = "LValue", .Caption = "&Value:", .Place = {8, 12, 70, 16}, .Parent = o,
              .Buddy = "UDValue"},
             {.Kind = K::SpinEdit, .Name = "UDValue", .Caption = "&Value:", .Place = {80, 8, 80, 22}, .Parent = o,
-             .Min = -32767, .Max = 32767, .Unbound = kBoxNumber},
+             .Property = "Value", .Min = -32767, .Max = 32767, .WhileShown = true},
             {.Kind = K::Label, .Name = "LMin", .Caption = "&Minimum:", .Place = {8, 40, 70, 16}, .Parent = o,
              .Buddy = "UDMin"},
             {.Kind = K::SpinEdit, .Name = "UDMin", .Caption = "&Minimum:", .Place = {80, 36, 80, 22}, .Parent = o,
@@ -68,7 +67,7 @@ const TControlTable& TGaugeSeriesEditor::Table()
             {.Kind = K::Label, .Name = "LTotalAngle", .Caption = "Total angle:", .Place = {176, 12, 80, 16},
              .Parent = o, .Buddy = "TBTotal"},
             {.Kind = K::TrackBar, .Name = "TBTotal", .Caption = "Total angle:", .Place = {176, 30, 180, 28},
-             .Parent = o, .Min = 0, .Max = 360, .Frequency = 20, .Unbound = kBoxNumber},
+             .Parent = o, .Property = "TotalAngle", .Min = 0, .Max = 360, .Frequency = 20, .WhileShown = true},
             {.Kind = K::Label, .Name = "LTotal", .Caption = "0", .Accessible = "Total angle value",
              .Place = {360, 36, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {176, 68, 80, 16}, .Parent = o,
@@ -230,13 +229,8 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
             UDMin->setMaximum(BoxNumber(g.Maximum()));
         });
     });
-    connect(UDValue, &QSpinBox::valueChanged, this,
-            [this](int value) { EditShown([value](TGaugeSeries& g) { g.SetValue(value); }); });
-    connect(TBTotal, &QSlider::valueChanged, this, [this](int angle) {
-        EditShown([angle](TGaugeSeries& g) { g.SetTotalAngle(angle); });
-        LTotal->setText(QString::number(TBTotal->value()));
-    });
-    // The number beside the rotation's bar follows the bar, also while the form is hidden.
+    // The numbers beside the bars follow the bars, also while the form is hidden.
+    connect(TBTotal, &QSlider::valueChanged, LTotal, [this] { LTotal->setText(QString::number(TBTotal->value())); });
     connect(TBRot, &QSlider::valueChanged, LRot, [this] { LRot->setText(QString::number(TBRot->value())); });
     connect(CheckBox1, &QCheckBox::clicked, this,
             [this](bool on) { EditAxis([on](TChartAxis& a) { a.Labels().SetVisible(on); }); });
@@ -298,8 +292,6 @@ void TGaugeSeriesEditor::LoadSeries()
     if (!gauge) return;
     SetValueQuietly(UDMin, BoxNumber(gauge->Minimum()));
     SetValueQuietly(UDMax, BoxNumber(gauge->Maximum()));
-    SetValueQuietly(UDValue, BoxNumber(gauge->Value()));
-    SetValueQuietly(TBTotal, BoxNumber(gauge->TotalAngle()));
     LTotal->setText(QString::number(TBTotal->value()));
     const int shape = static_cast<int>(gauge->ShapeStyle());
     for (int i = 0; i < 3; ++i) SetCheckedQuietly(RGShape[i], i == shape);

@@ -11,6 +11,7 @@
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/NamedControls.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ const TControlTable& TSurfaceNearest::Table()
 TSurfaceNearest::TSurfaceNearest(QWidget* owner) : TSeriesToolEditor(owner, Table())
 {
     const TBuiltForm& b = Built();
-    Label1->setText(QString::fromStdString(DuvMsgGallerySurface));
+    SetCaption(Label1, DuvMsgGallerySurface);
     for (int i = 0; i < Colors; ++i) {
         ColorButtons[i] = b.Get<TButtonColor>("ButtonColor" + std::to_string(i + 1));
         DefaultBoxes[i] = b.Get<QCheckBox>("CheckBox" + std::to_string(i + 1));

@@ -33,13 +33,13 @@ const TControlTable& AnimationEditorTable()
             {.Kind = K::Label, .Name = "LDuration", .Caption = "&Duration:", .Place = {8, 12, 76, 16},
              .Parent = "TabOptions", .Buddy = "EDuration"},
             {.Kind = K::Edit, .Name = "EDuration", .Accessible = "Duration", .Place = {88, 8, 70, 22},
-             .Parent = "TabOptions", .Unbound = kKeptWithoutError},
+             .Parent = "TabOptions", .Property = "Duration", .WhileTyped = true, .WhileShown = true},
             {.Kind = K::Label, .Name = "LDurationUnit", .Caption = "msec.", .Place = {164, 12, 50, 16},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LStartTime", .Caption = "&Start Time:", .Place = {8, 42, 76, 16},
              .Parent = "TabOptions", .Buddy = "EStartTime"},
             {.Kind = K::Edit, .Name = "EStartTime", .Accessible = "Start Time", .Place = {88, 38, 70, 22},
-             .Parent = "TabOptions", .Unbound = kKeptWithoutError},
+             .Parent = "TabOptions", .Property = "StartTime", .WhileTyped = true, .WhileShown = true},
             {.Kind = K::Label, .Name = "LStartTimeUnit", .Caption = "msec.", .Place = {164, 42, 50, 16},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LTitle", .Caption = "&Title:", .Place = {8, 72, 76, 16}, .Parent = "TabOptions",
@@ -117,13 +117,6 @@ TAnimationEditor::TAnimationEditor(QWidget* owner) : TDuvEditorForm(owner)
     player->SetSpeed(25);
     player->SetLoop(true);
 
-    connect(EDuration, &QLineEdit::textChanged, this, Guarded(this, &TAnimationEditor::EDurationChange));
-    connect(EStartTime, &QLineEdit::textChanged, this, Guarded(this, &TAnimationEditor::EStartTimeChange));
-    // Leaving a number box that holds no number shows the value kept.
-    for (QLineEdit* edit : {EDuration, EStartTime})
-        connect(edit, &QLineEdit::editingFinished, this, [this] {
-            if (!Loading()) ShowNumbers();
-        });
     connect(CBTiming, &QComboBox::currentIndexChanged, this, Guarded(this, &TAnimationEditor::CBTimingChange));
     connect(CBEasing, &QComboBox::currentIndexChanged, this, Guarded(this, &TAnimationEditor::CBEasingChange));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TAnimationEditor::PageControl1Change));
@@ -151,41 +144,14 @@ void TAnimationEditor::LoadControls()
 {
     TDuvEditorForm::LoadControls();
     TDuvAnimation* animation = Animation();
-    if (!animation) return;
-    ShowNumbers();
-    if (galleryStyle_ < 0) return;
+    if (!animation || galleryStyle_ < 0) return;
     if (galleryStyle_ != static_cast<int>(animation->TimingStyle()))
         BuildGallery();
     else
         SelectTimingChart();
 }
 
-void TAnimationEditor::ShowNumbers()
-{
-    TDuvAnimation* animation = Animation();
-    if (!animation) return;
-    EDuration->setText(QString::number(animation->Duration()));
-    EStartTime->setText(QString::number(animation->StartTime()));
-}
-
 bool TAnimationEditor::TimingShown() const { return PageControl1->currentWidget() == TabTiming; }
-
-// The three boxes write only while the form shows: filling them as it is made writes nothing.
-void TAnimationEditor::EDurationChange()
-{
-    TDuvAnimation* animation = Animation();
-    if (!animation || Loading() || !isVisible()) return;
-    int value = 0;
-    if (TryStrToInt(EDuration->text().toStdString(), value)) animation->SetDuration(value);
-}
-
-void TAnimationEditor::EStartTimeChange()
-{
-    TDuvAnimation* animation = Animation();
-    if (!animation || Loading() || !isVisible()) return;
-    int value = 0;
-    if (TryStrToInt(EStartTime->text().toStdString(), value)) animation->SetStartTime(value);
-}
 
 void TAnimationEditor::CBTimingChange()
 {

@@ -33,8 +33,6 @@ public:
     static TChartSeries* MarkerOf(TGalleryChart* chart);
 
     // Handlers a test drives as the controls do.
-    void EDurationChange();
-    void EStartTimeChange();
     void CBTimingChange();
     void CBEasingChange();
     void PageControl1Change();
@@ -59,7 +57,6 @@ protected:
     void LoadControls() override;
 
 private:
-    void ShowNumbers();
     void BuildGallery();
     // Selects the chart of the animation's curve (the gallery then moves the marker there).
     void SelectTimingChart();

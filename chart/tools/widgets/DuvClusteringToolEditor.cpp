@@ -32,6 +32,8 @@ std::optional<int> TypedInteger(const QLineEdit* edit)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+bool QTChosen(TObject& edited) { return static_cast<TClusteringTool&>(edited).Method() == cmQT; }
+
 std::string Fixed(const char* mask, double value) { return FormatFloat(mask, value, TFormatSettings::Invariant()); }
 
 }  // namespace
@@ -88,11 +90,12 @@ const TControlTable& TClusteringToolEditor::Table()
             {.Kind = K::Label, .Name = "LQTMin", .Caption = "QT Min:", .Place = {8, 130, 70, 16},
              .Parent = "TabCalculate", .Buddy = "EQTMin"},
             {.Kind = K::Edit, .Name = "EQTMin", .Accessible = "QT Min", .Place = {82, 126, 60, 22},
-             .Parent = "TabCalculate", .Unbound = kKeptWithoutError},
+             .Parent = "TabCalculate", .Property = "QTClustering.MinCount", .EnabledWhen = QTChosen, .WhileTyped = true},
             {.Kind = K::Label, .Name = "LQTMax", .Caption = "QT Max d:", .Place = {160, 130, 64, 16},
              .Parent = "TabCalculate", .Buddy = "EQTMax"},
             {.Kind = K::Edit, .Name = "EQTMax", .Accessible = "QT Max d", .Place = {228, 126, 60, 22},
-             .Parent = "TabCalculate", .Unbound = kDotNumber},
+             .Parent = "TabCalculate", .Property = "QTClustering.MaxDiameter", .EnabledWhen = QTChosen,
+             .WhileTyped = true, .DotDecimals = true},
             {.Kind = K::TabSheet, .Name = "TabClusters", .Caption = "Clusters", .Parent = "PageControl1"},
             {.Kind = K::ListBox, .Name = "LBClusters", .Accessible = "Clusters", .Place = {4, 4, 70, 210},
              .Anchors = faLeft | faTop | faBottom, .Parent = "TabClusters",
@@ -151,9 +154,7 @@ TClusteringToolEditor::TClusteringToolEditor(QWidget* owner) : TSeriesToolEditor
     // Typing writes each value as soon as it is one; leaving the box shows the value kept.
     connect(ECount, &QLineEdit::textEdited, this, Guarded(this, &TClusteringToolEditor::ECountChange));
     connect(ELambda, &QLineEdit::textEdited, this, Guarded(this, &TClusteringToolEditor::ELambdaChange));
-    connect(EQTMin, &QLineEdit::textEdited, this, Guarded(this, &TClusteringToolEditor::EQTMinChange));
-    connect(EQTMax, &QLineEdit::textEdited, this, Guarded(this, &TClusteringToolEditor::EQTMaxChange));
-    for (QLineEdit* edit : {ECount, ELambda, EQTMin, EQTMax})
+    for (QLineEdit* edit : {ECount, ELambda})
         connect(edit, &QLineEdit::editingFinished, this, [this] {
             if (!Loading()) ShowSettings();
         });
@@ -188,11 +189,9 @@ void TClusteringToolEditor::ShowSettings()
 {
     TClusteringTool* tool = Clustering();
     if (!tool) return;
-    const QSignalBlocker quiet1(ECount), quiet2(ELambda), quiet3(EQTMin), quiet4(EQTMax);
+    const QSignalBlocker quiet1(ECount), quiet2(ELambda);
     ECount->setText(QString::number(CountOf(*tool)));
     ShowDotNumber(ELambda, tool->MinkowskiLambda());
-    EQTMin->setText(QString::number(tool->QTClustering()->MinCount));
-    ShowDotNumber(EQTMax, tool->QTClustering()->MaxDiameter);
 }
 
 void TClusteringToolEditor::ShowEnabling()
@@ -202,8 +201,6 @@ void TClusteringToolEditor::ShowEnabling()
     const bool qt = tool->Method() == cmQT;
     const bool minkowski = tool->Distance() == dmMinkowski;
     ECount->setEnabled(!qt);
-    EQTMin->setEnabled(qt);
-    EQTMax->setEnabled(qt);
     UDDepth->setEnabled(tool->Method() == cmHierarchical);
     ELambda->setEnabled(minkowski);
     LLambda->setEnabled(minkowski);
@@ -239,20 +236,6 @@ void TClusteringToolEditor::ELambdaChange()
     // "0" on the way to "0.5" is no lambda yet: the tool would refuse it.
     if (const std::optional<double> lambda = TypedNumber(ELambda, TTypedDecimals::Dot); lambda && static_cast<float>(*lambda) != 0)
         tool->SetMinkowskiLambda(static_cast<float>(*lambda));
-}
-
-void TClusteringToolEditor::EQTMinChange()
-{
-    TClusteringTool* tool = Clustering();
-    if (!tool || Loading()) return;
-    if (const std::optional<int> count = TypedInteger(EQTMin)) tool->QTClustering()->MinCount = *count;
-}
-
-void TClusteringToolEditor::EQTMaxChange()
-{
-    TClusteringTool* tool = Clustering();
-    if (!tool || Loading()) return;
-    if (const std::optional<double> diameter = TypedNumber(EQTMax, TTypedDecimals::Dot)) tool->QTClustering()->MaxDiameter = *diameter;
 }
 
 void TClusteringToolEditor::Button4Click()

@@ -32,8 +32,6 @@ public:
     // Handlers a test drives as the controls do.
     void ECountChange();
     void ELambdaChange();
-    void EQTMinChange();
-    void EQTMaxChange();
     void Button4Click();
     void LBClustersClick();
     void PageFormatChange();

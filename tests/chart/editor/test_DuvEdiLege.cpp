@@ -194,11 +194,13 @@ TEST_F(LegendPage, CustomPositionSwapsTheEnabledControlsAndStopsResizing)
     EXPECT_EQ(l.PositionUnits(), muPixels);
     EXPECT_EQ(page->SELeft->value(), 140);
 
-    // A legend placed freely loads with resizing off.
+    // Loading a legend placed freely (as a file may hold it) shows its settings and changes none.
     l.SetResizeChart(true);
     TFormDuvLegend* again = Show(&l);
-    EXPECT_FALSE(l.ResizeChart());
+    EXPECT_TRUE(l.ResizeChart());
+    EXPECT_TRUE(again->CBResize->isChecked());
     EXPECT_TRUE(again->CBCustomPos->isChecked());
+    EXPECT_FALSE(again->CBResize->isEnabled());
     EXPECT_FALSE(again->SEMargin->isEnabled());
 }
 

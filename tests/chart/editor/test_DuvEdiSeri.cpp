@@ -664,7 +664,11 @@ TEST_F(SeriesTab, MultiLineIsOfferedForExactlyTheStylesWithTwoParts)
         SCOPED_TRACE(page->RGMarkStyle->itemText(style).toStdString());
         page->RGMarkStyle->setCurrentIndex(style);
         page->RGMarkStyleClick();
-        EXPECT_EQ(page->CBMultiLine->isEnabled(), std::find(multi.begin(), multi.end(), style) != multi.end());
+        const bool offered = std::find(multi.begin(), multi.end(), style) != multi.end();
+        EXPECT_EQ(page->CBMultiLine->isEnabled(), offered);
+        // Another marks setting written through its box shows every row again: the style still rules.
+        page->CBMarkClip->click();
+        EXPECT_EQ(page->CBMultiLine->isEnabled(), offered);
     }
 }
 

@@ -417,6 +417,56 @@ TEST_F(AxisPanelDrawTest, SeriesSharingAZOrderAreDrawnPointByPoint)
 }
 
 // A series without a visible point is passed over whole: no events, no clipping, no title group.
+// Many small groups sharing a depth cost what their series cost: a group looks at its own
+// members, not at every series after it. The work is counted as the questions the drawing asks
+// the series about their depth and drawing kind.
+TEST_F(AxisPanelDrawTest, ManySmallSharedDepthGroupsCostWhatTheirSeriesCost)
+{
+    // Asks the chart's list of the drawing, as the library's series do, and counts the questions.
+    class TCountedSeries : public TLoggedSeries {
+    public:
+        long long* Questions = nullptr;
+        bool IsFirstAtZOrder() const override
+        {
+            TCustomAxisPanel::TZOrderShare share;
+            if (ParentChart()->ZOrderShareWhileDrawing(GetEffectiveZOrder(), share)) return share.First == this;
+            return TLoggedSeries::IsFirstAtZOrder();
+        }
+        int GetEffectiveZOrder() const override
+        {
+            ++*Questions;
+            return TLoggedSeries::GetEffectiveZOrder();
+        }
+        bool DrawsPointByPoint() const override
+        {
+            ++*Questions;
+            return TLoggedSeries::DrawsPointByPoint();
+        }
+    };
+    const auto questionsFor = [](int groups) {
+        long long questions = 0;
+        TLoggedChart chart;
+        chart.SetView3D(true);
+        for (int i = 0; i < 2 * groups; ++i) {
+            auto series = std::make_unique<TCountedSeries>();
+            series->Questions = &questions;
+            series->SetName("S" + std::to_string(i));
+            series->Fill(3);
+            series->Shares = true;
+            series->SetParentChart(&chart);
+            series->ZOrder = i / 2;
+            chart.Owned.push_back(std::move(series));
+        }
+        questions = 0;
+        chart.Draw();
+        EXPECT_EQ(chart.Recording->ClipDepth(), 0);
+        return questions;
+    };
+    const long long small = questionsFor(100), large = questionsFor(400);
+    EXPECT_GT(small, 0);
+    EXPECT_LE(large, 5 * small) << "four times the groups asked " << large << " questions against " << small;
+}
+
 TEST_F(AxisPanelDrawTest, SeriesWithoutVisiblePointsDrawNothing)
 {
     TLoggedChart chart;

@@ -228,7 +228,7 @@ TEST_F(ChartElementTest, TheSeriesBaseAnswersTheChartsQuestionsFromItsData)
         std::vector<int> order{1, 2};
         s.GetPointDrawOrder(0, 2, order, false);
         std::vector<int> marks{1};
-        s.GetMarkDrawOrder(0, 1, marks, 0);
+        s.GetMarkDrawOrder({0}, marks, 0);
         return static_cast<double>(order.size() + marks.size());
     };
     const AnswerCase cases[] = {

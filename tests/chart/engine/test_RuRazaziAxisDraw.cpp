@@ -327,6 +327,42 @@ TEST_F(AxisDrawTest, LogarithmicMinorTicksFollowTheDecades)
     EXPECT_LT(axis.ValueToPixel(5.5), axis.ValueToPixel(10));
 }
 
+// A minor tick count far above the pixels (a chart file may ask for two billion) draws one mark
+// on each pixel the ticks fall on, and each once; the drawing finishes at once.
+TEST_F(AxisDrawTest, MinorTicksFarAboveThePixelsMarkEachPixelOnce)
+{
+    for (const bool logarithmic : {false, true}) {
+        SCOPED_TRACE(logarithmic ? "logarithmic" : "linear");
+        TChartAxis& axis = Ready(sBottom);
+        if (logarithmic) {
+            axis.SetIncrement(0);
+            axis.SetRange(1, 1000);
+            axis.SetLogarithmic(true);
+            axis.CurMinimum = 1;
+            axis.CurMaximum = 1000;
+            axis.SelectPositionCalculators();
+            axis.CalcPixelRange();
+        }
+        axis.SetMinorTickCount(2'000'000'000);
+        canvas_->Clear();
+        axis.Draw(true);
+        std::vector<int> xs;
+        for (const std::string& line : Lines(Group("MinorTicks"))) xs.push_back(std::stoi(line));
+        std::sort(xs.begin(), xs.end());
+        EXPECT_EQ(std::adjacent_find(xs.begin(), xs.end()), xs.end());
+        ASSERT_FALSE(xs.empty());
+        EXPECT_GT(xs.front(), 100);
+        EXPECT_LT(xs.back(), 500);
+        // Linear steps this fine leave no pixel inside the axis without a mark.
+        if (!logarithmic) {
+            std::vector<int> all;
+            for (int x = 101; x < 500; ++x) all.push_back(x);
+            EXPECT_EQ(xs, all);
+        }
+        axis.SetLogarithmic(false);
+    }
+}
+
 // Sub-axes take their own bands outside the axis and draw after it at their own positions.
 TEST_F(AxisDrawTest, SubAxisTakesSpaceAndDrawsBesideTheAxis)
 {

@@ -2,10 +2,25 @@
 // read back to the same pixels.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "chart/graphics/BmpCodec.h"
 #include "chart/graphics/GraphicClasses.h"
+
+namespace {
+// Both as 32-bit colours, compared a row at a time: a tall picture of few bytes must not cost
+// a call per pixel.
+bool SamePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    const std::size_t rowBytes = std::size_t(x.width()) * 4;
+    for (int row = 0; row < x.height(); ++row)
+        if (std::memcmp(x.constScanLine(row), y.constScanLine(row), rowBytes) != 0) return false;
+    return true;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -15,10 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EInvalidGraphic&) {
         return 0;
     }
-    const QImage again = ReadBitmapData(WriteBitmapData(image));
-    if (again.size() != image.size()) std::abort();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (again.pixel(x, y) != image.pixel(x, y)) std::abort();
+    if (!SamePixels(ReadBitmapData(WriteBitmapData(image)), image)) std::abort();
     return 0;
 }

@@ -57,10 +57,17 @@ TEST(DuvConst, LifeCycleFromStartToShutdown)
         EXPECT_EQ(*entry.Variable, "") << entry.Name << " survived the shutdown";
     DuvConstFinalization();  // one shutdown too many changes nothing
 
-    // A restart builds the joins from the extension as it is then (emptied by the shutdown).
+    // A restart names the native files again and builds the joins from that extension.
     DuvConstInitialization();
-    EXPECT_EQ(DuvMsgInvalidChartFile, "Invalid Chart in *. file");
+    EXPECT_EQ(ChartFileExtension, "duv");
+    EXPECT_EQ(DuvMsgInvalidChartFile, "Invalid Chart in *.duv file");
     EXPECT_EQ(DuvMsgGalleryHorizBar, "Horizontal\rBar");
+    DuvConstFinalization();
+
+    // An extension the program set before its start is kept.
+    ChartFileExtension = "qbc";
+    DuvConstInitialization();
+    EXPECT_EQ(DuvMsgInvalidChartFile, "Invalid Chart in *.qbc file");
     DuvConstFinalization();
     ChartFileExtension = "duv";
 }

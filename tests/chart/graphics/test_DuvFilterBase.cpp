@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <climits>
+#include <functional>
 
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvFilters.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "support_FilterImages.h"
 
@@ -209,6 +212,80 @@ TEST_F(FilterBase, ListAppliesEnabledFiltersInOrder)
     }
     EXPECT_THROW(items.AddFilter(TFilterRegion::StaticClass()), Exception);
     EXPECT_EQ(items.Count(), 2);
+}
+
+// A filter that would make a picture beyond what one picture of a read may hold is not applied
+// (it would be made again on every repaint); the filters before it are.
+TEST_F(FilterBase, ListStopsBeforeAFilterTooLargeForAPicture)
+{
+    struct Case {
+        const char* name;
+        QSize picture;
+        std::function<void(TFilterItems&)> fill;
+        QSize expected;
+    };
+    const auto resize = [](TFilterItems& items, int width, int height) {
+        auto* filter = static_cast<TResizeFilter*>(items.AddFilter(TResizeFilter::StaticClass()));
+        filter->Width = width;
+        filter->Height = height;
+    };
+    const auto mirror = [](TFilterItems& items) { items.AddFilter(TMirrorFilter::StaticClass()); };
+    const Case cases[] = {
+        {"a resize within the limit", {2, 2}, [&](TFilterItems& items) { resize(items, 300, 200); }, {300, 200}},
+        {"a resize of 6000 x 6000", {2, 2}, [&](TFilterItems& items) { resize(items, 6000, 6000); }, {2, 2}},
+        {"a small resize, then one too large", {2, 2},
+         [&](TFilterItems& items) {
+             resize(items, 10, 10);
+             resize(items, 6000, 6000);
+         },
+         {10, 10}},
+        {"a crop of a part too large", {2, 2},
+         [&](TFilterItems& items) {
+             auto* crop = static_cast<TCropFilter*>(items.AddFilter(TCropFilter::StaticClass()));
+             crop->Width = crop->Height = 6000;
+         },
+         {2, 2}},
+        {"a mirror of a small picture", {2, 2}, mirror, {2, 4}},
+        // Twice 3000 x 3000 pixels is past what one picture may hold.
+        {"a mirror of a large picture", {3000, 3000}, mirror, {3000, 3000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFilterItems items;
+        c.fill(items);
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        items.ApplyAll(image);
+        EXPECT_EQ(image.size(), c.expected);
+    }
+}
+
+// A picture a painter is open on (a canvas's back buffer) keeps its memory and size whatever a
+// filter makes of it; the painter goes on drawing into it afterwards.
+TEST_F(FilterBase, APictureUnderAPainterKeepsItsMemoryAndSize)
+{
+    DuvFiltersInitialization();
+    const TScopeGuard finish([] { DuvFiltersFinalization(); });
+    const TStringList* names = FilterClassNames();
+    ASSERT_NE(names, nullptr);
+    for (int k = 0; k < names->Count(); ++k)
+        for (const bool gallery : {false, true}) {
+            SCOPED_TRACE((*names)[k] + (gallery ? " (gallery)" : ""));
+            QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.fillRect(0, 0, 20, 15, Qt::blue);
+            const uchar* memory = image.constBits();
+            TFilterItems items;
+            TDuvFilter* filter = items.AddFilter(FindClass((*names)[k]));
+            if (gallery) filter->SetGalleryDefaults();
+            items.ApplyAll(image);
+            EXPECT_EQ(image.constBits(), memory);
+            EXPECT_EQ(image.size(), QSize(40, 30));
+            painter.fillRect(39, 29, 1, 1, Qt::red);
+            painter.end();
+            EXPECT_EQ(image.pixel(39, 29), qRgb(255, 0, 0));
+        }
 }
 
 TEST_F(FilterBase, ListCopiesFiltersWithTheirParameters)

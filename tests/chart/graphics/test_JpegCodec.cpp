@@ -44,6 +44,18 @@ double Difference(const QImage& a, const QImage& b)
     return sum / (3.0 * a.width() * a.height());
 }
 
+// A progressive file whose last scan is repeated extra times before its end (libjpeg only warns
+// about a repeated scan); each copy makes the decoder walk the whole picture again.
+std::string WithRepeatedLastScan(const std::string& progressive, int extra)
+{
+    const std::size_t last = progressive.rfind("\xFF\xDA");
+    const std::size_t end = progressive.size() - 2;  // EOI
+    const std::string scan = progressive.substr(last, end - last);
+    std::string out = progressive.substr(0, end);
+    for (int i = 0; i < extra; ++i) out += scan;
+    return out + progressive.substr(end);
+}
+
 void ExpectJpegError(const std::function<void()>& action, const std::string& reason)
 {
     try {
@@ -180,6 +192,7 @@ TEST(JpegCodec, BadDataGivesAClearError)
         {"header only", good.substr(0, 100), "JPEG"},
         {"cut inside the scan", good.substr(0, (scan + good.size()) / 2), "Premature end of JPEG file"},
         {"too large", huge, "too large"},
+        {"thousands of scans", WithRepeatedLastScan(EncodeJpeg(Photo(64, 64), 50, true, true), 5000), "scans"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +202,13 @@ TEST(JpegCodec, BadDataGivesAClearError)
         ExpectJpegError([&] { jpeg.LoadFromStream(stream); }, c.reason);
         EXPECT_TRUE(jpeg.Empty());
     }
+}
+
+TEST(JpegCodec, AProgressiveFileOfAFewMoreScansStillReads)
+{
+    const QImage picture = Photo(64, 64);
+    const std::string progressive = EncodeJpeg(picture, 50, true, false);
+    EXPECT_EQ(DecodeJpeg(WithRepeatedLastScan(progressive, 20), {}).size(), picture.size());
 }
 
 TEST(JpegCodec, CmykFilesComeOutInTheirColours)

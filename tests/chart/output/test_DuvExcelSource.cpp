@@ -59,6 +59,11 @@ data = xls.add_sheet('Data')
 for r, c, v in cells():
     data.write(r, c, v)
 xls.save(folder + '/plain.xls')
+long = openpyxl.Workbook()
+long.active.title = 'Data'
+for r in range(3):
+    long.active.cell(row=r + 1, column=1, value='A' * 100000)
+long.save(folder + '/long.xlsx')
 )";
 
 class ExcelSourceTest : public testing::Test {
@@ -163,6 +168,20 @@ TEST_F(ExcelSourceTest, TextCellLeavesTheSeries)
         // A single cell is no range: nothing changes.
         Load(file, "A5", "A5");
         EXPECT_EQ(Ys(), (std::vector<double>{1, 2, 3}));
+    }
+}
+
+// A cell may hold a text of megabytes: the message quotes only its start.
+TEST_F(ExcelSourceTest, ALongTextInTheValuesIsQuotedShort)
+{
+    try {
+        Load("long.xlsx", "A1", "A3");
+        FAIL() << "read";
+    } catch (const EConvertError& e) {
+        const std::string message = e.what();
+        EXPECT_LT(message.size(), 100u) << message.substr(0, 100);
+        EXPECT_TRUE(message.starts_with("'AAAAAAAAAA")) << message.substr(0, 100);
+        EXPECT_TRUE(message.ends_with("...' is not a valid floating point value")) << message.substr(0, 100);
     }
 }
 

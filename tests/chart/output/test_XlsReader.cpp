@@ -54,8 +54,8 @@ std::string CellText(const TSheetCell& cell)
 {
     switch (cell.Kind) {
     case TSheetCell::ckEmpty: return "<empty>";
-    case TSheetCell::ckNumber: return "n:" + cell.Text;
-    case TSheetCell::ckText: return "t:" + cell.Text;
+    case TSheetCell::ckNumber: return "n:" + cell.Text();
+    case TSheetCell::ckText: return "t:" + cell.Text();
     }
     return {};
 }

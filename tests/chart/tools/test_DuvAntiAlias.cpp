@@ -27,6 +27,8 @@
 #include "chart/tools/DuvLighting.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "chart/tools/widgets/DuvAntiAliasEditor.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/StringList.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 
@@ -131,6 +133,55 @@ TEST_F(AntiAliasTest, FiltersWorkOnEachNewPictureNotOnTheLastOne)
     chart.Invalidate();
     host.repaint();
     EXPECT_NE(static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap()->copy(), pictures[0]);
+}
+
+// The tool filters the back buffer while the canvas's painter is still open on it: whatever a
+// filter makes of the picture (another size, a new image), the buffer keeps its memory and its
+// size, painting after painting. Every registered filter class, with its own defaults and with
+// the gallery's.
+TEST_F(AntiAliasTest, EveryFilterClassKeepsTheCanvasPictureTheChartsOwn)
+{
+    TAntiAliasTool* tool = AddTool();
+    TDuvPanelHost host(chart);
+    host.resize(200, 150);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const TStringList* names = FilterClassNames();
+    ASSERT_NE(names, nullptr);
+    ASSERT_GT(names->Count(), 20);
+    for (int k = 0; k < names->Count(); ++k)
+        for (const bool gallery : {false, true}) {
+            SCOPED_TRACE((*names)[k] + (gallery ? " (gallery)" : ""));
+            tool->Filters().Clear();
+            TDuvFilter* filter = tool->Filters().AddFilter(FindClass((*names)[k]));
+            if (gallery) filter->SetGalleryDefaults();
+            for (int paint = 0; paint < 2; ++paint) {
+                chart.Invalidate();
+                host.repaint();
+                const QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
+                ASSERT_NE(buffer, nullptr);
+                EXPECT_EQ(buffer->size(), QSize(200, 150));
+            }
+        }
+}
+
+// A resize or mirror filter that grows the picture shows its top left part in the chart.
+TEST_F(AntiAliasTest, AFilterThatGrowsThePictureShowsItsTopLeftPart)
+{
+    TAntiAliasTool* tool = AddTool();
+    TDuvPanelHost host(chart);
+    host.resize(200, 150);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    chart.Invalidate();
+    host.repaint();
+    const QImage plain = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap()->copy();
+    auto* mirror = static_cast<TMirrorFilter*>(tool->Filters().AddFilter(TMirrorFilter::StaticClass()));
+    mirror->Direction = mdRight;
+    chart.Invalidate();
+    host.repaint();
+    // The unchanged picture stays left of its mirror image, which falls outside the chart.
+    EXPECT_EQ(static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap()->copy(), plain);
 }
 
 TEST_F(AntiAliasTest, ChartFilesKeepFiltersOnlyWhenThereAreSome)

@@ -2,6 +2,10 @@
 // draws, how the rotate tool's angles move, the unit's registration and chart files with tools.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
@@ -112,6 +116,35 @@ TEST_F(DuvToolsTest, TheShapeGoesToItsCornerCentreOrCustomPlace)
         const TRect expectedOwn = c.Custom ? TRect{c.Left, c.Top, c.Left + c.Width, c.Top + c.Height} : r;
         EXPECT_EQ(own, expectedOwn);
     }
+}
+
+// Annotation, page number, rectangle and magnifier added one after another, as a user adds them:
+// each takes a place where it hides none of the others; one read from a file stays where it is.
+TEST_F(DuvToolsTest, AddedShapeToolsTakePlacesWhereTheyHideNoOther)
+{
+    chart.PanelBounds = {0, 0, 399, 299};
+    std::vector<TAnnotationTool*> added;
+    const std::function<TAnnotationTool*()> makers[] = {
+        [] { return new TAnnotationTool; }, [] { return new TPageNumTool; }, [] { return new TRectangleTool; },
+        [] { return new TMagnifyTool; },    [] { return new TAnnotationTool; },
+    };
+    std::vector<std::unique_ptr<TAnnotationTool>> tools;
+    for (const auto& make : makers) {
+        tools.emplace_back(make());
+        TAnnotationTool* tool = tools.back().get();
+        tool->SetText("Annotation text");
+        tool->SetParentChart(&chart);
+        tool->PlaceAmongOtherTools();
+        added.push_back(tool);
+    }
+    for (std::size_t i = 0; i < added.size(); ++i)
+        for (std::size_t j = i + 1; j < added.size(); ++j) {
+            const TRect a = added[i]->GetBounds(), b = added[j]->GetBounds();
+            EXPECT_FALSE(a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom)
+                << added[i]->ClassName() << " " << i << " and " << added[j]->ClassName() << " " << j;
+        }
+    EXPECT_EQ(added.front()->Position(), ppLeftTop) << "the first keeps its place of start";
+    for (const auto& tool : tools) tool->SetParentChart(nullptr);
 }
 
 TEST_F(DuvToolsTest, SettersSwitchAutoSizeAndTheCustomPosition)

@@ -44,6 +44,15 @@ def main():
         v = np.array(numbers(sys.argv[2])).reshape(-1, 2)
         out = list(np.polyfit(v[:, 0], v[:, 1], int(sys.argv[3]))[::-1])
         out.append(np.corrcoef(v[:, 0], v[:, 1])[0, 1])
+    elif mode == "centredfit":
+        # pairs file "x y", degree: R squared of the least-squares polynomial fitted on X mapped
+        # onto [-1, 1] (numpy's Polynomial.fit), then its value at each x in file order
+        v = np.array(numbers(sys.argv[2])).reshape(-1, 2)
+        fit = np.polynomial.Polynomial.fit(v[:, 0], v[:, 1], int(sys.argv[3]))
+        fitted = fit(v[:, 0])
+        residual = np.sum((v[:, 1] - fitted) ** 2)
+        spread = np.sum((v[:, 1] - np.mean(v[:, 1])) ** 2)
+        out = [1 - residual / spread] + list(fitted)
     elif mode == "weighted":
         # pairs file "x w", p: n W mean std min max lower upper
         v = np.array(numbers(sys.argv[2])).reshape(-1, 2)

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the in-memory ini file, as text and as a file in the program code
-// page, runs every reader and checks that what was stored obeys the reading rules.
+// page (or UTF-8 after its byte-order mark), runs every reader and checks that what was stored
+// obeys the reading rules; a file is refused only for a UTF-16 mark.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -115,9 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     {
         std::ofstream(TemporaryPath(), std::ios::binary | std::ios::trunc) << bytes;
-        TMemIniFile ini(TemporaryPath());
-        Exercise(ini);
-        Utf8ToAnsi(Written(ini));  // what UpdateFile would write
+        try {
+            TMemIniFile ini(TemporaryPath());
+            Exercise(ini);
+            Utf8ToAnsi(Written(ini));  // what UpdateFile would write
+        } catch (const EConvertError&) {
+            // Only a file in UTF-16 is refused, by its byte-order mark.
+            Check(bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0);
+        }
     }
     ::unlink(TemporaryPath().c_str());
     return 0;

@@ -1,6 +1,10 @@
 // Ownership, names, states, free notification, Assign and event delegates.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "SampleComponents.h"
 
 namespace {
@@ -57,6 +61,32 @@ TEST(Component, NamesAreUniquePerOwnerWithoutRegardToCase)
     c->SetName("Series2");
     EXPECT_THROW(owner.InsertComponent(c), EComponentError);
     EXPECT_EQ(c->Owner(), &other);
+}
+
+// Many copies of one name (a chart file that named every tool alike) are named with one question
+// per name tried, not with a walk from 1 for each copy; each base keeps its own count, without
+// regard to case, and a name taken by others is passed over.
+TEST(Component, FreeNamesAskAboutEachNameOnce)
+{
+    std::set<std::string> taken{"TOOL2", "TOOL5", "SERIES1"};
+    long long questions = 0;
+    TFreeNames names([&](const std::string& name) {
+        ++questions;
+        return taken.count(UpperIdent(name)) > 0;
+    });
+    const int copies = 3000;
+    std::vector<std::string> given;
+    for (int i = 0; i < copies; ++i) {
+        given.push_back(names.Next(i % 2 ? "tool" : "Tool"));
+        taken.insert(UpperIdent(given.back()));
+    }
+    EXPECT_EQ(given[0], "Tool1");
+    EXPECT_EQ(given[1], "tool3");
+    EXPECT_EQ(given[2], "Tool4");
+    EXPECT_EQ(given[3], "tool6");
+    EXPECT_EQ(std::set<std::string>(given.begin(), given.end()).size(), static_cast<std::size_t>(copies));
+    EXPECT_EQ(questions, copies + 2) << "the two names taken before are asked about once each";
+    EXPECT_EQ(names.Next("Series"), "Series2");
 }
 
 TEST(Component, InsertAndRemoveMoveOwnership)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
 #include "support/TestSupport.h"
 #include "support_StringLists.h"
 
@@ -360,4 +362,93 @@ TEST(MemIniFileBadInput, ManyShortLinesReadInLinearTime)
     const double seconds = CpuSecondsFor([&] { ini.SetStrings(LinesOf(large)); });
     EXPECT_LT(seconds, 30 * baseline + 0.01) << "baseline " << baseline << " s";
     EXPECT_EQ(ini.ReadString("A", "key199999", ""), "199999");
+}
+
+// A definition of many label-only sections whose names share a long prefix: every section is
+// looked up by its name once, as the input panels are built. Ten times the sections may take
+// about ten times as long; a look-up that compares names one by one takes a hundred.
+TEST(MemIniFileBadInput, ManySectionsLookedUpInLinearTime)
+{
+    const auto definition = [](int sections) {
+        std::string text = "[Observer]\r\ntext=Observer\r\nfield=edit\r\nfn=OBS\r\ntype=CHARACTER(20)\r\n\r\n";
+        char name[64];
+        for (int i = 0; i < sections; ++i) {
+            std::snprintf(name, sizeof name, "[sectionprefixforlookup%07d]\r\ntext=x\r\n", i);
+            text += name;
+        }
+        return text;
+    };
+    const auto lookUpEach = [](const std::string& text) {
+        const TMemIniFile ini = FromText(text);
+        TStringList sections, lines;
+        ini.ReadSections(sections);
+        std::size_t found = 0;
+        for (int i = 0; i < sections.Count(); ++i) {
+            ini.ReadSectionValues(UpperCase(sections[i]), lines);
+            found += std::size_t(lines.Count());
+        }
+        return found;
+    };
+    const std::string small = definition(2000), large = definition(20000);
+    std::size_t found = 0;
+    const double baseline = CpuSecondsFor([&] { found = lookUpEach(small); });
+    EXPECT_EQ(found, 2000u + 4u);
+    const double seconds = CpuSecondsFor([&] { found = lookUpEach(large); });
+    EXPECT_EQ(found, 20000u + 4u);
+    EXPECT_LT(seconds, 30 * baseline + 0.05) << "baseline " << baseline << " s";
+}
+
+// Writing changes the sections the look-ups find: a new one is found, an erased one is not,
+// and the first of two sections of one name stays the one found.
+TEST(MemIniFile, LookupsFollowWritesAndErasures)
+{
+    TMemIniFile ini = FromText("[A]\r\nk=1\r\n[B]\r\nk=2\r\n[a]\r\nk=3\r\n");
+    ini.WriteString("c", "k", "4");
+    EXPECT_EQ(ini.ReadString("C", "k", "-"), "4");
+    ini.EraseSection("A");
+    EXPECT_EQ(ini.ReadString("a", "k", "-"), "3") << "the second section of the name is the first now";
+    EXPECT_EQ(ini.ReadString("b", "k", "-"), "2");
+    ini.EraseSection("a");
+    EXPECT_FALSE(ini.SectionExists("A"));
+    ini.Clear();
+    EXPECT_FALSE(ini.SectionExists("B"));
+    ini.WriteString("B", "k", "5");
+    EXPECT_EQ(ini.ReadString("b", "k", "-"), "5");
+}
+
+// A file's byte-order mark: UTF-8 is read as UTF-8 (the mark hid the first section line) and
+// written back as it came; UTF-16 is refused with its name, as no 8-bit code page reads it.
+TEST(MemIniFile, ByteOrderMarks)
+{
+    qbtest::TempDir dir;
+    const std::string path = dir.file("marked.ini");
+    qbtest::WriteFileBytes(path, "\xEF\xBB\xBF[Observer]\r\ntext=Pozorovatel \xC4\x8D\r\nfn=OBS\r\n\r\n[Weather]\r\nfn=W\r\n");
+    {
+        TMemIniFile ini(path);
+        TStringList sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(coretest::Items(sections), (std::vector<std::string>{"Observer", "Weather"}));
+        EXPECT_EQ(ini.ReadString("Observer", "text", ""), "Pozorovatel \xC4\x8D");
+        ini.WriteString("Weather", "text", "Po\xC4\x8D" "as\xC3\xAD");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(qbtest::ReadFileBytes(path), "\xEF\xBB\xBF[Observer]\r\ntext=Pozorovatel \xC4\x8D\r\nfn=OBS\r\n\r\n"
+                                           "[Weather]\r\nfn=W\r\ntext=Po\xC4\x8D" "as\xC3\xAD\r\n\r\n");
+    const struct {
+        const char* encoding;
+        std::string bytes;
+    } refused[] = {
+        {"UTF-16 (little-endian)", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0", 12)},
+        {"UTF-16 (big-endian)", std::string("\xFE\xFF\0[\0A\0]\0\r\0\n", 12)},
+    };
+    for (const auto& c : refused) {
+        qbtest::WriteFileBytes(path, c.bytes);
+        try {
+            TMemIniFile ini(path);
+            ADD_FAILURE() << c.encoding << " was read";
+        } catch (const EConvertError& error) {
+            EXPECT_NE(error.Message().find(c.encoding), std::string::npos) << error.Message();
+            EXPECT_NE(error.Message().find(path), std::string::npos) << error.Message();
+        }
+    }
 }

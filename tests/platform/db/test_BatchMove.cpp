@@ -135,6 +135,89 @@ TEST_F(BatchMoveTest, ProblemsAbortOrAreSkipped)
     EXPECT_EQ(dbtest::DbfReadRows(path).size(), 4u);
 }
 
+// A move that is all or nothing leaves the destination's files as they were when it stops: at a
+// problem, or when its progress says stop. Its records, also those the batch wrote in an earlier
+// step, and its memos leave the files again; the table goes on working.
+TEST_F(BatchMoveTest, AllOrNothingTakesItsAppendsBackWhenItStops)
+{
+    const std::vector<TDbfField> fields = {{"ID", 'N', 6, 0}, {"NAME", 'C', 200, 0}, {"NOTE", 'M', 10, 0}};
+    const std::string path = dir_.file("memo.dbf");
+    TDbfFile::Create(path, fields, 4, 1250);
+    destination_.SetTableName(path);
+    destination_.Open();
+    destination_.Append();
+    destination_.FieldByName("ID").SetAsInteger(1);
+    destination_.FieldByName("NOTE").SetAsString("kept");
+    destination_.Post();
+    destination_.Close();
+    // 6 MB of records with a memo now and then; record 29,000's ID does not fit the destination.
+    constexpr int kBig = 30000, kBad = 29000;
+    const std::string bigPath = dir_.file("big.dbf");
+    TDbfFile::Create(bigPath, {{"ID", 'N', 8, 0}, fields[1], fields[2]}, 4, 1250);
+    {
+        TDbfFile big(bigPath, false);
+        big.BeginAppendBatch();
+        std::string record = big.BlankRecord();
+        for (int i = 0; i < kBig; ++i) {
+            big.SetValue(record.data(), 0, Variant::Float(i == kBad ? 12345678 : i % 1000));
+            big.SetValue(record.data(), 2, i % 5000 == 0 ? Variant::String("memo " + std::to_string(i)) : Variant());
+            big.AppendRecord(record.data());
+        }
+        big.EndAppendBatch();
+    }
+    TTable big;
+    big.SetTableName(bigPath);
+    const std::string tableBytes = qbtest::ReadFileBytes(path);
+    const std::string memoBytes = qbtest::ReadFileBytes(dir_.file("memo.dbt"));
+
+    for (const bool problem : {false, true}) {
+        SCOPED_TRACE(problem ? "a problem" : "stopped by its progress");
+        TBatchMove move;
+        move.Source = &big;
+        move.SetDestination(&destination_);
+        move.AllOrNothing = true;
+        int calls = 0;
+        move.OnProgress = [&](int done, int total) {
+            EXPECT_EQ(done, ++calls);
+            EXPECT_EQ(total, kBig);
+            return problem || done < kBad;
+        };
+        if (problem) {
+            EXPECT_THROW(move.Execute(), EDatabaseError);
+        } else {
+            move.Execute();
+            EXPECT_TRUE(move.Stopped());
+            EXPECT_EQ(move.MovedCount(), 0);
+        }
+        EXPECT_EQ(calls, kBad);
+        // The header's date of the last change may differ; everything else is as it was.
+        const std::string bytes = qbtest::ReadFileBytes(path);
+        EXPECT_EQ(bytes.size(), tableBytes.size());
+        EXPECT_TRUE(bytes.substr(4) == tableBytes.substr(4));
+        EXPECT_TRUE(qbtest::ReadFileBytes(dir_.file("memo.dbt")) == memoBytes);
+        EXPECT_EQ(dbtest::DbfReadRows(path), (Rows{"1||kept"}));
+    }
+
+    // After a stop the open table shows its records and takes new ones; without AllOrNothing a
+    // stop keeps what was moved.
+    destination_.Open();
+    TBatchMove move;
+    move.Source = &big;
+    move.SetDestination(&destination_);
+    move.AllOrNothing = true;
+    move.OnProgress = [](int done, int) { return done < 3; };
+    move.Execute();
+    EXPECT_EQ(destination_.RecordCount(), 1);
+    EXPECT_EQ(destination_.FieldByName("NOTE").AsString(), "kept");
+    move.AllOrNothing = false;
+    move.Execute();
+    EXPECT_TRUE(move.Stopped());
+    EXPECT_EQ(move.MovedCount(), 3);
+    EXPECT_EQ(destination_.RecordCount(), 4);
+    destination_.Close();
+    EXPECT_EQ(dbtest::DbfReadRows(path), (Rows{"1||kept", "0||memo 0", "1||None", "2||None"}));
+}
+
 TEST_F(BatchMoveTest, RefusedMovesWriteNothing)
 {
     const std::string path = MakeDestination({2});

@@ -754,7 +754,7 @@ TEST_F(DbfFileTest, KillAtEachWriteOfABatchLeavesCountAndEndMarkAgreeing)
         AppendNumbered(file, 1);
     }
     const std::vector<KillRound> rounds =
-        KillAndResumeAtEachWrite(base, 8, kBatch, [this](const std::string& name) { return dir_.file(name); }, "batch");
+        KillAndResumeAtEachWrite(base, 12, kBatch, [this](const std::string& name) { return dir_.file(name); }, "batch");
     for (size_t i = 0; i < rounds.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "killed at write stop " << i + 1 << ", header count " << rounds[i].count);
         const int shown = std::atoi(rounds[i].afterKill.c_str());
@@ -798,4 +798,93 @@ TEST_F(DbfFileTest, BatchOfAppendsReachesTheFileWhenItEnds)
     EXPECT_EQ(DbfreadRecords({path}), std::vector<std::string>{"4 intact"});
     AppendNumbered(file, 5);
     EXPECT_EQ(DbfreadRecords({path}), std::vector<std::string>{"5 intact"});
+}
+
+// Another program cuts or rewrites the table under an open one. A post then stops with a clear
+// reason instead of writing into a file it no longer knows (or dying on a header cut away);
+// opened again, the table takes posts as before.
+TEST_F(DbfFileTest, TableChangedUnderAnOpenTableIsRefusedClearly)
+{
+    namespace fs = std::filesystem;
+    const std::string path = dir_.file("survey.dbf");
+    const auto numbered = [](const std::string& file, int records) {
+        fs::remove(file);
+        TDbfFile::Create(file, {{"ID", 'N', 6, 0}, {"NAME", 'C', 20, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+        TDbfFile table(file, false);
+        for (int id = 1; id <= records; ++id) {
+            std::string record = table.BlankRecord();
+            table.SetValue(record.data(), 0, Variant::Float(id));
+            table.SetValue(record.data(), 2, Variant::String("note " + std::to_string(id)));
+            table.AppendRecord(record.data());
+        }
+    };
+    const auto rewrite = [](const std::string& file, const std::string& bytes) {
+        std::FILE* out = std::fopen(file.c_str(), "r+b");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ftruncate(fileno(out), 0), 0);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+        std::fclose(out);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool opensAgain;
+    } cases[] = {
+        {"cut to nothing", [&] { fs::resize_file(path, 0); }, false},
+        {"cut to a part of its header", [&] { fs::resize_file(path, 20); }, false},
+        {"rewritten with fewer records", [&] {
+             numbered(dir_.file("fewer.dbf"), 10);
+             rewrite(path, qbtest::ReadFileBytes(dir_.file("fewer.dbf")));
+         }, true},
+        {"rewritten with other fields", [&] {
+             TDbfFile::Create(dir_.file("other.dbf"), {{"ID", 'N', 6, 0}, {"PLACE", 'C', 30, 0}}, 4, 1250);
+             rewrite(path, qbtest::ReadFileBytes(dir_.file("other.dbf")));
+         }, true},
+        {"replaced by another file", [&] {
+             numbered(dir_.file("copy.dbf"), 100);
+             fs::rename(dir_.file("copy.dbf"), path);
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        numbered(path, 100);
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        table.Last();
+        c.change();
+        const auto refused = [&](const std::function<void()>& post) {
+            try {
+                post();
+                ADD_FAILURE() << "the post went through";
+            } catch (const EDatabaseError& error) {
+                EXPECT_NE(error.Message().find("changed by another program"), std::string::npos) << error.Message();
+            }
+            table.Cancel();
+        };
+        refused([&] {
+            table.Append();
+            table.FieldByName("ID").SetAsInteger(101);
+            table.Post();
+        });
+        refused([&] {
+            table.Edit();
+            table.FieldByName("ID").SetAsInteger(7);
+            table.Post();
+        });
+        refused([&] { table.Delete(); });
+        table.Close();
+        if (!c.opensAgain) {
+            EXPECT_THROW(table.Open(), EDatabaseError);
+            continue;
+        }
+        table.Open();
+        const int count = table.RecordCount();
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(500);
+        table.Post();
+        EXPECT_EQ(table.RecordCount(), count + 1);
+        table.Close();
+        EXPECT_EQ(TDbfFile(path, true).RecordCount(), uint32_t(count + 1));
+    }
 }

@@ -147,6 +147,39 @@ TEST_F(FieldsTest, RefusedValuesRaiseAndLeaveTheFieldUnchanged)
     EXPECT_TRUE(F("OK").AsBoolean());
 }
 
+// A number the field can't read names the field, as a bad date does, and asks for a whole
+// number where the column has no decimals.
+TEST_F(FieldsTest, ABadNumberNamesItsFieldAndTheKindOfNumber)
+{
+    const std::string path = dir_.file("n.dbf");
+    TDbfFile::Create(path, {{"COUNT", 'N', 4, 0}, {"SIZE", 'N', 6, 2}}, 4, 1250);
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    table.Append();
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"COUNT", "abc", "'abc' is not a valid whole number for field 'COUNT'; write it as 12"},
+        {"COUNT", "1x", "'1x' is not a valid whole number for field 'COUNT'; write it as 12"},
+        {"SIZE", "abc", "'abc' is not a valid number for field 'SIZE'; write it as 12,5"},
+    };
+    for (const auto& c : cases) {
+        try {
+            table.FieldByName(c.field).SetAsString(c.text);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+    table.FieldByName("SIZE").SetAsString("2,5");
+    EXPECT_DOUBLE_EQ(table.FieldByName("SIZE").AsFloat(), 2.5);
+    table.Cancel();
+    table.Close();
+}
+
 // A date the field can't read tells the user how to write one in this locale.
 TEST_F(FieldsTest, ABadDateNamesTheExpectedFormat)
 {

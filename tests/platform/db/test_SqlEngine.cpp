@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
 #include "platform/db/SqlEngine.h"
+#include "platform/db/SqlFormat.h"
 #include "platform/db/Table.h"
 #include "support/TestSupport.h"
 #include "support_DbTools.h"
@@ -248,6 +249,60 @@ TEST_F(SqlEngineTest, StatementsStopAtTheirBoundsWithAClearMessage)
     ScopedSqlLimits scope(limits);
     for (const char* sql : {"SELECT printf('%*d', 1000000000, 1) IS NULL", "SELECT printf('%.*f', 1000000000, 1.5) IS NULL"})
         EXPECT_EQ(Count(sql), 1) << sql;
+}
+
+// printf repeats a %c once per unit of its precision, and went on long after the text had passed
+// the length bound, with no look at the clock or at a Cancel: such a format now answers NULL at
+// once, as any printf past the bound does, and ordinary formats keep the engine's own results.
+TEST_F(SqlEngineTest, PrintfPastTheLengthBoundAnswersAtOnce)
+{
+    TSqlLimits limits;
+    limits.ValueBytes = 1000000;
+    ScopedSqlLimits scope(limits);
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* sql : {"SELECT printf('%.*c', 1000000000, 'x') IS NULL", "SELECT format('%.2000000c', 'x') IS NULL",
+                            "SELECT zeroblob(1000), printf('%.*c', 1000000000, 'x') IS NULL FROM 'data.dbf' LIMIT 1"}) {
+        const TSqlResult result = engine_.Select(sql);
+        EXPECT_EQ(result.Rows.at(0).back().IntegerValue(), 1) << sql;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    const struct {
+        const char* sql;
+        const char* text;
+    } formats[] = {
+        {"SELECT printf('%5.2f|%c|%s|%.3c|%%|%-3d|', 3.14159, 'y', 'ab', 'z', 7)", " 3.14|y|ab|zzz|%|7  |"},
+        {"SELECT format('%q %.*c', 'it''s', 4, '-')", "it''s ----"},
+        {"SELECT printf('%.999999999s', NAME) FROM 'data.dbf' WHERE ID = 1", "Karel"},
+        {"SELECT printf('%d', ID) FROM 'data.dbf' WHERE ID = 6", "6"},
+    };
+    for (const auto& f : formats) EXPECT_EQ(engine_.Select(f.sql).Rows.at(0).at(0).StringValue(), f.text) << f.sql;
+    EXPECT_TRUE(engine_.Select("SELECT printf(NULL)").Rows.at(0).at(0).IsNull());
+}
+
+TEST(SqlFormat, WidthsAndCharacterRepeatsAboveTheBound)
+{
+    const struct {
+        const char* format;
+        std::vector<long long> arguments;
+        bool exceeds;
+    } cases[] = {
+        {"%.*c", {1000000000}, true},
+        {"%.*c", {-1000000000}, true},
+        {"%.1001c", {}, true},
+        {"%.1000c", {}, false},
+        {"%2000d", {}, true},
+        {"%-*s", {5000}, true},
+        {"%.999999999s", {}, false},   // a precision only cuts a text
+        {"%.999999999f", {}, false},   // the engine answers NULL for it without a loop
+        {"%d %.*c", {2000, 5}, false}, // the first argument is the %d's value
+        {"%d %.*c", {1, 2000}, true},
+        {"%% %.*c", {2000}, true},
+        {"%lld%,5d%!.3f", {1, 2, 3}, false},
+        {"ends in %", {}, false},
+        {"%.*", {5000}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatExceedsLength(c.format, c.arguments, 1000), c.exceeds) << c.format;
 }
 
 // The user can stop a statement: from the progress hook (a Cancel button) or from another thread.

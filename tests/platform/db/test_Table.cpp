@@ -351,3 +351,53 @@ TEST_F(TableTest, DatabasesConnectThroughRegisteredKinds)
     database.Close();
     EXPECT_EQ(database.Connection(), nullptr);
 }
+
+namespace {
+
+// A character the table's code page has no byte for is refused when the field takes it, naming
+// the field and the characters, so that the record is never stored with '?' in their place.
+TEST_F(TableTest, CharactersTheCodePageCannotHoldAreRefusedNamingTheField)
+{
+    const std::string path = dir_.file("names.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NAME", 'C', 40, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;  // "" when the text is stored as it is
+    } cases[] = {
+        {"NAME", "Åsa Lindström ☃ Ωmega", "The field NAME cannot hold \"Å\", \"☃\", \"Ω\": the table keeps its text in code page 1250, "
+                                          "which has no such character."},
+        {"NOTE", "snowman ☃☃", "The field NOTE cannot hold \"☃\": the table keeps its text in code page 1250, which has no "
+                               "such character."},
+        {"NAME", "Žluťoučký kůň? Müller", ""},
+        {"NOTE", "Příliš žluťoučký kůň?", ""},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(++stored);
+        try {
+            table.FieldByName(c.field).SetAsString(c.text);
+            table.Post();  // a memo reaches its file here
+            EXPECT_STREQ(c.message, "");
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+            table.Cancel();
+            --stored;
+        }
+        EXPECT_EQ(table.RecordCount(), stored);
+    }
+    table.Close();
+    EXPECT_EQ(dbtest::RunPython(R"(
+import sys, dbfread
+for r in dbfread.DBF(sys.argv[1], encoding='cp1250'): print(r['ID'], r['NAME'], (r['NOTE'] or '').rstrip('\0'))
+)",
+                                {path}),
+              "1 Žluťoučký kůň? Müller \n2  Příliš žluťoučký kůň?\n");
+}
+
+}  // namespace

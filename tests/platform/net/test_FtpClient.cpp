@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -239,4 +240,55 @@ TEST(FtpClientListing, NameListLinesBecomeNames)
         {"name with spaces.txt\r\n", {"name with spaces.txt"}},
     };
     for (const auto& [listing, names] : cases) EXPECT_EQ(ParseFtpNameList(listing), names) << listing;
+}
+
+// A server that drips its name listing or never reads an upload: the transfer is given up once it
+// has been too slow for the set time, and the client's progress hook can cancel it at any moment.
+// Either way the command says what it was doing and the program goes on.
+TEST(FtpClientStalls, SlowTransfersAreGivenUpOrCancelled)
+{
+    qbtest::TempDir local;
+    const std::string big = local.file("big.dbf");
+    WriteFileBytes(big, std::string(32u << 20, 'x'));  // more than the sockets hold
+    const struct {
+        const char* what;
+        HostileFtpServer::TMode mode;
+        bool cancel;  // by the hook; otherwise by the low-speed limit
+        const char* expected;
+    } cases[] = {
+        {"dripping listing", HostileFtpServer::DripListing, false, "Listing the FTP folder \"\" failed: Operation too slow."},
+        {"stalled upload", HostileFtpServer::StalledUpload, false, "Storing \"" },
+        {"dripping listing, cancelled", HostileFtpServer::DripListing, true, "Listing the FTP folder \"\" was cancelled."},
+        {"stalled upload, cancelled", HostileFtpServer::StalledUpload, true, " was cancelled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HangGuard guard(c.what);
+        HostileFtpServer server(c.mode);
+        TFtpClient ftp;
+        ftp.Host = "127.0.0.1";
+        ftp.Port = server.Port();
+        ftp.Username = "anyone";
+        ftp.Password = "any";
+        ftp.LowSpeedSeconds = c.cancel ? 600 : 2;
+        ftp.Connect();
+        const auto start = std::chrono::steady_clock::now();
+        const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+        int asked = 0;
+        if (c.cancel) ftp.OnProgress = [&] { return ++asked < 3 || elapsed() < std::chrono::milliseconds(300); };
+        try {
+            if (c.mode == HostileFtpServer::DripListing)
+                ftp.ListNames();
+            else
+                ftp.Put(big, "big.dbf");
+            ADD_FAILURE() << "the transfer ended";
+        } catch (const EFtpError& error) {
+            EXPECT_TRUE(Contains(error.Message(), c.expected)) << error.Message();
+            if (!c.cancel) {
+                EXPECT_TRUE(Contains(error.Message(), "too slow")) << error.Message();
+            }
+        }
+        EXPECT_LT(elapsed(), std::chrono::seconds(40));
+        ftp.Disconnect();
+    }
 }

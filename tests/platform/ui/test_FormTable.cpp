@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/ui/FormTable.h"
@@ -381,6 +382,39 @@ TEST(FormBuilder, NamesPlacesAndAnnouncesEveryControl)
     EXPECT_TRUE(built.Control("EditTitle")->isEnabled());
     EXPECT_THROW(built.Get<QCheckBox>("EditWidth"), EComponentError);
     EXPECT_THROW(built.Control("Missing"), EComponentError);
+}
+
+// Names read as the captions show: the accelerator mark dropped, "&&" read as "&", a label
+// without a buddy (which shows its "&") read as it is; a window retitled is read by its title.
+TEST(FormBuilder, NamesReadAsTheCaptionsShow)
+{
+    static const TControlTable table{
+        .Name = "Marked",
+        .Caption = "Chart Tools Gallery",
+        .DesignClient = {200, 120},
+        .Rows = {
+            {.Kind = TControlKind::Button, .Name = "BAdd", .Caption = "&Add...", .Place = {0, 0, 80, 24}},
+            {.Kind = TControlKind::CheckBox, .Name = "CBActive", .Caption = "A&ctive", .Place = {0, 30, 80, 20}},
+            {.Kind = TControlKind::Label, .Name = "LEnd", .Caption = "Same as En&d:", .Place = {0, 60, 90, 16},
+             .Buddy = "EEnd"},
+            {.Kind = TControlKind::Edit, .Name = "EEnd", .Caption = "Same as En&d:", .Place = {100, 60, 90, 20}},
+            {.Kind = TControlKind::Label, .Name = "LPlain", .Caption = "Black & white", .Place = {0, 90, 90, 16}},
+            {.Kind = TControlKind::Button, .Name = "BBoth", .Caption = "R&&D", .Place = {100, 90, 80, 24}},
+        },
+    };
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, table);
+    const std::pair<const char*, const char*> names[] = {
+        {"BAdd", "Add..."}, {"CBActive", "Active"}, {"LEnd", "Same as End:"},
+        {"EEnd", "Same as End:"}, {"LPlain", "Black & white"}, {"BBoth", "R&D"},
+    };
+    for (const auto& [control, name] : names) EXPECT_EQ(built.Control(control)->accessibleName(), name) << control;
+    EXPECT_EQ(form.accessibleName(), "Chart Tools Gallery");
+    form.setWindowTitle("Chart Animations Gallery");
+    EXPECT_EQ(form.accessibleName(), "Chart Animations Gallery");
+    form.setAccessibleName("Gallery of its own");  // a name the form gives itself stays
+    form.setWindowTitle("Another title");
+    EXPECT_EQ(form.accessibleName(), "Gallery of its own");
 }
 
 TEST(FormBuilder, BoundPathsResolveOrNot)

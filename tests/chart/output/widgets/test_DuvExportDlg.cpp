@@ -2,7 +2,9 @@
 // mail, buttons, the options forms) with the save dialogs scripted.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -19,12 +21,14 @@
 #include "chart/output/DuvBmpOptions.h"
 #include "chart/output/DuvEmfOptions.h"
 #include "chart/output/DuvExport.h"
+#include "chart/output/DuvStore.h"
 #include "chart/output/widgets/DuvBmpOptionsForm.h"
 #include "chart/output/widgets/DuvEmfOptionsForm.h"
 #include "chart/output/widgets/DuvExportDlg.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
+#include "support/WindowChecks.h"
 #include "chart/output/support_DuvStoreTest.h"
 #include "chart/output/support_ExportTest.h"
 #include "chart/graphics/support_Svg.h"
@@ -341,6 +345,25 @@ TEST_F(ExportDialogTest, TheDataPreviewShowsTheExportExceptForSpreadsheets)
     EXPECT_FALSE(form_.CBValueFormat->isEnabled());
 }
 
+// In a maximised window the Include boxes stay one under the other at the top of their page,
+// as in a small one, instead of spreading over its height.
+TEST_F(ExportDialogTest, IncludeBoxesStayTogetherInATallWindow)
+{
+    Show();
+    form_.Tabs->setCurrentIndex(2);  // Data
+    form_.DataTabs->setCurrentIndex(0);
+    ASSERT_TRUE(form_.CBColors->isVisible());
+    const auto spacing = [this] { return form_.CBColors->y() - form_.CBIndex->y(); };
+    form_.resize(520, 430);
+    QApplication::processEvents();
+    const int small = spacing();
+    form_.resize(1366, 740);
+    QApplication::processEvents();
+    qbtest::ScreenShotIfAsked("export-dialog-include-tall");
+    EXPECT_EQ(spacing(), small);
+    EXPECT_LT(spacing(), 4 * (form_.CBIndex->height() + 8));
+}
+
 TEST_F(ExportDialogTest, ClosingKeepsTheDialogsSize)
 {
     Show();
@@ -382,6 +405,37 @@ TEST_F(ExportDialogTest, APanelFreedWhileTheDialogLivesIsForgotten)
         form_.SaveClick();
         EXPECT_EQ(form_.MakeTempExportFile(), "");
         form_.hide();
+    }
+}
+
+// The series list follows the chart while the dialog is open: a series freed there leaves the
+// list, and the export is made only for series that are still there.
+TEST_F(ExportDialogTest, ASeriesFreedWhileTheDialogIsOpenLeavesTheSeriesList)
+{
+    auto* snow = new TBarSeries(&chart_);
+    snow->SetTitle("Snow");
+    snow->SetParentChart(&chart_);
+    snow->AddPointY(3, "Mon");
+    Show();
+    ASSERT_EQ(form_.CBSeries->count(), 3);
+    for (const char* chosen : {"Snow", "Rain"}) {
+        form_.CBSeries->setCurrentIndex(form_.CBSeries->findText(chosen));
+        const std::unique_ptr<TDuvExportData> exporter = form_.CreateDataExporter();
+        auto* data = dynamic_cast<TSeriesData*>(exporter.get());
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(data->Series(), nullptr);
+        EXPECT_EQ(data->Series()->Title(), chosen);
+    }
+    form_.CBSeries->setCurrentIndex(form_.CBSeries->findText("Snow"));
+    snow->Free();
+    ASSERT_EQ(form_.CBSeries->count(), 2);
+    EXPECT_EQ(form_.CBSeries->findText("Snow"), -1);
+    for (int i = 0; i < form_.CBSeries->count(); ++i) {
+        form_.CBSeries->setCurrentIndex(i);
+        const std::unique_ptr<TDuvExportData> exporter = form_.CreateDataExporter();
+        auto* data = dynamic_cast<TSeriesData*>(exporter.get());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Series(), i == 0 ? nullptr : chart_.GetSeries(0));
     }
 }
 

@@ -1,0 +1,295 @@
+#include "platform/ui/TableAccessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class TTableAccessible;
+
+// One cell of a table view.
+class TTableCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    TTableCellAccessible(QTableView* view, const QModelIndex& index) : view_(view), index_(index) {}
+
+    bool isValid() const override { return view_ && index_.isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid()) return {};
+        switch (t) {
+        case QAccessible::Name: {
+            const QString spoken = index_.data(Qt::AccessibleTextRole).toString();
+            return spoken.isEmpty() ? index_.data(Qt::DisplayRole).toString() : spoken;
+        }
+        case QAccessible::Value: return index_.data(Qt::DisplayRole).toString();
+        case QAccessible::Description: return index_.data(Qt::AccessibleDescriptionRole).toString();
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid()) return {};
+        const QRect r = view_->visualRect(index_);
+        return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        if (!isValid()) return st;
+        const QRect shown = view_->viewport()->rect();
+        if (!view_->isVisible() || !shown.intersects(view_->visualRect(index_))) st.invisible = true;
+        const Qt::ItemFlags flags = index_.flags();
+        if (flags & Qt::ItemIsSelectable) {
+            st.selectable = true;
+            st.focusable = true;
+            st.selected = isSelected();
+            if (view_->selectionMode() == QAbstractItemView::ExtendedSelection ||
+                view_->selectionMode() == QAbstractItemView::ContiguousSelection)
+                st.extSelectable = true;
+        }
+        if (view_->currentIndex() == QModelIndex(index_)) st.focused = view_->hasFocus();
+        if (flags & Qt::ItemIsEditable) st.editable = true;
+        if (!(flags & Qt::ItemIsEnabled)) st.disabled = true;
+        return st;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+    }
+
+    bool isSelected() const override
+    {
+        return isValid() && view_->selectionModel() && view_->selectionModel()->isSelected(index_);
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return index_.column(); }
+    int rowIndex() const override { return index_.row(); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    bool Is(int row, int column) const { return isValid() && index_.row() == row && index_.column() == column; }
+
+private:
+    QPointer<QTableView> view_;
+    QPersistentModelIndex index_;
+};
+
+// The shown part of a view: rows first .. last and columns first .. last, hidden ones skipped.
+struct TShownCells {
+    std::vector<int> Rows, Columns;
+    int Count() const { return static_cast<int>(Rows.size() * Columns.size()); }
+};
+
+class TTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit TTableAccessible(QTableView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+    ~TTableAccessible() override { Forget(); }
+
+    QTableView* View() const { return static_cast<QTableView*>(widget()); }
+    QAbstractItemModel* Model() const { return View()->model(); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    int childCount() const override { return Model() ? Shown().Count() : 0; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (!Model() || index < 0) return nullptr;
+        const TShownCells shown = Shown();
+        if (index < shown.Count()) {
+            const auto columns = static_cast<int>(shown.Columns.size());
+            return cellAt(shown.Rows[static_cast<std::size_t>(index / columns)],
+                          shown.Columns[static_cast<std::size_t>(index % columns)]);
+        }
+        // The view's own numbering: a header row above and a header column before the cells.
+        const int columns = Model()->columnCount() + 1;
+        return cellAt(index / columns - 1, index % columns - 1);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const QAccessibleTableCellInterface* cell =
+            child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
+        if (!cell) return -1;
+        const TShownCells shown = Shown();
+        for (std::size_t r = 0; r < shown.Rows.size(); ++r) {
+            if (shown.Rows[r] != cell->rowIndex()) continue;
+            for (std::size_t c = 0; c < shown.Columns.size(); ++c)
+                if (shown.Columns[c] == cell->columnIndex()) return static_cast<int>(r * shown.Columns.size() + c);
+        }
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        if (!Model()) return nullptr;
+        const QPoint at = View()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = View()->indexAt(at);
+        return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
+    }
+
+    // ---- the table interface
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        QAbstractItemModel* model = Model();
+        if (!model || row < 0 || column < 0 || row >= model->rowCount() || column >= model->columnCount()) return nullptr;
+        const std::pair<int, int> key{row, column};
+        if (auto found = cells_.find(key); found != cells_.end()) {
+            auto* cell = static_cast<TTableCellAccessible*>(QAccessible::accessibleInterface(found->second));
+            if (cell && cell->Is(row, column)) return cell;
+            if (cell) QAccessible::deleteAccessibleInterface(found->second);
+            cells_.erase(found);
+        }
+        // A screenful is some hundred cells; a reader jumping through a large grid may not keep
+        // every cell it passed.
+        if (cells_.size() >= kMostCells) Forget();
+        auto* cell = new TTableCellAccessible(View(), model->index(row, column));
+        cells_[key] = QAccessible::registerAccessibleInterface(cell);
+        return cell;
+    }
+
+    int columnCount() const override { return Model() ? Model()->columnCount() : 0; }
+    int rowCount() const override { return Model() ? Model()->rowCount() : 0; }
+
+    QString columnDescription(int column) const override
+    {
+        return Model() ? Model()->headerData(column, Qt::Horizontal).toString() : QString();
+    }
+    QString rowDescription(int row) const override
+    {
+        return Model() ? Model()->headerData(row, Qt::Vertical).toString() : QString();
+    }
+
+    int selectedCellCount() const override
+    {
+        return View()->selectionModel() ? static_cast<int>(View()->selectionModel()->selectedIndexes().size()) : 0;
+    }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> cells;
+        if (!View()->selectionModel()) return cells;
+        for (const QModelIndex& index : View()->selectionModel()->selectedIndexes())
+            if (QAccessibleInterface* cell = cellAt(index.row(), index.column())) cells << cell;
+        return cells;
+    }
+    int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
+    int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
+    QList<int> selectedColumns() const override
+    {
+        QList<int> columns;
+        if (!View()->selectionModel()) return columns;
+        for (const QModelIndex& index : View()->selectionModel()->selectedColumns()) columns << index.column();
+        return columns;
+    }
+    QList<int> selectedRows() const override
+    {
+        QList<int> rows;
+        if (!View()->selectionModel()) return rows;
+        for (const QModelIndex& index : View()->selectionModel()->selectedRows()) rows << index.row();
+        return rows;
+    }
+    bool isColumnSelected(int column) const override
+    {
+        return View()->selectionModel() && View()->selectionModel()->isColumnSelected(column, {});
+    }
+    bool isRowSelected(int row) const override { return View()->selectionModel() && View()->selectionModel()->isRowSelected(row, {}); }
+    bool selectRow(int row) override { return Select(row, -1, QItemSelectionModel::Select | QItemSelectionModel::Rows); }
+    bool selectColumn(int column) override
+    {
+        return Select(-1, column, QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    }
+    bool unselectRow(int row) override { return Select(row, -1, QItemSelectionModel::Deselect | QItemSelectionModel::Rows); }
+    bool unselectColumn(int column) override
+    {
+        return Select(-1, column, QItemSelectionModel::Deselect | QItemSelectionModel::Columns);
+    }
+    void modelChange(QAccessibleTableModelChangeEvent*) override { Forget(); }
+
+private:
+    static constexpr std::size_t kMostCells = 4096;
+
+    TShownCells Shown() const
+    {
+        TShownCells shown;
+        QTableView* view = View();
+        QAbstractItemModel* model = view->model();
+        if (!model || model->rowCount() == 0 || model->columnCount() == 0) return shown;
+        const QRect area = view->viewport()->rect();
+        const auto range = [](int first, int last, int count) {
+            if (first < 0) first = 0;
+            if (last < 0) last = count - 1;
+            return std::pair{first, last};
+        };
+        const auto [firstRow, lastRow] = range(view->rowAt(area.top()), view->rowAt(area.bottom()), model->rowCount());
+        const auto [firstColumn, lastColumn] =
+            range(view->columnAt(area.left()), view->columnAt(area.right()), model->columnCount());
+        for (int row = firstRow; row <= lastRow; ++row)
+            if (!view->isRowHidden(row)) shown.Rows.push_back(row);
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            if (!view->isColumnHidden(column)) shown.Columns.push_back(column);
+        return shown;
+    }
+
+    bool Select(int row, int column, QItemSelectionModel::SelectionFlags how)
+    {
+        QItemSelectionModel* selection = View()->selectionModel();
+        QAbstractItemModel* model = Model();
+        if (!selection || !model || View()->selectionMode() == QAbstractItemView::NoSelection) return false;
+        const QModelIndex index = model->index(std::max(row, 0), std::max(column, 0));
+        if (!index.isValid()) return false;
+        selection->select(index, how);
+        return true;
+    }
+
+    void Forget() const
+    {
+        for (const auto& [key, id] : cells_)
+            if (QAccessible::accessibleInterface(id)) QAccessible::deleteAccessibleInterface(id);
+        cells_.clear();
+    }
+
+    mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
+};
+
+// Asked with the view's most derived class name first, before Qt's item views answer theirs.
+QAccessibleInterface* TableFactory(const QString&, QObject* object)
+{
+    auto* view = qobject_cast<QTableView*>(object);
+    return view ? new TTableAccessible(view) : nullptr;
+}
+
+}  // namespace
+
+void InstallTableAccessibility() { QAccessible::installFactory(&TableFactory); }
