@@ -109,8 +109,7 @@ int main()
     std::vector<double> xs, ys, zs;
     for (int i = 0; i < Nx; ++i)
         for (int j = 0; j < Nz; ++j) {
-            // Nodes 64 apart: two distinct crossings then hardly ever (with this seed never) come
-            // within the joining distance (0.0001), where joining keeps one and the peer both.
+            // Nodes 64 apart: crossings a small part of a step apart must each stay a point.
             xs.push_back(i * 64.0);
             zs.push_back(j * 64.0);
             ys.push_back(std::sin(i * 0.021) * std::cos(j * 0.017) * 3 + 0.002 * i + noise(random));

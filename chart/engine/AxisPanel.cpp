@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazazi.h"
@@ -440,14 +441,13 @@ void TCustomAxisPanel::RemovedDataSource(TCustomChartSeries* series, TComponent*
 
 void CheckCircularSource(TComponent* component, TCustomChartSeries* series)
 {
-    // A chain longer than any real one means a loop not through the component.
-    std::vector<const TCustomChartSeries*> seen;
+    // Each series is walked once, whatever the number of paths to it.
+    std::unordered_set<const TCustomChartSeries*> seen;
     std::vector<TCustomChartSeries*> pending{series};
     while (!pending.empty()) {
         TCustomChartSeries* current = pending.back();
         pending.pop_back();
-        if (!current || std::find(seen.begin(), seen.end(), current) != seen.end()) continue;
-        seen.push_back(current);
+        if (!current || !seen.insert(current).second) continue;
         for (int i = 0; i < current->DataSourceCount(); ++i) {
             TComponent* source = current->DataSource(i);
             if (source == component) throw ChartException("Circular Series dependences are not allowed");

@@ -53,7 +53,7 @@ void TDuvBitmapBlend::SetRectangle(const TRect& rect)
     const TRect& bounds = Canvas().Bounds;
     r.Right = std::min(r.Right, bounds.Right);
     r.Bottom = std::min(r.Bottom, bounds.Bottom);
-    rect_ = r;
+    StoreRectangle(r);
     valid_ = r.Right > r.Left && r.Bottom > r.Top;
     if (!valid_) return;
     const QImage* image = Canvas().DrawingImage();
@@ -65,7 +65,7 @@ void TDuvBitmapBlend::BlendOnto(int transparency)
     if (Canvas().Metafiling || !valid_ || background_.isNull()) return;
     QImage* image = Canvas().DrawingImage();
     if (!image) return;
-    BlendBitmaps(background_, *image, rect_.Left, rect_.Top, nullptr, 100 - transparency);
+    BlendBitmaps(background_, *image, Rectangle().Left, Rectangle().Top, nullptr, 100 - transparency);
 }
 
 // ---------------------------------------------------------------- pixel mixing

@@ -14,11 +14,9 @@ public:
     // Normalised, clipped to the canvas bounds, at least one pixel; the pixels under it saved.
     void SetRectangle(const TRect& rect) override;
     void BlendOnto(int transparency) override;
-    const TRect& SavedRect() const { return rect_; }
     bool Valid() const { return valid_; }
 
 private:
-    TRect rect_;
     QImage background_;
     bool valid_ = false;
 };

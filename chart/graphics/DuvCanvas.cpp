@@ -27,8 +27,9 @@ TDuvBlend::TDuvBlend(TDuvCanvas& canvas, const TRect& rect) : canvas_(canvas) { 
 void TDuvBlend::SetRectangle(const TRect& rect)
 {
     const TRect& b = canvas_.Bounds;
-    rect_ = {std::max(rect.Left, b.Left), std::max(rect.Top, b.Top), std::min(rect.Right, b.Right),
-             std::min(rect.Bottom, b.Bottom)};
+    const TRect r = OrientRect(rect);
+    rect_ = {std::max(r.Left, b.Left), std::max(r.Top, b.Top), std::min(r.Right, b.Right),
+             std::min(r.Bottom, b.Bottom)};
 }
 
 void TDuvBlend::BlendOnto(int) {}

@@ -29,12 +29,17 @@ class TDuvBlend {
 public:
     TDuvBlend(TDuvCanvas& canvas, const TRect& rect);
     virtual ~TDuvBlend() = default;
-    // Clips the rectangle to the canvas and saves the background under it.
+    // Turns the rectangle the right way round, clips it to the canvas and saves the background
+    // under it.
     virtual void SetRectangle(const TRect& rect);
     // Mixes the saved background back over what was drawn since, by the percentage.
     virtual void BlendOnto(int transparency);
+    // The area blended: the one whose background was saved.
     const TRect& Rectangle() const { return rect_; }
     TDuvCanvas& Canvas() const { return canvas_; }
+
+protected:
+    void StoreRectangle(const TRect& rect) { rect_ = rect; }
 
 private:
     TDuvCanvas& canvas_;

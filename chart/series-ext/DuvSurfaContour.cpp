@@ -446,10 +446,7 @@ void TContourSeries::BuildLines()
     if (!any) return;
     joiners_.resize(n);
     const TGridIndex& index = GridIndex();
-    // The mean grid steps: crossings are joined within a small part of a step.
-    const double stepX = index.Columns() > 1 ? XValues()->GetSpan() / (index.Columns() - 1) : 1;
-    const double stepZ = index.Rows() > 1 ? ZValues()->GetSpan() / (index.Rows() - 1) : 1;
-    for (TLevelJoiner& joiner : joiners_) joiner.Clear(stepX, stepZ);
+    for (TLevelJoiner& joiner : joiners_) joiner.Clear();
     TLevelDifs difs(*this, low, high);
     const std::vector<TColor>* colors = PointColors();
     for (int z = 1; z < index.Rows(); ++z)
@@ -469,7 +466,9 @@ void TContourSeries::BuildLines()
                 }
                 if (v < difs.CellMin) continue;
                 TLevelJoiner& joiner = joiners_[j];
-                difs.ContourCell([&joiner](const TLevelPoint& a, const TLevelPoint& b) { joiner.AddSegment(a, b); }, v);
+                difs.ContourCellKeyed([&joiner](const TLevelPoint& a, const TLevelKey& keyA, const TLevelPoint& b,
+                                                const TLevelKey& keyB) { joiner.AddSegment(a, keyA, b, keyB); },
+                                      v);
             }
         }
     for (std::size_t j = 0; j < n; ++j) joiners_[j].TakeSegments(levels_->GetLevel(used_[j])->Segments);

@@ -34,6 +34,7 @@ bool TLevelDifs::LoadCell(int corner1, int corner2, int corner3, int corner4, bo
         const double v = y_[corners[k]];
         if (!std::isfinite(v)) return false;
         values_[k + 1] = v;
+        corners_[k + 1] = static_cast<std::uint64_t>(corners[k]);
         sum += v;
     }
     CellMin = std::min({values_[1], values_[2], values_[3], values_[4]});
@@ -56,18 +57,9 @@ bool TLevelDifs::LoadCell(int corner1, int corner2, int corner3, int corner4, bo
 
 // ---------------------------------------------------------------- joining
 
-std::int64_t TLevelJoiner::BucketOf(double v, double perUnit)
+std::size_t TLevelJoiner::Home(const TLevelKey& key) const
 {
-    const double b = std::floor(v * perUnit);
-    // Far-off points share the outermost buckets; equality is checked on the points anyway.
-    if (!(b > -4e18)) return -4000000000000000000LL;
-    if (!(b < 4e18)) return 4000000000000000000LL;
-    return static_cast<std::int64_t>(b);
-}
-
-std::size_t TLevelJoiner::Home(std::int64_t bx, std::int64_t bz) const
-{
-    std::uint64_t h = static_cast<std::uint64_t>(bx) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(bz) * 0xC2B2AE3D27D4EB4FULL;
+    std::uint64_t h = key.A * 0x9E3779B97F4A7C15ULL ^ key.B * 0xC2B2AE3D27D4EB4FULL;
     h ^= h >> 29;
     return static_cast<std::size_t>(h) & (slots_.size() - 1);
 }
@@ -80,29 +72,27 @@ void TLevelJoiner::Grow()
     used_ = 0;
     for (const TSlot& s : old) {
         if (s.Chain < 0) continue;
-        std::size_t i = Home(s.Bx, s.Bz);
+        std::size_t i = Home(s.Key);
         while (slots_[i].Chain != -1) i = (i + 1) & (slots_.size() - 1);
         slots_[i] = s;
         ++used_;
     }
 }
 
-void TLevelJoiner::Insert(const TLevelPoint& p, int chain, int end)
+void TLevelJoiner::Insert(const TLevelKey& key, int chain, int end)
 {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
-    const std::int64_t bx = BucketX(p.X), bz = BucketZ(p.Z);
-    std::size_t i = Home(bx, bz);
+    std::size_t i = Home(key);
     while (slots_[i].Chain != -1) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = {bx, bz, chain, end};
+    slots_[i] = {key, chain, end};
     ++used_;
 }
 
-void TLevelJoiner::Erase(const TLevelPoint& p, int chain, int end)
+void TLevelJoiner::Erase(const TLevelKey& key, int chain, int end)
 {
-    const std::int64_t bx = BucketX(p.X), bz = BucketZ(p.Z);
-    for (std::size_t i = Home(bx, bz); slots_[i].Chain != -1; i = (i + 1) & (slots_.size() - 1)) {
+    for (std::size_t i = Home(key); slots_[i].Chain != -1; i = (i + 1) & (slots_.size() - 1)) {
         TSlot& s = slots_[i];
-        if (s.Chain == chain && s.End == end && s.Bx == bx && s.Bz == bz) {
+        if (s.Chain == chain && s.End == end && s.Key == key) {
             s.Chain = -2;
             return;
         }
@@ -110,39 +100,21 @@ void TLevelJoiner::Erase(const TLevelPoint& p, int chain, int end)
     assert(false && "a polyline end is always indexed");
 }
 
-int TLevelJoiner::FindEnd(const TLevelPoint& p, int skip, int& end) const
+int TLevelJoiner::FindEnd(const TLevelKey& key, int skip, int& end) const
 {
     int best = INT_MAX;
     end = 0;
     if (slots_.empty()) return -1;
-    const std::int64_t bx = BucketX(p.X), bz = BucketZ(p.Z);
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dz = -1; dz <= 1; ++dz) {
-            const std::int64_t qx = bx + dx, qz = bz + dz;
-            for (std::size_t i = Home(qx, qz); slots_[i].Chain != -1; i = (i + 1) & (slots_.size() - 1)) {
-                const TSlot& s = slots_[i];
-                if (s.Chain < 0 || s.Chain == skip || s.Bx != qx || s.Bz != qz || s.Chain > best) continue;
-                const TChain& c = chains_[static_cast<std::size_t>(s.Chain)];
-                if (!SamePoint(s.End == 0 ? c.First() : c.Last(), p)) continue;
-                // Of one polyline the first point is asked before the last.
-                if (s.Chain < best || s.End < end) {
-                    best = s.Chain;
-                    end = s.End;
-                }
-            }
+    for (std::size_t i = Home(key); slots_[i].Chain != -1; i = (i + 1) & (slots_.size() - 1)) {
+        const TSlot& s = slots_[i];
+        if (s.Chain < 0 || s.Chain == skip || s.Chain > best || !(s.Key == key)) continue;
+        // Of one polyline the first point is asked before the last.
+        if (s.Chain < best || s.End < end) {
+            best = s.Chain;
+            end = s.End;
         }
+    }
     return best == INT_MAX ? -1 : best;
-}
-
-void TLevelJoiner::Clear(double stepX, double stepZ)
-{
-    const auto step = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
-    toleranceX_ = Tolerance * step(stepX);
-    toleranceZ_ = Tolerance * step(stepZ);
-    // Buckets a little wider than the joining distance, so two equal points never lie two apart.
-    bucketsPerX_ = 1 / (toleranceX_ * (1 + 1e-6));
-    bucketsPerZ_ = 1 / (toleranceZ_ * (1 + 1e-6));
-    Reset();
 }
 
 void TLevelJoiner::Reset()
@@ -153,76 +125,69 @@ void TLevelJoiner::Reset()
     live_ = 0;
 }
 
-void TLevelJoiner::AddSegment(const TLevelPoint& a, const TLevelPoint& b)
+void TLevelJoiner::AddSegment(const TLevelPoint& a, const TLevelKey& keyA, const TLevelPoint& b, const TLevelKey& keyB)
 {
     int endA = 0, endB = 0;
-    const int chainA = FindEnd(a, -1, endA), chainB = FindEnd(b, -1, endB);
+    const int chainA = FindEnd(keyA, -1, endA), chainB = FindEnd(keyB, -1, endB);
     int chain = chainA;
     if (chainB != -1 && (chain == -1 || chainB < chain)) chain = chainB;
     if (chain == -1) {
-        chains_.push_back(TChain{{}, {a, b}, true});
+        chains_.push_back(TChain{{}, {a, b}, keyA, keyB, true});
         const int id = static_cast<int>(chains_.size()) - 1;
-        Insert(a, id, 0);
-        Insert(b, id, 1);
+        Insert(keyA, id, 0);
+        Insert(keyB, id, 1);
         ++live_;
         return;
     }
     TChain& c = chains_[static_cast<std::size_t>(chain)];
-    const TLevelPoint first = c.First(), last = c.Last();
-    bool atStart;
-    TLevelPoint added;
-    if (SamePoint(a, first)) {
-        atStart = true;
-        added = b;
-    } else if (SamePoint(b, first)) {
-        atStart = true;
-        added = a;
-    } else if (SamePoint(a, last)) {
-        atStart = false;
-        added = b;
-    } else {
-        atStart = false;
-        added = a;
-    }
+    const bool atStart = keyA == c.FirstKey || keyB == c.FirstKey;
+    const bool aMeets = atStart ? keyA == c.FirstKey : keyA == c.LastKey;
+    const TLevelPoint& added = aMeets ? b : a;
+    const TLevelKey addedKey = aMeets ? keyB : keyA;
     if (atStart) {
-        Erase(first, chain, 0);
+        Erase(c.FirstKey, chain, 0);
         c.Head.push_back(added);
-        Insert(added, chain, 0);
+        c.FirstKey = addedKey;
+        Insert(addedKey, chain, 0);
     } else {
-        Erase(last, chain, 1);
+        Erase(c.LastKey, chain, 1);
         c.Tail.push_back(added);
-        Insert(added, chain, 1);
+        c.LastKey = addedKey;
+        Insert(addedKey, chain, 1);
     }
     if (live_ < 2) return;
     int otherEnd = 0;
-    const int other = FindEnd(added, chain, otherEnd);
+    const int other = FindEnd(addedKey, chain, otherEnd);
     if (other != -1) MergeInto(chain, atStart, other, otherEnd);
 }
 
 void TLevelJoiner::MergeInto(int target, bool atStart, int other, int otherEnd)
 {
     TChain& o = chains_[static_cast<std::size_t>(other)];
-    Erase(o.First(), other, 0);
-    Erase(o.Last(), other, 1);
+    Erase(o.FirstKey, other, 0);
+    Erase(o.LastKey, other, 1);
     // The other polyline from the shared point outwards, without the shared point.
     scratch_.clear();
     scratch_.reserve(o.Size());
     for (auto it = o.Head.rbegin(); it != o.Head.rend(); ++it) scratch_.push_back(*it);
     scratch_.insert(scratch_.end(), o.Tail.begin(), o.Tail.end());
     if (otherEnd == 1) std::reverse(scratch_.begin(), scratch_.end());
+    const TLevelKey farKey = otherEnd == 1 ? o.FirstKey : o.LastKey;
     o.Head = {};
     o.Tail = {};
     o.Live = false;
     --live_;
     TChain& t = chains_[static_cast<std::size_t>(target)];
     if (atStart) {
-        Erase(t.First(), target, 0);
+        Erase(t.FirstKey, target, 0);
         t.Head.insert(t.Head.end(), scratch_.begin() + 1, scratch_.end());
-        Insert(t.First(), target, 0);
+        t.FirstKey = farKey;
+        Insert(farKey, target, 0);
     } else {
-        Erase(t.Last(), target, 1);
+        Erase(t.LastKey, target, 1);
         t.Tail.insert(t.Tail.end(), scratch_.begin() + 1, scratch_.end());
-        Insert(t.Last(), target, 1);
+        t.LastKey = farKey;
+        Insert(farKey, target, 1);
     }
 }
 

@@ -9,7 +9,9 @@
 // so every crossing it reports lies between two distinct heights of finite points.
 // TLevelJoiner joins the pieces of one level into polylines: a piece extends the first polyline
 // (in list order) one of whose ends it meets, then at most one other polyline that meets the new
-// end is merged in; points within 0.0001 of a grid step in both coordinates are the same point.
+// end is merged in. Two points are the same when they are the same crossing of the same edge of
+// the mesh (or the same node or cell centre), never by their distance: crossings however close
+// stay apart, at any grid step.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -23,6 +25,14 @@ struct TPolarScale;
 
 struct TLevelPoint {
     double X = 0, Z = 0;
+};
+
+// Which point of the mesh a level point is: a node, a cell centre, or the crossing of a cell
+// edge (between two nodes) or of a half diagonal (between a cell's centre and one of its nodes).
+// Nodes are point indexes; a cell is known by the index of its first corner.
+struct TLevelKey {
+    std::uint64_t A = 0, B = 0;
+    bool operator==(const TLevelKey&) const = default;
 };
 
 struct TLevelValuedPoint {
@@ -58,7 +68,14 @@ public:
 
     // take(const TLevelPoint& a, const TLevelPoint& b) for each piece of the level in the cell.
     template <class Emit>
-    void ContourCell(Emit&& take, double level) const;
+    void ContourCell(Emit&& take, double level) const
+    {
+        ContourCellKeyed([&take](const TLevelPoint& a, const TLevelKey&, const TLevelPoint& b, const TLevelKey&) { take(a, b); },
+                         level);
+    }
+    // The same with the mesh point of each end: take(a, keyA, b, keyB).
+    template <class Emit>
+    void ContourCellKeyed(Emit&& take, double level) const;
 
     // take(const TLevelValuedPoint* points, int high) for each polygon of the band
     // [lower, upper] in the cell; needs a cell loaded with valued points.
@@ -66,12 +83,23 @@ public:
     void BandCell(Emit&& take, double upper, double lower) const;
 
 private:
+    enum : std::uint64_t { kNode = 0, kCentre = 1, kEdge = 2, kHalfDiagonal = 3 };
+    static TLevelKey Key(std::uint64_t kind, std::uint64_t a, std::uint64_t b) { return {kind << 62 | a, b}; }
+    // Point 0 is the cell's centre, 1..4 its corners.
+    TLevelKey PointKey(int p) const { return p == 0 ? Key(kCentre, corners_[1], 0) : Key(kNode, corners_[p], 0); }
+    TLevelKey CrossingKey(int p, int q) const
+    {
+        if (p == 0 || q == 0) return Key(kHalfDiagonal, corners_[1], corners_[p + q]);
+        return Key(kEdge, std::min(corners_[p], corners_[q]), std::max(corners_[p], corners_[q]));
+    }
+
     const double *x_, *y_, *z_;
     double values_[5] = {};  // centre, then corners 1..4
+    std::uint64_t corners_[5] = {};  // the point indexes of corners 1..4
 };
 
 template <class Emit>
-void TLevelDifs::ContourCell(Emit&& take, double level) const
+void TLevelDifs::ContourCellKeyed(Emit&& take, double level) const
 {
     double h[5];
     int s[5];
@@ -86,15 +114,15 @@ void TLevelDifs::ContourCell(Emit&& take, double level) const
     for (int k = 1; k <= 4; ++k) {
         const int m1 = k, m2 = 0, m3 = k == 4 ? 1 : k + 1;
         switch (Case[s[m1]][s[m2]][s[m3]]) {
-        case 1: take(Flat[m1], Flat[m2]); break;
-        case 2: take(Flat[m2], Flat[m3]); break;
-        case 3: take(Flat[m3], Flat[m1]); break;
-        case 4: take(Flat[m1], cross(m2, m3)); break;
-        case 5: take(Flat[m2], cross(m3, m1)); break;
-        case 6: take(Flat[m3], cross(m1, m2)); break;
-        case 7: take(cross(m1, m2), cross(m2, m3)); break;
-        case 8: take(cross(m2, m3), cross(m3, m1)); break;
-        case 9: take(cross(m3, m1), cross(m1, m2)); break;
+        case 1: take(Flat[m1], PointKey(m1), Flat[m2], PointKey(m2)); break;
+        case 2: take(Flat[m2], PointKey(m2), Flat[m3], PointKey(m3)); break;
+        case 3: take(Flat[m3], PointKey(m3), Flat[m1], PointKey(m1)); break;
+        case 4: take(Flat[m1], PointKey(m1), cross(m2, m3), CrossingKey(m2, m3)); break;
+        case 5: take(Flat[m2], PointKey(m2), cross(m3, m1), CrossingKey(m3, m1)); break;
+        case 6: take(Flat[m3], PointKey(m3), cross(m1, m2), CrossingKey(m1, m2)); break;
+        case 7: take(cross(m1, m2), CrossingKey(m1, m2), cross(m2, m3), CrossingKey(m2, m3)); break;
+        case 8: take(cross(m2, m3), CrossingKey(m2, m3), cross(m3, m1), CrossingKey(m3, m1)); break;
+        case 9: take(cross(m3, m1), CrossingKey(m3, m1), cross(m1, m2), CrossingKey(m1, m2)); break;
         default: break;
         }
     }
@@ -135,23 +163,12 @@ void TLevelDifs::BandCell(Emit&& take, double upper, double lower) const
     }
 }
 
-// Joins the pieces of one level into polylines. The ends of the polylines are indexed in
-// buckets of the joining distance, so a piece finds the polylines it meets without a scan.
+// Joins the pieces of one level into polylines. The ends of the polylines are indexed by their
+// mesh points, so a piece finds the polylines it meets without a scan.
 class TLevelJoiner {
 public:
-    // The joining distance in grid steps.
-    static constexpr double Tolerance = 0.0001;
-
-    // Empties the joiner for a grid whose steps are stepX and stepZ (taken as 1 when not a
-    // positive number): the joining distance follows the grid, so fine grids keep their
-    // crossings apart.
-    void Clear(double stepX = 1, double stepZ = 1);
-    bool SamePoint(const TLevelPoint& a, const TLevelPoint& b) const
-    {
-        return a.X - b.X <= toleranceX_ && b.X - a.X <= toleranceX_ && a.Z - b.Z <= toleranceZ_ &&
-               b.Z - a.Z <= toleranceZ_;
-    }
-    void AddSegment(const TLevelPoint& a, const TLevelPoint& b);
+    void Clear() { Reset(); }
+    void AddSegment(const TLevelPoint& a, const TLevelKey& keyA, const TLevelPoint& b, const TLevelKey& keyB);
     // The polylines in list order; the joiner is empty afterwards.
     void TakeSegments(TLevelSegments& segments);
     int ChainCount() const { return live_; }
@@ -160,25 +177,21 @@ private:
     // A polyline kept as a reversed head and a tail, so both ends grow in place.
     struct TChain {
         std::vector<TLevelPoint> Head, Tail;
+        TLevelKey FirstKey, LastKey;
         bool Live = true;
-        const TLevelPoint& First() const { return Head.empty() ? Tail.front() : Head.back(); }
-        const TLevelPoint& Last() const { return Tail.empty() ? Head.front() : Tail.back(); }
         std::size_t Size() const { return Head.size() + Tail.size(); }
     };
     struct TSlot {
-        std::int64_t Bx = 0, Bz = 0;
+        TLevelKey Key;
         int Chain = -1;  // -1 empty, -2 removed
         int End = 0;     // 0 first, 1 last
     };
-    static std::int64_t BucketOf(double v, double perUnit);
-    std::int64_t BucketX(double v) const { return BucketOf(v, bucketsPerX_); }
-    std::int64_t BucketZ(double v) const { return BucketOf(v, bucketsPerZ_); }
-    std::size_t Home(std::int64_t bx, std::int64_t bz) const;
-    void Insert(const TLevelPoint& p, int chain, int end);
-    void Erase(const TLevelPoint& p, int chain, int end);
+    std::size_t Home(const TLevelKey& key) const;
+    void Insert(const TLevelKey& key, int chain, int end);
+    void Erase(const TLevelKey& key, int chain, int end);
     void Grow();
-    // The first polyline other than skip with an end at p; end tells which (first one first).
-    int FindEnd(const TLevelPoint& p, int skip, int& end) const;
+    // The first polyline other than skip with an end at key; end tells which (first one first).
+    int FindEnd(const TLevelKey& key, int skip, int& end) const;
     void MergeInto(int target, bool atStart, int other, int otherEnd);
     void Reset();
 
@@ -187,8 +200,6 @@ private:
     std::size_t used_ = 0;  // slots not empty (removed ones included)
     int live_ = 0;
     std::vector<TLevelPoint> scratch_;
-    double toleranceX_ = Tolerance, toleranceZ_ = Tolerance;
-    double bucketsPerX_ = 1 / (Tolerance * (1 + 1e-6)), bucketsPerZ_ = bucketsPerX_;
 };
 
 // Pixels the contour and iso-surface series hand to the canvas: +-2^24 lies far beyond any

@@ -20,7 +20,9 @@ void TCumulative::CalculateFromSources(TChartSeries* source)
 {
     calculating_ = true;
     rangeList_ = nullptr;
+    // Each recalculation counts from nothing, not on from the total of the one before.
     manyThrough_ = -1;
+    manyTotal_ = 0;
     TScopeGuard done([this] {
         calculating_ = false;
         rangeList_ = nullptr;

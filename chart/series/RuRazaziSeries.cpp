@@ -43,6 +43,7 @@ TChartSeries::TChartSeries(TComponent* owner)
 TChartSeries::~TChartSeries()
 {
     Destroying();
+    LeaveWaves();
     if (TDuvFunction* function = function_) {
         function_ = nullptr;
         RemoveFreeNotification(function);
@@ -486,19 +487,7 @@ void TChartSeries::NotifyDependents(TDependentChange code, int index)
     // A list's own news of a point half stored is not passed on: the operation tells its
     // dependents itself once every list holds the point.
     if (code == TDependentChange::ValueModified && listsInFlux_ > 0) return;
-    const std::vector<TCustomChartSeries*> dependents = GetLinkedSeries();
-    for (TCustomChartSeries* dependent : dependents) {
-        auto* series = dynamic_cast<TChartSeries*>(dependent);
-        if (!series) continue;
-        // A dependent whose function cannot compute from the new data (a fit of fewer distinct X
-        // than terms) stays empty. Its exception is not this series' failure, and the change may
-        // be announced from a destructor (a scope guard's resume), which must not throw.
-        try {
-            series->ReactToSource(this, code, index);
-        } catch (const Exception&) {
-            series->ClearPoints();
-        }
-    }
+    PassOnChange(code, index);
 }
 
 void TChartSeries::ReactToSource(TChartSeries* source, TDependentChange code, int index)

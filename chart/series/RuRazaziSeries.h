@@ -10,7 +10,8 @@
 //  - the colour list, when it exists, holds exactly PointCount() colours;
 //  - labels and visuals may be shorter than the point count, never longer;
 //  - a dependent hears of a point only once every per-point list holds it;
-//  - a series is in the LinkedSeries of each series among its data sources, and of no other.
+//  - a series is in the LinkedSeries of each series among its data sources, and of no other;
+//  - one change reaches each series that depends on it once, after all that series' sources.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +28,7 @@
 
 class TChartLegend;
 class TChartSeries;
+class TDependentWave;
 class TDuvFunction;
 
 // Which notifications of a source series a dependent reacts to.
@@ -461,6 +463,7 @@ protected:
 private:
     friend class TDataSourcesList;
     friend class TDuvFunction;
+    friend class TDependentWave;
     int InsertPoint(double x, double y, const std::string& label, TColor color);
     // The arrays' road: xs[i] and ys[i] are values (arrays, or numbers counted up).
     template <class Xs, class Ys>
@@ -475,6 +478,17 @@ private:
     void DefineCustomAxis(TFiler& filer, const std::string& name, TChartAxis* axis,
                           void (TChartSeries::*setAxis)(TChartAxis*));
     void ResolvePendingSources();
+    void CheckLoopsOfReadSources();
+    void MarkSourcesLoopFree();
+    bool SourcesStillLoading() const;
+    void RefreshAfterLoading();
+    // Hands the change to the wave that carries it to the dependents, or starts one.
+    void PassOnChange(TDependentChange code, int index);
+    // A series going while a change is on its way is neither told nor heard of.
+    void LeaveWaves();
+    bool TakesNews(TDependentChange code) const;
+    // A dependent that cannot compute from the news stays empty instead of throwing.
+    void TakeNewsFrom(TChartSeries* source, TDependentChange code, int index);
     void ReactToSource(TChartSeries* source, TDependentChange code, int index);
 
     TChartValueList* xValues_;
@@ -506,6 +520,8 @@ private:
     bool clearingSources_ = false;
     // Cleared to be filled again from the sources: the value storage stays for the new points.
     bool refilling_ = false;
+    // Read from a file, and no loop runs through this series' sources, however far back.
+    bool sourcesLoopFree_ = false;
     void ClearPointsForRefill();
 };
 

@@ -1,5 +1,8 @@
 // Data sources of a series, the links to its dependents, refilling and the function link.
 #include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/RuRazaziFunction.h"
@@ -79,7 +82,8 @@ int TChartSeries::AddDataSource(TComponent* component, bool clearFirst)
         throw ChartException(DuvMsgNoParentChart);
     }
     if (dataSources_ && dataSources_->IndexOf(component) >= 0) return -1;
-    if (dynamic_cast<TChartSeries*>(component) && ParentChart()) CheckSourceCycle(component);
+    // Links read from a file are checked for loops once their series have loaded (Loaded).
+    if (dynamic_cast<TChartSeries*>(component) && ParentChart() && !HasState(csLoading)) CheckSourceCycle(component);
     if (clearFirst && !HasState(csReading) && dataSources_) dataSources_->Clear();
     const int index = AddDataSourceRaw(component);
     RefreshFromSources();
@@ -305,7 +309,10 @@ void TChartSeries::Loaded()
 {
     TCustomChartSeries::Loaded();
     ResolvePendingSources();
-    RefreshFromSources();
+    CheckLoopsOfReadSources();
+    // A series loaded before one of its sources waits for it: that source's own refresh reaches
+    // it then, so each series of a file is computed once, after all its sources.
+    if (!SourcesStillLoading()) RefreshAfterLoading();
     SetUpJoinedChart();
 }
 
@@ -321,7 +328,243 @@ void TChartSeries::ResolvePendingSources()
         if (!component) continue;
         // Stored names are outside input: a loop among them fails the read like any other.
         if (component == this) throw ChartException(DuvMsgCircularSeries);
-        if (auto* series = dynamic_cast<TChartSeries*>(component)) CheckCircularSource(this, series);
         AddDataSourceRaw(component);
+    }
+}
+
+namespace {
+template <class Visit>
+void ForEachSourceSeries(const TChartSeries& series, Visit visit)
+{
+    for (int i = 0; i < series.DataSourceCount(); ++i)
+        if (auto* source = dynamic_cast<TChartSeries*>(series.DataSource(i))) visit(source);
+}
+}  // namespace
+
+// A loop is whole once its last series has loaded, and that series finds it: the walk goes
+// back through series that have loaded and are not known free of loops. Series whose sources
+// are all known free of loops are free of them too, without a walk, so a file's series are
+// checked in time along their number.
+void TChartSeries::CheckLoopsOfReadSources()
+{
+    bool sourcesFree = true;
+    ForEachSourceSeries(*this, [&](TChartSeries* source) { sourcesFree = sourcesFree && source->sourcesLoopFree_; });
+    if (sourcesFree) {
+        MarkSourcesLoopFree();
+        return;
+    }
+    std::unordered_set<const TChartSeries*> seen{this};
+    std::vector<TChartSeries*> pending;
+    ForEachSourceSeries(*this, [&](TChartSeries* source) { pending.push_back(source); });
+    while (!pending.empty()) {
+        TChartSeries* current = pending.back();
+        pending.pop_back();
+        if (current == this) throw ChartException(DuvMsgCircularSeries);
+        if (current->HasState(csLoading) || current->sourcesLoopFree_ || !seen.insert(current).second) continue;
+        ForEachSourceSeries(*current, [&](TChartSeries* source) { pending.push_back(source); });
+    }
+}
+
+void TChartSeries::MarkSourcesLoopFree()
+{
+    std::vector<TChartSeries*> freed{this};
+    sourcesLoopFree_ = true;
+    while (!freed.empty()) {
+        TChartSeries* current = freed.back();
+        freed.pop_back();
+        for (TCustomChartSeries* linked : current->GetLinkedSeries()) {
+            auto* dependent = dynamic_cast<TChartSeries*>(linked);
+            if (!dependent || dependent->sourcesLoopFree_ || dependent->HasState(csLoading)) continue;
+            bool sourcesFree = true;
+            ForEachSourceSeries(*dependent, [&](TChartSeries* source) { sourcesFree = sourcesFree && source->sourcesLoopFree_; });
+            if (!sourcesFree) continue;
+            dependent->sourcesLoopFree_ = true;
+            freed.push_back(dependent);
+        }
+    }
+}
+
+bool TChartSeries::SourcesStillLoading() const
+{
+    bool loading = false;
+    ForEachSourceSeries(*this, [&](TChartSeries* source) { loading = loading || source->HasState(csLoading); });
+    return loading;
+}
+
+// ---------------------------------------------------------------- passing changes on
+
+// One change on its way from the series it happened in (the origin) to every series that
+// depends on it. Each of them has its place in dependency order, and news for it waits there:
+// it recalculates once, after all its sources, however many paths lead to it. A series still
+// being read is left out; its own Loaded computes it.
+class TDependentWave {
+public:
+    explicit TDependentWave(TChartSeries* origin) : origin_(origin), outer_(innermost_)
+    {
+        innermost_ = this;
+        Order();
+    }
+    ~TDependentWave() { innermost_ = outer_; }
+    TDependentWave(const TDependentWave&) = delete;
+    TDependentWave& operator=(const TDependentWave&) = delete;
+
+    // The wave that already carries the changes of this series, if any.
+    static TDependentWave* Carrying(const TChartSeries* series)
+    {
+        for (TDependentWave* wave = innermost_; wave; wave = wave->outer_)
+            if (series == wave->origin_ || wave->places_.count(series)) return wave;
+        return nullptr;
+    }
+
+    static void Forget(const TChartSeries* series)
+    {
+        for (TDependentWave* wave = innermost_; wave; wave = wave->outer_) {
+            if (wave->origin_ == series) wave->origin_ = nullptr;
+            if (const auto it = wave->places_.find(series); it != wave->places_.end()) {
+                wave->order_[it->second] = nullptr;
+                wave->places_.erase(it);
+            }
+            for (std::vector<TNews>& news : wave->news_)
+                std::erase_if(news, [series](const TNews& n) { return n.Source == series; });
+        }
+    }
+
+    void Record(TChartSeries* source, TDependentChange code, int index)
+    {
+        if (source == origin_) ++originNews_;
+        const std::vector<TCustomChartSeries*> dependents = source->GetLinkedSeries();
+        for (TCustomChartSeries* linked : dependents) {
+            auto* dependent = dynamic_cast<TChartSeries*>(linked);
+            if (!dependent || dependent == origin_ || dependent->HasState(csLoading)) continue;
+            if (const auto it = places_.find(dependent); it != places_.end()) {
+                // News runs forward only: back along a loop it would never end.
+                if (source != origin_ && it->second <= places_.at(source)) continue;
+                news_[it->second].push_back({source, code, index});
+                due_.insert(it->second);
+            } else {
+                // Linked while the wave runs: told at once.
+                dependent->TakeNewsFrom(source, code, index);
+            }
+        }
+    }
+
+    int OriginNews() const { return originNews_; }
+
+    void Run()
+    {
+        while (!due_.empty()) {
+            const std::size_t place = *due_.begin();
+            due_.erase(due_.begin());
+            std::vector<TNews> news = std::move(news_[place]);
+            news_[place].clear();
+            if (TChartSeries* dependent = order_[place]) Deliver(*dependent, news);
+        }
+    }
+
+private:
+    struct TNews {
+        TChartSeries* Source;
+        TDependentChange Code;
+        int Index;
+    };
+
+    // Depth first from the origin; the reverse of the order in which series are left is an
+    // order in which every series comes after each of its sources. Dependents are walked last
+    // first, so a tree of them is refilled depth first in the order they were linked.
+    void Order()
+    {
+        struct TStep {
+            TChartSeries* Series;
+            std::size_t Unwalked;
+        };
+        std::unordered_set<const TChartSeries*> seen{origin_};
+        std::vector<TChartSeries*> left;
+        std::vector<TStep> path{{origin_, origin_->GetLinkedSeries().size()}};
+        while (!path.empty()) {
+            TStep& step = path.back();
+            if (step.Unwalked > 0) {
+                auto* dependent = dynamic_cast<TChartSeries*>(step.Series->GetLinkedSeries()[--step.Unwalked]);
+                if (dependent && !dependent->HasState(csLoading) && seen.insert(dependent).second)
+                    path.push_back({dependent, dependent->GetLinkedSeries().size()});
+                continue;
+            }
+            if (step.Series != origin_) left.push_back(step.Series);
+            path.pop_back();
+        }
+        order_.assign(left.rbegin(), left.rend());
+        places_.reserve(order_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) places_.emplace(order_[i], i);
+        news_.resize(order_.size());
+    }
+
+    // One piece of news is taken as it comes (a point copied, a point deleted); several are one
+    // recalculation from the source heard last.
+    static void Deliver(TChartSeries& dependent, std::vector<TNews>& news)
+    {
+        std::erase_if(news, [&](const TNews& n) { return !dependent.TakesNews(n.Code); });
+        if (news.empty()) return;
+        const TNews& last = news.back();
+        if (news.size() == 1)
+            dependent.TakeNewsFrom(last.Source, last.Code, last.Index);
+        else
+            dependent.TakeNewsFrom(last.Source, TDependentChange::DataChanged, 0);
+    }
+
+    static thread_local TDependentWave* innermost_;
+    TChartSeries* origin_;
+    TDependentWave* outer_;
+    std::vector<TChartSeries*> order_;
+    std::unordered_map<const TChartSeries*, std::size_t> places_;
+    std::vector<std::vector<TNews>> news_;
+    std::set<std::size_t> due_;
+    int originNews_ = 0;
+};
+
+thread_local TDependentWave* TDependentWave::innermost_ = nullptr;
+
+void TChartSeries::PassOnChange(TDependentChange code, int index)
+{
+    if (TDependentWave* wave = TDependentWave::Carrying(this)) {
+        wave->Record(this, code, index);
+        return;
+    }
+    TDependentWave wave(this);
+    wave.Record(this, code, index);
+    wave.Run();
+}
+
+void TChartSeries::LeaveWaves() { TDependentWave::Forget(this); }
+
+// Dependents read before this series waited for it: its points, refreshed or read, are news
+// to them even when the refresh itself sent none.
+void TChartSeries::RefreshAfterLoading()
+{
+    TDependentWave wave(this);
+    RefreshFromSources();
+    if (wave.OriginNews() == 0 && !GetLinkedSeries().empty()) wave.Record(this, TDependentChange::DataChanged, 0);
+    wave.Run();
+}
+
+bool TChartSeries::TakesNews(TDependentChange code) const
+{
+    switch (code) {
+    case TDependentChange::Cleared: return SourceReactions & srClear;
+    case TDependentChange::Added: return SourceReactions & srAdd;
+    case TDependentChange::Deleted: return SourceReactions & srDelete;
+    case TDependentChange::DataChanged: return true;
+    case TDependentChange::ValueModified: return SourceReactions & srModify;
+    }
+    return false;
+}
+
+void TChartSeries::TakeNewsFrom(TChartSeries* source, TDependentChange code, int index)
+{
+    // A dependent whose function cannot compute from the new data (a fit of fewer distinct X
+    // than terms) stays empty. Its exception is not the source's failure, and the change may be
+    // announced from a destructor (a scope guard's resume), which must not throw.
+    try {
+        ReactToSource(source, code, index);
+    } catch (const Exception&) {
+        ClearPoints();
     }
 }

@@ -205,7 +205,7 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     BDelete = b.Get<QPushButton>("BDelete");
     BColor = b.Get<TButtonColor>("BColor");
     ListShapes = b.Get<TChartListBox>("ListShapes");
-    shapeControls_ = TChosenItemControls(b, {kOfTheShape});
+    shapeControls_ = TChosenItemControls(b, {kOfTheShape}, {"TabShapeBorder", "TabShapePattern"});
     ChartGrid1 = b.Get<TChartGrid>("ChartGrid1");
     Navigator = b.Get<TChartGridNavigator>("Navigator");
 
@@ -442,9 +442,7 @@ void TMapSeriesEditor::LoadShape()
     shapeControls_.Show(shape);
     line_->ClearPoints();
     if (!shape) {
-        // The pen and brush of the shape shown before may have gone with it.
-        for (QWidget* tab : {TabShapeBorder, TabShapePattern})
-            if (TDuvEditorForm* part = TabEditor(tab)) part->Unbind();
+        ReleaseShapeParts();
         LIndex->clear();
         BColor->LinkProperty(nullptr, "");
         ChartGrid1->SetSeries(nullptr);
@@ -469,6 +467,17 @@ void TMapSeriesEditor::LoadShape()
     if (TDuvEditorForm* brush = TabEditor(TabShapePattern)) brush->RefreshControls(shape->GetBrush());
 }
 
+// The shape shown before may have gone with its pen and brush: their editors let go of them
+// without reading them, and keep nothing of them.
+void TMapSeriesEditor::ReleaseShapeParts()
+{
+    for (QWidget* tab : {TabShapeBorder, TabShapePattern})
+        if (TDuvEditorForm* part = TabEditor(tab)) {
+            part->Unbind();
+            part->RefreshControls(nullptr);
+        }
+}
+
 void TMapSeriesEditor::BAddClick()
 {
     TMapSeries* map = Map();
@@ -486,9 +495,10 @@ void TMapSeriesEditor::BDeleteClick()
     TDuvPolygon* shape = SelectedShape();
     if (!map || !shape) return;
     const int row = ListShapes->ItemIndex();
-    // Nothing may hold the outline that goes with the shape.
+    // Nothing may hold the outline, pen or brush that go with the shape.
     ChartGrid1->SetSeries(nullptr);
     BColor->LinkProperty(nullptr, "");
+    ReleaseShapeParts();
     ListShapes->ClearItems();
     map->DeletePoint(shape->Index());
     FillShapes();

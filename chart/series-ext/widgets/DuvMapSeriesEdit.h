@@ -87,6 +87,7 @@ protected:
 
 private:
     void EnableShapeTabs(bool enabled);
+    void ReleaseShapeParts();
     void LoadDefaultBox(TDuvPolygon* shape);
     // Fills the shape list from map and shows its first shape (the one preselected, if any).
     void ListShapesOf(TMapSeries& map);

@@ -57,8 +57,35 @@ TEST(DuvBlend, TransparentDrawingShowsThroughByTheCombinedPercent)
     EXPECT_EQ(canvas.GetPixel(15, 15), 0x000000) << "outside the blend rectangle the drawing is opaque";
 
     auto* bitmapBlend = static_cast<TDuvBitmapBlend*>(canvas.BeginBlending({-5, -5, -1, -1}, 10));
-    EXPECT_EQ(bitmapBlend->SavedRect(), (TRect{0, 0, 1, 1}));
+    EXPECT_EQ(bitmapBlend->Rectangle(), (TRect{0, 0, 1, 1}));
     canvas.EndBlending(bitmapBlend);
+}
+
+// Callers filter the blended area with Rectangle(): it is the area saved, the right way round,
+// whichever corners the caller gave and however often the rectangle is set again.
+TEST(DuvBlend, RectangleIsTheAreaSavedTheRightWayRound)
+{
+    TDuvCanvas3D canvas;
+    canvas.InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 40, 30});
+    struct Case {
+        TRect given, expected;
+    };
+    const Case cases[] = {
+        {{2, 3, 12, 13}, {2, 3, 12, 13}},
+        {{12, 13, 2, 3}, {2, 3, 12, 13}},   // both corners swapped
+        {{12, 3, 2, 13}, {2, 3, 12, 13}},   // right before left
+        {{2, 13, 12, 3}, {2, 3, 12, 13}},   // bottom above top
+        {{50, 20, 30, 10}, {30, 10, 40, 20}},  // swapped and clipped at the canvas
+    };
+    for (const Case& c : cases) {
+        TDuvBlend plain(canvas, c.given);
+        EXPECT_EQ(plain.Rectangle(), c.expected) << "plain " << c.given.Left << "," << c.given.Top;
+        TDuvBitmapBlend saved(canvas, c.given);
+        EXPECT_EQ(saved.Rectangle(), c.expected) << "bitmap " << c.given.Left << "," << c.given.Top;
+        TDuvBitmapBlend again(canvas, {0, 0, 1, 1});
+        again.SetRectangle(c.given);
+        EXPECT_EQ(again.Rectangle(), c.expected) << "set again " << c.given.Left << "," << c.given.Top;
+    }
 }
 
 // A part drawn through a transform blends where it lands, not where it would stand without.

@@ -249,8 +249,8 @@ TEST_F(ContourTest, ANullCornerSkipsItsCells)
     EXPECT_EQ(series->Levels().GetLevel(0)->SegmentCount(), 0) << points;
 }
 
-// The same field on grids of very different steps gives the same lines, only scaled: the
-// joining distance follows the grid, so a fine grid does not merge its crossings.
+// The same field on grids of very different steps gives the same lines, only scaled: a fine
+// grid does not merge its crossings.
 TEST_F(ContourTest, TheLinesFollowTheGridWhateverItsStep)
 {
     series->SetIrregularGrid(true);
@@ -275,6 +275,32 @@ TEST_F(ContourTest, TheLinesFollowTheGridWhateverItsStep)
     const std::vector<std::string> unit = lines(1);
     ASSERT_FALSE(unit.empty());
     for (const double step : {1e-5, 1e-7, 1000.0}) EXPECT_EQ(lines(step), unit) << "step " << step;
+}
+
+// One node a hair above the level, the others below: the line passes the three crossings
+// round that node (the two cell edges and the half diagonal between them), all within a
+// millionth of a step of each other. Each is its own point, in the order the line meets them,
+// whatever the grid's step.
+TEST_F(ContourTest, CrossingsCloseTogetherStayApartAtEveryStep)
+{
+    series->SetIrregularGrid(true);
+    Manual({0});
+    for (const double step : {1.0, 64.0, 1e-5, 1e6}) {
+        series->ClearPoints();
+        for (int x = 1; x <= 2; ++x)
+            for (int z = 1; z <= 2; ++z) series->AddXYZ(x * step, x == 1 && z == 1 ? 1e-7 : -1, z * step);
+        Draw();
+        const TLevelSegments& lines = series->Levels().GetLevel(0)->Segments;
+        ASSERT_EQ(lines.size(), 1u) << "step " << step;
+        const TLevelPoints& p = lines[0].Points;
+        ASSERT_EQ(p.size(), 3u) << "step " << step;
+        // The middle one lies on the half diagonal, the ends on the two edges from the node.
+        EXPECT_EQ(p[1].X, p[1].Z) << "step " << step;
+        EXPECT_GT(p[1].X, step) << "step " << step;
+        const auto on = [step](double v) { return std::abs(v - step) <= 1e-9 * step; };
+        const bool edgesAtEnds = (on(p[0].Z) && on(p[2].X)) || (on(p[0].X) && on(p[2].Z));
+        EXPECT_TRUE(edgesAtEnds) << "step " << step << ": " << p[0].X << "," << p[0].Z << " " << p[2].X << "," << p[2].Z;
+    }
 }
 
 TEST_F(ContourTest, SmoothedLinesHaveFourFragmentsPerPoint)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -165,10 +166,13 @@ TEST(LevelDifs, BandPiecesOfACellInOneBandCoverIt)
     EXPECT_DOUBLE_EQ(area, 6);
 }
 
+// Here a point is its own mesh point: equal coordinates, the same point.
+TLevelKey KeyOf(const TLevelPoint& p) { return {std::bit_cast<std::uint64_t>(p.X), std::bit_cast<std::uint64_t>(p.Z)}; }
+
 std::vector<std::string> Joined(const std::vector<std::pair<TLevelPoint, TLevelPoint>>& pieces)
 {
     TLevelJoiner joiner;
-    for (const auto& [a, b] : pieces) joiner.AddSegment(a, b);
+    for (const auto& [a, b] : pieces) joiner.AddSegment(a, KeyOf(a), b, KeyOf(b));
     TLevelSegments segments;
     joiner.TakeSegments(segments);
     std::vector<std::string> lines;
@@ -194,8 +198,7 @@ TEST(LevelJoiner, PiecesBecomePolylines)
         {"appended", {{{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}}, {"(0,0)(1,0)(2,0)"}},
         {"reversed piece appended", {{{0, 0}, {1, 0}}, {{2, 0}, {1, 0}}}, {"(0,0)(1,0)(2,0)"}},
         {"inserted at the start", {{{1, 0}, {2, 0}}, {{1, 0}, {0, 0}}}, {"(0,0)(1,0)(2,0)"}},
-        {"within the joining distance", {{{0, 0}, {1, 0}}, {{1.00009, -0.00009}, {2, 0}}}, {"(0,0)(1,0)(2,0)"}},
-        {"just beyond it", {{{0, 0}, {1, 0}}, {{1.00011, 0}, {2, 0}}}, {"(0,0)(1,0)", "(1.00011,0)(2,0)"}},
+        {"another point a hair apart", {{{0, 0}, {1, 0}}, {{1.000000001, 0}, {2, 0}}}, {"(0,0)(1,0)", "(1,0)(2,0)"}},
         {"a piece meeting two polylines joins them",
          {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, {{1, 0}, {2, 0}}},
          {"(0,0)(1,0)(2,0)(3,0)"}},
@@ -256,24 +259,30 @@ TEST(LevelDifs, CrossingsAndBandAreasAgreeWithMatplotlib)
             if (difs.LoadCell(f.At(i, j), f.At(i + 1, j), f.At(i + 1, j + 1), f.At(i, j + 1), true))
                 for (std::size_t k = 0; k < f.Levels.size(); ++k)
                     if (f.Levels[k] >= difs.CellMin && f.Levels[k] <= difs.CellMax)
-                        difs.ContourCell(
-                            [&](const TLevelPoint& a, const TLevelPoint& b) {
+                        difs.ContourCellKeyed(
+                            [&](const TLevelPoint& a, const TLevelKey& keyA, const TLevelPoint& b, const TLevelKey& keyB) {
                                 ours[k].emplace_back(a.X, a.Z);
                                 ours[k].emplace_back(b.X, b.Z);
-                                joiners[k].AddSegment(a, b);
+                                joiners[k].AddSegment(a, keyA, b, keyB);
                             },
                             f.Levels[k]);
             ASSERT_TRUE(bands.LoadCell(f.At(i + 1, j + 1), f.At(i, j + 1), f.At(i, j), f.At(i + 1, j), false));
             for (std::size_t k = 0; k + 1 < f.Levels.size(); ++k)
                 bands.BandCell([&](const TLevelValuedPoint* p, int high) { ourAreas[k] += Area(p, high); }, f.Levels[k + 1], f.Levels[k]);
         }
-    // Joining keeps every crossing that lies apart from the others by more than its distance.
+    // Joining keeps every crossing, and each once (a closed line repeats its first at its end).
     for (std::size_t k = 0; k < f.Levels.size(); ++k) {
         TLevelSegments segments;
         joiners[k].TakeSegments(segments);
-        std::size_t points = 0;
-        for (const TLevelSegment& s : segments) points += s.Points.size();
-        EXPECT_GE(points, UniquePoints(ours[k]).size() - 2) << "level " << k;
+        std::vector<std::pair<double, double>> joined;
+        std::size_t points = 0, closed = 0;
+        for (const TLevelSegment& s : segments) {
+            for (const TLevelPoint& p : s.Points) joined.emplace_back(p.X, p.Z);
+            points += s.Points.size();
+            closed += s.Points.front().X == s.Points.back().X && s.Points.front().Z == s.Points.back().Z;
+        }
+        EXPECT_EQ(UniquePoints(joined), UniquePoints(ours[k])) << "level " << k;
+        EXPECT_EQ(points, UniquePoints(ours[k]).size() + closed) << "level " << k;
     }
 
     qbtest::TempDir dir;

@@ -2,8 +2,10 @@
 // the component stream's text form, its gallery registration and its gallery preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "chart/engine/ChartLegend.h"
@@ -236,6 +238,73 @@ TEST_F(DuvFunctionStreamsTest, RegisteredWithTheirCaptionsPagesAndPreviewSeries)
                 EXPECT_EQ(static_cast<int>(e), previous + 1) << expected[e].caption;
                 previous = static_cast<int>(e);
             }
+}
+
+// Two copies of one source feed the function (the first copy alone where it takes one source),
+// and a plain series copies its result. A change to the source reaches the function along both
+// paths: it computes once, from copies already up to date, as a fresh function does.
+TEST_F(DuvFunctionStreamsTest, EveryFunctionComputesOnceFromSourcesUpToDate)
+{
+    std::vector<const TClassInfo*> registered;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i)
+        if (const TClassInfo* cls = types.TypeAt(i)->FunctionClass) registered.push_back(cls);
+    ASSERT_FALSE(registered.empty());
+    const struct {
+        const char* name;
+        std::function<void(TChartSeries&)> change;
+    } changes[] = {
+        {"a point added", [](TChartSeries& s) { s.AddPointXY(12, 6); }},
+        {"a point deleted", [](TChartSeries& s) { s.DeletePoint(3); }},
+        {"a value changed", [](TChartSeries& s) { s.SetYValue(1, 11); }},
+        {"points added in one batch", [](TChartSeries& s) { s.AddXYArrays({20, 21}, {3, 4}); }},
+    };
+    for (const TClassInfo* cls : registered) {
+        // The settings of its case where it has one, else its defaults.
+        const auto found = std::find_if(FunctionCases().begin(), FunctionCases().end(), [cls](const TFunctionCase& c) {
+            const std::unique_ptr<TDuvFunction> probe(c.make());
+            return &probe->ClassType() == cls;
+        });
+        const std::string name = cls->Name();
+        const auto make = [&]() -> TDuvFunction* {
+            if (found != FunctionCases().end()) return found->make();
+            return dynamic_cast<TDuvFunction*>(cls->Create(nullptr));
+        };
+        for (const auto& c : changes) {
+            TTestChart chart;
+            auto* source = new TLineSeries(&chart);
+            source->SetParentChart(&chart);
+            const double values[] = {4, 8, -1, 8, 3, 0, 7, 7, 2, 9, 5, 8};
+            for (int i = 0; i < 12; ++i) source->AddPointXY(i, values[i]);
+            const auto add = [&chart](const std::vector<TChartSeries*>& sources, TDuvFunction* function) {
+                auto* series = new seriestest::TTestSeries(&chart);
+                series->SetParentChart(&chart);
+                for (TChartSeries* s : sources) series->AddDataSource(s);
+                if (function) series->SetFunction(function);
+                return series;
+            };
+            auto* left = add({source}, nullptr);
+            auto* right = add({source}, nullptr);
+            TDuvFunction* function = make();
+            ASSERT_NE(function, nullptr) << name;
+            if (function->NeedsNoSource) {
+                delete function;
+                break;  // computes without sources: no change reaches it
+            }
+            const std::vector<TChartSeries*> inputs =
+                function->SingleSourceOnly ? std::vector<TChartSeries*>{left} : std::vector<TChartSeries*>{left, right};
+            auto* output = add(inputs, function);
+            auto* after = add({output}, nullptr);
+            output->Heard.clear();
+            after->Heard.clear();
+            c.change(*source);
+            EXPECT_EQ(output->Heard.size(), 1u) << name << ", " << c.name;
+            EXPECT_EQ(after->Heard.size(), 1u) << name << ", " << c.name;
+            auto* fresh = add(inputs, make());
+            EXPECT_EQ(Shown(*output), Shown(*fresh)) << name << ", " << c.name;
+            EXPECT_EQ(Shown(*after), Shown(*output)) << name << ", " << c.name;
+        }
+    }
 }
 
 class DuvFunctionGalleryTest : public DuvFunctionStreamsTest {

@@ -1,6 +1,7 @@
 // Data sources, dependent series, the function link and streaming of linked series.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "chart/engine/RuRazaziAxis.h"
@@ -149,6 +150,163 @@ TEST_F(SeriesSourcesTest, AChainIsRefilledDepthFirst)
     EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(Describe(c), "1:1");
     EXPECT_EQ(Describe(d), "1:1");
+}
+
+// Series that fan out and in: at each level A and B copy the X below, and X takes both as
+// sources. Every path from X0 reaches the top; a change must still reach each series once.
+struct TDiamond {
+    TSourcesChart t;
+    std::vector<TTestSeries*> all;  // X0, then A, B, X of each level
+    explicit TDiamond(int levels)
+    {
+        TTestSeries* below = &t.Add("X0");
+        below->XValues()->SetOrder(loNone);
+        all.push_back(below);
+        for (int k = 1; k <= levels; ++k) {
+            TTestSeries& a = t.Add("A" + std::to_string(k));
+            TTestSeries& b = t.Add("B" + std::to_string(k));
+            TTestSeries& x = t.Add("X" + std::to_string(k));
+            // Copies keep the source's order, exchanged points too.
+            for (TTestSeries* s : {&a, &b, &x}) s->XValues()->SetOrder(loNone);
+            a.SetDataSource(below);
+            b.SetDataSource(below);
+            x.AddDataSource(&a, false);
+            x.AddDataSource(&b, false);
+            all.insert(all.end(), {&a, &b, &x});
+            below = &x;
+        }
+    }
+    TTestSeries& Bottom() { return *all.front(); }
+    TTestSeries& Top() { return *all.back(); }
+};
+
+TEST_F(SeriesSourcesTest, AChangeReachesEachDependentOnceWhateverThePaths)
+{
+    const struct {
+        const char* name;
+        std::function<void(TTestSeries&)> change;
+    } cases[] = {
+        {"a point added", [](TTestSeries& s) { s.AddPointXY(2.5, 7); }},
+        {"a point deleted", [](TTestSeries& s) { s.DeletePoint(1); }},
+        {"a run deleted", [](TTestSeries& s) { s.DeletePoints(0, 2); }},
+        {"a value changed", [](TTestSeries& s) { s.SetYValue(2, 99); }},
+        {"points exchanged", [](TTestSeries& s) { s.SwapPoints(0, 3); }},
+        {"cleared", [](TTestSeries& s) { s.ClearPoints(); }},
+        {"refilled in one batch", [](TTestSeries& s) { s.AddXYArrays({7, 8, 9}, {1, 2, 3}); }},
+    };
+    constexpr int levels = 12;  // along every path, the top would hear 4096 times
+    for (const auto& c : cases) {
+        TDiamond d(levels);
+        for (int i = 0; i < 5; ++i) d.Bottom().AddPointXY(i, i % 3);
+        ASSERT_EQ(Describe(d.Top()), Describe(d.Bottom())) << c.name;
+        for (TTestSeries* s : d.all) s->Heard.clear();
+        c.change(d.Bottom());
+        for (TTestSeries* s : d.all) {
+            if (s == &d.Bottom()) continue;
+            EXPECT_EQ(s->Heard.size(), 1u) << c.name << ": " << s->Name() << " heard " << s->Heard.size();
+            EXPECT_EQ(Describe(*s), Describe(d.Bottom())) << c.name << ": " << s->Name();
+        }
+    }
+}
+
+TEST_F(SeriesSourcesTest, EachDependentIsRefilledAfterAllItsSources)
+{
+    // B is the second source of D and lies on a longer path from A than C: D must wait for it.
+    std::vector<std::string> order;
+    struct Log {
+        std::vector<std::string>* order;
+        void After(TChartSeries* sender, int) { order->push_back(sender->Name()); }
+        void Cleared(TChartSeries* sender) { order->push_back(sender->Name()); }
+    } log{&order};
+    TSourcesChart t;  // after the log: the series still clear as they go
+    TTestSeries& a = t.Add("A");
+    TTestSeries& c = t.Add("C");
+    TTestSeries& b0 = t.Add("B0");
+    TTestSeries& b = t.Add("B");
+    TTestSeries& d = t.Add("D");
+    c.SetDataSource(&a);
+    b0.SetDataSource(&a);
+    b.SetDataSource(&b0);
+    d.AddDataSource(&c, false);
+    d.AddDataSource(&b, false);
+    for (TTestSeries* s : {&c, &b0, &b, &d}) s->OnClearValues = {&log, &Log::Cleared};
+    for (TTestSeries* s : {&c, &b0, &b, &d}) s->OnAfterAdd = {&log, &Log::After};
+    a.AddPointXY(1, 1);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), "D");
+    EXPECT_EQ(std::count(order.begin(), order.end(), "D"), 1) << "one refill of D";
+    EXPECT_EQ(Describe(d), "1:1");
+}
+
+// The generator's shapes as chart text, sources listed first ("fwd") or dependents first ("rev").
+std::string LinkedChartText(const TTestSeries& bottom, const std::vector<std::string>& objects, bool dependentsFirst)
+{
+    std::string text = "object TTestChart\r\n";
+    const std::string data = [&] {
+        TTestChart holder;
+        auto* copy = new TTestSeries(&holder);
+        copy->SetName("X0");
+        copy->SetParentChart(&holder);
+        for (int i = 0; i < bottom.PointCount(); ++i) copy->AddPointXY(bottom.GetXValue(i), bottom.GetYValue(i));
+        copy->ForceSaveData = true;
+        const std::string whole = ComponentTextOf(holder);
+        const std::size_t from = whole.find("  object X0");
+        const std::size_t to = whole.find("\r\n  end\r\n", from);
+        return whole.substr(from, to + 9 - from);
+    }();
+    std::vector<std::string> parts{data};
+    parts.insert(parts.end(), objects.begin(), objects.end());
+    if (dependentsFirst) std::reverse(parts.begin(), parts.end());
+    for (const std::string& part : parts) text += part;
+    return text + "end\r\n";
+}
+
+std::string SeriesObject(const std::string& name, const std::vector<std::string>& sources)
+{
+    std::string text = "  object " + name + ": TTestSeries\r\n";
+    if (sources.size() == 1) text += "    DataSource = " + sources[0] + "\r\n";
+    if (sources.size() > 1) {
+        text += "    DataSources = (";
+        for (const std::string& source : sources) text += "\r\n      '" + source + "'";
+        text += ")\r\n";
+    }
+    return text + "  end\r\n";
+}
+
+TEST_F(SeriesSourcesTest, AReadChartComputesEachSeriesOnceAfterItsSources)
+{
+    TTestSeries bottom;
+    for (int i = 0; i < 10; ++i) bottom.AddPointXY(i, i % 7);
+    std::vector<std::string> diamond, chain;
+    for (int k = 1; k <= 12; ++k) {
+        const std::string below = "X" + std::to_string(k - 1), level = std::to_string(k);
+        diamond.push_back(SeriesObject("A" + level, {below}));
+        diamond.push_back(SeriesObject("B" + level, {below}));
+        diamond.push_back(SeriesObject("X" + level, {"A" + level, "B" + level}));
+    }
+    for (int k = 1; k < 300; ++k) chain.push_back(SeriesObject("X" + std::to_string(k), {"X" + std::to_string(k - 1)}));
+    const struct {
+        const char* name;
+        const std::vector<std::string>& objects;
+        bool dependentsFirst;
+    } cases[] = {
+        {"diamond, sources first", diamond, false},
+        {"diamond, dependents first", diamond, true},
+        {"chain, sources first", chain, false},
+        {"chain, dependents first", chain, true},
+    };
+    for (const auto& c : cases) {
+        TTestChart chart;
+        ReadComponentText(chart, LinkedChartText(bottom, c.objects, c.dependentsFirst));
+        ASSERT_EQ(chart.CountSeries(), static_cast<int>(c.objects.size()) + 1) << c.name;
+        for (int i = 0; i < chart.CountSeries(); ++i) {
+            auto* series = dynamic_cast<TTestSeries*>(chart.GetSeries(i));
+            ASSERT_NE(series, nullptr);
+            EXPECT_EQ(Describe(*series), Describe(bottom)) << c.name << ": " << series->Name();
+            if (series->Name() == "X0") continue;
+            EXPECT_EQ(series->Heard, (std::vector<std::string>{"load"})) << c.name << ": " << series->Name();
+        }
+    }
 }
 
 TEST_F(SeriesSourcesTest, SourcesAreCheckedBeforeTheyJoin)

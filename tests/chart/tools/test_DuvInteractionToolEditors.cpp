@@ -429,9 +429,9 @@ TEST(ExtraLegendEditor, TheLegendPageEditsTheToolsLegendMadeForIt)
     EXPECT_EQ(page->Legend(), other->PeekLegend());
 }
 
-// Opening makes the tool's legend when it has none, custom placed and listing values; the legend
-// page then keeps a custom placed legend from resizing the chart, as checking "Custom" does.
-// Nothing else of the chart's file changes: a legend placed by its alignment keeps resizing.
+// Opening makes the tool's legend when it has none, custom placed and listing values. Nothing else
+// of the chart's file changes: the legend page shows a custom placed legend's Resize Chart as it
+// is, and a legend placed by its alignment keeps resizing.
 TEST(ExtraLegendEditor, OpeningMakesTheLegendAndChangesNothingElse)
 {
     using TLegendStep = void (*)(TChartLegend&);
@@ -441,9 +441,9 @@ TEST(ExtraLegendEditor, OpeningMakesTheLegendAndChangesNothingElse)
         TLegendStep Before;  // on both charts
         TLegendStep Opening;  // what opening does, set in code on the other chart
     } cases[] = {
-        {"none", false, nullptr, [](TChartLegend& l) { l.SetResizeChart(false); }},
+        {"none", false, nullptr, [](TChartLegend&) {}},
         {"custom", true, [](TChartLegend& l) { l.SetResizeChart(false); l.SetLeft(40); l.SetTop(30); }, nullptr},
-        {"custom resizing", true, nullptr, [](TChartLegend& l) { l.SetResizeChart(false); }},
+        {"custom resizing", true, nullptr, nullptr},
         {"placed", true,
          [](TChartLegend& l) {
              l.SetCustomPosition(false);
@@ -486,8 +486,7 @@ TEST(ExtraLegendEditor, TheSeriesChooserWritesAsTheCodeDoes)
     TToolOnChart coded{TExtraLegendTool::StaticClass()};
     SameSeries(edited, false);
     SameSeries(coded, false);
-    // The legend page keeps a custom placed legend from resizing the chart.
-    coded.Tool<TExtraLegendTool>().Legend()->SetResizeChart(false);
+    coded.Tool<TExtraLegendTool>().Legend();
     TEmbeddedToolEditor e(edited.tool);
     e.As<TExtraLegendEditor>().CBSeries->setCurrentIndex(2);
     coded.Tool<TExtraLegendTool>().SetSeries(coded.chart.GetSeries(1));

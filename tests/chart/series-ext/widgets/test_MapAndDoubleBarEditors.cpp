@@ -17,12 +17,14 @@
 #include <functional>
 
 #include "chart/editor/DuvBarEdit.h"
+#include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvEdit.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvLisB.h"
+#include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvShadowEditor.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
@@ -133,6 +135,55 @@ TEST_F(MapEditor, DeletingTheLastShapeUnbindsItsBorderAndPatternEditors)
     editor->BAdd->click();
     EXPECT_EQ(pen->Tag(), map->Shape(0)->GetPen());
     EXPECT_TRUE(pen->isEnabled());
+}
+
+// Two shapes deleted one after the other, the border and pattern pages looked at before, between
+// or not at all: with none left the pages are off and their editors hold no pen or brush.
+TEST_F(MapEditor, WithBothShapesDeletedTheBorderAndPatternPagesHoldNothing)
+{
+    const struct {
+        const char* name;
+        bool visitFirst, visitBetween;
+    } cases[] = {
+        {"pages visited first", true, false},
+        {"pages visited between", false, true},
+        {"pages visited before and between", true, true},
+    };
+    for (const auto& c : cases) {
+        TMapSeries* map = AddMap({"A", "B"});
+        auto editor = Open(map);
+        QWidget* tabs[] = {editor->TabShapeBorder, editor->TabShapePattern};
+        const auto visit = [&] {
+            for (QWidget* tab : tabs) Reveal(tab, editor.get());
+            editor->PageControl1->setCurrentWidget(editor->TabShapes);
+        };
+        editor->PageControl1->setCurrentWidget(editor->TabShapes);
+        editor->ListShapes->SetItemIndex(0);
+        if (c.visitFirst) visit();
+        editor->BDelete->click();
+        ASSERT_EQ(map->Shapes()->Count(), 1) << c.name;
+        if (c.visitBetween) visit();
+        auto* pen = dynamic_cast<TPenDialog*>(editor->TabEditor(editor->TabShapeBorder));
+        auto* brush = dynamic_cast<TBrushDialog*>(editor->TabEditor(editor->TabShapePattern));
+        ASSERT_NE(pen, nullptr) << c.name;
+        ASSERT_NE(brush, nullptr) << c.name;
+        EXPECT_EQ(pen->Pen(), map->Shape(0)->GetPen()) << c.name << ": the shape left";
+        EXPECT_EQ(brush->Brush(), map->Shape(0)->GetBrush()) << c.name;
+        editor->BDelete->click();
+        ASSERT_EQ(map->Shapes()->Count(), 0) << c.name;
+        for (QWidget* tab : tabs) EXPECT_FALSE(tab->isEnabled()) << c.name;
+        EXPECT_EQ(pen->Tag(), nullptr) << c.name;
+        EXPECT_EQ(pen->Pen(), nullptr) << c.name;
+        EXPECT_EQ(brush->Tag(), nullptr) << c.name;
+        EXPECT_EQ(brush->Brush(), nullptr) << c.name;
+        EXPECT_FALSE(pen->isEnabled()) << c.name;
+        EXPECT_FALSE(brush->isEnabled()) << c.name;
+        editor->BAdd->click();
+        for (QWidget* tab : tabs) EXPECT_TRUE(tab->isEnabled()) << c.name << ": a new shape";
+        EXPECT_EQ(pen->Pen(), map->Shape(0)->GetPen()) << c.name;
+        editor.reset();
+        map->Free();
+    }
 }
 
 TEST_F(MapEditor, SortingKeepsTheSelectedShape)
