@@ -901,8 +901,14 @@ TEST_F(EditorTree, TheListsDoubleClickAndANewFunctionOpenTheSeriesPages)
         gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
         QListWidgetItem* chosen = gallery->LBFuncs->currentItem();
         ASSERT_NE(chosen, nullptr);
-        QTest::mouseDClick(gallery->LBFuncs->viewport(), Qt::LeftButton, {},
-                           gallery->LBFuncs->visualItemRect(chosen).center());
+        const QPoint at = gallery->LBFuncs->visualItemRect(chosen).center();
+        QTest::mouseClick(gallery->LBFuncs->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(gallery->LBFuncs->viewport(), Qt::LeftButton, {}, at);
+        // A double click that closes nothing must not leave the test waiting for ever.
+        if (gallery->isVisible()) {
+            ADD_FAILURE() << "the double click did not choose the function";
+            gallery->reject();
+        }
     });
     form->BAddSeries->click();
     QApplication::processEvents();
