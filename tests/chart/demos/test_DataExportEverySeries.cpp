@@ -17,19 +17,6 @@
 
 namespace {
 
-std::vector<const TClassInfo*> EveryGallerySeriesClass()
-{
-    std::vector<const TClassInfo*> classes;
-    TDuvSeriesTypes& types = GetGalleryTypeList();
-    for (int i = 0; i < types.Count(); ++i) {
-        const TDuvSeriesType* type = types.TypeAt(i);
-        if (type->FunctionClass || !type->SeriesClass) continue;
-        if (std::find(classes.begin(), classes.end(), type->SeriesClass) == classes.end())
-            classes.push_back(type->SeriesClass);
-    }
-    return classes;
-}
-
 // The lines of a text export without its closing empty line.
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -76,7 +63,7 @@ struct TEverySeriesChart {
         first->SetParentChart(chart);
         for (int i = 0; i < 5; ++i) first->AddPointXY(1.5 * i, i);
         SetRandSeed(11);
-        for (const TClassInfo* cls : EveryGallerySeriesClass()) {
+        for (const TClassInfo* cls : demostest::GallerySeriesClasses()) {
             CreateChartSeries(&owner, chart, *cls)->FillSampleValues(5);
             classes.push_back(cls->Name());
         }
