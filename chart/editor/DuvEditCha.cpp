@@ -1074,6 +1074,8 @@ void TChartEditForm::ShowSeriesPage()
 void TChartEditForm::LBSeriesEditSeries()
 {
     if (LBSeries->ItemIndex() < 0) return;
+    // In tree mode the series' own node opens its page, as a click on that node does.
+    if (SelectSeriesNode(LBSeries->SelectedSeries())) return;
     if (!EmbeddedEditor()) {
         PutSeriesSheetBack();
         MainPage->setCurrentWidget(TabSeries);
@@ -1147,8 +1149,10 @@ void TChartEditForm::BAddSeriesClick()
     }
     if (made && made->Function()) {
         LBSeries->SelectSeries(made);
-        MainPage->setCurrentWidget(TabSeries);
-        ShowSeriesPage();
+        if (!SelectSeriesNode(made)) {
+            MainPage->setCurrentWidget(TabSeries);
+            ShowSeriesPage();
+        }
         if (seriesPage_) seriesPage_->SetActiveTab(TSeriesPageTab::DataSource);
     }
     LBSeries->setFocus();

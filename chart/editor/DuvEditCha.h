@@ -194,6 +194,9 @@ public:
     int WidthWithoutTree() const { return widthWithoutTree_; }
     void TreeChange(QTreeWidgetItem* node);
     void FillSeriesNodes();
+    // In tree mode: chooses the series' node, which opens its page; false outside tree mode or
+    // without a node for it.
+    bool SelectSeriesNode(const TCustomChartSeries* series);
     QTreeWidgetItem* AnimationsNode() const { return animationsNode_; }
     // A node under "Tools" or "Animations" for an object the tools or animations page added,
     // and away with the node of one it frees.

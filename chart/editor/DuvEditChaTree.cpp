@@ -207,6 +207,23 @@ void TChartEditForm::FillSeriesNodes()
     }
 }
 
+bool TChartEditForm::SelectSeriesNode(const TCustomChartSeries* series)
+{
+    if (!treeClient_ || !seriesNode_ || !series) return false;
+    if (seriesNode_->childCount() != LBSeries->count()) FillSeriesNodes();
+    for (int i = 0; i < seriesNode_->childCount(); ++i) {
+        QTreeWidgetItem* node = seriesNode_->child(i);
+        if (TreeNodeObject(node) != static_cast<const TObject*>(series)) continue;
+        seriesNode_->setExpanded(true);
+        if (Tree->currentItem() == node)
+            TreeChange(node);
+        else
+            Tree->setCurrentItem(node);
+        return true;
+    }
+    return false;
+}
+
 void TChartEditForm::LayOutTree()
 {
     if (!treeClient_) return;

@@ -417,8 +417,11 @@ void TChartThemeSelector::ApplyNodeTheme(const QTreeWidgetItem* node, TCustomCha
     if (!node || !chart) return;
     if (node->parent() == standard_) {
         const auto* themeClass = static_cast<const TClassInfo*>(node->data(0, kThemeClassRole).value<const void*>());
-        // No palette chosen here: the theme's own colours stay.
-        if (themeClass) ApplyChartTheme(*themeClass, chart, -1);
+        // The palette chosen on the "Palette" page goes with the theme; its first line keeps the
+        // theme's own. A list not yet filled (row -1) gives -2: the theme's colours stay, kept as
+        // the chart's own palette.
+        const int row = LBPalette->currentRow();
+        if (themeClass) ApplyChartTheme(*themeClass, chart, row != 0 ? row - 1 : -1);
     } else if (node->parent() == custom_) {
         // The folder is joined with "/", which every platform this program runs on accepts.
         ThemesList->ApplyThemeFile(chart, ThemesFolder() + "/" + node->text(0).toStdString() + ".duv");
@@ -466,9 +469,10 @@ void TChartThemeSelector::ShowNode(QTreeWidgetItem* node)
 void TChartThemeSelector::BOKClick()
 {
     if (!target_) return;
-    target_->SetView3D(View3D->isChecked());
     QTreeWidgetItem* node = LBThemes->currentItem();
     if (node && node != current_) ApplyNodeTheme(node, target_);
+    // The tick decides, as it did on the preview: a theme's own 3D setting does not.
+    target_->SetView3D(View3D->isChecked());
     BOK->setEnabled(false);
 }
 

@@ -389,6 +389,8 @@ void TThemesList::CopyChartLook(TCustomChart* chart, TCustomChart* source)
     CloneChartContents(style.get(), source, style.get(), true);
     chart->StyleTemplate.reset(style.release());
     chart->ApplyStyleChart();
+    // The new palette recolours every series of the default colour, whatever the style gave it.
+    chart->ResolveDefaultColors();
     chart->Invalidate();
 }
 

@@ -354,8 +354,36 @@ void TCustomAxisPanel::NotifySeriesEvent(TCustomChartSeries* series, TSeriesEven
 
 void TCustomAxisPanel::ResolveDefaultColors()
 {
-    for (TCustomChartSeries* series : *seriesList_)
-        if (series->GetSeriesColor() == clDefault) series->SetAutoColor(FirstUnusedColor(true, series));
+    // Handed out as a chart read from a file hands them out, so that what shows is what comes
+    // back: in series order, each series of the default colour takes the first palette colour
+    // that no series before it has, else the colour at its place. Colours an earlier palette
+    // gave keep nothing from anyone.
+    std::vector<TColor> taken;
+    taken.reserve(seriesList_->Count());
+    const int size = CustomPalette.empty() ? static_cast<int>(DefaultColorPalette.size())
+                                           : static_cast<int>(CustomPalette.size());
+    bool changed = false;
+    for (TCustomChartSeries* series : *seriesList_) {
+        if (series->HasDefaultColor()) {
+            const TColor before = series->GetSeriesColor();
+            TColor chosen = ColorFromPalette(static_cast<int>(taken.size()));
+            for (int i = 0; i < size; ++i) {
+                const TColor color = ColorFromPalette(i);
+                if (std::find(taken.begin(), taken.end(), color) == taken.end() && !IsBackColor(color)) {
+                    chosen = color;
+                    break;
+                }
+            }
+            series->SetAutoColor(chosen);
+            // Whatever shows the series' colour (a legend, an editor's swatch) shows the new one.
+            if (series->GetSeriesColor() != before) {
+                NotifySeriesEvent(series, TSeriesEventKind::ColorChanged);
+                changed = true;
+            }
+        }
+        taken.push_back(series->GetSeriesColor());
+    }
+    if (changed) Invalidate();
 }
 
 TColor TCustomAxisPanel::ColorFromPalette(int index) const

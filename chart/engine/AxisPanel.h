@@ -330,6 +330,8 @@ public:
     virtual void DrawLegendSymbolRect(const TRect& r);
     virtual void DrawWalls();
     virtual bool IsFreeSeriesColor(TColor color, bool checkBack, TCustomChartSeries* series);
+    // A colour a series may not take because the chart's background has it.
+    virtual bool IsBackColor(TColor) { return false; }
     virtual TComponent* GetSeriesOwner() const { return Owner(); }
 
     // ---------------------------------------------------- the draw pipeline

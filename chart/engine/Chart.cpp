@@ -279,9 +279,10 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBack, TCustomChartS
         TCustomChartSeries* series = GetSeries(i);
         if (series != except && series->GetSeriesColor() == color) return false;
     }
-    if (checkBack && (color == Color() || color == BackWall()->Color())) return false;
-    return true;
+    return !(checkBack && IsBackColor(color));
 }
+
+bool TCustomChart::IsBackColor(TColor color) { return color == Color() || color == BackWall()->Color(); }
 
 TColor TCustomChart::GetBackgroundColor()
 {

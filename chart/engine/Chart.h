@@ -376,6 +376,7 @@ public:
     void DrawLegendSymbolRect(const TRect& r) override;
     void DrawWalls() override;
     bool IsFreeSeriesColor(TColor color, bool checkBack, TCustomChartSeries* series) override;
+    bool IsBackColor(TColor color) override;
     void DrawRightWall();
     void DrawLeftWall();
     void DrawBackWall();

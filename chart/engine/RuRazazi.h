@@ -269,6 +269,8 @@ public:
     virtual void SetSeriesColor(TColor) {}
     // The colour the chart picked from its palette.
     virtual void SetAutoColor(TColor) {}
+    // No colour of its own: the chart gives it one from its palette.
+    virtual bool HasDefaultColor() const { return GetSeriesColor() == clDefault; }
     virtual bool ShowsSeriesColor() const { return true; }
     virtual TColor GetPointColor(int) const { return GetSeriesColor(); }
     virtual bool ReversesLegendOrder() const { return false; }

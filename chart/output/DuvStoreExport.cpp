@@ -556,32 +556,28 @@ void TSeriesDataText::AppendValueCell(std::string& out, const TChartSeries& seri
 
 std::string TSeriesDataText::HeaderLine(const std::vector<TChartSeries*>& list) const
 {
+    // Cells are counted, not looked for in the text: an unnamed list is an empty cell of its
+    // own, so each heading stays over its column.
     std::string line;
+    bool first = true;
     auto cell = [&](const std::string& text) {
-        if (!line.empty()) line += TextDelimiter;
+        if (!first) line += TextDelimiter;
+        first = false;
         line += Quoted(text);
     };
-    if (IncludeIndex) line += Quoted(DuvMsgIndex);
+    if (IncludeIndex) cell(DuvMsgIndex);
     if (Contents & sdLabels) cell(DuvMsgText);
     if (Contents & sdColors) cell(DuvMsgSubColors);
-    if (!line.empty()) line += TextDelimiter;
-    for (std::size_t k = 0; k < list.size(); ++k) {
-        const TChartSeries& series = *list[k];
-        std::string header;
-        auto part = [&](const std::string& text) {
-            if (!header.empty()) header += TextDelimiter;
-            header += Quoted(text);
-        };
-        if (Contents & sdX) part(series.SecondaryList()->Name());
-        if (ListCount(series) == 2) {
-            part(SeriesTitle(series));
+    for (const TChartSeries* series : list) {
+        if (Contents & sdX) cell(series->SecondaryList()->Name());
+        if (ListCount(*series) == 2) {
+            cell(SeriesTitle(*series));
         } else {
-            part(series.MandatoryList()->Name());
-            for (int l = 2; l < ListCount(series); ++l) part(ListAt(series, l)->Name());
+            cell(series->MandatoryList()->Name());
+            for (int l = 2; l < ListCount(*series); ++l) cell(ListAt(*series, l)->Name());
         }
-        if (k > 0) line += TextDelimiter;
-        line += header;
     }
+    if (list.empty() && !first) line += TextDelimiter;
     return line;
 }
 

@@ -144,6 +144,7 @@ void TChartSeries::AssignFormat(const TCustomChartSeries* source)
 {
     auto* series = dynamic_cast<const TChartSeries*>(source);
     if (!series) return;
+    const TColor colorBefore = GetSeriesColor();
     SetShowInLegend(series->ShowInLegend());
     Brush().Assign(&series->Brush());
     Pen().Assign(&series->Pen());
@@ -163,6 +164,9 @@ void TChartSeries::AssignFormat(const TCustomChartSeries* source)
     Depth = series->Depth;
     SetSelected(series->selected_.get());
     transparency_ = series->transparency_;
+    // A series of the chart tells of its new colour; one still joining tells when it has joined.
+    if (GetSeriesColor() != colorBefore && ParentChart() && ParentChart()->SeriesList().IndexOf(this) >= 0)
+        ParentChart()->NotifySeriesEvent(this, TSeriesEventKind::ColorChanged);
     RequestRepaint();
 }
 

@@ -210,6 +210,7 @@ public:
     void SetAutoColor(TColor color) override;
     void ResetSeriesColor();
     bool HasExplicitColor() const { return seriesColor_ != clDefault; }
+    bool HasDefaultColor() const override { return seriesColor_ == clDefault; }
     bool ColorEachPoint() const { return colorEachPoint_; }
     // The value a series type starts with and need not write.
     bool DefaultColorEachPoint() const { return defaultColorEachPoint_; }

@@ -37,6 +37,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/output/widgets/DuvNavigator.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
 #include "platform/ui/Application.h"
 #include "stats/FChartProp.h"
 #include "support/WindowChecks.h"
@@ -119,6 +120,26 @@ protected:
         open();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(walked) << "the chart editor did not open";
+    }
+
+    // The table window's chart saved as a chart file from its toolbar. The save dialog lists the
+    // chart file among the pictures (found by its caption: a test program starts the chart
+    // modules again and again, and a restart leaves the file extension empty).
+    bool SaveChartFile(TFormTable* table, const std::string& file)
+    {
+        main.Ui.Push(TUiAnswer::Cancel(TUiCallKind::SaveFile));
+        dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcSave))->click();
+        if (main.Ui.Log().empty()) return false;
+        const std::string filter = main.Ui.Log().back().Text;
+        int chartFile = 0;
+        std::size_t at = 0;
+        for (int part = 0; at != std::string::npos; ++part, at = filter.find('|', at + 1))
+            if (part % 2 == 0 && filter.compare(at ? at + 1 : 0, 14, "Plotwise files") == 0) chartFile = part / 2 + 1;
+        EXPECT_GT(chartFile, 0) << filter;
+        if (chartFile == 0) return false;
+        main.Ui.Push(TUiAnswer::SaveFile(file, chartFile));
+        dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcSave))->click();
+        return true;
     }
 
     void ExpectFits(QWidget* window, const std::string& where)
@@ -399,23 +420,8 @@ TEST_F(ProgramChartWalkTest, TypedPointsAndAddedToolsComeBackFromTheChartFile)
              });
     ASSERT_EQ(chart->Tools()->Count(), 3);
 
-    // The toolbar's save dialog lists the chart file among the pictures (found by its caption: a
-    // test program starts the chart modules again and again, and a restart leaves the file
-    // extension empty).
-    main.Ui.Push(TUiAnswer::Cancel(TUiCallKind::SaveFile));
-    dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcSave))->click();
-    ASSERT_FALSE(main.Ui.Log().empty());
-    const std::string filter = main.Ui.Log().back().Text;
-    int chartFile = 0;
-    {
-        std::size_t at = 0;
-        for (int part = 0; at != std::string::npos; ++part, at = filter.find('|', at + 1))
-            if (part % 2 == 0 && filter.compare(at ? at + 1 : 0, 14, "Plotwise files") == 0) chartFile = part / 2 + 1;
-    }
-    ASSERT_GT(chartFile, 0) << filter;
     const std::string file = main.Dir.file("walk.duv");
-    main.Ui.Push(TUiAnswer::SaveFile(file, chartFile));
-    dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcSave))->click();
+    ASSERT_TRUE(SaveChartFile(table, file));
     ExpectNoMessage("saving the chart");
 
     TComponentPtr<TChart> opened = MakeComponent<TChart>(nullptr);
@@ -429,4 +435,94 @@ TEST_F(ProgramChartWalkTest, TypedPointsAndAddedToolsComeBackFromTheChartFile)
     std::set<std::string> names;
     for (int i = 0; i < 3; ++i) names.insert(opened->Tools()->GetTool(i)->Name());
     EXPECT_EQ(names.size(), 3u);
+}
+
+namespace {
+
+// Each series' colour and each point's colour, as the chart draws them.
+std::vector<TColor> DrawnColours(TCustomChart& chart)
+{
+    std::vector<TColor> colours;
+    for (int i = 0; i < chart.CountSeries(); ++i) {
+        TCustomChartSeries* series = chart.GetSeries(i);
+        colours.push_back(series->GetSeriesColor());
+        for (int p = 0; p < series->GetPointCount(); ++p) colours.push_back(series->GetPointColor(p));
+    }
+    return colours;
+}
+
+}  // namespace
+
+// Bars added beside the table's line in the chart editor, themed "Microsoft Excel" and then
+// "Opera" on its Themes page with "View 3D" unticked: the chart stays flat, and saved from the
+// toolbar and opened again it draws every series in the colours it showed.
+TEST_F(ProgramChartWalkTest, ThemedColoursComeBackFromTheChartFile)
+{
+    AddRecords();
+    TFormTable* table = TableChart();
+    ASSERT_NE(table, nullptr);
+    TDBChart* chart = table->DBChart;
+    ASSERT_EQ(chart->CountSeries(), 1);
+    std::vector<std::vector<TColor>> shown;
+    InEditor([&] { dynamic_cast<QAbstractButton*>(table->DuvCommander->ControlWidget(dcEdit))->click(); },
+             [&](TChartEditForm& form) {
+                 WhenModal([](QWidget* window) {
+                     auto* gallery = dynamic_cast<TDuvGallery*>(window);
+                     if (!gallery) return;
+                     TChartGalleryPanel* panel = gallery->ChartGalleryPanel1;
+                     for (TGalleryChart* mini : panel->Charts())
+                         if (mini->CountSeries() > 0 && dynamic_cast<TBarSeries*>(mini->GetSeries(0))) {
+                             panel->SelectChart(mini);
+                             break;
+                         }
+                     QMetaObject::invokeMethod(window, "accept", Qt::DirectConnection);
+                 });
+                 form.BAddSeries->click();
+                 ASSERT_EQ(chart->CountSeries(), 2);
+                 auto* bars = dynamic_cast<TBarSeries*>(chart->GetSeries(1));
+                 ASSERT_NE(bars, nullptr);
+                 for (double y : {4.0, 7.0, 5.0}) bars->AddPointY(y);
+
+                 TChartThemeSelector* themes = nullptr;
+                 if (form.TreeActive()) {
+                     for (int i = 0; i < form.Tree->topLevelItemCount(); ++i)
+                         if (form.Tree->topLevelItem(i)->text(0) == "Themes") form.Tree->setCurrentItem(form.Tree->topLevelItem(i));
+                 } else {
+                     for (int i = 0; i < form.MainPage->count(); ++i)
+                         if (form.MainPage->tabText(i) == "Themes") form.MainPage->setCurrentIndex(i);
+                 }
+                 QApplication::processEvents();
+                 for (QWidget* child : form.findChildren<QWidget*>())
+                     if ((themes = dynamic_cast<TChartThemeSelector*>(child))) break;
+                 ASSERT_NE(themes, nullptr);
+                 // Flat, as the "View 3D" tick says: the themes keep it so.
+                 if (themes->View3D->isChecked()) themes->View3D->trigger();
+                 ASSERT_FALSE(themes->View3D->isChecked());
+                 for (const QString& theme : {QString::fromUtf8("Microsoft\u00ae Excel"), QString("Opera")}) {
+                     QTreeWidgetItem* node = nullptr;
+                     for (int i = 0; i < themes->StandardNode()->childCount(); ++i)
+                         if (themes->StandardNode()->child(i)->text(0) == theme) node = themes->StandardNode()->child(i);
+                     ASSERT_NE(node, nullptr) << theme.toStdString();
+                     themes->LBThemes->setCurrentItem(node);
+                     QApplication::processEvents();
+                     themes->BOK->click();
+                     QApplication::processEvents();
+                     Shot("themed-" + theme.toStdString());
+                     ExpectNoMessage("applying the theme " + theme.toStdString());
+                     shown.push_back(DrawnColours(*chart));
+                     EXPECT_FALSE(chart->View3D()) << theme.toStdString();
+                 }
+             });
+    Shot("themed-table-window");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]) << "the palettes of the two themes differ";
+    EXPECT_EQ(DrawnColours(*chart), shown[1]);
+
+    const std::string file = main.Dir.file("themed.duv");
+    ASSERT_TRUE(SaveChartFile(table, file));
+    ExpectNoMessage("saving the chart");
+    TComponentPtr<TChart> opened = MakeComponent<TChart>(nullptr);
+    LoadChartFromFile(*opened, file);
+    ASSERT_EQ(opened->CountSeries(), 2);
+    EXPECT_EQ(DrawnColours(*opened), shown[1]);
 }

@@ -444,30 +444,43 @@ void TAnimationEditors::FillTree()
             TreeView1->scrollToItem(current);
         }
     }
-    FillProperties();
+    // Showing changes nothing: without a property of its own here, no line shows chosen.
+    if (!FillProperties()) {
+        const QSignalBlocker quiet(LProps);
+        LProps->setCurrentRow(-1);
+    }
 }
 
-void TAnimationEditors::TreeView1Change() { FillProperties(); }
+void TAnimationEditors::TreeView1Change()
+{
+    // A property shown chosen is the one the animation changes: an object picked in the tree
+    // binds the property its list offers first, as a click on that line would.
+    if (FillProperties() || Loading()) return;
+    LPropsClick();
+}
 
-void TAnimationEditors::FillProperties()
+bool TAnimationEditors::FillProperties()
 {
     const QSignalBlocker quiet(LProps);
     LProps->clear();
     TPropertyAnimation* animation = Animation();
     const TAnimationTreeNode* node = NodeOf(TreeView1->currentItem());
-    if (!animation || !node) return;
+    if (!animation || !node) return false;
     for (const std::string& name : AnimationPropertyNames(node->Object, AnimationTargetKind(*animation)))
         LProps->addItem(QString::fromStdString(name));
-    if (LProps->count() == 0) return;
+    if (LProps->count() == 0) return false;
     // The property the animation changes now, when it belongs to this object.
     TObject* target = nullptr;
     std::string property;
-    int row = 0;
     if (animation->Target(target, property) && target == node->Object) {
         const auto found = LProps->findItems(QString::fromStdString(property), Qt::MatchFixedString);
-        if (!found.isEmpty()) row = LProps->row(found.first());
+        if (!found.isEmpty()) {
+            LProps->setCurrentRow(LProps->row(found.first()));
+            return true;
+        }
     }
-    LProps->setCurrentRow(row);
+    LProps->setCurrentRow(0);
+    return false;
 }
 
 void TAnimationEditors::LPropsClick()

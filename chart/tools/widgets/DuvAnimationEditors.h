@@ -103,7 +103,9 @@ private:
     void ShowValues();
     void FillTree();
     void AddItems(QTreeWidgetItem* item, const TAnimationTreeNode& node);
-    void FillProperties();
+    // Fills the property list of the object chosen in the tree; true when the line shown chosen
+    // is the animation's own property.
+    bool FillProperties();
 
     std::unique_ptr<TAnimationTreeNode> tree_;
     // The animation the tree was made for since the controls were last loaded.

@@ -1,5 +1,7 @@
 #include "chart/demos/support_DemosTest.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
@@ -8,6 +10,7 @@
 
 #include "chart/demos/ChartDemosModules.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/tools/DuvAnimations.h"
@@ -16,6 +19,19 @@
 #include "platform/core/Random.h"
 
 namespace demostest {
+
+std::vector<const TClassInfo*> GallerySeriesClasses()
+{
+    std::vector<const TClassInfo*> classes;
+    TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TDuvSeriesType* type = types.TypeAt(i);
+        if (type->FunctionClass || !type->SeriesClass) continue;
+        if (std::find(classes.begin(), classes.end(), type->SeriesClass) == classes.end())
+            classes.push_back(type->SeriesClass);
+    }
+    return classes;
+}
 
 void StartDemoModules()
 {

@@ -12,6 +12,7 @@
 
 class QPushButton;
 class TChart;
+class TClassInfo;
 class TDuvAnimationTool;
 class TDuvCustomTool;
 class TDuvPanelHost;
@@ -19,6 +20,9 @@ class TDuvPanelHost;
 namespace demostest {
 
 void StartDemoModules();
+
+// Each series class the gallery offers, once, in the gallery's order (functions left out).
+std::vector<const TClassInfo*> GallerySeriesClasses();
 
 // The chart shows the demos' 3D view (in perspective, 75 % deep, zoomed to 75 %).
 void ExpectDemoView3D(TChart& chart);

@@ -24,19 +24,6 @@
 
 namespace {
 
-std::vector<const TClassInfo*> GallerySeriesClasses()
-{
-    std::vector<const TClassInfo*> classes;
-    TDuvSeriesTypes& types = GetGalleryTypeList();
-    for (int i = 0; i < types.Count(); ++i) {
-        const TDuvSeriesType* type = types.TypeAt(i);
-        if (type->FunctionClass || !type->SeriesClass) continue;
-        if (std::find(classes.begin(), classes.end(), type->SeriesClass) == classes.end())
-            classes.push_back(type->SeriesClass);
-    }
-    return classes;
-}
-
 // The values a series may show in the table's cells.
 std::set<std::string> CellTexts(const TChartSeries& series)
 {
@@ -88,7 +75,7 @@ struct TTableChart {
 TEST(DataTableEverySeries, RowsOnlyForSeriesAlongTheTableAxisAndOnTheChart)
 {
     demostest::StartDemoModules();
-    const std::vector<const TClassInfo*> classes = GallerySeriesClasses();
+    const std::vector<const TClassInfo*> classes = demostest::GallerySeriesClasses();
     EXPECT_GT(classes.size(), 40u);
     for (const TClassInfo* cls : classes) {
         for (const bool barsFirst : {true, false}) {

@@ -20,6 +20,7 @@
 #include "chart/editor/DuvEdiWall.h"
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvToolsGallery.h"
@@ -28,6 +29,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
 namespace {
@@ -867,4 +869,57 @@ TEST_F(EditorTree, TheSeriesPagesShowWholeBesideTheTree)
                 if (fault.find(named) != std::string::npos) ADD_FAILURE() << fault;
         }
     }
+}
+
+// What opens a series' pages in the tabs opens them beside the tree too: a double click on its
+// title in the list, and a function just added, whose sources are chosen on its "Data Source" tab.
+TEST_F(EditorTree, TheListsDoubleClickAndANewFunctionOpenTheSeriesPages)
+{
+    AddLine("A");
+    TLineSeries* b = AddLine("B");
+    auto form = OpenTree();
+    ASSERT_EQ(form->Tree->currentItem(), form->SeriesNode());
+    ASSERT_EQ(form->TabSeriesList->parentWidget(), form->TreeClient());
+    QListWidget* list = form->LBSeries;
+    const QPoint title = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, title);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, title);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Tree->currentItem(), Node(form->Tree, "B"));
+    EXPECT_EQ(form->TabSeries->parentWidget(), form->TreeClient());
+    auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->EditedSeries(), b);
+    EXPECT_TRUE(page->isVisibleTo(form.get()));
+
+    // Back on the list, a function from the gallery.
+    form->Tree->setCurrentItem(form->SeriesNode());
+    QApplication::processEvents();
+    qbtest::WhenModal([](QWidget* window) {
+        auto* gallery = dynamic_cast<TDuvGallery*>(window);
+        ASSERT_NE(gallery, nullptr);
+        gallery->TabTypes->setCurrentWidget(gallery->TabFunctions);
+        QListWidgetItem* chosen = gallery->LBFuncs->currentItem();
+        ASSERT_NE(chosen, nullptr);
+        const QPoint at = gallery->LBFuncs->visualItemRect(chosen).center();
+        QTest::mouseClick(gallery->LBFuncs->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(gallery->LBFuncs->viewport(), Qt::LeftButton, {}, at);
+        // A double click that closes nothing must not leave the test waiting for ever.
+        if (gallery->isVisible()) {
+            ADD_FAILURE() << "the double click did not choose the function";
+            gallery->reject();
+        }
+    });
+    form->BAddSeries->click();
+    QApplication::processEvents();
+    ASSERT_EQ(chart->CountSeries(), 3);
+    auto* made = dynamic_cast<TChartSeries*>(chart->GetSeries(2));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->Function(), nullptr);
+    ASSERT_NE(form->Tree->currentItem(), nullptr);
+    EXPECT_EQ(TChartEditForm::TreeNodeObject(form->Tree->currentItem()), static_cast<TObject*>(made));
+    EXPECT_EQ(form->TabSeries->parentWidget(), form->TreeClient());
+    EXPECT_EQ(page->EditedSeries(), made);
+    EXPECT_TRUE(page->isVisibleTo(form.get()));
+    EXPECT_EQ(page->PageSeries->currentWidget(), page->TabDataSource);
 }

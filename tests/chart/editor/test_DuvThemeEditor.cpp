@@ -12,14 +12,17 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvGDIPlusEditor.h"
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvThemeEditor.h"
 #include "chart/editor/DuvThemes.h"
@@ -30,6 +33,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvBlend.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/widgets/ChartGrid.h"
 #include "chart/output/ChartGridModel.h"
@@ -527,6 +531,123 @@ TEST_F(ThemeSelectorTest, View3DGoesToThePreviewAndWithOKToTheChart)
     EXPECT_FALSE(chart->View3D());
 }
 
+// Applied, a theme keeps the chart as flat or as deep as the "View 3D" tick shows it, as the
+// preview did: the theme's own 3D setting does not decide.
+TEST_F(ThemeSelectorTest, ApplyKeepsTheViewTheTickShows)
+{
+    for (const bool deep : {false, true}) {
+        TChart target;
+        target.SetBounds(0, 0, 600, 400);
+        CloneChartContents(&target, chart, &target, true);
+        target.SetView3D(deep);
+        auto selector = Shown(&target);
+        ASSERT_EQ(selector->View3D->isChecked(), deep);
+        // One theme after another on the same chart, as a user tries them.
+        for (int i = 0; i < ThemesList->Count(); ++i) {
+            const std::string name = DescriptionOf(ThemesList->ThemeAt(i));
+            SCOPED_TRACE(name + (deep ? " in 3D" : " in 2D"));
+            Choose(*selector, selector->StandardNode()->child(i));
+            EXPECT_EQ(selector->PreviewChart()->View3D(), deep);
+            selector->BOKClick();
+            EXPECT_EQ(target.View3D(), deep);
+            EXPECT_EQ(selector->View3D->isChecked(), deep);
+            // "Current" shows the chart as it now is: the tick stays.
+            Choose(*selector, selector->CurrentNode());
+            EXPECT_EQ(selector->View3D->isChecked(), deep);
+        }
+    }
+}
+
+namespace {
+
+// Every series' colour and every point's colour, as the chart draws them.
+std::vector<TColor> ShownColours(TCustomChart& c)
+{
+    std::vector<TColor> colours;
+    for (int i = 0; i < c.CountSeries(); ++i) {
+        TCustomChartSeries* series = c.GetSeries(i);
+        colours.push_back(series->GetSeriesColor());
+        for (int p = 0; p < series->GetPointCount(); ++p) colours.push_back(series->GetPointColor(p));
+    }
+    return colours;
+}
+
+// The chart saved as a chart file and opened again.
+std::vector<TColor> ColoursComingBack(TCustomChart& c)
+{
+    TMemoryStream stream;
+    SaveChartToStream(c, stream);
+    stream.SetPosition(0);
+    TComponent owner(nullptr);
+    TChart* opened = new TChart(&owner);
+    EXPECT_EQ(LoadChartFromStream(*opened, stream), std::vector<std::string>{});
+    return ShownColours(*opened);
+}
+
+}  // namespace
+
+// The colours a theme or a palette gives the chart are the colours its file keeps: themes
+// applied one after another, then each palette of the "Palette" page with a theme, on bars, a
+// line, an area and a series of a colour of its own.
+TEST_F(ThemeSelectorTest, AppliedColoursAreTheColoursSavedAndOpenedAgain)
+{
+    auto* area = new TAreaSeries(&owner);
+    area->SetName("Series3");
+    area->SetParentChart(chart);
+    auto* own = new TLineSeries(&owner);
+    own->SetName("Series4");
+    own->SetParentChart(chart);
+    own->SetSeriesColor(0x123456);
+    for (int i = 0; i < 5; ++i) {
+        area->AddPointXY(i, i + 1);
+        own->AddPointXY(i, 5 - i);
+    }
+    auto selector = Shown();
+    auto expectSame = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        const std::vector<TColor> shown = ShownColours(*chart);
+        EXPECT_EQ(ColoursComingBack(*chart), shown);
+        // The palette's colours, one per series in order, where the palette has enough.
+        const std::vector<TColor>& palette = chart->CustomPalette.empty() ? DefaultColorPalette : chart->CustomPalette;
+        std::vector<TColor> taken;
+        for (int i = 0; i < chart->CountSeries(); ++i) {
+            TCustomChartSeries* series = chart->GetSeries(i);
+            const TColor colour = series->GetSeriesColor();
+            const auto* data = dynamic_cast<const TChartSeries*>(series);
+            if (data && !data->HasExplicitColor()) {
+                EXPECT_NE(std::find(palette.begin(), palette.end(), colour), palette.end())
+                    << series->Name() << " keeps a colour of another palette";
+                EXPECT_EQ(std::find(taken.begin(), taken.end(), colour), taken.end())
+                    << series->Name() << " shares a colour with a series before it";
+            }
+            taken.push_back(colour);
+        }
+    };
+    expectSame("as made");
+    for (int i = 0; i < ThemesList->Count(); ++i) {
+        Choose(*selector, selector->StandardNode()->child(i));
+        selector->BOKClick();
+        expectSame("theme " + DescriptionOf(ThemesList->ThemeAt(i)));
+    }
+    selector->PageControl1->setCurrentWidget(selector->TabPalette);
+    QApplication::processEvents();
+    const int excel = 1, opera = 9;
+    for (const int theme : {excel, opera}) {
+        for (int row = 1; row < selector->LBPalette->count(); ++row) {
+            Choose(*selector, selector->StandardNode()->child(theme));
+            selector->LBPalette->setCurrentRow(row);
+            selector->LBPaletteClick();
+            EXPECT_EQ(ShownColours(*selector->PreviewChart()).size(), ShownColours(*chart).size());
+            selector->BOKClick();
+            EXPECT_EQ(chart->ColorPaletteIndex(), row - 1);
+            expectSame("theme " + DescriptionOf(ThemesList->ThemeAt(theme)) + ", palette " +
+                       selector->LBPalette->item(row)->text().toStdString());
+            // The chart shows what the preview showed.
+            EXPECT_EQ(ShownColours(*chart), ShownColours(*selector->PreviewChart()));
+        }
+    }
+}
+
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
 {
     struct Case {
@@ -745,6 +866,51 @@ TEST_F(ThemesSheet, ChartEditorGetsAThemesSheetWithTheSelectorEmbedded)
     pages->setCurrentIndex(0);
     pages->setCurrentWidget(sheet);
     EXPECT_EQ(sheet->findChildren<TChartThemeSelector*>().size(), 1);
+}
+
+// The series page's colour button shows the series' colour as it is after a theme recoloured it.
+TEST_F(ThemesSheet, TheSeriesPagesColourButtonFollowsATheme)
+{
+    auto* bar = new TBarSeries(&owner);
+    bar->SetName("Bars");
+    bar->SetParentChart(chart);
+    for (double y : {3.0, 5.0, 2.0}) bar->AddPointY(y);
+    auto form = Open();
+    form->LBSeries->SelectSeries(bar);
+    form->LBSeriesEditSeries();
+    QApplication::processEvents();
+    auto* page = dynamic_cast<TFormDuvSeries*>(form->SeriesPageForm());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->EditedSeries(), bar);
+    auto swatchCentre = [&] {
+        const QImage image = page->PaintBox1->icon().pixmap(page->PaintBox1->iconSize()).toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2).rgb();
+    };
+    EXPECT_EQ(swatchCentre(), ToQColor(bar->GetSeriesColor()).rgb());
+
+    QWidget* sheet = nullptr;
+    for (int i = 0; i < form->MainPage->count(); ++i)
+        if (form->MainPage->tabText(i) == "Themes") sheet = form->MainPage->widget(i);
+    ASSERT_NE(sheet, nullptr);
+    for (const char* theme : {"Microsoft\u00ae Excel", "Opera", "Gray scale"}) {
+        SCOPED_TRACE(theme);
+        const TColor before = bar->GetSeriesColor();
+        form->MainPage->setCurrentWidget(sheet);
+        QApplication::processEvents();
+        auto* selector = sheet->findChild<TChartThemeSelector*>();
+        ASSERT_NE(selector, nullptr);
+        QTreeWidgetItem* node = nullptr;
+        for (int i = 0; i < selector->StandardNode()->childCount(); ++i)
+            if (selector->StandardNode()->child(i)->text(0) == QString::fromUtf8(theme)) node = selector->StandardNode()->child(i);
+        ASSERT_NE(node, nullptr);
+        selector->LBThemes->setCurrentItem(node);
+        selector->BOK->click();
+        EXPECT_NE(bar->GetSeriesColor(), before) << "the theme's palette recolours the bars";
+        form->MainPage->setCurrentWidget(form->TabSeries);
+        QApplication::processEvents();
+        EXPECT_EQ(page->EditedSeries(), bar);
+        EXPECT_EQ(swatchCentre(), ToQColor(bar->GetSeriesColor()).rgb());
+    }
 }
 
 }  // namespace

@@ -309,6 +309,51 @@ TEST_F(AnimationEditors, ThePropertyPageShowsTheTargetAndAChoiceSetsIt)
     EXPECT_EQ(listed, (std::vector<std::string>{"Ratio", "Tag"}));
 }
 
+// The line the property list shows chosen is the property the animation changes: an object
+// clicked in the tree binds the line its list then shows chosen; showing binds nothing and so
+// shows no line chosen.
+TEST_F(AnimationEditors, ThePropertyShownChosenIsTheOneBound)
+{
+    const struct {
+        const char* Kind;
+        TPropertyAnimation* Animation;
+        std::vector<std::string> Node;
+        const char* Path;
+    } cases[] = {
+        {"colours on the legend", Make<TColorsAnimation>(), {"Legend"}, "Legend."},
+        {"colours on a listed object", Make<TColorsAnimation>(), {"Series", "Swatch2"}, "Series.Item1.Color"},
+        {"number on a listed object", Make<TNumberAnimation>(), {"Series", "Swatch3"}, "Series.Item2.Ratio"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        auto e = Editor(c.Animation);
+        auto& editor = e->As<TAnimationEditors>();
+        editor.PageControl1->setCurrentWidget(editor.TabProperty);
+        ASSERT_NE(editor.Tree(), nullptr);
+        EXPECT_EQ(editor.LProps->currentItem(), nullptr) << "nothing bound, nothing shown chosen";
+        EXPECT_TRUE(editor.LProps->selectedItems().isEmpty());
+        EXPECT_EQ(c.Animation->PropertyName(), "");
+
+        const TAnimationTreeNode* node = At(*editor.Tree(), c.Node);
+        ASSERT_NE(node, nullptr);
+        QTreeWidgetItem* item = editor.ItemOf(node);
+        editor.TreeView1->scrollToItem(item);
+        QTest::mouseClick(editor.TreeView1->viewport(), Qt::LeftButton, {},
+                          editor.TreeView1->visualItemRect(item).center());
+        ASSERT_EQ(editor.TreeView1->currentItem(), item);
+        ASSERT_NE(editor.LProps->currentItem(), nullptr);
+        const std::string shown = editor.LProps->currentItem()->text().toStdString();
+        EXPECT_EQ(c.Animation->Instance(), &chart);
+        const std::string path = c.Path;
+        EXPECT_EQ(c.Animation->PropertyName(), path.back() == '.' ? path + shown : path);
+        TObject* target = nullptr;
+        std::string property;
+        ASSERT_TRUE(c.Animation->Target(target, property));
+        EXPECT_EQ(target, node->Object);
+        EXPECT_EQ(property, shown);
+    }
+}
+
 TEST_F(AnimationEditors, TheColourButtonsAndTheMethodWriteTheAnimation)
 {
     auto* animation = Make<TColorsAnimation>();
