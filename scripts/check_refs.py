@@ -68,7 +68,7 @@ ALLOWED = {
         "TLevelMapping::polar_", "TSeriesProvider::series_", "TErrorsBase::series_", "TCustomSeries::template_",
         "TChartGalleryPanel::ExampleSeries", "TTarget::Owner", "TChartGridColumn::Series", "TDBChartSeries::Series",
         "TDuvExportFormat::Panel", "TSeriesData::chart_", "TSeriesData::series_", "TChartTheme::Chart",
-        "TPointSpan::Tool", "TBatchPositions::series_",
+        "TPointSpan::Tool", "TBatchPositions::series_", "TCustomChartLegend::itemSeries_",
     ],
     "an address kept to compare with, never followed": [
         "TFormDuvSeries::editedAddress_", "TAnimationEditors::pagesFor_", "TEntry::Tool", "TEntry::Chart",
