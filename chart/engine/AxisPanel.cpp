@@ -820,8 +820,7 @@ TCustomChartSeries* TCustomAxisPanel::SeriesInLegend(int n, bool activeOnly) con
 {
     for (int i = 0; i < SeriesList().Count(); ++i) {
         TCustomChartSeries* series = SeriesList().GetSeries(i);
-        if (!series->ShowInLegend() || (activeOnly && !series->Active())) continue;
-        if (n-- == 0) return series;
+        if (ShowsInLegend(*series, activeOnly) && n-- == 0) return series;
     }
     return nullptr;
 }
@@ -829,16 +828,25 @@ TCustomChartSeries* TCustomAxisPanel::SeriesInLegend(int n, bool activeOnly) con
 int TCustomAxisPanel::CountSeriesInLegend(bool activeOnly) const
 {
     return static_cast<int>(std::count_if(seriesList_->begin(), seriesList_->end(), [&](const TCustomChartSeries* series) {
-        return series->ShowInLegend() && (!activeOnly || series->Active());
+        return ShowsInLegend(*series, activeOnly);
     }));
 }
 
 std::string TCustomAxisPanel::LegendSeriesTitle(int n, bool activeOnly) const
 {
     const TCustomChartSeries* series = SeriesInLegend(n, activeOnly);
-    if (!series) return {};
-    const std::string title = SingleLineText(series->LegendTitle());
-    return title.empty() ? SeriesTitleOrName(*series, false) : title;
+    return series ? LegendTitleOf(*series) : std::string();
+}
+
+bool TCustomAxisPanel::ShowsInLegend(const TCustomChartSeries& series, bool activeOnly)
+{
+    return series.ShowInLegend() && (!activeOnly || series.Active());
+}
+
+std::string TCustomAxisPanel::LegendTitleOf(const TCustomChartSeries& series)
+{
+    const std::string title = SingleLineText(series.LegendTitle());
+    return title.empty() ? SeriesTitleOrName(series, false) : title;
 }
 
 bool TCustomAxisPanel::IsPlaneVisible(int z)

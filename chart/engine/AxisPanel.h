@@ -315,6 +315,9 @@ public:
     TCustomChartSeries* ActiveSeriesInLegend(int n) const { return SeriesInLegend(n, true); }
     // That series' legend title on one line, else its title or name; empty without such a series.
     std::string LegendSeriesTitle(int n, bool activeOnly) const;
+    // Whether a series has an item in the legend, and the title that item shows.
+    static bool ShowsInLegend(const TCustomChartSeries& series, bool activeOnly);
+    static std::string LegendTitleOf(const TCustomChartSeries& series);
     // The face at depth z turns to the viewer (never on a canvas that turns by itself).
     virtual bool IsPlaneVisible(int z);
 

@@ -411,11 +411,7 @@ void TCustomChartLegend::ItemText(int index, std::string& text)
     if (!chart_) return;
     switch (itemSeriesTaken_ ? ResolvedStyle() : ResolveStyle()) {
     case lsSeries:
-        if (const TCustomChartSeries* series = ItemSeries(index)) {
-            // As the chart's LegendSeriesTitle, without walking to the series again.
-            text = SingleLineText(series->LegendTitle());
-            if (text.empty()) text = SeriesTitleOrName(*series, false);
-        }
+        if (const TCustomChartSeries* series = ItemSeries(index)) text = TCustomAxisPanel::LegendTitleOf(*series);
         break;
     case lsValues: chart_->GetLegendItemText(LegendSeries(), index, text); break;
     case lsLastValues:
@@ -490,7 +486,7 @@ void TCustomChartLegend::TakeItemSeries()
     itemSeries_.clear();
     for (int i = 0; i < chart_->CountSeries(); ++i) {
         TCustomChartSeries* series = chart_->GetSeries(i);
-        if (series->ShowInLegend() && (checkBoxes_ || series->Active())) itemSeries_.push_back(series);
+        if (TCustomAxisPanel::ShowsInLegend(*series, !checkBoxes_)) itemSeries_.push_back(series);
     }
     itemSeriesTaken_ = true;
 }
