@@ -52,6 +52,24 @@ struct TSeriesDraws {
     void On(TObject*) { ++Count; }
 };
 
+// A host that counts the window area the panel asks to be painted again: offscreen every paint
+// covers the whole window, so only the request shows how much a change costs.
+class TAskedHost : public TDuvPanelHost {
+public:
+    using TDuvPanelHost::TDuvPanelHost;
+    void RepaintWindow() override
+    {
+        Asked += static_cast<long>(width()) * height();
+        TDuvPanelHost::RepaintWindow();
+    }
+    void RepaintWindowPart(const QRegion& part) override
+    {
+        for (const QRect& r : part) Asked += static_cast<long>(r.width()) * r.height();
+        TDuvPanelHost::RepaintWindowPart(part);
+    }
+    long Asked = 0;
+};
+
 // A 400 x 300 flat chart of a 200-point line in a shown window on the given canvas.
 class TLiveChart {
 public:
@@ -69,7 +87,7 @@ public:
         series->SetSeriesColor(clBlue);
         for (int i = 0; i < 200; ++i) series->AddPointXY(i, 50 + 40 * std::sin(i / 9.0));
         series->AfterDrawValues = {&draws, &TSeriesDraws::On};
-        host = std::make_unique<TDuvPanelHost>(chart);
+        host = std::make_unique<TAskedHost>(chart);
         host->resize(400, 300);
         host->show();
         Settle();
@@ -96,7 +114,7 @@ public:
     TChart chart;
     TFastLineSeries* series = nullptr;
     TSeriesDraws draws;
-    std::unique_ptr<TDuvPanelHost> host;
+    std::unique_ptr<TAskedHost> host;
 };
 
 // Pixels in which the two pictures differ; all of them when the sizes differ.
@@ -332,6 +350,51 @@ TEST_F(LiveLayerTest, AMoveShowsWhatAWholeRepaintShowsWithoutDrawingTheSeriesAga
             EXPECT_EQ(LiveDifferentPixels(moved, c.Picture()), 0);
             QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, {260, 140});
             TLiveChart::Settle();
+        }
+}
+
+// ---------------------------------------------------------------- asked area
+
+// The nearest point's mark is small: a move or the mouse leaving asks for the place of the mark
+// (and its line) only, never the whole window, and leaves no trace of it.
+TEST_F(LiveLayerTest, TheNearestMarkAsksOnlyForItsPlaceWhenItMovesOrTheMouseLeaves)
+{
+    struct TNearestCase {
+        const char* Name;
+        bool FullRepaint;
+        bool Line;
+    };
+    const TNearestCase cases[] = {
+        {"inverted", false, false},
+        {"inverted, with its line", false, true},
+        {"repainting", true, false},
+        {"repainting, with its line", true, true},
+    };
+    for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth, TLiveCanvasKind::AntiAliased})
+        for (const TNearestCase& nc : cases) {
+            SCOPED_TRACE(std::string(LiveCanvasName(kind)) + " canvas, " + nc.Name);
+            TLiveChart c(kind);
+            TNearestTool* nearest = AddLiveNearest(c, nc.FullRepaint);
+            nearest->Pen().SetWidth(3);
+            nearest->SetDrawLine(nc.Line);
+            c.chart.Invalidate();
+            TLiveChart::Settle();
+            const QImage bare = c.Picture();
+            const long window = 400L * 300L;
+            LiveMoveTo(c, {150, 120});
+            c.host->Asked = 0;
+            LiveMoveTo(c, {165, 110});
+            // The mark with its line from the mouse reaches a little square and a short segment.
+            EXPECT_GT(c.host->Asked, 0);
+            EXPECT_LT(c.host->Asked, window / 8);
+            c.host->Asked = 0;
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(c.host.get(), &leave);
+            TLiveChart::Settle();
+            EXPECT_GT(c.host->Asked, 0);
+            EXPECT_LT(c.host->Asked, window / 8);
+            EXPECT_EQ(LiveDifferentPixels(bare, c.Picture()), 0);  // the mark is gone, nothing else changed
+            EXPECT_EQ(LiveDifferentPixels(c.Picture(), c.Screen()), 0);
         }
 }
 
