@@ -355,38 +355,46 @@ TEST_F(LiveLayerTest, AMoveShowsWhatAWholeRepaintShowsWithoutDrawingTheSeriesAga
 
 // ---------------------------------------------------------------- asked area
 
-// The nearest point's mark is small: a move or the mouse leaving asks for the place of the mark
-// (and its line) only, never the whole window, and leaves no trace of it.
-TEST_F(LiveLayerTest, TheNearestMarkAsksOnlyForItsPlaceWhenItMovesOrTheMouseLeaves)
+// A tool's figure is small: a move (and, for the nearest point, the mouse leaving) asks for the
+// place of the figure only, never the whole window, and leaves no trace of it.
+TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
 {
-    struct TNearestCase {
+    struct TAskedCase {
         const char* Name;
-        bool FullRepaint;
-        bool Line;
+        std::function<void(TLiveChart&)> Make;
+        bool GoesWithTheMouse;
     };
-    const TNearestCase cases[] = {
-        {"inverted", false, false},
-        {"inverted, with its line", false, true},
-        {"repainting", true, false},
-        {"repainting, with its line", true, true},
+    const auto nearest = [](bool fullRepaint, bool line) {
+        return [fullRepaint, line](TLiveChart& c) {
+            TNearestTool* tool = AddLiveNearest(c, fullRepaint);
+            tool->Pen().SetWidth(3);
+            tool->SetDrawLine(line);
+        };
     };
+    const TAskedCase cases[] = {
+        {"nearest point, inverted", nearest(false, false), true},
+        {"nearest point with its line, inverted", nearest(false, true), true},
+        {"nearest point, repainting", nearest(true, false), true},
+        {"nearest point with its line, repainting", nearest(true, true), true},
+        {"cursor following the mouse", [](TLiveChart& c) { AddLiveCursor(c); }, false},
+        {"cursor with a wide pen", [](TLiveChart& c) { AddLiveCursor(c)->Pen().SetWidth(3); }, false},
+    };
+    const long window = 400L * 300L;
     for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth, TLiveCanvasKind::AntiAliased})
-        for (const TNearestCase& nc : cases) {
-            SCOPED_TRACE(std::string(LiveCanvasName(kind)) + " canvas, " + nc.Name);
+        for (const TAskedCase& ac : cases) {
+            SCOPED_TRACE(std::string(LiveCanvasName(kind)) + " canvas, " + ac.Name);
             TLiveChart c(kind);
-            TNearestTool* nearest = AddLiveNearest(c, nc.FullRepaint);
-            nearest->Pen().SetWidth(3);
-            nearest->SetDrawLine(nc.Line);
+            ac.Make(c);
             c.chart.Invalidate();
             TLiveChart::Settle();
             const QImage bare = c.Picture();
-            const long window = 400L * 300L;
             LiveMoveTo(c, {150, 120});
             c.host->Asked = 0;
             LiveMoveTo(c, {165, 110});
-            // The mark with its line from the mouse reaches a little square and a short segment.
             EXPECT_GT(c.host->Asked, 0);
             EXPECT_LT(c.host->Asked, window / 8);
+            EXPECT_EQ(LiveDifferentPixels(c.Picture(), c.Screen()), 0);
+            if (!ac.GoesWithTheMouse) continue;
             c.host->Asked = 0;
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(c.host.get(), &leave);
