@@ -363,6 +363,7 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
         const char* Name;
         std::function<void(TLiveChart&)> Make;
         bool GoesWithTheMouse;
+        std::function<void(TLiveChart&)> Grab;  // before the moves, when the figure is dragged
     };
     const auto nearest = [](bool fullRepaint, bool line) {
         return [fullRepaint, line](TLiveChart& c) {
@@ -372,12 +373,14 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
         };
     };
     const TAskedCase cases[] = {
-        {"nearest point, inverted", nearest(false, false), true},
-        {"nearest point with its line, inverted", nearest(false, true), true},
-        {"nearest point, repainting", nearest(true, false), true},
-        {"nearest point with its line, repainting", nearest(true, true), true},
-        {"cursor following the mouse", [](TLiveChart& c) { AddLiveCursor(c); }, false},
-        {"cursor with a wide pen", [](TLiveChart& c) { AddLiveCursor(c)->Pen().SetWidth(3); }, false},
+        {"nearest point, inverted", nearest(false, false), true, {}},
+        {"nearest point with its line, inverted", nearest(false, true), true, {}},
+        {"nearest point, repainting", nearest(true, false), true, {}},
+        {"nearest point with its line, repainting", nearest(true, true), true, {}},
+        {"cursor following the mouse", [](TLiveChart& c) { AddLiveCursor(c); }, false, {}},
+        {"cursor with a wide pen", [](TLiveChart& c) { AddLiveCursor(c)->Pen().SetWidth(3); }, false, {}},
+        {"colour line with a wide pen dragged", [](TLiveChart& c) { AddLiveLine(c, 60)->Pen().SetWidth(3); }, false,
+         [](TLiveChart& c) { LivePress(c, {c.X(60), c.MiddleY()}); }},
     };
     const long window = 400L * 300L;
     for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth, TLiveCanvasKind::AntiAliased})
@@ -388,12 +391,15 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
             c.chart.Invalidate();
             TLiveChart::Settle();
             const QImage bare = c.Picture();
+            if (ac.Grab) ac.Grab(c);
             LiveMoveTo(c, {150, 120});
             c.host->Asked = 0;
             LiveMoveTo(c, {165, 110});
             EXPECT_GT(c.host->Asked, 0);
             EXPECT_LT(c.host->Asked, window / 8);
             EXPECT_EQ(LiveDifferentPixels(c.Picture(), c.Screen()), 0);
+            QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, {165, 110});
+            TLiveChart::Settle();
             if (!ac.GoesWithTheMouse) continue;
             c.host->Asked = 0;
             QEvent leave(QEvent::Leave);
