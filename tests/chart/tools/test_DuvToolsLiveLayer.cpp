@@ -381,6 +381,13 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
         {"cursor with a wide pen", [](TLiveChart& c) { AddLiveCursor(c)->Pen().SetWidth(3); }, false, {}},
         {"colour line with a wide pen dragged", [](TLiveChart& c) { AddLiveLine(c, 60)->Pen().SetWidth(3); }, false,
          [](TLiveChart& c) { LivePress(c, {c.X(60), c.MiddleY()}); }},
+        {"draw line rubber band with a wide pen",
+         [](TLiveChart& c) {
+             auto* tool = new TDrawLineTool(&c.chart);
+             tool->SetParentChart(&c.chart);
+             tool->Pen().SetWidth(3);
+         },
+         false, [](TLiveChart& c) { LivePress(c, {120, 100}); }},
     };
     const long window = 400L * 300L;
     for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth, TLiveCanvasKind::AntiAliased})
