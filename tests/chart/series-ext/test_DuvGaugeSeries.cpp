@@ -12,6 +12,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/DuvGDIPlus.h"
 #include "chart/series-ext/DuvGauges.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
@@ -318,6 +319,36 @@ TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnTheSmoothCanvasesToo)
         EXPECT_EQ(draws.Count, drawn);
         EXPECT_NE(Buffer().pixel(old) & 0xFFFFFF, 0u);
         EXPECT_EQ(Buffer().pixel(Middle()) & 0xFFFFFF, 0u);
+    }
+}
+
+// A new value asks the window to paint again only where the needle was and goes, on every
+// canvas that keeps its picture: all of what changed, little more.
+TEST_F(NeedleWindowTest, ANewValueAsksOnlyForTheNeedlesPlace)
+{
+    const struct {
+        const char* Name;
+        std::function<std::unique_ptr<TCanvas3D>()> Make;
+    } canvases[] = {
+        {"TDuvCanvas3D", [] { return std::make_unique<TDuvCanvas3D>(); }},
+        {"TGDIPlusCanvas", [] { return std::make_unique<TGDIPlusCanvas>(); }},
+        {"TAntiAliasCanvas", [] { return std::make_unique<TAntiAliasCanvas>(); }},
+    };
+    for (const auto& canvas : canvases) {
+        SCOPED_TRACE(canvas.Name);
+        chart.ReplaceCanvas(canvas.Make(), canvas.Name);
+        gauge->SetValue(20);
+        chart.Invalidate();
+        Settle();
+        const int drawn = draws.Count;
+        const QImage before = Buffer();
+        host->Clear();
+        gauge->SetValue(80);
+        Settle();
+        EXPECT_EQ(draws.Count, drawn);
+        EXPECT_GT(host->Asked, 0);
+        EXPECT_LT(host->Asked, 400L * 300L / 2);
+        EXPECT_EQ(host->ChangedOutsideAsked(before, Buffer()), 0);
     }
 }
 

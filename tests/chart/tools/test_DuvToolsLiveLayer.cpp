@@ -31,6 +31,7 @@
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsNearest.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -52,23 +53,7 @@ struct TSeriesDraws {
     void On(TObject*) { ++Count; }
 };
 
-// A host that counts the window area the panel asks to be painted again: offscreen every paint
-// covers the whole window, so only the request shows how much a change costs.
-class TAskedHost : public TDuvPanelHost {
-public:
-    using TDuvPanelHost::TDuvPanelHost;
-    void RepaintWindow() override
-    {
-        Asked += static_cast<long>(width()) * height();
-        TDuvPanelHost::RepaintWindow();
-    }
-    void RepaintWindowPart(const QRegion& part) override
-    {
-        for (const QRect& r : part) Asked += static_cast<long>(r.width()) * r.height();
-        TDuvPanelHost::RepaintWindowPart(part);
-    }
-    long Asked = 0;
-};
+using toolstest::TAskedHost;
 
 // A 400 x 300 flat chart of a 200-point line in a shown window on the given canvas.
 class TLiveChart {
@@ -356,7 +341,8 @@ TEST_F(LiveLayerTest, AMoveShowsWhatAWholeRepaintShowsWithoutDrawingTheSeriesAga
 // ---------------------------------------------------------------- asked area
 
 // A tool's figure is small: a move (and, for the nearest point, the mouse leaving) asks for the
-// place of the figure only, never the whole window, and leaves no trace of it.
+// place of the figure only, never the whole window, yet for every pixel that changed; the mark
+// that goes leaves no trace.
 TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
 {
     struct TAskedCase {
@@ -400,22 +386,24 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
             const QImage bare = c.Picture();
             if (ac.Grab) ac.Grab(c);
             LiveMoveTo(c, {150, 120});
-            c.host->Asked = 0;
+            const QImage before = c.Picture();
+            c.host->Clear();
             LiveMoveTo(c, {165, 110});
             EXPECT_GT(c.host->Asked, 0);
             EXPECT_LT(c.host->Asked, window / 8);
-            EXPECT_EQ(LiveDifferentPixels(c.Picture(), c.Screen()), 0);
+            EXPECT_EQ(c.host->ChangedOutsideAsked(before, c.Picture()), 0);
             QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, {165, 110});
             TLiveChart::Settle();
             if (!ac.GoesWithTheMouse) continue;
-            c.host->Asked = 0;
+            const QImage marked = c.Picture();
+            c.host->Clear();
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(c.host.get(), &leave);
             TLiveChart::Settle();
             EXPECT_GT(c.host->Asked, 0);
             EXPECT_LT(c.host->Asked, window / 8);
+            EXPECT_EQ(c.host->ChangedOutsideAsked(marked, c.Picture()), 0);
             EXPECT_EQ(LiveDifferentPixels(bare, c.Picture()), 0);  // the mark is gone, nothing else changed
-            EXPECT_EQ(LiveDifferentPixels(c.Picture(), c.Screen()), 0);
         }
 }
 
