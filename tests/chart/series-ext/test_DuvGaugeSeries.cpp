@@ -294,37 +294,10 @@ TEST_F(NeedleWindowTest, ANewValueMovesTheNeedleWithoutARepaint)
     EXPECT_EQ(draws.Count, drawn);
 }
 
-// The smooth canvas a new chart takes and the anti-aliased one keep their last picture too: the
-// needle moves on it.
-TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnTheSmoothCanvasesToo)
-{
-    const struct {
-        const char* Name;
-        std::function<std::unique_ptr<TCanvas3D>()> Make;
-    } canvases[] = {
-        {"TGDIPlusCanvas", [] { return std::make_unique<TGDIPlusCanvas>(); }},
-        {"TAntiAliasCanvas", [] { return std::make_unique<TAntiAliasCanvas>(); }},
-    };
-    for (const auto& canvas : canvases) {
-        SCOPED_TRACE(canvas.Name);
-        chart.ReplaceCanvas(canvas.Make(), canvas.Name);
-        gauge->SetValue(20);
-        chart.Invalidate();
-        Settle();
-        const QPoint old = Middle();
-        ASSERT_EQ(Buffer().pixel(old) & 0xFFFFFF, 0u);
-        const int drawn = draws.Count;
-        gauge->SetValue(80);
-        Settle();
-        EXPECT_EQ(draws.Count, drawn);
-        EXPECT_NE(Buffer().pixel(old) & 0xFFFFFF, 0u);
-        EXPECT_EQ(Buffer().pixel(Middle()) & 0xFFFFFF, 0u);
-    }
-}
-
-// A new value asks the window to paint again only where the needle was and goes, on every
-// canvas that keeps its picture: all of what changed, little more.
-TEST_F(NeedleWindowTest, ANewValueAsksOnlyForTheNeedlesPlace)
+// Every canvas that keeps its picture (the smooth one a new chart takes and the anti-aliased one
+// too) moves the needle on it, and asks the window to paint again only where the needle was and
+// goes: all of what changed, little more.
+TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnEveryCanvasAskingOnlyForItsPlace)
 {
     const struct {
         const char* Name;
@@ -340,12 +313,16 @@ TEST_F(NeedleWindowTest, ANewValueAsksOnlyForTheNeedlesPlace)
         gauge->SetValue(20);
         chart.Invalidate();
         Settle();
+        const QPoint old = Middle();
+        ASSERT_EQ(Buffer().pixel(old) & 0xFFFFFF, 0u);
         const int drawn = draws.Count;
         const QImage before = Buffer();
         host->Clear();
         gauge->SetValue(80);
         Settle();
         EXPECT_EQ(draws.Count, drawn);
+        EXPECT_NE(Buffer().pixel(old) & 0xFFFFFF, 0u);
+        EXPECT_EQ(Buffer().pixel(Middle()) & 0xFFFFFF, 0u);
         EXPECT_GT(host->Asked, 0);
         EXPECT_LT(host->Asked, 400L * 300L / 2);
         EXPECT_EQ(host->ChangedOutsideAsked(before, Buffer()), 0);
