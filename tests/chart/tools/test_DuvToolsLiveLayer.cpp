@@ -22,11 +22,13 @@
 #include "chart/graphics/DuvFilters.h"
 #include "chart/output/DuvGDIPlus.h"
 #include "chart/series/SeriesFastLine.h"
+#include "chart/series/SeriesPie.h"
 #include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDrawLineTool.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvMagnifyTool.h"
+#include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsNearest.h"
@@ -350,6 +352,7 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
         std::function<void(TLiveChart&)> Make;
         bool GoesWithTheMouse;
         std::function<void(TLiveChart&)> Grab;  // before the moves, when the figure is dragged
+        QPoint From{150, 120}, To{165, 110};
     };
     const auto nearest = [](bool fullRepaint, bool line) {
         return [fullRepaint, line](TLiveChart& c) {
@@ -374,6 +377,20 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
              tool->Pen().SetWidth(3);
          },
          false, [](TLiveChart& c) { LivePress(c, {120, 100}); }},
+        {"zoom frame with a wide pen", [](TLiveChart& c) { c.chart.Zoom().GetPen()->SetWidth(3); }, false,
+         [](TLiveChart& c) { LivePress(c, {120, 90}); }},
+        {"pie slice outlined with a wide pen",
+         [](TLiveChart& c) {
+             c.series->SetActive(false);
+             c.chart.Hover()->SetVisible(false);  // the slice under the mouse is the tool's alone
+             auto* pie = new TPieSeries(&c.chart);
+             pie->SetParentChart(&c.chart);
+             for (int i = 0; i < 8; ++i) pie->AddPointY(1);
+             auto* tool = new TPieTool(&c.chart);
+             tool->SetParentChart(&c.chart);
+             tool->Pen().SetWidth(3);
+         },
+         false, {}, {2, 2}, {230, 140}},
     };
     const long window = 400L * 300L;
     for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth, TLiveCanvasKind::AntiAliased})
@@ -385,14 +402,14 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
             TLiveChart::Settle();
             const QImage bare = c.Picture();
             if (ac.Grab) ac.Grab(c);
-            LiveMoveTo(c, {150, 120});
+            LiveMoveTo(c, ac.From);
             const QImage before = c.Picture();
             c.host->Clear();
-            LiveMoveTo(c, {165, 110});
+            LiveMoveTo(c, ac.To);
             EXPECT_GT(c.host->Asked, 0);
             EXPECT_LT(c.host->Asked, window / 8);
             EXPECT_EQ(c.host->ChangedOutsideAsked(before, c.Picture()), 0);
-            QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, {165, 110});
+            QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, ac.To);
             TLiveChart::Settle();
             if (!ac.GoesWithTheMouse) continue;
             const QImage marked = c.Picture();
