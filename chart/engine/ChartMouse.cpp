@@ -288,12 +288,27 @@ void TCustomChart::StartZoomOrPan(TMouseButton button, TShiftState shift, int x,
 
 // ---------------------------------------------------------------- mouse move
 
+namespace {
+
+// Adds where the zoom frame is drawn (buffer pixels, its pen included).
+void AddZoomFramePlace(TDuvZoom& zoom, QRegion& place)
+{
+    const TRect r = PenReach({std::min(zoom.X0, zoom.X1), std::min(zoom.Y0, zoom.Y1), std::max(zoom.X0, zoom.X1) + 1,
+                              std::max(zoom.Y0, zoom.Y1) + 1},
+                             zoom.GetPen()->Width());
+    place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+}  // namespace
+
 void TCustomChart::RefreshZoomFrame()
 {
     if (Canvas().GetHandle()) RedrawZoomRect();
     else if (!Zoom().FullRepaint && FigureOnTop(nullptr) && BeginDirectDraw()) {
         RedrawZoomRect();
-        EndDirectDraw(true);
+        QRegion place;
+        AddZoomFramePlace(Zoom(), place);
+        EndDirectDraw(true, place);
     } else {
         // The picture of the last paint is gone or stale: the repaint draws the frame.
         Invalidate();
@@ -317,8 +332,13 @@ void TCustomChart::MoveZoomCorner(int x, int y)
     const bool onTop = FigureOnTop(nullptr);
     const bool inLayer = !Canvas().GetHandle() && !zoom.FullRepaint && !onTop;
     const bool direct = !Canvas().GetHandle() && !zoom.FullRepaint && onTop && BeginDirectDraw();
-    const TScopeGuard shown([this, direct] {
-        if (direct) EndDirectDraw(true);
+    // Where the frame was and where it goes is all that changes.
+    QRegion place;
+    if (direct || inLayer) AddZoomFramePlace(Zoom(), place);
+    const TScopeGuard shown([this, direct, &place] {
+        if (!direct) return;
+        AddZoomFramePlace(Zoom(), place);
+        EndDirectDraw(true, place);
     });
     // A frame of no size was never drawn: nothing to take away.
     if (Canvas().GetHandle() && (zoom.X0 != zoom.X1 || zoom.Y0 != zoom.Y1)) RedrawZoomRect();
@@ -340,8 +360,12 @@ void TCustomChart::MoveZoomCorner(int x, int y)
         zoom.X1 = x;
         zoom.Y1 = y;
     }
-    if (inLayer) RepaintLayer();
-    else ShowZoomFrame();
+    if (inLayer) {
+        AddZoomFramePlace(Zoom(), place);
+        RepaintLayer(place);
+    } else {
+        ShowZoomFrame();
+    }
 }
 
 void TCustomChart::HoverAndCursor(int x, int y)

@@ -3,6 +3,7 @@
 #include "chart/graphics/DuvTypes.h"
 #include "chart/series-ext/DuvCircularGauge.h"
 
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -160,14 +161,21 @@ void TGaugeSeries::SetValue(double value)
     const bool direct = chart && FastMode() && YValues()->Count() > 0 &&
                         chart->FigureOnTop(*this, NeedlePlace(YValues()->GetValueAt(0))) &&
                         chart->FigureOnTop(*this, NeedlePlace(value)) && chart->BeginDirectDraw();
-    if (direct) DrawNeedle(true);
+    // Where the needle was and where it goes is all that changes.
+    QRegion place;
+    const auto addPlace = [&place](const TRect& r) { place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); };
+    if (direct) {
+        addPlace(NeedlePlace(YValues()->GetValueAt(0)));
+        DrawNeedle(true);
+    }
     if (YValues()->Count() == 0)
         AddPointY(value);
     else
         YValues()->SetValueAt(0, value);
     if (direct) {
         DrawNeedle(true);
-        chart->EndDirectDraw(true);
+        addPlace(NeedlePlace(value));
+        chart->EndDirectDraw(true, chart->View3D() ? QRegion() : place);
     } else {
         RequestRepaint();
     }

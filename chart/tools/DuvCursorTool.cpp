@@ -568,14 +568,16 @@ TEventReply TCursorTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TS
         const bool direct = !NeedsFullRepaint() && chart->InvertsNatively() && painted_ && chart->FigureOnTop(this) &&
                             chart->BeginDirectDraw();
         if (direct) DrawCursor();
+        // Where the cross-hair was and where it goes is all that changes.
         QRegion place;
-        bool placed = !direct && painted_ && AddFigurePlace(place);
+        bool placed = painted_ && AddFigurePlace(place);
         RedoPosition(x, y);
         const int index = SnapToPoint();
         ScreenFromValues();
         if (direct) {
             DrawCursor();
-            chart->EndDirectDraw(true);
+            placed = placed && AddFigurePlace(place);
+            chart->EndDirectDraw(true, placed ? place : QRegion());
         } else {
             // The cursor (and its annotation) is drawn at the end of the paint: only that is
             // redrawn, where it was and where it goes when that is known.

@@ -351,6 +351,19 @@ void TDrawLineTool::DrawDragged()
     canvas.ApplyPen();
 }
 
+bool TDrawLineTool::AddDraggedPlace(QRegion& place)
+{
+    if (ParentChart()->View3D()) return false;
+    if (!drawing_ && !selected_) return true;
+    const TDuvPen& pen = drawing_ || !selected_->HasOwnPen() ? Pen() : *selected_->PeekPen();
+    // Every figure lies in the rectangle of its two points.
+    const TRect r = PenReach({std::min(from_.X, to_.X), std::min(from_.Y, to_.Y), std::max(from_.X, to_.X) + 1,
+                              std::max(from_.Y, to_.Y) + 1},
+                             pen.Width());
+    place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    return true;
+}
+
 void TDrawLineTool::HandleChartEvent(TChartEventCode code)
 {
     TCustomAxisPanel* chart = ParentChart();
@@ -412,7 +425,8 @@ TEventReply TDrawLineTool::MouseDown(int x, int y)
         chart.RepaintLayer();
     } else {
         DrawDragged();
-        chart.EndDirectDraw(true);
+        QRegion place;
+        chart.EndDirectDraw(true, AddDraggedPlace(place) ? place : QRegion());
     }
     return TEventReply::CancelChart;
 }
@@ -421,6 +435,9 @@ TEventReply TDrawLineTool::MouseMove(int x, int y)
 {
     TCustomAxisPanel& chart = *ParentChart();
     const bool direct = DrawsDirectly() && chart.FigureOnTop(this) && chart.BeginDirectDraw();
+    // Where the figure was and where it goes is all that changes.
+    QRegion place;
+    bool placed = direct && AddDraggedPlace(place);
     if (direct) DrawDragged();
     if (drawing_) {
         to_ = {x, y};
@@ -449,7 +466,8 @@ TEventReply TDrawLineTool::MouseMove(int x, int y)
     }
     if (direct) {
         DrawDragged();
-        chart.EndDirectDraw(true);
+        placed = placed && AddDraggedPlace(place);
+        chart.EndDirectDraw(true, placed ? place : QRegion());
     } else {
         chart.RepaintLayer();
     }

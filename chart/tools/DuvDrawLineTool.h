@@ -10,6 +10,8 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "platform/core/Collection.h"
 
+class QRegion;
+
 class TDrawLineTool;
 
 QB_ENUM(TDrawLineStyle, dlLine, dlHorizParallel, dlVertParallel, dlRectangle, dlEllipse)
@@ -126,6 +128,8 @@ private:
     void DrawLine(TDrawLine& line);
     // The figure being drawn or dragged, drawn once more (between paints: erased or shown).
     void DrawDragged();
+    // Adds where DrawDragged draws (buffer pixels); false when that is not known (3D).
+    bool AddDraggedPlace(QRegion& place);
     TEventReply MouseDown(int x, int y);
     TEventReply MouseMove(int x, int y);
     void MouseUp();

@@ -100,6 +100,7 @@ void TFaderTool::Step()
     BlendBitmaps(source_, work_, 0, 0, nullptr, percent);
     if (chart->BeginDirectDraw()) {
         chart->Canvas().DrawGraphic(0, 0, work_);
+        // Each step changes the whole picture: the whole window is shown again.
         chart->EndDirectDraw(true);
     }
     if (OnPicture) OnPicture(percent);

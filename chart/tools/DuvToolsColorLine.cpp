@@ -351,7 +351,12 @@ bool TColorLineTool::DrawDirectly()
     if (!OnTopOfPaint() || !chart->BeginDirectDraw()) return false;
     DrawColorLine(true);
     DrawColorLine(false);
-    chart->EndDirectDraw(true);
+    // The line is all that changed where its place is known.
+    TRect place;
+    if (LinePlace(place))
+        chart->EndDirectDraw(true, QRegion(place.Left, place.Top, place.Right - place.Left, place.Bottom - place.Top));
+    else
+        chart->EndDirectDraw(true);
     return true;
 }
 

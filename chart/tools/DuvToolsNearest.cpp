@@ -208,23 +208,35 @@ TEventReply TNearestTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, T
     TCustomAxisPanel* chart = ParentChart();
     if (kind != TMouseEventKind::Move || !series || !chart) return TEventReply::PassOn;
     const bool direct = BeginDirect();
+    // Where the mark was and where it goes is all that changes (all when that is not known).
     QRegion place;
-    bool placed = !direct && AddMarkPlace(place);
+    bool placed = AddMarkPlace(place);
     {
-        const TScopeGuard shown([chart, direct] {
-            if (direct) chart->EndDirectDraw(true);
+        bool drawn = false;
+        const TScopeGuard shown([chart, direct, &drawn, &placed, &place] {
+            if (!direct) return;
+            if (!drawn) placed = false;
+            // Neither before nor after a mark: nothing was drawn.
+            if (placed && place.isEmpty()) chart->EndDirectDraw(false);
+            else chart->EndDirectDraw(true, placed ? place : QRegion());
         });
         // The mark on the picture goes by being inverted once more.
         if (direct) DrawMark(true);
         point_ = NearestPointIndex(*series, x, y, distance_, false);
         mouse_ = {x, y};
-        if (direct) DrawMark(true);
+        if (direct) {
+            DrawMark(true);
+            placed = placed && AddMarkPlace(place);
+            drawn = true;
+        }
     }
     if (OnChange) OnChange(this);
     // The mark is drawn at the end of the paint: only that is redrawn, where it was and where it
     // goes (all when OnChange changed the chart).
-    placed = placed && AddMarkPlace(place);
-    if (!direct) chart->RepaintLayer(placed ? place : QRegion());
+    if (!direct) {
+        placed = placed && AddMarkPlace(place);
+        if (!placed || !place.isEmpty()) chart->RepaintLayer(placed ? place : QRegion());
+    }
     if (!hint_) return TEventReply::PassOn;
     auto* marked = dynamic_cast<TChartSeries*>(series);
     if (point_ == -1 || !marked)
@@ -244,14 +256,17 @@ void TNearestTool::HandleChartEvent(TChartEventCode code)
         return;
     }
     if (code != TChartEventCode::MouseLeave || point_ == -1) return;
-    const bool direct = BeginDirect();
-    if (direct) {
+    // Only the place of the mark going away changes.
+    QRegion place;
+    const bool placed = AddMarkPlace(place);
+    const QRegion changed = placed ? place : QRegion();
+    if (BeginDirect()) {
+        const TScopeGuard shown([chart, &changed] { chart->EndDirectDraw(true, changed); });
         DrawMark(true);
         point_ = -1;
-        chart->EndDirectDraw(true);
     } else {
         point_ = -1;
-        chart->RepaintLayer();
+        chart->RepaintLayer(changed);
     }
 }
 

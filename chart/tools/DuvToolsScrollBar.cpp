@@ -521,10 +521,21 @@ void TDuvScrollBar::ToggleHot(bool decrease, bool wanted)
     canvas.Brush().SetStyle(bsClear);
     canvas.ApplyBrush(canvas.Brush());
     const TScrollBarGeometry g = Geometry(bounds_);
-    canvas.Polygon(decrease ? g.DecreaseTriangle : g.IncreaseTriangle);
+    const TPointArray& triangle = decrease ? g.DecreaseTriangle : g.IncreaseTriangle;
+    canvas.Polygon(triangle);
     canvas.Pen().SetMode(pmCopy);
     canvas.ApplyPen();
-    chart->EndDirectDraw(true);
+    // Only the arrow's outline changed.
+    QRegion place;
+    if (!triangle.empty()) {
+        TRect box{triangle[0].X, triangle[0].Y, triangle[0].X + 1, triangle[0].Y + 1};
+        for (const TPoint& p : triangle)
+            box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X + 1),
+                   std::max(box.Bottom, p.Y + 1)};
+        const TRect r = PenReach(box, pen.Width());
+        place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    }
+    chart->EndDirectDraw(true, place);
     hot = wanted;
 }
 

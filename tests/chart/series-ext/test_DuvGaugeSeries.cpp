@@ -12,6 +12,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/DuvGDIPlus.h"
 #include "chart/series-ext/DuvGauges.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
@@ -293,14 +294,16 @@ TEST_F(NeedleWindowTest, ANewValueMovesTheNeedleWithoutARepaint)
     EXPECT_EQ(draws.Count, drawn);
 }
 
-// The smooth canvas a new chart takes and the anti-aliased one keep their last picture too: the
-// needle moves on it.
-TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnTheSmoothCanvasesToo)
+// Every canvas that keeps its picture (the smooth one a new chart takes and the anti-aliased one
+// too) moves the needle on it, and asks the window to paint again only where the needle was and
+// goes: all of what changed, little more.
+TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnEveryCanvasAskingOnlyForItsPlace)
 {
     const struct {
         const char* Name;
         std::function<std::unique_ptr<TCanvas3D>()> Make;
     } canvases[] = {
+        {"TDuvCanvas3D", [] { return std::make_unique<TDuvCanvas3D>(); }},
         {"TGDIPlusCanvas", [] { return std::make_unique<TGDIPlusCanvas>(); }},
         {"TAntiAliasCanvas", [] { return std::make_unique<TAntiAliasCanvas>(); }},
     };
@@ -313,11 +316,16 @@ TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnTheSmoothCanvasesToo)
         const QPoint old = Middle();
         ASSERT_EQ(Buffer().pixel(old) & 0xFFFFFF, 0u);
         const int drawn = draws.Count;
+        const QImage before = Buffer();
+        host->Clear();
         gauge->SetValue(80);
         Settle();
         EXPECT_EQ(draws.Count, drawn);
         EXPECT_NE(Buffer().pixel(old) & 0xFFFFFF, 0u);
         EXPECT_EQ(Buffer().pixel(Middle()) & 0xFFFFFF, 0u);
+        EXPECT_GT(host->Asked, 0);
+        EXPECT_LT(host->Asked, 400L * 300L / 2);
+        EXPECT_EQ(host->ChangedOutsideAsked(before, Buffer()), 0);
     }
 }
 

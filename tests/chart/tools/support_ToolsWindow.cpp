@@ -11,6 +11,36 @@
 
 namespace toolstest {
 
+void TAskedHost::RepaintWindow()
+{
+    Asked += static_cast<long>(width()) * height();
+    Place += rect();
+    TDuvPanelHost::RepaintWindow();
+}
+
+void TAskedHost::RepaintWindowPart(const QRegion& part)
+{
+    for (const QRect& r : part) Asked += static_cast<long>(r.width()) * r.height();
+    Place += part;
+    TDuvPanelHost::RepaintWindowPart(part);
+}
+
+void TAskedHost::Clear()
+{
+    Asked = 0;
+    Place = QRegion();
+}
+
+long TAskedHost::ChangedOutsideAsked(const QImage& before, const QImage& after) const
+{
+    if (before.size() != after.size()) return static_cast<long>(after.width()) * after.height();
+    long count = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            count += before.pixel(x, y) != after.pixel(x, y) && !Place.contains(QPoint(x, y));
+    return count;
+}
+
 void ChartWindowTest::SetUp()
 {
     StartToolsModules();
@@ -20,7 +50,7 @@ void ChartWindowTest::SetUp()
     chart.Legend()->SetVisible(false);
     Fill();
     chart.OnAfterDraw = {&draws, &TDrawCounter::On};
-    host = std::make_unique<TDuvPanelHost>(chart);
+    host = std::make_unique<TAskedHost>(chart);
     host->resize(400, 300);
     host->show();
     Settle();

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
 #include "platform/ui/Controls.h"
 #include "support/TestSupport.h"
 
 class TBarSeries;
-class TDuvPanelHost;
 
 namespace toolstest {
 
@@ -22,6 +22,21 @@ namespace toolstest {
 struct TDrawCounter {
     int Count = 0;
     void On(TObject*) { ++Count; }
+};
+
+// A host that counts the window area the panel asks to be painted again: offscreen every paint
+// covers the whole window, so only the request shows how much a change costs.
+class TAskedHost : public TDuvPanelHost {
+public:
+    using TDuvPanelHost::TDuvPanelHost;
+    void RepaintWindow() override;
+    void RepaintWindowPart(const QRegion& part) override;
+    // Forgets what was asked.
+    void Clear();
+    // Pixels in which the pictures differ outside what was asked for: shown late or never.
+    long ChangedOutsideAsked(const QImage& before, const QImage& after) const;
+    long Asked = 0;
+    QRegion Place;
 };
 
 // A 400 x 300 flat chart without legend on the GDI canvas in a shown window; Fill adds what the
@@ -45,7 +60,7 @@ protected:
     qbtest::ScopedConfigDir config_;
     TChart chart;
     TDrawCounter draws;
-    std::unique_ptr<TDuvPanelHost> host;
+    std::unique_ptr<TAskedHost> host;
 };
 
 class BarChartWindowTest : public ChartWindowTest {

@@ -22,15 +22,18 @@
 #include "chart/graphics/DuvFilters.h"
 #include "chart/output/DuvGDIPlus.h"
 #include "chart/series/SeriesFastLine.h"
+#include "chart/series/SeriesPie.h"
 #include "chart/tools/DuvAntiAlias.h"
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvDrawLineTool.h"
 #include "chart/tools/DuvFaderTool.h"
 #include "chart/tools/DuvMagnifyTool.h"
+#include "chart/tools/DuvPieTool.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"
 #include "chart/tools/DuvToolsNearest.h"
 #include "chart/tools/support_ToolsTest.h"
+#include "chart/tools/support_ToolsWindow.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -52,6 +55,8 @@ struct TSeriesDraws {
     void On(TObject*) { ++Count; }
 };
 
+using toolstest::TAskedHost;
+
 // A 400 x 300 flat chart of a 200-point line in a shown window on the given canvas.
 class TLiveChart {
 public:
@@ -69,7 +74,7 @@ public:
         series->SetSeriesColor(clBlue);
         for (int i = 0; i < 200; ++i) series->AddPointXY(i, 50 + 40 * std::sin(i / 9.0));
         series->AfterDrawValues = {&draws, &TSeriesDraws::On};
-        host = std::make_unique<TDuvPanelHost>(chart);
+        host = std::make_unique<TAskedHost>(chart);
         host->resize(400, 300);
         host->show();
         Settle();
@@ -96,7 +101,7 @@ public:
     TChart chart;
     TFastLineSeries* series = nullptr;
     TSeriesDraws draws;
-    std::unique_ptr<TDuvPanelHost> host;
+    std::unique_ptr<TAskedHost> host;
 };
 
 // Pixels in which the two pictures differ; all of them when the sizes differ.
@@ -332,6 +337,90 @@ TEST_F(LiveLayerTest, AMoveShowsWhatAWholeRepaintShowsWithoutDrawingTheSeriesAga
             EXPECT_EQ(LiveDifferentPixels(moved, c.Picture()), 0);
             QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, {260, 140});
             TLiveChart::Settle();
+        }
+}
+
+// ---------------------------------------------------------------- asked area
+
+// A tool's figure is small: a move (and, for the nearest point, the mouse leaving) asks for the
+// place of the figure only, never the whole window, yet for every pixel that changed; the mark
+// that goes leaves no trace.
+TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
+{
+    struct TAskedCase {
+        const char* Name;
+        std::function<void(TLiveChart&)> Make;
+        bool GoesWithTheMouse;
+        std::function<void(TLiveChart&)> Grab;  // before the moves, when the figure is dragged
+        QPoint From{150, 120}, To{165, 110};
+    };
+    const auto nearest = [](bool fullRepaint, bool line) {
+        return [fullRepaint, line](TLiveChart& c) {
+            TNearestTool* tool = AddLiveNearest(c, fullRepaint);
+            tool->Pen().SetWidth(3);
+            tool->SetDrawLine(line);
+        };
+    };
+    const TAskedCase cases[] = {
+        {"nearest point, inverted", nearest(false, false), true, {}},
+        {"nearest point with its line, inverted", nearest(false, true), true, {}},
+        {"nearest point, repainting", nearest(true, false), true, {}},
+        {"nearest point with its line, repainting", nearest(true, true), true, {}},
+        {"cursor following the mouse", [](TLiveChart& c) { AddLiveCursor(c); }, false, {}},
+        {"cursor with a wide pen", [](TLiveChart& c) { AddLiveCursor(c)->Pen().SetWidth(3); }, false, {}},
+        {"colour line with a wide pen dragged", [](TLiveChart& c) { AddLiveLine(c, 60)->Pen().SetWidth(3); }, false,
+         [](TLiveChart& c) { LivePress(c, {c.X(60), c.MiddleY()}); }},
+        {"draw line rubber band with a wide pen",
+         [](TLiveChart& c) {
+             auto* tool = new TDrawLineTool(&c.chart);
+             tool->SetParentChart(&c.chart);
+             tool->Pen().SetWidth(3);
+         },
+         false, [](TLiveChart& c) { LivePress(c, {120, 100}); }},
+        {"zoom frame with a wide pen", [](TLiveChart& c) { c.chart.Zoom().GetPen()->SetWidth(3); }, false,
+         [](TLiveChart& c) { LivePress(c, {120, 90}); }},
+        {"pie slice outlined with a wide pen",
+         [](TLiveChart& c) {
+             c.series->SetActive(false);
+             c.chart.Hover()->SetVisible(false);  // the slice under the mouse is the tool's alone
+             auto* pie = new TPieSeries(&c.chart);
+             pie->SetParentChart(&c.chart);
+             for (int i = 0; i < 8; ++i) pie->AddPointY(1);
+             auto* tool = new TPieTool(&c.chart);
+             tool->SetParentChart(&c.chart);
+             tool->Pen().SetWidth(3);
+         },
+         false, {}, {2, 2}, {230, 140}},
+    };
+    const long window = 400L * 300L;
+    for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth, TLiveCanvasKind::AntiAliased})
+        for (const TAskedCase& ac : cases) {
+            SCOPED_TRACE(std::string(LiveCanvasName(kind)) + " canvas, " + ac.Name);
+            TLiveChart c(kind);
+            ac.Make(c);
+            c.chart.Invalidate();
+            TLiveChart::Settle();
+            const QImage bare = c.Picture();
+            if (ac.Grab) ac.Grab(c);
+            LiveMoveTo(c, ac.From);
+            const QImage before = c.Picture();
+            c.host->Clear();
+            LiveMoveTo(c, ac.To);
+            EXPECT_GT(c.host->Asked, 0);
+            EXPECT_LT(c.host->Asked, window / 8);
+            EXPECT_EQ(c.host->ChangedOutsideAsked(before, c.Picture()), 0);
+            QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, ac.To);
+            TLiveChart::Settle();
+            if (!ac.GoesWithTheMouse) continue;
+            const QImage marked = c.Picture();
+            c.host->Clear();
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(c.host.get(), &leave);
+            TLiveChart::Settle();
+            EXPECT_GT(c.host->Asked, 0);
+            EXPECT_LT(c.host->Asked, window / 8);
+            EXPECT_EQ(c.host->ChangedOutsideAsked(marked, c.Picture()), 0);
+            EXPECT_EQ(LiveDifferentPixels(bare, c.Picture()), 0);  // the mark is gone, nothing else changed
         }
 }
 

@@ -106,14 +106,25 @@ TEST_F(ScrollBarWindowTest, HoveringAnArrowOutlinesItAndLeavingRestoresThePictur
     const QImage before = Buffer();
     const int paints = draws.Count;
     const QPoint arrow = Centre(Geometry().Increase);
+    // Only the arrow's place is asked to be painted again, yet every pixel that changed.
+    const long window = 400L * 300L;
+    host->Clear();
     QTest::mouseMove(host.get(), arrow);
     Settle();
     EXPECT_TRUE(bar->IncreaseHot());
-    EXPECT_NE(Buffer(), before);
+    const QImage hot = Buffer();
+    EXPECT_NE(hot, before);
+    EXPECT_GT(host->Asked, 0);
+    EXPECT_LT(host->Asked, window / 50);
+    EXPECT_EQ(host->ChangedOutsideAsked(before, hot), 0);
+    host->Clear();
     QTest::mouseMove(host.get(), QPoint(151, 101));
     Settle();
     EXPECT_FALSE(bar->IncreaseHot());
     EXPECT_EQ(Buffer(), before);
+    EXPECT_GT(host->Asked, 0);
+    EXPECT_LT(host->Asked, window / 50);
+    EXPECT_EQ(host->ChangedOutsideAsked(hot, Buffer()), 0);
     // Drawn straight on the picture, not by repainting the chart.
     EXPECT_EQ(draws.Count, paints);
 }
