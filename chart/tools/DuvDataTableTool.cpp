@@ -390,7 +390,7 @@ void TDataTableTool::DrawTable()
     canvas.SetTextAlign(horizontal ? TA_CENTER : TA_LEFT);
     canvas.SetBackMode(TRANSPARENT);
 
-    int origin, along;
+    int origin = 0, along = 0;
     // The axis and its labels are drawn projected; the flat table stands outside them on the
     // screen, each column beside its projected place on the axis.
     const bool projected = autoPosition_ && chart->View3D() && !canvas.SupportsFullRotation();
@@ -412,13 +412,6 @@ void TDataTableTool::DrawTable()
                                                            : (horizontal ? (outwardGrows ? flat.Bottom : flat.Top)
                                                                          : (outwardGrows ? flat.Right : flat.Left));
         origin = a.AxisPos + screenEdge - flatEdge;
-        if (horizontal) {
-            top_ = origin;
-            left_ = 0;
-        } else {
-            left_ = origin;
-            top_ = 0;
-        }
     } else if (autoPosition_) {
         origin = a.AxisPos;
         along = 0;
@@ -427,6 +420,8 @@ void TDataTableTool::DrawTable()
             origin = horizontal ? origin - depth : origin + depth;
             along = horizontal ? depth : -depth;
         }
+    }
+    if (autoPosition_) {
         // The position of this drawing, readable afterwards.
         if (horizontal) {
             top_ = origin;
