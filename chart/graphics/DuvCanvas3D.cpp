@@ -28,6 +28,7 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/DuvSolids.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 
 static_assert(sizeof(TPoint) == sizeof(QPoint), "a point array is handed to the device as it is");
 
@@ -1543,9 +1544,30 @@ void TDuvCanvas3D::Polygon3D(const std::vector<TPoint3D>& points)
     Polygon(projected);
 }
 
+bool TDuvCanvas3D::ClippedAtDepth(int left, int top, int right, int bottom, int z)
+{
+    const TWorldBox* box = WorldClip();
+    if (!box) return false;
+    if (box->Contains(static_cast<float>(std::min(left, right)), static_cast<float>(std::min(top, bottom)),
+                      static_cast<float>(z)) &&
+        box->Contains(static_cast<float>(std::max(left, right)), static_cast<float>(std::max(top, bottom)),
+                      static_cast<float>(z)))
+        return false;
+    // The box's cut at that depth is a flat face: what lies in that plane shows inside its
+    // projection and nowhere else.
+    TPoint corners[4];
+    ProjectRectCorners({RndToInt(box->X0), RndToInt(box->Y0), RndToInt(box->X1), RndToInt(box->Y1)}, z, corners);
+    ClipToPolygon(TPointArray(corners, corners + 4), 4, false);
+    return true;
+}
+
 void TDuvCanvas3D::EllipseWithZ(int x1, int y1, int x2, int y2, int z)
 {
     if (!ReachesWorldClip(x1, y1, x2, y2, z, z)) return;
+    const bool clipped = ClippedAtDepth(x1, y1, x2, y2, z);
+    const TScopeGuard unclip([this, clipped] {
+        if (clipped) Unclip();
+    });
     if (IsOrthogonal) {
         TPoint a, b;
         Project(x1, y1, z, a);
@@ -1644,6 +1666,14 @@ void TDuvCanvas3D::TriangleWithZ(const TPoint& p0, const TPoint& p1, const TPoin
 void TDuvCanvas3D::Arrow3D(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight, int z0,
                            int z1, double bodyPercent)
 {
+    const int z = (z0 + z1) / 2;
+    if (!ReachesWorldClip(std::min(from.X, to.X), std::min(from.Y, to.Y), std::max(from.X, to.X),
+                          std::max(from.Y, to.Y), z, z))
+        return;
+    const bool clipped = ClippedAtDepth(from.X, from.Y, to.X, to.Y, z);
+    const TScopeGuard unclip([this, clipped] {
+        if (clipped) Unclip();
+    });
     DrawArrow3D(*this, filled, from, to, headWidth, headHeight, (z0 + z1) / 2, bodyPercent);
 }
 

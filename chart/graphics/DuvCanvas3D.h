@@ -196,6 +196,9 @@ private:
         return ClipBoxToWorld(left, right, top, bottom, z0, z1);
     }
     std::vector<TPoint3DFloat> clipPoints_;
+    // A shape lying at depth z, in the rectangle, that reaches past the world clip: the screen clip
+    // narrowed to the box's cut at that depth, undone by one Unclip; false when none was needed.
+    bool ClippedAtDepth(int left, int top, int right, int bottom, int z);
     QPointF ThinLineEnd(const TPoint& from, const TPoint& to) const;
     bool XorLineIntoBuffer(const TPoint& from, const TPoint& to);
     void StretchVisiblePart(const QRect& target, const QImage& graphic);

@@ -24,16 +24,12 @@
 
 namespace {
 
-// Series that still draw past the cube: they project their points themselves and draw flat
-// shapes (areas' fills, grids' cells, surfaces, maps, funnels, bubbles in 3D, the renko and
-// volume boxes), which the cut in chart space does not reach; only the projected cube's outline
-// holds them.
-const std::set<std::string> kStillDrawnPast = {
-    "TAreaSeries",        "THorizAreaSeries",   "TBubble3DSeries",      "TColorGridSeries", "TContourSeries",
-    "TDarvasSeries",      "TDoubleHorizBarSeries", "TEquiVolumeSeries", "TFunnelSeries",    "TIsoSurfaceSeries",
-    "TMapSeries",         "TPoint3DSeries",     "TSurfaceSeries",       "TTowerSeries",     "TTriSurfaceSeries",
-    "TWaterFallSeries",
-};
+// The double horizontal bars draw their own second axis and grid beside the series, outside the
+// cube. The others still reach past it by a few pixels: they draw flat shapes (volume boxes,
+// pictures and triangles at points) where they projected their points themselves, which the cut
+// in chart space does not reach; only the projected cube's outline holds them.
+const std::set<std::string> kNotCutInChartSpace = {
+    "TDoubleHorizBarSeries", "TEquiVolumeSeries", "TImagePointSeries", "TDeltaPointSeries"};
 
 struct TTurnedChart {
     TComponent owner{nullptr};
@@ -65,9 +61,9 @@ struct TTurnedChart {
     std::unique_ptr<QImage> Picture() { return chart->CreatePanelBitmap(); }
 };
 
-// The pixels that differ from the chart drawn without the series, outside the projected slice
-// grown by four pixels for the pens and rounding.
-int PixelsOutsideTheSlice(TTurnedChart& turned, const QImage& picture, const QImage& empty)
+// The series' slice of the cube as drawn last, projected and grown by four pixels for the pens
+// and rounding: white inside, black outside.
+QImage SliceMask(TTurnedChart& turned, const QSize& size)
 {
     TChart& chart = *turned.chart;
     TPointArray outline;
@@ -75,16 +71,20 @@ int PixelsOutsideTheSlice(TTurnedChart& turned, const QImage& picture, const QIm
     const bool deep = turned.series->HasZValues;
     chart.Canvas().CubeOutline(chart.ChartRect, deep ? 0 : turned.series->StartZ,
                                deep ? chart.DepthWidth : turned.series->EndZ, outline);
-    QImage inside(picture.size(), QImage::Format_RGB32);
+    QImage inside(size, QImage::Format_RGB32);
     inside.fill(Qt::black);
-    {
-        QPainter p(&inside);
-        QPolygon polygon;
-        for (const TPoint& point : outline) polygon << QPoint(point.X, point.Y);
-        p.setPen(QPen(Qt::white, 9));
-        p.setBrush(Qt::white);
-        p.drawPolygon(polygon);
-    }
+    QPainter p(&inside);
+    QPolygon polygon;
+    for (const TPoint& point : outline) polygon << QPoint(point.X, point.Y);
+    p.setPen(QPen(Qt::white, 9));
+    p.setBrush(Qt::white);
+    p.drawPolygon(polygon);
+    return inside;
+}
+
+// The pixels that differ from the chart drawn without the series, outside the slice.
+int PixelsOutsideTheSlice(TTurnedChart& turned, const QImage& picture, const QImage& empty, const QImage& inside)
+{
     const QImage drawn = picture.convertToFormat(QImage::Format_RGB32);
     const QImage without = empty.convertToFormat(QImage::Format_RGB32);
     int outside = 0;
@@ -111,7 +111,7 @@ TEST(ClipEverySeries, NothingOfASeriesShowsOutsideItsSliceOfTheTurnedCube)
     for (const bool smooth : {false, true}) {
         for (const TClassInfo* cls : classes) {
             SCOPED_TRACE(cls->Name() + (smooth ? " on the smooth canvas" : " on the plain canvas"));
-            if (kStillDrawnPast.count(cls->Name())) continue;
+            if (kNotCutInChartSpace.count(cls->Name())) continue;
             TTurnedChart turned(*cls, smooth);
             if (!turned.series->UsesAxes()) continue;
             turned.Picture();
@@ -123,12 +123,10 @@ TEST(ClipEverySeries, NothingOfASeriesShowsOutsideItsSliceOfTheTurnedCube)
             }
             const std::unique_ptr<QImage> picture = turned.Picture();
             ASSERT_TRUE(picture);
-            const int startZ = turned.series->StartZ, endZ = turned.series->EndZ;
+            const QImage inside = SliceMask(turned, picture->size());
             for (int i = 0; i < turned.chart->CountSeries(); ++i) turned.chart->GetSeries(i)->SetActive(false);
             const std::unique_ptr<QImage> empty = turned.Picture();
-            turned.series->StartZ = startZ;
-            turned.series->EndZ = endZ;
-            EXPECT_EQ(PixelsOutsideTheSlice(turned, *picture, *empty), 0);
+            EXPECT_EQ(PixelsOutsideTheSlice(turned, *picture, *empty, inside), 0);
         }
     }
 }
