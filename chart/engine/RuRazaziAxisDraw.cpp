@@ -708,9 +708,26 @@ void TChartAxis::PaintTitle(int x, int y)
         canvas.RotateLabel3D(x, y, chart_->DepthWidth / 2, title_->Caption(), title_->Angle(), false);
         return;
     }
+    // Flat rows a hook added (a data table) and the scroll bar's room stand outside the labels as
+    // the screen shows them: in 3D the title stands beyond them, flat as they are.
+    const bool beyondRows = Is3D() && LabelsRoom > LabelsThicknessPlaced && !canvas.SupportsFullRotation();
+    if (beyondRows) {
+        const TRect room = ScreenRoomRect(true);
+        const bool grows = horizontal_ != otherSide_;
+        const int edge =
+            MoveOutward(horizontal_ ? (grows ? room.Bottom : room.Top) : (grows ? room.Right : room.Left), ExtraSpace);
+        TPoint centre;
+        canvas.Project(horizontal_ ? x : AxisPos, horizontal_ ? AxisPos : y, DepthPos, centre);
+        x = horizontal_ ? centre.X : edge;
+        y = horizontal_ ? edge : centre.Y;
+    }
     if (Is3D() && !chart_->View3DOptions().Orthogonal()) {
         TAxisLabelsFormat look;
         look.Assign(title_.get());
+        if (beyondRows) canvas.BeginNoRotation();
+        const TScopeGuard turnAgain([&canvas, beyondRows] {
+            if (beyondRows) canvas.EndNoRotation();
+        });
         PaintLabel(x, y, 0, &look, title_->Caption(), title_->Angle(), false);
         return;
     }

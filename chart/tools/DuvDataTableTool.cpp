@@ -391,8 +391,8 @@ void TDataTableTool::DrawTable()
     canvas.SetBackMode(TRANSPARENT);
 
     int origin = 0, along = 0;
-    // The axis and its labels are drawn projected; the flat table stands outside them on the
-    // screen, each column beside its projected place on the axis.
+    // In 3D the axis and its labels are drawn projected; the flat table stands outside them on
+    // the screen, each column beside its projected place on the axis.
     const bool projected = autoPosition_ && chart->View3D() && !canvas.SupportsFullRotation();
     const int axisDepth = a.IsDepthAxis ? 0 : a.DepthPos;
     const auto alongAt = [&](int p) {

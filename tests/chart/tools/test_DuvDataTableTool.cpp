@@ -546,6 +546,8 @@ TEST_F(DataTableTest, TheTableAndTheAxisScrollBarLeaveTheFloorAndLabelsFree)
     auto* bar = new TAxisScrollBarTool(&chart);
     bar->SetParentChart(&chart);
     bar->SetSize(12);
+    chart.BottomAxis()->GetTitle()->SetCaption("Hours");
+    chart.TopAxis()->GetTitle()->SetCaption("Hours");
     const struct {
         const char* Name;
         bool View3D, Orthogonal;
@@ -572,10 +574,10 @@ TEST_F(DataTableTest, TheTableAndTheAxisScrollBarLeaveTheFloorAndLabelsFree)
             std::vector<TRect> all = table.Texts;
             all.insert(all.end(), table.Lines.begin(), table.Lines.end());
             const TRect tableBox = Around(all);
-            EXPECT_FALSE(Overlap(tableBox, bar->Bounds()))
+            const TRect drawnBar = bar->Geometry(bar->Bounds()).Bar;
+            EXPECT_FALSE(Overlap(tableBox, drawnBar))
                 << "table " << tableBox.Left << "," << tableBox.Top << "," << tableBox.Right << "," << tableBox.Bottom
-                << " bar " << bar->Bounds().Left << "," << bar->Bounds().Top << "," << bar->Bounds().Right << ","
-                << bar->Bounds().Bottom;
+                << " bar " << drawnBar.Left << "," << drawnBar.Top << "," << drawnBar.Right << "," << drawnBar.Bottom;
             // Flat, the column lines start at the axis line between the labels, as the table's
             // head; turned, the labels do not stand on the columns and the table keeps below.
             std::vector<TRect> rows = table.Texts;
@@ -584,6 +586,9 @@ TEST_F(DataTableTest, TheTableAndTheAxisScrollBarLeaveTheFloorAndLabelsFree)
             const TRect rowsBox = view.View3D ? tableBox : Around(rows);
             const TGroupBoxes labels = DrawnInGroup(Canvas(), axis.AxisGroupName());
             ASSERT_FALSE(labels.Texts.empty());
+            // The labels and the axis title; the title stands beyond the scroll bar.
+            for (const TRect& text : labels.Texts)
+                EXPECT_FALSE(Overlap(text, drawnBar)) << "text at " << text.Left << "," << text.Top;
             for (TRect label : labels.Texts) {
                 // The last pixel row of a line is the space under its letters, where the flat
                 // table's first row line has always stood.
