@@ -509,12 +509,16 @@ void TCustomAxisPanel::ClipSeriesArea()
     // A flat cube clip starts one column right of its rectangle; the plot starts at its left.
     if (!View3D()) --r.Left;
     Canvas().ClipCube(r, 0, DepthWidth);
+    // The screen clip is the projected cube's outline, which holds more than the cube: 3D drawing
+    // is cut to the cube itself before it is projected.
+    if (View3D()) Canvas().PushWorldClip(r, 0, DepthWidth);
     seriesClipped_ = true;
 }
 
 void TCustomAxisPanel::UnclipSeriesArea()
 {
     if (!seriesClipped_) return;
+    if (View3D()) Canvas().PopWorldClip();
     Canvas().Unclip();
     seriesClipped_ = false;
 }

@@ -523,6 +523,9 @@ public:
     double PixelsPerValue = 0, PixelsPerLogValue = 0;
     int PixelStart = 0, PixelEnd = 0, PixelSize = 0, PixelCentre = 0;
     int AxisPos = 0, LabelsPos = 0, TitlePos = 0;
+    // The labels' band from LabelsPos outward: their thickness, and with the rows label-size hooks
+    // add (a data table) the whole room.
+    int LabelsThicknessPlaced = 0, LabelsRoom = 0;
     int DepthPos = 0;
     bool IsDepthAxis = false;
     bool IsDateTimeAxis = false;
@@ -616,6 +619,9 @@ public:
     void PlaceInRect(TRect& rect, bool standard);
     // Along the axis from PixelStart to PixelEnd; across the line and the labels.
     TRect OccupiedRect() const;
+    // The axis line and its labels as they show on the screen: projected at the axis' depth in 3D.
+    // With hookRoom, the rows label-size hooks asked for (drawn flat) are added beyond the labels.
+    TRect ScreenRoomRect(bool hookRoom) const;
     bool HitTest(int x, int y);
 
     // ---- painting

@@ -186,12 +186,15 @@ void TChartAxis::PlaceInRect(TRect& rect, bool standard)
     }
     // The scroll bar's room lies next to the labels, where the bar is drawn, inside the title.
     if (ExtraSpace > 0 && !IsDepthAxis) ShrinkRectOnSide(rect, ExtraSpace);
+    LabelsThicknessPlaced = LabelsRoom = 0;
     if (labels_->Visible()) {
         labels_->LineFactor = 0;
-        int d = LabelsThickness();
+        LabelsThicknessPlaced = LabelsThickness();
+        int d = LabelsThicknessPlaced;
         if (chart_) d = chart_->AxesList().LabelSize(this, d);
         ShrinkRectOnSide(rect, d);
         LabelsPos = AxisBasePos(rect);
+        LabelsRoom = d;
     }
     const int lineBand = WallOf(this) + LineAndTicksSize(labels_->Position() == lpAtTick);
     if (lineBand > 0) ShrinkRectOnSide(rect, lineBand);
@@ -208,6 +211,31 @@ TRect TChartAxis::OccupiedRect() const
         c1 = std::max(LabelsPos, AxisPos + 3);
     }
     return horizontal_ ? TRect{a0, c0, a1, c1} : TRect{c0, a0, c1, a1};
+}
+
+TRect TChartAxis::ScreenRoomRect(bool hookRoom) const
+{
+    TRect r = OccupiedRect();
+    const auto widen = [this](TRect& rect, int edge) {
+        if (horizontal_) {
+            rect.Top = std::min(rect.Top, edge);
+            rect.Bottom = std::max(rect.Bottom, edge);
+        } else {
+            rect.Left = std::min(rect.Left, edge);
+            rect.Right = std::max(rect.Right, edge);
+        }
+    };
+    if (labels_->Visible()) widen(r, MoveOutward(LabelsPos, LabelsThicknessPlaced));
+    if (Is3D() && !chart_->Canvas().SupportsFullRotation()) {
+        TRect projected;
+        chart_->Canvas().ProjectedBounds(r, IsDepthAxis ? 0 : DepthPos, projected);
+        r = projected;
+    }
+    if (hookRoom && labels_->Visible() && LabelsRoom > LabelsThicknessPlaced) {
+        const int outer = horizontal_ != otherSide_ ? (horizontal_ ? r.Bottom : r.Right) : (horizontal_ ? r.Top : r.Left);
+        widen(r, MoveOutward(outer, LabelsRoom - LabelsThicknessPlaced));
+    }
+    return r;
 }
 
 bool TChartAxis::HitTest(int x, int y)
@@ -680,9 +708,26 @@ void TChartAxis::PaintTitle(int x, int y)
         canvas.RotateLabel3D(x, y, chart_->DepthWidth / 2, title_->Caption(), title_->Angle(), false);
         return;
     }
+    // Flat rows a hook added (a data table) and the scroll bar's room stand outside the labels as
+    // the screen shows them: in 3D the title stands beyond them, flat as they are.
+    const bool beyondRows = Is3D() && LabelsRoom > LabelsThicknessPlaced && !canvas.SupportsFullRotation();
+    if (beyondRows) {
+        const TRect room = ScreenRoomRect(true);
+        const bool grows = horizontal_ != otherSide_;
+        const int edge =
+            MoveOutward(horizontal_ ? (grows ? room.Bottom : room.Top) : (grows ? room.Right : room.Left), ExtraSpace);
+        TPoint centre;
+        canvas.Project(horizontal_ ? x : AxisPos, horizontal_ ? AxisPos : y, DepthPos, centre);
+        x = horizontal_ ? centre.X : edge;
+        y = horizontal_ ? edge : centre.Y;
+    }
     if (Is3D() && !chart_->View3DOptions().Orthogonal()) {
         TAxisLabelsFormat look;
         look.Assign(title_.get());
+        if (beyondRows) canvas.BeginNoRotation();
+        const TScopeGuard turnAgain([&canvas, beyondRows] {
+            if (beyondRows) canvas.EndNoRotation();
+        });
         PaintLabel(x, y, 0, &look, title_->Caption(), title_->Angle(), false);
         return;
     }

@@ -273,6 +273,113 @@ void TCanvas3D::Unproject(int& x, int& y, int z)
     y = RndToInt((v * m11_ - u * m21_) / det) + YCenter;
 }
 
+void TCanvas3D::PushWorldClip(const TRect& rect, int z0, int z1)
+{
+    TWorldBox box{static_cast<float>(std::min(rect.Left, rect.Right)), static_cast<float>(std::min(rect.Top, rect.Bottom)),
+                  static_cast<float>(std::min(z0, z1)), static_cast<float>(std::max(rect.Left, rect.Right)),
+                  static_cast<float>(std::max(rect.Top, rect.Bottom)), static_cast<float>(std::max(z0, z1))};
+    if (!worldClips_.empty()) {
+        const TWorldBox& outer = worldClips_.back();
+        box = {std::max(box.X0, outer.X0), std::max(box.Y0, outer.Y0), std::max(box.Z0, outer.Z0),
+               std::min(box.X1, outer.X1), std::min(box.Y1, outer.Y1), std::min(box.Z1, outer.Z1)};
+    }
+    worldClips_.push_back(box);
+}
+
+void TCanvas3D::PopWorldClip()
+{
+    if (!worldClips_.empty()) worldClips_.pop_back();
+}
+
+bool TCanvas3D::ClipSegmentToWorld(TPoint3DFloat& a, TPoint3DFloat& b) const
+{
+    const TWorldBox* box = WorldClip();
+    if (!box) return true;
+    if (box->Contains(a.X, a.Y, a.Z) && box->Contains(b.X, b.Y, b.Z)) return true;
+    // Liang-Barsky: the part of a + t (b - a), t in [0, 1], on the inner side of all six planes.
+    const float d[3] = {b.X - a.X, b.Y - a.Y, b.Z - a.Z};
+    const float from[3] = {a.X, a.Y, a.Z};
+    const float lo[3] = {box->X0, box->Y0, box->Z0}, hi[3] = {box->X1, box->Y1, box->Z1};
+    float t0 = 0, t1 = 1;
+    for (int k = 0; k < 3; ++k) {
+        for (const auto& [p, q] : {std::pair{-d[k], from[k] - lo[k]}, std::pair{d[k], hi[k] - from[k]}}) {
+            if (p == 0) {
+                if (q < 0) return false;
+                continue;
+            }
+            const float t = q / p;
+            if (p < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+            if (t0 > t1) return false;
+        }
+    }
+    const TPoint3DFloat start = a;
+    a = {start.X + t0 * d[0], start.Y + t0 * d[1], start.Z + t0 * d[2]};
+    b = {start.X + t1 * d[0], start.Y + t1 * d[1], start.Z + t1 * d[2]};
+    return true;
+}
+
+const TPointArray& TCanvas3D::ClippedPolygon(const TPoint3DFloat* points, int count)
+{
+    clipProjected_.clear();
+    if (count <= 0) return clipProjected_;
+    clipIn_.assign(points, points + count);
+    if (const TWorldBox* box = WorldClip()) {
+        // Sutherland-Hodgman against the six planes of the box.
+        const auto cut = [this](auto inside, auto crossing) {
+            clipOut_.clear();
+            const std::size_t n = clipIn_.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const TPoint3DFloat& p = clipIn_[i];
+                const TPoint3DFloat& q = clipIn_[(i + 1) % n];
+                const bool pIn = inside(p), qIn = inside(q);
+                if (pIn) clipOut_.push_back(p);
+                if (pIn != qIn) clipOut_.push_back(crossing(p, q));
+            }
+            clipIn_.swap(clipOut_);
+        };
+        const auto along = [](const TPoint3DFloat& p, const TPoint3DFloat& q, float t) {
+            return TPoint3DFloat{p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y), p.Z + t * (q.Z - p.Z)};
+        };
+        const auto plane = [&](float TPoint3DFloat::*axis, float limit, bool below) {
+            cut([=](const TPoint3DFloat& p) { return below ? p.*axis <= limit : p.*axis >= limit; },
+                [=](const TPoint3DFloat& p, const TPoint3DFloat& q) {
+                    return along(p, q, (limit - p.*axis) / (q.*axis - p.*axis));
+                });
+        };
+        plane(&TPoint3DFloat::X, box->X0, false);
+        if (!clipIn_.empty()) plane(&TPoint3DFloat::X, box->X1, true);
+        if (!clipIn_.empty()) plane(&TPoint3DFloat::Y, box->Y0, false);
+        if (!clipIn_.empty()) plane(&TPoint3DFloat::Y, box->Y1, true);
+        if (!clipIn_.empty()) plane(&TPoint3DFloat::Z, box->Z0, false);
+        if (!clipIn_.empty()) plane(&TPoint3DFloat::Z, box->Z1, true);
+    }
+    for (const TPoint3DFloat& p : clipIn_) {
+        TPointFloat f{p.X, p.Y};
+        ProjectFloat(f, p.Z);
+        clipProjected_.push_back({RndToInt(f.X), RndToInt(f.Y)});
+    }
+    return clipProjected_;
+}
+
+bool TCanvas3D::ClipBoxToWorld(int& left, int& right, int& top, int& bottom, int& z0, int& z1) const
+{
+    const TWorldBox* box = WorldClip();
+    if (!box) return true;
+    // Each pair is cut in the order it came in, so a caller's reversed corners stay reversed.
+    const auto cut = [](int& a, int& b, float lo, float hi) {
+        const bool reversed = a > b;
+        int from = std::min(a, b), to = std::max(a, b);
+        from = std::max(from, static_cast<int>(std::ceil(lo)));
+        to = std::min(to, static_cast<int>(std::floor(hi)));
+        if (from > to) return false;
+        a = reversed ? to : from;
+        b = reversed ? from : to;
+        return true;
+    };
+    return cut(left, right, box->X0, box->X1) && cut(top, bottom, box->Y0, box->Y1) && cut(z0, z1, box->Z0, box->Z1);
+}
+
 void TCanvas3D::SwitchRotationOff()
 {
     rotationSaved_ = is3D_;
@@ -365,6 +472,7 @@ void TCanvas3D::RoundRectWithZ(const TRect& rect, int cornerWidth, int cornerHei
 
 void TCanvas3D::MoveTo3D(int x, int y, int z)
 {
+    Pen3D = {x, y, z};
     ProjectXYZ(x, y, z);
     MoveTo(x, y);
 }
@@ -373,8 +481,26 @@ void TCanvas3D::MoveTo3DFloat(float x, float y, float z) { MoveTo3D(RndToInt(x),
 
 void TCanvas3D::LineTo3D(int x, int y, int z)
 {
+    TPoint3DFloat a{static_cast<float>(Pen3D.X), static_cast<float>(Pen3D.Y), static_cast<float>(Pen3D.Z)};
+    TPoint3DFloat b{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    Pen3D = {x, y, z};
+    const bool whole = !WorldClip() || (WorldClip()->Contains(a.X, a.Y, a.Z) && WorldClip()->Contains(b.X, b.Y, b.Z));
+    if (whole) {
+        ProjectXYZ(x, y, z);
+        LineTo(x, y);
+        return;
+    }
+    const bool shown = ClipSegmentToWorld(a, b);
+    // The pen ends at the line's own end either way, where the next line starts.
     ProjectXYZ(x, y, z);
-    LineTo(x, y);
+    if (shown) {
+        TPointFloat from{a.X, a.Y}, to{b.X, b.Y};
+        ProjectFloat(from, a.Z);
+        ProjectFloat(to, b.Z);
+        MoveTo(RndToInt(from.X), RndToInt(from.Y));
+        LineTo(RndToInt(to.X), RndToInt(to.Y));
+    }
+    MoveTo(x, y);
 }
 
 void TCanvas3D::LineTo3DFloat(float x, float y, float z) { LineTo3D(RndToInt(x), RndToInt(y), RndToInt(z)); }
@@ -391,6 +517,14 @@ void TCanvas3D::Polygon3DVariant(const std::vector<TPoint3D>& points, bool) { Po
 
 void TCanvas3D::PolygonWithZ(const TPointArray& points, int z)
 {
+    if (WorldClip()) {
+        clipFlat_.clear();
+        for (const TPoint& p : points)
+            clipFlat_.push_back({static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(z)});
+        const TPointArray& cut = ClippedPolygon(clipFlat_.data(), static_cast<int>(clipFlat_.size()));
+        if (cut.size() >= 3) Polygon(cut);
+        return;
+    }
     TPointArray projected;
     ProjectPoints(points, static_cast<int>(points.size()) - 1, z, projected);
     Polygon(projected);
@@ -400,6 +534,11 @@ void TCanvas3D::PolygonWithZVariant(const TPointArray& points, int z, bool) { Po
 
 void TCanvas3D::PolylineWithZ(const TPointArray& points, int z)
 {
+    if (WorldClip() && !points.empty()) {
+        MoveTo3D(points[0].X, points[0].Y, z);
+        for (std::size_t i = 1; i < points.size(); ++i) LineTo3D(points[i].X, points[i].Y, z);
+        return;
+    }
     TPointArray projected;
     ProjectPoints(points, static_cast<int>(points.size()) - 1, z, projected);
     Polyline(projected);

@@ -113,6 +113,17 @@ using TTriangleCallback = std::function<void(int index, TPoint3D points[3], TCol
 
 constexpr int CircleSteps = 180;
 
+// A box of chart space (X right, Y down, Z into the depth) that 3D drawing is cut to before it
+// is projected: a screen clip to the projected box keeps what lies outside the box but projects
+// inside it (a zoomed line beyond a wall shows over the floor).
+struct TWorldBox {
+    float X0 = 0, Y0 = 0, Z0 = 0, X1 = 0, Y1 = 0, Z1 = 0;
+    bool Contains(float x, float y, float z) const
+    {
+        return x >= X0 && x <= X1 && y >= Y0 && y <= Y1 && z >= Z0 && z <= Z1;
+    }
+};
+
 class TCanvas3D : public TDuvCanvas, public IChartEditable {
 public:
     TCanvas3D() = default;
@@ -245,6 +256,20 @@ public:
                            int headWidth, double bodyPercent);
     // In-place integer projection that every 3D primitive of the software canvases uses.
     void ProjectXYZ(int& x, int& y, int z);
+    // 3D primitives drawn until the pop are cut to the box in chart space (nested boxes: the
+    // innermost holds). Flat drawing and a flat canvas ignore it.
+    void PushWorldClip(const TRect& rect, int z0, int z1);
+    void PopWorldClip();
+    const TWorldBox* WorldClip() const { return worldClips_.empty() || !is3D_ ? nullptr : &worldClips_.back(); }
+    // The segment cut to the world clip; false when nothing of it lies inside.
+    bool ClipSegmentToWorld(TPoint3DFloat& a, TPoint3DFloat& b) const;
+    // A flat polygon (all its points on one plane) cut to the world clip and projected; empty when
+    // nothing of it lies inside. The result is the canvas' own array, valid until the next call.
+    const TPointArray& ClippedPolygon(const TPoint3DFloat* points, int count);
+    // The box cut to the world clip; false when nothing of it lies inside.
+    bool ClipBoxToWorld(int& left, int& right, int& top, int& bottom, int& z0, int& z1) const;
+    // The pen's place in chart space that the last MoveTo3D or LineTo3D left.
+    TPoint3D Pen3D;
     bool Is3D() const { return is3D_; }
     // The projection set up anew between paints, after the 3D options changed.
     void RecomputeProjection(TView3DOptions* options, bool is3D, int depth, const TRect& bounds,
@@ -272,6 +297,10 @@ private:
     double PF_ = 0;
     // Screen = M * (x, y) + z * C (before zoom and offsets), for Unproject.
     double m11_ = 1, m12_ = 0, m21_ = 0, m22_ = 1, c1_ = 0, c2_ = 0;
+    std::vector<TWorldBox> worldClips_;
+    // Scratch of ClippedPolygon, kept between calls so that cutting allocates only while growing.
+    std::vector<TPoint3DFloat> clipIn_, clipOut_, clipFlat_;
+    TPointArray clipProjected_;
 };
 
 // Opens a named canvas group and closes it when the scope ends, also when a step inside raises.

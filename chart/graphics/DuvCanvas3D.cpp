@@ -28,6 +28,7 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/DuvSolids.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 
 static_assert(sizeof(TPoint) == sizeof(QPoint), "a point array is handed to the device as it is");
 
@@ -1436,8 +1437,31 @@ void TDuvCanvas3D::DrawShadow(TDuvShadow& shadow, const TRect& rect, bool ellips
 
 // ---------------------------------------------------------------- 3D primitives
 
+bool TDuvCanvas3D::DrewCutFace(std::initializer_list<TPoint3D> corners)
+{
+    const TWorldBox* box = WorldClip();
+    if (!box) return false;
+    TPoint3DFloat face[8];
+    int n = 0;
+    bool inside = true;
+    for (const TPoint3D& p : corners) {
+        if (n == 8) break;
+        face[n++] = {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)};
+        inside = inside && box->Contains(face[n - 1].X, face[n - 1].Y, face[n - 1].Z);
+    }
+    if (inside) return false;
+    const TPointArray& cut = ClippedPolygon(face, n);
+    if (cut.size() >= 3) Polygon(cut);
+    return true;
+}
+
 void TDuvCanvas3D::Polyline3D(const std::vector<TPoint3D>& points)
 {
+    if (WorldClip() && !points.empty()) {
+        MoveTo3DPoint(points[0]);
+        for (std::size_t i = 1; i < points.size(); ++i) LineTo3DPoint(points[i]);
+        return;
+    }
     TPointFloatArray projected;
     projected.reserve(points.size());
     for (const TPoint3D& p : points) {
@@ -1464,12 +1488,15 @@ void TDuvCanvas3D::SetPixel3D(int x, int y, int z, TColor color)
 
 void TDuvCanvas3D::RectangleAtZ(const TRect& rect, int z)
 {
+    if (DrewCutFace({{rect.Left, rect.Top, z}, {rect.Right, rect.Top, z}, {rect.Right, rect.Bottom, z}, {rect.Left, rect.Bottom, z}}))
+        return;
     ProjectRectCorners(rect, z, PlanePoints);
     DrawPlaneBuffer();
 }
 
 void TDuvCanvas3D::PlaneAtX(int x, int y0, int y1, int z0, int z1)
 {
+    if (DrewCutFace({{x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0}})) return;
     Project(x, y0, z0, PlanePoints[0]);
     Project(x, y0, z1, PlanePoints[1]);
     Project(x, y1, z1, PlanePoints[2]);
@@ -1479,6 +1506,7 @@ void TDuvCanvas3D::PlaneAtX(int x, int y0, int y1, int z0, int z1)
 
 void TDuvCanvas3D::PlaneAtY(int x0, int y, int x1, int z0, int z1)
 {
+    if (DrewCutFace({{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}})) return;
     Project(x0, y, z0, PlanePoints[0]);
     Project(x1, y, z0, PlanePoints[1]);
     Project(x1, y, z1, PlanePoints[2]);
@@ -1488,6 +1516,7 @@ void TDuvCanvas3D::PlaneAtY(int x0, int y, int x1, int z0, int z1)
 
 void TDuvCanvas3D::PlaneFour3D(const TPoint& p1, const TPoint& p2, const TPoint& p3, const TPoint& p4, int z)
 {
+    if (DrewCutFace({{p1.X, p1.Y, z}, {p2.X, p2.Y, z}, {p3.X, p3.Y, z}, {p4.X, p4.Y, z}})) return;
     ProjectPointAt(p1, z, PlanePoints[0]);
     ProjectPointAt(p2, z, PlanePoints[1]);
     ProjectPointAt(p3, z, PlanePoints[2]);
@@ -1497,13 +1526,48 @@ void TDuvCanvas3D::PlaneFour3D(const TPoint& p1, const TPoint& p2, const TPoint&
 
 void TDuvCanvas3D::Polygon3D(const std::vector<TPoint3D>& points)
 {
+    if (const TWorldBox* box = WorldClip()) {
+        const bool inside = std::all_of(points.begin(), points.end(), [box](const TPoint3D& p) {
+            return box->Contains(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z));
+        });
+        if (!inside) {
+            clipPoints_.clear();
+            for (const TPoint3D& p : points)
+                clipPoints_.push_back({static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)});
+            const TPointArray& cut = ClippedPolygon(clipPoints_.data(), static_cast<int>(clipPoints_.size()));
+            if (cut.size() >= 3) Polygon(cut);
+            return;
+        }
+    }
     TPointArray projected(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) ProjectPoint3D(points[i], projected[i]);
     Polygon(projected);
 }
 
+bool TDuvCanvas3D::ClippedAtDepth(int left, int top, int right, int bottom, int z)
+{
+    const TWorldBox* box = WorldClip();
+    if (!box) return false;
+    if (box->Contains(static_cast<float>(std::min(left, right)), static_cast<float>(std::min(top, bottom)),
+                      static_cast<float>(z)) &&
+        box->Contains(static_cast<float>(std::max(left, right)), static_cast<float>(std::max(top, bottom)),
+                      static_cast<float>(z)))
+        return false;
+    // The box's cut at that depth is a flat face: what lies in that plane shows inside its
+    // projection and nowhere else.
+    TPoint corners[4];
+    ProjectRectCorners({RndToInt(box->X0), RndToInt(box->Y0), RndToInt(box->X1), RndToInt(box->Y1)}, z, corners);
+    ClipToPolygon(TPointArray(corners, corners + 4), 4, false);
+    return true;
+}
+
 void TDuvCanvas3D::EllipseWithZ(int x1, int y1, int x2, int y2, int z)
 {
+    if (!ReachesWorldClip(x1, y1, x2, y2, z, z)) return;
+    const bool clipped = ClippedAtDepth(x1, y1, x2, y2, z);
+    const TScopeGuard unclip([this, clipped] {
+        if (clipped) Unclip();
+    });
     if (IsOrthogonal) {
         TPoint a, b;
         Project(x1, y1, z, a);
@@ -1527,22 +1591,30 @@ void TDuvCanvas3D::Sphere(int x, int y, int z, double radius)
 
 void TDuvCanvas3D::Cube(int left, int right, int top, int bottom, int z0, int z1, bool darkSides, int)
 {
+    // A box cut to a box is a box.
+    if (!ClipBoxToWorld(left, right, top, bottom, z0, z1)) return;
     DrawCube(*this, left, right, top, bottom, z0, z1, darkSides);
 }
 
 void TDuvCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides,
                         int conePercent)
 {
+    // Cut, a cone or pyramid would be another solid: one that reaches into the box is drawn whole
+    // (the screen clip still holds), one wholly outside not at all.
+    if (!ReachesWorldClip(left, top, right, bottom, z0, z1)) return;
     DrawConeShape(*this, vertical, left, top, right, bottom, z0, z1, darkSides, conePercent);
 }
 
 void TDuvCanvas3D::Cylinder(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides)
 {
+    // Cut along its length a cylinder stays one; cut across, it keeps the box's width.
+    if (!ClipBoxToWorld(left, right, top, bottom, z0, z1)) return;
     DrawConeShape(*this, vertical, left, top, right, bottom, z0, z1, darkSides, 100);
 }
 
 void TDuvCanvas3D::Pyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darkSides)
 {
+    if (!ReachesWorldClip(left, top, right, bottom, z0, z1)) return;
     DrawPyramid(*this, vertical, left, top, right, bottom, z0, z1, darkSides);
 }
 
@@ -1550,6 +1622,7 @@ void TDuvCanvas3D::Pie3D(const TPie3DSlice& slice) { DrawPie3D(*this, slice); }
 
 void TDuvCanvas3D::PlaneWithZ(const TPoint& p1, const TPoint& p2, int z0, int z1)
 {
+    if (DrewCutFace({{p1.X, p1.Y, z1}, {p2.X, p2.Y, z1}, {p2.X, p2.Y, z0}, {p1.X, p1.Y, z0}})) return;
     ProjectPointAt(p1, z1, PlanePoints[0]);
     ProjectPointAt(p2, z1, PlanePoints[1]);
     ProjectPointAt(p2, z0, PlanePoints[2]);
@@ -1560,6 +1633,7 @@ void TDuvCanvas3D::PlaneWithZ(const TPoint& p1, const TPoint& p2, int z0, int z1
 void TDuvCanvas3D::PlaneFromPoints(const TPoint& p1, const TPoint& p2, const TPoint& p3, const TPoint& p4, int z0,
                                    int z1)
 {
+    if (DrewCutFace({{p1.X, p1.Y, z0}, {p2.X, p2.Y, z0}, {p3.X, p3.Y, z1}, {p4.X, p4.Y, z1}})) return;
     ProjectPointAt(p1, z0, PlanePoints[0]);
     ProjectPointAt(p2, z0, PlanePoints[1]);
     ProjectPointAt(p3, z1, PlanePoints[2]);
@@ -1569,6 +1643,10 @@ void TDuvCanvas3D::PlaneFromPoints(const TPoint& p1, const TPoint& p2, const TPo
 
 void TDuvCanvas3D::Triangle3D(const TPoint3D points[3], const TColor colors[3])
 {
+    if (WorldClip()) {
+        if (Brush().Style() != bsClear) Brush().SetColor(colors[0]);
+        if (DrewCutFace({points[0], points[1], points[2]})) return;
+    }
     TPoint projected[3];
     ProjectTriangle(points, projected);
     if (Brush().Style() != bsClear) Brush().SetColor(colors[0]);
@@ -1577,6 +1655,7 @@ void TDuvCanvas3D::Triangle3D(const TPoint3D points[3], const TColor colors[3])
 
 void TDuvCanvas3D::TriangleWithZ(const TPoint& p0, const TPoint& p1, const TPoint& p2, int z)
 {
+    if (DrewCutFace({{p0.X, p0.Y, z}, {p1.X, p1.Y, z}, {p2.X, p2.Y, z}})) return;
     TPointArray projected(3);
     ProjectPointAt(p0, z, projected[0]);
     ProjectPointAt(p1, z, projected[1]);
@@ -1587,6 +1666,14 @@ void TDuvCanvas3D::TriangleWithZ(const TPoint& p0, const TPoint& p1, const TPoin
 void TDuvCanvas3D::Arrow3D(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headHeight, int z0,
                            int z1, double bodyPercent)
 {
+    const int z = (z0 + z1) / 2;
+    if (!ReachesWorldClip(std::min(from.X, to.X), std::min(from.Y, to.Y), std::max(from.X, to.X),
+                          std::max(from.Y, to.Y), z, z))
+        return;
+    const bool clipped = ClippedAtDepth(from.X, from.Y, to.X, to.Y, z);
+    const TScopeGuard unclip([this, clipped] {
+        if (clipped) Unclip();
+    });
     DrawArrow3D(*this, filled, from, to, headWidth, headHeight, (z0 + z1) / 2, bodyPercent);
 }
 

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QRegion>
 #include <QTransform>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -186,6 +187,18 @@ protected:
 
 private:
     QPainter& Device();
+    // A flat face of 3D points drawn cut to the world clip; false (nothing drawn) when the whole
+    // face lies inside it or no world clip holds, so the caller draws it its own way.
+    bool DrewCutFace(std::initializer_list<TPoint3D> corners);
+    // False when the solid's box lies wholly outside the world clip.
+    bool ReachesWorldClip(int left, int top, int right, int bottom, int z0, int z1) const
+    {
+        return ClipBoxToWorld(left, right, top, bottom, z0, z1);
+    }
+    std::vector<TPoint3DFloat> clipPoints_;
+    // A shape lying at depth z, in the rectangle, that reaches past the world clip: the screen clip
+    // narrowed to the box's cut at that depth, undone by one Unclip; false when none was needed.
+    bool ClippedAtDepth(int left, int top, int right, int bottom, int z);
     QPointF ThinLineEnd(const TPoint& from, const TPoint& to) const;
     bool XorLineIntoBuffer(const TPoint& from, const TPoint& to);
     void StretchVisiblePart(const QRect& target, const QImage& graphic);

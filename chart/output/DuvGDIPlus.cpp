@@ -343,6 +343,11 @@ void TGDIPlusCanvas::FastLineTo(int x, int y)
 
 void TGDIPlusCanvas::HorizLine3D(int x0, int x1, int y, int z)
 {
+    if (WorldClip()) {
+        MoveTo3D(x0, y, z);
+        LineTo3D(x1, y, z);
+        return;
+    }
     TPoint a, b;
     Project(x0, y, z, a);
     Project(x1, y, z, b);
@@ -351,6 +356,11 @@ void TGDIPlusCanvas::HorizLine3D(int x0, int x1, int y, int z)
 
 void TGDIPlusCanvas::VertLine3D(int x, int y0, int y1, int z)
 {
+    if (WorldClip()) {
+        MoveTo3D(x, y0, z);
+        LineTo3D(x, y1, z);
+        return;
+    }
     TPoint a, b;
     Project(x, y0, z, a);
     Project(x, y1, z, b);
@@ -359,6 +369,11 @@ void TGDIPlusCanvas::VertLine3D(int x, int y0, int y1, int z)
 
 void TGDIPlusCanvas::ZLine3D(int x, int y, int z0, int z1)
 {
+    if (WorldClip()) {
+        MoveTo3D(x, y, z0);
+        LineTo3D(x, y, z1);
+        return;
+    }
     TPoint a, b;
     Project(x, y, z0, a);
     Project(x, y, z1, b);
@@ -367,6 +382,11 @@ void TGDIPlusCanvas::ZLine3D(int x, int y, int z0, int z1)
 
 void TGDIPlusCanvas::LineWithZ(int x0, int y0, int x1, int y1, int z)
 {
+    if (WorldClip()) {
+        MoveTo3D(x0, y0, z);
+        LineTo3D(x1, y1, z);
+        return;
+    }
     TPoint a, b;
     Project(x0, y0, z, a);
     Project(x1, y1, z, b);
@@ -375,6 +395,7 @@ void TGDIPlusCanvas::LineWithZ(int x0, int y0, int x1, int y1, int z)
 
 void TGDIPlusCanvas::MoveTo3D(int x, int y, int z)
 {
+    Pen3D = {x, y, z};
     currentZ_ = z;
     TPoint p;
     Project(x, y, z, p);
@@ -383,6 +404,9 @@ void TGDIPlusCanvas::MoveTo3D(int x, int y, int z)
 
 void TGDIPlusCanvas::LineTo3D(int x, int y, int z)
 {
+    // Cut to the world clip in chart space first; the plain lines go through this canvas' own.
+    if (WorldClip()) return TCanvas3D::LineTo3D(x, y, z);
+    Pen3D = {x, y, z};
     TPoint p;
     Project(x, y, z, p);
     LineTo(p.X, p.Y);

@@ -377,6 +377,7 @@ void TDataTableTool::DrawTable()
     const TChartSeriesList& all = chart->SeriesList();
     const int seriesCount = all.Count();
     TCanvas3D& canvas = chart->Canvas();
+    const TCanvasGroup group(canvas, "DataTable");
 
     const double increment = a.Increment();
     const TScopeGuard restoreIncrement([&a, increment] { a.PutIncrement(increment); });
@@ -389,8 +390,29 @@ void TDataTableTool::DrawTable()
     canvas.SetTextAlign(horizontal ? TA_CENTER : TA_LEFT);
     canvas.SetBackMode(TRANSPARENT);
 
-    int origin, along;
-    if (autoPosition_) {
+    int origin = 0, along = 0;
+    // In 3D the axis and its labels are drawn projected; the flat table stands outside them on
+    // the screen, each column beside its projected place on the axis.
+    const bool projected = autoPosition_ && chart->View3D() && !canvas.SupportsFullRotation();
+    const int axisDepth = a.IsDepthAxis ? 0 : a.DepthPos;
+    const auto alongAt = [&](int p) {
+        if (!projected) return p + along;
+        TPoint q;
+        canvas.Project(horizontal ? p : a.AxisPos, horizontal ? a.AxisPos : p, axisDepth, q);
+        return horizontal ? q.X : q.Y;
+    };
+    if (projected) {
+        along = 0;
+        const TRect flat = a.OccupiedRect(), screen = a.ScreenRoomRect(false);
+        const int labelsEdge = a.MoveOutward(a.LabelsPos, a.LabelsThicknessPlaced);
+        const bool outwardGrows = horizontal != a.OtherSide();
+        const int screenEdge = horizontal ? (outwardGrows ? screen.Bottom : screen.Top)
+                                          : (outwardGrows ? screen.Right : screen.Left);
+        const int flatEdge = a.LabelsThicknessPlaced > 0 ? labelsEdge
+                                                           : (horizontal ? (outwardGrows ? flat.Bottom : flat.Top)
+                                                                         : (outwardGrows ? flat.Right : flat.Left));
+        origin = a.AxisPos + screenEdge - flatEdge;
+    } else if (autoPosition_) {
         origin = a.AxisPos;
         along = 0;
         if (a.OtherSide() && chart->View3D()) {
@@ -398,6 +420,8 @@ void TDataTableTool::DrawTable()
             origin = horizontal ? origin - depth : origin + depth;
             along = horizontal ? depth : -depth;
         }
+    }
+    if (autoPosition_) {
         // The position of this drawing, readable afterwards.
         if (horizontal) {
             top_ = origin;
@@ -429,15 +453,17 @@ void TDataTableTool::DrawTable()
     const int fontHeight = FontHeightOf(*font_);
 
     // Separators across the rows.
-    const int fromRow = autoPosition_ ? origin : boundary(inverted_ ? seriesCount : -1);
+    // Flat, the columns start at the axis line and frame its labels; turned, the labels do not
+    // stand over the columns and the table starts below them.
+    const int fromRow = autoPosition_ && !projected ? origin : boundary(inverted_ ? seriesCount : -1);
     int toRow = boundary(inverted_ ? -1 : seriesCount);
     if (horizontal) toRow += a.OtherSide() ? -1 : 1;
     const auto separatorPen = [&] { canvas.AssignPen(horizontal ? *columnPen_ : Pen()); };
     const auto separator = [&](int x) {
         if (horizontal)
-            canvas.VertLine(x + along, fromRow, toRow);
+            canvas.VertLine(alongAt(x), fromRow, toRow);
         else
-            canvas.HorizLine(fromRow, toRow, x + along);
+            canvas.HorizLine(fromRow, toRow, alongAt(x));
     };
     separatorPen();
     canvas.AssignFont(*font_);
@@ -479,9 +505,9 @@ void TDataTableTool::DrawTable()
                 if (j >= series.PointCount() || series.IsNullPoint(j)) continue;
                 const std::string text = FormattedValue(series, j);
                 if (horizontal)
-                    canvas.TextOut(p + along, boundary(textRow(s)), text);
+                    canvas.TextOut(alongAt(p), boundary(textRow(s)), text);
                 else
-                    canvas.TextOut(boundary(textRow(s)) + 1 + fontHeight / 4, p + along - fontHeight / 2, text);
+                    canvas.TextOut(boundary(textRow(s)) + 1 + fontHeight / 4, alongAt(p) - fontHeight / 2, text);
             }
         }
     }
@@ -509,8 +535,8 @@ void TDataTableTool::DrawTable()
         separator(r);
         separator(e);
     }
-    r += along;
-    e += along;
+    r = alongAt(r);
+    e = alongAt(e);
 
     const int top = boundary(-1), bottom = boundary(seriesCount);
     if (legend_->Visible()) {

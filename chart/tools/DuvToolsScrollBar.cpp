@@ -731,21 +731,19 @@ void TAxisScrollBarTool::ChangeSize(bool fromEnd, double delta)
 bool TAxisScrollBarTool::CalcBounds(TRect& r)
 {
     if (!axis_ || !axis_->Visible()) return false;
-    r = axis_->OccupiedRect();
+    // Beyond everything the axis took, a data table's rows too, where the axis' extra room lies;
+    // in 3D beside the axis as the screen shows it.
+    r = axis_->ScreenRoomRect(true);
+    const int size = Size();
+    // The bar's geometry lies below the bounds' bottom edge (horizontal) or left of its right one.
     if (axis_->Horizontal()) {
-        int a = r.Bottom + margin_ - r.Top;
-        if (axis_->OtherSide()) {
-            r.Bottom = r.Top - Size();
-            a = -a;
-        }
-        r.Top += a;
-        r.Bottom += a;
+        const int barTop = axis_->OtherSide() ? r.Top - margin_ - size : r.Bottom + margin_;
+        r.Top = barTop - size;
+        r.Bottom = barTop;
     } else {
-        int b = axis_->WidestLabelWidth() + margin_ + (r.Right - r.Left);
-        if (axis_->OtherSide()) r.Right = r.Left + Size();
-        else b = -b;
-        r.Left += b;
-        r.Right += b;
+        const int barRight = axis_->OtherSide() ? r.Right + margin_ + size + 1 : r.Left - margin_;
+        r.Left = barRight - size - 1;
+        r.Right = barRight;
     }
     return true;
 }

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/tools/DuvDataTableTool.h"
+#include "chart/tools/DuvToolsScrollBar.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "support/TestSupport.h"
 #include "platform/core/DateTime.h"
@@ -479,4 +482,132 @@ TEST(DataTablePicture, ABarChartWithItsTableLooksAsReviewed)
     const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
     ASSERT_TRUE(picture);
     EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/tools/data_table_bars.png", 200));
+}
+
+namespace {
+
+// The screen box of everything drawn inside the canvas groups of that name: lines, rectangles
+// and texts (texts as wide as the recording canvas measures them, centred or not).
+struct TGroupBoxes {
+    std::vector<TRect> Texts, Lines;
+};
+
+TGroupBoxes DrawnInGroup(const TRecordingCanvas& canvas, const std::string& name)
+{
+    TGroupBoxes boxes;
+    int depth = 0;
+    TPoint pen;
+    for (const TRecordedCall& call : canvas.Calls) {
+        if (call.Name == "PushTransform") {
+            if (depth > 0 || call.Args == "\"" + name + "\"") ++depth;
+            continue;
+        }
+        if (call.Name == "PopTransform") {
+            if (depth > 0) --depth;
+            continue;
+        }
+        if (depth == 0) continue;
+        int x = 0, y = 0, x2 = 0, y2 = 0;
+        char quoted[256] = {};
+        if (call.Name == "TextOut" && std::sscanf(call.Args.c_str(), "%d,%d,\"%255[^\"]", &x, &y, quoted) == 3) {
+            const int w = canvas.CharWidth * static_cast<int>(std::strlen(quoted));
+            boxes.Texts.push_back({x - w / 2, y, x + w, y + canvas.LineHeight});
+        } else if (call.Name == "MoveTo" && std::sscanf(call.Args.c_str(), "%d,%d", &x, &y) == 2) {
+            pen = {x, y};
+        } else if (call.Name == "LineTo" && std::sscanf(call.Args.c_str(), "%d,%d", &x, &y) == 2) {
+            boxes.Lines.push_back({std::min(pen.X, x), std::min(pen.Y, y), std::max(pen.X, x), std::max(pen.Y, y)});
+            pen = {x, y};
+        } else if (call.Name == "Rectangle" && std::sscanf(call.Args.c_str(), "%d,%d,%d,%d", &x, &y, &x2, &y2) == 4) {
+            boxes.Lines.push_back({x, y, x2, y2});
+        }
+    }
+    return boxes;
+}
+
+TRect Around(const std::vector<TRect>& boxes)
+{
+    TRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const TRect& b : boxes) r = {std::min(r.Left, b.Left), std::min(r.Top, b.Top), std::max(r.Right, b.Right),
+                                      std::max(r.Bottom, b.Bottom)};
+    return r;
+}
+
+bool Overlap(const TRect& a, const TRect& b)
+{
+    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
+}
+
+}  // namespace
+
+// The table stands outside the axis as the screen shows it, flat or turned: below the floor and
+// the axis labels, and the axis scroll bar beyond the table, on the bottom and the top axis.
+TEST_F(DataTableTest, TheTableAndTheAxisScrollBarLeaveTheFloorAndLabelsFree)
+{
+    auto* bar = new TAxisScrollBarTool(&chart);
+    bar->SetParentChart(&chart);
+    bar->SetSize(12);
+    chart.BottomAxis()->GetTitle()->SetCaption("Hours");
+    chart.TopAxis()->GetTitle()->SetCaption("Hours");
+    const struct {
+        const char* Name;
+        bool View3D, Orthogonal;
+        int Rotation, Elevation;
+    } views[] = {
+        {"flat", false, true, 0, 0},
+        {"orthogonal 3D", true, true, 0, 0},
+        {"rotated 3D", true, false, 330, 340},
+        {"rotated the other way", true, false, 20, 340},
+    };
+    for (const bool top : {false, true}) {
+        for (TBarSeries* s : series) s->SetHorizAxis(top ? aTopAxis : aBottomAxis);
+        TChartAxis& axis = top ? *chart.TopAxis() : *chart.BottomAxis();
+        bar->SetAxis(&axis);
+        for (const auto& view : views) {
+            SCOPED_TRACE(std::string(view.Name) + (top ? ", top axis" : ", bottom axis"));
+            chart.SetView3D(view.View3D);
+            chart.View3DOptions().SetOrthogonal(view.Orthogonal);
+            chart.View3DOptions().SetRotation(view.Rotation);
+            chart.View3DOptions().SetElevation(view.Elevation);
+            Draw();
+            const TGroupBoxes table = DrawnInGroup(Canvas(), "DataTable");
+            ASSERT_FALSE(table.Texts.empty());
+            std::vector<TRect> all = table.Texts;
+            all.insert(all.end(), table.Lines.begin(), table.Lines.end());
+            const TRect tableBox = Around(all);
+            const TRect drawnBar = bar->Geometry(bar->Bounds()).Bar;
+            EXPECT_FALSE(Overlap(tableBox, drawnBar))
+                << "table " << tableBox.Left << "," << tableBox.Top << "," << tableBox.Right << "," << tableBox.Bottom
+                << " bar " << drawnBar.Left << "," << drawnBar.Top << "," << drawnBar.Right << "," << drawnBar.Bottom;
+            // Flat, the column lines start at the axis line between the labels, as the table's
+            // head; turned, the labels do not stand on the columns and the table keeps below.
+            std::vector<TRect> rows = table.Texts;
+            for (const TRect& line : table.Lines)
+                if (line.Top == line.Bottom) rows.push_back(line);
+            const TRect rowsBox = view.View3D ? tableBox : Around(rows);
+            const TGroupBoxes labels = DrawnInGroup(Canvas(), axis.AxisGroupName());
+            ASSERT_FALSE(labels.Texts.empty());
+            // The labels and the axis title; the title stands beyond the scroll bar.
+            for (const TRect& text : labels.Texts)
+                EXPECT_FALSE(Overlap(text, drawnBar)) << "text at " << text.Left << "," << text.Top;
+            for (TRect label : labels.Texts) {
+                // The last pixel row of a line is the space under its letters, where the flat
+                // table's first row line has always stood.
+                --label.Bottom;
+                EXPECT_FALSE(Overlap(rowsBox, label)) << "label at " << label.Left << "," << label.Top << " rows " << rowsBox.Top << "-" << rowsBox.Bottom;
+            }
+            // The floor (or the ceiling) from the front to the back.
+            const TRect& cr = chart.ChartRect;
+            const int y = top ? cr.Top : cr.Bottom;
+            for (const int x : {cr.Left, cr.Right})
+                for (const int z : {0, chart.DepthWidth}) {
+                    if (!view.View3D && z > 0) continue;
+                    TPoint corner;
+                    Canvas().Project(x, y, z, corner);
+                    if (top)
+                        EXPECT_LE(tableBox.Bottom, corner.Y) << "corner " << x << "," << z;
+                    else
+                        EXPECT_GE(tableBox.Top, corner.Y) << "corner " << x << "," << z;
+                }
+        }
+    }
 }
