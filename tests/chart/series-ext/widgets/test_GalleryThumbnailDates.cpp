@@ -86,13 +86,11 @@ TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
     };
     const TBound usual{0.7, 0.45};
     // Gauges drawn as a bar span their cell only along the bar, the number display only across.
-    // The needle gauge's half dial and the bubble cloud's bubbles are drawn small by the series
-    // themselves, in any cell (left open); the bubble cloud's sizes are random sample values, so
-    // what it covers follows the random numbers the tests before drew. The tag cloud's words and
-    // their sizes are random too: a few short words fill a third of the cell.
-    const std::map<std::string, TBound> own = {{"Linear Gauge", {0.5, 0.0}},  {"Vertical Gauge", {0.5, 0.0}},
-                                               {"Numeric Gauge", {0.7, 0.3}}, {"Gauge", {0.5, 0.25}},
-                                               {"Bubble Cloud", {0.3, 0.05}}, {"Tag Cloud", {0.5, 0.2}}};
+    // The tag cloud's words and their sizes are random: a few short words fill a third of the cell.
+    const std::map<std::string, TBound> own = {{"Linear Gauge", {0.5, 0.0}},
+                                               {"Vertical Gauge", {0.5, 0.0}},
+                                               {"Numeric Gauge", {0.7, 0.3}},
+                                               {"Tag Cloud", {0.5, 0.2}}};
     auto gallery = std::make_unique<TDuvGallery>();
     gallery->show();
     QApplication::processEvents();
