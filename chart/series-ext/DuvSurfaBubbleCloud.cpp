@@ -188,6 +188,8 @@ void TBubbleCloudSeries::FireBeforeDrawValues()
 void TBubbleCloudSeries::SetGalleryLook()
 {
     TCustom3DPaletteSeries::SetGalleryLook();
+    // The second bubble beside the first: the cloud then lies across, as a cell is wider than tall.
+    SetRotation(90);
     fitCloud_ = true;
 }
 
