@@ -17,6 +17,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvPenScale.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/series/RuRazaziFunction.h"
 #include "chart/series/RuRazaziSeries.h"
@@ -404,7 +405,12 @@ void TGalleryChart::DrawSmooth()
     title.SetVisible(false);
     SetMarginTop(30);
     QPainter* device = Canvas().ReferenceCanvas();
-    const std::unique_ptr<QImage> large = RenderBitmap(Color(), {0, 0, 2 * w, 2 * h}, 0);
+    // Drawn twice as large, pens twice as wide: halved, a thin line stays one pixel of full colour.
+    std::unique_ptr<QImage> large;
+    {
+        const TPenScale pens(2);
+        large = RenderBitmap(Color(), {0, 0, 2 * w, 2 * h}, 0);
+    }
     Canvas().InitWindow(device, &View3DOptions(), PanelColorToRGB(Color()), View3D(), outer);
     QImage small(w, h, QImage::Format_RGB32);
     ResampleBitmapQuality(*large, small, true);
