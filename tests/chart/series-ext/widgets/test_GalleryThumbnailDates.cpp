@@ -85,6 +85,13 @@ QSizeF ContentSpan(TGalleryChart& chart, bool& overTitle)
     return {double(drawn.width()) / image.width(), double(drawn.height()) / std::max(1, image.height() - top)};
 }
 
+TChartGalleryPanel& ShowGalleryPage(TDuvGallery& gallery, int page)
+{
+    gallery.TabPages->setCurrentIndex(page);
+    QApplication::processEvents();
+    return *gallery.ChartGalleryPanel1;
+}
+
 // The flat gallery (as a 2D chart opens it): each thumbnail spans at least 70% of its cell one
 // way and its content box covers at least 45% of it, as a contour seen from above did not.
 TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
@@ -107,9 +114,7 @@ TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
     gallery->CB3DClick();
     int measured = 0;
     for (int page = 0; page < gallery->TabPages->count(); ++page) {
-        gallery->TabPages->setCurrentIndex(page);
-        QApplication::processEvents();
-        TChartGalleryPanel& panel = *gallery->ChartGalleryPanel1;
+        TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
         const int count = panel.Charts().Count();
         ASSERT_GT(count, 1);
         for (int i = 0; i < count; ++i) {
@@ -164,9 +169,7 @@ TEST(GalleryThumbnails, SmoothDrawsTheLinesAsStrongly)
         gallery->CB3D->setChecked(view3D);
         gallery->CB3DClick();
         for (int page = 0; page < gallery->TabPages->count(); ++page) {
-            gallery->TabPages->setCurrentIndex(page);
-            QApplication::processEvents();
-            TChartGalleryPanel& panel = *gallery->ChartGalleryPanel1;
+            TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
             const int count = panel.Charts().Count();
             ASSERT_GT(count, 1);
             std::vector<int> plain(count), smooth(count);
