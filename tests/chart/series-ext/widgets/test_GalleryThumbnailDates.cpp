@@ -193,4 +193,63 @@ TEST(GalleryThumbnails, SmoothDrawsTheLinesAsStrongly)
     EXPECT_EQ(measured, 6);
 }
 
+// Where a thumbnail's series end on the right below its title: the rightmost column of a
+// saturated pixel (the frame, walls, grid and labels are grey), -1 when none is.
+int RightmostColoured(TGalleryChart& chart)
+{
+    const QImage image = chart.Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int top = std::max(4, chart.Title()->GetBounds().Bottom);
+    int right = -1;
+    for (int y = top; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) < 60) continue;
+            right = std::max(right, x);
+        }
+    return right;
+}
+
+// Smooth draws the thumbnail at twice its size with its axis labels shown, so its series start
+// further right; they end where the unsmoothed ones do. A line's segments lying wholly outside
+// the window's own rectangle were left out of the larger picture.
+TEST(GalleryThumbnails, SmoothDrawsTheSeriesToTheirEnd)
+{
+    // The tag cloud lays its random words out anew at each size. The 3D error points draw their
+    // pointers black at twice the size, which this measure does not see: a fault of its own.
+    const std::set<std::string> apart = {"Tag Cloud", "Error Point3D"};
+    seriesexteditortest::StartSeriesExtEditorModules();
+    SetRandSeed(1234);
+    auto gallery = std::make_unique<TDuvGallery>();
+    gallery->show();
+    QApplication::processEvents();
+    int measured = 0;
+    for (const bool view3D : {false, true}) {
+        gallery->CB3D->setChecked(view3D);
+        gallery->CB3DClick();
+        for (int page = 0; page < gallery->TabPages->count(); ++page) {
+            TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
+            const int count = panel.Charts().Count();
+            ASSERT_GT(count, 1);
+            std::vector<int> plain(count), smooth(count);
+            for (const bool smoothed : {false, true}) {
+                gallery->CBSmooth->setChecked(smoothed);
+                gallery->CBSmoothClick();
+                QApplication::processEvents();
+                for (int i = 0; i < count; ++i)
+                    (smoothed ? smooth : plain)[i] = RightmostColoured(*panel.Charts().GetChart(i));
+            }
+            gallery->CBSmooth->setChecked(false);
+            gallery->CBSmoothClick();
+            for (int i = 0; i < count; ++i) {
+                TGalleryChart& chart = *panel.Charts().GetChart(i);
+                if (plain[i] < 0 || apart.contains(chart.Caption())) continue;
+                SCOPED_TRACE(chart.Caption() + (view3D ? " 3D" : " 2D"));
+                EXPECT_GE(smooth[i], plain[i] - chart.Host()->width() / 12);
+                ++measured;
+            }
+        }
+    }
+    EXPECT_GT(measured, 100);
+}
+
 }  // namespace
