@@ -17,6 +17,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvFilters.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvPenScale.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/series/RuRazaziFunction.h"
 #include "chart/series/RuRazaziSeries.h"
@@ -197,12 +198,17 @@ TRect GalleryTriangleRect(int width, int height, bool borderVisible, int borderW
     return r;
 }
 
+// Below this a gallery's titles are hard to read; the smaller size a long title would fit at yields to it.
+constexpr float kReadableGalleryTitleSize = 8;
+// What a title fitted to its chart's whole width leaves free on either side.
+constexpr int kGalleryTitleMargin = 4;
+
 int GalleryTitleSize(int width, int extra) { return extra + static_cast<int>(Rnd(width * 0.108)); }
 
-float FitGalleryTitleSize(int width, float size, const std::function<int(float)>& measure)
+float FitGalleryTitleSize(int width, float size, const std::function<int(float)>& measure, bool wholeWidth)
 {
     if (width <= 0) return size;
-    const long long limit = Rnd(width * 0.5);
+    const long long limit = wholeWidth ? width - 2 * kGalleryTitleMargin : Rnd(width * 0.5);
     while (size - 1 >= 1 && measure(size) > limit) size -= 1;
     return size;
 }
@@ -342,23 +348,27 @@ void TGalleryChart::ResetMargins()
 
 void TGalleryChart::FitTitleFont(int extra) { SetTitleSize(OwnTitleSize(extra), extra); }
 
-float TGalleryChart::OwnTitleSize(int extra)
+float TGalleryChart::OwnTitleSize(int extra) { return TitleSizeFor(Title()->ReadFirstLine(), extra); }
+
+float TGalleryChart::TitleSizeFor(const std::string& line, int extra, bool wholeWidth)
 {
     // Tiny charts would round to a 0-point font, which is no size at all here.
     const float size = static_cast<float>(std::max(1, GalleryTitleSize(Width(), extra)));
     TDuvFont& font = *Title()->Font();
-    const std::string line = Title()->ReadFirstLine();
+    const float kept = font.GetSizeFloat();
+    const TScopeGuard restore([&] { Canvas().AssignFontSize(font, kept); });
     return FitGalleryTitleSize(Width(), size, [&](float s) {
         Canvas().AssignFontSize(font, s);
         return Canvas().TextWidth(line);
-    });
+    }, wholeWidth);
 }
 
 void TGalleryChart::SetTitleSize(float own, int extra)
 {
     TDuvFont& font = *Title()->Font();
     // One size for the whole panel: titles side by side in mixed sizes read as a ranking.
-    const float fitted = panel_ && panel_->TitleSize() > 0 ? std::min(own, panel_->TitleSize() + static_cast<float>(extra)) : own;
+    const float shared = panel_ ? panel_->TitleSize() : 0;
+    const float fitted = shared > 0 ? std::max(std::min(own, shared + static_cast<float>(extra)), shared) : own;
     if (fitted != font.GetSizeFloat()) font.SetSizeFloat(fitted);
 }
 
@@ -395,7 +405,12 @@ void TGalleryChart::DrawSmooth()
     title.SetVisible(false);
     SetMarginTop(30);
     QPainter* device = Canvas().ReferenceCanvas();
-    const std::unique_ptr<QImage> large = RenderBitmap(Color(), {0, 0, 2 * w, 2 * h}, 0);
+    // Drawn twice as large, pens twice as wide: halved, a thin line stays one pixel of full colour.
+    std::unique_ptr<QImage> large;
+    {
+        const TPenScale pens(2);
+        large = RenderBitmap(Color(), {0, 0, 2 * w, 2 * h}, 0);
+    }
     Canvas().InitWindow(device, &View3DOptions(), PanelColorToRGB(Color()), View3D(), outer);
     QImage small(w, h, QImage::Format_RGB32);
     ResampleBitmapQuality(*large, small, true);
@@ -694,6 +709,17 @@ void TChartGalleryPanel::ClearCharts()
 void TChartGalleryPanel::ShowPage(const std::string& page)
 {
     ClearCharts();
+    // Every page of the gallery shows its titles in one size: the first lines of all its pages
+    // are measured whichever page shows.
+    pageTitleLines_.clear();
+    if (GalleryTypeList)
+        for (int i = 0; i < GalleryTypeList->Count(); ++i) {
+            const TDuvSeriesType& entry = *GalleryTypeList->TypeAt(i);
+            if (!entry.GalleryPage || !entry.Description || (entry.FunctionClass != nullptr) != FunctionsMode) continue;
+            pageTitleLines_.push_back(entry.Description->substr(0, entry.Description->find(kLineSeparator)));
+        }
+    std::sort(pageTitleLines_.begin(), pageTitleLines_.end());
+    pageTitleLines_.erase(std::unique(pageTitleLines_.begin(), pageTitleLines_.end()), pageTitleLines_.end());
     if (GalleryTypeList) {
         const bool wasBusy = busy_;
         busy_ = true;
@@ -761,10 +787,22 @@ void TChartGalleryPanel::ArrangeCharts()
         const TRect& r = layout.Rects[i];
         chart->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
         const int extra = extraOf(chart);
-        own[i] = chart->OwnTitleSize(extra);
+        own[i] = chart->TitleSizeFor(chart->Title()->ReadFirstLine(), extra, !pageTitleLines_.empty());
         if (!chart->IsShown() || chart->Title()->Lines().Count() == 0) continue;
         const float alone = own[i] - static_cast<float>(extra);
         common = common > 0 ? std::min(common, alone) : alone;
+    }
+    // A gallery of pages shows every page's titles in one size: the size at which every title of
+    // every page fits its chart's whole width (a page of short titles beside one of long ones no
+    // longer shows them larger), never below a readable size.
+    const auto measurer = std::find_if(charts.begin(), charts.end(), [](TGalleryChart* c) {
+        const TDuvGradient* g = c->PeekGradient();
+        return !c->HasState(csDestroying) && c->IsShown() && !(g && g->Visible());
+    });
+    if (common > 0 && !pageTitleLines_.empty() && measurer != charts.end()) {
+        common = static_cast<float>(GalleryTitleSize((*measurer)->Width(), 0));
+        for (const std::string& line : pageTitleLines_) common = std::min(common, (*measurer)->TitleSizeFor(line, 0, true));
+        common = std::max(common, std::min(kReadableGalleryTitleSize, static_cast<float>(GalleryTitleSize((*measurer)->Width(), 0))));
     }
     titleSize_ = std::max(common, 0.0f);
     for (std::size_t i = 0; i < charts.size(); ++i) {

@@ -80,9 +80,10 @@ TRect GalleryTriangleRect(int width, int height, bool borderVisible, int borderW
 // The title's first size: extra points plus 0.108 of the chart width, rounded.
 int GalleryTitleSize(int width, int extra);
 // The size the title font shrinks to, point by point, until its first line is no wider than
-// half the chart width; never below 1 point (a 0-point font would be the large default size).
-// measure answers the first line's width at a size.
-float FitGalleryTitleSize(int width, float size, const std::function<int(float)>& measure);
+// half the chart width (or, wholeWidth, the width less a margin on either side); never below
+// 1 point (a 0-point font would be the large default size). measure answers the first line's
+// width at a size.
+float FitGalleryTitleSize(int width, float size, const std::function<int(float)>& measure, bool wholeWidth = false);
 // The rectangle of the chart at place n: one pixel narrower and shorter than its cell, never
 // wider than the client width nor taller than the panel.
 TRect GalleryCellRect(int place, int columns, int cellWidth, int cellHeight, int clientWidth, int height);
@@ -161,6 +162,9 @@ public:
     // The two halves of that: the size the title fits at alone (measured), and setting the font
     // to it under the panel's common size.
     float OwnTitleSize(int extra);
+    // The size a title whose first line is this would fit at, in this chart's place: in half its
+    // width, or in its whole width less a margin.
+    float TitleSizeFor(const std::string& line, int extra, bool wholeWidth = false);
     void SetTitleSize(float own, int extra);
 
 private:
@@ -294,6 +298,8 @@ private:
     double cellHeightRatio_ = 1.0;
     int cellWidth_ = 0, cellHeight_ = 0, columns_ = 0;
     float titleSize_ = 0;
+    // The first title lines of every page ShowPage can show in this mode.
+    std::vector<std::string> pageTitleLines_;
     int borderStyle_ = bsSingle;
     std::unique_ptr<TCanvasClass> canvasClass_;
     bool canvasSupported_ = false;

@@ -22,6 +22,7 @@
 #include "chart/graphics/DuvDeviceFont.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/PixelRange.h"
+#include "chart/graphics/DuvPenScale.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/SpanFill.h"
 #include "chart/graphics/SpanStroke.h"
@@ -257,13 +258,23 @@ void TDuvCanvas3D::SetCanvas(QPainter* device)
     ApplyClip();
 }
 
+namespace {
+thread_local int penScale = 1;
+}
+
+TPenScale::TPenScale(int factor) : before_(penScale) { penScale = factor; }
+
+TPenScale::~TPenScale() { penScale = before_; }
+
+int TPenScale::Widen(int width) { return penScale > 1 ? std::max(width, 1) * penScale : width; }
+
 void TDuvCanvas3D::ApplyPen()
 {
     TDuvPen& pen = Pen();
     if (!pen.Visible() || pen.Style() == psClear) {
         devicePen_ = QPen(Qt::NoPen);
     } else {
-        const int width = pen.Width();
+        const int width = TPenScale::Widen(pen.Width());
         devicePen_ = QPen(ToQColor(pen.Color()), width <= 1 ? 0 : width);
         const QList<qreal> dashes = pen.SmallDots() ? QList<qreal>{1, static_cast<qreal>(std::max(pen.SmallSpace() + 1, 1))}
                                                     : DashPattern(pen.Style());

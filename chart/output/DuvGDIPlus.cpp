@@ -7,6 +7,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvPenScale.h"
 #include "chart/output/DuvGDIPOBJ.h"
 #include "chart/output/OutputUnits.h"
 #include "platform/core/ClassRegistry.h"
@@ -232,7 +233,7 @@ const QPen* TGDIPlusCanvas::GdiPen()
     if (gdiPen_) return &*gdiPen_;
     TDuvPen& pen = Pen();
     if (!pen.Visible() || pen.Style() == psClear || pen.Color() == clNone) return nullptr;
-    QPen result(ArgbColor(pen.Color()), std::max(pen.Width(), 0));
+    QPen result(ArgbColor(pen.Color()), TPenScale::Widen(std::max(pen.Width(), 0)));
     const QList<qreal> dashes = GdiDashes(pen.SmallDots() ? psDot : pen.Style());
     if (!dashes.isEmpty()) result.setDashPattern(dashes);
     static constexpr Qt::PenCapStyle caps[] = {Qt::RoundCap, Qt::SquareCap, Qt::FlatCap};

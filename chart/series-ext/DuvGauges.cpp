@@ -308,6 +308,7 @@ void TGaugeSeries::SetGalleryLook()
     SetFullRepaint(true);
     Pen().SetColor(static_cast<TColor>(0xFF0000));
     GetFrame()->SetVisible(true);
+    fitDial_ = true;
 }
 
 void TGaugeSeries::Assign(const TPersistent* source)
@@ -383,6 +384,32 @@ void TGaugeSeries::FireBeforeDrawValues()
                                         chart->ChartRect.Bottom - d};
     }
     TCircledSeries::FireBeforeDrawValues();
+    if (fitDial_) FitDialToChartRect();
+}
+
+void TGaugeSeries::FitDialToChartRect()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || shapeStyle_ == gsEllipse || !(totalAngle_ > 0 && totalAngle_ < 360)) return;
+    // What the dial spans on a circle of radius 1: the centre (the needle's foot) and its arc.
+    constexpr int unit = 1000, steps = 64;
+    const double from = AngleOf(minimum_), to = AngleOf(maximum_);
+    if (!std::isfinite(from) || !std::isfinite(to)) return;
+    TRect span{0, 0, 0, 0};
+    for (int k = 0; k <= steps; ++k) {
+        const TPoint p = AtAngle(0, 0, from + (to - from) * k / steps, unit, unit);
+        span = {std::min(span.Left, p.X), std::min(span.Top, p.Y), std::max(span.Right, p.X), std::max(span.Bottom, p.Y)};
+    }
+    const TRect& room = chart->ChartRect;
+    const double width = room.Right - room.Left, height = room.Bottom - room.Top;
+    const int spanWidth = std::max(1, span.Right - span.Left), spanHeight = std::max(1, span.Bottom - span.Top);
+    const double radius = std::min(width * unit / spanWidth, height * unit / spanHeight);
+    // Never smaller than the whole circle would be drawn, nor wider than the room allows for.
+    if (!(radius > XRadius) || !(radius < DrawingCoordinateLimit)) return;
+    const int r = GaugeRound(radius);
+    const int cx = GaugeRound((room.Left + room.Right) / 2.0 - radius * (span.Left + span.Right) / (2.0 * unit));
+    const int cy = GaugeRound((room.Top + room.Bottom) / 2.0 - radius * (span.Top + span.Bottom) / (2.0 * unit));
+    SetCircleRect({cx - r, cy - r, cx + r, cy + r});
 }
 
 int TGaugeSeries::ArcPixels() const { return DialArcPixels(XRadius, YRadius, totalAngle_); }

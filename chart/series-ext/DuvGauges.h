@@ -90,6 +90,8 @@ private:
     void DrawTicksAndLabels(TChartAxis& axis, double increment);
     void DrawMinorTicks(TChartAxis& axis, double increment);
     int ArcPixels() const;
+    // A dial of part of a circle grown and moved so that the part drawn fills the plot area.
+    void FitDialToChartRect();
     TPoint NeedleStartAt(double value) const;
     TPoint NeedleTipAt(double value);
 
@@ -107,6 +109,8 @@ private:
     TGaugeShapeStyle shapeStyle_ = gsSlice;
     THandStyle handStyle_ = hsLine;
     TComponentRef<TCustomAxisPanel> prepared_{this};
+    // A gallery cell shows the dial, not the room of the whole circle around it.
+    bool fitDial_ = false;
 };
 
 void DuvGaugesInitialization();

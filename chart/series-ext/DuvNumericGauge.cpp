@@ -679,6 +679,12 @@ void TNumericGauge::SetGalleryLook()
     SetValueFormat("0.0");
     const int sizes[] = {18, 16, 12};
     for (int i = 0; i < 3; ++i) MarkerAt(i)->Shape().Font()->SetSize(sizes[i]);
+    // The caption stands in the corner: the margin a full-size display keeps around it would
+    // leave a small cell's display short.
+    TNumericMarker& caption = *MarkerAt(2);
+    caption.SetPositionUnits(muPercent);
+    caption.SetLeft(2);
+    caption.SetTop(2);
 }
 
 void TNumericGauge::AddRandomSamples(int count, bool valuesOnly)

@@ -73,7 +73,7 @@ double TBubbleCloudSeries::SizeFactor(int index) const
 double TBubbleCloudSeries::BubbleSize(int index) const
 {
     const double side = std::min(area_.Right - area_.Left, area_.Bottom - area_.Top);
-    return side * 0.25 * SizeFactor(index);
+    return side * 0.25 * SizeFactor(index) * cloudScale_;
 }
 
 float TBubbleCloudSeries::BubbleRadius(int index) const
@@ -173,7 +173,24 @@ void TBubbleCloudSeries::FireBeforeDrawValues()
     if (!horizontal || !vertical) return;
     const double cx = (horizontal->PixelStart + horizontal->PixelEnd) / 2.0, hw = std::abs(horizontal->PixelEnd - horizontal->PixelStart) / 2.0;
     const double cy = (vertical->PixelStart + vertical->PixelEnd) / 2.0, hh = std::abs(vertical->PixelEnd - vertical->PixelStart) / 2.0;
-    PackBubbles({RoundToInt(cx - hw), RoundToInt(cy - hh / 2), RoundToInt(cx + hw), RoundToInt(cy + hh / 2)});
+    const TRect area{RoundToInt(cx - hw), RoundToInt(cy - hh / 2), RoundToInt(cx + hw), RoundToInt(cy + hh / 2)};
+    cloudScale_ = 1;
+    PackBubbles(area);
+    if (!fitCloud_ || PointCount() == 0) return;
+    // The packing grows with the radii: packed again at the scale that fills the plot area.
+    const double width = std::max(1, bounds_.Right - bounds_.Left), height = std::max(1, bounds_.Bottom - bounds_.Top);
+    const double scale = std::min(2 * hw / width, 2 * hh / height) * 0.95;
+    if (!(scale > 1) || !std::isfinite(scale)) return;
+    cloudScale_ = scale;
+    PackBubbles(area);
+}
+
+void TBubbleCloudSeries::SetGalleryLook()
+{
+    TCustom3DPaletteSeries::SetGalleryLook();
+    // The second bubble beside the first: the cloud then lies across, as a cell is wider than tall.
+    SetRotation(90);
+    fitCloud_ = true;
 }
 
 // ---------------------------------------------------------------- drawing

@@ -53,6 +53,7 @@ public:
     int GetPointScreenY(int index) override;
     int PointAtScreen(int x, int y) override;
     bool UsesAxes() const override { return false; }
+    void SetGalleryLook() override;
 
 private:
     void OrderDescending();
@@ -70,6 +71,10 @@ private:
     std::vector<float> radii_;
     TRect area_, bounds_;
     TPoint offset_;
+    // A gallery cell shows its few bubbles grown to fill the plot area, not at the size a full
+    // cloud of them would take.
+    bool fitCloud_ = false;
+    double cloudScale_ = 1;
 };
 
 void DuvSurfaBubbleCloudInitialization();

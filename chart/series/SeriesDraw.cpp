@@ -288,7 +288,8 @@ void TCustomSeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
-    outerBounds_ = chart->GetPanelRect();
+    // The rectangle this drawing covers, which a picture drawn larger than the window exceeds.
+    outerBounds_ = chart->PanelBounds;
     TChartAxes& axes = chart->AxesList();
     const bool fast = axes.FastCalculation();
     if (drawLine_) axes.SetFastCalculation(true);

@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -21,11 +23,25 @@ namespace {
 
 constexpr const char* kOfTheClockHand = "edits the hand chosen on the tabs above";
 
+// The transparency row of a polar series reaches into the right column, where the clock keeps
+// its own controls under the colour: those would hold it below them when the rows the clock
+// hides close up. Its label stands over the track bar, in the left column only.
+TControlTable PlaceTransparencyOnTheLeft(TControlTable table)
+{
+    const std::pair<const char*, QRect> places[] = {{"LTransparency", {8, 180, 90, 16}},
+                                                    {"TBTransp", {8, 198, 150, 28}},
+                                                    {"LTransp", {162, 204, 48, 16}}};
+    for (TControlRow& row : table.Rows)
+        for (const auto& [name, place] : places)
+            if (std::strcmp(row.Name, name) == 0) row.Place = place;
+    return table;
+}
+
 const TControlTable& ClockEditorTable()
 {
     using K = TControlKind;
     const char* ho = "TabHandOptions";
-    static const TControlTable table = TPolarSeriesEditor::ExtendedTable(
+    static const TControlTable table = PlaceTransparencyOnTheLeft(TPolarSeriesEditor::ExtendedTable(
         "ClockEditor", "Clock", &TClockSeries::StaticClass,
         {
             {.Kind = K::CheckBox, .Name = "CBCustomTime", .Caption = "&Custom Time:", .Place = {236, 96, 170, 20},
@@ -69,7 +85,7 @@ const TControlTable& ClockEditorTable()
             {.Kind = K::TabSheet, .Name = "TabHandBorder", .Caption = "Border", .Parent = "PageHands"},
             {.Kind = K::TabSheet, .Name = "TabHandBrush", .Caption = "Brush", .Parent = "PageHands"},
         },
-        {"CBColorEach", "SERadiusInc", "CBNulls", "CBClose"});
+        {"CBColorEach", "SERadiusInc", "CBNulls", "CBClose"}));
     return table;
 }
 

@@ -1029,3 +1029,43 @@ TEST_F(Gallery, TheGridLooksAsUnderAWhiteSheetWithoutStylingItsCharts)
         for (int x = 0; x < ours.width(); ++x) differing += ours.pixel(x, y) != sheet.pixel(x, y);
     EXPECT_EQ(differing, 0);
 }
+
+// Turning the pages keeps the titles' size: each page once took the size of its own longest
+// title, so the Standard page's titles stood smaller than the others'.
+TEST_F(Gallery, EveryPageShowsItsTitlesInOneSize)
+{
+    // A page of one short title beside the Standard page's long ones.
+    static std::string shortDescription = "Dot", shortPage = "Short";
+    RegisterSeriesType(&TRefusingSeries::StaticClass(), &shortDescription, &shortPage, 1);
+    const TScopeGuard unregister([] { RemoveGalleryEntries(true, &TRefusingSeries::StaticClass()); });
+    auto gallery = ShownGallery();
+    TChartGalleryPanel* grid = gallery->ChartGalleryPanel1;
+    ASSERT_GT(gallery->TabPages->count(), 1);
+    float common = 0;
+    std::vector<std::pair<std::string, float>> selected;
+    for (int tab = 0; tab < gallery->TabPages->count(); ++tab) {
+        gallery->TabPages->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const std::string page = gallery->TabPages->tabText(tab).toStdString();
+        for (TGalleryChart* chart : grid->Charts()) {
+            if (!chart->IsShown()) continue;
+            const float size = chart->Title()->Font()->GetSizeFloat();
+            if (chart == grid->SelectedChart) {
+                selected.emplace_back(page + ": " + chart->Caption(), size);
+            } else {
+                if (common == 0) common = size;
+                EXPECT_EQ(size, common) << page << ": " << chart->Caption();
+            }
+            TDuvFont& font = *chart->Title()->Font();
+            chart->Canvas().AssignFontSize(font, font.GetSizeFloat());
+            EXPECT_LE(chart->Canvas().TextWidth(chart->Title()->ReadFirstLine()), chart->Width()) << page << ": " << chart->Caption();
+        }
+    }
+    // The selected chart's bold title stands up to 2 points larger, as far as it fits.
+    for (const auto& [which, size] : selected) {
+        EXPECT_GE(size, common) << which;
+        EXPECT_LE(size, common + 2) << which;
+    }
+    // Readable in a gallery of its usual size: at least the axis labels' 7 points.
+    EXPECT_GE(common, 8.0f);
+}

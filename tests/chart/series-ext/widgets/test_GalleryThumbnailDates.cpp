@@ -1,5 +1,6 @@
 // The gallery's thumbnails of series on a date axis show the dates of their sample points, not
-// their index read as a day counted from the date origin; every thumbnail fills its cell.
+// their index read as a day counted from the date origin; every thumbnail fills its cell, and
+// draws as strongly with Smooth ticked as without.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,8 +8,10 @@
 #include <QImage>
 #include <QTabBar>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+#include "platform/core/Random.h"
 
 namespace {
 
@@ -49,20 +53,25 @@ TEST(GalleryThumbnails, DateAxesShowTheDatesOfTheSamplePoints)
     EXPECT_GE(dated, 3);  // the candles, Darvas boxes and equi-volume at least
 }
 
+// The background is the colour most of a ring inside the cell's frame shows: a word of a tag
+// cloud can end on any one spot of it.
+QRgb CellBackground(const QImage& image)
+{
+    std::map<QRgb, int> ring;
+    const int right = image.width() - 4, bottom = image.height() - 4;
+    for (int x = 3; x <= right; ++x) ++ring[image.pixel(x, 3)], ++ring[image.pixel(x, bottom)];
+    for (int y = 3; y <= bottom; ++y) ++ring[image.pixel(3, y)], ++ring[image.pixel(right, y)];
+    return std::max_element(ring.begin(), ring.end(), [](const auto& a, const auto& b) {
+               return a.second < b.second;
+           })->first;
+}
+
 // The part of the cell below the title that the drawn content spans, across and down; content
 // beside the title lies over it.
 QSizeF ContentSpan(TGalleryChart& chart, bool& overTitle)
 {
     const QImage image = chart.Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // The background is the colour most of a ring inside the cell's frame shows: a word of a tag
-    // cloud can end on any one spot of it.
-    std::map<QRgb, int> ring;
-    const int right = image.width() - 4, bottom = image.height() - 4;
-    for (int x = 3; x <= right; ++x) ++ring[image.pixel(x, 3)], ++ring[image.pixel(x, bottom)];
-    for (int y = 3; y <= bottom; ++y) ++ring[image.pixel(3, y)], ++ring[image.pixel(right, y)];
-    const QRgb back = std::max_element(ring.begin(), ring.end(), [](const auto& a, const auto& b) {
-                          return a.second < b.second;
-                      })->first;
+    const QRgb back = CellBackground(image);
     const TRect title = chart.Title()->GetBounds();
     const int top = std::max(0, title.Bottom);
     overTitle = false;
@@ -76,6 +85,13 @@ QSizeF ContentSpan(TGalleryChart& chart, bool& overTitle)
     return {double(drawn.width()) / image.width(), double(drawn.height()) / std::max(1, image.height() - top)};
 }
 
+TChartGalleryPanel& ShowGalleryPage(TDuvGallery& gallery, int page)
+{
+    gallery.TabPages->setCurrentIndex(page);
+    QApplication::processEvents();
+    return *gallery.ChartGalleryPanel1;
+}
+
 // The flat gallery (as a 2D chart opens it): each thumbnail spans at least 70% of its cell one
 // way and its content box covers at least 45% of it, as a contour seen from above did not.
 TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
@@ -86,13 +102,11 @@ TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
     };
     const TBound usual{0.7, 0.45};
     // Gauges drawn as a bar span their cell only along the bar, the number display only across.
-    // The needle gauge's half dial and the bubble cloud's bubbles are drawn small by the series
-    // themselves, in any cell (left open); the bubble cloud's sizes are random sample values, so
-    // what it covers follows the random numbers the tests before drew. The tag cloud's words and
-    // their sizes are random too: a few short words fill a third of the cell.
-    const std::map<std::string, TBound> own = {{"Linear Gauge", {0.5, 0.0}},  {"Vertical Gauge", {0.5, 0.0}},
-                                               {"Numeric Gauge", {0.7, 0.3}}, {"Gauge", {0.5, 0.25}},
-                                               {"Bubble Cloud", {0.3, 0.05}}, {"Tag Cloud", {0.5, 0.2}}};
+    // The tag cloud's words and their sizes are random: a few short words fill a third of the cell.
+    const std::map<std::string, TBound> own = {{"Linear Gauge", {0.5, 0.0}},
+                                               {"Vertical Gauge", {0.5, 0.0}},
+                                               {"Numeric Gauge", {0.7, 0.3}},
+                                               {"Tag Cloud", {0.5, 0.2}}};
     auto gallery = std::make_unique<TDuvGallery>();
     gallery->show();
     QApplication::processEvents();
@@ -100,9 +114,7 @@ TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
     gallery->CB3DClick();
     int measured = 0;
     for (int page = 0; page < gallery->TabPages->count(); ++page) {
-        gallery->TabPages->setCurrentIndex(page);
-        QApplication::processEvents();
-        TChartGalleryPanel& panel = *gallery->ChartGalleryPanel1;
+        TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
         const int count = panel.Charts().Count();
         ASSERT_GT(count, 1);
         for (int i = 0; i < count; ++i) {
@@ -122,6 +134,122 @@ TEST(GalleryThumbnails, EveryThumbnailFillsItsCell)
         }
     }
     EXPECT_GT(measured, 70);
+}
+
+// How strongly a thumbnail's series stand out below its title: the colour of its fortieth most
+// saturated pixel, so a line of one pixel counts as fully as a filled area does.
+int StrongColour(TGalleryChart& chart)
+{
+    const QImage image = chart.Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int top = std::max(4, chart.Title()->GetBounds().Bottom);
+    std::vector<int> saturation;
+    for (int y = top; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const QRgb p = image.pixel(x, y);
+            saturation.push_back(std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}));
+        }
+    const std::size_t nth = std::min<std::size_t>(39, saturation.size() - 1);
+    std::nth_element(saturation.begin(), saturation.begin() + nth, saturation.end(), std::greater<int>());
+    return saturation[nth];
+}
+
+// Smooth draws each thumbnail at twice its size and shrinks it: a thin line shrunk so stood at
+// half its strength or less, a line series as a faint trace. Shrinking blurs an edge a little.
+TEST(GalleryThumbnails, SmoothDrawsTheLinesAsStrongly)
+{
+    const std::set<std::string> lines = {"Line", "Fast Line", "Horizontal Line"};
+    seriesexteditortest::StartSeriesExtEditorModules();
+    // The thumbnails' sample values are random: the same ones every run.
+    SetRandSeed(1234);
+    auto gallery = std::make_unique<TDuvGallery>();
+    gallery->show();
+    QApplication::processEvents();
+    int measured = 0;
+    for (const bool view3D : {false, true}) {
+        gallery->CB3D->setChecked(view3D);
+        gallery->CB3DClick();
+        for (int page = 0; page < gallery->TabPages->count(); ++page) {
+            TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
+            const int count = panel.Charts().Count();
+            ASSERT_GT(count, 1);
+            std::vector<int> plain(count), smooth(count);
+            for (const bool smoothed : {false, true}) {
+                gallery->CBSmooth->setChecked(smoothed);
+                gallery->CBSmoothClick();
+                QApplication::processEvents();
+                for (int i = 0; i < count; ++i) (smoothed ? smooth : plain)[i] = StrongColour(*panel.Charts().GetChart(i));
+            }
+            gallery->CBSmooth->setChecked(false);
+            gallery->CBSmoothClick();
+            for (int i = 0; i < count; ++i) {
+                const std::string caption = panel.Charts().GetChart(i)->Caption();
+                if (!lines.contains(caption)) continue;
+                SCOPED_TRACE(caption + (view3D ? " 3D" : " 2D"));
+                EXPECT_GE(smooth[i], 0.65 * plain[i]);
+                ++measured;
+            }
+        }
+    }
+    EXPECT_EQ(measured, 6);
+}
+
+// Where a thumbnail's series end on the right below its title: the rightmost column of a
+// saturated pixel (the frame, walls, grid and labels are grey), -1 when none is.
+int RightmostColoured(TGalleryChart& chart)
+{
+    const QImage image = chart.Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int top = std::max(4, chart.Title()->GetBounds().Bottom);
+    int right = -1;
+    for (int y = top; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) < 60) continue;
+            right = std::max(right, x);
+        }
+    return right;
+}
+
+// Smooth draws the thumbnail at twice its size with its axis labels shown, so its series start
+// further right; they end where the unsmoothed ones do. A line's segments lying wholly outside
+// the window's own rectangle were left out of the larger picture.
+TEST(GalleryThumbnails, SmoothDrawsTheSeriesToTheirEnd)
+{
+    // The tag cloud lays its random words out anew at each size. The 3D error points draw their
+    // pointers black at twice the size, which this measure does not see: a fault of its own.
+    const std::set<std::string> apart = {"Tag Cloud", "Error Point3D"};
+    seriesexteditortest::StartSeriesExtEditorModules();
+    SetRandSeed(1234);
+    auto gallery = std::make_unique<TDuvGallery>();
+    gallery->show();
+    QApplication::processEvents();
+    int measured = 0;
+    for (const bool view3D : {false, true}) {
+        gallery->CB3D->setChecked(view3D);
+        gallery->CB3DClick();
+        for (int page = 0; page < gallery->TabPages->count(); ++page) {
+            TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
+            const int count = panel.Charts().Count();
+            ASSERT_GT(count, 1);
+            std::vector<int> plain(count), smooth(count);
+            for (const bool smoothed : {false, true}) {
+                gallery->CBSmooth->setChecked(smoothed);
+                gallery->CBSmoothClick();
+                QApplication::processEvents();
+                for (int i = 0; i < count; ++i)
+                    (smoothed ? smooth : plain)[i] = RightmostColoured(*panel.Charts().GetChart(i));
+            }
+            gallery->CBSmooth->setChecked(false);
+            gallery->CBSmoothClick();
+            for (int i = 0; i < count; ++i) {
+                TGalleryChart& chart = *panel.Charts().GetChart(i);
+                if (plain[i] < 0 || apart.contains(chart.Caption())) continue;
+                SCOPED_TRACE(chart.Caption() + (view3D ? " 3D" : " 2D"));
+                EXPECT_GE(smooth[i], plain[i] - chart.Host()->width() / 12);
+                ++measured;
+            }
+        }
+    }
+    EXPECT_GT(measured, 100);
 }
 
 }  // namespace

@@ -443,7 +443,8 @@ TEST_F(ClockEditor, TheOptionsLeaveNoRoomForWhatIsHidden)
     const TBuiltForm& b = e->Built();
     const struct {
         const char *Above, *Below;
-    } rows[] = {{"LAngleInc", "LDrawStyle"}, {"SEAngleInc", "CBDrawStyle"}, {"BColor", "CBEachLine"}};
+    } rows[] = {{"LAngleInc", "LDrawStyle"}, {"SEAngleInc", "CBDrawStyle"}, {"BColor", "CBEachLine"},
+                {"CBPointerBehind", "LTransparency"}, {"LTransparency", "TBTransp"}};
     for (const auto& r : rows)
         EXPECT_LE(b.Control(r.Below)->y() - b.Control(r.Above)->geometry().bottom(), 20) << r.Below;
     std::vector<QWidget*> shown;
