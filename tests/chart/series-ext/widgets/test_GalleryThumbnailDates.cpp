@@ -153,44 +153,55 @@ int StrongColour(TGalleryChart& chart)
     return saturation[nth];
 }
 
-// Smooth draws each thumbnail at twice its size and shrinks it: a thin line shrunk so stood at
-// half its strength or less, a line series as a faint trace. Shrinking blurs an edge a little.
-TEST(GalleryThumbnails, SmoothDrawsTheLinesAsStrongly)
+// Walks every page of the gallery, flat and in 3D, measuring each thumbnail unsmoothed and then
+// smoothed, and hands each pair to check with the thumbnail; answers how many pairs were
+// checked. The thumbnails' sample values are random: the same ones every run.
+int WalkPlainAndSmooth(const std::function<int(TGalleryChart&)>& measure,
+                       const std::function<bool(TGalleryChart&, bool view3D, int plain, int smooth)>& check)
 {
-    const std::set<std::string> lines = {"Line", "Fast Line", "Horizontal Line"};
     seriesexteditortest::StartSeriesExtEditorModules();
-    // The thumbnails' sample values are random: the same ones every run.
     SetRandSeed(1234);
     auto gallery = std::make_unique<TDuvGallery>();
     gallery->show();
     QApplication::processEvents();
-    int measured = 0;
+    int checked = 0;
     for (const bool view3D : {false, true}) {
         gallery->CB3D->setChecked(view3D);
         gallery->CB3DClick();
         for (int page = 0; page < gallery->TabPages->count(); ++page) {
             TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
             const int count = panel.Charts().Count();
-            ASSERT_GT(count, 1);
+            EXPECT_GT(count, 1);
             std::vector<int> plain(count), smooth(count);
             for (const bool smoothed : {false, true}) {
                 gallery->CBSmooth->setChecked(smoothed);
                 gallery->CBSmoothClick();
                 QApplication::processEvents();
-                for (int i = 0; i < count; ++i) (smoothed ? smooth : plain)[i] = StrongColour(*panel.Charts().GetChart(i));
+                for (int i = 0; i < count; ++i) (smoothed ? smooth : plain)[i] = measure(*panel.Charts().GetChart(i));
             }
             gallery->CBSmooth->setChecked(false);
             gallery->CBSmoothClick();
             for (int i = 0; i < count; ++i) {
-                const std::string caption = panel.Charts().GetChart(i)->Caption();
-                if (!lines.contains(caption)) continue;
-                SCOPED_TRACE(caption + (view3D ? " 3D" : " 2D"));
-                EXPECT_GE(smooth[i], 0.65 * plain[i]);
-                ++measured;
+                TGalleryChart& chart = *panel.Charts().GetChart(i);
+                SCOPED_TRACE(chart.Caption() + (view3D ? " 3D" : " 2D"));
+                if (check(chart, view3D, plain[i], smooth[i])) ++checked;
             }
         }
     }
-    EXPECT_EQ(measured, 6);
+    return checked;
+}
+
+// Smooth draws each thumbnail at twice its size and shrinks it: a thin line shrunk so stood at
+// half its strength or less, a line series as a faint trace. Shrinking blurs an edge a little.
+TEST(GalleryThumbnails, SmoothDrawsTheLinesAsStrongly)
+{
+    const std::set<std::string> lines = {"Line", "Fast Line", "Horizontal Line"};
+    const int checked = WalkPlainAndSmooth(StrongColour, [&](TGalleryChart& chart, bool, int plain, int smooth) {
+        if (!lines.contains(chart.Caption())) return false;
+        EXPECT_GE(smooth, 0.65 * plain);
+        return true;
+    });
+    EXPECT_EQ(checked, 6);
 }
 
 // Where a thumbnail's series end on the right below its title: the rightmost column of a
@@ -215,41 +226,16 @@ int RightmostColoured(TGalleryChart& chart)
 TEST(GalleryThumbnails, SmoothDrawsTheSeriesToTheirEnd)
 {
     // The tag cloud lays its random words out anew at each size. The 3D error points draw their
-    // pointers black at twice the size, which this measure does not see: a fault of its own.
-    const std::set<std::string> apart = {"Tag Cloud", "Error Point3D"};
-    seriesexteditortest::StartSeriesExtEditorModules();
-    SetRandSeed(1234);
-    auto gallery = std::make_unique<TDuvGallery>();
-    gallery->show();
-    QApplication::processEvents();
-    int measured = 0;
-    for (const bool view3D : {false, true}) {
-        gallery->CB3D->setChecked(view3D);
-        gallery->CB3DClick();
-        for (int page = 0; page < gallery->TabPages->count(); ++page) {
-            TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
-            const int count = panel.Charts().Count();
-            ASSERT_GT(count, 1);
-            std::vector<int> plain(count), smooth(count);
-            for (const bool smoothed : {false, true}) {
-                gallery->CBSmooth->setChecked(smoothed);
-                gallery->CBSmoothClick();
-                QApplication::processEvents();
-                for (int i = 0; i < count; ++i)
-                    (smoothed ? smooth : plain)[i] = RightmostColoured(*panel.Charts().GetChart(i));
-            }
-            gallery->CBSmooth->setChecked(false);
-            gallery->CBSmoothClick();
-            for (int i = 0; i < count; ++i) {
-                TGalleryChart& chart = *panel.Charts().GetChart(i);
-                if (plain[i] < 0 || apart.contains(chart.Caption())) continue;
-                SCOPED_TRACE(chart.Caption() + (view3D ? " 3D" : " 2D"));
-                EXPECT_GE(smooth[i], plain[i] - chart.Host()->width() / 12);
-                ++measured;
-            }
-        }
-    }
-    EXPECT_GT(measured, 100);
+    // pointers black at twice the size, which this measure does not see: a fault of its own. The
+    // clock's hands follow the time of day and its dial keeps its pixel sizes at twice the size,
+    // so what of it is coloured differs by the hour, not by where its series ends.
+    const std::set<std::string> apart = {"Tag Cloud", "Error Point3D", "Clock"};
+    const int checked = WalkPlainAndSmooth(RightmostColoured, [&](TGalleryChart& chart, bool, int plain, int smooth) {
+        if (plain < 0 || apart.contains(chart.Caption())) return false;
+        EXPECT_GE(smooth, plain - chart.Host()->width() / 12);
+        return true;
+    });
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace
