@@ -11,10 +11,12 @@
 # SERIAL: suites that run with no other test beside them, in an entry of their own.
 # ALONE: suites whose tests each need a process of their own (an entry per test).
 # OWN: suites that need a process of their own, shared with no other suite.
+# SHARDS: "Suite.*=N": an OWN suite that walks many forms runs as N entries side by side, entry i
+# told QB_WALK_SHARD=i/N and walking only its share (each entry counts its tests).
 set(QB_TESTS_AN_ENTRY 32)
 
 function(qb_write_suite_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT" "ENVIRONMENT;SERIAL;ALONE;OWN" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT" "ENVIRONMENT;SERIAL;ALONE;OWN;SHARDS" ${ARGN})
   # The test programs start offscreen unless told otherwise.
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
@@ -104,6 +106,22 @@ function(qb_write_suite_tests)
     # while other entries run beside it.
     if(walk_${first})
       math(EXPR timeout "${ARG_TIMEOUT} * 3")
+    endif()
+    set(shards 0)
+    foreach(sharded IN LISTS ARG_SHARDS)
+      if(sharded MATCHES "^${first}\\.\\*=([0-9]+)$")
+        set(shards ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    if(shards GREATER 1)
+      foreach(shard RANGE 1 ${shards})
+        set(properties "ENVIRONMENT [==[${ARG_ENVIRONMENT};QB_WALK_SHARD=${shard}/${shards}]==] TIMEOUT ${timeout}")
+        string(APPEND content
+          "add_test([==[${name}/${shard}of${shards}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] "
+          "[==[--gtest_output=xml:${ARG_XML_DIR}/${xml_prefix}_${xml_suite}_${shard}of${shards}.xml]==])\n"
+          "set_tests_properties([==[${name}/${shard}of${shards}]==] PROPERTIES ${properties})\n")
+      endforeach()
+      continue()
     endif()
     set(properties "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${timeout}")
     if(serial_${first})  # a serial suite has an entry of its own

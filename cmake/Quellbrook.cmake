@@ -65,7 +65,8 @@ function(qb_add_tests folder)
   # SERIAL: suites ("Suite.*") that judge the real clock; they run with no other test beside.
   # ALONE: suites whose tests each need a process of their own.
   # OWN: suites that need a process of their own (they judge the state a fresh process starts in).
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE;SERIAL;ALONE;OWN" ${ARGN})
+  # SHARDS: OWN suites ("Suite.*=N") that walk many forms, split into N entries.
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE;SERIAL;ALONE;OWN;SHARDS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${QB_ROOT}/tests/${folder}/test_*.cpp)
   if(NOT tests AND NOT ARG_SOURCES)
     return()  # a folder whose first tests are still to come
@@ -90,7 +91,7 @@ function(qb_add_tests folder)
   target_link_options(${target} PRIVATE -no-pie)
   qb_test_target_settings(${target} "${tests}")
   qb_check_unwind(${target})
-  qb_add_suite_tests(${target} ${folder} SERIAL ${ARG_SERIAL} ALONE ${ARG_ALONE} OWN ${ARG_OWN})
+  qb_add_suite_tests(${target} ${folder} SERIAL ${ARG_SERIAL} ALONE ${ARG_ALONE} OWN ${ARG_OWN} SHARDS ${ARG_SHARDS})
 endfunction()
 
 # Shared settings of test code: the precompiled test headers, and moc only where a file
@@ -214,7 +215,7 @@ endfunction()
 # qb_add_suite_tests(<test program> <folder> [SERIAL|ALONE|OWN <Suite.* ...>]): CTest lists the program's
 # suites when it runs (cmake/QbTestSuites.cmake), anew whenever the program or that script changed.
 function(qb_add_suite_tests target folder)
-  cmake_parse_arguments(ARG "" "" "SERIAL;ALONE;OWN" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SERIAL;ALONE;OWN;SHARDS" ${ARGN})
   string(REPLACE "/" "_" base ${folder})
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${base}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${base}_suites_include.cmake)
@@ -228,7 +229,7 @@ function(qb_add_suite_tests target folder)
     qb_write_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==] PREFIX [==[${folder}]==]
       CTEST_FILE [==[${tests_file}]==] XML_DIR [==[${QB_TEST_RESULTS}]==] TIMEOUT 300
       ENVIRONMENT [==[${environment}]==] SERIAL [==[${ARG_SERIAL}]==] ALONE [==[${ARG_ALONE}]==]
-      OWN [==[${ARG_OWN}]==])
+      OWN [==[${ARG_OWN}]==] SHARDS [==[${ARG_SHARDS}]==])
   endif()
   include(\"${tests_file}\")
 else()

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <typeinfo>
 #include <functional>
 #include <map>
@@ -335,10 +337,18 @@ class EditorRebinding : public testing::Test {
 protected:
     EditorRebinding() { demostest::StartDemoModules(); }
 
+    // Under QB_WALK_SHARD=i/n (the test list splits a long walk into n entries) walks every
+    // n-th form from the i-th on; without it every form.
     static void WalkEach(const std::vector<TWalkedForm>& forms)
     {
+        std::size_t shard = 1, shards = 1;
+        if (const char* given = std::getenv("QB_WALK_SHARD")) {
+            ASSERT_EQ(std::sscanf(given, "%zu/%zu", &shard, &shards), 2) << given;
+            ASSERT_TRUE(shard >= 1 && shard <= shards) << given;
+        }
         const TModalAnswerer answerer;
-        for (const TWalkedForm& walked : forms) {
+        for (std::size_t i = shard - 1; i < forms.size(); i += shards) {
+            const TWalkedForm& walked = forms[i];
             SCOPED_TRACE(walked.Form + " on " + walked.About);
             Walk(walked);
         }

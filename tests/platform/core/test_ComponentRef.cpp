@@ -1,6 +1,7 @@
 // Components are told about while whole, and guarded references never dangle.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -132,17 +133,32 @@ TEST(ComponentRef, CopiesLinkAnewAndAssignmentKeepsTheHolder)
     EXPECT_EQ(second->Heard, (std::vector<std::string>{"a"}));
 }
 
+// A reference that goes before its target leaves the target's list: the target, freed later,
+// tells only the references still alive. A fresh reference built in the same storage shows a
+// stale entry without touching freed memory, so this fails in the optimised build as well.
 TEST(ComponentRef, AReferenceThatGoesFirstUnlinksItself)
 {
+    using TRef = TComponentRef<TPart>;
     auto* part = new TPart(nullptr);
-    {
-        TComponentRef<TPart> ref;
-        ref = part;
-        int gone = 0;
-        ref.OnGone = [&gone](TComponent*) { ++gone; };
-    }
-    part->Free();  // would touch the freed reference if it had stayed on the list
-    SUCCEED();
+    TRef kept;
+    kept = part;
+    int keptGone = 0;
+    kept.OnGone = [&keptGone](TComponent*) { ++keptGone; };
+
+    alignas(TRef) unsigned char storage[sizeof(TRef)];
+    auto* first = new (storage) TRef;
+    *first = part;
+    first->~TRef();
+    auto* reused = new (storage) TRef;  // same address, linked to nothing
+    int reusedTold = 0;
+    reused->OnGone = [&reusedTold](TComponent*) { ++reusedTold; };
+
+    part->Free();
+    EXPECT_EQ(reusedTold, 0) << "the target still listed a reference that had gone";
+    EXPECT_EQ(reused->Get(), nullptr);
+    EXPECT_EQ(kept.Get(), nullptr);
+    EXPECT_EQ(keptGone, 1);
+    reused->~TRef();
 }
 
 // Each pair: who goes, and whether its partner still pointed at it and read its own part.
