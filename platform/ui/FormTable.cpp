@@ -20,7 +20,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
@@ -46,6 +48,20 @@ const TControlRow& TControlTable::Row(const std::string& name) const
 {
     if (const TControlRow* row = Find(name)) return *row;
     throw EComponentError(std::string("Form ") + Name + " has no control " + name);
+}
+
+std::vector<const TControlRow*> TControlTable::Buttons(const TControlRow& group) const
+{
+    std::vector<const TControlRow*> buttons;
+    for (const TControlRow& row : Rows) {
+        if (row.Kind != TControlKind::RadioButton) continue;
+        // The first radio group up the chain of parents owns the button.
+        const auto parentOf = [this](const TControlRow& child) { return *child.Parent ? Find(child.Parent) : nullptr; };
+        const TControlRow* owner = parentOf(row);
+        while (owner && owner->Kind != TControlKind::RadioGroup) owner = parentOf(*owner);
+        if (owner == &group) buttons.push_back(&row);
+    }
+    return buttons;
 }
 
 // ---- Builder
@@ -129,7 +145,8 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
     }
     case TControlKind::CheckBox: return new QCheckBox(caption, parent);
     case TControlKind::RadioButton: return new QRadioButton(caption, parent);
-    case TControlKind::GroupBox: return new QGroupBox(caption, parent);
+    case TControlKind::GroupBox:
+    case TControlKind::RadioGroup: return new QGroupBox(caption, parent);
     case TControlKind::Panel: return new QFrame(parent);
     case TControlKind::SpinEdit: {
         auto* spin = new QSpinBox(parent);
@@ -339,6 +356,40 @@ int WholeNumberShown(const TVariant& value, int low, int high)
 }
 
 std::string RealShown(double value, bool dotDecimals) { return dotDecimals ? DotFloatToStr(value) : FloatToStr(value); }
+
+// The value of a radio group's property as its buttons name it; none for one no button can stand for.
+std::optional<int> GroupValue(const TPropInfo& info, const TVariant& value)
+{
+    switch (info.Kind) {
+    case TPropKind::Enumeration: {
+        const int ordinal = info.Enum->Ordinal(value.AsString());
+        return ordinal >= 0 ? std::optional<int>(ordinal) : std::nullopt;
+    }
+    case TPropKind::Boolean: return value.AsBoolean() ? 1 : 0;
+    case TPropKind::Integer:
+    case TPropKind::Int64: {
+        const long long whole = value.AsInteger();
+        return whole >= INT_MIN && whole <= INT_MAX ? std::optional<int>(static_cast<int>(whole)) : std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+// Checks the button standing for value, or none when no button stands for it.
+void ShowRadioGroup(const TBuiltForm& form, const TControlRow& group, std::optional<int> value)
+{
+    for (const TControlRow* row : form.Table().Buttons(group)) {
+        auto* button = form.Get<QRadioButton>(row->Name);
+        if (value && row->Value == *value) {
+            button->setChecked(true);
+        } else if (button->isChecked()) {
+            // An exclusive button cannot be unchecked by itself.
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+    }
+}
 }  // namespace
 
 const TPropInfo* BoundProperty(TObject* object, const std::string& path)
@@ -364,6 +415,11 @@ TFormBinder::TFormBinder(const TBuiltForm& form) : form_(form)
             QObject::connect(spin, &QSpinBox::valueChanged, spin, edited);
         else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
             QObject::connect(slider, &QAbstractSlider::valueChanged, slider, edited);
+        else if (row.Kind == TControlKind::RadioGroup)
+            // Toggled, not clicked: an assistive tool's toggle action checks the button without a click.
+            for (const TControlRow* button : form.Table().Buttons(row))
+                QObject::connect(form.Get<QRadioButton>(button->Name), &QRadioButton::toggled, control,
+                                 [edited](bool checked) { if (checked) edited(); });
         else
             throw EComponentError(std::string("Control ") + row.Name + " cannot show a property");
     }
@@ -432,6 +488,8 @@ void TFormBinder::Show(const TControlRow& row)
         spin->setValue(WholeNumberShown(value, spin->minimum(), spin->maximum()));
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
         slider->setValue(WholeNumberShown(value, slider->minimum(), slider->maximum()));
+    } else if (row.Kind == TControlKind::RadioGroup) {
+        ShowRadioGroup(form_, row, GroupValue(*BoundProperty(object_, row.Property), value));
     }
     showing_ = wasShowing;
 }
@@ -471,6 +529,10 @@ TVariant TFormBinder::ControlValue(const TControlRow& row) const
     }
     if (auto* spin = qobject_cast<QSpinBox*>(control)) return spin->value();
     if (auto* slider = qobject_cast<QAbstractSlider*>(control)) return slider->value();
+    if (row.Kind == TControlKind::RadioGroup)
+        for (const TControlRow* button : form_.Table().Buttons(row))
+            if (form_.Get<QRadioButton>(button->Name)->isChecked())
+                return kind == TPropKind::Boolean ? TVariant(button->Value != 0) : TVariant(button->Value);
     return {};
 }
 

@@ -32,10 +32,13 @@ class QWidget;
 // tabs; TabSheet: a page of the PageControl row named as its Parent, captioned on its tab.
 // Custom: a control of the class registered under Class (RegisterControlClass), for the
 // controls of the higher libraries (colour buttons, galleries) this library cannot name.
+// RadioGroup: a group box bound to an enumeration, whole number or truth; each radio button
+// inside it (directly or through a layout) stands for its Value, so the binder checks the
+// button of the property's value and stores the value of the button the user checks.
 enum class TControlKind {
     Label, Button, ToolButton, Edit, Memo, ListBox, ComboBox, CheckBox, RadioButton,
     GroupBox, Panel, SpinEdit, UpDown, StringGrid, Picture, DBText, DBGrid, DBNavigator,
-    TrackBar, ScrollBar, PageControl, TabSheet, Custom,
+    TrackBar, ScrollBar, PageControl, TabSheet, Custom, RadioGroup,
     // Layout only: boxes and grids (in a cell or box of their parent layout, or the whole layout
     // of their parent panel or of the form), and a stretch inside a box.
     HBox, VBox, Grid, Stretch
@@ -71,6 +74,8 @@ struct TControlRow {
     // Editors: the edited property ("Legend.Symbol.Width"), its range or its choices.
     const char* Property = "";
     int Min = 0, Max = 0;
+    // Radio buttons of a radio group: the value they stand for (an enumeration's ordinal, 0 or 1 for a truth).
+    int Value = 0;
     int Frequency = 0;  // track bars: the distance between ticks (0 draws none); spin edits: the step
     const char* Class = "";  // Custom rows: the registered control class
     std::vector<std::string> Choices = {};  // combo and list boxes: the items (enumerations: in ordinal order)
@@ -116,6 +121,9 @@ struct TControlTable {
 
     const TControlRow* Find(const std::string& name) const;  // ignores case
     const TControlRow& Row(const std::string& name) const;  // raises EComponentError when missing
+    // The radio buttons of a radio group row, in table order: the radio rows inside it and in
+    // no radio group nested inside it.
+    std::vector<const TControlRow*> Buttons(const TControlRow& group) const;
 };
 
 // The controls BuildForm made for one table.

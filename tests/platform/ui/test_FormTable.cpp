@@ -7,15 +7,21 @@
 #include <QScrollBar>
 #include <QSpinBox>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/ui/FormTable.h"
@@ -361,6 +367,125 @@ TEST(ShownRows, WriteOnlyWhileTheFormIsShown)
         emit title->editingFinished();
         EXPECT_EQ(chart.Legend()->Symbol()->Width(), step.WidthAfter);
         EXPECT_EQ(chart.Legend()->Title(), step.TitleAfter);
+    }
+}
+
+// Three radio groups: an enumeration, a whole number (its buttons inside a box of the group)
+// and a truth.
+const TControlTable& RadioPage()
+{
+    using K = TControlKind;
+    static const TControlTable table{
+        .Name = "RadioPage",
+        .DesignClient = {300, 200},
+        .Edited = &TSampleChart::StaticClass,
+        .Rows = {
+            {.Kind = K::RadioGroup, .Name = "RGStyle", .Caption = "Style", .Place = {8, 8, 90, 90},
+             .Property = "Legend.Symbol.Style"},
+            {.Kind = K::RadioButton, .Name = "RBLine", .Caption = "Line", .Place = {8, 20, 70, 20}, .Parent = "RGStyle",
+             .Value = ssLine},
+            {.Kind = K::RadioButton, .Name = "RBBox", .Caption = "Box", .Place = {8, 42, 70, 20}, .Parent = "RGStyle",
+             .Value = ssBox},
+            {.Kind = K::RadioButton, .Name = "RBCircle", .Caption = "Circle", .Place = {8, 64, 70, 20},
+             .Parent = "RGStyle", .Value = ssCircle},
+            {.Kind = K::RadioGroup, .Name = "RGWidth", .Caption = "Width", .Place = {104, 8, 180, 60},
+             .Property = "Legend.Symbol.Width"},
+            {.Kind = K::HBox, .Name = "WidthBox", .Parent = "RGWidth"},
+            {.Kind = K::RadioButton, .Name = "RBThin", .Caption = "Thin", .Parent = "WidthBox", .Value = 5},
+            {.Kind = K::RadioButton, .Name = "RBWide", .Caption = "Wide", .Parent = "WidthBox", .Value = 40},
+            {.Kind = K::RadioGroup, .Name = "RGSquared", .Caption = "Shape", .Place = {104, 100, 180, 70},
+             .Property = "Legend.Symbol.Squared"},
+            {.Kind = K::RadioButton, .Name = "RBRound", .Caption = "Round", .Place = {8, 20, 100, 20},
+             .Parent = "RGSquared", .Value = 0},
+            {.Kind = K::RadioButton, .Name = "RBSquare", .Caption = "Square", .Place = {8, 42, 100, 20},
+             .Parent = "RGSquared", .Value = 1},
+        },
+    };
+    return table;
+}
+
+std::vector<std::string> Checked(const TBuiltForm& built)
+{
+    std::vector<std::string> checked;
+    for (const TControlRow& row : built.Table().Rows)
+        if (row.Kind == TControlKind::RadioButton && built.Get<QRadioButton>(row.Name)->isChecked())
+            checked.push_back(row.Name);
+    return checked;
+}
+
+TEST(RadioGroups, EachGroupOwnsTheButtonsInsideIt)
+{
+    const TControlTable& table = RadioPage();
+    const auto names = [&](const char* group) {
+        std::vector<std::string> found;
+        for (const TControlRow* row : table.Buttons(table.Row(group))) found.push_back(row->Name);
+        return found;
+    };
+    EXPECT_EQ(names("RGStyle"), (std::vector<std::string>{"RBLine", "RBBox", "RBCircle"}));
+    EXPECT_EQ(names("RGWidth"), (std::vector<std::string>{"RBThin", "RBWide"}));
+    EXPECT_EQ(names("RGSquared"), (std::vector<std::string>{"RBRound", "RBSquare"}));
+    QWidget form;
+    const TBuiltForm built = BuildForm(&form, table);
+    EXPECT_EQ(built.Get<QRadioButton>("RBWide")->parentWidget(), built.Get<QGroupBox>("RGWidth"));
+}
+
+// The object's values check their buttons; a value no button stands for checks none.
+TEST(RadioGroups, ShowTheButtonOfTheValue)
+{
+    TSampleChart chart{nullptr};
+    QWidget form;
+    const TBuiltForm built = BuildForm(&form, RadioPage());
+    TFormBinder binder{built};
+    TSampleSymbol& symbol = *chart.Legend()->Symbol();
+    binder.Bind(&chart);
+    EXPECT_EQ(Checked(built), (std::vector<std::string>{"RBBox", "RBRound"}));  // width 10 has no button
+    symbol.SetStyle(ssCircle);
+    symbol.SetWidth(40);  // squares the symbol too
+    binder.Bind(&chart);
+    EXPECT_EQ(Checked(built), (std::vector<std::string>{"RBCircle", "RBWide", "RBSquare"}));
+    symbol.SetWidth(7);
+    binder.Bind(&chart);
+    EXPECT_EQ(Checked(built), (std::vector<std::string>{"RBCircle", "RBSquare"}));
+    // Showing is no edit.
+    EXPECT_EQ(symbol.Width(), 7);
+}
+
+// A button checked by a click, or by an assistive tool's action, stores its value; the setter's
+// consequences show in the other groups.
+TEST(RadioGroups, ACheckedButtonStoresItsValueHoweverItIsChecked)
+{
+    const auto click = [](QRadioButton* button) { button->click(); };
+    const auto assist = [](QRadioButton* button) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        const QStringList actions = accessible->actionInterface()->actionNames();
+        ASSERT_TRUE(actions.contains(QAccessibleActionInterface::toggleAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    const std::pair<const char*, std::function<void(QRadioButton*)>> means[] = {{"click", click}, {"assist", assist}};
+    for (const auto& [name, check] : means) {
+        SCOPED_TRACE(name);
+        TSampleChart chart{nullptr};
+        TSampleSymbol& symbol = *chart.Legend()->Symbol();
+        QWidget form;
+        const TBuiltForm built = BuildForm(&form, RadioPage());
+        TFormBinder binder{built};
+        binder.Bind(&chart);
+        int written = 0;
+        binder.OnWritten = [&](const TControlRow&) { ++written; };
+        check(built.Get<QRadioButton>("RBLine"));
+        EXPECT_EQ(symbol.Style(), ssLine);
+        check(built.Get<QRadioButton>("RBThin"));
+        EXPECT_EQ(symbol.Width(), 5);
+        check(built.Get<QRadioButton>("RBSquare"));
+        EXPECT_TRUE(symbol.Squared());
+        check(built.Get<QRadioButton>("RBRound"));
+        EXPECT_FALSE(symbol.Squared());
+        check(built.Get<QRadioButton>("RBWide"));
+        EXPECT_EQ(symbol.Width(), 40);
+        EXPECT_EQ(Checked(built), (std::vector<std::string>{"RBLine", "RBWide", "RBSquare"}));
+        EXPECT_EQ(written, 5);
     }
 }
 
