@@ -78,14 +78,28 @@ def assigns(files):
 
 
 def rows(files):
-    """(file, kind, name, has a property, gives an Unbound reason) for each control-table row."""
+    """(file, kind, name, has a property, gives an Unbound reason) for each control-table row; a
+    radio button inside a radio group has the group's property."""
     found = []
     for path, text in files:
+        kinds, parents, file_rows = {}, {}, []
         for m in re.finditer(r"\{\s*\.Kind\s*=\s*(?:\w+::)*(\w+)", text):
             row = braced(text, m.start())
             name = re.search(r'\.Name\s*=\s*"(\w*)"', row)
-            found.append((path, m.group(1), name.group(1) if name else "",
-                          bool(re.search(r'\.Property\s*=\s*"[^"]+"', row)), bool(re.search(r"\.Unbound\s*=", row))))
+            parent = re.search(r'\.Parent\s*=\s*"(\w*)"', row)
+            name = name.group(1) if name else ""
+            kinds[name.upper()] = m.group(1)
+            parents[name.upper()] = parent.group(1).upper() if parent else ""
+            file_rows.append([path, m.group(1), name, bool(re.search(r'\.Property\s*=\s*"[^"]+"', row)),
+                              bool(re.search(r"\.Unbound\s*=", row))])
+        for r in file_rows:
+            if r[1] == "RadioButton":
+                owner, seen = parents.get(r[2].upper(), ""), set()
+                while owner and owner not in seen and kinds.get(owner) != "RadioGroup":
+                    seen.add(owner)
+                    owner = parents.get(owner, "")
+                r[3] = r[3] or kinds.get(owner) == "RadioGroup"
+            found.append(tuple(r))
     return found
 
 
@@ -178,6 +192,7 @@ def main():
     print(f"input rows giving an Unbound reason: {sum(1 for r in inputs if r[4])}")
     radios = [r for r in table if r[1] == "RadioButton"]
     print(f"RadioButton rows: {len(radios)}")
+    print(f"RadioButton rows bound through a radio group: {sum(1 for r in radios if r[3])}")
     print(f"RadioButton rows bound by hand: {sum(1 for r in radios if not r[3])}")
     kinds = Counter(r[1] for r in inputs)
     print("input rows by kind: " + ", ".join(f"{k} {n}" for k, n in kinds.most_common()))

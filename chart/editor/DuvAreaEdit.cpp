@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -62,14 +61,14 @@ const TControlTable& AreaSeriesEditorTable()
             {.Kind = K::Label, .Name = "LTranspValue", .Caption = "0", .Accessible = "Transparency value",
              .Place = {366, 110, 36, 16}, .Parent = o},
             {.Kind = K::TabSheet, .Name = s, .Caption = "Stack", .Parent = "PageControl1"},
-            {.Kind = K::GroupBox, .Name = "GBMultiArea", .Caption = "&Multiple Areas:", .Place = {8, 6, 140, 92},
-             .Parent = s},
+            {.Kind = K::RadioGroup, .Name = "GBMultiArea", .Caption = "&Multiple Areas:", .Place = {8, 6, 140, 92},
+             .Parent = s, .Property = "MultiArea"},
             {.Kind = K::RadioButton, .Name = "RBNone", .Caption = "None", .Place = {10, 20, 120, 20},
-             .Parent = "GBMultiArea", .Unbound = kUnboundRadioChoice},
+             .Parent = "GBMultiArea", .Value = maNone},
             {.Kind = K::RadioButton, .Name = "RBStacked", .Caption = "Stacked", .Place = {10, 44, 120, 20},
-             .Parent = "GBMultiArea", .Unbound = kUnboundRadioChoice},
+             .Parent = "GBMultiArea", .Value = maStacked},
             {.Kind = K::RadioButton, .Name = "RBStacked100", .Caption = "Stacked 100%", .Place = {10, 68, 120, 20},
-             .Parent = "GBMultiArea", .Unbound = kUnboundRadioChoice},
+             .Parent = "GBMultiArea", .Value = maStacked100},
             {.Kind = K::CheckBox, .Name = "CBUseOrigin", .Caption = "&Use Origin", .Place = {164, 10, 120, 20},
              .Parent = s, .Property = "UseYOrigin"},
             {.Kind = K::Label, .Name = "LOrigin", .Caption = "&Origin:", .Place = {164, 40, 80, 16}, .Parent = s,
@@ -118,9 +117,6 @@ TAreaSeriesEditor::TAreaSeriesEditor(QWidget* owner)
     CBDrawStyle = b.Get<QComboBox>("CBDrawStyle");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTranspValue = b.Get<QLabel>("LTranspValue");
-    RBNone = b.Get<QRadioButton>("RBNone");
-    RBStacked = b.Get<QRadioButton>("RBStacked");
-    RBStacked100 = b.Get<QRadioButton>("RBStacked100");
     CBUseOrigin = b.Get<QCheckBox>("CBUseOrigin");
     SEOrigin = b.Get<QSpinBox>("SEOrigin");
     SEStackGroup = b.Get<QSpinBox>("SEStackGroup");
@@ -136,12 +132,6 @@ TAreaSeriesEditor::TAreaSeriesEditor(QWidget* owner)
     });
     connect(CBSmoothed, &QCheckBox::toggled, this,
             [this](bool on) { Edit<TAreaSeries>([on](TAreaSeries& s) { s.SetLineFlag(on); }); });
-    const std::pair<QRadioButton*, TMultiArea> multi[] = {
-        {RBNone, maNone}, {RBStacked, maStacked}, {RBStacked100, maStacked100}};
-    for (const auto& [button, value] : multi)
-        connect(button, &QRadioButton::toggled, this, [this, value = value](bool on) {
-            if (on) Edit<TAreaSeries>([value](TAreaSeries& s) { s.SetMultiArea(value); });
-        });
 }
 
 void TAreaSeriesEditor::LoadSeries()
@@ -151,8 +141,6 @@ void TAreaSeriesEditor::LoadSeries()
     ShowDefaultColorBox(CBDefault, !area->HasExplicitColor());
     SetCheckedQuietly(CBSmoothed, area->Smoothed());
     LTranspValue->setText(QString::number(area->Transparency()));
-    QRadioButton* chosen[] = {RBNone, RBStacked, RBStacked100};
-    SetCheckedQuietly(chosen[area->MultiArea()], true);
     SEStackGroup->setEnabled(area->MultiArea() != maNone);
 }
 

@@ -6,7 +6,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QRadioButton;
 class QSlider;
 class QSpinBox;
 
@@ -20,7 +19,6 @@ public:
     QLabel* LTranspValue;
     TButtonColor* BColor;
     QComboBox *CBNulls, *CBDrawStyle;
-    QRadioButton *RBNone, *RBStacked, *RBStacked100;
     QSpinBox *SEOrigin, *SEStackGroup;
 
 protected:

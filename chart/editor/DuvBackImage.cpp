@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr const char* kModeChoice = "one radio button per choice of one setting";
 
 const TControlTable& BackImageEditorTable()
 {
@@ -61,16 +59,16 @@ const TControlTable& BackImageEditorTable()
             {.Kind = K::TabSheet, .Name = "TabGallery", .Caption = "Gallery", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutGallery", .Parent = "TabGallery", .Margin = 0},
             {.Kind = K::TabSheet, .Name = "TabBounds", .Caption = "Bounds", .Parent = "PageControl1"},
-            {.Kind = K::GroupBox, .Name = "RGBitmap", .Caption = "St&yle", .Place = {8, 8, 120, 130},
-             .Parent = "TabBounds"},
+            {.Kind = K::RadioGroup, .Name = "RGBitmap", .Caption = "St&yle", .Place = {8, 8, 120, 130},
+             .Parent = "TabBounds", .Property = "Mode"},
             {.Kind = K::RadioButton, .Name = "RBStretch", .Caption = "Stretch", .Place = {10, 22, 100, 20},
-             .Parent = "RGBitmap", .Unbound = kModeChoice},
+             .Parent = "RGBitmap", .Value = pbmStretch},
             {.Kind = K::RadioButton, .Name = "RBTile", .Caption = "Tile", .Place = {10, 48, 100, 20},
-             .Parent = "RGBitmap", .Unbound = kModeChoice},
+             .Parent = "RGBitmap", .Value = pbmTile},
             {.Kind = K::RadioButton, .Name = "RBCenter", .Caption = "Center", .Place = {10, 74, 100, 20},
-             .Parent = "RGBitmap", .Unbound = kModeChoice},
+             .Parent = "RGBitmap", .Value = pbmCenter},
             {.Kind = K::RadioButton, .Name = "RBCustom", .Caption = "C&ustom", .Place = {10, 100, 100, 20},
-             .Parent = "RGBitmap", .Unbound = kModeChoice},
+             .Parent = "RGBitmap", .Value = pbmCustom},
             {.Kind = K::GroupBox, .Name = "GBPosition", .Caption = "&Position:", .Place = {140, 8, 170, 150},
              .Parent = "TabBounds"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {10, 26, 60, 16}, .Parent = "GBPosition",
@@ -122,8 +120,6 @@ TBackImageEditor::TBackImageEditor(QWidget* owner) : TDuvEditorForm(owner)
     LQuality = b.Get<QLabel>("LQuality");
     CBQuality = b.Get<QComboBox>("CBQuality");
     RGBitmap = b.Get<QGroupBox>("RGBitmap");
-    const char* styles[4] = {"RBStretch", "RBTile", "RBCenter", "RBCustom"};
-    for (int i = 0; i < 4; ++i) RBStyle[i] = b.Get<QRadioButton>(styles[i]);
     GBPosition = b.Get<QGroupBox>("GBPosition");
     ELeft = b.Get<QSpinBox>("ELeft");
     ETop = b.Get<QSpinBox>("ETop");
@@ -136,7 +132,8 @@ TBackImageEditor::TBackImageEditor(QWidget* owner) : TDuvEditorForm(owner)
     };
     connect(BBrowse, &QPushButton::clicked, this, unlessLoading(&TBackImageEditor::BBrowseClick));
     connect(CBTransp, &QCheckBox::clicked, this, unlessLoading(&TBackImageEditor::CBTranspClick));
-    for (QRadioButton* radio : RBStyle) connect(radio, &QRadioButton::clicked, this, unlessLoading(&TBackImageEditor::RGBitmapClick));
+    // Showing the object enables its rows; the style and place follow the picture and its mode.
+    Binder()->OnWritten = [this](const TControlRow&) { UpdateInformation(); };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControl1Change(); }); });
 }
 
@@ -173,7 +170,6 @@ void TBackImageEditor::LoadControls()
     if (!picture_) return;
     // A plain picture has no place nor quality: the binder leaves those rows off.
     TDuvEditorForm::LoadControls();
-    if (TBackImage* image = BackImage()) RBStyle[static_cast<int>(image->Mode())]->setChecked(true);
     UpdateInformation();
     const bool graphic = picture_->HasGraphic();
     CBTransp->setEnabled(graphic);
@@ -233,15 +229,6 @@ void TBackImageEditor::CBTranspClick()
     TGraphic* graphic = picture_->GetGraphic();
     graphic->SetImage(WithTransparency(graphic->Image(), CBTransp->isChecked()));
     picture_->NotifyChanged();
-    UpdateInformation();
-}
-
-void TBackImageEditor::RGBitmapClick()
-{
-    TBackImage* image = BackImage();
-    if (!image) return;
-    for (int i = 0; i < 4; ++i)
-        if (RBStyle[i]->isChecked()) image->SetMode(static_cast<TDuvBackImageMode>(i));
     UpdateInformation();
 }
 

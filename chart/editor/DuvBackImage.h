@@ -13,7 +13,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class TBackImage;
@@ -35,7 +34,6 @@ public:
     TBrushDialog* TextureDialog() const { return textures_; }
 
     // Handlers a test drives as the controls do.
-    void RGBitmapClick();
     void BBrowseClick();
     void CBTranspClick();
     void PageControl1Change();
@@ -55,7 +53,6 @@ public:
     QLabel* LQuality = nullptr;
     QComboBox* CBQuality = nullptr;
     QGroupBox* RGBitmap = nullptr;
-    QRadioButton* RBStyle[4] = {};
     QGroupBox* GBPosition = nullptr;
     QSpinBox* ELeft = nullptr;
     QSpinBox* ETop = nullptr;

@@ -34,7 +34,6 @@ const std::vector<std::string> CornerStyles = {"Round", "Bevel", "None"};
 // Why rows edit through the shape's own setters rather than through the binder.
 constexpr const char* NotAllPublish = "not every shape this form edits publishes it";
 constexpr const char* MadeOnDemand = "the part it sets is made only when the user sets it";
-constexpr const char* OneOfThree = "three buttons choose one value";
 
 const TControlTable& ShapeEditorTable()
 {
@@ -120,11 +119,11 @@ const TControlTable& ShapeEditorTable()
              .Min = 1, .Max = 1000, .Unbound = NotAllPublish},
             {.Kind = K::GroupBox, .Name = "RGBevel", .Caption = "&Style:", .Place = {8, 36, 160, 92}, .Parent = "TabBevel"},
             {.Kind = K::RadioButton, .Name = "RBBevelNone", .Caption = "None", .Place = {8, 20, 140, 20},
-             .Parent = "RGBevel", .Unbound = OneOfThree},
+             .Parent = "RGBevel", .Unbound = NotAllPublish},
             {.Kind = K::RadioButton, .Name = "RBBevelLowered", .Caption = "Lowered", .Place = {8, 42, 140, 20},
-             .Parent = "RGBevel", .Unbound = OneOfThree},
+             .Parent = "RGBevel", .Unbound = NotAllPublish},
             {.Kind = K::RadioButton, .Name = "RBBevelRaised", .Caption = "Raised", .Place = {8, 64, 140, 20},
-             .Parent = "RGBevel", .Unbound = OneOfThree},
+             .Parent = "RGBevel", .Unbound = NotAllPublish},
             {.Kind = K::TabSheet, .Name = "TabFont", .Caption = "Font", .Parent = "PC1"},
             {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PC1"},
             {.Kind = K::TabSheet, .Name = "TabShadow", .Caption = "Shadow", .Parent = "PC1"},

@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QToolButton>
@@ -44,7 +43,6 @@ constexpr const char* kRangeNow = "the range is computed again at once, with bot
 constexpr const char* kLimitText = "dates and times as text; a typed end is no longer automatic";
 constexpr const char* kZeroMeans = "stands for a value of 0 in the property it sets";
 constexpr const char* kLogBase = "0 and 1 are no base; e is offered by its own box";
-constexpr const char* kTitlePlace = "one of three buttons of one choice";
 constexpr const char* kEnds = "the start stays before the end; both are shown in whole percents";
 constexpr const char* kItem = "edits the custom label chosen in the list";
 
@@ -175,14 +173,14 @@ const TControlTable& FormDuvAxisTable()
              .Parent = "TabTitleStyle", .Property = "TitleSize", .Min = 0, .Max = 1000},
             {.Kind = K::CheckBox, .Name = "CBTitleVisible", .Caption = "&Visible", .Accessible = "Title visible",
              .Place = {8, 92, 120, 20}, .Parent = "TabTitleStyle", .Property = "Title.Visible"},
-            {.Kind = K::GroupBox, .Name = "RGTitlePosition", .Caption = "&Position:", .Place = {160, 34, 120, 88},
-             .Parent = "TabTitleStyle"},
+            {.Kind = K::RadioGroup, .Name = "RGTitlePosition", .Caption = "&Position:", .Place = {160, 34, 120, 88},
+             .Parent = "TabTitleStyle", .Property = "Title.Position"},
             {.Kind = K::RadioButton, .Name = "RBTitleStart", .Caption = "&Start", .Place = {8, 18, 104, 20},
-             .Parent = "RGTitlePosition", .Unbound = kTitlePlace},
+             .Parent = "RGTitlePosition", .Value = tpStart},
             {.Kind = K::RadioButton, .Name = "RBTitleCenter", .Caption = "&Center", .Place = {8, 40, 104, 20},
-             .Parent = "RGTitlePosition", .Unbound = kTitlePlace},
+             .Parent = "RGTitlePosition", .Value = tpCenter},
             {.Kind = K::RadioButton, .Name = "RBTitleEnd", .Caption = "&End", .Place = {8, 62, 104, 20},
-             .Parent = "RGTitlePosition", .Unbound = kTitlePlace},
+             .Parent = "RGTitlePosition", .Value = tpEnd},
             {.Kind = K::Label, .Name = "LTitleFormat", .Caption = "&Format:", .Place = {8, 124, 50, 16},
              .Parent = "TabTitleStyle", .Buddy = "CBTitleFormat"},
             {.Kind = K::ComboBox, .Name = "CBTitleFormat", .Caption = "&Format:", .Place = {60, 120, 90, 22},
@@ -467,9 +465,6 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
         if (name == "ESeparation") SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
         if (name == "CBLogarithmic") LoadLogControls();
     };
-    RBTitlePosition[0] = b.Get<QRadioButton>("RBTitleStart");
-    RBTitlePosition[1] = b.Get<QRadioButton>("RBTitleCenter");
-    RBTitlePosition[2] = b.Get<QRadioButton>("RBTitleEnd");
     BDelete->setEnabled(false);
     EMinimum->setEnabled(false);
     EMaximum->setEnabled(false);
@@ -509,7 +504,6 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
         on(b.Get<QTabWidget>(pages), &QTabWidget::currentChanged, &TFormDuvAxis::LoadShapes);
     for (const char* pages : {"PageTicks", "PageGrid"})
         on(b.Get<QTabWidget>(pages), &QTabWidget::currentChanged, &TFormDuvAxis::LoadPens);
-    for (QRadioButton* radio : RBTitlePosition) on(radio, &QRadioButton::clicked, &TFormDuvAxis::RGTitlePositionClick);
     for (const bool minimum : {true, false}) {
         connect(minimum ? CBAutoMin : CBAutoMax, &QCheckBox::clicked, this,
                 [this, minimum] { RunHandler([&] { CBAutoMinMaxClick(minimum); }); });
@@ -965,14 +959,6 @@ void TFormDuvAxis::PartShapes(bool makeShown)
 void TFormDuvAxis::LoadTitle()
 {
     if (Binder()) Binder()->Refresh();
-    SetCheckedQuietly(RBTitlePosition[static_cast<int>(axis_->GetTitle()->Position())], true);
-}
-
-void TFormDuvAxis::RGTitlePositionClick()
-{
-    const TAxisTitlePosition positions[] = {tpStart, tpCenter, tpEnd};
-    for (int i = 0; i < 3; ++i)
-        if (RBTitlePosition[i]->isChecked()) axis_->GetTitle()->SetPosition(positions[i]);
 }
 
 bool TFormDuvAxis::IsCustomAxis() const { return axis_ && IsCustomAxisOfItsChart(*axis_); }

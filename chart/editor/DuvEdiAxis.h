@@ -17,7 +17,6 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TAxisItem;
@@ -67,7 +66,6 @@ public:
     void EStartChange();
     void EEndChange();
     void CBHorizontalClick();
-    void RGTitlePositionClick();
     void CBItemsAutoClick();
     void CBDefaultAlignClick();
     void CBLabelsPositionChange();
@@ -109,7 +107,6 @@ public:
     QSpinBox* EZ = nullptr;
     QCheckBox* CBOtherSide = nullptr;
     QCheckBox* CBHorizontal = nullptr;
-    QRadioButton* RBTitlePosition[3] = {};  // start, centre, end
     QCheckBox* CBItemsAuto = nullptr;
     QCheckBox* CBDefaultAlign = nullptr;
     QComboBox* CBLabelsPosition = nullptr;

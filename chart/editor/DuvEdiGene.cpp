@@ -57,7 +57,6 @@ bool TextZoomedByHand(TObject& chart) { return static_cast<TCustomChart&>(chart)
 // Why the rows the binder does not carry are written by hand.
 constexpr const char* kButtonChoice = "one choice spread over the zoom's and the scroll's switch and mouse button";
 constexpr const char* kWheelChoice = "one of three wheel settings; the other two are set to none";
-constexpr const char* kPanningChoice = "one radio button per scrolling mode";
 constexpr const char* kColorShift = "shifts the colours from those saved when the palette turned custom";
 
 const TControlTable& GeneralTable()
@@ -147,16 +146,16 @@ const TControlTable& GeneralTable()
             {.Kind = K::TabSheet, .Name = "TabZoomPattern", .Caption = "Pattern", .Parent = "PageControlZoom"},
             // Scroll
             {.Kind = K::TabSheet, .Name = "TabScroll", .Caption = "Scroll", .Parent = "PageControl1"},
-            {.Kind = K::GroupBox, .Name = "RGPanning", .Caption = "Allow Scroll:", .Place = {8, 8, 150, 124},
-             .Parent = "TabScroll"},
+            {.Kind = K::RadioGroup, .Name = "RGPanning", .Caption = "Allow Scroll:", .Place = {8, 8, 150, 124},
+             .Parent = "TabScroll", .Property = "AllowPanning"},
             {.Kind = K::RadioButton, .Name = "RBPanNone", .Caption = "&None", .Place = {8, 20, 130, 20},
-             .Parent = "RGPanning", .Unbound = kPanningChoice},
+             .Parent = "RGPanning", .Value = pmNone},
             {.Kind = K::RadioButton, .Name = "RBPanHoriz", .Caption = "&Horizontal", .Place = {8, 44, 130, 20},
-             .Parent = "RGPanning", .Unbound = kPanningChoice},
+             .Parent = "RGPanning", .Value = pmHorizontal},
             {.Kind = K::RadioButton, .Name = "RBPanVert", .Caption = "&Vertical", .Place = {8, 68, 130, 20},
-             .Parent = "RGPanning", .Unbound = kPanningChoice},
+             .Parent = "RGPanning", .Value = pmVertical},
             {.Kind = K::RadioButton, .Name = "RBPanBoth", .Caption = "&Both", .Place = {8, 92, 130, 20},
-             .Parent = "RGPanning", .Unbound = kPanningChoice},
+             .Parent = "RGPanning", .Value = pmBoth},
             {.Kind = K::Label, .Name = "LScrollButton", .Caption = "&Mouse Button:", .Place = {170, 12, 100, 16},
              .Parent = "TabScroll", .Buddy = "CBScrollButton"},
             {.Kind = K::ComboBox, .Name = "CBScrollButton", .Accessible = "Mouse Button", .Place = {170, 30, 100, 22},
@@ -286,10 +285,6 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     CBHistory = b.Get<QCheckBox>("CBHistory");
     CBAspect = b.Get<QCheckBox>("CBAspect");
     CBFullRepaint = b.Get<QCheckBox>("CBFullRepaint");
-    RBPanning[0] = b.Get<QRadioButton>("RBPanNone");
-    RBPanning[1] = b.Get<QRadioButton>("RBPanHoriz");
-    RBPanning[2] = b.Get<QRadioButton>("RBPanVert");
-    RBPanning[3] = b.Get<QRadioButton>("RBPanBoth");
     CBScrollButton = b.Get<QComboBox>("CBScrollButton");
     CBInsideBounds = b.Get<QCheckBox>("CBInsideBounds");
     CBHover = b.Get<QCheckBox>("CBHover");
@@ -333,8 +328,6 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
         connect(radio, &QRadioButton::clicked, this, [this, radio] { RunUnlessLoading(this, [&] { WheelClick(radio); }); });
     connect(CBWheelInverted, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBWheelInvertedClick));
     connect(CBFullRepaint, &QCheckBox::clicked, this, Guarded(this, &TFormDuvGeneral::CBFullRepaintClick));
-    for (QRadioButton* radio : RBPanning)
-        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TFormDuvGeneral::RGPanningClick));
     // The zoom's and the scroll's switch and button show in the three button combos too.
     Binder()->OnWritten = [this](const TControlRow&) { ShowButtons(); };
     connect(LBPalette, &QListWidget::itemClicked, this, Guarded(this, &TFormDuvGeneral::LBPaletteClick));
@@ -554,8 +547,6 @@ void TFormDuvGeneral::LoadControls()
     TDuvEditorForm::LoadControls();
     TCustomChart& c = *chart_;
     const TDuvZoom& zoom = c.Zoom();
-
-    SetCheckedQuietly(RBPanning[c.AllowPanning()], true);
 
     QRadioButton* wheel = RBWheelChart;
     TMouseWheelStyle style = c.ZoomWheel();
@@ -823,7 +814,6 @@ void TFormDuvGeneral::ButtonChange(TMouseButton button)
     // The Zoom and Scroll pages show the switch, mode and button just moved, with their enabling;
     // all three combos again, so none keeps showing a function that moved away from it.
     Binder()->Refresh();
-    SetCheckedQuietly(RBPanning[c.AllowPanning()], true);
     ShowButtons();
 }
 
@@ -856,16 +846,6 @@ void TFormDuvGeneral::CBWheelInvertedClick()
 void TFormDuvGeneral::CBFullRepaintClick()
 {
     if (Writable()) chart_->Zoom().FullRepaint = CBFullRepaint->isChecked();
-}
-
-void TFormDuvGeneral::RGPanningClick()
-{
-    if (!Writable()) return;
-    for (int i = 0; i < 4; ++i)
-        if (RBPanning[i]->isChecked()) chart_->SetAllowPanning(static_cast<TPanningMode>(i));
-    // The scroll page's mouse button is enabled unless scrolling is off.
-    Binder()->Refresh();
-    ShowButtons();
 }
 
 // ---------------------------------------------------------------- palette files

@@ -52,7 +52,6 @@ public:
     void WheelClick(QRadioButton* chosen);
     void CBWheelInvertedClick();
     void CBFullRepaintClick();
-    void RGPanningClick();
     void PageControl1Change();
     void LBFontsChange();
     void CBAllFontsClick();
@@ -96,7 +95,6 @@ public:
               *CBAspect = nullptr, *CBFullRepaint = nullptr;
     QSpinBox *EZoomSteps = nullptr, *EMinPixels = nullptr;
     QComboBox *CBZoomDirection = nullptr, *CBZoomButton = nullptr;
-    QRadioButton* RBPanning[4] = {};
     QComboBox* CBScrollButton = nullptr;
     QCheckBox* CBInsideBounds = nullptr;
     QCheckBox* CBHover = nullptr;

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -37,7 +36,6 @@ std::shared_ptr<TPersistent> SampleLegend()
 constexpr int kItemAligns[] = {0, 6, 2};  // left, centre, right text alignment codes
 
 // Why input rows of the form are not bound through the table.
-constexpr const char* kPositionChoice = "one radio button per choice of one setting";
 constexpr const char* kCustomPlace = "writes the place in pixels or in percent, by the units chosen";
 constexpr const char* kItemList = "a setting of the item list, which publishes none";
 constexpr const char* kChosenItem = "edits the item chosen in the list";
@@ -93,17 +91,16 @@ const TControlTable& FormDuvLegendTable()
              .Place = {256, 138, 50, 16}, .Parent = s},
             // Position
             {.Kind = K::TabSheet, .Name = "TabPosition", .Caption = "Position", .Parent = "PageControl1"},
-            {.Kind = K::GroupBox, .Name = "RGPosition", .Caption = "Position", .Place = {8, 4, 100, 114}, .Parent = p},
+            {.Kind = K::RadioGroup, .Name = "RGPosition", .Caption = "Position", .Place = {8, 4, 100, 114}, .Parent = p,
+             .Property = "Alignment"},
             {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "&Left", .Place = {10, 20, 80, 20},
-             .Parent = "RGPosition", .Unbound = kPositionChoice},
+             .Parent = "RGPosition", .Value = laLeft},
             {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "&Right", .Place = {10, 42, 80, 20},
-             .Parent = "RGPosition",
-             .Unbound = kPositionChoice},
+             .Parent = "RGPosition", .Value = laRight},
             {.Kind = K::RadioButton, .Name = "RBTop", .Caption = "&Top", .Place = {10, 64, 80, 20},
-             .Parent = "RGPosition", .Unbound = kPositionChoice},
+             .Parent = "RGPosition", .Value = laTop},
             {.Kind = K::RadioButton, .Name = "RBBottom", .Caption = "&Bottom", .Place = {10, 86, 80, 20},
-             .Parent = "RGPosition",
-             .Unbound = kPositionChoice},
+             .Parent = "RGPosition", .Value = laBottom},
             {.Kind = K::CheckBox, .Name = "CBCustomPos", .Caption = "&Custom:", .Place = {8, 126, 100, 20}, .Parent = p,
              .Unbound = "a custom place also stops the legend resizing the chart"},
             {.Kind = K::CheckBox, .Name = "CBResize", .Caption = "Resi&ze Chart", .Place = {120, 6, 150, 20}, .Parent = p,
@@ -231,8 +228,6 @@ TFormDuvLegend::TFormDuvLegend(QWidget* owner) : TDuvEditorForm(owner)
     SEVertSpacing = b.Get<QSpinBox>("SEVertSpacing");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTranspValue = b.Get<QLabel>("LTranspValue");
-    const char* positions[] = {"RBLeft", "RBRight", "RBTop", "RBBottom"};
-    for (int n = 0; n < 4; ++n) RBPosition[n] = b.Get<QRadioButton>(positions[n]);
     CBResize = b.Get<QCheckBox>("CBResize");
     CBCustomPos = b.Get<QCheckBox>("CBCustomPos");
     CBPercent = b.Get<QCheckBox>("CBPercent");
@@ -271,7 +266,10 @@ TFormDuvLegend::TFormDuvLegend(QWidget* owner) : TDuvEditorForm(owner)
     // The number beside the track bar follows it, also while loading.
     connect(TBTransp, &QSlider::valueChanged, this, [this] { TBTranspChange(); });
     on(CBBoxes, &QComboBox::currentIndexChanged, &TFormDuvLegend::CBBoxesChange);
-    for (QRadioButton* button : RBPosition) on(button, &QRadioButton::clicked, &TFormDuvLegend::RGPositionClick);
+    // The margin shown is the one across the legend, which turns with its alignment.
+    Binder()->OnWritten = [this](const TControlRow& row) {
+        if (SameIdent(row.Name, "RGPosition")) LoadMargin();
+    };
     on(CBCustomPos, &QCheckBox::clicked, &TFormDuvLegend::CBCustomPosClick);
     on(CBPercent, &QCheckBox::clicked, &TFormDuvLegend::CBPercentClick);
     on(SELeft, &QSpinBox::valueChanged, &TFormDuvLegend::SELeftChange);
@@ -346,7 +344,6 @@ void TFormDuvLegend::LoadControls()
     SetCheckedQuietly(CBCustomPos, l.CustomPosition());
     SetCheckedQuietly(CBPercent, l.PositionUnits() == muPercent);
     SetIndexQuietly(CBBoxes, !l.CheckBoxes() ? 0 : l.CheckBoxesStyle() == cbsRadio ? 2 : 1);
-    SetCheckedQuietly(RBPosition[static_cast<int>(l.Alignment())], true);
     TBTranspChange();
     LoadMargin();
     EnableCustomPosition();
@@ -395,14 +392,6 @@ void TFormDuvLegend::CBBoxesChange()
 }
 
 void TFormDuvLegend::TBTranspChange() { LTranspValue->setText(QString::number(TBTransp->value()) + QStringLiteral(" %")); }
-
-void TFormDuvLegend::RGPositionClick()
-{
-    if (!legend_) return;
-    for (int n = 0; n < 4; ++n)
-        if (RBPosition[n]->isChecked()) legend_->SetAlignment(static_cast<TLegendAlignment>(n));
-    LoadMargin();
-}
 
 void TFormDuvLegend::CBCustomPosClick()
 {

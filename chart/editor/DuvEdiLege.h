@@ -13,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
@@ -58,7 +57,6 @@ public:
     // Handlers a test drives as the controls do.
     void CBBoxesChange();
     void TBTranspChange();
-    void RGPositionClick();
     void CBCustomPosClick();
     void CBPercentClick();
     void SELeftChange();
@@ -88,7 +86,6 @@ public:
     QSlider* TBTransp = nullptr;
     QLabel* LTranspValue = nullptr;
     // Position
-    QRadioButton* RBPosition[4] = {};
     QCheckBox *CBResize = nullptr, *CBCustomPos = nullptr, *CBPercent = nullptr;
     QSpinBox *SETopPos = nullptr, *SEMargin = nullptr, *SELeft = nullptr, *SETop = nullptr;
     QComboBox* CBHorizJustify = nullptr;

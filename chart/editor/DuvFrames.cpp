@@ -1,7 +1,6 @@
 #include "chart/editor/DuvFrames.h"
 
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -32,11 +31,11 @@ const TControlTable& FramedBorderEditorTable()
              .Buddy = "SEWidth"},
             {.Kind = K::SpinEdit, .Name = "SEWidth", .Caption = "&Width:", .Place = {76, 38, 70, 22}, .Parent = g,
              .Property = "Width", .Min = 0, .Max = 100},
-            {.Kind = K::GroupBox, .Name = "GBStyle", .Caption = "&Style:", .Place = {170, 6, 130, 74}, .Parent = g},
+            {.Kind = K::RadioGroup, .Name = "GBStyle", .Caption = "&Style:", .Place = {170, 6, 130, 74}, .Parent = g, .Property = "Circled"},
             {.Kind = K::RadioButton, .Name = "RBCircle", .Caption = "Circle", .Place = {10, 22, 110, 20},
-             .Parent = "GBStyle", .Unbound = "one radio button per choice of one setting"},
+             .Parent = "GBStyle", .Value = 1},
             {.Kind = K::RadioButton, .Name = "RBRectangle", .Caption = "Rectangle", .Place = {10, 46, 110, 20},
-             .Parent = "GBStyle", .Unbound = "one radio button per choice of one setting"},
+             .Parent = "GBStyle", .Value = 0},
             {.Kind = K::TabSheet, .Name = "TabOuter", .Caption = "Outer", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabMiddle", .Caption = "Middle", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabInner", .Caption = "Inner", .Parent = "PageControl1"},
@@ -75,16 +74,7 @@ TFramedBorderEditor::TFramedBorderEditor(QWidget* owner) : TDuvEditorForm(owner)
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     CBVisible = b.Get<QCheckBox>("CBVisible");
     SEWidth = b.Get<QSpinBox>("SEWidth");
-    RBCircle = b.Get<QRadioButton>("RBCircle");
-    RBRectangle = b.Get<QRadioButton>("RBRectangle");
     PageControl1->setCurrentIndex(0);
-    for (QRadioButton* button : {RBCircle, RBRectangle})
-        connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
-            if (!on) return;
-            RunUnlessLoading(this, [this, button] {
-                if (TFramedBorder* border = Border()) border->SetCircled(button == RBCircle);
-            });
-        });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this] { RunUnlessLoading(this, [this] { MakeSubEditors(false); }); });
 }
@@ -119,7 +109,6 @@ void TFramedBorderEditor::LoadControls()
     TDuvEditorForm::LoadControls();
     TFramedBorder* border = Border();
     if (!border) return;
-    SetCheckedQuietly(border->Circled() ? RBCircle : RBRectangle, true);
     // A border class without a brush of its own has nothing for the pattern page to edit.
     QWidget* pattern = Built().Control("TabPattern");
     PageControl1->setTabVisible(PageControl1->indexOf(pattern), BoundProperty(border, "Brush") != nullptr);

@@ -9,7 +9,6 @@
 #include "chart/editor/DuvEditorForm.h"
 
 class QCheckBox;
-class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class TFramedBorder;
@@ -29,7 +28,6 @@ public:
     QTabWidget* PageControl1;
     QCheckBox* CBVisible;
     QSpinBox* SEWidth;
-    QRadioButton *RBCircle, *RBRectangle;
 
 protected:
     void FormShow() override;

@@ -1,8 +1,6 @@
 #include "chart/editor/DuvMargins.h"
 
-#include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QSlider>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -22,13 +20,13 @@ const TControlTable& MarginsEditorTable()
         .DesignClient = {300, 196},
         .Edited = &TMargins::StaticClass,
         .Rows = {
-            {.Kind = K::GroupBox, .Name = "RGUnits", .Caption = "&Units:", .Place = {8, 6, 284, 44}},
+            {.Kind = K::RadioGroup, .Name = "RGUnits", .Caption = "&Units:", .Place = {8, 6, 284, 44}, .Property = "Units"},
             {.Kind = K::RadioButton, .Name = "RBFont", .Caption = "Percent &Font", .Place = {8, 18, 96, 20},
-             .Parent = "RGUnits", .Unbound = "one radio button per choice of one setting"},
+             .Parent = "RGUnits", .Value = maPercentFont},
             {.Kind = K::RadioButton, .Name = "RBSize", .Caption = "P&ercent Size", .Place = {106, 18, 96, 20},
-             .Parent = "RGUnits", .Unbound = "one radio button per choice of one setting"},
+             .Parent = "RGUnits", .Value = maPercentSize},
             {.Kind = K::RadioButton, .Name = "RBPixels", .Caption = "P&ixels", .Place = {204, 18, 74, 20},
-             .Parent = "RGUnits", .Unbound = "one radio button per choice of one setting"},
+             .Parent = "RGUnits", .Value = maPixels},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 64, 56, 16}, .Buddy = "TBLeft"},
             {.Kind = K::TrackBar, .Name = "TBLeft", .Accessible = "Left", .Place = {66, 58, 180, 28},
              .Property = "Left", .Min = 0, .Max = 100, .Frequency = 10, .WhileShown = true},
@@ -59,10 +57,6 @@ TMarginsEditor::TMarginsEditor(QWidget* owner) : TDuvEditorForm(owner)
 {
     BuildControls(MarginsEditorTable());
     const TBuiltForm& b = Built();
-    RGUnits = b.Get<QGroupBox>("RGUnits");
-    RBUnits[0] = b.Get<QRadioButton>("RBFont");
-    RBUnits[1] = b.Get<QRadioButton>("RBSize");
-    RBUnits[2] = b.Get<QRadioButton>("RBPixels");
     TBLeft = b.Get<QSlider>("TBLeft");
     TBTop = b.Get<QSlider>("TBTop");
     TBRight = b.Get<QSlider>("TBRight");
@@ -71,8 +65,6 @@ TMarginsEditor::TMarginsEditor(QWidget* owner) : TDuvEditorForm(owner)
     LTopValue = b.Get<QLabel>("LTopValue");
     LRightValue = b.Get<QLabel>("LRightValue");
     LBottomValue = b.Get<QLabel>("LBottomValue");
-    for (QRadioButton* radio : RBUnits)
-        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TMarginsEditor::RGUnitsClick));
     Binder()->OnWritten = [this](const TControlRow&) { ShowValues(); };
 }
 
@@ -86,21 +78,10 @@ void TMarginsEditor::RefreshControls(TPersistent* margins)
     TDuvEditorForm::RefreshControls(margins_);
 }
 
-int TMarginsEditor::UnitIndex() const
-{
-    for (int i = 0; i < 3; ++i)
-        if (RBUnits[i]->isChecked()) return i;
-    return -1;
-}
-
 void TMarginsEditor::LoadControls()
 {
     if (Tag()) margins_ = dynamic_cast<TMargins*>(Tag());
     if (!margins_) return;
-    const TMargins& m = *margins_;
-    const int unit = m.Units() == maPercentFont ? 0 : m.Units() == maPercentSize ? 1 : 2;
-    RBUnits[unit]->setChecked(true);
-    RGUnitsClick();
     TDuvEditorForm::LoadControls();
     ShowValues();
 }
@@ -117,13 +98,6 @@ void TMarginsEditor::FormShow()
     if (Tag()) margins_ = dynamic_cast<TMargins*>(Tag());
     if (margins_) LoadUnderFlag();
     TranslateControl(this);
-}
-
-void TMarginsEditor::RGUnitsClick()
-{
-    if (!margins_) return;
-    const int index = UnitIndex();
-    margins_->SetUnits(index == 0 ? maPercentFont : index == 1 ? maPercentSize : maPixels);
 }
 
 void DuvMarginsInitialization()

@@ -2,9 +2,7 @@
 // The margins editor: the unit and the four margins of a text block, written at once.
 #include "chart/editor/DuvEditorForm.h"
 
-class QGroupBox;
 class QLabel;
-class QRadioButton;
 class QSlider;
 class TMargins;
 
@@ -18,11 +16,6 @@ public:
     void RefreshControls(TPersistent* margins) override;
     TMargins* Margins() const { return margins_; }
 
-    // Handlers a test drives as the controls do.
-    void RGUnitsClick();
-
-    QGroupBox* RGUnits = nullptr;
-    QRadioButton* RBUnits[3] = {};
     QSlider* TBLeft = nullptr;
     QSlider* TBTop = nullptr;
     QSlider* TBRight = nullptr;
@@ -37,7 +30,6 @@ protected:
     void LoadControls() override;
 
 private:
-    int UnitIndex() const;
     // Writes a bar's margin and label; only while showing, never while loading.
     void ShowValues();
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -25,7 +24,6 @@ namespace {
 TChartShape& ShapeOf(TChartSeries& series) { return dynamic_cast<TChartShape&>(series); }
 
 // Why input rows of the editor are not bound through the table.
-constexpr const char* kAlignChoice = "one radio button per choice of one setting";
 constexpr const char* kCorner = "shows a corner only once the shape has both its points";
 
 const TControlTable& ChartShapeEditorTable()
@@ -69,21 +67,21 @@ const TControlTable& ChartShapeEditorTable()
              .Anchors = faLeft | faTop | faBottom, .Parent = t,
              .Unbound = "lines of text; the binder carries single values"},
             {.Kind = K::Button, .Name = "BEdit", .Caption = "&Edit...", .Place = {8, 150, 80, 25}, .Parent = t},
-            {.Kind = K::GroupBox, .Name = "GBVertAlign", .Caption = "&Alignment", .Place = {186, 6, 90, 92}, .Parent = t},
+            {.Kind = K::RadioGroup, .Name = "GBVertAlign", .Caption = "&Alignment", .Place = {186, 6, 90, 92}, .Parent = t, .Property = "VertAlign"},
             {.Kind = K::RadioButton, .Name = "RBTop", .Caption = "Top", .Place = {8, 20, 76, 20},
-             .Parent = "GBVertAlign", .Unbound = kAlignChoice},
+             .Parent = "GBVertAlign", .Value = vaTop},
             {.Kind = K::RadioButton, .Name = "RBVCenter", .Caption = "Center", .Place = {8, 44, 76, 20},
-             .Parent = "GBVertAlign", .Unbound = kAlignChoice},
+             .Parent = "GBVertAlign", .Value = vaCenter},
             {.Kind = K::RadioButton, .Name = "RBBottom", .Caption = "Bottom", .Place = {8, 68, 76, 20},
-             .Parent = "GBVertAlign", .Unbound = kAlignChoice},
-            {.Kind = K::GroupBox, .Name = "GBHorizAlign", .Caption = "&Horiz. Alignment", .Place = {282, 6, 124, 92},
-             .Parent = t},
+             .Parent = "GBVertAlign", .Value = vaBottom},
+            {.Kind = K::RadioGroup, .Name = "GBHorizAlign", .Caption = "&Horiz. Alignment", .Place = {282, 6, 124, 92},
+             .Parent = t, .Property = "Alignment"},
             {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "Left", .Place = {8, 20, 108, 20},
-             .Parent = "GBHorizAlign", .Unbound = kAlignChoice},
+             .Parent = "GBHorizAlign", .Value = taLeftJustify},
             {.Kind = K::RadioButton, .Name = "RBHCenter", .Caption = "Center", .Place = {8, 44, 108, 20},
-             .Parent = "GBHorizAlign", .Unbound = kAlignChoice},
+             .Parent = "GBHorizAlign", .Value = taCenter},
             {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "Right", .Place = {8, 68, 108, 20},
-             .Parent = "GBHorizAlign", .Unbound = kAlignChoice},
+             .Parent = "GBHorizAlign", .Value = taRightJustify},
             {.Kind = K::TabSheet, .Name = p, .Caption = "Position", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LLeft", .Caption = "&Left:", .Place = {8, 12, 60, 16}, .Parent = p,
              .Buddy = "ELeft"},
@@ -159,12 +157,6 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner)
     LTranspValue = b.Get<QLabel>("LTranspValue");
     MemoText = b.Get<QPlainTextEdit>("MemoText");
     BEdit = b.Get<QPushButton>("BEdit");
-    RBTop = b.Get<QRadioButton>("RBTop");
-    RBVCenter = b.Get<QRadioButton>("RBVCenter");
-    RBBottom = b.Get<QRadioButton>("RBBottom");
-    RBLeft = b.Get<QRadioButton>("RBLeft");
-    RBHCenter = b.Get<QRadioButton>("RBHCenter");
-    RBRight = b.Get<QRadioButton>("RBRight");
     ELeft = b.Get<QLineEdit>("ELeft");
     ERight = b.Get<QLineEdit>("ERight");
     ETop = b.Get<QLineEdit>("ETop");
@@ -180,17 +172,6 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner)
         });
     });
     connect(BEdit, &QPushButton::clicked, this, Guarded(this, &TChartShapeEditor::BEditClick));
-    const std::pair<QRadioButton*, TDuvVertAlign> vertical[] = {{RBTop, vaTop}, {RBVCenter, vaCenter}, {RBBottom, vaBottom}};
-    for (const auto& [button, value] : vertical)
-        connect(button, &QRadioButton::toggled, this, [this, value = value](bool on) {
-            if (on) Edit<TChartShape>([value](TChartShape& s) { s.SetVertAlign(value); });
-        });
-    const std::pair<QRadioButton*, TAlignment> horizontal[] = {
-        {RBLeft, taLeftJustify}, {RBHCenter, taCenter}, {RBRight, taRightJustify}};
-    for (const auto& [button, value] : horizontal)
-        connect(button, &QRadioButton::toggled, this, [this, value = value](bool on) {
-            if (on) Edit<TChartShape>([value](TChartShape& s) { s.SetAlignment(value); });
-        });
     for (const TCornerEdit& corner : kCornerEdits) {
         auto* edit = b.Get<QLineEdit>(corner.Row);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, set = corner.Set] {
@@ -221,10 +202,6 @@ void TChartShapeEditor::LoadSeries()
         if (typed.Text() != shape->Text().Text()) MemoText->setPlainText(MemoLines(shape->Text()));
         ShowTextInShapeFont();
     }
-    QRadioButton* vertical[] = {RBTop, RBVCenter, RBBottom};
-    SetCheckedQuietly(vertical[shape->VertAlign()], true);
-    QRadioButton* horizontal[] = {RBLeft, RBRight, RBHCenter};  // in TAlignment order
-    SetCheckedQuietly(horizontal[shape->Alignment()], true);
     if (shape->PointCount() >= 2)
         for (const TCornerEdit& corner : kCornerEdits)
             Built().Get<QLineEdit>(corner.Row)->setText(QString::fromStdString(FloatToStr((shape->*corner.Get)())));

@@ -9,7 +9,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QSlider;
 class TChartShape;
 
@@ -24,7 +23,6 @@ public:
     QSlider* TBTransp;
     QLabel* LTranspValue;
     QPlainTextEdit* MemoText;
-    QRadioButton *RBTop, *RBVCenter, *RBBottom, *RBLeft, *RBHCenter, *RBRight;
     QPushButton* BEdit;
     QLineEdit *ELeft, *ERight, *ETop, *EBottom;
 

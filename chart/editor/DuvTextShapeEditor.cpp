@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -48,12 +46,12 @@ const TControlTable& TextShapeEditorTable()
              .Buddy = "CBAlign"},
             {.Kind = K::ComboBox, .Name = "CBAlign", .Caption = "Alig&nment:", .Place = {88, 36, 100, 22},
              .Parent = "TabOptions", .Choices = AlignChoices, .Unbound = kAlignOrder},
-            {.Kind = K::GroupBox, .Name = "RGFormat", .Caption = "&Format:", .Place = {8, 68, 180, 70},
-             .Parent = "TabOptions"},
+            {.Kind = K::RadioGroup, .Name = "RGFormat", .Caption = "&Format:", .Place = {8, 68, 180, 70},
+             .Parent = "TabOptions", .Property = "TextFormat"},
             {.Kind = K::RadioButton, .Name = "RBPlain", .Caption = "Plain", .Place = {8, 20, 160, 20},
-             .Parent = "RGFormat", .Unbound = "one radio button per choice of one setting"},
+             .Parent = "RGFormat", .Value = ttfNormal},
             {.Kind = K::RadioButton, .Name = "RBHtml", .Caption = "HTML", .Place = {8, 42, 160, 20},
-             .Parent = "RGFormat", .Unbound = "one radio button per choice of one setting"},
+             .Parent = "RGFormat", .Value = ttfHtml},
             {.Kind = K::TabSheet, .Name = "TabText", .Caption = "Text", .Parent = "PageControl1"},
             {.Kind = K::Memo, .Name = "MemoText", .Accessible = "Text", .Place = {6, 6, 396, 120},
              .Anchors = faLeft | faTop | faRight, .Parent = "TabText",
@@ -103,9 +101,6 @@ TTextShapeEditor::TTextShapeEditor(QWidget* owner) : TDuvEditorForm(owner)
     PageFormat = b.Get<QTabWidget>("PageFormat");
     CBVisible = b.Get<QCheckBox>("CBVisible");
     CBAlign = b.Get<QComboBox>("CBAlign");
-    RGFormat = b.Get<QGroupBox>("RGFormat");
-    RBFormat[0] = b.Get<QRadioButton>("RBPlain");
-    RBFormat[1] = b.Get<QRadioButton>("RBHtml");
     MemoText = b.Get<QPlainTextEdit>("MemoText");
     CBTextAlign = b.Get<QComboBox>("CBTextAlign");
     CBCursor = b.Get<QComboBox>("CBCursor");
@@ -123,8 +118,6 @@ TTextShapeEditor::TTextShapeEditor(QWidget* owner) : TDuvEditorForm(owner)
     connect(CBCursor, &QComboBox::currentIndexChanged, this, Guarded(this, &TTextShapeEditor::CBCursorChange));
     connect(SpeedButton1, &QPushButton::clicked, this, Guarded(this, &TTextShapeEditor::SpeedButton1Click));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TTextShapeEditor::Button1Click));
-    for (QRadioButton* radio : RBFormat)
-        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TTextShapeEditor::RGFormatClick));
 }
 
 TTextShapeEditor::~TTextShapeEditor() = default;
@@ -163,7 +156,6 @@ void TTextShapeEditor::LoadControls()
     }
     SetIndexQuietly(CBTextAlign, AlignIndex(s.TextAlignment()));
     SetIndexQuietly(CBAlign, AlignIndex(s.Alignment()));
-    RBFormat[s.TextFormat() == ttfHtml ? 1 : 0]->setChecked(true);
     FillCursorCombo(CBCursor, s.Cursor());
     loading_ = false;
 }
@@ -213,11 +205,6 @@ void TTextShapeEditor::Button1Click()
     QStringList shown;
     for (int i = 0; i < lines.Count(); ++i) shown << QString::fromStdString(lines[i]);
     MemoText->setPlainText(shown.join('\n'));  // its change handler stores the text
-}
-
-void TTextShapeEditor::RGFormatClick()
-{
-    if (shape_) shape_->SetTextFormat(RBFormat[1]->isChecked() ? ttfHtml : ttfNormal);
 }
 
 void TTextShapeEditor::PageControl1Change()

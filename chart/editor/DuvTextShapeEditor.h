@@ -6,10 +6,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QSlider;
 class QTabWidget;
 class TCustomTextShape;
@@ -39,7 +37,6 @@ public:
     void CBCursorChange();
     void SpeedButton1Click();  // the cursor editor
     void Button1Click();  // the text editor
-    void RGFormatClick();
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabOptions = nullptr;
@@ -49,8 +46,6 @@ public:
     QTabWidget* PageFormat = nullptr;
     QCheckBox* CBVisible = nullptr;
     QComboBox* CBAlign = nullptr;
-    QGroupBox* RGFormat = nullptr;
-    QRadioButton* RBFormat[2] = {};
     QPlainTextEdit* MemoText = nullptr;
     QComboBox* CBTextAlign = nullptr;
     QComboBox* CBCursor = nullptr;

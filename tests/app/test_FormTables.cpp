@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QAbstractSlider>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -50,8 +55,28 @@ bool IsInputRow(const TControlRow& row)
     }
 }
 
+// The radio group a radio button row stands in; none for a button outside every group.
+const TControlRow* GroupOf(const TControlTable& table, const TControlRow& row)
+{
+    for (const TControlRow& group : table.Rows)
+        if (group.Kind == TControlKind::RadioGroup) {
+            const std::vector<const TControlRow*> buttons = table.Buttons(group);
+            if (std::find(buttons.begin(), buttons.end(), &row) != buttons.end()) return &group;
+        }
+    return nullptr;
+}
+
+// An input row the binder carries: one with a property, or a radio button of a radio group.
+bool IsBound(const TControlTable& table, const TControlRow& row)
+{
+    return *row.Property || (row.Kind == TControlKind::RadioButton && GroupOf(table, row));
+}
+
 // An input row that is neither bound nor says why.
-bool Unexplained(const TControlRow& row) { return IsInputRow(row) && !*row.Property && !*row.Unbound; }
+bool Unexplained(const TControlTable& table, const TControlRow& row)
+{
+    return IsInputRow(row) && !IsBound(table, row) && !*row.Unbound;
+}
 
 // Shows the sheet of pages at index, and the sheets of the page controls around pages that hold it.
 void ShowSheet(QTabWidget* pages, int index, QWidget* window)
@@ -160,7 +185,7 @@ std::vector<std::string> Faults(const TControlTable& table)
                                  sample->ClassName());
     }
     for (const TControlRow& row : table.Rows)
-        if (Unexplained(row)) faults.push_back(form + "." + row.Name + " is neither bound nor says why not");
+        if (Unexplained(table, row)) faults.push_back(form + "." + row.Name + " is neither bound nor says why not");
     return faults;
 }
 
@@ -184,8 +209,8 @@ TEST(FormTables, EveryRegisteredTableMakesASoundForm)
         for (const std::string& fault : Faults(*table)) ADD_FAILURE() << fault;
         for (const TControlRow& row : table->Rows) {
             inputs += IsInputRow(row);
-            bound += IsInputRow(row) && *row.Property;
-            explained += IsInputRow(row) && !*row.Property && *row.Unbound;
+            bound += IsInputRow(row) && IsBound(*table, row);
+            explained += IsInputRow(row) && !IsBound(*table, row) && *row.Unbound;
         }
     }
     // How far the forms are bound through their tables.
@@ -261,6 +286,125 @@ TEST(FormTables, EveryBoundRealNumberShowsAndReadsBack)
     EXPECT_GT(edits, 0);
     EXPECT_GT(dotted, 0);
     EXPECT_GT(wholeBoxes, 0);
+}
+
+// A value of a radio group's property as its buttons stand for it.
+int ButtonValue(const TPropInfo& info, const TVariant& value)
+{
+    if (info.Kind == TPropKind::Enumeration) return info.Enum->Ordinal(value.AsString());
+    if (info.Kind == TPropKind::Boolean) return value.AsBoolean() ? 1 : 0;
+    return static_cast<int>(value.AsInteger());
+}
+
+// Checks button as an assistive tool does: by its toggle action.
+void ToggleByAccessibility(QRadioButton* button)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
+
+// Every button of every radio group in every form: checking it by a click or by an assistive
+// tool stores its value in the edited object, and the object's value, shown, checks its button
+// and no other of the group.
+TEST(FormTables, EveryRadioGroupShowsAndStoresEachButtonsValue)
+{
+    const TChartModules chart;
+    RegisterStatsFormTables();
+    RegisterAppFormTables();
+    const std::pair<const char*, std::function<void(QRadioButton*)>> means[] = {
+        {"click", [](QRadioButton* button) { button->click(); }},
+        {"toggle action", ToggleByAccessibility},
+    };
+    int groups = 0, buttons = 0;
+    for (const TControlTable* table : RegisteredControlTables()) {
+        for (const TControlRow& group : table->Rows) {
+            if (group.Kind != TControlKind::RadioGroup) continue;
+            SCOPED_TRACE(std::string(table->Name) + "." + group.Name);
+            ++groups;
+            ASSERT_TRUE(table->Edited || table->Sample) << "a radio group needs an edited object";
+            const std::vector<const TControlRow*> rows = table->Buttons(group);
+            ASSERT_GE(rows.size(), 2u);
+            const std::shared_ptr<TPersistent> sample =
+                table->Sample ? table->Sample() : std::shared_ptr<TPersistent>(table->Edited().Create(nullptr));
+            const TPropInfo* info = BoundProperty(sample.get(), group.Property);
+            ASSERT_NE(info, nullptr);
+            QWidget window;
+            const TBuiltForm built = BuildForm(&window, *table);
+            TFormBinder binder(built);
+            window.show();  // rows that write only while shown
+            const auto shows = [&](const TControlRow& chosen) {
+                // The object's value checks its button and no other.
+                SetPropValue(sample.get(), group.Property, chosen.Value);
+                binder.Bind(sample.get());
+                for (const TControlRow* other : rows)
+                    EXPECT_EQ(built.Get<QRadioButton>(other->Name)->isChecked(), other == &chosen)
+                        << other->Name << " with " << chosen.Name << "'s value";
+            };
+            for (const TControlRow* row : rows) {
+                SCOPED_TRACE(row->Name);
+                ++buttons;
+                const TControlRow& before = *rows[row == rows.front() ? 1 : 0];
+                for (const auto& [name, check] : means) {
+                    SCOPED_TRACE(name);
+                    shows(before);
+                    check(built.Get<QRadioButton>(row->Name));
+                    EXPECT_EQ(ButtonValue(*info, GetPropValue(sample.get(), group.Property)), row->Value);
+                }
+                shows(*row);
+            }
+        }
+    }
+    EXPECT_GT(groups, 0);
+    RecordProperty("RadioGroups", groups);
+    RecordProperty("RadioGroupButtons", buttons);
+}
+
+// Radio buttons outside every radio group are tied to their setting by the form's own code. Those
+// left choose what a dialog does, or stand for no one setting; each says why in its row.
+TEST(FormTables, RadioButtonsOutsideARadioGroupAreTheListedOnes)
+{
+    const TChartModules chart;
+    RegisterStatsFormTables();
+    RegisterAppFormTables();
+    const std::set<std::string> listed = {
+        // dialogs: what they ask or compose, taken when they close
+        "AxisIncrement.RBStandard", "AxisIncrement.RBCustom",
+        "CompressFuncEditor.RadioDate", "CompressFuncEditor.RadioTime", "CompressFuncEditor.RadioPoints",
+        "FormatEditor.RBInteger", "FormatEditor.RBDate", "FormatEditor.RBCustom", "FormatEditor.RBGeo",
+        "FormItem.RadioModType_Edit", "FormItem.RadioModType_Memo", "FormItem.RadioModType_Switch",
+        "FormItem.RadioModType_Check",
+        "FormSetQuery.RB_Number", "FormSetQuery.RB_Character", "FormSetQuery.RBmemo1", "FormSetQuery.RBmemo2",
+        "FormTextInput.RBsep1", "FormTextInput.RBsep2", "FormTextInput.RBsep3",
+        "VideoPlayerEditor.RBBack", "VideoPlayerEditor.RBOther",
+        // one choice kept in several settings
+        "FormDuvGeneral.RBWheelScroll", "FormDuvGeneral.RBWheelZoom", "FormDuvGeneral.RBWheelChart",
+        "FormDuvGeneral.RBWheelNothing",
+        "SurfaceSeriesEditor.RBSolid", "SurfaceSeriesEditor.RBWireFrame", "SurfaceSeriesEditor.RBDotFrame",
+        "IsoSurfaceEditor.RBSolid", "IsoSurfaceEditor.RBWireFrame", "IsoSurfaceEditor.RBDotFrame",
+        "WaterFallEditor.RBSolid", "WaterFallEditor.RBWireFrame", "WaterFallEditor.RBDotFrame",
+        // settings that not every object the form edits publishes
+        "FormDuvShape.RBBevelNone", "FormDuvShape.RBBevelLowered", "FormDuvShape.RBBevelRaised",
+        "NumericGaugeEditor.RBBar", "NumericGaugeEditor.RBDot", "NumericGaugeEditor.RBCustom",
+        "LinearGaugeEditor.RBBar", "LinearGaugeEditor.RBDot", "LinearGaugeEditor.RBCustom",
+        "CircularGaugeEditor.RBBar", "CircularGaugeEditor.RBDot", "CircularGaugeEditor.RBCustom",
+        "KnobGaugeEditor.RBBar", "KnobGaugeEditor.RBDot", "KnobGaugeEditor.RBCustom",
+    };
+    std::set<std::string> outside;
+    for (const TControlTable* table : RegisteredControlTables())
+        for (const TControlRow& row : table->Rows)
+            if (row.Kind == TControlKind::RadioButton && !GroupOf(*table, row)) {
+                outside.insert(std::string(table->Name) + "." + row.Name);
+                EXPECT_TRUE(*row.Unbound) << table->Name << "." << row.Name << " says not why it is outside a group";
+            }
+    std::vector<std::string> unlisted, gone;
+    std::set_difference(outside.begin(), outside.end(), listed.begin(), listed.end(), std::back_inserter(unlisted));
+    std::set_difference(listed.begin(), listed.end(), outside.begin(), outside.end(), std::back_inserter(gone));
+    EXPECT_EQ(unlisted, std::vector<std::string>{}) << "radio buttons bound by hand";
+    EXPECT_EQ(gone, std::vector<std::string>{}) << "listed, yet in a radio group or no longer there";
+    RecordProperty("RadioButtonsOutsideGroups", static_cast<int>(outside.size()));
 }
 
 // The walk itself finds each kind of fault.

@@ -1,7 +1,6 @@
 #include "chart/series-ext/widgets/DuvCandlEdi.h"
 
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QSpinBox>
 
 #include "chart/graphics/widgets/DuvControls.h"
@@ -13,8 +12,6 @@ namespace {
 
 TCandleSeries& CandleOf(TChartSeries& series) { return dynamic_cast<TCandleSeries&>(series); }
 
-const char* const StyleButtons[4] = {"RBStick", "RBBar", "RBOpenClose", "RBLine"};
-constexpr TCandleStyle ItemStyles[4] = {csCandleStick, csCandleBar, csOpenClose, csLine};
 
 const TControlTable& CandleEditorTable()
 {
@@ -32,15 +29,14 @@ const TControlTable& CandleEditorTable()
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Candle pages", .Parent = "LayoutForm",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
-            {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {8, 4, 130, 118}, .Parent = o},
+            {.Kind = K::RadioGroup, .Name = "RGStyle", .Caption = "Style:", .Place = {8, 4, 130, 118}, .Parent = o, .Property = "CandleStyle"},
             {.Kind = K::RadioButton, .Name = "RBStick", .Caption = "&Stick", .Place = {8, 20, 110, 20},
-             .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
-            {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "&Bar", .Place = {8, 44, 110, 20}, .Parent = "RGStyle",
-             .Unbound = kOneButtonPerChoice},
+             .Parent = "RGStyle", .Value = csCandleStick},
+            {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "&Bar", .Place = {8, 44, 110, 20}, .Parent = "RGStyle", .Value = csCandleBar},
             {.Kind = K::RadioButton, .Name = "RBOpenClose", .Caption = "Ope&n Close", .Place = {8, 68, 110, 20},
-             .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+             .Parent = "RGStyle", .Value = csOpenClose},
             {.Kind = K::RadioButton, .Name = "RBLine", .Caption = "&Line", .Place = {8, 92, 110, 20},
-             .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+             .Parent = "RGStyle", .Value = csLine},
             {.Kind = K::CheckBox, .Name = "CBShowOpen", .Caption = "Show &Open", .Place = {150, 8, 130, 20},
              .Parent = o, .Property = "ShowOpenTick"},
             {.Kind = K::CheckBox, .Name = "CBShowClose", .Caption = "Show &Close", .Place = {150, 32, 130, 20},
@@ -124,10 +120,6 @@ const TControlTable& TCandleEditor::Table() { return CandleEditorTable(); }
 TCandleEditor::TCandleEditor(QWidget* owner) : TSeriesEditorForm(owner, Table(), "PageControl1", "", CandleTabs())
 {
     const TBuiltForm& b = Built();
-    for (int i = 0; i < 4; ++i) {
-        RGStyle[i] = b.Get<QRadioButton>(StyleButtons[i]);
-        connect(RGStyle[i], &QRadioButton::clicked, this, [this, i] { RGStyleClick(i); });
-    }
     CBShowOpen = b.Get<QCheckBox>("CBShowOpen");
     CBShowClose = b.Get<QCheckBox>("CBShowClose");
     CBDraw3D = b.Get<QCheckBox>("CBDraw3D");
@@ -147,21 +139,6 @@ TCandleEditor::TCandleEditor(QWidget* owner) : TSeriesEditorForm(owner, Table(),
 
 TCandleSeries* TCandleEditor::Candle() const { return dynamic_cast<TCandleSeries*>(Series()); }
 
-int TCandleEditor::StyleItem(int candleStyle)
-{
-    switch (candleStyle) {
-    case csCandleStick: return 0;
-    case csCandleBar: return 1;
-    case csLine: return 3;
-    default: return 2;
-    }
-}
-
-void TCandleEditor::RGStyleClick(int item)
-{
-    Edit<TCandleSeries>([item](TCandleSeries& s) { s.SetCandleStyle(ItemStyles[item]); });
-}
-
 void TCandleEditor::FormShow()
 {
     if (TCandleSeries* candle = Candle()) {
@@ -175,7 +152,6 @@ void TCandleEditor::LoadSeries()
 {
     TCandleSeries* candle = Candle();
     if (!candle) return;
-    SetCheckedQuietly(RGStyle[StyleItem(candle->CandleStyle())], true);
     SetValueQuietly(UDDepth, candle->CandleDepth());
     SetCheckedQuietly(CBInflate, candle->Pointer().InflateMargins());
     SetEnabledStates();

@@ -3,7 +3,6 @@
 // their colours and gradients, width and depth, and the border and high-low pens.
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
-class QRadioButton;
 class QSpinBox;
 class TCandleSeries;
 
@@ -13,11 +12,7 @@ public:
     static const TControlTable& Table();
     TCandleSeries* Candle() const;
 
-    // The style group's button of the series' style: stick 0, bar 1, line 3, any other 2.
-    static int StyleItem(int candleStyle);
-    void RGStyleClick(int item);
 
-    QRadioButton* RGStyle[4] = {};
     QCheckBox *CBShowOpen = nullptr, *CBShowClose = nullptr, *CBDraw3D = nullptr, *CBDark3D = nullptr;
     QSpinBox *UDWidth = nullptr, *UDDepth = nullptr;
     QCheckBox *CBAutoSize = nullptr, *CBInflate = nullptr;

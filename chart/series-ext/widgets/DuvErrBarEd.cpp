@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -24,23 +23,23 @@ const TControlTable& ErrorTable()
         .DesignClient = {340, 226},
         .Edited = &TErrorSeries::StaticClass,
         .Rows = [&] {
-            std::vector<TControlRow> rows = ErrorWidthRows("Error pages", "ErrorWidth");
+            std::vector<TControlRow> rows = ErrorWidthRows("Error pages", "ErrorWidth", "ErrorWidthUnits");
             rows.insert(rows.end(), {
                 {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {8, 138, 100, 25}, .Parent = o,
                  .Class = "TButtonColor"},
-                {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {166, 4, 160, 160}, .Parent = o},
+                {.Kind = K::RadioGroup, .Name = "RGStyle", .Caption = "Style:", .Place = {166, 4, 160, 160}, .Parent = o, .Property = "ErrorStyle"},
                 {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "&Left", .Place = {8, 18, 140, 20},
-                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+                 .Parent = "RGStyle", .Value = essLeft},
                 {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "&Right", .Place = {8, 40, 140, 20},
-                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+                 .Parent = "RGStyle", .Value = essRight},
                 {.Kind = K::RadioButton, .Name = "RBLeftRight", .Caption = "Left &and Right", .Place = {8, 62, 140, 20},
-                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+                 .Parent = "RGStyle", .Value = essLeftRight},
                 {.Kind = K::RadioButton, .Name = "RBTop", .Caption = "&Top", .Place = {8, 84, 140, 20},
-                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+                 .Parent = "RGStyle", .Value = essTop},
                 {.Kind = K::RadioButton, .Name = "RBBottom", .Caption = "&Bottom", .Place = {8, 106, 140, 20},
-                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+                 .Parent = "RGStyle", .Value = essBottom},
                 {.Kind = K::RadioButton, .Name = "RBTopBottom", .Caption = "T&op and Bottom", .Place = {8, 128, 140, 20},
-                 .Parent = "RGStyle", .Unbound = kOneButtonPerChoice},
+                 .Parent = "RGStyle", .Value = essTopBottom},
                 {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
             });
             return rows;
@@ -51,7 +50,7 @@ const TControlTable& ErrorTable()
 
 }  // namespace
 
-std::vector<TControlRow> ErrorWidthRows(const char* pages, const char* widthProperty)
+std::vector<TControlRow> ErrorWidthRows(const char* pages, const char* widthProperty, const char* unitsProperty)
 {
     using K = TControlKind;
     const char* o = "TabOptions";
@@ -63,11 +62,12 @@ std::vector<TControlRow> ErrorWidthRows(const char* pages, const char* widthProp
          .Buddy = "UDBarWidth"},
         {.Kind = K::SpinEdit, .Name = "UDBarWidth", .Caption = "Error &Width:", .Place = {90, 8, 64, 22}, .Parent = o,
          .Property = widthProperty, .Min = 0, .Max = 10000},
-        {.Kind = K::GroupBox, .Name = "RGWidthUnit", .Caption = "Width Units:", .Place = {8, 38, 146, 66}, .Parent = o},
+        {.Kind = K::RadioGroup, .Name = "RGWidthUnit", .Caption = "Width Units:", .Place = {8, 38, 146, 66}, .Parent = o,
+         .Property = unitsProperty},
         {.Kind = K::RadioButton, .Name = "RBPercent", .Caption = "P&ercent", .Place = {8, 18, 120, 20},
-         .Parent = "RGWidthUnit", .Unbound = kOneButtonPerChoice},
+         .Parent = "RGWidthUnit", .Value = ewuPercent},
         {.Kind = K::RadioButton, .Name = "RBPixels", .Caption = "P&ixels", .Place = {8, 40, 120, 20},
-         .Parent = "RGWidthUnit", .Unbound = kOneButtonPerChoice},
+         .Parent = "RGWidthUnit", .Value = ewuPixels},
         {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "&Color Each", .Place = {8, 114, 120, 20}, .Parent = o,
          .Property = "ColorEachPoint"},
     };
@@ -81,10 +81,6 @@ TErrorSeriesEditor::TErrorSeriesEditor(QWidget* owner) : TSeriesEditorForm(owner
     UDBarWidth = b.Get<QSpinBox>("UDBarWidth");
     RGWidthUnit = b.Get<QGroupBox>("RGWidthUnit");
     RGStyle = b.Get<QGroupBox>("RGStyle");
-    RBUnit[ewuPercent] = b.Get<QRadioButton>("RBPercent");
-    RBUnit[ewuPixels] = b.Get<QRadioButton>("RBPixels");
-    const char* const styles[] = {"RBLeft", "RBRight", "RBLeftRight", "RBTop", "RBBottom", "RBTopBottom"};
-    for (int i = 0; i < 6; ++i) RBStyle[i] = b.Get<QRadioButton>(styles[i]);
     CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
     TabBorder = b.Control("TabBorder");
@@ -93,18 +89,6 @@ TErrorSeriesEditor::TErrorSeriesEditor(QWidget* owner) : TSeriesEditorForm(owner
         // The whiskers' pen follows the series colour: its editor shows the new one.
         if (penEditor_ && ErrorSeries()) penEditor_->RefreshControls(ErrorSeries()->ErrorPen());
     };
-    for (int unit = 0; unit < 2; ++unit)
-        connect(RBUnit[unit], &QRadioButton::toggled, this, [this, unit](bool on) {
-            if (on) Edit<TCustomErrorSeries>([unit](TCustomErrorSeries& s) {
-                s.SetErrorWidthUnits(static_cast<TErrorWidthUnits>(unit));
-            });
-        });
-    for (int style = 0; style < 6; ++style)
-        connect(RBStyle[style], &QRadioButton::toggled, this, [this, style](bool on) {
-            if (on) Edit<TCustomErrorSeries>([style](TCustomErrorSeries& s) {
-                s.SetErrorStyle(static_cast<TErrorSeriesStyle>(style));
-            });
-        });
     connect(Pages(), &QTabWidget::currentChanged, this, [this] { RunUnlessLoading(this, [this] { BorderShown(); }); });
 }
 
@@ -121,12 +105,10 @@ void TErrorSeriesEditor::LoadSeries()
 {
     TCustomErrorSeries* series = ErrorSeries();
     if (!series) return;
-    SetCheckedQuietly(RBUnit[series->ErrorWidthUnits()], true);
     // The error bar always draws on top of its bar: the style is not its to choose.
     const bool styled = dynamic_cast<TErrorSeries*>(series) != nullptr;
     RGStyle->setVisible(styled);
     RGStyle->setEnabled(styled);
-    SetCheckedQuietly(RBStyle[series->ErrorStyle()], true);
 }
 
 void TErrorSeriesEditor::BorderShown()

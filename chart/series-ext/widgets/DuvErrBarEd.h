@@ -8,7 +8,6 @@
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
 class QGroupBox;
-class QRadioButton;
 class QSpinBox;
 class TCustomErrorSeries;
 
@@ -26,8 +25,6 @@ public:
 
     QSpinBox* UDBarWidth = nullptr;
     QGroupBox *RGWidthUnit = nullptr, *RGStyle = nullptr;
-    QRadioButton* RBUnit[2] = {};
-    QRadioButton* RBStyle[6] = {};
     QCheckBox* CBColorEach = nullptr;
     TButtonColor* BColor = nullptr;
     QWidget* TabBorder = nullptr;
@@ -44,8 +41,9 @@ private:
 };
 
 // The rows the error editors start with: the page control (announced as pages), its "Options"
-// sheet, the whiskers' width bound to widthProperty, the width units and the colour-each box.
-std::vector<TControlRow> ErrorWidthRows(const char* pages, const char* widthProperty);
+// sheet, the whiskers' width bound to widthProperty, the width units bound to unitsProperty and
+// the colour-each box.
+std::vector<TControlRow> ErrorWidthRows(const char* pages, const char* widthProperty, const char* unitsProperty);
 
 void DuvErrBarEdInitialization();
 void DuvErrBarEdFinalization();

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -15,7 +14,7 @@
 std::vector<TControlRow> TErrorPointSeriesEditor::RowsWith(const std::vector<std::string>& borders)
 {
     using K = TControlKind;
-    std::vector<TControlRow> rows = ErrorWidthRows("Error point pages", "Errors.Size");
+    std::vector<TControlRow> rows = ErrorWidthRows("Error point pages", "Errors.Size", "Errors.SizeUnits");
     rows.insert(rows.end(), {
         {.Kind = K::TabSheet, .Name = "TabBorders", .Caption = "Borders", .Parent = "PageControl1"},
         {.Kind = K::HBox, .Name = "LayoutBorders", .Parent = "TabBorders", .Margin = 2},
@@ -56,20 +55,11 @@ TErrorPointSeriesEditor::TErrorPointSeriesEditor(QWidget* owner, const TControlT
     const TBuiltForm& b = Built();
     UDBarWidth = b.Get<QSpinBox>("UDBarWidth");
     RGWidthUnit = b.Get<QGroupBox>("RGWidthUnit");
-    RBUnit[ewuPercent] = b.Get<QRadioButton>("RBPercent");
-    RBUnit[ewuPixels] = b.Get<QRadioButton>("RBPixels");
     CBColorEach = b.Get<QCheckBox>("CBColorEach");
     TabBorders = b.Control("TabBorders");
     LBBorders = b.Get<QListWidget>("LBBorders");
     LBBorders->setMaximumWidth(90);
     LBBorders->setCurrentRow(0);
-    for (int unit = 0; unit < 2; ++unit)
-        connect(RBUnit[unit], &QRadioButton::toggled, this, [this, unit](bool on) {
-            if (!on) return;
-            EditSeries([this, unit] {
-                if (TErrorsBase* errors = Errors()) errors->SetSizeUnits(static_cast<TErrorWidthUnits>(unit));
-            });
-        });
     connect(LBBorders, &QListWidget::currentRowChanged, this, [this] { RunUnlessLoading(this, [this] { LBBordersClick(); }); });
     connect(Pages(), &QTabWidget::currentChanged, this, [this] { RunUnlessLoading(this, [this] { BordersShown(); }); });
 }
@@ -101,11 +91,6 @@ void TErrorPointSeriesEditor::FormShow()
         point_ = InsertOwnedTab(&CreateEditorFormOf<TSeriesPointerEditor>, pointer, "Point", 1);
     // A pen editor already made follows the series shown now.
     LBBordersClick();
-}
-
-void TErrorPointSeriesEditor::LoadSeries()
-{
-    if (TErrorsBase* errors = Errors()) SetCheckedQuietly(RBUnit[errors->SizeUnits()], true);
 }
 
 void TErrorPointSeriesEditor::BordersShown()

@@ -11,7 +11,6 @@
 
 class QGroupBox;
 class QListWidget;
-class QRadioButton;
 class QSpinBox;
 class TErrorsBase;
 class TPen;
@@ -38,7 +37,6 @@ public:
 
     QSpinBox* UDBarWidth = nullptr;
     QGroupBox* RGWidthUnit = nullptr;
-    QRadioButton* RBUnit[2] = {};
     QCheckBox* CBColorEach = nullptr;
     QWidget* TabBorders = nullptr;
     QListWidget* LBBorders = nullptr;
@@ -46,7 +44,6 @@ public:
 protected:
     TErrorPointSeriesEditor(QWidget* owner, const TControlTable& table);
     void FormShow() override;
-    void LoadSeries() override;
 
 private:
     void BordersShown();

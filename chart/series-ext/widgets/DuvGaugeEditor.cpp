@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -130,14 +129,14 @@ const TControlTable& TGaugeSeriesEditor::Table()
             {.Kind = K::PageControl, .Name = "PageBack", .Accessible = "Back pages", .Parent = "LayoutBack",
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = "TabBackFormat", .Caption = "Format", .Parent = "PageBack"},
-            {.Kind = K::GroupBox, .Name = "RGShape", .Caption = "&Shape Style:", .Place = {8, 8, 160, 90},
-             .Parent = "TabBackFormat"},
+            {.Kind = K::RadioGroup, .Name = "RGShape", .Caption = "&Shape Style:", .Place = {8, 8, 160, 90},
+             .Parent = "TabBackFormat", .Property = "ShapeStyle", .WhileShown = true},
             {.Kind = K::RadioButton, .Name = "RBSlice", .Caption = "Slice", .Place = {8, 20, 140, 20},
-             .Parent = "RGShape", .Unbound = kOneButtonPerChoice},
+             .Parent = "RGShape", .Value = gsSlice},
             {.Kind = K::RadioButton, .Name = "RBEllipse", .Caption = "Ellipse", .Place = {8, 42, 140, 20},
-             .Parent = "RGShape", .Unbound = kOneButtonPerChoice},
+             .Parent = "RGShape", .Value = gsEllipse},
             {.Kind = K::RadioButton, .Name = "RBPolygon", .Caption = "Polygon", .Place = {8, 64, 140, 20},
-             .Parent = "RGShape", .Unbound = kOneButtonPerChoice},
+             .Parent = "RGShape", .Value = gsPolygon},
             {.Kind = K::TabSheet, .Name = "TabBackBorder", .Caption = "Border", .Parent = "PageBack"},
             {.Kind = K::TabSheet, .Name = "TabBackBrush", .Caption = "Brush", .Parent = "PageBack"},
         }};
@@ -185,7 +184,6 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
     Edit1 = b.Get<QLineEdit>("Edit1");
     BTicks = b.Get<TButtonPen>("BTicks");
     BMinor = b.Get<TButtonPen>("BMinor");
-    RGShape = {b.Get<QRadioButton>("RBSlice"), b.Get<QRadioButton>("RBEllipse"), b.Get<QRadioButton>("RBPolygon")};
     // Return in an edit ends the typing; it opens no pen dialog.
     BTicks->setAutoDefault(false);
     BMinor->setAutoDefault(false);
@@ -242,10 +240,6 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
             [this](int length) { EditAxis([length](TChartAxis& a) { a.SetTickLength(length); }); });
     connect(UpDown4, &QSpinBox::valueChanged, this,
             [this](int length) { EditAxis([length](TChartAxis& a) { a.SetMinorTickLength(length); }); });
-    for (int i = 0; i < 3; ++i)
-        connect(RGShape[i], &QRadioButton::clicked, this, [this, i] {
-            EditShown([i](TGaugeSeries& g) { g.SetShapeStyle(static_cast<TGaugeShapeStyle>(i)); });
-        });
 }
 
 TChartAxis* TGaugeSeriesEditor::Axis() const
@@ -293,8 +287,6 @@ void TGaugeSeriesEditor::LoadSeries()
     SetValueQuietly(UDMin, BoxNumber(gauge->Minimum()));
     SetValueQuietly(UDMax, BoxNumber(gauge->Maximum()));
     LTotal->setText(QString::number(TBTotal->value()));
-    const int shape = static_cast<int>(gauge->ShapeStyle());
-    for (int i = 0; i < 3; ++i) SetCheckedQuietly(RGShape[i], i == shape);
     TChartAxis* axis = Axis();
     if (!axis) return;
     SetValueQuietly(UDIncrement, BoxNumber(axis->Increment()));

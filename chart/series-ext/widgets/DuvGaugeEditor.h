@@ -12,7 +12,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QRadioButton;
 class QSlider;
 class QSpinBox;
 class TButtonPen;
@@ -41,7 +40,6 @@ public:
     QComboBox* CBHandStyle = nullptr;
     QLineEdit* Edit1 = nullptr;
     TButtonPen *BTicks = nullptr, *BMinor = nullptr;
-    std::array<QRadioButton*, 3> RGShape{};  // Slice, Ellipse, Polygon
 
 protected:
     void FormShow() override;

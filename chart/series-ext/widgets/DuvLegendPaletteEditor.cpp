@@ -1,7 +1,6 @@
 #include "chart/series-ext/widgets/DuvLegendPaletteEditor.h"
 
 #include <QComboBox>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -30,14 +29,14 @@ const TControlTable& TLegendPaletteEditor::Table()
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Legend palette pages",
              .Place = {0, top, 420, 300}, .Anchors = faAll},
             {.Kind = K::TabSheet, .Name = "TabOptions", .Caption = "Options", .Parent = "PageControl1"},
-            {.Kind = K::GroupBox, .Name = "RGAxis", .Caption = "Axis:", .Place = {8, 8, 130, 100},
-             .Parent = "TabOptions"},
+            {.Kind = K::RadioGroup, .Name = "RGAxis", .Caption = "Axis:", .Place = {8, 8, 130, 100},
+             .Parent = "TabOptions", .Property = "Axis"},
             {.Kind = K::RadioButton, .Name = "RBDefault", .Caption = "&Default", .Place = {10, 22, 110, 20},
-             .Parent = "RGAxis", .Unbound = kOneButtonPerChoice},
+             .Parent = "RGAxis", .Value = laDefault},
             {.Kind = K::RadioButton, .Name = "RBOther", .Caption = "Oth&er", .Place = {10, 46, 110, 20},
-             .Parent = "RGAxis", .Unbound = kOneButtonPerChoice},
+             .Parent = "RGAxis", .Value = laOther},
             {.Kind = K::RadioButton, .Name = "RBBoth", .Caption = "Bo&th", .Place = {10, 70, 110, 20},
-             .Parent = "RGAxis", .Unbound = kOneButtonPerChoice},
+             .Parent = "RGAxis", .Value = laBoth},
             {.Kind = K::CheckBox, .Name = "CBTransp", .Caption = "&Transparent", .Place = {150, 14, 150, 20},
              .Parent = "TabOptions", .Property = "Transparent"},
             {.Kind = K::CheckBox, .Name = "CBSmooth", .Caption = "Sm&ooth", .Place = {150, 38, 150, 20},
@@ -92,15 +91,10 @@ TLegendPaletteEditor::TLegendPaletteEditor(QWidget* owner) : TSeriesToolEditor(o
     TabBorder = b.Control("TabBorder");
     TabPointer = b.Control("TabPointer");
     TabTitles = b.Control("TabTitles");
-    RBDefault = b.Get<QRadioButton>("RBDefault");
-    RBOther = b.Get<QRadioButton>("RBOther");
-    RBBoth = b.Get<QRadioButton>("RBBoth");
     UDLeft = b.Get<QSpinBox>("UDLeft");
     UDTop = b.Get<QSpinBox>("UDTop");
     CBUnits = b.Get<QComboBox>("CBUnits");
     PageControl1->setCurrentWidget(TabOptions);
-    for (QRadioButton* button : {RBDefault, RBOther, RBBoth})
-        connect(button, &QRadioButton::clicked, this, Guarded(this, &TLegendPaletteEditor::RGAxisClick));
     connect(CBUnits, &QComboBox::currentIndexChanged, this, Guarded(this, &TLegendPaletteEditor::CBUnitsChange));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TLegendPaletteEditor::PageControl1Change));
     AddPageEditors();
@@ -117,16 +111,7 @@ void TLegendPaletteEditor::LoadControls()
     if (!tool) return;
     FillSeriesCombo(CBSeries, TCustom3DPaletteSeries::StaticClass(), true);
     FillSeriesCombo(CBSeries, TPolarGridSeries::StaticClass(), false);
-    QRadioButton* axis[] = {RBDefault, RBOther, RBBoth};
-    axis[static_cast<int>(tool->Axis())]->setChecked(true);
     SetIndexQuietly(CBUnits, tool->PositionUnits() == muPixels ? 1 : 0);
-}
-
-void TLegendPaletteEditor::RGAxisClick()
-{
-    TLegendPaletteTool* tool = Palette();
-    if (!tool || Loading()) return;
-    tool->SetAxis(RBBoth->isChecked() ? laBoth : RBOther->isChecked() ? laOther : laDefault);
 }
 
 void TLegendPaletteEditor::CBUnitsChange()

@@ -5,7 +5,6 @@
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 
 class QComboBox;
-class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class TDuvEditorForm;
@@ -24,7 +23,6 @@ public:
     static int CappedPercent(int value) { return value > 100 ? 100 : value; }
 
     // Handlers a test drives as the controls do.
-    void RGAxisClick();
     void CBUnitsChange();
     void PageControl1Change();
 
@@ -38,9 +36,6 @@ public:
     QWidget* TabBorder = nullptr;
     QWidget* TabPointer = nullptr;
     QWidget* TabTitles = nullptr;
-    QRadioButton* RBDefault = nullptr;
-    QRadioButton* RBOther = nullptr;
-    QRadioButton* RBBoth = nullptr;
     QSpinBox* UDLeft = nullptr;
     QSpinBox* UDTop = nullptr;
     QComboBox* CBUnits = nullptr;

@@ -69,6 +69,8 @@ std::vector<std::string> PaletteBoxLines()
     return lines;
 }
 
+// The linear, circular and knob gauges share these rows and have no digital font.
+constexpr const char* kDigitalFont = "a setting of the numeric gauge only, among the gauges sharing these rows";
 
 }  // namespace
 
@@ -96,11 +98,11 @@ std::vector<TControlRow> TNumericGaugeEditor::Rows()
         {.Kind = K::Button, .Name = "BBrush", .Caption = "Frame &Brush...", .Place = {230, 36, 110, 25}, .Parent = o},
         {.Kind = K::GroupBox, .Name = "RGFont", .Caption = "Digital &font:", .Place = {8, 70, 212, 50}, .Parent = o},
         {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "Bar", .Place = {8, 20, 60, 20}, .Parent = "RGFont",
-         .Unbound = kOneButtonPerChoice},
+         .Unbound = kDigitalFont},
         {.Kind = K::RadioButton, .Name = "RBDot", .Caption = "Dot", .Place = {72, 20, 60, 20}, .Parent = "RGFont",
-         .Unbound = kOneButtonPerChoice},
+         .Unbound = kDigitalFont},
         {.Kind = K::RadioButton, .Name = "RBCustom", .Caption = "Custom", .Place = {136, 20, 70, 20},
-         .Parent = "RGFont", .Unbound = kOneButtonPerChoice},
+         .Parent = "RGFont", .Unbound = kDigitalFont},
         {.Kind = K::TabSheet, .Name = "TabMarkers", .Caption = "Markers", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabFrame", .Caption = "Frame", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabBack", .Caption = "Back", .Parent = "PageControl1"},

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/series/RuRazaziSeries.h"
@@ -18,13 +17,11 @@ const TControlTable& TDragPointToolEdit::Table()
     static const TControlTable table = Extended(
         "DragPointToolEdit", &TDragPointTool::StaticClass, {300, top + 130},
         {
-            {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Drag Style:", .Place = {8, top + 6, 120, 90}},
-            {.Kind = K::RadioButton, .Name = "RBX", .Caption = "&X", .Place = {10, 20, 100, 20}, .Parent = "RGStyle",
-             .Unbound = kOneChoiceButtons},
-            {.Kind = K::RadioButton, .Name = "RBY", .Caption = "&Y", .Place = {10, 42, 100, 20}, .Parent = "RGStyle",
-             .Unbound = kOneChoiceButtons},
+            {.Kind = K::RadioGroup, .Name = "RGStyle", .Caption = "Drag Style:", .Place = {8, top + 6, 120, 90}, .Property = "DragStyle"},
+            {.Kind = K::RadioButton, .Name = "RBX", .Caption = "&X", .Place = {10, 20, 100, 20}, .Parent = "RGStyle", .Value = dsX},
+            {.Kind = K::RadioButton, .Name = "RBY", .Caption = "&Y", .Place = {10, 42, 100, 20}, .Parent = "RGStyle", .Value = dsY},
             {.Kind = K::RadioButton, .Name = "RBBoth", .Caption = "&Both", .Place = {10, 64, 100, 20},
-             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
+             .Parent = "RGStyle", .Value = dsBoth},
             {.Kind = K::Label, .Name = "LCursor", .Caption = "&Cursor:", .Place = {8, top + 108, 50, 16},
              .Buddy = "CBCursor"},
             {.Kind = K::ComboBox, .Name = "CBCursor", .Accessible = "Cursor", .Place = {62, top + 104, 150, 22},
@@ -38,13 +35,8 @@ const TControlTable& TDragPointToolEdit::Table()
 TDragPointToolEdit::TDragPointToolEdit(QWidget* owner) : TSeriesToolEditor(owner, Table())
 {
     const TBuiltForm& b = Built();
-    RBX = b.Get<QRadioButton>("RBX");
-    RBY = b.Get<QRadioButton>("RBY");
-    RBBoth = b.Get<QRadioButton>("RBBoth");
     CBCursor = b.Get<QComboBox>("CBCursor");
     SpeedButton1 = b.Get<QPushButton>("SpeedButton1");
-    for (QRadioButton* radio : {RBX, RBY, RBBoth})
-        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TDragPointToolEdit::RGStyleClick));
     connect(CBCursor, &QComboBox::currentIndexChanged, this, Guarded(this, &TDragPointToolEdit::CBCursorChange));
     connect(SpeedButton1, &QPushButton::clicked, this, Guarded(this, &TDragPointToolEdit::SpeedButton1Click));
 }
@@ -56,10 +48,7 @@ TChartSeries* TDragPointToolEdit::CursorSeries() const { return dynamic_cast<TCh
 void TDragPointToolEdit::LoadControls()
 {
     TSeriesToolEditor::LoadControls();
-    TDragPointTool* tool = DragPoint();
-    if (!tool) return;
-    QRadioButton* style = tool->DragStyle() == dsX ? RBX : tool->DragStyle() == dsY ? RBY : RBBoth;
-    SetCheckedQuietly(style, true);
+    if (!DragPoint()) return;
     ShowCursor();
 }
 
@@ -75,13 +64,6 @@ void TDragPointToolEdit::CBSeriesChange()
 {
     TSeriesToolEditor::CBSeriesChange();
     if (!Loading()) ShowCursor();
-}
-
-void TDragPointToolEdit::RGStyleClick()
-{
-    TDragPointTool* tool = DragPoint();
-    if (!tool || Loading()) return;
-    tool->SetDragStyle(RBX->isChecked() ? dsX : RBY->isChecked() ? dsY : dsBoth);
 }
 
 void TDragPointToolEdit::CBCursorChange()

@@ -5,7 +5,6 @@
 
 class QComboBox;
 class QPushButton;
-class QRadioButton;
 class TChartSeries;
 class TDragPointTool;
 
@@ -18,13 +17,9 @@ public:
 
     // Handlers a test drives as the controls do.
     void CBSeriesChange() override;
-    void RGStyleClick();
     void CBCursorChange();
     void SpeedButton1Click();
 
-    QRadioButton* RBX = nullptr;
-    QRadioButton* RBY = nullptr;
-    QRadioButton* RBBoth = nullptr;
     QComboBox* CBCursor = nullptr;
     QPushButton* SpeedButton1 = nullptr;
 

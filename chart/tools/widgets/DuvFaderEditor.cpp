@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <cmath>
@@ -34,11 +33,11 @@ const TControlTable& FaderEditorTable()
              .Max = 100, .Unbound = "steps the speed in tenths"},
             {.Kind = K::Label, .Name = "Label2", .Caption = "3.0", .Accessible = "Speed value",
              .Place = {184, 46, 44, 16}},
-            {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "Style:", .Place = {8, 70, 120, 64}},
+            {.Kind = K::RadioGroup, .Name = "RGStyle", .Caption = "Style:", .Place = {8, 70, 120, 64}, .Property = "Style"},
             {.Kind = K::RadioButton, .Name = "RBFadeIn", .Caption = "Fade &In", .Place = {8, 18, 104, 20},
-             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
+             .Parent = "RGStyle", .Value = fsFadeIn},
             {.Kind = K::RadioButton, .Name = "RBFadeOut", .Caption = "Fade &Out", .Place = {8, 40, 104, 20},
-             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
+             .Parent = "RGStyle", .Value = fsFadeOut},
             {.Kind = K::Label, .Name = "Label3", .Caption = "Initial &delay:", .Place = {8, 146, 84, 16},
              .Buddy = "UDDelay"},
             {.Kind = K::SpinEdit, .Name = "UDDelay", .Accessible = "Initial delay", .Place = {96, 142, 70, 22},
@@ -62,16 +61,12 @@ TFaderEditor::TFaderEditor(QWidget* owner) : TDuvEditorForm(owner)
     BReset = b.Get<QPushButton>("BReset");
     SBSpeed = b.Get<QScrollBar>("SBSpeed");
     Label2 = b.Get<QLabel>("Label2");
-    RBFadeIn = b.Get<QRadioButton>("RBFadeIn");
-    RBFadeOut = b.Get<QRadioButton>("RBFadeOut");
     UDDelay = b.Get<QSpinBox>("UDDelay");
     ButtonColor1 = b.Get<TButtonColor>("ButtonColor1");
     CBParent = b.Get<QCheckBox>("CBParent");
     connect(BStart, &QPushButton::clicked, this, Guarded(this, &TFaderEditor::BStartClick));
     connect(BReset, &QPushButton::clicked, this, Guarded(this, &TFaderEditor::BResetClick));
     connect(SBSpeed, &QScrollBar::valueChanged, this, Guarded(this, &TFaderEditor::SBSpeedChange));
-    for (QRadioButton* radio : {RBFadeIn, RBFadeOut})
-        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TFaderEditor::RGStyleClick));
 }
 
 TFaderEditor::~TFaderEditor()
@@ -106,7 +101,6 @@ void TFaderEditor::LoadControls()
     if (!tool) return;
     SetValueQuietly(SBSpeed, static_cast<int>(std::lround(tool->Speed() * 10)));
     ShowSpeed();
-    SetCheckedQuietly(tool->Style() == fsFadeIn ? RBFadeIn : RBFadeOut, true);
     ButtonColor1->LinkProperty(tool, "Color");
 }
 
@@ -139,11 +133,6 @@ void TFaderEditor::SBSpeedChange()
     if (!tool_ || Loading()) return;
     tool_->SetSpeed(SBSpeed->value() * 0.1);
     ShowSpeed();
-}
-
-void TFaderEditor::RGStyleClick()
-{
-    if (tool_ && !Loading()) tool_->SetStyle(RBFadeOut->isChecked() ? fsFadeOut : fsFadeIn);
 }
 
 void DuvFaderEditorInitialization()

@@ -6,7 +6,6 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QScrollBar;
 class QSpinBox;
 class TButtonColor;
@@ -24,14 +23,11 @@ public:
     void BStartClick();
     void BResetClick();
     void SBSpeedChange();
-    void RGStyleClick();
 
     QPushButton* BStart = nullptr;
     QPushButton* BReset = nullptr;
     QScrollBar* SBSpeed = nullptr;
     QLabel* Label2 = nullptr;
-    QRadioButton* RBFadeIn = nullptr;
-    QRadioButton* RBFadeOut = nullptr;
     QSpinBox* UDDelay = nullptr;
     TButtonColor* ButtonColor1 = nullptr;
     QCheckBox* CBParent = nullptr;

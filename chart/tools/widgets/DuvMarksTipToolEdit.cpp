@@ -1,6 +1,5 @@
 #include "chart/tools/widgets/DuvMarksTipToolEdit.h"
 
-#include <QRadioButton>
 #include <QTabWidget>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -24,12 +23,12 @@ const TControlTable& TMarksTipToolEdit::Table()
              .Parent = "TabOptions", .Buddy = "CBMarkStyle"},
             {.Kind = K::ComboBox, .Name = "CBMarkStyle", .Accessible = "Style", .Place = {88, 8, 180, 22},
              .Parent = "TabOptions", .Property = "Style", .Choices = MarksStyleChoices()},
-            {.Kind = K::GroupBox, .Name = "RGMouseAction", .Caption = "Mouse action:", .Place = {8, 38, 160, 66},
-             .Parent = "TabOptions"},
+            {.Kind = K::RadioGroup, .Name = "RGMouseAction", .Caption = "Mouse action:", .Place = {8, 38, 160, 66},
+             .Parent = "TabOptions", .Property = "MouseAction"},
             {.Kind = K::RadioButton, .Name = "RBMove", .Caption = "&Move", .Place = {10, 20, 120, 20},
-             .Parent = "RGMouseAction", .Unbound = kOneChoiceButtons},
+             .Parent = "RGMouseAction", .Value = mtmMove},
             {.Kind = K::RadioButton, .Name = "RBClick", .Caption = "&Click", .Place = {10, 42, 120, 20},
-             .Parent = "RGMouseAction", .Unbound = kOneChoiceButtons},
+             .Parent = "RGMouseAction", .Value = mtmClick},
             {.Kind = K::Label, .Name = "LDelay", .Caption = "&Delay:", .Place = {8, 118, 76, 16}, .Parent = "TabOptions",
              .Buddy = "UDDelay"},
             {.Kind = K::SpinEdit, .Name = "UDDelay", .Accessible = "Delay", .Place = {88, 114, 72, 22},
@@ -55,10 +54,6 @@ TMarksTipToolEdit::TMarksTipToolEdit(QWidget* owner) : TSeriesToolEditor(owner, 
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabOptions = b.Control("TabOptions");
     TabFormat = b.Control("TabFormat");
-    RBMove = b.Get<QRadioButton>("RBMove");
-    RBClick = b.Get<QRadioButton>("RBClick");
-    for (QRadioButton* radio : {RBMove, RBClick})
-        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TMarksTipToolEdit::RGMouseActionClick));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TMarksTipToolEdit::PageControl1Change));
 }
 
@@ -69,15 +64,7 @@ void TMarksTipToolEdit::LoadControls()
     TSeriesToolEditor::LoadControls();
     TMarksTipTool* tool = Tips();
     if (!tool) return;
-    SetCheckedQuietly(tool->MouseAction() == mtmClick ? RBClick : RBMove, true);
     if (formatEditor_) formatEditor_->RefreshControls(tool->GetFormat());
-}
-
-void TMarksTipToolEdit::RGMouseActionClick()
-{
-    TMarksTipTool* tool = Tips();
-    if (!tool || Loading()) return;
-    tool->SetMouseAction(RBClick->isChecked() ? mtmClick : mtmMove);
 }
 
 void TMarksTipToolEdit::PageControl1Change()

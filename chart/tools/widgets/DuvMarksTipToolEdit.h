@@ -5,7 +5,6 @@
 // "Format".
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 
-class QRadioButton;
 class QTabWidget;
 class TMarksTipTool;
 class TTextShapeEditor;
@@ -20,14 +19,11 @@ public:
     TTextShapeEditor* FormatEditor() const { return formatEditor_; }
 
     // Handlers a test drives as the controls do.
-    void RGMouseActionClick();
     void PageControl1Change();
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabOptions = nullptr;
     QWidget* TabFormat = nullptr;
-    QRadioButton* RBMove = nullptr;
-    QRadioButton* RBClick = nullptr;
 
 protected:
     void LoadControls() override;

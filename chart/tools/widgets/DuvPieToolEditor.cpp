@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QTabWidget>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -35,12 +34,12 @@ const TControlTable& TPieToolEditor::Table()
              .Buddy = "CBPieSeries"},
             {.Kind = K::ComboBox, .Name = "CBPieSeries", .Accessible = "Pie", .Place = {72, 8, 160, 22},
              .Parent = "TabOptions", .Unbound = kSeriesChoice},
-            {.Kind = K::GroupBox, .Name = "RGStyle", .Caption = "&Style:", .Place = {8, 40, 120, 70},
-             .Parent = "TabOptions"},
+            {.Kind = K::RadioGroup, .Name = "RGStyle", .Caption = "&Style:", .Place = {8, 40, 120, 70},
+             .Parent = "TabOptions", .Property = "Style"},
             {.Kind = K::RadioButton, .Name = "RBFocus", .Caption = "Focus", .Place = {10, 20, 100, 20},
-             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
+             .Parent = "RGStyle", .Value = ptFocus},
             {.Kind = K::RadioButton, .Name = "RBExplode", .Caption = "Explode", .Place = {10, 42, 100, 20},
-             .Parent = "RGStyle", .Unbound = kOneChoiceButtons},
+             .Parent = "RGStyle", .Value = ptExplode},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
         },
     };
@@ -57,13 +56,9 @@ TPieToolEditor::TPieToolEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabBorder = b.Control("TabBorder");
     LPie = b.Get<QLabel>("LPie");
     CBPieSeries = b.Get<QComboBox>("CBPieSeries");
-    RBFocus = b.Get<QRadioButton>("RBFocus");
-    RBExplode = b.Get<QRadioButton>("RBExplode");
     LPie->setText(QString::fromStdString(DuvMsgGalleryPie));
     PageControl1->setCurrentWidget(TabOptions);
     connect(CBPieSeries, &QComboBox::currentIndexChanged, this, Guarded(this, &TPieToolEditor::CBPieSeriesChange));
-    for (QRadioButton* radio : {RBFocus, RBExplode})
-        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TPieToolEditor::RGStyleClick));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TPieToolEditor::PageControl1Change));
 }
 
@@ -88,7 +83,6 @@ void TPieToolEditor::LoadControls()
             tool ? CBPieSeries->findData(QVariant::fromValue<void*>(tool->Series())) : -1);
     }
     if (!tool) return;
-    SetCheckedQuietly(tool->Style() == ptExplode ? RBExplode : RBFocus, true);
     if (borderEditor_) borderEditor_->RefreshControls(&tool->Pen());
 }
 
@@ -97,13 +91,6 @@ void TPieToolEditor::CBPieSeriesChange()
     TPieTool* tool = Tool();
     if (!tool || Loading()) return;
     tool->SetSeries(static_cast<TCustomChartSeries*>(CBPieSeries->currentData().value<void*>()));
-}
-
-void TPieToolEditor::RGStyleClick()
-{
-    TPieTool* tool = Tool();
-    if (!tool || Loading()) return;
-    tool->SetStyle(RBExplode->isChecked() ? ptExplode : ptFocus);
 }
 
 void TPieToolEditor::PageControl1Change()

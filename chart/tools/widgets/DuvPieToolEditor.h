@@ -5,7 +5,6 @@
 
 class QComboBox;
 class QLabel;
-class QRadioButton;
 class QTabWidget;
 class TPenDialog;
 class TPieTool;
@@ -20,7 +19,6 @@ public:
 
     // Handlers a test drives as the controls do.
     void CBPieSeriesChange();
-    void RGStyleClick();
     void PageControl1Change();
 
     QTabWidget* PageControl1 = nullptr;
@@ -28,8 +26,6 @@ public:
     QWidget* TabBorder = nullptr;
     QLabel* LPie = nullptr;
     QComboBox* CBPieSeries = nullptr;
-    QRadioButton* RBFocus = nullptr;
-    QRadioButton* RBExplode = nullptr;
 
 protected:
     void LoadControls() override;

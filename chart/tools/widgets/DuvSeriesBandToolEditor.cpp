@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QTabWidget>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -38,14 +37,14 @@ const TControlTable& TSeriesBandToolEdit::Table()
              .Parent = "TabOptions", .Buddy = "EBound"},
             {.Kind = K::Edit, .Name = "EBound", .Accessible = "Bound Value", .Place = {96, 38, 100, 22},
              .Parent = "TabOptions", .Unbound = kDotNumber},
-            {.Kind = K::GroupBox, .Name = "RGCondition", .Caption = "&Condition:", .Place = {8, 70, 120, 90},
-             .Parent = "TabOptions"},
+            {.Kind = K::RadioGroup, .Name = "RGCondition", .Caption = "&Condition:", .Place = {8, 70, 120, 90},
+             .Parent = "TabOptions", .Property = "Condition"},
             {.Kind = K::RadioButton, .Name = "RBAll", .Caption = "&All", .Place = {10, 20, 100, 20},
-             .Parent = "RGCondition", .Unbound = kOneChoiceButtons},
+             .Parent = "RGCondition", .Value = bcAll},
             {.Kind = K::RadioButton, .Name = "RBLower", .Caption = "&Lower", .Place = {10, 42, 100, 20},
-             .Parent = "RGCondition", .Unbound = kOneChoiceButtons},
+             .Parent = "RGCondition", .Value = bcLower},
             {.Kind = K::RadioButton, .Name = "RBHigher", .Caption = "&Higher", .Place = {10, 64, 100, 20},
-             .Parent = "RGCondition", .Unbound = kOneChoiceButtons},
+             .Parent = "RGCondition", .Value = bcHigher},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBDrawBehindSeries", .Caption = "&Draw Behind Series",
              .Place = {8, 10, 200, 20}, .Parent = "TabFormat", .Property = "DrawBehindSeries"},
@@ -71,17 +70,12 @@ TSeriesBandToolEdit::TSeriesBandToolEdit(QWidget* owner) : TSeriesToolEditor(own
     TabPattern = b.Control("TabPattern");
     CBSeries2 = b.Get<QComboBox>("CBSeries2");
     EBound = b.Get<QLineEdit>("EBound");
-    RBAll = b.Get<QRadioButton>("RBAll");
-    RBLower = b.Get<QRadioButton>("RBLower");
-    RBHigher = b.Get<QRadioButton>("RBHigher");
     LTransp = b.Get<QLabel>("LTransp");
     PageControl1->setCurrentWidget(TabOptions);
     connect(b.Get<QAbstractSlider>("TBTransp"), &QAbstractSlider::valueChanged, LTransp,
             qOverload<int>(&QLabel::setNum));
     connect(CBSeries2, &QComboBox::currentIndexChanged, this, Guarded(this, &TSeriesBandToolEdit::CBSeries2Change));
     connect(EBound, &QLineEdit::editingFinished, this, Guarded(this, &TSeriesBandToolEdit::EBoundChange));
-    for (QRadioButton* radio : {RBAll, RBLower, RBHigher})
-        connect(radio, &QRadioButton::clicked, this, Guarded(this, &TSeriesBandToolEdit::RGConditionClick));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TSeriesBandToolEdit::PageControl1Change));
 }
 
@@ -108,8 +102,6 @@ void TSeriesBandToolEdit::LoadControls()
     }
     EBound->setEnabled(!band->Series2());
     ShowDotNumber(EBound, band->BoundValue());
-    QRadioButton* condition = band->Condition() == bcLower ? RBLower : band->Condition() == bcHigher ? RBHigher : RBAll;
-    SetCheckedQuietly(condition, true);
     LTransp->setNum(band->Transparency());
     if (borderEditor_) borderEditor_->RefreshControls(band->GetPen());
     if (patternEditor_) patternEditor_->RefreshControls(band->GetBrush());
@@ -128,13 +120,6 @@ void TSeriesBandToolEdit::EBoundChange()
     TSeriesBandTool* band = Band();
     if (!band || Loading() || !isVisible()) return;
     band->SetBoundValue(ReadDotNumber(EBound, band->BoundValue()));
-}
-
-void TSeriesBandToolEdit::RGConditionClick()
-{
-    TSeriesBandTool* band = Band();
-    if (!band || Loading()) return;
-    band->SetCondition(RBLower->isChecked() ? bcLower : RBHigher->isChecked() ? bcHigher : bcAll);
 }
 
 void TSeriesBandToolEdit::PageControl1Change()

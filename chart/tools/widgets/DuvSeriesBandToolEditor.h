@@ -7,7 +7,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QRadioButton;
 class QTabWidget;
 class TBrushDialog;
 class TPenDialog;
@@ -25,7 +24,6 @@ public:
     // Handlers a test drives as the controls do.
     void CBSeries2Change();
     void EBoundChange();
-    void RGConditionClick();
     void PageControl1Change();
 
     QTabWidget* PageControl1 = nullptr;
@@ -35,9 +33,6 @@ public:
     QWidget* TabPattern = nullptr;
     QComboBox* CBSeries2 = nullptr;
     QLineEdit* EBound = nullptr;
-    QRadioButton* RBAll = nullptr;
-    QRadioButton* RBLower = nullptr;
-    QRadioButton* RBHigher = nullptr;
     QLabel* LTransp = nullptr;
 
 protected:

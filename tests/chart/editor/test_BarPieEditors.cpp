@@ -674,7 +674,7 @@ TEST_F(BarPieEditors, TheFrameTabEditsThePiesFrameWithItsBandsAndEffects)
     TFramedBorder* border = pie->PeekFrame();
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(frame->Border(), border);
-    EXPECT_TRUE(frame->RBCircle->isChecked());
+    EXPECT_TRUE(frame->Built().Get<QRadioButton>("RBCircle")->isChecked());
     const std::pair<const char*, TPersistent*> tabs[] = {{"TabOuter", &border->OuterBrush()},
                                                          {"TabMiddle", &border->MiddleBrush()},
                                                          {"TabInner", &border->InnerBrush()},

@@ -314,12 +314,13 @@ TEST(MarginsEditor, TheUnitShowsAndWritesEachChoice)
         QWidget sheet;
         sheet.show();
         auto* editor = TDuvEditorForm::Embed<TMarginsEditor>(&margins, &sheet);
+        const char* const buttons[] = {"RBFont", "RBSize", "RBPixels"};
         int checked = -1;
         for (int i = 0; i < 3; ++i)
-            if (editor->RBUnits[i]->isChecked()) checked = i;
+            if (editor->Built().Get<QRadioButton>(buttons[i])->isChecked()) checked = i;
         ASSERT_GE(checked, 0);
-        EXPECT_EQ(editor->RBUnits[checked]->text(), c.Shown);
-        editor->RBUnits[(checked + 1) % 3]->click();
+        EXPECT_EQ(editor->Built().Get<QRadioButton>(buttons[checked])->text(), c.Shown);
+        editor->Built().Get<QRadioButton>(buttons[(checked + 1) % 3])->click();
         EXPECT_EQ(margins.Units(), cases[(checked + 1) % 3].Units);
     }
 }

@@ -80,7 +80,8 @@ protected:
         EXPECT_EQ(form.CBZoomButton->currentIndex(), static_cast<int>(zoomButton));
         EXPECT_EQ(form.CBZoomButton->isEnabled(), zoomAllow);
         EXPECT_EQ(form.CBZoomDirection->isEnabled(), zoomAllow);
-        EXPECT_TRUE(form.RBPanning[panning]->isChecked());
+        const char* const scrolls[] = {"RBPanNone", "RBPanHoriz", "RBPanVert", "RBPanBoth"};
+        EXPECT_TRUE(form.Built().Get<QRadioButton>(scrolls[panning])->isChecked());
         EXPECT_EQ(form.CBScrollButton->currentIndex(), static_cast<int>(scrollButton));
         EXPECT_EQ(form.CBScrollButton->isEnabled(), panning != pmNone);
     }
@@ -274,10 +275,10 @@ TEST_F(GeneralPage, ZoomScrollAndHoverControlsWriteTheirProperties)
     form->EMinPixels->setValue(5);
     EXPECT_EQ(chart->Zoom().MinimumPixels, 5);
 
-    form->RBPanning[pmNone]->click();
+    form->Built().Get<QRadioButton>("RBPanNone")->click();
     EXPECT_EQ(chart->AllowPanning(), pmNone);
     EXPECT_FALSE(form->CBScrollButton->isEnabled());
-    form->RBPanning[pmVertical]->click();
+    form->Built().Get<QRadioButton>("RBPanVert")->click();
     EXPECT_EQ(chart->AllowPanning(), pmVertical);
     EXPECT_TRUE(form->CBScrollButton->isEnabled());
     form->CBScrollButton->setCurrentIndex(0);

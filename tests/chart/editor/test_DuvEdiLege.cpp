@@ -114,7 +114,7 @@ TEST_F(LegendPage, EachControlWritesItsProperty)
         {"ResizeChart", [](TFormDuvLegend& p) { p.CBResize->click(); }, [](const L& l) { return !l.ResizeChart(); }},
         {"TextSymbolGap", [](TFormDuvLegend& p) { p.TBGap->setValue(12); },
          [](const L& l) { return l.TextSymbolGap() == 12; }},
-        {"Alignment", [](TFormDuvLegend& p) { p.RBPosition[3]->click(); },
+        {"Alignment", [](TFormDuvLegend& p) { p.Built().Get<QRadioButton>("RBBottom")->click(); },
          [](const L& l) { return l.Alignment() == laBottom; }},
     };
     TFormDuvLegend* page = Show(chart->Legend());
@@ -129,7 +129,7 @@ TEST_F(LegendPage, EachControlWritesItsProperty)
     TFormDuvLegend* again = Show(chart->Legend());
     EXPECT_EQ(again->CBLegStyle->currentIndex(), 4);
     EXPECT_EQ(again->CBTextStyle->currentIndex(), 10);
-    EXPECT_TRUE(again->RBPosition[3]->isChecked());
+    EXPECT_TRUE(again->Built().Get<QRadioButton>("RBBottom")->isChecked());
     EXPECT_EQ(again->LTranspValue->text().toStdString(), "35 %");
     for (const auto& c : cases) EXPECT_TRUE(c.Holds(*chart->Legend())) << c.Name;
 }
@@ -217,7 +217,8 @@ TEST_F(LegendPage, TheMarginIsHorizontalBesideTheChartAndVerticalAboveOrBelow)
         l.SetHorizMargin(11);
         l.SetVertMargin(22);
         TFormDuvLegend* page = Show(&l);
-        EXPECT_TRUE(page->RBPosition[static_cast<int>(c.Alignment)]->isChecked());
+        const char* const positions[] = {"RBLeft", "RBRight", "RBTop", "RBBottom"};
+        EXPECT_TRUE(page->Built().Get<QRadioButton>(positions[c.Alignment])->isChecked());
         EXPECT_EQ(page->SEMargin->value(), c.Horizontal ? 11 : 22);
         page->SEMargin->setValue(33);
         EXPECT_EQ(l.HorizMargin(), c.Horizontal ? 33 : 11);
@@ -225,7 +226,7 @@ TEST_F(LegendPage, TheMarginIsHorizontalBesideTheChartAndVerticalAboveOrBelow)
     }
     // Moving the legend shows the other margin.
     TFormDuvLegend* page = Show(chart->Legend());
-    page->RBPosition[laLeft]->click();
+    page->Built().Get<QRadioButton>("RBLeft")->click();
     EXPECT_EQ(page->SEMargin->value(), chart->Legend()->HorizMargin());
 }
 
@@ -470,7 +471,7 @@ TEST_F(LegendPage, WithoutALegendNothingIsLoadedOrWritten)
     EXPECT_EQ(page->Legend(), nullptr);
     page->CBCustomPos->click();
     page->CBBoxes->setCurrentIndex(2);
-    page->RBPosition[0]->click();
+    page->Built().Get<QRadioButton>("RBLeft")->click();
     page->SEMargin->setValue(5);
     page->PageControl1->setCurrentWidget(page->TabItems);
     page->BAddItem->click();

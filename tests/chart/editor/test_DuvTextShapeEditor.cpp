@@ -141,7 +141,7 @@ TEST_F(TextShapeEditor, EachControlWritesItsProperty)
         {"rotation", [](TTextShapeEditor& e) { e.TBAngle->setValue(90); }, [](const TTextShape& s) { return s.Angle() == 90; }},
         {"clip", [](TTextShapeEditor& e) { e.CBClip->click(); }, [](const TTextShape& s) { return !s.ClipText(); }},
         {"visible", [](TTextShapeEditor& e) { e.CBVisible->click(); }, [](const TTextShape& s) { return !s.Visible(); }},
-        {"html", [](TTextShapeEditor& e) { e.RBFormat[1]->click(); },
+        {"html", [](TTextShapeEditor& e) { e.Built().Get<QRadioButton>("RBHtml")->click(); },
          [](const TTextShape& s) { return s.TextFormat() == ttfHtml; }},
         {"cursor", [](TTextShapeEditor& e) { e.CBCursor->setCurrentIndex(e.CBCursor->findText("DuvHand")); },
          [](const TTextShape& s) { return s.Cursor() == crDuvHand; }},

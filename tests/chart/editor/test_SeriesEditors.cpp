@@ -280,9 +280,9 @@ TEST_F(SeriesEditors, StairsGateInvertedAndStackingGatesTheStackGroup)
     auto* e = dynamic_cast<TAreaSeriesEditor*>(Show(area));
     e->Pages()->setCurrentIndex(1);
     EXPECT_FALSE(e->SEStackGroup->isEnabled());
-    Change(e->RBStacked, "1");
+    Change(e->Built().Control("RBStacked"), "1");
     EXPECT_TRUE(e->SEStackGroup->isEnabled());
-    Change(e->RBNone, "1");
+    Change(e->Built().Control("RBNone"), "1");
     EXPECT_FALSE(e->SEStackGroup->isEnabled());
     EXPECT_FALSE(e->SEOrigin->isEnabled());
     Change(e->CBUseOrigin, "1");

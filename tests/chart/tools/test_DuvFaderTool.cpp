@@ -261,7 +261,7 @@ TEST_F(FaderTest, TheEditorStartsFadesAndWritesTheSettings)
         EXPECT_EQ(toolstest::Saved(chart, true), before) << "loading changed the tool";
         EXPECT_EQ(editor.SBSpeed->value(), 25);
         EXPECT_EQ(editor.Label2->text(), "2.5");
-        EXPECT_TRUE(editor.RBFadeOut->isChecked());
+        EXPECT_TRUE(editor.Built().Get<QRadioButton>("RBFadeOut")->isChecked());
         EXPECT_EQ(editor.UDDelay->value(), 70);
 
         editor.BStart->click();
@@ -283,7 +283,7 @@ TEST_F(FaderTest, TheEditorStartsFadesAndWritesTheSettings)
             EXPECT_DOUBLE_EQ(fader->Speed(), c.Speed);
             EXPECT_EQ(editor.Label2->text().toStdString(), c.Shown);
         }
-        editor.RBFadeIn->click();
+        editor.Built().Get<QRadioButton>("RBFadeIn")->click();
         EXPECT_EQ(fader->Style(), fsFadeIn);
         editor.UDDelay->setValue(500);
         EXPECT_EQ(fader->InitialDelay(), 500);

@@ -346,7 +346,7 @@ TEST(PieSlicesEditor, TheChooserIsDisabledWithoutAPie)
     auto& editor = e.As<TPieToolEditor>();
     EXPECT_EQ(editor.CBPieSeries->count(), 0);
     EXPECT_FALSE(editor.CBPieSeries->isEnabled());
-    EXPECT_TRUE(editor.RBFocus->isChecked());
+    EXPECT_TRUE(editor.Built().Get<QRadioButton>("RBFocus")->isChecked());
     editor.PageControl1->setCurrentWidget(editor.TabBorder);
     ASSERT_NE(editor.BorderEditor(), nullptr);
     EXPECT_EQ(editor.BorderEditor()->Tag(), &on.tool->Pen());

@@ -71,7 +71,7 @@ TEST_F(ErrorAndPointEditors, ErrorEditorShowsAndWritesEachControl)
     series->SetErrorStyle(essLeft);
     series->SetColorEachPoint(true);
     Open(series);
-    EXPECT_TRUE(Editor<TErrorSeriesEditor>().RBStyle[essLeft]->isChecked());
+    EXPECT_TRUE(Editor<TErrorSeriesEditor>().Built().Get<QRadioButton>("RBLeft")->isChecked());
     Drive(*series, {
         {"UDBarWidth", "60", "80", "ErrorWidth", "80"},
         {"RBPercent", "0", "1", "ErrorWidthUnits", "ewuPercent"},

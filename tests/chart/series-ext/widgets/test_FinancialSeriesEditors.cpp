@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -158,7 +159,8 @@ TEST_F(FinancialSeriesEditors, CandleEditorEnablesWhatTheStyleAndWidthUse)
     };
     auto* candle = Add<TCandleSeries>("Candle1");
     const auto check = [](const TCandleEditor& e, const TCase& c) {
-        EXPECT_TRUE(e.RGStyle[c.StyleItem]->isChecked());
+        const char* const buttons[] = {"RBStick", "RBBar", "RBOpenClose", "RBLine"};
+        EXPECT_TRUE(e.Built().Get<QRadioButton>(buttons[c.StyleItem])->isChecked());
         EXPECT_EQ(e.CBShowOpen->isEnabled(), c.Ticks);
         EXPECT_EQ(e.CBShowClose->isEnabled(), c.Ticks);
         EXPECT_EQ(e.CBDraw3D->isEnabled(), c.ThreeD);
@@ -178,7 +180,7 @@ TEST_F(FinancialSeriesEditors, CandleEditorEnablesWhatTheStyleAndWidthUse)
     candle->SetAutoSize(true);
     Open(candle);
     auto& editor = Editor<TCandleEditor>();
-    editor.RGStyle[1]->click();
+    editor.Built().Get<QRadioButton>("RBBar")->click();
     check(editor, {csCandleBar, true, 1, true, false, false});
     Change(Control(editor, "CBAutoSize"), "0");
     check(editor, {csCandleBar, false, 1, true, false, true});
