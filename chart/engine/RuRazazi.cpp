@@ -113,6 +113,19 @@ void TCustomChartElement::SetParentComponent(TComponent* parent)
     if (auto chart = dynamic_cast<TCustomAxisPanel*>(parent)) SetParentChart(chart);
 }
 
+namespace {
+
+// Whether the element's class publishes the part under some name of its own (a series' "LinePen"
+// is its pen), so that a copy through the table takes it.
+bool TablePart(TCustomChartElement& element, const TObject* part)
+{
+    for (const TPropInfo* info : element.ClassType().Properties())
+        if (info->Kind == TPropKind::Object && !info->NeverStored && info->Object(element, false) == part) return true;
+    return false;
+}
+
+}  // namespace
+
 void TCustomChartElement::Assign(const TPersistent* source)
 {
     auto element = dynamic_cast<const TCustomChartElement*>(source);
@@ -120,13 +133,11 @@ void TCustomChartElement::Assign(const TPersistent* source)
         TComponent::Assign(source);
         return;
     }
-    active_ = element->active_;
-    brush_->Assign(element->brush_.get());
-    pen_->Assign(element->pen_.get());
-    ShowInEditor = element->ShowInEditor;
+    // The table copies what a file keeps; the rest is what it cannot say: the pen and brush of a
+    // class that does not publish them.
+    if (!TablePart(*this, brush_.get())) brush_->Assign(element->brush_.get());
+    if (!TablePart(*this, pen_.get())) pen_->Assign(element->pen_.get());
     ElementTag = element->ElementTag;
-    // What the file keeps, the copy has: every published property both classes share, also
-    // those a derived class's own list leaves out.
     AssignPublishedAsRead(*element);
 }
 
@@ -232,8 +243,6 @@ void TCustomChartSeries::Assign(const TPersistent* source)
     if (!series) return;
     Identifier = series->Identifier;
     Style = series->Style;
-    title_ = series->title_;
-    SetLegend(series->legend_.get());
 }
 
 TChartValueList* TCustomChartSeries::FindValueList(const std::string& name) const

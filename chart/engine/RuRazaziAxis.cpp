@@ -940,7 +940,6 @@ void TChartAxis::Assign(const TPersistent* source)
     items_->CopyFrom(*other->items_);
     IsDepthAxis = other->IsDepthAxis;
     SetShape(other->shape_.get());
-    SetSubAxes(other->subAxes_.get());
     SelectPositionCalculators();
 }
 

@@ -947,15 +947,6 @@ void TVolumeSeries::SetSeriesColor(TColor value)
     PenFollowsSeriesColor(LinePen(), value);
 }
 
-void TVolumeSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TVolumeSeries*>(source)) {
-        useYOrigin_ = other->useYOrigin_;
-        yOrigin_ = other->yOrigin_;
-    }
-    TCustomSeries::Assign(source);
-}
-
 void TVolumeSeries::AssignFormat(const TCustomChartSeries* source)
 {
     TCustomSeries::AssignFormat(source);

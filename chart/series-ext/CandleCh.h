@@ -236,7 +236,6 @@ public:
     std::string GetEditorClassName() const override { return "TVolumeSeriesEditor"; }
     int DefaultSampleCount() const override { return 40; }
     void SetSeriesColor(TColor value) override;
-    void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void DrawAllPoints() override;
     // Its loop blends the lines and applies the pen only when the colour changes: drawn point

@@ -103,15 +103,6 @@ void TBezierSeries::SetSeriesColor(TColor value)
     PenFollowsSeriesColor(LinePen(), value);
 }
 
-void TBezierSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TBezierSeries*>(source)) {
-        bezierStyle_ = other->bezierStyle_;
-        numBezierPoints_ = other->numBezierPoints_;
-    }
-    TCustomSeries::Assign(source);
-}
-
 void TBezierSeries::DrawAllPoints()
 {
     TCustomAxisPanel* chart = ParentChart();

@@ -39,7 +39,6 @@ public:
     int StepsFor(const TPoint* control, int controlCount) const;
 
     void SetSeriesColor(TColor value) override;
-    void Assign(const TPersistent* source) override;
     void DrawAllPoints() override;
     bool DrawsPointByPoint() const override { return false; }
     void SetGalleryLook() override;

@@ -136,8 +136,6 @@ void TCustomBoxSeries::SetParentChart(TCustomAxisPanel* value)
 void TCustomBoxSeries::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TCustomBoxSeries*>(source)) {
-        position_ = other->position_;
-        useCustomValues_ = other->useCustomValues_;
         stats_ = other->stats_;
     }
     TPointSeries::Assign(source);

@@ -406,13 +406,6 @@ void TCalendarSeries::SetGalleryLook()
 void TCalendarSeries::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TCalendarSeries*>(source)) {
-        date_ = other->date_;
-        days_->Assign(other->days_.get());
-        months_->Assign(other->months_.get());
-        sunday_->Assign(other->sunday_.get());
-        today_->Assign(other->today_.get());
-        trailing_->Assign(other->trailing_.get());
-        weekDays_->Assign(other->weekDays_.get());
         previous_ = other->previous_;
         next_ = other->next_;
     }

@@ -756,15 +756,8 @@ void TCircularGauge::ApplySubGalleryStyle(int index)
 
 void TCircularGauge::Assign(const TPersistent* source)
 {
-    if (const auto* gauge = dynamic_cast<const TCircularGauge*>(source)) {
-        center_->Assign(gauge->center_.get());
-        SetCircled(gauge->circled_);
-        endPoint_->Assign(gauge->endPoint_.get());
-        hands_->Assign(gauge->hands_.get());
-        hands_->AttachToChart(ParentChart());
-        labelsInside_ = gauge->labelsInside_;
-        rotateLabels_ = gauge->rotateLabels_;
-        rotationAngle_ = gauge->rotationAngle_;
+    const auto* gauge = dynamic_cast<const TCircularGauge*>(source);
+    if (gauge) {
         totalAngle_ = gauge->totalAngle_;
         autoPositionNumeric_ = gauge->autoPositionNumeric_;
         autoValueNumeric_ = gauge->autoValueNumeric_;
@@ -785,6 +778,8 @@ void TCircularGauge::Assign(const TPersistent* source)
         }
     }
     TCustomGaugeMinMax::Assign(source);
+    // The hands the table copied draw on this gauge's chart.
+    if (gauge) hands_->AttachToChart(ParentChart());
     ResetFrameCircled(source, true);
 }
 
@@ -954,8 +949,6 @@ void TClockGauge::SetParentChart(TCustomAxisPanel* value)
 void TClockGauge::Assign(const TPersistent* source)
 {
     if (const auto* clock = dynamic_cast<const TClockGauge*>(source)) {
-        customTime_ = clock->customTime_;
-        style_ = clock->style_;
         time_ = clock->time_;
     }
     TCircularGauge::Assign(source);

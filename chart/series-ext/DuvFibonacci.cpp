@@ -137,23 +137,6 @@ void TFibonacciTool::ResetLevels()
 std::string TFibonacciTool::GetDescription() const { return DuvMsgToolFibonacci; }
 std::string TFibonacciTool::GetSummary() const { return DuvMsgToolFibonacciSummary; }
 
-void TFibonacciTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TFibonacciTool*>(source)) {
-        drawStyle_ = other->drawStyle_;
-        endX_ = other->endX_;
-        endY_ = other->endY_;
-        labelsAngle_ = other->labelsAngle_;
-        labelsFont_->Assign(other->labelsFont_.get());
-        levels_->Assign(other->levels_.get());
-        showLabels_ = other->showLabels_;
-        startX_ = other->startX_;
-        startY_ = other->startY_;
-        trendPen_->Assign(other->trendPen_.get());
-    }
-    TDuvCustomToolSeries::Assign(source);
-}
-
 TPoint TFibonacciTool::ScreenPoint(double x, double y) const
 {
     TChartAxis* h = ToolHorizAxis(*this);

@@ -89,7 +89,6 @@ public:
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TFibonacciEditor"; }
-    void Assign(const TPersistent* source) override;
 
 private:
     TPoint ScreenPoint(double x, double y) const;

@@ -273,11 +273,6 @@ TColor TFunnelSeries::GetLegendItemColor(int index) const
 
 void TFunnelSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TFunnelSeries*>(source)) {
-        autoUpdate_ = other->autoUpdate_;
-        differenceLimit_ = other->differenceLimit_;
-        quotesSorted_ = other->quotesSorted_;
-    }
     TChartSeries::Assign(source);
     sorted_ = false;
 }

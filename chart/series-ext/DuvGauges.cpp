@@ -311,16 +311,6 @@ void TGaugeSeries::SetGalleryLook()
     fitDial_ = true;
 }
 
-void TGaugeSeries::Assign(const TPersistent* source)
-{
-    if (const auto* gauge = dynamic_cast<const TGaugeSeries*>(source)) {
-        fullRepaint_ = gauge->fullRepaint_;
-        maximum_ = gauge->maximum_;
-        minimum_ = gauge->minimum_;
-    }
-    TCircledSeries::Assign(source);
-}
-
 void TGaugeSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* gauge = dynamic_cast<const TGaugeSeries*>(source)) {

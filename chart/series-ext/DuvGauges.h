@@ -73,7 +73,6 @@ public:
     int DefaultSampleCount() const override { return 1; }
     void SetGalleryView3D(bool value) override;
     void SetGalleryLook() override;
-    void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void SetParentChart(TCustomAxisPanel* value) override;
     void SetActive(bool value) override;

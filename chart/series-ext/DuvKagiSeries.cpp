@@ -119,15 +119,6 @@ void TKagiSeries::SetParentChart(TCustomAxisPanel* value)
     sellSymbol_->AttachToPanel(ParentChart());
 }
 
-void TKagiSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TKagiSeries*>(source)) {
-        SetAbsoluteReversal(other->absoluteReversal_);
-        SetReversalAmount(other->reversalAmount_);
-    }
-    TChartSeries::Assign(source);
-}
-
 void TKagiSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TKagiSeries*>(source)) {

@@ -65,7 +65,6 @@ public:
 
     std::string GetEditorClassName() const override { return "TKagiSeriesEditor"; }
     void SetParentChart(TCustomAxisPanel* value) override;
-    void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void NotifyDependents(TDependentChange code, int index) override;
     void PrepareToDraw() override;

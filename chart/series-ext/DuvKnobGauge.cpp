@@ -313,8 +313,6 @@ void TKnobGauge::SetGalleryLook()
 void TKnobGauge::Assign(const TPersistent* source)
 {
     if (const auto* knob = dynamic_cast<const TKnobGauge*>(source)) {
-        activeCenter_ = knob->activeCenter_;
-        axisInside_ = knob->axisInside_;
         highlight_->Assign(knob->highlight_.get());
     }
     TCircularGauge::Assign(source);

@@ -274,19 +274,10 @@ TLegendPointer* TLegendPaletteTool::Pointer()
 void TLegendPaletteTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TLegendPaletteTool*>(source)) {
-        SetLeft(other->left_);
-        SetTop(other->top_);
-        SetWidth(other->width_);
-        SetHeight(other->height_);
         chart_->Assign(other->chart_.get());
         TLegendPointer* otherPointer = const_cast<TLegendPaletteTool*>(other)->Pointer();
         Pointer()->Assign(otherPointer);
         pointer_->SetValue(otherPointer->Value());
-        SetSmooth(other->smooth_);
-        SetInverted(other->Inverted());
-        SetVertical(other->vertical_);
-        width_ = other->width_;
-        height_ = other->height_;
     }
     TDuvCustomToolSeries::Assign(source);
 }

@@ -329,15 +329,8 @@ void TCustomGaugeMinMax::AddRandomSamples(int, bool)
 void TCustomGaugeMinMax::Assign(const TPersistent* source)
 {
     if (const auto* gauge = dynamic_cast<const TCustomGaugeMinMax*>(source)) {
-        allowDrag_ = gauge->allowDrag_;
         axisLineRanges_->Assign(gauge->axisLineRanges_.get());
         hand_->Assign(gauge->hand_.get());
-        maximum_ = gauge->maximum_;
-        minimum_ = gauge->minimum_;
-        minorTickDistance_ = gauge->minorTickDistance_;
-        ranges_->Assign(gauge->ranges_.get());
-        minorTicks_->Assign(gauge->minorTicks_.get());
-        ticks_->Assign(gauge->ticks_.get());
         axisLineRanges_->AttachToChart(ParentChart());
         ranges_->AttachToChart(ParentChart());
     }
@@ -648,11 +641,6 @@ void TLinearGauge::SetGalleryView3D(bool value)
 
 void TLinearGauge::Assign(const TPersistent* source)
 {
-    if (const auto* gauge = dynamic_cast<const TLinearGauge*>(source)) {
-        maxValueIndicator_->Assign(gauge->maxValueIndicator_.get());
-        useValueColorPalette_ = gauge->useValueColorPalette_;
-        valueArea_->Assign(gauge->valueArea_.get());
-    }
     const bool horizontal = Horizontal();
     TCustomGaugeMinMax::Assign(source);
     // The copy took the flag as a file gives it; it turns as a user turns it, on the axes it

@@ -508,8 +508,6 @@ void TMapSeries::Assign(const TPersistent* source)
     }
     // A new shape for every point of the source, copied from the source's shape.
     for (int i = 0; i < other->PointCount() && i < other->shapes_->Count(); ++i) shapes_->AddPolygon()->Assign(other->Shape(i));
-    renderMode_ = other->renderMode_;
-    mapMarks_->Assign(other->mapMarks_.get());
 }
 
 void TMapSeries::SetParentChart(TCustomAxisPanel* value)

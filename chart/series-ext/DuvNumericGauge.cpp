@@ -333,8 +333,6 @@ void TCustomGauge::SetGalleryLook()
 void TCustomGauge::Assign(const TPersistent* source)
 {
     if (const auto* gauge = dynamic_cast<const TCustomGauge*>(source)) {
-        face_->Assign(gauge->face_.get());
-        SetFrame(gauge->frame_.get());
         SetValue(gauge->Value());
     }
     TChartSeries::Assign(source);
@@ -696,7 +694,6 @@ void TNumericGauge::AddRandomSamples(int count, bool valuesOnly)
 void TNumericGauge::Assign(const TPersistent* source)
 {
     if (const auto* gauge = dynamic_cast<const TNumericGauge*>(source)) {
-        SetDigitalFont(gauge->digitalFont_);
         markers_->CopyFrom(*gauge->markers_);
         markers_->AttachToChart(ParentChart());
     }

@@ -73,17 +73,6 @@ bool TPolarGridSeries::CalcCell(int index, std::array<TPoint, 4>& corners) const
 
 TColor TPolarGridSeries::ValueColor(double value) const { return palette_->ValueColor(value); }
 
-void TPolarGridSeries::Assign(const TPersistent* source)
-{
-    TCustomPolarSeries::Assign(source);
-    if (auto* other = dynamic_cast<const TPolarGridSeries*>(source)) {
-        SetCellValues(other->cellValues_);
-        centered_ = other->centered_;
-        numSectors_ = other->numSectors_;
-        numTracks_ = other->numTracks_;
-    }
-}
-
 void TPolarGridSeries::AssignFormat(const TCustomChartSeries* source)
 {
     TCustomPolarSeries::AssignFormat(source);

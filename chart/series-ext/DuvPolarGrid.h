@@ -40,7 +40,6 @@ public:
     TColor ValueColor(double value) const;
 
     std::string GetEditorClassName() const override { return "TPolarGridEditor"; }
-    void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void PrepareToDraw() override;
     void FireAfterDrawValues() override;

@@ -218,15 +218,6 @@ TWindRoseSeries::TWindRoseSeries(TComponent* owner) : TCustom2DPolarSeries(owner
     SetRotationAngle(90);
 }
 
-void TWindRoseSeries::Assign(const TPersistent* source)
-{
-    TCustom2DPolarSeries::Assign(source);
-    if (auto* other = dynamic_cast<const TWindRoseSeries*>(source)) {
-        mirrorAngles_ = other->mirrorAngles_;
-        mirrorLabels_ = other->mirrorLabels_;
-    }
-}
-
 double TWindRoseSeries::GetXValue(int index) const
 {
     const double x = TCustom2DPolarSeries::GetXValue(index);

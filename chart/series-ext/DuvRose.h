@@ -95,7 +95,6 @@ public:
     void SetMirrorLabels(bool value) { ChangeBoolean(mirrorLabels_, value); }
 
     std::string GetEditorClassName() const override { return "TWindRoseEditor"; }
-    void Assign(const TPersistent* source) override;
     double GetXValue(int index) const override;
     std::string AngleLabelText(int index, double angle) override;
     void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;

@@ -67,15 +67,6 @@ void TCustom3DSeries::StoreDrawnBounds()
     drawn_.EndZ = EndZ;
 }
 
-void TCustom3DSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TCustom3DSeries*>(source)) {
-        zValues_->Assign(other->zValues_);
-        timesZOrder_ = other->timesZOrder_;
-    }
-    TChartSeries::Assign(source);
-}
-
 void TCustom3DSeries::CalcZOrder()
 {
     TChartSeries::CalcZOrder();

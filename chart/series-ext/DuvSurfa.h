@@ -33,7 +33,6 @@ public:
     // The plot rectangle or the depth range differs from the last drawing's.
     bool DrawnBoundsChanged() const;
 
-    void Assign(const TPersistent* source) override;
     void CalcZOrder() override;
     void DrawAllPoints() override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;

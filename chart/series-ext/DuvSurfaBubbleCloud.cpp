@@ -50,9 +50,6 @@ void TBubbleCloudSeries::SetSeparationUnits(TDuvUnits value)
 void TBubbleCloudSeries::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TBubbleCloudSeries*>(source)) {
-        rotation_ = other->rotation_;
-        separation_ = other->separation_;
-        separationUnits_ = other->separationUnits_;
         sizeRatio_ = other->sizeRatio_;
     }
     TCustom3DPaletteSeries::Assign(source);

@@ -527,15 +527,6 @@ void TColorGridSeries::LoadFromBitmap(const TGraphic& graphic) { LoadFromBitmap(
 
 // ---------------------------------------------------------------- series protocol
 
-void TColorGridSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TColorGridSeries*>(source)) {
-        drawPlane3D_ = other->drawPlane3D_;
-        drawPosition_ = other->drawPosition_;
-    }
-    TCustom3DGridSeries::Assign(source);
-}
-
 void TColorGridSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TColorGridSeries*>(source)) {

@@ -61,7 +61,6 @@ public:
     TRect BitmapScreenRect() const { return screenRect_; }
     int DrawPositionPixel() const;
 
-    void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TColorGridEditor"; }
     void AssignFormat(const TCustomChartSeries* source) override;
     void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;

@@ -939,16 +939,10 @@ void TContourSeries::DrawAllMarks()
 
 void TContourSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TContourSeries*>(source)) {
-        ++rebuilding_;
-        const TScopeGuard done([this] { --rebuilding_; });
-        automaticLevels_ = other->automaticLevels_;
-        levels_->Assign(other->levels_.get());
-        numLevels_ = other->numLevels_;
-        yPosition_ = other->yPosition_;
-        yPositionLevel_ = other->yPositionLevel_;
-        linesDirty_ = true;
-    }
+    // The copied levels are the source's, not a user's edit that ends the automatic levels.
+    ++rebuilding_;
+    const TScopeGuard done([this] { --rebuilding_; });
+    if (dynamic_cast<const TContourSeries*>(source)) linesDirty_ = true;
     TCustom3DGridSeries::Assign(source);
 }
 

@@ -262,12 +262,7 @@ void TCustom3DGridSeries::FillIrregularIndex()
 
 void TCustom3DGridSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TCustom3DGridSeries*>(source)) {
-        numXValues_ = other->numXValues_;
-        numZValues_ = other->numZValues_;
-        irregularGrid_ = other->irregularGrid_;
-        indexStale_ = true;
-    }
+    if (dynamic_cast<const TCustom3DGridSeries*>(source)) indexStale_ = true;
     TCustom3DPaletteSeries::Assign(source);
 }
 

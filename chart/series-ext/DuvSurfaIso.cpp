@@ -89,15 +89,6 @@ int TIsoSurfaceSeries::HeightOf(double value) const
     return vert ? LevelPixel(vert->CalcPosValue(value)) : 0;
 }
 
-void TIsoSurfaceSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TIsoSurfaceSeries*>(source)) {
-        useYPosition_ = other->useYPosition_;
-        yPosition_ = other->yPosition_;
-    }
-    TSurfaceSeries::Assign(source);
-}
-
 void TIsoSurfaceSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TIsoSurfaceSeries*>(source)) {

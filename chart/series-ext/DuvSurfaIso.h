@@ -72,7 +72,6 @@ public:
     virtual TLevelMapping IsoMapping() const;
     TPoint CalcIsoPoint(double x, double z) const { return IsoMapping().Point(x, z); }
 
-    void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TIsoSurfaceEditor"; }
     void AssignFormat(const TCustomChartSeries* source) override;
     void DrawAllPoints() override;

@@ -316,9 +316,6 @@ void TCustom3DPaletteSeries::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TCustom3DPaletteSeries*>(source)) {
         palette_ = other->palette_;
-        usePaletteMin_ = other->usePaletteMin_;
-        paletteMin_ = other->paletteMin_;
-        paletteStep_ = other->paletteStep_;
     }
     TCustom3DSeries::Assign(source);
 }

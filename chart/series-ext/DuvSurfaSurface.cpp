@@ -531,10 +531,7 @@ int TSurfaceSeries::CellAtPoint(int x, int y)
 
 void TSurfaceSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TSurfaceSeries*>(source)) {
-        hideCells_ = other->hideCells_;
-        waterFall_ = false;
-    }
+    if (dynamic_cast<const TSurfaceSeries*>(source)) waterFall_ = false;
     TCustom3DGridSeries::Assign(source);
 }
 

@@ -62,16 +62,6 @@ void TTowerSeries::SetParentChart(TCustomAxisPanel* value)
     if (!(ComponentState() & csLoading)) ShareStacked();
 }
 
-void TTowerSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TTowerSeries*>(source)) {
-        origin_ = other->origin_;
-        stacked_ = other->stacked_;
-        useOrigin_ = other->useOrigin_;
-    }
-    TCustom3DGridSeries::Assign(source);
-}
-
 void TTowerSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TTowerSeries*>(source)) {

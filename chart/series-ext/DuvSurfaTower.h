@@ -66,7 +66,6 @@ public:
     // the other) takes the setting, without a repaint each.
     void ShareStacked();
 
-    void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TTowerSeriesEditor"; }
     void SetParentChart(TCustomAxisPanel* value) override;
     void AssignFormat(const TCustomChartSeries* source) override;

@@ -105,7 +105,6 @@ void TTernarySeries::SetVertexTitle(int vertex, const std::vector<std::string>& 
 void TTernarySeries::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TTernarySeries*>(source)) {
-        axisScale_ = other->axisScale_;
         vertexTitles_ = other->vertexTitles_;
     }
     TCustom3DPaletteSeries::Assign(source);

@@ -228,16 +228,6 @@ bool TTreeMapSeries::AcceptsSourceSeries(const TChartSeries* source) const
     return source != this && dynamic_cast<const TTreeMapSeries*>(source) != nullptr;
 }
 
-void TTreeMapSeries::Assign(const TPersistent* source)
-{
-    TCustomOrgSeries::Assign(source);
-    if (const auto* other = dynamic_cast<const TTreeMapSeries*>(source)) {
-        colorStyle_ = other->colorStyle_;
-        mapStyle_ = other->mapStyle_;
-        palette_->Assign(other->palette_.get());
-    }
-}
-
 // ---------------------------------------------------------------- start-up
 
 namespace {

@@ -62,7 +62,6 @@ public:
     void AddRandomSamples(int count, bool valuesOnly) override;
     bool AcceptsSourceSeries(const TChartSeries* source) const override;
     std::string GetEditorClassName() const override { return "TTreeMapSeriesEditor"; }
-    void Assign(const TPersistent* source) override;
 
 private:
     TTreeMapColorStyle colorStyle_ = csByLevel;

@@ -395,8 +395,6 @@ void TCustomTriSurfaceSeries::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TCustomTriSurfaceSeries*>(source)) {
         triangulator_.RefineTriangles = other->triangulator_.RefineTriangles;
-        hideTriangles_ = other->hideTriangles_;
-        fastBrush_ = other->fastBrush_;
     }
     TCustom3DPaletteSeries::Assign(source);
 }

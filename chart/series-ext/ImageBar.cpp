@@ -41,8 +41,6 @@ void TImageBarSeries::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TImageBarSeries*>(source)) {
         image_->Assign(other->image_.get());
-        imageTiled_ = other->imageTiled_;
-        imageTransparent_ = other->imageTransparent_;
     }
     TBarSeries::Assign(source);
 }

@@ -221,12 +221,6 @@ void TCustomFittingFunction::Assign(const TPersistent* source)
     TDuvFunction::Assign(source);
     const auto* other = dynamic_cast<const TCustomFittingFunction*>(source);
     if (!other) return;
-    factor_ = other->factor_;
-    firstPoint_ = other->firstPoint_;
-    firstCalcPoint_ = other->firstCalcPoint_;
-    lastPoint_ = other->lastPoint_;
-    lastCalcPoint_ = other->lastCalcPoint_;
-    polyDegree_ = other->polyDegree_;
     typeFitting_ = other->typeFitting_;
 }
 

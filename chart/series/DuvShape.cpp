@@ -353,7 +353,6 @@ int TChartShape::PointAtScreen(int x, int y)
 void TChartShape::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TChartShape*>(source)) {
-        SetText(other->text_);
         xyStyle_ = other->xyStyle_;
     }
     TChartSeries::Assign(source);

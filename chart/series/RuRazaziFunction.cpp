@@ -265,12 +265,9 @@ void TDuvFunction::Assign(const TPersistent* source)
 {
     const auto* other = dynamic_cast<const TDuvFunction*>(source);
     if (!other) return;
-    calcByValue_ = other->calcByValue_;
-    includeNulls_ = other->includeNulls_;
-    period_ = other->period_;
-    periodStyle_ = other->periodStyle_;
-    periodAlign_ = other->periodAlign_;
-    // What a file keeps, the copy has.
+    // Taking the settings is no recalculation: whoever copies recalculates when the copy is whole.
+    const TScopeGuard keep([this, suspended = RecalcSuspended] { RecalcSuspended = suspended; });
+    RecalcSuspended = true;
     AssignPublishedProperties(*this, const_cast<TDuvFunction&>(*other));
 }
 

@@ -164,18 +164,6 @@ TBarStyle TCustomBarSeries::GetBarStyle(int valueIndex)
     return style;
 }
 
-void TCustomBarSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TCustomBarSeries*>(source)) {
-        barStyle_ = other->barStyle_;
-        multiBar_ = other->multiBar_;
-        yOrigin_ = other->yOrigin_;
-        stackGroup_ = other->stackGroup_;
-        useYOrigin_ = other->useYOrigin_;
-    }
-    TChartSeries::Assign(source);
-}
-
 void TCustomBarSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCustomBarSeries*>(source)) {

@@ -183,7 +183,6 @@ public:
     void PrepareToDraw() override;
     void DrawAllPoints() override;
     void FireBeforeDrawValues() override;
-    void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void CalcZOrder() override;
     void CalcDepthPositions(int slotDepth) override;

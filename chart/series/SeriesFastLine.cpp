@@ -182,22 +182,6 @@ void TFastLineSeries::SetSeriesColor(TColor value)
     Pen().SetColor(value);
 }
 
-void TFastLineSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TFastLineSeries*>(source)) {
-        autoRepaint_ = other->autoRepaint_;
-        clickTolerance_ = other->clickTolerance_;
-        drawAllPointsStyle_ = other->drawAllPointsStyle_;
-        drawAllPoints_ = other->drawAllPoints_;
-        drawStyle_ = other->drawStyle_;
-        fastPen_ = other->fastPen_;
-        ignoreNulls_ = other->ignoreNulls_;
-        invertedStairs_ = other->invertedStairs_;
-        stairs_ = other->stairs_;
-    }
-    TCustomLineSeries::Assign(source);
-}
-
 void TFastLineSeries::AssignFormat(const TCustomChartSeries* source)
 {
     TCustomLineSeries::AssignFormat(source);

@@ -53,7 +53,6 @@ public:
     void SetPen(const TDuvPen* value) override;
     void SetSeriesColor(TColor value) override;
 
-    void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     std::string GetEditorClassName() const override { return "TFastLineSeriesEditor"; }
     void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;

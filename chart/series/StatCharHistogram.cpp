@@ -45,15 +45,6 @@ void THistogramSeries::DeclareProperties(TPropertyDeclarer<THistogramSeries>& p)
     p.Float("YOrigin", &S::YOrigin, &S::SetYOrigin);
 }
 
-void THistogramSeries::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const THistogramSeries*>(source)) {
-        yOrigin_ = other->yOrigin_;
-        useYOrigin_ = other->useYOrigin_;
-    }
-    TCustomLineSeries::Assign(source);
-}
-
 void THistogramSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const THistogramSeries*>(source)) {

@@ -25,7 +25,6 @@ public:
     TDuvPen* GetLinePen() const { return &Pen(); }
     void SetLinePen(const TDuvPen* value) { SetPen(value); }
 
-    void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     std::string GetEditorClassName() const override { return "THistogramSeriesEditor"; }
 

@@ -91,25 +91,6 @@ TDuvGradient* TArrowTool::Gradient() const { return Brush().GetGradient(); }
 
 void TArrowTool::SetGradient(const TDuvGradient* value) { Brush().SetGradient(value); }
 
-void TArrowTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TArrowTool*>(source)) {
-        angle_ = other->angle_;
-        draw2D_ = other->draw2D_;
-        filled_ = other->filled_;
-        from_->Assign(other->from_.get());
-        SetGradient(other->Gradient());
-        height_ = other->height_;
-        percent_ = other->percent_;
-        rotateGradient_ = other->rotateGradient_;
-        to_->Assign(other->to_.get());
-        transparency_ = other->transparency_;
-        width_ = other->width_;
-        z_ = other->z_;
-    }
-    TDuvCustomTool::Assign(source);
-}
-
 void TArrowTool::EndPoints(TPoint& from, TPoint& to) const
 {
     from = from_->Point();

@@ -69,7 +69,6 @@ public:
     void EndPoints(TPoint& from, TPoint& to) const;
 
     void HandleChartEvent(TChartEventCode code) override;
-    void Assign(const TPersistent* source) override;
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TArrowToolEditor"; }

@@ -56,19 +56,6 @@ void TAxisArrowTool::SetPosition(TAxisArrowToolPosition value)
     RequestRepaint();
 }
 
-void TAxisArrowTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TAxisArrowTool*>(source)) {
-        headWidth_ = other->headWidth_;
-        length_ = other->length_;
-        position_ = other->position_;
-        scrollInverted_ = other->scrollInverted_;
-        scrollPercent_ = other->scrollPercent_;
-        sizePercent_ = other->sizePercent_;
-    }
-    TDuvCustomToolAxis::Assign(source);
-}
-
 void TAxisArrowTool::DrawArrow(int position, int length, int z)
 {
     const TChartAxis& axis = *Axis();

@@ -47,7 +47,6 @@ public:
     std::string GetEditorClassName() const override { return "TAxisArrowToolEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    void Assign(const TPersistent* source) override;
 
 private:
     void DrawArrow(int position, int length, int z);

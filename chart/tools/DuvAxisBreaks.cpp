@@ -162,10 +162,6 @@ std::string TAxisBreaksTool::GetSummary() const { return DuvMsgToolAxisBreaksSum
 
 void TAxisBreaksTool::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TAxisBreaksTool*>(source)) {
-        breaks_->Assign(other->breaks_.get());
-        gapSize_ = other->gapSize_;
-    }
     TDuvCustomToolAxis::Assign(source);
     Sync();
 }

@@ -120,13 +120,6 @@ std::string TBannerTool::GetSummary() const { return DuvMsgToolBannerSummary; }
 void TBannerTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TBannerTool*>(source); other && other != this) {
-        blinkDelayOff_ = other->blinkDelayOff_;
-        blinkDelayOn_ = other->blinkDelayOn_;
-        scrollDirection_ = other->scrollDirection_;
-        scrollStep_ = other->scrollStep_;
-        SetBlink(other->Blink());
-        SetScroll(other->Scroll());
-        SetScrollDelay(other->ScrollDelay());
     }
     TAnnotationTool::Assign(source);
 }

@@ -232,17 +232,6 @@ void TCursorTool::Assign(const TPersistent* source)
         yValue_ = other->yValue_;
         xKnown_ = other->xKnown_;
         yKnown_ = other->yKnown_;
-        clickTolerance_ = other->clickTolerance_;
-        followMouse_ = other->followMouse_;
-        fullRepaint_ = other->fullRepaint_;
-        horizSize_ = other->horizSize_;
-        scopeSize_ = other->scopeSize_;
-        scopeStyle_ = other->scopeStyle_;
-        snap_ = other->snap_;
-        snapStyle_ = other->snapStyle_;
-        style_ = other->style_;
-        useSeriesZ_ = other->useSeriesZ_;
-        vertSize_ = other->vertSize_;
     }
     TDuvCustomToolSeries::Assign(source);
 }

@@ -147,21 +147,6 @@ void TDataTableTool::SetLegend(const TTableLegend* value) { legend_->Assign(valu
 std::string TDataTableTool::GetDescription() const { return DuvMsgToolDataTable; }
 std::string TDataTableTool::GetSummary() const { return DuvMsgToolDataTableSummary; }
 
-void TDataTableTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TDataTableTool*>(source)) {
-        autoPosition_ = other->autoPosition_;
-        clipText_ = other->clipText_;
-        inverted_ = other->inverted_;
-        left_ = other->left_;
-        top_ = other->top_;
-        font_->Assign(other->font_.get());
-        columnPen_->Assign(other->columnPen_.get());
-        legend_->Assign(other->legend_.get());
-    }
-    TDuvCustomTool::Assign(source);
-}
-
 void TDataTableTool::SetParentChart(TCustomAxisPanel* value)
 {
     if (value != hookedChart_) UnhookChart();

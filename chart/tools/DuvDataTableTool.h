@@ -84,7 +84,6 @@ public:
     std::string GetEditorClassName() const override { return "TDataTableEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    void Assign(const TPersistent* source) override;
 
     // What the table shows, as the drawing and the room calculation read it.
     struct TLayout {

@@ -102,12 +102,6 @@ TEventReply TDragPointTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton,
 std::string TDragPointTool::GetDescription() const { return DuvMsgToolDragPoint; }
 std::string TDragPointTool::GetSummary() const { return DuvMsgToolDragPointSummary; }
 
-void TDragPointTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TDragPointTool*>(source)) dragStyle_ = other->dragStyle_;
-    TDuvCustomToolSeries::Assign(source);
-}
-
 void DuvDragPointInitialization() { StartToolUnit(DragPointStarts, {&TDragPointTool::StaticClass()}); }
 
 void DuvDragPointFinalization() { StopToolUnit(DragPointStarts, {&TDragPointTool::StaticClass()}); }

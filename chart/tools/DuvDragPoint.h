@@ -36,8 +36,6 @@ public:
     std::string GetEditorClassName() const override { return "TDragPointToolEdit"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    // DragStyle, then the series tool's.
-    void Assign(const TPersistent* source) override;
 
 private:
     TEventReply Press(int x, int y);

@@ -160,17 +160,7 @@ std::string TDrawLineTool::GetSummary() const { return DuvMsgToolDrawLineSummary
 
 void TDrawLineTool::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TDrawLineTool*>(source)) {
-        button_ = other->button_;
-        clickTolerance_ = other->clickTolerance_;
-        enableDraw_ = other->enableDraw_;
-        enableSelect_ = other->enableSelect_;
-        fullRepaint_ = other->fullRepaint_;
-        selected_ = nullptr;
-        lines_->Assign(other->lines_.get());
-        selectNewLines_ = other->selectNewLines_;
-        style_ = other->style_;
-    }
+    if (dynamic_cast<const TDrawLineTool*>(source)) selected_ = nullptr;
     TDuvCustomToolSeries::Assign(source);
 }
 

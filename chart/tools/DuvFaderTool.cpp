@@ -125,18 +125,6 @@ void TFaderTool::Step()
 std::string TFaderTool::GetDescription() const { return DuvMsgToolFader; }
 std::string TFaderTool::GetSummary() const { return DuvMsgToolFaderSummary; }
 
-void TFaderTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TFaderTool*>(source)) {
-        color_ = other->color_;
-        initialDelay_ = other->initialDelay_;
-        parentColor_ = other->parentColor_;
-        speed_ = other->speed_;
-        style_ = other->style_;
-    }
-    TDuvCustomTool::Assign(source);
-}
-
 void DuvFaderToolInitialization() { StartToolUnit(FaderToolStarts, {&TFaderTool::StaticClass()}); }
 
 void DuvFaderToolFinalization() { StopToolUnit(FaderToolStarts, {&TFaderTool::StaticClass()}); }

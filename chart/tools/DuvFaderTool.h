@@ -51,7 +51,6 @@ public:
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TFaderEditor"; }
-    void Assign(const TPersistent* source) override;
 
 private:
     TColor FadeColor() const;

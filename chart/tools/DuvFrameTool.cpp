@@ -191,10 +191,6 @@ void TFrameTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TFrameTool*>(source); other && other != this) {
         frame_->Assign(other->frame_.get());
-        paspartou_ = other->paspartou_;
-        resizeChart_ = other->resizeChart_;
-        size_ = other->size_;
-        style_ = other->style_;
     }
     TDuvCustomTool::Assign(source);
 }

@@ -152,18 +152,6 @@ TEventReply TGanttTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TSh
 std::string TGanttTool::GetDescription() const { return DuvMsgToolGanttDrag; }
 std::string TGanttTool::GetSummary() const { return DuvMsgToolGanttDragSummary; }
 
-void TGanttTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TGanttTool*>(source)) {
-        allowDrag_ = other->allowDrag_;
-        allowResize_ = other->allowResize_;
-        cursorDrag_ = other->cursorDrag_;
-        cursorResize_ = other->cursorResize_;
-        minPixels_ = other->minPixels_;
-    }
-    TDuvCustomToolSeries::Assign(source);
-}
-
 void DuvGanttToolInitialization() { StartToolUnit(GanttToolStarts, {&TGanttTool::StaticClass()}); }
 
 void DuvGanttToolFinalization() { StopToolUnit(GanttToolStarts, {&TGanttTool::StaticClass()}); }

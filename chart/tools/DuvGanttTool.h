@@ -60,8 +60,6 @@ public:
     std::string GetEditorClassName() const override { return "TGanttToolEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    // The settings, then the series tool's.
-    void Assign(const TPersistent* source) override;
 
 private:
     TGanttSeries* Gantt() const;

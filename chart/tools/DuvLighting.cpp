@@ -173,19 +173,6 @@ void TLightTool::ApplyLight()
 std::string TLightTool::GetDescription() const { return DuvMsgTool2DLighting; }
 std::string TLightTool::GetSummary() const { return DuvMsgTool2DLightingSummary; }
 
-void TLightTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TLightTool*>(source); other && other != this) {
-        drawStyle_ = other->drawStyle_;
-        followMouse_ = other->followMouse_;
-        filter_->Factor = other->filter_->Factor;
-        filter_->Left = other->filter_->Left;
-        filter_->Top = other->filter_->Top;
-        filter_->Style = other->filter_->Style;
-    }
-    TDuvCustomTool::Assign(source);
-}
-
 void DuvLightingInitialization()
 {
     if (LightingStarts == 0) RegisterFilterClasses({&TLightFilter::StaticClass()});

@@ -60,7 +60,6 @@ public:
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TLightToolEditor"; }
-    void Assign(const TPersistent* source) override;
 
 private:
     void ApplyLight();

@@ -105,14 +105,5 @@ TEventReply TLinkTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton butto
 std::string TLinkTool::GetDescription() const { return DuvMsgToolLink; }
 std::string TLinkTool::GetSummary() const { return DuvMsgToolLinkSummary; }
 
-void TLinkTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TLinkTool*>(source); other && other != this) {
-        hint_ = other->hint_;
-        url_ = other->url_;
-    }
-    TAnnotationTool::Assign(source);
-}
-
 void DuvLinkToolInitialization() { StartToolUnit(LinkToolStarts, {&TLinkTool::StaticClass()}); }
 void DuvLinkToolFinalization() { StopToolUnit(LinkToolStarts, {&TLinkTool::StaticClass()}); }

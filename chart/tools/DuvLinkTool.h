@@ -32,7 +32,6 @@ public:
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TLinkToolEditor"; }
-    void Assign(const TPersistent* source) override;
 
 private:
     std::string hint_;

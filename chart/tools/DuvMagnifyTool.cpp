@@ -126,11 +126,6 @@ std::string TMagnifyTool::GetSummary() const { return DuvMsgToolMagnifySummary; 
 void TMagnifyTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TMagnifyTool*>(source); other && other != this) {
-        circled_ = other->circled_;
-        followMouse_ = other->followMouse_;
-        percent_ = other->percent_;
-        smooth_ = other->smooth_;
-        wheelZoom_ = other->wheelZoom_;
     }
     TRectangleTool::Assign(source);
 }

@@ -176,12 +176,7 @@ std::string TPageNumTool::GetSummary() const { return DuvMsgToolPageNumberSummar
 void TPageNumTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TPageNumTool*>(source); other && other != this) {
-        buttonWidth_ = other->buttonWidth_;
-        buttonPen_->Assign(other->buttonPen_.get());
-        enabledBrush_->GetGradient()->Assign(other->enabledBrush_->GetGradient());
-        disabledBrush_->GetGradient()->Assign(other->disabledBrush_->GetGradient());
         format_ = other->format_;
-        showButtons_ = other->showButtons_;
     }
     TAnnotationTool::Assign(source);
 }

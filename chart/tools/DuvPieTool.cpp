@@ -193,12 +193,6 @@ void TPieTool::SetExplodeValue(TDuvAnimation*, double value)
 std::string TPieTool::GetDescription() const { return DuvMsgToolPieSlices; }
 std::string TPieTool::GetSummary() const { return DuvMsgToolPieSlicesSummary; }
 
-void TPieTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TPieTool*>(source)) style_ = other->style_;
-    TDuvCustomToolSeries::Assign(source);
-}
-
 void DuvPieToolInitialization() { StartToolUnit(PieToolStarts, {&TPieTool::StaticClass()}); }
 
 void DuvPieToolFinalization() { StopToolUnit(PieToolStarts, {&TPieTool::StaticClass()}); }

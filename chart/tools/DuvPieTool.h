@@ -43,8 +43,6 @@ public:
     std::string GetEditorClassName() const override { return "TPieToolEditor"; }
     std::string GetSummary() const override;
     std::string GetDescription() const override;
-    // Style, then the series tool's.
-    void Assign(const TPersistent* source) override;
 
 private:
     void Highlight();

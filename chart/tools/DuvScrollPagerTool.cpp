@@ -65,8 +65,6 @@ void TScrollPagerTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TScrollPagerTool*>(source)) {
         auto* from = const_cast<TScrollPagerTool*>(other);
-        divisionRatio_ = other->divisionRatio_;
-        pointerHighlightColor_ = other->pointerHighlightColor_;
         StartLinePointer()->Assign(from->StartLinePointer());
         EndLinePointer()->Assign(from->EndLinePointer());
         SubChartTool()->Assign(from->SubChartTool());
@@ -197,7 +195,8 @@ void TScrollPagerTool::SetActive(bool value)
 {
     if (value == Active()) return;
     TDuvCustomToolSeries::SetActive(value);
-    if (subTool_) subTool_->SetActive(value);
+    // A user's switch takes the overview along; a read or a copy gives the overview its own.
+    if (subTool_ && !LoadingOrOwnerLoading()) subTool_->SetActive(value);
     Reposition();
 }
 

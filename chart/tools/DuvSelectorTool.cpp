@@ -415,17 +415,6 @@ void TSelectorTool::HandleChartEvent(TChartEventCode code)
 std::string TSelectorTool::GetDescription() const { return DuvMsgToolSelector; }
 std::string TSelectorTool::GetSummary() const { return DuvMsgToolSelectorSummary; }
 
-void TSelectorTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TSelectorTool*>(source)) {
-        allowDrag_ = other->allowDrag_;
-        allowResizeChart_ = other->allowResizeChart_;
-        cursor_ = other->cursor_;
-        handleSize_ = other->handleSize_;
-    }
-    TDuvCustomTool::Assign(source);
-}
-
 void DuvSelectorToolInitialization() { StartToolUnit(SelectorToolStarts, {&TSelectorTool::StaticClass()}); }
 
 void DuvSelectorToolFinalization() { StopToolUnit(SelectorToolStarts, {&TSelectorTool::StaticClass()}); }

@@ -71,8 +71,6 @@ public:
     std::string GetEditorClassName() const override { return "TSelectorToolEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    // The settings, then the element's.
-    void Assign(const TPersistent* source) override;
 
 private:
     TCustomChart* Chart() const;

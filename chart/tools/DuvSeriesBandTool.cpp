@@ -275,11 +275,7 @@ void TSeriesBandTool::DrawBand()
 void TSeriesBandTool::Assign(const TPersistent* source)
 {
     if (const auto* tool = dynamic_cast<const TSeriesBandTool*>(source); tool && tool != this) {
-        boundValue_ = tool->boundValue_;
-        condition_ = tool->condition_;
-        drawBehindSeries_ = tool->drawBehindSeries_;
         SetSeries2(tool->Series2());
-        transparency_ = tool->transparency_;
     }
     TDuvCustomToolSeries::Assign(source);
 }

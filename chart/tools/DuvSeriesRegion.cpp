@@ -203,14 +203,6 @@ void TSeriesRegionTool::DrawRegion()
 void TSeriesRegionTool::Assign(const TPersistent* source)
 {
     if (const auto* tool = dynamic_cast<const TSeriesRegionTool*>(source); tool && tool != this) {
-        autoBounds_ = tool->autoBounds_;
-        drawBehindSeries_ = tool->drawBehindSeries_;
-        lowerBound_ = tool->lowerBound_;
-        origin_ = tool->origin_;
-        originPen_->Assign(tool->originPen_.get());
-        useOrigin_ = tool->useOrigin_;
-        transparency_ = tool->transparency_;
-        upperBound_ = tool->upperBound_;
     }
     TDuvCustomToolSeries::Assign(source);
 }

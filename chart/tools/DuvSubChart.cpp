@@ -468,12 +468,6 @@ void TSubChartTool::SetCursor(TCursor value)
     if (ParentChart()) ParentChart()->SetCursor(value);
 }
 
-void TSubChartTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TSubChartTool*>(source)) charts_->Assign(other->charts_.get());
-    TDuvCustomTool::Assign(source);
-}
-
 void TSubChartTool::Loaded()
 {
     TDuvCustomTool::Loaded();

@@ -182,7 +182,6 @@ public:
 
     TSubChartEvent OnAdded, OnDeleting;
 
-    void Assign(const TPersistent* source) override;
     void SetParentChart(TCustomAxisPanel* value) override;
     void HandleChartEvent(TChartEventCode code) override;
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;

@@ -186,14 +186,7 @@ void TText3DTool::PositionChanged()
 
 void TText3DTool::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TText3DTool*>(source)) {
-        angle_ = other->angle_;
-        font_->Assign(other->font_.get());
-        position_->Assign(other->position_.get());
-        rotation_->Assign(other->rotation_.get());
-        text_ = other->text_;
-        rebuild_ = true;
-    }
+    if (dynamic_cast<const TText3DTool*>(source)) rebuild_ = true;
     TDuvCustomTool::Assign(source);
 }
 

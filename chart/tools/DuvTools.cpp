@@ -414,19 +414,6 @@ TEventReply TAnnotationTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton
 std::string TAnnotationTool::GetDescription() const { return DuvMsgToolAnnotation; }
 std::string TAnnotationTool::GetSummary() const { return DuvMsgToolAnnotationSummary; }
 
-void TAnnotationTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TAnnotationTool*>(source)) {
-        callout_->Assign(other->callout_.get());
-        position_ = other->position_;
-        positionUnits_ = other->positionUnits_;
-        selected_->Assign(other->selected_.get());
-        shape_->Assign(other->shape_.get());
-        z_ = other->z_;
-    }
-    TDuvCustomTool::Assign(source);
-}
-
 TAnnotationTool* CreateToolAnnotation(TDuvCustomTool* owner, TCustomAxisPanel* chart)
 {
     auto* annotation = new TAnnotationTool(owner);
@@ -637,15 +624,6 @@ std::unique_ptr<QImage> TRectangleTool::CaptureBitmap(bool fresh)
 std::string TRectangleTool::GetDescription() const { return DuvMsgToolRectangle; }
 std::string TRectangleTool::GetSummary() const { return DuvMsgToolRectangleSummary; }
 
-void TRectangleTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TRectangleTool*>(source)) {
-        allowDrag_ = other->allowDrag_;
-        allowResize_ = other->allowResize_;
-    }
-    TAnnotationTool::Assign(source);
-}
-
 // ---------------------------------------------------------------- rotate
 
 TRotateTool::TRotateTool(TComponent* owner) : TDuvCustomTool(owner)
@@ -846,18 +824,6 @@ void TRotateTool::HandleChartEvent(TChartEventCode)
 
 std::string TRotateTool::GetDescription() const { return DuvMsgToolRotate; }
 std::string TRotateTool::GetSummary() const { return DuvMsgToolRotateSummary; }
-
-void TRotateTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TRotateTool*>(source)) {
-        button_ = other->button_;
-        inertia_ = other->inertia_;
-        inverted_ = other->inverted_;
-        speed_ = other->speed_;
-        style_ = other->style_;
-    }
-    TDuvCustomTool::Assign(source);
-}
 
 // ---------------------------------------------------------------- repaint monitor
 

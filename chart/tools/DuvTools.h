@@ -137,8 +137,6 @@ public:
     std::string GetEditorClassName() const override { return "TAnnotationToolEdit"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    // Callout, position, units, hover settings, shape and depth, then the element's fields.
-    void Assign(const TPersistent* source) override;
 
     bool IsAutoSizeStored() const { return AutoSize() != defaultAutoSize_; }
     bool IsCursorStored() const { return Cursor() != defaultCursor_; }
@@ -198,7 +196,6 @@ public:
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    void Assign(const TPersistent* source) override;
 
 private:
     void DragTo(int x, int y);
@@ -253,8 +250,6 @@ public:
     std::string GetEditorClassName() const override { return "TRotateToolEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    // Button, inertia, inversion, speed and style, then the element's fields.
-    void Assign(const TPersistent* source) override;
 
 private:
     void DrawBox();

@@ -98,11 +98,3 @@ void TAxisScrollTool::ForgetAxis(const TChartAxis* axis)
 std::string TAxisScrollTool::GetDescription() const { return DuvMsgToolAxisScroll; }
 std::string TAxisScrollTool::GetSummary() const { return DuvMsgToolAxisScrollSummary; }
 
-void TAxisScrollTool::Assign(const TPersistent* source)
-{
-    if (const auto* tool = dynamic_cast<const TAxisScrollTool*>(source)) {
-        limit_ = tool->limit_;
-        scrollInverted_ = tool->scrollInverted_;
-    }
-    TDuvCustomToolAxis::Assign(source);
-}

@@ -32,7 +32,6 @@ public:
     std::string GetEditorClassName() const override { return "TAxisScrollEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    void Assign(const TPersistent* source) override;
 
 private:
     TAxisScrollLimit limit_ = slNone;

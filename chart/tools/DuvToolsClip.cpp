@@ -119,9 +119,3 @@ void TFullScreenTool::CloseRequested()
 
 std::string TFullScreenTool::GetDescription() const { return DuvMsgToolFullScreen; }
 std::string TFullScreenTool::GetSummary() const { return DuvMsgToolFullScreenSummary; }
-
-void TFullScreenTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TFullScreenTool*>(source)) releaseKey_ = other->releaseKey_;
-    TDuvCustomTool::Assign(source);
-}

@@ -57,7 +57,6 @@ public:
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return {}; }
-    void Assign(const TPersistent* source) override;
 
     // From the full-screen window: a released key (true when it ended full screen) and the
     // window's close request, after which the window closes itself.

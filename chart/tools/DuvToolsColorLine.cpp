@@ -441,19 +441,11 @@ std::string TColorLineTool::GetSummary() const { return DuvMsgToolColorLineSumma
 void TColorLineTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TColorLineTool*>(source); other && other != this) {
-        allowDrag_ = other->allowDrag_;
         if (const TAnnotationTool* annotation = other->annotation_)
             GetAnnotation()->Assign(annotation);
         else
             FreeAnnotation();
-        annotationValue_ = other->annotationValue_;
-        clickTolerance_ = other->clickTolerance_;
-        dragRepaint_ = other->dragRepaint_;
-        draw3D_ = other->draw3D_;
-        drawBehind_ = other->drawBehind_;
-        noLimitDrag_ = other->noLimitDrag_;
         style_ = other->style_;
-        value_ = other->value_;
     }
     TDuvCustomToolAxis::Assign(source);
 }
@@ -925,15 +917,6 @@ std::string TColorBandTool::GetSummary() const { return DuvMsgToolColorBandSumma
 void TColorBandTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TColorBandTool*>(source); other && other != this) {
-        allowDrag_ = other->allowDrag_;
-        color_ = other->color_;
-        cursor_ = other->cursor_;
-        drawBehind_ = other->drawBehind_;
-        drawBehindAxes_ = other->drawBehindAxes_;
-        endValue_ = other->endValue_;
-        noLimitDrag_ = other->noLimitDrag_;
-        startValue_ = other->startValue_;
-        transparency_ = other->transparency_;
         endLine_->Assign(other->endLine_.get());
         SetPicture(other->picture_.get());
         startLine_->Assign(other->startLine_.get());

@@ -225,10 +225,6 @@ std::string TGridBandTool::GetSummary() const { return DuvMsgToolGridBandSummary
 
 void TGridBandTool::Assign(const TPersistent* source)
 {
-    if (const auto* tool = dynamic_cast<const TGridBandTool*>(source)) {
-        band1_->Assign(tool->band1_.get());
-        band2_->Assign(tool->band2_.get());
-    }
     TDuvCustomToolAxis::Assign(source);
     if (Axis() != hooked_) HookAxis();
 }

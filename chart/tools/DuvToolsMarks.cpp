@@ -270,16 +270,6 @@ void TMarksTipTool::CancelHint()
 std::string TMarksTipTool::GetDescription() const { return DuvMsgToolMarkTips; }
 std::string TMarksTipTool::GetSummary() const { return DuvMsgToolMarkTipsSummary; }
 
-void TMarksTipTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TMarksTipTool*>(source)) {
-        format_->Assign(other->format_.get());
-        mouseAction_ = other->mouseAction_;
-        style_ = other->style_;
-    }
-    TDuvCustomToolSeries::Assign(source);
-}
-
 // ---------------------------------------------------------------- point hints
 
 namespace {

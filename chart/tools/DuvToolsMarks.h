@@ -95,8 +95,6 @@ public:
     std::string GetEditorClassName() const override { return "TMarksTipToolEdit"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    // Format, MouseAction and Style, then the series tool's fields.
-    void Assign(const TPersistent* source) override;
 
 protected:
     void Loaded() override;

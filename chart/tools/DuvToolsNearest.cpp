@@ -273,16 +273,3 @@ void TNearestTool::HandleChartEvent(TChartEventCode code)
 std::string TNearestTool::GetDescription() const { return DuvMsgToolNearestPoint; }
 std::string TNearestTool::GetSummary() const { return DuvMsgToolNearestPointSummary; }
 
-void TNearestTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TNearestTool*>(source)) {
-        distance_ = other->distance_;
-        fullRepaint_ = other->fullRepaint_;
-        hint_ = other->hint_;
-        hintStyle_ = other->hintStyle_;
-        linePen_->Assign(other->linePen_.get());
-        size_ = other->size_;
-        style_ = other->style_;
-    }
-    TDuvCustomToolSeries::Assign(source);
-}

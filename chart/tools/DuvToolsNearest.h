@@ -57,8 +57,6 @@ public:
     std::string GetEditorClassName() const override { return "TNearestToolEdit"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    // Distance, FullRepaint, Hint, HintStyle, LinePen, Size and Style, then the series tool's.
-    void Assign(const TPersistent* source) override;
 
 private:
     // inverted: the pens invert what is under them (drawing between paints).

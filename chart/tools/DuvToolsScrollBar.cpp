@@ -541,27 +541,6 @@ void TDuvScrollBar::ToggleHot(bool decrease, bool wanted)
 
 std::string TDuvScrollBar::GetDescription() const { return DuvMsgToolScrollbar; }
 
-void TDuvScrollBar::Assign(const TPersistent* source)
-{
-    if (const auto* bar = dynamic_cast<const TDuvScrollBar*>(source)) {
-        allowResize_ = bar->allowResize_;
-        arrowBrush_->Assign(bar->arrowBrush_.get());
-        arrows_ = bar->arrows_;
-        autoRepeat_ = bar->autoRepeat_;
-        Brush().SetBackColor(bar->BackColor());
-        bevel_ = bar->bevel_;
-        disabledArrow_->Assign(bar->disabledArrow_.get());
-        drawStyle_ = bar->drawStyle_;
-        if (const TDuvGradient* gradient = bar->Brush().PeekGradient()) Brush().SetGradient(gradient);
-        initialDelay_ = bar->initialDelay_;
-        minThumbSize_ = bar->minThumbSize_;
-        roundSize_ = bar->roundSize_;
-        SetSize(bar->size_);
-        thumb_->Assign(bar->thumb_.get());
-    }
-    TDuvCustomTool::Assign(source);
-}
-
 // ---------------------------------------------------------------- the axis bar
 
 TAxisScrollBarTool::TAxisScrollBarTool(TComponent* owner) : TDuvScrollBar(owner)
@@ -761,7 +740,6 @@ void TAxisScrollBarTool::Assign(const TPersistent* source)
 {
     if (const auto* tool = dynamic_cast<const TAxisScrollBarTool*>(source)) {
         if (tool->axis_ && tool->axis_->ParentChart() == ParentChart()) SetAxis(tool->axis_);
-        margin_ = tool->margin_;
     }
     TDuvScrollBar::Assign(source);
 }

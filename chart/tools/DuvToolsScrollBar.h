@@ -178,7 +178,6 @@ public:
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;
     std::string GetEditorClassName() const override { return "TScrollBarEditor"; }
     std::string GetDescription() const override;
-    void Assign(const TPersistent* source) override;
 
 private:
     void StopTimer();

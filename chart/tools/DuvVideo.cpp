@@ -132,17 +132,6 @@ void TVideoTool::HandleChartEvent(TChartEventCode code)
 std::string TVideoTool::GetDescription() const { return DuvMsgToolVideoCreator; }
 std::string TVideoTool::GetSummary() const { return DuvMsgToolVideoCreatorSummary; }
 
-void TVideoTool::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TVideoTool*>(source)) {
-        fileName_ = other->fileName_;
-        frameDuration_ = other->frameDuration_;
-        compression_ = other->compression_;
-        compressionQuality_ = other->compressionQuality_;
-    }
-    TDuvCustomTool::Assign(source);
-}
-
 void DuvVideoInitialization() { StartToolUnit(VideoStarts, {&TVideoTool::StaticClass()}); }
 
 void DuvVideoFinalization() { StopToolUnit(VideoStarts, {&TVideoTool::StaticClass()}); }

@@ -56,7 +56,6 @@ public:
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TVideoToolEditor"; }
-    void Assign(const TPersistent* source) override;
 
 private:
     // The picture at the first frame's size.

@@ -155,10 +155,7 @@ std::string TVideoPlayerTool::GetSummary() const { return DuvMsgToolVideoPlayerS
 void TVideoPlayerTool::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TVideoPlayerTool*>(source); other && other != this) {
-        fileName_ = other->fileName_;
         filters_->Assign(other->filters_.get());
-        loop_ = other->loop_;
-        SetDelay(other->Delay());
     }
     TDuvCustomTool::Assign(source);
 }

@@ -142,9 +142,24 @@ void TakeMissedValues(TPersistent& dest, TPersistent& source, int depth = 0)
 
 }  // namespace
 
+namespace {
+thread_local TPropertyCopyWatch* copyWatch = nullptr;
+}
+
+TPropertyCopyWatch::TPropertyCopyWatch(TSeen seen) : seen_(std::move(seen)), outer_(copyWatch) { copyWatch = this; }
+
+TPropertyCopyWatch::~TPropertyCopyWatch() { copyWatch = outer_; }
+
+bool TPropertyCopyWatch::Took(TPersistent& dest, TPersistent& source, const TPropInfo& info)
+{
+    return copyWatch && copyWatch->seen_(dest, source, info);
+}
+
 void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
 {
-    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info) { CopyProperty(dest, source, info); });
+    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info) {
+        if (!TPropertyCopyWatch::Took(dest, source, info)) CopyProperty(dest, source, info);
+    });
 }
 
 void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source, std::initializer_list<const char*> skip)
@@ -158,6 +173,7 @@ void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source, std:
         if (info.NeverStored && info.Kind == TPropKind::Object) return;
         const bool part = info.Kind == TPropKind::Object || info.Kind == TPropKind::Collection;
         if (!part && NeitherWritesNow(info, dest, source)) return;
+        if (TPropertyCopyWatch::Took(dest, source, info)) return;
         // A link to another component is set as a user sets it: what the link brings along
         // (a copy of the linked series, say) a reader makes from the file's own parts.
         dest.SetStateFlags(csLoading, info.Kind != TPropKind::Component);

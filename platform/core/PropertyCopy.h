@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 class TComponent;
 class TPersistent;
+struct TPropInfo;
 
 // Copies what AssignPublishedProperties copies but the properties named in skip, which the
 // caller copies in a way of its own.
@@ -14,3 +16,22 @@ void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source,
 // loading, so setters that switch other values for a user leave them as the source has them.
 void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source,
                                      std::initializer_list<const char*> skip);
+
+// While one lives, the property-table copies on this thread tell it each property they are about
+// to set; what it answers true for they leave unset, so that a test sees what an Assign copies
+// besides the table.
+class TPropertyCopyWatch {
+public:
+    using TSeen = std::function<bool(TPersistent& dest, TPersistent& source, const TPropInfo& info)>;
+    explicit TPropertyCopyWatch(TSeen seen);
+    ~TPropertyCopyWatch();
+    TPropertyCopyWatch(const TPropertyCopyWatch&) = delete;
+    TPropertyCopyWatch& operator=(const TPropertyCopyWatch&) = delete;
+
+    // True when a watch took the property instead of the copy.
+    static bool Took(TPersistent& dest, TPersistent& source, const TPropInfo& info);
+
+private:
+    TSeen seen_;
+    TPropertyCopyWatch* outer_;
+};

@@ -14,6 +14,7 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/PropertyCopy.h"
 #include "chart/demos/support_DemosTest.h"
 #include "chart/output/support_ChartRoundTrip.h"
 #include "chart/output/support_DuvStoreTest.h"
@@ -308,6 +309,180 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
     EXPECT_EQ(nowAlike, std::vector<std::string>{});
     std::printf("copies: %zu classes take less on purpose, %zu paths are left out on purpose\n",
                 CopiesTakeLessOnPurpose().size(), CopiesLeaveOutOnPurpose().size());
+}
+
+// Published values a class's Assign still sets by hand, by the class that holds them and the
+// property ("*": every one), with the reason they may.
+struct THandCopy {
+    const char* ClassName;
+    const char* Property;
+    const char* Reason;
+};
+const std::vector<THandCopy>& CopiedByHandStill()
+{
+    static const char* const series =
+        "a series is copied through its data and format copies, which are also the road of a change of series "
+        "type between classes; they still set its published values before the table does";
+    static const char* const shape =
+        "the shape classes publish different choices of the shapes' fields; their shared Assign copies every "
+        "field, also for the classes that publish fewer";
+    static const char* const drawing = "a drawing part still copied field by field by its own Assign";
+    static const char* const part = "a part still copied field by field by its own Assign";
+    static const std::vector<THandCopy> list{
+        {"TChartSeries", "*", series},
+        {"TChartAxis", "*",
+         "the axis publishes its labels' settings as its own and copies the labels object whole"},
+        {"TColorBandTool", "ResizeEnd", "the band's edge lines are copied whole; the band publishes their dragging"},
+        {"TColorBandTool", "ResizeStart", "the band's edge lines are copied whole; the band publishes their dragging"},
+        {"TLegendPaletteTool", "*", "its inner chart is copied whole; the tool publishes some of the chart's settings"},
+        {"TCustomAxisPanel", "*",
+         "a chart's copy is a list of its own that leaves out the control's place, size and look"},
+        {"TDuvAnimation", "*", "an animation's copy takes a chosen few of its settings by hand"},
+        {"TDuvCustomShapeBrushPen", "*", shape},
+        {"TDuvPen", "*", drawing},
+        {"TBrush", "*", drawing},
+        {"TFont", "*", drawing},
+        {"TCustomDuvGradient", "*", drawing},
+        {"TDuvPicture", "*", drawing},
+        {"TDuvCorner", "*", drawing},
+        {"TDuvCorners", "*", drawing},
+        {"TMargins", "*", drawing},
+        {"TShapeCallout", "*", drawing},
+        {"TPointXY", "*", part},
+        {"TFloatXYZ", "*", part},
+        {"TSpacing", "*", part},
+        {"TChartPage", "*", part},
+        {"TChartValueList", "*", "value lists are copied with their values by the series' data copy"},
+        {"TContourMarks", "*", part},
+        {"TErrorsBase", "*", part},
+        {"TErrorsFormat", "*", part},
+        {"TLegendSymbol", "*", part},
+        {"TMapMarks", "*", part},
+        {"TPieBevel", "*", part},
+        {"TPieMarks", "*", part},
+        {"TPieOtherSlice", "*", part},
+        {"TPropertyLink", "*", part},
+        {"TSeriesColorPalette", "*", part},
+        {"TSmoothPoints", "*", part},
+        {"TSurfaceSides", "*", part},
+        {"TView3DOptions", "*", part},
+        {"TZoomPanning", "*", part},
+    };
+    return list;
+}
+
+const THandCopy* AllowedHandCopy(const TClassInfo& info, const std::string& property)
+{
+    for (const THandCopy& entry : CopiedByHandStill())
+        if (info.InheritsFrom(std::string(entry.ClassName)) && (entry.Property == std::string("*") || property == entry.Property))
+            return &entry;
+    return nullptr;
+}
+
+// The published property a described path starts with ("Pen" of "Pen.Width", "Levels" of
+// "Levels[0].Color"); none for what a file keeps besides them.
+const TPropInfo* PathHead(const TPersistent& object, const std::string& path)
+{
+    return object.ClassType().FindProperty(path.substr(0, path.find_first_of(".[")));
+}
+
+// The class whose table declares the property first.
+std::string DeclaredBy(const TClassInfo& info, const std::string& property)
+{
+    const TClassInfo* at = &info;
+    const TPropInfo* found = info.FindProperty(property);
+    while (at->Parent() && at->Parent()->FindProperty(property) == found) at = at->Parent();
+    return at->Name();
+}
+
+// Copies source into dest with dest's own table copy silenced (parts still copy themselves): a
+// published value that reaches dest all the same was set by a line of dest's Assign. Where the
+// table would set that property too it is set twice; where the Assign never asks the table at
+// all, its published values take a road of their own. Answers what is not allowed, or nothing;
+// counts the allowances that were needed.
+std::string HandRoads(TPersistent& dest, TPersistent& source, std::set<const THandCopy*>& needed)
+{
+    const std::map<std::string, std::string> before = ValuesByPath(Described(dest)), from = ValuesByPath(Described(source));
+    std::set<std::string> table;
+    try {
+        const TPropertyCopyWatch watch([&](TPersistent& to, TPersistent&, const TPropInfo& info) {
+            if (&to != &dest) return false;
+            table.insert(info.Name);
+            return true;
+        });
+        dest.Assign(&source);
+    } catch (const Exception& e) {
+        return "Assign raises " + e.Message();
+    }
+    std::set<std::string> byHand;
+    for (const auto& [path, value] : ValuesByPath(Described(dest))) {
+        const TPropInfo* head = PathHead(dest, path);
+        auto was = before.find(path), wanted = from.find(path);
+        if (!head || was == before.end() || wanted == from.end()) continue;
+        if (was->second != wanted->second && value == wanted->second) byHand.insert(head->Name);
+    }
+    std::string found;
+    for (const std::string& name : byHand) {
+        if (!table.empty() && !table.count(name)) continue;
+        if (const THandCopy* allowed = AllowedHandCopy(dest.ClassType(), name)) {
+            needed.insert(allowed);
+            continue;
+        }
+        found += (found.empty() ? "" : ", ") + name + " (" + DeclaredBy(dest.ClassType(), name) + ")";
+    }
+    if (found.empty()) return found;
+    return (table.empty() ? "copied by hand only: " : "set by hand and by the table: ") + found;
+}
+
+// The parts a class publishes (pens, legends, walls), each class of part once over the walk:
+// a fresh instance's part takes the original's part.
+void PartRoads(TPersistent& fresh, TPersistent& original, const std::string& path, int depth,
+               std::set<std::string>& partsSeen, std::set<const THandCopy*>& needed, std::vector<std::string>& found)
+{
+    if (depth > 3) return;
+    for (const TPropInfo* info : original.ClassType().Properties()) {
+        if (info->Kind != TPropKind::Object || info->NeverStored) continue;
+        auto* from = dynamic_cast<TPersistent*>(info->Object(original, true));
+        auto* to = from ? dynamic_cast<TPersistent*>(info->Object(fresh, true)) : nullptr;
+        if (!to || dynamic_cast<TComponent*>(to) || &to->ClassType() != &from->ClassType()) continue;
+        if (!partsSeen.insert(to->ClassName()).second) continue;
+        PartRoads(*to, *from, path + info->Name + ".", depth + 1, partsSeen, needed, found);
+        const std::string road = HandRoads(*to, *from, needed);
+        if (!road.empty()) found.push_back(to->ClassName() + " (" + path + info->Name + "): " + road);
+    }
+}
+
+// A copy takes each published value once, through the property table: the class's own Assign
+// adds only what the table cannot say (unpublished state, links, owned parts it does not publish).
+TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassSetsEachPublishedValueOnce)
+{
+    TWalk walk;
+    std::set<std::string> partsSeen;
+    std::set<const THandCopy*> needed;
+    std::vector<std::string> found;
+    int classes = 0;
+    for (const std::string& name : RegisteredClassNames()) {
+        const TClassInfo& info = FindClass(name);
+        if (info.IsAbstract() || NotInChartFiles().count(name) || NotInChartFilesHere().count(name)) continue;
+        TClassTrip trip = RoundTripClass(info, walk, &PlaceSubject);
+        if (!trip.Placed) continue;
+        TComponentPtr<TCustomAxisPanel> first, second;
+        TComponent* copy = PlaceInChart(info, first, &PlaceSubject);
+        TComponent* partsCopy = PlaceInChart(info, second, &PlaceSubject);
+        if (!copy || !partsCopy) continue;
+        ++classes;
+        const std::string road = HandRoads(*copy, *trip.Subject, needed);
+        if (!road.empty()) found.push_back(name + ": " + road);
+        PartRoads(*partsCopy, *trip.Subject, "", 0, partsSeen, needed, found);
+    }
+    std::string text;
+    for (const std::string& line : found) text += line + "\n";
+    EXPECT_EQ(text, "");
+    std::vector<std::string> notNeeded;
+    for (const THandCopy& entry : CopiedByHandStill())
+        if (!needed.count(&entry)) notNeeded.push_back(std::string(entry.ClassName) + "." + entry.Property);
+    EXPECT_EQ(notNeeded, std::vector<std::string>{});
+    EXPECT_GT(classes, 150);
 }
 
 }  // namespace

@@ -105,4 +105,34 @@ TEST(PropertyCopy, ACopyAsReadTakesWhatPartsLeaveOutAndSetsNoValueNeitherStores)
     EXPECT_EQ(copy.Left(), 7);
 }
 
+// A watch hears of each property both copies would set, in the table's order, and what it takes
+// stays as it was; a property it lets pass is copied.
+TEST(PropertyCopy, AWatchHearsWhatTheCopiesWouldSetAndKeepsWhatItTakes)
+{
+    TCopyTestHolder source(nullptr), copy(nullptr);
+    source.SetLeft(7);
+    source.Part()->Listed = 1;
+    std::vector<std::string> heard;
+    {
+        const TPropertyCopyWatch watch([&](TPersistent& dest, TPersistent& from, const TPropInfo& info) {
+            EXPECT_EQ(&dest, &copy);
+            EXPECT_EQ(&from, &source);
+            heard.push_back(info.Name);
+            return info.Name != "Custom";
+        });
+        AssignPublishedPropertiesAsRead(copy, source, {});
+        EXPECT_EQ(heard, (std::vector<std::string>{"Tag", "Custom", "Left", "Part", "Rows"}));
+        heard.clear();
+        AssignPublishedPropertiesExcept(copy, source, {"Rows"});
+        EXPECT_EQ(heard, (std::vector<std::string>{"Tag", "Custom", "Left", "Part"}));
+    }
+    EXPECT_TRUE(copy.Custom);
+    EXPECT_EQ(copy.Left(), 0);
+    EXPECT_EQ(copy.Part()->Listed, 0);
+
+    AssignPublishedPropertiesAsRead(copy, source, {});
+    EXPECT_EQ(copy.Left(), 7);
+    EXPECT_EQ(copy.Part()->Listed, 1);
+}
+
 }  // namespace
