@@ -106,19 +106,11 @@ TAreaSeriesEditor::TAreaSeriesEditor(QWidget* owner)
     : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", AreaSeriesTabs(), DuvMsgGalleryPoint)
 {
     const TBuiltForm& b = Built();
-    CBStairs = b.Get<QCheckBox>("CBStairs");
-    CBInverted = b.Get<QCheckBox>("CBInverted");
     CBSmoothed = b.Get<QCheckBox>("CBSmoothed");
-    CBDark3D = b.Get<QCheckBox>("CBDark3D");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
     CBDefault = b.Get<QCheckBox>("CBDefault");
     CBNulls = b.Get<QComboBox>("CBNulls");
-    CBDrawStyle = b.Get<QComboBox>("CBDrawStyle");
-    TBTransp = b.Get<QSlider>("TBTransp");
     LTranspValue = b.Get<QLabel>("LTranspValue");
-    CBUseOrigin = b.Get<QCheckBox>("CBUseOrigin");
-    SEOrigin = b.Get<QSpinBox>("SEOrigin");
     SEStackGroup = b.Get<QSpinBox>("SEStackGroup");
     // The button shows the area's own colour while it has one.
     BColor->OnGetColor = [this] {

@@ -14,12 +14,11 @@ public:
     explicit TAreaSeriesEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    QCheckBox *CBStairs, *CBInverted, *CBSmoothed, *CBDark3D, *CBColorEach, *CBDefault, *CBUseOrigin;
-    QSlider* TBTransp;
+    QCheckBox *CBSmoothed, *CBDefault;
     QLabel* LTranspValue;
     TButtonColor* BColor;
-    QComboBox *CBNulls, *CBDrawStyle;
-    QSpinBox *SEOrigin, *SEStackGroup;
+    QComboBox *CBNulls;
+    QSpinBox *SEStackGroup;
 
 protected:
     void LoadSeries() override;

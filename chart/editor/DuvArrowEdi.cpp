@@ -74,14 +74,9 @@ TArrowSeriesEditor::TArrowSeriesEditor(QWidget* owner)
     : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", ArrowSeriesTabs())
 {
     const TBuiltForm& b = Built();
-    SEWidth = b.Get<QSpinBox>("SEWidth");
-    SEHeight = b.Get<QSpinBox>("SEHeight");
-    SBPercent = b.Get<QScrollBar>("SBPercent");
     LPercent = b.Get<QLabel>("LPercent");
-    SETransp = b.Get<QSpinBox>("SETransp");
     CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
-    CBFill2D = b.Get<QCheckBox>("CBFill2D");
 }
 
 void TArrowSeriesEditor::LoadSeries()

@@ -13,10 +13,8 @@ public:
     explicit TArrowSeriesEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    QSpinBox *SEWidth, *SEHeight, *SETransp;
-    QScrollBar* SBPercent;
     QLabel* LPercent;
-    QCheckBox *CBColorEach, *CBFill2D;
+    QCheckBox *CBColorEach;
     TButtonColor* BColor;
 
 protected:

@@ -26,14 +26,12 @@ public:
     // The "Stack" tab's form; none before the first show.
     TStackBarSeriesEditor* StackEditor() const;
 
-    QCheckBox *CBColorEach, *CBDefault, *CBDark, *CBGradientRelative, *CBSideMargins, *CBAutoMark, *CBMarksOnBar,
-        *CBRound;
+    QCheckBox *CBColorEach, *CBDefault, *CBRound;
     TButtonColor* BColor;
-    QSlider *TBTransp, *TBSides, *TBCone;
     QLabel* LStyle;
     QComboBox *CBBarStyle, *CBLocation, *CBRoundStyle;
     TChartGalleryPanel* StyleGallery;
-    QSpinBox *SEBarWidth, *SEBarOffset, *SEBarDepth, *SEBevel, *SEDarkBorder, *SERoundSize;
+    QSpinBox *SEBevel, *SEDarkBorder;
 
 protected:
     // Editors built on this one: table holds every row of Table() and the rows they add.

@@ -79,15 +79,11 @@ TCircledSeriesEditor::TCircledSeriesEditor(QWidget* owner)
     : TSeriesEditorForm(owner, Table(), "PageControl1", "", CircledSeriesTabs())
 {
     const TBuiltForm& b = Built();
-    CBCircled = b.Get<QCheckBox>("CBCircled");
     CB3D = b.Get<QCheckBox>("CB3D");
     TBRotation = b.Get<QSlider>("TBRotation");
     LRotationValue = b.Get<QLabel>("LRotationValue");
-    SEXRadius = b.Get<QSpinBox>("SEXRadius");
     CBAutoX = b.Get<QCheckBox>("CBAutoX");
-    SEYRadius = b.Get<QSpinBox>("SEYRadius");
     CBAutoY = b.Get<QCheckBox>("CBAutoY");
-    CBSameAll = b.Get<QCheckBox>("CBSameAll");
     TBRotation->setPageStep(5);
     connect(CB3D, &QCheckBox::toggled, this, [this](bool on) {
         Edit<TChartSeries>([on](TChartSeries& s) {

@@ -20,10 +20,9 @@ public:
     // Adds the "Circled" tab for series beside owner's own tabs; answers its form.
     static TCircledSeriesEditor* InsertTab(TSeriesEditorForm* owner, TChartSeries* series);
 
-    QCheckBox *CBCircled, *CB3D, *CBAutoX, *CBAutoY, *CBSameAll;
+    QCheckBox *CB3D, *CBAutoX, *CBAutoY;
     QSlider* TBRotation;
     QLabel* LRotationValue;
-    QSpinBox *SEXRadius, *SEYRadius;
 
 protected:
     void LoadSeries() override;

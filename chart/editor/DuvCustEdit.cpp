@@ -109,22 +109,13 @@ TCustomSeriesEditor::TCustomSeriesEditor(QWidget* owner)
 {
     const TBuiltForm& b = Built();
     BColor = b.Get<TButtonColor>("BColor");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
-    CBColorEachLine = b.Get<QCheckBox>("CBColorEachLine");
     CBDark3D = b.Get<QCheckBox>("CBDark3D");
     CBDefaultColor = b.Get<QCheckBox>("CBDefaultColor");
-    CBPointerBehind = b.Get<QCheckBox>("CBPointerBehind");
-    TBTransp = b.Get<QSlider>("TBTransp");
     CBDrawStyle = b.Get<QComboBox>("CBDrawStyle");
     GBLineMode = b.Get<QGroupBox>("GBLineMode");
-    CBStairs = b.Get<QCheckBox>("CBStairs");
-    CBInverted = b.Get<QCheckBox>("CBInverted");
     CBSmoothed = b.Get<QCheckBox>("CBSmoothed");
-    CBStack = b.Get<QComboBox>("CBStack");
     SEHeight = b.Get<QSpinBox>("SEHeight");
     CBNulls = b.Get<QComboBox>("CBNulls");
-    CBClickable = b.Get<QCheckBox>("CBClickable");
-    SEClickTolerance = b.Get<QSpinBox>("SEClickTolerance");
     BColor->OnClick = [this] { BColorClick(); };
     connect(CBDefaultColor, &QCheckBox::toggled, this, [this](bool on) {
         if (on) Edit<TChartSeries>([](TChartSeries& s) { s.ResetSeriesColor(); });

@@ -17,12 +17,11 @@ public:
     static const TControlTable& Table();
 
     TButtonColor* BColor;
-    QCheckBox *CBColorEach, *CBColorEachLine, *CBDark3D, *CBDefaultColor, *CBPointerBehind;
-    QSlider* TBTransp;
-    QComboBox *CBDrawStyle, *CBStack, *CBNulls;
+    QCheckBox *CBDark3D, *CBDefaultColor;
+    QComboBox *CBDrawStyle, *CBNulls;
     QGroupBox* GBLineMode;
-    QCheckBox *CBStairs, *CBInverted, *CBSmoothed, *CBClickable;
-    QSpinBox *SEHeight, *SEClickTolerance;
+    QCheckBox *CBSmoothed;
+    QSpinBox *SEHeight;
 
     // After a colour pick: in 3D the series' brush goes back to automatic, the pick kept.
     void BColorClick();

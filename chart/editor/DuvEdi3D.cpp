@@ -267,7 +267,6 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     TabViews = b.Control("TabViews");
     TabRender = b.Control("TabRender");
     CBView3D = b.Get<QCheckBox>("CBView3D");
-    CBOrthogonal = b.Get<QCheckBox>("CBOrthogonal");
     CBClipPoints = b.Get<QCheckBox>("CBClipPoints");
     TBZoom = b.Get<QSlider>("TBZoom");
     TBRotation = b.Get<QSlider>("TBRotation");
@@ -289,7 +288,6 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     LDepth = b.Get<QLabel>("LDepth");
     SEAngle = b.Get<QSpinBox>("SEAngle");
     SEFontZoom = b.Get<QSpinBox>("SEFontZoom");
-    CBZoomText = b.Get<QComboBox>("CBZoomText");
     Gallery = b.Get<TChartGalleryPanel>("Gallery");
     LBCanvas = b.Get<QListWidget>("LBCanvas");
     PanelOptions = b.Control("PanelOptions");

@@ -423,18 +423,14 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     PageScales = b.Get<QTabWidget>("PageScales");
     CBAutomatic = b.Get<QCheckBox>("CBAutomatic");
     CBAxisVisible = b.Get<QCheckBox>("CBAxisVisible");
-    CBInverted = b.Get<QCheckBox>("CBInverted");
-    CBLogarithmic = b.Get<QCheckBox>("CBLogarithmic");
     ELogBase = b.Get<QLineEdit>("ELogBase");
     CBLogE = b.Get<QCheckBox>("CBLogE");
     CBAutoMin = b.Get<QCheckBox>("CBAutoMin");
     EMinimum = b.Get<QLineEdit>("EMinimum");
     BChangeMin = b.Get<QPushButton>("BChangeMin");
-    CBRoundMin = b.Get<QCheckBox>("CBRoundMin");
     CBAutoMax = b.Get<QCheckBox>("CBAutoMax");
     EMaximum = b.Get<QLineEdit>("EMaximum");
     BChangeMax = b.Get<QPushButton>("BChangeMax");
-    CBRoundMax = b.Get<QCheckBox>("CBRoundMax");
     EIncrement = b.Get<QLineEdit>("EIncrement");
     BChangeIncrement = b.Get<QPushButton>("BChangeIncrement");
     CBIncrementAuto = b.Get<QCheckBox>("CBIncrementAuto");
@@ -447,7 +443,6 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     EStart = b.Get<QSpinBox>("EStart");
     EEnd = b.Get<QSpinBox>("EEnd");
     EZ = b.Get<QSpinBox>("EZ");
-    CBOtherSide = b.Get<QCheckBox>("CBOtherSide");
     CBHorizontal = b.Get<QCheckBox>("CBHorizontal");
     b.Get<QSpinBox>("ETitleAngle")->setSingleStep(90);
     CBItemsAuto = b.Get<QCheckBox>("CBItemsAuto");

@@ -82,18 +82,14 @@ public:
     QTabWidget* PageScales = nullptr;
     QCheckBox* CBAutomatic = nullptr;
     QCheckBox* CBAxisVisible = nullptr;
-    QCheckBox* CBInverted = nullptr;
-    QCheckBox* CBLogarithmic = nullptr;
     QLineEdit* ELogBase = nullptr;
     QCheckBox* CBLogE = nullptr;
     QCheckBox* CBAutoMin = nullptr;
     QLineEdit* EMinimum = nullptr;
     QPushButton* BChangeMin = nullptr;
-    QCheckBox* CBRoundMin = nullptr;
     QCheckBox* CBAutoMax = nullptr;
     QLineEdit* EMaximum = nullptr;
     QPushButton* BChangeMax = nullptr;
-    QCheckBox* CBRoundMax = nullptr;
     QLineEdit* EIncrement = nullptr;
     QPushButton* BChangeIncrement = nullptr;
     QCheckBox* CBIncrementAuto = nullptr;
@@ -105,7 +101,6 @@ public:
     QSpinBox* EStart = nullptr;
     QSpinBox* EEnd = nullptr;
     QSpinBox* EZ = nullptr;
-    QCheckBox* CBOtherSide = nullptr;
     QCheckBox* CBHorizontal = nullptr;
     QCheckBox* CBItemsAuto = nullptr;
     QCheckBox* CBDefaultAlign = nullptr;

@@ -141,9 +141,6 @@ TDuvFontEditor::TDuvFontEditor(QWidget* owner) : TDuvEditorForm(owner)
     BColor = b.Get<TButtonColor>("BColor");
     TBTransp = b.Get<QSlider>("TBTransp");
     BFont = b.Get<QPushButton>("BFont");
-    EInter = b.Get<QSpinBox>("EInter");
-    CBQuality = b.Get<QComboBox>("CBQuality");
-    EDepth = b.Get<QSpinBox>("EDepth");
     PanelButtons = b.Control("PanelButtons");
     SetOKCancelPanel(PanelButtons);
     CBName->setMaxVisibleItems(20);

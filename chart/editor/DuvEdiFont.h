@@ -64,9 +64,6 @@ public:
     TButtonColor* BColor = nullptr;
     QSlider* TBTransp = nullptr;
     QPushButton* BFont = nullptr;
-    QSpinBox* EInter = nullptr;
-    QComboBox* CBQuality = nullptr;
-    QSpinBox* EDepth = nullptr;
     QWidget* PanelButtons = nullptr;
 
     TDuvShadowEditor* ShadowEditor() const { return shadowEditor_; }

@@ -91,18 +91,11 @@ public:
     QRadioButton *RBWheelScroll = nullptr, *RBWheelZoom = nullptr, *RBWheelChart = nullptr,
                  *RBWheelNothing = nullptr;
     QCheckBox* CBWheelInverted = nullptr;
-    QCheckBox *CBAllowZoom = nullptr, *CBAnimatedZoom = nullptr, *CBUpLeft = nullptr, *CBHistory = nullptr,
-              *CBAspect = nullptr, *CBFullRepaint = nullptr;
-    QSpinBox *EZoomSteps = nullptr, *EMinPixels = nullptr;
-    QComboBox *CBZoomDirection = nullptr, *CBZoomButton = nullptr;
-    QComboBox* CBScrollButton = nullptr;
-    QCheckBox* CBInsideBounds = nullptr;
-    QCheckBox* CBHover = nullptr;
+    QCheckBox *CBFullRepaint = nullptr;
     QWidget* TabPalette = nullptr;
     QWidget *TabFonts = nullptr, *PanelFont = nullptr;
     QListWidget* LBFonts = nullptr;
     QCheckBox* CBAllFonts = nullptr;
-    QComboBox* CBZoomText = nullptr;
     QSpinBox* EFontZoom = nullptr;
     QListWidget *LBPalette = nullptr, *LBColors = nullptr;
     QCheckBox* CBCustom = nullptr;

@@ -80,17 +80,14 @@ public:
     QWidget *TabStyle = nullptr, *TabPosition = nullptr, *TabSymbols = nullptr, *TabTitle = nullptr,
             *TabItems = nullptr, *TabFormat = nullptr, *TabLines = nullptr;
     // Style
-    QCheckBox *CBVisible = nullptr, *CBInverted = nullptr, *CBDrawBehind = nullptr, *CBFontSeriesColor = nullptr;
-    QComboBox *CBLegStyle = nullptr, *CBTextStyle = nullptr, *CBBoxes = nullptr;
-    QSpinBox* SEVertSpacing = nullptr;
+    QCheckBox *CBVisible = nullptr, *CBFontSeriesColor = nullptr;
+    QComboBox *CBTextStyle = nullptr, *CBBoxes = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTranspValue = nullptr;
     // Position
     QCheckBox *CBResize = nullptr, *CBCustomPos = nullptr, *CBPercent = nullptr;
-    QSpinBox *SETopPos = nullptr, *SEMargin = nullptr, *SELeft = nullptr, *SETop = nullptr;
-    QComboBox* CBHorizJustify = nullptr;
+    QSpinBox *SEMargin = nullptr, *SELeft = nullptr, *SETop = nullptr;
     // Symbols
-    QSlider* TBGap = nullptr;
     QWidget* PanelSymbol = nullptr;
     // Items
     QPushButton *BAddItem = nullptr, *BDeleteItem = nullptr, *BItemFont = nullptr;

@@ -263,16 +263,11 @@ TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEdito
     PanelBorderPen = b.Control("PanelBorderPen");
     TBRound = b.Get<QSlider>("TBRound");
     LRoundValue = b.Get<QLabel>("LRoundValue");
-    ESeparation = b.Get<QSpinBox>("ESeparation");
-    EBevelWidth = b.Get<QSpinBox>("EBevelWidth");
-    CBBevelInner = b.Get<QComboBox>("CBBevelInner");
-    CBBevelOuter = b.Get<QComboBox>("CBBevelOuter");
     ETop = b.Get<QSpinBox>("ETop");
     ELeft = b.Get<QSpinBox>("ELeft");
     EBottom = b.Get<QSpinBox>("EBottom");
     ERight = b.Get<QSpinBox>("ERight");
     CBUnits = b.Get<QComboBox>("CBUnits");
-    CBInside = b.Get<QCheckBox>("CBInside");
     PanelImage = b.Control("PanelImage");
     for (QSpinBox* margin : {ETop, ELeft, EBottom, ERight}) margin->setValue(3);
     PageControl1->setCurrentWidget(TabColor);

@@ -77,11 +77,8 @@ public:
     QWidget* PanelBorderPen = nullptr;
     QSlider* TBRound = nullptr;
     QLabel* LRoundValue = nullptr;
-    QSpinBox *ESeparation = nullptr, *EBevelWidth = nullptr;
-    QComboBox *CBBevelInner = nullptr, *CBBevelOuter = nullptr;
     QSpinBox *ETop = nullptr, *ELeft = nullptr, *EBottom = nullptr, *ERight = nullptr;
     QComboBox* CBUnits = nullptr;
-    QCheckBox* CBInside = nullptr;
     QWidget* PanelImage = nullptr;
 
     // The sub-editors, made on the first visit of their page; none before.

@@ -97,7 +97,6 @@ TFormDuvTitle::TFormDuvTitle(QWidget* owner, TChartTitle* title, TCustomChart* c
     TabPosition = b.Control("TabPosition");
     SEVertMargin = b.Get<QSpinBox>("SEVertMargin");
     LVertMargin = b.Get<QLabel>("LVertMargin");
-    CBAdjustFrame = b.Get<QCheckBox>("CBAdjustFrame");
     CBCustom = b.Get<QCheckBox>("CBCustom");
     LLeft = b.Get<QLabel>("LLeft");
     LTop = b.Get<QLabel>("LTop");

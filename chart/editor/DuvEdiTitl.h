@@ -49,7 +49,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabPosition = nullptr;
     QSpinBox* SEVertMargin = nullptr;
-    QCheckBox *CBAdjustFrame = nullptr, *CBCustom = nullptr;
+    QCheckBox *CBCustom = nullptr;
     QLabel *LLeft = nullptr, *LTop = nullptr, *LVertMargin = nullptr;
     QSpinBox *SELeft = nullptr, *SETop = nullptr;
 

@@ -100,9 +100,6 @@ TFormDuvWall::TFormDuvWall(QWidget* owner, TChartWall* wall) : TDuvEditorForm(ow
     SESizeAll = b.Get<QSpinBox>("SESizeAll");
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabOptions = b.Control("TabOptions");
-    SESize = b.Get<QSpinBox>("SESize");
-    SEStart = b.Get<QSpinBox>("SEStart");
-    SEEnd = b.Get<QSpinBox>("SEEnd");
     CBDark3D = b.Get<QCheckBox>("CBDark3D");
     CBVisible = b.Get<QCheckBox>("CBVisible");
     CBAutoHide = b.Get<QCheckBox>("CBAutoHide");

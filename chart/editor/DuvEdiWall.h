@@ -46,7 +46,6 @@ public:
     QSpinBox* SESizeAll = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabOptions = nullptr;
-    QSpinBox *SESize = nullptr, *SEStart = nullptr, *SEEnd = nullptr;
     QCheckBox *CBDark3D = nullptr, *CBVisible = nullptr, *CBAutoHide = nullptr;
     QPushButton* BVisual = nullptr;
 

@@ -50,13 +50,7 @@ TFastLineSeriesEditor::TFastLineSeriesEditor(QWidget* owner) : TPenDialog(owner)
     PageControl1->addTab(TabOptions, QStringLiteral("Options"));
     options_ = BuildForm(TabOptions, Table());
     optionsBinder_ = std::make_unique<TFormBinder>(options_);
-    CBStairs = options_.Get<QCheckBox>("CBStairs");
-    CBInverted = options_.Get<QCheckBox>("CBInverted");
     CBNulls = options_.Get<QComboBox>("CBNulls");
-    CBDrawAll = options_.Get<QCheckBox>("CBDrawAll");
-    CBDrawAllStyle = options_.Get<QComboBox>("CBDrawAllStyle");
-    CBFastPen = options_.Get<QCheckBox>("CBFastPen");
-    CBDrawStyle = options_.Get<QComboBox>("CBDrawStyle");
     optionsBinder_->OnWritten = [this](const TControlRow& row) {
         TFastLineSeries* series = series_.Get();
         if (!series || std::string(row.Name) != "CBNulls") return;

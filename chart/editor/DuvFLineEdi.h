@@ -24,8 +24,7 @@ public:
     void FormShow() override;
 
     QWidget* TabOptions;
-    QCheckBox *CBStairs, *CBInverted, *CBDrawAll, *CBFastPen;
-    QComboBox *CBNulls, *CBDrawAllStyle, *CBDrawStyle;
+    QComboBox *CBNulls;
 
 protected:
     void LoadControls() override;

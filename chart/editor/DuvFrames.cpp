@@ -73,7 +73,6 @@ TFramedBorderEditor::TFramedBorderEditor(QWidget* owner) : TDuvEditorForm(owner)
     const TBuiltForm& b = Built();
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     CBVisible = b.Get<QCheckBox>("CBVisible");
-    SEWidth = b.Get<QSpinBox>("SEWidth");
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this] { RunUnlessLoading(this, [this] { MakeSubEditors(false); }); });

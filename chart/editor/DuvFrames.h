@@ -27,7 +27,6 @@ public:
 
     QTabWidget* PageControl1;
     QCheckBox* CBVisible;
-    QSpinBox* SEWidth;
 
 protected:
     void FormShow() override;

@@ -40,11 +40,8 @@ TGanttSeriesEditor::TGanttSeriesEditor(QWidget* owner)
     : TSeriesEditorForm(owner, Table(), "", "BColor", {}, DuvMsgGalleryGantt)
 {
     const TBuiltForm& b = Built();
-    SEHeight = b.Get<QSpinBox>("SEHeight");
     BConnecting = b.Get<TButtonPen>("BConnecting");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
-    TBTransp = b.Get<QSlider>("TBTransp");
 }
 
 void TGanttSeriesEditor::LoadSeries()

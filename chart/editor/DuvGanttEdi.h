@@ -13,11 +13,8 @@ public:
     explicit TGanttSeriesEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    QSpinBox* SEHeight;
     TButtonPen* BConnecting;
-    QCheckBox* CBColorEach;
     TButtonColor* BColor;
-    QSlider* TBTransp;
 
 protected:
     void LoadSeries() override;

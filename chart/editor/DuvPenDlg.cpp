@@ -832,10 +832,7 @@ TPenDialog::TPenDialog(QWidget* owner) : TDuvEditorForm(owner)
     CBDefColor = b.Get<QCheckBox>("CBDefColor");
     CBStyle = b.Get<QComboBox>("CBStyle");
     LSpace = b.Get<QLabel>("LSpace");
-    ESpace = b.Get<QSpinBox>("ESpace");
     Styles = b.Get<TChartGalleryPanel>("Styles");
-    CBEndStyle = b.Get<QComboBox>("CBEndStyle");
-    CBJoinStyle = b.Get<QComboBox>("CBJoinStyle");
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabGradient = b.Control("TabGradient");
     Panel2 = b.Control("Panel2");

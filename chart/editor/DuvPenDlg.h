@@ -221,9 +221,6 @@ public:
     QCheckBox* CBDefColor = nullptr;
     QComboBox* CBStyle = nullptr;
     QLabel* LSpace = nullptr;
-    QSpinBox* ESpace = nullptr;
-    QComboBox* CBEndStyle = nullptr;
-    QComboBox* CBJoinStyle = nullptr;
     TChartGalleryPanel* Styles = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabGradient = nullptr;

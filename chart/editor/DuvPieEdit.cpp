@@ -183,22 +183,14 @@ TPieSeriesEditor::TPieSeriesEditor(QWidget* owner)
 {
     const TBuiltForm& b = Built();
     CBDark3D = b.Get<QCheckBox>("CBDark3D");
-    SEExplode = b.Get<QSpinBox>("SEExplode");
-    CBPatterns = b.Get<QCheckBox>("CBPatterns");
     SEAngle = b.Get<QSpinBox>("SEAngle");
-    CBMultiPie = b.Get<QComboBox>("CBMultiPie");
     CBEdgeStyle = b.Get<QComboBox>("CBEdgeStyle");
-    TBTransp = b.Get<QSlider>("TBTransp");
     TBBevelPercent = b.Get<QSlider>("TBBevelPercent");
     LBevelPercentValue = b.Get<QLabel>("LBevelPercentValue");
     TBBright = b.Get<QSlider>("TBBright");
     LBrightValue = b.Get<QLabel>("LBrightValue");
-    TBDarkPen = b.Get<QSlider>("TBDarkPen");
-    CBUseBorder = b.Get<QCheckBox>("CBUseBorder");
-    CBOtherStyle = b.Get<QComboBox>("CBOtherStyle");
     EOtherValue = b.Get<QLineEdit>("EOtherValue");
     EOtherLabel = b.Get<QLineEdit>("EOtherLabel");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
     CBPalette = b.Get<QComboBox>("CBPalette");
     CBAutoMark = b.Get<QCheckBox>("CBAutoMark");

@@ -30,10 +30,10 @@ public:
     void CreateCircledTab();
     TCircledSeriesEditor* CircledEditor() const;
 
-    QCheckBox *CBDark3D, *CBPatterns, *CBUseBorder, *CBColorEach, *CBAutoMark;
-    QSpinBox *SEExplode, *SEAngle;
-    QComboBox *CBMultiPie, *CBEdgeStyle, *CBOtherStyle, *CBPalette;
-    QSlider *TBTransp, *TBBevelPercent, *TBBright, *TBDarkPen, *TBLegSize, *TBGradBright;
+    QCheckBox *CBDark3D, *CBAutoMark;
+    QSpinBox *SEAngle;
+    QComboBox *CBEdgeStyle, *CBPalette;
+    QSlider *TBBevelPercent, *TBBright, *TBLegSize, *TBGradBright;
     QLabel *LBevelPercentValue, *LBrightValue, *LLegSizeValue, *LGradBrightValue;
     QLineEdit *EOtherValue, *EOtherLabel;
     TButtonColor* BColor;

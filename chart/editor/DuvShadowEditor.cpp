@@ -94,15 +94,12 @@ TDuvShadowEditor::TDuvShadowEditor(QWidget* owner) : TDuvEditorForm(owner)
     BShadowColor = b.Get<TButtonColor>("BShadowColor");
     TBColor = b.Get<QSlider>("TBColor");
     TBTransp = b.Get<QSlider>("TBTransp");
-    EHorizSize = b.Get<QSpinBox>("EHorizSize");
-    EVertSize = b.Get<QSpinBox>("EVertSize");
     TBSize = b.Get<QSlider>("TBSize");
     CBVisible = b.Get<QCheckBox>("CBVisible");
     CBSmooth = b.Get<QCheckBox>("CBSmooth");
     TBBlur = b.Get<QSlider>("TBBlur");
     LBlur = b.Get<QLabel>("LBlur");
     LBlurValue = b.Get<QLabel>("LBlurValue");
-    CBClip = b.Get<QCheckBox>("CBClip");
     PanelButtons = b.Control("PanelButtons");
     SetOKCancelPanel(PanelButtons);
     BorderStyle = TFormBorderStyle::bsDialog;

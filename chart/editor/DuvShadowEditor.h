@@ -38,15 +38,12 @@ public:
     TButtonColor* BShadowColor = nullptr;
     QSlider* TBColor = nullptr;
     QSlider* TBTransp = nullptr;
-    QSpinBox* EHorizSize = nullptr;
-    QSpinBox* EVertSize = nullptr;
     QSlider* TBSize = nullptr;
     QCheckBox* CBVisible = nullptr;
     QCheckBox* CBSmooth = nullptr;
     QSlider* TBBlur = nullptr;
     QLabel* LBlur = nullptr;
     QLabel* LBlurValue = nullptr;
-    QCheckBox* CBClip = nullptr;
     QWidget* PanelButtons = nullptr;
 
 protected:

@@ -149,11 +149,9 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner)
     : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", ChartShapeTabs())
 {
     const TBuiltForm& b = Built();
-    CBStyle = b.Get<QComboBox>("CBStyle");
     BColor = b.Get<TButtonColor>("BColor");
     CBTransparent = b.Get<QCheckBox>("CBTransparent");
     CBRound = b.Get<QCheckBox>("CBRound");
-    TBTransp = b.Get<QSlider>("TBTransp");
     LTranspValue = b.Get<QLabel>("LTranspValue");
     MemoText = b.Get<QPlainTextEdit>("MemoText");
     BEdit = b.Get<QPushButton>("BEdit");
@@ -161,7 +159,6 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner)
     ERight = b.Get<QLineEdit>("ERight");
     ETop = b.Get<QLineEdit>("ETop");
     EBottom = b.Get<QLineEdit>("EBottom");
-    CBUnits = b.Get<QComboBox>("CBUnits");
 
     connect(MemoText, &QPlainTextEdit::textChanged, this, [this] {
         if (loadingText_) return;

@@ -17,10 +17,8 @@ public:
     explicit TChartShapeEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    QComboBox *CBStyle, *CBUnits;
     TButtonColor* BColor;
     QCheckBox *CBTransparent, *CBRound;
-    QSlider* TBTransp;
     QLabel* LTranspValue;
     QPlainTextEdit* MemoText;
     QPushButton* BEdit;

@@ -76,15 +76,9 @@ TSymbolEditor::TSymbolEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabGradient = b.Control("TabGradient");
     TabShadow = b.Control("TabShadow");
     TabEmboss = b.Control("TabEmboss");
-    CBSymbolPos = b.Get<QComboBox>("CBSymbolPos");
-    CBContinuous = b.Get<QCheckBox>("CBContinuous");
     CBVisible = b.Get<QCheckBox>("CBVisible");
-    CBSymPen = b.Get<QCheckBox>("CBSymPen");
     SEColWi = b.Get<QSpinBox>("SEColWi");
     SEColHe = b.Get<QSpinBox>("SEColHe");
-    CBColWUnits = b.Get<QComboBox>("CBColWUnits");
-    CBColHUnits = b.Get<QComboBox>("CBColHUnits");
-    CBSquared = b.Get<QCheckBox>("CBSquared");
     SEColWi->setSingleStep(5);
     SEColHe->setSingleStep(5);
 

@@ -34,15 +34,9 @@ public:
     QWidget* TabGradient = nullptr;
     QWidget* TabShadow = nullptr;
     QWidget* TabEmboss = nullptr;
-    QComboBox* CBSymbolPos = nullptr;
-    QCheckBox* CBContinuous = nullptr;
     QCheckBox* CBVisible = nullptr;
-    QCheckBox* CBSymPen = nullptr;
     QSpinBox* SEColWi = nullptr;
     QSpinBox* SEColHe = nullptr;
-    QComboBox* CBColWUnits = nullptr;
-    QComboBox* CBColHUnits = nullptr;
-    QCheckBox* CBSquared = nullptr;
 
     TPenDialog* PenEditor() const { return penEditor_; }
     TDuvGradientEditor* GradientEditor() const { return gradientEditor_; }

@@ -105,7 +105,6 @@ TTextShapeEditor::TTextShapeEditor(QWidget* owner) : TDuvEditorForm(owner)
     CBTextAlign = b.Get<QComboBox>("CBTextAlign");
     CBCursor = b.Get<QComboBox>("CBCursor");
     SpeedButton1 = b.Get<QPushButton>("SpeedButton1");
-    CBClip = b.Get<QCheckBox>("CBClip");
     Button1 = b.Get<QPushButton>("Button1");
     TBAngle = b.Get<QSlider>("TBAngle");
     TBAngle->setPageStep(20);

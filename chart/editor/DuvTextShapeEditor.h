@@ -50,7 +50,6 @@ public:
     QComboBox* CBTextAlign = nullptr;
     QComboBox* CBCursor = nullptr;
     QPushButton* SpeedButton1 = nullptr;
-    QCheckBox* CBClip = nullptr;
     QPushButton* Button1 = nullptr;
     QSlider* TBAngle = nullptr;
 

@@ -75,14 +75,11 @@ TBubbleCloudEditor::TBubbleCloudEditor(QWidget* owner) : TPaletteSeriesEditor(ow
     TabBorder = b.Control("TabBorder");
     TabBrush = b.Control("TabBrush");
     TBTransp = b.Get<QSlider>("TBTransp");
-    TBRotation = b.Get<QSlider>("TBRotation");
-    TBSeparation = b.Get<QSlider>("TBSeparation");
     TBRatio = b.Get<QSlider>("TBRatio");
     LTransp = b.Get<QLabel>("LTransp");
     LRotation = b.Get<QLabel>("LRotation");
     LSeparation = b.Get<QLabel>("LSeparation");
     LSizeRatio = b.Get<QLabel>("LSizeRatio");
-    CBUnits = b.Get<QComboBox>("CBUnits");
     PageControl1->setCurrentWidget(TabOptions);
     AddTab(TabBorder, [this](QWidget* tab) { return TPenDialog::Embed(&Series()->Pen(), tab); });
     AddTab(TabBrush, [this](QWidget* tab) { return TBrushDialog::Embed(&Series()->Brush(), tab); });

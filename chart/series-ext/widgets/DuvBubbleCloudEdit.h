@@ -19,9 +19,8 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabBrush = nullptr;
-    QSlider *TBTransp = nullptr, *TBRotation = nullptr, *TBSeparation = nullptr, *TBRatio = nullptr;
+    QSlider *TBTransp = nullptr, *TBRatio = nullptr;
     QLabel *LTransp = nullptr, *LRotation = nullptr, *LSeparation = nullptr, *LSizeRatio = nullptr;
-    QComboBox* CBUnits = nullptr;
 
 protected:
     void FormShow() override;

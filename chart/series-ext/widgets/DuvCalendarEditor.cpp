@@ -92,14 +92,6 @@ TCalendarSeriesEditor::TCalendarSeriesEditor(QWidget* owner) : TDuvEditorForm(ow
             });
         });
     }
-    CBWeekDays = b.Get<QCheckBox>("CBWeekDays");
-    CBWeekUpper = b.Get<QCheckBox>("CBWeekUpper");
-    CBTrailing = b.Get<QCheckBox>("CBTrailing");
-    CBToday = b.Get<QCheckBox>("CBToday");
-    CBMonths = b.Get<QCheckBox>("CBMonths");
-    CBMonthUpper = b.Get<QCheckBox>("CBMonthUpper");
-    CBPrevious = b.Get<QCheckBox>("CBPrevious");
-    CBNext = b.Get<QCheckBox>("CBNext");
     PageControl1->setCurrentWidget(TabOptions);
     tabs_.Add(TabLines, [this](QWidget* tab) { return TPenDialog::Embed(&Series()->Pen(), tab); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {

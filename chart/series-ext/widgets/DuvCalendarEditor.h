@@ -28,8 +28,6 @@ public:
     QWidget *TabOptions = nullptr, *TabLines = nullptr;
     std::array<QWidget*, kCellPages> CellTabs{};
     std::array<QTabWidget*, kCellPages> CellPages{};
-    QCheckBox *CBWeekDays = nullptr, *CBWeekUpper = nullptr, *CBTrailing = nullptr, *CBToday = nullptr,
-              *CBMonths = nullptr, *CBMonthUpper = nullptr, *CBPrevious = nullptr, *CBNext = nullptr;
 
 protected:
     void FormShow() override;

@@ -81,9 +81,7 @@ TColorGridEditor::TColorGridEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     Edit1 = b.Get<QSpinBox>("Edit1");
     Edit2 = b.Get<QSpinBox>("Edit2");
     Edit3 = b.Get<QSpinBox>("Edit3");
-    Edit4 = b.Get<QSpinBox>("Edit4");
     Button2 = b.Get<QPushButton>("Button2");
-    CBPlane = b.Get<QComboBox>("CBPlane");
     PageControl1->setCurrentWidget(TabFormat);
     // The grid's pen editor sits below the every-cells edits of its page.
     AddTab(TabGrid, [this](QWidget*) { return TPenDialog::Embed(&Series()->Pen(), PanelGridPen); });

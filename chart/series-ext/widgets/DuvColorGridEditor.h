@@ -21,9 +21,8 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabFormat = nullptr, *TabGrid = nullptr, *TabFrame = nullptr, *TabPosition = nullptr;
     QWidget* PanelGridPen = nullptr;
-    QSpinBox *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
+    QSpinBox *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
     QPushButton* Button2 = nullptr;
-    QComboBox* CBPlane = nullptr;
 };
 
 void DuvColorGridEditorInitialization();

@@ -147,9 +147,6 @@ TContourSeriesEditor::TContourSeriesEditor(QWidget* owner) : TPaletteSeriesEdito
     TabFrame = b.Control("TabFrame");
     TabCellsBorder = b.Control("TabCellsBorder");
     CBColorEach = b.Get<QCheckBox>("CBColorEach");
-    CBSmooth = b.Get<QCheckBox>("CBSmooth");
-    CBInterpolate = b.Get<QCheckBox>("CBInterpolate");
-    CBFilled = b.Get<QCheckBox>("CBFilled");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
     CBAutomatic = b.Get<QCheckBox>("CBAutomatic");

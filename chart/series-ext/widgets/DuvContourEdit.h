@@ -55,7 +55,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabLevels = nullptr, *TabMarks = nullptr, *TabPointer = nullptr,
             *TabPosition = nullptr, *TabBorder = nullptr, *TabFrame = nullptr, *TabCellsBorder = nullptr;
-    QCheckBox *CBColorEach = nullptr, *CBSmooth = nullptr, *CBInterpolate = nullptr, *CBFilled = nullptr;
+    QCheckBox *CBColorEach = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;
     QCheckBox* CBAutomatic = nullptr;

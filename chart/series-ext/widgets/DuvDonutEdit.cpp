@@ -24,7 +24,6 @@ const TControlTable& TDonutSeriesEditor::Table()
 
 TDonutSeriesEditor::TDonutSeriesEditor(QWidget* owner) : TSeriesEditorForm(owner, Table(), "", "", {})
 {
-    UDDonut = Built().Get<QSpinBox>("UDDonut");
 }
 
 TPieSeriesEditor* TDonutSeriesEditor::PieEditor() const { return dynamic_cast<TPieSeriesEditor*>(pie_.data()); }

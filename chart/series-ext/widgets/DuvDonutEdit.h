@@ -16,7 +16,6 @@ public:
     // The pie editor of the "Donut" tab; none before the first show.
     TPieSeriesEditor* PieEditor() const;
 
-    QSpinBox* UDDonut = nullptr;
 
 protected:
     void FormShow() override;

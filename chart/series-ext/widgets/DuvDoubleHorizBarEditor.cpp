@@ -93,10 +93,7 @@ TDoubleHorizBarEditor::TDoubleHorizBarEditor(QWidget* owner) : TSeriesEditorForm
     TabLeft = b.Control("TabLeft");
     TabRight = b.Control("TabRight");
     TabLeftChart = b.Control("TabLeftChart");
-    TBSplit = b.Get<QSlider>("TBSplit");
     LSplit = b.Get<QLabel>("LSplit");
-    CBInvertedHoriz = b.Get<QCheckBox>("CBInvertedHoriz");
-    CBInvertedVert = b.Get<QCheckBox>("CBInvertedVert");
     ELeft = b.Get<QLineEdit>("ELeft");
     ERight = b.Get<QLineEdit>("ERight");
     CBHorizAxis = b.Get<QComboBox>("CBHorizAxis");

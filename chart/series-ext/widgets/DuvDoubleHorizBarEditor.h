@@ -32,9 +32,7 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabLeft = nullptr, *TabRight = nullptr, *TabLeftChart = nullptr;
-    QSlider* TBSplit = nullptr;
     QLabel* LSplit = nullptr;
-    QCheckBox *CBInvertedHoriz = nullptr, *CBInvertedVert = nullptr;
     QLineEdit *ELeft = nullptr, *ERight = nullptr;
     QComboBox* CBHorizAxis = nullptr;
 

@@ -42,7 +42,6 @@ TEquiVolumeEditor::TEquiVolumeEditor(QWidget* owner) : TFinancialSeriesEditor(ow
     const TBuiltForm& b = Built();
     BUpColor = b.Get<TButtonColor>("BUpColor");
     BDownColor = b.Get<TButtonColor>("BDownColor");
-    CBColorStyle = b.Get<QComboBox>("CBColorStyle");
     UDPGap = b.Get<QSpinBox>("UDPGap");
     // The setter repaints; the boxes' places come from the data, which the series tells about.
     connect(UDPGap, &QSpinBox::valueChanged, this, [this](int value) {

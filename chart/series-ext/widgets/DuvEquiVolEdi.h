@@ -12,7 +12,6 @@ public:
     static const TControlTable& Table();
 
     TButtonColor *BUpColor = nullptr, *BDownColor = nullptr;
-    QComboBox* CBColorStyle = nullptr;
     QSpinBox* UDPGap = nullptr;
 
 protected:

@@ -75,13 +75,8 @@ const TControlTable& TFibonacciEditor::Table()
 TFibonacciEditor::TFibonacciEditor(QWidget* owner) : TSeriesToolEditor(owner, Table())
 {
     const TBuiltForm& b = Built();
-    CBStyle = b.Get<QComboBox>("CBStyle");
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     BTrendPen = b.Get<TButtonPen>("BTrendPen");
-    EXStart = b.Get<QLineEdit>("EXStart");
-    EYStart = b.Get<QLineEdit>("EYStart");
-    EXEnd = b.Get<QLineEdit>("EXEnd");
-    EYEnd = b.Get<QLineEdit>("EYEnd");
     Button1 = b.Get<QPushButton>("Button1");
     BRemoveLevel = b.Get<QPushButton>("BRemoveLevel");
     Button3 = b.Get<QPushButton>("Button3");
@@ -90,7 +85,6 @@ TFibonacciEditor::TFibonacciEditor(QWidget* owner) : TSeriesToolEditor(owner, Ta
     UDLevel = b.Get<QSpinBox>("UDLevel");
     BLevelPen = b.Get<TButtonPen>("BLevelPen");
     ELevelValue = b.Get<QLineEdit>("ELevelValue");
-    CBLabels = b.Get<QCheckBox>("CBLabels");
     UDAngle = b.Get<QSpinBox>("UDAngle");
     UDAngle->setWrapping(true);
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFibonacciEditor::AddClick));

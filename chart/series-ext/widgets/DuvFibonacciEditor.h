@@ -28,16 +28,13 @@ public:
     void ResetClick();
     void FontClick();
 
-    QComboBox* CBStyle = nullptr;
     QTabWidget* PageControl1 = nullptr;
     TButtonPen* BTrendPen = nullptr;
-    QLineEdit *EXStart = nullptr, *EYStart = nullptr, *EXEnd = nullptr, *EYEnd = nullptr;
     QPushButton *Button1 = nullptr, *BRemoveLevel = nullptr, *Button3 = nullptr, *Button2 = nullptr;
     QGroupBox* GBLevels = nullptr;
     QSpinBox* UDLevel = nullptr;
     TButtonPen* BLevelPen = nullptr;
     QLineEdit* ELevelValue = nullptr;
-    QCheckBox* CBLabels = nullptr;
     QSpinBox* UDAngle = nullptr;
 
 protected:

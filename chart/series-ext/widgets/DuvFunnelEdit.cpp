@@ -46,7 +46,6 @@ TFunnelSeriesEditor::TFunnelSeriesEditor(QWidget* owner) : TSeriesEditorForm(own
     AboveColor = b.Get<TButtonColor>("AboveColor");
     WithinColor = b.Get<TButtonColor>("WithinColor");
     BelowColor = b.Get<TButtonColor>("BelowColor");
-    DifLimit = b.Get<QSpinBox>("DifLimit");
     // Return in the limit ends the typing; it opens no dialog.
     for (QPushButton* button : std::initializer_list<QPushButton*>{ButtonPen1, ButtonPen2, Button1, AboveColor,
                                                                    WithinColor, BelowColor})

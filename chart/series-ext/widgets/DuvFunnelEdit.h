@@ -18,7 +18,6 @@ public:
     TButtonPen *ButtonPen1 = nullptr, *ButtonPen2 = nullptr;
     QPushButton* Button1 = nullptr;
     TButtonColor *AboveColor = nullptr, *WithinColor = nullptr, *BelowColor = nullptr;
-    QSpinBox* DifLimit = nullptr;
 
 protected:
     void LoadSeries() override;

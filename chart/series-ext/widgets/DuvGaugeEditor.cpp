@@ -164,10 +164,8 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
 {
     const TBuiltForm& b = Built();
     PageControl1 = b.Get<QTabWidget>("PageControl1");
-    UDValue = b.Get<QSpinBox>("UDValue");
     UDMin = b.Get<QSpinBox>("UDMin");
     UDMax = b.Get<QSpinBox>("UDMax");
-    UDDist = b.Get<QSpinBox>("UDDist");
     UDIncrement = b.Get<QSpinBox>("UDIncrement");
     UpDown1 = b.Get<QSpinBox>("UpDown1");
     UpDown2 = b.Get<QSpinBox>("UpDown2");
@@ -177,10 +175,7 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
     TBRot = b.Get<QSlider>("TBRot");
     LTotal = b.Get<QLabel>("LTotal");
     LRot = b.Get<QLabel>("LRot");
-    CheckBox4 = b.Get<QCheckBox>("CheckBox4");
     CheckBox1 = b.Get<QCheckBox>("CheckBox1");
-    CBInside = b.Get<QCheckBox>("CBInside");
-    CBHandStyle = b.Get<QComboBox>("CBHandStyle");
     Edit1 = b.Get<QLineEdit>("Edit1");
     BTicks = b.Get<TButtonPen>("BTicks");
     BMinor = b.Get<TButtonPen>("BMinor");

@@ -31,13 +31,12 @@ public:
     TDuvEditorForm* PageEditor(const std::string& sheet) const;
 
     QTabWidget* PageControl1 = nullptr;
-    QSpinBox *UDValue = nullptr, *UDMin = nullptr, *UDMax = nullptr, *UDDist = nullptr, *UDIncrement = nullptr;
+    QSpinBox *UDMin = nullptr, *UDMax = nullptr, *UDIncrement = nullptr;
     // Minor tick count, minor tick distance, tick length, minor tick length.
     QSpinBox *UpDown1 = nullptr, *UpDown2 = nullptr, *UpDown3 = nullptr, *UpDown4 = nullptr;
     QSlider *TBTotal = nullptr, *TBRot = nullptr;
     QLabel *LTotal = nullptr, *LRot = nullptr;
-    QCheckBox *CheckBox4 = nullptr, *CheckBox1 = nullptr, *CBInside = nullptr;
-    QComboBox* CBHandStyle = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
     QLineEdit* Edit1 = nullptr;
     TButtonPen *BTicks = nullptr, *BMinor = nullptr;
 

@@ -179,9 +179,6 @@ TGrid3DSeriesEditor::TGrid3DSeriesEditor(QWidget* owner) : TDuvEditorForm(owner)
     PageControl2 = b.Get<QTabWidget>("PageControl2");
     TabPaletteSteps = b.Control("TabPaletteSteps");
     TabSheet2 = b.Control("TabSheet2");
-    SEPalette = b.Get<QSpinBox>("SEPalette");
-    CBUseMin = b.Get<QCheckBox>("CBUseMin");
-    EPaletteMin = b.Get<QLineEdit>("EPaletteMin");
     EPaletteStep = b.Get<QLineEdit>("EPaletteStep");
     CBAutoStep = b.Get<QCheckBox>("CBAutoStep");
     Edit1 = b.Get<QSpinBox>("Edit1");
@@ -195,8 +192,6 @@ TGrid3DSeriesEditor::TGrid3DSeriesEditor(QWidget* owner) : TDuvEditorForm(owner)
     PanelGrid = b.Control("PanelGrid");
     SEXGrid = b.Get<QSpinBox>("SEXGrid");
     SEZGrid = b.Get<QSpinBox>("SEZGrid");
-    EDepth = b.Get<QSpinBox>("EDepth");
-    CBIrreg = b.Get<QCheckBox>("CBIrreg");
     BLoad = b.Get<QPushButton>("BLoad");
 
     Timer1 = new QTimer(this);

@@ -90,9 +90,7 @@ public:
     QPushButton *Button1 = nullptr, *Button2 = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QWidget *TabPaletteSteps = nullptr, *TabSheet2 = nullptr;
-    QSpinBox* SEPalette = nullptr;
-    QCheckBox* CBUseMin = nullptr;
-    QLineEdit *EPaletteMin = nullptr, *EPaletteStep = nullptr;
+    QLineEdit *EPaletteStep = nullptr;
     QCheckBox* CBAutoStep = nullptr;
     QSpinBox* Edit1 = nullptr;
     QComboBox *CBPalStyle = nullptr, *CBPalettes = nullptr;
@@ -101,8 +99,7 @@ public:
     TChartGrid* ChartGrid1 = nullptr;
     QAction* Invert1 = nullptr;
     QWidget* PanelGrid = nullptr;
-    QSpinBox *SEXGrid = nullptr, *SEZGrid = nullptr, *EDepth = nullptr;
-    QCheckBox* CBIrreg = nullptr;
+    QSpinBox *SEXGrid = nullptr, *SEZGrid = nullptr;
     QPushButton* BLoad = nullptr;
     QTimer* Timer1 = nullptr;
 

@@ -70,8 +70,6 @@ const TControlTable& THighLowEditor::Table() { return HighLowTable(); }
 THighLowEditor::THighLowEditor(QWidget* owner) : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", HighLowTabs())
 {
     const TBuiltForm& b = Built();
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
-    TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
     BColor = b.Get<TButtonColor>("BColor");
     BColor->OnClick = [this] { EditSeries([] {}); };

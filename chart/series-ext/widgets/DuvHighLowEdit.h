@@ -10,8 +10,6 @@ public:
     explicit THighLowEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    QCheckBox* CBColorEach = nullptr;
-    QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;
     TButtonColor* BColor = nullptr;
 

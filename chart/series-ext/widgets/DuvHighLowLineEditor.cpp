@@ -37,7 +37,6 @@ THighLowLineEditor::THighLowLineEditor(QWidget* owner) : TSeriesEditorForm(owner
     const TBuiltForm& b = Built();
     BPen = b.Get<TButtonPen>("BPen");
     BColor = b.Get<TButtonColor>("BColor");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor->OnClick = [this] { EditSeries([] {}); };
 }
 

@@ -18,7 +18,6 @@ public:
 
     TButtonPen* BPen = nullptr;
     TButtonColor* BColor = nullptr;
-    QCheckBox* CBColorEach = nullptr;
 
 protected:
     void FormShow() override;

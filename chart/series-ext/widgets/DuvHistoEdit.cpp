@@ -65,8 +65,6 @@ THistogramSeriesEditor::THistogramSeriesEditor(QWidget* owner)
     : TSeriesEditorForm(owner, Table(), "PageControl1", "BAreaColor", HistogramTabs())
 {
     const TBuiltForm& b = Built();
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
-    CBUseOrigin = b.Get<QCheckBox>("CBUseOrigin");
     BAreaColor = b.Get<TButtonColor>("BAreaColor");
     Edit1 = b.Get<QSpinBox>("Edit1");
     EOrigin = b.Get<QSpinBox>("EOrigin");

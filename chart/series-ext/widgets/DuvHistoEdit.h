@@ -10,7 +10,6 @@ public:
     explicit THistogramSeriesEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    QCheckBox *CBColorEach = nullptr, *CBUseOrigin = nullptr;
     TButtonColor* BAreaColor = nullptr;
     QSpinBox *Edit1 = nullptr, *EOrigin = nullptr;
 };

@@ -54,7 +54,6 @@ TImageBarSeriesEditor::TImageBarSeriesEditor(QWidget* owner) : TSeriesEditorForm
     Button1 = b.Get<QPushButton>("Button1");
     Button2 = b.Get<QPushButton>("Button2");
     CBTiled = b.Get<QCheckBox>("CBTiled");
-    CBTransp = b.Get<QCheckBox>("CBTransp");
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setFrameShape(QFrame::Box);
     Timer1 = new QTimer(this);

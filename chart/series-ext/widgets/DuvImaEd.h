@@ -29,7 +29,7 @@ public:
 
     QLabel* Image1 = nullptr;
     QPushButton *BBrowse = nullptr, *Button1 = nullptr, *Button2 = nullptr;
-    QCheckBox *CBTiled = nullptr, *CBTransp = nullptr;
+    QCheckBox *CBTiled = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:

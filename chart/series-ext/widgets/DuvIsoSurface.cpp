@@ -45,7 +45,6 @@ const TControlTable& TIsoSurfaceEditor::Table()
 TIsoSurfaceEditor::TIsoSurfaceEditor(QWidget* owner) : TSurfaceSeriesEditor(owner, Table())
 {
     const TBuiltForm& b = Built();
-    CBUseY = b.Get<QCheckBox>("CBUseY");
     EYPos = b.Get<QLineEdit>("EYPos");
     TabBands = b.Control("TabBands");
     AddTab(TabBands, [this](QWidget* tab) { return TPenDialog::Embed(IsoSeries()->BandPen(), tab); });

@@ -15,7 +15,6 @@ public:
     // Handlers a test drives as the controls do.
     void EYPosChange();
 
-    QCheckBox* CBUseY = nullptr;
     QLineEdit* EYPos = nullptr;
     QWidget* TabBands = nullptr;
 

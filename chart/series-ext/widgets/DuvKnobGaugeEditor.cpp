@@ -34,8 +34,6 @@ std::vector<TSubEditorTab> TKnobGaugeEditor::Tabs()
 
 TKnobGaugeEditor::TKnobGaugeEditor(QWidget* owner) : TCircularGaugeEditor(owner, Table(), Tabs())
 {
-    CBActiveCenter = Built().Get<QCheckBox>("CBActiveCenter");
-    CBAxisInside = Built().Get<QCheckBox>("CBAxisInside");
 }
 
 void TKnobGaugeEditor::FormShow()

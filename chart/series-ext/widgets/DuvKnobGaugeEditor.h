@@ -11,7 +11,6 @@ public:
 
     TKnobGauge* Knob() const { return dynamic_cast<TKnobGauge*>(Series()); }
 
-    QCheckBox *CBActiveCenter = nullptr, *CBAxisInside = nullptr;
 
 protected:
     static std::vector<TSubEditorTab> Tabs();

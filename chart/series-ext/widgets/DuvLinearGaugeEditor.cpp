@@ -167,16 +167,11 @@ TLinearGaugeEditor::TLinearGaugeEditor(QWidget* owner, const TControlTable& tabl
     : TNumericGaugeEditor(owner, table, std::move(tabs))
 {
     const TBuiltForm& b = Built();
-    EMax = b.Get<QLineEdit>("EMax");
-    EMin = b.Get<QLineEdit>("EMin");
     EIncr = b.Get<QLineEdit>("EIncr");
-    EFormat = b.Get<QLineEdit>("EFormat");
     EAxisTitle = b.Get<QLineEdit>("EAxisTitle");
     CBLabels = b.Get<QCheckBox>("CBLabels");
     CBUseColorPalette = b.Get<QCheckBox>("CBUseColorPalette");
     CBSpiralled = b.Get<QCheckBox>("CBSpiralled");
-    ETicks = b.Get<QSpinBox>("ETicks");
-    ETicksDist = b.Get<QSpinBox>("ETicksDist");
     EMinor = b.Get<QSpinBox>("EMinor");
     EMinLength = b.Get<QSpinBox>("EMinLength");
     ERangePos = b.Get<QSpinBox>("ERangePos");

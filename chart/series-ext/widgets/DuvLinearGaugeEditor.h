@@ -26,9 +26,9 @@ public:
     void SBAddRangeClick();
     void BDeleteRangeClick();
 
-    QLineEdit *EMax = nullptr, *EMin = nullptr, *EIncr = nullptr, *EFormat = nullptr, *EAxisTitle = nullptr;
+    QLineEdit *EIncr = nullptr, *EAxisTitle = nullptr;
     QCheckBox *CBLabels = nullptr, *CBUseColorPalette = nullptr, *CBSpiralled = nullptr;
-    QSpinBox *ETicks = nullptr, *ETicksDist = nullptr, *EMinor = nullptr, *EMinLength = nullptr, *ERangePos = nullptr;
+    QSpinBox *EMinor = nullptr, *EMinLength = nullptr, *ERangePos = nullptr;
     QListWidget* LBRanges = nullptr;
     QLineEdit *EStartRange = nullptr, *EEndRange = nullptr;
     QToolButton* SBAddRange = nullptr;

@@ -195,12 +195,10 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     LTransp = b.Get<QLabel>("LTransp");
     LCount = b.Get<QLabel>("LCount");
     LIndex = b.Get<QLabel>("LIndex");
-    EPointSize = b.Get<QLineEdit>("EPointSize");
     EText = b.Get<QLineEdit>("EText");
     EZ = b.Get<QLineEdit>("EZ");
     ECode = b.Get<QLineEdit>("ECode");
     CBPointUnits = b.Get<QComboBox>("CBPointUnits");
-    CBRender = b.Get<QComboBox>("CBRender");
     BAdd = b.Get<QPushButton>("BAdd");
     BDelete = b.Get<QPushButton>("BDelete");
     BColor = b.Get<TButtonColor>("BColor");

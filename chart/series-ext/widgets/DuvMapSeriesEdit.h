@@ -65,8 +65,8 @@ public:
               *CBDefault = nullptr, *CBClosed = nullptr, *CBVisible = nullptr;
     QSlider *TBTransp = nullptr, *TBShapeTransp = nullptr;
     QLabel *LTransp = nullptr, *LCount = nullptr, *LIndex = nullptr;
-    QLineEdit *EPointSize = nullptr, *EText = nullptr, *EZ = nullptr, *ECode = nullptr;
-    QComboBox *CBPointUnits = nullptr, *CBRender = nullptr;
+    QLineEdit *EText = nullptr, *EZ = nullptr, *ECode = nullptr;
+    QComboBox *CBPointUnits = nullptr;
     QPushButton *BAdd = nullptr, *BDelete = nullptr;
     TButtonColor* BColor = nullptr;
     TChartListBox* ListShapes = nullptr;

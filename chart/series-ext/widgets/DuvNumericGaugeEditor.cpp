@@ -144,7 +144,6 @@ TNumericGaugeEditor::TNumericGaugeEditor(QWidget* owner, const TControlTable& ta
     TabMarkers = b.Control("TabMarkers");
     TabFrame = b.Control("TabFrame");
     TabBack = b.Control("TabBack");
-    EValue = b.Get<QLineEdit>("EValue");
     SpeedButton1 = b.Get<QToolButton>("SpeedButton1");
     SpeedButton2 = b.Get<QToolButton>("SpeedButton2");
     CBPalette = b.Get<QComboBox>("CBPalette");

@@ -63,7 +63,6 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabMarkers = nullptr, *TabFrame = nullptr, *TabBack = nullptr;
-    QLineEdit* EValue = nullptr;
     QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
     QComboBox* CBPalette = nullptr;
     QGroupBox* RGFont = nullptr;

@@ -153,8 +153,6 @@ TOrgSeriesEditor::TOrgSeriesEditor(QWidget* owner, const TControlTable& table) :
     CBLineStyle = b.Get<QComboBox>("CBLineStyle");
     ComboAlign = b.Get<QComboBox>("ComboAlign");
     CBCursor = b.Get<QComboBox>("CBCursor");
-    SBHoriz = b.Get<QScrollBar>("SBHoriz");
-    SBVert = b.Get<QScrollBar>("SBVert");
     TreeNodes = b.Get<QTreeWidget>("TreeNodes");
     SBAdd = b.Get<QToolButton>("SBAdd");
     SBDelete = b.Get<QToolButton>("SBDelete");

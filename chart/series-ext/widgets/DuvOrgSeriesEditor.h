@@ -55,7 +55,6 @@ public:
     QWidget *TabOptions = nullptr, *TabNodes = nullptr, *TabFormat = nullptr, *TabLines = nullptr,
             *TabText = nullptr, *TabSize = nullptr, *TabMargins = nullptr;
     QComboBox *CBLineStyle = nullptr, *ComboAlign = nullptr, *CBCursor = nullptr;
-    QScrollBar *SBHoriz = nullptr, *SBVert = nullptr;
     QTreeWidget* TreeNodes = nullptr;
     QToolButton *SBAdd = nullptr, *SBDelete = nullptr;
     QCheckBox *CBDefault = nullptr, *CBVisible = nullptr, *CBAuto = nullptr, *CBClip = nullptr;

@@ -62,10 +62,7 @@ TPoint3DSeriesEditor::TPoint3DSeriesEditor(QWidget* owner)
     : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", Point3DTabs())
 {
     const TBuiltForm& b = Built();
-    UDPointDepth = b.Get<QSpinBox>("UDPointDepth");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
-    TBTransp = b.Get<QSlider>("TBTransp");
     BColor->OnClick = [this] { EditSeries([] {}); };
 }
 

@@ -20,10 +20,7 @@ public:
     TDuvEditorForm* PointEditor() const { return point_; }
     TGrid3DSeriesEditor* Grid3DPage() const { return gridPage_.Page(); }
 
-    QSpinBox* UDPointDepth = nullptr;
-    QCheckBox* CBColorEach = nullptr;
     TButtonColor* BColor = nullptr;
-    QSlider* TBTransp = nullptr;
 
 protected:
     void FormShow() override;

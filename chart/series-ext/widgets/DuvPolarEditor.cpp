@@ -150,22 +150,10 @@ TPolarSeriesEditor::TPolarSeriesEditor(QWidget* owner, const TControlTable& tabl
     TabBackground = b.Control("TabBackground");
     TabBorder = b.Control("TabBorder");
     SEAngleInc = b.Get<QLineEdit>("SEAngleInc");
-    SERadiusInc = b.Get<QLineEdit>("SERadiusInc");
-    EMargin = b.Get<QSpinBox>("EMargin");
-    CBClose = b.Get<QCheckBox>("CBClose");
-    CBPointerBehind = b.Get<QCheckBox>("CBPointerBehind");
     CBDefColor = b.Get<QCheckBox>("CBDefColor");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
-    CBEachLine = b.Get<QCheckBox>("CBEachLine");
-    CBAngleLabels = b.Get<QCheckBox>("CBAngleLabels");
-    CBLabelsRot = b.Get<QCheckBox>("CBLabelsRot");
-    CBClockWise = b.Get<QCheckBox>("CBClockWise");
-    CBInside = b.Get<QCheckBox>("CBInside");
-    CBAntiOverlap = b.Get<QCheckBox>("CBAntiOverlap");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
     CBNulls = b.Get<QComboBox>("CBNulls");
-    CBDrawStyle = b.Get<QComboBox>("CBDrawStyle");
     BColor = b.Get<TButtonColor>("BColor");
 
     BColor->OnClick = [this] { EditSeries([] {}); };

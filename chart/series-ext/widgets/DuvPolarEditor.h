@@ -52,13 +52,11 @@ public:
 
     QTabWidget *PageControl1, *PageControl3;
     QWidget *TabOptions, *TabPen, *TabLabels, *TabLabelsOptions, *TabFormat, *TabPattern, *TabBackground, *TabBorder;
-    QLineEdit *SEAngleInc, *SERadiusInc;
-    QSpinBox* EMargin;
-    QCheckBox *CBClose, *CBPointerBehind, *CBDefColor, *CBColorEach, *CBEachLine;
-    QCheckBox *CBAngleLabels, *CBLabelsRot, *CBClockWise, *CBInside, *CBAntiOverlap;
+    QLineEdit *SEAngleInc;
+    QCheckBox *CBDefColor;
     QSlider* TBTransp;
     QLabel* LTransp;
-    QComboBox *CBNulls, *CBDrawStyle;
+    QComboBox *CBNulls;
     TButtonColor* BColor;
 
 protected:

@@ -28,7 +28,6 @@ const TControlTable& TPolarGridEditor::Table() { return PolarGridEditorTable(); 
 
 TPolarGridEditor::TPolarGridEditor(QWidget* owner) : TPolarSeriesEditor(owner, Table())
 {
-    CBCentered = Built().Get<QCheckBox>("CBCentered");
     TabPalette = Built().Control("TabPalette");
     // The palette's own series is what the page colours; the page goes with this editor.
     AddVisitedTab(TabPalette, [this](QWidget* tab) -> TDuvEditorForm* {

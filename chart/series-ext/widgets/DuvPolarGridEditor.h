@@ -14,7 +14,6 @@ public:
     // The palette's page; none before the first visit of its tab.
     TGrid3DSeriesEditor* PaletteEditor() const;
 
-    QCheckBox* CBCentered;
     QWidget* TabPalette;
 };
 

@@ -63,8 +63,6 @@ TPyramidSeriesEditor::TPyramidSeriesEditor(QWidget* owner)
     const TBuiltForm& b = Built();
     BColor = b.Get<TButtonColor>("BColor");
     CBDefColor = b.Get<QCheckBox>("CBDefColor");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
-    UDSize = b.Get<QSpinBox>("UDSize");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
     BColor->setAutoDefault(false);

@@ -17,8 +17,7 @@ public:
     TPyramidSeries* Pyramid() const { return dynamic_cast<TPyramidSeries*>(Series()); }
 
     TButtonColor* BColor = nullptr;
-    QCheckBox *CBDefColor = nullptr, *CBColorEach = nullptr;
-    QSpinBox* UDSize = nullptr;
+    QCheckBox *CBDefColor = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;
 

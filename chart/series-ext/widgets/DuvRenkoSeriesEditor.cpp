@@ -66,7 +66,6 @@ TRenkoSeriesEditor::TRenkoSeriesEditor(QWidget* owner)
     BUp = b.Get<TButtonColor>("BUp");
     BDown = b.Get<TButtonColor>("BDown");
     EBoxSize = b.Get<QLineEdit>("EBoxSize");
-    TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
     NumberTyped(EBoxSize, &TRenkoSeries::BoxSize, &TRenkoSeries::SetBoxSize);
 }

@@ -13,7 +13,6 @@ public:
 
     TButtonColor *BUp = nullptr, *BDown = nullptr;
     QLineEdit* EBoxSize = nullptr;
-    QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;
 
 protected:

@@ -26,7 +26,6 @@ const TControlTable& TRoseSeriesEditor::Table() { return RoseSeriesEditorTable()
 
 TRoseSeriesEditor::TRoseSeriesEditor(QWidget* owner) : TPolarSeriesEditor(owner, Table())
 {
-    CBStack = Built().Get<QComboBox>("CBStack");
 }
 
 void DuvRoseEditorInitialization()

@@ -9,7 +9,6 @@ public:
     explicit TRoseSeriesEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    QComboBox* CBStack;
 };
 
 void DuvRoseEditorInitialization();

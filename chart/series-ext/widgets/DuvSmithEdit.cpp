@@ -100,20 +100,13 @@ TSmithSeriesEdit::TSmithSeriesEdit(QWidget* owner)
     TabBorder = b.Control("TabBorder");
     TabBackground = b.Control("TabBackground");
     TabCircle = b.Control("TabCircle");
-    CBCLabels = b.Get<QCheckBox>("CBCLabels");
-    CBRLabels = b.Get<QCheckBox>("CBRLabels");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
-    CBEachLine = b.Get<QCheckBox>("CBEachLine");
-    CBPointerBehind = b.Get<QCheckBox>("CBPointerBehind");
     BCPen = b.Get<TButtonPen>("BCPen");
     BRPen = b.Get<TButtonPen>("BRPen");
     BCFont = b.Get<QPushButton>("BCFont");
     BRFont = b.Get<QPushButton>("BRFont");
-    EImagSymbol = b.Get<QLineEdit>("EImagSymbol");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTranspValue = b.Get<QLabel>("LTranspValue");
     CBNulls = b.Get<QComboBox>("CBNulls");
-    CBDrawStyle = b.Get<QComboBox>("CBDrawStyle");
     point_.Add(TabPoint, [this](QWidget* tab) { return TSeriesPointerEditor::Embed(&Smith()->Pointer(), tab); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         RunUnlessLoading(this, [this] {

@@ -30,13 +30,11 @@ public:
 
     QTabWidget* PageControl1;
     QWidget *TabSmith, *TabOptions, *TabPoint, *TabBorder, *TabBackground, *TabCircle;
-    QCheckBox *CBCLabels, *CBRLabels, *CBColorEach, *CBEachLine, *CBPointerBehind;
     TButtonPen *BCPen, *BRPen;
     QPushButton *BCFont, *BRFont;
-    QLineEdit* EImagSymbol;
     QSlider* TBTransp;
     QLabel* LTranspValue;
-    QComboBox *CBNulls, *CBDrawStyle;
+    QComboBox *CBNulls;
 
 protected:
     void FormShow() override;

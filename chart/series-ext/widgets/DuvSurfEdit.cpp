@@ -87,9 +87,6 @@ TSurfaceSeriesEditor::TSurfaceSeriesEditor(QWidget* owner, const TControlTable& 
     RBMode[0] = b.Get<QRadioButton>("RBSolid");
     RBMode[1] = b.Get<QRadioButton>("RBWireFrame");
     RBMode[2] = b.Get<QRadioButton>("RBDotFrame");
-    CBSmooth = b.Get<QCheckBox>("CBSmooth");
-    CBFastBrush = b.Get<QCheckBox>("CBFastBrush");
-    CBHideCells = b.Get<QCheckBox>("CBHideCells");
     PageControl1->setCurrentWidget(TabOptions);
 
     AddTab(TabBorder, [this](QWidget* tab) { return TPenDialog::Embed(&Series()->Pen(), tab); });

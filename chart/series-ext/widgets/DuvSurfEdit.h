@@ -33,7 +33,6 @@ public:
     QLabel* LTransp = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QRadioButton* RBMode[3] = {};
-    QCheckBox *CBSmooth = nullptr, *CBFastBrush = nullptr, *CBHideCells = nullptr;
 
 protected:
     // Descendants bring their own table, which holds every row of this one.

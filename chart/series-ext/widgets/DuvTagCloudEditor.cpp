@@ -76,9 +76,7 @@ TTagCloudEditor::TTagCloudEditor(QWidget* owner) : TPaletteSeriesEditor(owner, T
     TabSort = b.Control("TabSort");
     TabBorder = b.Control("TabBorder");
     TabPattern = b.Control("TabPattern");
-    EFilter = b.Get<QLineEdit>("EFilter");
     CBClip = b.Get<QCheckBox>("CBClip");
-    SESeparation = b.Get<QSpinBox>("SESeparation");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
     CBSortBy = b.Get<QComboBox>("CBSortBy");

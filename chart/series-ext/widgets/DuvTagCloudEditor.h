@@ -25,9 +25,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabFont = nullptr, *TabSort = nullptr, *TabBorder = nullptr,
             *TabPattern = nullptr;
-    QLineEdit* EFilter = nullptr;
     QCheckBox* CBClip = nullptr;
-    QSpinBox* SESeparation = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;
     QComboBox *CBSortBy = nullptr, *CBSortOrder = nullptr;

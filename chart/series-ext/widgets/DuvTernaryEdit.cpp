@@ -102,8 +102,6 @@ TTernarySeriesEditor::TTernarySeriesEditor(QWidget* owner) : TPaletteSeriesEdito
     PageVertex = b.Get<QTabWidget>("PageVertex");
     TabVertexText = b.Control("TabVertexText");
     TabVertexFormat = b.Control("TabVertexFormat");
-    CBStyle = b.Get<QComboBox>("CBStyle");
-    CBLegendStyle = b.Get<QComboBox>("CBLegendStyle");
     CBIncrement = b.Get<QComboBox>("CBIncrement");
     CBIncrement->setEditable(true);
     CBDefaultColor = b.Get<QCheckBox>("CBDefaultColor");

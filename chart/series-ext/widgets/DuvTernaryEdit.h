@@ -33,7 +33,7 @@ public:
     QWidget *TabOptions = nullptr, *TabPointer = nullptr, *TabBorder = nullptr, *TabVertex = nullptr;
     QTabWidget* PageVertex = nullptr;
     QWidget *TabVertexText = nullptr, *TabVertexFormat = nullptr;
-    QComboBox *CBStyle = nullptr, *CBLegendStyle = nullptr, *CBIncrement = nullptr;
+    QComboBox *CBIncrement = nullptr;
     QCheckBox *CBDefaultColor = nullptr, *CBAutoIncrement = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;

@@ -78,7 +78,6 @@ TTowerSeriesEditor::TTowerSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(ow
     TabBorder = b.Control("TabBorder");
     TabPattern = b.Control("TabPattern");
     CBStyle = b.Get<QComboBox>("CBStyle");
-    CBStacked = b.Get<QComboBox>("CBStacked");
     EOrigin = b.Get<QLineEdit>("EOrigin");
     Edit1 = b.Get<QSpinBox>("Edit1");
     Edit2 = b.Get<QSpinBox>("Edit2");

@@ -18,7 +18,7 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabPattern = nullptr;
-    QComboBox *CBStyle = nullptr, *CBStacked = nullptr;
+    QComboBox *CBStyle = nullptr;
     QLineEdit* EOrigin = nullptr;
     QSpinBox *Edit1 = nullptr, *Edit2 = nullptr;
     QSlider* TBTransp = nullptr;

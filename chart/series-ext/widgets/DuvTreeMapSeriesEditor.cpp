@@ -62,10 +62,6 @@ TTreeMapSeriesEditor::TTreeMapSeriesEditor(QWidget* owner) : TOrgSeriesEditor(ow
 {
     const TBuiltForm& b = Built();
     TabPalette = b.Control("TabPalette");
-    CBTilingStyle = b.Get<QComboBox>("CBTilingStyle");
-    ComboFlat2 = b.Get<QComboBox>("ComboFlat2");
-    CBColorStyle = b.Get<QComboBox>("CBColorStyle");
-    CBoxColorEach = b.Get<QCheckBox>("CBoxColorEach");
     EValue = b.Get<QLineEdit>("EValue");
     // The palette's colours are those of its hidden series.
     tabs_.Add(TabPalette, [this](QWidget* tab) {

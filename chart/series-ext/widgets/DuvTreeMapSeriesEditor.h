@@ -17,8 +17,6 @@ public:
     void EValueChange();
 
     QWidget* TabPalette = nullptr;
-    QComboBox *CBTilingStyle = nullptr, *ComboFlat2 = nullptr, *CBColorStyle = nullptr;
-    QCheckBox* CBoxColorEach = nullptr;
     QLineEdit* EValue = nullptr;
 
 protected:

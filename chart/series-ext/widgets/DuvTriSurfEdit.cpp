@@ -54,8 +54,6 @@ TTriSurfaceSeriesEditor::TTriSurfaceSeriesEditor(QWidget* owner) : TPaletteSerie
     TabBorder = b.Control("TabBorder");
     TabPattern = b.Control("TabPattern");
     TabOutline = b.Control("TabOutline");
-    CBHide = b.Get<QCheckBox>("CBHide");
-    CBFastBrush = b.Get<QCheckBox>("CBFastBrush");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
     PageControl1->setCurrentWidget(TabOptions);

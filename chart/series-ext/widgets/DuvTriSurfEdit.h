@@ -16,7 +16,6 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabPattern = nullptr, *TabOutline = nullptr;
-    QCheckBox *CBHide = nullptr, *CBFastBrush = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;
 };

@@ -59,8 +59,6 @@ TVolumePipeSeriesEditor::TVolumePipeSeriesEditor(QWidget* owner) : TDuvEditorFor
     BuildControls(VolumePipeTable());
     SetAlign(alClient);
     const TBuiltForm& b = Built();
-    SECone = b.Get<QSpinBox>("SECone");
-    CBGradient = b.Get<QCheckBox>("CBGradient");
     CBDirection = b.Get<QComboBox>("CBDirection");
     CBBrushClear = b.Get<QCheckBox>("CBBrushClear");
     TBTransp = b.Get<QSlider>("TBTransp");

@@ -24,8 +24,7 @@ public:
     void CBDirectionChange();
     void CBBrushClearClick();
 
-    QSpinBox* SECone = nullptr;
-    QCheckBox *CBGradient = nullptr, *CBBrushClear = nullptr;
+    QCheckBox *CBBrushClear = nullptr;
     QComboBox* CBDirection = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTranspValue = nullptr;

@@ -27,8 +27,6 @@ const TControlTable& TWindRoseEditor::Table() { return WindRoseEditorTable(); }
 
 TWindRoseEditor::TWindRoseEditor(QWidget* owner) : TPolarSeriesEditor(owner, Table())
 {
-    CBMirrorAngles = Built().Get<QCheckBox>("CBMirrorAngles");
-    CBMirrored = Built().Get<QCheckBox>("CBMirrored");
 }
 
 void DuvWindRoseEditorInitialization()

@@ -9,7 +9,6 @@ public:
     explicit TWindRoseEditor(QWidget* owner = nullptr);
     static const TControlTable& Table();
 
-    QCheckBox *CBMirrorAngles, *CBMirrored;
 };
 
 void DuvWindRoseEditorInitialization();

@@ -91,13 +91,6 @@ TAnimationEditor::TAnimationEditor(QWidget* owner) : TDuvEditorForm(owner)
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabOptions = b.Control("TabOptions");
     TabTiming = b.Control("TabTiming");
-    EDuration = b.Get<QLineEdit>("EDuration");
-    EStartTime = b.Get<QLineEdit>("EStartTime");
-    ETitle = b.Get<QLineEdit>("ETitle");
-    CBEnabled = b.Get<QCheckBox>("CBEnabled");
-    CBLoop = b.Get<QCheckBox>("CBLoop");
-    CBTwoWay = b.Get<QCheckBox>("CBTwoWay");
-    CBInverted = b.Get<QCheckBox>("CBInverted");
     CBTiming = b.Get<QComboBox>("CBTiming");
     CBEasing = b.Get<QComboBox>("CBEasing");
     Gallery = b.Get<TChartGalleryPanel>("Gallery");

@@ -42,13 +42,6 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabOptions = nullptr;
     QWidget* TabTiming = nullptr;
-    QLineEdit* EDuration = nullptr;
-    QLineEdit* EStartTime = nullptr;
-    QLineEdit* ETitle = nullptr;
-    QCheckBox* CBEnabled = nullptr;
-    QCheckBox* CBLoop = nullptr;
-    QCheckBox* CBTwoWay = nullptr;
-    QCheckBox* CBInverted = nullptr;
     QComboBox* CBTiming = nullptr;
     QComboBox* CBEasing = nullptr;
     TChartGalleryPanel* Gallery = nullptr;

@@ -287,14 +287,9 @@ TAnimationEditors::TAnimationEditors(QWidget* owner) : TDuvEditorForm(owner)
     TabProperty = b.Control("TabProperty");
     PageControl2 = b.Get<QTabWidget>("PageControl2");
     EStart = b.Get<QLineEdit>("EStart");
-    CBUseStart = b.Get<QCheckBox>("CBUseStart");
-    CBKeepEnd = b.Get<QCheckBox>("CBKeepEnd");
     EEnd = b.Get<QLineEdit>("EEnd");
-    CBUseEnd = b.Get<QCheckBox>("CBUseEnd");
-    CBKeepEnd2 = b.Get<QCheckBox>("CBKeepEnd2");
     BStartColor = b.Get<TButtonColor>("BStartColor");
     BEndColor = b.Get<TButtonColor>("BEndColor");
-    CBMethod = b.Get<QComboBox>("CBMethod");
     TreeView1 = b.Get<QTreeWidget>("TreeView1");
     LProps = b.Get<QListWidget>("LProps");
     TreeView1->setHeaderHidden(true);

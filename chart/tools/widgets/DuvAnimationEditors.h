@@ -84,14 +84,9 @@ public:
     QWidget* TabProperty = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QLineEdit* EStart = nullptr;
-    QCheckBox* CBUseStart = nullptr;
-    QCheckBox* CBKeepEnd = nullptr;
     QLineEdit* EEnd = nullptr;
-    QCheckBox* CBUseEnd = nullptr;
-    QCheckBox* CBKeepEnd2 = nullptr;
     TButtonColor* BStartColor = nullptr;
     TButtonColor* BEndColor = nullptr;
-    QComboBox* CBMethod = nullptr;
     QTreeWidget* TreeView1 = nullptr;
     QListWidget* LProps = nullptr;
 

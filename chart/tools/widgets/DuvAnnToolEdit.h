@@ -63,22 +63,11 @@ public:
     QWidget* TabCalloutOptions = nullptr;
     QWidget* TabBorder = nullptr;
     QWidget* TabPointer = nullptr;
-    QComboBox* CBPos = nullptr;
-    QCheckBox* CBCustPos = nullptr;
     QSpinBox* UDLeft = nullptr;
     QSpinBox* UDTop = nullptr;
     QComboBox* CBUnits = nullptr;
-    QCheckBox* CBDraw3D = nullptr;
-    QSpinBox* UDZPos = nullptr;
     QCheckBox* CBAutoSize = nullptr;
-    QSpinBox* UDWidth = nullptr;
-    QSpinBox* UDHeight = nullptr;
-    QLineEdit* EX = nullptr;
-    QLineEdit* EY = nullptr;
     QLineEdit* EZ = nullptr;
-    QSpinBox* UDArrowDist = nullptr;
-    QComboBox* CBHead = nullptr;
-    QSpinBox* UDHeadSize = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:

@@ -66,7 +66,6 @@ TAxisBreaksEditor::TAxisBreaksEditor(QWidget* owner) : TAxisToolEditor(owner, Ta
     SpeedButton1 = b.Get<QPushButton>("SpeedButton1");
     SBDelete = b.Get<QPushButton>("SBDelete");
     BBrush = b.Get<QPushButton>("BBrush");
-    TrackBar1 = b.Get<QSlider>("TrackBar1");
     EStart = b.Get<QLineEdit>("EStart");
     EEnd = b.Get<QLineEdit>("EEnd");
     LStart = b.Get<QLabel>("LStart");

@@ -40,7 +40,6 @@ public:
     QPushButton* SpeedButton1 = nullptr;
     QPushButton* SBDelete = nullptr;
     QPushButton* BBrush = nullptr;
-    QSlider* TrackBar1 = nullptr;
     QLineEdit* EStart = nullptr;
     QLineEdit* EEnd = nullptr;
     QLabel* LStart = nullptr;

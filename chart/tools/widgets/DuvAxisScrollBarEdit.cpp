@@ -42,8 +42,6 @@ TAxisScrollBarEditor::TAxisScrollBarEditor(QWidget* owner) : TAxisToolEditor(own
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabOptions = b.Control("TabOptions");
     TabFormat = b.Control("TabFormat");
-    CBAllowResize = b.Get<QCheckBox>("CBAllowResize");
-    UDMargin = b.Get<QSpinBox>("UDMargin");
     PageControl1->setCurrentWidget(TabOptions);
     formatEditor_ = new TScrollbarEditor(this);
     formatEditor_->hide();

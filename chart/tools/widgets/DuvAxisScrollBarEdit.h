@@ -27,8 +27,6 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabOptions = nullptr;
     QWidget* TabFormat = nullptr;
-    QCheckBox* CBAllowResize = nullptr;
-    QSpinBox* UDMargin = nullptr;
 
 protected:
     void LoadControls() override;

@@ -28,8 +28,6 @@ const TControlTable& TAxisScrollEditor::Table()
 
 TAxisScrollEditor::TAxisScrollEditor(QWidget* owner) : TAxisToolEditor(owner, Table())
 {
-    CBInverted = Built().Get<QCheckBox>("CBInverted");
-    CBLimit = Built().Get<QComboBox>("CBLimit");
 }
 
 void TAxisScrollEditor::LoadControls()

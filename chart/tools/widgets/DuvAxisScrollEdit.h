@@ -12,8 +12,6 @@ public:
 
     static const TControlTable& Table();
 
-    QCheckBox* CBInverted = nullptr;
-    QComboBox* CBLimit = nullptr;
 
 protected:
     void LoadControls() override;

@@ -48,13 +48,6 @@ TBannerEditor::TBannerEditor(QWidget* owner) : TAnnotationToolEdit(owner, Table(
 {
     const TBuiltForm& b = Built();
     TabBanner = b.Control("TabBanner");
-    CBScroll = b.Get<QCheckBox>("CBScroll");
-    UDDelay = b.Get<QSpinBox>("UDDelay");
-    UDStep = b.Get<QSpinBox>("UDStep");
-    CBDirection = b.Get<QComboBox>("CBDirection");
-    CBBlink = b.Get<QCheckBox>("CBBlink");
-    UDBlinkOn = b.Get<QSpinBox>("UDBlinkOn");
-    UDBlinkOff = b.Get<QSpinBox>("UDBlinkOff");
     // The banner's own page comes first.
     const QSignalBlocker quiet(PageControl1);
     const int at = PageControl1->indexOf(TabBanner);

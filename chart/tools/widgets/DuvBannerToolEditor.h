@@ -11,13 +11,6 @@ public:
     QWidget* StartPage() const override { return TabBanner; }
 
     QWidget* TabBanner = nullptr;
-    QCheckBox* CBScroll = nullptr;
-    QSpinBox* UDDelay = nullptr;
-    QSpinBox* UDStep = nullptr;
-    QComboBox* CBDirection = nullptr;
-    QCheckBox* CBBlink = nullptr;
-    QSpinBox* UDBlinkOn = nullptr;
-    QSpinBox* UDBlinkOff = nullptr;
 };
 
 void DuvBannerToolEditorInitialization();

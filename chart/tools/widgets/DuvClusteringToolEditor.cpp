@@ -131,13 +131,9 @@ TClusteringToolEditor::TClusteringToolEditor(QWidget* owner) : TSeriesToolEditor
     TabCenter = b.Control("TabCenter");
     TabBorder = b.Control("TabBorder");
     TabPattern = b.Control("TabPattern");
-    CBMethod = b.Get<QComboBox>("CBMethod");
-    CBDistance = b.Get<QComboBox>("CBDistance");
     ECount = b.Get<QLineEdit>("ECount");
     LLambda = b.Get<QLabel>("LLambda");
     ELambda = b.Get<QLineEdit>("ELambda");
-    EQTMin = b.Get<QLineEdit>("EQTMin");
-    EQTMax = b.Get<QLineEdit>("EQTMax");
     UDDepth = b.Get<QSpinBox>("UDDepth");
     LBClusters = b.Get<QListWidget>("LBClusters");
     Memo1 = b.Get<QPlainTextEdit>("Memo1");

@@ -46,13 +46,9 @@ public:
     QWidget* TabCenter = nullptr;
     QWidget* TabBorder = nullptr;
     QWidget* TabPattern = nullptr;
-    QComboBox* CBMethod = nullptr;
-    QComboBox* CBDistance = nullptr;
     QLineEdit* ECount = nullptr;
     QLabel* LLambda = nullptr;
     QLineEdit* ELambda = nullptr;
-    QLineEdit* EQTMin = nullptr;
-    QLineEdit* EQTMax = nullptr;
     QSpinBox* UDDepth = nullptr;
     QListWidget* LBClusters = nullptr;
     QPlainTextEdit* Memo1 = nullptr;

@@ -76,8 +76,6 @@ TCustomLegendToolEditor::TCustomLegendToolEditor(QWidget* owner) : TAnnotationTo
 {
     const TBuiltForm& b = Built();
     TabOptions = b.Control("TabOptions");
-    CBDrag1 = b.Get<QCheckBox>("CBDrag1");
-    CBResize1 = b.Get<QCheckBox>("CBResize1");
     TabGrid = b.Control("TabGrid");
     UDColCount = b.Get<QSpinBox>("UDColCount");
     UDRowCount = b.Get<QSpinBox>("UDRowCount");

@@ -17,8 +17,6 @@ public:
     void GridChange(QSpinBox* edit);
 
     QWidget* TabOptions = nullptr;
-    QCheckBox* CBDrag1 = nullptr;
-    QCheckBox* CBResize1 = nullptr;
     QWidget* TabGrid = nullptr;
     QSpinBox* UDColCount = nullptr;
     QSpinBox* UDRowCount = nullptr;

@@ -80,8 +80,6 @@ TDataTableEditor::TDataTableEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabRows = b.Control("TabRows");
     TabColumns = b.Control("TabColumns");
     CBAutoPos = b.Get<QCheckBox>("CBAutoPos");
-    UDLeft = b.Get<QSpinBox>("UDLeft");
-    UDTop = b.Get<QSpinBox>("UDTop");
     PageControl1->setCurrentWidget(TabFormat);
     PageLegend->setCurrentWidget(TabLegendFormat);
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TDataTableEditor::PageControl1Change));

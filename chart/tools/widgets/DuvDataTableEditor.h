@@ -39,8 +39,6 @@ public:
     QWidget* TabRows = nullptr;
     QWidget* TabColumns = nullptr;
     QCheckBox* CBAutoPos = nullptr;
-    QSpinBox* UDLeft = nullptr;
-    QSpinBox* UDTop = nullptr;
 
 protected:
     void LoadControls() override;

@@ -61,9 +61,7 @@ TFaderEditor::TFaderEditor(QWidget* owner) : TDuvEditorForm(owner)
     BReset = b.Get<QPushButton>("BReset");
     SBSpeed = b.Get<QScrollBar>("SBSpeed");
     Label2 = b.Get<QLabel>("Label2");
-    UDDelay = b.Get<QSpinBox>("UDDelay");
     ButtonColor1 = b.Get<TButtonColor>("ButtonColor1");
-    CBParent = b.Get<QCheckBox>("CBParent");
     connect(BStart, &QPushButton::clicked, this, Guarded(this, &TFaderEditor::BStartClick));
     connect(BReset, &QPushButton::clicked, this, Guarded(this, &TFaderEditor::BResetClick));
     connect(SBSpeed, &QScrollBar::valueChanged, this, Guarded(this, &TFaderEditor::SBSpeedChange));

@@ -28,9 +28,7 @@ public:
     QPushButton* BReset = nullptr;
     QScrollBar* SBSpeed = nullptr;
     QLabel* Label2 = nullptr;
-    QSpinBox* UDDelay = nullptr;
     TButtonColor* ButtonColor1 = nullptr;
-    QCheckBox* CBParent = nullptr;
 
 protected:
     void FormShow() override;

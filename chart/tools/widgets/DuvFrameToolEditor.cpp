@@ -113,12 +113,9 @@ TFrameToolEditor::TFrameToolEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabPaspartou = b.Control("TabPaspartou");
     TabColor = b.Control("TabColor");
     TabFilters = b.Control("TabFilters");
-    SBSize = b.Get<QScrollBar>("SBSize");
     LSize = b.Get<QLabel>("LSize");
     CBStyle = b.Get<QComboBox>("CBStyle");
     BBrowse = b.Get<QPushButton>("BBrowse");
-    CBResize = b.Get<QCheckBox>("CBResize");
-    SBPasSize = b.Get<QScrollBar>("SBPasSize");
     LPasSize = b.Get<QLabel>("LPasSize");
     PagePaspartou = b.Get<QTabWidget>("PagePaspartou");
     TabPasBorder = b.Control("TabPasBorder");

@@ -47,12 +47,9 @@ public:
     QWidget* TabPaspartou = nullptr;
     QWidget* TabColor = nullptr;
     QWidget* TabFilters = nullptr;
-    QScrollBar* SBSize = nullptr;
     QLabel* LSize = nullptr;
     QComboBox* CBStyle = nullptr;
     QPushButton* BBrowse = nullptr;
-    QCheckBox* CBResize = nullptr;
-    QScrollBar* SBPasSize = nullptr;
     QLabel* LPasSize = nullptr;
     QTabWidget* PagePaspartou = nullptr;
     QWidget* TabPasBorder = nullptr;

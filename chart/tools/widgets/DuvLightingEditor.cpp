@@ -52,12 +52,9 @@ TLightToolEditor::TLightToolEditor(QWidget* owner) : TDuvEditorForm(owner)
     BuildControls(LightToolEditorTable());
     SetAlign(alClient);
     const TBuiltForm& b = Built();
-    CBFollowMouse = b.Get<QCheckBox>("CBFollowMouse");
     TBLeft = b.Get<QSlider>("TBLeft");
     TBTop = b.Get<QSlider>("TBTop");
-    CBStyle = b.Get<QComboBox>("CBStyle");
     TBFactor = b.Get<QSlider>("TBFactor");
-    CBDrawStyle = b.Get<QComboBox>("CBDrawStyle");
     TBFactor->setValue(10);
     connect(TBLeft, &QSlider::valueChanged, this, Guarded(this, &TLightToolEditor::TBLeftChange));
     connect(TBTop, &QSlider::valueChanged, this, Guarded(this, &TLightToolEditor::TBTopChange));

@@ -17,12 +17,9 @@ public:
     void TBLeftChange();
     void TBTopChange();
 
-    QCheckBox* CBFollowMouse = nullptr;
     QSlider* TBLeft = nullptr;
     QSlider* TBTop = nullptr;
-    QComboBox* CBStyle = nullptr;
     QSlider* TBFactor = nullptr;
-    QComboBox* CBDrawStyle = nullptr;
 
 protected:
     void FormShow() override;

@@ -32,9 +32,6 @@ const TControlTable& TLinkToolEditor::Table()
 TLinkToolEditor::TLinkToolEditor(QWidget* owner) : TAnnotationToolEdit(owner, Table())
 {
     TabLink = Built().Control("TabLink");
-    EURL = Built().Get<QLineEdit>("EURL");
-    EHint = Built().Get<QLineEdit>("EHint");
-    EText = Built().Get<QLineEdit>("EText");
 }
 
 void DuvLinkToolEditorInitialization()

@@ -13,9 +13,6 @@ public:
     QWidget* StartPage() const override { return TabLink; }
 
     QWidget* TabLink = nullptr;
-    QLineEdit* EURL = nullptr;
-    QLineEdit* EHint = nullptr;
-    QLineEdit* EText = nullptr;
 };
 
 void DuvLinkToolEditorInitialization();

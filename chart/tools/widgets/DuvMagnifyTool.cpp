@@ -78,12 +78,6 @@ TMagnifyToolEditor::TMagnifyToolEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabBorder = b.Control("TabBorder");
     CBCursor = b.Get<QComboBox>("CBCursor");
     SpeedButton2 = b.Get<QPushButton>("SpeedButton2");
-    CBFollow = b.Get<QCheckBox>("CBFollow");
-    TBFactor = b.Get<QSlider>("TBFactor");
-    CBCircled = b.Get<QCheckBox>("CBCircled");
-    CBDrag = b.Get<QCheckBox>("CBDrag");
-    CBResize = b.Get<QCheckBox>("CBResize");
-    UDWheel = b.Get<QSpinBox>("UDWheel");
     connect(CBCursor, &QComboBox::currentIndexChanged, this, Guarded(this, &TMagnifyToolEditor::CBCursorChange));
     connect(SpeedButton2, &QPushButton::clicked, this, Guarded(this, &TMagnifyToolEditor::SpeedButton2Click));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TMagnifyToolEditor::PageControl1Change));

@@ -39,12 +39,6 @@ public:
     QWidget* TabBorder = nullptr;
     QComboBox* CBCursor = nullptr;
     QPushButton* SpeedButton2 = nullptr;
-    QCheckBox* CBFollow = nullptr;
-    QSlider* TBFactor = nullptr;
-    QCheckBox* CBCircled = nullptr;
-    QCheckBox* CBDrag = nullptr;
-    QCheckBox* CBResize = nullptr;
-    QSpinBox* UDWheel = nullptr;
 
 protected:
     void FormShow() override;

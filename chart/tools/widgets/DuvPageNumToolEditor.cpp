@@ -37,8 +37,6 @@ TPageNumToolEdit::TPageNumToolEdit(QWidget* owner) : TAnnotationToolEdit(owner, 
 {
     const TBuiltForm& b = Built();
     TabButtons = b.Control("TabButtons");
-    CBButtons = b.Get<QCheckBox>("CBButtons");
-    UDButtonWidth = b.Get<QSpinBox>("UDButtonWidth");
     PageButtons = b.Get<QTabWidget>("PageButtons");
     TabEnabled = b.Control("TabEnabled");
     TabDisabled = b.Control("TabDisabled");

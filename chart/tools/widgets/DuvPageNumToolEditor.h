@@ -21,8 +21,6 @@ public:
     void PageButtonsChange();
 
     QWidget* TabButtons = nullptr;
-    QCheckBox* CBButtons = nullptr;
-    QSpinBox* UDButtonWidth = nullptr;
     QTabWidget* PageButtons = nullptr;
     QWidget* TabEnabled = nullptr;
     QWidget* TabDisabled = nullptr;

@@ -78,8 +78,6 @@ TScrollPagerEditor::TScrollPagerEditor(QWidget* owner) : TSeriesToolEditor(owner
     Edit1 = b.Get<QLineEdit>("Edit1");
     udDivision = b.Get<TUpDown>("udDivision");
     BHighlight = b.Get<TButtonColor>("BHighlight");
-    CBAlign = b.Get<QComboBox>("CBAlign");
-    CBNoLimitDrag = b.Get<QCheckBox>("CBNoLimitDrag");
     PageControl1->setCurrentWidget(tsOptions);
     PagePointers->setCurrentWidget(TabStart);
     udDivision->UpButton()->setObjectName("udDivisionUp");

@@ -48,8 +48,6 @@ public:
     QLineEdit* Edit1 = nullptr;
     TUpDown* udDivision = nullptr;
     TButtonColor* BHighlight = nullptr;
-    QComboBox* CBAlign = nullptr;
-    QCheckBox* CBNoLimitDrag = nullptr;
 
 protected:
     void LoadControls() override;

@@ -94,8 +94,6 @@ TText3DEditor::TText3DEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabBorder = b.Get<QWidget>("TabBorder");
     MemoText = b.Get<QPlainTextEdit>("MemoText");
     Button2 = b.Get<QPushButton>("Button2");
-    UDLeft = b.Get<QSpinBox>("UDLeft");
-    UDTop = b.Get<QSpinBox>("UDTop");
     UDZ = b.Get<QSpinBox>("UDZ");
     UDZ->setSingleStep(5);
     TBRotation = b.Get<QSlider>("TBRotation");

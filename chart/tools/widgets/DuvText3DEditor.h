@@ -32,8 +32,6 @@ public:
     QWidget* TabBorder = nullptr;
     QPlainTextEdit* MemoText = nullptr;
     QPushButton* Button2 = nullptr;
-    QSpinBox* UDLeft = nullptr;
-    QSpinBox* UDTop = nullptr;
     QSpinBox* UDZ = nullptr;
     QSlider* TBRotation = nullptr;
     QSlider* TBElevation = nullptr;

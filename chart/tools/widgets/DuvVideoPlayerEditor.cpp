@@ -75,8 +75,6 @@ TVideoPlayerEditor::TVideoPlayerEditor(QWidget* owner) : TDuvEditorForm(owner)
     SpeedButton1 = b.Get<QToolButton>("SpeedButton1");
     BPlay = b.Get<QPushButton>("BPlay");
     LFrame = b.Get<QLabel>("LFrame");
-    CBLoop = b.Get<QCheckBox>("CBLoop");
-    UDDelay = b.Get<QSpinBox>("UDDelay");
     Button1 = b.Get<QPushButton>("Button1");
     RBBack = b.Get<QRadioButton>("RBBack");
     RBOther = b.Get<QRadioButton>("RBOther");

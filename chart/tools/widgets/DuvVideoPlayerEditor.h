@@ -39,8 +39,6 @@ public:
     QToolButton* SpeedButton1 = nullptr;
     QPushButton* BPlay = nullptr;
     QLabel* LFrame = nullptr;
-    QCheckBox* CBLoop = nullptr;
-    QSpinBox* UDDelay = nullptr;
     QPushButton* Button1 = nullptr;
     QRadioButton* RBBack = nullptr;
     QRadioButton* RBOther = nullptr;

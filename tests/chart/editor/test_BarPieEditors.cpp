@@ -308,7 +308,7 @@ TEST_F(BarPieEditors, RoundAndBevelFollowTheStyle)
         SCOPED_TRACE(round);
         Change(Control(TForm::Editor, "CBRound"), round ? "1" : "0");
         EXPECT_EQ(bar->BarStyle(), round ? bsRoundRectangle : bsRectangle);
-        EXPECT_EQ(e->SERoundSize->isEnabled(), round);
+        EXPECT_EQ(e->Built().Get<QSpinBox>("SERoundSize")->isEnabled(), round);
         EXPECT_EQ(e->CBRoundStyle->isEnabled(), round);
         EXPECT_EQ(e->CBBarStyle->currentText().toStdString(), round ? "Round Rectangle" : "Rectangle");
         EXPECT_EQ(selected(), round ? bsRoundRectangle : bsRectangle);
@@ -333,11 +333,11 @@ TEST_F(BarPieEditors, MarksOnBarGatesTheLocation)
     auto* location = Control<QComboBox>(TForm::Editor, "CBLocation");
     EXPECT_FALSE(location->isEnabled());
     EXPECT_EQ(location->currentText().toStdString(), "End");
-    Change(e->CBMarksOnBar, "1");
+    Change(e->Built().Get<QCheckBox>("CBMarksOnBar"), "1");
     EXPECT_TRUE(location->isEnabled());
     Change(location, "Start");
     EXPECT_EQ(bar->MarksLocation(), mlStart);
-    Change(e->CBMarksOnBar, "0");
+    Change(e->Built().Get<QCheckBox>("CBMarksOnBar"), "0");
     EXPECT_FALSE(location->isEnabled());
     EXPECT_EQ(bar->MarksLocation(), mlStart);
 }
@@ -561,7 +561,7 @@ TEST_F(BarPieEditors, StackAndCircledTabsComeOnceAndGoWithTheirEditor)
     EXPECT_EQ(e->CircledEditor()->Tag(), pie);
     e->Pages()->setCurrentIndex(TabCount(e->Pages(), "Circled") ? e->Pages()->count() - 1 : 0);
     QApplication::processEvents();
-    EXPECT_TRUE(e->CircledEditor()->CBCircled->isVisible());
+    EXPECT_TRUE(e->CircledEditor()->Built().Get<QCheckBox>("CBCircled")->isVisible());
 }
 
 TEST_F(BarPieEditors, TheCircledTabSwitchesTheChartAndTracksAutomaticRadii)
@@ -576,14 +576,14 @@ TEST_F(BarPieEditors, TheCircledTabSwitchesTheChartAndTracksAutomaticRadii)
     Change(view, "0");
     EXPECT_FALSE(chart->View3D());
     auto* circled = dynamic_cast<TCircledSeriesEditor*>(Form(TForm::Circled));
-    Reveal(circled->SEXRadius, page.get());
+    Reveal(circled->Built().Get<QSpinBox>("SEXRadius"), page.get());
     EXPECT_TRUE(circled->CBAutoX->isChecked());
     const std::pair<const char*, bool> typed[] = {{"40", false}, {"0", true}, {"25", false}};
     for (const auto& [text, automatic] : typed) {
         SCOPED_TRACE(text);
-        Change(circled->SEXRadius, text);
+        Change(circled->Built().Get<QSpinBox>("SEXRadius"), text);
         EXPECT_EQ(circled->CBAutoX->isChecked(), automatic);
-        Change(circled->SEYRadius, text);
+        Change(circled->Built().Get<QSpinBox>("SEYRadius"), text);
         EXPECT_EQ(circled->CBAutoY->isChecked(), automatic);
     }
     Change(circled->CBAutoY, "1");

@@ -856,8 +856,8 @@ TEST_F(EditorTree, TheSeriesPagesShowWholeBesideTheTree)
         page->SetActiveTab(TSeriesPageTab::General);
         QApplication::processEvents();
         EXPECT_EQ(form->size(), size) << "the page did not grow the editor";
-        for (QWidget* control : std::initializer_list<QWidget*>{page->CBHorizAxis, page->CBXDateTime, page->CBVertAxis,
-                                                                 page->CBYDateTime, page->CBSortBy, page->CBSortOrder,
+        for (QWidget* control : std::initializer_list<QWidget*>{page->CBHorizAxis, page->Built().Get<QCheckBox>("CBXDateTime"), page->CBVertAxis,
+                                                                 page->Built().Get<QCheckBox>("CBYDateTime"), page->CBSortBy, page->CBSortOrder,
                                                                  page->CBCaseSensitive}) {
             ASSERT_TRUE(control->isVisibleTo(form.get())) << control->objectName().toStdString();
             QWidget* cut = CutBy(control);

@@ -65,7 +65,7 @@ TEST_F(ThreeDPage, WhatMayBeTurnedFollowsTheViewTheSeriesAndTheCanvas)
         chart->View3DOptions().SetOrthogonal(c.orthogonal);
         TFormDuv3D* page = Show(chart);
         page->EnableControls();
-        EXPECT_EQ(page->CBOrthogonal->isEnabled(), c.orthogonalOn);
+        EXPECT_EQ(page->Built().Get<QCheckBox>("CBOrthogonal")->isEnabled(), c.orthogonalOn);
         EXPECT_EQ(page->TBElevation->isEnabled(), c.elevationOn);
         EXPECT_EQ(page->LElevation->isEnabled(), c.elevationOn);
         EXPECT_EQ(page->TBRotation->isEnabled(), c.rotationOn);
@@ -80,7 +80,7 @@ TEST_F(ThreeDPage, SwitchingOrthogonalOffFreesTheElevation)
     chart->View3DOptions().SetOrthogonal(true);
     TFormDuv3D* page = Show(chart);
     EXPECT_FALSE(page->TBElevation->isEnabled());
-    page->CBOrthogonal->click();
+    page->Built().Get<QCheckBox>("CBOrthogonal")->click();
     EXPECT_FALSE(chart->View3DOptions().Orthogonal());
     EXPECT_TRUE(page->TBElevation->isEnabled());
     EXPECT_TRUE(page->TBRotation->isEnabled());
@@ -148,10 +148,10 @@ TEST_F(ThreeDPage, AutomaticTextZoomDisablesTheTextSize)
 {
     TFormDuv3D* page = Show(chart);
     EXPECT_TRUE(page->SEFontZoom->isEnabled());
-    page->CBZoomText->setCurrentIndex(2);
+    page->Built().Get<QComboBox>("CBZoomText")->setCurrentIndex(2);
     EXPECT_EQ(chart->View3DOptions().ZoomText(), ztAuto);
     EXPECT_FALSE(page->SEFontZoom->isEnabled());
-    page->CBZoomText->setCurrentIndex(0);
+    page->Built().Get<QComboBox>("CBZoomText")->setCurrentIndex(0);
     EXPECT_TRUE(page->SEFontZoom->isEnabled());
     page->SEFontZoom->setValue(150);
     EXPECT_EQ(chart->View3DOptions().FontZoom(), 150);

@@ -95,7 +95,7 @@ TEST_F(AxisPage, TheLogBaseTakesNeitherZeroNorOne)
 {
     TChartAxis* axis = chart->LeftAxis();
     TFormDuvAxis* page = Show(axis);
-    page->CBLogarithmic->click();
+    page->Built().Get<QCheckBox>("CBLogarithmic")->click();
     ASSERT_TRUE(axis->Logarithmic());
     EXPECT_TRUE(page->ELogBase->isEnabled());
     const LogBaseCase cases[] = {
@@ -120,9 +120,9 @@ TEST_F(AxisPage, LogarithmicOverNegativeValuesIsRefused)
     TChartAxis* axis = chart->LeftAxis();
     TFormDuvAxis* page = Show(axis);
     ui.Push(TUiAnswer::Press(mrOk));
-    page->CBLogarithmic->click();
+    page->Built().Get<QCheckBox>("CBLogarithmic")->click();
     EXPECT_FALSE(axis->Logarithmic());
-    EXPECT_FALSE(page->CBLogarithmic->isChecked());
+    EXPECT_FALSE(page->Built().Get<QCheckBox>("CBLogarithmic")->isChecked());
     EXPECT_FALSE(page->ELogBase->isEnabled());
     ASSERT_EQ(ui.Log().size(), 1u);
     EXPECT_EQ(ui.Log()[0].MsgType, TMsgDlgType::mtError);
@@ -149,7 +149,7 @@ TEST_F(AxisPage, ALimitTypedAboveTheMaximumIsRefusedAndStaysAutomatic)
     EXPECT_EQ(axis->Minimum(), 0.5);
     page->CBAutoMin->click();
     EXPECT_TRUE(axis->AutomaticMinimum());
-    EXPECT_TRUE(page->CBRoundMin->isEnabled());
+    EXPECT_TRUE(page->Built().Get<QCheckBox>("CBRoundMin")->isEnabled());
 }
 
 TEST_F(AxisPage, OnADateTimeAxisOnlyTheDialogsEditLimitsAndIncrement)
@@ -373,7 +373,7 @@ TEST_F(AxisPage, OnlyACustomAxisTurnsHorizontal)
     page->OnChangeHorizAxis = [&](TChartAxis* axis) { turned.push_back(axis); };
     page->PageAxis->setCurrentWidget(page->Built().Control("TabPosition"));
     EXPECT_FALSE(page->CBHorizontal->isEnabled());
-    EXPECT_FALSE(page->CBOtherSide->isEnabled());
+    EXPECT_FALSE(page->Built().Get<QCheckBox>("CBOtherSide")->isEnabled());
     page->CBHorizontal->setChecked(true);  // as a click that reached it anyway
     page->CBHorizontalClick();
     EXPECT_FALSE(chart->LeftAxis()->Horizontal());

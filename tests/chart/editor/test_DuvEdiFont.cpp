@@ -139,13 +139,13 @@ TEST_F(FontEditor, EachControlWritesItsPropertyOfTheFont)
          [](const TDuvFont& f) { return f.Style() == TFontStyles{fsItalic, fsStrikeOut}; }},
         {"size", [](TDuvFontEditor& e) { e.TBSize->setValue(24); },
          [](const TDuvFont& f) { return f.Size() == 24; }},
-        {"spacing", [](TDuvFontEditor& e) { e.EInter->setValue(-7); },
+        {"spacing", [](TDuvFontEditor& e) { e.Built().Get<QSpinBox>("EInter")->setValue(-7); },
          [](const TDuvFont& f) { return f.InterCharSize() == -7; }},
-        {"quality", [](TDuvFontEditor& e) { e.CBQuality->setCurrentIndex(3); },
+        {"quality", [](TDuvFontEditor& e) { e.Built().Get<QComboBox>("CBQuality")->setCurrentIndex(3); },
          [](const TDuvFont& f) { return f.Quality() == fqClearType; }},
-        {"best quality", [](TDuvFontEditor& e) { e.CBQuality->setCurrentIndex(0); },
+        {"best quality", [](TDuvFontEditor& e) { e.Built().Get<QComboBox>("CBQuality")->setCurrentIndex(0); },
          [](const TDuvFont& f) { return f.Quality() == fqBest; }},
-        {"depth", [](TDuvFontEditor& e) { e.EDepth->setValue(12); },
+        {"depth", [](TDuvFontEditor& e) { e.Built().Get<QSpinBox>("EDepth")->setValue(12); },
          [](const TDuvFont& f) { return f.Depth() == 12; }},
     };
     for (const auto& c : cases) {
@@ -154,8 +154,8 @@ TEST_F(FontEditor, EachControlWritesItsPropertyOfTheFont)
         font.SetStyle(TFontStyles{fsItalic});
         font.SetDepth(2.6);
         EmbeddedFontEditor e(font);
-        EXPECT_EQ(e.editor->EDepth->value(), 3);
-        EXPECT_EQ(e.editor->CBQuality->currentIndex(), static_cast<int>(fqDefault));
+        EXPECT_EQ(e.editor->Built().Get<QSpinBox>("EDepth")->value(), 3);
+        EXPECT_EQ(e.editor->Built().Get<QComboBox>("CBQuality")->currentIndex(), static_cast<int>(fqDefault));
         c.Change(*e.editor);
         EXPECT_TRUE(c.Changed(font));
         EXPECT_EQ(e.editor->LSizeValue->text().toInt(), font.Size());

@@ -76,14 +76,14 @@ protected:
     static void ExpectPages(const TFormDuvGeneral& form, bool zoomAllow, TMouseButton zoomButton, TPanningMode panning,
                             TMouseButton scrollButton)
     {
-        EXPECT_EQ(form.CBAllowZoom->isChecked(), zoomAllow);
-        EXPECT_EQ(form.CBZoomButton->currentIndex(), static_cast<int>(zoomButton));
-        EXPECT_EQ(form.CBZoomButton->isEnabled(), zoomAllow);
-        EXPECT_EQ(form.CBZoomDirection->isEnabled(), zoomAllow);
+        EXPECT_EQ(form.Built().Get<QCheckBox>("CBAllowZoom")->isChecked(), zoomAllow);
+        EXPECT_EQ(form.Built().Get<QComboBox>("CBZoomButton")->currentIndex(), static_cast<int>(zoomButton));
+        EXPECT_EQ(form.Built().Get<QComboBox>("CBZoomButton")->isEnabled(), zoomAllow);
+        EXPECT_EQ(form.Built().Get<QComboBox>("CBZoomDirection")->isEnabled(), zoomAllow);
         const char* const scrolls[] = {"RBPanNone", "RBPanHoriz", "RBPanVert", "RBPanBoth"};
         EXPECT_TRUE(form.Built().Get<QRadioButton>(scrolls[panning])->isChecked());
-        EXPECT_EQ(form.CBScrollButton->currentIndex(), static_cast<int>(scrollButton));
-        EXPECT_EQ(form.CBScrollButton->isEnabled(), panning != pmNone);
+        EXPECT_EQ(form.Built().Get<QComboBox>("CBScrollButton")->currentIndex(), static_cast<int>(scrollButton));
+        EXPECT_EQ(form.Built().Get<QComboBox>("CBScrollButton")->isEnabled(), panning != pmNone);
     }
     static void Choose(TFormDuvGeneral& form, TMouseButton button, int choice)
     {
@@ -132,7 +132,7 @@ TEST_F(GeneralPage, ButtonCombosAtShowFollowZoomAndScroll)
         SetMouse(c.zoomAllow, c.zoomButton, c.panning, c.scrollButton);
         auto form = Open();
         ExpectCombos(*form, c.left, c.middle, c.right);
-        EXPECT_EQ(form->CBScrollButton->isEnabled(), c.panning != pmNone);
+        EXPECT_EQ(form->Built().Get<QComboBox>("CBScrollButton")->isEnabled(), c.panning != pmNone);
     }
 }
 
@@ -255,40 +255,40 @@ TEST_F(GeneralPage, WheelClicksWriteAllThreeSettings)
 TEST_F(GeneralPage, ZoomScrollAndHoverControlsWriteTheirProperties)
 {
     auto form = Open();
-    form->CBAnimatedZoom->click();
+    form->Built().Get<QCheckBox>("CBAnimatedZoom")->click();
     EXPECT_TRUE(chart->Zoom().Animated);
-    form->CBUpLeft->click();
+    form->Built().Get<QCheckBox>("CBUpLeft")->click();
     EXPECT_TRUE(chart->Zoom().UpLeftZooms);
-    form->CBAspect->click();
+    form->Built().Get<QCheckBox>("CBAspect")->click();
     EXPECT_TRUE(chart->Zoom().KeepAspectRatio);
     form->CBFullRepaint->click();
     EXPECT_TRUE(chart->Zoom().FullRepaint);
-    form->CBZoomDirection->setCurrentIndex(1);
-    emit form->CBZoomDirection->activated(1);
+    form->Built().Get<QComboBox>("CBZoomDirection")->setCurrentIndex(1);
+    emit form->Built().Get<QComboBox>("CBZoomDirection")->activated(1);
     EXPECT_EQ(chart->Zoom().Direction, tzdVertical);
-    form->CBZoomButton->setCurrentIndex(2);
-    emit form->CBZoomButton->activated(2);
+    form->Built().Get<QComboBox>("CBZoomButton")->setCurrentIndex(2);
+    emit form->Built().Get<QComboBox>("CBZoomButton")->activated(2);
     EXPECT_EQ(chart->Zoom().MouseButton, mbMiddle);
     EXPECT_EQ(form->CBMiddle->currentIndex(), Z);
-    form->EZoomSteps->setValue(20);
+    form->Built().Get<QSpinBox>("EZoomSteps")->setValue(20);
     EXPECT_EQ(chart->Zoom().AnimatedSteps, 20);
-    form->EMinPixels->setValue(5);
+    form->Built().Get<QSpinBox>("EMinPixels")->setValue(5);
     EXPECT_EQ(chart->Zoom().MinimumPixels, 5);
 
     form->Built().Get<QRadioButton>("RBPanNone")->click();
     EXPECT_EQ(chart->AllowPanning(), pmNone);
-    EXPECT_FALSE(form->CBScrollButton->isEnabled());
+    EXPECT_FALSE(form->Built().Get<QComboBox>("CBScrollButton")->isEnabled());
     form->Built().Get<QRadioButton>("RBPanVert")->click();
     EXPECT_EQ(chart->AllowPanning(), pmVertical);
-    EXPECT_TRUE(form->CBScrollButton->isEnabled());
-    form->CBScrollButton->setCurrentIndex(0);
-    emit form->CBScrollButton->activated(0);
+    EXPECT_TRUE(form->Built().Get<QComboBox>("CBScrollButton")->isEnabled());
+    form->Built().Get<QComboBox>("CBScrollButton")->setCurrentIndex(0);
+    emit form->Built().Get<QComboBox>("CBScrollButton")->activated(0);
     EXPECT_EQ(chart->ScrollMouseButton(), mbLeft);
-    form->CBInsideBounds->click();
+    form->Built().Get<QCheckBox>("CBInsideBounds")->click();
     EXPECT_TRUE(chart->Panning().InsideBounds);
 
     const bool hover = chart->Hover()->Visible();
-    form->CBHover->click();
+    form->Built().Get<QCheckBox>("CBHover")->click();
     EXPECT_EQ(chart->Hover()->Visible(), !hover);
 }
 
@@ -300,7 +300,7 @@ TEST_F(GeneralPage, AZoomOptionKeepsTheButtonTheMousePageMoved)
     auto form = Open();
     Choose(*form, mbLeft, S);
     ASSERT_EQ(chart->Zoom().MouseButton, mbRight);
-    for (QCheckBox* option : {form->CBAnimatedZoom, form->CBUpLeft, form->CBAspect}) {
+    for (QCheckBox* option : {form->Built().Get<QCheckBox>("CBAnimatedZoom"), form->Built().Get<QCheckBox>("CBUpLeft"), form->Built().Get<QCheckBox>("CBAspect")}) {
         SCOPED_TRACE(option->objectName().toStdString());
         option->click();
         EXPECT_EQ(chart->Zoom().MouseButton, mbRight);
@@ -314,8 +314,8 @@ TEST_F(GeneralPage, HistoricalUnzoomOffClearsTheHistory)
     chart->Zoom().SetHistory(true);
     chart->Zoom().ZoomHistory().Add();
     auto form = Open();
-    ASSERT_TRUE(form->CBHistory->isChecked());
-    form->CBHistory->click();
+    ASSERT_TRUE(form->Built().Get<QCheckBox>("CBHistory")->isChecked());
+    form->Built().Get<QCheckBox>("CBHistory")->click();
     EXPECT_FALSE(chart->Zoom().History());
     ASSERT_NE(chart->Zoom().PeekZoomHistory(), nullptr);
     EXPECT_EQ(chart->Zoom().PeekZoomHistory()->Count(), 0);
@@ -325,8 +325,8 @@ TEST_F(GeneralPage, StepsAndMinimumPixelsWriteOnlyWhileShown)
 {
     auto form = Open();
     form->hide();
-    form->EZoomSteps->setValue(30);
-    form->EMinPixels->setValue(40);
+    form->Built().Get<QSpinBox>("EZoomSteps")->setValue(30);
+    form->Built().Get<QSpinBox>("EMinPixels")->setValue(40);
     EXPECT_EQ(chart->Zoom().AnimatedSteps, 8);
     EXPECT_EQ(chart->Zoom().MinimumPixels, 16);
 }
@@ -335,10 +335,10 @@ TEST_F(GeneralPage, ZoomControlsFollowAllow)
 {
     chart->Zoom().Allow = false;
     auto form = Open();
-    const QWidget* dependent[] = {form->CBAnimatedZoom, form->EZoomSteps, form->EMinPixels, form->CBZoomDirection,
-                                  form->CBZoomButton,   form->CBUpLeft,   form->CBHistory,  form->CBAspect};
+    const QWidget* dependent[] = {form->Built().Get<QCheckBox>("CBAnimatedZoom"), form->Built().Get<QSpinBox>("EZoomSteps"), form->Built().Get<QSpinBox>("EMinPixels"), form->Built().Get<QComboBox>("CBZoomDirection"),
+                                  form->Built().Get<QComboBox>("CBZoomButton"),   form->Built().Get<QCheckBox>("CBUpLeft"),   form->Built().Get<QCheckBox>("CBHistory"),  form->Built().Get<QCheckBox>("CBAspect")};
     for (const QWidget* control : dependent) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    form->CBAllowZoom->click();
+    form->Built().Get<QCheckBox>("CBAllowZoom")->click();
     EXPECT_TRUE(chart->Zoom().Allow);
     for (const QWidget* control : dependent) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_EQ(form->CBLeft->currentIndex(), Z);
@@ -893,8 +893,8 @@ TEST_F(GeneralPage, ZoomTextEnablesTheSizeOnlyWhenManual)
         chart->View3DOptions().SetFontZoom(120);
         auto form = Open();
         EXPECT_EQ(form->EFontZoom->value(), 120);
-        form->CBZoomText->setCurrentIndex(static_cast<int>(c.zoom));
-        emit form->CBZoomText->activated(static_cast<int>(c.zoom));
+        form->Built().Get<QComboBox>("CBZoomText")->setCurrentIndex(static_cast<int>(c.zoom));
+        emit form->Built().Get<QComboBox>("CBZoomText")->activated(static_cast<int>(c.zoom));
         EXPECT_EQ(chart->View3DOptions().ZoomText(), c.zoom);
         EXPECT_EQ(form->EFontZoom->isEnabled(), c.sizeEnabled);
     }

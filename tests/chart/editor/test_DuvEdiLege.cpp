@@ -96,23 +96,26 @@ TEST_F(LegendPage, EachControlWritesItsProperty)
         std::function<bool(const L&)> Holds;
     } cases[] = {
         {"Visible", [](TFormDuvLegend& p) { p.CBVisible->click(); }, [](const L& l) { return !l.Visible(); }},
-        {"Inverted", [](TFormDuvLegend& p) { p.CBInverted->click(); }, [](const L& l) { return l.Inverted(); }},
-        {"DrawBehind", [](TFormDuvLegend& p) { p.CBDrawBehind->click(); }, [](const L& l) { return l.DrawBehind(); }},
+        {"Inverted", [](TFormDuvLegend& p) { p.Built().Get<QCheckBox>("CBInverted")->click(); },
+         [](const L& l) { return l.Inverted(); }},
+        {"DrawBehind", [](TFormDuvLegend& p) { p.Built().Get<QCheckBox>("CBDrawBehind")->click(); },
+         [](const L& l) { return l.DrawBehind(); }},
         {"FontSeriesColor", [](TFormDuvLegend& p) { p.CBFontSeriesColor->click(); },
          [](const L& l) { return l.FontSeriesColor(); }},
-        {"LegendStyle", [](TFormDuvLegend& p) { p.CBLegStyle->setCurrentIndex(4); },
+        {"LegendStyle", [](TFormDuvLegend& p) { p.Built().Get<QComboBox>("CBLegStyle")->setCurrentIndex(4); },
          [](const L& l) { return l.LegendStyle() == lsSeriesGroups; }},
         {"TextStyle", [](TFormDuvLegend& p) { p.CBTextStyle->setCurrentIndex(10); },
          [](const L& l) { return l.TextStyle() == ltsXAndText; }},
-        {"VertSpacing", [](TFormDuvLegend& p) { p.SEVertSpacing->setValue(-7); },
+        {"VertSpacing", [](TFormDuvLegend& p) { p.Built().Get<QSpinBox>("SEVertSpacing")->setValue(-7); },
          [](const L& l) { return l.VertSpacing() == -7; }},
         {"Transparency", [](TFormDuvLegend& p) { p.TBTransp->setValue(35); },
          [](const L& l) { return l.GlobalTransparency() == 35; }},
-        {"HorizJustify", [](TFormDuvLegend& p) { p.CBHorizJustify->setCurrentIndex(2); },
+        {"HorizJustify", [](TFormDuvLegend& p) { p.Built().Get<QComboBox>("CBHorizJustify")->setCurrentIndex(2); },
          [](const L& l) { return l.HorizJustify() == ljNo; }},
-        {"TopPos", [](TFormDuvLegend& p) { p.SETopPos->setValue(-40); }, [](const L& l) { return l.TopPos() == -40; }},
+        {"TopPos", [](TFormDuvLegend& p) { p.Built().Get<QSpinBox>("SETopPos")->setValue(-40); },
+         [](const L& l) { return l.TopPos() == -40; }},
         {"ResizeChart", [](TFormDuvLegend& p) { p.CBResize->click(); }, [](const L& l) { return !l.ResizeChart(); }},
-        {"TextSymbolGap", [](TFormDuvLegend& p) { p.TBGap->setValue(12); },
+        {"TextSymbolGap", [](TFormDuvLegend& p) { p.Built().Get<QSlider>("TBGap")->setValue(12); },
          [](const L& l) { return l.TextSymbolGap() == 12; }},
         {"Alignment", [](TFormDuvLegend& p) { p.Built().Get<QRadioButton>("RBBottom")->click(); },
          [](const L& l) { return l.Alignment() == laBottom; }},
@@ -127,7 +130,7 @@ TEST_F(LegendPage, EachControlWritesItsProperty)
     EXPECT_EQ(page->LTranspValue->text().toStdString(), "35 %");
     // Showing again loads what was written, and loading writes nothing.
     TFormDuvLegend* again = Show(chart->Legend());
-    EXPECT_EQ(again->CBLegStyle->currentIndex(), 4);
+    EXPECT_EQ(again->Built().Get<QComboBox>("CBLegStyle")->currentIndex(), 4);
     EXPECT_EQ(again->CBTextStyle->currentIndex(), 10);
     EXPECT_TRUE(again->Built().Get<QRadioButton>("RBBottom")->isChecked());
     EXPECT_EQ(again->LTranspValue->text().toStdString(), "35 %");
@@ -161,7 +164,7 @@ TEST_F(LegendPage, CustomPositionSwapsTheEnabledControlsAndStopsResizing)
     l.SetTopPercent(25);
     l.SetCustomPosition(false);  // placing it made it free
     TFormDuvLegend* page = Show(&l);
-    const std::vector<QWidget*> offset{page->CBResize, page->SEMargin, page->SETopPos};
+    const std::vector<QWidget*> offset{page->CBResize, page->SEMargin, page->Built().Get<QSpinBox>("SETopPos")};
     const std::vector<QWidget*> place{page->SELeft, page->SETop, page->CBPercent};
     for (QWidget* w : offset) EXPECT_TRUE(w->isEnabled());
     for (QWidget* w : place) EXPECT_FALSE(w->isEnabled());
@@ -461,7 +464,7 @@ TEST_F(LegendPage, EachEditorTabEditsItsPartOfTheLegend)
     ASSERT_NE(page->LinesEditor(), nullptr);
     EXPECT_EQ(page->LinesEditor()->Pen(), l.DividingLines());
     page->PageControl1->setCurrentWidget(page->TabSymbols);
-    page->SymbolEditor()->CBSymbolPos->setCurrentIndex(1);
+    page->SymbolEditor()->Built().Get<QComboBox>("CBSymbolPos")->setCurrentIndex(1);
     EXPECT_EQ(l.Symbol()->Position(), spRight);
 }
 

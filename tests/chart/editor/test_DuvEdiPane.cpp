@@ -145,10 +145,10 @@ TEST_F(PanelPage, WritingTheSameBevelAgainChangesNothing)
         std::function<void()> choose;
         std::function<bool()> chosen;
     } cases[] = {
-        {"CBBevelInner", [&] { page->CBBevelInner->setCurrentIndex(2); }, [&] { return chart->BevelInner() == bvRaised; }},
-        {"CBBevelOuter", [&] { page->CBBevelOuter->setCurrentIndex(1); }, [&] { return chart->BevelOuter() == bvLowered; }},
-        {"EBevelWidth", [&] { page->EBevelWidth->setValue(4); }, [&] { return chart->BevelWidth() == 4; }},
-        {"ESeparation", [&] { page->ESeparation->setValue(6); }, [&] { return chart->BorderWidth() == 6; }},
+        {"CBBevelInner", [&] { page->Built().Get<QComboBox>("CBBevelInner")->setCurrentIndex(2); }, [&] { return chart->BevelInner() == bvRaised; }},
+        {"CBBevelOuter", [&] { page->Built().Get<QComboBox>("CBBevelOuter")->setCurrentIndex(1); }, [&] { return chart->BevelOuter() == bvLowered; }},
+        {"EBevelWidth", [&] { page->Built().Get<QSpinBox>("EBevelWidth")->setValue(4); }, [&] { return chart->BevelWidth() == 4; }},
+        {"ESeparation", [&] { page->Built().Get<QSpinBox>("ESeparation")->setValue(6); }, [&] { return chart->BorderWidth() == 6; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -183,7 +183,7 @@ TEST_F(PanelPage, EachSubTabEditsItsPartOfThePanelAndFollowsARebind)
     bound(other);
 
     page->PageControl1->setCurrentWidget(page->TabImage);
-    page->CBInside->click();
+    page->Built().Get<QCheckBox>("CBInside")->click();
     EXPECT_TRUE(other->GetBackImage()->Inside());
     EXPECT_FALSE(chart->GetBackImage()->Inside());
 }

@@ -351,11 +351,11 @@ TEST_F(SeriesTab, TheGeneralControlsLoadAndWriteTheirProperties)
     EXPECT_EQ(page->EDepth->value(), 12);
     EXPECT_EQ(page->CBFormat->currentText().toStdString(), "#.##0,###");
     EXPECT_EQ(page->EPercentFormat->text().toStdString(), "##0,## %");
-    EXPECT_FALSE(page->CBShowInLegend->isChecked());
+    EXPECT_FALSE(page->Built().Get<QCheckBox>("CBShowInLegend")->isChecked());
     EXPECT_EQ(page->ELegendText->text().toStdString(), "In legend");
     EXPECT_EQ(page->CBCursor->currentText().toStdString(), CursorName(crCross));
-    EXPECT_TRUE(page->CBXDateTime->isChecked());
-    EXPECT_FALSE(page->CBYDateTime->isChecked());
+    EXPECT_TRUE(page->Built().Get<QCheckBox>("CBXDateTime")->isChecked());
+    EXPECT_FALSE(page->Built().Get<QCheckBox>("CBYDateTime")->isChecked());
     EXPECT_FALSE(page->CBZDateTime->isVisibleTo(page.get()));
     EXPECT_EQ(page->CBHorizAxis->currentIndex(), 1);
     EXPECT_EQ(page->CBVertAxis->currentIndex(), 0);
@@ -380,9 +380,9 @@ TEST_F(SeriesTab, TheGeneralControlsLoadAndWriteTheirProperties)
          [](TLineSeries& s) { return s.HorizAxis() == aTopAxis; }},
         {"both vertical", [](TFormDuvSeries& p) { p.CBVertAxis->setCurrentIndex(2); p.CBVertAxisChange(); },
          [](TLineSeries& s) { return s.VertAxis() == aBothVertAxis; }},
-        {"y date time", [](TFormDuvSeries& p) { p.CBYDateTime->click(); },
+        {"y date time", [](TFormDuvSeries& p) { p.Built().Get<QCheckBox>("CBYDateTime")->click(); },
          [](TLineSeries& s) { return s.YValues()->DateTime(); }},
-        {"legend hidden then shown", [](TFormDuvSeries& p) { p.CBShowInLegend->click(); },
+        {"legend hidden then shown", [](TFormDuvSeries& p) { p.Built().Get<QCheckBox>("CBShowInLegend")->click(); },
          [](TLineSeries& s) { return s.ShowInLegend(); }},
         {"legend text",
          [](TFormDuvSeries& p) {
@@ -565,12 +565,12 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     Enter(*page, page->TabMarks);
     EXPECT_EQ(page->RGMarkStyle->currentIndex(), static_cast<int>(smsPercent));
     EXPECT_TRUE(page->CBMarkClip->isChecked());
-    EXPECT_EQ(page->EMarksEvery->value(), 3);
+    EXPECT_EQ(page->Built().Get<QSpinBox>("EMarksEvery")->value(), 3);
     EXPECT_EQ(page->TBAngle->value(), 90);
     EXPECT_EQ(page->LAngle->text().toStdString(), "90");
-    EXPECT_EQ(page->SEArrowLength->value(), 14);
-    EXPECT_EQ(page->EArrowDist->value(), 5);
-    EXPECT_EQ(page->CBHead->currentIndex(), static_cast<int>(ahSolid));
+    EXPECT_EQ(page->Built().Get<QSpinBox>("SEArrowLength")->value(), 14);
+    EXPECT_EQ(page->Built().Get<QSpinBox>("EArrowDist")->value(), 5);
+    EXPECT_EQ(page->Built().Get<QComboBox>("CBHead")->currentIndex(), static_cast<int>(ahSolid));
     EXPECT_EQ(page->Edit1->value(), 11);
 
     const struct {
@@ -600,15 +600,15 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     page->RGMarkStyle->setCurrentIndex(static_cast<int>(smsXY));
     page->RGMarkStyleClick();
     EXPECT_EQ(marks.Style(), smsXY);
-    page->EMarksEvery->setValue(7);
+    page->Built().Get<QSpinBox>("EMarksEvery")->setValue(7);
     EXPECT_EQ(marks.DrawEvery(), 7);
     page->TBAngle->setValue(45);
     EXPECT_EQ(marks.MarksAngle(), 45);
     EXPECT_EQ(page->LAngle->text().toStdString(), "45");
-    page->SEArrowLength->setValue(20);
-    page->EArrowDist->setValue(-4);
+    page->Built().Get<QSpinBox>("SEArrowLength")->setValue(20);
+    page->Built().Get<QSpinBox>("EArrowDist")->setValue(-4);
     page->Edit1->setValue(6);
-    page->CBHead->setCurrentIndex(static_cast<int>(ahLine));
+    page->Built().Get<QComboBox>("CBHead")->setCurrentIndex(static_cast<int>(ahLine));
     EXPECT_EQ(marks.Callout().Length(), 20);
     EXPECT_EQ(marks.Callout().Distance(), -4);
     EXPECT_EQ(marks.Callout().ArrowHeadSize(), 6);
@@ -639,13 +639,13 @@ TEST_F(SeriesTab, AllSeriesVisibleCoversTheChartAndFollowsTheOwnBox)
     b->Marks().SetVisible(false);
     auto page = Page(a);
     Enter(*page, page->TabMarks);
-    EXPECT_TRUE(page->CBMarksVisible->isChecked());
+    EXPECT_TRUE(page->Built().Get<QCheckBox>("CBMarksVisible")->isChecked());
     EXPECT_FALSE(page->CBAllVisible->isChecked());
     page->CBAllVisible->click();
     EXPECT_TRUE(a->Marks().Visible());
     EXPECT_TRUE(b->Marks().Visible());
-    EXPECT_TRUE(page->CBMarksVisible->isChecked());
-    page->CBMarksVisible->click();
+    EXPECT_TRUE(page->Built().Get<QCheckBox>("CBMarksVisible")->isChecked());
+    page->Built().Get<QCheckBox>("CBMarksVisible")->click();
     EXPECT_FALSE(a->Marks().Visible());
     EXPECT_TRUE(b->Marks().Visible());
     EXPECT_FALSE(page->CBAllVisible->isChecked());
@@ -665,10 +665,10 @@ TEST_F(SeriesTab, MultiLineIsOfferedForExactlyTheStylesWithTwoParts)
         page->RGMarkStyle->setCurrentIndex(style);
         page->RGMarkStyleClick();
         const bool offered = std::find(multi.begin(), multi.end(), style) != multi.end();
-        EXPECT_EQ(page->CBMultiLine->isEnabled(), offered);
+        EXPECT_EQ(page->Built().Get<QCheckBox>("CBMultiLine")->isEnabled(), offered);
         // Another marks setting written through its box shows every row again: the style still rules.
         page->CBMarkClip->click();
-        EXPECT_EQ(page->CBMultiLine->isEnabled(), offered);
+        EXPECT_EQ(page->Built().Get<QCheckBox>("CBMultiLine")->isEnabled(), offered);
     }
 }
 
@@ -686,7 +686,7 @@ TEST_F(SeriesTab, MarkChildrenAreListedAddedEditedAndDeleted)
     ASSERT_EQ(page->LBChildren->count(), 3);
     EXPECT_EQ(page->LBChildren->item(1)->text().toStdString(), "Item 0");
     EXPECT_EQ(page->LBChildren->item(2)->text().toStdString(), "Item 1");
-    EXPECT_EQ(page->CBLayout->currentIndex(), 1);
+    EXPECT_EQ(page->Built().Get<QComboBox>("CBLayout")->currentIndex(), 1);
     EXPECT_FALSE(page->BDelete->isEnabled());
     EXPECT_FALSE(page->CBMarkChildVisible->isEnabled());
 
@@ -712,7 +712,7 @@ TEST_F(SeriesTab, MarkChildrenAreListedAddedEditedAndDeleted)
     EXPECT_EQ(dynamic_cast<TSeriesMarkShape*>(second)->Style(), smsValue);
     EXPECT_NE(marks.Style(), smsValue);
 
-    page->CBLayout->setCurrentIndex(0);
+    page->Built().Get<QComboBox>("CBLayout")->setCurrentIndex(0);
     EXPECT_EQ(marks.ChildLayout(), slTopBottom);
 
     page->BAdd->click();
@@ -1278,7 +1278,7 @@ TEST_F(SeriesTab, RemovingTheEditedSeriesElsewhereEmptiesThePage)
     EXPECT_FALSE(page->PageSeries->isVisibleTo(page.get()));
     // The controls write nowhere now.
     page->CBMarkClip->click();
-    page->EMarksEvery->setValue(9);
+    page->Built().Get<QSpinBox>("EMarksEvery")->setValue(9);
     page->CBOnTop->click();
 }
 

@@ -46,7 +46,7 @@ TEST_F(TitlesPage, TheListPicksTheTitleThatEveryControlEdits)
         page->CBTitles->setCurrentIndex(index);
         EXPECT_EQ(page->Title(), c.title);
         const bool adjust = c.title->AdjustFrame();
-        page->CBAdjustFrame->click();
+        page->Built().Get<QCheckBox>("CBAdjustFrame")->click();
         EXPECT_EQ(c.title->AdjustFrame(), !adjust);
         page->TextMemo()->setPlainText(QString(c.name) + "\nsecond line");
         ASSERT_EQ(c.title->Lines().Count(), 2);

@@ -95,10 +95,10 @@ TEST_F(WallsPage, SizeZeroDisablesDarkShadingAndTheTopSizeSetsAllFour)
     TFormDuvWall* page = Show(chart->BackWall());
     EXPECT_TRUE(page->CBDark3D->isEnabled());
     EXPECT_EQ(page->SESizeAll->value(), 4);
-    page->SESize->setValue(0);
+    page->Built().Get<QSpinBox>("SESize")->setValue(0);
     EXPECT_EQ(chart->BackWall()->Size(), 0);
     EXPECT_FALSE(page->CBDark3D->isEnabled());
-    page->SESize->setValue(3);
+    page->Built().Get<QSpinBox>("SESize")->setValue(3);
     EXPECT_TRUE(page->CBDark3D->isEnabled());
     EXPECT_EQ(chart->LeftWall()->Size(), 0) << "the Options size is the shown wall's alone";
 
@@ -107,10 +107,10 @@ TEST_F(WallsPage, SizeZeroDisablesDarkShadingAndTheTopSizeSetsAllFour)
         TChartWall* wall = WallOfTab(*chart, tab);
         EXPECT_EQ(wall->Size(), 7);
     }
-    EXPECT_EQ(page->SESize->value(), 7);
+    EXPECT_EQ(page->Built().Get<QSpinBox>("SESize")->value(), 7);
 
-    page->SEStart->setValue(20);
-    page->SEEnd->setValue(80);
+    page->Built().Get<QSpinBox>("SEStart")->setValue(20);
+    page->Built().Get<QSpinBox>("SEEnd")->setValue(80);
     EXPECT_EQ(chart->BackWall()->StartPosition(), 20);
     EXPECT_EQ(chart->BackWall()->EndPosition(), 80);
     page->CBVisibleWalls->click();

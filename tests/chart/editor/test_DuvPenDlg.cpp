@@ -579,11 +579,11 @@ TEST_F(PenDialog, EachControlChangesItsPropertyAndCancelGivesItBack)
         {"style", [](TPenDialog& d) { d.CBStyle->setCurrentIndex(2); },
          [](const TDuvPen& p) { return p.Style() == psDot; }, true},
         {"visible", [](TPenDialog& d) { d.CBVisible->click(); }, [](const TDuvPen& p) { return !p.Visible(); }, true},
-        {"end style", [](TPenDialog& d) { d.CBEndStyle->setCurrentIndex(2); },
+        {"end style", [](TPenDialog& d) { d.Built().Get<QComboBox>("CBEndStyle")->setCurrentIndex(2); },
          [](const TDuvPen& p) { return p.EndStyle() == esFlat; }, true},
-        {"join style", [](TPenDialog& d) { d.CBJoinStyle->setCurrentIndex(1); },
+        {"join style", [](TPenDialog& d) { d.Built().Get<QComboBox>("CBJoinStyle")->setCurrentIndex(1); },
          [](const TDuvPen& p) { return p.JoinStyle() == jsBevel; }, true},
-        {"spacing", [](TPenDialog& d) { d.CBStyle->setCurrentIndex(5); d.ESpace->setValue(3); },
+        {"spacing", [](TPenDialog& d) { d.CBStyle->setCurrentIndex(5); d.Built().Get<QSpinBox>("ESpace")->setValue(3); },
          [](const TDuvPen& p) { return p.SmallDots() && p.SmallSpace() == 3; }, true},
         // Moving only the transparency tells no one, yet Cancel must still undo it.
         {"transparency", [](TPenDialog& d) { d.TBTransp->setValue(40); },
@@ -657,13 +657,13 @@ TEST_F(PenDialog, SmallDotsSwapTheWidthAndSpacingControls)
     EXPECT_TRUE(pen.SmallDots());
     EXPECT_FALSE(dialog->TBSize->isEnabled());
     EXPECT_FALSE(dialog->LWidth->isEnabled());
-    EXPECT_TRUE(dialog->ESpace->isEnabled());
+    EXPECT_TRUE(dialog->Built().Get<QSpinBox>("ESpace")->isEnabled());
     EXPECT_TRUE(dialog->LSpace->isEnabled());
     dialog->CBStyle->setCurrentIndex(1);
     EXPECT_FALSE(pen.SmallDots());
     EXPECT_EQ(pen.Style(), psDash);
     EXPECT_TRUE(dialog->TBSize->isEnabled());
-    EXPECT_FALSE(dialog->ESpace->isEnabled());
+    EXPECT_FALSE(dialog->Built().Get<QSpinBox>("ESpace")->isEnabled());
 }
 
 TEST_F(PenDialog, TransparencyAndDefaultColourWorkOnTheOwnersColour)

@@ -118,16 +118,16 @@ TEST_F(PointerEditor, ThreeDIsOfferedOnlyForSolidStylesInA3DChart)
         line->Pointer().SetStyle(c.Style);
         line->Pointer().SetDraw3D(c.Draw3D);
         TSeriesPointerEditor* e = Show(&line->Pointer());
-        EXPECT_EQ(e->CB3dPoint->isEnabled(), c.Enabled3D);
-        EXPECT_EQ(e->CBPoDark->isEnabled(), c.EnabledDark);
+        EXPECT_EQ(e->Built().Get<QCheckBox>("CB3dPoint")->isEnabled(), c.Enabled3D);
+        EXPECT_EQ(e->Built().Get<QCheckBox>("CBPoDark")->isEnabled(), c.EnabledDark);
     }
     // Choosing a cross in a 3D chart takes the offer away.
     chart->SetView3D(true);
     line->Pointer().SetStyle(psRectangle);
     TSeriesPointerEditor* e = Show(&line->Pointer());
-    ASSERT_TRUE(e->CB3dPoint->isEnabled());
+    ASSERT_TRUE(e->Built().Get<QCheckBox>("CB3dPoint")->isEnabled());
     e->CBStyle->setCurrentIndex(e->CBStyle->findText("Cross"));
-    EXPECT_FALSE(e->CB3dPoint->isEnabled());
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CB3dPoint")->isEnabled());
 }
 
 TEST_F(PointerEditor, EachControlWritesItsProperty)
@@ -139,17 +139,17 @@ TEST_F(PointerEditor, EachControlWritesItsProperty)
     } cases[] = {
         {"Units", [](TSeriesPointerEditor& e) { e.CBPointUnits->setCurrentIndex(1); },
          [](const TSeriesPointer& p) { return p.SizeUnits() == suAxis; }},
-        {"Depth", [](TSeriesPointerEditor& e) { e.SEPointDepth->setValue(7); },
+        {"Depth", [](TSeriesPointerEditor& e) { e.Built().Get<QSpinBox>("SEPointDepth")->setValue(7); },
          [](const TSeriesPointer& p) { return p.Depth() == 7; }},
-        {"Inflate", [](TSeriesPointerEditor& e) { e.CBInflate->click(); },
+        {"Inflate", [](TSeriesPointerEditor& e) { e.Built().Get<QCheckBox>("CBInflate")->click(); },
          [](const TSeriesPointer& p) { return !p.InflateMargins(); }},
-        {"DarkPen", [](TSeriesPointerEditor& e) { e.TBDarkPen->setValue(-64); },
+        {"DarkPen", [](TSeriesPointerEditor& e) { e.Built().Get<QSlider>("TBDarkPen")->setValue(-64); },
          [](const TSeriesPointer& p) { return p.DarkPen() == -64; }},
-        {"FullGradient", [](TSeriesPointerEditor& e) { e.CBFullGradient->click(); },
+        {"FullGradient", [](TSeriesPointerEditor& e) { e.Built().Get<QCheckBox>("CBFullGradient")->click(); },
          [](const TSeriesPointer& p) { return p.FullGradient(); }},
         {"Transparency", [](TSeriesPointerEditor& e) { e.TBTransp->setValue(40); },
          [](const TSeriesPointer& p) { return p.Transparency() == 40; }},
-        {"Visible", [](TSeriesPointerEditor& e) { e.CBDrawPoint->click(); },
+        {"Visible", [](TSeriesPointerEditor& e) { e.Built().Get<QCheckBox>("CBDrawPoint")->click(); },
          [](const TSeriesPointer& p) { return !p.Visible(); }},
     };
     for (const auto& c : cases) {

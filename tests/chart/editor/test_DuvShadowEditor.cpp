@@ -47,9 +47,9 @@ struct ShadowChangeCase {
 TEST_F(ShadowEditor, EachControlChangesItsProperty)
 {
     const ShadowChangeCase cases[] = {
-        {"horizontal", [](TDuvShadowEditor& e) { e.EHorizSize->setValue(7); },
+        {"horizontal", [](TDuvShadowEditor& e) { e.Built().Get<QSpinBox>("EHorizSize")->setValue(7); },
          [](const TDuvShadow& s) { return s.HorizSize() == 7 && s.VertSize() == 3; }},
-        {"vertical", [](TDuvShadowEditor& e) { e.EVertSize->setValue(-9); },
+        {"vertical", [](TDuvShadowEditor& e) { e.Built().Get<QSpinBox>("EVertSize")->setValue(-9); },
          [](const TDuvShadow& s) { return s.VertSize() == -9 && s.HorizSize() == 3; }},
         {"transparency", [](TDuvShadowEditor& e) { e.TBTransp->setValue(80); },
          [](const TDuvShadow& s) { return s.Transparency() == 80; }},
@@ -57,7 +57,8 @@ TEST_F(ShadowEditor, EachControlChangesItsProperty)
          [](const TDuvShadow& s) { return s.SmoothBlur() == -20; }},
         {"visible", [](TDuvShadowEditor& e) { e.CBVisible->click(); }, [](const TDuvShadow& s) { return !s.Visible(); }},
         {"smooth", [](TDuvShadowEditor& e) { e.CBSmooth->click(); }, [](const TDuvShadow& s) { return !s.Smooth(); }},
-        {"clip", [](TDuvShadowEditor& e) { e.CBClip->click(); }, [](const TDuvShadow& s) { return s.Clip(); }},
+        {"clip", [](TDuvShadowEditor& e) { e.Built().Get<QCheckBox>("CBClip")->click(); },
+         [](const TDuvShadow& s) { return s.Clip(); }},
         {"lightness", [](TDuvShadowEditor& e) { e.TBColor->setValue(200); },
          [](const TDuvShadow& s) { return s.Color() != TColor(0x4080C0) && ColorToHLS(s.Color()).Hue == ColorToHLS(TColor(0x4080C0)).Hue; }},
     };
@@ -101,10 +102,10 @@ TEST_F(ShadowEditor, TheSizeBarSetsBothSizesAndBothEdits)
     embedded.editor->TBSize->setValue(-4);
     EXPECT_EQ(shadow.HorizSize(), -4);
     EXPECT_EQ(shadow.VertSize(), -4);
-    EXPECT_EQ(embedded.editor->EHorizSize->value(), -4);
-    EXPECT_EQ(embedded.editor->EVertSize->value(), -4);
+    EXPECT_EQ(embedded.editor->Built().Get<QSpinBox>("EHorizSize")->value(), -4);
+    EXPECT_EQ(embedded.editor->Built().Get<QSpinBox>("EVertSize")->value(), -4);
     // The horizontal edit moves the bar and leaves the vertical size.
-    embedded.editor->EHorizSize->setValue(12);
+    embedded.editor->Built().Get<QSpinBox>("EHorizSize")->setValue(12);
     EXPECT_EQ(shadow.HorizSize(), 12);
     EXPECT_EQ(shadow.VertSize(), -4);
     EXPECT_EQ(embedded.editor->TBSize->value(), 12);
@@ -120,8 +121,8 @@ TEST_F(ShadowEditor, EditsWhileLoadingReachNothing)
     TDuvShadowEditor editor;
     editor.RefreshControls(&shadow);
     EXPECT_TRUE(editor.LoadingShadow());
-    editor.EHorizSize->setValue(20);
-    editor.EVertSize->setValue(21);
+    editor.Built().Get<QSpinBox>("EHorizSize")->setValue(20);
+    editor.Built().Get<QSpinBox>("EVertSize")->setValue(21);
     editor.TBSize->setValue(-3);
     editor.TBTransp->setValue(5);
     EXPECT_EQ(shadow.HorizSize(), 6);
@@ -131,9 +132,9 @@ TEST_F(ShadowEditor, EditsWhileLoadingReachNothing)
     editor.show();
     QApplication::processEvents();
     EXPECT_FALSE(editor.LoadingShadow());
-    EXPECT_EQ(editor.EHorizSize->value(), 6);  // the show loaded the shadow again
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("EHorizSize")->value(), 6);  // the show loaded the shadow again
     EXPECT_EQ(told, 0);
-    editor.EVertSize->setValue(2);
+    editor.Built().Get<QSpinBox>("EVertSize")->setValue(2);
     EXPECT_EQ(shadow.VertSize(), 2);
 }
 
@@ -143,19 +144,19 @@ TEST_F(ShadowEditor, SmoothingAndVisibilityEnableTheirControls)
     EmbeddedEditor embedded(shadow);
     TDuvShadowEditor& e = *embedded.editor;
     EXPECT_TRUE(e.TBBlur->isEnabled());
-    EXPECT_TRUE(e.CBClip->isEnabled());
+    EXPECT_TRUE(e.Built().Get<QCheckBox>("CBClip")->isEnabled());
     e.CBSmooth->click();
     EXPECT_FALSE(e.TBBlur->isEnabled());
-    EXPECT_FALSE(e.CBClip->isEnabled());
+    EXPECT_FALSE(e.Built().Get<QCheckBox>("CBClip")->isEnabled());
     e.CBVisible->click();
-    EXPECT_FALSE(e.EHorizSize->isEnabled());
-    EXPECT_FALSE(e.EVertSize->isEnabled());
+    EXPECT_FALSE(e.Built().Get<QSpinBox>("EHorizSize")->isEnabled());
+    EXPECT_FALSE(e.Built().Get<QSpinBox>("EVertSize")->isEnabled());
     // A shadow loaded without smoothing starts that way.
     TDuvShadow rough;
     rough.SetSmooth(false);
     EmbeddedEditor other(rough);
     EXPECT_FALSE(other.editor->TBBlur->isEnabled());
-    EXPECT_FALSE(other.editor->CBClip->isEnabled());
+    EXPECT_FALSE(other.editor->Built().Get<QCheckBox>("CBClip")->isEnabled());
 }
 
 TEST_F(ShadowEditor, AnEmbossIsEditedTheSameWay)

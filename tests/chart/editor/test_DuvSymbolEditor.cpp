@@ -41,20 +41,21 @@ TEST_F(SymbolEditor, EachControlWritesItsProperty)
         std::function<void(TSymbolEditor&)> Change;
         std::function<bool(const TLegendSymbol&)> Holds;
     } cases[] = {
-        {"position right", [](TSymbolEditor& e) { e.CBSymbolPos->setCurrentIndex(1); },
+        {"position right", [](TSymbolEditor& e) { e.Built().Get<QComboBox>("CBSymbolPos")->setCurrentIndex(1); },
          [](const TLegendSymbol& s) { return s.Position() == spRight; }},
-        {"width units pixels", [](TSymbolEditor& e) { e.CBColWUnits->setCurrentIndex(1); },
+        {"width units pixels", [](TSymbolEditor& e) { e.Built().Get<QComboBox>("CBColWUnits")->setCurrentIndex(1); },
          [](const TLegendSymbol& s) { return s.WidthUnits() == lcsPixels; }},
-        {"height units pixels", [](TSymbolEditor& e) { e.CBColHUnits->setCurrentIndex(1); },
+        {"height units pixels", [](TSymbolEditor& e) { e.Built().Get<QComboBox>("CBColHUnits")->setCurrentIndex(1); },
          [](const TLegendSymbol& s) { return s.HeightUnits() == lcsPixels; }},
         {"width", [](TSymbolEditor& e) { e.SEColWi->setValue(35); }, [](const TLegendSymbol& s) { return s.Width() == 35; }},
         {"height", [](TSymbolEditor& e) { e.SEColHe->setValue(45); },
          [](const TLegendSymbol& s) { return s.Height() == 45; }},
-        {"continuous", [](TSymbolEditor& e) { e.CBContinuous->click(); },
+        {"continuous", [](TSymbolEditor& e) { e.Built().Get<QCheckBox>("CBContinuous")->click(); },
          [](const TLegendSymbol& s) { return s.Continuous(); }},
-        {"squared", [](TSymbolEditor& e) { e.CBSquared->click(); }, [](const TLegendSymbol& s) { return s.Squared(); }},
+        {"squared", [](TSymbolEditor& e) { e.Built().Get<QCheckBox>("CBSquared")->click(); },
+         [](const TLegendSymbol& s) { return s.Squared(); }},
         {"visible", [](TSymbolEditor& e) { e.CBVisible->click(); }, [](const TLegendSymbol& s) { return !s.Visible(); }},
-        {"default border", [](TSymbolEditor& e) { e.CBSymPen->click(); },
+        {"default border", [](TSymbolEditor& e) { e.Built().Get<QCheckBox>("CBSymPen")->click(); },
          [](const TLegendSymbol& s) { return !s.DefaultPen(); }},
     };
     for (const auto& c : cases) {
@@ -82,8 +83,8 @@ TEST_F(SymbolEditor, LoadingWritesNothingBack)
     Symbol().SetWidth(70);
     Symbol().SetHeight(9);
     TSymbolEditor* e = Show();
-    EXPECT_EQ(e->CBSymbolPos->currentIndex(), 1);
-    EXPECT_EQ(e->CBColWUnits->currentIndex(), 1);
+    EXPECT_EQ(e->Built().Get<QComboBox>("CBSymbolPos")->currentIndex(), 1);
+    EXPECT_EQ(e->Built().Get<QComboBox>("CBColWUnits")->currentIndex(), 1);
     EXPECT_EQ(e->SEColWi->value(), 70);
     // A second symbol loaded into the shown editor is not overwritten by the first one's values.
     TLegendSymbol other;

@@ -139,7 +139,8 @@ TEST_F(TextShapeEditor, EachControlWritesItsProperty)
         std::function<bool(const TTextShape&)> Changed;
     } cases[] = {
         {"rotation", [](TTextShapeEditor& e) { e.TBAngle->setValue(90); }, [](const TTextShape& s) { return s.Angle() == 90; }},
-        {"clip", [](TTextShapeEditor& e) { e.CBClip->click(); }, [](const TTextShape& s) { return !s.ClipText(); }},
+        {"clip", [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBClip")->click(); },
+         [](const TTextShape& s) { return !s.ClipText(); }},
         {"visible", [](TTextShapeEditor& e) { e.CBVisible->click(); }, [](const TTextShape& s) { return !s.Visible(); }},
         {"html", [](TTextShapeEditor& e) { e.Built().Get<QRadioButton>("RBHtml")->click(); },
          [](const TTextShape& s) { return s.TextFormat() == ttfHtml; }},
@@ -168,7 +169,8 @@ TEST_F(TextShapeEditor, EverySwitchTheUserCanChangeReachesAPublishedProperty)
         std::function<void(TTextShapeEditor&)> Change;
     } rows[] = {
         {"Visible", [](TTextShapeEditor& e) { return e.CBVisible; }, [](TTextShapeEditor& e) { e.CBVisible->click(); }},
-        {"ClipText", [](TTextShapeEditor& e) { return e.CBClip; }, [](TTextShapeEditor& e) { e.CBClip->click(); }},
+        {"ClipText", [](TTextShapeEditor& e) { return e.Built().Get<QCheckBox>("CBClip"); },
+         [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBClip")->click(); }},
         {"Angle", [](TTextShapeEditor& e) { return e.TBAngle; },
          [](TTextShapeEditor& e) { e.TBAngle->setValue(e.TBAngle->value() == 90 ? 45 : 90); }},
     };

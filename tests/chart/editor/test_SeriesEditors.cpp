@@ -197,8 +197,8 @@ TEST_F(SeriesEditors, ALineEditorShowsOnlyWhatAnOHLCSeriesHas)
         EXPECT_EQ(TabShown(e->Pages(), "Outline"), !ohlc);
         EXPECT_TRUE(TabShown(e->Pages(), "Border"));
         e->Pages()->setCurrentIndex(1);
-        for (QWidget* w : {static_cast<QWidget*>(e->GBLineMode), static_cast<QWidget*>(e->CBDark3D),
-                           static_cast<QWidget*>(e->SEHeight), static_cast<QWidget*>(e->CBDrawStyle)})
+        for (QWidget* w : {static_cast<QWidget*>(e->GBLineMode), static_cast<QWidget*>(e->Built().Get<QCheckBox>("CBDark3D")),
+                           static_cast<QWidget*>(e->Built().Get<QSpinBox>("SEHeight")), static_cast<QWidget*>(e->Built().Get<QComboBox>("CBDrawStyle"))})
             EXPECT_EQ(w->isHidden(), ohlc) << w->objectName().toStdString();
     }
 }
@@ -284,13 +284,13 @@ TEST_F(SeriesEditors, StairsGateInvertedAndStackingGatesTheStackGroup)
     EXPECT_TRUE(e->SEStackGroup->isEnabled());
     Change(e->Built().Control("RBNone"), "1");
     EXPECT_FALSE(e->SEStackGroup->isEnabled());
-    EXPECT_FALSE(e->SEOrigin->isEnabled());
-    Change(e->CBUseOrigin, "1");
-    EXPECT_TRUE(e->SEOrigin->isEnabled());
+    EXPECT_FALSE(e->Built().Get<QSpinBox>("SEOrigin")->isEnabled());
+    Change(e->Built().Get<QCheckBox>("CBUseOrigin"), "1");
+    EXPECT_TRUE(e->Built().Get<QSpinBox>("SEOrigin")->isEnabled());
     e->Pages()->setCurrentIndex(0);
-    EXPECT_FALSE(e->CBInverted->isEnabled());
-    Change(e->CBStairs, "1");
-    EXPECT_TRUE(e->CBInverted->isEnabled());
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CBInverted")->isEnabled());
+    Change(e->Built().Get<QCheckBox>("CBStairs"), "1");
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBInverted")->isEnabled());
     // The smoothed flag is no published property: the box sets it.
     Change(e->CBSmoothed, "1");
     EXPECT_TRUE(area->Smoothed());
@@ -331,9 +331,9 @@ TEST_F(SeriesEditors, TheArrowSizeLabelAndColourEachReachThePointer)
     arrow->SetColorEachPoint(false);
     auto* e = dynamic_cast<TArrowSeriesEditor*>(Show(arrow));
     EXPECT_EQ(e->LPercent->text().toStdString(), "50%");
-    Change(e->SBPercent, "65");
+    Change(e->Built().Get<QScrollBar>("SBPercent"), "65");
     EXPECT_EQ(e->LPercent->text().toStdString(), "65%");
-    Change(e->CBColorEach, "1");
+    Change(e->Built().Get<QCheckBox>("CBColorEach"), "1");
     EXPECT_EQ(arrow->Pointer().GetColor(), clDefault);
 }
 
@@ -344,9 +344,9 @@ TEST_F(SeriesEditors, RoundRectangleFollowsTheStyleAndTheChartsDepth)
     shape->SetStyle(chasRectangle);
     auto* e = dynamic_cast<TChartShapeEditor*>(Show(shape));
     EXPECT_FALSE(e->CBRound->isEnabled()) << "a 3D chart draws no round corners";
-    Change(e->CBStyle, "Circle");
+    Change(e->Built().Get<QComboBox>("CBStyle"), "Circle");
     EXPECT_FALSE(e->CBRound->isEnabled());
-    Change(e->CBStyle, "Rectangle");
+    Change(e->Built().Get<QComboBox>("CBStyle"), "Rectangle");
     EXPECT_TRUE(e->CBRound->isEnabled()) << "a style the user chose decides alone";
 }
 

@@ -104,7 +104,7 @@ TEST_F(AnimationEditor, TheBoxesWriteOnlyWhileTheFormShows)
         EXPECT_EQ(Value(animation, c.Path), old);
     }
     // The switches write whether the form shows or not.
-    hidden.CBLoop->click();
+    hidden.Built().Get<QCheckBox>("CBLoop")->click();
     EXPECT_TRUE(animation.Loop());
 }
 
@@ -288,13 +288,13 @@ TEST_F(AnimationEditor, SetAnimationLoadsAnotherAnimationAndEditsIt)
     const std::vector<std::string> first = PublishedValues(animation);
     form.SetAnimation(&second);
     EXPECT_EQ(form.Tag(), &second);
-    EXPECT_EQ(form.EDuration->text(), "700");
-    EXPECT_EQ(form.EStartTime->text(), "20");
-    EXPECT_EQ(form.ETitle->text(), "Two");
-    EXPECT_FALSE(form.CBEnabled->isChecked());
-    EXPECT_FALSE(form.CBLoop->isChecked());
-    EXPECT_TRUE(form.CBTwoWay->isChecked());
-    EXPECT_TRUE(form.CBInverted->isChecked());
+    EXPECT_EQ(form.Built().Get<QLineEdit>("EDuration")->text(), "700");
+    EXPECT_EQ(form.Built().Get<QLineEdit>("EStartTime")->text(), "20");
+    EXPECT_EQ(form.Built().Get<QLineEdit>("ETitle")->text(), "Two");
+    EXPECT_FALSE(form.Built().Get<QCheckBox>("CBEnabled")->isChecked());
+    EXPECT_FALSE(form.Built().Get<QCheckBox>("CBLoop")->isChecked());
+    EXPECT_TRUE(form.Built().Get<QCheckBox>("CBTwoWay")->isChecked());
+    EXPECT_TRUE(form.Built().Get<QCheckBox>("CBInverted")->isChecked());
     EXPECT_EQ(form.CBTiming->currentIndex(), static_cast<int>(atBounce));
     EXPECT_EQ(form.CBEasing->currentIndex(), static_cast<int>(atOut));
     // The gallery draws the second animation's easing and marks its curve.
@@ -304,9 +304,9 @@ TEST_F(AnimationEditor, SetAnimationLoadsAnotherAnimationAndEditsIt)
     EXPECT_EQ(TAnimationEditor::CurveOf(bounce)->GetYValue(30), ApplyTiming(atBounce, atOut, 0.3f));
     EXPECT_EQ(PublishedValues(animation), first) << "loading the second changes nothing of the first";
 
-    Type("900")(form.EDuration);
-    Type("Three")(form.ETitle);
-    form.CBLoop->click();
+    Type("900")(form.Built().Get<QLineEdit>("EDuration"));
+    Type("Three")(form.Built().Get<QLineEdit>("ETitle"));
+    form.Built().Get<QCheckBox>("CBLoop")->click();
     form.Gallery->SelectChart(form.Gallery->GetChart(atExp));
     EXPECT_EQ(second.Duration(), 900);
     EXPECT_EQ(second.Title(), "Three");
@@ -325,12 +325,12 @@ TEST_F(AnimationEditor, TheFormTakesItsAnimationFromTagWhenShown)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Animation");
     form->SetTag(&animation);
-    EXPECT_TRUE(form->EDuration->text().isEmpty());
+    EXPECT_TRUE(form->Built().Get<QLineEdit>("EDuration")->text().isEmpty());
     sheet.show();
     form->show();
     Settle();
-    EXPECT_EQ(form->EDuration->text(), "640");
-    EXPECT_EQ(form->ETitle->text(), "Fade");
+    EXPECT_EQ(form->Built().Get<QLineEdit>("EDuration")->text(), "640");
+    EXPECT_EQ(form->Built().Get<QLineEdit>("ETitle")->text(), "Fade");
     EXPECT_EQ(animation.Duration(), 640) << "loading writes nothing back";
 }
 

@@ -372,12 +372,12 @@ TEST_F(AnimationEditors, TheColourButtonsAndTheMethodWriteTheAnimation)
     EXPECT_EQ(editor.BStartColor->GetSymbolColor(), 0x00336699);
     EXPECT_EQ(editor.BEndColor->GetSymbolColor(), 0x00102030);
     for (const auto& [item, method] : {std::pair{1, cmHLS}, {0, cmRGB}}) {
-        editor.CBMethod->setCurrentIndex(item);
+        editor.Built().Get<QComboBox>("CBMethod")->setCurrentIndex(item);
         EXPECT_EQ(animation->Method, method) << item;
     }
     animation->Method = cmHLS;
     auto shown = Editor(animation);
-    EXPECT_EQ(shown->As<TAnimationEditors>().CBMethod->currentText(), "HLS");
+    EXPECT_EQ(shown->As<TAnimationEditors>().Built().Get<QComboBox>("CBMethod")->currentText(), "HLS");
 }
 
 TEST_F(AnimationEditors, TheNumberEditsWriteNumbersAndKeepTheValueForLetters)
@@ -411,17 +411,17 @@ TEST_F(AnimationEditors, TheNumberEditsWriteNumbersAndKeepTheValueForLetters)
         QCheckBox* Box;
         bool TNumberAnimation::*Flag;
     };
-    for (const Check& c : {Check{editor.CBUseStart, &TNumberAnimation::UseStartValue},
-                           Check{editor.CBUseEnd, &TNumberAnimation::UseEndValue},
-                           Check{editor.CBKeepEnd, &TNumberAnimation::KeepEndValue},
-                           Check{editor.CBKeepEnd2, &TNumberAnimation::KeepEndValue}}) {
+    for (const Check& c : {Check{editor.Built().Get<QCheckBox>("CBUseStart"), &TNumberAnimation::UseStartValue},
+                           Check{editor.Built().Get<QCheckBox>("CBUseEnd"), &TNumberAnimation::UseEndValue},
+                           Check{editor.Built().Get<QCheckBox>("CBKeepEnd"), &TNumberAnimation::KeepEndValue},
+                           Check{editor.Built().Get<QCheckBox>("CBKeepEnd2"), &TNumberAnimation::KeepEndValue}}) {
         SCOPED_TRACE(c.Box->objectName().toStdString());
         const bool before = animation->*c.Flag;
         EXPECT_EQ(c.Box->isChecked(), before);
         c.Box->click();
         EXPECT_EQ(animation->*c.Flag, !before);
     }
-    EXPECT_EQ(editor.CBKeepEnd->isChecked(), editor.CBKeepEnd2->isChecked()) << "both boxes show one setting";
+    EXPECT_EQ(editor.Built().Get<QCheckBox>("CBKeepEnd")->isChecked(), editor.Built().Get<QCheckBox>("CBKeepEnd2")->isChecked()) << "both boxes show one setting";
 }
 
 TEST_F(AnimationEditors, EveryPageFitsItsTexts)

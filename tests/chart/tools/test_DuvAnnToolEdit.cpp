@@ -121,30 +121,30 @@ TEST_F(AnnotationEditor, TheCustomPositionAndAutomaticSizeEnableTheirControls)
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TAnnotationToolEdit>();
     const std::vector<QWidget*> position = {editor.UDLeft, editor.UDTop, editor.CBUnits};
-    const std::vector<QWidget*> size = {editor.UDWidth, editor.UDHeight};
+    const std::vector<QWidget*> size = {editor.Built().Get<QSpinBox>("UDWidth"), editor.Built().Get<QSpinBox>("UDHeight")};
     const auto enabled = [](const std::vector<QWidget*>& controls, bool on) {
         for (QWidget* control : controls) EXPECT_EQ(control->isEnabled(), on) << control->objectName().toStdString();
     };
     enabled(position, false);
     enabled(size, false);
-    editor.CBCustPos->click();
+    editor.Built().Get<QCheckBox>("CBCustPos")->click();
     enabled(position, true);
     // An automatic position switches the custom one off again.
-    editor.CBPos->setCurrentIndex(2);
+    editor.Built().Get<QComboBox>("CBPos")->setCurrentIndex(2);
     EXPECT_FALSE(tool.IsCustomPosition());
-    EXPECT_FALSE(editor.CBCustPos->isChecked());
+    EXPECT_FALSE(editor.Built().Get<QCheckBox>("CBCustPos")->isChecked());
     enabled(position, false);
     editor.CBAutoSize->click();
     enabled(size, true);
     // The up-downs show the box as it is when they come on.
-    EXPECT_EQ(editor.UDWidth->value(), tool.Width());
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDWidth")->value(), tool.Width());
     editor.CBAutoSize->click();
     enabled(size, false);
     // A width set in code switches AutoSize off, which the form shows when it loads again.
     tool.SetWidth(90);
     editor.RefreshControls(&tool);
     EXPECT_FALSE(editor.CBAutoSize->isChecked());
-    EXPECT_EQ(editor.UDWidth->value(), 90);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDWidth")->value(), 90);
     enabled(size, true);
 }
 
@@ -175,9 +175,9 @@ TEST_F(AnnotationEditor, ACalloutPositionThatIsNoNumberKeepsTheOldOne)
     auto& editor = e.As<TAnnotationToolEdit>();
     for (const char* text : {"abc", "", "12x", "9999999999"}) {
         SCOPED_TRACE(text);
-        Type(text)(editor.EX);
+        Type(text)(editor.Built().Get<QLineEdit>("EX"));
         EXPECT_EQ(tool.Callout().XPosition(), 21);
-        EXPECT_EQ(editor.EX->text(), "21");
+        EXPECT_EQ(editor.Built().Get<QLineEdit>("EX")->text(), "21");
     }
     EXPECT_TRUE(ui.Log().empty()) << "no message for a refused number";
 }
@@ -237,7 +237,7 @@ TEST(AnnotationEditorEmbedded, ThePositionPageShowsWhenAskedFor)
     TAnnotationToolEdit* editor = TAnnotationToolEdit::Embed(&on.Tool<TAnnotationTool>(), &sheet, true);
     Settle();
     EXPECT_TRUE(editor->PageControl1->isTabVisible(editor->PageControl1->indexOf(editor->TabPosition)));
-    editor->CBCustPos->click();
+    editor->Built().Get<QCheckBox>("CBCustPos")->click();
     editor->UDLeft->setValue(5);
     EXPECT_EQ(on.Tool<TAnnotationTool>().Left(), 5);
 }

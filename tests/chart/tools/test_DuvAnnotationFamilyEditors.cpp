@@ -43,7 +43,7 @@ TEST(LinkToolEditor, OpensOnTheLinkPageAndWritesAddressHintAndText)
                         });
     // A link with a text keeps it when its address changes.
     EXPECT_EQ(edited.Tool<TLinkTool>().Text(), "Example");
-    EXPECT_EQ(editor.EText->text(), "Example");
+    EXPECT_EQ(editor.Built().Get<QLineEdit>("EText")->text(), "Example");
 }
 
 TEST(LinkToolEditor, ShowsTheTextAnAddressGaveTheLink)
@@ -52,8 +52,8 @@ TEST(LinkToolEditor, ShowsTheTextAnAddressGaveTheLink)
     on.Tool<TLinkTool>().SetText("");
     TEmbeddedToolEditor e(on.tool);
     auto& editor = e.As<TLinkToolEditor>();
-    Type("www.example.org")(editor.EURL);
-    EXPECT_EQ(editor.EText->text(), "www.example.org");
+    Type("www.example.org")(editor.Built().Get<QLineEdit>("EURL"));
+    EXPECT_EQ(editor.Built().Get<QLineEdit>("EText")->text(), "www.example.org");
 }
 
 TEST(BannerEditor, ItsPageComesFirstAndOpens)
@@ -66,8 +66,8 @@ TEST(BannerEditor, ItsPageComesFirstAndOpens)
     EXPECT_EQ(editor.PageControl1->currentWidget(), editor.TabBanner);
     // The annotation's pages follow in their order.
     EXPECT_EQ(editor.PageControl1->widget(1), editor.TabShape);
-    EXPECT_EQ(editor.UDDelay->value(), 50);
-    EXPECT_EQ(editor.UDStep->value(), 5);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDDelay")->value(), 50);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDStep")->value(), 5);
 }
 
 TEST(BannerEditor, EachControlWritesItsProperty)
@@ -97,7 +97,7 @@ TEST(PageNumToolEdit, OpensOnItsButtonsPageAndWritesItsSettings)
     auto& editor = e.As<TPageNumToolEdit>();
     EXPECT_EQ(editor.PageControl1->currentWidget(), editor.TabButtons);
     ASSERT_NE(editor.ShapeEditor(), nullptr);
-    EXPECT_EQ(editor.UDButtonWidth->value(), 12);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDButtonWidth")->value(), 12);
     ExpectControlsWrite(e, edited, coded,
                         {
                             {"CBButtons", Click(), "ShowButtons", false},

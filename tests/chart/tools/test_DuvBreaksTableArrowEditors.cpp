@@ -235,14 +235,14 @@ TEST_F(DataTableEditor, SwitchingAutomaticOffEnablesTheBoxesAtTheLastPlace)
     EXPECT_EQ(ChangedValues(before, PublishedValues(tool)), std::vector<std::string>{});
     EXPECT_EQ(edited.TakeRepaints(), 0);
     EXPECT_TRUE(editor.CBAutoPos->isChecked());
-    EXPECT_FALSE(editor.UDLeft->isEnabled());
-    EXPECT_FALSE(editor.UDTop->isEnabled());
+    EXPECT_FALSE(editor.Built().Get<QSpinBox>("UDLeft")->isEnabled());
+    EXPECT_FALSE(editor.Built().Get<QSpinBox>("UDTop")->isEnabled());
     editor.CBAutoPos->click();
     EXPECT_FALSE(tool.AutoPosition());
-    EXPECT_TRUE(editor.UDLeft->isEnabled());
-    EXPECT_TRUE(editor.UDTop->isEnabled());
-    EXPECT_EQ(editor.UDLeft->value(), left);
-    EXPECT_EQ(editor.UDTop->value(), top);
+    EXPECT_TRUE(editor.Built().Get<QSpinBox>("UDLeft")->isEnabled());
+    EXPECT_TRUE(editor.Built().Get<QSpinBox>("UDTop")->isEnabled());
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDLeft")->value(), left);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDTop")->value(), top);
     EXPECT_EQ(tool.Left(), left);
 }
 
@@ -298,7 +298,7 @@ TEST_F(DataTableEditor, AChangeOnEachPageReachesItsObjectAndTheChart)
          [](TDataTableEditor& f) -> QWidget* {
              f.PageControl1->setCurrentWidget(f.TabLegend);
              f.PageLegend->setCurrentWidget(f.TabSymbol);
-             return f.SymbolEditor()->CBContinuous;
+             return f.SymbolEditor()->Built().Get<QCheckBox>("CBContinuous");
          },
          Click(), {"Legend.Symbol.Continuous=True", "-Legend.Symbol.Continuous=False"}, [](TDataTableTool& t) { t.Legend().Symbol().SetContinuous(true); }},
         {"Legend / Text",

@@ -262,7 +262,7 @@ TEST_F(FaderTest, TheEditorStartsFadesAndWritesTheSettings)
         EXPECT_EQ(editor.SBSpeed->value(), 25);
         EXPECT_EQ(editor.Label2->text(), "2.5");
         EXPECT_TRUE(editor.Built().Get<QRadioButton>("RBFadeOut")->isChecked());
-        EXPECT_EQ(editor.UDDelay->value(), 70);
+        EXPECT_EQ(editor.Built().Get<QSpinBox>("UDDelay")->value(), 70);
 
         editor.BStart->click();
         EXPECT_FALSE(editor.BStart->isEnabled());
@@ -285,7 +285,7 @@ TEST_F(FaderTest, TheEditorStartsFadesAndWritesTheSettings)
         }
         editor.Built().Get<QRadioButton>("RBFadeIn")->click();
         EXPECT_EQ(fader->Style(), fsFadeIn);
-        editor.UDDelay->setValue(500);
+        editor.Built().Get<QSpinBox>("UDDelay")->setValue(500);
         EXPECT_EQ(fader->InitialDelay(), 500);
         editor.findChild<QCheckBox*>("CBParent")->click();
         EXPECT_TRUE(fader->ParentColor());

@@ -396,13 +396,13 @@ TEST_F(LightToolTest, TheEditorShowsAndWritesTheLight)
     EXPECT_EQ(light->Left(), 20);
     editor.TBTop->setValue(180);
     EXPECT_EQ(light->Top(), 180);
-    editor.CBStyle->setCurrentIndex(1);
+    editor.Built().Get<QComboBox>("CBStyle")->setCurrentIndex(1);
     EXPECT_EQ(light->Style(), lsSpotLight);
     editor.TBFactor->setValue(65);
     EXPECT_EQ(light->Factor(), 65);
-    editor.CBDrawStyle->setCurrentIndex(4);
+    editor.Built().Get<QComboBox>("CBDrawStyle")->setCurrentIndex(4);
     EXPECT_EQ(light->DrawStyle(), ldsBeforeAxes);
-    editor.CBFollowMouse->click();
+    editor.Built().Get<QCheckBox>("CBFollowMouse")->click();
     EXPECT_TRUE(light->FollowMouse());
 }
 

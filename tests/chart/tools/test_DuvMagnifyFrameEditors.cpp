@@ -48,10 +48,10 @@ TEST_F(MagnifyEditor, ShowsTheToolsSettings)
     tool.SetCursor(crCross);
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TMagnifyToolEditor>();
-    EXPECT_EQ(editor.TBFactor->value(), 75);
-    EXPECT_EQ(editor.UDWheel->value(), -8);
-    EXPECT_TRUE(editor.CBCircled->isChecked());
-    EXPECT_TRUE(editor.CBDrag->isChecked());
+    EXPECT_EQ(editor.Built().Get<QSlider>("TBFactor")->value(), 75);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDWheel")->value(), -8);
+    EXPECT_TRUE(editor.Built().Get<QCheckBox>("CBCircled")->isChecked());
+    EXPECT_TRUE(editor.Built().Get<QCheckBox>("CBDrag")->isChecked());
     EXPECT_EQ(editor.CBCursor->currentText(), "Cross");
 }
 
@@ -98,7 +98,7 @@ TEST_F(MagnifyEditor, ThePositionAndSizePagesAreBorrowedAndGoWithTheForm)
         EXPECT_EQ(editor.PageControl1->indexOf(position), 2);
         // Left and Top come on with the custom position, which a rectangle has from the start.
         EXPECT_TRUE(box->UDLeft->isEnabled());
-        EXPECT_TRUE(box->UDWidth->isEnabled());
+        EXPECT_TRUE(box->Built().Get<QSpinBox>("UDWidth")->isEnabled());
         // Shown again, the form borrows no second set.
         editor.hide();
         editor.show();

@@ -289,17 +289,17 @@ TEST_F(ClusteringEditor, TheMethodAndDistanceEnableTheirBoxes)
     };
     for (const auto& m : methods) {
         SCOPED_TRACE(m.Method);
-        editor.CBMethod->setCurrentIndex(m.Method);
+        editor.Built().Get<QComboBox>("CBMethod")->setCurrentIndex(m.Method);
         EXPECT_EQ(editor.ECount->text().toStdString(), m.Count);
         EXPECT_EQ(editor.ECount->isEnabled(), m.CountOn);
-        EXPECT_EQ(editor.EQTMin->isEnabled(), m.QTOn);
-        EXPECT_EQ(editor.EQTMax->isEnabled(), m.QTOn);
+        EXPECT_EQ(editor.Built().Get<QLineEdit>("EQTMin")->isEnabled(), m.QTOn);
+        EXPECT_EQ(editor.Built().Get<QLineEdit>("EQTMax")->isEnabled(), m.QTOn);
         EXPECT_EQ(editor.UDDepth->isEnabled(), m.DepthOn);
     }
-    for (int distance = 0; distance < editor.CBDistance->count(); ++distance) {
+    for (int distance = 0; distance < editor.Built().Get<QComboBox>("CBDistance")->count(); ++distance) {
         SCOPED_TRACE(distance);
-        editor.CBDistance->setCurrentIndex(distance);
-        const bool minkowski = editor.CBDistance->currentText() == "Minkowski";
+        editor.Built().Get<QComboBox>("CBDistance")->setCurrentIndex(distance);
+        const bool minkowski = editor.Built().Get<QComboBox>("CBDistance")->currentText() == "Minkowski";
         EXPECT_EQ(editor.ELambda->isEnabled(), minkowski);
         EXPECT_EQ(editor.LLambda->isEnabled(), minkowski);
     }
@@ -350,7 +350,7 @@ TEST_F(ClusteringEditor, RecalculateRunsTheClusteringAndEachClusterReportsAsTheJ
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
     editor.PageControl1->setCurrentWidget(editor.TabClusters);
-    editor.CBMethod->setCurrentIndex(0);
+    editor.Built().Get<QComboBox>("CBMethod")->setCurrentIndex(0);
     EXPECT_EQ(editor.LBClusters->count(), 0) << "settings do not recalculate";
     editor.Button4->click();
     ASSERT_EQ(editor.LBClusters->count(), 2);

@@ -51,12 +51,12 @@ TEST_F(Text3DEditorTest, TheControlsShowTheToolAndWriteItBack)
     TText3DEditor editor;
     editor.SetTag(tool);
     // Hidden, the place controls write nothing.
-    editor.UDLeft->setValue(99);
+    editor.Built().Get<QSpinBox>("UDLeft")->setValue(99);
     EXPECT_FLOAT_EQ(tool->Position()->X(), 12.6f);
     editor.show();
     EXPECT_EQ(editor.MemoText->toPlainText(), "Ab\ncd");
-    EXPECT_EQ(editor.UDLeft->value(), 13);
-    EXPECT_EQ(editor.UDTop->value(), -4);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDLeft")->value(), 13);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDTop")->value(), -4);
     EXPECT_EQ(editor.UDZ->value(), 35);
     EXPECT_EQ(editor.UDZ->singleStep(), 5);
     EXPECT_EQ(editor.UDZ->minimum(), -32000);
@@ -67,8 +67,8 @@ TEST_F(Text3DEditorTest, TheControlsShowTheToolAndWriteItBack)
 
     editor.MemoText->setPlainText("One\nTwo\nThree");
     EXPECT_EQ(tool->Text(), "One\rTwo\rThree");
-    editor.UDLeft->setValue(120);
-    editor.UDTop->setValue(-15);
+    editor.Built().Get<QSpinBox>("UDLeft")->setValue(120);
+    editor.Built().Get<QSpinBox>("UDTop")->setValue(-15);
     editor.UDZ->setValue(40);
     EXPECT_FLOAT_EQ(tool->Position()->X(), 120);
     EXPECT_FLOAT_EQ(tool->Position()->Y(), -15);

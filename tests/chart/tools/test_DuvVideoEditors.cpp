@@ -141,9 +141,9 @@ TEST_F(VideoEditorsTest, ThePlayerEditorPlaysAndChoosesEveryDisplayTarget)
     EXPECT_EQ(ui.Log().back().Text, "AVI file|*.avi") << "only what the reader plays";
     EXPECT_EQ(player->FileName(), file);
     ASSERT_TRUE(editor->BPlay->isEnabled());
-    editor->CBLoop->click();
+    editor->Built().Get<QCheckBox>("CBLoop")->click();
     EXPECT_TRUE(player->Loop());
-    editor->UDDelay->setValue(30);
+    editor->Built().Get<QSpinBox>("UDDelay")->setValue(30);
     EXPECT_EQ(player->Delay(), 30);
 
     editor->BPlay->click();

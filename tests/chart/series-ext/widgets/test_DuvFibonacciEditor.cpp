@@ -54,9 +54,9 @@ TEST_F(FibonacciEditorForm, IsTheEditorTheToolsPageMakesAndLoadsTheTool)
     edited.TakeRepaints();
     toolstest::TEmbeddedToolEditor editor(&tool);
     auto& form = editor.As<TFibonacciEditor>();
-    EXPECT_EQ(form.CBStyle->currentText().toStdString(), "Fans");
-    EXPECT_EQ(form.EXStart->text().toStdString(), "1.5");
-    EXPECT_EQ(form.EYEnd->text().toStdString(), "-2");
+    EXPECT_EQ(form.Built().Get<QComboBox>("CBStyle")->currentText().toStdString(), "Fans");
+    EXPECT_EQ(form.Built().Get<QLineEdit>("EXStart")->text().toStdString(), "1.5");
+    EXPECT_EQ(form.Built().Get<QLineEdit>("EYEnd")->text().toStdString(), "-2");
     EXPECT_EQ(form.UDLevel->value(), 0);
     EXPECT_EQ(form.ELevelValue->text().toStdString(), "38.2");
     EXPECT_EQ(form.BTrendPen->LinkedPen(), tool.TrendPen());
@@ -86,7 +86,7 @@ TEST_F(FibonacciEditorForm, TextThatIsNoNumberLeavesTheCoordinatesAlone)
     tool.SetEndY(4);
     toolstest::TEmbeddedToolEditor editor(&tool);
     auto& form = editor.As<TFibonacciEditor>();
-    for (QLineEdit* edit : {form.EXStart, form.EYStart, form.EXEnd, form.EYEnd}) toolstest::Type("abc")(edit);
+    for (QLineEdit* edit : {form.Built().Get<QLineEdit>("EXStart"), form.Built().Get<QLineEdit>("EYStart"), form.Built().Get<QLineEdit>("EXEnd"), form.Built().Get<QLineEdit>("EYEnd")}) toolstest::Type("abc")(edit);
     EXPECT_EQ(tool.StartX(), 3);
     EXPECT_EQ(tool.StartY(), 0);
     EXPECT_EQ(tool.EndX(), 0);
@@ -209,7 +209,7 @@ TEST_F(FibonacciEditorForm, WithoutAToolNothingIsWritten)
     auto& form = editor.As<TFibonacciEditor>();
     form.Button1->click();
     form.Button3->click();
-    toolstest::Type("5")(form.EXStart);
+    toolstest::Type("5")(form.Built().Get<QLineEdit>("EXStart"));
     EXPECT_EQ(form.BTrendPen->LinkedPen(), nullptr);
     EXPECT_FALSE(form.GBLevels->isEnabled());
 }

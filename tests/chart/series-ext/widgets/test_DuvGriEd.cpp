@@ -113,9 +113,9 @@ TEST_F(Grid3DPage, TheNumberEditsKeepTheirValueForTextThatIsNoNumber)
         double (TCustom3DPaletteSeries::*Read)() const;
         double Expected;
     } cases[] = {
-        {page->EPaletteMin, "abc", &TCustom3DPaletteSeries::PaletteMin, 2.5},
-        {page->EPaletteMin, "", &TCustom3DPaletteSeries::PaletteMin, 2.5},
-        {page->EPaletteMin, "7", &TCustom3DPaletteSeries::PaletteMin, 7},
+        {page->Built().Get<QLineEdit>("EPaletteMin"), "abc", &TCustom3DPaletteSeries::PaletteMin, 2.5},
+        {page->Built().Get<QLineEdit>("EPaletteMin"), "", &TCustom3DPaletteSeries::PaletteMin, 2.5},
+        {page->Built().Get<QLineEdit>("EPaletteMin"), "7", &TCustom3DPaletteSeries::PaletteMin, 7},
         {page->EPaletteStep, "x1", &TCustom3DPaletteSeries::PaletteStep, 0.5},
         {page->EPaletteStep, "1.25", &TCustom3DPaletteSeries::PaletteStep, 1.25},
     };
@@ -335,17 +335,17 @@ TEST_F(Grid3DPage, StepsDepthAndLegendReachTheSeries)
 {
     auto page = Open(surface);
     const int repaints = Repaints();
-    page->EDepth->setValue(9);
+    page->Built().Get<QSpinBox>("EDepth")->setValue(9);
     EXPECT_EQ(surface->TimesZOrder(), 9);
     page->Edit1->setValue(4);
     EXPECT_EQ(surface->LegendEvery(), 4);
-    page->CBIrreg->click();
+    page->Built().Get<QCheckBox>("CBIrreg")->click();
     EXPECT_TRUE(surface->IrregularGrid());
-    page->CBUseMin->click();
+    page->Built().Get<QCheckBox>("CBUseMin")->click();
     EXPECT_TRUE(surface->UsePaletteMin());
-    EXPECT_TRUE(page->EPaletteMin->isEnabled());
+    EXPECT_TRUE(page->Built().Get<QLineEdit>("EPaletteMin")->isEnabled());
     page->PageControl1->setCurrentWidget(page->TabPalette);
-    page->SEPalette->setValue(12);
+    page->Built().Get<QSpinBox>("SEPalette")->setValue(12);
     EXPECT_EQ(surface->PaletteSteps(), 12);
     EXPECT_EQ(page->PaletteGridSeries()->PointCount(), 12);
     EXPECT_GT(Repaints(), repaints);

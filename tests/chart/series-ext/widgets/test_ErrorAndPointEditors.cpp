@@ -176,8 +176,8 @@ TEST_F(ErrorAndPointEditors, HighLowLineEditorAddsHighAndLowPointerTabs)
         ASSERT_NE(pointerEditor, nullptr);
         EXPECT_EQ(pointerEditor->Pointer(), pointer);
         page->PageSeries->setCurrentWidget(tab);
-        pointerEditor->CBDrawPoint->click();
-        EXPECT_EQ(pointer->Visible(), pointerEditor->CBDrawPoint->isChecked());
+        pointerEditor->Built().Get<QCheckBox>("CBDrawPoint")->click();
+        EXPECT_EQ(pointer->Visible(), pointerEditor->Built().Get<QCheckBox>("CBDrawPoint")->isChecked());
     }
     EXPECT_EQ(editor.HighEditor()->Tag(), series->HighPointer());
     EXPECT_EQ(editor.LowEditor()->Tag(), series->LowPointer());
@@ -198,7 +198,7 @@ TEST_F(ErrorAndPointEditors, Point3DEditorShowsAndWritesEachControl)
         {"TBTransp", "10", "30", "Transparency", "30"},
     });
     EXPECT_TRUE(editor.BColor->isEnabled());
-    editor.CBColorEach->click();
+    editor.Built().Get<QCheckBox>("CBColorEach")->click();
     EXPECT_TRUE(series->ColorEachPoint());
     EXPECT_FALSE(editor.BColor->isEnabled());
     ExpectSubEditors(editor, {{"TabLine", series->LinePen()}, {"TabBaseLine", series->BaseLine()}});

@@ -97,7 +97,7 @@ TEST_F(GaugeEditors, NumericEditorShowsAndWritesEachControl)
         const int repaints = Repaints();
         step.Button->click();
         EXPECT_EQ(gauge->Value(), step.Value);
-        EXPECT_EQ(editor.EValue->text().toDouble(), step.Value);
+        EXPECT_EQ(editor.Built().Get<QLineEdit>("EValue")->text().toDouble(), step.Value);
         EXPECT_GT(Repaints(), repaints);
     }
     ExpectTextIgnored(editor, {"EValue"}, "ten");
@@ -551,7 +551,7 @@ TEST_F(GaugeEditors, CircularEditorListsAddsAndDeletesHands)
         SCOPED_TRACE(s.Line);
         gauge->Hands()->Hand(1)->Format()->SetStyle(s.Style);
         editor.LBHandsClick();
-        EXPECT_EQ(editor.CBHandStyle->currentIndex(), s.Line);
+        EXPECT_EQ(editor.Built().Get<QComboBox>("CBHandStyle")->currentIndex(), s.Line);
     }
     // The hand's format page has no style page of its own.
     Reveal(editor.Built().Control("TabHandFormat"), page.get());
@@ -590,7 +590,7 @@ TEST_F(GaugeEditors, KnobEditorAddsItsOptionsAndHidesCircled)
     auto* gauge = Add<TKnobGauge>("Knob1");
     Open(gauge);
     auto& editor = Editor<TKnobGaugeEditor>();
-    EXPECT_FALSE(editor.CBCircled->isVisibleTo(&editor));
+    EXPECT_FALSE(editor.Built().Get<QCheckBox>("CBCircled")->isVisibleTo(&editor));
     EXPECT_EQ(editor.PageControl1->currentIndex(), 0);
     Drive(*gauge, {
         {"CBActiveCenter", "0", "1", "ActiveCenter", "True"},
@@ -737,7 +737,7 @@ TEST_F(GaugeEditors, NeedleGaugeWithoutAxisLeavesTheAxisControlsAlone)
     EXPECT_EQ(stored(), before) << "the axis controls wrote to the gauge";
     EXPECT_TRUE(ui.Log().empty());
     // The gauge's own settings still take effect.
-    editor.UDValue->setValue(12);
+    editor.Built().Get<QSpinBox>("UDValue")->setValue(12);
     EXPECT_EQ(gauge->Value(), 12);
 }
 
@@ -857,13 +857,13 @@ TEST_F(GaugeEditors, PyramidEditorShowsAndWritesEachControl)
         {"CBColorEach", "0", "1", "ColorEachPoint", "True"},
     });
     EXPECT_FALSE(editor.BColor->isEnabled());
-    Change(editor.CBColorEach, "0");
+    Change(editor.Built().Get<QCheckBox>("CBColorEach"), "0");
     EXPECT_TRUE(editor.BColor->isEnabled());
     ExpectSubEditors(editor, {{"TabBorder", &pyramid->Pen()}, {"TabPattern", &pyramid->Brush()}});
     // Hidden, the editor writes no size or transparency.
     editor.hide();
     const std::string before = Saved();
-    editor.UDSize->setValue(10);
+    editor.Built().Get<QSpinBox>("UDSize")->setValue(10);
     editor.TBTransp->setValue(90);
     EXPECT_EQ(Saved(), before);
 }

@@ -168,8 +168,8 @@ TEST_F(GridAndBarEditors, ColorGridEditorShowsAndWritesEachControl)
         {"CBCentered", "1", "0", "CenteredPoints", "False"},
     });
     EXPECT_EQ(editor.Edit2->minimum(), 1);
-    EXPECT_EQ(editor.Edit4->minimum(), -10000);
-    EXPECT_EQ(editor.Edit4->maximum(), 10000);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("Edit4")->minimum(), -10000);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("Edit4")->maximum(), 10000);
 }
 
 TEST_F(GridAndBarEditors, ColorGridEveryEditsWaitForTheFirstShow)

@@ -236,12 +236,12 @@ TEST_F(MapEditor, PointSizeKeepsItsValueForNoNumber)
     TMapSeries* map = AddMap({"A"});
     map->SetPointSize(3);
     auto editor = Open(map);
-    EXPECT_EQ(editor->EPointSize->text(), "3");
-    editor->EPointSize->setText("big");
-    emit editor->EPointSize->editingFinished();
+    EXPECT_EQ(editor->Built().Get<QLineEdit>("EPointSize")->text(), "3");
+    editor->Built().Get<QLineEdit>("EPointSize")->setText("big");
+    emit editor->Built().Get<QLineEdit>("EPointSize")->editingFinished();
     EXPECT_EQ(map->PointSize(), 3);
-    editor->EPointSize->setText("4.5");
-    emit editor->EPointSize->editingFinished();
+    editor->Built().Get<QLineEdit>("EPointSize")->setText("4.5");
+    emit editor->Built().Get<QLineEdit>("EPointSize")->editingFinished();
     EXPECT_EQ(map->PointSize(), 4.5f);
 }
 
@@ -352,8 +352,8 @@ TEST_F(MapEditor, ShadowAndEmbossTabsEditTheMaps)
             std::function<bool()> Holds;
         } changes[] = {
             {"Visible", [&] { form->CBVisible->click(); }, [&] { return t.Edited->Visible() != visible; }},
-            {"horizontal size", [&] { form->EHorizSize->setValue(9); }, [&] { return t.Edited->HorizSize() == 9; }},
-            {"transparency", [&] { form->TBTransp->setValue(40); }, [&] { return t.Edited->Transparency() == 40; }},
+            {"horizontal size", [&] { form->Built().Get<QSpinBox>("EHorizSize")->setValue(9); }, [&] { return t.Edited->HorizSize() == 9; }},
+            {"transparency", [&] { form->Built().Get<QSlider>("TBTransp")->setValue(40); }, [&] { return t.Edited->Transparency() == 40; }},
         };
         for (const auto& c : changes) {
             SCOPED_TRACE(c.Name);
@@ -424,14 +424,14 @@ TEST_F(DoubleBarEditor, OptionsReachBothHalves)
 {
     TDoubleHorizBarSeries* series = AddDoubleBar();
     auto editor = OpenEditor<TDoubleHorizBarEditor>(series, 420, 300);
-    editor->TBSplit->setValue(40);
+    editor->Built().Get<QSlider>("TBSplit")->setValue(40);
     EXPECT_EQ(series->SplitSize(), 40);
     EXPECT_EQ(chart->MarginLeft(), 40);
     EXPECT_EQ(editor->LSplit->text(), "40 %");
-    editor->CBInvertedHoriz->click();
+    editor->Built().Get<QCheckBox>("CBInvertedHoriz")->click();
     EXPECT_TRUE(series->InvertedHoriz());
     EXPECT_FALSE(series->PeekLeftSeries()->HorizAxisObject()->Inverted());
-    editor->CBInvertedVert->click();
+    editor->Built().Get<QCheckBox>("CBInvertedVert")->click();
     EXPECT_TRUE(series->InvertedVert());
     editor->ELeft->setText("Women");
     emit editor->ELeft->textEdited("Women");

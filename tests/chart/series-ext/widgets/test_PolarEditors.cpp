@@ -263,30 +263,30 @@ TEST_F(PolarEditors, PolarOptionsFollowTheirRules)
 
     // A text that is no number keeps the increment.
     Change(e->SEAngleInc, "45");
-    Change(e->SERadiusInc, "2.5");
+    Change(e->Built().Get<QLineEdit>("SERadiusInc"), "2.5");
     e->SEAngleInc->setText("4x5");
-    e->SERadiusInc->setText("abc");
+    e->Built().Get<QLineEdit>("SERadiusInc")->setText("abc");
     EXPECT_EQ(series->AngleIncrement(), 45);
     EXPECT_EQ(series->RadiusIncrement(), 2.5);
 
     // "Visible" gates rotation and direction only.
-    Reveal(e->CBAngleLabels, page.get());
-    Change(e->CBAngleLabels, "0");
-    EXPECT_FALSE(e->CBLabelsRot->isEnabled());
-    EXPECT_FALSE(e->CBClockWise->isEnabled());
-    EXPECT_TRUE(e->CBInside->isEnabled());
-    EXPECT_TRUE(e->CBAntiOverlap->isEnabled());
-    Change(e->CBAngleLabels, "1");
-    EXPECT_TRUE(e->CBLabelsRot->isEnabled());
-    EXPECT_TRUE(e->CBClockWise->isEnabled());
+    Reveal(e->Built().Get<QCheckBox>("CBAngleLabels"), page.get());
+    Change(e->Built().Get<QCheckBox>("CBAngleLabels"), "0");
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CBLabelsRot")->isEnabled());
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CBClockWise")->isEnabled());
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBInside")->isEnabled());
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBAntiOverlap")->isEnabled());
+    Change(e->Built().Get<QCheckBox>("CBAngleLabels"), "1");
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBLabelsRot")->isEnabled());
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBClockWise")->isEnabled());
 
     // "Color Each Line" only while each point is coloured.
-    Reveal(e->CBColorEach, page.get());
-    EXPECT_FALSE(e->CBEachLine->isEnabled());
-    Change(e->CBColorEach, "1");
-    EXPECT_TRUE(e->CBEachLine->isEnabled());
-    Change(e->CBColorEach, "0");
-    EXPECT_FALSE(e->CBEachLine->isEnabled());
+    Reveal(e->Built().Get<QCheckBox>("CBColorEach"), page.get());
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CBEachLine")->isEnabled());
+    Change(e->Built().Get<QCheckBox>("CBColorEach"), "1");
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBEachLine")->isEnabled());
+    Change(e->Built().Get<QCheckBox>("CBColorEach"), "0");
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CBEachLine")->isEnabled());
 
     // "Default" gives the colour back to the chart, shows it and cannot be unticked.
     EXPECT_FALSE(e->CBDefColor->isChecked());
@@ -305,8 +305,8 @@ TEST_F(PolarEditors, PolarOptionsFollowTheirRules)
     // Hidden, the increments, the margin and the draw style write nothing.
     e->hide();
     e->SEAngleInc->setText("90");
-    e->EMargin->setValue(40);
-    e->CBDrawStyle->setCurrentIndex(2);
+    e->Built().Get<QSpinBox>("EMargin")->setValue(40);
+    e->Built().Get<QComboBox>("CBDrawStyle")->setCurrentIndex(2);
     EXPECT_EQ(series->AngleIncrement(), 45);
     EXPECT_EQ(series->AngleLabels().Margin(), 3);
     EXPECT_EQ(series->DrawStyle(), dsSegments);
@@ -320,12 +320,12 @@ TEST_F(PolarEditors, DrawStyleLines)
     ASSERT_NE(e, nullptr);
     const std::pair<int, TCustomSeriesDrawStyle> cases[] = {{2, dsCurve}, {1, dsAll}, {0, dsSegments}};
     for (const auto& [line, style] : cases) {
-        e->CBDrawStyle->setCurrentIndex(line);
+        e->Built().Get<QComboBox>("CBDrawStyle")->setCurrentIndex(line);
         EXPECT_EQ(series->DrawStyle(), style) << line;
     }
     series->SetDrawStyle(dsAll);
     e->RefreshControls(series);
-    EXPECT_EQ(e->CBDrawStyle->currentIndex(), 1);
+    EXPECT_EQ(e->Built().Get<QComboBox>("CBDrawStyle")->currentIndex(), 1);
 }
 
 // "Pen", "Pattern", "Background", "Border" and the labels' "Format" get their editor on their first
@@ -370,10 +370,10 @@ TEST_F(PolarEditors, PolarGridEditsCentringAndItsPalette)
     auto* series = Add<TPolarGridSeries>("Grid1");
     auto* e = OpenAs<TPolarGridEditor>(series);
     ASSERT_NE(e, nullptr);
-    EXPECT_TRUE(e->CBClose->isHidden());
-    EXPECT_FALSE(e->CBCentered->isHidden());
-    EXPECT_EQ(e->CBCentered->geometry().topLeft(), e->CBClose->geometry().topLeft());
-    EXPECT_TRUE(e->CBCentered->isChecked());
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBClose")->isHidden());
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CBCentered")->isHidden());
+    EXPECT_EQ(e->Built().Get<QCheckBox>("CBCentered")->geometry().topLeft(), e->Built().Get<QCheckBox>("CBClose")->geometry().topLeft());
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBCentered")->isChecked());
 
     EXPECT_EQ(e->PaletteEditor(), nullptr) << "made before its visit";
     Reveal(e->TabPalette, page.get());
@@ -400,8 +400,8 @@ TEST_F(PolarEditors, RoseAndWindRoseEditors)
     rose->SetMultiRose(TMultiRose::mrStacked);
     auto* r = OpenAs<TRoseSeriesEditor>(rose);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->CBStack->currentText(), "Stacked");
-    Change(r->CBStack, "None");
+    EXPECT_EQ(r->Built().Get<QComboBox>("CBStack")->currentText(), "Stacked");
+    Change(r->Built().Get<QComboBox>("CBStack"), "None");
     EXPECT_EQ(rose->MultiRose(), TMultiRose::mrNone);
     Clear();
 
@@ -409,9 +409,9 @@ TEST_F(PolarEditors, RoseAndWindRoseEditors)
     wind->SetMirrorAngles(true);
     auto* w = OpenAs<TWindRoseEditor>(wind);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->CBClockWise->isHidden());
-    EXPECT_TRUE(w->CBMirrorAngles->isChecked());
-    EXPECT_FALSE(w->CBMirrored->isChecked());
+    EXPECT_TRUE(w->Built().Get<QCheckBox>("CBClockWise")->isHidden());
+    EXPECT_TRUE(w->Built().Get<QCheckBox>("CBMirrorAngles")->isChecked());
+    EXPECT_FALSE(w->Built().Get<QCheckBox>("CBMirrored")->isChecked());
 }
 
 class ClockEditor : public PolarEditors {
@@ -433,7 +433,7 @@ TEST_F(ClockEditor, HidesWhatAClockHasNot)
     for (const char* name : {"SEAngleInc", "CBDrawStyle", "CBCustomTime", "BRadius", "BColor"})
         EXPECT_FALSE(e->Built().Control(name)->isHidden()) << name;
     // With "Color Each" hidden, nothing could enable "Color Each Line" again.
-    EXPECT_TRUE(e->CBEachLine->isEnabled());
+    EXPECT_TRUE(e->Built().Get<QCheckBox>("CBEachLine")->isEnabled());
 }
 
 // What a clock has not leaves no empty rows: the first control under hidden ones stands
@@ -556,7 +556,7 @@ TEST_F(PolarEditors, SmithEditorPensFontsAndTabs)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->BCPen->LinkedPen(), series->CCirclePen());
     EXPECT_EQ(e->BRPen->LinkedPen(), series->RCirclePen());
-    EXPECT_FALSE(e->CBEachLine->isEnabled());
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CBEachLine")->isEnabled());
 
     // The font buttons open the font editor modally on their labels' font.
     const struct {

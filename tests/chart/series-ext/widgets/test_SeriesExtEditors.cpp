@@ -75,9 +75,12 @@ TEST_F(SeriesEditors, SurfaceEditorWritesEachControl)
         {"wire frame", [](auto& e) { e.RBMode[1]->click(); }, [](auto& s) { return s.WireFrame() && !s.DotFrame(); }},
         {"dot frame", [](auto& e) { e.RBMode[2]->click(); }, [](auto& s) { return s.DotFrame() && !s.WireFrame(); }},
         {"solid", [](auto& e) { e.RBMode[0]->click(); }, [](auto& s) { return !s.DotFrame() && !s.WireFrame(); }},
-        {"smooth", [](auto& e) { e.CBSmooth->click(); }, [](auto& s) { return s.SmoothPalette(); }},
-        {"fast brush", [](auto& e) { e.CBFastBrush->click(); }, [](auto& s) { return s.FastBrush(); }},
-        {"hide cells", [](auto& e) { e.CBHideCells->click(); }, [](auto& s) { return !s.HideCells(); }},
+        {"smooth", [](auto& e) { e.Built().template Get<QCheckBox>("CBSmooth")->click(); },
+         [](auto& s) { return s.SmoothPalette(); }},
+        {"fast brush", [](auto& e) { e.Built().template Get<QCheckBox>("CBFastBrush")->click(); },
+         [](auto& s) { return s.FastBrush(); }},
+        {"hide cells", [](auto& e) { e.Built().template Get<QCheckBox>("CBHideCells")->click(); },
+         [](auto& s) { return !s.HideCells(); }},
         {"transparency", [](auto& e) { e.TBTransp->setValue(30); }, [](auto& s) { return s.Transparency() == 30; }},
     });
     EXPECT_EQ(editor->LTransp->text(), "30");
@@ -124,16 +127,19 @@ TEST_F(SeriesEditors, BubbleCloudEditorWritesEachControl)
     EXPECT_EQ(editor->TBRatio->value(), 120);
     using C = TChange<TBubbleCloudEditor, TBubbleCloudSeries>;
     Drive(*editor, *series, std::vector<C>{
-        {"rotation", [](auto& e) { e.TBRotation->setValue(90); }, [](auto& s) { return s.Rotation() == 90; }},
-        {"separation", [](auto& e) { e.TBSeparation->setValue(20); }, [](auto& s) { return s.Separation() == 20; }},
-        {"units", [](auto& e) { e.CBUnits->setCurrentIndex(1); }, [](auto& s) { return s.SeparationUnits() == muPixels; }},
+        {"rotation", [](auto& e) { e.Built().template Get<QSlider>("TBRotation")->setValue(90); },
+         [](auto& s) { return s.Rotation() == 90; }},
+        {"separation", [](auto& e) { e.Built().template Get<QSlider>("TBSeparation")->setValue(20); },
+         [](auto& s) { return s.Separation() == 20; }},
+        {"units", [](auto& e) { e.Built().template Get<QComboBox>("CBUnits")->setCurrentIndex(1); },
+         [](auto& s) { return s.SeparationUnits() == muPixels; }},
         {"size ratio", [](auto& e) { e.TBRatio->setValue(150); }, [](auto& s) { return s.SizeRatio() == 1.5; }},
         {"transparency", [](auto& e) { e.TBTransp->setValue(45); }, [](auto& s) { return s.Transparency() == 45; }},
     });
     EXPECT_EQ(editor->LSizeRatio->text(), "1.5");
     EXPECT_EQ(editor->LRotation->text(), "90");
     editor->hide();
-    editor->TBRotation->setValue(10);
+    editor->Built().Get<QSlider>("TBRotation")->setValue(10);
     EXPECT_EQ(series->Rotation(), 90) << "a hidden editor wrote";
     editor->show();
     ExpectFirstVisitEditors(*editor, editor->PageControl1,
@@ -144,11 +150,13 @@ TEST_F(SeriesEditors, TriSurfaceEditorWritesEachControl)
 {
     auto* series = Add<TTriSurfaceSeries>("Tri1");
     auto editor = Open<TTriSurfaceSeriesEditor>(series);
-    EXPECT_TRUE(editor->CBHide->isChecked());
+    EXPECT_TRUE(editor->Built().Get<QCheckBox>("CBHide")->isChecked());
     using C = TChange<TTriSurfaceSeriesEditor, TTriSurfaceSeries>;
     Drive(*editor, *series, std::vector<C>{
-        {"hide triangles", [](auto& e) { e.CBHide->click(); }, [](auto& s) { return !s.HideTriangles(); }},
-        {"fast brush", [](auto& e) { e.CBFastBrush->click(); }, [](auto& s) { return s.FastBrush(); }},
+        {"hide triangles", [](auto& e) { e.Built().template Get<QCheckBox>("CBHide")->click(); },
+         [](auto& s) { return !s.HideTriangles(); }},
+        {"fast brush", [](auto& e) { e.Built().template Get<QCheckBox>("CBFastBrush")->click(); },
+         [](auto& s) { return s.FastBrush(); }},
         {"transparency", [](auto& e) { e.TBTransp->setValue(25); }, [](auto& s) { return s.Transparency() == 25; }},
     });
     EXPECT_EQ(editor->LTransp->text(), "25");
@@ -295,15 +303,18 @@ TEST_F(ContourEditor, OptionsAndMarksReachTheSeries)
     using C = TChange<TContourSeriesEditor, TContourSeries>;
     const bool colorEach = series->ColorEachPoint();
     Drive(*editor, *series, std::vector<C>{
-        {"smooth", [](auto& e) { e.CBSmooth->click(); }, [](auto& s) { return s.Smoothing()->Active(); }},
-        {"interpolate", [](auto& e) { e.CBInterpolate->click(); }, [](auto& s) { return s.Smoothing()->Interpolate(); }},
-        {"filled", [](auto& e) { e.CBFilled->click(); }, [](auto& s) { return s.Filled(); }},
+        {"smooth", [](auto& e) { e.Built().template Get<QCheckBox>("CBSmooth")->click(); },
+         [](auto& s) { return s.Smoothing()->Active(); }},
+        {"interpolate", [](auto& e) { e.Built().template Get<QCheckBox>("CBInterpolate")->click(); },
+         [](auto& s) { return s.Smoothing()->Interpolate(); }},
+        {"filled", [](auto& e) { e.Built().template Get<QCheckBox>("CBFilled")->click(); },
+         [](auto& s) { return s.Filled(); }},
         {"transparency", [](auto& e) { e.TBTransp->setValue(35); }, [](auto& s) { return s.Transparency() == 35; }},
         {"colour each", [](auto& e) { e.CBColorEach->click(); }, [&](auto& s) { return s.ColorEachPoint() != colorEach; }},
     });
-    EXPECT_TRUE(editor->CBInterpolate->isEnabled());
-    editor->CBSmooth->click();
-    EXPECT_FALSE(editor->CBInterpolate->isEnabled());
+    EXPECT_TRUE(editor->Built().Get<QCheckBox>("CBInterpolate")->isEnabled());
+    editor->Built().Get<QCheckBox>("CBSmooth")->click();
+    EXPECT_FALSE(editor->Built().Get<QCheckBox>("CBInterpolate")->isEnabled());
     auto* density = editor->findChild<QSpinBox*>("SEDensity");
     density->setValue(9);
     EXPECT_EQ(series->ContourMarks()->Density(), 9);
@@ -325,9 +336,9 @@ TEST_F(SeriesEditors, IsoSurfaceEditor)
 {
     auto* series = Add<TIsoSurfaceSeries>("Iso1");
     auto editor = Open<TIsoSurfaceEditor>(series);
-    EXPECT_FALSE(editor->CBSmooth->isVisible());
+    EXPECT_FALSE(editor->Built().Get<QCheckBox>("CBSmooth")->isVisible());
     EXPECT_FALSE(editor->EYPos->isEnabled());
-    editor->CBUseY->click();
+    editor->Built().Get<QCheckBox>("CBUseY")->click();
     EXPECT_TRUE(series->UseYPosition());
     EXPECT_TRUE(editor->EYPos->isEnabled());
     editor->EYPos->setText("2.25");
@@ -351,8 +362,9 @@ TEST_F(SeriesEditors, TernaryEditor)
     EXPECT_FALSE(editor->CBAutoIncrement->isEnabled());
     using C = TChange<TTernarySeriesEditor, TTernarySeries>;
     Drive(*editor, *series, std::vector<C>{
-        {"style", [](auto& e) { e.CBStyle->setCurrentIndex(1); }, [](auto& s) { return s.TernaryStyle() == tsBubble; }},
-        {"legend style", [](auto& e) { e.CBLegendStyle->setCurrentIndex(5); },
+        {"style", [](auto& e) { e.Built().template Get<QComboBox>("CBStyle")->setCurrentIndex(1); },
+         [](auto& s) { return s.TernaryStyle() == tsBubble; }},
+        {"legend style", [](auto& e) { e.Built().template Get<QComboBox>("CBLegendStyle")->setCurrentIndex(5); },
          [](auto& s) { return s.TernaryLegendStyle() == tlsWeight; }},
         {"rotate labels", [](auto& e) { e.template findChild<QCheckBox*>("CBRotateLabels")->click(); }, [](auto& s) { return !s.RotateLabels(); }},
         {"transparency", [](auto& e) { e.TBTransp->setValue(20); }, [](auto& s) { return s.Transparency() == 20; }},

@@ -152,7 +152,7 @@ TEST_F(BoxFunnelDonutEditors, FunnelEditorBindsItsButtonsAndLimit)
     auto editor = Open<TFunnelSeriesEditor>(funnel);
     EXPECT_EQ(editor->ButtonPen1->LinkedPen(), funnel->LinesPen());
     EXPECT_EQ(editor->ButtonPen2->LinkedPen(), &funnel->Pen());
-    EXPECT_EQ(editor->DifLimit->value(), 13);
+    EXPECT_EQ(editor->Built().Get<QSpinBox>("DifLimit")->value(), 13);
     const struct {
         TButtonColor* Button;
         TColor (TFunnelSeries::*Colour)() const;
@@ -164,14 +164,14 @@ TEST_F(BoxFunnelDonutEditors, FunnelEditorBindsItsButtonsAndLimit)
         c.Button->Click();
         EXPECT_EQ((funnel->*c.Colour)(), 0x123456) << c.Button->objectName().toStdString();
     }
-    Change(editor->DifLimit, "25");
+    Change(editor->Built().Get<QSpinBox>("DifLimit"), "25");
     EXPECT_EQ(funnel->DifferenceLimit(), 25);
     // The limit stays within 1 .. 50.
-    editor->DifLimit->setValue(80);
+    editor->Built().Get<QSpinBox>("DifLimit")->setValue(80);
     EXPECT_EQ(funnel->DifferenceLimit(), 50);
-    editor->DifLimit->stepUp();
+    editor->Built().Get<QSpinBox>("DifLimit")->stepUp();
     EXPECT_EQ(funnel->DifferenceLimit(), 50);
-    editor->DifLimit->setValue(0);
+    editor->Built().Get<QSpinBox>("DifLimit")->setValue(0);
     EXPECT_EQ(funnel->DifferenceLimit(), 1);
 }
 
@@ -182,9 +182,9 @@ TEST_F(BoxFunnelDonutEditors, DonutEditorStepsByFiveAndAddsThePieTabsOnce)
     auto page = Page(donut);
     auto* editor = dynamic_cast<TDonutSeriesEditor*>(page->SeriesEditor());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->UDDonut->value(), 50);
-    EXPECT_EQ(editor->UDDonut->singleStep(), 5);
-    editor->UDDonut->stepUp();
+    EXPECT_EQ(editor->Built().Get<QSpinBox>("UDDonut")->value(), 50);
+    EXPECT_EQ(editor->Built().Get<QSpinBox>("UDDonut")->singleStep(), 5);
+    editor->Built().Get<QSpinBox>("UDDonut")->stepUp();
     EXPECT_EQ(donut->DonutPercent(), 55);
     // The "Donut" tab holds a pie editor of the same series, with its "Circled" tab beside it.
     EXPECT_EQ(TabCount(page->PageSeries, "Donut"), 1);

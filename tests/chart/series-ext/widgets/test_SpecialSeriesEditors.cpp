@@ -64,19 +64,27 @@ TEST_F(SpecialEditors, CalendarEditorBindsItsBoxesAndEmbedsTheCellPages)
 {
     auto* series = Add<TCalendarSeries>("Calendar1");
     auto editor = Open<TCalendarSeriesEditor>(series);
-    EXPECT_TRUE(editor->CBWeekDays->isChecked());
-    EXPECT_FALSE(editor->CBWeekUpper->isChecked());
-    EXPECT_TRUE(editor->CBNext->isChecked());
+    EXPECT_TRUE(editor->Built().Get<QCheckBox>("CBWeekDays")->isChecked());
+    EXPECT_FALSE(editor->Built().Get<QCheckBox>("CBWeekUpper")->isChecked());
+    EXPECT_TRUE(editor->Built().Get<QCheckBox>("CBNext")->isChecked());
     using C = TChange<TCalendarSeriesEditor, TCalendarSeries>;
     Drive(*editor, *series, std::vector<C>{
-        {"weekdays", [](auto& e) { e.CBWeekDays->click(); }, [](auto& s) { return !s.WeekDays()->Visible(); }},
-        {"weekdays upper", [](auto& e) { e.CBWeekUpper->click(); }, [](auto& s) { return s.WeekDays()->UpperCase(); }},
-        {"trailing", [](auto& e) { e.CBTrailing->click(); }, [](auto& s) { return !s.Trailing()->Visible(); }},
-        {"today", [](auto& e) { e.CBToday->click(); }, [](auto& s) { return !s.Today()->Visible(); }},
-        {"months", [](auto& e) { e.CBMonths->click(); }, [](auto& s) { return !s.Months()->Visible(); }},
-        {"months upper", [](auto& e) { e.CBMonthUpper->click(); }, [](auto& s) { return s.Months()->UpperCase(); }},
-        {"previous", [](auto& e) { e.CBPrevious->click(); }, [](auto& s) { return !s.PreviousButtonVisible(); }},
-        {"next", [](auto& e) { e.CBNext->click(); }, [](auto& s) { return !s.NextButtonVisible(); }},
+        {"weekdays", [](auto& e) { e.Built().template Get<QCheckBox>("CBWeekDays")->click(); },
+         [](auto& s) { return !s.WeekDays()->Visible(); }},
+        {"weekdays upper", [](auto& e) { e.Built().template Get<QCheckBox>("CBWeekUpper")->click(); },
+         [](auto& s) { return s.WeekDays()->UpperCase(); }},
+        {"trailing", [](auto& e) { e.Built().template Get<QCheckBox>("CBTrailing")->click(); },
+         [](auto& s) { return !s.Trailing()->Visible(); }},
+        {"today", [](auto& e) { e.Built().template Get<QCheckBox>("CBToday")->click(); },
+         [](auto& s) { return !s.Today()->Visible(); }},
+        {"months", [](auto& e) { e.Built().template Get<QCheckBox>("CBMonths")->click(); },
+         [](auto& s) { return !s.Months()->Visible(); }},
+        {"months upper", [](auto& e) { e.Built().template Get<QCheckBox>("CBMonthUpper")->click(); },
+         [](auto& s) { return s.Months()->UpperCase(); }},
+        {"previous", [](auto& e) { e.Built().template Get<QCheckBox>("CBPrevious")->click(); },
+         [](auto& s) { return !s.PreviousButtonVisible(); }},
+        {"next", [](auto& e) { e.Built().template Get<QCheckBox>("CBNext")->click(); },
+         [](auto& s) { return !s.NextButtonVisible(); }},
     });
     // Every cell page holds the shape pages of its own cell.
     const TCalendarCell* cells[] = {series->Days(), series->WeekDays(), series->Today(),
@@ -96,7 +104,7 @@ TEST_F(SpecialEditors, CalendarEditorBindsItsBoxesAndEmbedsTheCellPages)
     series->WeekDays()->SetVisible(true);
     editor->hide();
     editor->show();
-    EXPECT_TRUE(editor->CBWeekDays->isChecked());
+    EXPECT_TRUE(editor->Built().Get<QCheckBox>("CBWeekDays")->isChecked());
     EXPECT_EQ(editor->ShapeEditor(0)->Shape(), series->Days());
 }
 
@@ -283,7 +291,7 @@ TEST_F(OrgEditor, TreeFollowsTheSeries)
     editor->PageControl1->setCurrentWidget(editor->TabOptions);
     editor->CBLineStyle->setCurrentIndex(1);
     EXPECT_EQ(series->LineStyle(), lsDiagonal);
-    editor->SBHoriz->setValue(30);
+    editor->Built().Get<QScrollBar>("SBHoriz")->setValue(30);
     EXPECT_EQ(series->Spacing()->Horizontal(), 30);
     // Gone, the editor leaves the chart's listeners.
     const int listeners = chart->Listeners().Count();
@@ -408,12 +416,13 @@ TEST_F(SpecialEditors, TreeMapEditorOptionsPaletteAndValue)
     EXPECT_FALSE(editor->CBLineStyle->isEnabled());
     using C = TChange<TTreeMapSeriesEditor, TTreeMapSeries>;
     Drive(*editor, *series, std::vector<C>{
-        {"tiling", [](auto& e) { e.CBTilingStyle->setCurrentIndex(1); }, [](auto& s) { return s.MapStyle() == tmStrip; }},
-        {"alignment", [](auto& e) { e.ComboFlat2->setCurrentIndex(1); },
+        {"tiling", [](auto& e) { e.Built().template Get<QComboBox>("CBTilingStyle")->setCurrentIndex(1); },
+         [](auto& s) { return s.MapStyle() == tmStrip; }},
+        {"alignment", [](auto& e) { e.Built().template Get<QComboBox>("ComboFlat2")->setCurrentIndex(1); },
          [](auto& s) { return s.Format()->TextAlignment() == taRightJustify; }},
-        {"colour each", [](auto& e) { e.CBoxColorEach->click(); },
+        {"colour each", [](auto& e) { e.Built().template Get<QCheckBox>("CBoxColorEach")->click(); },
          [](auto& s) { return s.ColorEachPoint() != TTreeMapSeries().ColorEachPoint(); }},
-        {"colour style", [](auto& e) { e.CBColorStyle->setCurrentIndex(1); },
+        {"colour style", [](auto& e) { e.Built().template Get<QComboBox>("CBColorStyle")->setCurrentIndex(1); },
          [](auto& s) { return s.ColorStyle() == csByValue; }},
     });
     editor->PageControl1->setCurrentWidget(editor->TabPalette);
@@ -445,9 +454,10 @@ TEST_F(SpecialEditors, TagCloudEditorWritesEachControlAndSorts)
     auto editor = Open<TTagCloudEditor>(series);
     using C = TChange<TTagCloudEditor, TTagCloudSeries>;
     Drive(*editor, *series, std::vector<C>{
-        {"filter", [](auto& e) { e.EFilter->setText("la"); emit e.EFilter->editingFinished(); },
+        {"filter", [](auto& e) { e.Built().template Get<QLineEdit>("EFilter")->setText("la"); emit e.Built().template Get<QLineEdit>("EFilter")->editingFinished(); },
          [](auto& s) { return s.Filter() == "la"; }},
-        {"separation", [](auto& e) { e.SESeparation->setValue(12); }, [](auto& s) { return s.TagSeparation() == 12; }},
+        {"separation", [](auto& e) { e.Built().template Get<QSpinBox>("SESeparation")->setValue(12); },
+         [](auto& s) { return s.TagSeparation() == 12; }},
         {"transparency", [](auto& e) { e.TBTransp->setValue(40); }, [](auto& s) { return s.Transparency() == 40; }},
     });
     const bool clip = chart->ClipPoints();
@@ -484,8 +494,10 @@ TEST_F(SpecialEditors, VolumePipeEditorWritesEachControl)
     EXPECT_EQ(editor->CBDirection->currentIndex(), 1);
     using C = TChange<TVolumePipeSeriesEditor, TVolumePipeSeries>;
     Drive(*editor, *series, std::vector<C>{
-        {"cone", [](auto& e) { e.SECone->setValue(45); }, [](auto& s) { return s.ConePercent() == 45; }},
-        {"gradient", [](auto& e) { e.CBGradient->click(); }, [](auto& s) { return !s.Gradient()->Visible(); }},
+        {"cone", [](auto& e) { e.Built().template Get<QSpinBox>("SECone")->setValue(45); },
+         [](auto& s) { return s.ConePercent() == 45; }},
+        {"gradient", [](auto& e) { e.Built().template Get<QCheckBox>("CBGradient")->click(); },
+         [](auto& s) { return !s.Gradient()->Visible(); }},
         {"top bottom", [](auto& e) { e.CBDirection->setCurrentIndex(0); },
          [](auto& s) { return s.Gradient()->Direction() == gdTopBottom; }},
         {"left right", [](auto& e) { e.CBDirection->setCurrentIndex(1); },
@@ -494,7 +506,7 @@ TEST_F(SpecialEditors, VolumePipeEditorWritesEachControl)
         {"solid", [](auto& e) { e.CBBrushClear->click(); }, [](auto& s) { return s.Brush().Style() == bsSolid; }},
         {"transparency", [](auto& e) { e.TBTransp->setValue(25); }, [](auto& s) { return s.Transparency() == 25; }},
     });
-    EXPECT_EQ(editor->SECone->singleStep(), 5);
+    EXPECT_EQ(editor->Built().Get<QSpinBox>("SECone")->singleStep(), 5);
     EXPECT_EQ(editor->LTranspValue->text(), "25");
     const struct {
         QWidget* Tab;
@@ -525,7 +537,7 @@ TEST_F(SpecialEditors, LinePointAndBarJoinEditorsAddTheirPenButtons)
     auto barJoin = Open<TBarJoinEditor>(bars);
     EXPECT_EQ(barJoin->BJoin->LinkedPen(), bars->JoinPen());
     EXPECT_EQ(barJoin->BJoin->text(), "&Join...");
-    barJoin->SEBarWidth->setValue(55);
+    barJoin->Built().Get<QSpinBox>("SEBarWidth")->setValue(55);
     EXPECT_EQ(bars->BarWidthPercent(), 55);
 }
 
