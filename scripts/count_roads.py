@@ -147,15 +147,22 @@ def functions(text):
 
 
 def kernels(files):
-    """The indicators' steps kept as a four-wide (QB_WIDE) function and its narrower copies:
+    """The indicators' steps: written once over lanes (their loop runs through ForLanes, the
+    width a template parameter), or kept as a four-wide (QB_WIDE) function and its narrower copies:
     a counterpart named without "Wide" (or with "Short"), two-wide when it works on __m128d;
-    scalar: a counterpart without vectors, or a vector-free loop inside a two-wide one."""
-    wide, two, scalar, dispatch = [], [], [], []
+    scalar: a counterpart without vectors, or a vector-free loop inside a two-wide one. A run-time
+    dispatcher picks one of the copies; a width switch is a mutable flag that a dispatcher asks.
+    Direct: functions that call two-wide vector functions themselves, outside the lanes."""
+    once, wide, two, scalar, dispatch, switches, direct = [], [], [], [], [], [], []
     for path, text in files:
         if "Indicator" not in path or not path.endswith(".cpp"):
             continue
         fns = {name: (prefix, body) for name, prefix, body in functions(text)}
-        for name, (prefix, _) in fns.items():
+        for name, (prefix, body) in fns.items():
+            if re.search(r"\bForLanes<", body) and name != "ForLanes":
+                once.append(name)
+            elif re.search(r"\b_mm_\w+\(", body):
+                direct.append(name)
             if "QB_WIDE" in prefix and name.startswith("Wide"):
                 wide.append(name)
                 step = name[4:]
@@ -171,7 +178,8 @@ def kernels(files):
                                     scalar.append(other + " (rest)")
                 if "Any" + step in fns:
                     dispatch.append("Any" + step)
-    return wide, two, scalar, dispatch
+        switches += re.findall(r"^(?:static\s+)?bool\s+(\w+)\s*=\s*(?:true|false)\s*;", code_only(text), re.M)
+    return once, wide, two, scalar, dispatch, switches, direct
 
 
 def main():
@@ -216,11 +224,14 @@ def main():
     print(f"files calling RepaintLayer/KeepPictureUnderLayer: {len(layer)}")
     print(f"InvertsNatively uses: {natively}")
 
-    wide, two, scalar, dispatch = kernels(files)
+    once, wide, two, scalar, dispatch, switches, direct = kernels(files)
+    print(f"indicator loops written once with the width as a parameter: {len(once)} ({' '.join(once)})")
+    print(f"indicator functions on two-wide vector functions directly: {len(direct)} ({' '.join(direct)})")
     print(f"indicator kernel steps with a four-wide copy: {len(wide)} ({' '.join(wide)})")
     print(f"their two-wide copies: {len(two)} ({' '.join(two)})")
     print(f"their scalar copies: {len(scalar)} ({', '.join(scalar)})")
     print(f"their run-time dispatchers: {len(dispatch)} ({' '.join(dispatch)})")
+    print(f"mutable width switches: {len(switches)} ({' '.join(switches)})")
 
 
 if __name__ == "__main__":

@@ -9,19 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// Four-wide loops for processors that have them, picked when run: the build itself asks for no
-// more than two-wide vectors.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QB_WIDE_VECTORS 1
-#define QB_WIDE __attribute__((target("avx2")))
-#include <immintrin.h>
-#else
-#define QB_WIDE_VECTORS 0
-#endif
+#include <type_traits>
 
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -41,15 +29,66 @@ namespace {
 
 constexpr TColor kUpLineColor = 0x8000, kDownLineColor = 0xFF;
 
-#if QB_WIDE_VECTORS
-bool wideVectorsAllowed = true;
+using lanes::TDoubles;
 
-bool WideVectors()
+// Bars a step of the block passes: their scratch stays in the first-level cache.
+constexpr int kBarBlock = 256;
+
+// A step's loop: step(lane, i) for i from `from` to `to`, W bars at a time, the rest one at a time
+// (lane says how many: its type is the TDoubles of that width).
+template <int W, class Step>
+QB_LANE void ForLanes(int from, int to, Step&& step)
 {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide && wideVectorsAllowed;
+    int i = from;
+    if constexpr (W > 1)
+        for (; i + W <= to; i += W) step(std::type_identity<TDoubles<W>>{}, i);
+    for (; i < to; ++i) step(std::type_identity<TDoubles<1>>{}, i);
 }
+
+// Runs a step's loop at width W; the four-wide one is compiled for the processors that have it and
+// leaves the upper halves of the vector registers clear. The loop holds copies of what it reads
+// and comes by reference: a copy of the loop itself would be read back wider than it was written,
+// which waits until every store before it (results streamed past the cache) has left.
+template <int W>
+struct TLanes {
+    template <class Loop>
+    static auto Run(Loop&& loop)
+    {
+        return loop();
+    }
+};
+
+#if defined(QB_LANES_4)
+template <>
+struct TLanes<4> {
+    struct TLeaving {
+        ~TLeaving() { LeaveWideVectors(); }
+    };
+    template <class Loop>
+    QB_LANES_4 static auto Run(Loop&& loop)
+    {
+        const TLeaving leaving;
+        return loop();
+    }
+};
 #endif
+
+// Calls f with a width of lanes as a constant (std::integral_constant): 4, 2 or 1, the ones this
+// build has; no wider than the processor runs, which would stop it.
+template <class F>
+decltype(auto) WithLanes(int width, F&& f)
+{
+    assert(width == 1 || width == 2 || width == 4);
+    width = std::min(width, lanes::WidestLanes());
+    if constexpr (lanes::kWidest >= 4)
+        if (width == 4) return f(std::integral_constant<int, std::min(4, lanes::kWidest)>{});
+    if constexpr (lanes::kWidest >= 2)
+        if (width >= 2) return f(std::integral_constant<int, std::min(2, lanes::kWidest)>{});
+    return f(std::integral_constant<int, 1>{});
+}
+
+// Two lanes where the build has vector registers, else one.
+constexpr int kTwoLanes = std::min(2, lanes::kWidest);
 
 const TOHLCSeries* AsOHLC(const TChartSeries* series) { return dynamic_cast<const TOHLCSeries*>(series); }
 
@@ -78,91 +117,46 @@ double TrueRange(const double* high, const double* low, const double* close, int
     return std::max(std::max(high[i] - low[i], std::fabs(high[i] - close[i - 1])), std::fabs(low[i] - close[i - 1]));
 }
 
-// out[j] := TrueRange(from + j) x scale for n bars, two at a time where there are vector registers:
-// _mm_max_pd(b, a) picks as std::max(a, b) does, not-a-number cases included, so both give the
-// same numbers.
+// out[j] := TrueRange(from + j) x scale for n bars, W at a time: Max(b, a) picks as std::max(a, b)
+// does, not-a-number cases included, so every width gives the same numbers.
+template <int W>
 void TrueRanges(const double* high, const double* low, const double* close, int from, int n, double scale, double* out)
 {
-    int j = 0;
-#if defined(__SSE2__)
-    const __m128d sign = _mm_set1_pd(-0.0), factor = _mm_set1_pd(scale);
-    for (; j + 2 <= n; j += 2) {
-        const int i = from + j;
-        const __m128d h = _mm_loadu_pd(high + i), l = _mm_loadu_pd(low + i), c = _mm_loadu_pd(close + i - 1);
-        const __m128d highToClose = _mm_andnot_pd(sign, _mm_sub_pd(h, c)), lowToClose = _mm_andnot_pd(sign, _mm_sub_pd(l, c));
-        const __m128d range = _mm_max_pd(lowToClose, _mm_max_pd(highToClose, _mm_sub_pd(h, l)));
-        _mm_storeu_pd(out + j, _mm_mul_pd(range, factor));
-    }
-#endif
-    for (; j < n; ++j) out[j] = TrueRange(high, low, close, from + j) * scale;
+    TLanes<W>::Run([=] {
+        ForLanes<W>(0, n, [&](auto lane, int j) {
+            using L = typename decltype(lane)::type;
+            const int i = from + j;
+            const L h = L::Load(high + i), l = L::Load(low + i), c = L::Load(close + i - 1);
+            (Max(Abs(l - c), Max(Abs(h - c), h - l)) * L::Broadcast(scale)).Store(out + j);
+        });
+    });
 }
 
 // The true ranges and the directional moves of n bars from `from` in one pass over their prices:
 // the rise of the high where it beats the fall of the low, and the other way round, else 0; by
-// masks two at a time where there are vector registers (the same numbers as TrueRange), since a
-// jump would be mispredicted half the time. From j on: the bars before are done.
+// masks, W at a time (the same numbers as TrueRange), since a jump would be mispredicted half the
+// time. The vector steps fetch the prices `ahead` bars on, which the caller reads next, while they
+// compute.
+template <int W>
 void DirectionalBars(const double* high, const double* low, const double* close, int from, int n, double* tr,
-                     double* plus, double* minus, int j = 0)
+                     double* plus, double* minus, int ahead = 0)
 {
-#if defined(__SSE2__)
-    const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
-    for (; j + 2 <= n; j += 2) {
-        const int i = from + j;
-        const __m128d h = _mm_loadu_pd(high + i), l = _mm_loadu_pd(low + i), c = _mm_loadu_pd(close + i - 1);
-        const __m128d highToClose = _mm_andnot_pd(sign, _mm_sub_pd(h, c));
-        const __m128d lowToClose = _mm_andnot_pd(sign, _mm_sub_pd(l, c));
-        _mm_storeu_pd(tr + j, _mm_max_pd(lowToClose, _mm_max_pd(highToClose, _mm_sub_pd(h, l))));
-        const __m128d up = _mm_sub_pd(h, _mm_loadu_pd(high + i - 1)), down = _mm_sub_pd(_mm_loadu_pd(low + i - 1), l);
-        _mm_storeu_pd(plus + j, _mm_andnot_pd(_mm_cmpge_pd(down, up), _mm_max_pd(zero, up)));
-        _mm_storeu_pd(minus + j, _mm_andnot_pd(_mm_cmpge_pd(up, down), _mm_max_pd(zero, down)));
-    }
-#endif
-    for (; j < n; ++j) {
-        const int i = from + j;
-        const double up = high[i] - high[i - 1], down = low[i - 1] - low[i];
-        tr[j] = TrueRange(high, low, close, i);
-        plus[j] = IfNotBelow(down, up, 0, std::max(up, 0.0));
-        minus[j] = IfNotBelow(up, down, 0, std::max(down, 0.0));
-    }
+    TLanes<W>::Run([=] {
+        ForLanes<W>(0, n, [&](auto lane, int j) {
+            using L = typename decltype(lane)::type;
+            const int i = from + j;
+            if constexpr (L::Width > 1)
+                if (ahead != 0)
+                    for (const double* prices : {high, low, close}) __builtin_prefetch(prices + i + ahead);
+            const L h = L::Load(high + i), l = L::Load(low + i), c = L::Load(close + i - 1), zero = L::Broadcast(0);
+            Max(Abs(l - c), Max(Abs(h - c), h - l)).Store(tr + j);
+            const L up = h - L::Load(high + i - 1), down = L::Load(low + i - 1) - l;
+            AndNot(down >= up, Max(zero, up)).Store(plus + j);
+            AndNot(up >= down, Max(zero, down)).Store(minus + j);
+        });
+    });
 }
 
-#if QB_WIDE_VECTORS
-// DirectionalBars four at a time, the same numbers; it fetches the prices `ahead` bars on, which
-// its caller reads next, while it computes.
-QB_WIDE void WideDirectionalBars(const double* high, const double* low, const double* close, int from, int n,
-                                 double* tr, double* plus, double* minus, int ahead)
-{
-    int j = 0;
-    const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
-    for (; j + 4 <= n; j += 4) {
-        const int i = from + j;
-        for (const double* prices : {high, low, close})
-            _mm_prefetch(reinterpret_cast<const char*>(prices + i + ahead), _MM_HINT_T0);
-        const __m256d h = _mm256_loadu_pd(high + i), l = _mm256_loadu_pd(low + i), c = _mm256_loadu_pd(close + i - 1);
-        const __m256d highToClose = _mm256_andnot_pd(sign, _mm256_sub_pd(h, c));
-        const __m256d lowToClose = _mm256_andnot_pd(sign, _mm256_sub_pd(l, c));
-        _mm256_storeu_pd(tr + j, _mm256_max_pd(lowToClose, _mm256_max_pd(highToClose, _mm256_sub_pd(h, l))));
-        const __m256d up = _mm256_sub_pd(h, _mm256_loadu_pd(high + i - 1));
-        const __m256d down = _mm256_sub_pd(_mm256_loadu_pd(low + i - 1), l);
-        _mm256_storeu_pd(plus + j, _mm256_andnot_pd(_mm256_cmp_pd(down, up, _CMP_GE_OS), _mm256_max_pd(zero, up)));
-        _mm256_storeu_pd(minus + j, _mm256_andnot_pd(_mm256_cmp_pd(up, down, _CMP_GE_OS), _mm256_max_pd(zero, down)));
-    }
-    LeaveWideVectors();
-    DirectionalBars(high, low, close, from, n, tr, plus, minus, j);
-}
-#endif
-
-void AnyDirectionalBars(const double* high, const double* low, const double* close, int from, int n, double* tr,
-                        double* plus, double* minus, int ahead = 0)
-{
-#if QB_WIDE_VECTORS
-    if (WideVectors()) return WideDirectionalBars(high, low, close, from, n, tr, plus, minus, ahead);
-#endif
-    DirectionalBars(high, low, close, from, n, tr, plus, minus);
-}
-
-// Bars a step of the block passes: their scratch stays in the first-level cache.
-constexpr int kBarBlock = 256;
 // The longest window the RSI's block road takes; longer ones slide.
 constexpr int kLongestBlockWindow = 512;
 // The ADX's steps: its three chains overlap better over longer ones (measured).
@@ -179,107 +173,60 @@ struct TCopied {
 // Where a loop that computes results puts them when they go to a scratch block first.
 struct TBlockOut {
     double* Out;
-#if defined(__SSE2__)
-    void Put(int j, __m128d y) { _mm_storeu_pd(Out + j, y); }
-#endif
-#if QB_WIDE_VECTORS
-    QB_WIDE void Put4(int j, __m256d y) { _mm256_storeu_pd(Out + j, y); }
-#endif
-    void PutOne(int j, double y) { Out[j] = y; }
+    template <class L>
+    void Put(int j, const L& y)
+    {
+        y.Store(Out + j);
+    }
 };
 
 // Results of consecutive bars put straight into a line's storage by the loop that computes them:
-// Y and its bar's X beside it, two at a time where there are vector registers, streamed when the
-// line is, so that the stores overlap the computing and the results need no pass of their own. It
-// notes, as CopyPoints does, a result that is no number and an X against the line's order (X[-1]
-// is the line's last X). A loop takes it by value and hands it back: through a reference each step
-// would wait for the step before's notes.
+// Y and its bar's X beside it, as many at a time as the loop computes, streamed when the line is,
+// so that the stores overlap the computing and the results need no pass of their own. It notes, as
+// CopyPoints does, a result that is no number and an X against the line's order (X[-1] is the
+// line's last X). A loop takes it by value and hands it back: through a reference each step would
+// wait for the step before's notes.
 struct TDirectOut {
     TDirectOut() = default;
     TDirectOut(double* y, double* x, const double* fromX, bool streamed, TChartListOrder order)
-        : Y(y), X(x), FromX(fromX), Streamed(streamed), Order(order)
+        : Y(y), X(x), FromX(fromX), Streamed(streamed),
+          Direction(order == loAscending ? 1.0 : order == loDescending ? -1.0 : 0.0)
     {
-#if defined(__SSE2__)
-        Direction = _mm_set1_pd(order == loAscending ? 1.0 : order == loDescending ? -1.0 : 0.0);
-#endif
-        Aligned4 = !streamed || (reinterpret_cast<std::uintptr_t>(y) % 32 == 0 && reinterpret_cast<std::uintptr_t>(x) % 32 == 0);
     }
     double* Y = nullptr;
     double* X = nullptr;
     const double* FromX = nullptr;
     bool Streamed = false;
-    TChartListOrder Order = loNone;
-    bool NoNumber = false, Unordered = false;
-    // Put4's notes: a result that is no number in the low four bits, an X against the order above.
-    int Notes4 = 0;
-    bool Aligned4 = false;
-#if defined(__SSE2__)
     // 1 ascending, -1 descending, 0 in no order: an X against the order is one whose product with
-    // it is below the one before's.
-    __m128d Direction = _mm_setzero_pd(), None = _mm_setzero_pd(), Against = _mm_setzero_pd();
-    void Put(int j, __m128d y)
+    // it is below the one before's (as the line compares them: X that are no number are in order).
+    double Direction = 0;
+    bool NoNumber = false, Unordered = false;
+    // Streamed stores need Y + j and X + j on 16 bytes where more than one result goes at a time.
+    template <class L>
+    void Put(int j, const L& y)
     {
         // The X of the step after, which only this loop reads.
-        _mm_prefetch(reinterpret_cast<const char*>(FromX + j + kBarBlock), _MM_HINT_T0);
-        const __m128d x = _mm_loadu_pd(FromX + j);
-        None = _mm_or_pd(None, _mm_cmpunord_pd(y, y));
-        Against = _mm_or_pd(Against, _mm_cmpgt_pd(_mm_mul_pd(_mm_loadu_pd(FromX + j - 1), Direction), _mm_mul_pd(x, Direction)));
+        if constexpr (L::Width > 1) __builtin_prefetch(FromX + j + kBarBlock);
+        const L x = L::Load(FromX + j), direction = L::Broadcast(Direction);
+        const auto none = IsNaN(y), against = L::Load(FromX + j - 1) * direction > x * direction;
+        // Seldom either: one test for both.
+        if (Any(none | against)) {
+            NoNumber |= Any(none);
+            Unordered |= Any(against);
+        }
         Store(Y + j, y);
         Store(X + j, x);
     }
     // Past the cache when the line is streamed.
-    void Store(double* to, __m128d v) const
+    template <class L>
+    void Store(double* to, const L& v) const
     {
         if (Streamed)
-            _mm_stream_pd(to, v);
+            v.Stream(to);
         else
-            _mm_storeu_pd(to, v);
+            v.Store(to);
     }
-#endif
-#if QB_WIDE_VECTORS
-    // Four at a time (where streamed stores align for four: else two and two).
-    QB_WIDE void Put4(int j, __m256d y)
-    {
-        if (!Aligned4) {
-            Put(j, _mm256_castpd256_pd128(y));
-            Put(j + 2, _mm256_extractf128_pd(y, 1));
-            return;
-        }
-        _mm_prefetch(reinterpret_cast<const char*>(FromX + j + kBarBlock), _MM_HINT_T0);
-        const __m256d x = _mm256_loadu_pd(FromX + j), direction = _mm256_broadcastsd_pd(Direction);
-        const __m256d against = _mm256_cmp_pd(_mm256_mul_pd(_mm256_loadu_pd(FromX + j - 1), direction),
-                                              _mm256_mul_pd(x, direction), _CMP_GT_OQ);
-        Notes4 |= _mm256_movemask_pd(_mm256_cmp_pd(y, y, _CMP_UNORD_Q)) | _mm256_movemask_pd(against) << 4;
-        Store(Y + j, y);
-        Store(X + j, x);
-    }
-    QB_WIDE void Store(double* to, __m256d v) const
-    {
-        if (Streamed)
-            _mm256_stream_pd(to, v);
-        else
-            _mm256_storeu_pd(to, v);
-    }
-#endif
-    void PutOne(int j, double y)
-    {
-        const double x = FromX[j], before = FromX[j - 1];
-        NoNumber |= std::isnan(y);
-        Unordered |= Order == loAscending ? x < before : Order == loDescending && x > before;
-        Y[j] = y;
-        X[j] = x;
-    }
-    TCopied Notes() const
-    {
-        TCopied copied{NoNumber, Unordered};
-#if defined(__SSE2__)
-        copied.NoNumber |= _mm_movemask_pd(None) != 0;
-        copied.Unordered |= _mm_movemask_pd(Against) != 0;
-#endif
-        copied.NoNumber |= (Notes4 & 0xF) != 0;
-        copied.Unordered |= (Notes4 & 0xF0) != 0;
-        return copied;
-    }
+    TCopied Notes() const { return {NoNumber, Unordered}; }
 };
 
 // Copies n results and their X into a line's storage in one loop, streamed past the cache when
@@ -296,11 +243,9 @@ TCopied CopyPoints(double* toY, const double* fromY, double* toX, const double* 
     toX[0] = fromX[0];
     TDirectOut out(toY, toX, fromX, streamed, order);
     int j = 1;
-#if defined(__SSE2__)
-    for (; j < n && streamed && reinterpret_cast<std::uintptr_t>(toY + j) % 16 != 0; ++j) out.PutOne(j, fromY[j]);
-    for (; j + 2 <= n; j += 2) out.Put(j, _mm_loadu_pd(fromY + j));
-#endif
-    for (; j < n; ++j) out.PutOne(j, fromY[j]);
+    for (; j < n && streamed && reinterpret_cast<std::uintptr_t>(toY + j) % 16 != 0; ++j)
+        out.Put(j, TDoubles<1>::Load(fromY + j));
+    ForLanes<kTwoLanes>(j, n, [&](auto lane, int i) { out.Put(i, decltype(lane)::type::Load(fromY + i)); });
     TCopied copied = out.Notes();
     copied.NoNumber |= firstNone;
     return copied;
@@ -606,36 +551,29 @@ struct TGainLoss {
 };
 
 // 100 - 100 / (|gains / losses| + 1) limited to 0 .. 100, 100 for no losses: gains and losses
-// each divided by the window's length, which the quotient does not need. Clamped by masks, the
-// same numbers as the vector form below.
-double RSIOf(double gains, double losses)
+// each divided by the window's length, which the quotient does not need. Clamped by masks, lane by
+// lane.
+template <class L>
+L RSIOf(const L& gains, const L& losses)
 {
-    if (losses == 0) return 100;
-    const double rsi = 100 - 100 / (std::fabs(gains / losses) + 1), atLeast0 = IfAbove(0, rsi, 0, rsi);
-    return IfAbove(atLeast0, 100, 100, atLeast0);
+    const L zero = L::Broadcast(0), one = L::Broadcast(1), hundred = L::Broadcast(100);
+    const L rsi = hundred - hundred / (Abs(gains / losses) + one);
+    const L atLeast0 = AndNot(zero > rsi, rsi);
+    return Blend((atLeast0 > hundred) | (losses == zero), hundred, atLeast0);
 }
 
-#if defined(__SSE2__)
-// RSIOf for two windows, the same numbers.
-__m128d RSIPair(__m128d gains, __m128d losses)
-{
-    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), hundred = _mm_set1_pd(100);
-    const __m128d ratio = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_div_pd(gains, losses));
-    const __m128d rsi = _mm_sub_pd(hundred, _mm_div_pd(hundred, _mm_add_pd(ratio, one)));
-    const __m128d atLeast0 = _mm_andnot_pd(_mm_cmpgt_pd(zero, rsi), rsi);
-    const __m128d above = _mm_or_pd(_mm_cmpgt_pd(atLeast0, hundred), _mm_cmpeq_pd(losses, zero));
-    return _mm_or_pd(_mm_and_pd(above, hundred), _mm_andnot_pd(above, atLeast0));
-}
-#endif
+double RSIOf(double gains, double losses) { return RSIOf(TDoubles<1>{gains}, TDoubles<1>{losses}).V; }
 
-// RSIOf for n windows, two at a time where there are vector registers.
+// RSIOf for n windows, W at a time.
+template <int W>
 void RSIsOf(const double* gains, const double* losses, double* out, int n)
 {
-    int j = 0;
-#if defined(__SSE2__)
-    for (; j + 2 <= n; j += 2) _mm_storeu_pd(out + j, RSIPair(_mm_loadu_pd(gains + j), _mm_loadu_pd(losses + j)));
-#endif
-    for (; j < n; ++j) out[j] = RSIOf(gains[j], losses[j]);
+    TLanes<W>::Run([=] {
+        ForLanes<W>(0, n, [&](auto lane, int j) {
+            using L = typename decltype(lane)::type;
+            RSIOf(L::Load(gains + j), L::Load(losses + j)).Store(out + j);
+        });
+    });
 }
 
 // A fresh sum every so many windows bounds what the compensation cannot.
@@ -690,14 +628,15 @@ struct TDecay {
         for (; j + 4 <= n; j += 4) {
             double o[4];
             keep.Step(x, u + j, o);
+            // From registers: loaded back from memory, two results would wait for their stores.
 #if defined(__SSE2__)
-            out.Put(j, _mm_set_pd(o[1], o[0]));
-            out.Put(j + 2, _mm_set_pd(o[3], o[2]));
+            out.Put(j, TDoubles<2>::Of(o[0], o[1]));
+            out.Put(j + 2, TDoubles<2>::Of(o[2], o[3]));
 #else
-            for (int q = 0; q < 4; ++q) out.PutOne(j + q, o[q]);
+            for (int q = 0; q < 4; ++q) out.Put(j + q, TDoubles<1>{o[q]});
 #endif
         }
-        for (; j < n; ++j) out.PutOne(j, x = keep.Keep * x + u[j]);
+        for (; j < n; ++j) out.Put(j, TDoubles<1>{x = keep.Keep * x + u[j]});
         s = x;
         return out;
     }
@@ -737,20 +676,17 @@ private:
     }
 };
 
-// numerator x 100 / denominator, 0 where the denominator is 0; two at a time where there are
-// vector registers (the same numbers).
+// numerator x 100 / denominator, 0 where the denominator is 0; W at a time.
+template <int W>
 void Percentages(const double* numerator, const double* denominator, double* out, int n)
 {
-    int j = 0;
-#if defined(__SSE2__)
-    const __m128d hundred = _mm_set1_pd(100), zero = _mm_setzero_pd();
-    for (; j + 2 <= n; j += 2) {
-        const __m128d d = _mm_loadu_pd(denominator + j);
-        const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(numerator + j), hundred), d);
-        _mm_storeu_pd(out + j, _mm_andnot_pd(_mm_cmpeq_pd(d, zero), q));
-    }
-#endif
-    for (; j < n; ++j) out[j] = denominator[j] == 0 ? 0 : numerator[j] * 100 / denominator[j];
+    TLanes<W>::Run([=] {
+        ForLanes<W>(0, n, [&](auto lane, int j) {
+            using L = typename decltype(lane)::type;
+            const L d = L::Load(denominator + j);
+            AndNot(d == L::Broadcast(0), L::Load(numerator + j) * L::Broadcast(100) / d).Store(out + j);
+        });
+    });
 }
 
 // Where the directional lines' results of a block go, and whether a true range's reciprocal
@@ -763,89 +699,45 @@ struct TIndexOuts {
 
 // From the decayed sums of n bars: the directional lines up = 100 plus / tr and down = 100 minus
 // / tr, both 0 where tr is 0 (prices that do not move give no true range), and the directional
-// index dx = 100 |up - down| / (up + down), 0 where that sum is 0, in which tr cancels. Two at a
-// time where there are vector registers, the lines by one reciprocal (the same numbers either
-// way); outs tells when a reciprocal overflowed, and the lines' results are then not the block's
-// (see BlockDirectionalIndexes). From j on: the bars before are done.
-template <class Out>
+// index dx = 100 |up - down| / (up + down), 0 where that sum is 0, in which tr cancels. W at a
+// time, the lines by one reciprocal; outs tells when a reciprocal overflowed (either way), and the
+// lines' results are then not the block's (see BlockDirectionalIndexes).
+template <int W, class Out>
 TIndexOuts<Out> DirectionalIndexes(const double* tr, const double* plus, const double* minus, double* dx, int n,
-                                   TIndexOuts<Out> outs, int j = 0)
+                                   TIndexOuts<Out> outs)
 {
-#if defined(__SSE2__)
-    const __m128d hundred = _mm_set1_pd(100), zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
-    const __m128d infinity = _mm_set1_pd(std::numeric_limits<double>::infinity());
-    __m128d huge = _mm_setzero_pd();
-    for (; j + 2 <= n; j += 2) {
-        const __m128d t = _mm_loadu_pd(tr + j), p = _mm_loadu_pd(plus + j), m = _mm_loadu_pd(minus + j);
-        const __m128d still = _mm_cmpeq_pd(t, zero), sum = _mm_add_pd(p, m);
-        const __m128d r = _mm_andnot_pd(still, _mm_div_pd(hundred, t));
-        huge = _mm_or_pd(huge, _mm_cmpeq_pd(r, infinity));
-        outs.Up.Put(j, _mm_mul_pd(p, r));
-        outs.Down.Put(j, _mm_mul_pd(m, r));
-        const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_andnot_pd(sign, _mm_sub_pd(p, m)), hundred), sum);
-        _mm_storeu_pd(dx + j, _mm_andnot_pd(_mm_or_pd(still, _mm_cmpeq_pd(sum, zero)), q));
-    }
-    outs.Overflows |= _mm_movemask_pd(huge) != 0;
-#endif
-    for (; j < n; ++j) {
-        const double r = tr[j] == 0 ? 0 : 100 / tr[j], sum = plus[j] + minus[j];
-        outs.Overflows |= std::isinf(r);
-        outs.Up.PutOne(j, plus[j] * r);
-        outs.Down.PutOne(j, minus[j] * r);
-        dx[j] = tr[j] == 0 || sum == 0 ? 0 : std::fabs(plus[j] - minus[j]) * 100 / sum;
-    }
-    return outs;
-}
-
-#if QB_WIDE_VECTORS
-// DirectionalIndexes four at a time, the same numbers.
-template <class Out>
-QB_WIDE TIndexOuts<Out> WideDirectionalIndexes(const double* tr, const double* plus, const double* minus, double* dx,
-                                               int n, TIndexOuts<Out> outs)
-{
-    int j = 0;
-    const __m256d hundred = _mm256_set1_pd(100), zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
-    const __m256d infinity = _mm256_set1_pd(std::numeric_limits<double>::infinity());
-    __m256d huge = _mm256_setzero_pd();
-    for (; j + 4 <= n; j += 4) {
-        const __m256d t = _mm256_loadu_pd(tr + j), p = _mm256_loadu_pd(plus + j), m = _mm256_loadu_pd(minus + j);
-        const __m256d still = _mm256_cmp_pd(t, zero, _CMP_EQ_OQ), sum = _mm256_add_pd(p, m);
-        const __m256d r = _mm256_andnot_pd(still, _mm256_div_pd(hundred, t));
-        huge = _mm256_or_pd(huge, _mm256_cmp_pd(r, infinity, _CMP_EQ_OQ));
-        outs.Up.Put4(j, _mm256_mul_pd(p, r));
-        outs.Down.Put4(j, _mm256_mul_pd(m, r));
-        const __m256d q = _mm256_div_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, _mm256_sub_pd(p, m)), hundred), sum);
-        _mm256_storeu_pd(dx + j, _mm256_andnot_pd(_mm256_or_pd(still, _mm256_cmp_pd(sum, zero, _CMP_EQ_OQ)), q));
-    }
-    outs.Overflows |= _mm256_movemask_pd(huge) != 0;
-    LeaveWideVectors();
-    return DirectionalIndexes(tr, plus, minus, dx, n, outs, j);
-}
-#endif
-
-template <class Out>
-TIndexOuts<Out> AnyDirectionalIndexes(const double* tr, const double* plus, const double* minus, double* dx, int n,
-                                      TIndexOuts<Out> outs)
-{
-#if QB_WIDE_VECTORS
-    if (WideVectors()) return WideDirectionalIndexes(tr, plus, minus, dx, n, outs);
-#endif
-    return DirectionalIndexes(tr, plus, minus, dx, n, outs);
+    return TLanes<W>::Run([&] {
+        lanes::TAnyOf<W> huge;
+        ForLanes<W>(0, n, [&](auto lane, int j) {
+            using L = typename decltype(lane)::type;
+            const L hundred = L::Broadcast(100), zero = L::Broadcast(0);
+            const L t = L::Load(tr + j), p = L::Load(plus + j), m = L::Load(minus + j), sum = p + m;
+            const auto still = t == zero;
+            const L r = AndNot(still, hundred / t);
+            huge.Add(Abs(r) == L::Broadcast(std::numeric_limits<double>::infinity()));
+            outs.Up.Put(j, p * r);
+            outs.Down.Put(j, m * r);
+            AndNot(still | (sum == zero), Abs(p - m) * hundred / sum).Store(dx + j);
+        });
+        outs.Overflows |= huge.Set();
+        return outs;
+    });
 }
 
 // DirectionalIndexes into arrays; a block whose tr is so small that its reciprocal overflows
 // takes the lines' quotients as they are.
+template <int W>
 void BlockDirectionalIndexes(const double* tr, const double* plus, const double* minus, double* up, double* down,
                              double* dx, int n)
 {
-    if (!AnyDirectionalIndexes(tr, plus, minus, dx, n, TIndexOuts<TBlockOut>{{up}, {down}}).Overflows) return;
-    Percentages(plus, tr, up, n);
-    Percentages(minus, tr, down, n);
+    if (!DirectionalIndexes<W>(tr, plus, minus, dx, n, TIndexOuts<TBlockOut>{{up}, {down}}).Overflows) return;
+    Percentages<W>(plus, tr, up, n);
+    Percentages<W>(minus, tr, down, n);
 }
 
 // One pass over the bars in blocks, no arrays of its own: the sums slide as the bars go by and
 // only the first Period - 1 directional indexes are summed for the ADX's seed.
-template <class Sink>
+template <int W, class Sink>
 void ComputeADX(const double* high, const double* low, const double* close, int count, double period, Sink& up,
                 Sink& down, Sink& adx)
 {
@@ -858,7 +750,7 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
         double tr[kBarBlock], plus[kBarBlock], minus[kBarBlock];
         for (int i = 1; i <= p; i += kBarBlock) {
             const int m = std::min(kBarBlock, p + 1 - i);
-            AnyDirectionalBars(high, low, close, i, m, tr, plus, minus);
+            DirectionalBars<W>(high, low, close, i, m, tr, plus, minus);
             for (int j = 0; j < m; ++j) {
                 sumTR += tr[j];
                 sumPlus += plus[j];
@@ -883,7 +775,7 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
             minus[0] = sumMinus;
         }
         const int from = k == p ? 1 : 0;
-        AnyDirectionalBars(high, low, close, k + from, m - from, tr + from, plus + from, minus + from, kADXBlock);
+        DirectionalBars<W>(high, low, close, k + from, m - from, tr + from, plus + from, minus + from, kADXBlock);
         decay.RunThree(sumTR, sumPlus, sumMinus, tr + from, plus + from, minus + from, m - from);
         // The directional lines straight into their storage where they can go; a block whose
         // reciprocals overflowed is done again through the scratch arrays.
@@ -891,7 +783,7 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
         if constexpr (requires(TDirectOut out) { up.Direct(k, m, out); }) {
             TIndexOuts<TDirectOut> outs;
             if (up.Direct(k, m, outs.Up) && down.Direct(k, m, outs.Down)) {
-                outs = AnyDirectionalIndexes(tr, plus, minus, dx, m, outs);
+                outs = DirectionalIndexes<W>(tr, plus, minus, dx, m, outs);
                 if (!outs.Overflows) {
                     up.Wrote(outs.Up, m);
                     down.Wrote(outs.Down, m);
@@ -900,7 +792,7 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
             }
         }
         if (!wrote) {
-            BlockDirectionalIndexes(tr, plus, minus, a, b, dx, m);
+            BlockDirectionalIndexes<W>(tr, plus, minus, a, b, dx, m);
             up.AddBlock(k, a, m);
             down.AddBlock(k, b, m);
         }
@@ -928,7 +820,7 @@ void ComputeADX(const double* high, const double* low, const double* close, int 
     }
 }
 
-template <class Sink>
+template <int W, class Sink>
 void ComputeATR(const double* high, const double* low, const double* close, int count, double period, Sink& line)
 {
     if (!(period >= 1) || !(count >= period) || count == 0) return;
@@ -945,7 +837,7 @@ void ComputeATR(const double* high, const double* low, const double* close, int 
     double u[kBarBlock];
     for (int k = p; k < count; k += kBarBlock) {
         const int m = std::min(kBarBlock, count - k);
-        TrueRanges(high, low, close, k, m, share, u);
+        TrueRanges<W>(high, low, close, k, m, share, u);
         decay.Run(s, u, TBlockOut{u}, m);
         line.AddBlock(k, u, m);
     }
@@ -988,86 +880,43 @@ void ComputeSlidingRSI(const double* open, const double* close, int count, int p
 double Mask(bool value) { return std::bit_cast<double>(-static_cast<std::uint64_t>(value)); }
 
 // 50 + 50 net / sums limited to 0 .. 100, 100 where rises is set and no number (all bits set)
-// where none is, into net; two at a time where there are vector registers (the same numbers).
+// where none is, into net; W at a time.
+template <int W>
 void CloseRSIsOf(double* net, const double* sums, const double* rises, const double* none, int n)
 {
-    int j = 0;
-#if defined(__SSE2__)
-    const __m128d zero = _mm_setzero_pd(), fifty = _mm_set1_pd(50), hundred = _mm_set1_pd(100);
-    for (; j + 2 <= n; j += 2) {
-        const __m128d rsi = _mm_add_pd(fifty, _mm_mul_pd(fifty, _mm_div_pd(_mm_loadu_pd(net + j), _mm_loadu_pd(sums + j))));
-        const __m128d atLeast0 = _mm_andnot_pd(_mm_cmpgt_pd(zero, rsi), rsi);
-        const __m128d above = _mm_or_pd(_mm_cmpgt_pd(atLeast0, hundred), _mm_loadu_pd(rises + j));
-        const __m128d value = _mm_or_pd(_mm_and_pd(above, hundred), _mm_andnot_pd(above, atLeast0));
-        _mm_storeu_pd(net + j, _mm_or_pd(value, _mm_loadu_pd(none + j)));
-    }
-#endif
-    for (; j < n; ++j) {
-        const double rsi = 50 + 50 * (net[j] / sums[j]), atLeast0 = IfAbove(0, rsi, 0, rsi);
-        const double value = std::bit_cast<std::uint64_t>(rises[j]) != 0 ? 100 : IfAbove(atLeast0, 100, 100, atLeast0);
-        net[j] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) | std::bit_cast<std::uint64_t>(none[j]));
-    }
+    TLanes<W>::Run([=] {
+        ForLanes<W>(0, n, [&](auto lane, int j) {
+            using L = typename decltype(lane)::type;
+            const L zero = L::Broadcast(0), fifty = L::Broadcast(50), hundred = L::Broadcast(100);
+            const L rsi = fifty + fifty * (L::Load(net + j) / L::Load(sums + j));
+            const L atLeast0 = AndNot(zero > rsi, rsi);
+            const L value = Blend((atLeast0 > hundred) | AsMask(L::Load(rises + j)), hundred, atLeast0);
+            (value | L::Load(none + j)).Store(net + j);
+        });
+    });
 }
-
-#if defined(__SSE2__)
-// Two bars' pairs (a, b) in their order: a0 b0 a1 b1.
-void StorePairs(double* to, __m128d a, __m128d b)
-{
-    _mm_storeu_pd(to, _mm_unpacklo_pd(a, b));
-    _mm_storeu_pd(to + 2, _mm_unpackhi_pd(a, b));
-}
-#endif
 
 // The moves of bars lo .. hi - 1 as pairs at their places from lo: the size |close - previous
 // close| (bar 0 has none: 0), then 1 for a fall and 0 for none, so that one vector addition
-// sums both; two at a time where there are vector registers. A move that is no finite number
-// makes its sums none (BlockSums tells).
-void CloseMoves(const double* close, int lo, int hi, double* moves, int i = -1)
+// sums both; W at a time. A move that is no finite number makes its sums none (BlockSums tells).
+template <int W>
+void CloseMoves(const double* close, int lo, int hi, double* moves)
 {
-    if (i < 0) i = lo;
-    if (i == 0 && hi > 0) {
+    int start = lo;
+    if (start == 0 && hi > 0) {
         moves[0] = moves[1] = 0;
-        i = 1;
+        start = 1;
     }
-#if defined(__SSE2__)
-    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
-    for (; i + 2 <= hi; i += 2) {
-        _mm_prefetch(reinterpret_cast<const char*>(close + i + kBarBlock), _MM_HINT_T0);
-        const __m128d d = _mm_sub_pd(_mm_loadu_pd(close + i), _mm_loadu_pd(close + i - 1));
-        StorePairs(moves + 2 * (i - lo), _mm_andnot_pd(sign, d), _mm_and_pd(_mm_cmplt_pd(d, zero), one));
-    }
-#endif
-    for (; i < hi; ++i) {
-        const double d = close[i] - close[i - 1];
-        moves[2 * (i - lo)] = std::fabs(d);
-        moves[2 * (i - lo) + 1] = d < 0 ? 1 : 0;
-    }
+    TLanes<W>::Run([=] {
+        ForLanes<W>(start, hi, [&](auto lane, int i) {
+            using L = typename decltype(lane)::type;
+            // The closes of the step after: here they are first read from memory.
+            if constexpr (L::Width > 1) __builtin_prefetch(close + i + kBarBlock);
+            const L d = L::Load(close + i) - L::Load(close + i - 1);
+            L::StorePairs(moves + 2 * (i - lo), Abs(d), And(d < L::Broadcast(0), L::Broadcast(1)));
+        });
+    });
 }
-
-#if QB_WIDE_VECTORS
-// CloseMoves four at a time, the same numbers.
-QB_WIDE void WideCloseMoves(const double* close, int lo, int hi, double* moves)
-{
-    int i = lo;
-    if (i == 0 && hi > 0) {
-        moves[0] = moves[1] = 0;
-        i = 1;
-    }
-    const __m256d sign = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1);
-    for (; i + 4 <= hi; i += 4) {
-        // The closes of the step after: here they are first read from memory.
-        _mm_prefetch(reinterpret_cast<const char*>(close + i + kBarBlock), _MM_HINT_T0);
-        const __m256d d = _mm256_sub_pd(_mm256_loadu_pd(close + i), _mm256_loadu_pd(close + i - 1));
-        const __m256d size = _mm256_andnot_pd(sign, d), fall = _mm256_and_pd(_mm256_cmp_pd(d, zero, _CMP_LT_OQ), one);
-        // Pairs of bars 0 and 2, then 1 and 3.
-        const __m256d even = _mm256_unpacklo_pd(size, fall), odd = _mm256_unpackhi_pd(size, fall);
-        _mm256_storeu_pd(moves + 2 * (i - lo), _mm256_permute2f128_pd(even, odd, 0x20));
-        _mm256_storeu_pd(moves + 2 * (i - lo) + 4, _mm256_permute2f128_pd(even, odd, 0x31));
-    }
-    LeaveWideVectors();
-    CloseMoves(close, lo, hi, moves, i);
-}
-#endif
 
 // Each of n move pairs summed with those before it in its block of w (blocks from place 0) and
 // with those after it; a block's first place has 0 for the second, since a window starting there
@@ -1132,84 +981,42 @@ bool BlockSums(const double* moves, int n, int w, double* prefix, double* suffix
     return std::isnan(whole);
 }
 
-// CloseRSIsOf for the n windows of w moves whose last bars are first, first + 1, ...: a window's
-// sums (of sizes and falls) are the suffix sums of its first move plus the prefix sums of its
-// last (BlockSums of the moves from bar lo). Two at a time where there are vector registers; the
-// same numbers as CloseRSIsOf.
-template <class Out>
-Out ShortCloseRSIs(const double* close, int first, int n, int w, int lo, const double* prefix, const double* suffix,
-                   Out out, int j = 0)
+// The results of the n windows of w contributions whose last bars are first, first + 1, ...: a
+// window's pair of sums is the suffix sums of its first contribution plus the prefix sums of its
+// last (BlockSums of the pairs from bar lo); value(j, firsts, seconds) takes the sums of windows
+// j .. j + W - 1 to their results. W windows at a time.
+template <int W, class Out, class Value>
+void Windows(int first, int n, int w, int lo, const double* prefix, const double* suffix, Out& out, Value value)
 {
     const int last0 = first - lo;
-#if defined(__SSE2__)
-    const __m128d zero = _mm_setzero_pd(), fifty = _mm_set1_pd(50), hundred = _mm_set1_pd(100);
-    for (; j + 2 <= n; j += 2) {
-        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
-        const __m128d one = _mm_add_pd(_mm_loadu_pd(suffix + s), _mm_loadu_pd(prefix + e));
-        const __m128d next = _mm_add_pd(_mm_loadu_pd(suffix + s + 2), _mm_loadu_pd(prefix + e + 2));
-        const __m128d sum = _mm_unpacklo_pd(one, next), rises = _mm_cmpeq_pd(_mm_unpackhi_pd(one, next), zero);
-        const __m128d net = _mm_sub_pd(_mm_loadu_pd(close + first + j), _mm_loadu_pd(close + first + j - w));
-        const __m128d rsi = _mm_add_pd(fifty, _mm_mul_pd(fifty, _mm_div_pd(net, sum)));
-        // max(0, x) is 0 > x ? 0 : x and min(100, x) is 100 < x ? 100 : x, no number kept.
-        const __m128d limited = _mm_min_pd(hundred, _mm_max_pd(zero, rsi));
-        out.Put(j, _mm_or_pd(_mm_and_pd(rises, hundred), _mm_andnot_pd(rises, limited)));
-    }
-#endif
-    for (; j < n; ++j) {
-        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
-        const double net = close[first + j] - close[first + j - w];
-        const double rsi = 50 + 50 * (net / (suffix[s] + prefix[e])), atLeast0 = IfAbove(0, rsi, 0, rsi);
-        out.PutOne(j, suffix[s + 1] + prefix[e + 1] == 0 ? 100 : IfAbove(atLeast0, 100, 100, atLeast0));
-    }
-    return out;
+    TLanes<W>::Run([&] {
+        ForLanes<W>(0, n, [&](auto lane, int j) {
+            using L = typename decltype(lane)::type;
+            const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
+            const L one = L::Load(suffix + s) + L::Load(prefix + e);
+            const L next = L::Load(suffix + s + L::Width) + L::Load(prefix + e + L::Width);
+            L firsts{}, seconds{};
+            L::Deinterleave(one, next, firsts, seconds);
+            out.Put(j, value(j, firsts, seconds));
+        });
+    });
 }
 
-#if QB_WIDE_VECTORS
-// The windows' results four at a time from j on (where it stops): the pairs' sums of four windows
-// (the firsts and the seconds of the pairs, in the windows' order) go to Quad for their results.
-template <class Out, class Quad>
-QB_WIDE Out WideWindows(int first, int n, int w, int lo, const double* prefix, const double* suffix, Out out, int& j,
-                        Quad quad)
-{
-    const int last0 = first - lo;
-    for (; j + 4 <= n; j += 4) {
-        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
-        const __m256d these = _mm256_add_pd(_mm256_loadu_pd(suffix + s), _mm256_loadu_pd(prefix + e));
-        const __m256d next = _mm256_add_pd(_mm256_loadu_pd(suffix + s + 4), _mm256_loadu_pd(prefix + e + 4));
-        // The unpacks give the windows in the order 0 2 1 3.
-        const __m256d value = quad(j, _mm256_permute4x64_pd(_mm256_unpacklo_pd(these, next), 0xD8),
-                                   _mm256_permute4x64_pd(_mm256_unpackhi_pd(these, next), 0xD8));
-        out.Put4(j, value);
-    }
-    LeaveWideVectors();
-    return out;
-}
-
-// The close RSIs of four windows from their sums of sizes and of falls, as ShortCloseRSIs.
-struct TWideCloseRSIs {
-    const double* Close;  // at the first window's last bar
+// The close RSIs of windows from their sums of sizes and of falls (Windows; close at the first
+// window's last bar): as CloseRSIsOf, a window without falls at 100.
+struct TCloseRSIs {
+    const double* Close;
     int W;
-    QB_WIDE __m256d operator()(int j, __m256d sum, __m256d falls) const
+    template <class L>
+    L operator()(int j, const L& sum, const L& falls) const
     {
-        const __m256d zero = _mm256_setzero_pd(), fifty = _mm256_set1_pd(50), hundred = _mm256_set1_pd(100);
-        const __m256d rises = _mm256_cmp_pd(falls, zero, _CMP_EQ_OQ);
-        const __m256d net = _mm256_sub_pd(_mm256_loadu_pd(Close + j), _mm256_loadu_pd(Close + j - W));
-        const __m256d rsi = _mm256_add_pd(fifty, _mm256_mul_pd(fifty, _mm256_div_pd(net, sum)));
-        const __m256d limited = _mm256_min_pd(hundred, _mm256_max_pd(zero, rsi));
-        return _mm256_or_pd(_mm256_and_pd(rises, hundred), _mm256_andnot_pd(rises, limited));
+        const L zero = L::Broadcast(0), fifty = L::Broadcast(50), hundred = L::Broadcast(100);
+        const L net = L::Load(Close + j) - L::Load(Close + j - W);
+        const L rsi = fifty + fifty * (net / sum), atLeast0 = AndNot(zero > rsi, rsi);
+        // Limited to 100 in the same choice, no number kept.
+        return Blend((atLeast0 > hundred) | (falls == zero), hundred, atLeast0);
     }
 };
-
-// ShortCloseRSIs four at a time, the same numbers.
-template <class Out>
-QB_WIDE Out WideCloseRSIs(const double* close, int first, int n, int w, int lo, const double* prefix,
-                          const double* suffix, Out out)
-{
-    int j = 0;
-    out = WideWindows(first, n, w, lo, prefix, suffix, out, j, TWideCloseRSIs{close + first, w});
-    return ShortCloseRSIs(close, first, n, w, lo, prefix, suffix, out, j);
-}
-#endif
 
 // Both RSIs for windows of w contributions (pairs from Pairs, one a bar), 1 <= w <= kLongestBlockWindow,
 // without a sum that slides: the contributions are cut into blocks of w from the first bar, so a
@@ -1239,11 +1046,13 @@ bool ComputeBlockRSI(int count, int points, int w, Pairs pairs, Windows windows,
         if constexpr (requires(TDirectOut out) { line.Direct(first, m, out); }) {
             TDirectOut out;
             if (!bad && line.Direct(first, m, out)) {
-                line.Wrote(windows(first, m, lo, prefix, suffix, out), m);
+                windows(first, m, lo, prefix, suffix, out);
+                line.Wrote(out, m);
                 continue;
             }
         }
-        windows(first, m, lo, prefix, suffix, TBlockOut{rsi});
+        TBlockOut block{rsi};
+        windows(first, m, lo, prefix, suffix, block);
         if (bad) {
             int lastBad[kRoom];
             for (int i = lo, place = -1; i < hi; ++i) {
@@ -1263,95 +1072,37 @@ bool ComputeBlockRSI(int count, int points, int w, Pairs pairs, Windows windows,
 }
 
 // ComputeCloseRSI for windows of w = points - 1 moves, 1 <= w <= kLongestBlockWindow, by the block road.
-template <class Sink>
+template <int W, class Sink>
 bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line)
 {
     const int w = points - 1;
     return ComputeBlockRSI(
-        count, points, w, [close](int lo, int hi, double* moves) {
-#if QB_WIDE_VECTORS
-            if (WideVectors()) return WideCloseMoves(close, lo, hi, moves);
-#endif
-            CloseMoves(close, lo, hi, moves);
-        },
-        [close, w](int first, int m, int lo, const double* prefix, const double* suffix, auto out) {
-#if QB_WIDE_VECTORS
-            if (WideVectors()) return WideCloseRSIs(close, first, m, w, lo, prefix, suffix, out);
-#endif
-            return ShortCloseRSIs(close, first, m, w, lo, prefix, suffix, out);
+        count, points, w, [close](int lo, int hi, double* moves) { CloseMoves<W>(close, lo, hi, moves); },
+        [close, w](int first, int m, int lo, const double* prefix, const double* suffix, auto& out) {
+            Windows<W>(first, m, w, lo, prefix, suffix, out, TCloseRSIs{close + first, w});
         },
         [close](int i) { return i > 0 && !std::isfinite(close[i] - close[i - 1]); }, line);
 }
 
 // The gains and losses of bars lo .. hi - 1 as pairs at their places from lo: a bar's close is
-// a loss where the open is above it, else a gain, and the other of the pair is 0; two at a time
-// where there are vector registers. A close that is no finite number makes its sums none
-// (BlockSums tells).
+// a loss where the open is above it, else a gain, and the other of the pair is 0; W at a time. A
+// close that is no finite number makes its sums none (BlockSums tells).
+template <int W>
 void GainLossPairs(const double* open, const double* close, int lo, int hi, double* pairs)
 {
-    int i = lo;
-#if defined(__SSE2__)
-    for (; i + 2 <= hi; i += 2) {
-        const __m128d c = _mm_loadu_pd(close + i), falls = _mm_cmpgt_pd(_mm_loadu_pd(open + i), c);
-        StorePairs(pairs + 2 * (i - lo), _mm_andnot_pd(falls, c), _mm_and_pd(falls, c));
-    }
-#endif
-    for (; i < hi; ++i) {
-        pairs[2 * (i - lo)] = open[i] > close[i] ? 0 : close[i];
-        pairs[2 * (i - lo) + 1] = open[i] > close[i] ? close[i] : 0;
-    }
+    TLanes<W>::Run([=] {
+        ForLanes<W>(lo, hi, [&](auto lane, int i) {
+            using L = typename decltype(lane)::type;
+            const L c = L::Load(close + i);
+            const auto falls = L::Load(open + i) > c;
+            L::StorePairs(pairs + 2 * (i - lo), AndNot(falls, c), And(falls, c));
+        });
+    });
 }
-
-// RSIOf for the n windows of w bars whose last bars are first, first + 1, ...: a window's gains
-// and losses are the suffix sums of its first bar plus the prefix sums of its last (BlockSums of
-// the pairs from bar lo). Two at a time where there are vector registers (the same numbers).
-template <class Out>
-Out ShortRSIs(int first, int n, int w, int lo, const double* prefix, const double* suffix, Out out, int j = 0)
-{
-    const int last0 = first - lo;
-#if defined(__SSE2__)
-    for (; j + 2 <= n; j += 2) {
-        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
-        const __m128d one = _mm_add_pd(_mm_loadu_pd(suffix + s), _mm_loadu_pd(prefix + e));
-        const __m128d next = _mm_add_pd(_mm_loadu_pd(suffix + s + 2), _mm_loadu_pd(prefix + e + 2));
-        out.Put(j, RSIPair(_mm_unpacklo_pd(one, next), _mm_unpackhi_pd(one, next)));
-    }
-#endif
-    for (; j < n; ++j) {
-        const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
-        out.PutOne(j, RSIOf(suffix[s] + prefix[e], suffix[s + 1] + prefix[e + 1]));
-    }
-    return out;
-}
-
-#if QB_WIDE_VECTORS
-// RSIPair for four windows, the same numbers.
-struct TWideRSIs {
-    QB_WIDE __m256d operator()(int, __m256d gains, __m256d losses) const
-    {
-        const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), hundred = _mm256_set1_pd(100);
-        const __m256d ratio = _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_div_pd(gains, losses));
-        const __m256d rsi = _mm256_sub_pd(hundred, _mm256_div_pd(hundred, _mm256_add_pd(ratio, one)));
-        const __m256d atLeast0 = _mm256_andnot_pd(_mm256_cmp_pd(zero, rsi, _CMP_GT_OQ), rsi);
-        const __m256d above =
-            _mm256_or_pd(_mm256_cmp_pd(atLeast0, hundred, _CMP_GT_OQ), _mm256_cmp_pd(losses, zero, _CMP_EQ_OQ));
-        return _mm256_or_pd(_mm256_and_pd(above, hundred), _mm256_andnot_pd(above, atLeast0));
-    }
-};
-
-// ShortRSIs four at a time, the same numbers.
-template <class Out>
-QB_WIDE Out WideRSIs(int first, int n, int w, int lo, const double* prefix, const double* suffix, Out out)
-{
-    int j = 0;
-    out = WideWindows(first, n, w, lo, prefix, suffix, out, j, TWideRSIs{});
-    return ShortRSIs(first, n, w, lo, prefix, suffix, out, j);
-}
-#endif
 
 // The RSI of open against close for windows of at most kLongestBlockWindow bars by the block road, longer ones
 // by sliding sums; false when a close was no finite number.
-template <class Sink>
+template <int W, class Sink>
 bool ComputeRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
@@ -1361,12 +1112,10 @@ bool ComputeRSI(const double* open, const double* close, int count, int points, 
     }
     return ComputeBlockRSI(
         count, points, points,
-        [open, close](int lo, int hi, double* pairs) { GainLossPairs(open, close, lo, hi, pairs); },
-        [points](int first, int m, int lo, const double* prefix, const double* suffix, auto out) {
-#if QB_WIDE_VECTORS
-            if (WideVectors()) return WideRSIs(first, m, points, lo, prefix, suffix, out);
-#endif
-            return ShortRSIs(first, m, points, lo, prefix, suffix, out);
+        [open, close](int lo, int hi, double* pairs) { GainLossPairs<W>(open, close, lo, hi, pairs); },
+        [points](int first, int m, int lo, const double* prefix, const double* suffix, auto& out) {
+            Windows<W>(first, m, points, lo, prefix, suffix, out,
+                       [](int, const auto& gains, const auto& losses) { return RSIOf(gains, losses); });
         },
         [close](int i) { return !std::isfinite(close[i]); }, line);
 }
@@ -1377,12 +1126,12 @@ bool ComputeRSI(const double* open, const double* close, int count, int points, 
 // 100 - 100 / (G / L + 1) = 100 G / A = 50 + 50 D / A. A window with a move that is no finite
 // number gets no number; false when there was one. Blocks of windows: the moves that enter and
 // leave first, then the sum slides through them, then the quotients two at a time.
-template <class Sink>
+template <int W, class Sink>
 bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
 {
     if (points < 1 || count < points) return true;
     // Windows of at most kLongestBlockWindow moves sum them through the blocks' prefixes and suffixes.
-    if (points >= 2 && points - 1 <= kLongestBlockWindow) return ComputeShortCloseRSI(close, count, points, line);
+    if (points >= 2 && points - 1 <= kLongestBlockWindow) return ComputeShortCloseRSI<W>(close, count, points, line);
     line.Reserve(static_cast<std::size_t>(count - points + 1));
     TSlidingSum moves;
     long long falls = 0, bad = 0;
@@ -1446,7 +1195,7 @@ bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
             finite &= bad == 0;
         }
         for (int j = 0; j < m; ++j) net[j] = close[first + j] - close[first + j - points + 1];
-        CloseRSIsOf(net, sums, rises, none, m);
+        CloseRSIsOf<W>(net, sums, rises, none, m);
         for (int j = 0; j < m; ++j) line.Add(first + j, net[j]);
     }
     return finite;
@@ -1457,10 +1206,10 @@ bool ComputeCloseRSI(const double* close, int count, int points, Sink& line)
 // enters the sums as well, which changes at most the sign of a zero sum, and no result shows that
 // sign. False when a contribution was not finite: the results written are then to be thrown
 // away. Windows of at most kLongestBlockWindow bars take the block road.
-template <class Sink>
+template <int W, class Sink>
 bool ComputeFiniteRSI(const double* open, const double* close, int count, int points, Sink& line)
 {
-    if (points <= kLongestBlockWindow) return ComputeRSI(open, close, count, points, line);
+    if (points <= kLongestBlockWindow) return ComputeRSI<W>(open, close, count, points, line);
     if (count < points) return true;
     line.Reserve(static_cast<std::size_t>(count - points + 1));
     TSlidingSum gains, losses;
@@ -1499,7 +1248,7 @@ bool ComputeFiniteRSI(const double* open, const double* close, int count, int po
             g[j] = gains.Value();
             l[j] = lossCount == 0 ? 0 : losses.Value();
         }
-        RSIsOf(g, l, g, m);
+        RSIsOf<W>(g, l, g, m);
         for (int j = 0; j < m; ++j) line.Add(first + j, g[j]);
     }
     return finite;
@@ -1507,40 +1256,115 @@ bool ComputeFiniteRSI(const double* open, const double* close, int count, int po
 
 }  // namespace
 
-void SetIndicatorWideVectors(bool allowed)
-{
-#if QB_WIDE_VECTORS
-    wideVectorsAllowed = allowed;
-#else
-    (void)allowed;
-#endif
-}
-
 TADXResult CalcADX(const double* high, const double* low, const double* close, int count, double period)
 {
-    TADXResult r;
-    TLineSink up{r.Up}, down{r.Down}, adx{r.ADX};
-    ComputeADX(high, low, close, count, period, up, down, adx);
-    return r;
+    return CalcADXOfWidth(lanes::WidestLanes(), high, low, close, count, period);
 }
 
 TIndicatorLine CalcATR(const double* high, const double* low, const double* close, int count, double period)
 {
-    TIndicatorLine line;
-    TLineSink sink{line};
-    ComputeATR(high, low, close, count, period, sink);
-    return line;
+    return CalcATROfWidth(lanes::WidestLanes(), high, low, close, count, period);
 }
 
 TIndicatorLine CalcRSI(const double* open, const double* close, int count, int points, TRSIStyle style)
 {
+    return CalcRSIOfWidth(lanes::WidestLanes(), open, close, count, points, style);
+}
+
+TADXResult CalcADXOfWidth(int width, const double* high, const double* low, const double* close, int count,
+                          double period)
+{
+    TADXResult r;
+    TLineSink up{r.Up}, down{r.Down}, adx{r.ADX};
+    WithLanes(width, [&](auto w) { ComputeADX<w>(high, low, close, count, period, up, down, adx); });
+    return r;
+}
+
+TIndicatorLine CalcATROfWidth(int width, const double* high, const double* low, const double* close, int count,
+                              double period)
+{
     TIndicatorLine line;
     TLineSink sink{line};
-    if (style == rsiClose)
-        ComputeCloseRSI(close, count, points, sink);
-    else
-        ComputeRSI(open, close, count, points, sink);
+    WithLanes(width, [&](auto w) { ComputeATR<w>(high, low, close, count, period, sink); });
     return line;
+}
+
+TIndicatorLine CalcRSIOfWidth(int width, const double* open, const double* close, int count, int points,
+                              TRSIStyle style)
+{
+    TIndicatorLine line;
+    TLineSink sink{line};
+    WithLanes(width, [&](auto w) {
+        if (style == rsiClose)
+            ComputeCloseRSI<w>(close, count, points, sink);
+        else
+            ComputeRSI<w>(open, close, count, points, sink);
+    });
+    return line;
+}
+
+void TrueRangesOfWidth(int width, const double* high, const double* low, const double* close, int from, int n,
+                       double scale, double* out)
+{
+    WithLanes(width, [&](auto w) { TrueRanges<w>(high, low, close, from, n, scale, out); });
+}
+
+void DirectionalBarsOfWidth(int width, const double* high, const double* low, const double* close, int from, int n,
+                            double* tr, double* plus, double* minus)
+{
+    WithLanes(width, [&](auto w) { DirectionalBars<w>(high, low, close, from, n, tr, plus, minus); });
+}
+
+void PercentagesOfWidth(int width, const double* numerator, const double* denominator, double* out, int n)
+{
+    WithLanes(width, [&](auto w) { Percentages<w>(numerator, denominator, out, n); });
+}
+
+bool DirectionalIndexesOfWidth(int width, const double* tr, const double* plus, const double* minus, double* up,
+                               double* down, double* dx, int n)
+{
+    return WithLanes(width, [&](auto w) {
+        return DirectionalIndexes<w>(tr, plus, minus, dx, n, TIndexOuts<TBlockOut>{{up}, {down}}).Overflows;
+    });
+}
+
+void RSIsOfWidth(int width, const double* gains, const double* losses, double* out, int n)
+{
+    WithLanes(width, [&](auto w) { RSIsOf<w>(gains, losses, out, n); });
+}
+
+void CloseRSIsOfWidth(int width, double* net, const double* sums, const double* rises, const double* none, int n)
+{
+    WithLanes(width, [&](auto w) { CloseRSIsOf<w>(net, sums, rises, none, n); });
+}
+
+void CloseMovesOfWidth(int width, const double* close, int lo, int hi, double* moves)
+{
+    WithLanes(width, [&](auto w) { CloseMoves<w>(close, lo, hi, moves); });
+}
+
+void GainLossPairsOfWidth(int width, const double* open, const double* close, int lo, int hi, double* pairs)
+{
+    WithLanes(width, [&](auto w) { GainLossPairs<w>(open, close, lo, hi, pairs); });
+}
+
+void CloseRSIWindowsOfWidth(int width, const double* close, int first, int n, int w, int lo, const double* prefix,
+                            const double* suffix, double* out)
+{
+    WithLanes(width, [&](auto lanes) {
+        TBlockOut block{out};
+        Windows<lanes>(first, n, w, lo, prefix, suffix, block, TCloseRSIs{close + first, w});
+    });
+}
+
+void RSIWindowsOfWidth(int width, int first, int n, int w, int lo, const double* prefix, const double* suffix,
+                       double* out)
+{
+    WithLanes(width, [&](auto lanes) {
+        TBlockOut block{out};
+        Windows<lanes>(first, n, w, lo, prefix, suffix, block,
+                       [](int, const auto& gains, const auto& losses) { return RSIOf(gains, losses); });
+    });
 }
 
 long long CompressionKey(double date, TCompressionPeriod period)
@@ -1627,17 +1451,18 @@ void TADXFunction::CalculateFromSources(TChartSeries* source)
     const double *high = bars.HighValues()->Values(), *low = bars.LowValues()->Values();
     const double* close = bars.CloseValues()->Values();
     const int count = bars.PointCount();
+    const int width = lanes::WidestLanes();
     const THeldUpdates held({output, up_, down_});
     if (TInPlaceLine::Possible(*output) && TInPlaceLine::Possible(*up_) && TInPlaceLine::Possible(*down_)) {
         TInPlaceLine up(*up_, {x}), down(*down_, {x}), adx(*output, {x});
-        ComputeADX(high, low, close, count, Period(), up, down, adx);
+        WithLanes(width, [&](auto w) { ComputeADX<w>(high, low, close, count, Period(), up, down, adx); });
         // Each line cuts its own lists, whatever the others answer.
         const bool kept[] = {up.Finish(), down.Finish(), adx.Finish()};
         if (kept[0] && kept[1] && kept[2]) return;
         for (TInPlaceLine* line : {&up, &down, &adx}) line->Empty();
     }
     TSeriesAppender up(*up_, x), down(*down_, x), adx(*output, x);
-    ComputeADX(high, low, close, count, Period(), up, down, adx);
+    WithLanes(width, [&](auto w) { ComputeADX<w>(high, low, close, count, Period(), up, down, adx); });
     for (TSeriesAppender* line : {&up, &down, &adx}) line->Flush();
 }
 
@@ -1670,14 +1495,15 @@ void TATRFunction::CalculateFromSources(TChartSeries* source)
     const double *high = bars.HighValues()->Values(), *low = bars.LowValues()->Values();
     const double* close = bars.CloseValues()->Values();
     const int count = bars.PointCount();
+    const int width = lanes::WidestLanes();
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
         TInPlaceLine line(*output, {x});
-        ComputeATR(high, low, close, count, Period(), line);
+        WithLanes(width, [&](auto w) { ComputeATR<w>(high, low, close, count, Period(), line); });
         if (line.Finish()) return;
     }
     TSeriesAppender line(*output, x);
-    ComputeATR(high, low, close, count, Period(), line);
+    WithLanes(width, [&](auto w) { ComputeATR<w>(high, low, close, count, Period(), line); });
     line.Flush();
 }
 
@@ -1716,11 +1542,14 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
         const int s = e - points + 1;
         return align == paFirst ? x[s] : align == paLast ? x[e] : (x[s] + x[e]) * 0.5;
     };
+    const int width = lanes::WidestLanes();
     const THeldUpdates held({output});
     if (TInPlaceLine::Possible(*output)) {
         TInPlaceLine line(*output, {x, align == paLast ? 0 : points - 1, align == paCenter});
-        const bool finite = style_ == rsiClose ? ComputeCloseRSI(close->Values(), count, points, line)
-                                               : ComputeFiniteRSI(open->Values(), close->Values(), count, points, line);
+        const bool finite = WithLanes(width, [&](auto w) {
+            return style_ == rsiClose ? ComputeCloseRSI<w>(close->Values(), count, points, line)
+                                      : ComputeFiniteRSI<w>(open->Values(), close->Values(), count, points, line);
+        });
         if (finite && line.Finish()) return;
         line.Empty();
     }
@@ -1736,10 +1565,12 @@ void TRSIFunction::CalculateFromSources(TChartSeries* source)
     };
     TSeriesAppender line(*output, x);
     TAligned aligned{line, alignedX};
-    if (style_ == rsiClose)
-        ComputeCloseRSI(close->Values(), count, points, aligned);
-    else
-        ComputeRSI(open->Values(), close->Values(), count, points, aligned);
+    WithLanes(width, [&](auto w) {
+        if (style_ == rsiClose)
+            ComputeCloseRSI<w>(close->Values(), count, points, aligned);
+        else
+            ComputeRSI<w>(open->Values(), close->Values(), count, points, aligned);
+    });
     line.Flush();
 }
 

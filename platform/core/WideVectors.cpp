@@ -1,7 +1,6 @@
 #include "platform/core/WideVectors.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
 
 namespace {
 
@@ -14,6 +13,14 @@ void LeaveWideVectors()
     static const bool wide = __builtin_cpu_supports("avx");
     if (wide) ClearUpperHalves();
 }
+
+int lanes::WidestLanes()
+{
+    static const int widest = __builtin_cpu_supports("avx2") ? 4 : 2;
+    return widest;
+}
 #else
 void LeaveWideVectors() {}
+
+int lanes::WidestLanes() { return kWidest; }
 #endif

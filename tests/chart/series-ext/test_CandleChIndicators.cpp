@@ -30,6 +30,7 @@
 #include "chart/series/support_SeriesTest.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/WideVectors.h"
 #include "support/TestSupport.h"
 #include "support/VectorState.h"
 
@@ -289,6 +290,15 @@ struct TAcceptAll {
 };
 
 // The points of a line as bits (X, Y, null), so that equal means bit for bit.
+// The widths of lanes this processor runs: one, two and four where it has them.
+std::vector<int> LaneWidths()
+{
+    std::vector<int> widths;
+    for (const int width : {1, 2, 4})
+        if (width <= lanes::WidestLanes()) widths.push_back(width);
+    return widths;
+}
+
 std::vector<std::array<std::uint64_t, 3>> BitsOf(const TChartSeries& series)
 {
     std::vector<std::array<std::uint64_t, 3>> points;
@@ -688,12 +698,12 @@ TEST(IndicatorAccuracy, EveryIndicatorStaysWithinRoundingOfALongDoubleReference)
     }
 }
 
-// The ADX and the ATR take four bars at a time where the processor can; the two-wide loops give
-// the same numbers, bit for bit, through arrays and through a refill straight into the lines,
-// whatever the bars hold: flat runs, prices that are no number or infinite, moves past the largest
-// number and moves so small that 100 / true range overflows (the directional lines then take the
-// quotients as they are, and still have numbers).
-TEST_F(IndicatorTest, FourWideAndTwoWideADXAndATRGiveTheSameNumbers)
+// The ADX and the ATR give the same numbers, bit for bit, at every width of lanes, and a refill
+// straight into the lines (at the widest) gives them at their bars' X, whatever the bars hold:
+// flat runs, prices that are no number or infinite, moves past the largest number and moves so
+// small that 100 / true range overflows (the directional lines then take the quotients as they
+// are, and still have numbers).
+TEST_F(IndicatorTest, EveryWidthOfLanesGivesTheSameADXAndATR)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     std::vector<TBar> spoilt = RandomBars(1500, 61);
@@ -721,11 +731,22 @@ TEST_F(IndicatorTest, FourWideAndTwoWideADXAndATRGiveTheSameNumbers)
                     {"moves past the largest number", huge},
                     {"moves whose reciprocal overflows", tiny, true},
                     {"a few bars", RandomBars(9, 64), true}};
+    // (X, Y, null) of each point: X is the bar's index (the fixtures' X), a value that is no
+    // number a null point, whose Y is not compared.
     using TBits = std::vector<std::array<std::uint64_t, 3>>;
     const auto arrays = [](const TIndicatorLine& line) {
         TBits bits;
-        for (std::size_t i = 0; i < line.Value.size(); ++i)
-            bits.push_back({std::uint64_t(line.Index[i]), std::bit_cast<std::uint64_t>(line.Value[i]), 0});
+        for (std::size_t i = 0; i < line.Value.size(); ++i) {
+            const bool none = std::isnan(line.Value[i]);
+            bits.push_back({std::bit_cast<std::uint64_t>(double(line.Index[i])),
+                            none ? 0 : std::bit_cast<std::uint64_t>(line.Value[i]), none ? 1u : 0u});
+        }
+        return bits;
+    };
+    const auto points = [](const TChartSeries& series) {
+        TBits bits = BitsOf(series);
+        for (auto& point : bits)
+            if (point[2] != 0) point[1] = 0;
         return bits;
     };
     for (const auto& fixture : fixtures) {
@@ -736,40 +757,42 @@ TEST_F(IndicatorTest, FourWideAndTwoWideADXAndATRGiveTheSameNumbers)
         const int n = static_cast<int>(fixture.Bars.size());
         for (const double period : {2.0, 3.0, 14.0, 14.5, 100.0}) {
             SCOPED_TRACE(testing::Message() << "period " << period);
-            // Per road: the ADX's three lines and the ATR, as arrays and as refilled lines.
-            std::array<std::vector<TBits>, 2> roads;
-            for (const bool wide : {true, false}) {
-                SetIndicatorWideVectors(wide);
-                std::vector<TBits>& lines = roads[wide ? 0 : 1];
-                const TADXResult adx = CalcADX(hlc[0].data(), hlc[1].data(), hlc[2].data(), n, period);
+            // The ADX's three lines and the ATR at each width.
+            std::vector<std::vector<TBits>> widths;
+            for (const int width : LaneWidths()) {
+                SCOPED_TRACE(testing::Message() << "width " << width);
+                std::vector<TBits> lines;
+                const TADXResult adx = CalcADXOfWidth(width, hlc[0].data(), hlc[1].data(), hlc[2].data(), n, period);
                 for (const TIndicatorLine* line : {&adx.Up, &adx.Down, &adx.ADX}) lines.push_back(arrays(*line));
-                lines.push_back(arrays(CalcATR(hlc[0].data(), hlc[1].data(), hlc[2].data(), n, period)));
-                TTestChart fresh;
-                TCandleSeries* prices = CandlesIn(fresh, fixture.Bars);
-                auto* adxFunction = new TADXFunction;
-                adxFunction->SetPeriod(period);
-                auto* atrFunction = new TATRFunction;
-                atrFunction->SetPeriod(period);
-                for (const TChartSeries* line : {static_cast<TChartSeries*>(OutputIn(fresh, adxFunction, prices)),
-                                                 adxFunction->UpLine(), adxFunction->DownLine(),
-                                                 static_cast<TChartSeries*>(OutputIn(fresh, atrFunction, prices))})
-                    lines.push_back(BitsOf(*line));
+                lines.push_back(arrays(CalcATROfWidth(width, hlc[0].data(), hlc[1].data(), hlc[2].data(), n, period)));
+                widths.push_back(lines);
+                EXPECT_EQ(lines, widths.front());
             }
-            SetIndicatorWideVectors(true);
-            EXPECT_EQ(roads[0], roads[1]);
+            TTestChart fresh;
+            TCandleSeries* prices = CandlesIn(fresh, fixture.Bars);
+            auto* adxFunction = new TADXFunction;
+            adxFunction->SetPeriod(period);
+            auto* atrFunction = new TATRFunction;
+            atrFunction->SetPeriod(period);
+            const TChartSeries* adxLine = OutputIn(fresh, adxFunction, prices);
+            const TChartSeries* atrLine = OutputIn(fresh, atrFunction, prices);
+            const TChartSeries* lines[] = {adxFunction->UpLine(), adxFunction->DownLine(), adxLine, atrLine};
+            std::vector<TBits> refilled;
+            for (const TChartSeries* line : lines) refilled.push_back(points(*line));
+            EXPECT_EQ(refilled, widths.front());
             if (!fixture.Finite) continue;
-            for (const TBits& line : roads[0])
-                for (const auto& point : line) ASSERT_TRUE(std::isfinite(std::bit_cast<double>(point[1])));
+            for (const TBits& line : widths.front())
+                for (const auto& point : line)
+                    ASSERT_TRUE(point[2] == 0 && std::isfinite(std::bit_cast<double>(point[1])));
         }
     }
 }
 
-// Where the processor has four-wide vectors the RSI's loops take four windows at a time; the
-// two-wide loops (and the one-at-a-time ends) give the same numbers, bit for bit, whatever the
-// window and whatever the closes hold: flat runs, a close that is no number or infinite, and moves
-// so large that their sums pass the largest number (a window gets a number all the same, on either
+// The RSI's loops give the same numbers, bit for bit, at every width of lanes, whatever the window
+// and whatever the closes hold: flat runs, a close that is no number or infinite, and moves so
+// large that their sums pass the largest number (a window gets a number all the same, on either
 // road: only a close that is no finite number spoils one).
-TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
+TEST(IndicatorVectors, EveryWidthOfLanesGivesTheSameRSI)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const auto columns = [](const std::vector<TBar>& bars) {
@@ -796,9 +819,9 @@ TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
         std::vector<std::uint64_t> Bits;
         bool operator==(const TResult&) const = default;
     };
-    const auto run = [](const std::array<std::vector<double>, 2>& openClose, int points, TRSIStyle style) {
-        const TIndicatorLine line = CalcRSI(openClose[0].data(), openClose[1].data(),
-                                            static_cast<int>(openClose[1].size()), points, style);
+    const auto run = [](int width, const std::array<std::vector<double>, 2>& openClose, int points, TRSIStyle style) {
+        const TIndicatorLine line = CalcRSIOfWidth(width, openClose[0].data(), openClose[1].data(),
+                                                   static_cast<int>(openClose[1].size()), points, style);
         TResult result{line.Index, {}};
         for (const double v : line.Value) result.Bits.push_back(std::bit_cast<std::uint64_t>(v));
         return result;
@@ -809,21 +832,158 @@ TEST(IndicatorVectors, FourWideAndTwoWideLoopsGiveTheSameNumbers)
         for (const int points : {1, 2, 3, 5, 14, 64, 65, 255, 256, 257, 258, 300, 511, 512, 513, 514, 600})
             for (const TRSIStyle style : {rsiOpenClose, rsiClose}) {
                 SCOPED_TRACE(testing::Message() << "points " << points << " style " << int(style));
-                const TResult wide = run(openClose, points, style);
-                SetIndicatorWideVectors(false);
-                const TResult narrow = run(openClose, points, style);
-                SetIndicatorWideVectors(true);
-                EXPECT_EQ(wide, narrow);
+                const TResult one = run(1, openClose, points, style);
+                for (const int width : LaneWidths()) EXPECT_EQ(run(width, openClose, points, style), one) << width;
                 // Every window has a number, on either road (the block road up to 512 moves, the
                 // sliding one past it).
                 if (std::string(fixture.What) == "sums past the largest number") {
-                    const auto noNumber = std::find_if(wide.Bits.begin(), wide.Bits.end(), [](std::uint64_t bits) {
+                    const auto noNumber = std::find_if(one.Bits.begin(), one.Bits.end(), [](std::uint64_t bits) {
                         return !std::isfinite(std::bit_cast<double>(bits));
                     });
-                    EXPECT_EQ(noNumber - wide.Bits.begin(), wide.Bits.end() - wide.Bits.begin());
+                    EXPECT_EQ(noNumber - one.Bits.begin(), one.Bits.end() - one.Bits.begin());
                 }
             }
     }
+}
+
+// Every step of the indicators' loops gives, at every width of lanes, the bits of its formula
+// taken one value at a time, on lengths that end inside and at the ends of the lanes and of the
+// blocks, over values that take every choice of the formulas: zeros of both signs, ties, numbers
+// so small that their reciprocal overflows (either way), infinities and values that are no number.
+TEST(IndicatorVectors, EveryStepGivesTheBitsOfItsFormulaAtEveryWidth)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double awkward[] = {0.0, -0.0, 1.0, -1.0, 2.5, 100.0, 1e308, -1e308, tiny, -tiny, inf, -inf, nan};
+    std::mt19937 generator(71);
+    std::uniform_int_distribution<int> pick(0, 2 * static_cast<int>(std::size(awkward)) - 1);
+    std::uniform_int_distribution<int> small(-2, 2);
+    // Half of the values awkward, the others small whole numbers, so that ties are common.
+    const auto column = [&] {
+        std::vector<double> values(1200);
+        for (double& v : values) {
+            const int k = pick(generator);
+            v = k < static_cast<int>(std::size(awkward)) ? awkward[k] : small(generator);
+        }
+        return values;
+    };
+    const std::vector<double> a = column(), b = column(), c = column();
+    std::vector<double> rises(a.size()), none(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        rises[i] = std::bit_cast<double>(pick(generator) % 2 ? ~std::uint64_t(0) : 0);
+        none[i] = std::bit_cast<double>(pick(generator) % 5 == 0 ? ~std::uint64_t(0) : 0);
+    }
+    using TBits = std::vector<std::uint64_t>;
+    const auto bits = [](const std::vector<double>& values) {
+        TBits result;
+        for (const double v : values) result.push_back(std::bit_cast<std::uint64_t>(v));
+        return result;
+    };
+    const auto trueRange = [](double h, double l, double previous) {
+        return std::max(std::max(h - l, std::fabs(h - previous)), std::fabs(l - previous));
+    };
+    const auto rsiOf = [](double gains, double losses) {
+        if (losses == 0) return 100.0;
+        const double rsi = 100 - 100 / (std::fabs(gains / losses) + 1), atLeast0 = 0 > rsi ? 0 : rsi;
+        return atLeast0 > 100 ? 100 : atLeast0;
+    };
+    const auto closeRSI = [](double net, double sum, bool rise) {
+        const double rsi = 50 + 50 * (net / sum), atLeast0 = 0 > rsi ? 0 : rsi;
+        return rise ? 100 : atLeast0 > 100 ? 100 : atLeast0;
+    };
+    for (const int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 255, 256, 257, 511, 512, 513})
+        for (const int width : LaneWidths()) {
+            SCOPED_TRACE(testing::Message() << n << " values, width " << width);
+            const auto size = static_cast<std::size_t>(n);
+            std::vector<double> x(size), y(size), z(size), ex(size), ey(size), ez(size);
+
+            TrueRangesOfWidth(width, a.data(), b.data(), c.data(), 1, n, 0.25, x.data());
+            for (int j = 0; j < n; ++j) ex[j] = trueRange(a[j + 1], b[j + 1], c[j]) * 0.25;
+            EXPECT_EQ(bits(x), bits(ex)) << "true ranges";
+
+            DirectionalBarsOfWidth(width, a.data(), b.data(), c.data(), 1, n, x.data(), y.data(), z.data());
+            for (int j = 0; j < n; ++j) {
+                const int i = j + 1;
+                const double up = a[i] - a[i - 1], down = b[i - 1] - b[i];
+                ex[j] = trueRange(a[i], b[i], c[i - 1]);
+                ey[j] = down >= up ? 0 : std::max(up, 0.0);
+                ez[j] = up >= down ? 0 : std::max(down, 0.0);
+            }
+            EXPECT_EQ(bits(x), bits(ex)) << "directional bars: true range";
+            EXPECT_EQ(bits(y), bits(ey)) << "directional bars: plus";
+            EXPECT_EQ(bits(z), bits(ez)) << "directional bars: minus";
+
+            PercentagesOfWidth(width, a.data(), b.data(), x.data(), n);
+            for (int j = 0; j < n; ++j) ex[j] = b[j] == 0 ? 0 : a[j] * 100 / b[j];
+            EXPECT_EQ(bits(x), bits(ex)) << "percentages";
+
+            const bool overflows = DirectionalIndexesOfWidth(width, a.data(), b.data(), c.data(), x.data(), y.data(),
+                                                             z.data(), n);
+            bool overflowed = false;
+            for (int j = 0; j < n; ++j) {
+                const double r = a[j] == 0 ? 0 : 100 / a[j], sum = b[j] + c[j];
+                overflowed |= std::isinf(r);
+                ex[j] = b[j] * r;
+                ey[j] = c[j] * r;
+                ez[j] = a[j] == 0 || sum == 0 ? 0 : std::fabs(b[j] - c[j]) * 100 / sum;
+            }
+            EXPECT_EQ(overflows, overflowed) << "directional indexes: overflow";
+            EXPECT_EQ(bits(x), bits(ex)) << "directional indexes: up";
+            EXPECT_EQ(bits(y), bits(ey)) << "directional indexes: down";
+            EXPECT_EQ(bits(z), bits(ez)) << "directional indexes: dx";
+            // The only reciprocal that overflows, downwards, at any place of the lanes.
+            for (int at = 0; at < n && at < 9; ++at) {
+                std::vector<double> ranges(size, 1.0);
+                ranges[at] = -tiny;
+                EXPECT_TRUE(DirectionalIndexesOfWidth(width, ranges.data(), b.data(), c.data(), x.data(), y.data(),
+                                                      z.data(), n))
+                    << "overflow at " << at;
+            }
+
+            RSIsOfWidth(width, a.data(), b.data(), x.data(), n);
+            for (int j = 0; j < n; ++j) ex[j] = rsiOf(a[j], b[j]);
+            EXPECT_EQ(bits(x), bits(ex)) << "RSIs";
+
+            std::copy_n(a.begin(), n, x.begin());
+            CloseRSIsOfWidth(width, x.data(), b.data(), rises.data(), none.data(), n);
+            for (int j = 0; j < n; ++j)
+                ex[j] = std::bit_cast<double>(
+                    std::bit_cast<std::uint64_t>(closeRSI(a[j], b[j], std::bit_cast<std::uint64_t>(rises[j]) != 0)) |
+                    std::bit_cast<std::uint64_t>(none[j]));
+            EXPECT_EQ(bits(x), bits(ex)) << "close RSIs";
+
+            for (const int lo : {0, 3}) {
+                std::vector<double> pairs(2 * size), expected(2 * size);
+                CloseMovesOfWidth(width, a.data(), lo, lo + n, pairs.data());
+                for (int i = lo; i < lo + n; ++i) {
+                    const double d = i == 0 ? 0 : a[i] - a[i - 1];
+                    expected[2 * (i - lo)] = i == 0 ? 0 : std::fabs(d);
+                    expected[2 * (i - lo) + 1] = d < 0 ? 1 : 0;
+                }
+                EXPECT_EQ(bits(pairs), bits(expected)) << "close moves from " << lo;
+                GainLossPairsOfWidth(width, a.data(), b.data(), lo, lo + n, pairs.data());
+                for (int i = lo; i < lo + n; ++i) {
+                    expected[2 * (i - lo)] = a[i] > b[i] ? 0 : b[i];
+                    expected[2 * (i - lo) + 1] = a[i] > b[i] ? b[i] : 0;
+                }
+                EXPECT_EQ(bits(pairs), bits(expected)) << "gain and loss pairs from " << lo;
+            }
+
+            // Windows of w pairs from prefix b and suffix c, their last bars from first on.
+            for (const int w : {1, 4}) {
+                const int first = w + 1;
+                CloseRSIWindowsOfWidth(width, a.data(), first, n, w, 0, b.data(), c.data(), x.data());
+                RSIWindowsOfWidth(width, first, n, w, 0, b.data(), c.data(), y.data());
+                for (int j = 0; j < n; ++j) {
+                    const int e = 2 * (first + j), s = e - 2 * (w - 1);
+                    const double sum = c[s] + b[e], second = c[s + 1] + b[e + 1];
+                    ex[j] = closeRSI(a[first + j] - a[first + j - w], sum, second == 0);
+                    ey[j] = rsiOf(sum, second);
+                }
+                EXPECT_EQ(bits(x), bits(ex)) << "close RSI windows of " << w;
+                EXPECT_EQ(bits(y), bits(ey)) << "RSI windows of " << w;
+            }
+        }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
