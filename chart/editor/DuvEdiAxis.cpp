@@ -615,19 +615,14 @@ void TFormDuvAxis::PageAxisChange()
     if (Binder() && Binder()->Object() != axis_) Binder()->Bind(axis_);
     QWidget* tab = PageAxis->currentWidget();
     if (tab == Built().Control("TabScales")) LoadScales();
-    if (tab == Built().Control("TabLabels")) {
-        if (Binder()) Binder()->Refresh();
-        LoadLabelsFormat();
-    }
+    if (tab == Built().Control("TabLabels")) LoadLabelsFormat();
     if (tab == Built().Control("TabPosition")) LoadPosition();
     if (tab == Built().Control("TabTitle")) LoadTitle();
     if (tab == Built().Control("TabTitle") || tab == Built().Control("TabLabels")) LoadShapes();
     if (tab == Built().Control("TabItems")) LoadItems();
     if (tab == Built().Control("TabAxisLine") || tab == Built().Control("TabTicks") ||
-        tab == Built().Control("TabGrid")) {
-        if (Binder()) Binder()->Refresh();
+        tab == Built().Control("TabGrid"))
         LoadPens();
-    }
     BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
     SetCheckedQuietly(CBAxisVisible, axis_->Visible());
     SetCheckedQuietly(CBDefaultAlign, axis_->Labels().Align() == alDefault);
@@ -659,7 +654,6 @@ void TFormDuvAxis::LoadScales()
     SetCheckedQuietly(CBAutomatic, axis_->Automatic());
     SetCheckedQuietly(CBAutoMin, axis_->AutomaticMinimum());
     SetCheckedQuietly(CBAutoMax, axis_->AutomaticMaximum());
-    if (Binder()) Binder()->Refresh();
     loadingLimits_ = false;
     LoadLogControls();
     SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
@@ -964,7 +958,6 @@ void TFormDuvAxis::PartShapes(bool makeShown)
 
 void TFormDuvAxis::LoadTitle()
 {
-    if (Binder()) Binder()->Refresh();
     SetCheckedQuietly(RBTitlePosition[static_cast<int>(axis_->GetTitle()->Position())], true);
 }
 
@@ -1025,7 +1018,6 @@ void TFormDuvAxis::BFormatClick()
 
 void TFormDuvAxis::LoadPosition()
 {
-    if (Binder()) Binder()->Refresh();
     SetValueQuietly(EStart, static_cast<int>(std::lround(axis_->StartPosition())));
     SetValueQuietly(EEnd, static_cast<int>(std::lround(axis_->EndPosition())));
     CBHorizontal->setEnabled(IsCustomAxis());
