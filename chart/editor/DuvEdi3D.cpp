@@ -398,8 +398,6 @@ void TFormDuv3D::EnableControls()
     if (!panel_) panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
     if (optionsToFront_ && PageControl1->currentWidget() != TabOptions) PageControl1->setCurrentWidget(TabOptions);
-    // The rows' rules ask the panel; its series may have changed since the last showing.
-    if (Binder()->Object() == panel_) Binder()->Refresh();
 }
 
 void TFormDuv3D::PageEntered() { EnableControls(); }

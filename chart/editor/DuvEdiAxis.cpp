@@ -604,19 +604,13 @@ void TFormDuvAxis::PageAxisChange()
     if (Binder() && Binder()->Object() != axis_) Binder()->Bind(axis_);
     QWidget* tab = PageAxis->currentWidget();
     if (tab == Built().Control("TabScales")) LoadScales();
-    if (tab == Built().Control("TabLabels")) {
-        if (Binder()) Binder()->Refresh();
-        LoadLabelsFormat();
-    }
+    if (tab == Built().Control("TabLabels")) LoadLabelsFormat();
     if (tab == Built().Control("TabPosition")) LoadPosition();
-    if (tab == Built().Control("TabTitle")) LoadTitle();
     if (tab == Built().Control("TabTitle") || tab == Built().Control("TabLabels")) LoadShapes();
     if (tab == Built().Control("TabItems")) LoadItems();
     if (tab == Built().Control("TabAxisLine") || tab == Built().Control("TabTicks") ||
-        tab == Built().Control("TabGrid")) {
-        if (Binder()) Binder()->Refresh();
+        tab == Built().Control("TabGrid"))
         LoadPens();
-    }
     BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
     SetCheckedQuietly(CBAxisVisible, axis_->Visible());
     SetCheckedQuietly(CBDefaultAlign, axis_->Labels().Align() == alDefault);
@@ -648,7 +642,6 @@ void TFormDuvAxis::LoadScales()
     SetCheckedQuietly(CBAutomatic, axis_->Automatic());
     SetCheckedQuietly(CBAutoMin, axis_->AutomaticMinimum());
     SetCheckedQuietly(CBAutoMax, axis_->AutomaticMaximum());
-    if (Binder()) Binder()->Refresh();
     loadingLimits_ = false;
     LoadLogControls();
     SetCheckedQuietly(CBShowAll, axis_->Labels().Separation() == 0);
@@ -951,11 +944,6 @@ void TFormDuvAxis::PartShapes(bool makeShown)
     }
 }
 
-void TFormDuvAxis::LoadTitle()
-{
-    if (Binder()) Binder()->Refresh();
-}
-
 bool TFormDuvAxis::IsCustomAxis() const { return axis_ && IsCustomAxisOfItsChart(*axis_); }
 
 void TFormDuvAxis::LoadLabelsFormat()
@@ -1006,7 +994,6 @@ void TFormDuvAxis::BFormatClick()
 
 void TFormDuvAxis::LoadPosition()
 {
-    if (Binder()) Binder()->Refresh();
     SetValueQuietly(EStart, static_cast<int>(std::lround(axis_->StartPosition())));
     SetValueQuietly(EEnd, static_cast<int>(std::lround(axis_->EndPosition())));
     CBHorizontal->setEnabled(IsCustomAxis());

@@ -123,7 +123,6 @@ private:
     void LoadLogControls();
     void LoadLabelsFormat();
     void LoadPosition();
-    void LoadTitle();
     // Make the part editors of the tab shown and rebind those made before.
     void LoadPens() { PartPens(true); }
     void LoadShapes() { PartShapes(true); }

@@ -799,7 +799,8 @@ void TFormDuvGeneral::ButtonChange(TMouseButton button)
         break;
     }
     // The Zoom and Scroll pages show the switch, mode and button just moved, with their enabling;
-    // all three combos again, so none keeps showing a function that moved away from it.
+    // all three combos again, so none keeps showing a function that moved away from it. The
+    // zoom's switches are plain fields, which announce no change.
     Binder()->Refresh();
     ShowButtons();
 }

@@ -329,10 +329,7 @@ void TFormDuvLegend::LoadControls()
     if (!legend_) legend_ = dynamic_cast<TCustomChartLegend*>(Tag());
     if (!legend_) return;
     TCustomChartLegend& l = *legend_;
-    if (Binder()->Object() != legend_)
-        Binder()->Bind(legend_);
-    else
-        Binder()->Refresh();
+    if (Binder()->Object() != legend_) Binder()->Bind(legend_);
     // Loading only shows: a legend at a custom place keeps the resize setting its file gave it.
     SetCheckedQuietly(CBCustomPos, l.CustomPosition());
     SetCheckedQuietly(CBPercent, l.PositionUnits() == muPercent);

@@ -1206,10 +1206,7 @@ void TFormDuvSeries::CBCaseSensitiveClick()
 
 void TFormDuvSeries::BindSeries()
 {
-    if (Binder()->Object() != series_.Get())
-        Binder()->Bind(series_.Get());
-    else
-        Binder()->Refresh();
+    if (Binder()->Object() != series_.Get()) Binder()->Bind(series_.Get());
 }
 
 // ---------------------------------------------------------------- Data source

@@ -306,7 +306,6 @@ void TFormDuvSeries::CBAllVisibleClick()
     if (!Writable()) return;
     if (TCustomAxisPanel* chart = series_->ParentChart())
         for (int i = 0; i < chart->CountSeries(); ++i) chart->GetSeries(i)->SetMarksVisible(CBAllVisible->isChecked());
-    Binder()->Refresh();
 }
 
 void TFormDuvSeries::TBAngleChange() { LAngle->setText(QString::number(TBAngle->value())); }

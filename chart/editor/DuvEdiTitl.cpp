@@ -162,10 +162,7 @@ void TFormDuvTitle::LoadControls()
     // The list of titles is the chart's of the title shown, which may be another chart's now.
     if (auto* chart = dynamic_cast<TCustomChart*>(title_->Parent())) chart_ = chart;
     if (chart_) SetIndexQuietly(CBTitles, IndexOfTitle(*chart_, title_));
-    if (Binder()->Object() != title_)
-        Binder()->Bind(title_);
-    else
-        Binder()->Refresh();
+    if (Binder()->Object() != title_) Binder()->Bind(title_);
     SetCheckedQuietly(CBCustom, title_->CustomPosition());
     SetValueQuietly(SELeft, title_->Left());
     SetValueQuietly(SETop, title_->Top());

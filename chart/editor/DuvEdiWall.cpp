@@ -162,10 +162,7 @@ void TFormDuvWall::LoadControls()
     TCustomChart* chart = Chart();
     if (!wall_ || !chart) return;
     TabControl1->setCurrentIndex(TabOfWall(*chart, wall_));
-    if (Binder()->Object() != wall_)
-        Binder()->Bind(wall_);
-    else
-        Binder()->Refresh();
+    if (Binder()->Object() != wall_) Binder()->Bind(wall_);
     SetCheckedQuietly(CBVisibleWalls, chart->View3DWalls());
     CBDark3D->setEnabled(wall_->Size() > 0);
     {

@@ -379,6 +379,12 @@ void TDuvEditorForm::BuildControls(const TControlTable& table)
 {
     built_ = BuildForm(this, table);
     binder_ = std::make_unique<TFormBinder>(built_);
+    // A change made elsewhere shows as a load: the form's own handlers write nothing back.
+    binder_->OnHeard = [this] {
+        ++loading_;
+        const TScopeGuard done([this] { --loading_; });
+        binder_->Refresh();
+    };
 }
 
 void RunUnlessLoading(const TDuvEditorForm* form, const std::function<void()>& handler)

@@ -952,7 +952,6 @@ void TPenDialog::CBStyleChange()
     TBSize->setEnabled(!dots);
     LWidth->setEnabled(!dots);
     LSize->setEnabled(!dots);
-    Binder()->Refresh();  // the space follows the dots
     SyncStyles();
     Changed();
 }

@@ -354,10 +354,7 @@ void TSeriesPointerEditor::LoadControls()
     }
     TSeriesPointer& p = *pointer_;
     // The binder edits the pointer, also when the form was given its series.
-    if (Binder()->Object() != pointer_)
-        Binder()->Bind(pointer_);
-    else
-        Binder()->Refresh();
+    if (Binder()->Object() != pointer_) Binder()->Bind(pointer_);
     SetValueQuietly(ESize, p.GetMaxSize());
     SelectStyle(p.Style());
     LoadDefaultColor();
@@ -388,7 +385,6 @@ void TSeriesPointerEditor::CBStyleChange()
 {
     if (!pointer_ || CBStyle->currentIndex() < 0) return;
     pointer_->SetStyle(SelectedStyle());
-    Binder()->Refresh();  // the style decides whether 3D is offered
     SelectGalleryStyle();
 }
 
@@ -462,7 +458,6 @@ void TSeriesPointerEditor::ESizeChange()
     if (!pointer_ || !showing_) return;
     if (ESize->value() == pointer_->GetMaxSize()) return;
     pointer_->SetBothSizes(ESize->value());
-    Binder()->Refresh();
 }
 
 void TSeriesPointerEditor::CBDefBrushColorClick()

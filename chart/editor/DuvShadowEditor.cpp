@@ -184,7 +184,6 @@ void TDuvShadowEditor::TBSizeChange()
 {
     if (Guarded() || positioningSize_) return;
     shadow_->SetSize(TBSize->value());
-    Binder()->Refresh();
 }
 
 void TDuvShadowEditor::TBColorChange()

@@ -10,6 +10,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/engine/RuRazaziSelect.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/ScopeGuard.h"
@@ -36,6 +37,7 @@ TPersistent* TChartPage::GetOwner() const { return chart_; }
 
 void TChartPage::Repaint() const
 {
+    AnnounceChange(this);
     if (chart_) chart_->Invalidate();
 }
 

@@ -6,6 +6,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ScopeGuard.h"
 
 // ---------------------------------------------------------------- symbol
@@ -109,6 +110,7 @@ void TLegendSymbol::Assign(const TPersistent* source)
 }
 void TLegendSymbol::Repaint()
 {
+    AnnounceChange(this);
     if (panel_) panel_->Invalidate();
 }
 

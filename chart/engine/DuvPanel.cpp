@@ -19,6 +19,7 @@
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/Metafile.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/NumText.h"
@@ -193,6 +194,7 @@ void TCustomPanelNoCaption::SetWindow(IPanelWindow* window) { window_ = window; 
 
 void TCustomPanelNoCaption::Invalidate()
 {
+    AnnounceChange(this);
     if (window_) window_->RepaintWindow();
 }
 
@@ -398,6 +400,7 @@ TFilterItems* TCustomDuvPanel::GetFilters()
 
 void TCustomDuvPanel::Invalidate()
 {
+    AnnounceChange(this);
     if (!AutoRepaint) return;
     if (layerOnly_) {
         layerWanted_ = true;

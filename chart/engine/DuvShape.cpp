@@ -8,6 +8,7 @@
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvFilterBase.h"
 #include "chart/graphics/PixelRange.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
@@ -31,10 +32,12 @@ void TDuvCustomShapeBrushPen::SetPen(const TDuvPen* value) { pen_->Assign(value)
 
 void TDuvCustomShapeBrushPen::SetVisible(bool value)
 {
+    if (visible_ == value) return;
     if (parent_)
         parent_->ChangeFlagAndRepaint(visible_, value);
     else
         visible_ = value;
+    AnnounceChange(this);
 }
 
 void TDuvCustomShapeBrushPen::InitVisible(bool value)
@@ -47,6 +50,7 @@ void TDuvCustomShapeBrushPen::SetTransform(std::unique_ptr<TDuvTransform> value)
 
 void TDuvCustomShapeBrushPen::InvalidateParent()
 {
+    AnnounceChange(this);
     if (parent_) parent_->Invalidate();
 }
 
@@ -75,6 +79,7 @@ void TShapeCallout::DeclareProperties(TPropertyDeclarer<TShapeCallout>& p)
 
 void TShapeCallout::Changed()
 {
+    AnnounceChange(this);
     if (owner_) owner_->InvalidateParent();
 }
 

@@ -8,6 +8,7 @@
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvProcs.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/PropertyCopy.h"
@@ -98,6 +99,7 @@ void TCustomChartElement::ChangeString(std::string& field, const std::string& va
 
 void TCustomChartElement::RequestRepaint()
 {
+    AnnounceChange(this);
     if (parentChart_) parentChart_->Invalidate();
 }
 

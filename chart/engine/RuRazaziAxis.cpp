@@ -10,6 +10,7 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/PixelRange.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/ScopeGuard.h"
@@ -174,6 +175,7 @@ TAxisLabels::~TAxisLabels() = default;
 
 void TAxisLabels::Repaint()
 {
+    AnnounceChange(this);
     if (axis_) axis_->Repaint();
 }
 
@@ -402,6 +404,7 @@ void TChartAxis::DeclareProperties(TPropertyDeclarer<TChartAxis>& p)
 
 void TChartAxis::Repaint() const
 {
+    AnnounceChange(this);
     if (chart_) chart_->Invalidate();
 }
 

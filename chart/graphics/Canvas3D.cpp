@@ -7,6 +7,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvShadow.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 
 // ---------------------------------------------------------------- view options
@@ -40,6 +41,7 @@ void TView3DOptions::Store(V& field, V value)
 
 void TView3DOptions::Repaint()
 {
+    AnnounceChange(this);
     if (repaint_) repaint_(this);
 }
 

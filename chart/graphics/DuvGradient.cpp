@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chart/graphics/CanvasHelpers.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -156,6 +157,7 @@ void TCustomDuvGradient::Quietly(F action)
 
 void TCustomDuvGradient::DoChanged()
 {
+    AnnounceChange(this);
     if (OnChange) OnChange(this);
 }
 

@@ -4,6 +4,7 @@
 
 #include "chart/graphics/DuvFilterBase.h"
 #include "chart/graphics/GraphicClasses.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
@@ -21,6 +22,7 @@ void TDuvPicture::DeclareProperties(TPropertyDeclarer<TDuvPicture>& p)
 
 void TDuvPicture::NotifyChanged()
 {
+    AnnounceChange(this);
     if (OnChange) OnChange(this);
 }
 

@@ -10,6 +10,7 @@
 
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 
 TDuvShadow::TDuvShadow(TChangeHandler changed)
@@ -34,6 +35,7 @@ void TDuvShadow::DeclareProperties(TPropertyDeclarer<TDuvShadow>& p)
 
 void TDuvShadow::Changed()
 {
+    AnnounceChange(this);
     if (OnChange) OnChange(this);
 }
 

@@ -1,9 +1,11 @@
 #include "chart/graphics/Graphics.h"
 
 #include <cmath>
+#include "platform/core/ChangeNotice.h"
 
 void TGraphicsObject::Changed()
 {
+    AnnounceChange(this);
     if (OnChange) OnChange(this);
 }
 

@@ -14,6 +14,7 @@
 #include "chart/series-ext/DuvSurfaContour.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
 #include "chart/tools/DuvToolUnitStart.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -72,6 +73,7 @@ TPaletteChart::TPaletteChart(TComponent* owner) : TChart(owner)
 
 void TPaletteChart::Invalidate()
 {
+    AnnounceChange(this);
     if (AutoRepaint && host_) host_->Invalidate();
 }
 

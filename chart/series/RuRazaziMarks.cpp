@@ -6,6 +6,7 @@
 
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvShadow.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/ScopeGuard.h"
@@ -199,6 +200,7 @@ void TSeriesMarks::SetMarksAngle(int value)
 
 void TSeriesMarks::RepaintSeries()
 {
+    AnnounceChange(this);
     if (series_) series_->RequestRepaint();
 }
 

@@ -14,6 +14,7 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -32,6 +33,7 @@ TCustomDuvPanel* TSeriesPointer::Panel() const
 
 void TSeriesPointer::InvalidateParent()
 {
+    AnnounceChange(this);
     if (TCustomDuvPanel* panel = Panel()) panel->Invalidate();
 }
 

@@ -11,6 +11,7 @@
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/tools/DuvToolUnitStart.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/ReadBudget.h"
@@ -126,6 +127,7 @@ void TInnerChart::DeclareProperties(TPropertyDeclarer<TInnerChart>& p)
 
 void TInnerChart::Invalidate()
 {
+    AnnounceChange(this);
     if (!AutoRepaint || HasState(csDestroying)) return;
     if (item_ && item_->Tool()) item_->Tool()->RequestRepaint();
 }

@@ -26,6 +26,7 @@
 #include "chart/tools/DuvToolsImage.h"
 #include "chart/tools/DuvToolsMarks.h"
 #include "chart/tools/DuvToolsNearest.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -203,6 +204,7 @@ void TAnnotationTool::SetPositionUnits(TDuvUnits value)
 
 void TAnnotationTool::RequestRepaint()
 {
+    AnnounceChange(this);
     if (ParentChart()) ParentChart()->Invalidate();
     else if (shape_) shape_->InvalidateParent();
 }

@@ -10,6 +10,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/tools/DuvTools.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -210,6 +211,9 @@ void TColorLineTool::SetParentComponent(TComponent* parent)
 
 void TColorLineTool::RequestRepaint()
 {
+    AnnounceChange(this);
+    // A band shows its edges' state as its own.
+    if (band_) AnnounceChange(band_);
     if (TCustomAxisPanel* chart = DrawChart()) chart->Invalidate();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ScopeGuard.h"
 
 TCollection* AsCollectionOwner(TPersistent* owner)
@@ -168,6 +169,7 @@ void TCollection::Changed()
 
 void TCollection::Update(TCollectionItem* item)
 {
+    AnnounceChange(item ? static_cast<const TObject*>(item) : this);
     if (OnUpdate) OnUpdate(this, item);
 }
 

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/core/ChangeNotice.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
@@ -398,7 +400,93 @@ const TPropInfo* BoundProperty(TObject* object, const std::string& path)
     return object ? ResolvePropertyPath(object, rest) : nullptr;
 }
 
-TFormBinder::TFormBinder(const TBuiltForm& form) : form_(form)
+// Listens to the bound object and to the parts its rows show (the objects that hold the bound
+// properties, which announce their own changes). What is heard is shown from the event loop, so
+// the changes of one handler, one drag or one copy come out as one refresh.
+struct TFormBinder::TWatch : QObject {
+    explicit TWatch(TFormBinder& binder)
+        : binder_(binder), changes_([this](const TObject*) { Heard(); })
+    {
+        // A component freed elsewhere leaves nothing to read.
+        bound_.OnGone = [this](TComponent*) { Forget(); };
+        if (QWidget* form = binder.form_.Form()) form->installEventFilter(this);
+    }
+
+    // Watches what the bound object shows now; nothing without one or while the window is hidden.
+    void Follow()
+    {
+        TObject* object = binder_.object_;
+        bound_.Set(dynamic_cast<TComponent*>(object));
+        if (!object || hidden_) {
+            changes_.Clear();
+            return;
+        }
+        std::vector<const TObject*> watched{object};
+        for (const TControlRow& row : binder_.form_.Table().Rows) {
+            if (!*row.Property) continue;
+            TObject* holder = object;
+            std::string rest = row.Property;
+            if (ResolvePropertyPath(holder, rest)) watched.push_back(holder);
+        }
+        changes_.Watch(std::move(watched));
+    }
+
+    void Forget()
+    {
+        binder_.object_ = nullptr;
+        binder_.snapshot_.clear();
+        changes_.Clear();
+    }
+
+    void Heard()
+    {
+        // The binder's own writes and showings are shown by the binder itself.
+        if (Writing || Showing || pending_) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            pending_ = false;
+            Notified = true;
+            const TScopeGuard done([this] { Notified = false; });
+            RunHandler([this] {
+                if (binder_.OnHeard)
+                    binder_.OnHeard();
+                else
+                    binder_.Refresh();
+            });
+        }, Qt::QueuedConnection);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A hidden window hears nothing; shown again, it shows what changed meanwhile.
+        QWidget* form = binder_.form_.Form();
+        if (watched == form && form->isWindow() && !event->spontaneous()) {
+            if (event->type() == QEvent::Hide) {
+                hidden_ = true;
+                Follow();
+            } else if (event->type() == QEvent::Show && hidden_) {
+                hidden_ = false;
+                binder_.Refresh();
+            }
+        }
+        return false;
+    }
+
+    bool Writing = false;
+    bool Showing = false;
+    bool Notified = false;  // showing what was heard
+
+private:
+    TFormBinder& binder_;
+    TChangeWatch changes_;
+    TComponentRef<TComponent> bound_;
+    bool pending_ = false;
+    bool hidden_ = false;
+};
+
+TFormBinder::~TFormBinder() = default;
+
+TFormBinder::TFormBinder(const TBuiltForm& form) : form_(form), watch_(std::make_unique<TWatch>(*this))
 {
     for (const TControlRow& row : form.Table().Rows) {
         if (!*row.Property) continue;
@@ -443,14 +531,25 @@ void TFormBinder::Snapshot()
 void TFormBinder::Cancel()
 {
     if (!object_) return;
-    for (const auto& [path, value] : snapshot_)
-        if (!value.IsNull()) SetPropValue(object_, path, value);
+    {
+        watch_->Writing = true;
+        const TScopeGuard written([this] { watch_->Writing = false; });
+        for (const auto& [path, value] : snapshot_)
+            if (!value.IsNull()) SetPropValue(object_, path, value);
+    }
     Refresh();
 }
 
 void TFormBinder::Refresh()
 {
-    if (object_) ShowRows(nullptr);
+    if (object_) {
+        // Reading may make a part on first use, which announces itself.
+        const bool wasShowing = watch_->Showing;
+        watch_->Showing = true;
+        const TScopeGuard shown([this, wasShowing] { watch_->Showing = wasShowing; });
+        ShowRows(nullptr);
+    }
+    watch_->Follow();
 }
 
 void TFormBinder::ShowRows(const TControlRow* skipped)
@@ -474,6 +573,11 @@ void TFormBinder::Show(const TControlRow& row)
     const bool wasShowing = showing_;
     showing_ = true;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        // A text the user is typing and has not given yet stays until it is given.
+        if (watch_->Notified && edit->hasFocus() && edit->isModified()) {
+            showing_ = wasShowing;
+            return;
+        }
         edit->setText(QText(value.Type() == TVariant::vtFloat ? RealShown(value.AsFloat(), row.DotDecimals) : value.AsString()));
         // A text longer than its box reads from its start, not cut at the front.
         if (!edit->hasFocus()) edit->setCursorPosition(0);
@@ -499,6 +603,8 @@ void TFormBinder::Write(const std::string& rowName)
     const TControlRow& row = form_.Table().Row(rowName);
     if (!object_ || !*row.Property) return;
     try {
+        watch_->Writing = true;
+        const TScopeGuard written([this] { watch_->Writing = false; });
         SetPropValue(object_, row.Property, ControlValue(row));
     } catch (...) {
         Refresh();
@@ -549,6 +655,8 @@ void TFormBinder::Typed(const TControlRow& row)
     bool written = false;
     RunHandler([&] {
         try {
+            watch_->Writing = true;
+            const TScopeGuard stored([this] { watch_->Writing = false; });
             SetPropValue(object_, row.Property, ControlValue(row));
             written = true;
         } catch (const EConvertError&) {

@@ -180,16 +180,21 @@ const TPropInfo* BoundProperty(TObject* object, const std::string& path);
 // the control's range, and one that is no finite number shows as 0 held in that range: loading
 // an object never fails on its value. Edits show a real number as its general text ("NAN",
 // "INF" for no finite one) and read back what they show.
+// A change the bound object (or a part a row shows) announces, made anywhere, is shown once the
+// changes of that turn of the event loop are made: one refresh for them all, none for the
+// binder's own writes. The binder stops listening when unbound, when its window is hidden and
+// when a bound component is freed.
 class TFormBinder {
 public:
     explicit TFormBinder(const TBuiltForm& form);
+    ~TFormBinder();
     TFormBinder(const TFormBinder&) = delete;
     TFormBinder& operator=(const TFormBinder&) = delete;
 
     // Binds object (null unbinds), takes the snapshot and shows its values.
     void Bind(TObject* object);
     TObject* Object() const { return object_; }
-    // The object changed from elsewhere: show its values.
+    // Shows the object's values now (after a change it does not announce).
     void Refresh();
     // Writes the value of the row's control to the object, then shows the object again.
     // Raises EPropertyError / EConvertError for a value the property does not take, after
@@ -201,6 +206,9 @@ public:
     std::function<void(const TControlRow&)> OnWritten;
     // Told when a write from a control failed; without it the error goes to the application.
     std::function<void(const std::exception&)> OnError;
+    // Shows the changes the object announced (a window refreshes under its loading state);
+    // without it the binder refreshes itself.
+    std::function<void()> OnHeard;
 
 private:
     void Show(const TControlRow& row);
@@ -215,6 +223,8 @@ private:
     TObject* object_ = nullptr;
     bool showing_ = false;
     std::vector<std::pair<std::string, TVariant>> snapshot_;  // path -> value
+    struct TWatch;
+    std::unique_ptr<TWatch> watch_;  // the changes of the bound object
 };
 
 // ---- Control classes a Custom row names, registered by the library that defines them.

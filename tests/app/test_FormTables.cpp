@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QAbstractSlider>
 #include <QLayout>
 #include <QLineEdit>
@@ -19,10 +21,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/AppFormTables.h"
 #include "app/ChartModules.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Component.h"
 #include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
@@ -405,6 +410,109 @@ TEST(FormTables, RadioButtonsOutsideARadioGroupAreTheListedOnes)
     EXPECT_EQ(unlisted, std::vector<std::string>{}) << "radio buttons bound by hand";
     EXPECT_EQ(gone, std::vector<std::string>{}) << "listed, yet in a radio group or no longer there";
     RecordProperty("RadioButtonsOutsideGroups", static_cast<int>(outside.size()));
+}
+
+// What a control of a bound row shows, as text, to compare two forms on one object.
+std::string ShownByControl(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
+    if (auto* check = qobject_cast<QCheckBox*>(control)) return check->isChecked() ? "checked" : "unchecked";
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return std::to_string(combo->currentIndex());
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) return std::to_string(spin->value());
+    if (auto* bar = qobject_cast<QAbstractSlider*>(control)) return std::to_string(bar->value());
+    return {};
+}
+
+// Another value than value for a property of info's kind, in the range of the row's control; null when
+// the walk has none to offer.
+TVariant ValueOtherThan(const TPropInfo& info, const TVariant& value, const TControlRow& row, QWidget* control)
+{
+    int low = std::numeric_limits<int>::min() / 2, high = std::numeric_limits<int>::max() / 2;
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) low = spin->minimum(), high = spin->maximum();
+    if (auto* bar = qobject_cast<QAbstractSlider*>(control)) low = bar->minimum(), high = bar->maximum();
+    const auto step = [&](long long now) -> long long { return now + 1 <= high ? now + 1 : std::max<long long>(low, now - 1); };
+    switch (info.Kind) {
+    case TPropKind::Boolean: return !value.AsBoolean();
+    case TPropKind::Integer:
+    case TPropKind::Int64: return step(value.AsInteger());
+    case TPropKind::Float: {
+        const double now = std::isfinite(value.AsFloat()) ? value.AsFloat() : 0;
+        return static_cast<double>(step(static_cast<long long>(std::lround(now))));
+    }
+    case TPropKind::Enumeration: return info.Enum->Name((info.Enum->Ordinal(value.AsString()) + 1) % info.Enum->Count());
+    case TPropKind::Color: return value.AsInteger() == 0xFF ? 0xFF0000 : 0xFF;
+    case TPropKind::String:
+        if (qobject_cast<QComboBox*>(control)) {
+            for (const std::string& choice : row.Choices)
+                if (choice != value.AsString()) return choice;
+            return {};
+        }
+        return value.AsString() + "7";
+    default: return {};
+    }
+}
+
+// Every bound row of every form shows a change of its property made elsewhere (through the
+// setter, as code, a dialog or a dragged tool makes it), without anyone telling the form, once
+// the object announces it. The rows whose setters announce nothing yet (settings that change no
+// drawing, the zoom's plain fields, values a part keeps for its owner) are listed, and may not grow.
+TEST(FormTables, EveryBoundRowShowsAChangeMadeElsewhere)
+{
+    const TChartModules chart;
+    RegisterStatsFormTables();
+    RegisterAppFormTables();
+    int followed = 0;
+    std::vector<std::string> silent;
+    for (const TControlTable* table : RegisteredControlTables()) {
+        if (!table->Edited && !table->Sample) continue;
+        const std::shared_ptr<TPersistent> sample =
+            table->Sample ? table->Sample() : std::shared_ptr<TPersistent>(table->Edited().Create(nullptr));
+        QWidget window;
+        const TBuiltForm built = BuildForm(&window, *table);
+        TFormBinder binder(built);
+        binder.Bind(sample.get());
+        for (const TControlRow& row : table->Rows) {
+            if (!*row.Property) continue;
+            QWidget* control = built.Control(row.Name);
+            TObject* holder = sample.get();
+            std::string name = row.Property;
+            const TPropInfo* info = ResolvePropertyPath(holder, name);
+            auto* owner = dynamic_cast<TPersistent*>(holder);
+            if (!info || !owner || !info->Set || ShownByControl(control).empty()) continue;
+            const TVariant before = GetPropValue(sample.get(), row.Property);
+            const TVariant other = ValueOtherThan(*info, before, row, control);
+            if (other.IsNull()) continue;
+            const std::string shownBefore = ShownByControl(control);
+            bool announced = false;
+            TChangeWatch heard([&](const TObject*) { announced = true; });
+            heard.Watch({sample.get(), holder});
+            try {
+                info->Set(*owner, ConvertPropValue(*info, other));
+            } catch (const std::exception&) {
+                continue;  // the setter refuses it
+            }
+            QApplication::processEvents();
+            // What a form bound afresh shows is what the form bound before shows.
+            QWidget fresh;
+            const TBuiltForm freshBuilt = BuildForm(&fresh, *table);
+            TFormBinder freshBinder(freshBuilt);
+            freshBinder.Bind(sample.get());
+            const std::string expected = ShownByControl(freshBuilt.Control(row.Name));
+            if (expected == shownBefore) continue;  // the setter kept the value, or the control shows both alike
+            const std::string where = std::string(table->Name) + "." + row.Name + " (" + row.Property + ")";
+            if (!announced) {
+                silent.push_back(where);
+                continue;
+            }
+            ++followed;
+            EXPECT_EQ(ShownByControl(control), expected) << where;
+        }
+    }
+    std::printf("%d bound rows followed a change made elsewhere; %zu setters announce nothing yet:\n", followed,
+                silent.size());
+    for (const std::string& where : silent) std::printf("  %s\n", where.c_str());
+    EXPECT_GT(followed, 600);
+    EXPECT_LE(silent.size(), 126u);
 }
 
 // The walk itself finds each kind of fault.

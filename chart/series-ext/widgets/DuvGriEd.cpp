@@ -358,10 +358,7 @@ void TGrid3DSeriesEditor::LoadSeries(TCustom3DPaletteSeries* series)
         SetValueQuietly(SEXGrid, grid->NumXValues());
         SetValueQuietly(SEZGrid, grid->NumZValues());
     }
-    if (Binder()->Object() != series)
-        Binder()->Bind(series);
-    else
-        Binder()->Refresh();
+    if (Binder()->Object() != series) Binder()->Bind(series);
     RefreshPaletteGrid();
     SetActivePage(ColoringOf(*series));
     {

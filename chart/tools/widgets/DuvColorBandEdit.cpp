@@ -207,8 +207,6 @@ void TColorBandToolEditor::ActiveClick(bool start)
     if (!line || Loading()) return;
     // The edge repaints the band's chart.
     line->SetActive(Edge(start).Active->isChecked());
-    // An inactive edge cannot be dragged: "Allow drag" shows it.
-    Binder()->Refresh();
 }
 
 void TColorBandToolEditor::AnnValueClick(bool start)

@@ -97,8 +97,6 @@ void TColorLineToolEditor::EValueChange()
     const double value = ReadDotNumber(EValue, line->Value());
     if (value == line->Value()) return;
     line->SetValue(value);
-    // A value makes the style custom: the style list shows it.
-    Binder()->Refresh();
     UpdateEnabled();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QTabBar>
@@ -103,6 +104,7 @@ TEST_F(WallsPage, SizeZeroDisablesDarkShadingAndTheTopSizeSetsAllFour)
     EXPECT_EQ(chart->LeftWall()->Size(), 0) << "the Options size is the shown wall's alone";
 
     page->SESizeAll->setValue(7);
+    QApplication::processEvents();  // the page shows what the walls announced
     for (int tab = 0; tab < 4; ++tab) {
         TChartWall* wall = WallOfTab(*chart, tab);
         EXPECT_EQ(wall->Size(), 7);

@@ -654,12 +654,14 @@ TEST_F(PenDialog, SmallDotsSwapTheWidthAndSpacingControls)
     auto dialog = ShownDialog(pen);
     ASSERT_EQ(dialog->CBStyle->itemText(dialog->CBStyle->count() - 1), "Small Dots");
     dialog->CBStyle->setCurrentIndex(dialog->CBStyle->count() - 1);
+    QApplication::processEvents();  // the dialog shows what the pen announced
     EXPECT_TRUE(pen.SmallDots());
     EXPECT_FALSE(dialog->TBSize->isEnabled());
     EXPECT_FALSE(dialog->LWidth->isEnabled());
     EXPECT_TRUE(dialog->Built().Get<QSpinBox>("ESpace")->isEnabled());
     EXPECT_TRUE(dialog->LSpace->isEnabled());
     dialog->CBStyle->setCurrentIndex(1);
+    QApplication::processEvents();
     EXPECT_FALSE(pen.SmallDots());
     EXPECT_EQ(pen.Style(), psDash);
     EXPECT_TRUE(dialog->TBSize->isEnabled());

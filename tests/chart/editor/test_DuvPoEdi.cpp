@@ -87,6 +87,7 @@ TEST_F(PointerEditor, SizeFollowsWidthAndHeightOnlyWhenTheyAgree)
     EXPECT_EQ(e->ESize->value(), 6);
     // "Size" sets both sizes and both edits.
     e->ESize->setValue(11);
+    QApplication::processEvents();  // the editor shows what the pointer announced
     EXPECT_EQ(p.HorizSize(), 11);
     EXPECT_EQ(p.VertSize(), 11);
     EXPECT_EQ(e->SEPointHorizSize->value(), 11);
@@ -127,6 +128,7 @@ TEST_F(PointerEditor, ThreeDIsOfferedOnlyForSolidStylesInA3DChart)
     TSeriesPointerEditor* e = Show(&line->Pointer());
     ASSERT_TRUE(e->Built().Get<QCheckBox>("CB3dPoint")->isEnabled());
     e->CBStyle->setCurrentIndex(e->CBStyle->findText("Cross"));
+    QApplication::processEvents();
     EXPECT_FALSE(e->Built().Get<QCheckBox>("CB3dPoint")->isEnabled());
 }
 

@@ -100,6 +100,7 @@ TEST_F(ShadowEditor, TheSizeBarSetsBothSizesAndBothEdits)
     shadow.SetVertSize(8);
     EmbeddedEditor embedded(shadow);
     embedded.editor->TBSize->setValue(-4);
+    QApplication::processEvents();  // the editor shows what the shadow announced
     EXPECT_EQ(shadow.HorizSize(), -4);
     EXPECT_EQ(shadow.VertSize(), -4);
     EXPECT_EQ(embedded.editor->Built().Get<QSpinBox>("EHorizSize")->value(), -4);

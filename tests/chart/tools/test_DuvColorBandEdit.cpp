@@ -4,6 +4,7 @@
 // "Border" page a tick later, and the fill, frame and picture pages come on first sight.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -138,6 +139,7 @@ TEST_F(ColorBandEditor, AnEdgesBoxesShowAndHideItsLine)
         EXPECT_GT(CallsInColor(c.Color), 0);
         edited.TakeRepaints();
         active->click();
+        QApplication::processEvents();  // the editor shows what the edge announced
         EXPECT_FALSE(line.Active());
         EXPECT_FALSE(drag->isChecked()) << "an inactive edge cannot be dragged";
         EXPECT_EQ(edited.TakeRepaints(), 1);

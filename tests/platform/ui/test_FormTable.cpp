@@ -17,12 +17,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QApplication>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Component.h"
 #include "platform/ui/FormTable.h"
 
@@ -615,6 +617,180 @@ TEST(FormBuilder, ATabSheetNeedsAPageControl)
     };
     QWidget form;
     EXPECT_THROW(BuildForm(&form, table), EComponentError);
+}
+
+// A gauge whose setters announce each effective change, as the chart's parts do, held by a
+// component (a dial) whose own caption announces too.
+class TNoticedGauge : public TPersistent {
+    QB_CLASS(TNoticedGauge, TPersistent)
+public:
+    static void DeclareProperties(TPropertyDeclarer<TNoticedGauge>& p)
+    {
+        p.Integer("Value", &TNoticedGauge::Value, &TNoticedGauge::SetValue);
+        p.Boolean("Marked", &TNoticedGauge::Marked, &TNoticedGauge::SetMarked);
+    }
+    int Value() const { return value_; }
+    void SetValue(int value)
+    {
+        if (SetIfChanged(value_, value)) AnnounceChange(this);
+    }
+    bool Marked() const { return marked_; }
+    void SetMarked(bool value)
+    {
+        if (SetIfChanged(marked_, value)) AnnounceChange(this);
+    }
+
+private:
+    int value_ = 0;
+    bool marked_ = false;
+};
+
+class TNoticedDial : public TComponent {
+    QB_CLASS(TNoticedDial, TComponent)
+public:
+    using TComponent::TComponent;
+    static void DeclareProperties(TPropertyDeclarer<TNoticedDial>& p)
+    {
+        p.Object("Gauge", &TNoticedDial::Gauge);
+        p.String("Caption", &TNoticedDial::Caption, &TNoticedDial::SetCaption);
+    }
+    TNoticedGauge* Gauge() { return &gauge_; }
+    std::string Caption() const { return caption_; }
+    void SetCaption(std::string value)
+    {
+        if (SetIfChanged(caption_, std::move(value))) AnnounceChange(this);
+    }
+
+private:
+    TNoticedGauge gauge_;
+    std::string caption_;
+};
+
+const TControlTable& DialPage()
+{
+    static const TControlTable table{
+        .Name = "DialPage",
+        .DesignClient = {200, 90},
+        .Edited = &TNoticedDial::StaticClass,
+        .Rows = {
+            {.Kind = TControlKind::SpinEdit, .Name = "SpinValue", .Caption = "Value", .Place = {8, 8, 60, 21},
+             .Property = "Gauge.Value", .Min = 0, .Max = 100},
+            {.Kind = TControlKind::CheckBox, .Name = "CheckMarked", .Caption = "Marked", .Place = {8, 36, 100, 17},
+             .Property = "Gauge.Marked"},
+            {.Kind = TControlKind::Edit, .Name = "EditCaption", .Caption = "Caption", .Place = {8, 60, 100, 21},
+             .Property = "Caption"},
+        },
+    };
+    return table;
+}
+
+// A form bound to a dial, counting the refreshes that changes heard from the dial bring.
+struct HeardPage : ::testing::Test {
+    TScopedComponent<TNoticedDial> dial{nullptr};
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, DialPage());
+    TFormBinder binder{built};
+    QSpinBox* value = built.Get<QSpinBox>("SpinValue");
+    QCheckBox* marked = built.Get<QCheckBox>("CheckMarked");
+    QLineEdit* caption = built.Get<QLineEdit>("EditCaption");
+    int heard = 0;
+
+    HeardPage()
+    {
+        binder.OnHeard = [this] {
+            ++heard;
+            binder.Refresh();
+        };
+        binder.Bind(&dial);
+    }
+};
+
+TEST_F(HeardPage, ChangesMadeElsewhereShowOnceTheirTurnOfTheEventLoopEnds)
+{
+    dial.Gauge()->SetValue(42);
+    dial.Gauge()->SetMarked(true);
+    dial.SetCaption("Pressure");
+    // Nothing is shown halfway through the changes: one refresh shows them all.
+    EXPECT_EQ(value->value(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(value->value(), 42);
+    EXPECT_TRUE(marked->isChecked());
+    EXPECT_EQ(caption->text(), "Pressure");
+    // A setter that stores nothing new announces nothing.
+    dial.Gauge()->SetValue(42);
+    QApplication::processEvents();
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(HeardPage, TheBindersOwnWritesAreNotHeardAgain)
+{
+    value->setValue(7);
+    caption->setText("Typed");
+    emit caption->editingFinished();
+    QApplication::processEvents();
+    EXPECT_EQ(dial.Gauge()->Value(), 7);
+    EXPECT_EQ(dial.Caption(), "Typed");
+    EXPECT_EQ(heard, 0);
+}
+
+// Rebound, unbound or hidden, a form hears nothing of what it no longer shows; shown again,
+// it shows what changed meanwhile.
+TEST_F(HeardPage, AFormHearsOnlyTheObjectItShowsWhileItShows)
+{
+    TScopedComponent<TNoticedDial> other{nullptr};
+    binder.Bind(&other);
+    dial.Gauge()->SetValue(5);
+    QApplication::processEvents();
+    EXPECT_EQ(heard, 0);
+    binder.Bind(nullptr);
+    other.Gauge()->SetValue(6);
+    QApplication::processEvents();
+    EXPECT_EQ(heard, 0);
+
+    binder.Bind(&dial);
+    form.show();
+    form.hide();
+    dial.Gauge()->SetValue(9);
+    QApplication::processEvents();
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(value->value(), 5);
+    form.show();
+    EXPECT_EQ(value->value(), 9);
+    dial.Gauge()->SetValue(10);
+    QApplication::processEvents();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(value->value(), 10);
+}
+
+// Neither a dial freed with a refresh on its way, nor a form freed with one, is reached
+// afterwards (the sanitizer build catches a late call).
+TEST(HeardObjects, AFreedObjectOrFormIsNeverReachedAfterwards)
+{
+    QWidget form;
+    const TBuiltForm built = BuildForm(&form, DialPage());
+    TFormBinder binder{built};
+    auto* dial = new TNoticedDial(nullptr);
+    binder.Bind(dial);
+    dial->Gauge()->SetValue(3);
+    dial->Free();
+    EXPECT_EQ(binder.Object(), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(built.Get<QSpinBox>("SpinValue")->value(), 0);
+
+    // The form that stays still hears the dial both forms showed.
+    TScopedComponent<TNoticedDial> kept{nullptr};
+    binder.Bind(&kept);
+    {
+        QWidget gone;
+        const TBuiltForm goneBuilt = BuildForm(&gone, DialPage());
+        TFormBinder goneBinder{goneBuilt};
+        goneBinder.Bind(&kept);
+        kept.Gauge()->SetValue(4);
+    }
+    kept.Gauge()->SetValue(8);
+    QApplication::processEvents();
+    EXPECT_EQ(built.Get<QSpinBox>("SpinValue")->value(), 8);
 }
 
 }  // namespace
