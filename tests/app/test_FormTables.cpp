@@ -392,7 +392,6 @@ TEST(FormTables, RadioButtonsOutsideARadioGroupAreTheListedOnes)
         "WaterFallEditor.RBSolid", "WaterFallEditor.RBWireFrame", "WaterFallEditor.RBDotFrame",
         // settings that not every object the form edits publishes
         "FormDuvShape.RBBevelNone", "FormDuvShape.RBBevelLowered", "FormDuvShape.RBBevelRaised",
-        "NumericGaugeEditor.RBBar", "NumericGaugeEditor.RBDot", "NumericGaugeEditor.RBCustom",
         "LinearGaugeEditor.RBBar", "LinearGaugeEditor.RBDot", "LinearGaugeEditor.RBCustom",
         "CircularGaugeEditor.RBBar", "CircularGaugeEditor.RBDot", "CircularGaugeEditor.RBCustom",
         "KnobGaugeEditor.RBBar", "KnobGaugeEditor.RBDot", "KnobGaugeEditor.RBCustom",

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -98,11 +97,11 @@ std::vector<TControlRow> TNumericGaugeEditor::Rows()
         {.Kind = K::Button, .Name = "BBrush", .Caption = "Frame &Brush...", .Place = {230, 36, 110, 25}, .Parent = o},
         {.Kind = K::GroupBox, .Name = "RGFont", .Caption = "Digital &font:", .Place = {8, 70, 212, 50}, .Parent = o},
         {.Kind = K::RadioButton, .Name = "RBBar", .Caption = "Bar", .Place = {8, 20, 60, 20}, .Parent = "RGFont",
-         .Unbound = kDigitalFont},
+         .Value = dfBar, .Unbound = kDigitalFont},
         {.Kind = K::RadioButton, .Name = "RBDot", .Caption = "Dot", .Place = {72, 20, 60, 20}, .Parent = "RGFont",
-         .Unbound = kDigitalFont},
+         .Value = dfDot, .Unbound = kDigitalFont},
         {.Kind = K::RadioButton, .Name = "RBCustom", .Caption = "Custom", .Place = {136, 20, 70, 20},
-         .Parent = "RGFont", .Unbound = kDigitalFont},
+         .Parent = "RGFont", .Value = dfCustom, .Unbound = kDigitalFont},
         {.Kind = K::TabSheet, .Name = "TabMarkers", .Caption = "Markers", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabFrame", .Caption = "Frame", .Parent = "PageControl1"},
         {.Kind = K::TabSheet, .Name = "TabBack", .Caption = "Back", .Parent = "PageControl1"},
@@ -128,8 +127,20 @@ TControlTable TNumericGaugeEditor::ExtendedTable(const char* name, const char* c
 
 const TControlTable& TNumericGaugeEditor::Table()
 {
-    static const TControlTable table =
-        ExtendedTable("NumericGaugeEditor", "Numeric Gauge", &TNumericGauge::StaticClass, {});
+    static const TControlTable table = [] {
+        TControlTable numeric = ExtendedTable("NumericGaugeEditor", "Numeric Gauge", &TNumericGauge::StaticClass, {});
+        // Of the gauges sharing the rows only this one has a digital font: its table binds the group.
+        for (TControlRow& row : numeric.Rows) {
+            if (SameIdent(row.Name, "RGFont")) {
+                row.Kind = TControlKind::RadioGroup;
+                row.Property = "DigitalFont";
+                row.WhileShown = true;
+            } else if (SameIdent(row.Parent, "RGFont")) {
+                row.Unbound = "";
+            }
+        }
+        return numeric;
+    }();
     return table;
 }
 
@@ -148,7 +159,6 @@ TNumericGaugeEditor::TNumericGaugeEditor(QWidget* owner, const TControlTable& ta
     SpeedButton2 = b.Get<QToolButton>("SpeedButton2");
     CBPalette = b.Get<QComboBox>("CBPalette");
     RGFont = b.Get<QGroupBox>("RGFont");
-    RBFont = {b.Get<QRadioButton>("RBBar"), b.Get<QRadioButton>("RBDot"), b.Get<QRadioButton>("RBCustom")};
     BBrush = b.Get<QPushButton>("BBrush");
     BBrush->setAutoDefault(false);
 
@@ -174,7 +184,6 @@ TNumericGaugeEditor::TNumericGaugeEditor(QWidget* owner, const TControlTable& ta
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(CBPalette, &QComboBox::currentIndexChanged, this, [this] { CBPaletteChange(); });
-    for (QRadioButton* radio : RBFont) connect(radio, &QRadioButton::clicked, this, [this] { RGFontClick(); });
     connect(BBrush, &QPushButton::clicked, this, [this] { RunUnlessLoading(this, [this] { BBrushClick(); }); });
 }
 
@@ -285,16 +294,6 @@ void TNumericGaugeEditor::FormShow()
     if (isVisible()) VisitShownTabs();
 }
 
-void TNumericGaugeEditor::LoadSeries()
-{
-    TCustomGauge* gauge = Gauge();
-    if (!gauge) return;
-    if (auto* numeric = dynamic_cast<TNumericGauge*>(gauge)) {
-        const int font = static_cast<int>(numeric->DigitalFont());
-        for (int i = 0; i < 3; ++i) SetCheckedQuietly(RBFont[i], i == font);
-    }
-}
-
 void TNumericGaugeEditor::SpeedButton1Click()
 {
     EditShown<TCustomGauge>([](TCustomGauge& g) { g.SetValue(g.Value() + 1); });
@@ -313,13 +312,6 @@ void TNumericGaugeEditor::CBPaletteChange()
         g.SetColors(PaletteColors(line));
         g.RequestRepaint();
     });
-}
-
-void TNumericGaugeEditor::RGFontClick()
-{
-    for (int i = 0; i < 3; ++i)
-        if (RBFont[i]->isChecked())
-            EditShown<TNumericGauge>([i](TNumericGauge& g) { g.SetDigitalFont(static_cast<TDigitalFont>(i)); });
 }
 
 void TNumericGaugeEditor::BBrushClick()

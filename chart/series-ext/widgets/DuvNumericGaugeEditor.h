@@ -4,7 +4,6 @@
 // their own pages, so a more specific gauge keeps every page of the simpler ones. Each page's
 // editor of another object (frame, shape, pointer, font, axis) is made on its first visit.
 #include <QPointer>
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -19,7 +18,6 @@ class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TSeriesPointer;
@@ -58,7 +56,6 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void CBPaletteChange();
-    void RGFontClick();
     void BBrushClick();
 
     QTabWidget* PageControl1 = nullptr;
@@ -66,7 +63,6 @@ public:
     QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
     QComboBox* CBPalette = nullptr;
     QGroupBox* RGFont = nullptr;
-    std::array<QRadioButton*, 3> RBFont{};  // Bar, Dot, Custom
     QPushButton* BBrush = nullptr;
 
 protected:
@@ -99,7 +95,6 @@ protected:
     void ShowText(QLineEdit* edit, const std::string& text);
 
     void FormShow() override;
-    void LoadSeries() override;
 
 private:
     void VisitShownTabs();

@@ -87,7 +87,7 @@ TEST_F(GaugeEditors, NumericEditorShowsAndWritesEachControl)
         {"RBCustom", "0", "1", "DigitalFont", "dfCustom"},
         {"RBBar", "0", "1", "DigitalFont", "dfBar"},
     });
-    EXPECT_TRUE(editor.RBFont[0]->isChecked());
+    EXPECT_TRUE(editor.Built().Get<QRadioButton>("RBBar")->isChecked());
     // The buttons step by one and show the new value.
     const struct {
         QToolButton* Button;
