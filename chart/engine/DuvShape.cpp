@@ -10,6 +10,7 @@
 #include "chart/graphics/PixelRange.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 // ---------------------------------------------------------------- brush, pen and panel
@@ -100,15 +101,7 @@ void TShapeCallout::SetWidth(int value)
 
 void TShapeCallout::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TShapeCallout*>(source)) {
-        pointPosition_ = other->pointPosition_;
-        position_ = other->position_;
-        side_ = other->side_;
-        size_ = other->size_;
-        width_ = other->width_;
-        return;
-    }
-    TPersistent::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 namespace {
