@@ -351,7 +351,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
         {"TChartValueList", "*", "value lists are copied with their values by the series' data copy"},
         {"TContourMarks", "*", part},
         {"TErrorsBase", "*", part},
-        {"TLegendSymbol", "*", part},
         {"TPropertyLink", "*", part},
         {"TSeriesColorPalette", "*", part},
         {"TView3DOptions", "*", part},
