@@ -714,15 +714,7 @@ void TMargins::CalcPixels(int width, int height, int textHeight)
 
 void TMargins::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TMargins*>(source)) {
-        left_ = other->left_;
-        top_ = other->top_;
-        right_ = other->right_;
-        bottom_ = other->bottom_;
-        units_ = other->units_;
-        return;
-    }
-    TPersistent::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- custom mark positions

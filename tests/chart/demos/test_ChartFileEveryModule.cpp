@@ -346,7 +346,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
         {"TDuvPicture", "*", drawing},
         {"TDuvCorner", "*", "a copy of corners tells nobody (the shape copying them repaints once); the setters would"},
         {"TDuvCorners", "*", "a copy of corners tells nobody (the shape copying them repaints once); the setters would"},
-        {"TMargins", "*", drawing},
         {"TChartPage", "*", part},
         {"TChartValueList", "*", "value lists are copied with their values by the series' data copy"},
         {"TContourMarks", "*", part},
