@@ -7,6 +7,7 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/ChangeNotice.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 // ---------------------------------------------------------------- symbol
@@ -89,24 +90,7 @@ void TLegendSymbol::PaintSymbol(TColor color, const TRect& r)
 
 void TLegendSymbol::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TLegendSymbol*>(source)) {
-        continuous_ = other->continuous_;
-        defaultPen_ = other->defaultPen_;
-        emboss_->Assign(other->emboss_.get());
-        gradient_->Assign(other->gradient_.get());
-        height_ = other->height_;
-        heightUnits_ = other->heightUnits_;
-        pen_->Assign(other->pen_.get());
-        position_ = other->position_;
-        shadow_->Assign(other->shadow_.get());
-        squared_ = other->squared_;
-        visible_ = other->visible_;
-        width_ = other->width_;
-        widthUnits_ = other->widthUnits_;
-        OnDraw = other->OnDraw;
-        return;
-    }
-    TPersistent::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 void TLegendSymbol::Repaint()
 {

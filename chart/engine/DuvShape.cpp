@@ -11,6 +11,7 @@
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 // ---------------------------------------------------------------- brush, pen and panel
@@ -105,15 +106,7 @@ void TShapeCallout::SetWidth(int value)
 
 void TShapeCallout::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TShapeCallout*>(source)) {
-        pointPosition_ = other->pointPosition_;
-        position_ = other->position_;
-        side_ = other->side_;
-        size_ = other->size_;
-        width_ = other->width_;
-        return;
-    }
-    TPersistent::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 namespace {
@@ -726,15 +719,7 @@ void TMargins::CalcPixels(int width, int height, int textHeight)
 
 void TMargins::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TMargins*>(source)) {
-        left_ = other->left_;
-        top_ = other->top_;
-        right_ = other->right_;
-        bottom_ = other->bottom_;
-        units_ = other->units_;
-        return;
-    }
-    TPersistent::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- custom mark positions

@@ -8,6 +8,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 
@@ -218,9 +219,5 @@ void TFloatXYZ::SetCoordinate(float& coordinate, float value)
 
 void TFloatXYZ::Assign(const TPersistent* source)
 {
-    auto* other = dynamic_cast<const TFloatXYZ*>(source);
-    if (!other) return TPersistent::Assign(source);
-    x_ = other->x_;
-    y_ = other->y_;
-    z_ = other->z_;
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }

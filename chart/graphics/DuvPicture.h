@@ -84,7 +84,7 @@ public:
     void SetX(float value) { SetCoordinate(x_, value); }
     void SetY(float value) { SetCoordinate(y_, value); }
     void SetZ(float value) { SetCoordinate(z_, value); }
-    // Another triple is copied without notification.
+    // Another triple through the table; each coordinate that changes notifies.
     void Assign(const TPersistent* source) override;
 
     TChangeHandler OnChange;

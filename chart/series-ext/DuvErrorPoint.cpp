@@ -12,6 +12,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 // ---------------------------------------------------------------- formats
 
@@ -40,12 +41,7 @@ void TErrorsFormat::DeclareProperties(TPropertyDeclarer<TErrorsFormat>& p)
 
 void TErrorsFormat::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TErrorsFormat*>(source);
-    if (!other) {
-        TPersistent::Assign(source);
-        return;
-    }
-    for (int i = 0; i < 4; ++i) pens_[i]->Assign(other->pens_[i].get());
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 TErrors3DFormat::TErrors3DFormat(TChartSeries* series)
@@ -66,15 +62,6 @@ TDuvPen* TErrors3DFormat::PenOf(int part) const
     if (part == eppFront) return front_.get();
     if (part == eppBack) return back_.get();
     return TErrorsFormat::PenOf(part);
-}
-
-void TErrors3DFormat::Assign(const TPersistent* source)
-{
-    TErrorsFormat::Assign(source);
-    if (const auto* other = dynamic_cast<const TErrors3DFormat*>(source)) {
-        front_->Assign(other->front_.get());
-        back_->Assign(other->back_.get());
-    }
 }
 
 // ---------------------------------------------------------------- error lists

@@ -48,7 +48,6 @@ public:
     TDuvPen* Back() const { return back_.get(); }
     void SetBack(const TDuvPen* value) { back_->Assign(value); }
     TDuvPen* PenOf(int part) const override;
-    void Assign(const TPersistent* source) override;
 
 private:
     std::unique_ptr<TDuvPen> front_, back_;

@@ -15,6 +15,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/Filer.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 
@@ -401,10 +402,7 @@ void TMapMarks::Repaint() const
 
 void TMapMarks::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TMapMarks*>(source);
-    if (!other) return TPersistent::Assign(source);
-    autoSize_ = other->autoSize_;
-    textStyle_ = other->textStyle_;
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 void TMapMarks::DeclareProperties(TPropertyDeclarer<TMapMarks>& p)

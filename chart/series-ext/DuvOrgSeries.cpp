@@ -14,6 +14,7 @@
 #include "chart/series-ext/SeriesExtTexts.h"
 #include "chart/series/RuRazaziMarks.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -307,12 +308,7 @@ void TSpacing::Change(int& field, int value)
 
 void TSpacing::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TSpacing*>(source)) {
-        vertical_ = other->vertical_;
-        horizontal_ = other->horizontal_;
-        return;
-    }
-    TPersistent::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- the item model

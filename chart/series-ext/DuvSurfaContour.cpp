@@ -13,6 +13,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/DuvSpline.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ReadBudget.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -208,12 +209,7 @@ void TSmoothPoints::SetInterpolate(bool value)
 
 void TSmoothPoints::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TSmoothPoints*>(source);
-    if (!other) {
-        TPersistent::Assign(source);
-        return;
-    }
-    active_ = other->active_;
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 void SmoothLevelPoints(const TPointFloatArray& points, bool interpolate, TPointFloatArray& result)

@@ -9,6 +9,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/output/DuvGDIPlus.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 // ---------------------------------------------------------------- sides
@@ -46,13 +47,7 @@ void TSurfaceSides::SetLevels(bool value)
 
 void TSurfaceSides::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TSurfaceSides*>(source);
-    if (!other) {
-        TPersistent::Assign(source);
-        return;
-    }
-    levels_ = other->levels_;
-    pen_->Assign(other->pen_.get());
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- series

@@ -65,7 +65,7 @@ public:
     TFunctionPeriodAlign PeriodAlign() const { return periodAlign_; }
     void SetPeriodAlign(TFunctionPeriodAlign value);
 
-    // Copies the five published settings of another function, without recalculation.
+    // Copies the published settings of another function, without recalculation.
     void Assign(const TPersistent* source) override;
 
     void SuspendRecalculation() { RecalcSuspended = true; }

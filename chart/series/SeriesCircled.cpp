@@ -14,6 +14,7 @@
 #include "chart/series/RuRazaziCallout.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -261,11 +262,7 @@ template void TPieBevel::Change<bool>(bool&, bool);
 
 void TPieBevel::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TPieBevel*>(source);
-    if (!other) return TPersistent::Assign(source);
-    bright_ = other->bright_;
-    percent_ = other->percent_;
-    useBorder_ = other->useBorder_;
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- circled series

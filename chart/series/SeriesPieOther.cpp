@@ -11,6 +11,7 @@
 #include "chart/series/RuRazaziCallout.h"
 #include "chart/series/SeriesPie.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 // ---------------------------------------------------------------- other slice
@@ -86,13 +87,7 @@ void TPieOtherSlice::MoveLegendToChart()
 
 void TPieOtherSlice::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TPieOtherSlice*>(source);
-    if (!other) return TPersistent::Assign(source);
-    color_ = other->color_;
-    SetLegend(other->legend_.get());
-    style_ = other->style_;
-    text_ = other->text_;
-    value_ = other->value_;
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- pie marks
@@ -118,13 +113,7 @@ template void TPieMarks::Change<bool>(bool&, bool);
 
 void TPieMarks::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TPieMarks*>(source);
-    if (!other) return TPersistent::Assign(source);
-    emptySlice_ = other->emptySlice_;
-    insideSlice_ = other->insideSlice_;
-    legSize_ = other->legSize_;
-    rotated_ = other->rotated_;
-    vertCenter_ = other->vertCenter_;
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- grouping

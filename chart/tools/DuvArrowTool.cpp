@@ -8,6 +8,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/tools/DuvToolUnitStart.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ void TPointXY::Change(int& field, int value)
 
 void TPointXY::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TPointXY*>(source);
-    if (!other) return TPersistent::Assign(source);
-    SetX(other->x_);
-    SetY(other->y_);
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 TPoint RotatePointAbout(const TPoint& p, const TPoint& centre, double angle)

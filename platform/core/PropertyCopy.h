@@ -17,6 +17,17 @@ void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source,
 void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source,
                                      std::initializer_list<const char*> skip);
 
+// The Assign of a part that holds nothing but what it publishes: copies the published properties
+// when source is a T, else answers false for the caller to hand it on. (T's own header brings
+// AssignPublishedProperties along.)
+template <class T>
+bool AssignPublishedOf(T& dest, const TPersistent* source)
+{
+    const auto* from = dynamic_cast<const T*>(source);
+    if (from) AssignPublishedProperties(dest, const_cast<T&>(*from));
+    return from != nullptr;
+}
+
 // While one lives, the property-table copies on this thread tell it each property they are about
 // to set; what it answers true for they leave unset, so that a test sees what an Assign copies
 // besides the table.
