@@ -200,6 +200,8 @@ struct TDirectOut {
     // 1 ascending, -1 descending, 0 in no order: an X against the order is one whose product with
     // it is below the one before's (as the line compares them: X that are no number are in order).
     double Direction = 0;
+    // The notes of the steps of more than one result, folded to two lanes, and of the others.
+    lanes::TMask<kTwoLanes> None{}, Against{};
     bool NoNumber = false, Unordered = false;
     // Streamed stores need Y + j and X + j on 16 bytes where more than one result goes at a time.
     template <class L>
@@ -209,10 +211,13 @@ struct TDirectOut {
         if constexpr (L::Width > 1) __builtin_prefetch(FromX + j + kBarBlock);
         const L x = L::Load(FromX + j), direction = L::Broadcast(Direction);
         const auto none = IsNaN(y), against = L::Load(FromX + j - 1) * direction > x * direction;
-        // Seldom either: one test for both.
-        if (Any(none | against)) {
+        // Gathered as masks: told apart at every step, the notes would cost as much as the results.
+        if constexpr (L::Width == 1) {
             NoNumber |= Any(none);
             Unordered |= Any(against);
+        } else {
+            None = None | Folded(none);
+            Against = Against | Folded(against);
         }
         Store(Y + j, y);
         Store(X + j, x);
@@ -226,7 +231,7 @@ struct TDirectOut {
         else
             v.Store(to);
     }
-    TCopied Notes() const { return {NoNumber, Unordered}; }
+    TCopied Notes() const { return {NoNumber || Any(None), Unordered || Any(Against)}; }
 };
 
 // Copies n results and their X into a line's storage in one loop, streamed past the cache when
@@ -707,6 +712,8 @@ TIndexOuts<Out> DirectionalIndexes(const double* tr, const double* plus, const d
                                    TIndexOuts<Out> outs)
 {
     return TLanes<W>::Run([&] {
+        // In registers while the loop runs, not behind the reference.
+        TIndexOuts<Out> local = outs;
         lanes::TAnyOf<W> huge;
         ForLanes<W>(0, n, [&](auto lane, int j) {
             using L = typename decltype(lane)::type;
@@ -715,12 +722,12 @@ TIndexOuts<Out> DirectionalIndexes(const double* tr, const double* plus, const d
             const auto still = t == zero;
             const L r = AndNot(still, hundred / t);
             huge.Add(Abs(r) == L::Broadcast(std::numeric_limits<double>::infinity()));
-            outs.Up.Put(j, p * r);
-            outs.Down.Put(j, m * r);
+            local.Up.Put(j, p * r);
+            local.Down.Put(j, m * r);
             AndNot(still | (sum == zero), Abs(p - m) * hundred / sum).Store(dx + j);
         });
-        outs.Overflows |= huge.Set();
-        return outs;
+        local.Overflows |= huge.Set();
+        return local;
     });
 }
 
@@ -989,7 +996,9 @@ template <int W, class Out, class Value>
 void Windows(int first, int n, int w, int lo, const double* prefix, const double* suffix, Out& out, Value value)
 {
     const int last0 = first - lo;
-    TLanes<W>::Run([&] {
+    out = TLanes<W>::Run([&] {
+        // In registers while the loop runs, not behind the reference.
+        Out local = out;
         ForLanes<W>(0, n, [&](auto lane, int j) {
             using L = typename decltype(lane)::type;
             const int e = 2 * (last0 + j), s = e - 2 * (w - 1);
@@ -997,8 +1006,9 @@ void Windows(int first, int n, int w, int lo, const double* prefix, const double
             const L next = L::Load(suffix + s + L::Width) + L::Load(prefix + e + L::Width);
             L firsts{}, seconds{};
             L::Deinterleave(one, next, firsts, seconds);
-            out.Put(j, value(j, firsts, seconds));
+            local.Put(j, value(j, firsts, seconds));
         });
+        return local;
     });
 }
 

@@ -132,6 +132,8 @@ QB_LANE TMask<2> IsNaN(TDoubles<2> a) { return {_mm_cmpunord_pd(a.V, a.V)}; }
 QB_LANE TMask<2> operator|(TMask<2> a, TMask<2> b) { return {_mm_or_pd(a.M, b.M)}; }
 QB_LANE bool Any(TMask<2> m) { return _mm_movemask_pd(m.M) != 0; }
 QB_LANE TMask<2> AsMask(TDoubles<2> a) { return {a.V}; }
+// A mask of two lanes, each set where that lane of either half is.
+QB_LANE TMask<2> Folded(TMask<2> m) { return m; }
 QB_LANE TDoubles<2> Abs(TDoubles<2> a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.V)}; }
 QB_LANE TDoubles<2> Max(TDoubles<2> a, TDoubles<2> b) { return {_mm_max_pd(a.V, b.V)}; }
 QB_LANE TDoubles<2> And(TMask<2> m, TDoubles<2> a) { return {_mm_and_pd(m.M, a.V)}; }
@@ -206,6 +208,11 @@ QB_LANE bool Any(TMask4 m)
     return _mm_movemask_pd(reinterpret_cast<__m128d>(both)) != 0;
 }
 QB_LANE TMask<4> AsMask(TDoubles4 a) { return a.Bits(); }
+QB_LANE TMask<2> Folded(TMask4 m)
+{
+    const auto both = __builtin_shufflevector(m.M, m.M, 0, 1) | __builtin_shufflevector(m.M, m.M, 2, 3);
+    return {reinterpret_cast<__m128d>(both)};
+}
 QB_LANE TDoubles<4> Abs(TDoubles4 a)
 {
     return TDoubles<4>::FromBits({a.Bits().M & ~TDoubles<4>::Broadcast(-0.0).Bits().M});
