@@ -58,7 +58,7 @@ void TCustomAxisPanel::DrawContents(const TRect& r)
     DrawSeriesAndAxes();
     DrawTitlesAndLegend(false);
     KeepPictureUnderLayer();
-    DrawLayerFigures(TPanelLayer::Live);
+    DrawLiveLayer();
 }
 
 void TCustomAxisPanel::DrawLiveLayer()
@@ -66,14 +66,20 @@ void TCustomAxisPanel::DrawLiveLayer()
     const bool savedAutoRepaint = AutoRepaint;
     AutoRepaint = false;
     const TScopeGuard restore([this, savedAutoRepaint] { AutoRepaint = savedAutoRepaint; });
+    if (Zoom().Active) DrawZoomRect();
     BroadcastStage(TChartEventCode::AfterDraw);
     Canvas().ResetState();
     FireAfterDraw();
 }
 
-void TCustomAxisPanel::PaintZoomFrame()
+bool TCustomAxisPanel::LayerRedrawsInPart() const
 {
-    if (Zoom().Active) DrawZoomRect();
+    if (!TCustomDuvPanelExtended::LayerRedrawsInPart() || OnAfterDraw) return false;
+    for (int i = 0; i < animations_->Count(); ++i)
+        if (animations_->GetTool(i)->Active()) return false;
+    for (int i = 0; i < tools_->Count(); ++i)
+        if (const TDuvCustomTool* tool = tools_->GetTool(i); tool->Active() && !tool->LayerRedrawsInPart()) return false;
+    return true;
 }
 
 bool TCustomAxisPanel::FigureOnTop(const TDuvCustomTool* tool) const

@@ -403,8 +403,9 @@ private:
     TChartTitle* TitleOfPart(TChartClickedPartStyle part);
     TChartTitle* MakeTitle(std::unique_ptr<TChartTitle>& title, bool foot);
     void MoveZoomCorner(int x, int y);
+    void ShowZoomFrame();
     void HoverAndCursor(int x, int y);
-    // Shows the zoom frame as it stands (gone once the zoom is no longer active).
+    // Inverts the zoom frame where the canvas can, else repaints (the drawing ends with it).
     void RefreshZoomFrame();
     bool panned_ = false;
     int wheelRest_ = 0;

@@ -353,43 +353,33 @@ TEST_F(DuvToolsMouseTest, InertiaKeepsTurningUntilThePress)
 
 // ---------------------------------------------------------------- direct drawing
 
-// A figure between paints is drawn on the overlay over the picture of the last paint: shown and
-// taken away, it leaves no trace and nothing under it is drawn again.
-TEST_F(DuvToolsMouseTest, AFigureShownAndTakenAwayOnALayerLeavesNoTrace)
+TEST_F(DuvToolsMouseTest, AFigureDrawnTwiceDirectlyLeavesNoTrace)
 {
-    struct TFigure : TLayerPainter {
-        explicit TFigure(TChart& c) : chart(c) {}
-        void PaintLayer() override
-        {
-            TDuvPen pen;
-            pen.SetColor(clBlue);
-            chart.Canvas().Brush().SetStyle(bsClear);
-            chart.Canvas().ApplyBrush(chart.Canvas().Brush());
-            chart.ApplyInvertingPen(pen);
-            chart.Canvas().Rectangle(30, 30, 200, 150);
-            chart.Canvas().Line(10, 10, 300, 250);
-            chart.Canvas().Pen().SetMode(pmCopy);
-            chart.Canvas().ApplyPen();
-        }
-        TChart& chart;
-    };
     const QImage before = Buffer();
     const int drawn = draws.Count;
-    TFigure figure(chart);
-    figure.Join(&chart, TPanelLayer::Overlay);
-    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
-    Settle();
-    EXPECT_NE(Buffer(), before);
-    figure.Join(nullptr, TPanelLayer::Overlay);
-    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
-    Settle();
+    TDuvPen pen;
+    pen.SetColor(clBlue);
+    for (int pass = 1; pass <= 2; ++pass) {
+        ASSERT_TRUE(chart.BeginDirectDraw());
+        chart.Canvas().Brush().SetStyle(bsClear);
+        chart.Canvas().ApplyBrush(chart.Canvas().Brush());
+        chart.ApplyInvertingPen(pen);
+        chart.Canvas().Rectangle(30, 30, 200, 150);
+        chart.Canvas().Line(10, 10, 300, 250);
+        chart.EndDirectDraw(true);
+        Settle();
+        if (pass == 1) {
+            EXPECT_NE(Buffer(), before);
+        }
+    }
     EXPECT_TRUE(Buffer() == before);
     EXPECT_EQ(draws.Count, drawn);
-    // A stale picture cannot be drawn on: the chart repaints instead.
+    // A stale picture cannot be drawn on.
     chart.Invalidate();
-    EXPECT_FALSE(chart.RepaintLayer(TPanelLayer::Overlay));
+    EXPECT_FALSE(chart.BeginDirectDraw());
     Settle();
-    EXPECT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
+    EXPECT_TRUE(chart.BeginDirectDraw());
+    chart.EndDirectDraw(false);
 }
 
 TEST_F(DuvToolsMouseTest, TheZoomFrameMovesWithoutRedrawingTheChart)
