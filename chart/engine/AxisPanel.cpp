@@ -151,6 +151,7 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner)
     depthTopAxis_->SelectPositionCalculators();
     pages_ = std::make_unique<TChartPage>(this);
     hover_ = std::make_unique<TDuvHover>(this);
+    zoomFrame_.Join(this, TPanelLayer::Overlay);
     AutoRepaint = repaint;
 }
 

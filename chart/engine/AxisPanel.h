@@ -364,12 +364,10 @@ public:
     void UnclipSeriesArea();
 
     // ---------------------------------------------------- figures between paints
-    // A figure drawn between paints on the last paint's picture (inverted away and back, or
-    // drawn once over it) shows what a whole repaint shows only where nothing that paint drew
-    // after the figure covers it. True when nothing comes after the figure a tool draws at the
-    // end of the paint (none: the zoom frame, drawn first there), or after one a series draws
-    // within place. Otherwise the figure's owner redraws in the drawing's order: RepaintLayer
-    // for the live layer, a repaint for what lies below it.
+    // A figure a series draws between paints straight on the last paint's picture (inverted
+    // away and back) shows what a whole repaint shows only where nothing that paint drew after
+    // it covers it: no other series, no axis in front, nothing of the chart over place, no live
+    // layer figure. Otherwise the series repaints.
     bool FigureOnTop(const TDuvCustomTool* tool) const;
     bool FigureOnTop(const TCustomChartSeries& series, const TRect& place) const;
 
@@ -396,15 +394,15 @@ public:
 
 protected:
     void Loaded() override;
-    // The zoom frame, the tools' end-of-drawing stage and OnAfterDraw.
+    // The tools' end-of-drawing stage and OnAfterDraw.
     void DrawLiveLayer() override;
-    // Not with an OnAfterDraw handler or an active animation (they may draw anything), nor when a tool
-    // says its drawing there cannot be redone in part.
-    bool LayerRedrawsInPart() const override;
     // The chart's own parts drawn after the series (legend, titles, walls) reach into place.
     virtual bool DrawsOverSeriesIn(const TRect&) const { return false; }
 
 private:
+    // The zoom frame goes with the mouse: it is drawn on the overlay, over everything else.
+    void PaintZoomFrame();
+    TOwnedPainter<TCustomAxisPanel> zoomFrame_{*this, &TCustomAxisPanel::PaintZoomFrame};
     void ApplyStyleChart(TCustomChartSeries* series);
     void BroadcastStage(TChartEventCode code);
     void DrawSharedZGroup(TCustomChartSeries* series);

@@ -58,7 +58,7 @@ void TCustomAxisPanel::DrawContents(const TRect& r)
     DrawSeriesAndAxes();
     DrawTitlesAndLegend(false);
     KeepPictureUnderLayer();
-    DrawLiveLayer();
+    DrawLayerFigures(TPanelLayer::Live);
 }
 
 void TCustomAxisPanel::DrawLiveLayer()
@@ -66,20 +66,14 @@ void TCustomAxisPanel::DrawLiveLayer()
     const bool savedAutoRepaint = AutoRepaint;
     AutoRepaint = false;
     const TScopeGuard restore([this, savedAutoRepaint] { AutoRepaint = savedAutoRepaint; });
-    if (Zoom().Active) DrawZoomRect();
     BroadcastStage(TChartEventCode::AfterDraw);
     Canvas().ResetState();
     FireAfterDraw();
 }
 
-bool TCustomAxisPanel::LayerRedrawsInPart() const
+void TCustomAxisPanel::PaintZoomFrame()
 {
-    if (!TCustomDuvPanelExtended::LayerRedrawsInPart() || OnAfterDraw) return false;
-    for (int i = 0; i < animations_->Count(); ++i)
-        if (animations_->GetTool(i)->Active()) return false;
-    for (int i = 0; i < tools_->Count(); ++i)
-        if (const TDuvCustomTool* tool = tools_->GetTool(i); tool->Active() && !tool->LayerRedrawsInPart()) return false;
-    return true;
+    if (Zoom().Active) DrawZoomRect();
 }
 
 bool TCustomAxisPanel::FigureOnTop(const TDuvCustomTool* tool) const

@@ -403,9 +403,8 @@ private:
     TChartTitle* TitleOfPart(TChartClickedPartStyle part);
     TChartTitle* MakeTitle(std::unique_ptr<TChartTitle>& title, bool foot);
     void MoveZoomCorner(int x, int y);
-    void ShowZoomFrame();
     void HoverAndCursor(int x, int y);
-    // Inverts the zoom frame where the canvas can, else repaints (the drawing ends with it).
+    // Shows the zoom frame as it stands (gone once the zoom is no longer active).
     void RefreshZoomFrame();
     bool panned_ = false;
     int wheelRest_ = 0;

@@ -288,37 +288,11 @@ void TCustomChart::StartZoomOrPan(TMouseButton button, TShiftState shift, int x,
 
 // ---------------------------------------------------------------- mouse move
 
-namespace {
-
-// Adds where the zoom frame is drawn (buffer pixels, its pen included).
-void AddZoomFramePlace(TDuvZoom& zoom, QRegion& place)
-{
-    const TRect r = PenReach({std::min(zoom.X0, zoom.X1), std::min(zoom.Y0, zoom.Y1), std::max(zoom.X0, zoom.X1) + 1,
-                              std::max(zoom.Y0, zoom.Y1) + 1},
-                             zoom.GetPen()->Width());
-    place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-}
-
-}  // namespace
-
 void TCustomChart::RefreshZoomFrame()
 {
-    if (Canvas().GetHandle()) RedrawZoomRect();
-    else if (!Zoom().FullRepaint && FigureOnTop(nullptr) && BeginDirectDraw()) {
-        RedrawZoomRect();
-        QRegion place;
-        AddZoomFramePlace(Zoom(), place);
-        EndDirectDraw(true, place);
-    } else {
-        // The picture of the last paint is gone or stale: the repaint draws the frame.
-        Invalidate();
-    }
-}
-
-void TCustomChart::ShowZoomFrame()
-{
-    if (Zoom().FullRepaint || !Canvas().GetHandle()) Invalidate();
-    else DrawZoomRect();
+    // The frame is on the overlay; drawn by the whole repaint when asked so.
+    if (Zoom().FullRepaint) Invalidate();
+    else RepaintLayer(TPanelLayer::Overlay);
 }
 
 void TCustomChart::MoveZoomCorner(int x, int y)
@@ -327,21 +301,6 @@ void TCustomChart::MoveZoomCorner(int x, int y)
     if (zoom.Direction == tzdVertical) x = ChartRect.Right;
     else if (zoom.Direction == tzdHorizontal) y = ChartRect.Bottom;
     if (x == zoom.X1 && y == zoom.Y1) return;
-    // The old frame is inverted away and the new one inverted in, both on the last picture;
-    // under a tool's figure the layer is drawn again instead.
-    const bool onTop = FigureOnTop(nullptr);
-    const bool inLayer = !Canvas().GetHandle() && !zoom.FullRepaint && !onTop;
-    const bool direct = !Canvas().GetHandle() && !zoom.FullRepaint && onTop && BeginDirectDraw();
-    // Where the frame was and where it goes is all that changes.
-    QRegion place;
-    if (direct || inLayer) AddZoomFramePlace(Zoom(), place);
-    const TScopeGuard shown([this, direct, &place] {
-        if (!direct) return;
-        AddZoomFramePlace(Zoom(), place);
-        EndDirectDraw(true, place);
-    });
-    // A frame of no size was never drawn: nothing to take away.
-    if (Canvas().GetHandle() && (zoom.X0 != zoom.X1 || zoom.Y0 != zoom.Y1)) RedrawZoomRect();
     if (zoom.KeepAspectRatio) {
         const double r = ChartRect.Top == ChartRect.Bottom
                              ? 1.0
@@ -360,12 +319,7 @@ void TCustomChart::MoveZoomCorner(int x, int y)
         zoom.X1 = x;
         zoom.Y1 = y;
     }
-    if (inLayer) {
-        AddZoomFramePlace(Zoom(), place);
-        RepaintLayer(place);
-    } else {
-        ShowZoomFrame();
-    }
+    RefreshZoomFrame();
 }
 
 void TCustomChart::HoverAndCursor(int x, int y)

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "chart/engine/DuvProcs.h"
@@ -268,6 +269,8 @@ TCustomDuvPanel::TCustomDuvPanel(TComponent* owner) : TCustomPanelNoCaption(owne
 
 TCustomDuvPanel::~TCustomDuvPanel()
 {
+    for (TKeptLayer& layer : layers_)
+        for (TLayerPainter* painter : layer.Painters) painter->panel_ = nullptr;
     SetStateFlags(csDestroying, true);
     DestroyComponents();
     canvas_.reset();
@@ -401,7 +404,6 @@ void TCustomDuvPanel::Invalidate()
     if (!AutoRepaint) return;
     if (layerOnly_) {
         layerWanted_ = true;
-        ++layerRequests_;
         return;
     }
     if (canvas_) canvas_->Invalidate();
@@ -573,108 +575,145 @@ void ReplaceWholeBuffer(QPainter& device, const QImage& image)
     device.restore();
 }
 
-// Rows of the rectangles of the region from the image into the buffer (same size and format).
-void RestoreRegion(QImage& buffer, const QImage& image, const QRegion& region)
-{
-    const qsizetype bytesPerPixel = buffer.depth() / 8;
-    for (const QRect& r : region) {
-        const auto offset = static_cast<std::size_t>(r.left() * bytesPerPixel);
-        const auto width = static_cast<std::size_t>(r.width() * bytesPerPixel);
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(buffer.scanLine(y) + offset, image.constScanLine(y) + offset, width);
-    }
-}
 }  // namespace
 
 TLayerChangeScope::TLayerChangeScope(TCustomDuvPanel* panel, bool active) : panel_(active ? panel : nullptr)
 {
     if (!panel_) return;
     outer_ = panel_->layerOnly_;
-    if (!outer_) {
-        panel_->layerWanted_ = false;
-        panel_->layerChanged_ = QRegion();
-        panel_->layerChangedWhole_ = false;
-    }
-    requests_ = panel_->layerRequests_;
+    if (!outer_) panel_->layerWanted_ = false;
     panel_->layerOnly_ = true;
-}
-
-void TLayerChangeScope::ChangedIn(const TRect& r)
-{
-    if (!panel_) return;
-    placed_ = true;
-    if (r.Right > r.Left && r.Bottom > r.Top) panel_->layerChanged_ += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
 TLayerChangeScope::~TLayerChangeScope()
 {
-    if (!panel_) return;
-    if (!placed_ && panel_->layerRequests_ != requests_) panel_->layerChangedWhole_ = true;
-    if (outer_) return;
+    if (!panel_ || outer_) return;
     panel_->layerOnly_ = false;
     if (!panel_->layerWanted_) return;
     panel_->layerWanted_ = false;
-    const QRegion changed = panel_->layerChangedWhole_ ? QRegion() : panel_->layerChanged_;
     try {
-        panel_->RepaintLayer(changed);
+        panel_->RepaintLayer();
     } catch (...) {
         // A failed drawing leaves the picture to the next whole paint.
         panel_->Invalidate();
     }
 }
 
-void TCustomDuvPanel::KeepPictureUnderLayer()
+TLayerPainter::~TLayerPainter()
 {
+    if (panel_) panel_->RemoveLayerPainter(this);
+}
+
+void TLayerPainter::Join(TCustomDuvPanel* panel, TPanelLayer layer)
+{
+    if (panel_) panel_->RemoveLayerPainter(this);
+    if (panel) panel->AddLayerPainter(this, layer);
+}
+
+void TCustomDuvPanel::AddLayerPainter(TLayerPainter* painter, TPanelLayer layer)
+{
+    assert(layer != TPanelLayer::Picture);
+    if (painter->panel_) painter->panel_->RemoveLayerPainter(painter);
+    KeptLayer(layer).Painters.push_back(painter);
+    painter->panel_ = this;
+}
+
+void TCustomDuvPanel::RemoveLayerPainter(TLayerPainter* painter)
+{
+    if (painter->panel_ != this) return;
+    for (TKeptLayer& layer : layers_) std::erase(layer.Painters, painter);
+    painter->panel_ = nullptr;
+}
+
+const QImage* TCustomDuvPanel::KeptPicture(TPanelLayer layer) const
+{
+    if (layer == TPanelLayer::Picture) return nullptr;
+    const TKeptLayer& kept = layers_[static_cast<int>(layer) - 1];
+    return kept.Kept ? &kept.Under : nullptr;
+}
+
+void TCustomDuvPanel::KeepPictureUnderLayer() { KeepUnder(TPanelLayer::Live); }
+
+void TCustomDuvPanel::KeepUnder(TPanelLayer layer)
+{
+    TKeptLayer& kept = KeptLayer(layer);
+    kept.Kept = false;
+    kept.Drawn = QRegion();
     auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
     const QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     // Only a paint into the buffer leaves a picture the next paint would show.
     if (IsPrinting || canvas_->Metafiling || !buffer || buffered->DrawingImage() != buffer) return;
-    if (underLayer_.size() != buffer->size() || underLayer_.format() != buffer->format())
-        underLayer_ = QImage(buffer->size(), buffer->format());
-    if (underLayer_.isNull()) return;
-    std::memcpy(underLayer_.bits(), buffer->constBits(), static_cast<std::size_t>(buffer->sizeInBytes()));
-    layerKept_ = true;
-    layerStale_ = false;
+    buffered->KeepBufferIn(kept.Under);
+    kept.Kept = !kept.Under.isNull();
 }
 
-bool TCustomDuvPanel::LayerRedrawsInPart() const
+void TCustomDuvPanel::CollectLayer(TPanelLayer layer)
 {
-    return !filterPicture_ || filterPicture_->GetFilters()->Count() == 0;
+    TKeptLayer& kept = KeptLayer(layer);
+    if (!kept.Kept) return;
+    kept.Drawn = static_cast<TDuvCanvas3D&>(*canvas_).BufferChangedFrom(kept.Under);
 }
 
-bool TCustomDuvPanel::RepaintLayer(const QRegion& changed)
+void TCustomDuvPanel::DrawLayerFigures(TPanelLayer layer)
 {
-    if (!AutoRepaint) {
-        layerStale_ = true;
+    if (layer == TPanelLayer::Live) DrawLiveLayer();
+    // The painters start from the same canvas state whether a paint or a layer's repaint draws
+    // them, and leave none behind for the next paint.
+    canvas_->ResetState();
+    const TScopeGuard reset([this] { canvas_->ResetState(); });
+    // A painter may leave its layer while it draws.
+    const std::vector<TLayerPainter*> painters = KeptLayer(layer).Painters;
+    for (TLayerPainter* painter : painters)
+        if (painter->panel_ == this) painter->PaintLayer();
+}
+
+bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
+{
+    if (layer == TPanelLayer::Picture) {
+        Invalidate();
         return false;
     }
+    if (!AutoRepaint) return false;
     auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
     QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
-    const bool kept = layerKept_ && buffer && buffer->size() == underLayer_.size() &&
-                      buffer->format() == underLayer_.format();
+    constexpr TPanelLayer top = TPanelLayer::Overlay;
+    bool kept = buffer != nullptr;
+    for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
+        const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
+        kept = kept && k.Kept && k.Under.size() == buffer->size() && k.Under.format() == buffer->format();
+    }
     if (!kept || !BeginDirectDraw()) {
         Invalidate();
         return false;
     }
-    // Outside the changed place the buffer shows the layer as it stands: it stays.
-    const QRegion part = layerStale_ || !LayerRedrawsInPart() ? QRegion() : changed.intersected(buffer->rect());
+    // What the layers drew last time and what they draw now is all that may change; of that,
+    // what differs from what the window shows is asked for.
+    QRegion reach, changed;
     // Figures of the layer may change the chart's state; nothing of that repaints meanwhile.
     AutoRepaint = false;
-    const TScopeGuard done([this, &part] {
+    const TScopeGuard done([this, &changed] {
         AutoRepaint = true;
-        EndDirectDraw(true, part);
+        EndDirectDraw(!changed.isEmpty(), changed);
     });
-    layerStale_ = false;
-    if (part.isEmpty()) {
-        ReplaceWholeBuffer(*buffered->GetHandle(), underLayer_);
-        DrawLiveLayer();
-        ApplyPictureFilters();
-        return true;
+    // The layers come off from the top down, so the picture is back as it was under this one.
+    for (auto l = static_cast<int>(top); l >= static_cast<int>(layer); --l) {
+        const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
+        buffered->RestoreBufferFrom(k.Under, k.Drawn);
+        reach += k.Drawn;
     }
-    RestoreRegion(*buffer, underLayer_, part);
-    buffered->ClipToRegion(part);
-    const TScopeGuard unclip([buffered] { buffered->Unclip(); });
-    DrawLiveLayer();
+    for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
+        const auto current = static_cast<TPanelLayer>(l);
+        TKeptLayer& k = KeptLayer(current);
+        // A higher layer keeps what the ones below it show now.
+        if (current != layer) buffered->CopyBufferInto(k.Under, reach);
+        DrawLayerFigures(current);
+        // The filters work on the whole picture under the overlay.
+        if (current == TPanelLayer::Live) ApplyPictureFilters();
+        k.Drawn = buffered->BufferChangedFrom(k.Under);
+        reach += k.Drawn;
+    }
+    changed = buffered->BufferChangedFrom(shown_, reach);
+    buffered->CopyBufferInto(shown_, changed);
     return true;
 }
 
@@ -701,9 +740,14 @@ void TCustomDuvPanel::DrawToCanvas(QPainter* canvas, const TRect& r)
         }
     }
     NormalizeChartRect();
-    layerKept_ = false;
+    KeptLayer(TPanelLayer::Live).Kept = false;
     DrawContents(PanelBounds);
     ApplyPictureFilters();
+    CollectLayer(TPanelLayer::Live);
+    KeepUnder(TPanelLayer::Overlay);
+    DrawLayerFigures(TPanelLayer::Overlay);
+    CollectLayer(TPanelLayer::Overlay);
+    if (KeptLayer(TPanelLayer::Overlay).Kept) static_cast<TDuvCanvas3D&>(*canvas_).KeepBufferIn(shown_);
     canvas_->ShowBuffer(canvas, WindowCanvas, r);
 }
 

@@ -42,6 +42,43 @@ inline constexpr int bsSingle = 1;
 // The hand cursor the charts show over clickable parts.
 inline constexpr TCursor crDuvHand = 2020;
 
+// The layers of a panel's picture, bottom first. The chart's picture is what a paint draws; the
+// live layer is what the end of a paint draws over it (the tools' figures, OnAfterDraw); the
+// overlay takes figures that go with the mouse (a cross-hair, the zoom frame) and comes last.
+// Each layer above the picture keeps the picture under it and is drawn again alone.
+enum class TPanelLayer { Picture, Live, Overlay };
+
+// A figure drawn on one layer of a panel. It takes its place on a layer with Join and leaves it
+// with Join(nullptr) or when it goes; a panel that goes first lets go of its painters.
+class TLayerPainter {
+public:
+    TLayerPainter() = default;
+    virtual ~TLayerPainter();
+    TLayerPainter(const TLayerPainter&) = delete;
+    TLayerPainter& operator=(const TLayerPainter&) = delete;
+    void Join(TCustomDuvPanel* panel, TPanelLayer layer);
+    TCustomDuvPanel* LayerPanel() const { return panel_; }
+    // Draws the figure on the panel's canvas, each time its layer is drawn.
+    virtual void PaintLayer() = 0;
+
+private:
+    friend class TCustomDuvPanel;
+    TCustomDuvPanel* panel_ = nullptr;
+};
+
+// A figure an object draws with one of its members, held by that object.
+template <class Owner>
+class TOwnedPainter : public TLayerPainter {
+public:
+    using TPaint = void (Owner::*)();
+    TOwnedPainter(Owner& owner, TPaint paint) : owner_(owner), paint_(paint) {}
+    void PaintLayer() override { (owner_.*paint_)(); }
+
+private:
+    Owner& owner_;
+    TPaint paint_;
+};
+
 // What a panel asks of the window that shows it; the widget host answers.
 class IPanelWindow {
 public:
@@ -379,22 +416,27 @@ public:
     // The window's paint: reuses the unchanged picture, else draws the whole panel.
     void Paint(QPainter* windowCanvas);
     void DrawFullPanel();
-    // Drawing between paints (a drag frame, an inverted figure): opens the canvas' picture of
-    // the last paint for drawing; false when it cannot be drawn on now (the caller repaints
-    // instead). EndDirectDraw shows what was drawn without redrawing the chart; changed: where it
-    // was drawn (buffer pixels), empty when that is not known.
+    // Drawing between paints straight on the canvas' picture of the last paint (the layers, a
+    // gauge's inverted needle): false when it cannot be drawn on now (the caller repaints
+    // instead). EndDirectDraw shows what was drawn without redrawing the chart; changed: where
+    // it was drawn (buffer pixels), empty when that is not known.
     bool BeginDirectDraw();
     void EndDirectDraw(bool drawn, const QRegion& changed = QRegion());
-    // An inverted figure drawn twice is gone only where the canvas inverts natively (the plain
-    // one); elsewhere figures are drawn plainly and put away by RepaintLayer.
+    // An inverted figure shows as such only where the canvas inverts natively (the plain one);
+    // elsewhere figures are drawn plainly.
     bool InvertsNatively() const;
-    // The live layer is what the end of a paint draws over the finished chart (tools, the zoom
-    // frame). The paint keeps the picture as it was just before that layer; RepaintLayer puts it
-    // back, draws the layer again and shows it, so a tool's figure moves without the series
-    // being drawn again. Without a current kept picture it invalidates instead; false then.
-    // changed: where the layer differs from what the picture shows (the figure that moved, before
-    // and after); only that is put back and drawn again. Empty: the whole layer.
-    bool RepaintLayer(const QRegion& changed = QRegion());
+    // Draws the layer and those above it again over the picture kept under it and shows what
+    // changed, so a figure moves without the chart (or a lower layer) being drawn again. Where
+    // it changes is what the layers drew last time and what they draw now, as the canvas finds
+    // it: nobody has to say. Without a current kept picture it invalidates instead; false then.
+    bool RepaintLayer(TPanelLayer layer = TPanelLayer::Live);
+    // The layer's figures drawn on the canvas: for the live layer DrawLiveLayer, then the
+    // painters that joined the layer.
+    void DrawLayerFigures(TPanelLayer layer);
+    // The picture under the layer as the last paint left it; null when none is kept.
+    const QImage* KeptPicture(TPanelLayer layer) const;
+    void AddLayerPainter(TLayerPainter* painter, TPanelLayer layer);
+    void RemoveLayerPainter(TLayerPainter* painter);
     // True while a TLayerChangeScope is open: repaints asked for then redraw only the layer.
     bool LayerChangeOnly() const { return layerOnly_; }
     void DrawToCanvasUnbuffered(QPainter* canvas, const TRect& r);
@@ -481,14 +523,23 @@ protected:
     virtual void RouteMouse(TDuvMouseEvent& event);
     // Draws the live layer again over the kept picture (RepaintLayer); nothing here.
     virtual void DrawLiveLayer() {}
-    // False when the live layer cannot be drawn again in part: something in it works on the whole
-    // picture or draws what changes at every drawing. Here: the picture filters.
-    virtual bool LayerRedrawsInPart() const;
 
 private:
     friend class TPanelMouseScope;
     friend class TLayerChangeScope;
     void ApplyPictureFilters();
+    // A layer above the picture: the picture under it as the last paint left it, where it drew
+    // over that, and the painters that joined it.
+    struct TKeptLayer {
+        QImage Under;
+        QRegion Drawn;
+        bool Kept = false;
+        std::vector<TLayerPainter*> Painters;
+    };
+    TKeptLayer& KeptLayer(TPanelLayer layer) { return layers_[static_cast<int>(layer) - 1]; }
+    // After the layer was drawn in a paint into the buffer: where it drew over what it keeps.
+    void CollectLayer(TPanelLayer layer);
+    void KeepUnder(TPanelLayer layer);
     void RunMouseEvent(TDuvMouseEvent& event);
     void AttachCanvas();
     int ProportionalMargin(int a, int b, double x, double q) const;
@@ -512,18 +563,12 @@ private:
     bool chartRectFixed_ = false;
     bool exceptionShown_ = false;
     TDuvMouseEvent* mouseEvent_ = nullptr;
-    // The buffer's picture under the live layer, current while layerKept_.
-    QImage underLayer_;
-    bool layerKept_ = false;
+    TKeptLayer layers_[2];
+    // The buffer as the window was last told to show it: what a layer's drawing changed is
+    // found against it.
+    QImage shown_;
     bool layerOnly_ = false;
     bool layerWanted_ = false;
-    // Repaints asked for inside scopes; where the scopes said their figures changed, unless one
-    // changed without saying where.
-    int layerRequests_ = 0;
-    QRegion layerChanged_;
-    bool layerChangedWhole_ = false;
-    // A repaint of the layer was left out: the next one cannot trust what the picture shows.
-    bool layerStale_ = false;
 };
 
 // What changes while the scope lives is drawn in the live layer only (a tool's figure being
@@ -536,25 +581,11 @@ public:
     ~TLayerChangeScope();
     TLayerChangeScope(const TLayerChangeScope&) = delete;
     TLayerChangeScope& operator=(const TLayerChangeScope&) = delete;
-    // What changes in the scope lies within r (a figure's place before and after the change):
-    // the repaint at the end draws only there. A scope that asks for a repaint without saying
-    // where makes the whole layer drawn again.
-    void ChangedIn(const TRect& r);
 
 private:
     TCustomDuvPanel* panel_;
     bool outer_ = false;
-    bool placed_ = false;
-    int requests_ = 0;
 };
-
-// Where a figure drawn within r with a pen of that width may change pixels: the pen's width and
-// the smoothed edge beyond it. What a tool tells a TLayerChangeScope.
-inline TRect PenReach(const TRect& r, int penWidth)
-{
-    const int room = std::max(penWidth, 1) + 2;
-    return {r.Left - room, r.Top - room, r.Right + room, r.Bottom + room};
-}
 
 // Makes an event the panel's current mouse event for the scope's life (the entries open one
 // per event; nested events restore the outer one).

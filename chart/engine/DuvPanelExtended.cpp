@@ -492,14 +492,6 @@ void TCustomDuvPanelExtended::DrawZoomRect()
     }
 }
 
-void TCustomDuvPanelExtended::RedrawZoomRect()
-{
-    if (!zoom_->FullRepaint && Canvas().CanDrawDirect())
-        DrawZoomRect();
-    else
-        Invalidate();
-}
-
 void TCustomDuvPanelExtended::UndoZoom()
 {
     if (OnUndoZoom) OnUndoZoom(this);

@@ -222,8 +222,6 @@ public:
     TColor GetBackgroundColor() override;
     // The zoom rectangle of Zoom's corners, inverted on the window unless FullRepaint.
     void DrawZoomRect();
-    // Draws (so removes) the inverted rectangle again, or repaints when it cannot be inverted.
-    void RedrawZoomRect();
     void ApplyInvertingPen(TDuvPen& pen);
 
     virtual void UndoZoom();

@@ -235,10 +235,6 @@ public:
     virtual bool HitTest(int, int) const { return true; }
     // Hears every move and release, even of a drag another tool holds.
     virtual bool ListensToEveryMove() const { return false; }
-    // What the tool draws after the chart can be drawn again within a clip, the pixels around
-    // staying as they were: false for a tool that reads or filters the picture there, or draws
-    // what changes at every drawing.
-    virtual bool LayerRedrawsInPart() const { return true; }
     // The chart is about to free axis, or (none) to go with all its axes and parts: a tool
     // that keeps one of them outside the axis-tool base lets go of it here.
     virtual void ForgetAxis(const TChartAxis*) {}

@@ -539,6 +539,90 @@ void TDuvCanvas3D::EndDirectDraw(const QRegion& changed)
     opaqueBeforeDirectDraw_.reset();
 }
 
+namespace {
+// Rows of the rectangles of the region from one picture into the other (same size and format).
+void CopyRows(QImage& to, const QImage& from, const QRegion& region)
+{
+    const qsizetype bytesPerPixel = to.depth() / 8;
+    for (const QRect& r : region.intersected(to.rect())) {
+        const auto offset = static_cast<std::size_t>(r.left() * bytesPerPixel);
+        const auto width = static_cast<std::size_t>(r.width() * bytesPerPixel);
+        for (int y = r.top(); y <= r.bottom(); ++y) std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, width);
+    }
+}
+
+bool SamePicture(const QImage& a, const QImage& b) { return a.size() == b.size() && a.format() == b.format(); }
+
+// The first and last pixel in which two rows of 32-bit pixels differ; false when they do not.
+// Whole blocks are compared first: a figure changes few pixels of a row.
+bool DifferingSpan(const std::uint32_t* a, const std::uint32_t* b, int width, int& first, int& last)
+{
+    constexpr int Block = 16;
+    int x = 0;
+    while (x + Block <= width && std::memcmp(a + x, b + x, Block * 4) == 0) x += Block;
+    while (x < width && a[x] == b[x]) ++x;
+    if (x == width) return false;
+    first = x;
+    int end = width;
+    while (end - Block > first && std::memcmp(a + end - Block, b + end - Block, Block * 4) == 0) end -= Block;
+    while (a[end - 1] == b[end - 1]) --end;
+    last = end - 1;
+    return true;
+}
+}  // namespace
+
+void TDuvCanvas3D::KeepBufferIn(QImage& kept) const
+{
+    if (!buffer_) return;
+    if (!SamePicture(kept, *buffer_)) kept = QImage(buffer_->size(), buffer_->format());
+    if (kept.isNull()) return;
+    std::memcpy(kept.bits(), buffer_->constBits(), static_cast<std::size_t>(buffer_->sizeInBytes()));
+}
+
+void TDuvCanvas3D::RestoreBufferFrom(const QImage& kept, const QRegion& region)
+{
+    if (buffer_ && SamePicture(kept, *buffer_)) CopyRows(*buffer_, kept, region);
+}
+
+void TDuvCanvas3D::CopyBufferInto(QImage& kept, const QRegion& region) const
+{
+    if (buffer_ && SamePicture(kept, *buffer_)) CopyRows(kept, *buffer_, region);
+}
+
+QRegion TDuvCanvas3D::BufferChangedFrom(const QImage& kept) const
+{
+    return buffer_ ? BufferChangedFrom(kept, QRegion(buffer_->rect())) : QRegion();
+}
+
+QRegion TDuvCanvas3D::BufferChangedFrom(const QImage& kept, const QRegion& within) const
+{
+    if (!buffer_) return {};
+    if (!SamePicture(kept, *buffer_) || buffer_->depth() != 32) return within.intersected(buffer_->rect());
+    // Each rectangle of within row by row, one span a row, rows of the same span joined.
+    QRegion changed;
+    for (const QRect& area : within.intersected(buffer_->rect())) {
+        std::vector<QRect> rows;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(buffer_->constScanLine(y)) + area.left();
+            const auto* b = reinterpret_cast<const std::uint32_t*>(kept.constScanLine(y)) + area.left();
+            if (std::memcmp(a, b, static_cast<std::size_t>(area.width()) * 4) == 0) continue;
+            int first = 0, last = 0;
+            if (!DifferingSpan(a, b, area.width(), first, last)) continue;
+            first += area.left();
+            last += area.left();
+            if (!rows.empty() && rows.back().bottom() == y - 1 && rows.back().left() == first && rows.back().right() == last)
+                rows.back().setBottom(y);
+            else
+                rows.emplace_back(QPoint(first, y), QPoint(last, y));
+        }
+        if (rows.empty()) continue;
+        QRegion part;
+        part.setRects(rows.data(), static_cast<int>(rows.size()));
+        changed += part;
+    }
+    return changed;
+}
+
 bool TDuvCanvas3D::ReuseBuffer()
 {
     if (dirty_ || !buffer_) return false;

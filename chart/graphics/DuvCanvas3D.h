@@ -48,6 +48,14 @@ public:
     bool BeginDirectDraw();
     // changed: where the drawing went (device pixels); empty when that is not known.
     void EndDirectDraw(const QRegion& changed = QRegion());
+    // The layers drawn between paints keep pictures of the buffer (same size and format):
+    // the whole buffer kept, the buffer or a kept picture put back from the other where region
+    // says, and where the buffer now differs from a kept picture (at most one rectangle a row).
+    void KeepBufferIn(QImage& kept) const;
+    void RestoreBufferFrom(const QImage& kept, const QRegion& region);
+    void CopyBufferInto(QImage& kept, const QRegion& region) const;
+    QRegion BufferChangedFrom(const QImage& kept) const;
+    QRegion BufferChangedFrom(const QImage& kept, const QRegion& within) const;
     // Clips to a region of device pixels, whatever transform is in force; undone by Unclip.
     virtual void ClipToRegion(const QRegion& region);
     // Exclusive-or pen modes invert the pixels they cover, so a figure drawn twice is gone. False

@@ -122,8 +122,6 @@ void TAntiAliasTool::HandleChartEvent(TChartEventCode code)
         filters_->ApplyAll(*buffer);
 }
 
-bool TAntiAliasTool::LayerRedrawsInPart() const { return filters_->Count() == 0; }
-
 std::string TAntiAliasTool::GetDescription() const { return DuvMsgAntialias; }
 std::string TAntiAliasTool::GetSummary() const { return DuvMsgToolAntiAliasSummary; }
 

@@ -50,8 +50,6 @@ public:
     void SetActive(bool value) override;
     void SetParentChart(TCustomAxisPanel* value) override;
     void HandleChartEvent(TChartEventCode code) override;
-    // Its filters work on the whole finished picture.
-    bool LayerRedrawsInPart() const override;
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TAntiAliasEditor"; }

@@ -175,6 +175,7 @@ void TCursorTool::ReadState(TReader& reader)
 void TCursorTool::SetParentChart(TCustomAxisPanel* value)
 {
     TDuvCustomToolSeries::SetParentChart(value);
+    cross_.Join(HasState(csDestroying) ? nullptr : value, TPanelLayer::Overlay);
     if (HasState(csDestroying)) return;
     if (annotation_ && value) {
         annotation_->AttachForDrawing(value);
@@ -446,8 +447,8 @@ void TCursorTool::DrawCursor()
     TCanvas3D& canvas = chart->Canvas();
     canvas.Brush().SetStyle(bsClear);
     canvas.ApplyBrush(canvas.Brush());
-    // Between paints the plain canvas inverts the cross-hair away; elsewhere it is drawn plainly,
-    // on whole pixels as the inverted one, and the picture under it is put back.
+    // The plain canvas shows the cross-hair inverted; elsewhere it is drawn plainly, on whole
+    // pixels as the inverted one.
     const bool inverted = !NeedsFullRepaint() && chart->InvertsNatively();
     const bool plainLines = !NeedsFullRepaint() && !inverted;
     if (chart->Monochrome()) {
@@ -484,21 +485,6 @@ void TCursorTool::DrawCursor()
     canvas.ApplyPen();
 }
 
-bool TCursorTool::AddFigurePlace(QRegion& place)
-{
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart || chart->View3D() || NeedsFullRepaint() || style_ == cssScope || style_ == cssScopeOnly) return false;
-    const auto add = [this, &place](const TRect& line) {
-        const TRect r = PenReach(line, Pen().Width());
-        place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    };
-    const TRect b = Bounds();
-    const TRect n = NarrowedBounds();
-    if (style_ != cssVertical && b.Top <= y_ && y_ <= b.Bottom) add({n.Left, y_, n.Right + 1, y_ + 1});
-    if (style_ != cssHorizontal && b.Left <= x_ && x_ <= b.Right) add({x_, n.Top, x_ + 1, n.Bottom + 1});
-    return true;
-}
-
 void TCursorTool::DrawAnnotation()
 {
     TCustomAxisPanel* chart = ParentChart();
@@ -525,9 +511,9 @@ void TCursorTool::DrawAnnotation()
     note.DrawAnnotation(chart);
 }
 
-void TCursorTool::HandleChartEvent(TChartEventCode code)
+void TCursorTool::PaintCross()
 {
-    if (code != TChartEventCode::AfterDraw || !ParentChart()) return;
+    if (!Active() || !ParentChart()) return;
     painted_ = true;
     CalcScreenPositions();
     DrawCursor();
@@ -553,26 +539,11 @@ TEventReply TCursorTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TS
     }
     const bool dragging = part_ != TCursorToolPart::ctpNone;
     if ((dragging || followMouse_) && PointInRect(Bounds(), x, y)) {
-        // Erasing needs the picture of the last paint with the cursor on it.
-        const bool direct = !NeedsFullRepaint() && chart->InvertsNatively() && painted_ && chart->FigureOnTop(this) &&
-                            chart->BeginDirectDraw();
-        if (direct) DrawCursor();
-        // Where the cross-hair was and where it goes is all that changes.
-        QRegion place;
-        bool placed = painted_ && AddFigurePlace(place);
         RedoPosition(x, y);
         const int index = SnapToPoint();
         ScreenFromValues();
-        if (direct) {
-            DrawCursor();
-            placed = placed && AddFigurePlace(place);
-            chart->EndDirectDraw(true, placed ? place : QRegion());
-        } else {
-            // The cursor (and its annotation) is drawn at the end of the paint: only that is
-            // redrawn, where it was and where it goes when that is known.
-            placed = placed && AddFigurePlace(place);
-            chart->RepaintLayer(placed ? place : QRegion());
-        }
+        // The annotation sits in the live layer's way; otherwise the overlay alone is drawn again.
+        chart->RepaintLayer(NeedsFullRepaint() ? TPanelLayer::Live : TPanelLayer::Overlay);
         Changed(index);
         if (OnSnapChange && index != lastSnap_) OnSnapChange(this, x_, y_, xValue_, yValue_, Series(), index);
         lastSnap_ = index;

@@ -4,12 +4,8 @@
 // mouse, and it may snap to the nearest point of its series.
 //
 // What always holds: the screen position is derived from XValue and YValue at every paint and
-// after every move; between paints, on the plain canvas, the cursor is drawn only with the
-// inverting pen inside the panel's direct drawing, so drawing it twice leaves the picture as it
-// was; on the other canvases it is drawn plainly and a move redraws the live layer where the
-// cross-hair was and goes.
-#include <QRegion>
-
+// after every move; the cross-hair is drawn on the panel's overlay only (inverted on the plain
+// canvas, plainly elsewhere), so a move draws the overlay again and nothing under it.
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "platform/core/ComponentRef.h"
@@ -109,7 +105,6 @@ public:
     virtual void Changed(int valueIndex);
 
     void SetParentChart(TCustomAxisPanel* value) override;
-    void HandleChartEvent(TChartEventCode code) override;
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;
     std::string GetEditorClassName() const override { return "TCursorToolEditor"; }
     std::string GetDescription() const override;
@@ -122,9 +117,8 @@ private:
     void CalcScreenPositions();
     void ScreenFromValues();
     void DrawCursor();
-    // Adds where the cross-hair lies on the picture, with room for its pen; false when that is
-    // not told (3D, a scope, the annotation): the whole live layer is drawn again then.
-    bool AddFigurePlace(QRegion& place);
+    // The overlay's drawing of the tool: the cross-hair where the values put it now.
+    void PaintCross();
     void DrawScope(TCanvas3D& canvas, bool is3D, int z);
     void DrawAnnotation();
     void AdoptAnnotation(TAnnotationTool* annotation);
@@ -152,4 +146,7 @@ private:
     TCursorToolPart part_ = TCursorToolPart::ctpNone;
     int lastSnap_ = -1;
     double z_ = 0;
+
+    // The cross-hair goes with the mouse: it is the panel's overlay's, over everything else.
+    TOwnedPainter<TCursorTool> cross_{*this, &TCursorTool::PaintCross};
 };

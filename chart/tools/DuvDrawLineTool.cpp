@@ -341,19 +341,6 @@ void TDrawLineTool::DrawDragged()
     canvas.ApplyPen();
 }
 
-bool TDrawLineTool::AddDraggedPlace(QRegion& place)
-{
-    if (ParentChart()->View3D()) return false;
-    if (!drawing_ && !selected_) return true;
-    const TDuvPen& pen = drawing_ || !selected_->HasOwnPen() ? Pen() : *selected_->PeekPen();
-    // Every figure lies in the rectangle of its two points.
-    const TRect r = PenReach({std::min(from_.X, to_.X), std::min(from_.Y, to_.Y), std::max(from_.X, to_.X) + 1,
-                              std::max(from_.Y, to_.Y) + 1},
-                             pen.Width());
-    place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    return true;
-}
-
 void TDrawLineTool::HandleChartEvent(TChartEventCode code)
 {
     TCustomAxisPanel* chart = ParentChart();
@@ -411,24 +398,13 @@ TEventReply TDrawLineTool::MouseDown(int x, int y)
     if (!enableDraw_) return TEventReply::PassOn;
     drawing_ = true;
     from_ = to_ = {x, y};
-    if (!DrawsDirectly() || !chart.FigureOnTop(this) || !chart.BeginDirectDraw()) {
-        chart.RepaintLayer();
-    } else {
-        DrawDragged();
-        QRegion place;
-        chart.EndDirectDraw(true, AddDraggedPlace(place) ? place : QRegion());
-    }
+    chart.RepaintLayer();
     return TEventReply::CancelChart;
 }
 
 TEventReply TDrawLineTool::MouseMove(int x, int y)
 {
     TCustomAxisPanel& chart = *ParentChart();
-    const bool direct = DrawsDirectly() && chart.FigureOnTop(this) && chart.BeginDirectDraw();
-    // Where the figure was and where it goes is all that changes.
-    QRegion place;
-    bool placed = direct && AddDraggedPlace(place);
-    if (direct) DrawDragged();
     if (drawing_) {
         to_ = {x, y};
     } else if (part_ == TDrawLinePart::Start) {
@@ -454,13 +430,8 @@ TEventReply TDrawLineTool::MouseMove(int x, int y)
         selected_->SetY1(y1);
         chart.AutoRepaint = saved;
     }
-    if (direct) {
-        DrawDragged();
-        placed = placed && AddDraggedPlace(place);
-        chart.EndDirectDraw(true, placed ? place : QRegion());
-    } else {
-        chart.RepaintLayer();
-    }
+    // The figure is drawn at the end of the paint: only that layer is drawn again.
+    chart.RepaintLayer();
     dragged_ = true;
     if (OnDragLine) OnDragLine(this);
     return TEventReply::CancelChart;

@@ -10,8 +10,6 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "platform/core/Collection.h"
 
-class QRegion;
-
 class TDrawLineTool;
 
 QB_ENUM(TDrawLineStyle, dlLine, dlHorizParallel, dlVertParallel, dlRectangle, dlEllipse)
@@ -121,15 +119,14 @@ private:
     bool Hits(TDrawLine& line, THit kind, const TPoint& p) const;
     TDrawLine* FindHit(THit kind, const TPoint& p);
     TPoint Unprojected(int x, int y) const;
+    // Whether the figures are drawn with inverting pens (not with FullRepaint).
     bool DrawsDirectly() const;
-    // Pen for a line (or the tool's for a new one) as paints and direct drawing use it.
+    // Pen for a line (or the tool's for a new one).
     void PreparePen(TDuvPen& pen);
     void DrawFigure(TDrawLineStyle style, const TPoint& from, const TPoint& to);
     void DrawLine(TDrawLine& line);
-    // The figure being drawn or dragged, drawn once more (between paints: erased or shown).
+    // The figure being drawn.
     void DrawDragged();
-    // Adds where DrawDragged draws (buffer pixels); false when that is not known (3D).
-    bool AddDraggedPlace(QRegion& place);
     TEventReply MouseDown(int x, int y);
     TEventReply MouseMove(int x, int y);
     void MouseUp();

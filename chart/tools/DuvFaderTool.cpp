@@ -15,12 +15,12 @@ namespace {
 
 int FaderToolStarts = 0;
 
-// The picture of the last complete paint, when the chart's canvas keeps one.
+// The picture of the last complete paint under the overlay, when the chart keeps one current.
 const QImage* LastPicture(TCustomAxisPanel& chart)
 {
     auto* canvas = dynamic_cast<TDuvCanvas3D*>(&chart.Canvas());
-    const QImage* buffer = canvas && !canvas->Dirty() ? canvas->BufferBitmap() : nullptr;
-    return buffer && !buffer->isNull() ? buffer : nullptr;
+    const QImage* kept = canvas && !canvas->Dirty() ? chart.KeptPicture(TPanelLayer::Overlay) : nullptr;
+    return kept && !kept->isNull() ? kept : nullptr;
 }
 
 }  // namespace
@@ -61,7 +61,6 @@ void TFaderTool::Start()
     }
     progress_ = 0;
     firstSteps_ = true;
-    source_ = QImage();
     timer_->setInterval(1);
     timer_->start();
 }
@@ -69,7 +68,6 @@ void TFaderTool::Start()
 void TFaderTool::Stop()
 {
     if (timer_) timer_->stop();
-    source_ = QImage();
     if (OnStop) OnStop(this);
 }
 
@@ -92,17 +90,12 @@ void TFaderTool::Step()
         Stop();
         return;
     }
-    // A repaint at a new size leaves a new picture; otherwise the buffer holds our own last mix.
-    if (source_.isNull() || source_.size() != last->size()) source_ = last->copy();
-    if (work_.isNull() || work_.size() != source_.size()) work_ = QImage(source_.size(), QImage::Format_RGB888);
+    if (work_.isNull() || work_.size() != last->size()) work_ = QImage(last->size(), QImage::Format_RGB888);
     work_.fill(ToQColor(FadeColor()));
     const int percent = static_cast<int>(style_ == fsFadeOut ? progress_ : 100 - progress_);
-    BlendBitmaps(source_, work_, 0, 0, nullptr, percent);
-    if (chart->BeginDirectDraw()) {
-        chart->Canvas().DrawGraphic(0, 0, work_);
-        // Each step changes the whole picture: the whole window is shown again.
-        chart->EndDirectDraw(true);
-    }
+    BlendBitmaps(*last, work_, 0, 0, nullptr, percent);
+    shown_ = true;
+    chart->RepaintLayer(TPanelLayer::Overlay);
     if (OnPicture) OnPicture(percent);
 
     if (progress_ >= 100) {
@@ -120,6 +113,24 @@ void TFaderTool::Step()
         }
     }
     timer_->start();
+}
+
+void TFaderTool::SetParentChart(TCustomAxisPanel* value)
+{
+    TDuvCustomTool::SetParentChart(value);
+    mix_.Join(HasState(csDestroying) ? nullptr : value, TPanelLayer::Overlay);
+}
+
+void TFaderTool::HandleChartEvent(TChartEventCode code)
+{
+    // A new picture of the chart replaces the last mix.
+    if (code == TChartEventCode::BeforeDraw) shown_ = false;
+}
+
+void TFaderTool::PaintMix()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (shown_ && Active() && chart) chart->Canvas().DrawGraphic(0, 0, work_);
 }
 
 std::string TFaderTool::GetDescription() const { return DuvMsgToolFader; }

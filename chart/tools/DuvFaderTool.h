@@ -1,6 +1,7 @@
 #pragma once
 // The tool that fades the shown chart in from a colour or out to one: each timer step mixes the
-// chart's last complete picture with the colour and draws the mix over the chart between paints.
+// chart's last complete picture with the colour and shows the mix on the panel's overlay, until
+// the chart is painted anew.
 //
 // What always holds: the fade ends (OnStop) after the step that showed progress 100, also for a
 // speed not above 0 and when there is no picture of the chart to mix.
@@ -9,6 +10,7 @@
 
 #include <QImage>
 
+#include "chart/engine/DuvPanel.h"
 #include "chart/engine/RuRazaziLists.h"
 
 class QTimer;
@@ -51,6 +53,8 @@ public:
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TFaderEditor"; }
+    void SetParentChart(TCustomAxisPanel* value) override;
+    void HandleChartEvent(TChartEventCode code) override;
 
 private:
     TColor FadeColor() const;
@@ -63,10 +67,13 @@ private:
     TFaderStyle style_ = fsFadeIn;
     double progress_ = 0;
     bool firstSteps_ = false;
-    // The chart as last drawn, taken when the fade starts: the fade draws into the same buffer.
-    QImage source_;
+    // The last mix, shown over the chart's picture until the chart is painted anew.
     QImage work_;
+    bool shown_ = false;
     std::unique_ptr<QTimer> timer_;
+
+    void PaintMix();
+    TOwnedPainter<TFaderTool> mix_{*this, &TFaderTool::PaintMix};
 };
 
 void DuvFaderToolInitialization();

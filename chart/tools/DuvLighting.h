@@ -55,8 +55,6 @@ public:
     void SetParentChart(TCustomAxisPanel* value) override;
     void HandleChartEvent(TChartEventCode code) override;
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;
-    // Lit after the chart, the whole finished picture is filtered.
-    bool LayerRedrawsInPart() const override { return drawStyle_ != ldsAfterChart; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TLightToolEditor"; }

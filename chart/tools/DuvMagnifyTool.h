@@ -35,8 +35,6 @@ public:
     std::string GetSummary() const override;
     std::string GetEditorClassName() const override { return "TMagnifyToolEditor"; }
     void Assign(const TPersistent* source) override;
-    // The glass shows the picture under it.
-    bool LayerRedrawsInPart() const override { return false; }
 
 private:
     void DrawGlass(TCustomAxisPanel& chart);

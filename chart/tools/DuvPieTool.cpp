@@ -1,6 +1,5 @@
 #include "chart/tools/DuvPieTool.h"
 
-#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -84,34 +83,6 @@ TEventReply TPieTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TShif
     return TEventReply::PassOn;
 }
 
-namespace {
-
-// Adds where a slice's outline is drawn (buffer pixels); false when that is not known (3D).
-bool AddOutlinePlace(TPieSeries* pie, int slice, TCustomAxisPanel* chart, int penWidth, QRegion& place)
-{
-    if (!pie || !chart || chart->View3D()) return false;
-    if (slice < 0 || slice >= pie->GetPointCount()) return true;
-    int dx, dy;
-    pie->ExplodedOffset(slice, dx, dy);
-    const int x0 = pie->CircleXCenter + dx, y0 = pie->CircleYCenter - dy;
-    const TPieAngle a = pie->AngleOf(slice);
-    const double start = a.StartAngle + pie->RotationRadians(), end = a.EndAngle + pie->RotationRadians();
-    // The slice lies within its centre and its arc; the arc is walked in steps of a degree.
-    TRect box{x0, y0, x0 + 1, y0 + 1};
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(end - start) * 180 / M_PI)));
-    for (int i = 0; i <= steps; ++i) {
-        const double t = start + (end - start) * i / steps;
-        const int x = static_cast<int>(std::lround(x0 + pie->XRadius * std::cos(t)));
-        const int y = static_cast<int>(std::lround(y0 - pie->YRadius * std::sin(t)));
-        box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
-    }
-    const TRect r = PenReach(box, penWidth);
-    place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    return true;
-}
-
-}  // namespace
-
 void TPieTool::Highlight()
 {
     if (style_ == ptExplode) {
@@ -120,15 +91,8 @@ void TPieTool::Highlight()
     }
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
-    // At once on the last picture where the canvas allows and no later tool's figure covers
-    // it; else the repaint draws it.
-    if (!chart->FigureOnTop(this) || !chart->BeginDirectDraw()) {
-        chart->Invalidate();
-        return;
-    }
-    DrawOutline();
-    QRegion place;
-    chart->EndDirectDraw(true, AddOutlinePlace(pie_, slice_, chart, Pen().Width(), place) ? place : QRegion());
+    // The outline is on the overlay: only that is drawn again.
+    chart->RepaintLayer(TPanelLayer::Overlay);
 }
 
 void TPieTool::Release()
@@ -154,12 +118,17 @@ void TPieTool::DrawOutline()
     pie->DrawSlice(slice_);
 }
 
-void TPieTool::HandleChartEvent(TChartEventCode code)
+void TPieTool::SetParentChart(TCustomAxisPanel* value)
 {
-    TDuvCustomToolSeries::HandleChartEvent(code);
+    TDuvCustomToolSeries::SetParentChart(value);
+    outline_.Join(HasState(csDestroying) ? nullptr : value, TPanelLayer::Overlay);
+}
+
+void TPieTool::PaintOutline()
+{
     // Any repaint while the slice is under the mouse (the chart's own hover repaints too)
     // keeps its outline.
-    if (code == TChartEventCode::AfterDraw && style_ == ptFocus) DrawOutline();
+    if (Active() && style_ == ptFocus) DrawOutline();
 }
 
 void TPieTool::Explode(TPieSeries* pie, int slice, int distance)

@@ -3,11 +3,12 @@
 // a thick pen, or pushes it out of its pie with a short animation and pulls the last one back.
 //
 // What always holds: in focus style every drawing of the chart outlines the slice under the
-// mouse, and only it; an explode animation writes only into the pie and slice it was started
+// mouse, and only it, on the panel's overlay; an explode animation writes only into the pie and slice it was started
 // for, and into none once that pie is gone; one animation runs at a time, and a new one ends
 // the running one at its end value first.
 #include <string>
 
+#include "chart/engine/DuvPanel.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/SeriesPie.h"
 #include "platform/core/ComponentRef.h"
@@ -39,7 +40,7 @@ public:
     TDuvAnimate* ExplodePlayer() const { return player_; }
 
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;
-    void HandleChartEvent(TChartEventCode code) override;
+    void SetParentChart(TCustomAxisPanel* value) override;
     std::string GetEditorClassName() const override { return "TPieToolEditor"; }
     std::string GetSummary() const override;
     std::string GetDescription() const override;
@@ -60,6 +61,9 @@ private:
     // What the running animation writes into.
     TComponentRef<TPieSeries> target_{this};
     int targetSlice_ = -1;
+
+    void PaintOutline();
+    TOwnedPainter<TPieTool> outline_{*this, &TPieTool::PaintOutline};
 };
 
 void DuvPieToolInitialization();

@@ -706,6 +706,28 @@ void TRotateTool::DrawBox()
     canvas.ApplyPen();
 }
 
+bool TRotateTool::ShowBox(TCustomAxisPanel& chart)
+{
+    chart.AutoRepaint = savedAutoRepaint_;
+    const TScopeGuard hold([&chart] { chart.AutoRepaint = false; });
+    return chart.RepaintLayer(TPanelLayer::Overlay);
+}
+
+void TRotateTool::PaintBox()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!boxShown_ || !Active() || !chart) return;
+    chart->Canvas().RecomputeProjection(&chart->View3DOptions(), true, chart->DepthWidth, chart->PanelBounds,
+                                        chart->ChartRect);
+    DrawBox();
+}
+
+void TRotateTool::SetParentChart(TCustomAxisPanel* value)
+{
+    TDuvCustomTool::SetParentChart(value);
+    box_.Join(HasState(csDestroying) ? nullptr : value, TPanelLayer::Overlay);
+}
+
 TEventReply TRotateTool::MouseDown(int x, int y)
 {
     StopInertia();
@@ -734,33 +756,22 @@ void TRotateTool::MouseMove(int x, int y)
         rotationDelta_ = -rotationDelta_;
         elevationDelta_ = -elevationDelta_;
     }
-    bool boxOpen = false;
-    if (Pen().Visible()) {
-        if (firstMove_) {
-            firstMove_ = false;
-            // Only a current picture can take the box; otherwise the chart repaints each step.
-            boxOpen = chart.BeginDirectDraw();
-            if (boxOpen) {
-                savedAutoRepaint_ = chart.AutoRepaint;
-                chart.AutoRepaint = false;
-                boxShown_ = true;
-            }
-        } else if (boxShown_) {
-            boxOpen = chart.BeginDirectDraw();
-            if (boxOpen) DrawBox();
-        }
+    if (Pen().Visible() && firstMove_) {
+        firstMove_ = false;
+        // The box stands for the chart while the drag lasts: the turns do not repaint.
+        savedAutoRepaint_ = chart.AutoRepaint;
+        chart.AutoRepaint = false;
+        boxShown_ = true;
     }
-    const TScopeGuard close([&chart, &boxOpen] {
-        if (boxOpen) chart.EndDirectDraw(true);
-    });
     chart.SetView3D(true);
     RotateBy(elevationDelta_, rotationDelta_);
     lastX_ = x;
     lastY_ = y;
-    if (boxOpen) {
-        chart.Canvas().RecomputeProjection(&chart.View3DOptions(), true, chart.DepthWidth, chart.PanelBounds,
-                                           chart.ChartRect);
-        DrawBox();
+    if (boxShown_ && !ShowBox(chart)) {
+        // Only a current picture can take the box; otherwise the chart repaints each step.
+        boxShown_ = false;
+        chart.AutoRepaint = savedAutoRepaint_;
+        chart.Invalidate();
     }
     if (OnRotate) OnRotate(this);
 }
@@ -770,13 +781,10 @@ void TRotateTool::MouseUp()
     dragging_ = false;
     TCustomAxisPanel* chart = ParentChart();
     if (boxShown_ && chart) {
-        // The last box leaves the picture too, so it never outlives the drag.
-        if (chart->BeginDirectDraw()) {
-            DrawBox();
-            chart->EndDirectDraw(false);
-        }
+        // The box goes at once; the whole repaint shows the chart turned.
         boxShown_ = false;
         chart->AutoRepaint = savedAutoRepaint_;
+        chart->RepaintLayer(TPanelLayer::Overlay);
         chart->Invalidate();
     }
     firstMove_ = true;

@@ -114,8 +114,6 @@ public:
     TNotifyEvent OnAfterDraw;
     TAnnotationClick OnClick;
     TAnnotationClick OnDblClick;
-    // A drawing handler may draw anything.
-    bool LayerRedrawsInPart() const override { return !OnBeforeDraw && !OnAfterDraw; }
 
     // ---------------------------------------------------- operations
     // The rectangle of CalcShapeBounds on the tool's chart; empty without one.
@@ -247,12 +245,15 @@ public:
 
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;
     void HandleChartEvent(TChartEventCode code) override;
+    void SetParentChart(TCustomAxisPanel* value) override;
     std::string GetEditorClassName() const override { return "TRotateToolEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
 
 private:
     void DrawBox();
+    // Shows the box where the drag has turned the chart to; false when the picture cannot take it.
+    bool ShowBox(TCustomAxisPanel& chart);
     void InertiaTick();
     void StopInertia();
     TEventReply MouseDown(int x, int y);
@@ -268,7 +269,7 @@ private:
 
     bool dragging_ = false;
     bool firstMove_ = true;
-    // The box is on the picture of the last paint (drawn directly, not repainted).
+    // The box is shown on the overlay over the picture of the last paint (not repainted).
     bool boxShown_ = false;
     bool savedAutoRepaint_ = true;
     bool cursorChanged_ = false;
@@ -278,6 +279,9 @@ private:
     double rotationDelta_ = 0;
     double elevationDelta_ = 0;
     std::unique_ptr<QTimer> inertiaTimer_;
+
+    void PaintBox();
+    TOwnedPainter<TRotateTool> box_{*this, &TRotateTool::PaintBox};
 };
 
 
@@ -293,8 +297,6 @@ public:
     void HandleChartEvent(TChartEventCode code) override;
     std::string GetDescription() const override;
     std::string GetSummary() const override;
-    // Its text changes at every drawing.
-    bool LayerRedrawsInPart() const override { return false; }
 
 private:
     int frames_ = 0;

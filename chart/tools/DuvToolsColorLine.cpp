@@ -111,8 +111,8 @@ void TColorLineTool::SetStyle(TColorLineStyle value)
 void TColorLineTool::SetValue(double value)
 {
     if (!HasState(csReading | csLoading)) style_ = clCustom;
-    // A drag that draws the line itself has drawn it already.
-    if (dragging_ && !DrawsByRepaint()) {
+    // A drag on the overlay shows the line itself.
+    if (dragging_ && OnOverlay()) {
         value_ = value;
         return;
     }
@@ -173,18 +173,6 @@ bool TColorLineTool::DrawsByRepaint() const
     return ShowsAnnotation();
 }
 
-bool TColorLineTool::LinePlace(TRect& place) const
-{
-    const TCustomAxisPanel* chart = DrawChart();
-    const TChartAxis* axis = Axis();
-    if (!chart || !axis || !InLiveLayer() || chart->View3D() || ShowsAnnotation()) return false;
-    const TRect& r = chart->ChartRect;
-    const int p = axis->CalcPosValue(DrawnValue());
-    place = PenReach(axis->Horizontal() ? TRect{p, r.Top, p + 1, r.Bottom + 1} : TRect{r.Left, p, r.Right + 1, p + 1},
-                     Pen().Width());
-    return true;
-}
-
 void TColorLineTool::AttachAnnotation()
 {
     TAnnotationTool* annotation = annotation_;
@@ -200,11 +188,13 @@ void TColorLineTool::SetDrawChart(TCustomAxisPanel* chart)
 {
     drawChart_ = chart;
     AttachAnnotation();
+    JoinOverlay();
 }
 
 void TColorLineTool::SetParentChart(TCustomAxisPanel* value)
 {
     TDuvCustomToolAxis::SetParentChart(value);
+    JoinOverlay();
     if (HasState(csDestroying)) return;
     AttachAnnotation();
     RequestRepaint();
@@ -335,33 +325,17 @@ void TColorLineTool::HandleChartEvent(TChartEventCode code)
     if (!Axis()) return;
     if (code == TChartEventCode::BeforeDrawSeries)
         DrawColorLine(true);
-    else if (code == TChartEventCode::AfterDraw)
+    else if (code == TChartEventCode::AfterDraw && !OnOverlay())
         DrawColorLine(false);
 }
 
-bool TColorLineTool::OnTopOfPaint() const
-{
-    const TCustomAxisPanel* chart = DrawChart();
-    if (!chart) return false;
-    // A band's edge lines are drawn where the band is drawn.
-    if (band_) return band_->DrawStage() == TChartEventCode::AfterDraw && chart->FigureOnTop(band_);
-    return InLiveLayer() && chart->FigureOnTop(this);
-}
+bool TColorLineTool::OnOverlay() const { return !band_ && InLiveLayer() && !DrawsByRepaint(); }
 
-bool TColorLineTool::DrawDirectly()
+void TColorLineTool::JoinOverlay() { linePainter_.Join(HasState(csDestroying) ? nullptr : DrawChart(), TPanelLayer::Overlay); }
+
+void TColorLineTool::PaintLine()
 {
-    TCustomAxisPanel* chart = DrawChart();
-    // Inverted over what the paint drew after it, the line would not come off again.
-    if (!OnTopOfPaint() || !chart->BeginDirectDraw()) return false;
-    DrawColorLine(true);
-    DrawColorLine(false);
-    // The line is all that changed where its place is known.
-    TRect place;
-    if (LinePlace(place))
-        chart->EndDirectDraw(true, QRegion(place.Left, place.Top, place.Right - place.Left, place.Bottom - place.Top));
-    else
-        chart->EndDirectDraw(true);
-    return true;
+    if (Active() && Axis() && OnOverlay()) DrawColorLine(false);
 }
 
 bool TColorLineTool::InLiveLayer() const
@@ -375,29 +349,14 @@ void TColorLineTool::DragTo(int x, int y)
     TChartAxis* axis = Axis();
     double v = axis->CalcPosPoint(axis->Horizontal() ? x : y);
     if (!noLimitDrag_) v = LimitValue(v);
-    bool drawAgain = false;
     {
-        TLayerChangeScope layer(DrawChart(), InLiveLayer());
-        if (DrawsByRepaint()) {
-            TRect place;
-            if (LinePlace(place)) layer.ChangedIn(place);
-            SetValue(v);
-            if (LinePlace(place)) layer.ChangedIn(place);
-        } else if (DrawnValue() != v) {
-            // The line on the picture goes first; when the picture cannot take it, a repaint does.
-            if (DrawDirectly()) {
-                style_ = clCustom;
-                value_ = v;
-                drawAgain = true;
-            } else {
-                style_ = clCustom;
-                ChangeDouble(value_, v);
-            }
-        }
+        // A band's edge line is drawn where the band is.
+        TLayerChangeScope layer(DrawChart(), band_ ? band_->MovesInLiveLayer() : InLiveLayer());
+        SetValue(v);
     }
+    if (OnOverlay()) DrawChart()->RepaintLayer(TPanelLayer::Overlay);
     if (band_) band_->LineDragged(this);
     if (OnDragLine) OnDragLine(this);
-    if (drawAgain && !DrawDirectly()) RequestRepaint();
 }
 
 TEventReply TColorLineTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState, int x, int y)
@@ -421,18 +380,9 @@ TEventReply TColorLineTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton 
         return TEventReply::CancelChart;
     case TMouseEventKind::Up:
         if (!dragging_) return TEventReply::PassOn;
-        if (!dragRepaint_) {
-            // The inverted line gives way to the line drawn plainly.
-            TRect place;
-            if (!InLiveLayer())
-                chart->Invalidate();
-            else if (LinePlace(place))
-                chart->RepaintLayer(QRegion(place.Left, place.Top, place.Right - place.Left, place.Bottom - place.Top));
-            else
-                chart->RepaintLayer();
-        }
-        // The end handlers see the drag over.
+        // The end handlers see the drag over; the layers show the line where it was left.
         dragging_ = false;
+        if (OnOverlay()) chart->RepaintLayer();
         EndDrag();
         return TEventReply::CancelChart;
     }
@@ -825,19 +775,6 @@ void TColorBandTool::HandleChartEvent(TChartEventCode code)
     if (code == DrawStage()) DrawColorBand();
 }
 
-void TColorBandTool::TellPlace(TLayerChangeScope& layer) const
-{
-    const TCustomAxisPanel* chart = ParentChart();
-    if (!chart || chart->View3D()) return;
-    int width = Pen().Width();
-    for (const TColorLineTool* line : {startLine_.get(), endLine_.get()}) {
-        if (!line || !line->Active()) continue;
-        if (line->ShowsAnnotation()) return;
-        width = std::max(width, line->Pen().Width());
-    }
-    layer.ChangedIn(PenReach(BandRect(), width));
-}
-
 double TColorBandTool::AxisValueAt(int x, int y) const
 {
     const TChartAxis* axis = Axis();
@@ -853,10 +790,8 @@ void TColorBandTool::DragBandTo(int x, int y)
     if (!noLimitDrag_ && s + width > e) s = e - width;
     // Both edges move before the band is shown again.
     TLayerChangeScope layer(ParentChart(), MovesInLiveLayer());
-    TellPlace(layer);
     SetStartValue(s);
     SetEndValue(width + startValue_);
-    TellPlace(layer);
 }
 
 TEventReply TColorBandTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x,
@@ -900,12 +835,10 @@ void TColorBandTool::LineDragged(TColorLineTool* line)
 {
     {
         TLayerChangeScope layer(ParentChart(), MovesInLiveLayer());
-        TellPlace(layer);
         if (line == startLine_.get())
             SetStartValue(line->Value());
         else if (line == endLine_.get())
             SetEndValue(line->Value());
-        TellPlace(layer);
     }
     if (OnResizing) OnResizing(this);
 }

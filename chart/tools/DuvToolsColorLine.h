@@ -81,11 +81,9 @@ public:
     virtual void EndDrag();
     // One drawing pass: the parts behind the series (behind) or in front of them.
     void DrawColorLine(bool behind);
-    // Drags repaint the chart instead of drawing the line directly.
+    // The line is drawn plainly, not with the inverting pen.
     bool DrawsByRepaint() const;
     bool ShowsAnnotation() const;
-    // Where the line drawn in the live layer may change pixels; false when that is not known.
-    bool LinePlace(TRect& place) const;
 
     void SetParentChart(TCustomAxisPanel* value) override;
     void SetParentComponent(TComponent* parent) override;
@@ -108,13 +106,16 @@ private:
     void FinishLoading();
     void FreeAnnotation();
     void DrawFrontLine(TCustomAxisPanel& chart, const TRect& r, int p);
-    // Nothing the paint draws after the line may cover it (DrawDirectly inverts it only then).
-    bool OnTopOfPaint() const;
-    // Both passes with the inverting pen, straight into the picture of the last paint.
-    bool DrawDirectly();
     void DragTo(int x, int y);
     // Nothing of the line is drawn before the end of the paint: moving it changes that layer only.
     bool InLiveLayer() const;
+    // The line drawn with the inverting pen (not a band's edge) lies on the panel's overlay: a
+    // drag draws that alone again.
+    bool OnOverlay() const;
+    void JoinOverlay();
+
+    void PaintLine();
+    TOwnedPainter<TColorLineTool> linePainter_{*this, &TColorLineTool::PaintLine};
 
     TComponentRef<TAnnotationTool> annotation_{this};
     TComponentRef<TCustomAxisPanel> drawChart_{this};
@@ -225,9 +226,6 @@ private:
     void DragBandTo(int x, int y);
     // A band drawn at the end of the paint moves without the chart being drawn again.
     bool MovesInLiveLayer() const;
-    // Tells the scope where the band and its edge lines lie on the picture, with room for their
-    // pens; nothing when that is not known (3D, an edge line's label).
-    void TellPlace(TLayerChangeScope& layer) const;
     double AxisValueAt(int x, int y) const;
     int Depth() const;
 

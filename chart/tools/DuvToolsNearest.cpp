@@ -112,15 +112,6 @@ void TNearestTool::SetStyle(TNearestToolStyle value)
     RequestRepaint();
 }
 
-bool TNearestTool::BeginDirect()
-{
-    TCustomAxisPanel* chart = ParentChart();
-    // The point drawn again in the series' way cannot be inverted off, nor a mark a later tool
-    // covers: the layer is drawn again.
-    return !fullRepaint_ && style_ != hsSeries && chart->Canvas().CanDrawDirect() && chart->FigureOnTop(this) &&
-           chart->BeginDirectDraw();
-}
-
 void TNearestTool::DrawMark(bool inverted)
 {
     TCustomChartSeries* series = Series();
@@ -183,60 +174,16 @@ void TNearestTool::DrawMark(bool inverted)
     }
 }
 
-bool TNearestTool::AddMarkPlace(QRegion& place) const
-{
-    TCustomChartSeries* series = Series();
-    const TCustomAxisPanel* chart = ParentChart();
-    // A point drawn by its series reaches as far as the series' look.
-    if (!chart || chart->View3D() || style_ == hsSeries) return false;
-    if (!series || !series->Active() || point_ == -1 || point_ >= series->PointCount()) return true;
-    const auto add = [&place](const TRect& r, int penWidth) {
-        const TRect reach = PenReach(r, penWidth);
-        place += QRect(reach.Left, reach.Top, reach.Right - reach.Left, reach.Bottom - reach.Top);
-    };
-    const int x = series->GetPointScreenX(point_), y = series->GetPointScreenY(point_);
-    if (style_ != hsNone) add({x - size_, y - size_, x + size_ + 1, y + size_ + 1}, Pen().Width());
-    if (linePen_->Visible())
-        add({std::min(x, mouse_.X), std::min(y, mouse_.Y), std::max(x, mouse_.X) + 1, std::max(y, mouse_.Y) + 1},
-            linePen_->Width());
-    return true;
-}
-
 TEventReply TNearestTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TShiftState, int x, int y)
 {
     TCustomChartSeries* series = Series();
     TCustomAxisPanel* chart = ParentChart();
     if (kind != TMouseEventKind::Move || !series || !chart) return TEventReply::PassOn;
-    const bool direct = BeginDirect();
-    // Where the mark was and where it goes is all that changes (all when that is not known).
-    QRegion place;
-    bool placed = AddMarkPlace(place);
-    {
-        bool drawn = false;
-        const TScopeGuard shown([chart, direct, &drawn, &placed, &place] {
-            if (!direct) return;
-            if (!drawn) placed = false;
-            // Neither before nor after a mark: nothing was drawn.
-            if (placed && place.isEmpty()) chart->EndDirectDraw(false);
-            else chart->EndDirectDraw(true, placed ? place : QRegion());
-        });
-        // The mark on the picture goes by being inverted once more.
-        if (direct) DrawMark(true);
-        point_ = NearestPointIndex(*series, x, y, distance_, false);
-        mouse_ = {x, y};
-        if (direct) {
-            DrawMark(true);
-            placed = placed && AddMarkPlace(place);
-            drawn = true;
-        }
-    }
+    point_ = NearestPointIndex(*series, x, y, distance_, false);
+    mouse_ = {x, y};
     if (OnChange) OnChange(this);
-    // The mark is drawn at the end of the paint: only that is redrawn, where it was and where it
-    // goes (all when OnChange changed the chart).
-    if (!direct) {
-        placed = placed && AddMarkPlace(place);
-        if (!placed || !place.isEmpty()) chart->RepaintLayer(placed ? place : QRegion());
-    }
+    // Only the mark's layer is drawn again (after OnChange, which may change the chart).
+    chart->RepaintLayer(MarkLayer());
     if (!hint_) return TEventReply::PassOn;
     auto* marked = dynamic_cast<TChartSeries*>(series);
     if (point_ == -1 || !marked)
@@ -251,23 +198,24 @@ void TNearestTool::HandleChartEvent(TChartEventCode code)
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
     if (code == TChartEventCode::AfterDraw) {
-        // A full repaint draws the mark plainly; otherwise inverted, so that moves can take it off.
-        DrawMark(!fullRepaint_ && chart->Canvas().CanDrawDirect());
+        if (!MarkOnOverlay()) DrawMark(!fullRepaint_ && chart->Canvas().CanDrawDirect());
         return;
     }
     if (code != TChartEventCode::MouseLeave || point_ == -1) return;
-    // Only the place of the mark going away changes.
-    QRegion place;
-    const bool placed = AddMarkPlace(place);
-    const QRegion changed = placed ? place : QRegion();
-    if (BeginDirect()) {
-        const TScopeGuard shown([chart, &changed] { chart->EndDirectDraw(true, changed); });
-        DrawMark(true);
-        point_ = -1;
-    } else {
-        point_ = -1;
-        chart->RepaintLayer(changed);
-    }
+    point_ = -1;
+    chart->RepaintLayer(MarkLayer());
+}
+
+void TNearestTool::SetParentChart(TCustomAxisPanel* value)
+{
+    TDuvCustomToolSeries::SetParentChart(value);
+    markPainter_.Join(HasState(csDestroying) ? nullptr : value, TPanelLayer::Overlay);
+}
+
+void TNearestTool::PaintMark()
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (Active() && chart && MarkOnOverlay()) DrawMark(chart->Canvas().CanDrawDirect());
 }
 
 std::string TNearestTool::GetDescription() const { return DuvMsgToolNearestPoint; }

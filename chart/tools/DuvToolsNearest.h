@@ -3,12 +3,13 @@
 // or the point drawn again in the tool's pen, a line from the mouse, a hint with its text), and
 // the nearest-point search it uses.
 //
-// What always holds: the mark is on the chart's picture exactly when the index is not -1 and
-// the picture was drawn since (a full repaint draws it anew; between paints it is inverted on
-// and off, so drawing it twice leaves no trace).
+// What always holds: the mark is shown exactly when the index is not -1 and the picture was drawn
+// since; it lies on the panel's overlay (inverted), or with FullRepaint or the series' own look
+// on the live layer, so a move draws that layer again and nothing under it.
 #include <memory>
 #include <string>
 
+#include "chart/engine/DuvPanel.h"
 #include "chart/tools/DuvToolsMarks.h"
 
 QB_ENUM(TNearestToolStyle, hsNone, hsCircle, hsRectangle, hsDiamond, hsSeries)
@@ -54,17 +55,19 @@ public:
 
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;
     void HandleChartEvent(TChartEventCode code) override;
+    void SetParentChart(TCustomAxisPanel* value) override;
     std::string GetEditorClassName() const override { return "TNearestToolEdit"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
 
 private:
-    // inverted: the pens invert what is under them (drawing between paints).
+    // inverted: the pens invert what is under them.
     void DrawMark(bool inverted);
-    // Adds where the mark and its line may change pixels; false when that is not known.
-    bool AddMarkPlace(QRegion& place) const;
-    // Opens the chart's picture for drawing between paints; false: the chart repaints instead.
-    bool BeginDirect();
+    bool MarkOnOverlay() const { return !fullRepaint_ && style_ != hsSeries; }
+    TPanelLayer MarkLayer() const { return MarkOnOverlay() ? TPanelLayer::Overlay : TPanelLayer::Live; }
+
+    void PaintMark();
+    TOwnedPainter<TNearestTool> markPainter_{*this, &TNearestTool::PaintMark};
 
     std::unique_ptr<TDuvPen> linePen_;
     int distance_ = 0;

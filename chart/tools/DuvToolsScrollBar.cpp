@@ -365,6 +365,7 @@ bool TDuvScrollBar::HitTest(int x, int y) const
 void TDuvScrollBar::SetParentChart(TCustomAxisPanel* value)
 {
     TDuvCustomTool::SetParentChart(value);
+    hotPainter_.Join(HasState(csDestroying) ? nullptr : value, TPanelLayer::Overlay);
     if (value) value->Invalidate();
 }
 
@@ -403,7 +404,6 @@ void TDuvScrollBar::DrawScrollBar()
         TDuvBrush& increase = increaseOff ? *disabledArrow_ : *arrowBrush_;
         chart->ApplyBrush(BrushFill(increase), increase, increase.BackColor());
         canvas.Polygon(g.IncreaseTriangle);
-        hotDecrease_ = hotIncrease_ = false;
     }
     if (max == 0) return;
     thumb_span_ = ThumbAt(r);
@@ -505,38 +505,34 @@ TEventReply TDuvScrollBar::MouseMove(int x, int y)
     return TEventReply::CancelChart;
 }
 
-// Outlines the arrow's triangle with an inverting pen, so that outlining it again restores the
-// picture; skipped on a canvas that cannot draw between paints and under a later tool's figure.
 void TDuvScrollBar::ToggleHot(bool decrease, bool wanted)
 {
     bool& hot = decrease ? hotDecrease_ : hotIncrease_;
     if (hot == wanted) return;
-    TCustomAxisPanel* chart = ParentChart();
-    if (!chart || (!hot && !chart->FigureOnTop(this)) || !chart->BeginDirectDraw()) return;
-    TCanvas3D& canvas = chart->Canvas();
+    hot = wanted;
+    if (TCustomAxisPanel* chart = ParentChart()) chart->RepaintLayer(TPanelLayer::Overlay);
+}
+
+void TDuvScrollBar::PaintHotArrows()
+{
+    if (Active() && ParentChart() && shown_ && arrows_) OutlineHotArrows(Geometry(bounds_));
+}
+
+void TDuvScrollBar::OutlineHotArrows(const TScrollBarGeometry& g)
+{
+    if (!hotDecrease_ && !hotIncrease_) return;
+    TCustomAxisPanel& chart = *ParentChart();
+    TCanvas3D& canvas = chart.Canvas();
     TDuvPen pen;
     pen.SetColor(clSilver);
     pen.SetWidth(2);
-    chart->ApplyInvertingPen(pen);
+    chart.ApplyInvertingPen(pen);
     canvas.Brush().SetStyle(bsClear);
     canvas.ApplyBrush(canvas.Brush());
-    const TScrollBarGeometry g = Geometry(bounds_);
-    const TPointArray& triangle = decrease ? g.DecreaseTriangle : g.IncreaseTriangle;
-    canvas.Polygon(triangle);
+    if (hotDecrease_) canvas.Polygon(g.DecreaseTriangle);
+    if (hotIncrease_) canvas.Polygon(g.IncreaseTriangle);
     canvas.Pen().SetMode(pmCopy);
     canvas.ApplyPen();
-    // Only the arrow's outline changed.
-    QRegion place;
-    if (!triangle.empty()) {
-        TRect box{triangle[0].X, triangle[0].Y, triangle[0].X + 1, triangle[0].Y + 1};
-        for (const TPoint& p : triangle)
-            box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X + 1),
-                   std::max(box.Bottom, p.Y + 1)};
-        const TRect r = PenReach(box, pen.Width());
-        place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    }
-    chart->EndDirectDraw(true, place);
-    hot = wanted;
 }
 
 std::string TDuvScrollBar::GetDescription() const { return DuvMsgToolScrollbar; }

@@ -184,7 +184,12 @@ private:
     void RepeatTick();
     TEventReply MouseDown(int x, int y);
     TEventReply MouseMove(int x, int y);
+    // The arrow under the mouse is outlined with an inverting pen on the panel's overlay.
     void ToggleHot(bool decrease, bool wanted);
+    void OutlineHotArrows(const TScrollBarGeometry& g);
+
+    void PaintHotArrows();
+    TOwnedPainter<TDuvScrollBar> hotPainter_{*this, &TDuvScrollBar::PaintHotArrows};
 
     bool allowResize_ = false;
     std::unique_ptr<TDuvBrush> arrowBrush_;

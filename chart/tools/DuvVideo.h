@@ -41,8 +41,6 @@ public:
     // Closes the file and fires OnStop.
     void StopRecording();
     bool IsRecording() const { return recording_; }
-    // A frame is the whole picture.
-    bool LayerRedrawsInPart() const override { return !recording_; }
     int Frames() const { return frames_; }
     // The compressors this machine offers for the chart as it will be recorded.
     std::vector<std::string> Compressors() const { return AviCompressorList(); }

@@ -37,12 +37,12 @@ protected:
     }
     TRecordingCanvas& Recording() { return static_cast<TRecordingCanvas&>(chart.Canvas()); }
     void Draw() { chart.DrawToCanvas(nullptr, chart.GetPanelRect()); }
-    // The calls of the cursor's own drawing after a paint.
+    // The calls of the cursor's own drawing on the overlay after a paint.
     std::vector<std::string> CursorCalls()
     {
         Draw();
         Recording().Clear();
-        cursor->HandleChartEvent(TChartEventCode::AfterDraw);
+        chart.DrawLayerFigures(TPanelLayer::Overlay);
         std::vector<std::string> out;
         for (const std::string& call : Recording().Texts())
             if (!call.starts_with("Set") && !call.starts_with("Apply")) out.push_back(call);

@@ -1,6 +1,7 @@
 // What tools draw between paints, on the plain, the smooth and the anti-aliased canvas: after a
 // mouse move the window shows exactly what a whole repaint of the same state shows, and the
-// series were not drawn again for it. The fader fades a chart on the default canvas.
+// series were not drawn again for it; every registered tool draws there through the panel's
+// layers only. The fader fades a chart on the default canvas.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,8 +15,10 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
+#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/engine/ShellOpener.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvFilterBase.h"
@@ -34,6 +37,7 @@
 #include "chart/tools/DuvToolsNearest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "chart/tools/support_ToolsWindow.h"
+#include "platform/core/ScopeGuard.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -343,8 +347,8 @@ TEST_F(LiveLayerTest, AMoveShowsWhatAWholeRepaintShowsWithoutDrawingTheSeriesAga
 // ---------------------------------------------------------------- asked area
 
 // A tool's figure is small: a move (and, for the nearest point, the mouse leaving) asks for the
-// place of the figure only, never the whole window, yet for every pixel that changed; the mark
-// that goes leaves no trace.
+// place of the figure only, never the whole window, yet for every pixel that changed (and for
+// nothing when none did); the mark that goes leaves no trace.
 TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
 {
     struct TAskedCase {
@@ -406,7 +410,8 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
             const QImage before = c.Picture();
             c.host->Clear();
             LiveMoveTo(c, ac.To);
-            EXPECT_GT(c.host->Asked, 0);
+            // What changed is asked for, and nothing when nothing did.
+            EXPECT_EQ(c.host->Asked > 0, LiveDifferentPixels(before, c.Picture()) > 0);
             EXPECT_LT(c.host->Asked, window / 8);
             EXPECT_EQ(c.host->ChangedOutsideAsked(before, c.Picture()), 0);
             QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, ac.To);
@@ -417,11 +422,67 @@ TEST_F(LiveLayerTest, AFigureBetweenPaintsAsksOnlyForItsPlace)
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(c.host.get(), &leave);
             TLiveChart::Settle();
-            EXPECT_GT(c.host->Asked, 0);
+            EXPECT_EQ(c.host->Asked > 0, LiveDifferentPixels(marked, c.Picture()) > 0);
             EXPECT_LT(c.host->Asked, window / 8);
             EXPECT_EQ(c.host->ChangedOutsideAsked(marked, c.Picture()), 0);
             EXPECT_EQ(LiveDifferentPixels(bare, c.Picture()), 0);  // the mark is gone, nothing else changed
         }
+}
+
+// ---------------------------------------------------------------- every tool
+
+// Each registered tool is made on the chart and the mouse goes over it, drags and lets go. What
+// the tool drew between paints lies on the layers over the chart's picture, never in it: when
+// the tool goes without the chart being drawn again (only the layers are), the picture is the
+// bare chart's again. A tool that draws into the chart's picture at the paint itself (a band
+// behind the series, a changed background) goes with a whole repaint and is not looked at here.
+TEST_F(LiveLayerTest, EveryToolDrawsBetweenPaintsOnlyOnTheLayers)
+{
+    // A click on a link must not open anything.
+    const TShellOpener opener = SetShellOpener([](const std::string&) { return true; });
+    const TScopeGuard openerBack([&opener] { SetShellOpener(opener); });
+    const TDuvToolTypes& classes = GetToolClassList();
+    ASSERT_GT(classes.Count(), 40);
+    for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth, TLiveCanvasKind::AntiAliased}) {
+        int looked = 0;
+        for (int i = 0; i < classes.Count(); ++i) {
+            const TClassInfo& cls = *classes.ToolClassAt(i);
+            SCOPED_TRACE(std::string(LiveCanvasName(kind)) + " canvas, " + cls.Name());
+            TLiveChart c(kind);
+            // The chart's own drags (zoom, panning) would change it; the tool's are looked at.
+            c.chart.SetAllowZoom(false);
+            c.chart.SetAllowPanning(pmNone);
+            const QImage bare = c.Picture();
+            auto* tool = dynamic_cast<TDuvCustomTool*>(cls.Create(&c.chart));
+            ASSERT_NE(tool, nullptr);
+            if (auto* seriesTool = dynamic_cast<TDuvCustomToolSeries*>(tool)) seriesTool->SetSeries(c.series);
+            if (auto* axisTool = dynamic_cast<TDuvCustomToolAxis*>(tool)) axisTool->SetAxis(c.chart.BottomAxis());
+            tool->SetParentChart(&c.chart);
+            c.chart.Invalidate();
+            TLiveChart::Settle();
+            const QImage* under = c.chart.KeptPicture(TPanelLayer::Live);
+            ASSERT_NE(under, nullptr);
+            const bool inPicture = LiveDifferentPixels(bare, under->convertToFormat(QImage::Format_RGB32)) != 0;
+            const int drawn = c.draws.Count;
+            LiveMoveTo(c, {150, 120});
+            LiveMoveTo(c, {230, 170});
+            LivePress(c, {230, 170});
+            LiveMoveTo(c, {250, 150});
+            QTest::mouseRelease(c.host.get(), Qt::LeftButton, Qt::NoModifier, {250, 150});
+            LiveMoveTo(c, {120, 200});
+            {
+                const TLayerChangeScope layer(&c.chart);
+                tool->SetActive(false);
+            }
+            TLiveChart::Settle();
+            // The tool changed the chart (a zoom, a dragged point): that was a whole repaint.
+            if (inPicture || c.draws.Count != drawn) continue;
+            ++looked;
+            EXPECT_EQ(LiveDifferentPixels(bare, c.Picture()), 0);
+            EXPECT_EQ(LiveDifferentPixels(c.Picture(), c.Screen()), 0);
+        }
+        EXPECT_GT(looked, 20);
+    }
 }
 
 // ---------------------------------------------------------------- fader

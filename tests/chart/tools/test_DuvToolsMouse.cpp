@@ -353,33 +353,43 @@ TEST_F(DuvToolsMouseTest, InertiaKeepsTurningUntilThePress)
 
 // ---------------------------------------------------------------- direct drawing
 
-TEST_F(DuvToolsMouseTest, AFigureDrawnTwiceDirectlyLeavesNoTrace)
+// A figure between paints is drawn on the overlay over the picture of the last paint: shown and
+// taken away, it leaves no trace and nothing under it is drawn again.
+TEST_F(DuvToolsMouseTest, AFigureShownAndTakenAwayOnALayerLeavesNoTrace)
 {
+    struct TFigure : TLayerPainter {
+        explicit TFigure(TChart& c) : chart(c) {}
+        void PaintLayer() override
+        {
+            TDuvPen pen;
+            pen.SetColor(clBlue);
+            chart.Canvas().Brush().SetStyle(bsClear);
+            chart.Canvas().ApplyBrush(chart.Canvas().Brush());
+            chart.ApplyInvertingPen(pen);
+            chart.Canvas().Rectangle(30, 30, 200, 150);
+            chart.Canvas().Line(10, 10, 300, 250);
+            chart.Canvas().Pen().SetMode(pmCopy);
+            chart.Canvas().ApplyPen();
+        }
+        TChart& chart;
+    };
     const QImage before = Buffer();
     const int drawn = draws.Count;
-    TDuvPen pen;
-    pen.SetColor(clBlue);
-    for (int pass = 1; pass <= 2; ++pass) {
-        ASSERT_TRUE(chart.BeginDirectDraw());
-        chart.Canvas().Brush().SetStyle(bsClear);
-        chart.Canvas().ApplyBrush(chart.Canvas().Brush());
-        chart.ApplyInvertingPen(pen);
-        chart.Canvas().Rectangle(30, 30, 200, 150);
-        chart.Canvas().Line(10, 10, 300, 250);
-        chart.EndDirectDraw(true);
-        Settle();
-        if (pass == 1) {
-            EXPECT_NE(Buffer(), before);
-        }
-    }
+    TFigure figure(chart);
+    figure.Join(&chart, TPanelLayer::Overlay);
+    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
+    Settle();
+    EXPECT_NE(Buffer(), before);
+    figure.Join(nullptr, TPanelLayer::Overlay);
+    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
+    Settle();
     EXPECT_TRUE(Buffer() == before);
     EXPECT_EQ(draws.Count, drawn);
-    // A stale picture cannot be drawn on.
+    // A stale picture cannot be drawn on: the chart repaints instead.
     chart.Invalidate();
-    EXPECT_FALSE(chart.BeginDirectDraw());
+    EXPECT_FALSE(chart.RepaintLayer(TPanelLayer::Overlay));
     Settle();
-    EXPECT_TRUE(chart.BeginDirectDraw());
-    chart.EndDirectDraw(false);
+    EXPECT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
 }
 
 TEST_F(DuvToolsMouseTest, TheZoomFrameMovesWithoutRedrawingTheChart)
