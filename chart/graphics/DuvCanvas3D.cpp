@@ -564,10 +564,14 @@ namespace {
 void CopyRows(QImage& to, const QImage& from, const QRegion& region)
 {
     const qsizetype bytesPerPixel = to.depth() / 8;
+    // The rows are found from the first one: a scan line asked for row by row is a call each.
+    uchar* toBits = to.bits();
+    const uchar* fromBits = from.constBits();
+    const qsizetype toStride = to.bytesPerLine(), fromStride = from.bytesPerLine();
     for (const QRect& r : region.intersected(to.rect())) {
         const auto offset = static_cast<std::size_t>(r.left() * bytesPerPixel);
         const auto width = static_cast<std::size_t>(r.width() * bytesPerPixel);
-        for (int y = r.top(); y <= r.bottom(); ++y) std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, width);
+        for (int y = r.top(); y <= r.bottom(); ++y) std::memcpy(toBits + y * toStride + offset, fromBits + y * fromStride + offset, width);
     }
 }
 
@@ -673,11 +677,14 @@ QRegion TDuvCanvas3D::BufferChangedFrom(const QImage& kept, const QRegion& withi
     if (!SamePicture(kept, *buffer_) || buffer_->depth() != 32) return within.intersected(buffer_->rect());
     // Each rectangle of within row by row, one span a row, rows of the same span joined.
     QRegion changed;
+    const uchar* bufferBits = buffer_->constBits();
+    const uchar* keptBits = kept.constBits();
+    const qsizetype bufferStride = buffer_->bytesPerLine(), keptStride = kept.bytesPerLine();
     for (const QRect& area : within.intersected(buffer_->rect())) {
         std::vector<QRect> rows;
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto* a = reinterpret_cast<const std::uint32_t*>(buffer_->constScanLine(y)) + area.left();
-            const auto* b = reinterpret_cast<const std::uint32_t*>(kept.constScanLine(y)) + area.left();
+            const auto* a = reinterpret_cast<const std::uint32_t*>(bufferBits + y * bufferStride) + area.left();
+            const auto* b = reinterpret_cast<const std::uint32_t*>(keptBits + y * keptStride) + area.left();
             if (std::memcmp(a, b, static_cast<std::size_t>(area.width()) * 4) == 0) continue;
             int first = 0, last = 0;
             if (!DifferingSpan(a, b, area.width(), first, last)) continue;
