@@ -645,13 +645,14 @@ void TCustomDuvPanel::KeepUnder(TPanelLayer layer)
     if (IsPrinting || canvas_->Metafiling || !buffer || buffered->DrawingImage() != buffer) return;
     buffered->KeepBufferIn(kept.Under);
     kept.Kept = !kept.Under.isNull();
+    if (kept.Kept) buffered->StartReach();
 }
 
 void TCustomDuvPanel::CollectLayer(TPanelLayer layer)
 {
     TKeptLayer& kept = KeptLayer(layer);
     if (!kept.Kept) return;
-    kept.Drawn = static_cast<TDuvCanvas3D&>(*canvas_).BufferChangedFrom(kept.Under);
+    kept.Drawn = static_cast<TDuvCanvas3D&>(*canvas_).StopReach();
 }
 
 void TCustomDuvPanel::DrawLayerFigures(TPanelLayer layer)
@@ -689,11 +690,19 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     // What the layers drew last time and what they draw now is all that may change; of that,
     // what differs from what the window shows is asked for.
     QRegion reach, changed;
+    bool compared = false;
     // Figures of the layer may change the chart's state; nothing of that repaints meanwhile.
     AutoRepaint = false;
-    const TScopeGuard done([this, &changed] {
+    const TScopeGuard done([this, buffered, &changed, &compared] {
         AutoRepaint = true;
-        EndDirectDraw(!changed.isEmpty(), changed);
+        if (compared && changed.isEmpty())
+            buffered->EndDirectDraw(QRegion(), true);
+        else
+            EndDirectDraw(!changed.isEmpty(), changed);
+    });
+    // A layer that failed to draw leaves the canvas recording no longer.
+    const TScopeGuard stopReach([buffered] {
+        if (buffered->Reaching()) buffered->StopReach();
     });
     // The layers come off from the top down, so the picture is back as it was under this one.
     for (auto l = static_cast<int>(top); l >= static_cast<int>(layer); --l) {
@@ -706,13 +715,15 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
         TKeptLayer& k = KeptLayer(current);
         // A higher layer keeps what the ones below it show now.
         if (current != layer) buffered->CopyBufferInto(k.Under, reach);
+        buffered->StartReach();
         DrawLayerFigures(current);
         // The filters work on the whole picture under the overlay.
         if (current == TPanelLayer::Live) ApplyPictureFilters();
-        k.Drawn = buffered->BufferChangedFrom(k.Under);
+        k.Drawn = buffered->StopReach();
         reach += k.Drawn;
     }
     changed = buffered->BufferChangedFrom(shown_, reach);
+    compared = true;
     buffered->CopyBufferInto(shown_, changed);
     return true;
 }

@@ -532,6 +532,7 @@ private:
     // over that, and the painters that joined it.
     struct TKeptLayer {
         QImage Under;
+        // Where the layer's drawing calls reached over Under, as the canvas recorded them.
         QRegion Drawn;
         bool Kept = false;
         std::vector<TLayerPainter*> Painters;

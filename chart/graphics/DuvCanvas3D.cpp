@@ -227,6 +227,19 @@ private:
 };
 }  // namespace
 
+QRectF PointsBounds(const TPointArray& points)
+{
+    if (points.empty()) return {};
+    int left = points[0].X, top = points[0].Y, right = left, bottom = top;
+    for (const TPoint& p : points) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    return QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1));
+}
+
 // ---------------------------------------------------------------- construction
 
 TDuvCanvas3D::TDuvCanvas3D()
@@ -405,6 +418,7 @@ void TDuvCanvas3D::SetPixel(int x, int y, TColor color)
     if (!ReferenceCanvas()) return;
     QPainter& d = Device();
     d.setCompositionMode(QPainter::CompositionMode_Source);
+    ReachesFilled(QRectF(x, y, 1, 1));
     d.fillRect(x, y, 1, 1, ToQColor(color));
     ApplyCompositionMode();
 }
@@ -529,9 +543,15 @@ bool TDuvCanvas3D::BeginDirectDraw()
     return true;
 }
 
-void TDuvCanvas3D::EndDirectDraw(const QRegion& changed)
+void TDuvCanvas3D::EndDirectDraw(const QRegion& changed, bool same)
 {
     if (ReferenceCanvas() == bufferPainter_.get()) TDuvCanvas::SetCanvas(nullptr);
+    // Unchanged, it is as opaque as it was: the next show need not look at every pixel again.
+    if (same) {
+        opaque_ = opaqueBeforeDirectDraw_;
+        opaqueBeforeDirectDraw_.reset();
+        return;
+    }
     // Outside what changed the picture is as opaque as before: only the changed part is checked.
     if (buffer_ && !changed.isEmpty() && opaqueBeforeDirectDraw_.value_or(false)) {
         opaque_ = std::all_of(changed.begin(), changed.end(), [this](const QRect& r) { return OpaqueIn(*buffer_, r); });
@@ -544,10 +564,14 @@ namespace {
 void CopyRows(QImage& to, const QImage& from, const QRegion& region)
 {
     const qsizetype bytesPerPixel = to.depth() / 8;
+    // The rows are found from the first one: a scan line asked for row by row is a call each.
+    uchar* toBits = to.bits();
+    const uchar* fromBits = from.constBits();
+    const qsizetype toStride = to.bytesPerLine(), fromStride = from.bytesPerLine();
     for (const QRect& r : region.intersected(to.rect())) {
         const auto offset = static_cast<std::size_t>(r.left() * bytesPerPixel);
         const auto width = static_cast<std::size_t>(r.width() * bytesPerPixel);
-        for (int y = r.top(); y <= r.bottom(); ++y) std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, width);
+        for (int y = r.top(); y <= r.bottom(); ++y) std::memcpy(toBits + y * toStride + offset, fromBits + y * fromStride + offset, width);
     }
 }
 
@@ -570,6 +594,59 @@ bool DifferingSpan(const std::uint32_t* a, const std::uint32_t* b, int width, in
     return true;
 }
 }  // namespace
+
+void TDuvCanvas3D::JoinReach(const QRectF& r, bool stroked)
+{
+    const QPainter* d = ReferenceCanvas();
+    if (!d) return;
+    // A pen reaches its width beyond the figure's bounds (a mitred corner no further); a
+    // cosmetic one in device pixels, hence the same again after the transform. Two pixels more
+    // take a smoothed edge.
+    const qreal pen = stroked && d->pen().style() != Qt::NoPen ? std::max<qreal>(d->pen().widthF(), 1) : 0;
+    const int room = 2 + static_cast<int>(std::ceil(pen));
+    const QRect mapped = d->combinedTransform().mapRect(r.normalized().adjusted(-pen, -pen, pen, pen)).toAlignedRect();
+    JoinReachRect(mapped.adjusted(-room, -room, room, room));
+}
+
+namespace {
+std::int64_t Area(const QRect& r) { return static_cast<std::int64_t>(r.width()) * r.height(); }
+}  // namespace
+
+// A rectangle goes into one it overlaps when the two together cover no more than both apart
+// (a figure drawn piece by piece); otherwise it is kept apart while there is room, else joined
+// to the one it enlarges least.
+void TDuvCanvas3D::JoinReachRect(const QRect& r)
+{
+    if (r.isEmpty()) return;
+    int least = 0;
+    std::int64_t leastGrowth = -1;
+    for (int i = 0; i < reachCount_; ++i) {
+        const QRect joined = reach_[i] | r;
+        const std::int64_t growth = Area(joined) - Area(reach_[i]);
+        if (growth <= Area(r)) {
+            reach_[i] = joined;
+            return;
+        }
+        if (leastGrowth < 0 || growth < leastGrowth) {
+            leastGrowth = growth;
+            least = i;
+        }
+    }
+    if (reachCount_ < kReachRects)
+        reach_[reachCount_++] = r;
+    else
+        reach_[least] |= r;
+}
+
+QRegion TDuvCanvas3D::StopReach()
+{
+    reaching_ = false;
+    QRegion reach;
+    // A canvas drawing on another's painter has no buffer of its own: the other one cuts.
+    for (int i = 0; i < reachCount_; ++i) reach += buffer_ ? reach_[i] & buffer_->rect() : reach_[i];
+    reachCount_ = 0;
+    return reach;
+}
 
 void TDuvCanvas3D::KeepBufferIn(QImage& kept) const
 {
@@ -600,11 +677,14 @@ QRegion TDuvCanvas3D::BufferChangedFrom(const QImage& kept, const QRegion& withi
     if (!SamePicture(kept, *buffer_) || buffer_->depth() != 32) return within.intersected(buffer_->rect());
     // Each rectangle of within row by row, one span a row, rows of the same span joined.
     QRegion changed;
+    const uchar* bufferBits = buffer_->constBits();
+    const uchar* keptBits = kept.constBits();
+    const qsizetype bufferStride = buffer_->bytesPerLine(), keptStride = kept.bytesPerLine();
     for (const QRect& area : within.intersected(buffer_->rect())) {
         std::vector<QRect> rows;
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto* a = reinterpret_cast<const std::uint32_t*>(buffer_->constScanLine(y)) + area.left();
-            const auto* b = reinterpret_cast<const std::uint32_t*>(kept.constScanLine(y)) + area.left();
+            const auto* a = reinterpret_cast<const std::uint32_t*>(bufferBits + y * bufferStride) + area.left();
+            const auto* b = reinterpret_cast<const std::uint32_t*>(keptBits + y * keptStride) + area.left();
             if (std::memcmp(a, b, static_cast<std::size_t>(area.width()) * 4) == 0) continue;
             int first = 0, last = 0;
             if (!DifferingSpan(a, b, area.width(), first, last)) continue;
@@ -651,7 +731,12 @@ void TDuvCanvas3D::SetBufferedDisplay(bool on)
     }
 }
 
-TDuvBlend* TDuvCanvas3D::CreateBlend(const TRect& rect) { return new TDuvBitmapBlend(*this, rect); }
+TDuvBlend* TDuvCanvas3D::CreateBlend(const TRect& rect)
+{
+    // The blend puts its rectangle back mixed at its end.
+    ReachesFilled(QRectF(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom)));
+    return new TDuvBitmapBlend(*this, rect);
+}
 
 QImage* TDuvCanvas3D::DrawingImage()
 {
@@ -821,7 +906,9 @@ bool TDuvCanvas3D::FillSpecial(const TRect& bounds, const Clip& clip, bool pictu
         const QImage& graphic =
             PatternInBrushColors(*brush.PeekImage()->GetFiltered(bounds.Right - bounds.Left, bounds.Bottom - bounds.Top),
                                  brush.Color(), brush.BackColor(), recoloured);
-        Device().drawImage(DeviceRect(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom).normalized(), graphic);
+        const QRect target = DeviceRect(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom).normalized();
+        ReachesFilled(target);
+        Device().drawImage(target, graphic);
     } else {
         FillGradient(*brush.GetGradient(), bounds);
     }
@@ -838,6 +925,7 @@ void TDuvCanvas3D::Rectangle(int left, int top, int right, int bottom)
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     const bool special = FillSpecial({left, top, right, bottom}, TNoClip{}, true);
+    Reaches(DeviceRect(left, top, right - 1, bottom - 1));
     Device().drawRect(DeviceRect(left, top, right - 1, bottom - 1));
     if (special) RestoreDeviceBrush();
 }
@@ -847,6 +935,7 @@ void TDuvCanvas3D::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, in
     if (!ReferenceCanvas()) return;
     const TRect r{x1, y1, x2, y2};
     const bool special = FillSpecial(r, [&] { ClipToRoundRect(r, cornerWidth, cornerHeight); }, true);
+    Reaches(DeviceRect(x1, y1, x2 - 1, y2 - 1));
     Device().drawRoundedRect(DeviceRect(x1, y1, x2 - 1, y2 - 1), cornerWidth / 2.0, cornerHeight / 2.0);
     if (special) RestoreDeviceBrush();
 }
@@ -856,6 +945,7 @@ void TDuvCanvas3D::Ellipse(int x1, int y1, int x2, int y2)
     if (!ReferenceCanvas()) return;
     const TRect r{x1, y1, x2 + 1, y2 + 1};
     FillSpecial(r, [&] { ClipToEllipse(r, false); }, false);
+    Reaches(EllipseBox(x1, y1, x2, y2));
     Device().drawEllipse(EllipseBox(x1, y1, x2, y2));
     RestoreDeviceBrush();
 }
@@ -867,6 +957,7 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
     const bool special = FillSpecial(
         PolygonBoundsOrEmpty(points, count - 1),
         [this, &points] { ClipToPolygon(points, static_cast<int>(points.size()), false); }, true);
+    Reaches(PointsBounds(points));
     TSpanFill::TTarget target;
     if (!special && SpanTarget(target)) {
         QPainter& d = Device();
@@ -939,6 +1030,7 @@ void TDuvCanvas3D::Polyline(const TPointArray& points)
     line.reserve(static_cast<qsizetype>(points.size()));
     for (const TPoint& p : points) line.append(QPointF(p.X, p.Y));
     line.back() = ThinLineEnd(points[points.size() - 2], points.back());
+    Reaches(PointsBounds(points));
     Device().drawPolyline(line.data(), static_cast<int>(line.size()));
 }
 
@@ -953,6 +1045,7 @@ void TDuvCanvas3D::FillRect(const TRect& rect)
     }
     QPainter& d = Device();
     const QRect r = DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom).normalized();
+    ReachesFilled(r);
     if (deviceBrush_.style() == Qt::SolidPattern || deviceBrush_.style() == Qt::NoBrush) {
         if (deviceBrush_.style() == Qt::SolidPattern) d.fillRect(r, deviceBrush_.color());
         return;
@@ -991,6 +1084,7 @@ bool TDuvCanvas3D::XorLineIntoBuffer(const TPoint& from, const TPoint& to)
     QRgb color = devicePen_.color().rgb() & 0xFFFFFF;
     if (mode == QPainter::RasterOp_NotSourceXorDestination) color = ~color & 0xFFFFFF;
     const int w = buffer_->width(), h = buffer_->height();
+    ReachesPixels(QRect(QPoint(std::min(from.X, to.X), std::min(from.Y, to.Y)), QPoint(std::max(from.X, to.X), std::max(from.Y, to.Y))));
     const int stepX = to.X > from.X ? 1 : to.X < from.X ? -1 : 0;
     const int stepY = to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0;
     const int n = std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y));
@@ -1005,7 +1099,10 @@ void TDuvCanvas3D::LineTo(int x, int y)
 {
     const TPoint to{x, y};
     if (ReferenceCanvas() && !(to == position_ && devicePen_.widthF() == 0) && !XorLineIntoBuffer(position_, to))
+    {
+        Reaches(QRectF(QPointF(position_.X, position_.Y), QPointF(x, y)));
         Device().drawLine(QLineF(QPointF(position_.X, position_.Y), ThinLineEnd(position_, to)));
+    }
     position_ = to;
 }
 
@@ -1014,6 +1111,7 @@ void TDuvCanvas3D::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
     if (!ReferenceCanvas()) return;
     const QRect box = EllipseBox(x1, y1, x2, y2);
     const double start = RadialAngle(box, x3, y3), end = RadialAngle(box, x4, y4);
+    Reaches(box);
     Device().drawArc(box, RndToInt(start * 16), RndToInt(Sweep(start, end) * 16));
 }
 
@@ -1035,6 +1133,7 @@ void TDuvCanvas3D::DrawPath(const QPainterPath& path, bool fill, bool stroke)
     QPainter& d = Device();
     if (!fill) d.setBrush(Qt::NoBrush);
     if (!stroke) d.setPen(Qt::NoPen);
+    Reaches(path.controlPointRect());
     d.drawPath(path);
     d.setBrush(deviceBrush_);
     d.setPen(devicePen_);
@@ -1064,6 +1163,7 @@ void TDuvCanvas3D::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
         path.closeSubpath();
         SetCanvasRegion(PolygonClipRegion(path.toFillPolygon().toPolygon()), RGN_AND);
     }, false);
+    Reaches(box);
     if (x3 != x4 || y3 != y4) Device().drawPie(box, RndToInt(start * 16), RndToInt(Sweep(start, end) * 16));
     if (special) RestoreDeviceBrush();
 }
@@ -1123,6 +1223,7 @@ void TDuvCanvas3D::DrawCheckBox(int x, int y, bool checkBox, TColor, bool marked
     d.setPen(QPen(Qt::darkGray, 0));
     d.setBrush(Qt::white);
     const QRect box(x, y, 12, 12);
+    ReachesFilled(box.adjusted(-2, -2, 2, 2));
     if (checkBox)
         d.drawRect(box);
     else
@@ -1161,6 +1262,7 @@ void TDuvCanvas3D::DrawGraphic(int x, int y, const QImage& graphic)
     if (!ReferenceCanvas() || graphic.isNull()) return;
     QPainter& d = Device();
     d.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    ReachesFilled(QRectF(x, y, graphic.width(), graphic.height()));
     d.drawImage(x, y, graphic);
     ApplyCompositionMode();
 }
@@ -1171,6 +1273,7 @@ void TDuvCanvas3D::StretchDraw(const TRect& rect, const QImage& graphic)
     const QRect target = DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom).normalized();
     QPainter& d = Device();
     d.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    ReachesFilled(target);
     if (StretchQuality == sqLow || graphic.hasAlphaChannel()) {
         d.drawImage(target, graphic);
     } else {
@@ -1235,6 +1338,9 @@ void TDuvCanvas3D::DrawPlainText(int x, int y, const QString& text, double angle
     d.setPen(ToQColor(color));
     d.translate(x, y);
     if (angle != 0) d.rotate(-angle);
+    // The glyphs' own box, with room for overhangs the advance leaves out.
+    const int overhang = metrics.height() / 2;
+    Reaches(QRectF(dx - overhang, dy - metrics.ascent() - overhang, width + 2 * overhang, metrics.height() + 2 * overhang));
     d.drawText(dx, dy, text);
     d.restore();
 }
@@ -1279,10 +1385,11 @@ void TDuvCanvas3D::DrawTextEffect(TDuvShadow& effect, int sign, int& x, int& y, 
             left -= extent.cx / 2;
         else if (textAlign_ & TA_RIGHT)
             left -= extent.cx;
-        BlurImageRect(*buffer_,
-                      {std::max(0, left - 1), std::max(0, ey), std::min(buffer_->width() - 1, left + extent.cx),
-                       std::min(buffer_->height() - 1, ey + extent.cy - 1)},
-                      std::max(1, effect.SmoothBlur()));
+        const TRect blurred{std::max(0, left - 1), std::max(0, ey), std::min(buffer_->width() - 1, left + extent.cx),
+                            std::min(buffer_->height() - 1, ey + extent.cy - 1)};
+        const int blur = std::max(1, effect.SmoothBlur());
+        ReachesPixels(QRect(QPoint(blurred.Left, blurred.Top), QPoint(blurred.Right, blurred.Bottom)).adjusted(-blur, -blur, blur, blur));
+        BlurImageRect(*buffer_, blurred, blur);
     }
     if (effect.Transparency() > 0) EndBlending(blend);
 }
@@ -1356,7 +1463,10 @@ void TDuvCanvas3D::RotateLabel3D(int x, int y, int z, const std::string& text, d
 
 void TDuvCanvas3D::BandFill(int left, int top, int width, int height, TColor color)
 {
-    if (width > 0 && height > 0) Device().fillRect(left, top, width, height, ToQColor(color));
+    if (width > 0 && height > 0) {
+        ReachesFilled(QRectF(left, top, width, height));
+        Device().fillRect(left, top, width, height, ToQColor(color));
+    }
 }
 
 void TDuvCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor endColor, TGradientDirection direction,
@@ -1477,6 +1587,7 @@ void TDuvCanvas3D::GradientDiagonal(TRect r, bool down, const std::function<TCol
     QPoint first(r.Left, y0), second(r.Left, y0);
     for (int c = 0; c < n; ++c) {
         d.setPen(QPen(ToQColor(color(c * big / n, big)), 0, Qt::SolidLine, Qt::FlatCap));
+        Reaches(QRectF(first, second));
         d.drawLine(first, second);
         if (second.x() < r.Right)
             second.rx() += 1;
@@ -1524,6 +1635,8 @@ void TDuvCanvas3D::DrawShadow(TDuvShadow& shadow, const TRect& rect, bool ellips
                               double endAngle)
 {
     if (shadow.Smooth() && !Metafiling && buffer_ && ReferenceCanvas() == bufferPainter_.get()) {
+        // The blur spreads past the figure by its own measures.
+        ReachWhole();
         SmoothShadow(shadow, *this, rect, points, high, ellipse, holePercent, cornerSize);
         return;
     }

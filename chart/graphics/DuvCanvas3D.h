@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QRegion>
 #include <QTransform>
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -46,8 +47,9 @@ public:
     // Drawing between paints goes into the buffer of the last paint, so it is only allowed
     // while that buffer is current: false when there is none, it is stale, or a paint runs.
     bool BeginDirectDraw();
-    // changed: where the drawing went (device pixels); empty when that is not known.
-    void EndDirectDraw(const QRegion& changed = QRegion());
+    // changed: where the drawing went (device pixels); empty when that is not known. same: the
+    // buffer is known to be as it was at BeginDirectDraw (a figure drawn again in its place).
+    void EndDirectDraw(const QRegion& changed = QRegion(), bool same = false);
     // The layers drawn between paints keep pictures of the buffer (same size and format):
     // the whole buffer kept, the buffer or a kept picture put back from the other where region
     // says, and where the buffer now differs from a kept picture (at most one rectangle a row).
@@ -56,6 +58,45 @@ public:
     void CopyBufferInto(QImage& kept, const QRegion& region) const;
     QRegion BufferChangedFrom(const QImage& kept) const;
     QRegion BufferChangedFrom(const QImage& kept, const QRegion& within) const;
+    // While a layer is drawn between StartReach and StopReach, every drawing call joins the
+    // rectangle it may change (buffer pixels: its bounds through the transform, with the pen's
+    // reach and a smoothed edge) into the reach, so that only that part of the buffer is put back
+    // and compared later. A raw painter handed out, or a picture worked on as a whole, reaches
+    // everywhere (ReachWhole). The reach is a few rectangles: a cross-hair's two lines stay two
+    // thin ones rather than the box around both.
+    void StartReach()
+    {
+        reachCount_ = 0;
+        reaching_ = true;
+    }
+    QRegion StopReach();
+    bool Reaching() const { return reaching_; }
+    // A drawing call about to change pixels within r (the painter's coordinates), stroked with
+    // the painter's pen or only filled; nothing while no layer is drawn.
+    void Reaches(const QRectF& r)
+    {
+        if (reaching_) JoinReach(r, true);
+    }
+    void ReachesFilled(const QRectF& r)
+    {
+        if (reaching_) JoinReach(r, false);
+    }
+    // r in buffer pixels.
+    void ReachesPixels(const QRect& r)
+    {
+        if (reaching_) JoinReachRect(r);
+    }
+    void ReachesPixels(const QRegion& region)
+    {
+        if (reaching_)
+            for (const QRect& r : region) JoinReachRect(r);
+    }
+    void ReachWhole()
+    {
+        if (!reaching_) return;
+        reach_[0] = QRect(QPoint(-kWholeReach, -kWholeReach), QPoint(kWholeReach, kWholeReach));
+        reachCount_ = 1;
+    }
     // Clips to a region of device pixels, whatever transform is in force; undone by Unclip.
     virtual void ClipToRegion(const QRegion& region);
     // Exclusive-or pen modes invert the pixels they cover, so a figure drawn twice is gone. False
@@ -72,7 +113,12 @@ public:
     void FastLineTo(int x, int y) override;
     TColor GetBackColor() override { return backColor_; }
     int GetBackMode() override { return backMode_; }
-    QPainter* GetHandle() override { return ReferenceCanvas(); }
+    QPainter* GetHandle() override
+    {
+        // What is drawn with the raw painter is not known here.
+        ReachWhole();
+        return ReferenceCanvas();
+    }
     bool PrefersGeneralFill() override { return false; }
     bool GetMonochrome() override { return Monochrome; }
     TColor GetPixel(int x, int y) override;
@@ -194,6 +240,10 @@ protected:
     TDuvBlend* CreateBlend(const TRect& rect) override;
 
 private:
+    static constexpr int kWholeReach = 1 << 28;
+    static constexpr int kReachRects = 8;
+    void JoinReach(const QRectF& r, bool stroked);
+    void JoinReachRect(const QRect& r);
     QPainter& Device();
     // A flat face of 3D points drawn cut to the world clip; false (nothing drawn) when the whole
     // face lies inside it or no world clip holds, so the caller draws it its own way.
@@ -266,7 +316,13 @@ private:
     std::vector<TTransformEntry> transforms_;
     std::unique_ptr<TSpanFill> spanFill_;
     std::unique_ptr<TSpanStroke> spanStroke_;
+    bool reaching_ = false;
+    std::array<QRect, kReachRects> reach_;
+    int reachCount_ = 0;
 };
+
+// The smallest rectangle holding the points, one pixel wide and high at least.
+QRectF PointsBounds(const TPointArray& points);
 
 // The canvas classes a panel may draw with, looked up by exact class name.
 struct TCanvasClass {

@@ -280,7 +280,11 @@ void TGDIPlusCanvas::XorDraw(const std::function<void(TDuvCanvas3D&)>& draw)
     painter->setTransform(world);
     if (clipping) painter->setClipPath(clip);
     inner_->AssignPenColor(Pen(), Pen().Color());
+    // The inner canvas finds where its own drawing reaches; it is this canvas's.
+    if (!Reaching()) return draw(*inner_);
+    inner_->StartReach();
     draw(*inner_);
+    ReachesPixels(inner_->StopReach());
 }
 
 void TGDIPlusCanvas::SetPixel(int x, int y, TColor color)
@@ -290,6 +294,7 @@ void TGDIPlusCanvas::SetPixel(int x, int y, TColor color)
     gdiPen_ = pen;
     if (QPainter* painter = Painter()) {
         painter->setPen(pen);
+        Reaches(QRectF(x, y, 1, 1));
         painter->drawLine(x, y, x + 1, y);
     }
 }
@@ -315,6 +320,7 @@ void TGDIPlusCanvas::StrokeLine(const QPointF& p0, const QPointF& p1, bool float
     // A thin pen's float lines go on whole pixels.
     const bool thin = floatLine && gdiPen_->widthF() == 0 && Smoothing();
     if (thin) painter->setRenderHint(QPainter::Antialiasing, false);
+    Reaches(QRectF(p0, p1));
     painter->drawLine(QLineF(p0, p1));
     if (thin) painter->setRenderHint(QPainter::Antialiasing, true);
 }
@@ -337,6 +343,7 @@ void TGDIPlusCanvas::FastLineTo(int x, int y)
     QPainter* painter = Painter();
     if (painter && gdiPen_) {
         painter->setPen(*gdiPen_);
+        Reaches(QRectF(QPointF(position_.X, position_.Y), QPointF(x, y)));
         painter->drawLine(QLineF(position_.X, position_.Y, x, y));
     }
     position_ = {x, y};
@@ -418,6 +425,7 @@ void TGDIPlusCanvas::StrokePolyline(const QPolygonF& polygon)
     QPainter* painter = Painter();
     if (!painter || polygon.size() < 2 || !PenReady(polygon.boundingRect())) return;
     painter->setPen(*gdiPen_);
+    Reaches(polygon.boundingRect());
     painter->drawPolyline(polygon);
 }
 
@@ -468,6 +476,7 @@ void TGDIPlusCanvas::StrokePath(QPainter& painter, const QPainterPath& path)
 {
     painter.setPen(*gdiPen_);
     painter.setBrush(Qt::NoBrush);
+    Reaches(path.controlPointRect());
     painter.drawPath(path);
 }
 
@@ -481,6 +490,7 @@ void TGDIPlusCanvas::FillShape(QPainter& painter, const QPainterPath& path, cons
     if (Brush().Style() == bsClear) return;
     std::optional<QColor> back;
     const QBrush brush = FillBrush(bounds, points, &back);
+    ReachesFilled(path.controlPointRect());
     if (back) painter.fillPath(path, *back);
     painter.fillPath(path, brush);
 }
@@ -500,6 +510,7 @@ void TGDIPlusCanvas::FillRect(const TRect& rect)
     const QRectF r(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom));
     std::optional<QColor> back;
     const QBrush brush = FillBrush(r, nullptr, &back);
+    ReachesFilled(r);
     if (back) painter->fillRect(r, *back);
     painter->fillRect(r, brush);
 }
@@ -522,12 +533,14 @@ void TGDIPlusCanvas::Rectangle(int left, int top, int right, int bottom)
         const QRectF inside = box.adjusted(half, half, -half, -half);
         std::optional<QColor> back;
         const QBrush brush = FillBrush(inside, nullptr, &back);
+        ReachesFilled(inside);
         if (back) painter->fillRect(inside, *back);
         painter->fillRect(inside, brush);
     }
     if (!PenReady(box)) return;
     painter->setPen(*gdiPen_);
     painter->setBrush(Qt::NoBrush);
+    Reaches(box);
     painter->drawRect(box);
 }
 
@@ -560,6 +573,7 @@ void TGDIPlusCanvas::Ellipse(int x1, int y1, int x2, int y2)
     }
     painter->setPen(*gdiPen_);
     painter->setBrush(Qt::NoBrush);
+    Reaches(box);
     painter->drawEllipse(box);
 }
 
@@ -621,6 +635,7 @@ void TGDIPlusCanvas::Polygon(const TPointArray& points)
         std::optional<QColor> back;
         const QBrush brush = FillBrush(bounds, &gradientPoints, &back);
         painter->setPen(Qt::NoPen);
+        ReachesFilled(bounds);
         if (back) {
             painter->setBrush(*back);
             painter->drawPolygon(polygon, Qt::OddEvenFill);
@@ -637,6 +652,7 @@ void TGDIPlusCanvas::Polygon(const TPointArray& points)
     }
     painter->setPen(*gdiPen_);
     painter->setBrush(Qt::NoBrush);
+    Reaches(bounds);
     painter->drawPolygon(polygon, Qt::OddEvenFill);
 }
 
@@ -964,12 +980,14 @@ void TDuvGDIPlusPath::Draw(TDuvCanvas& canvas)
         const QPolygonF points = path_.toFillPolygon();
         std::optional<QColor> back;
         const QBrush brush = smooth->FillBrush(points.boundingRect(), &points, &back);
+        smooth->ReachesFilled(path_.controlPointRect());
         if (back) painter->fillPath(path_, *back);
         painter->fillPath(path_, brush);
     }
     if (const QPen* pen = smooth->GdiPen()) {
         painter->setPen(*pen);
         painter->setBrush(Qt::NoBrush);
+        smooth->Reaches(path_.controlPointRect());
         painter->drawPath(path_);
     }
 }

@@ -323,6 +323,7 @@ void TGDIPlusCanvas::GradientFill(const TRect& rect, TColor startColor, TColor e
     QPainter* painter = Painter();
     if (!painter) return;
     const QRectF r(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom));
+    ReachesFilled(r);
     painter->fillRect(r, GradientBrushForRect(gradient, r));
 }
 
@@ -334,6 +335,7 @@ void TGDIPlusCanvas::DrawGraphic(int x, int y, const QImage& graphic)
     if (!painter || graphic.isNull()) return;
     painter->save();
     painter->setOpacity(opacity_ / 255.0);
+    ReachesFilled(QRectF(x, y, graphic.width(), graphic.height()));
     painter->drawImage(QPointF(x, y), graphic);
     painter->restore();
 }
@@ -346,6 +348,7 @@ void TGDIPlusCanvas::StretchDraw(const TRect& rect, const QImage& graphic)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, StretchQuality == sqHigh);
     painter->setOpacity(opacity_ / 255.0);
     // Transparent pixels of the picture stay transparent: its alpha channel is kept.
+    ReachesFilled(QRectF(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom)));
     painter->drawImage(QRectF(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom)), graphic);
     painter->restore();
 }
@@ -372,6 +375,7 @@ void TGDIPlusCanvas::SoftFill(const QPainterPath& path, TColor color, double inn
     QGradientStops stops{{0, outline}, {innerPosition, Metafiling ? outline : c}, {1, Metafiling ? outline : c}};
     const QPolygonF polygon = path.toFillPolygon();
     const QPointF centre = ellipse ? ellipse->center() : OutlineCentre(polygon);
+    ReachesFilled(path.controlPointRect());
     painter->fillPath(path, PaintedPathGradient(polygon, centre, stops, ellipse));
 }
 
@@ -419,7 +423,10 @@ void TGDIPlusCanvas::DrawShadow(TDuvShadow& shadow, const TRect& rect, bool elli
         SoftFill(path, color, shadow.SmoothBlur() * 0.002 + 0.1, round);
         return;
     }
-    if (QPainter* painter = Painter()) painter->fillPath(path, StopColor(color, shadow.Transparency()));
+    if (QPainter* painter = Painter()) {
+        ReachesFilled(path.controlPointRect());
+        painter->fillPath(path, StopColor(color, shadow.Transparency()));
+    }
 }
 
 // ---------------------------------------------------------------- pie lighting

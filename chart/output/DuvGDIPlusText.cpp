@@ -331,6 +331,9 @@ void TGDIPlusCanvas::DrawGlyphs(QPainter& painter, double x, double y, const QSt
     painter.setFont(font);
     painter.setRenderHint(QPainter::TextAntialiasing, textHint_ != trhSingleBitPerPixelGridFit);
     painter.setPen(QPen(glyphBrush, 0));
+    // The glyphs' box, with room for overhangs the measured size leaves out.
+    const double overhang = textRect.height() / 2;
+    ReachesFilled(QRectF(x, y, textRect.width(), textRect.height()).adjusted(-overhang, -overhang, overhang, overhang));
     painter.drawText(QPointF(x, y + DrawingAscent()), text);
 }
 
@@ -383,6 +386,7 @@ void TGDIPlusCanvas::DrawText(double x, double y, const std::string& text)
         const QRectF back(QPointF(NearestInt(x), NearestInt(y)), QPointF(NearestInt(x + size.X), NearestInt(y + size.Y)));
         std::optional<QColor> hatchBack;
         const QBrush brush = FillBrush(back, nullptr, &hatchBack);
+        ReachesFilled(back);
         if (hatchBack) painter->fillRect(back, *hatchBack);
         painter->fillRect(back, brush);
     }
@@ -411,6 +415,7 @@ void TGDIPlusCanvas::DrawText(double x, double y, const std::string& text)
     if (PenReady(glyphs.boundingRect())) StrokePath(*painter, glyphs);
     Brush().SetColor(font.Color());
     QBrush glyphBrush = Brush().HasGradient() ? FillBrush(textRect, nullptr, nullptr) : QBrush(ArgbColor(font.Color()));
+    ReachesFilled(glyphs.controlPointRect());
     painter->fillPath(glyphs, glyphBrush);
 }
 
@@ -421,6 +426,7 @@ void TGDIPlusCanvas::BlurBuffer(const QRect& rect, int steps)
     if (!buffer) return;
     const QRect r = rect.intersected(buffer->rect());
     if (r.isEmpty()) return;
+    ReachesPixels(r);
     for (int step = 0; step < steps; ++step) {
         const QImage before = buffer->copy(r);
         for (int y = 0; y < r.height(); ++y) {

@@ -118,8 +118,11 @@ void TAntiAliasTool::HandleChartEvent(TChartEventCode code)
     TDuvCustomTool::HandleChartEvent(code);
     if (code != TChartEventCode::AfterDraw || filters_->Count() == 0 || !ParentChart()) return;
     auto* canvas = dynamic_cast<TDuvCanvas3D*>(&ParentChart()->Canvas());
-    if (QImage* buffer = canvas ? canvas->BufferBitmap() : nullptr; buffer && !buffer->isNull())
+    if (QImage* buffer = canvas ? canvas->BufferBitmap() : nullptr; buffer && !buffer->isNull()) {
+        // The filters work on the whole picture, past any drawing call's reach.
+        canvas->ReachWhole();
         filters_->ApplyAll(*buffer);
+    }
 }
 
 std::string TAntiAliasTool::GetDescription() const { return DuvMsgAntialias; }

@@ -700,3 +700,103 @@ TEST(GDIPlusCanvas, FiguresCoverWhatTheGdiCanvasCoversAwayFromTheirEdges)
         }
     EXPECT_GT(compared, 8000);
 }
+
+// A layer drawn between paints is put back and compared only where its drawing calls said they
+// reach: a pixel a primitive changes outside that would stay on the picture after the figure
+// moves. Each kind of primitive, on the plain and the smooth canvas, plainly and through a
+// turned transform: every pixel it changes lies within the reach it recorded, and the reach
+// stays near the figure.
+TEST(GDIPlusCanvas, EveryPrimitiveChangesPixelsOnlyWithinTheReachItRecords)
+{
+    StartOutputModules();
+    using TDraw = std::function<void(TDuvCanvas3D&)>;
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 255, 200));
+    const std::pair<const char*, TDraw> primitives[] = {
+        {"thin line", [](TDuvCanvas3D& c) { c.Line(20, 30, 70, 55); }},
+        {"level line", [](TDuvCanvas3D& c) { c.Line(20, 40, 90, 40); }},
+        {"wide line",
+         [](TDuvCanvas3D& c) {
+             c.Pen().SetWidth(9);
+             c.Line(40, 40, 65, 55);
+         }},
+        {"inverted level line",
+         [](TDuvCanvas3D& c) {
+             c.Pen().SetMode(pmXor);
+             c.Pen().SetColor(clWhite);
+             c.Line(20, 40, 90, 40);
+         }},
+        {"inverted rectangle",
+         [](TDuvCanvas3D& c) {
+             c.Pen().SetMode(pmNotXor);
+             c.Rectangle(30, 30, 70, 60);
+         }},
+        {"rectangle with a wide pen",
+         [](TDuvCanvas3D& c) {
+             c.Pen().SetWidth(6);
+             c.Rectangle(30, 30, 70, 60);
+         }},
+        {"rounded rectangle", [](TDuvCanvas3D& c) { c.RoundRect(30, 30, 70, 60, 10, 10); }},
+        {"ellipse", [](TDuvCanvas3D& c) { c.Ellipse(30, 30, 70, 60); }},
+        {"polygon", [](TDuvCanvas3D& c) { c.Polygon({{40, 25}, {75, 50}, {35, 65}}); }},
+        {"polyline", [](TDuvCanvas3D& c) { c.Polyline({{40, 25}, {75, 50}, {35, 65}}); }},
+        {"pie", [](TDuvCanvas3D& c) { c.PieAngles({30, 30, 70, 70}, 20, 200); }},
+        {"arc", [](TDuvCanvas3D& c) { c.Arc(30, 30, 70, 70, 70, 30, 30, 70); }},
+        {"ring slice", [](TDuvCanvas3D& c) { c.DonutSlice(50, 50, 20, 15, 0.3, 2.5, 40); }},
+        {"filled rectangle", [](TDuvCanvas3D& c) { c.FillRect({30, 30, 70, 60}); }},
+        {"gradient", [](TDuvCanvas3D& c) { c.GradientFill({30, 30, 70, 60}, clRed, clBlue, gdTopBottom, 50, 0, 0); }},
+        {"text", [](TDuvCanvas3D& c) { c.TextOut(30, 40, "Wjg|Q"); }},
+        {"turned text", [](TDuvCanvas3D& c) { c.RotateLabel(50, 60, "Wjg|Q", 35, false); }},
+        {"pixel", [](TDuvCanvas3D& c) { c.SetPixel(44, 47, clBlack); }},
+        {"picture", [&picture](TDuvCanvas3D& c) { c.DrawGraphic(40, 40, picture); }},
+        {"stretched picture", [&picture](TDuvCanvas3D& c) { c.StretchDraw({30, 30, 70, 60}, picture); }},
+        {"check box", [](TDuvCanvas3D& c) { c.DrawCheckBox(40, 40, true, clBlack, true); }},
+    };
+    const std::pair<const char*, std::function<std::unique_ptr<TDuvCanvas3D>()>> canvases[] = {
+        {"plain", [] {
+             auto c = std::make_unique<TDuvCanvas3D>();
+             c->InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 120, 100});
+             return c;
+         }},
+        {"smooth", [] {
+             auto c = std::make_unique<TGDIPlusCanvas>();
+             c->InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 120, 100});
+             return c;
+         }},
+    };
+    for (const auto& [canvasName, make] : canvases)
+        for (const bool turned : {false, true})
+            for (const auto& [name, draw] : primitives) {
+                const std::string what = std::string(name) + " on the " + canvasName + " canvas" + (turned ? ", turned" : "");
+                const std::unique_ptr<TDuvCanvas3D> canvas = make();
+                canvas->Brush().SetColor(kRed);
+                canvas->Pen().SetColor(kBlue);
+                TDuvTransform turn;
+                turn.Enabled = true;
+                turn.PivotX = 50;
+                turn.PivotY = 50;
+                turn.Rotation = 25;
+                if (turned) canvas->PushTransform("turn", &turn, nullptr);
+                const QImage before = canvas->BufferBitmap()->copy();
+                canvas->StartReach();
+                draw(*canvas);
+                const QRegion reach = canvas->StopReach();
+                if (turned) canvas->PopTransform();
+                const QImage& after = *canvas->BufferBitmap();
+                int changed = 0, outside = 0;
+                for (int y = 0; y < after.height(); ++y)
+                    for (int x = 0; x < after.width(); ++x) {
+                        if (after.pixel(x, y) == before.pixel(x, y)) continue;
+                        ++changed;
+                        if (!reach.contains(QPoint(x, y))) {
+                            if (outside == 0) ADD_FAILURE() << what << ": changed at " << x << "," << y << " outside its reach";
+                            ++outside;
+                        }
+                    }
+                EXPECT_GT(changed, 0) << what << " drew nothing: the case shows nothing";
+                EXPECT_EQ(outside, 0) << what;
+                std::int64_t area = 0;
+                for (const QRect& r : reach) area += static_cast<std::int64_t>(r.width()) * r.height();
+                EXPECT_LT(area, 120 * 100 * 3 / 4) << what << ": the reach is not the figure's";
+            }
+}
