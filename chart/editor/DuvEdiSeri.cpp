@@ -410,16 +410,12 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     GBVertAxis = b.Get<QGroupBox>("GBVertAxis");
     CBHorizAxis = b.Get<QComboBox>("CBHorizAxis");
     CBVertAxis = b.Get<QComboBox>("CBVertAxis");
-    CBXDateTime = b.Get<QCheckBox>("CBXDateTime");
-    CBYDateTime = b.Get<QCheckBox>("CBYDateTime");
     CBZDateTime = b.Get<QCheckBox>("CBZDateTime");
     CBShowInEditor = b.Get<QCheckBox>("CBShowInEditor");
     CBSortBy = b.Get<QComboBox>("CBSortBy");
     CBSortOrder = b.Get<QComboBox>("CBSortOrder");
     BVisual = b.Get<QPushButton>("BVisual");
     CBCaseSensitive = b.Get<QCheckBox>("CBCaseSensitive");
-    CBShowInLegend = b.Get<QCheckBox>("CBShowInLegend");
-    ELegendText = b.Get<QLineEdit>("ELegendText");
     PageControlMarks = b.Get<QTabWidget>("PageControlMarks");
     TabSheet1 = b.Control("TabSheet1");
     TabMarksText = b.Control("TabMarksText");
@@ -427,23 +423,14 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     TabSheet2 = b.Control("TabSheet2");
     TabMargins = b.Control("TabMargins");
     TabMarksGallery = b.Control("TabMarksGallery");
-    CBMarksVisible = b.Get<QCheckBox>("CBMarksVisible");
     CBAllVisible = b.Get<QCheckBox>("CBAllVisible");
-    CBMultiLine = b.Get<QCheckBox>("CBMultiLine");
     CBFontSeriesColor = b.Get<QCheckBox>("CBFontSeriesColor");
-    CBMarkClip = b.Get<QCheckBox>("CBMarkClip");
-    CBAutoPos = b.Get<QCheckBox>("CBAutoPos");
-    CBSoftClip = b.Get<QCheckBox>("CBSoftClip");
     CBOnTop = b.Get<QCheckBox>("CBOnTop");
-    CBTransparent = b.Get<QCheckBox>("CBTransparent");
-    CBSeriesTransp = b.Get<QCheckBox>("CBSeriesTransp");
-    EMarksEvery = b.Get<QSpinBox>("EMarksEvery");
     TBAngle = b.Get<QSlider>("TBAngle");
     LAngle = b.Get<QLabel>("LAngle");
     LBChildren = b.Get<QListWidget>("LBChildren");
     BAdd = b.Get<QPushButton>("BAdd");
     BDelete = b.Get<QPushButton>("BDelete");
-    CBLayout = b.Get<QComboBox>("CBLayout");
     PageMarksItems = b.Get<QTabWidget>("PageMarksItems");
     TabSheet4 = b.Control("TabSheet4");
     TabMarksFormat = b.Control("TabMarksFormat");
@@ -454,10 +441,6 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     TabSheet3 = b.Control("TabSheet3");
     TabArrowBorder = b.Control("TabArrowBorder");
     TabArrowPointer = b.Control("TabArrowPointer");
-    CBHead = b.Get<QComboBox>("CBHead");
-    Edit1 = b.Get<QSpinBox>("Edit1");
-    SEArrowLength = b.Get<QSpinBox>("SEArrowLength");
-    EArrowDist = b.Get<QSpinBox>("EArrowDist");
     MarksGallery = b.Get<TChartGalleryPanel>("MarksGallery");
     MarksGallery->setStyleSheet(QStringLiteral("background-color: white"));
     PanTop = b.Get<QFrame>("PanTop");
@@ -642,7 +625,7 @@ const TControlTable& TFormDuvSeries::Table() { return SeriesTable(); }
 std::vector<QWidget*> TFormDuvSeries::TranslationExclusions() const
 {
     // Series titles, cursor identifiers and the user's formats are not words to translate.
-    return {CBSeries, CBCursor, CBFormat, EPercentFormat, ELegendText, CBSeriesSource, LabelSeriesClass};
+    return {CBSeries, CBCursor, CBFormat, EPercentFormat, Built().Control("ELegendText"), CBSeriesSource, LabelSeriesClass};
 }
 
 void TFormDuvSeries::FormShow()
@@ -864,17 +847,30 @@ void TFormDuvSeries::ShowTabs()
     CBPersistent->setVisible(ShowPersistent && !locked);
 }
 
-void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
+void TFormDuvSeries::Rebind()
 {
     TChartSeries* series = series_.Get();
-    // Before anything of the page shows again: the part editors still edit the series before.
-    partEditors_.Rebind();
+    // Rows that showed a series show this one at once, whichever tab is open; a page that showed
+    // none reads the series at the first visit of General or Marks.
+    if (rowsShown_) Binder()->Bind(series);
+    partEditors_.Rebind(series != nullptr);
     ForgetMarkChildren();
+    RemoveEditorTabs();
+    SetIndexQuietly(CBDataSourcestyle, -1);
+    // A page without a series still hears of the series the chart gains.
+    if (!series) return;
     ListenTo(series->ParentChart());
     FillSourceKinds();
+}
+
+void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
+{
+    Rebind();
+    TChartSeries* series = series_.Get();
     QImage picture;
     if (LoadClassBitmap(*series, picture)) ImageSeries->setPixmap(QPixmap::fromImage(picture.scaled(24, 24)));
     PaintBox1->setVisible(series->ShowsSeriesColor());
+    PaintSwatch();
     std::string typeCaption;
     SeriesTypeCaption(series, typeCaption);
     if (const std::size_t amp = typeCaption.find('&'); amp != std::string::npos) typeCaption.insert(amp, "&");
@@ -882,15 +878,22 @@ void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
     ImageSeries->show();
     PageSeries->show();
     ShowTabs();
-    std::string page = pageCaption;
-    const int dataIndex = PageSeries->indexOf(TabDataSource);
-    if (page.empty() || (page == PageSeries->tabText(dataIndex).toStdString() && !PageSeries->isTabVisible(dataIndex)))
-        page = PageSeries->tabText(PageSeries->indexOf(TheTabSheet)).toStdString();
     const bool axes = series->UsesAxes();
     GBHorizAxis->setVisible(axes);
     GBVertAxis->setVisible(axes);
     if (CBPersistent->isVisibleTo(this)) SetCheckedQuietly(CBPersistent, (series->Style & 16) != 0);
-    RemoveEditorTabs();
+    OpenSeriesEditor(pageCaption);
+    // Room for this series' editor, not for the one before.
+    KeepRoomAnew(this);
+}
+
+void TFormDuvSeries::OpenSeriesEditor(const std::string& pageCaption)
+{
+    TChartSeries* series = series_.Get();
+    std::string page = pageCaption;
+    const int dataIndex = PageSeries->indexOf(TabDataSource);
+    if (page.empty() || (page == PageSeries->tabText(dataIndex).toStdString() && !PageSeries->isTabVisible(dataIndex)))
+        page = PageSeries->tabText(PageSeries->indexOf(TheTabSheet)).toStdString();
     {
         const QSignalBlocker blocker(PageSeries);
         if (TEditorFormCreator create = SeriesEditorClass(series)) {
@@ -911,15 +914,14 @@ void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
         if (!PageSeries->isTabVisible(PageSeries->indexOf(open))) open = TabGeneral;
         PageSeries->setCurrentWidget(open);
     }
-    SetIndexQuietly(CBDataSourcestyle, -1);
     PageSeriesChange();
-    PaintSwatch();
-    // Room for this series' editor, not for the one before.
-    KeepRoomAnew(this);
 }
 
 void TFormDuvSeries::RemoveEditorTabs()
 {
+    // Hidden while whole: an edit of it that has the focus finishes its typing on a live form,
+    // not from inside its destructor.
+    if (seriesEditor_) seriesEditor_->hide();
     if (seriesEditor_) delete seriesEditor_.data();
     for (int i = PageSeries->count() - 1; i >= 0; --i) {
         QWidget* sheet = PageSeries->widget(i);
@@ -946,11 +948,8 @@ void TFormDuvSeries::PanelEvent(TDuvEvent& event)
             // The reference forgets a series as it starts to go, so the one edited is compared by address.
             if (about && (about == series_.Get() || about == editedAddress_)) {
                 editedAddress_ = nullptr;
-                Binder()->Bind(nullptr);
-                RemoveEditorTabs();
-                partEditors_.Rebind(false);
-                ForgetMarkChildren();
                 series_ = nullptr;
+                Rebind();
                 lastLoaded_ = nullptr;
                 ChartGrid1->SetSeries(nullptr);
                 RefreshSeries();
@@ -1034,7 +1033,7 @@ void TFormDuvSeries::FillAxisCombos()
 void TFormDuvSeries::LoadGeneral()
 {
     TChartSeries* s = series_.Get();
-    BindSeries();
+    ShowRows();
     const QSignalBlocker b3(CBDepth), b4(EDepth), b5(CBFormat), b6(EPercentFormat), b7(CBHorizAxis), b8(CBVertAxis),
         b11(CBZDateTime), b12(CBSortBy), b13(CBSortOrder), b14(CBCaseSensitive), b15(CBCursor);
     CBDepth->setChecked(s->Depth == -1);
@@ -1204,8 +1203,9 @@ void TFormDuvSeries::CBCaseSensitiveClick()
     series_->RequestRepaint();
 }
 
-void TFormDuvSeries::BindSeries()
+void TFormDuvSeries::ShowRows()
 {
+    rowsShown_ = true;
     if (Binder()->Object() != series_.Get()) Binder()->Bind(series_.Get());
 }
 

@@ -153,6 +153,7 @@ public:
     int DataSourceStyleOf(TChartSeries* series) const;
 
     // ------------------------------------------------ controls
+    // Those the page handles itself; a row bound to a property is the binder's (Built()).
     QFrame* PanelTop = nullptr;
     QComboBox* CBSeries = nullptr;
     QLabel *ImageSeries = nullptr, *LabelSeriesClass = nullptr;
@@ -170,24 +171,18 @@ public:
     QPushButton *Button1 = nullptr, *Button2 = nullptr;
     QGroupBox *GBHorizAxis = nullptr, *GBVertAxis = nullptr;
     QComboBox *CBHorizAxis = nullptr, *CBVertAxis = nullptr;
-    QCheckBox *CBXDateTime = nullptr, *CBYDateTime = nullptr, *CBZDateTime = nullptr, *CBShowInEditor = nullptr;
+    QCheckBox *CBZDateTime = nullptr, *CBShowInEditor = nullptr;
     QComboBox *CBSortBy = nullptr, *CBSortOrder = nullptr;
     QPushButton* BVisual = nullptr;
     QCheckBox* CBCaseSensitive = nullptr;
-    QCheckBox* CBShowInLegend = nullptr;
-    QLineEdit* ELegendText = nullptr;
     QTabWidget* PageControlMarks = nullptr;
     QWidget *TabSheet1 = nullptr, *TabMarksText = nullptr, *TabSymbol = nullptr, *TabSheet2 = nullptr,
             *TabMargins = nullptr, *TabMarksGallery = nullptr;
-    QCheckBox *CBMarksVisible = nullptr, *CBAllVisible = nullptr, *CBMultiLine = nullptr, *CBFontSeriesColor = nullptr,
-              *CBMarkClip = nullptr, *CBAutoPos = nullptr, *CBSoftClip = nullptr, *CBOnTop = nullptr,
-              *CBTransparent = nullptr, *CBSeriesTransp = nullptr;
-    QSpinBox* EMarksEvery = nullptr;
+    QCheckBox *CBAllVisible = nullptr, *CBFontSeriesColor = nullptr, *CBOnTop = nullptr;
     QSlider* TBAngle = nullptr;
     QLabel* LAngle = nullptr;
     QListWidget* LBChildren = nullptr;
     QPushButton *BAdd = nullptr, *BDelete = nullptr;
-    QComboBox* CBLayout = nullptr;
     QTabWidget* PageMarksItems = nullptr;
     QWidget *TabSheet4 = nullptr, *TabMarksFormat = nullptr;
     QComboBox* RGMarkStyle = nullptr;
@@ -195,8 +190,6 @@ public:
     QCheckBox* CBMarkChildVisible = nullptr;
     QTabWidget* PageArrows = nullptr;
     QWidget *TabSheet3 = nullptr, *TabArrowBorder = nullptr, *TabArrowPointer = nullptr;
-    QComboBox* CBHead = nullptr;
-    QSpinBox *Edit1 = nullptr, *SEArrowLength = nullptr, *EArrowDist = nullptr;
     TChartGalleryPanel* MarksGallery = nullptr;
     QFrame* PanTop = nullptr;
     QComboBox* CBDataSourcestyle = nullptr;
@@ -234,14 +227,18 @@ protected:
 
 private:
     bool Writable() const { return series_ && !loading_ && !Loading(); }
+    // Every control, bound row and part editor of the page edits series_ (none: nothing), whichever
+    // tab is open; the series' own editor is made by OpenSeriesEditor.
+    void Rebind();
     void LoadSeries(const std::string& pageCaption);
+    void OpenSeriesEditor(const std::string& pageCaption);
     void ListenTo(TCustomAxisPanel* chart);
     void FillSourceKinds();
     void ShowTabs();
     void LoadGeneral();
     void LoadMarks();
-    // The table's rows follow the series shown.
-    void BindSeries();
+    // The table's rows show the series shown.
+    void ShowRows();
     bool AllMarksVisible() const;
     void LoadMarkRow();
     void FillMarkChildren();
@@ -262,6 +259,7 @@ private:
     TChartListBox* list_ = nullptr;
     TComponentRef<TCustomAxisPanel> listenedRef_;
     bool loading_ = true;
+    bool rowsShown_ = false;
     bool pageLeave_ = false;
     bool destroying_ = false;
     bool fillingGallery_ = false;

@@ -130,7 +130,7 @@ void TFormDuvSeries::LoadMarks()
     TSeriesMarks& marks = series_->Marks();
     if (marksShapeEditor_) marksShapeEditor_->RefreshControls(MarkRowShape());
     if (TFormDuvShape* symbol = SymbolEditor()) symbol->RefreshControls(marks.GetSymbol());
-    BindSeries();
+    ShowRows();
     LAngle->setText(QString::number(marks.MarksAngle()));
     for (const TMarksFlag& flag : MarksFlags()) SetCheckedQuietly(this->*flag.Box, flag.Get(marks));
     SetCheckedQuietly(CBAllVisible, AllMarksVisible());
@@ -160,7 +160,7 @@ void TFormDuvSeries::LoadMarkRow()
     SetCheckedQuietly(CBMarkChildVisible, shape->Visible());
     CBMarkChildVisible->setEnabled(child);
     BDelete->setEnabled(child);
-    CBMultiLine->setEnabled(MultiLineMarks(*series_));
+    Built().Control("CBMultiLine")->setEnabled(MultiLineMarks(*series_));
 }
 
 void TFormDuvSeries::PageControlMarksChange()
@@ -268,7 +268,7 @@ void TFormDuvSeries::RGMarkStyleClick()
     if (!Writable()) return;
     if (auto* shape = dynamic_cast<TSeriesMarkShape*>(MarkRowShape()))
         shape->SetStyle(static_cast<TSeriesMarksStyle>(RGMarkStyle->currentIndex()));
-    CBMultiLine->setEnabled(MultiLineMarks(*series_));
+    Built().Control("CBMultiLine")->setEnabled(MultiLineMarks(*series_));
     series_->RequestRepaint();
 }
 

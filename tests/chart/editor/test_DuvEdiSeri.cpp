@@ -352,7 +352,7 @@ TEST_F(SeriesTab, TheGeneralControlsLoadAndWriteTheirProperties)
     EXPECT_EQ(page->CBFormat->currentText().toStdString(), "#.##0,###");
     EXPECT_EQ(page->EPercentFormat->text().toStdString(), "##0,## %");
     EXPECT_FALSE(page->Built().Get<QCheckBox>("CBShowInLegend")->isChecked());
-    EXPECT_EQ(page->ELegendText->text().toStdString(), "In legend");
+    EXPECT_EQ(page->Built().Get<QLineEdit>("ELegendText")->text().toStdString(), "In legend");
     EXPECT_EQ(page->CBCursor->currentText().toStdString(), CursorName(crCross));
     EXPECT_TRUE(page->Built().Get<QCheckBox>("CBXDateTime")->isChecked());
     EXPECT_FALSE(page->Built().Get<QCheckBox>("CBYDateTime")->isChecked());
@@ -386,8 +386,8 @@ TEST_F(SeriesTab, TheGeneralControlsLoadAndWriteTheirProperties)
          [](TLineSeries& s) { return s.ShowInLegend(); }},
         {"legend text",
          [](TFormDuvSeries& p) {
-             p.ELegendText->selectAll();
-             QTest::keyClicks(p.ELegendText, "Other");
+             p.Built().Get<QLineEdit>("ELegendText")->selectAll();
+             QTest::keyClicks(p.Built().Get<QLineEdit>("ELegendText"), "Other");
          },
          [](TLineSeries& s) { return s.LegendTitle() == "Other"; }},
         {"cursor",
@@ -564,33 +564,33 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     auto page = Page(line);
     Enter(*page, page->TabMarks);
     EXPECT_EQ(page->RGMarkStyle->currentIndex(), static_cast<int>(smsPercent));
-    EXPECT_TRUE(page->CBMarkClip->isChecked());
+    EXPECT_TRUE(page->Built().Get<QCheckBox>("CBMarkClip")->isChecked());
     EXPECT_EQ(page->Built().Get<QSpinBox>("EMarksEvery")->value(), 3);
     EXPECT_EQ(page->TBAngle->value(), 90);
     EXPECT_EQ(page->LAngle->text().toStdString(), "90");
     EXPECT_EQ(page->Built().Get<QSpinBox>("SEArrowLength")->value(), 14);
     EXPECT_EQ(page->Built().Get<QSpinBox>("EArrowDist")->value(), 5);
     EXPECT_EQ(page->Built().Get<QComboBox>("CBHead")->currentIndex(), static_cast<int>(ahSolid));
-    EXPECT_EQ(page->Edit1->value(), 11);
+    EXPECT_EQ(page->Built().Get<QSpinBox>("Edit1")->value(), 11);
 
     const struct {
         const char* Name;
-        QCheckBox* TFormDuvSeries::*Box;
+        const char* Box;
         bool (*Get)(const TSeriesMarks&);
     } boxes[] = {
-        {"clip", &TFormDuvSeries::CBMarkClip, [](const TSeriesMarks& m) { return m.Clip(); }},
-        {"on top", &TFormDuvSeries::CBOnTop, [](const TSeriesMarks& m) { return m.OnTop(); }},
-        {"soft clip", &TFormDuvSeries::CBSoftClip, [](const TSeriesMarks& m) { return m.SoftClip(); }},
-        {"transparent", &TFormDuvSeries::CBTransparent, [](const TSeriesMarks& m) { return m.Transparent(); }},
-        {"auto position", &TFormDuvSeries::CBAutoPos, [](const TSeriesMarks& m) { return m.AutoPosition(); }},
-        {"series transparency", &TFormDuvSeries::CBSeriesTransp,
+        {"clip", "CBMarkClip", [](const TSeriesMarks& m) { return m.Clip(); }},
+        {"on top", "CBOnTop", [](const TSeriesMarks& m) { return m.OnTop(); }},
+        {"soft clip", "CBSoftClip", [](const TSeriesMarks& m) { return m.SoftClip(); }},
+        {"transparent", "CBTransparent", [](const TSeriesMarks& m) { return m.Transparent(); }},
+        {"auto position", "CBAutoPos", [](const TSeriesMarks& m) { return m.AutoPosition(); }},
+        {"series transparency", "CBSeriesTransp",
          [](const TSeriesMarks& m) { return m.UseSeriesTransparency(); }},
-        {"font series colour", &TFormDuvSeries::CBFontSeriesColor,
+        {"font series colour", "CBFontSeriesColor",
          [](const TSeriesMarks& m) { return m.FontSeriesColor(); }},
     };
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.Name);
-        QCheckBox* box = page.get()->*b.Box;
+        auto* box = page->Built().Get<QCheckBox>(b.Box);
         EXPECT_EQ(box->isChecked(), b.Get(marks));
         box->click();
         EXPECT_EQ(box->isChecked(), b.Get(marks));
@@ -607,7 +607,7 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     EXPECT_EQ(page->LAngle->text().toStdString(), "45");
     page->Built().Get<QSpinBox>("SEArrowLength")->setValue(20);
     page->Built().Get<QSpinBox>("EArrowDist")->setValue(-4);
-    page->Edit1->setValue(6);
+    page->Built().Get<QSpinBox>("Edit1")->setValue(6);
     page->Built().Get<QComboBox>("CBHead")->setCurrentIndex(static_cast<int>(ahLine));
     EXPECT_EQ(marks.Callout().Length(), 20);
     EXPECT_EQ(marks.Callout().Distance(), -4);
@@ -625,7 +625,7 @@ TEST_F(SeriesTab, AnArrowSettingWritesOnlyItself)
     callout.SetLength(30);
     callout.SetDistance(7);
     callout.SetArrowHead(ahSolid);
-    page->Edit1->setValue(page->Edit1->value() + 1);
+    page->Built().Get<QSpinBox>("Edit1")->setValue(page->Built().Get<QSpinBox>("Edit1")->value() + 1);
     EXPECT_EQ(callout.Length(), 30);
     EXPECT_EQ(callout.Distance(), 7);
     EXPECT_EQ(callout.ArrowHead(), ahSolid);
@@ -667,7 +667,7 @@ TEST_F(SeriesTab, MultiLineIsOfferedForExactlyTheStylesWithTwoParts)
         const bool offered = std::find(multi.begin(), multi.end(), style) != multi.end();
         EXPECT_EQ(page->Built().Get<QCheckBox>("CBMultiLine")->isEnabled(), offered);
         // Another marks setting written through its box shows every row again: the style still rules.
-        page->CBMarkClip->click();
+        page->Built().Get<QCheckBox>("CBMarkClip")->click();
         EXPECT_EQ(page->Built().Get<QCheckBox>("CBMultiLine")->isEnabled(), offered);
     }
 }
@@ -1277,7 +1277,7 @@ TEST_F(SeriesTab, RemovingTheEditedSeriesElsewhereEmptiesThePage)
     EXPECT_EQ(page->SeriesEditor(), nullptr);
     EXPECT_FALSE(page->PageSeries->isVisibleTo(page.get()));
     // The controls write nowhere now.
-    page->CBMarkClip->click();
+    page->Built().Get<QCheckBox>("CBMarkClip")->click();
     page->Built().Get<QSpinBox>("EMarksEvery")->setValue(9);
     page->CBOnTop->click();
 }

@@ -1,0 +1,211 @@
+// The chart editor's series page choosing each registered series class the way a user does, from
+// the page's series combo: after a series of another class, after the series it showed was
+// deleted, and twice in a row. Right after the choice, while the page still shows the series'
+// own editor, every bound control of the page and of the editors nested in it shows what a page
+// made for that series alone shows once its tabs were visited.
+#include <gtest/gtest.h>
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/demos/support_DemosTest.h"
+#include "chart/editor/DuvEdiSeri.h"
+#include "chart/editor/support_SeriesEditors.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/ChartSeriesCopy.h"
+#include "platform/core/Component.h"
+#include "platform/core/Properties.h"
+#include "platform/ui/FormTable.h"
+
+namespace {
+
+// What an input control shows; empty for a control that shows no value.
+std::string Shown(QWidget* control)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(control)) return box->isChecked() ? "checked" : "clear";
+    if (auto* radio = qobject_cast<QRadioButton*>(control)) return radio->isChecked() ? "chosen" : "not chosen";
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return std::to_string(combo->currentIndex()) + " " + combo->currentText().toStdString();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) return spin->text().toStdString();
+    if (auto* slider = qobject_cast<QAbstractSlider*>(control)) return std::to_string(slider->value());
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return "\"" + edit->text().toStdString() + "\"";
+    return {};
+}
+
+// The named widgets from the page down to widget: where a nested editor sits on the page.
+std::string PlaceOnPage(const QWidget* widget, const QWidget* page)
+{
+    std::string place;
+    for (const QWidget* w = widget; w && w != page; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_"))) place = w->objectName().toStdString() + (place.empty() ? "" : "/") + place;
+    return place;
+}
+
+// "place.row" -> what the row's control shows, for every row bound to a property on the page and
+// on the series' editor and the editors nested in that.
+std::map<std::string, std::string> BoundValues(TFormDuvSeries& page)
+{
+    std::vector<TDuvEditorForm*> forms{&page};
+    if (TDuvEditorForm* editor = page.SeriesEditor()) {
+        forms.push_back(editor);
+        for (auto* nested : editor->findChildren<TDuvEditorForm*>())
+            if (!nested->isWindow() && nested->Binder()) forms.push_back(nested);
+    }
+    std::map<std::string, std::string> values;
+    for (TDuvEditorForm* form : forms) {
+        const std::string place = PlaceOnPage(form, &page);
+        for (const TControlRow& row : form->Built().Table().Rows) {
+            if (!*row.Property) continue;
+            const std::string shown = Shown(form->Built().Control(row.Name));
+            if (!shown.empty()) values[place + "." + row.Name] = shown;
+        }
+    }
+    return values;
+}
+
+// Shows every tab of the page's own page controls (the series' editor keeps its own), then
+// goes back to the series' editor as the page opens; General when the series has none.
+void VisitOwnTabs(TFormDuvSeries& page)
+{
+    for (const char* name : {"PageSeries", "PageControl1", "PageControlMarks", "PageMarksItems", "PageArrows"}) {
+        auto* pages = page.Built().Get<QTabWidget>(name);
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i) || !pages->isTabEnabled(i)) continue;
+            editortest::Reveal(pages->widget(i), &page);
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+    }
+    auto* pages = page.Built().Get<QTabWidget>("PageSeries");
+    QWidget* format = page.Built().Control("TheTabSheet");
+    pages->setCurrentWidget(pages->isTabVisible(pages->indexOf(format)) ? format : page.Built().Control("TabGeneral"));
+    QApplication::processEvents();
+}
+
+// Chooses the series in the page's combo as the user does.
+void Choose(TFormDuvSeries& page, TChartSeries* series)
+{
+    auto* combo = page.Built().Get<QComboBox>("CBSeries");
+    const int index = combo->findData(QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<TCustomChartSeries*>(series))));
+    ASSERT_GE(index, 0) << "the series is not listed";
+    combo->setCurrentIndex(index);
+    combo->activated(index);
+    QApplication::processEvents();
+}
+
+// A series of the class in a chart, with the values every series starts with changed, so that a
+// control still showing it differs from one showing another.
+TChartSeries* Before(TComponent& owner, TChart& chart, const TClassInfo& cls)
+{
+    TChartSeries* series = CreateChartSeries(&owner, &chart, cls);
+    series->SetName("Before");
+    series->FillSampleValues(6);
+    const std::pair<const char*, TVariant> changed[] = {
+        {"LegendTitle", TVariant(std::string("the series before"))},
+        {"ShowInLegend", TVariant(false)},
+        {"Marks.DrawEvery", TVariant(3)},
+        {"Marks.Angle", TVariant(90)},
+        {"XValues.DateTime", TVariant(true)},
+    };
+    for (const auto& [path, value] : changed)
+        if (BoundProperty(series, path)) SetPropValue(series, path, value);
+    for (const char* flag : {"Marks.Visible", "Marks.Clip", "Marks.Transparent"})
+        if (BoundProperty(series, flag)) SetPropValue(series, flag, TVariant(!GetPropValue(series, flag).AsBoolean()));
+    return series;
+}
+
+// Rows whose value a series changes on its own, by "class place.row", with why.
+const std::map<std::string, std::string>& RowsTheSeriesChanges()
+{
+    static const std::map<std::string, std::string> rows = {
+        {"TBubbleSeries PageSeries/TheTabSheet/SeriesPointerEditor.SEPointHorizSize",
+         "a bubble's pointer takes the size of each bubble drawn"},
+        {"TBubbleSeries PageSeries/TheTabSheet/SeriesPointerEditor.SEPointVertSize",
+         "a bubble's pointer takes the size of each bubble drawn"},
+    };
+    return rows;
+}
+
+// How the page came to the chosen series: it showed the series before on every tab, went back
+// to the series' editor, then this.
+struct TWayThere {
+    const char* About;
+    std::function<void(TFormDuvSeries& page, TChartSeries* before, TChartSeries* chosen)> Go;
+};
+
+const std::vector<TWayThere>& WaysThere()
+{
+    static const std::vector<TWayThere> ways{
+        {"chosen after a series of another class",
+         [](TFormDuvSeries& page, TChartSeries*, TChartSeries* chosen) { Choose(page, chosen); }},
+        {"chosen after the series shown was deleted",
+         [](TFormDuvSeries& page, TChartSeries* before, TChartSeries* chosen) {
+             FreeComponent(before);
+             QApplication::processEvents();
+             Choose(page, chosen);
+         }},
+        {"chosen twice in a row",
+         [](TFormDuvSeries& page, TChartSeries*, TChartSeries* chosen) {
+             Choose(page, chosen);
+             Choose(page, chosen);
+         }},
+    };
+    return ways;
+}
+
+class SeriesPageChoosing : public testing::Test {
+protected:
+    SeriesPageChoosing() { demostest::StartDemoModules(); }
+};
+
+TEST_F(SeriesPageChoosing, EveryBoundControlShowsTheSeriesChosen)
+{
+    const std::vector<const TClassInfo*> classes = demostest::GallerySeriesClasses();
+    ASSERT_GT(classes.size(), 30u);
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const TClassInfo& cls = *classes[i];
+        const TClassInfo& other = *classes[(i + 1) % classes.size()];
+        SCOPED_TRACE(std::string(cls.Name()) + " after " + other.Name());
+        for (const TWayThere& way : WaysThere()) {
+            SCOPED_TRACE(way.About);
+            TComponent owner(nullptr);
+            auto* chart = new TChart(&owner);
+            chart->SetBounds(0, 0, 400, 300);
+            TChartSeries* before = Before(owner, *chart, other);
+            TChartSeries* chosen = CreateChartSeries(&owner, chart, cls);
+            chosen->SetName("Chosen");
+            chosen->FillSampleValues(6);
+
+            std::unique_ptr<TFormDuvSeries> alone = editortest::SeriesEditors::Page(chosen);
+            VisitOwnTabs(*alone);
+            const std::map<std::string, std::string> expected = BoundValues(*alone);
+            alone.reset();
+
+            std::unique_ptr<TFormDuvSeries> page = editortest::SeriesEditors::Page(before);
+            VisitOwnTabs(*page);
+            way.Go(*page, before, chosen);
+            ASSERT_EQ(page->EditedSeries(), chosen);
+            const std::map<std::string, std::string> shown = BoundValues(*page);
+            for (const auto& [row, value] : expected) {
+                const auto found = shown.find(row);
+                // An editor the page makes at its tab's first visit is missing.
+                if (found == shown.end() || RowsTheSeriesChanges().count(std::string(cls.Name()) + " " + row)) continue;
+                EXPECT_EQ(found->second, value) << row;
+            }
+            EXPECT_GT(shown.count(".ELegendText"), 0u);
+        }
+    }
+}
+
+}  // namespace
