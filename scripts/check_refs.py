@@ -240,15 +240,21 @@ def pointer_members(statement, components):
     s = re.sub(r"\{[^{}]*\}", "", s)
     if "(" in s or "operator" in s:
         return []
+    # A shift in an initializer ("1 << 28", "x >> 2") is no bracket of a template.
+    s = s.replace("<<", "  ")
     parts, depth, part = [], 0, ""
     for ch in s + ",":
         depth += ch == "<"
-        depth -= ch == ">"
+        depth = max(0, depth - (ch == ">"))
         if ch == "," and depth == 0:
             parts.append(part.split("=")[0].strip())
             part = ""
         else:
             part += ch
+    if part.strip():
+        parts.append(part.split("=")[0].strip())
+    if not parts:
+        return []
     m = re.match(r"(?:(?:static|inline|mutable|constexpr|const)\s+)*(.+?)\s*([A-Za-z_]\w*)\s*(\[[^\]]*\])?$", parts[0])
     if not m:
         return []

@@ -40,6 +40,8 @@ public:
     QWidget* widget_ = nullptr;
     TComponentRef<TChart> guarded_;
     static constexpr const char* kName = "TChart* inString_;";
+    static constexpr int kShifted = 1 << 28;
+    TChart* afterShift_ = nullptr;
 
 private:
     TChart* chart_ = nullptr;
@@ -53,7 +55,7 @@ private:
 """,
 }
 
-EXPECTED = {"THolder::chart_", "THolder::first_", "THolder::second_", "THolder::list_", "THolder::fixed_",
+EXPECTED = {"THolder::afterShift_", "THolder::chart_", "THolder::first_", "THolder::second_", "THolder::list_", "THolder::fixed_",
             "TInner::inner_"}
 
 
