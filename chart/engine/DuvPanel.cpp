@@ -604,6 +604,8 @@ TLayerPainter::~TLayerPainter()
     if (panel_) panel_->RemoveLayerPainter(this);
 }
 
+TCustomDuvPanel* TLayerPainter::LayerPanel() const { return panel_; }
+
 void TLayerPainter::Join(TCustomDuvPanel* panel, TPanelLayer layer)
 {
     if (panel_) panel_->RemoveLayerPainter(this);

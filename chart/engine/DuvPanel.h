@@ -19,6 +19,7 @@
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
 #include "platform/ui/Controls.h"
 
@@ -57,13 +58,13 @@ public:
     TLayerPainter(const TLayerPainter&) = delete;
     TLayerPainter& operator=(const TLayerPainter&) = delete;
     void Join(TCustomDuvPanel* panel, TPanelLayer layer);
-    TCustomDuvPanel* LayerPanel() const { return panel_; }
+    TCustomDuvPanel* LayerPanel() const;
     // Draws the figure on the panel's canvas, each time its layer is drawn.
     virtual void PaintLayer() = 0;
 
 private:
     friend class TCustomDuvPanel;
-    TCustomDuvPanel* panel_ = nullptr;
+    TComponentRef<TCustomDuvPanel> panel_;
 };
 
 // A figure an object draws with one of its members, held by that object.
