@@ -133,6 +133,8 @@ const std::map<std::string, std::string>& RowsTheSeriesChanges()
          "a bubble's pointer takes the size of each bubble drawn"},
         {"TBubbleSeries PageSeries/TheTabSheet/SeriesPointerEditor.SEPointVertSize",
          "a bubble's pointer takes the size of each bubble drawn"},
+        {"TClockGauge PageSeries/TheTabSheet/CircularGaugeEditor.EValue",
+         "a clock's hands follow the time of day once drawn"},
     };
     return rows;
 }
