@@ -666,11 +666,6 @@ void TDuvCanvas3D::CopyBufferInto(QImage& kept, const QRegion& region) const
     if (buffer_ && SamePicture(kept, *buffer_)) CopyRows(kept, *buffer_, region);
 }
 
-QRegion TDuvCanvas3D::BufferChangedFrom(const QImage& kept) const
-{
-    return buffer_ ? BufferChangedFrom(kept, QRegion(buffer_->rect())) : QRegion();
-}
-
 QRegion TDuvCanvas3D::BufferChangedFrom(const QImage& kept, const QRegion& within) const
 {
     if (!buffer_) return {};
@@ -849,8 +844,6 @@ void TDuvCanvas3D::Unclip()
     }
     ApplyClip();
 }
-
-void TDuvCanvas3D::ClipToRegion(const QRegion& region) { SetCanvasRegion(region, RGN_AND); }
 
 void TDuvCanvas3D::ClipToRect(const TRect& rect)
 {

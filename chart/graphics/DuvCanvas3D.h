@@ -56,7 +56,6 @@ public:
     void KeepBufferIn(QImage& kept) const;
     void RestoreBufferFrom(const QImage& kept, const QRegion& region);
     void CopyBufferInto(QImage& kept, const QRegion& region) const;
-    QRegion BufferChangedFrom(const QImage& kept) const;
     QRegion BufferChangedFrom(const QImage& kept, const QRegion& within) const;
     // While a layer is drawn between StartReach and StopReach, every drawing call joins the
     // rectangle it may change (buffer pixels: its bounds through the transform, with the pen's
@@ -97,8 +96,6 @@ public:
         reach_[0] = QRect(QPoint(-kWholeReach, -kWholeReach), QPoint(kWholeReach, kWholeReach));
         reachCount_ = 1;
     }
-    // Clips to a region of device pixels, whatever transform is in force; undone by Unclip.
-    virtual void ClipToRegion(const QRegion& region);
     // Exclusive-or pen modes invert the pixels they cover, so a figure drawn twice is gone. False
     // where they are emulated: a figure over the picture is then erased by restoring the picture.
     virtual bool InvertsNatively() const { return true; }

@@ -800,24 +800,6 @@ void TGDIPlusCanvas::ClipToPolygon(const TPointArray& points, int count, bool ex
     SetClip(path, exclude ? Qt::NoClip : Qt::IntersectClip);
 }
 
-void TGDIPlusCanvas::ClipToRegion(const QRegion& region)
-{
-    SaveClip();
-    // Device pixels: the transform in force does not move them.
-    if (!clip_.Clipping || clip_.Region) {
-        clip_ = {true, {}, clip_.Clipping ? clip_.Region->intersected(region) : region};
-        if (QPainter* painter = Painter()) ApplyClip(*painter);
-        return;
-    }
-    QPainterPath path;
-    path.addRegion(region);
-    QPainter* painter = Painter();
-    const QTransform world = painter ? painter->worldTransform() : QTransform();
-    if (painter) painter->setWorldTransform(QTransform());
-    SetClip(path, Qt::IntersectClip);
-    if (painter) painter->setWorldTransform(world);
-}
-
 void TGDIPlusCanvas::Unclip()
 {
     if (clipHistory_.empty()) return;

@@ -121,7 +121,6 @@ public:
     void ClipToRoundRect(const TRect& rect, int cornerWidth, int cornerHeight) override;
     void ClipToEllipse(const TRect& rect, bool exclusiveOr) override;
     void ClipToPolygon(const TPointArray& points, int count, bool exclude) override;
-    void ClipToRegion(const QRegion& region) override;
     bool InvertsNatively() const override { return false; }
     std::unique_ptr<TDuvBasePath> CreatePath() override;
     void PolygonOrPolyline(const TPointArray& points, bool filled, int z, double tension) override;
