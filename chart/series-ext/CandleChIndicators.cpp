@@ -93,24 +93,24 @@ constexpr int kTwoLanes = std::min(2, lanes::kWidest);
 const TOHLCSeries* AsOHLC(const TChartSeries* series) { return dynamic_cast<const TOHLCSeries*>(series); }
 
 // first > second ? a : b and first >= second ? a : b with a mask instead of a jump, for choices
-// that follow the data, where a jump is mispredicted half the time. Same numbers as the ternary.
-#if defined(__SSE2__)
-double Masked(__m128d mask, double a, double b)
+// that follow the data, where a jump is mispredicted half the time. Same numbers as the ternary,
+// taken in the first lane of W.
+template <int W = kTwoLanes, class Compare>
+double Chosen(Compare compare, double first, double second, double a, double b)
 {
-    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(mask, _mm_set_sd(a)), _mm_andnot_pd(mask, _mm_set_sd(b))));
+    using L = TDoubles<W>;
+    return Blend(compare(L::Broadcast(first), L::Broadcast(second)), L::Broadcast(a), L::Broadcast(b)).First();
 }
+template <int W = kTwoLanes>
 double IfAbove(double first, double second, double a, double b)
 {
-    return Masked(_mm_cmpgt_sd(_mm_set_sd(first), _mm_set_sd(second)), a, b);
+    return Chosen<W>([](const auto& x, const auto& y) { return x > y; }, first, second, a, b);
 }
+template <int W = kTwoLanes>
 double IfNotBelow(double first, double second, double a, double b)
 {
-    return Masked(_mm_cmpge_sd(_mm_set_sd(first), _mm_set_sd(second)), a, b);
+    return Chosen<W>([](const auto& x, const auto& y) { return x >= y; }, first, second, a, b);
 }
-#else
-double IfAbove(double first, double second, double a, double b) { return first > second ? a : b; }
-double IfNotBelow(double first, double second, double a, double b) { return first >= second ? a : b; }
-#endif
 
 double TrueRange(const double* high, const double* low, const double* close, int i)
 {
@@ -927,65 +927,45 @@ void CloseMoves(const double* close, int lo, int hi, double* moves)
 
 // Each of n move pairs summed with those before it in its block of w (blocks from place 0) and
 // with those after it; a block's first place has 0 for the second, since a window starting there
-// is that whole block, the first sum at its end.
+// is that whole block, the first sum at its end. W at a time, but no wider than a pair: the pairs
+// of a block are one chain.
+template <int W>
 bool BlockSums(const double* moves, int n, int w, double* prefix, double* suffix)
 {
-    // Each block's whole sum or-ed in: all bits of the exponent stay set once one was no finite
+    using L = TDoubles<std::min(W, 2)>;
+    constexpr int kLanesAPair = 2 / L::Width;
+    // Each block's whole sum less itself or-ed in: a lane stays no number once one was no finite
     // number (a contribution that was, or a sum past the largest number).
-    double whole = 0;
-    int b = 0;
-#if defined(__SSE2__)
-    // Four whole blocks side by side: each chain waits on its every addition, four blocks' chains
-    // keep the adder busy. Each chain adds in its own block's order: the same sums.
+    L nothing = L::Broadcast(0);
+    // Blocks side by side from b, each of `length` pairs: each chain waits on its every addition,
+    // several blocks' chains keep the adder busy. Each chain adds in its own block's order: the
+    // same sums however many go together.
+    const auto sums = [&]<int kTogether>(int b, int length) {
+        L sum[kTogether][kLanesAPair], back[kTogether][kLanesAPair];
+        for (int q = 0; q < kTogether; ++q)
+            for (int h = 0; h < kLanesAPair; ++h) sum[q][h] = back[q][h] = L::Broadcast(0);
+        for (int i = b, k = b + length - 1; i < b + length; ++i, --k) {
+#pragma GCC unroll 8
+            for (int q = 0; q < kTogether; ++q)
+                for (int h = 0; h < kLanesAPair; ++h) {
+                    const int at = 2 * (i + q * w) + h * L::Width, backAt = 2 * (k + q * w) + h * L::Width;
+                    sum[q][h] = sum[q][h] + L::Load(moves + at);
+                    sum[q][h].Store(prefix + at);
+                    back[q][h] = back[q][h] + L::Load(moves + backAt);
+                    back[q][h].Store(suffix + backAt);
+                }
+        }
+        for (int q = 0; q < kTogether; ++q)
+            for (int h = 0; h < kLanesAPair; ++h) {
+                L::Broadcast(0).Store(suffix + 2 * (b + q * w) + h * L::Width);
+                nothing = nothing | (sum[q][h] - sum[q][h]);
+            }
+    };
     constexpr int kTogether = 4;
-    __m128d nothing = _mm_setzero_pd();
-    for (; b + kTogether * w <= n; b += kTogether * w) {
-        __m128d sum[kTogether], back[kTogether];
-        for (int q = 0; q < kTogether; ++q) sum[q] = back[q] = _mm_setzero_pd();
-        for (int i = b, k = b + w - 1; i < b + w; ++i, --k) {
-#pragma GCC unroll 4
-            for (int q = 0; q < kTogether; ++q) {
-                sum[q] = _mm_add_pd(sum[q], _mm_loadu_pd(moves + 2 * (i + q * w)));
-                _mm_storeu_pd(prefix + 2 * (i + q * w), sum[q]);
-                back[q] = _mm_add_pd(back[q], _mm_loadu_pd(moves + 2 * (k + q * w)));
-                _mm_storeu_pd(suffix + 2 * (k + q * w), back[q]);
-            }
-        }
-        for (int q = 0; q < kTogether; ++q) {
-            _mm_storeu_pd(suffix + 2 * (b + q * w), _mm_setzero_pd());
-            nothing = _mm_or_pd(nothing, _mm_sub_pd(sum[q], sum[q]));
-        }
-    }
-    whole = _mm_cvtsd_f64(_mm_or_pd(nothing, _mm_unpackhi_pd(nothing, nothing)));
-#endif
-    for (; b < n; b += w) {
-        const int end = std::min(b + w, n);
-        // Both chains in one loop, so that they overlap.
-#if defined(__SSE2__)
-        __m128d sum = _mm_setzero_pd(), back = _mm_setzero_pd();
-        for (int i = b, k = end - 1; i < end; ++i, --k) {
-            sum = _mm_add_pd(sum, _mm_loadu_pd(moves + 2 * i));
-            _mm_storeu_pd(prefix + 2 * i, sum);
-            back = _mm_add_pd(back, _mm_loadu_pd(moves + 2 * k));
-            _mm_storeu_pd(suffix + 2 * k, back);
-        }
-        _mm_storeu_pd(suffix + 2 * b, _mm_setzero_pd());
-        const __m128d nothing = _mm_sub_pd(sum, sum);
-        whole = std::bit_cast<double>(std::bit_cast<std::uint64_t>(whole) |
-                                      std::bit_cast<std::uint64_t>(_mm_cvtsd_f64(_mm_or_pd(nothing, _mm_unpackhi_pd(nothing, nothing)))));
-#else
-        for (int lane = 0; lane < 2; ++lane) {
-            double sum = 0, back = 0;
-            for (int i = b, k = end - 1; i < end; ++i, --k) {
-                prefix[2 * i + lane] = sum += moves[2 * i + lane];
-                suffix[2 * k + lane] = back += moves[2 * k + lane];
-            }
-            suffix[2 * b + lane] = 0;
-            whole = std::bit_cast<double>(std::bit_cast<std::uint64_t>(whole) | std::bit_cast<std::uint64_t>(sum - sum));
-        }
-#endif
-    }
-    return std::isnan(whole);
+    int b = 0;
+    for (; b + kTogether * w <= n; b += kTogether * w) sums.template operator()<kTogether>(b, w);
+    for (; b < n; b += w) sums.template operator()<1>(b, std::min(w, n - b));
+    return Any(IsNaN(nothing));
 }
 
 // The results of the n windows of w contributions whose last bars are first, first + 1, ...: a
@@ -1037,7 +1017,7 @@ struct TCloseRSIs {
 // takes their sums to results, and the line gets them. A contribution that is no finite number
 // (Spoils of its bar) stays in the sums of the windows holding it (and of no other: a window's
 // sums cover its own bars only); they get no number, and the answer is false.
-template <class Sink, class Pairs, class Windows, class Spoils>
+template <int W, class Sink, class Pairs, class Windows, class Spoils>
 bool ComputeBlockRSI(int count, int points, int w, Pairs pairs, Windows windows, Spoils spoils, Sink& line)
 {
     line.Reserve(static_cast<std::size_t>(count - points + 1));
@@ -1051,7 +1031,7 @@ bool ComputeBlockRSI(int count, int points, int w, Pairs pairs, Windows windows,
         const int lo = (first - w + 1) / w * w, hi = std::min(count, ((first + m - 1) / w + 1) * w);
         assert(hi - lo <= kRoom && lo >= 0);
         pairs(lo, hi, moves);
-        const bool bad = BlockSums(moves, hi - lo, w, prefix, suffix);
+        const bool bad = BlockSums<W>(moves, hi - lo, w, prefix, suffix);
         // Straight into the line unless some windows are to be spoilt after.
         if constexpr (requires(TDirectOut out) { line.Direct(first, m, out); }) {
             TDirectOut out;
@@ -1086,7 +1066,7 @@ template <int W, class Sink>
 bool ComputeShortCloseRSI(const double* close, int count, int points, Sink& line)
 {
     const int w = points - 1;
-    return ComputeBlockRSI(
+    return ComputeBlockRSI<W>(
         count, points, w, [close](int lo, int hi, double* moves) { CloseMoves<W>(close, lo, hi, moves); },
         [close, w](int first, int m, int lo, const double* prefix, const double* suffix, auto& out) {
             Windows<W>(first, m, w, lo, prefix, suffix, out, TCloseRSIs{close + first, w});
@@ -1120,7 +1100,7 @@ bool ComputeRSI(const double* open, const double* close, int count, int points, 
         ComputeSlidingRSI(open, close, count, points, line);
         return true;
     }
-    return ComputeBlockRSI(
+    return ComputeBlockRSI<W>(
         count, points, points,
         [open, close](int lo, int hi, double* pairs) { GainLossPairs<W>(open, close, lo, hi, pairs); },
         [points](int first, int m, int lo, const double* prefix, const double* suffix, auto& out) {
@@ -1375,6 +1355,21 @@ void RSIWindowsOfWidth(int width, int first, int n, int w, int lo, const double*
         Windows<lanes>(first, n, w, lo, prefix, suffix, block,
                        [](int, const auto& gains, const auto& losses) { return RSIOf(gains, losses); });
     });
+}
+
+double IfAboveOfWidth(int width, double first, double second, double a, double b)
+{
+    return WithLanes(width, [&](auto w) { return TLanes<w>::Run([&] { return IfAbove<w>(first, second, a, b); }); });
+}
+
+double IfNotBelowOfWidth(int width, double first, double second, double a, double b)
+{
+    return WithLanes(width, [&](auto w) { return TLanes<w>::Run([&] { return IfNotBelow<w>(first, second, a, b); }); });
+}
+
+bool BlockSumsOfWidth(int width, const double* moves, int n, int w, double* prefix, double* suffix)
+{
+    return WithLanes(width, [&](auto lanes) { return BlockSums<lanes>(moves, n, w, prefix, suffix); });
 }
 
 long long CompressionKey(double date, TCompressionPeriod period)

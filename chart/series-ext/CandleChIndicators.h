@@ -84,6 +84,13 @@ void CloseRSIWindowsOfWidth(int width, const double* close, int first, int n, in
 // The same windows' sums of gains and losses taken as RSIsOfWidth takes them.
 void RSIWindowsOfWidth(int width, int first, int n, int w, int lo, const double* prefix, const double* suffix,
                        double* out);
+// first > second ? a : b, and first >= second ? a : b, chosen by a mask in lanes of the width.
+double IfAboveOfWidth(int width, double first, double second, double a, double b);
+double IfNotBelowOfWidth(int width, double first, double second, double a, double b);
+// Pairs (at 2i, 2i + 1) of n places in blocks of w from place 0: prefix holds each pair summed
+// with those before it in its block, suffix with those after it (0 at a block's first place);
+// true when the whole sum of a block is no finite number, in either of the pair.
+bool BlockSumsOfWidth(int width, const double* moves, int n, int w, double* prefix, double* suffix);
 
 // The group key of a date for a compression period: every larger unit is part of the key, so two
 // dates a year (a week, a day) apart never share a bar.

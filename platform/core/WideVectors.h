@@ -63,6 +63,8 @@ struct TDoubles<1> {
     static QB_LANE TDoubles Broadcast(double value) { return {value}; }
     QB_LANE void Store(double* to) const { *to = V; }
     QB_LANE void Stream(double* to) const { *to = V; }
+    // The value of the first lane.
+    QB_LANE double First() const { return V; }
     QB_LANE std::uint64_t Bits() const { return std::bit_cast<std::uint64_t>(V); }
     static QB_LANE TDoubles FromBits(std::uint64_t bits) { return {std::bit_cast<double>(bits)}; }
     // Pairs (a, b) in their order, Width of them in one and the next: the a's and the b's.
@@ -105,6 +107,7 @@ struct TDoubles<2> {
     static QB_LANE TDoubles Load(const double* from) { return {_mm_loadu_pd(from)}; }
     static QB_LANE TDoubles Broadcast(double value) { return {_mm_set1_pd(value)}; }
     static QB_LANE TDoubles Of(double first, double second) { return {_mm_set_pd(second, first)}; }
+    QB_LANE double First() const { return _mm_cvtsd_f64(V); }
     QB_LANE void Store(double* to) const { _mm_storeu_pd(to, V); }
     // Past the cache; `to` on 16 bytes.
     QB_LANE void Stream(double* to) const { _mm_stream_pd(to, V); }
@@ -163,6 +166,7 @@ struct TDoubles<4> {
     }
     static QB_LANE TDoubles Broadcast(double value) { return {__m256d{value, value, value, value}}; }
     static QB_LANE TDoubles FromBits(const TMask<4>& bits) { return {reinterpret_cast<__m256d>(bits.M)}; }
+    QB_LANE double First() const { return V[0]; }
     QB_LANE TMask<4> Bits() const { return {reinterpret_cast<TWideBits>(V)}; }
     QB_LANE void Store(double* to) const { __builtin_memcpy(to, &V, sizeof V); }
     // Past the cache in two-wide halves, so that `to` need only be on 16 bytes.

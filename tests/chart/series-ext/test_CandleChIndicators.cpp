@@ -969,6 +969,44 @@ TEST(IndicatorVectors, EveryStepGivesTheBitsOfItsFormulaAtEveryWidth)
                 EXPECT_EQ(bits(pairs), bits(expected)) << "gain and loss pairs from " << lo;
             }
 
+            for (int j = 0; j < n; ++j) {
+                x[j] = IfAboveOfWidth(width, a[j], b[j], c[j], a[j]);
+                y[j] = IfNotBelowOfWidth(width, a[j], b[j], c[j], a[j]);
+                ex[j] = a[j] > b[j] ? c[j] : a[j];
+                ey[j] = a[j] >= b[j] ? c[j] : a[j];
+            }
+            EXPECT_EQ(bits(x), bits(ex)) << "chosen if above";
+            EXPECT_EQ(bits(y), bits(ey)) << "chosen if not below";
+
+            // Pairs (a, b) summed in blocks of w from place 0: four blocks side by side, then
+            // the rest one at a time.
+            for (const int w : {1, 3, 64}) {
+                std::vector<double> moves(2 * size), prefix(2 * size), suffix(2 * size);
+                for (int i = 0; i < n; ++i) moves[2 * i] = a[i], moves[2 * i + 1] = b[i];
+                std::vector<double> expectedPrefix(2 * size), expectedSuffix(2 * size);
+                bool noNumber = false;
+                for (int start = 0; start < n; start += w)
+                    for (int lane = 0; lane < 2; ++lane) {
+                        const int end = std::min(start + w, n);
+                        double sum = 0, back = 0;
+                        for (int i = start; i < end; ++i) expectedPrefix[2 * i + lane] = sum += moves[2 * i + lane];
+                        for (int k = end - 1; k >= start; --k) expectedSuffix[2 * k + lane] = back += moves[2 * k + lane];
+                        expectedSuffix[2 * start + lane] = 0;
+                        noNumber |= !std::isfinite(sum);
+                    }
+                EXPECT_EQ(BlockSumsOfWidth(width, moves.data(), n, w, prefix.data(), suffix.data()), noNumber)
+                    << "block sums of " << w << ": no number";
+                // Which of two no-numbers a sum keeps is the order of its operands, which the
+                // compiler may swap: any no-number is as good as another here.
+                const auto numberBits = [&](std::vector<double> values) {
+                    for (double& v : values)
+                        if (std::isnan(v)) v = nan;
+                    return bits(values);
+                };
+                EXPECT_EQ(numberBits(prefix), numberBits(expectedPrefix)) << "block sums of " << w << ": forwards";
+                EXPECT_EQ(numberBits(suffix), numberBits(expectedSuffix)) << "block sums of " << w << ": backwards";
+            }
+
             // Windows of w pairs from prefix b and suffix c, their last bars from first on.
             for (const int w : {1, 4}) {
                 const int first = w + 1;
