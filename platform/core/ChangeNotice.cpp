@@ -13,15 +13,17 @@ std::unordered_map<const TObject*, std::vector<TChangeWatch*>>& Watches()
     return *watches;
 }
 
-// The watches' thread. A panel drawn ahead on a pool thread may announce too: nobody there
-// watches, so only the test of this count is shared.
-std::atomic<std::size_t> watched{0};
+// The watches' thread. A panel drawn ahead on a pool thread may announce too, and free its
+// parts: nobody there watches, so only the test of the count is shared.
 std::atomic<std::thread::id> watchingThread{};
 }  // namespace
 
+std::atomic<std::size_t> changenotice::Watched{0};
+
 void AnnounceChange(const TObject* object)
 {
-    if (watched.load(std::memory_order_acquire) == 0 || std::this_thread::get_id() != watchingThread.load()) return;
+    using changenotice::Watched;
+    if (Watched.load(std::memory_order_acquire) == 0 || std::this_thread::get_id() != watchingThread.load()) return;
     auto& watches = Watches();
     const auto found = watches.find(object);
     if (found == watches.end()) return;
@@ -34,7 +36,25 @@ void AnnounceChange(const TObject* object)
     }
 }
 
-TChangeWatch::TChangeWatch(std::function<void(const TObject*)> heard) : heard_(std::move(heard)) {}
+void changenotice::TellGone(const TObject* object)
+{
+    if (std::this_thread::get_id() != watchingThread.load()) return;
+    auto& watches = Watches();
+    // One watch at a time, looked up afresh: a watch told may stop watching, and another one go.
+    for (auto found = watches.find(object); found != watches.end(); found = watches.find(object)) {
+        TChangeWatch* watch = found->second.back();
+        found->second.pop_back();
+        if (found->second.empty()) watches.erase(found);
+        Watched.store(watches.size(), std::memory_order_release);
+        std::erase(watch->objects_, object);
+        if (watch->gone_) watch->gone_(object);
+    }
+}
+
+TChangeWatch::TChangeWatch(std::function<void(const TObject*)> heard, std::function<void(const TObject*)> gone)
+    : heard_(std::move(heard)), gone_(std::move(gone))
+{
+}
 
 TChangeWatch::~TChangeWatch() { Clear(); }
 
@@ -54,5 +74,5 @@ void TChangeWatch::Watch(std::vector<const TObject*> objects)
     objects_ = std::move(objects);
     for (const TObject* object : objects_) watches[object].push_back(this);
     if (!objects_.empty()) watchingThread.store(std::this_thread::get_id());
-    watched.store(watches.size(), std::memory_order_release);
+    changenotice::Watched.store(watches.size(), std::memory_order_release);
 }

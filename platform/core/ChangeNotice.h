@@ -6,6 +6,11 @@
 // (the class's Changed, the chart's repaint request); a watch hears each announcement of the
 // objects it names. Announcing costs one test while nothing is watched. Watches and
 // announcements belong to the thread of the windows.
+//
+// An object going tells the watches naming it (~TPersistent), so that none keeps its address:
+// each names it no more and hears that it went. That too costs one test while nothing is watched.
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -13,9 +18,23 @@ class TObject;
 
 void AnnounceChange(const TObject* object);
 
+namespace changenotice {
+// How many objects the watches name.
+extern std::atomic<std::size_t> Watched;
+void TellGone(const TObject* object);
+}  // namespace changenotice
+
+// Told by an object being freed.
+inline void AnnounceGone(const TObject* object)
+{
+    if (changenotice::Watched.load(std::memory_order_relaxed) != 0) changenotice::TellGone(object);
+}
+
 class TChangeWatch {
 public:
-    explicit TChangeWatch(std::function<void(const TObject* changed)> heard);
+    // gone is told from the destructor of an object watched: only its address is left to compare.
+    explicit TChangeWatch(std::function<void(const TObject* changed)> heard,
+                          std::function<void(const TObject* gone)> gone = {});
     ~TChangeWatch();
     TChangeWatch(const TChangeWatch&) = delete;
     TChangeWatch& operator=(const TChangeWatch&) = delete;
@@ -27,6 +46,7 @@ public:
 
 private:
     friend void AnnounceChange(const TObject* object);
-    std::function<void(const TObject*)> heard_;
+    friend void changenotice::TellGone(const TObject* object);
+    std::function<void(const TObject*)> heard_, gone_;
     std::vector<const TObject*> objects_;  // sorted, each once
 };

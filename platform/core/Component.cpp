@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -17,6 +18,8 @@ const TClassInfo& TPersistent::StaticClass()
     static const TClassInfo info("TPersistent", nullptr, nullptr, nullptr);
     return info;
 }
+
+TPersistent::~TPersistent() { AnnounceGone(this); }
 
 std::string TPersistent::ClassName() const
 {

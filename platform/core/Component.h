@@ -35,6 +35,8 @@ class TComponentRefBase;
 
 class TPersistent : public TObject {
 public:
+    // Tells the change watches naming this object that it goes.
+    ~TPersistent() override;
     static const TClassInfo& StaticClass();
     virtual const TClassInfo& ClassType() const { return StaticClass(); }
     std::string ClassName() const override;

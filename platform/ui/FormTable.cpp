@@ -405,19 +405,21 @@ const TPropInfo* BoundProperty(TObject* object, const std::string& path)
 // the changes of one handler, one drag or one copy come out as one refresh.
 struct TFormBinder::TWatch : QObject {
     explicit TWatch(TFormBinder& binder)
-        : binder_(binder), changes_([this](const TObject*) { Heard(); })
+        : binder_(binder),
+          changes_([this](const TObject*) { Heard(); }, [this](const TObject* gone) { Gone(gone); })
     {
         // A component freed elsewhere leaves nothing to read.
         bound_.OnGone = [this](TComponent*) { Forget(); };
         if (QWidget* form = binder.form_.Form()) form->installEventFilter(this);
     }
 
-    // Watches what the bound object shows now; nothing without one or while the window is hidden.
+    // Watches what the bound object shows now, also while the window is hidden: what goes
+    // meanwhile is heard of.
     void Follow()
     {
         TObject* object = binder_.object_;
         bound_.Set(dynamic_cast<TComponent*>(object));
-        if (!object || hidden_) {
+        if (!object) {
             changes_.Clear();
             return;
         }
@@ -438,13 +440,26 @@ struct TFormBinder::TWatch : QObject {
         changes_.Clear();
     }
 
+    // The bound object going (a part freed with its owner) leaves nothing to read. A part a row
+    // showed going is a change: the object may hold another one by now, shown and watched from
+    // the event loop, once whatever freed the part is done.
+    void Gone(const TObject* gone)
+    {
+        if (gone == binder_.object_)
+            Forget();
+        else
+            Heard();
+    }
+
     void Heard()
     {
-        // The binder's own writes and showings are shown by the binder itself.
-        if (Writing || Showing || pending_) return;
+        // The binder's own writes and showings are shown by the binder itself; a hidden window
+        // shows what changed once shown again.
+        if (Writing || Showing || pending_ || hidden_) return;
         pending_ = true;
         QMetaObject::invokeMethod(this, [this] {
             pending_ = false;
+            if (!binder_.object_) return;
             Notified = true;
             const TScopeGuard done([this] { Notified = false; });
             RunHandler([this] {
@@ -463,7 +478,6 @@ struct TFormBinder::TWatch : QObject {
         if (watched == form && form->isWindow() && !event->spontaneous()) {
             if (event->type() == QEvent::Hide) {
                 hidden_ = true;
-                Follow();
             } else if (event->type() == QEvent::Show && hidden_) {
                 hidden_ = false;
                 binder_.Refresh();

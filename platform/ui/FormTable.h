@@ -182,8 +182,8 @@ const TPropInfo* BoundProperty(TObject* object, const std::string& path);
 // "INF" for no finite one) and read back what they show.
 // A change the bound object (or a part a row shows) announces, made anywhere, is shown once the
 // changes of that turn of the event loop are made: one refresh for them all, none for the
-// binder's own writes. The binder stops listening when unbound, when its window is hidden and
-// when a bound component is freed.
+// binder's own writes. The binder shows nothing heard while its window is hidden, and forgets
+// its object when the object is freed (a component, or a part freed with its owner).
 class TFormBinder {
 public:
     explicit TFormBinder(const TBuiltForm& form);

@@ -666,21 +666,24 @@ private:
     std::string caption_;
 };
 
+// The rows of a gauge's value and mark, by their paths from the edited object.
+std::vector<TControlRow> GaugeRows(const char* value, const char* marked)
+{
+    return {{.Kind = TControlKind::SpinEdit, .Name = "SpinValue", .Caption = "Value", .Place = {8, 8, 60, 21},
+             .Property = value, .Min = 0, .Max = 100},
+            {.Kind = TControlKind::CheckBox, .Name = "CheckMarked", .Caption = "Marked", .Place = {8, 36, 100, 17},
+             .Property = marked}};
+}
+
 const TControlTable& DialPage()
 {
-    static const TControlTable table{
-        .Name = "DialPage",
-        .DesignClient = {200, 90},
-        .Edited = &TNoticedDial::StaticClass,
-        .Rows = {
-            {.Kind = TControlKind::SpinEdit, .Name = "SpinValue", .Caption = "Value", .Place = {8, 8, 60, 21},
-             .Property = "Gauge.Value", .Min = 0, .Max = 100},
-            {.Kind = TControlKind::CheckBox, .Name = "CheckMarked", .Caption = "Marked", .Place = {8, 36, 100, 17},
-             .Property = "Gauge.Marked"},
-            {.Kind = TControlKind::Edit, .Name = "EditCaption", .Caption = "Caption", .Place = {8, 60, 100, 21},
-             .Property = "Caption"},
-        },
-    };
+    static const TControlTable table = [] {
+        TControlTable dial{.Name = "DialPage", .DesignClient = {200, 90}, .Edited = &TNoticedDial::StaticClass,
+                           .Rows = GaugeRows("Gauge.Value", "Gauge.Marked")};
+        dial.Rows.push_back({.Kind = TControlKind::Edit, .Name = "EditCaption", .Caption = "Caption",
+                             .Place = {8, 60, 100, 21}, .Property = "Caption"});
+        return dial;
+    }();
     return table;
 }
 
@@ -791,6 +794,96 @@ TEST(HeardObjects, AFreedObjectOrFormIsNeverReachedAfterwards)
     kept.Gauge()->SetValue(8);
     QApplication::processEvents();
     EXPECT_EQ(built.Get<QSpinBox>("SpinValue")->value(), 8);
+}
+
+const TControlTable& GaugePage()
+{
+    static const TControlTable table{.Name = "GaugePage", .DesignClient = {200, 60},
+                                     .Edited = &TNoticedGauge::StaticClass, .Rows = GaugeRows("Value", "Marked")};
+    return table;
+}
+
+// A form bound to a part (the gauge, freed with its dial) forgets it as the dial goes, shown or
+// hidden, with a change on its way or not: nothing reads the gauge afterwards, neither the event
+// loop, nor showing the form again, nor a refresh, nor a write (the sanitizer build catches a
+// late read), and the form keeps what it showed.
+TEST(HeardObjects, AFormBoundToAPartForgetsItWhenItsOwnerGoes)
+{
+    const struct {
+        const char* What;
+        bool Hidden, Changed;
+    } cases[] = {{"shown", false, false},
+                 {"shown, a change on its way", false, true},
+                 {"hidden", true, false},
+                 {"hidden, a change made meanwhile", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QWidget form;
+        const TBuiltForm built = BuildForm(&form, GaugePage());
+        TFormBinder binder{built};
+        auto* spin = built.Get<QSpinBox>("SpinValue");
+        auto* dial = new TNoticedDial(nullptr);
+        dial->Gauge()->SetValue(3);
+        binder.Bind(dial->Gauge());
+        form.show();
+        if (c.Hidden) form.hide();
+        if (c.Changed) dial->Gauge()->SetValue(4);
+        dial->Free();
+        EXPECT_EQ(binder.Object(), nullptr);
+        QApplication::processEvents();
+        form.show();
+        binder.Refresh();
+        EXPECT_EQ(spin->value(), 3);
+        spin->setValue(9);
+        binder.Write("CheckMarked");
+        EXPECT_EQ(binder.Object(), nullptr);
+    }
+}
+
+// A meter that makes a new gauge now and then, freeing the one before.
+class TRenewedMeter : public TPersistent {
+    QB_CLASS(TRenewedMeter, TPersistent)
+public:
+    static void DeclareProperties(TPropertyDeclarer<TRenewedMeter>& p) { p.Object("Gauge", &TRenewedMeter::Gauge); }
+    TNoticedGauge* Gauge() { return gauge_.get(); }
+    void Renew()
+    {
+        // Made before the old one goes, so that it has another address.
+        auto renewed = std::make_unique<TNoticedGauge>();
+        gauge_.swap(renewed);
+    }
+
+private:
+    std::unique_ptr<TNoticedGauge> gauge_ = std::make_unique<TNoticedGauge>();
+};
+
+const TControlTable& MeterPage()
+{
+    static const TControlTable table{.Name = "MeterPage", .DesignClient = {200, 60},
+                                     .Edited = &TRenewedMeter::StaticClass,
+                                     .Rows = GaugeRows("Gauge.Value", "Gauge.Marked")};
+    return table;
+}
+
+// A part a row shows, freed while its holder stays, is a change: the form shows the part the
+// holder has now and hears it from then on.
+TEST(HeardObjects, AFormFollowsAPartRenewedUnderIt)
+{
+    QWidget form;
+    const TBuiltForm built = BuildForm(&form, MeterPage());
+    TFormBinder binder{built};
+    auto* spin = built.Get<QSpinBox>("SpinValue");
+    TRenewedMeter meter;
+    meter.Gauge()->SetValue(3);
+    binder.Bind(&meter);
+    meter.Renew();
+    meter.Gauge()->SetValue(7);
+    QApplication::processEvents();
+    EXPECT_EQ(binder.Object(), &meter);
+    EXPECT_EQ(spin->value(), 7);
+    meter.Gauge()->SetValue(8);
+    QApplication::processEvents();
+    EXPECT_EQ(spin->value(), 8);
 }
 
 }  // namespace
