@@ -863,6 +863,9 @@ void TFormDuvSeries::Rebind()
     FillSourceKinds();
     FillMarkChildren();
     ShowOwnValues(false);
+    // Only here: points typed into an empty series would read as random ones and switch the
+    // grid away under the user's hands.
+    SelectDataSourceStyle();
 }
 
 void TFormDuvSeries::LoadControls()
@@ -877,7 +880,6 @@ void TFormDuvSeries::ShowOwnValues(bool keepTyping)
     ShowGeneralValues(keepTyping);
     ShowMarksValues();
     SetCheckedQuietly(CBShowInEditor, series_->ShowInEditor);
-    SelectDataSourceStyle();
 }
 
 void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
