@@ -552,6 +552,8 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     });
     // A typed cell changes the series' data behind its back: tell it.
     ChartGrid1->OnSetEditText = TSetEditEvent(this, &TFormDuvSeries::ChartGrid1SetEditText);
+    // A change the series announces shows on the controls no row carries too.
+    Binder()->OnHeard = [this] { LoadUnderFlag(); };
     Binder()->OnWritten = [this](const TControlRow& row) {
         if (!series_) return;
         if (std::string(row.Name) == "CBMarksVisible") SetCheckedQuietly(CBAllVisible, AllMarksVisible());
@@ -850,9 +852,7 @@ void TFormDuvSeries::ShowTabs()
 void TFormDuvSeries::Rebind()
 {
     TChartSeries* series = series_.Get();
-    // Rows that showed a series show this one at once, whichever tab is open; a page that showed
-    // none reads the series at the first visit of General or Marks.
-    if (rowsShown_) Binder()->Bind(series);
+    Binder()->Bind(series);
     partEditors_.Rebind(series != nullptr);
     ForgetMarkChildren();
     RemoveEditorTabs();
@@ -861,6 +861,25 @@ void TFormDuvSeries::Rebind()
     if (!series) return;
     ListenTo(series->ParentChart());
     FillSourceKinds();
+    FillMarkChildren();
+    ShowOwnValues(false);
+    // Only here: points typed into an empty series would read as random ones and switch the
+    // grid away under the user's hands.
+    SelectDataSourceStyle();
+}
+
+void TFormDuvSeries::LoadControls()
+{
+    TDuvEditorForm::LoadControls();
+    ShowOwnValues(true);
+}
+
+void TFormDuvSeries::ShowOwnValues(bool keepTyping)
+{
+    if (!series_) return;
+    ShowGeneralValues(keepTyping);
+    ShowMarksValues();
+    SetCheckedQuietly(CBShowInEditor, series_->ShowInEditor);
 }
 
 void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
@@ -979,14 +998,9 @@ bool TFormDuvSeries::eventFilter(QObject* watched, QEvent* event)
 
 void TFormDuvSeries::PageSeriesChange()
 {
-    QWidget* page = PageSeries->currentWidget();
     if (!series_) return;
-    if (page == TabGeneral)
-        LoadGeneral();
-    else if (page == TabMarks)
-        LoadMarks();
-    else if (page == TabDataSource)
-        SelectDataSourceStyle();
+    // The values are shown already; a tab's first visit makes its editors.
+    if (PageSeries->currentWidget() == TabMarks) PageControlMarksChange();
     pageLeave_ = false;
 }
 
@@ -1030,20 +1044,24 @@ void TFormDuvSeries::FillAxisCombos()
     }
 }
 
-void TFormDuvSeries::LoadGeneral()
+void TFormDuvSeries::ShowGeneralValues(bool keepTyping)
 {
     TChartSeries* s = series_.Get();
-    ShowRows();
+    // A text the user is typing stays until given: the value it makes is the series' already.
+    auto BeingTyped = [keepTyping](const QWidget* edit) { return keepTyping && edit->hasFocus(); };
     const QSignalBlocker b3(CBDepth), b4(EDepth), b5(CBFormat), b6(EPercentFormat), b7(CBHorizAxis), b8(CBVertAxis),
         b11(CBZDateTime), b12(CBSortBy), b13(CBSortOrder), b14(CBCaseSensitive), b15(CBCursor);
     CBDepth->setChecked(s->Depth == -1);
-    EDepth->setValue(s->Depth == -1 ? 0 : s->Depth);
-    CBFormat->clear();
-    TFormatEditor::AddDefaultFormats(CBFormat);
+    if (!BeingTyped(EDepth)) EDepth->setValue(s->Depth == -1 ? 0 : s->Depth);
     const QString format = QString::fromStdString(NumberTextToLocale(s->ValueFormat()));
-    if (CBFormat->findText(format) < 0) CBFormat->addItem(format);
-    CBFormat->setCurrentIndex(CBFormat->findText(format));
-    EPercentFormat->setText(QString::fromStdString(NumberTextToLocale(s->PercentFormat())));
+    if (!BeingTyped(CBFormat) && (CBFormat->count() == 0 || CBFormat->currentText() != format)) {
+        CBFormat->clear();
+        TFormatEditor::AddDefaultFormats(CBFormat);
+        if (CBFormat->findText(format) < 0) CBFormat->addItem(format);
+        CBFormat->setCurrentIndex(CBFormat->findText(format));
+    }
+    const QString percents = QString::fromStdString(NumberTextToLocale(s->PercentFormat()));
+    if (!BeingTyped(EPercentFormat) && EPercentFormat->text() != percents) EPercentFormat->setText(percents);
     FillAxisCombos();
     CBHorizAxis->setCurrentIndex(s->HorizAxis() == aCustomHorizAxis ? CBHorizAxis->findData(ObjectData(s->CustomHorizAxis()))
                                                                     : static_cast<int>(s->HorizAxis()));
@@ -1070,9 +1088,10 @@ void TFormDuvSeries::LoadGeneral()
     const bool depth = s->ValueLists().Count() < 3;
     for (QWidget* w : {static_cast<QWidget*>(EDepth), static_cast<QWidget*>(CBDepth), Built().Control("LDepth")})
         w->setVisible(depth);
-    if (TBackImageEditor* picture = LegendPictureEditor()) picture->RefreshControls(s->GetLegend()->GetPicture());
-    FillCursorCombo(CBCursor, s->Cursor());
-    BVisual->hide();
+    if (CBCursor->count() == 0)
+        FillCursorCombo(CBCursor, s->Cursor());
+    else
+        TMouseCursorEdit::SelectCursor(CBCursor, s->Cursor());
 }
 
 void TFormDuvSeries::PageControl1Change()
@@ -1201,12 +1220,6 @@ void TFormDuvSeries::CBCaseSensitiveClick()
     series_->Labels().SetCaseSensitive(CBCaseSensitive->isChecked());
     series_->SortPointsByLabel(CBSortOrder->currentIndex() == 1 ? loDescending : loAscending);
     series_->RequestRepaint();
-}
-
-void TFormDuvSeries::ShowRows()
-{
-    rowsShown_ = true;
-    if (Binder()->Object() != series_.Get()) Binder()->Bind(series_.Get());
 }
 
 // ---------------------------------------------------------------- Data source

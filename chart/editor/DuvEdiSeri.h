@@ -221,6 +221,8 @@ public:
 
 protected:
     void FormShow() override;
+    // The binder's rows and the page's own controls show the series.
+    void LoadControls() override;
     bool FormCloseQuery() override { return PageSeriesChanging(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     std::vector<QWidget*> TranslationExclusions() const override;
@@ -235,10 +237,11 @@ private:
     void ListenTo(TCustomAxisPanel* chart);
     void FillSourceKinds();
     void ShowTabs();
-    void LoadGeneral();
-    void LoadMarks();
-    // The table's rows show the series shown.
-    void ShowRows();
+    // The controls of every tab that no row carries show the series, at each rebind and after
+    // each change the series announces (keepTyping: an edit with the focus keeps its text).
+    void ShowOwnValues(bool keepTyping);
+    void ShowGeneralValues(bool keepTyping);
+    void ShowMarksValues();
     bool AllMarksVisible() const;
     void LoadMarkRow();
     void FillMarkChildren();
@@ -259,7 +262,6 @@ private:
     TChartListBox* list_ = nullptr;
     TComponentRef<TCustomAxisPanel> listenedRef_;
     bool loading_ = true;
-    bool rowsShown_ = false;
     bool pageLeave_ = false;
     bool destroying_ = false;
     bool fillingGallery_ = false;

@@ -125,18 +125,13 @@ void BuildMarksTemplates(TCustomChart& chart)
 
 // ---------------------------------------------------------------- Marks
 
-void TFormDuvSeries::LoadMarks()
+void TFormDuvSeries::ShowMarksValues()
 {
     TSeriesMarks& marks = series_->Marks();
-    if (marksShapeEditor_) marksShapeEditor_->RefreshControls(MarkRowShape());
-    if (TFormDuvShape* symbol = SymbolEditor()) symbol->RefreshControls(marks.GetSymbol());
-    ShowRows();
     LAngle->setText(QString::number(marks.MarksAngle()));
     for (const TMarksFlag& flag : MarksFlags()) SetCheckedQuietly(this->*flag.Box, flag.Get(marks));
     SetCheckedQuietly(CBAllVisible, AllMarksVisible());
     LoadMarkRow();
-    if (TMarginsEditor* margins = MarginsEditor()) margins->RefreshControls(marks.Margins());
-    PageControlMarksChange();
 }
 
 TDuvCustomShape* TFormDuvSeries::MarkRowShape() const
@@ -374,5 +369,10 @@ void TFormDuvSeries::MarksGalleryChange()
     const bool visible = marks.Visible();
     marks.Assign(&chosen->Marks());
     marks.SetVisible(visible);
-    LoadMarks();
+    // The copy replaced the parts the editors show.
+    if (marksShapeEditor_) marksShapeEditor_->RefreshControls(MarkRowShape());
+    if (TFormDuvShape* symbol = SymbolEditor()) symbol->RefreshControls(marks.GetSymbol());
+    if (TMarginsEditor* margins = MarginsEditor()) margins->RefreshControls(marks.Margins());
+    LoadUnderFlag();
+    PageControlMarksChange();
 }

@@ -1,8 +1,10 @@
 // The chart editor's series page choosing each registered series class the way a user does, from
 // the page's series combo: after a series of another class, after the series it showed was
-// deleted, and twice in a row. Right after the choice, while the page still shows the series'
-// own editor, every bound control of the page and of the editors nested in it shows what a page
-// made for that series alone shows once its tabs were visited.
+// deleted, twice in a row, and on a page whose tabs were never shown. Right after the choice,
+// while the page still shows the series' own editor, every bound control of the page and of the
+// editors nested in it, and every control of the page's own tabs, shows what a page made for that
+// series alone shows once its tabs were visited; so do the page's own controls once each tab was
+// shown again. A change made elsewhere shows on the page as on a page made after it.
 #include <gtest/gtest.h>
 
 #include <QAbstractSlider>
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <functional>
@@ -24,6 +27,9 @@
 #include "chart/editor/support_SeriesEditors.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/RuRazaziMarks.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
 #include "platform/core/Component.h"
 #include "platform/core/Properties.h"
 #include "platform/ui/FormTable.h"
@@ -72,6 +78,35 @@ std::map<std::string, std::string> BoundValues(TFormDuvSeries& page)
         }
     }
     return values;
+}
+
+// "row" -> what each input control of the page's own tabs shows, with its state: the chooser of
+// the series aside, every one of them belongs to the series shown.
+std::map<std::string, std::string> OwnValues(TFormDuvSeries& page)
+{
+    std::map<std::string, std::string> values;
+    for (const TControlRow& row : page.Built().Table().Rows) {
+        if (!*row.Property && !*row.Unbound) continue;
+        if (std::string(row.Name) == "CBSeries") continue;
+        QWidget* control = page.Built().Control(row.Name);
+        std::string shown = Shown(control);
+        if (auto* list = qobject_cast<QListWidget*>(control))
+            shown = std::to_string(list->count()) + " items, row " + std::to_string(list->currentRow());
+        if (control->isHidden()) shown += ", hidden";
+        if (!control->isEnabledTo(&page)) shown += ", disabled";
+        values[row.Name] = shown;
+    }
+    return values;
+}
+
+void ExpectSame(const std::map<std::string, std::string>& shown, const std::map<std::string, std::string>& expected,
+                const char* when)
+{
+    for (const auto& [row, value] : expected) {
+        const auto found = shown.find(row);
+        ASSERT_NE(found, shown.end()) << row;
+        EXPECT_EQ(found->second, value) << row << " " << when;
+    }
 }
 
 // Shows every tab of the page's own page controls (the series' editor keeps its own), then
@@ -139,11 +174,12 @@ const std::map<std::string, std::string>& RowsTheSeriesChanges()
     return rows;
 }
 
-// How the page came to the chosen series: it showed the series before on every tab, went back
-// to the series' editor, then this.
+// How the page came to the chosen series: it showed the series before (on every tab, then back
+// at the series' editor, unless Unvisited says otherwise), then this.
 struct TWayThere {
     const char* About;
     std::function<void(TFormDuvSeries& page, TChartSeries* before, TChartSeries* chosen)> Go;
+    bool Unvisited = false;
 };
 
 const std::vector<TWayThere>& WaysThere()
@@ -162,6 +198,8 @@ const std::vector<TWayThere>& WaysThere()
              Choose(page, chosen);
              Choose(page, chosen);
          }},
+        {"chosen on a page whose tabs were never shown",
+         [](TFormDuvSeries& page, TChartSeries*, TChartSeries* chosen) { Choose(page, chosen); }, true},
     };
     return ways;
 }
@@ -195,7 +233,7 @@ TEST_F(SeriesPageChoosing, EveryBoundControlShowsTheSeriesChosen)
             alone.reset();
 
             std::unique_ptr<TFormDuvSeries> page = editortest::SeriesEditors::Page(before);
-            VisitOwnTabs(*page);
+            if (!way.Unvisited) VisitOwnTabs(*page);
             way.Go(*page, before, chosen);
             ASSERT_EQ(page->EditedSeries(), chosen);
             const std::map<std::string, std::string> shown = BoundValues(*page);
@@ -205,8 +243,58 @@ TEST_F(SeriesPageChoosing, EveryBoundControlShowsTheSeriesChosen)
                 if (found == shown.end() || RowsTheSeriesChanges().count(std::string(cls.Name()) + " " + row)) continue;
                 EXPECT_EQ(found->second, value) << row;
             }
+            // Made once the page got there: "All Series Visible" asks the series the chart has then.
+            alone = editortest::SeriesEditors::Page(chosen);
+            VisitOwnTabs(*alone);
+            const std::map<std::string, std::string> expectedOwn = OwnValues(*alone);
+            alone.reset();
+            ExpectSame(OwnValues(*page), expectedOwn, "before its tab was shown");
+            VisitOwnTabs(*page);
+            ExpectSame(OwnValues(*page), expectedOwn, "once its tab was shown");
             EXPECT_GT(shown.count(".ELegendText"), 0u);
         }
+    }
+}
+
+// Changes made through the series' own setters while the page shows it, on a tab other than the
+// one of the control that shows the value.
+struct TChangeElsewhere {
+    const char* About;
+    void (*Make)(TChartSeries& series);
+};
+
+TEST_F(SeriesPageChoosing, AChangeMadeElsewhereShowsOnThePage)
+{
+    const TChangeElsewhere changes[] = {
+        {"depth", [](TChartSeries& s) { s.SetDepth(7); }},
+        {"depth back to auto", [](TChartSeries& s) { s.SetDepth(-1); }},
+        {"values format", [](TChartSeries& s) { s.SetValueFormat("0.000"); }},
+        {"percents format", [](TChartSeries& s) { s.SetPercentFormat("0.0 %"); }},
+        {"horizontal axis", [](TChartSeries& s) { s.SetHorizAxis(aTopAxis); }},
+        {"vertical axis", [](TChartSeries& s) { s.SetVertAxis(aBothVertAxis); }},
+        {"marks on top", [](TChartSeries& s) { s.Marks().SetOnTop(!s.Marks().OnTop()); }},
+        {"marks in the series' colour", [](TChartSeries& s) { s.Marks().SetFontSeriesColor(true); }},
+        {"marks style", [](TChartSeries& s) { s.Marks().SetStyle(smsLabelPercent); }},
+        {"marks text alignment", [](TChartSeries& s) { s.Marks().SetTextAlignment(taLeftJustify); }},
+    };
+    for (const TChangeElsewhere& change : changes) {
+        SCOPED_TRACE(change.About);
+        TComponent owner(nullptr);
+        auto* chart = new TChart(&owner);
+        chart->SetBounds(0, 0, 400, 300);
+        auto* series = new TBarSeries(&owner);
+        series->SetParentChart(chart);
+        series->FillSampleValues(6);
+        std::unique_ptr<TFormDuvSeries> page = editortest::SeriesEditors::Page(series);
+        VisitOwnTabs(*page);
+        change.Make(*series);
+        QApplication::processEvents();
+
+        std::unique_ptr<TFormDuvSeries> fresh = editortest::SeriesEditors::Page(series);
+        VisitOwnTabs(*fresh);
+        const std::map<std::string, std::string> expected = OwnValues(*fresh);
+        fresh.reset();
+        ExpectSame(OwnValues(*page), expected, "after the change");
     }
 }
 
