@@ -47,7 +47,7 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
                         chart.SetView3D(false);
                         chart.SetAllowPanning(pmBoth);
                         chart.SetScrollMouseButton(mbLeft);
-                        chart.Zoom().Allow = false;
+                        chart.Zoom().SetAllow(false);
                         chart.LeftAxis()->SetStartPosition(20);
                         chart.LeftAxis()->SetEndPosition(80);
                         chart.BottomAxis()->SetStartPosition(25);
@@ -113,7 +113,7 @@ void AddAxisAndCursorToolDemos(std::vector<TToolDemoRow>& rows)
                         series.SetSeriesColor(clGreen);
                         series.LinePen().SetWidth(4);
                         chart.SetAllowPanning(pmBoth);
-                        chart.Zoom().Allow = true;
+                        chart.Zoom().SetAllow(true);
                         chart.Zoom().GetBrush()->SetStyle(bsSolid);
                         image.SetSeries(&series);
                         image.Pen().SetVisible(true);

@@ -176,8 +176,8 @@ void SetUpText3D(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
     text.Font()->GetOutLine()->SetColor(clGreen);
     FitTextToChart(text, chart);
     static_cast<TRotateTool&>(*AddRotateTool(chart)).SetInertia(75);
-    chart.Panning().MouseWheel = pmwNone;
-    chart.Zoom().MouseWheel = pmwNone;
+    chart.Panning().SetMouseWheel(pmwNone);
+    chart.Zoom().SetMouseWheel(pmwNone);
     chart.SetZoomWheel(pmwNormal);
     TToolDemosBase::SetDemoView3D(chart);
 }

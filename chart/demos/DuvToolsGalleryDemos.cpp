@@ -76,7 +76,7 @@ TChart* TToolDemosBase::DemoChart(const std::string& title, const TClassInfo* se
         CreateChartSeries(owner_.get(), chart, seriesClass ? *seriesClass : TLineSeries::StaticClass(), nullptr);
     series->FillSampleValues(0);
     chart->Legend()->SetVisible(false);
-    chart->Zoom().Allow = false;
+    chart->Zoom().SetAllow(false);
     chart->SetAllowPanning(pmNone);
     // The theme comes before the demo's own title look, which it would otherwise replace.
     ApplyChartTheme(TOperaTheme::StaticClass(), chart, -1);

@@ -50,7 +50,7 @@
 namespace {
 
 // The zoom options are enabled only while the chart allows zooming.
-bool ZoomAllowed(TObject& chart) { return static_cast<TCustomChart&>(chart).Zoom().Allow; }
+bool ZoomAllowed(TObject& chart) { return static_cast<TCustomChart&>(chart).Zoom().Allow(); }
 bool ScrollAllowed(TObject& chart) { return static_cast<TCustomChart&>(chart).AllowPanning() != pmNone; }
 bool TextZoomedByHand(TObject& chart) { return static_cast<TCustomChart&>(chart).View3DOptions().ZoomText() == ztManual; }
 
@@ -523,7 +523,7 @@ void TFormDuvGeneral::PageControlZoomChange()
 void TFormDuvGeneral::ShowButtons()
 {
     for (QComboBox* combo : {CBLeft, CBMiddle, CBRight}) SetIndexQuietly(combo, ciNothing);
-    if (chart_->Zoom().Allow) SetIndexQuietly(ButtonCombo(chart_->Zoom().MouseButton), ciZoom);
+    if (chart_->Zoom().Allow()) SetIndexQuietly(ButtonCombo(chart_->Zoom().MouseButton()), ciZoom);
     if (chart_->AllowPanning() != pmNone) SetIndexQuietly(ButtonCombo(chart_->ScrollMouseButton()), ciScroll);
 }
 
@@ -537,12 +537,12 @@ void TFormDuvGeneral::LoadControls()
 
     QRadioButton* wheel = RBWheelChart;
     TMouseWheelStyle style = c.ZoomWheel();
-    if (c.Panning().MouseWheel != pmwNone) {
+    if (c.Panning().MouseWheel() != pmwNone) {
         wheel = RBWheelScroll;
-        style = c.Panning().MouseWheel;
-    } else if (zoom.MouseWheel != pmwNone) {
+        style = c.Panning().MouseWheel();
+    } else if (zoom.MouseWheel() != pmwNone) {
         wheel = RBWheelZoom;
-        style = zoom.MouseWheel;
+        style = zoom.MouseWheel();
     } else if (c.ZoomWheel() == pmwNone) {
         wheel = RBWheelNothing;
     }
@@ -784,23 +784,22 @@ void TFormDuvGeneral::ButtonChange(TMouseButton button)
     const TMouseButton partner = PartnerButton(button);
     switch (ButtonCombo(button)->currentIndex()) {
     case ciZoom:
-        zoom.Allow = true;
-        zoom.MouseButton = button;
+        zoom.SetAllow(true);
+        zoom.SetMouseButton(button);
         if (c.ScrollMouseButton() == button) c.SetScrollMouseButton(partner);
         break;
     case ciScroll:
         if (c.AllowPanning() == pmNone) c.SetAllowPanning(pmBoth);
         c.SetScrollMouseButton(button);
-        if (zoom.MouseButton == button) zoom.MouseButton = partner;
+        if (zoom.MouseButton() == button) zoom.SetMouseButton(partner);
         break;
     default:
-        if (zoom.Allow && zoom.MouseButton == button) zoom.Allow = false;
+        if (zoom.Allow() && zoom.MouseButton() == button) zoom.SetAllow(false);
         if (c.AllowPanning() != pmNone && c.ScrollMouseButton() == button) c.SetAllowPanning(pmNone);
         break;
     }
     // The Zoom and Scroll pages show the switch, mode and button just moved, with their enabling;
-    // all three combos again, so none keeps showing a function that moved away from it. The
-    // zoom's switches are plain fields, which announce no change.
+    // all three combos again, so none keeps showing a function that moved away from it.
     Binder()->Refresh();
     ShowButtons();
 }
@@ -812,8 +811,8 @@ void TFormDuvGeneral::WheelClick(QRadioButton* chosen)
         SetCheckedQuietly(radio, radio == chosen);
     CBWheelInverted->setEnabled(chosen != RBWheelNothing);
     TCustomChart& c = *chart_;
-    c.Panning().MouseWheel = pmwNone;
-    c.Zoom().MouseWheel = pmwNone;
+    c.Panning().SetMouseWheel(pmwNone);
+    c.Zoom().SetMouseWheel(pmwNone);
     c.SetZoomWheel(pmwNone);
     CBWheelInvertedClick();
 }
@@ -824,9 +823,9 @@ void TFormDuvGeneral::CBWheelInvertedClick()
     TCustomChart& c = *chart_;
     const TMouseWheelStyle style = CBWheelInverted->isChecked() ? pmwInverted : pmwNormal;
     if (RBWheelScroll->isChecked())
-        c.Panning().MouseWheel = style;
+        c.Panning().SetMouseWheel(style);
     else if (RBWheelZoom->isChecked())
-        c.Zoom().MouseWheel = style;
+        c.Zoom().SetMouseWheel(style);
     else if (RBWheelChart->isChecked())
         c.SetZoomWheel(style);
 }

@@ -267,7 +267,7 @@ TGalleryChart::TGalleryChart(TComponent* owner) : TCustomChart(owner)
         axis->Labels().Font()->SetColor(kGalleryGray);
     }
     Title()->Font()->SetColor(kGalleryNavy);
-    Zoom().Animated = true;
+    Zoom().SetAnimated(true);
     TView3DOptions& view = View3DOptions();
     view.SetOrthogonal(false);
     view.SetZoom(kGalleryZoom);
@@ -605,7 +605,7 @@ TGalleryChart* TChartGalleryPanel::CreateChart(const TDuvSeriesType& entry)
     const TClassInfo& seriesClass = entry.SeriesClass ? *entry.SeriesClass : TLineSeries::StaticClass();
     auto* chart = new TGalleryChart(owner_.get());
     chart->SetTag(entry.SubIndex);
-    chart->Zoom().Allow = false;
+    chart->Zoom().SetAllow(false);
     chart->AutoRepaint = false;
     charts_.Add(chart);
     TChartTitle& title = *chart->Title();

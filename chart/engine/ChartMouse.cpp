@@ -269,12 +269,12 @@ void TCustomChart::StartZoomOrPan(TMouseButton button, TShiftState shift, int x,
     if (!ActiveSeriesCanZoom()) return;
     TDuvZoom& zoom = Zoom();
     bool started = false;
-    if (zoom.Allow && button == zoom.MouseButton && HoldsAll(shift, zoom.KeyShift)) {
-        if (zoom.Direction == tzdVertical) x = ChartRect.Left;
-        else if (zoom.Direction == tzdHorizontal) y = ChartRect.Top;
+    if (zoom.Allow() && button == zoom.MouseButton() && HoldsAll(shift, zoom.KeyShift())) {
+        if (zoom.Direction() == tzdVertical) x = ChartRect.Left;
+        else if (zoom.Direction() == tzdHorizontal) y = ChartRect.Top;
         zoom.Activate(x, y);
-        if (zoom.Direction == tzdVertical) zoom.X1 = ChartRect.Right;
-        else if (zoom.Direction == tzdHorizontal) zoom.Y1 = ChartRect.Bottom;
+        if (zoom.Direction() == tzdVertical) zoom.X1 = ChartRect.Right;
+        else if (zoom.Direction() == tzdHorizontal) zoom.Y1 = ChartRect.Bottom;
         if (zoom.X0 != zoom.X1 || zoom.Y0 != zoom.Y1) RefreshZoomFrame();
         started = true;
     }
@@ -298,10 +298,10 @@ void TCustomChart::RefreshZoomFrame()
 void TCustomChart::MoveZoomCorner(int x, int y)
 {
     TDuvZoom& zoom = Zoom();
-    if (zoom.Direction == tzdVertical) x = ChartRect.Right;
-    else if (zoom.Direction == tzdHorizontal) y = ChartRect.Bottom;
+    if (zoom.Direction() == tzdVertical) x = ChartRect.Right;
+    else if (zoom.Direction() == tzdHorizontal) y = ChartRect.Bottom;
     if (x == zoom.X1 && y == zoom.Y1) return;
-    if (zoom.KeepAspectRatio) {
+    if (zoom.KeepAspectRatio()) {
         const double r = ChartRect.Top == ChartRect.Bottom
                              ? 1.0
                              : static_cast<double>(ChartRect.Right - ChartRect.Left) / (ChartRect.Bottom - ChartRect.Top);
@@ -369,7 +369,7 @@ void TCustomChart::ChartMouseMove(TDuvMouseEvent& event)
         HoverAndCursor(x, y);
         return;
     }
-    if (panning.InsideBounds && !Inside(ChartRect, x, y)) {
+    if (panning.InsideBounds() && !Inside(ChartRect, x, y)) {
         panning.Active = false;
         return;
     }
@@ -431,18 +431,18 @@ void TCustomChart::ChartMouseUp(TDuvMouseEvent& event)
     // The chart's own drag ends with its button whatever the answers; only applying it is theirs.
     const bool apply = event.Reply != TEventReply::CancelChart;
     TDuvZoom& zoom = Zoom();
-    if (zoom.Active && button == zoom.MouseButton) {
+    if (zoom.Active && button == zoom.MouseButton()) {
         zoom.Active = false;
         RefreshZoomFrame();
         Canvas().Pen().SetMode(pmCopy);
-        if (!zoom.KeepAspectRatio) {
-            if (zoom.Direction != tzdVertical) zoom.X1 = event.X;
-            if (zoom.Direction != tzdHorizontal) zoom.Y1 = event.Y;
+        if (!zoom.KeepAspectRatio()) {
+            if (zoom.Direction() != tzdVertical) zoom.X1 = event.X;
+            if (zoom.Direction() != tzdHorizontal) zoom.Y1 = event.Y;
         }
-        const bool wide = zoom.Direction == tzdVertical || std::abs(zoom.X1 - zoom.X0) > zoom.MinimumPixels;
-        const bool tall = zoom.Direction == tzdHorizontal || std::abs(zoom.Y1 - zoom.Y0) > zoom.MinimumPixels;
+        const bool wide = zoom.Direction() == tzdVertical || std::abs(zoom.X1 - zoom.X0) > zoom.MinimumPixels();
+        const bool tall = zoom.Direction() == tzdHorizontal || std::abs(zoom.Y1 - zoom.Y0) > zoom.MinimumPixels();
         if (apply && wide && tall) {
-            const bool forward = zoom.UpLeftZooms || (zoom.Direction == tzdVertical ? zoom.Y0 < zoom.Y1 : zoom.X0 < zoom.X1);
+            const bool forward = zoom.UpLeftZooms() || (zoom.Direction() == tzdVertical ? zoom.Y0 < zoom.Y1 : zoom.X0 < zoom.X1);
             if (forward) ApplyZoomRect();
             else UndoZoom();
             Invalidate();
@@ -492,8 +492,8 @@ void TCustomChart::ZoomToValues(double rightMin, double rightMax, double leftMin
 {
     SaveScalesOnce();
     const double targets[8] = {rightMin, rightMax, leftMin, leftMax, bottomMin, bottomMax, topMin, topMax};
-    if (Zoom().Animated) AnimatedZoomSteps(targets);
-    const TDuvZoomDirection direction = Zoom().Direction;
+    if (Zoom().Animated()) AnimatedZoomSteps(targets);
+    const TDuvZoomDirection direction = Zoom().Direction();
     if (direction != tzdHorizontal) {
         SetAxisRange(*RightAxis(), rightMin, rightMax);
         SetAxisRange(*LeftAxis(), leftMin, leftMax);
@@ -510,8 +510,8 @@ void TCustomChart::AnimatedZoomSteps(const double* targets)
 {
     constexpr double kFactor = 3.0;
     TChartAxis* axes[] = {RightAxis(), LeftAxis(), BottomAxis(), TopAxis()};
-    const TDuvZoomDirection direction = Zoom().Direction;
-    for (int step = 1; step < Zoom().AnimatedSteps; ++step) {
+    const TDuvZoomDirection direction = Zoom().Direction();
+    for (int step = 1; step < Zoom().AnimatedSteps(); ++step) {
         for (int a = 0; a < 4; ++a) {
             const bool vertical = a < 2;
             if ((vertical && direction == tzdHorizontal) || (!vertical && direction == tzdVertical)) continue;
@@ -527,7 +527,7 @@ void TCustomChart::AnimatedZoomSteps(const double* targets)
 void TCustomChart::ZoomByPercent(double percent)
 {
     TChartAxis* axes[] = {RightAxis(), LeftAxis(), BottomAxis(), TopAxis()};
-    const TDuvZoomDirection direction = Zoom().Direction;
+    const TDuvZoomDirection direction = Zoom().Direction();
     double v[8];
     for (int a = 0; a < 4; ++a) {
         TChartAxis* axis = axes[a];
@@ -620,7 +620,7 @@ void TCustomChart::RestoreAxisScales(TAllAxisSavedScales& scales)
 
 bool TCustomChart::WheelPans() const
 {
-    return Panning().MouseWheel != pmwNone && Zoom().MouseWheel == pmwNone &&
+    return Panning().MouseWheel() != pmwNone && Zoom().MouseWheel() == pmwNone &&
            (AllowPanning() == pmBoth || AllowPanning() == pmVertical);
 }
 
@@ -649,9 +649,9 @@ void TCustomChart::HandleWheelStep(int step, int x, int y)
         TEventReply::CancelChart)
         return;
     if (WheelPans()) {
-        ScrollVerticalAxesByWheel(up != (Panning().MouseWheel == pmwInverted));
-    } else if (Zoom().Allow && Zoom().MouseWheel != pmwNone) {
-        if (Zoom().MouseWheel == pmwInverted) up = !up;
+        ScrollVerticalAxesByWheel(up != (Panning().MouseWheel() == pmwInverted));
+    } else if (Zoom().Allow() && Zoom().MouseWheel() != pmwNone) {
+        if (Zoom().MouseWheel() == pmwInverted) up = !up;
         ZoomByPercent(up ? 110 : 90);
     } else if (ZoomWheel() != pmwNone && (View3D() || Canvas().SupportsFullRotation())) {
         if (ZoomWheel() == pmwInverted) up = !up;

@@ -23,6 +23,7 @@
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/SafeFile.h"
 #include "platform/ui/Printers.h"
 #include "platform/core/ScopeGuard.h"
@@ -74,17 +75,17 @@ void TZoomPanning::Check()
 
 void TDuvPanning::DeclareProperties(TPropertyDeclarer<TDuvPanning>& p)
 {
-    p.Boolean("InsideBounds", &TDuvPanning::InsideBounds).Default(false);
-    p.Enum("MouseWheel", &TDuvPanning::MouseWheel).Default(pmwNormal);
+    using P = TDuvPanning;
+    p.Boolean("InsideBounds", &P::InsideBounds, &P::SetInsideBounds).Default(false);
+    p.Enum("MouseWheel", &P::MouseWheel, &P::SetMouseWheel).Default(pmwNormal);
 }
 
 void TDuvPanning::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TDuvPanning*>(source)) {
-        InsideBounds = other->InsideBounds;
-        return;
-    }
-    TZoomPanning::Assign(source);
+    const auto* other = dynamic_cast<const TDuvPanning*>(source);
+    if (!other) return TZoomPanning::Assign(source);
+    // A chart's copy leaves the wheel's settings (this and the zoom's wheel) as they were.
+    AssignPublishedPropertiesExcept(*this, const_cast<TDuvPanning&>(*other), {"MouseWheel"});
 }
 
 // ---------------------------------------------------------------- listeners
@@ -1244,7 +1245,7 @@ void TCustomDuvPanel::DblClick()
 void TCustomDuvPanel::MouseLeave()
 {
     SetCursor(SavedCursor);
-    if (panning_->InsideBounds) panning_->Active = false;
+    if (panning_->InsideBounds()) panning_->Active = false;
     BroadcastEvent<TMouseLeaveEvent>();
     TCustomPanelNoCaption::MouseLeave();
 }

@@ -18,6 +18,7 @@
 
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvTypes.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
@@ -125,10 +126,16 @@ class TDuvPanning : public TZoomPanning {
 public:
     static void DeclareProperties(TPropertyDeclarer<TDuvPanning>& p);
     // May the drag leave the data range.
-    bool InsideBounds = false;
-    TMouseWheelStyle MouseWheel = pmwNormal;
+    bool InsideBounds() const { return insideBounds_; }
+    void SetInsideBounds(bool value) { ChangeAndAnnounce(this, insideBounds_, value); }
+    TMouseWheelStyle MouseWheel() const { return mouseWheel_; }
+    void SetMouseWheel(TMouseWheelStyle value) { ChangeAndAnnounce(this, mouseWheel_, value); }
     // Another panning's InsideBounds only.
     void Assign(const TPersistent* source) override;
+
+private:
+    bool insideBounds_ = false;
+    TMouseWheelStyle mouseWheel_ = pmwNormal;
 };
 
 // ---------------------------------------------------------------- events and listeners

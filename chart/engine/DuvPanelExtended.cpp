@@ -6,6 +6,7 @@
 #include "chart/graphics/GraphicClasses.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -61,25 +62,26 @@ TDuvZoom::~TDuvZoom() = default;
 
 void TDuvZoom::DeclareProperties(TPropertyDeclarer<TDuvZoom>& p)
 {
-    p.Boolean("Allow", &TDuvZoom::Allow).Default(true);
-    p.Boolean("Animated", &TDuvZoom::Animated).Default(false);
-    p.Integer("AnimatedSteps", &TDuvZoom::AnimatedSteps).Default(8);
-    p.Object("Brush", &TDuvZoom::GetBrush, &TDuvZoom::SetBrush).Peek(&TDuvZoom::PeekBrush);
-    p.Enum("Direction", &TDuvZoom::Direction).Default(tzdBoth);
-    p.Boolean("History", &TDuvZoom::History, &TDuvZoom::SetHistory).Default(false);
-    p.Boolean("KeepAspectRatio", &TDuvZoom::KeepAspectRatio).Default(false);
-    p.Set("KeyShift", &TDuvZoom::KeyShift).Default(TShiftState{});
-    p.Integer("MinimumPixels", &TDuvZoom::MinimumPixels).Default(16);
-    p.Enum("MouseButton", &TDuvZoom::MouseButton).Default(mbLeft);
-    p.Enum("MouseWheel", &TDuvZoom::MouseWheel).Default(pmwNone);
-    p.Object("Pen", &TDuvZoom::GetPen, &TDuvZoom::SetPen).Peek(&TDuvZoom::PeekPen);
-    p.Boolean("UpLeftZooms", &TDuvZoom::UpLeftZooms).Default(false);
+    using Z = TDuvZoom;
+    p.Boolean("Allow", &Z::Allow, &Z::SetAllow).Default(true);
+    p.Boolean("Animated", &Z::Animated, &Z::SetAnimated).Default(false);
+    p.Integer("AnimatedSteps", &Z::AnimatedSteps, &Z::SetAnimatedSteps).Default(8);
+    p.Object("Brush", &Z::GetBrush, &Z::SetBrush).Peek(&Z::PeekBrush);
+    p.Enum("Direction", &Z::Direction, &Z::SetDirection).Default(tzdBoth);
+    p.Boolean("History", &Z::History, &Z::SetHistory).Default(false);
+    p.Boolean("KeepAspectRatio", &Z::KeepAspectRatio, &Z::SetKeepAspectRatio).Default(false);
+    p.Set("KeyShift", &Z::KeyShift, &Z::SetKeyShift).Default(TShiftState{});
+    p.Integer("MinimumPixels", &Z::MinimumPixels, &Z::SetMinimumPixels).Default(16);
+    p.Enum("MouseButton", &Z::MouseButton, &Z::SetMouseButton).Default(mbLeft);
+    p.Enum("MouseWheel", &Z::MouseWheel, &Z::SetMouseWheel).Default(pmwNone);
+    p.Object("Pen", &Z::GetPen, &Z::SetPen).Peek(&Z::PeekPen);
+    p.Boolean("UpLeftZooms", &Z::UpLeftZooms, &Z::SetUpLeftZooms).Default(false);
 }
 
 void TDuvZoom::SetHistory(bool value)
 {
-    history_ = value;
     if (!value && history_list_) history_list_->Clear();
+    ChangeAndAnnounce(this, history_, value);
 }
 
 TZoomSnapshots& TDuvZoom::ZoomHistory()
@@ -118,24 +120,10 @@ void TDuvZoom::SetPen(const TDuvPen* value)
 
 void TDuvZoom::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TDuvZoom*>(source);
-    if (!other) return;
-    Allow = other->Allow;
-    Animated = other->Animated;
-    AnimatedSteps = other->AnimatedSteps;
-    SetBrush(other->PeekBrush());
-    Direction = other->Direction;
-    FullRepaint = other->FullRepaint;
-    SetHistory(other->History());
-    KeepAspectRatio = other->KeepAspectRatio;
-    KeyShift = other->KeyShift;
-    // Copied too: a chart reset by assignment before loading a file must take the file's values
-    // (or the defaults), not keep its previous ones.
-    MinimumPixels = other->MinimumPixels;
-    MouseButton = other->MouseButton;
-    MouseWheel = other->MouseWheel;
-    SetPen(other->PeekPen());
-    UpLeftZooms = other->UpLeftZooms;
+    // A chart reset by assignment before loading a file takes the file's values or the defaults,
+    // not its previous ones: every published value is copied, none left out.
+    if (!AssignPublishedOf(*this, source)) return;
+    FullRepaint = static_cast<const TDuvZoom*>(source)->FullRepaint;
 }
 
 // ---------------------------------------------------------------- back image
@@ -514,10 +502,10 @@ void TCustomDuvPanelExtended::Assign(const TPersistent* source)
 void TCustomDuvPanelExtended::DefineProperties(TFiler& filer)
 {
     TCustomDuvPanel::DefineProperties(filer);
-    filer.DefineReadOnlyProperty("AllowZoom", [this](TReader& reader) { zoom_->Allow = reader.ReadBoolean(); });
-    filer.DefineReadOnlyProperty("AnimatedZoom", [this](TReader& reader) { zoom_->Animated = reader.ReadBoolean(); });
+    filer.DefineReadOnlyProperty("AllowZoom", [this](TReader& reader) { zoom_->SetAllow(reader.ReadBoolean()); });
+    filer.DefineReadOnlyProperty("AnimatedZoom", [this](TReader& reader) { zoom_->SetAnimated(reader.ReadBoolean()); });
     filer.DefineReadOnlyProperty("AnimatedZoomSteps", [this](TReader& reader) {
-        zoom_->AnimatedSteps = static_cast<int>(reader.ReadInteger());
+        zoom_->SetAnimatedSteps(static_cast<int>(reader.ReadInteger()));
     });
     filer.DefineProperty(
         "PrintMargins",

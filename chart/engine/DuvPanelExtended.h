@@ -14,6 +14,7 @@
 #include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvPicture.h"
+#include "platform/core/ChangeNotice.h"
 
 class TDuvGradient;
 class TCustomDuvPanelExtended;
@@ -76,19 +77,29 @@ public:
     TDuvZoom& operator=(const TDuvZoom&) = delete;
     static void DeclareProperties(TPropertyDeclarer<TDuvZoom>& p);
 
-    bool Allow = true;
-    bool Animated = false;
-    int AnimatedSteps = 8;
-    TDuvZoomDirection Direction = tzdBoth;
+    bool Allow() const { return allow_; }
+    void SetAllow(bool value) { ChangeAndAnnounce(this, allow_, value); }
+    bool Animated() const { return animated_; }
+    void SetAnimated(bool value) { ChangeAndAnnounce(this, animated_, value); }
+    int AnimatedSteps() const { return animatedSteps_; }
+    void SetAnimatedSteps(int value) { ChangeAndAnnounce(this, animatedSteps_, value); }
+    TDuvZoomDirection Direction() const { return direction_; }
+    void SetDirection(TDuvZoomDirection value) { ChangeAndAnnounce(this, direction_, value); }
+    bool KeepAspectRatio() const { return keepAspectRatio_; }
+    void SetKeepAspectRatio(bool value) { ChangeAndAnnounce(this, keepAspectRatio_, value); }
+    TShiftState KeyShift() const { return keyShift_; }
+    void SetKeyShift(TShiftState value) { ChangeAndAnnounce(this, keyShift_, value); }
+    int MinimumPixels() const { return minimumPixels_; }
+    void SetMinimumPixels(int value) { ChangeAndAnnounce(this, minimumPixels_, value); }
+    TMouseButton MouseButton() const { return mouseButton_; }
+    void SetMouseButton(TMouseButton value) { ChangeAndAnnounce(this, mouseButton_, value); }
+    TMouseWheelStyle MouseWheel() const { return mouseWheel_; }
+    void SetMouseWheel(TMouseWheelStyle value) { ChangeAndAnnounce(this, mouseWheel_, value); }
+    // A drag towards the top left zooms too instead of undoing.
+    bool UpLeftZooms() const { return upLeftZooms_; }
+    void SetUpLeftZooms(bool value) { ChangeAndAnnounce(this, upLeftZooms_, value); }
     // Shows the zoom rectangle by repainting instead of drawing it inverted.
     bool FullRepaint = false;
-    bool KeepAspectRatio = false;
-    TShiftState KeyShift;
-    int MinimumPixels = 16;
-    TMouseButton MouseButton = mbLeft;
-    TMouseWheelStyle MouseWheel = pmwNone;
-    // A drag towards the top left zooms too instead of undoing.
-    bool UpLeftZooms = false;
 
     bool History() const { return history_; }
     // Off empties the snapshot list.
@@ -108,6 +119,16 @@ public:
     void Assign(const TPersistent* source) override;
 
 private:
+    bool allow_ = true;
+    bool animated_ = false;
+    int animatedSteps_ = 8;
+    TDuvZoomDirection direction_ = tzdBoth;
+    bool keepAspectRatio_ = false;
+    TShiftState keyShift_;
+    int minimumPixels_ = 16;
+    TMouseButton mouseButton_ = mbLeft;
+    TMouseWheelStyle mouseWheel_ = pmwNone;
+    bool upLeftZooms_ = false;
     bool history_ = false;
     std::unique_ptr<TZoomSnapshots> history_list_;
     std::unique_ptr<TDuvZoomBrush> brush_;
@@ -174,11 +195,11 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TCustomDuvPanelExtended>& p);
 
     TPanningMode AllowPanning() const { return allowPanning_; }
-    void SetAllowPanning(TPanningMode value) { allowPanning_ = value; }
+    void SetAllowPanning(TPanningMode value) { ChangeAndAnnounce(this, allowPanning_, value); }
     TMouseButton ScrollMouseButton() const { return scrollMouseButton_; }
-    void SetScrollMouseButton(TMouseButton value) { scrollMouseButton_ = value; }
+    void SetScrollMouseButton(TMouseButton value) { ChangeAndAnnounce(this, scrollMouseButton_, value); }
     TMouseWheelStyle ZoomWheel() const { return zoomWheel_; }
-    void SetZoomWheel(TMouseWheelStyle value) { zoomWheel_ = value; }
+    void SetZoomWheel(TMouseWheelStyle value) { ChangeAndAnnounce(this, zoomWheel_, value); }
     // A zoom is applied; the chart's mouse handling sets it, UndoZoom clears it.
     bool Zoomed = false;
 
@@ -204,8 +225,8 @@ public:
     void SetBackImageTransp(bool value);
 
     // The old single zoom switch.
-    bool GetAllowZoom() const { return zoom_->Allow; }
-    void SetAllowZoom(bool value) { zoom_->Allow = value; }
+    bool GetAllowZoom() const { return zoom_->Allow(); }
+    void SetAllowZoom(bool value) { zoom_->SetAllow(value); }
 
     TNotifyEvent OnAfterDraw;
     TNotifyEvent OnScroll;

@@ -21,6 +21,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvShadow.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Collection.h"
 #include "platform/ui/Controls.h"
 
@@ -360,7 +361,8 @@ private:
     template <class V>
     void Change(V& field, V value)
     {
-        if (SetIfChanged(field, value) && owner_) owner_->InvalidateParent();
+        if (!ChangeAndAnnounce(this, field, value)) return;
+        if (owner_) owner_->InvalidateParent();
     }
     int left_ = 10;
     int top_ = 5;

@@ -18,6 +18,7 @@
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/HookList.h"
 #include "chart/graphics/DuvPen.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Collection.h"
 
 class TCustomAxisPanel;
@@ -166,7 +167,13 @@ public:
     TAxisLabelsPosition Position() const { return position_; }
     void SetPosition(TAxisLabelsPosition value) { Change(position_, value); }
     bool Visible() const { return format_->Visible(); }
-    void SetVisible(bool value) { format_->SetVisible(value); }
+    // The labels' shape keeps it: the labels and their axis tell their watchers.
+    void SetVisible(bool value)
+    {
+        if (value == Visible()) return;
+        format_->SetVisible(value);
+        Repaint();
+    }
     TAutomaticText& AutoText() const { return *autoText_; }
     // The largest line count of the labels of the last drawing.
     int LineFactor = 1;

@@ -13,6 +13,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPen.h"
 #include "chart/series/OHLChart.h"
+#include "platform/core/ChangeNotice.h"
 
 QB_ENUM(TCandleStyle, csCandleStick, csCandleBar, csOpenClose, csLine)
 QB_ENUM(TCandleColorStyle, cssRelativeToOpen, cssRelativeToClose)
@@ -80,9 +81,15 @@ public:
     TDuvPen* CandlePen() const { return &Pointer().Pen(); }
     void SetCandlePen(const TDuvPen* value) { Pointer().Pen().Assign(value); }
     bool Draw3D() const { return Pointer().Draw3D(); }
-    void SetDraw3D(bool value) { Pointer().SetDraw3D(value); }
+    void SetDraw3D(bool value)
+    {
+        SetThroughPart(this, [this] { return Draw3D(); }, [&] { Pointer().SetDraw3D(value); });
+    }
     bool Dark3D() const { return Pointer().Dark3D(); }
-    void SetDark3D(bool value) { Pointer().SetDark3D(value); }
+    void SetDark3D(bool value)
+    {
+        SetThroughPart(this, [this] { return Dark3D(); }, [&] { Pointer().SetDark3D(value); });
+    }
     int CandleDepth() const { return Pointer().Depth(); }
     void SetCandleDepth(int value) { Pointer().SetDepth(value); }
 

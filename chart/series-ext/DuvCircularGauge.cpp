@@ -23,6 +23,7 @@
 #include "chart/series/RuRazaziMarks.h"
 #include "chart/series/CircleAspect.h"
 #include "chart/series/SeriesCircled.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ReadBudget.h"
@@ -298,7 +299,9 @@ int TCircularGauge::DisplayTotalAngle()
 
 void TCircularGauge::SetDisplayTotalAngle(int value)
 {
-    if (auto* frame = dynamic_cast<TCircularFrame*>(Frame())) frame->SetTotalAngle(value);
+    SetThroughPart(this, [this] { return DisplayTotalAngle(); }, [&] {
+        if (auto* frame = dynamic_cast<TCircularFrame*>(Frame())) frame->SetTotalAngle(value);
+    });
 }
 
 int TCircularGauge::DisplayRotationAngle()
@@ -309,7 +312,9 @@ int TCircularGauge::DisplayRotationAngle()
 
 void TCircularGauge::SetDisplayRotationAngle(int value)
 {
-    if (auto* frame = dynamic_cast<TCircularFrame*>(Frame())) frame->SetRotationAngle(value);
+    SetThroughPart(this, [this] { return DisplayRotationAngle(); }, [&] {
+        if (auto* frame = dynamic_cast<TCircularFrame*>(Frame())) frame->SetRotationAngle(value);
+    });
 }
 
 std::unique_ptr<TFramedBorder> TCircularGauge::CreateFrame()

@@ -9,6 +9,7 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/RuRazaziMarks.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -87,7 +88,7 @@ TInnerChart* TDoubleHorizBarSeries::LeftChart() const
 
 void TDoubleHorizBarSeries::SetSplitSize(int value)
 {
-    splitSize_ = value;
+    ChangeAndAnnounce(this, splitSize_, value);
     Layout();
 }
 

@@ -51,7 +51,7 @@ namespace DuvLegendPalette {
 TPaletteChart::TPaletteChart(TComponent* owner) : TChart(owner)
 {
     SetBufferedDisplay(false);
-    Zoom().Allow = false;
+    Zoom().SetAllow(false);
     SetAllowPanning(pmNone);
     SetView3D(false);
     SetClipPoints(false);
@@ -235,7 +235,9 @@ bool TLegendPaletteTool::Inverted() const { return chart_->LeftAxis()->Inverted(
 
 void TLegendPaletteTool::SetInverted(bool value)
 {
-    for (TChartAxis* axis : FourAxes(*chart_)) axis->SetInverted(value);
+    SetThroughPart(this, [this] { return Inverted(); }, [&] {
+        for (TChartAxis* axis : FourAxes(*chart_)) axis->SetInverted(value);
+    });
 }
 
 void TLegendPaletteTool::SetPositionUnits(TDuvUnits value)
@@ -247,7 +249,10 @@ void TLegendPaletteTool::SetPositionUnits(TDuvUnits value)
 
 bool TLegendPaletteTool::Transparent() const { return chart_->Color() == clNone; }
 
-void TLegendPaletteTool::SetTransparent(bool value) { chart_->SetColor(value ? clNone : clWhite); }
+void TLegendPaletteTool::SetTransparent(bool value)
+{
+    SetThroughPart(this, [this] { return Transparent(); }, [&] { chart_->SetColor(value ? clNone : clWhite); });
+}
 
 void TLegendPaletteTool::SetVertical(bool value)
 {

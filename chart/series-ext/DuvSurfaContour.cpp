@@ -12,6 +12,7 @@
 #include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/DuvSpline.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/PropertyCopy.h"
 #include "platform/core/ReadBudget.h"
@@ -170,7 +171,9 @@ bool TContourMarks::Visible() const { return series_ && series_->Marks().Visible
 
 void TContourMarks::SetVisible(bool value)
 {
-    if (series_) series_->Marks().SetVisible(value);
+    SetThroughPart(this, [this] { return Visible(); }, [&] {
+        if (series_) series_->Marks().SetVisible(value);
+    });
 }
 
 void TContourMarks::Assign(const TPersistent* source)

@@ -2,6 +2,7 @@
 // The arrow series: one arrow per point, from (X, Y) to (EndX, EndY), its head sized by the
 // series pointer (width = horizontal size, length = vertical size).
 #include "chart/series/Series.h"
+#include "platform/core/ChangeNotice.h"
 
 class TArrowSeries : public TPointSeries {
     QB_CLASS(TArrowSeries, TPointSeries)
@@ -18,9 +19,15 @@ public:
     TChartValueList* EndYValues() const { return endYValues_; }
     void SetEndYValues(const TChartValueList* value) { AssignValueList(endYValues_, value); }
     int ArrowWidth() const { return Pointer().HorizSize(); }
-    void SetArrowWidth(int value) { Pointer().SetHorizSize(value); }
+    void SetArrowWidth(int value)
+    {
+        SetThroughPart(this, [this] { return ArrowWidth(); }, [&] { Pointer().SetHorizSize(value); });
+    }
     int ArrowHeight() const { return Pointer().VertSize(); }
-    void SetArrowHeight(int value) { Pointer().SetVertSize(value); }
+    void SetArrowHeight(int value)
+    {
+        SetThroughPart(this, [this] { return ArrowHeight(); }, [&] { Pointer().SetVertSize(value); });
+    }
     // How far back along the arrow the head reaches, in percent.
     int ArrowPercent() const { return arrowPercent_; }
     void SetArrowPercent(int value) { ChangeInteger(arrowPercent_, value); }

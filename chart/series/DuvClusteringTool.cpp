@@ -9,6 +9,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -254,7 +255,7 @@ void TClusteringTool::SetCentroids(const TSeriesPointer* value)
 
 void TClusteringTool::SetMethod(TClusteringMethod value)
 {
-    method_ = value;
+    ChangeAndAnnounce(this, method_, value);
     // A chart being read has no result yet: its stored point colours stay.
     if (ComponentState() & csLoading) return;
     if (colorEach_) ColorPoints();
@@ -263,8 +264,7 @@ void TClusteringTool::SetMethod(TClusteringMethod value)
 
 void TClusteringTool::SetColorEach(bool value)
 {
-    if (value == colorEach_) return;
-    colorEach_ = value;
+    if (!ChangeAndAnnounce(this, colorEach_, value)) return;
     if (ComponentState() & csLoading) return;
     if (value)
         ColorPoints();
@@ -274,9 +274,11 @@ void TClusteringTool::SetColorEach(bool value)
 
 void TClusteringTool::SetLinkage(TLinkageMethod value)
 {
-    hierarchical_->Linkage = value;
-    kmeans_->Linkage = value;
-    qt_->Linkage = value;
+    SetThroughPart(this, [this] { return Linkage(); }, [&] {
+        hierarchical_->Linkage = value;
+        kmeans_->Linkage = value;
+        qt_->Linkage = value;
+    });
 }
 
 void TClusteringTool::SetMinkowskiLambda(float value)

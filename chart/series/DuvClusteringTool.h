@@ -10,6 +10,7 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/DuvClustering.h"
 #include "chart/series/RuRazaziPointer.h"
+#include "platform/core/ChangeNotice.h"
 
 class TChartSeries;
 
@@ -92,7 +93,10 @@ public:
     TQTClustering* QTClustering() const { return qt_.get(); }
     void SetQTClustering(const TQTClustering* value) { qt_->Assign(value); }
     TDistanceMethod Distance() const { return provider_->Distance(); }
-    void SetDistance(TDistanceMethod value) { provider_->SetDistance(value); }
+    void SetDistance(TDistanceMethod value)
+    {
+        SetThroughPart(this, [this] { return Distance(); }, [&] { provider_->SetDistance(value); });
+    }
     TLinkageMethod Linkage() const { return kmeans_->Linkage; }
     void SetLinkage(TLinkageMethod value);
     float MinkowskiLambda() const { return provider_->Lambda(); }

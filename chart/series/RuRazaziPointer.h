@@ -7,6 +7,7 @@
 
 #include "chart/engine/DuvShape.h"
 #include "chart/graphics/Canvas3D.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Properties.h"
 
 class TChartSeries;
@@ -47,7 +48,7 @@ public:
     float SizeFloat() const { return sizeFloat_; }
     void SetFloatSize(float value) { sizeFloat_ = value; }
     TPointerSizeUnits SizeUnits() const { return sizeUnits_; }
-    void SetSizeUnits(TPointerSizeUnits value) { sizeUnits_ = value; }
+    void SetSizeUnits(TPointerSizeUnits value) { ChangeAndAnnounce(this, sizeUnits_, value); }
     // The half sizes drawn now: the fractional size for both when set, else the two sizes.
     void CurrentSize(int& horizontal, int& vertical) const;
     TColor GetColor() const { return Brush().Color(); }

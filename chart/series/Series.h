@@ -13,6 +13,7 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/series/SeriesPointerItems.h"
+#include "platform/core/ChangeNotice.h"
 
 QB_ENUM(TTreatNullsStyle, tnDontPaint, tnSkip, tnIgnore)
 QB_ENUM(TCustomSeriesStack, cssNone, cssOverlap, cssStack, cssStack100)
@@ -57,12 +58,12 @@ public:
     TDuvPen& AreaLinesPen() const { return *areaLinesPen_; }
     void SetAreaLinesPen(const TDuvPen* value) { areaLinesPen_->Assign(value); }
     bool ClickableLine() const { return clickableLine_; }
-    void SetClickableLine(bool value) { clickableLine_ = value; }
+    void SetClickableLine(bool value) { ChangeAndAnnounce(this, clickableLine_, value); }
     // The value a series type starts with and need not write.
     bool DefaultClickableLine() const { return defaultClickableLine_; }
     void InitClickableLine(bool value) { clickableLine_ = defaultClickableLine_ = value; }
     int ClickTolerance() const { return clickTolerance_; }
-    void SetClickTolerance(int value) { clickTolerance_ = value; }
+    void SetClickTolerance(int value) { ChangeAndAnnounce(this, clickTolerance_, value); }
     bool ColorEachLine() const { return colorEachLine_; }
     void SetColorEachLine(bool value) { ChangeBoolean(colorEachLine_, value); }
     bool Dark3D() const { return dark3D_; }

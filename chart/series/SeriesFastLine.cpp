@@ -10,6 +10,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziSelect.h"
 #include "chart/graphics/DuvConst.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -162,7 +163,7 @@ void TFastLineSeries::SetDrawStyle(TFastLineDrawStyle value)
 }
 
 // There is no stock device-context pen here: the switch only selects the canvas' fast line mode.
-void TFastLineSeries::SetFastPen(bool value) { fastPen_ = value; }
+void TFastLineSeries::SetFastPen(bool value) { ChangeAndAnnounce(this, fastPen_, value); }
 
 void TFastLineSeries::SetIgnoreNulls(bool value) { ChangeBoolean(ignoreNulls_, value); }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/Filer.h"
@@ -286,10 +287,7 @@ void TDuvAnimation::DeclareProperties(TPropertyDeclarer<TDuvAnimation>& p)
     p.Event("OnStop", &A::OnStop);
 }
 
-void TDuvAnimation::SetDuration(int value)
-{
-    duration_ = value;
-}
+void TDuvAnimation::SetDuration(int value) { ChangeAndAnnounce(this, duration_, value); }
 
 void TDuvAnimation::SetParent(TDuvAnimation* value)
 {

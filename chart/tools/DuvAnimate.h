@@ -14,6 +14,7 @@
 
 #include "chart/engine/DuvPanel.h"
 #include "chart/graphics/PixelRange.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
@@ -144,11 +145,11 @@ public:
     TAnimations& Animations() { return animations_; }
     TDuvAnimation* Animation(int index) const { return animations_.Items(index); }
     bool Loop() const { return loop_; }
-    void SetLoop(bool value) { loop_ = value; }
+    void SetLoop(bool value) { ChangeAndAnnounce(this, loop_, value); }
     int Speed() const { return speed_; }
     void SetSpeed(int value);
     double SpeedFactor() const { return speedFactor_; }
-    void SetSpeedFactor(double value) { speedFactor_ = value; }
+    void SetSpeedFactor(double value) { ChangeAndAnnounce(this, speedFactor_, value); }
     TAnimationState State() const { return state_; }
     bool IsPlaying() const { return state_ == asPlaying; }
     bool IsPaused() const { return state_ == asPaused; }
@@ -202,23 +203,23 @@ public:
     int Duration() const { return duration_; }
     virtual void SetDuration(int value);
     bool Enabled() const { return enabled_; }
-    void SetEnabled(bool value) { enabled_ = value; }
+    void SetEnabled(bool value) { ChangeAndAnnounce(this, enabled_, value); }
     bool Inverted() const { return inverted_; }
-    void SetInverted(bool value) { inverted_ = value; }
+    void SetInverted(bool value) { ChangeAndAnnounce(this, inverted_, value); }
     bool Loop() const { return loop_; }
-    void SetLoop(bool value) { loop_ = value; }
+    void SetLoop(bool value) { ChangeAndAnnounce(this, loop_, value); }
     TDuvAnimation* Parent() const { return parent_; }
     virtual void SetParent(TDuvAnimation* value);
     int StartTime() const { return startTime_; }
-    void SetStartTime(int value) { startTime_ = value; }
+    void SetStartTime(int value) { ChangeAndAnnounce(this, startTime_, value); }
     TAnimationTiming Timing() const { return timing_; }
-    void SetTiming(TAnimationTiming value) { timing_ = value; }
+    void SetTiming(TAnimationTiming value) { ChangeAndAnnounce(this, timing_, value); }
     TAnimationTimingStyle TimingStyle() const { return timingStyle_; }
-    void SetTimingStyle(TAnimationTimingStyle value) { timingStyle_ = value; }
+    void SetTimingStyle(TAnimationTimingStyle value) { ChangeAndAnnounce(this, timingStyle_, value); }
     const std::string& Title() const { return title_; }
-    void SetTitle(const std::string& value) { title_ = value; }
+    void SetTitle(const std::string& value) { ChangeAndAnnounce(this, title_, value); }
     bool TwoWay() const { return twoWay_; }
-    void SetTwoWay(bool value) { twoWay_ = value; }
+    void SetTwoWay(bool value) { ChangeAndAnnounce(this, twoWay_, value); }
 
     TNotifyEvent OnBegin, OnStop;
     TAnimationEndEvent OnEnd;
@@ -333,7 +334,7 @@ public:
     TAnimationCurve();
     static void DeclareProperties(TPropertyDeclarer<TAnimationCurve>& p);
     bool Inverted() const { return inverted_; }
-    void SetInverted(bool value) { inverted_ = value; }
+    void SetInverted(bool value) { ChangeAndAnnounce(this, inverted_, value); }
     std::vector<double> X, Y;
     // Written unless empty or the flat two-point curve.
     bool IsStored() const;

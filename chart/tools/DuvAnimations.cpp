@@ -11,6 +11,7 @@
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
@@ -1033,12 +1034,16 @@ void TExpandAnimation::SetSpeed(int value)
 TChartClickedPartStyle TExpandAnimation::Target() const { return Expand() ? Expand()->Target : cpSeriesPointer; }
 void TExpandAnimation::SetTarget(TChartClickedPartStyle value)
 {
-    if (Expand()) Expand()->Target = value;
+    SetThroughPart(this, [this] { return Target(); }, [&] {
+        if (Expand()) Expand()->Target = value;
+    });
 }
 TAnimationTrigger TExpandAnimation::Trigger() const { return Expand() ? Expand()->Trigger : atMouseOver; }
 void TExpandAnimation::SetTrigger(TAnimationTrigger value)
 {
-    if (Expand()) Expand()->Trigger = value;
+    SetThroughPart(this, [this] { return Trigger(); }, [&] {
+        if (Expand()) Expand()->Trigger = value;
+    });
 }
 
 TEventReply TExpandAnimation::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TShiftState, int x, int y)
@@ -1136,15 +1141,19 @@ void TSeriesAnimationTool::SetDrawEvery(int value)
 int TSeriesAnimationTool::Duration() const { return SeriesAnimation() ? SeriesAnimation()->Duration() : 1000; }
 void TSeriesAnimationTool::SetDuration(int value)
 {
-    if (SeriesAnimation())
-        SeriesAnimation()->SetDuration(value);
-    else
-        pendingDuration_ = value;
+    SetThroughPart(this, [this] { return Duration(); }, [&] {
+        if (SeriesAnimation())
+            SeriesAnimation()->SetDuration(value);
+        else
+            pendingDuration_ = value;
+    });
 }
 TSeriesAnimationLoop TSeriesAnimationTool::Loop() const { return SeriesAnimation() ? SeriesAnimation()->LoopStyle : salNo; }
 void TSeriesAnimationTool::SetLoop(TSeriesAnimationLoop value)
 {
-    if (SeriesAnimation()) SeriesAnimation()->LoopStyle = value;
+    SetThroughPart(this, [this] { return Loop(); }, [&] {
+        if (SeriesAnimation()) SeriesAnimation()->LoopStyle = value;
+    });
 }
 TChartSeries* TSeriesAnimationTool::Series() const { return SeriesAnimation() ? SeriesAnimation()->Series() : nullptr; }
 void TSeriesAnimationTool::SetSeries(TChartSeries* value)
@@ -1154,12 +1163,16 @@ void TSeriesAnimationTool::SetSeries(TChartSeries* value)
 bool TSeriesAnimationTool::StartAtMin() const { return SeriesAnimation() ? SeriesAnimation()->StartAtMin : true; }
 void TSeriesAnimationTool::SetStartAtMin(bool value)
 {
-    if (SeriesAnimation()) SeriesAnimation()->StartAtMin = value;
+    SetThroughPart(this, [this] { return StartAtMin(); }, [&] {
+        if (SeriesAnimation()) SeriesAnimation()->StartAtMin = value;
+    });
 }
 double TSeriesAnimationTool::StartValue() const { return SeriesAnimation() ? SeriesAnimation()->StartValue : 0; }
 void TSeriesAnimationTool::SetStartValue(double value)
 {
-    if (SeriesAnimation()) SeriesAnimation()->StartValue = value;
+    SetThroughPart(this, [this] { return StartValue(); }, [&] {
+        if (SeriesAnimation()) SeriesAnimation()->StartValue = value;
+    });
 }
 
 void TSeriesAnimationTool::AdoptChildren(const std::vector<TComponent*>& children)

@@ -2,6 +2,7 @@
 // Arrows at the ends of one axis; clicking one scrolls the axis by a share of its range, and
 // the axis on the other side with it when a series is drawn against both.
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 
 class TChartAxis;
 
@@ -28,9 +29,9 @@ public:
     TAxisArrowToolPosition Position() const { return position_; }
     void SetPosition(TAxisArrowToolPosition value);
     bool ScrollInverted() const { return scrollInverted_; }
-    void SetScrollInverted(bool value) { scrollInverted_ = value; }
+    void SetScrollInverted(bool value) { ChangeAndAnnounce(this, scrollInverted_, value); }
     int ScrollPercent() const { return scrollPercent_; }
-    void SetScrollPercent(int value) { scrollPercent_ = value; }
+    void SetScrollPercent(int value) { ChangeAndAnnounce(this, scrollPercent_, value); }
     int SizePercent() const { return sizePercent_; }
     void SetSizePercent(int value) { ChangeInteger(sizePercent_, value); }
 

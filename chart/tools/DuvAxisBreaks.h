@@ -22,6 +22,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Collection.h"
 #include "platform/core/ComponentRef.h"
 
@@ -96,7 +97,7 @@ public:
     int GapSize() const { return gapSize_; }
     void SetGapSize(int value) { ChangeInteger(gapSize_, value); }
     double ScaleAdjustment() const { return scaleAdjustment_; }
-    void SetScaleAdjustment(double value) { scaleAdjustment_ = value; }
+    void SetScaleAdjustment(double value) { ChangeAndAnnounce(this, scaleAdjustment_, value); }
 
     void SetAxis(TChartAxis* value) override;
     void SetParentChart(TCustomAxisPanel* value) override;

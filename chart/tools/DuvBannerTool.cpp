@@ -4,6 +4,7 @@
 
 #include "chart/texts/DuvProCo.h"
 #include "chart/tools/DuvToolUnitStart.h"
+#include "platform/core/ChangeNotice.h"
 
 namespace {
 
@@ -65,7 +66,11 @@ void TBannerTool::SetScroll(bool value)
     if (SwitchTimer(*scrollTimer_, value) && Active()) RequestRepaint();
 }
 
-void TBannerTool::SetScrollDelay(int value) { scrollTimer_->setInterval(value); }
+void TBannerTool::SetScrollDelay(int value)
+{
+    SetThroughPart(this, [this] { return ScrollDelay(); }, [&] { scrollTimer_->setInterval(value); });
+}
+
 void TBannerTool::SetBlinkDelayOn(int value) { ChangeInteger(blinkDelayOn_, value); }
 void TBannerTool::SetBlinkDelayOff(int value) { ChangeInteger(blinkDelayOff_, value); }
 void TBannerTool::SetScrollStep(int value) { ChangeInteger(scrollStep_, std::max(1, value)); }

@@ -8,6 +8,7 @@
 // canvas, plainly elsewhere), so a move draws the overlay again and nothing under it.
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
 
 #include "chart/tools/DuvTools.h"
@@ -48,9 +49,9 @@ public:
     TAnnotationTool* PeekAxisAnnotation() const { return annotation_; }
     void SetAxisAnnotation(const TAnnotationTool* value);
     int ClickTolerance() const { return clickTolerance_; }
-    void SetClickTolerance(int value) { clickTolerance_ = value; }
+    void SetClickTolerance(int value) { ChangeAndAnnounce(this, clickTolerance_, value); }
     bool FollowMouse() const { return followMouse_; }
-    void SetFollowMouse(bool value) { followMouse_ = value; }
+    void SetFollowMouse(bool value) { ChangeAndAnnounce(this, followMouse_, value); }
     bool FullRepaint() const { return fullRepaint_; }
     void SetFullRepaint(bool value) { ChangeBoolean(fullRepaint_, value); }
     int HorizSize() const { return horizSize_; }
@@ -60,9 +61,9 @@ public:
     TScopeCursorStyle ScopeStyle() const { return scopeStyle_; }
     void SetScopeStyle(TScopeCursorStyle value);
     bool Snap() const { return snap_; }
-    void SetSnap(bool value) { snap_ = value; }
+    void SetSnap(bool value) { ChangeAndAnnounce(this, snap_, value); }
     TSnapStyle SnapStyle() const { return snapStyle_; }
-    void SetSnapStyle(TSnapStyle value) { snapStyle_ = value; }
+    void SetSnapStyle(TSnapStyle value) { ChangeAndAnnounce(this, snapStyle_, value); }
     TCursorToolStyle Style() const { return style_; }
     void SetStyle(TCursorToolStyle value);
     bool UseSeriesZ() const { return useSeriesZ_; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/tools/DuvTools.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
 
 class TDuvCanvas;
@@ -42,9 +43,9 @@ public:
     int GridLineWidth() const { return gridLineWidth_; }
     void SetGridLineWidth(int value) { gridLineWidth_ = std::max(0, value); }
     TLegendGridOptions Options() const { return options_; }
-    void SetOptions(TLegendGridOptions value) { options_ = value; }
+    void SetOptions(TLegendGridOptions value) { ChangeAndAnnounce(this, options_, value); }
     TColor FixedColor() const { return fixedColor_; }
-    void SetFixedColor(TColor value) { fixedColor_ = value; }
+    void SetFixedColor(TColor value) { ChangeAndAnnounce(this, fixedColor_, value); }
 
     // Outside the grid a cell reads empty and writing it changes nothing.
     std::string Cell(int col, int row) const;

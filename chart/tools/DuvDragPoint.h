@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 
 QB_ENUM(TDragPointStyle, dsX, dsY, dsBoth)
 
@@ -23,7 +24,7 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TDragPointTool>& p);
 
     TDragPointStyle DragStyle() const { return dragStyle_; }
-    void SetDragStyle(TDragPointStyle value) { dragStyle_ = value; }
+    void SetDragStyle(TDragPointStyle value) { ChangeAndAnnounce(this, dragStyle_, value); }
 
     TDragPointToolEvent OnDragPoint;
     TDragPointToolEvent OnEndDrag;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Collection.h"
 
 class TDrawLineTool;
@@ -72,11 +73,11 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TDrawLineTool>& p);
 
     TMouseButton Button() const { return button_; }
-    void SetButton(TMouseButton value) { button_ = value; }
+    void SetButton(TMouseButton value) { ChangeAndAnnounce(this, button_, value); }
     int ClickTolerance() const { return clickTolerance_; }
-    void SetClickTolerance(int value) { clickTolerance_ = value; }
+    void SetClickTolerance(int value) { ChangeAndAnnounce(this, clickTolerance_, value); }
     bool EnableDraw() const { return enableDraw_; }
-    void SetEnableDraw(bool value) { enableDraw_ = value; }
+    void SetEnableDraw(bool value) { ChangeAndAnnounce(this, enableDraw_, value); }
     bool EnableSelect() const { return enableSelect_; }
     void SetEnableSelect(bool value);
     bool FullRepaint() const { return fullRepaint_; }
@@ -84,9 +85,9 @@ public:
     TDrawLines& Lines() const { return *lines_; }
     void SetLines(const TDrawLines* value) { lines_->Assign(value); }
     bool SelectNewLines() const { return selectNewLines_; }
-    void SetSelectNewLines(bool value) { selectNewLines_ = value; }
+    void SetSelectNewLines(bool value) { ChangeAndAnnounce(this, selectNewLines_, value); }
     TDrawLineStyle Style() const { return style_; }
-    void SetStyle(TDrawLineStyle value) { style_ = value; }
+    void SetStyle(TDrawLineStyle value) { ChangeAndAnnounce(this, style_, value); }
 
     TNotifyEvent OnDraggedLine;
     TNotifyEvent OnDragLine;

@@ -12,6 +12,7 @@
 
 #include "chart/engine/DuvPanel.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 
 class QTimer;
 
@@ -25,18 +26,18 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TFaderTool>& p);
 
     TColor Color() const { return color_; }
-    void SetColor(TColor value) { color_ = value; }
+    void SetColor(TColor value) { ChangeAndAnnounce(this, color_, value); }
     // Milliseconds between the first and the second picture.
     int InitialDelay() const { return initialDelay_; }
-    void SetInitialDelay(int value) { initialDelay_ = value; }
+    void SetInitialDelay(int value) { ChangeAndAnnounce(this, initialDelay_, value); }
     // The colour of the window holding the chart instead of Color.
     bool ParentColor() const { return parentColor_; }
-    void SetParentColor(bool value) { parentColor_ = value; }
+    void SetParentColor(bool value) { ChangeAndAnnounce(this, parentColor_, value); }
     // Percentage points of progress per picture.
     double Speed() const { return speed_; }
-    void SetSpeed(double value) { speed_ = value; }
+    void SetSpeed(double value) { ChangeAndAnnounce(this, speed_, value); }
     TFaderStyle Style() const { return style_; }
-    void SetStyle(TFaderStyle value) { style_ = value; }
+    void SetStyle(TFaderStyle value) { ChangeAndAnnounce(this, style_, value); }
     TNotifyEvent OnStop;
 
     // Starts (or restarts) a fade from progress 0.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 
 class TGanttSeries;
 
@@ -36,15 +37,15 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TGanttTool>& p);
 
     bool AllowDrag() const { return allowDrag_; }
-    void SetAllowDrag(bool value) { allowDrag_ = value; }
+    void SetAllowDrag(bool value) { ChangeAndAnnounce(this, allowDrag_, value); }
     bool AllowResize() const { return allowResize_; }
-    void SetAllowResize(bool value) { allowResize_ = value; }
+    void SetAllowResize(bool value) { ChangeAndAnnounce(this, allowResize_, value); }
     TCursor CursorDrag() const { return cursorDrag_; }
-    void SetCursorDrag(TCursor value) { cursorDrag_ = value; }
+    void SetCursorDrag(TCursor value) { ChangeAndAnnounce(this, cursorDrag_, value); }
     TCursor CursorResize() const { return cursorResize_; }
-    void SetCursorResize(TCursor value) { cursorResize_ = value; }
+    void SetCursorResize(TCursor value) { ChangeAndAnnounce(this, cursorResize_, value); }
     int MinPixels() const { return minPixels_; }
-    void SetMinPixels(int value) { minPixels_ = value; }
+    void SetMinPixels(int value) { ChangeAndAnnounce(this, minPixels_, value); }
 
     TGanttDragEvent OnDragBar;
     TGanttResizeEvent OnResizeBar;

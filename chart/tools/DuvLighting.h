@@ -10,6 +10,7 @@
 
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvFilterBase.h"
+#include "platform/core/ChangeNotice.h"
 
 QB_ENUM(TLightStyle, lsLinear, lsSpotLight)
 QB_ENUM(TLightDrawStyle, ldsAfterChart, ldsBeforeChart, ldsAfterSeries, ldsBeforeSeries, ldsBeforeAxes)
@@ -49,7 +50,7 @@ public:
     TLightStyle Style() const { return filter_->Style; }
     void SetStyle(TLightStyle value);
     bool FollowMouse() const { return followMouse_; }
-    void SetFollowMouse(bool value) { followMouse_ = value; }
+    void SetFollowMouse(bool value) { ChangeAndAnnounce(this, followMouse_, value); }
     TLightFilter& Filter() const { return *filter_; }
 
     void SetParentChart(TCustomAxisPanel* value) override;

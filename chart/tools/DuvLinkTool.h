@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chart/tools/DuvTools.h"
+#include "platform/core/ChangeNotice.h"
 
 // A canvas that can hold links itself (a page export) offers this; then the link is handed over
 // instead of drawn. No canvas of the system offers it yet.
@@ -22,7 +23,7 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TLinkTool>& p);
 
     const std::string& Hint() const { return hint_; }
-    void SetHint(const std::string& value) { hint_ = value; }
+    void SetHint(const std::string& value) { ChangeAndAnnounce(this, hint_, value); }
     // A link without text shows its address.
     const std::string& URL() const { return url_; }
     void SetURL(const std::string& value);

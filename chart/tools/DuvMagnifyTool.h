@@ -6,6 +6,7 @@
 // What always holds: the glass draws only the enlarged picture and its border, never the text,
 // frame or shadow of its box, and nothing at all into a metafile or onto a printer.
 #include "chart/tools/DuvTools.h"
+#include "platform/core/ChangeNotice.h"
 
 class TMagnifyTool : public TRectangleTool {
     QB_CLASS(TMagnifyTool, TRectangleTool)
@@ -18,7 +19,7 @@ public:
     void SetCircled(bool value) { ChangeBoolean(circled_, value); }
     // The glass centres itself on the mouse at every move and cannot be dragged or resized.
     bool FollowMouse() const { return followMouse_; }
-    void SetFollowMouse(bool value) { followMouse_ = value; }
+    void SetFollowMouse(bool value) { ChangeAndAnnounce(this, followMouse_, value); }
     // The part of the picture cut away before enlarging: 50 doubles it, 75 makes it four times.
     double Percent() const { return percent_; }
     void SetPercent(double value) { ChangeDouble(percent_, value); }
@@ -26,7 +27,7 @@ public:
     void SetSmooth(bool value) { ChangeBoolean(smooth_, value); }
     // Percent added per wheel turn up (taken away per turn down); 0: the wheel does nothing.
     int WheelZoom() const { return wheelZoom_; }
-    void SetWheelZoom(int value) { wheelZoom_ = value; }
+    void SetWheelZoom(int value) { ChangeAndAnnounce(this, wheelZoom_, value); }
 
     void HandleChartEvent(TChartEventCode code) override;
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;

@@ -11,6 +11,7 @@
 #include "chart/engine/DuvPanel.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/SeriesPie.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
 
 class TDuvAnimate;
@@ -27,7 +28,7 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TPieTool>& p);
 
     TPieToolStyle Style() const { return style_; }
-    void SetStyle(TPieToolStyle value) { style_ = value; }
+    void SetStyle(TPieToolStyle value) { ChangeAndAnnounce(this, style_, value); }
 
     // The pie and slice under the mouse (none and -1).
     TPieSeries* Pie() const { return pie_.Get(); }

@@ -13,6 +13,7 @@
 #include "chart/tools/DuvSubChart.h"
 #include "chart/tools/DuvToolUnitStart.h"
 #include "chart/tools/DuvToolsColorLine.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -172,13 +173,12 @@ void TScrollPagerTool::SetNoLimitDrag(bool value)
 {
     // A file's band comes with the overview that is still to be read and brings its own setting.
     if (HasState(csReading)) return;
-    ColorBandTool()->SetNoLimitDrag(value);
+    SetThroughPart(this, [this] { return NoLimitDrag(); }, [&] { ColorBandTool()->SetNoLimitDrag(value); });
 }
 
 void TScrollPagerTool::SetAlign(TScrollPagerAlign value)
 {
-    if (align_ == value) return;
-    align_ = value;
+    if (!ChangeAndAnnounce(this, align_, value)) return;
     Reposition();
 }
 
@@ -247,7 +247,7 @@ void TScrollPagerTool::SetHostDirections()
 {
     auto* host = dynamic_cast<TCustomChart*>(ParentChart());
     if (!host) return;
-    host->Zoom().Direction = Horizontal() ? tzdVertical : tzdHorizontal;
+    host->Zoom().SetDirection(Horizontal() ? tzdVertical : tzdHorizontal);
     host->SetAllowPanning(Horizontal() ? pmVertical : pmHorizontal);
 }
 

@@ -17,6 +17,7 @@
 #include "chart/tools/DuvSubChart.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
 
 class TChart;
@@ -51,7 +52,7 @@ public:
     // Ignored while the tool is being read.
     void SetNoLimitDrag(bool value);
     TColor PointerHighlightColor() const { return pointerHighlightColor_; }
-    void SetPointerHighlightColor(TColor value) { pointerHighlightColor_ = value; }
+    void SetPointerHighlightColor(TColor value) { ChangeAndAnnounce(this, pointerHighlightColor_, value); }
 
     // Made on first use.
     TSubChartTool* SubChartTool();

@@ -12,6 +12,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/tools/DuvTools.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
 
 class TChartWall;
@@ -26,12 +27,12 @@ public:
 
     // ---------------------------------------------------- properties
     bool AllowDrag() const { return allowDrag_; }
-    void SetAllowDrag(bool value) { allowDrag_ = value; }
+    void SetAllowDrag(bool value) { ChangeAndAnnounce(this, allowDrag_, value); }
     bool AllowResizeChart() const { return allowResizeChart_; }
-    void SetAllowResizeChart(bool value) { allowResizeChart_ = value; }
+    void SetAllowResizeChart(bool value) { ChangeAndAnnounce(this, allowResizeChart_, value); }
     // crDefault: hovering changes nothing.
     TCursor Cursor() const { return cursor_; }
-    void SetCursor(TCursor value) { cursor_ = value; }
+    void SetCursor(TCursor value) { ChangeAndAnnounce(this, cursor_, value); }
     // Half the side of a handle, in pixels.
     int HandleSize() const { return handleSize_; }
     void SetHandleSize(int value) { ChangeInteger(handleSize_, value); }

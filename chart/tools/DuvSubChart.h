@@ -16,6 +16,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Collection.h"
 #include "platform/core/ComponentRef.h"
 
@@ -91,9 +92,9 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TSubChart>& p);
 
     bool AllowDrag() const { return allowDrag_; }
-    void SetAllowDrag(bool value) { allowDrag_ = value; }
+    void SetAllowDrag(bool value) { ChangeAndAnnounce(this, allowDrag_, value); }
     bool AllowResize() const { return allowResize_; }
-    void SetAllowResize(bool value) { allowResize_ = value; }
+    void SetAllowResize(bool value) { ChangeAndAnnounce(this, allowResize_, value); }
     // Made on first use, owned by the tool's host chart (by nobody without one).
     TInnerChart* Chart();
     TInnerChart* PeekChart() const { return chart_.Get(); }

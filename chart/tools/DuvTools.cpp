@@ -152,7 +152,12 @@ std::unique_ptr<TTextShape> TAnnotationTool::CreateShape() { return std::make_un
 std::string TAnnotationTool::GetText() const { return shape_->Text(); }
 
 bool TAnnotationTool::AutoSize() const { return shape_->AutoSize(); }
-void TAnnotationTool::SetAutoSize(bool value) { shape_->SetAutoSize(value); }
+// The shape keeps these for the tool: the tool tells its own watchers.
+void TAnnotationTool::SetAutoSize(bool value)
+{
+    SetThroughPart(this, [this] { return AutoSize(); }, [&] { shape_->SetAutoSize(value); });
+}
+
 void TAnnotationTool::SetCallout(const TAnnotationCallout* value) { callout_->Assign(value); }
 bool TAnnotationTool::ClipText() const { return shape_->ClipText(); }
 void TAnnotationTool::SetClipText(bool value) { shape_->SetClipText(value); }
@@ -165,9 +170,17 @@ void TAnnotationTool::SetText(const std::string& value) { shape_->SetText(value)
 TAlignment TAnnotationTool::TextAlignment() const { return shape_->TextAlignment(); }
 void TAnnotationTool::SetTextAlignment(TAlignment value) { shape_->SetTextAlignment(value); }
 int TAnnotationTool::Left() const { return shape_->Left(); }
-void TAnnotationTool::SetLeft(int value) { shape_->SetLeft(value); }
+void TAnnotationTool::SetLeft(int value)
+{
+    SetThroughPart(this, [this] { return Left(); }, [&] { shape_->SetLeft(value); });
+}
+
 int TAnnotationTool::Top() const { return shape_->Top(); }
-void TAnnotationTool::SetTop(int value) { shape_->SetTop(value); }
+void TAnnotationTool::SetTop(int value)
+{
+    SetThroughPart(this, [this] { return Top(); }, [&] { shape_->SetTop(value); });
+}
+
 int TAnnotationTool::Width() const { return shape_->BoundsWidth(); }
 int TAnnotationTool::Height() const { return shape_->BoundsHeight(); }
 bool TAnnotationTool::IsCustomPosition() const { return shape_->CustomPosition(); }

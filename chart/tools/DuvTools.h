@@ -16,6 +16,7 @@
 #include "chart/tools/DuvToolsAxisScroll.h"
 #include "chart/tools/DuvToolsGridBand.h"
 #include "chart/tools/DuvToolsScrollBar.h"
+#include "platform/core/ChangeNotice.h"
 
 class QImage;
 class QTimer;
@@ -173,9 +174,9 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TRectangleTool>& p);
 
     bool AllowDrag() const { return allowDrag_; }
-    void SetAllowDrag(bool value) { allowDrag_ = value; }
+    void SetAllowDrag(bool value) { ChangeAndAnnounce(this, allowDrag_, value); }
     bool AllowResize() const { return allowResize_; }
-    void SetAllowResize(bool value) { allowResize_ = value; }
+    void SetAllowResize(bool value) { ChangeAndAnnounce(this, allowResize_, value); }
 
     TNotifyEvent OnDragging;
     TNotifyEvent OnDragged;
@@ -219,17 +220,17 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TRotateTool>& p);
 
     TMouseButton Button() const { return button_; }
-    void SetButton(TMouseButton value) { button_ = value; }
+    void SetButton(TMouseButton value) { ChangeAndAnnounce(this, button_, value); }
     TCursor Cursor() const { return cursor_; }
-    void SetCursor(TCursor value) { cursor_ = value; }
+    void SetCursor(TCursor value) { ChangeAndAnnounce(this, cursor_, value); }
     int Inertia() const { return inertia_; }
-    void SetInertia(int value) { inertia_ = value; }
+    void SetInertia(int value) { ChangeAndAnnounce(this, inertia_, value); }
     bool Inverted() const { return inverted_; }
-    void SetInverted(bool value) { inverted_ = value; }
+    void SetInverted(bool value) { ChangeAndAnnounce(this, inverted_, value); }
     int Speed() const { return speed_; }
-    void SetSpeed(int value) { speed_ = value; }
+    void SetSpeed(int value) { ChangeAndAnnounce(this, speed_, value); }
     TRotateToolStyles Style() const { return style_; }
-    void SetStyle(TRotateToolStyles value) { style_ = value; }
+    void SetStyle(TRotateToolStyles value) { ChangeAndAnnounce(this, style_, value); }
 
     TNotifyEvent OnRotate;
     // The pen of the wire-frame box.

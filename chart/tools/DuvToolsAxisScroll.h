@@ -6,6 +6,7 @@
 // axis as sender, and OnScroll after each step.
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 
 QB_ENUM(TAxisScrollLimit, slNone, slMinimum, slMaximum, slBoth)
 
@@ -17,9 +18,9 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TAxisScrollTool>& p);
 
     TAxisScrollLimit Limit() const { return limit_; }
-    void SetLimit(TAxisScrollLimit value) { limit_ = value; }
+    void SetLimit(TAxisScrollLimit value) { ChangeAndAnnounce(this, limit_, value); }
     bool ScrollInverted() const { return scrollInverted_; }
-    void SetScrollInverted(bool value) { scrollInverted_ = value; }
+    void SetScrollInverted(bool value) { ChangeAndAnnounce(this, scrollInverted_, value); }
 
     // The tool's axis when shown and hit at the point, else the chart's first visible axis hit.
     TChartAxis* AxisAt(int x, int y) const;

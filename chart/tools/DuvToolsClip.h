@@ -5,6 +5,7 @@
 // What always holds: the chart model never touches a window itself; full screen goes through the
 // windows service the widget layer installs, and without one Active only stores.
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 
 class TFullScreenTool;
 
@@ -50,7 +51,7 @@ public:
 
     // The virtual key code that ends full screen (27, Escape).
     int ReleaseKey() const { return releaseKey_; }
-    void SetReleaseKey(int value) { releaseKey_ = value; }
+    void SetReleaseKey(int value) { ChangeAndAnnounce(this, releaseKey_, value); }
     TNotifyEvent OnReset;
 
     void SetActive(bool value) override;

@@ -13,6 +13,7 @@
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
 
 class TAnnotationTool;
@@ -43,7 +44,7 @@ public:
     // Turned on by hand, it makes the annotation that shows the value.
     void SetAnnotationValue(bool value);
     int ClickTolerance() const { return clickTolerance_; }
-    void SetClickTolerance(int value) { clickTolerance_ = value; }
+    void SetClickTolerance(int value) { ChangeAndAnnounce(this, clickTolerance_, value); }
     bool DragRepaint() const { return dragRepaint_; }
     void SetDragRepaint(bool value) { ChangeBoolean(dragRepaint_, value); }
     bool Draw3D() const { return draw3D_; }
@@ -147,7 +148,7 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor value) { ChangeColor(color_, value); }
     TCursor Cursor() const { return cursor_; }
-    void SetCursor(TCursor value) { cursor_ = value; }
+    void SetCursor(TCursor value) { ChangeAndAnnounce(this, cursor_, value); }
     bool DrawBehind() const { return drawBehind_; }
     void SetDrawBehind(bool value) { ChangeBoolean(drawBehind_, value); }
     bool DrawBehindAxes() const { return drawBehindAxes_; }

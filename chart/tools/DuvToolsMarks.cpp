@@ -6,6 +6,7 @@
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/Chart.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/HintSettings.h"
 
@@ -157,12 +158,14 @@ void TMarksTipTool::StorePause(int& own, bool& read, int& application, int value
 
 void TMarksTipTool::SetHideDelay(int value)
 {
-    StorePause(hideDelay_, hideDelayRead_, ApplicationHints().HintHidePause, value);
+    SetThroughPart(this, [this] { return HideDelay(); },
+                   [&] { StorePause(hideDelay_, hideDelayRead_, ApplicationHints().HintHidePause, value); });
 }
 
 void TMarksTipTool::SetMouseDelay(int value)
 {
-    StorePause(mouseDelay_, mouseDelayRead_, ApplicationHints().HintPause, value);
+    SetThroughPart(this, [this] { return MouseDelay(); },
+                   [&] { StorePause(mouseDelay_, mouseDelayRead_, ApplicationHints().HintPause, value); });
 }
 
 void TMarksTipTool::Loaded()

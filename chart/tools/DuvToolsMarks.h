@@ -12,6 +12,7 @@
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
 
 class QTimer;
@@ -76,9 +77,9 @@ public:
     TMarkToolMouseAction MouseAction() const { return mouseAction_; }
     void SetMouseAction(TMarkToolMouseAction value);
     TSeriesMarksStyle Style() const { return style_; }
-    void SetStyle(TSeriesMarksStyle value) { style_ = value; }
+    void SetStyle(TSeriesMarksStyle value) { ChangeAndAnnounce(this, style_, value); }
     bool SystemHints() const { return systemHints_; }
-    void SetSystemHints(bool value) { systemHints_ = value; }
+    void SetSystemHints(bool value) { ChangeAndAnnounce(this, systemHints_, value); }
 
     TNotifyEvent OnCancelHint;
     TMarksTipGetText OnGetText;

@@ -11,6 +11,7 @@
 
 #include "chart/engine/DuvPanel.h"
 #include "chart/tools/DuvToolsMarks.h"
+#include "platform/core/ChangeNotice.h"
 
 QB_ENUM(TNearestToolStyle, hsNone, hsCircle, hsRectangle, hsDiamond, hsSeries)
 
@@ -28,16 +29,16 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TNearestTool>& p);
 
     int Distance() const { return distance_; }
-    void SetDistance(int value) { distance_ = value; }
+    void SetDistance(int value) { ChangeAndAnnounce(this, distance_, value); }
     // The line from the mouse to the point is LinePen's visibility.
     bool DrawLine() const;
     void SetDrawLine(bool value);
     bool FullRepaint() const { return fullRepaint_; }
-    void SetFullRepaint(bool value) { fullRepaint_ = value; }
+    void SetFullRepaint(bool value) { ChangeAndAnnounce(this, fullRepaint_, value); }
     bool Hint() const { return hint_; }
-    void SetHint(bool value) { hint_ = value; }
+    void SetHint(bool value) { ChangeAndAnnounce(this, hint_, value); }
     TSeriesMarksStyle HintStyle() const { return hintStyle_; }
-    void SetHintStyle(TSeriesMarksStyle value) { hintStyle_ = value; }
+    void SetHintStyle(TSeriesMarksStyle value) { ChangeAndAnnounce(this, hintStyle_, value); }
     TDuvPen& LinePen() const { return *linePen_; }
     TDuvPen* GetLinePen() const { return linePen_.get(); }
     void SetLinePen(const TDuvPen* value);

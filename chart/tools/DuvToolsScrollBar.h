@@ -10,6 +10,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvShape.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "platform/core/ChangeNotice.h"
 
 class QTimer;
 class TDuvGradient;
@@ -110,13 +111,13 @@ public:
 
     // ---------------------------------------------------- properties
     bool AllowResize() const { return allowResize_; }
-    void SetAllowResize(bool value) { allowResize_ = value; }
+    void SetAllowResize(bool value) { ChangeAndAnnounce(this, allowResize_, value); }
     TDuvBrush* ArrowBrush() const { return arrowBrush_.get(); }
     void SetArrowBrush(const TDuvBrush* value);
     bool Arrows() const { return arrows_; }
     void SetArrows(bool value) { ChangeBoolean(arrows_, value); }
     bool AutoRepeat() const { return autoRepeat_; }
-    void SetAutoRepeat(bool value) { autoRepeat_ = value; }
+    void SetAutoRepeat(bool value) { ChangeAndAnnounce(this, autoRepeat_, value); }
     TColor BackColor() const;
     void SetBackColor(TColor value);
     TBevelCut Bevel() const { return bevel_; }
@@ -129,7 +130,7 @@ public:
     TDuvGradient* Gradient() const;
     void SetGradient(const TDuvGradient* value);
     int InitialDelay() const { return initialDelay_; }
-    void SetInitialDelay(int value) { initialDelay_ = value; }
+    void SetInitialDelay(int value) { ChangeAndAnnounce(this, initialDelay_, value); }
     int MinThumbSize() const { return minThumbSize_; }
     void SetMinThumbSize(int value) { ChangeInteger(minThumbSize_, value); }
     TDuvPen* GetPen() const { return &Pen(); }

@@ -11,6 +11,7 @@
 
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/tools/DuvAviFile.h"
+#include "platform/core/ChangeNotice.h"
 
 class QWidget;
 
@@ -22,16 +23,16 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TVideoTool>& p);
 
     const std::string& FileName() const { return fileName_; }
-    void SetFileName(const std::string& value) { fileName_ = value; }
+    void SetFileName(const std::string& value) { ChangeAndAnnounce(this, fileName_, value); }
     // Milliseconds per frame.
     int FrameDuration() const { return frameDuration_; }
-    void SetFrameDuration(int value) { frameDuration_ = value; }
+    void SetFrameDuration(int value) { ChangeAndAnnounce(this, frameDuration_, value); }
     // The four characters of a compressor of AviCompressorList; empty: no compression. A code
     // no compressor offers is stored and raises.
     const std::string& Compression() const { return compression_; }
     void SetCompression(const std::string& value);
     int CompressionQuality() const { return compressionQuality_; }
-    void SetCompressionQuality(int value) { compressionQuality_ = value; }
+    void SetCompressionQuality(int value) { ChangeAndAnnounce(this, compressionQuality_, value); }
     TNotifyEvent OnStart;
     TNotifyEvent OnStop;
     TNotifyEvent OnNewFrame;

@@ -9,6 +9,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/tools/DuvToolUnitStart.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/SysUtils.h"
@@ -63,7 +64,12 @@ void TVideoPlayerTool::SetFilters(const TFilterItems* value)
 }
 
 int TVideoPlayerTool::Delay() const { return timer_->interval(); }
-void TVideoPlayerTool::SetDelay(int value) { timer_->setInterval(std::max(0, value)); }
+void TVideoPlayerTool::SetDelay(int value)
+{
+    if (std::max(0, value) == Delay()) return;
+    timer_->setInterval(std::max(0, value));
+    AnnounceChange(this);
+}
 
 TDuvPicture* TVideoPlayerTool::Picture() const { return targetOwner_ ? target_ : nullptr; }
 

@@ -12,6 +12,7 @@
 
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/tools/DuvAviFile.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
 
 class QTimer;
@@ -27,11 +28,11 @@ public:
     void DefineProperties(TFiler& filer) override;
 
     const std::string& FileName() const { return fileName_; }
-    void SetFileName(const std::string& value) { fileName_ = value; }
+    void SetFileName(const std::string& value) { ChangeAndAnnounce(this, fileName_, value); }
     TFilterItems& Filters() const { return *filters_; }
     void SetFilters(const TFilterItems* value);
     bool Loop() const { return loop_; }
-    void SetLoop(bool value) { loop_ = value; }
+    void SetLoop(bool value) { ChangeAndAnnounce(this, loop_, value); }
     // The timer's interval in milliseconds.
     int Delay() const;
     void SetDelay(int value);

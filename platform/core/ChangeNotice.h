@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TObject;
@@ -28,6 +29,27 @@ void TellGone(const TObject* object);
 inline void AnnounceGone(const TObject* object)
 {
     if (changenotice::Watched.load(std::memory_order_relaxed) != 0) changenotice::TellGone(object);
+}
+
+// The setter of a setting that changes no drawing (a drag switch, a delay): stores value when it
+// differs and announces that object changed; answers whether it did.
+template <class T, class V>
+bool ChangeAndAnnounce(const TObject* object, T& field, V&& value)
+{
+    if (field == value) return false;
+    field = std::forward<V>(value);
+    AnnounceChange(object);
+    return true;
+}
+
+// The setter of a value a part keeps for its owner: set stores it in the part, which tells the
+// part's watchers; the owner's are told when read answers otherwise afterwards.
+template <class Read, class Set>
+void SetThroughPart(const TObject* owner, Read read, Set set)
+{
+    const auto was = read();
+    set();
+    if (!(read() == was)) AnnounceChange(owner);
 }
 
 class TChangeWatch {

@@ -451,17 +451,37 @@ TVariant ValueOtherThan(const TPropInfo& info, const TVariant& value, const TCon
     }
 }
 
+// Bound rows whose property is still a plain field that its class's own code writes and reads
+// directly, so no setter can tell anyone; by the reason.
+const std::set<std::string>& SilentStill()
+{
+    static const std::set<std::string> list{
+        // the transform animation's settings, read while each frame is drawn
+        "TransformEditor.CBTranslate", "TransformEditor.CBZoom", "TransformEditor.SBMaxZoom",
+        "TransformEditor.CBScale", "TransformEditor.CBFade", "TransformEditor.CBUseBounds", "TransformEditor.CBClip",
+        // the series animation's start and loop, and the expand animation's target and trigger
+        "SeriesAnimationEditor.CBStartMin", "SeriesAnimationEditor.EStart", "SeriesAnimationEditor.CBLoop",
+        "ExpandAnimationEdit.CBTarget", "ExpandAnimationEdit.CBTrigger",
+        // a range animation's ends and the colour animation's method
+        "AnimationEditors.CBUseStart", "AnimationEditors.CBKeepEnd", "AnimationEditors.CBUseEnd",
+        "AnimationEditors.CBMethod",
+        // the QT clustering's limits, which the clustering run reads
+        "ClusteringToolEditor.EQTMin", "ClusteringToolEditor.EQTMax",
+    };
+    return list;
+}
+
 // Every bound row of every form shows a change of its property made elsewhere (through the
 // setter, as code, a dialog or a dragged tool makes it), without anyone telling the form, once
-// the object announces it. The rows whose setters announce nothing yet (settings that change no
-// drawing, the zoom's plain fields, values a part keeps for its owner) are listed, and may not grow.
+// the object announces it. The rows whose setters announce nothing yet are listed with the
+// reason; a listed row that announces now leaves the list.
 TEST(FormTables, EveryBoundRowShowsAChangeMadeElsewhere)
 {
     const TChartModules chart;
     RegisterStatsFormTables();
     RegisterAppFormTables();
     int followed = 0;
-    std::vector<std::string> silent;
+    std::set<std::string> silent;
     for (const TControlTable* table : RegisteredControlTables()) {
         if (!table->Edited && !table->Sample) continue;
         const std::shared_ptr<TPersistent> sample =
@@ -498,20 +518,27 @@ TEST(FormTables, EveryBoundRowShowsAChangeMadeElsewhere)
             freshBinder.Bind(sample.get());
             const std::string expected = ShownByControl(freshBuilt.Control(row.Name));
             if (expected == shownBefore) continue;  // the setter kept the value, or the control shows both alike
-            const std::string where = std::string(table->Name) + "." + row.Name + " (" + row.Property + ")";
+            const std::string where = std::string(table->Name) + "." + row.Name;
             if (!announced) {
-                silent.push_back(where);
+                silent.insert(where);
                 continue;
             }
             ++followed;
             EXPECT_EQ(ShownByControl(control), expected) << where;
         }
     }
-    std::printf("%d bound rows followed a change made elsewhere; %zu setters announce nothing yet:\n", followed,
+    std::printf("%d bound rows followed a change made elsewhere; %zu setters announce nothing yet\n", followed,
                 silent.size());
-    for (const std::string& where : silent) std::printf("  %s\n", where.c_str());
+    std::vector<std::string> unlisted, gone;
+    std::set_difference(silent.begin(), silent.end(), SilentStill().begin(), SilentStill().end(),
+                        std::back_inserter(unlisted));
+    std::set_difference(SilentStill().begin(), SilentStill().end(), silent.begin(), silent.end(),
+                        std::back_inserter(gone));
+    EXPECT_EQ(unlisted, std::vector<std::string>{}) << "setters that announce nothing";
+    EXPECT_EQ(gone, std::vector<std::string>{}) << "listed, yet announcing now";
     EXPECT_GT(followed, 600);
-    EXPECT_LE(silent.size(), 126u);
+    EXPECT_LE(silent.size(), 18u);
+    RecordProperty("SilentBoundRows", static_cast<int>(silent.size()));
 }
 
 // The walk itself finds each kind of fault.

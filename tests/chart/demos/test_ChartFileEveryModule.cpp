@@ -353,7 +353,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
         {"TPropertyLink", "*", part},
         {"TSeriesColorPalette", "*", part},
         {"TView3DOptions", "*", part},
-        {"TZoomPanning", "*", part},
     };
     return list;
 }

@@ -63,7 +63,7 @@ TEST_F(AxisToolDemos, EachRowSetsUpItsChart)
          [](TChart& chart) {
              EXPECT_EQ(chart.AllowPanning(), pmBoth);
              EXPECT_EQ(chart.ScrollMouseButton(), mbLeft);
-             EXPECT_FALSE(chart.Zoom().Allow);
+             EXPECT_FALSE(chart.Zoom().Allow());
              EXPECT_EQ(chart.LeftAxis()->StartPosition(), 20);
              EXPECT_EQ(chart.LeftAxis()->EndPosition(), 80);
              EXPECT_EQ(chart.BottomAxis()->StartPosition(), 25);
@@ -117,7 +117,7 @@ TEST_F(AxisToolDemos, EachRowSetsUpItsChart)
              EXPECT_EQ(Line(chart).SeriesColor(), clGreen);
              EXPECT_EQ(Line(chart).LinePen().Width(), 4);
              EXPECT_EQ(chart.AllowPanning(), pmBoth);
-             EXPECT_TRUE(chart.Zoom().Allow);
+             EXPECT_TRUE(chart.Zoom().Allow());
              EXPECT_EQ(chart.Zoom().GetBrush()->Style(), bsSolid);
              auto* image = ToolAt<TChartImageTool>(chart, 0);
              EXPECT_EQ(image->Series(), chart.GetSeries(0));

@@ -199,8 +199,8 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
              const std::vector<TRotateTool*> rotates = ToolsOf<TRotateTool>(chart);
              ASSERT_EQ(rotates.size(), 1u);
              EXPECT_EQ(rotates[0]->Inertia(), 75);
-             EXPECT_EQ(chart.Panning().MouseWheel, pmwNone);
-             EXPECT_EQ(chart.Zoom().MouseWheel, pmwNone);
+             EXPECT_EQ(chart.Panning().MouseWheel(), pmwNone);
+             EXPECT_EQ(chart.Zoom().MouseWheel(), pmwNone);
              EXPECT_EQ(chart.ZoomWheel(), pmwNormal);
              demostest::ExpectDemoView3D(chart);
          }},

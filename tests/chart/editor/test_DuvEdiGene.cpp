@@ -61,8 +61,8 @@ protected:
     }
     void SetMouse(bool zoomAllow, TMouseButton zoomButton, TPanningMode panning, TMouseButton scrollButton)
     {
-        chart->Zoom().Allow = zoomAllow;
-        chart->Zoom().MouseButton = zoomButton;
+        chart->Zoom().SetAllow(zoomAllow);
+        chart->Zoom().SetMouseButton(zoomButton);
         chart->SetAllowPanning(panning);
         chart->SetScrollMouseButton(scrollButton);
     }
@@ -185,8 +185,8 @@ TEST_F(GeneralPage, ButtonChoicesMoveZoomAndScrollToTheirPartners)
         SetMouse(c.zoomAllow, c.zoomButton, c.panning, c.scrollButton);
         auto form = Open();
         Choose(*form, c.button, c.choice);
-        EXPECT_EQ(chart->Zoom().Allow, c.zoomAllowAfter);
-        EXPECT_EQ(chart->Zoom().MouseButton, c.zoomAfter);
+        EXPECT_EQ(chart->Zoom().Allow(), c.zoomAllowAfter);
+        EXPECT_EQ(chart->Zoom().MouseButton(), c.zoomAfter);
         EXPECT_EQ(chart->AllowPanning(), c.panningAfter);
         EXPECT_EQ(chart->ScrollMouseButton(), c.scrollAfter);
         ExpectCombos(*form, c.left, c.middle, c.right);
@@ -209,8 +209,8 @@ TEST_F(GeneralPage, WheelLoadsFromTheThreeWheelSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        chart->Panning().MouseWheel = c.panning;
-        chart->Zoom().MouseWheel = c.zoom;
+        chart->Panning().SetMouseWheel(c.panning);
+        chart->Zoom().SetMouseWheel(c.zoom);
         chart->SetZoomWheel(c.chartZoom);
         auto form = Open();
         for (QRadioButton* radio : {form->RBWheelScroll, form->RBWheelZoom, form->RBWheelChart, form->RBWheelNothing})
@@ -233,47 +233,47 @@ TEST_F(GeneralPage, WheelClicksWriteAllThreeSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.radio) + (c.inverted ? " inverted" : ""));
-        chart->Panning().MouseWheel = pmwInverted;
-        chart->Zoom().MouseWheel = pmwNormal;
+        chart->Panning().SetMouseWheel(pmwInverted);
+        chart->Zoom().SetMouseWheel(pmwNormal);
         chart->SetZoomWheel(pmwInverted);
         auto form = Open();
         form->CBWheelInverted->setChecked(c.inverted);
         auto* radio = form->findChild<QRadioButton*>(c.radio);
         radio->click();
-        EXPECT_EQ(chart->Panning().MouseWheel, c.panning);
-        EXPECT_EQ(chart->Zoom().MouseWheel, c.zoom);
+        EXPECT_EQ(chart->Panning().MouseWheel(), c.panning);
+        EXPECT_EQ(chart->Zoom().MouseWheel(), c.zoom);
         EXPECT_EQ(chart->ZoomWheel(), c.chartZoom);
     }
     // Ticking inverted afterwards turns the chosen one over.
     auto form = Open();
     form->RBWheelZoom->click();
     form->CBWheelInverted->click();
-    EXPECT_EQ(chart->Zoom().MouseWheel, form->CBWheelInverted->isChecked() ? pmwInverted : pmwNormal);
-    EXPECT_EQ(chart->Panning().MouseWheel, pmwNone);
+    EXPECT_EQ(chart->Zoom().MouseWheel(), form->CBWheelInverted->isChecked() ? pmwInverted : pmwNormal);
+    EXPECT_EQ(chart->Panning().MouseWheel(), pmwNone);
 }
 
 TEST_F(GeneralPage, ZoomScrollAndHoverControlsWriteTheirProperties)
 {
     auto form = Open();
     form->Built().Get<QCheckBox>("CBAnimatedZoom")->click();
-    EXPECT_TRUE(chart->Zoom().Animated);
+    EXPECT_TRUE(chart->Zoom().Animated());
     form->Built().Get<QCheckBox>("CBUpLeft")->click();
-    EXPECT_TRUE(chart->Zoom().UpLeftZooms);
+    EXPECT_TRUE(chart->Zoom().UpLeftZooms());
     form->Built().Get<QCheckBox>("CBAspect")->click();
-    EXPECT_TRUE(chart->Zoom().KeepAspectRatio);
+    EXPECT_TRUE(chart->Zoom().KeepAspectRatio());
     form->CBFullRepaint->click();
     EXPECT_TRUE(chart->Zoom().FullRepaint);
     form->Built().Get<QComboBox>("CBZoomDirection")->setCurrentIndex(1);
     emit form->Built().Get<QComboBox>("CBZoomDirection")->activated(1);
-    EXPECT_EQ(chart->Zoom().Direction, tzdVertical);
+    EXPECT_EQ(chart->Zoom().Direction(), tzdVertical);
     form->Built().Get<QComboBox>("CBZoomButton")->setCurrentIndex(2);
     emit form->Built().Get<QComboBox>("CBZoomButton")->activated(2);
-    EXPECT_EQ(chart->Zoom().MouseButton, mbMiddle);
+    EXPECT_EQ(chart->Zoom().MouseButton(), mbMiddle);
     EXPECT_EQ(form->CBMiddle->currentIndex(), Z);
     form->Built().Get<QSpinBox>("EZoomSteps")->setValue(20);
-    EXPECT_EQ(chart->Zoom().AnimatedSteps, 20);
+    EXPECT_EQ(chart->Zoom().AnimatedSteps(), 20);
     form->Built().Get<QSpinBox>("EMinPixels")->setValue(5);
-    EXPECT_EQ(chart->Zoom().MinimumPixels, 5);
+    EXPECT_EQ(chart->Zoom().MinimumPixels(), 5);
 
     form->Built().Get<QRadioButton>("RBPanNone")->click();
     EXPECT_EQ(chart->AllowPanning(), pmNone);
@@ -285,7 +285,7 @@ TEST_F(GeneralPage, ZoomScrollAndHoverControlsWriteTheirProperties)
     emit form->Built().Get<QComboBox>("CBScrollButton")->activated(0);
     EXPECT_EQ(chart->ScrollMouseButton(), mbLeft);
     form->Built().Get<QCheckBox>("CBInsideBounds")->click();
-    EXPECT_TRUE(chart->Panning().InsideBounds);
+    EXPECT_TRUE(chart->Panning().InsideBounds());
 
     const bool hover = chart->Hover()->Visible();
     form->Built().Get<QCheckBox>("CBHover")->click();
@@ -299,11 +299,11 @@ TEST_F(GeneralPage, AZoomOptionKeepsTheButtonTheMousePageMoved)
     SetMouse(true, mbLeft, pmBoth, mbRight);
     auto form = Open();
     Choose(*form, mbLeft, S);
-    ASSERT_EQ(chart->Zoom().MouseButton, mbRight);
+    ASSERT_EQ(chart->Zoom().MouseButton(), mbRight);
     for (QCheckBox* option : {form->Built().Get<QCheckBox>("CBAnimatedZoom"), form->Built().Get<QCheckBox>("CBUpLeft"), form->Built().Get<QCheckBox>("CBAspect")}) {
         SCOPED_TRACE(option->objectName().toStdString());
         option->click();
-        EXPECT_EQ(chart->Zoom().MouseButton, mbRight);
+        EXPECT_EQ(chart->Zoom().MouseButton(), mbRight);
         EXPECT_EQ(chart->ScrollMouseButton(), mbLeft);
         ExpectCombos(*form, S, N, Z);
     }
@@ -327,19 +327,19 @@ TEST_F(GeneralPage, StepsAndMinimumPixelsWriteOnlyWhileShown)
     form->hide();
     form->Built().Get<QSpinBox>("EZoomSteps")->setValue(30);
     form->Built().Get<QSpinBox>("EMinPixels")->setValue(40);
-    EXPECT_EQ(chart->Zoom().AnimatedSteps, 8);
-    EXPECT_EQ(chart->Zoom().MinimumPixels, 16);
+    EXPECT_EQ(chart->Zoom().AnimatedSteps(), 8);
+    EXPECT_EQ(chart->Zoom().MinimumPixels(), 16);
 }
 
 TEST_F(GeneralPage, ZoomControlsFollowAllow)
 {
-    chart->Zoom().Allow = false;
+    chart->Zoom().SetAllow(false);
     auto form = Open();
     const QWidget* dependent[] = {form->Built().Get<QCheckBox>("CBAnimatedZoom"), form->Built().Get<QSpinBox>("EZoomSteps"), form->Built().Get<QSpinBox>("EMinPixels"), form->Built().Get<QComboBox>("CBZoomDirection"),
                                   form->Built().Get<QComboBox>("CBZoomButton"),   form->Built().Get<QCheckBox>("CBUpLeft"),   form->Built().Get<QCheckBox>("CBHistory"),  form->Built().Get<QCheckBox>("CBAspect")};
     for (const QWidget* control : dependent) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     form->Built().Get<QCheckBox>("CBAllowZoom")->click();
-    EXPECT_TRUE(chart->Zoom().Allow);
+    EXPECT_TRUE(chart->Zoom().Allow());
     for (const QWidget* control : dependent) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_EQ(form->CBLeft->currentIndex(), Z);
 }

@@ -226,7 +226,7 @@ TEST_F(GalleryPanelTest, NewChartsAreNamedTitledPlacedAndHosted)
     EXPECT_EQ(first->Owner(), panel.ChartOwner());
     EXPECT_EQ(first->Tag(), 3);
     EXPECT_EQ(first->CountSeries(), 2);
-    EXPECT_FALSE(first->Zoom().Allow);
+    EXPECT_FALSE(first->Zoom().Allow());
     ASSERT_EQ(first->Title()->Lines().Count(), 2);
     EXPECT_EQ(first->Title()->Lines()[1], "lines");
     ASSERT_NE(first->Host(), nullptr);

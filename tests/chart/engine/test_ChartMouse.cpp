@@ -203,7 +203,7 @@ TEST_F(ChartMouseModelTest, ZoomDirectionDecidesWhichAxesTakeTheirRanges)
     for (const TCase c : {TCase{tzdBoth, true, true}, TCase{tzdHorizontal, false, true}, TCase{tzdVertical, true, false}}) {
         SCOPED_TRACE(static_cast<int>(c.Direction));
         chart.UndoZoom();
-        chart.Zoom().Direction = c.Direction;
+        chart.Zoom().SetDirection(c.Direction);
         chart.ZoomToValues(1, 2, 3, 4, 5, 6, 7, 8);
         EXPECT_EQ(!chart.RightAxis()->Automatic(), c.Vertical);
         EXPECT_EQ(!chart.LeftAxis()->Automatic(), c.Vertical);
@@ -220,7 +220,7 @@ TEST_F(ChartMouseModelTest, ZoomDirectionDecidesWhichAxesTakeTheirRanges)
 
 TEST_F(ChartMouseModelTest, AnAnimatedZoomEndsOnItsTarget)
 {
-    chart.Zoom().Animated = true;
+    chart.Zoom().SetAnimated(true);
     chart.LeftAxis()->SetRange(0, 90);
     chart.ZoomToValues(0, 1, 30, 60, 0, 1, 0, 1);
     EXPECT_EQ(chart.LeftAxis()->Minimum(), 30);
@@ -498,7 +498,7 @@ TEST_F(ChartMouseModelTest, TheWheelAndKeysStopAtTheToolThatTakesThem)
         }
     };
     Draw();
-    chart.Zoom().MouseWheel = pmwNormal;
+    chart.Zoom().SetMouseWheel(pmwNormal);
     TScopedComponent<TWheelTool> first(&chart, "A", log), second(&chart, "B", log);
     first.SetParentChart(&chart);
     second.SetParentChart(&chart);

@@ -524,8 +524,8 @@ TEST_F(PanelTest, AssignCopiesThePanelSettings)
     source.SetMarginUnits(muPixels);
     source.SetMarginTop(33);
     source.Shadow().SetHorizSize(5);
-    source.Panning().InsideBounds = true;
-    source.Panning().MouseWheel = pmwInverted;
+    source.Panning().SetInsideBounds(true);
+    source.Panning().SetMouseWheel(pmwInverted);
     source.PrintMargins = {1, 2, 3, 4};
     source.SetView3D(false);
     source.View3DOptions().SetRotation(20);
@@ -535,8 +535,8 @@ TEST_F(PanelTest, AssignCopiesThePanelSettings)
     EXPECT_EQ(copy.MarginUnits(), muPixels);
     EXPECT_EQ(copy.MarginTop(), 33);
     EXPECT_EQ(copy.Shadow().HorizSize(), 5);
-    EXPECT_TRUE(copy.Panning().InsideBounds);
-    EXPECT_EQ(copy.Panning().MouseWheel, pmwNormal) << "only InsideBounds travels";
+    EXPECT_TRUE(copy.Panning().InsideBounds());
+    EXPECT_EQ(copy.Panning().MouseWheel(), pmwNormal) << "only InsideBounds travels";
     EXPECT_EQ(copy.PrintMargins, (TRect{1, 2, 3, 4}));
     EXPECT_FALSE(copy.View3D());
     EXPECT_EQ(copy.View3DOptions().Rotation(), 20);

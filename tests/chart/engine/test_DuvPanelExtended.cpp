@@ -4,10 +4,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/engine/DuvPanelExtended.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvShadow.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentText.h"
 #include "platform/core/ComponentWriter.h"
@@ -97,18 +99,18 @@ TEST_F(ExtendedPanelTest, ANewPanelHasTheDocumentedZoomAndScrollSettings)
     EXPECT_FALSE(panel.HasBackImage());
 
     TDuvZoom& zoom = panel.Zoom();
-    EXPECT_TRUE(zoom.Allow);
-    EXPECT_FALSE(zoom.Animated);
-    EXPECT_EQ(zoom.AnimatedSteps, 8);
-    EXPECT_EQ(zoom.Direction, tzdBoth);
+    EXPECT_TRUE(zoom.Allow());
+    EXPECT_FALSE(zoom.Animated());
+    EXPECT_EQ(zoom.AnimatedSteps(), 8);
+    EXPECT_EQ(zoom.Direction(), tzdBoth);
     EXPECT_FALSE(zoom.FullRepaint);
     EXPECT_FALSE(zoom.History());
-    EXPECT_FALSE(zoom.KeepAspectRatio);
-    EXPECT_TRUE(zoom.KeyShift.Empty());
-    EXPECT_EQ(zoom.MinimumPixels, 16);
-    EXPECT_EQ(zoom.MouseButton, mbLeft);
-    EXPECT_EQ(zoom.MouseWheel, pmwNone);
-    EXPECT_FALSE(zoom.UpLeftZooms);
+    EXPECT_FALSE(zoom.KeepAspectRatio());
+    EXPECT_TRUE(zoom.KeyShift().Empty());
+    EXPECT_EQ(zoom.MinimumPixels(), 16);
+    EXPECT_EQ(zoom.MouseButton(), mbLeft);
+    EXPECT_EQ(zoom.MouseWheel(), pmwNone);
+    EXPECT_FALSE(zoom.UpLeftZooms());
     EXPECT_EQ(zoom.PeekPen(), nullptr);
     EXPECT_EQ(zoom.PeekBrush(), nullptr);
     EXPECT_EQ(zoom.PeekZoomHistory(), nullptr);
@@ -154,10 +156,10 @@ TEST_F(ExtendedPanelTest, OldStreamsSetTheZoomThroughTheirOwnPropertyNames)
         const char* line;
         std::function<bool(TCustomDuvPanelExtended&)> holds;
     } const cases[] = {
-        {"  AllowZoom = False\r\n", [](TCustomDuvPanelExtended& p) { return !p.Zoom().Allow && !p.GetAllowZoom(); }},
-        {"  AllowZoom = True\r\n", [](TCustomDuvPanelExtended& p) { return p.Zoom().Allow; }},
-        {"  AnimatedZoom = True\r\n", [](TCustomDuvPanelExtended& p) { return p.Zoom().Animated; }},
-        {"  AnimatedZoomSteps = 20\r\n", [](TCustomDuvPanelExtended& p) { return p.Zoom().AnimatedSteps == 20; }},
+        {"  AllowZoom = False\r\n", [](TCustomDuvPanelExtended& p) { return !p.Zoom().Allow() && !p.GetAllowZoom(); }},
+        {"  AllowZoom = True\r\n", [](TCustomDuvPanelExtended& p) { return p.Zoom().Allow(); }},
+        {"  AnimatedZoom = True\r\n", [](TCustomDuvPanelExtended& p) { return p.Zoom().Animated(); }},
+        {"  AnimatedZoomSteps = 20\r\n", [](TCustomDuvPanelExtended& p) { return p.Zoom().AnimatedSteps() == 20; }},
         {"  PrintMargins = (\r\n    10\r\n    11\r\n    12\r\n    13)\r\n",
          [](TCustomDuvPanelExtended& p) { return p.PrintMargins == TRect{10, 11, 12, 13}; }},
         {"  BackImageMode = pbmTile\r\n",
@@ -167,7 +169,7 @@ TEST_F(ExtendedPanelTest, OldStreamsSetTheZoomThroughTheirOwnPropertyNames)
     };
     for (const Case& c : cases) {
         TCustomDuvPanelExtended panel(nullptr);
-        if (std::string(c.line).find("AllowZoom = True") != std::string::npos) panel.Zoom().Allow = false;
+        if (std::string(c.line).find("AllowZoom = True") != std::string::npos) panel.Zoom().SetAllow(false);
         ReadComponentText(panel, PanelObject(c.line));
         EXPECT_TRUE(c.holds(panel)) << c.line;
         const std::string written = ComponentTextOf(panel);
@@ -203,35 +205,35 @@ TEST_F(ExtendedPanelTest, PrintMarginsAreWrittenOnlyWhenNotFifteen)
 TEST_F(ExtendedPanelTest, AssigningAZoomCopiesEverySetting)
 {
     TDuvZoom source;
-    source.Allow = false;
-    source.Animated = true;
-    source.AnimatedSteps = 3;
-    source.Direction = tzdVertical;
+    source.SetAllow(false);
+    source.SetAnimated(true);
+    source.SetAnimatedSteps(3);
+    source.SetDirection(tzdVertical);
     source.FullRepaint = true;
     source.SetHistory(true);
-    source.KeepAspectRatio = true;
-    source.KeyShift = TShiftState{ssCtrl};
-    source.MinimumPixels = 30;
-    source.MouseButton = mbMiddle;
-    source.MouseWheel = pmwInverted;
-    source.UpLeftZooms = true;
+    source.SetKeepAspectRatio(true);
+    source.SetKeyShift(TShiftState{ssCtrl});
+    source.SetMinimumPixels(30);
+    source.SetMouseButton(mbMiddle);
+    source.SetMouseWheel(pmwInverted);
+    source.SetUpLeftZooms(true);
     source.GetPen()->SetColor(clRed);
     source.GetBrush()->SetStyle(bsSolid);
 
     TDuvZoom dest;
     dest.Assign(&source);
-    EXPECT_FALSE(dest.Allow);
-    EXPECT_TRUE(dest.Animated);
-    EXPECT_EQ(dest.AnimatedSteps, 3);
-    EXPECT_EQ(dest.Direction, tzdVertical);
+    EXPECT_FALSE(dest.Allow());
+    EXPECT_TRUE(dest.Animated());
+    EXPECT_EQ(dest.AnimatedSteps(), 3);
+    EXPECT_EQ(dest.Direction(), tzdVertical);
     EXPECT_TRUE(dest.FullRepaint);
     EXPECT_TRUE(dest.History());
-    EXPECT_TRUE(dest.KeepAspectRatio);
-    EXPECT_EQ(dest.KeyShift, TShiftState{ssCtrl});
-    EXPECT_EQ(dest.MinimumPixels, 30);
-    EXPECT_EQ(dest.MouseButton, mbMiddle);
-    EXPECT_EQ(dest.MouseWheel, pmwInverted);
-    EXPECT_TRUE(dest.UpLeftZooms);
+    EXPECT_TRUE(dest.KeepAspectRatio());
+    EXPECT_EQ(dest.KeyShift(), TShiftState{ssCtrl});
+    EXPECT_EQ(dest.MinimumPixels(), 30);
+    EXPECT_EQ(dest.MouseButton(), mbMiddle);
+    EXPECT_EQ(dest.MouseWheel(), pmwInverted);
+    EXPECT_TRUE(dest.UpLeftZooms());
     ASSERT_NE(dest.PeekPen(), nullptr);
     EXPECT_EQ(dest.PeekPen()->Color(), clRed);
     ASSERT_NE(dest.PeekBrush(), nullptr);
@@ -240,15 +242,47 @@ TEST_F(ExtendedPanelTest, AssigningAZoomCopiesEverySetting)
     // A fresh zoom resets a used one to the defaults, the file's as well.
     TDuvZoom fresh;
     dest.Assign(&fresh);
-    EXPECT_EQ(dest.MinimumPixels, 16);
-    EXPECT_EQ(dest.MouseWheel, pmwNone);
-    EXPECT_FALSE(dest.UpLeftZooms);
+    EXPECT_EQ(dest.MinimumPixels(), 16);
+    EXPECT_EQ(dest.MouseWheel(), pmwNone);
+    EXPECT_FALSE(dest.UpLeftZooms());
     EXPECT_EQ(dest.PeekPen(), nullptr);
     EXPECT_EQ(dest.PeekBrush(), nullptr);
 
     TDuvPanning other;
     dest.Assign(&other);  // another class: ignored
-    EXPECT_EQ(dest.MinimumPixels, 16);
+    EXPECT_EQ(dest.MinimumPixels(), 16);
+}
+
+// A wheel, zoom or panning setting changed through its setter is announced once by the object
+// that holds it, so an open form shows it; the value it already holds announces nothing.
+TEST_F(ExtendedPanelTest, EachMouseSettingAnnouncesAChangeOnlyWhenItChanges)
+{
+    const struct {
+        const char* path;
+        TVariant other;
+    } cases[] = {
+        {"AllowPanning", "pmNone"},        {"ScrollMouseButton", "mbLeft"}, {"ZoomWheel", "pmwNormal"},
+        {"Zoom.Allow", false},             {"Zoom.Animated", true},         {"Zoom.AnimatedSteps", 3},
+        {"Zoom.Direction", "tzdVertical"}, {"Zoom.History", true},          {"Zoom.KeepAspectRatio", true},
+        {"Zoom.KeyShift", "[ssCtrl]"},     {"Zoom.MinimumPixels", 30},      {"Zoom.MouseButton", "mbRight"},
+        {"Zoom.MouseWheel", "pmwNormal"},  {"Zoom.UpLeftZooms", true},      {"Panning.InsideBounds", true},
+        {"Panning.MouseWheel", "pmwNone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TCustomDuvPanelExtended panel(nullptr);
+        TObject* holder = &panel;
+        std::string name = c.path;
+        ASSERT_NE(ResolvePropertyPath(holder, name), nullptr);
+        std::vector<const TObject*> heard;
+        TChangeWatch watch([&](const TObject* changed) { heard.push_back(changed); });
+        watch.Watch({holder});
+        SetPropValue(&panel, c.path, GetPropValue(&panel, c.path));
+        EXPECT_TRUE(heard.empty()) << "the same value";
+        SetPropValue(&panel, c.path, c.other);
+        EXPECT_EQ(GetPropValue(&panel, c.path), c.other);
+        EXPECT_EQ(heard, std::vector<const TObject*>{holder});
+    }
 }
 
 TEST_F(ExtendedPanelTest, AssigningAPanelCopiesBackImageGradientAndZoom)
@@ -261,7 +295,7 @@ TEST_F(ExtendedPanelTest, AssigningAPanelCopiesBackImageGradientAndZoom)
     source.GetGradient()->SetStartColor(clRed);
     source.SetAllowPanning(pmVertical);
     source.SetScrollMouseButton(mbMiddle);
-    source.Zoom().MinimumPixels = 30;
+    source.Zoom().SetMinimumPixels(30);
     source.SetMarginLeft(9);
 
     TCustomDuvPanelExtended dest(nullptr);
@@ -274,14 +308,14 @@ TEST_F(ExtendedPanelTest, AssigningAPanelCopiesBackImageGradientAndZoom)
     EXPECT_EQ(dest.PeekGradient()->StartColor(), clRed);
     EXPECT_EQ(dest.AllowPanning(), pmVertical);
     EXPECT_EQ(dest.ScrollMouseButton(), mbMiddle);
-    EXPECT_EQ(dest.Zoom().MinimumPixels, 30);
+    EXPECT_EQ(dest.Zoom().MinimumPixels(), 30);
     EXPECT_EQ(dest.MarginLeft(), 9) << "the base panel's settings come along";
 
     TCustomDuvPanelExtended plain(nullptr);
     dest.Assign(&plain);
     EXPECT_EQ(dest.PeekBackImage(), nullptr) << "no back image frees the own one";
     EXPECT_EQ(dest.PeekGradient(), nullptr);
-    EXPECT_EQ(dest.Zoom().MinimumPixels, 16);
+    EXPECT_EQ(dest.Zoom().MinimumPixels(), 16);
 }
 
 TEST_F(ExtendedPanelTest, AssigningABackImageCopiesItsPlacement)
@@ -339,25 +373,25 @@ TEST_F(ExtendedPanelTest, EachChangedSettingIsWrittenAndReadBack)
         {"ScrollMouseButton", [](auto& p) { p.SetScrollMouseButton(mbLeft); },
          [](auto& p) { return p.ScrollMouseButton() == mbLeft; }},
         {"ZoomWheel", [](auto& p) { p.SetZoomWheel(pmwNormal); }, [](auto& p) { return p.ZoomWheel() == pmwNormal; }},
-        {"Zoom.Allow", [](auto& p) { p.Zoom().Allow = false; }, [](auto& p) { return !p.Zoom().Allow; }},
-        {"Zoom.Animated", [](auto& p) { p.Zoom().Animated = true; }, [](auto& p) { return p.Zoom().Animated; }},
-        {"Zoom.AnimatedSteps", [](auto& p) { p.Zoom().AnimatedSteps = 4; },
-         [](auto& p) { return p.Zoom().AnimatedSteps == 4; }},
-        {"Zoom.Direction", [](auto& p) { p.Zoom().Direction = tzdHorizontal; },
-         [](auto& p) { return p.Zoom().Direction == tzdHorizontal; }},
+        {"Zoom.Allow", [](auto& p) { p.Zoom().SetAllow(false); }, [](auto& p) { return !p.Zoom().Allow(); }},
+        {"Zoom.Animated", [](auto& p) { p.Zoom().SetAnimated(true); }, [](auto& p) { return p.Zoom().Animated(); }},
+        {"Zoom.AnimatedSteps", [](auto& p) { p.Zoom().SetAnimatedSteps(4); },
+         [](auto& p) { return p.Zoom().AnimatedSteps() == 4; }},
+        {"Zoom.Direction", [](auto& p) { p.Zoom().SetDirection(tzdHorizontal); },
+         [](auto& p) { return p.Zoom().Direction() == tzdHorizontal; }},
         {"Zoom.History", [](auto& p) { p.Zoom().SetHistory(true); }, [](auto& p) { return p.Zoom().History(); }},
-        {"Zoom.KeepAspectRatio", [](auto& p) { p.Zoom().KeepAspectRatio = true; },
-         [](auto& p) { return p.Zoom().KeepAspectRatio; }},
-        {"Zoom.KeyShift", [](auto& p) { p.Zoom().KeyShift = TShiftState{ssShift, ssAlt}; },
-         [](auto& p) { return p.Zoom().KeyShift == TShiftState{ssShift, ssAlt}; }},
-        {"Zoom.MinimumPixels", [](auto& p) { p.Zoom().MinimumPixels = 30; },
-         [](auto& p) { return p.Zoom().MinimumPixels == 30; }},
-        {"Zoom.MouseButton", [](auto& p) { p.Zoom().MouseButton = mbRight; },
-         [](auto& p) { return p.Zoom().MouseButton == mbRight; }},
-        {"Zoom.MouseWheel", [](auto& p) { p.Zoom().MouseWheel = pmwInverted; },
-         [](auto& p) { return p.Zoom().MouseWheel == pmwInverted; }},
-        {"Zoom.UpLeftZooms", [](auto& p) { p.Zoom().UpLeftZooms = true; },
-         [](auto& p) { return p.Zoom().UpLeftZooms; }},
+        {"Zoom.KeepAspectRatio", [](auto& p) { p.Zoom().SetKeepAspectRatio(true); },
+         [](auto& p) { return p.Zoom().KeepAspectRatio(); }},
+        {"Zoom.KeyShift", [](auto& p) { p.Zoom().SetKeyShift(TShiftState{ssShift, ssAlt}); },
+         [](auto& p) { return p.Zoom().KeyShift() == TShiftState{ssShift, ssAlt}; }},
+        {"Zoom.MinimumPixels", [](auto& p) { p.Zoom().SetMinimumPixels(30); },
+         [](auto& p) { return p.Zoom().MinimumPixels() == 30; }},
+        {"Zoom.MouseButton", [](auto& p) { p.Zoom().SetMouseButton(mbRight); },
+         [](auto& p) { return p.Zoom().MouseButton() == mbRight; }},
+        {"Zoom.MouseWheel", [](auto& p) { p.Zoom().SetMouseWheel(pmwInverted); },
+         [](auto& p) { return p.Zoom().MouseWheel() == pmwInverted; }},
+        {"Zoom.UpLeftZooms", [](auto& p) { p.Zoom().SetUpLeftZooms(true); },
+         [](auto& p) { return p.Zoom().UpLeftZooms(); }},
         {"Zoom.Pen.Color", [](auto& p) { p.Zoom().GetPen()->SetColor(clBlue); },
          [](auto& p) { return p.Zoom().PeekPen() && p.Zoom().PeekPen()->Color() == clBlue; }},
         {"Zoom.Pen.Width", [](auto& p) { p.Zoom().GetPen()->SetWidth(1); },

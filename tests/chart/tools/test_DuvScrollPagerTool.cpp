@@ -54,7 +54,7 @@ TEST_F(ScrollPagerTest, TheMainChartStartsOnTheMiddleThird)
     EXPECT_DOUBLE_EQ(chart.BottomAxis()->Minimum(), 30);
     EXPECT_DOUBLE_EQ(chart.BottomAxis()->Maximum(), 60);
     EXPECT_EQ(band->Axis(), pager->SubChartTChart()->BottomAxis());
-    EXPECT_EQ(chart.Zoom().Direction, tzdHorizontal);
+    EXPECT_EQ(chart.Zoom().Direction(), tzdHorizontal);
     EXPECT_EQ(chart.AllowPanning(), pmHorizontal);
     EXPECT_FALSE(chart.Legend()->Visible());
     EXPECT_FALSE(chart.View3D());
@@ -155,7 +155,7 @@ TEST_F(ScrollPagerTest, ASeriesTurningHorizontalRebuildsTheOverviewAtTheNextDraw
     ASSERT_EQ(overview->CountSeries(), 1);
     EXPECT_EQ(dynamic_cast<TChartSeries*>(overview->GetSeries(0))->DataSource(), line);
     EXPECT_TRUE(chart.BottomAxis()->Automatic());
-    EXPECT_EQ(chart.Zoom().Direction, tzdVertical);
+    EXPECT_EQ(chart.Zoom().Direction(), tzdVertical);
     EXPECT_EQ(chart.AllowPanning(), pmVertical);
 }
 

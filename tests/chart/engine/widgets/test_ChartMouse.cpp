@@ -178,7 +178,7 @@ TEST_F(ChartMouseTest, AZoomAppliesTheRectangleToTheAxes)
 
 TEST_F(ChartMouseTest, HorizontalZoomSpansTheFullHeightAndLeavesTheVerticalAxes)
 {
-    chart.Zoom().Direction = tzdHorizontal;
+    chart.Zoom().SetDirection(tzdHorizontal);
     const QPoint from = At(0.3, 0.4), to = At(0.6, 0.5);
     QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(host.get(), to);
@@ -234,7 +234,7 @@ TEST_F(ChartMouseTest, HistoryUndoesOneZoomAtATime)
 
 TEST_F(ChartMouseTest, KeepAspectRatioFollowsTheChartRectangleWhicheverWayTheMouseGoes)
 {
-    chart.Zoom().KeepAspectRatio = true;
+    chart.Zoom().SetKeepAspectRatio(true);
     const TRect& r = chart.ChartRect;
     const double ratio = static_cast<double>(r.Right - r.Left) / (r.Bottom - r.Top);
     const QPoint from = At(0.5, 0.5);
@@ -321,7 +321,7 @@ TEST_F(ChartMouseTest, TheWheelZoomsByATenthAtEachEnd)
         SCOPED_TRACE(testing::Message() << c.Style << " " << c.Delta);
         chart.UndoZoom();
         Settle();
-        chart.Zoom().MouseWheel = c.Style;
+        chart.Zoom().SetMouseWheel(c.Style);
         const double lo = chart.BottomAxis()->CurMinimum, hi = chart.BottomAxis()->CurMaximum;
         const double vlo = chart.LeftAxis()->CurMinimum, vhi = chart.LeftAxis()->CurMaximum;
         Wheel(c.Delta, At(0.5, 0.5));
