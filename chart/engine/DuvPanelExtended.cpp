@@ -149,20 +149,6 @@ void TBackImage::SetRect(const TRect& r)
     NotifyChanged();
 }
 
-void TBackImage::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TBackImage*>(source)) {
-        bottom_ = other->bottom_;
-        drawQuality_ = other->drawQuality_;
-        inside_ = other->inside_;
-        left_ = other->left_;
-        mode_ = other->mode_;
-        right_ = other->right_;
-        top_ = other->top_;
-    }
-    TDuvPicture::Assign(source);
-}
-
 TRect TBackImage::ProjectRect(TCustomDuvPanelExtended& panel, const TRect& r, int z)
 {
     TRect result;

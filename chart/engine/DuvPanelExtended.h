@@ -165,7 +165,6 @@ public:
 
     // Draws into r of the panel's canvas at depth z.
     void Draw(TCustomDuvPanelExtended& panel, const TRect& r, int z);
-    void Assign(const TPersistent* source) override;
 
 private:
     template <class V>

@@ -36,13 +36,7 @@ void TChartAxisPen::DeclareProperties(TPropertyDeclarer<TChartAxisPen>& p)
 
 void TChartAxisPen::SetLineMode(TPenLineMode value)
 {
-    if (SetIfChanged(lineMode_, value) && OnChange) OnChange(this);
-}
-
-void TChartAxisPen::Assign(const TPersistent* source)
-{
-    if (const auto* pen = dynamic_cast<const TChartAxisPen*>(source)) lineMode_ = pen->lineMode_;
-    TDuvPen::Assign(source);
+    if (SetIfChanged(lineMode_, value)) Changed();
 }
 
 TAxisGridPen::TAxisGridPen(TChangeHandler changed) : TDuvPen(std::move(changed))
@@ -63,46 +57,30 @@ void TAxisGridPen::DeclareProperties(TPropertyDeclarer<TAxisGridPen>& p)
     p.Float("ZPosition", &G::ZPosition, &G::SetZPosition).Stored(&G::IsZPositionStored);
 }
 
-void TAxisGridPen::Notify()
-{
-    if (OnChange) OnChange(this);
-}
-
 void TAxisGridPen::SetDrawAlways(bool value)
 {
-    if (SetIfChanged(drawAlways_, value)) Notify();
+    if (SetIfChanged(drawAlways_, value)) Changed();
 }
 
 void TAxisGridPen::SetDrawEvery(int value)
 {
-    if (SetIfChanged(drawEvery_, value)) Notify();
+    if (SetIfChanged(drawEvery_, value)) Changed();
 }
 
 void TAxisGridPen::SetZPosition(double value)
 {
-    if (SetIfChanged(zPosition_, value)) Notify();
+    if (SetIfChanged(zPosition_, value)) Changed();
 }
 
 void TAxisGridPen::SetCentered(bool value)
 {
-    if (SetIfChanged(centered_, value)) Notify();
+    if (SetIfChanged(centered_, value)) Changed();
 }
 
 void TAxisGridPen::InitZPosition(double value)
 {
     zPosition_ = value;
     defaultZ_ = value;
-}
-
-void TAxisGridPen::Assign(const TPersistent* source)
-{
-    if (const auto* grid = dynamic_cast<const TAxisGridPen*>(source)) {
-        drawAlways_ = grid->drawAlways_;
-        drawEvery_ = grid->drawEvery_;
-        zPosition_ = grid->zPosition_;
-        centered_ = grid->centered_;
-    }
-    TDuvPen::Assign(source);
 }
 
 void TAxisGridPen::DefineProperties(TFiler& filer)

@@ -52,7 +52,6 @@ public:
 
     TPenLineMode LineMode() const { return lineMode_; }
     void SetLineMode(TPenLineMode value);
-    void Assign(const TPersistent* source) override;
 
 private:
     TPenLineMode lineMode_ = lmLine;
@@ -75,12 +74,10 @@ public:
     // ZPosition together with the default it is stored against (100 on the top and right axes).
     void InitZPosition(double value);
     bool IsZPositionStored() const { return zPosition_ != defaultZ_; }
-    void Assign(const TPersistent* source) override;
     // A Z of 0 is not written, so a grid whose default is not 0 says so with "ZZero".
     void DefineProperties(TFiler& filer) override;
 
 private:
-    void Notify();
     bool drawAlways_ = false;
     int drawEvery_ = 1;
     double zPosition_ = 0;

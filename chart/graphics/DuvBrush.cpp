@@ -96,19 +96,6 @@ void TDuvBrush::InitBackColor(TColor value)
     defaultBackColor_ = value;
 }
 
-void TDuvBrush::Assign(const TPersistent* source)
-{
-    if (auto* brush = dynamic_cast<const TDuvBrush*>(source)) {
-        SetImage(brush->PeekImage());
-        backColor_ = brush->backColor_;
-        if (brush->PeekGradient())
-            SetGradient(brush->PeekGradient());
-        else
-            gradient_.reset();
-    }
-    TBrush::Assign(source);
-}
-
 namespace {
 // Ink is opaque black; anything else than ink or see-through makes the picture a real one.
 bool IsTwoColourPattern(const QImage& picture)

@@ -39,7 +39,6 @@ public:
     TColor DefaultBackColor() const { return defaultBackColor_; }
     // The same for the style: an owner whose brush starts clear still writes a solid one.
     void InitStyle(TBrushStyle value);
-    void Assign(const TPersistent* source) override;
 
 private:
     TColor backColor_ = clNone;

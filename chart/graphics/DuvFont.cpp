@@ -33,11 +33,12 @@ TDuvFont::TDuvFont(TChangeHandler changed) : brush_(std::make_unique<TDuvBrush>(
     OnChange = std::move(changed);
 }
 
-// The parts tell whoever the font tells now, also after its handler is replaced or silenced.
+// The parts tell whoever the font tells now, also after its handler is replaced or silenced;
+// during a copy the font tells once for all.
 TChangeHandler TDuvFont::Forwarder()
 {
     return [this](TObject* sender) {
-        if (OnChange) OnChange(sender);
+        if (OnChange && !Quiet()) OnChange(sender);
     };
 }
 
@@ -56,10 +57,11 @@ void TDuvFont::DeclareProperties(TPropertyDeclarer<TDuvFont>& p)
     p.Object("Brush", &TDuvFont::Brush, &TDuvFont::SetBrush);
     p.Float("Depth", &TDuvFont::Depth, &TDuvFont::SetDepth).Stored(&TDuvFont::IsDepthStored);
     p.Object("Emboss", &TDuvFont::GetEmboss, &TDuvFont::SetEmboss).Peek(&TDuvFont::PeekEmboss);
-    p.Object("Gradient", &TDuvFont::GetGradient, &TDuvFont::SetGradient).NotStored();
+    // The brush's, under the font's name: a copy or a look must not make them.
+    p.Object("Gradient", &TDuvFont::GetGradient, &TDuvFont::SetGradient).Peek(&TDuvFont::PeekGradient).NotStored();
     p.Integer("InterCharSize", &TDuvFont::InterCharSize, &TDuvFont::SetInterCharSize).Default(0);
     p.Object("OutLine", &TDuvFont::GetOutLine, &TDuvFont::SetOutLine).Peek(&TDuvFont::PeekOutLine);
-    p.Object("Picture", &TDuvFont::GetPicture, &TDuvFont::SetPicture).NotStored();
+    p.Object("Picture", &TDuvFont::GetPicture, &TDuvFont::SetPicture).Peek(&TDuvFont::PeekPicture).NotStored();
     p.Enum("Quality", &TDuvFont::Quality, &TDuvFont::SetQuality).Default(fqDefault);
     p.Object("Shadow", &TDuvFont::GetShadow, &TDuvFont::SetShadow).Peek(&TDuvFont::PeekShadow);
     p.Set("Style", &TFont::Style, &TFont::SetStyle).Stored(&TDuvFont::IsStyleStored);
@@ -151,7 +153,11 @@ TDuvGradient* TDuvFont::GetGradient() { return brush_->GetGradient(); }
 
 void TDuvFont::SetGradient(const TDuvGradient* value) { brush_->SetGradient(value); }
 
+TDuvGradient* TDuvFont::PeekGradient() const { return brush_->PeekGradient(); }
+
 TDuvPicture* TDuvFont::GetPicture() { return brush_->GetImage(); }
+
+TDuvPicture* TDuvFont::PeekPicture() const { return brush_->PeekImage(); }
 
 void TDuvFont::SetPicture(const TDuvPicture* value) { brush_->SetImage(value); }
 
@@ -168,17 +174,3 @@ void TDuvFont::InitStyle(TFontStyles value)
     defaultStyle_ = value;
 }
 
-void TDuvFont::Assign(const TPersistent* source)
-{
-    if (auto* font = dynamic_cast<const TDuvFont*>(source)) {
-        brush_->Assign(font->Brush());
-        depth_ = font->depth_;
-        SetEmboss(font->PeekEmboss());
-        interCharSize_ = font->interCharSize_;
-        SetOutLine(font->PeekOutLine());
-        quality_ = font->quality_;
-        SetShadow(font->PeekShadow());
-        sizeDecimals_ = font->sizeDecimals_;
-    }
-    TFont::Assign(source);
-}

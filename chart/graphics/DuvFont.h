@@ -55,8 +55,10 @@ public:
     void SetEmboss(const TDuvEmboss* value);
     // The brush's gradient and image.
     TDuvGradient* GetGradient();
+    TDuvGradient* PeekGradient() const;
     void SetGradient(const TDuvGradient* value);
     TDuvPicture* GetPicture();
+    TDuvPicture* PeekPicture() const;
     void SetPicture(const TDuvPicture* value);
 
     // Colour or style together with its stored default, without notification.
@@ -68,7 +70,6 @@ public:
     bool IsStyleStored() const { return !(Style() == defaultStyle_); }
     bool IsSizeFloatStored() const { return sizeDecimals_ != 0; }
     bool IsDepthStored() const { return depth_ != 0; }
-    void Assign(const TPersistent* source) override;
 
 private:
     TChangeHandler Forwarder();

@@ -10,6 +10,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 TGradientRotate GradientRotateHook = nullptr;
@@ -313,25 +314,15 @@ void TCustomDuvGradient::Assign(const TPersistent* source)
     auto* g = dynamic_cast<const TCustomDuvGradient*>(source);
     if (!g) return TPersistent::Assign(source);
     if (g == this) return;
-    Quietly([&] { CopyFrom(*g); });
-}
-
-void TCustomDuvGradient::CopyFrom(const TCustomDuvGradient& g)
-{
-    angle_ = g.angle_;
-    balance_ = g.balance_;
-    direction_ = g.direction_;
-    radialX_ = g.radialX_;
-    radialY_ = g.radialY_;
-    SetColors(g.colors_.get());
-    StartSameAsEnd = g.StartSameAsEnd;
-    if (g.subGradient_) {
-        GetSubGradient()->Assign(g.subGradient_.get());
-        subGradient_->SetTransparency(g.subGradient_->Transparency());
-    } else {
-        subGradient_.reset();
-    }
-    visible_ = g.visible_;
+    Quietly([&] {
+        StartSameAsEnd = g->StartSameAsEnd;
+        // The table keeps a list the source lacks, and the colours by name are views of the list.
+        if (!g->colors_) colors_.reset();
+        AssignPublishedPropertiesExcept(*this, const_cast<TCustomDuvGradient&>(*g), {"StartColor", "MidColor", "EndColor"});
+        // Only a full gradient publishes its sub-gradient; a lacking one goes for every class.
+        if (!g->subGradient_) subGradient_.reset();
+        else if (!dynamic_cast<TDuvGradient*>(this)) GetSubGradient()->Assign(g->subGradient_.get());
+    });
 }
 
 // ---------------------------------------------------------------- painting

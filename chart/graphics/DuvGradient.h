@@ -99,7 +99,7 @@ public:
 
     void ResetDefaults();
     void ResetColors();
-    // Copies everything (Visible last) without notifying.
+    // Copies everything without notifying.
     void Assign(const TPersistent* source) override;
     void DoChanged();
 
@@ -127,7 +127,6 @@ protected:
 private:
     template <class F>
     void Quietly(F action);
-    void CopyFrom(const TCustomDuvGradient& source);
     void DrawRadialRings(TDuvCanvas& canvas, const TRect& r);
 
     int angle_ = 0;

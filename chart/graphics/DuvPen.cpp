@@ -77,19 +77,6 @@ void TDuvPen::InitWidth(int value)
     defaultWidth_ = Width();
 }
 
-void TDuvPen::Assign(const TPersistent* source)
-{
-    if (auto* pen = dynamic_cast<const TDuvPen*>(source)) {
-        visible_ = pen->visible_;
-        smallDots_ = pen->smallDots_;
-        smallSpace_ = pen->smallSpace_;
-        endStyle_ = pen->endStyle_;
-        joinStyle_ = pen->joinStyle_;
-        SetFill(pen->PeekFill());
-    }
-    TPen::Assign(source);
-}
-
 TDuvHiddenPen::TDuvHiddenPen(TChangeHandler changed) : TDuvPen(std::move(changed)) { InitVisible(false); }
 
 namespace {

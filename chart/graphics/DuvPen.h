@@ -42,7 +42,6 @@ public:
     // EndStyle together with its stored default, without notification.
     void InitEndStyle(TPenEndStyle value);
     void ChangeColor(TColor value) { SetColor(value); }
-    void Assign(const TPersistent* source) override;
 
     // Visible together with its stored default (the hidden pen's constructor, owners that
     // start with their pen hidden).

@@ -127,10 +127,10 @@ void GraphicToBitmap(QImage& bitmap, const TGraphic& graphic, int width, int hei
 
 void TDuvPicture::Assign(const TPersistent* source)
 {
-    auto* picture = dynamic_cast<const TDuvPicture*>(source);
-    if (!picture) return TPersistent::Assign(source);
-    SetFilters(picture->PeekFilters());
-    SetGraphic(picture->graphic_ ? picture->graphic_->Clone() : nullptr);
+    if (!AssignPublishedOf(*this, source)) return TPersistent::Assign(source);
+    // The graphic goes with the stream's own data, not through the table.
+    const auto& picture = static_cast<const TDuvPicture&>(*source);
+    SetGraphic(picture.graphic_ ? picture.graphic_->Clone() : nullptr);
 }
 
 void TDuvPicture::DefineProperties(TFiler& filer)

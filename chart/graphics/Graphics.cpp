@@ -5,6 +5,7 @@
 
 void TGraphicsObject::Changed()
 {
+    if (quiet_) return;
     AnnounceChange(this);
     if (OnChange) OnChange(this);
 }
@@ -49,11 +50,7 @@ void TPen::Assign(const TPersistent* source)
 {
     auto* pen = dynamic_cast<const TPen*>(source);
     if (!pen) return TPersistent::Assign(source);
-    color_ = pen->color_;
-    mode_ = pen->mode_;
-    style_ = pen->style_;
-    width_ = pen->width_;
-    Changed();
+    AssignAsOneChange(const_cast<TPen&>(*pen), [] {});
 }
 
 // ---------------------------------------------------------------- brush
@@ -84,10 +81,9 @@ void TBrush::Assign(const TPersistent* source)
 {
     auto* brush = dynamic_cast<const TBrush*>(source);
     if (!brush) return TPersistent::Assign(source);
-    color_ = brush->color_;
-    style_ = brush->style_;
-    bitmap_ = brush->bitmap_ ? std::make_unique<QImage>(*brush->bitmap_) : nullptr;
-    Changed();
+    AssignAsOneChange(const_cast<TBrush&>(*brush), [&] {
+        bitmap_ = brush->bitmap_ ? std::make_unique<QImage>(*brush->bitmap_) : nullptr;
+    });
 }
 
 // ---------------------------------------------------------------- font
@@ -135,10 +131,7 @@ void TFont::Assign(const TPersistent* source)
 {
     auto* font = dynamic_cast<const TFont*>(source);
     if (!font) return TPersistent::Assign(source);
-    charset_ = font->charset_;
-    color_ = font->color_;
-    name_ = font->name_;
-    size_ = font->size_;
-    style_ = font->style_;
-    Changed();
+    // The table copy leaves every Name to its owner (a component's is its place); a font's is
+    // its value.
+    AssignAsOneChange(const_cast<TFont&>(*font), [&] { SetName(font->Name()); });
 }

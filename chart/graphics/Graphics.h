@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Events.h"
 #include "platform/core/Properties.h"
+#include "platform/core/ScopeGuard.h"
 
 QB_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle,
         psAlternate)
@@ -30,6 +31,24 @@ public:
 
 protected:
     virtual void Changed();
+    // The published values of source, set with the setters quiet, and what copy adds; then one
+    // change is told, also when nothing differed (owners repaint once per copy, as they always did).
+    template <class F>
+    void AssignAsOneChange(TPersistent& source, F copy)
+    {
+        {
+            ++quiet_;
+            const TScopeGuard loud([this] { --quiet_; });
+            AssignPublishedProperties(*this, source);
+            copy();
+        }
+        Changed();
+    }
+    // A copy is under way: parts that tell through the owner hold their changes back too.
+    bool Quiet() const { return quiet_ > 0; }
+
+private:
+    int quiet_ = 0;
 };
 
 class TPen : public TGraphicsObject {
@@ -45,7 +64,8 @@ public:
     void SetStyle(TPenStyle value);
     int Width() const { return width_; }
     void SetWidth(int value);
-    // Colour, mode, style and width of another pen; notifies once.
+    // The published values of another pen (a pen of another class gives what both publish);
+    // notifies once.
     void Assign(const TPersistent* source) override;
 
 private:
@@ -67,7 +87,7 @@ public:
     // A pattern bitmap; none by default.
     const QImage* Bitmap() const { return bitmap_.get(); }
     void SetBitmap(const QImage* value);
-    // Colour, style and bitmap of another brush; notifies once.
+    // The published values and the bitmap of another brush; notifies once.
     void Assign(const TPersistent* source) override;
 
 private:
@@ -96,7 +116,7 @@ public:
     void SetStyle(TFontStyles value);
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
-    // Name, size, style, colour and charset of another font; notifies once.
+    // The published values of another font; notifies once.
     void Assign(const TPersistent* source) override;
 
 private:

@@ -53,12 +53,6 @@ void TFrameBrush::SetSize(float value)
     if (SetIfChanged(size_, value) && changed_) changed_(this);
 }
 
-void TFrameBrush::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TFrameBrush*>(source)) size_ = other->size_;
-    TDuvBrush::Assign(source);
-}
-
 // ---------------------------------------------------------------- framed border
 
 TFramedBorder::TFramedBorder()

@@ -26,7 +26,6 @@ public:
     // Size together with the default it is stored against.
     void InitSize(float value) { size_ = defaultSize_ = value; }
     bool IsSizeStored() const { return size_ != defaultSize_; }
-    void Assign(const TPersistent* source) override;
 
 private:
     TChangeHandler changed_;

@@ -25,12 +25,6 @@ void TGridBandBrush::SetTransparency(int value)
     if (changed_) changed_(this);
 }
 
-void TGridBandBrush::Assign(const TPersistent* source)
-{
-    if (const auto* brush = dynamic_cast<const TGridBandBrush*>(source)) transparency_ = brush->transparency_;
-    TDuvBrush::Assign(source);
-}
-
 // ---------------------------------------------------------------- band spans
 
 namespace {

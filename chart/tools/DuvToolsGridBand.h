@@ -21,7 +21,6 @@ public:
 
     int Transparency() const { return transparency_; }
     void SetTransparency(int value);
-    void Assign(const TPersistent* source) override;
 
 private:
     TChangeHandler changed_;

@@ -50,34 +50,37 @@ std::string TPersistent::GetNamePath() const
 namespace {
 
 // asRead: a nested object takes the source's values into the one it has, as a reader fills it,
-// instead of going through the owner's setter (which may also change the owner).
-void CopyProperty(TPersistent& dest, TPersistent& source, const TPropInfo& info, bool asRead = false)
+// instead of going through the owner's setter (which may also change the owner). from is the
+// source's entry: info itself, or one that declares the same property again.
+void CopyProperty(TPersistent& dest, TPersistent& source, const TPropInfo& info, const TPropInfo& from,
+                  bool asRead = false)
 {
     switch (info.Kind) {
     case TPropKind::Strings: {
-        auto* from = static_cast<TStringList*>(info.Object(source, false));
+        auto* held = static_cast<TStringList*>(from.Object(source, false));
         auto* to = static_cast<TStringList*>(info.Object(dest, true));
-        if (from && to) to->Assign(*from);
+        if (held && to) to->Assign(*held);
         else if (to) to->Clear();
         if (to && info.Changed) info.Changed(dest);
         return;
     }
     case TPropKind::Collection:
     case TPropKind::Object: {
-        auto* from = dynamic_cast<TPersistent*>(info.Object(source, false));
-        if (info.Kind == TPropKind::Object && info.Set && !(asRead && from)) {
-            info.Set(dest, TVariant(static_cast<TObject*>(from)));
+        auto* held = dynamic_cast<TPersistent*>(from.Object(source, false));
+        if (info.Kind == TPropKind::Object && info.Set && !(asRead && held)) {
+            info.Set(dest, TVariant(static_cast<TObject*>(held)));
             return;
         }
-        auto* to = dynamic_cast<TPersistent*>(info.Object(dest, from != nullptr));
-        if (from && to) to->Assign(from);
+        auto* to = dynamic_cast<TPersistent*>(info.Object(dest, held != nullptr));
+        if (held && to) to->Assign(held);
         return;
     }
     case TPropKind::Event:
-        if (info.SetMethod) info.SetMethod(dest, info.GetMethod(source));
+        if (info.SetMethod) info.SetMethod(dest, from.GetMethod(source));
         return;
     default:
-        if (info.Set) info.Set(dest, info.Get(source));
+        if (&from == &info && info.CopyValue) info.CopyValue(dest, source);
+        else if (info.Set) info.Set(dest, from.Get(source));
     }
 }
 
@@ -90,15 +93,22 @@ void AssignPublishedProperties(TPersistent& dest, TPersistent& source)
 
 namespace {
 
+// Only what both classes share: one entry, or entries that declare one property again (a
+// pen of the chart gives the class library's pen its width). Two objects of one class share
+// every entry, without a look-up by name.
 template <class TEach>
 void ForSharedProperties(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip, TEach each)
 {
+    static const std::string componentName = "Name";
+    const TClassInfo& sourceClass = source.ClassType();
+    const bool sameClass = &dest.ClassType() == &sourceClass;
     for (const TPropInfo* info : dest.ClassType().Properties()) {
-        if (SameIdent(info->Name, "Name")) continue;
+        if (SameIdent(info->Name, componentName)) continue;
         if (std::any_of(skip.begin(), skip.end(), [&](const char* name) { return SameIdent(info->Name, name); })) continue;
-        const TPropInfo* from = source.ClassType().FindProperty(info->Name);
-        if (from != info) continue;  // only what both classes share
-        each(*info);
+        const TPropInfo* from = sameClass ? info : sourceClass.FindProperty(info->Name);
+        if (from != info && (!from || from->Kind != info->Kind || &from->FirstDeclaration() != &info->FirstDeclaration()))
+            continue;
+        each(*info, *from);
     }
 }
 
@@ -106,9 +116,10 @@ void ForSharedProperties(TPersistent& dest, TPersistent& source, std::initialize
 // setter may switch others (setting a shape's Left makes its place custom). A value never
 // written shows what its owner keeps elsewhere (a series' view of its chart's axis), which a
 // copy into another place takes along.
-bool NeitherWritesNow(const TPropInfo& info, TPersistent& dest, TPersistent& source)
+bool NeitherWritesNow(const TPropInfo& info, const TPropInfo& entry, TPersistent& dest, TPersistent& source)
 {
-    return !info.NeverStored && info.StoredIf && !info.StoredIf(dest) && !info.StoredIf(source);
+    auto ruledOut = [](const TPropInfo& at, TPersistent& object) { return !at.NeverStored && at.StoredIf && !at.StoredIf(object); };
+    return ruledOut(info, dest) && ruledOut(entry, source);
 }
 
 // What a part's own Assign leaves out, taken as a reader takes it: only values that still differ
@@ -122,13 +133,13 @@ void TakeMissedValues(TPersistent& dest, TPersistent& source, int depth = 0)
         for (int i = 0; i < to->Count(); ++i) TakeMissedValues(*to->Items(i), *from->Items(i), depth + 1);
         return;
     }
-    ForSharedProperties(dest, source, {}, [&](const TPropInfo& info) {
+    ForSharedProperties(dest, source, {}, [&](const TPropInfo& info, const TPropInfo& entry) {
         // What a part never writes is its view of what its owner copies itself.
-        if (info.NeverStored || NeitherWritesNow(info, dest, source)) return;
+        if (info.NeverStored || NeitherWritesNow(info, entry, dest, source)) return;
         switch (info.Kind) {
         case TPropKind::Object:
         case TPropKind::Collection: {
-            auto* from = dynamic_cast<TPersistent*>(info.Object(source, false));
+            auto* from = dynamic_cast<TPersistent*>(entry.Object(source, false));
             auto* to = from ? dynamic_cast<TPersistent*>(info.Object(dest, true)) : nullptr;
             if (to) TakeMissedValues(*to, *from, depth + 1);
             return;
@@ -137,8 +148,8 @@ void TakeMissedValues(TPersistent& dest, TPersistent& source, int depth = 0)
         case TPropKind::Event:
         case TPropKind::Component: return;
         default:
-            if (!info.Get || !info.Set) return;
-            if (TVariant value = info.Get(source); !(info.Get(dest) == value)) info.Set(dest, value);
+            if (!entry.Get || !info.Get || !info.Set) return;
+            if (TVariant value = entry.Get(source); !(info.Get(dest) == value)) info.Set(dest, value);
         }
     });
 }
@@ -160,8 +171,8 @@ bool TPropertyCopyWatch::Took(TPersistent& dest, TPersistent& source, const TPro
 
 void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
 {
-    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info) {
-        if (!TPropertyCopyWatch::Took(dest, source, info)) CopyProperty(dest, source, info);
+    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info, const TPropInfo& from) {
+        if (!TPropertyCopyWatch::Took(dest, source, info)) CopyProperty(dest, source, info, from);
     });
 }
 
@@ -170,19 +181,19 @@ void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source, std:
     if (dest.HasState(csLoading)) return AssignPublishedPropertiesExcept(dest, source, skip);
     // Loading but not reading: no stream follows with the parts a reader would take from it.
     const TScopeGuard done([&] { dest.SetStateFlags(csLoading, false); });
-    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info) {
+    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info, const TPropInfo& entry) {
         // A part no file holds a reader never sets: such a part is one of another's (a gauge's
         // red line is one of its ranges), and reading it may make that one.
         if (info.NeverStored && info.Kind == TPropKind::Object) return;
         const bool part = info.Kind == TPropKind::Object || info.Kind == TPropKind::Collection;
-        if (!part && NeitherWritesNow(info, dest, source)) return;
+        if (!part && NeitherWritesNow(info, entry, dest, source)) return;
         if (TPropertyCopyWatch::Took(dest, source, info)) return;
         // A link to another component is set as a user sets it: what the link brings along
         // (a copy of the linked series, say) a reader makes from the file's own parts.
         dest.SetStateFlags(csLoading, info.Kind != TPropKind::Component);
-        CopyProperty(dest, source, info, true);
+        CopyProperty(dest, source, info, entry, true);
         // A part's own Assign may list fewer values than the part publishes.
-        auto* from = part ? dynamic_cast<TPersistent*>(info.Object(source, false)) : nullptr;
+        auto* from = part ? dynamic_cast<TPersistent*>(entry.Object(source, false)) : nullptr;
         if (auto* to = from ? dynamic_cast<TPersistent*>(info.Object(dest, false)) : nullptr) TakeMissedValues(*to, *from);
     });
 }

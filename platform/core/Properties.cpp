@@ -342,7 +342,10 @@ void TClassInfo::Build() const
         if (declare_) declare_(own_);
         for (const auto& info : own_.Properties) {
             auto same = std::find_if(all_.begin(), all_.end(), [&](const TPropInfo* p) { return SameIdent(p->Name, info->Name); });
-            if (same != all_.end()) *same = info.get();
+            if (same != all_.end()) {
+                info->Redeclares = *same;
+                *same = info.get();
+            }
             else all_.push_back(info.get());
         }
         for (const auto& method : own_.Methods) methods_.push_back(method);

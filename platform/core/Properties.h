@@ -226,10 +226,23 @@ struct TPropInfo {
     bool NeverStored = false;
     // Strings: told after the held list was filled from a stream, by name or by a copy.
     TPropFn<void(TPersistent&)> Changed;
+    // The value of another object with this same entry, getter to setter without a variant:
+    // pens, brushes and fonts are copied while drawing. Empty for objects, lists and events.
+    TPropFn<void(TPersistent& dest, TPersistent& source)> CopyValue;
+    // The base class's entry that this one declares again (another default, say); none for a
+    // first declaration.
+    const TPropInfo* Redeclares = nullptr;
 
     bool IsStored(TPersistent& instance) const;          // the stored rule alone
     bool IsDefault(TPersistent& instance) const;         // value equals its default
     bool IsReadOnly() const { return !Set && !SetMethod && Kind != TPropKind::Strings && Kind != TPropKind::Collection; }
+    // The entry that declared the property first; redeclarations share it.
+    const TPropInfo& FirstDeclaration() const
+    {
+        const TPropInfo* first = this;
+        while (first->Redeclares) first = first->Redeclares;
+        return *first;
+    }
 };
 
 struct TPublishedMethod {
@@ -545,6 +558,7 @@ public:
             if (ordinal < 0) qbdetail::RaiseBadValue(info);
             qbdetail::Store(setter, static_cast<T&>(o), static_cast<E>(ordinal));
         };
+        info.CopyValue = CopierOf<E>(get, set...);
         return TPropBuilder<T>(info);
     }
 
@@ -558,6 +572,7 @@ public:
         info.Set = [setter = SetterOf(get, set...)](TPersistent& o, const TVariant& v) {
             qbdetail::Store(setter, static_cast<T&>(o), V::FromMask(static_cast<std::uint64_t>(v.AsInteger())));
         };
+        info.CopyValue = CopierOf<V>(get, set...);
         return TPropBuilder<T>(info);
     }
 
@@ -637,6 +652,7 @@ private:
         info.Set = [setter](TPersistent& o, const TVariant& v) {
             qbdetail::Store(setter, static_cast<T&>(o), qbdetail::FromVariant<V>(v));
         };
+        info.CopyValue = CopierOf<V>(get, set...);
         if constexpr (std::is_same_v<V, std::string>) {
             if (kind == TPropKind::String)
                 info.SetText = [setter](TPersistent& o, std::string&& v) { qbdetail::Store(setter, static_cast<T&>(o), std::move(v)); };
@@ -663,6 +679,19 @@ private:
             return get;
         else
             return (set, ...);
+    }
+
+    // Stores the source's value as the variant road would leave it (read as V), without one.
+    template <class V, class G, class... S>
+    static auto CopierOf(G get, S... set)
+    {
+        return [get, setter = SetterOf(get, set...)](TPersistent& dest, TPersistent& source) {
+            decltype(auto) value = qbdetail::Fetch(get, static_cast<T&>(source));
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, V>)
+                qbdetail::Store(setter, static_cast<T&>(dest), value);
+            else
+                qbdetail::Store(setter, static_cast<T&>(dest), static_cast<V>(value));
+        };
     }
 
     // Takes objects of class P (or null); anything else is a bad value.

@@ -326,7 +326,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
     static const char* const shape =
         "the shape classes publish different choices of the shapes' fields; their shared Assign copies every "
         "field, also for the classes that publish fewer";
-    static const char* const drawing = "a drawing part still copied field by field by its own Assign";
     static const char* const part = "a part still copied field by field by its own Assign";
     static const std::vector<THandCopy> list{
         {"TChartSeries", "*", series},
@@ -339,11 +338,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
          "a chart's copy is a list of its own that leaves out the control's place, size and look"},
         {"TDuvAnimation", "*", "an animation's copy takes a chosen few of its settings by hand"},
         {"TDuvCustomShapeBrushPen", "*", shape},
-        {"TDuvPen", "*", drawing},
-        {"TBrush", "*", drawing},
-        {"TFont", "*", drawing},
-        {"TCustomDuvGradient", "*", drawing},
-        {"TDuvPicture", "*", drawing},
         {"TDuvCorner", "*", "a copy of corners tells nobody (the shape copying them repaints once); the setters would"},
         {"TDuvCorners", "*", "a copy of corners tells nobody (the shape copying them repaints once); the setters would"},
         {"TChartPage", "*", part},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvConst.h"
@@ -124,6 +125,48 @@ TEST_F(DuvFontTest, AssignFreesSubObjectsTheSourceLacks)
     EXPECT_EQ(target.PeekShadow(), nullptr);
     EXPECT_EQ(target.Name(), "Courier New");
     EXPECT_EQ(target.GetSizeFloat(), 8.0f);
+}
+
+// A copy is one change to whoever shows the font; between the chart's font and the plain one
+// (the font dialog's) it takes what both publish.
+TEST_F(DuvFontTest, ACopyTellsOnceAndTakesWhatBothKindsOfFontPublish)
+{
+    const auto styled = [](TFont& font) {
+        font.SetName("Courier New");
+        font.SetSize(13);
+        font.SetStyle({fsBold, fsItalic});
+        font.SetColor(clRed);
+    };
+    const struct {
+        const char* copy;
+        std::function<std::unique_ptr<TFont>(TChangeHandler)> makeTarget;
+        std::function<std::unique_ptr<TFont>()> makeSource;
+    } cases[] = {
+        {"chart font from chart font", [](TChangeHandler h) { return std::make_unique<TDuvFont>(std::move(h)); },
+         [] { return std::make_unique<TDuvFont>(); }},
+        {"chart font from plain font", [](TChangeHandler h) { return std::make_unique<TDuvFont>(std::move(h)); },
+         [] { return std::make_unique<TFont>(); }},
+        {"plain font from chart font",
+         [](TChangeHandler h) {
+             auto font = std::make_unique<TFont>();
+             font->OnChange = std::move(h);
+             return font;
+         },
+         [] { return std::make_unique<TDuvFont>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy);
+        int told = 0;
+        auto target = c.makeTarget([&](TObject*) { ++told; });
+        auto source = c.makeSource();
+        styled(*source);
+        target->Assign(source.get());
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(target->Name(), "Courier New");
+        EXPECT_EQ(target->Size(), 13);
+        EXPECT_TRUE(target->Style() == (TFontStyles{fsBold, fsItalic}));
+        EXPECT_EQ(target->Color(), clRed);
+    }
 }
 
 TEST_F(DuvFontTest, EveryPartTellsTheHandlerTheFontHasNow)

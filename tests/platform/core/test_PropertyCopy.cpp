@@ -2,6 +2,11 @@
 // published values, and a value neither object would write is not set.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Collection.h"
 #include "platform/core/Component.h"
 #include "platform/core/PropertyCopy.h"
@@ -133,6 +138,72 @@ TEST(PropertyCopy, AWatchHearsWhatTheCopiesWouldSetAndKeepsWhatItTakes)
     AssignPublishedPropertiesAsRead(copy, source, {});
     EXPECT_EQ(copy.Left(), 7);
     EXPECT_EQ(copy.Part()->Listed, 1);
+}
+
+QB_ENUM(TCopyTestDash, cdSolid, cdDash, cdDot)
+
+// A pen and two of its kinds that declare one of its properties again, with a default of their own.
+class TCopyTestPen : public TPersistent {
+    QB_CLASS(TCopyTestPen, TPersistent)
+public:
+    int Width = 1;
+    TCopyTestDash Dash = cdSolid;
+    double Weight = 0;
+    std::string Caption;
+    static void DeclareProperties(TPropertyDeclarer<TCopyTestPen>& p)
+    {
+        p.Integer("Width", &TCopyTestPen::Width).Default(1);
+        p.Enum("Dash", &TCopyTestPen::Dash).Default(cdSolid);
+        p.Float("Weight", &TCopyTestPen::Weight);
+        p.String("Caption", &TCopyTestPen::Caption);
+    }
+};
+
+class TCopyTestWidePen : public TCopyTestPen {
+    QB_CLASS(TCopyTestWidePen, TCopyTestPen)
+public:
+    TCopyTestWidePen() { Width = 2; }
+    static void DeclareProperties(TPropertyDeclarer<TCopyTestWidePen>& p)
+    {
+        p.Integer("Width", &TCopyTestPen::Width).Default(2);
+    }
+};
+
+class TCopyTestDottedPen : public TCopyTestPen {
+    QB_CLASS(TCopyTestDottedPen, TCopyTestPen)
+public:
+    TCopyTestDottedPen() { Dash = cdDot; }
+    static void DeclareProperties(TPropertyDeclarer<TCopyTestDottedPen>& p) { p.Enum("Dash", &TCopyTestPen::Dash).Default(cdDot); }
+};
+
+// A property a class declares again is still the one its base declared: a copy between the
+// kinds takes it (a chart's pen gives a plain pen its width), as a copy within one kind does.
+TEST(PropertyCopy, ACopyBetweenKindsTakesThePropertiesTheyDeclareAgain)
+{
+    struct TCase {
+        const char* Name;
+        std::unique_ptr<TCopyTestPen> (*Make)();
+    };
+    const auto plain = [] { return std::make_unique<TCopyTestPen>(); };
+    const auto wide = []() -> std::unique_ptr<TCopyTestPen> { return std::make_unique<TCopyTestWidePen>(); };
+    const auto dotted = []() -> std::unique_ptr<TCopyTestPen> { return std::make_unique<TCopyTestDottedPen>(); };
+    const std::vector<std::pair<TCase, TCase>> cases{
+        {{"plain", plain}, {"plain", plain}}, {{"plain", plain}, {"wide", wide}}, {{"wide", wide}, {"plain", plain}},
+        {{"wide", wide}, {"dotted", dotted}}, {{"dotted", dotted}, {"wide", wide}}, {{"wide", wide}, {"wide", wide}},
+    };
+    for (const auto& [to, from] : cases) {
+        SCOPED_TRACE(std::string(to.Name) + " <- " + from.Name);
+        auto dest = to.Make(), source = from.Make();
+        source->Width = 7;
+        source->Dash = cdDash;
+        source->Weight = 2.5;
+        source->Caption = "a caption longer than a short string";
+        AssignPublishedProperties(*dest, *source);
+        EXPECT_EQ(dest->Width, 7);
+        EXPECT_EQ(dest->Dash, cdDash);
+        EXPECT_EQ(dest->Weight, 2.5);
+        EXPECT_EQ(dest->Caption, source->Caption);
+    }
 }
 
 }  // namespace
