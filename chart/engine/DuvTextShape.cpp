@@ -269,7 +269,9 @@ void TAxisLabelsFormat::DeclareProperties(TPropertyDeclarer<TAxisLabelsFormat>& 
 
 void TDuvCustomShapePosition::MoveEdge(int& edge, int value)
 {
-    if (!Copying()) customPosition_ = true;
+    // A copy takes the place only of a shape placed by the user; the layout places the others.
+    if (Copying() && !customPosition_) return;
+    customPosition_ = true;
     if (edge == value) return;
     const int width = BoundsWidth(), height = BoundsHeight();
     edge = value;
