@@ -13,6 +13,7 @@
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 
@@ -37,6 +38,7 @@ TPersistent* TChartPage::GetOwner() const { return chart_; }
 
 void TChartPage::Repaint() const
 {
+    if (copying_) return;
     AnnounceChange(this);
     if (chart_) chart_->Invalidate();
 }
@@ -75,7 +77,7 @@ int TChartPage::Count() const
 void TChartPage::SetCurrent(int value)
 {
     // While reading, the series are not there yet to count the pages.
-    if (!chart_ || chart_->HasState(csLoading)) {
+    if (!chart_ || copying_ || chart_->HasState(csLoading)) {
         current_ = std::max(1, value);
         return;
     }
@@ -93,7 +95,7 @@ void TChartPage::SetMaxPointsPerPage(int value)
     if (value == maxPointsPerPage_) return;
     maxPointsPerPage_ = value;
     Repaint();
-    if (!chart_ || chart_->HasState(csLoading)) return;
+    if (!chart_ || copying_ || chart_->HasState(csLoading)) return;
     const int count = Count();
     if (current_ > count) current_ = count;
     chart_->BroadcastEvent<TChartChangePage>();
@@ -111,15 +113,11 @@ void TChartPage::Previous()
 
 void TChartPage::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TChartPage*>(source);
-    if (!other) {
-        TPersistent::Assign(source);
-        return;
-    }
-    autoScale_ = other->autoScale_;
-    current_ = other->current_;
-    maxPointsPerPage_ = other->maxPointsPerPage_;
-    scaleLastPage_ = other->scaleLastPage_;
+    // The pages are counted from the series, which a chart's copy brings after its pages: the
+    // values are taken as a reader takes them, unclamped and untold.
+    const bool outer = std::exchange(copying_, true);
+    const TScopeGuard done([&] { copying_ = outer; });
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- construction

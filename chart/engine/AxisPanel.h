@@ -164,6 +164,7 @@ private:
     int PagesForAxis(TChartAxis* axis) const;
     void Repaint() const;
     TCustomAxisPanel* chart_;
+    bool copying_ = false;
     bool autoScale_ = false;
     int current_ = 1;
     int maxPointsPerPage_ = 0;

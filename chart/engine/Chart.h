@@ -44,7 +44,6 @@ public:
     // The cube sides are darkened: Dark3D with a brush that is neither clear nor a picture.
     bool UsesDark3D() const;
     TCustomChart* Chart() const;
-    void Assign(const TPersistent* source) override;
 
 private:
     bool autoHide_ = false;
@@ -156,7 +155,6 @@ public:
     TRect GetBounds() const { return Bounds; }
     // Draws the title and, unless custom-positioned, takes its room from the chart rectangle.
     void PaintTitle();
-    void Assign(const TPersistent* source) override;
 
 protected:
     bool onTop_ = true;

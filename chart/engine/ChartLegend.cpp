@@ -206,12 +206,6 @@ void TLegendTitle::DeclareProperties(TPropertyDeclarer<TLegendTitle>&) {}
 void TLegendTitle::InitShadow(TDuvShadow& shadow) { shadow.SetDefaultValues(shadow.Visible(), clSilver, 2); }
 void TLegendTitle::InitEmboss(TDuvEmboss& emboss) { emboss.SetDefaultValues(emboss.Visible(), clSilver, 2); }
 
-void TLegendTitle::Assign(const TPersistent* source)
-{
-    TStringsShape::Assign(source);
-    if (const auto* other = dynamic_cast<const TLegendTitle*>(source)) SetLines(other->Lines());
-}
-
 // ---------------------------------------------------------------- legend
 
 namespace {
@@ -1023,36 +1017,8 @@ void TCustomChartLegend::ApplySymbolPen()
 
 void TCustomChartLegend::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomChartLegend*>(source)) {
-        alignment_ = other->alignment_;
-        checkBoxes_ = other->checkBoxes_;
-        checkBoxesStyle_ = other->checkBoxesStyle_;
-        currentPage_ = other->currentPage_;
-        dividingLines_->Assign(other->dividingLines_.get());
-        drawBehind_ = other->drawBehind_;
-        firstValue_ = other->firstValue_;
-        fontSeriesColor_ = other->fontSeriesColor_;
-        globalTransparency_ = other->globalTransparency_;
-        horizJustify_ = other->horizJustify_;
-        horizMargin_ = other->horizMargin_;
-        inverted_ = other->inverted_;
-        leftPercent_ = other->leftPercent_;
-        legendStyle_ = other->legendStyle_;
-        maxNumRows_ = other->maxNumRows_;
-        positionUnits_ = other->positionUnits_;
-        resizeChart_ = other->resizeChart_;
-        symbol_->Assign(other->symbol_.get());
-        textStyle_ = other->textStyle_;
-        textSymbolGap_ = other->textSymbolGap_;
-        topPos_ = other->topPos_;
-        topPercent_ = other->topPercent_;
-        vertMargin_ = other->vertMargin_;
-        vertSpacing_ = other->vertSpacing_;
-        SetTitle(other->title_.get());
-        SetSelected(other->selected_.get());
-        resolvedStyle_ = 0;
-    }
     TDuvCustomShapePosition::Assign(source);
+    resolvedStyle_ = 0;
 }
 
 void TChartLegend::DeclareProperties(TPropertyDeclarer<TChartLegend>& p)

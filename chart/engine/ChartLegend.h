@@ -171,7 +171,6 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TLegendTitle>& p);
     void InitShadow(TDuvShadow& shadow) override;
     void InitEmboss(TDuvEmboss& emboss) override;
-    void Assign(const TPersistent* source) override;
 };
 
 class TCustomChartLegend : public TDuvCustomShapePosition {

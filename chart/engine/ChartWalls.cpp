@@ -7,31 +7,6 @@
 #include "chart/graphics/DuvFilterBase.h"
 #include "chart/graphics/DuvPicture.h"
 
-namespace {
-
-// Construction defaults and layout changes go in without asking the window to repaint.
-class TQuietPanel {
-public:
-    explicit TQuietPanel(TCustomDuvPanel* panel) : panel_(panel)
-    {
-        if (!panel_) return;
-        saved_ = panel_->AutoRepaint;
-        panel_->AutoRepaint = false;
-    }
-    ~TQuietPanel()
-    {
-        if (panel_) panel_->AutoRepaint = saved_;
-    }
-    TQuietPanel(const TQuietPanel&) = delete;
-    TQuietPanel& operator=(const TQuietPanel&) = delete;
-
-private:
-    TCustomDuvPanel* panel_;
-    bool saved_ = true;
-};
-
-}  // namespace
-
 // ---------------------------------------------------------------- walls
 
 TCustomChartWall::TCustomChartWall(TCustomDuvPanel* chart) : TDuvCustomShape(chart)
@@ -41,7 +16,7 @@ TCustomChartWall::TCustomChartWall(TCustomDuvPanel* chart) : TDuvCustomShape(cha
 
 void TCustomChartWall::InitColor(TColor value)
 {
-    const TQuietPanel quiet(Parent());
+    const TRepaintHold quiet(Parent());
     TDuvCustomShape::SetColor(value);
     defaultColor_ = value;
 }
@@ -52,18 +27,6 @@ bool TCustomChartWall::UsesDark3D() const
 }
 
 TCustomChart* TCustomChartWall::Chart() const { return dynamic_cast<TCustomChart*>(Parent()); }
-
-void TCustomChartWall::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TCustomChartWall*>(source)) {
-        autoHide_ = other->autoHide_;
-        dark3D_ = other->dark3D_;
-        endPosition_ = other->endPosition_;
-        size_ = other->size_;
-        startPosition_ = other->startPosition_;
-    }
-    TDuvCustomShape::Assign(source);
-}
 
 TChartWall::TChartWall(TCustomDuvPanel* chart) : TCustomChartWall(chart) {}
 
@@ -211,7 +174,7 @@ void TChartWalls::DeclareProperties(TPropertyDeclarer<TChartWalls>& p)
 TChartRightWall* TChartWalls::GetRight()
 {
     if (!right_) {
-        const TQuietPanel quiet(chart_);
+        const TRepaintHold quiet(chart_);
         right_ = std::make_unique<TChartRightWall>(chart_);
     }
     return right_.get();
@@ -260,7 +223,7 @@ void TChartWalls::Assign(const TPersistent* source)
 
 TChartTitle::TChartTitle(TCustomDuvPanel* chart) : TStringsShape(chart)
 {
-    const TQuietPanel quiet(chart);
+    const TRepaintHold quiet(chart);
     SetAlignment(taCenter);
     DrawFlat = true;
     SetDefaultTextAlignment(taCenter);
@@ -288,7 +251,7 @@ void TChartTitle::PaintTitle()
     TCustomDuvPanel* panel = Parent();
     if (!panel || !HasText()) return;
     // Layout settings change on every paint; they must not ask for another one.
-    const TQuietPanel quiet(panel);
+    const TRepaintHold quiet(panel);
     SetAutoSize(true);
     CalcSize(panel);
     const int p = Pen().Visible() && Pen().Width() > 1 ? Pen().Width() / 2 : 0;
@@ -314,16 +277,6 @@ void TChartTitle::PaintTitle()
     if (onTop_) chartRect.Top = Bounds.Bottom + p + VertMargin();
     else chartRect.Bottom = Bounds.Top - p - VertMargin();
     panel->NormalizeChartRect();
-}
-
-void TChartTitle::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TChartTitle*>(source)) {
-        adjustFrame_ = other->adjustFrame_;
-        SetLines(other->Lines());
-        vertMargin_ = other->vertMargin_;
-    }
-    TStringsShape::Assign(source);
 }
 
 TChartFootTitle::TChartFootTitle(TCustomDuvPanel* chart) : TChartTitle(chart)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/graphics/Canvas3D.h"
@@ -594,6 +595,26 @@ public:
 private:
     TCustomDuvPanel* panel_;
     bool outer_ = false;
+};
+
+// Changes made while the scope lives ask the panel for no repaint (a null panel holds nothing);
+// whoever opens it repaints once afterwards where the change shows.
+class TRepaintHold {
+public:
+    explicit TRepaintHold(TCustomDuvPanel* panel) : panel_(panel)
+    {
+        if (panel_) saved_ = std::exchange(panel_->AutoRepaint, false);
+    }
+    ~TRepaintHold()
+    {
+        if (panel_) panel_->AutoRepaint = saved_;
+    }
+    TRepaintHold(const TRepaintHold&) = delete;
+    TRepaintHold& operator=(const TRepaintHold&) = delete;
+
+private:
+    TCustomDuvPanel* panel_;
+    bool saved_ = true;
 };
 
 // Makes an event the panel's current mouse event for the scope's life (the entries open one

@@ -57,13 +57,28 @@ void TDuvCustomShapeBrushPen::InvalidateParent()
 
 void TDuvCustomShapeBrushPen::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TDuvCustomShapeBrushPen*>(source)) {
-        brush_->Assign(other->brush_.get());
-        pen_->Assign(other->pen_.get());
-        visible_ = other->visible_;
+    const auto* other = dynamic_cast<const TDuvCustomShapeBrushPen*>(source);
+    if (!other) {
+        TPersistent::Assign(source);
         return;
     }
-    TPersistent::Assign(source);
+    {
+        const TRepaintHold quiet(parent_);
+        const bool outer = std::exchange(copying_, true);
+        const TScopeGuard done([&] { copying_ = outer; });
+        AssignPublishedProperties(*this, const_cast<TDuvCustomShapeBrushPen&>(*other));
+        // Some publish the brush's gradient but not the brush; descendants publish the pen as
+        // Frame or as Pen.
+        if (!TableCopies(*this, *other, "Brush")) {
+            if (TableCopies(*this, *other, "Gradient"))
+                AssignPublishedPropertiesExcept(*brush_, *other->brush_, {"Gradient"});
+            else
+                brush_->Assign(other->brush_.get());
+        }
+        if (!TableCopies(*this, *other, "Frame") && !TableCopies(*this, *other, "Pen")) pen_->Assign(other->pen_.get());
+        if (!TableCopies(*this, *other, "Visible")) visible_ = other->visible_;
+    }
+    InvalidateParent();
 }
 
 // ---------------------------------------------------------------- callout
@@ -292,8 +307,9 @@ void TDuvCustomShape::SetRoundSize(int value)
 {
     if (roundSize_ == value) return;
     roundSize_ = value;
-    // Rounding a shape makes it a round rectangle for the user; a file gives the style itself.
-    if (value > 0 && !(Parent() && Parent()->HasState(csLoading))) shapeStyle_ = fosRoundRectangle;
+    // Rounding a shape makes it a round rectangle for the user; a file or a copy gives the style
+    // itself.
+    if (value > 0 && !Copying() && !(Parent() && Parent()->HasState(csLoading))) shapeStyle_ = fosRoundRectangle;
     InvalidateParent();
 }
 
@@ -428,25 +444,32 @@ bool TDuvCustomShape::ContainsPoint(const TPoint& p, const TRect& r) const
 
 void TDuvCustomShape::Assign(const TPersistent* source)
 {
+    using S = TDuvCustomShape;
+    static constexpr TKeptValue<S> values[] = {
+        {"Alignment", [](S& d, const S& s) { d.alignment_ = s.alignment_; }},
+        {"Angle", [](S& d, const S& s) { d.angle_ = s.angle_; }},
+        {"AutoSize", [](S& d, const S& s) { d.autoSize_ = s.autoSize_; }},
+        {"Bevel", [](S& d, const S& s) { d.bevel_ = s.bevel_; }},
+        {"BevelWidth", [](S& d, const S& s) { d.bevelWidth_ = s.bevelWidth_; }},
+        {"Children", [](S& d, const S& s) { d.children_->Assign(s.children_.get()); }},
+        {"ChildLayout", [](S& d, const S& s) { d.childLayout_ = s.childLayout_; }},
+        {"Color", [](S& d, const S& s) { d.color_ = s.color_; }},
+        {"Corners", [](S& d, const S& s) { d.SetCorners(s.corners_.get()); }},
+        {"Emboss", [](S& d, const S& s) { d.SetEmboss(s.emboss_.get()); }},
+        {"Font", [](S& d, const S& s) { d.font_->Assign(s.font_.get()); }},
+        {"Picture", [](S& d, const S& s) { d.SetPicture(s.picture_.get()); }},
+        {"RoundSize", [](S& d, const S& s) { d.roundSize_ = s.roundSize_; }},
+        {"Shadow", [](S& d, const S& s) { d.SetShadow(s.shadow_.get()); }},
+        {"ShapeCallout", [](S& d, const S& s) { d.SetShapeCallout(s.callout_.get()); }},
+        {"ShapeStyle", [](S& d, const S& s) { d.shapeStyle_ = s.shapeStyle_; }},
+        {"Transparency", [](S& d, const S& s) { d.transparency_ = s.transparency_; }},
+        {"Transparent", [](S& d, const S& s) { d.transparent_ = s.transparent_; }},
+    };
     if (const auto* other = dynamic_cast<const TDuvCustomShape*>(source)) {
-        alignment_ = other->alignment_;
-        angle_ = other->angle_;
-        autoSize_ = other->autoSize_;
-        bevel_ = other->bevel_;
-        bevelWidth_ = other->bevelWidth_;
-        children_->Assign(other->children_.get());
-        childLayout_ = other->childLayout_;
-        color_ = other->color_;
-        SetCorners(other->corners_.get());
-        font_->Assign(other->font_.get());
-        shapeStyle_ = other->shapeStyle_;
-        SetPicture(other->picture_.get());
-        roundSize_ = other->roundSize_;
-        SetEmboss(other->emboss_.get());
-        SetShadow(other->shadow_.get());
-        SetShapeCallout(other->callout_.get());
-        transparent_ = other->transparent_;
-        transparency_ = other->transparency_;
+        // A class that publishes fewer of the shape's values still keeps the others: the copy
+        // takes those here, the rest through the table.
+        const TRepaintHold quiet(Parent());
+        CopyValuesTheTableLeaves(*this, *other, values);
     }
     TDuvCustomShapeBrushPen::Assign(source);
 }

@@ -78,13 +78,18 @@ public:
     virtual void InvalidateParent();
     // The class of the brush (descendants with their own brush class create it themselves).
     virtual const TClassInfo& GetBrushClass() const { return TDuvBrush::StaticClass(); }
-    // Brush, pen and Visible of another brush-pen object.
+    // The published values through the table, then brush, pen and Visible where this class
+    // does not publish them; one repaint for the whole copy.
     void Assign(const TPersistent* source) override;
 
 protected:
     // For descendants that fill with a brush of their own class.
     explicit TDuvCustomShapeBrushPen(std::unique_ptr<TDuvBrush> brush);
     void CanvasChanged(TObject*) { InvalidateParent(); }
+    // True while a copy sets the values: setters that switch other values for a user (a
+    // rounding that makes the outline round, a move that makes the place custom) leave them
+    // as the source has them.
+    bool Copying() const { return copying_; }
 
 private:
     std::unique_ptr<TDuvBrush> brush_;
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<TDuvPen> pen_;
     bool visible_ = true;
     bool defaultVisible_ = true;
+    bool copying_ = false;
     std::unique_ptr<TDuvTransform> transform_;
 };
 

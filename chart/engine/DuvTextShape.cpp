@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "chart/engine/DuvProcs.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
@@ -53,17 +54,22 @@ void TCustomTextShape::SetDefaultTextAlignment(TAlignment value)
 
 void TCustomTextShape::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomTextShape*>(source)) {
-        clipText_ = other->clipText_;
-        cursor_ = other->cursor_;
-        margins_->Assign(other->margins_.get());
-        text_ = other->text_;
-        textPasses_ = other->textPasses_;
-        textAlignment_ = other->textAlignment_;
-        textFormat_ = other->textFormat_;
-        vertTextAlign_ = other->vertTextAlign_;
-    }
+    using S = TCustomTextShape;
+    static constexpr TKeptValue<S> values[] = {
+        {"ClipText", [](S& d, const S& s) { d.clipText_ = s.clipText_; }},
+        {"Cursor", [](S& d, const S& s) { d.cursor_ = s.cursor_; }},
+        {"Margins", [](S& d, const S& s) { d.margins_->Assign(s.margins_.get()); }},
+        {"Text", [](S& d, const S& s) { d.text_ = s.text_; }},
+        {"TextAlignment", [](S& d, const S& s) { d.textAlignment_ = s.textAlignment_; }},
+        {"TextFormat", [](S& d, const S& s) { d.textFormat_ = s.textFormat_; }},
+        {"VertTextAlign", [](S& d, const S& s) { d.vertTextAlign_ = s.vertTextAlign_; }},
+    };
     TDuvCustomShape::Assign(source);
+    const auto* other = dynamic_cast<const TCustomTextShape*>(source);
+    if (!other) return;
+    CopyValuesTheTableLeaves(*this, *other, values);
+    // After the text: setting a text makes it a lasting one.
+    textPasses_ = other->textPasses_;
 }
 
 void TCustomTextShape::ApplyShapeFont(TCustomDuvPanel* panel)
@@ -263,6 +269,8 @@ void TAxisLabelsFormat::DeclareProperties(TPropertyDeclarer<TAxisLabelsFormat>& 
 
 void TDuvCustomShapePosition::MoveEdge(int& edge, int value)
 {
+    // A copy takes the place only of a shape placed by the user; the layout places the others.
+    if (Copying() && !customPosition_) return;
     customPosition_ = true;
     if (edge == value) return;
     const int width = BoundsWidth(), height = BoundsHeight();
@@ -278,12 +286,14 @@ void TDuvCustomShapePosition::SetTop(int value) { MoveEdge(Bounds.Top, value); }
 
 void TDuvCustomShapePosition::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TDuvCustomShapePosition*>(source)) {
-        customPosition_ = other->customPosition_;
-        if (customPosition_) {
-            MoveBoundsTo(other->Left(), other->Top());
-        }
-    }
+    using P = TDuvCustomShapePosition;
+    static constexpr TKeptValue<P> values[] = {
+        {"CustomPosition", [](P& d, const P& s) {
+             d.customPosition_ = s.customPosition_;
+             if (d.customPosition_) d.MoveBoundsTo(s.Left(), s.Top());
+         }},
+    };
+    if (const auto* other = dynamic_cast<const P*>(source)) CopyValuesTheTableLeaves(*this, *other, values);
     TCustomTextShape::Assign(source);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 int AxisPixelClampLimit = 32767;
@@ -129,12 +130,6 @@ void TChartAxisTitle::InitTitleAngle(int value)
 {
     InitAngle(value);
     defaultAngle_ = value;
-}
-
-void TChartAxisTitle::Assign(const TPersistent* source)
-{
-    if (const auto* title = dynamic_cast<const TChartAxisTitle*>(source)) position_ = title->position_;
-    TCustomTextShape::Assign(source);
 }
 
 // ---------------------------------------------------------------- labels
@@ -912,15 +907,16 @@ void TChartAxis::Assign(const TPersistent* source)
     // which keeps its own.
     TChartAxis* const master = std::exchange(MasterAxis, nullptr);
     const TScopeGuard rejoin([&] { MasterAxis = master; });
-    // The ends first, so that the ordering checks of the setters never see a half-copied range.
+    // The ends together and before the table, so that the ordering checks of their setters never
+    // see a half-copied range.
     minimum_ = other->minimum_;
     maximum_ = other->maximum_;
-    auto& from = const_cast<TChartAxis&>(*other);
-    AssignPublishedProperties(*this, from);
-    labels_->Assign(other->labels_.get());
+    AssignPublishedPropertiesExcept(*this, const_cast<TChartAxis&>(*other), {"Minimum", "Maximum"});
+    // The axis publishes its labels' settings as its own; these two it does not.
+    labels_->SetPosition(other->labels_->Position());
+    labels_->AutoText().Assign(&other->labels_->AutoText());
     items_->CopyFrom(*other->items_);
     IsDepthAxis = other->IsDepthAxis;
-    SetShape(other->shape_.get());
     SelectPositionCalculators();
 }
 
@@ -958,12 +954,6 @@ void TChartDepthAxis::SetInverted(bool value)
     TChartAxis* other = this == chart->DepthAxis() ? chart->DepthTopAxis()
                         : this == chart->DepthTopAxis() ? chart->DepthAxis() : nullptr;
     if (other && other->Inverted() != value) other->SetInverted(value);
-}
-
-void TChartDepthAxis::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TChartDepthAxis*>(source)) labelsAsSeriesTitles_ = other->labelsAsSeriesTitles_;
-    TChartAxis::Assign(source);
 }
 
 // ---------------------------------------------------------------- lists

@@ -115,7 +115,6 @@ public:
     // Angle together with the default it is stored against (90 left, 270 right).
     void InitTitleAngle(int value);
     int DefaultAngle() const { return defaultAngle_; }
-    void Assign(const TPersistent* source) override;
     // Visible with a caption, and the point inside the rectangle it was last drawn in.
     bool HitTest(int x, int y) const;
 
@@ -790,7 +789,6 @@ public:
     void SetLabelsAsSeriesTitles(bool value) { Change(labelsAsSeriesTitles_, value); }
     // The other depth axis of the chart takes the same value.
     void SetInverted(bool value) override;
-    void Assign(const TPersistent* source) override;
 
 private:
     bool labelsAsSeriesTitles_ = true;

@@ -166,8 +166,8 @@ TDuvSelected* TAxisItems::GetSelected()
 
 void TAxisItems::CopyFrom(const TAxisItems& source)
 {
+    // The shared format is the labels' own, which the axis copies with its table.
     if (&source == this) return;
-    if (Format() && source.Format()) Format()->Assign(source.Format());
     if (source.selected_) GetSelected()->Assign(source.selected_.get());
     if (source.AutomaticLabels) return;
     items_.clear();

@@ -57,12 +57,6 @@ void TDuvSelected::RepaintElement()
         panel->Invalidate();
 }
 
-void TDuvSelected::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TDuvSelected*>(source)) hover_->Assign(other->hover_.get());
-    TCustomTextShape::Assign(source);
-}
-
 void RuRazaziSelectInitialization()
 {
     RegisterClassForStreaming(TDuvHover::StaticClass());

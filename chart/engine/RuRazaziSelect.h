@@ -35,7 +35,6 @@ public:
     // The element's chart, the shape's parent or the panel itself repaints.
     void RepaintElement();
     // The hover settings and then the text-shape settings.
-    void Assign(const TPersistent* source) override;
 
 private:
     std::unique_ptr<TDuvHover> hover_;

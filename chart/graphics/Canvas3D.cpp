@@ -9,6 +9,7 @@
 #include "chart/graphics/DuvShadow.h"
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 
 // ---------------------------------------------------------------- view options
 
@@ -41,6 +42,7 @@ void TView3DOptions::Store(V& field, V value)
 
 void TView3DOptions::Repaint()
 {
+    if (quiet_) return;
     AnnounceChange(this);
     if (repaint_) repaint_(this);
 }
@@ -54,7 +56,7 @@ void TView3DOptions::SetHorizOffset(double value)
 {
     if (!SetIfChanged(horizOffset_, value)) return;
     Repaint();
-    if (OnScrolled) OnScrolled(true);
+    if (OnScrolled && !quiet_) OnScrolled(true);
 }
 
 void TView3DOptions::SetOrthoAngle(int value) { Store(orthoAngle_, value); }
@@ -70,7 +72,7 @@ void TView3DOptions::SetVertOffset(double value)
 {
     if (!SetIfChanged(vertOffset_, value)) return;
     Repaint();
-    if (OnScrolled) OnScrolled(false);
+    if (OnScrolled && !quiet_) OnScrolled(false);
 }
 
 int TView3DOptions::Zoom() const { return RndToInt(zoom_); }
@@ -78,7 +80,7 @@ int TView3DOptions::Zoom() const { return RndToInt(zoom_); }
 void TView3DOptions::SetZoom(double value)
 {
     if (value == zoom_) return;
-    if (OnChangedZoom) OnChangedZoom(RndToInt(value));
+    if (OnChangedZoom && !quiet_) OnChangedZoom(RndToInt(value));
     zoom_ = value;
     Repaint();
 }
@@ -93,17 +95,15 @@ void TView3DOptions::Assign(const TPersistent* source)
 {
     auto* o = dynamic_cast<const TView3DOptions*>(source);
     if (!o) return;
-    elevation_ = o->elevation_;
-    fontZoom_ = o->fontZoom_;
-    horizOffset_ = o->horizOffset_;
-    orthoAngle_ = o->orthoAngle_;
-    orthogonal_ = o->orthogonal_;
-    perspective_ = o->perspective_;
-    rotation_ = o->rotation_;
-    tilt_ = o->tilt_;
-    vertOffset_ = o->vertOffset_;
-    zoom_ = o->zoom_;
-    zoomText_ = o->zoomText_;
+    // Copied while a chart paints (a round series keeps the view it found): no setter asks for
+    // a repaint or tells a listener.
+    const bool wasQuiet = std::exchange(quiet_, true);
+    const TScopeGuard loud([&] { quiet_ = wasQuiet; });
+    AssignPublishedProperties(*this, const_cast<TView3DOptions&>(*o));
+    // The table holds whole degrees and percents; a view turned by the mouse keeps its fractions.
+    for (auto field : {&TView3DOptions::elevation_, &TView3DOptions::horizOffset_, &TView3DOptions::rotation_,
+                       &TView3DOptions::tilt_, &TView3DOptions::vertOffset_, &TView3DOptions::zoom_})
+        if (RndToInt(this->*field) == RndToInt(o->*field)) this->*field = o->*field;
 }
 
 bool TView3DOptions::ViewFromBack() const

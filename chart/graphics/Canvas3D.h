@@ -75,6 +75,7 @@ private:
     double vertOffset_ = 0;
     double zoom_ = 100;
     TCanvasZoomText zoomText_ = ztManual;
+    bool quiet_ = false;
     TPersistent* parent_;
     TChangeHandler repaint_;
 };

@@ -5,6 +5,8 @@
 
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvCanvas.h"
+#include "platform/core/PropertyCopy.h"
+#include "platform/core/ScopeGuard.h"
 
 void TDuvCorner::DeclareProperties(TPropertyDeclarer<TDuvCorner>& p)
 {
@@ -18,9 +20,10 @@ void TDuvCorner::SetStyle(TDuvCornerStyle value)
 
 void TDuvCorner::Assign(const TPersistent* source)
 {
-    auto* corner = dynamic_cast<const TDuvCorner*>(source);
-    if (!corner) return TPersistent::Assign(source);
-    style_ = corner->style_;
+    // The shape that copies corners repaints once for the whole copy.
+    const TChangeHandler changed = std::exchange(OnChange, nullptr);
+    const TScopeGuard tell([&] { OnChange = changed; });
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 TDuvCorners::TDuvCorners(TChangeHandler changed)
@@ -41,12 +44,7 @@ void TDuvCorners::DeclareProperties(TPropertyDeclarer<TDuvCorners>& p)
 
 void TDuvCorners::Assign(const TPersistent* source)
 {
-    auto* corners = dynamic_cast<const TDuvCorners*>(source);
-    if (!corners) return TPersistent::Assign(source);
-    SetLeftBottom(corners->LeftBottom());
-    SetLeftTop(corners->LeftTop());
-    SetRightBottom(corners->RightBottom());
-    SetRightTop(corners->RightTop());
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 std::unique_ptr<TDuvBasePath> TDuvCorners::BuildPath(TDuvCanvas& canvas, const TRect& rect, int cornerWidth,

@@ -68,15 +68,6 @@ void TCalendarCellUpper::SetUpperCase(bool value)
     if (SetIfChanged(upperCase_, value)) InvalidateParent();
 }
 
-void TCalendarCellUpper::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TCalendarCellUpper*>(source)) {
-        format_ = other->format_;
-        upperCase_ = other->upperCase_;
-    }
-    TCalendarCell::Assign(source);
-}
-
 // ---------------------------------------------------------------- grid
 
 int CalendarVisibleRows(bool weekDays, bool months) { return kCalendarRows - (weekDays ? 0 : 1) - (months ? 0 : 1); }

@@ -43,7 +43,6 @@ public:
     void SetFormat(const std::string& value);
     bool UpperCase() const { return upperCase_; }
     void SetUpperCase(bool value);
-    void Assign(const TPersistent* source) override;
 
 private:
     std::string format_;

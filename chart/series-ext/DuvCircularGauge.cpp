@@ -140,16 +140,6 @@ void TGaugeHand::SetValue(double value)
     InvalidateParent();
 }
 
-void TGaugeHand::Assign(const TPersistent* source)
-{
-    if (const auto* hand = dynamic_cast<const TGaugeHand*>(source)) {
-        distance_ = hand->distance_;
-        offset_ = hand->offset_;
-        value_ = hand->value_;
-    }
-    TGaugeSeriesPointer::Assign(source);
-}
-
 TGaugeHandItem::TGaugeHandItem(TCollection* collection) : TCollectionItem(nullptr)
 {
     auto* hands = dynamic_cast<TGaugeHands*>(collection);

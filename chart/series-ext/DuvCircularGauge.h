@@ -67,7 +67,6 @@ public:
     double Value() const { return value_; }
     void SetValue(double value);
     bool IsValueStored() const;
-    void Assign(const TPersistent* source) override;
 
 private:
     int distance_ = 30;

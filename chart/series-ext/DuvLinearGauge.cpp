@@ -30,12 +30,6 @@ void TGaugeSeriesPointer::DeclareProperties(TPropertyDeclarer<TGaugeSeriesPointe
     p.Enum("GaugeStyle", &TGaugeSeriesPointer::GaugeStyle, &TGaugeSeriesPointer::SetGaugeStyle).Default(gpHand);
 }
 
-void TGaugeSeriesPointer::Assign(const TPersistent* source)
-{
-    if (const auto* pointer = dynamic_cast<const TGaugeSeriesPointer*>(source)) gaugeStyle_ = pointer->gaugeStyle_;
-    TSeriesPointer::Assign(source);
-}
-
 void TGaugeSeriesPointer::DrawGaugePointer(const TGaugeTickCorners& c)
 {
     TCustomDuvPanel* panel = Panel();
@@ -71,17 +65,6 @@ void TGaugePointerRange::DeclareProperties(TPropertyDeclarer<TGaugePointerRange>
     p.Integer("Position", &R::Position, &R::SetPosition).Default(50);
     p.Boolean("Spiralled", &R::Spiralled, &R::SetSpiralled).Default(true);
     p.Float("StartValue", &R::StartValue, &R::SetStartValue).Default(TVariant(0.0));
-}
-
-void TGaugePointerRange::Assign(const TPersistent* source)
-{
-    if (const auto* range = dynamic_cast<const TGaugePointerRange*>(source)) {
-        endValue_ = range->endValue_;
-        position_ = range->position_;
-        spiralled_ = range->spiralled_;
-        startValue_ = range->startValue_;
-    }
-    TGaugeSeriesPointer::Assign(source);
 }
 
 void TGaugePointerRange::DrawBand(TCanvas3D& canvas, const TRect& rect, double endAngle, double startAngle, int depth)

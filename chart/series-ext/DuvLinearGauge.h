@@ -38,7 +38,6 @@ public:
     void DrawFlatAt(int x, int y, TSeriesPointerStyle style);
     // With half sizes of the drawing's own.
     void DrawFlatAt(int x, int y, int h, int v, TSeriesPointerStyle style);
-    void Assign(const TPersistent* source) override;
 
 private:
     TGaugePointerStyles gaugeStyle_ = gpHand;
@@ -66,7 +65,6 @@ public:
     }
     // depth: the band's width (VertSize) for this drawing.
     void DrawBand(TCanvas3D& canvas, const TRect& rect, double endAngle, double startAngle, int depth);
-    void Assign(const TPersistent* source) override;
 
 private:
     double endValue_ = 0;

@@ -338,25 +338,13 @@ void TPolarLabels::SetClockWise(bool value)
 {
     if (clockWise_ == value) return;
     clockWise_ = value;
-    // The points keep their places: only the way round the angles count turns.
-    if (series_ && series_->StoresAngles() && !(series_->ComponentState() & csLoading)) {
+    // The points keep their places: only the way round the angles count turns. A copy of the
+    // settings leaves the series' angles as they are.
+    if (series_ && !Copying() && series_->StoresAngles() && !(series_->ComponentState() & csLoading)) {
         TChartValueList* angles = series_->GetAngleValues();
         for (int i = 0; angles && i < angles->Count(); ++i) angles->SetValueAt(i, 360 - angles->GetValueAt(i));
     }
     if (series_) series_->RequestRepaint();
-}
-
-void TPolarLabels::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TPolarLabels*>(source)) {
-        antiOverlap_ = other->antiOverlap_;
-        inside_ = other->inside_;
-        rotated_ = other->rotated_;
-        margin_ = other->margin_;
-        // A copy of the settings; the angles of the series stay as they are.
-        clockWise_ = other->clockWise_;
-    }
-    TDuvShape::Assign(source);
 }
 
 // ================================================================= polar base

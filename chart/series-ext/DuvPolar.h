@@ -133,7 +133,6 @@ public:
     void SetMargin(int value) { Change(margin_, value); }
     bool Rotated() const { return rotated_; }
     void SetRotated(bool value) { Change(rotated_, value); }
-    void Assign(const TPersistent* source) override;
 
 private:
     template <class V>

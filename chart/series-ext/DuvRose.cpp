@@ -297,18 +297,6 @@ void TClockHand::InvalidateParent()
     if (clock_) clock_->RequestRepaint();
 }
 
-void TClockHand::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TClockHand*>(source)) {
-        arrow_ = other->arrow_;
-        height_ = other->height_;
-        size_ = other->size_;
-        width_ = other->width_;
-    }
-    TDuvCustomShapeBrushPen::Assign(source);
-    InvalidateParent();
-}
-
 void TClockHand::DeclareProperties(TPropertyDeclarer<TClockHand>& p)
 {
     using H = TClockHand;

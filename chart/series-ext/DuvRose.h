@@ -136,7 +136,6 @@ public:
     int DefaultSize() const { return defaultSize_; }
     int DefaultWidth() const { return defaultWidth_; }
 
-    void Assign(const TPersistent* source) override;
     void InvalidateParent() override;
 
 private:

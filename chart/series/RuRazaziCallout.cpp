@@ -22,17 +22,6 @@ void TCallout::DeclareProperties(TPropertyDeclarer<TCallout>& p)
     p.Boolean("Draw3D", &C::Draw3D, &C::SetDraw3D).Default(false);
 }
 
-void TCallout::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TCallout*>(source)) {
-        distance_ = other->distance_;
-        arrow_->Assign(other->arrow_.get());
-        arrowHead_ = other->arrowHead_;
-        arrowHeadSize_ = other->arrowHeadSize_;
-    }
-    TSeriesPointer::Assign(source);
-}
-
 void TCallout::SetArrow(const TWhitePen* value) { arrow_->Assign(value); }
 
 void TCallout::DrawCallout(TCustomDuvPanel* panel, TColor color, bool midUsed, int z, const TPoint& markEnd,
@@ -84,12 +73,6 @@ void TMarksCallout::DeclareProperties(TPropertyDeclarer<TMarksCallout>& p)
 {
     // Against the series' own default length, and still written where a new series' differs.
     p.Integer("Length", &TMarksCallout::Length, &TMarksCallout::SetLength).DefaultFrom(&TMarksCallout::DefaultLength);
-}
-
-void TMarksCallout::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TMarksCallout*>(source)) length_ = other->length_;
-    TCallout::Assign(source);
 }
 
 void TMarksCallout::SetLength(int value)

@@ -16,7 +16,6 @@ public:
     explicit TCallout(TChartSeries* series = nullptr);
     ~TCallout() override;
     static void DeclareProperties(TPropertyDeclarer<TCallout>& p);
-    void Assign(const TPersistent* source) override;
 
     TWhitePen& Arrow() const { return *arrow_; }
     TWhitePen* GetArrow() const { return arrow_.get(); }
@@ -50,7 +49,6 @@ class TMarksCallout : public TCallout {
 public:
     explicit TMarksCallout(TChartSeries* series = nullptr);
     static void DeclareProperties(TPropertyDeclarer<TMarksCallout>& p);
-    void Assign(const TPersistent* source) override;
 
     int Length() const { return length_; }
     void SetLength(int value);

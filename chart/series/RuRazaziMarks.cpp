@@ -9,6 +9,7 @@
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 
@@ -88,12 +89,6 @@ const TClassInfo& TSeriesMarkShape::GetChildShapeClass() const { return TSeriesM
 void TSeriesMarkShape::TextChanged()
 {
     if (!markTextQuiet) TCustomTextShape::TextChanged();
-}
-
-void TSeriesMarkShape::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TSeriesMarkShape*>(source)) style_ = other->style_;
-    TCustomTextShape::Assign(source);
 }
 
 // ---------------------------------------------------------------- per-point items
@@ -223,16 +218,9 @@ void TSeriesMarks::InitEmboss(TDuvEmboss& emboss) { emboss.SetDefaultValues(embo
 void TSeriesMarks::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TSeriesMarks*>(source)) {
-        InitAngle(other->Angle());
-        automatic_->Assign(other->automatic_.get());
-        SetCallout(other->callout_.get());
-        SetSymbol(other->symbol_.get());
-        clip_ = other->clip_;
-        drawEvery_ = other->drawEvery_;
-        multiLine_ = other->multiLine_;
+        // The marks publish only the moving of their automatic text, as AutoPosition.
+        AssignPublishedPropertiesExcept(*automatic_, *other->automatic_, {"Move"});
         onTop_ = other->onTop_;
-        softClip_ = other->softClip_;
-        useSeriesTransparency_ = other->useSeriesTransparency_;
         if (other != this) {
             items_.Clear();
             auto& from = const_cast<TSeriesMarks*>(other)->items_;

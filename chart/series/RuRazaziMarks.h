@@ -20,19 +20,6 @@ class TSeriesMarks;
 class TMarksCallout;
 class TCustomDuvPanel;
 
-// The panel does not repaint itself while it lives (drawing-time changes of formats).
-class TRepaintHold {
-public:
-    explicit TRepaintHold(TCustomDuvPanel* panel);
-    ~TRepaintHold();
-    TRepaintHold(const TRepaintHold&) = delete;
-    TRepaintHold& operator=(const TRepaintHold&) = delete;
-
-private:
-    TCustomDuvPanel* panel_;
-    bool saved_ = true;
-};
-
 // Gives a mark format the text of the mark being drawn: no repaint, and a per-point format
 // does not take it as a text of its own.
 void SetMarkFormatText(TCustomTextShape& shape, const std::string& text);
@@ -64,7 +51,6 @@ public:
     void SetOwnerMarks(TSeriesMarks* marks) { marks_ = marks; }
     const TClassInfo& GetChildShapeClass() const override;
     void TextChanged() override;
-    void Assign(const TPersistent* source) override;
 
 private:
     TSeriesMarksStyle style_ = smsLabelOrValue;

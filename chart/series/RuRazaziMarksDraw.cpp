@@ -112,19 +112,6 @@ int TSeriesMarks::ArrowLength() const { return const_cast<TSeriesMarks*>(this)->
 
 void TSeriesMarks::SetArrowLength(int value) { Callout().SetLength(value); }
 
-
-TRepaintHold::TRepaintHold(TCustomDuvPanel* panel) : panel_(panel)
-{
-    if (!panel_) return;
-    saved_ = panel_->AutoRepaint;
-    panel_->AutoRepaint = false;
-}
-
-TRepaintHold::~TRepaintHold()
-{
-    if (panel_) panel_->AutoRepaint = saved_;
-}
-
 void TSeriesMarks::PlaceAt(TSeriesMarkPosition& position, int x, int y)
 {
     position.ArrowTo = {x, y};

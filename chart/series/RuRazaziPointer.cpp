@@ -88,23 +88,7 @@ void TSeriesPointer::SetPicture(const TDuvPicture* value)
 
 void TSeriesPointer::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TSeriesPointer*>(source)) {
-        dark3D_ = other->dark3D_;
-        depth_ = other->depth_;
-        draw3D_ = other->draw3D_;
-        darkPen_ = other->darkPen_;
-        fullGradient_ = other->fullGradient_;
-        horizSize_ = other->horizSize_;
-        inflateMargins_ = other->inflateMargins_;
-        SetEmboss(other->emboss_.get());
-        SetPicture(other->picture_.get());
-        SetShadow(other->shadow_.get());
-        sizeFloat_ = other->sizeFloat_;
-        sizeUnits_ = other->sizeUnits_;
-        style_ = other->style_;
-        transparency_ = other->transparency_;
-        vertSize_ = other->vertSize_;
-    }
+    if (const auto* other = dynamic_cast<const TSeriesPointer*>(source)) sizeFloat_ = other->sizeFloat_;
     TDuvCustomShapeBrushPen::Assign(source);
 }
 

@@ -146,20 +146,6 @@ void TFramedBorder::Draw(TCanvas3D& canvas, const TRect& rect)
     fill(Brush());
 }
 
-void TFramedBorder::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TFramedBorder*>(source)) {
-        circled_ = other->circled_;
-        inner_->Assign(other->inner_.get());
-        middle_->Assign(other->middle_.get());
-        outer_->Assign(other->outer_.get());
-        emboss_->Assign(other->emboss_.get());
-        shadow_->Assign(other->shadow_.get());
-        width_ = other->width_;
-    }
-    TDuvCustomShapeBrushPen::Assign(source);
-}
-
 // ---------------------------------------------------------------- circular frame
 
 TCircularFrame::TCircularFrame()
@@ -224,15 +210,6 @@ void TCircularFrame::Draw(TCanvas3D& canvas, const TRect& rect)
         const int step = RndInt(widths[i] * 0.01 * t);
         Shrink(r, step, step);
     }
-}
-
-void TCircularFrame::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TCircularFrame*>(source)) {
-        rotationAngle_ = other->rotationAngle_;
-        totalAngle_ = other->totalAngle_;
-    }
-    TFramedBorder::Assign(source);
 }
 
 // ---------------------------------------------------------------- pie bevel

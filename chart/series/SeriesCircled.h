@@ -61,7 +61,6 @@ public:
     // The frame's thickness around a rectangle of that size.
     float Thickness(const TRect& rect) const;
     virtual void Draw(TCanvas3D& canvas, const TRect& rect);
-    void Assign(const TPersistent* source) override;
     void DefineProperties(TFiler& filer) override;
 
 protected:
@@ -87,7 +86,6 @@ public:
     int TotalAngle() const { return totalAngle_; }
     void SetTotalAngle(int value);
     void Draw(TCanvas3D& canvas, const TRect& rect) override;
-    void Assign(const TPersistent* source) override;
 
 private:
     int rotationAngle_ = 0;

@@ -102,15 +102,6 @@ void TTableLegend::AttachToPanel(TCustomDuvPanel* panel)
     symbol_->AttachToPanel(panel);
 }
 
-void TTableLegend::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TTableLegend*>(source)) {
-        fontSeriesColor_ = other->fontSeriesColor_;
-        symbol_->Assign(other->symbol_.get());
-    }
-    TDuvCustomShape::Assign(source);
-}
-
 // ---------------------------------------------------------------- tool
 
 TDataTableTool::TDataTableTool(TComponent* owner)

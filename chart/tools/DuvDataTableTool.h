@@ -42,7 +42,6 @@ public:
     TLegendSymbol& Symbol() const { return *symbol_; }
     void SetSymbol(const TLegendSymbol* value);
     void AttachToPanel(TCustomDuvPanel* panel) override;
-    void Assign(const TPersistent* source) override;
 
 private:
     bool fontSeriesColor_ = false;

@@ -76,16 +76,6 @@ void TAnnotationCallout::SetXPosition(int value) { ChangePosition(xPosition_, va
 void TAnnotationCallout::SetYPosition(int value) { ChangePosition(yPosition_, value); }
 void TAnnotationCallout::SetZPosition(int value) { ChangePosition(zPosition_, value); }
 
-void TAnnotationCallout::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TAnnotationCallout*>(source)) {
-        xPosition_ = other->xPosition_;
-        yPosition_ = other->yPosition_;
-        zPosition_ = other->zPosition_;
-    }
-    TCallout::Assign(source);
-}
-
 TPoint CalloutAnchor(const TRect& rect, const TPoint& target)
 {
     TPoint anchor;

@@ -43,7 +43,6 @@ public:
     void SetYPosition(int value);
     int ZPosition() const { return zPosition_; }
     void SetZPosition(int value);
-    void Assign(const TPersistent* source) override;
 
 private:
     void ChangePosition(int& field, int value);

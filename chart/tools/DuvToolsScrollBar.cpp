@@ -164,21 +164,13 @@ void TScrollBarThumb::SetStyle(TScrollThumbStyle value)
         const QImage picture(QStringLiteral(":/rcdata/DuvThumb%1").arg(static_cast<int>(value)));
         Brush().GetImage()->SetGraphic(&picture);
     }
+    // The size follows the style's picture for a user; a copy gives the size itself.
     const TDuvPicture* image = Brush().PeekImage();
-    if (image && image->Graphic()) {
+    if (image && image->Graphic() && !Copying()) {
         size_ = image->Graphic()->width();
         if (bar_) bar_->StoreSize(image->Graphic()->height());
     }
     InvalidateParent();
-}
-
-void TScrollBarThumb::Assign(const TPersistent* source)
-{
-    if (const auto* thumb = dynamic_cast<const TScrollBarThumb*>(source)) {
-        size_ = thumb->size_;
-        style_ = thumb->style_;
-    }
-    TDuvCustomShapeBrushPen::Assign(source);
 }
 
 void TScrollBarThumb::InvalidateParent()

@@ -77,7 +77,6 @@ public:
     TScrollThumbStyle Style() const { return style_; }
     // A picture style loads its picture and takes its size (the bar its height); custom clears it.
     void SetStyle(TScrollThumbStyle value);
-    void Assign(const TPersistent* source) override;
     void InvalidateParent() override;
 
 private:

@@ -169,6 +169,12 @@ bool TPropertyCopyWatch::Took(TPersistent& dest, TPersistent& source, const TPro
     return copyWatch && copyWatch->seen_(dest, source, info);
 }
 
+bool TableCopies(const TPersistent& dest, const TPersistent& source, const char* name)
+{
+    const TPropInfo* info = dest.ClassType().FindProperty(name);
+    return info && !SameIdent(info->Name, "Name") && info == source.ClassType().FindProperty(name);
+}
+
 void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
 {
     ForSharedProperties(dest, source, skip, [&](const TPropInfo& info, const TPropInfo& from) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 
@@ -26,6 +27,26 @@ bool AssignPublishedOf(T& dest, const TPersistent* source)
     const auto* from = dynamic_cast<const T*>(source);
     if (from) AssignPublishedProperties(dest, const_cast<T&>(*from));
     return from != nullptr;
+}
+
+// Whether AssignPublishedProperties from source sets the property called name on dest: both
+// classes publish it alike. A class that keeps a value it does not publish copies it itself.
+bool TableCopies(const TPersistent& dest, const TPersistent& source, const char* name);
+
+// A value every object of a class keeps, by the name under which descendants may publish it.
+template <class T>
+struct TKeptValue {
+    const char* Name;
+    void (*Copy)(T& dest, const T& source);
+};
+
+// Copies the kept values that the table's copy from source leaves out: those dest's class does
+// not publish alike, so that a copy takes each value once.
+template <class T, std::size_t N>
+void CopyValuesTheTableLeaves(T& dest, const T& source, const TKeptValue<T> (&values)[N])
+{
+    for (const TKeptValue<T>& value : values)
+        if (!TableCopies(dest, source, value.Name)) value.Copy(dest, source);
 }
 
 // While one lives, the property-table copies on this thread tell it each property they are about

@@ -323,30 +323,20 @@ const std::vector<THandCopy>& CopiedByHandStill()
     static const char* const series =
         "a series is copied through its data and format copies, which are also the road of a change of series "
         "type between classes; they still set its published values before the table does";
-    static const char* const shape =
-        "the shape classes publish different choices of the shapes' fields; their shared Assign copies every "
-        "field, also for the classes that publish fewer";
     static const char* const part = "a part still copied field by field by its own Assign";
     static const std::vector<THandCopy> list{
         {"TChartSeries", "*", series},
-        {"TChartAxis", "*",
-         "the axis publishes its labels' settings as its own and copies the labels object whole"},
         {"TColorBandTool", "ResizeEnd", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TColorBandTool", "ResizeStart", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TLegendPaletteTool", "*", "its inner chart is copied whole; the tool publishes some of the chart's settings"},
         {"TCustomAxisPanel", "*",
          "a chart's copy is a list of its own that leaves out the control's place, size and look"},
         {"TDuvAnimation", "*", "an animation's copy takes a chosen few of its settings by hand"},
-        {"TDuvCustomShapeBrushPen", "*", shape},
-        {"TDuvCorner", "*", "a copy of corners tells nobody (the shape copying them repaints once); the setters would"},
-        {"TDuvCorners", "*", "a copy of corners tells nobody (the shape copying them repaints once); the setters would"},
-        {"TChartPage", "*", part},
         {"TChartValueList", "*", "value lists are copied with their values by the series' data copy"},
         {"TContourMarks", "*", part},
         {"TErrorsBase", "*", part},
         {"TPropertyLink", "*", part},
         {"TSeriesColorPalette", "*", part},
-        {"TView3DOptions", "*", part},
     };
     return list;
 }

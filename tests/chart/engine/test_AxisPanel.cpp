@@ -352,6 +352,32 @@ TEST_F(AxisPanelTest, PagesCountAndTellOnlyRealChanges)
     chart.RemoveListener(&log);
 }
 
+// A chart's copy takes its pages before its series: the page is the source's, whatever the
+// copying chart counts so far, and nobody hears of a page change.
+TEST_F(AxisPanelTest, ACopyOfThePagesKeepsTheSourcesPageUntold)
+{
+    TSmallChart source;
+    TPanelTestSeries series;
+    Fill(series, 25);
+    series.SetParentChart(&source);
+    source.Pages()->SetMaxPointsPerPage(10);
+    source.Pages()->SetCurrent(3);
+    source.Pages()->SetAutoScale(true);
+
+    TSmallChart copy;
+    TEventLog log;
+    copy.AddListener(&log);
+    TEventTarget target;
+    copy.OnPageChange = TNotifyEvent(&target, &TEventTarget::PageChanged);
+    copy.Pages()->Assign(source.Pages());
+    EXPECT_EQ(copy.Pages()->Current(), 3);
+    EXPECT_EQ(copy.Pages()->MaxPointsPerPage(), 10);
+    EXPECT_TRUE(copy.Pages()->AutoScale());
+    EXPECT_EQ(target.pageChanges, 0);
+    EXPECT_EQ(std::count(log.Events.begin(), log.Events.end(), "page"), 0);
+    copy.RemoveListener(&log);
+}
+
 TEST_F(AxisPanelTest, Chart3DPercentOutsideItsRangeIsRefused)
 {
     TSmallChart chart;

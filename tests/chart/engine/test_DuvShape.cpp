@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "chart/engine/Chart.h"
 #include "chart/engine/DuvShape.h"
+#include "chart/engine/DuvTextShape.h"
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "support_ChartEngine.h"
 #include "support_ShapeStreaming.h"
+#include "support_TestSeries.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -491,6 +494,70 @@ TEST_F(ShapeTest, AssignCopiesTheFormatAndDropsWhatTheSourceLacks)
     EXPECT_EQ(target.Bounds, TRect{});
     TDuvPen pen;
     EXPECT_THROW(target.Assign(&pen), std::exception);
+}
+
+// Setters switch other values for a user (a rounding makes the outline round, a move makes the
+// place custom); a copy sets each value as the source has it.
+TEST_F(ShapeTest, ACopyTakesEachValueAsTheSourceHasIt)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TDuvCustomShape>()> make;
+        std::function<void(TDuvCustomShape&)> change;
+        std::function<void(const TDuvCustomShape&)> check;
+    };
+    const Case cases[] = {
+        {"a wall rounded but drawn square", [] { return std::make_unique<TChartBackWall>(); },
+         [](TDuvCustomShape& s) {
+             s.SetRoundSize(10);
+             s.SetShapeStyle(fosRectangle);
+         },
+         [](const TDuvCustomShape& s) {
+             EXPECT_EQ(s.RoundSize(), 10);
+             EXPECT_EQ(s.ShapeStyle(), fosRectangle);
+         }},
+        {"a text placed by the layout", [] { return std::make_unique<TTextShape>(); },
+         [](TDuvCustomShape& s) { s.Bounds = {5, 6, 50, 60}; },
+         [](const TDuvCustomShape& s) { EXPECT_FALSE(static_cast<const TTextShape&>(s).CustomPosition()); }},
+        {"a text placed by the user", [] { return std::make_unique<TTextShape>(); },
+         [](TDuvCustomShape& s) {
+             static_cast<TTextShape&>(s).SetLeft(5);
+             static_cast<TTextShape&>(s).SetTop(6);
+         },
+         [](const TDuvCustomShape& s) {
+             EXPECT_TRUE(static_cast<const TTextShape&>(s).CustomPosition());
+             EXPECT_EQ(s.Bounds.Left, 5);
+             EXPECT_EQ(s.Bounds.Top, 6);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TDuvCustomShape> source = c.make(), copy = c.make();
+        c.change(*source);
+        copy->Assign(source.get());
+        c.check(*copy);
+    }
+}
+
+// Each part a copy takes would ask for a repaint of its own; the copy asks the panel once.
+TEST_F(ShapeTest, ACopyAsksThePanelForOneRepaint)
+{
+    TDuvShape source;
+    source.SetColor(clNavy);
+    source.GetCorners()->LeftTop()->SetStyle(cosBevel);
+    source.GetShadow()->SetSize(7);
+    source.GetEmboss()->SetVisible(true);
+    source.GetShapeCallout()->SetSide(csRight);
+    source.Brush().SetColor(clRed);
+    source.Frame()->SetWidth(3);
+    TDuvShape copy(&panel_);
+    enginetest::TCountingWindow window;
+    panel_.SetWindow(&window);
+    copy.Assign(&source);
+    panel_.SetWindow(nullptr);
+    EXPECT_EQ(window.Repaints, 1);
+    EXPECT_EQ(copy.PeekCorners()->LeftTop()->Style(), cosBevel);
+    EXPECT_EQ(copy.Frame()->Width(), 3);
 }
 
 }  // namespace

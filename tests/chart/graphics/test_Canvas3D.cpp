@@ -166,6 +166,28 @@ TEST(Canvas3D, BackFacesAndEllipsePoints)
     EXPECT_NEAR(points.back().Y, 10, 1e-3);
 }
 
+// Copied while a chart paints: the copy asks for no repaint and calls no event.
+TEST(View3DOptions, ACopyTellsNobody)
+{
+    TView3DOptions source;
+    source.SetZoom(150.5);
+    source.SetHorizOffset(7);
+    source.SetVertOffset(-3.25);
+    source.SetElevation(300);
+    int calls = 0;
+    TView3DOptions copy(nullptr, [&](TObject*) { ++calls; });
+    copy.OnChangedZoom = [&](int) { ++calls; };
+    copy.OnScrolled = [&](bool) { ++calls; };
+    copy.Assign(&source);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(copy.ZoomValue(), 150.5);
+    EXPECT_EQ(copy.HorizOffset(), 7);
+    EXPECT_EQ(copy.VertOffset(), -3);
+    EXPECT_EQ(copy.ElevationValue(), 300);
+    copy.SetZoom(120);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(View3DOptions, SettersAndEvents)
 {
     int repaints = 0;

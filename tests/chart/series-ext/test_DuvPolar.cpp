@@ -176,6 +176,18 @@ TEST_F(PolarTest, ClockWiseTurnsTheAnglesAndLabels)
     EXPECT_EQ(series->AngleLabelText(1, 90), "90" + DuvMsgDegreeSign);
 }
 
+// A copy of the labels' settings is no user turning them: the series' angles stay.
+TEST_F(PolarTest, ACopyOfClockWiseLabelsLeavesTheAngles)
+{
+    TPolarSeries* series = Add();
+    for (double a : {0.0, 30.0}) series->AddAngleRadius(a, 10);
+    TPolarLabels clockWise;
+    clockWise.SetClockWise(true);
+    series->AngleLabels().Assign(&clockWise);
+    EXPECT_TRUE(series->AngleLabels().ClockWise());
+    EXPECT_EQ(series->GetAngleValue(1), 30);
+}
+
 TEST_F(PolarTest, ForwardersReadAndWriteTheAngleLabels)
 {
     TPolarSeries* series = Add();

@@ -212,6 +212,20 @@ TEST(ScrollBarModel, TrackStepsAreAQuarterPage)
     }
 }
 
+// The size of a picture thumb follows its picture when a user picks the style; a copy takes
+// the size the source has.
+TEST(ScrollBarModel, ACopyOfAPictureThumbKeepsItsSize)
+{
+    toolstest::StartToolsModules();
+    TFixedBar source, copy;
+    source.Thumb()->SetStyle(stsThumb1);
+    source.Thumb()->SetSize(25);
+    copy.Thumb()->Assign(source.Thumb());
+    EXPECT_EQ(copy.Thumb()->Style(), stsThumb1);
+    EXPECT_EQ(copy.ThumbSize(), 25);
+    EXPECT_TRUE(copy.ThumbBrush()->HasImage());
+}
+
 TEST(ScrollBarModel, APictureThumbTakesItsSizeWithoutTellingOfIt)
 {
     toolstest::StartToolsModules();
