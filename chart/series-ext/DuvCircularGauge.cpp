@@ -753,11 +753,8 @@ void TCircularGauge::Assign(const TPersistent* source)
 {
     const auto* gauge = dynamic_cast<const TCircularGauge*>(source);
     if (gauge) {
-        totalAngle_ = gauge->totalAngle_;
-        autoPositionNumeric_ = gauge->autoPositionNumeric_;
-        autoValueNumeric_ = gauge->autoValueNumeric_;
-        autoPositionLinear_ = gauge->autoPositionLinear_;
-        autoValueLinear_ = gauge->autoValueLinear_;
+        // The clock declares the angle again, with a default of its own.
+        if (&gauge->ClassType() != &ClassType()) totalAngle_ = gauge->totalAngle_;
         if (TLinearGauge* linear = gauge->linear_.Get()) {
             if (LinearGauge()) linear_.Get()->Assign(linear);
         } else if (linear_.Get()) {
@@ -943,9 +940,6 @@ void TClockGauge::SetParentChart(TCustomAxisPanel* value)
 
 void TClockGauge::Assign(const TPersistent* source)
 {
-    if (const auto* clock = dynamic_cast<const TClockGauge*>(source)) {
-        time_ = clock->time_;
-    }
     TCircularGauge::Assign(source);
     RunTimer();
 }

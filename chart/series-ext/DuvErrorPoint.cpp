@@ -487,7 +487,6 @@ void TCustomErrorPointSeries::AddRandomSamples(int count, bool valuesOnly)
 
 void TCustomErrorPointSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomErrorPointSeries*>(source)) errors_->Assign(other->errors_.get());
     TPointSeries::Assign(source);
 }
 
@@ -560,7 +559,6 @@ void TCustomErrorPoint3DSeries::AddRandomSamples(int count, bool valuesOnly)
 
 void TCustomErrorPoint3DSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomErrorPoint3DSeries*>(source)) errors_->Assign(other->errors_.get());
     TPoint3DSeries::Assign(source);
 }
 

@@ -312,9 +312,6 @@ void TKnobGauge::SetGalleryLook()
 
 void TKnobGauge::Assign(const TPersistent* source)
 {
-    if (const auto* knob = dynamic_cast<const TKnobGauge*>(source)) {
-        highlight_->Assign(knob->highlight_.get());
-    }
     TCircularGauge::Assign(source);
 }
 

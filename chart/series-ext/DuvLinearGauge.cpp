@@ -313,7 +313,9 @@ void TCustomGaugeMinMax::Assign(const TPersistent* source)
 {
     if (const auto* gauge = dynamic_cast<const TCustomGaugeMinMax*>(source)) {
         axisLineRanges_->Assign(gauge->axisLineRanges_.get());
-        hand_->Assign(gauge->hand_.get());
+        // The linear gauge's table takes the hand from its own class; the circular gauge names
+        // its hand without storing it, which a table copy leaves out.
+        if (&gauge->ClassType() != &ClassType() || !dynamic_cast<const TLinearGauge*>(this)) hand_->Assign(gauge->hand_.get());
         axisLineRanges_->AttachToChart(ParentChart());
         ranges_->AttachToChart(ParentChart());
     }

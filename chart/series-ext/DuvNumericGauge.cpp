@@ -332,9 +332,10 @@ void TCustomGauge::SetGalleryLook()
 
 void TCustomGauge::Assign(const TPersistent* source)
 {
-    if (const auto* gauge = dynamic_cast<const TCustomGauge*>(source)) {
-        SetValue(gauge->Value());
-    }
+    // The clock declares the value again, as the time it shows: another class's value is
+    // taken by hand.
+    const auto* gauge = dynamic_cast<const TCustomGauge*>(source);
+    if (gauge && &gauge->ClassType() != &ClassType()) SetValue(gauge->Value());
     TChartSeries::Assign(source);
     ResetFrameCircled(source, false);
 }

@@ -125,7 +125,9 @@ TSeriesPointerStyle TCustomCircledSeries::PointerStyleOf(int index)
 
 void TCustomCircledSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomCircledSeries*>(source)) treatNulls_ = other->treatNulls_;
+    // The polar classes declare it each in their own table, which takes it only from its class.
+    const auto* other = dynamic_cast<const TCustomCircledSeries*>(source);
+    if (other && &other->ClassType() != &ClassType()) treatNulls_ = other->treatNulls_;
     TCircledSeries::Assign(source);
 }
 
@@ -1024,7 +1026,8 @@ double TCustomPolarSeries::DraggedAngle(int x, int y) const
 
 void TCustomPolarSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomPolarSeries*>(source)) closeCircle_ = other->closeCircle_;
+    const auto* other = dynamic_cast<const TCustomPolarSeries*>(source);
+    if (other && &other->ClassType() != &ClassType()) closeCircle_ = other->closeCircle_;
     TCustomCircledSeries::Assign(source);
 }
 

@@ -107,7 +107,6 @@ const TRenkoBricks& TRenkoSeries::Bricks()
 
 void TRenkoSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TRenkoSeries*>(source)) SetBoxSize(other->boxSize_);
     TChartSeries::Assign(source);
 }
 

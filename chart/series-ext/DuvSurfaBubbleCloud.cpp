@@ -49,9 +49,6 @@ void TBubbleCloudSeries::SetSeparationUnits(TDuvUnits value)
 
 void TBubbleCloudSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TBubbleCloudSeries*>(source)) {
-        sizeRatio_ = other->sizeRatio_;
-    }
     TCustom3DPaletteSeries::Assign(source);
 }
 

@@ -531,7 +531,8 @@ int TSurfaceSeries::CellAtPoint(int x, int y)
 
 void TSurfaceSeries::Assign(const TPersistent* source)
 {
-    if (dynamic_cast<const TSurfaceSeries*>(source)) waterFall_ = false;
+    // Only the water fall publishes the flag, and its table takes it; a surface's copy is none.
+    if (dynamic_cast<const TSurfaceSeries*>(source) && !ClassType().FindProperty("WaterFall")) waterFall_ = false;
     TCustom3DGridSeries::Assign(source);
 }
 

@@ -288,7 +288,6 @@ void TTagCloudSeries::AssignFormat(const TCustomChartSeries* source)
 
 void TTagCloudSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TTagCloudSeries*>(source)) filter_ = other->filter_;
     TCustom3DPaletteSeries::Assign(source);
 }
 

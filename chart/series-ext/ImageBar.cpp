@@ -39,9 +39,6 @@ void TImageBarSeries::SetImage(const TDuvPicture* value) { image_->Assign(value)
 
 void TImageBarSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TImageBarSeries*>(source)) {
-        image_->Assign(other->image_.get());
-    }
     TBarSeries::Assign(source);
 }
 

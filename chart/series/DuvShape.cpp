@@ -352,9 +352,6 @@ int TChartShape::PointAtScreen(int x, int y)
 
 void TChartShape::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TChartShape*>(source)) {
-        xyStyle_ = other->xyStyle_;
-    }
     TChartSeries::Assign(source);
 }
 

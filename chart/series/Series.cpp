@@ -25,7 +25,10 @@ void TCustomLineSeries::SetTreatNulls(TTreatNullsStyle value)
 
 void TCustomLineSeries::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomLineSeries*>(source)) treatNulls_ = other->treatNulls_;
+    // Each class of the family declares its own entry for the setting, so the table takes it
+    // only from a series of the same class.
+    const auto* other = dynamic_cast<const TCustomLineSeries*>(source);
+    if (other && &other->ClassType() != &ClassType()) treatNulls_ = other->treatNulls_;
     TChartSeries::Assign(source);
 }
 
@@ -99,10 +102,13 @@ void TCustomSeries::SetLineFlag(bool value)
 void TCustomSeries::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TCustomSeries*>(source)) {
-        clickableLine_ = other->clickableLine_;
-        clickTolerance_ = other->clickTolerance_;
-        drawStyle_ = other->drawStyle_;
-        stacked_ = other->stacked_;
+        // The family's classes declare these each in their own table (see TCustomLineSeries).
+        if (&other->ClassType() != &ClassType()) {
+            clickableLine_ = other->clickableLine_;
+            clickTolerance_ = other->clickTolerance_;
+            drawStyle_ = other->drawStyle_;
+            stacked_ = other->stacked_;
+        }
         // Not published, yet kept in a file: the copy is smoothed as its original.
         smoothed_ = other->smoothed_;
     }

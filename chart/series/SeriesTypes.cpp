@@ -275,13 +275,8 @@ void TAreaSeries::Assign(const TPersistent* source)
         SetDrawArea(true);
         SetDrawsLine(true);
     }
-    if (other && SameStackAs(*other)) {
-        yOrigin_ = other->yOrigin_;
-        stackGroup_ = other->stackGroup_;
-        useYOrigin_ = other->useYOrigin_;
-    } else {
-        Pointer().SetVisible(false);
-    }
+    // The table took the origin and stack group; an area of another stack hides its pointer.
+    if (!other || !SameStackAs(*other)) Pointer().SetVisible(false);
 }
 
 bool TAreaSeries::SameStackAs(const TCustomSeries& other) const

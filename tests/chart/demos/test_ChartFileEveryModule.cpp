@@ -320,12 +320,18 @@ struct THandCopy {
 };
 const std::vector<THandCopy>& CopiedByHandStill()
 {
-    static const char* const series =
-        "a series is copied through its data and format copies, which are also the road of a change of series "
-        "type between classes; they still set its published values before the table does";
+    static const char* const point = "a view of the series' points, which its data copy takes";
+    static const char* const look = "a view of the series' brush, which it does not publish and copies whole";
     static const char* const part = "a part still copied field by field by its own Assign";
     static const std::vector<THandCopy> list{
-        {"TChartSeries", "*", series},
+        {"TCustomGauge", "Value", point},
+        {"TGaugeSeries", "Value", point},
+        {"TCustom3DGridSeries", "NumXValues", point},
+        {"TCustom3DGridSeries", "NumZValues", point},
+        {"TMapSeries", "Shapes", "a map's shapes are its points, which its data copy takes"},
+        {"TCustomOrgSeries", "Items", "an organisation's items are its points, which its data copy takes"},
+        {"TContourSeries", "Filled", look},
+        {"TTernarySeries", "Gradient", look},
         {"TColorBandTool", "ResizeEnd", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TColorBandTool", "ResizeStart", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TLegendPaletteTool", "*", "its inner chart is copied whole; the tool publishes some of the chart's settings"},

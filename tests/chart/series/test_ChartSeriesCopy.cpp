@@ -135,6 +135,38 @@ TEST_F(SeriesCopyTest, ConvertingGivesTheKindsLookAndCopyingKeepsTheUsers)
     }
 }
 
+// Each class of lines, points and areas declares these in its own table, so a change of class
+// takes them by hand; a copy of the same class takes them from the table.
+TEST_F(SeriesCopyTest, ChangingOrCopyingALineKeepsItsClicksNullsAndDrawing)
+{
+    const struct {
+        const char* What;
+        const TClassInfo& To;
+    } cases[] = {
+        {"copied", TLineSeries::StaticClass()},
+        {"to area", TAreaSeries::StaticClass()},
+        {"to point", TPointSeries::StaticClass()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestChart chart;
+        TChartSeries* series = CreateChartSeries(nullptr, &chart, TLineSeries::StaticClass());
+        auto* line = dynamic_cast<TCustomSeries*>(series);
+        ASSERT_NE(line, nullptr);
+        line->SetClickTolerance(7);
+        line->SetTreatNulls(tnSkip);
+        line->SetDrawStyle(dsCurve);
+        line->SetStacked(cssStack);
+        TChartSeries* result = &c.To == &TLineSeries::StaticClass() ? DuplicateSeries(series) : ConvertSeriesClass(series, c.To);
+        auto* made = dynamic_cast<TCustomSeries*>(result);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->ClickTolerance(), 7);
+        EXPECT_EQ(made->TreatNulls(), tnSkip);
+        EXPECT_EQ(made->DrawStyle(), dsCurve);
+        EXPECT_EQ(made->Stacked(), cssStack);
+    }
+}
+
 TEST_F(SeriesCopyTest, CloningRelinksTheCopyOfAComputedSeries)
 {
     TComponent form(nullptr);
