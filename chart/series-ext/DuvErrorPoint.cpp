@@ -120,17 +120,15 @@ double TErrorsBase::ErrorAt(int part, int index) const
 
 void TErrorsBase::Assign(const TPersistent* source)
 {
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
+}
+
+void TErrorsBase::AssignFormatOfOtherKind(const TPersistent* source, TErrorsFormat& format)
+{
+    // Errors of the other kind publish their format as an entry of their own, which the table
+    // does not take for this one.
     const auto* other = dynamic_cast<const TErrorsBase*>(source);
-    if (!other) {
-        TPersistent::Assign(source);
-        return;
-    }
-    for (int part = 0; part < 6; ++part)
-        if (TChartValueList* list = ListOf(part))
-            if (const TChartValueList* from = other->ListOf(part)) list->Assign(from);
-    seriesColor_ = other->seriesColor_;
-    size_ = other->size_;
-    sizeUnits_ = other->sizeUnits_;
+    if (other && &other->ClassType() != &ClassType()) format.Assign(&other->FormatObject());
 }
 
 TErrors::TErrors(TChartSeries* series) : TErrorsBase(series), format_(std::make_unique<TErrorsFormat>(series)) {}
@@ -142,8 +140,8 @@ void TErrors::DeclareProperties(TPropertyDeclarer<TErrors>& p)
 
 void TErrors::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TErrorsBase*>(source)) format_->Assign(&other->FormatObject());
     TErrorsBase::Assign(source);
+    AssignFormatOfOtherKind(source, *format_);
 }
 
 TErrors3D::TErrors3D(TChartSeries* series)
@@ -170,8 +168,8 @@ TChartValueList* TErrors3D::ListOf(int part) const
 
 void TErrors3D::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TErrorsBase*>(source)) format_->Assign(&other->FormatObject());
     TErrorsBase::Assign(source);
+    AssignFormatOfOtherKind(source, *format_);
 }
 
 // ---------------------------------------------------------------- geometry

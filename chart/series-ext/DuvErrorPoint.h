@@ -83,6 +83,7 @@ public:
 
 protected:
     void SetList(int part, const TChartValueList* value);
+    void AssignFormatOfOtherKind(const TPersistent* source, TErrorsFormat& format);
     TChartSeries* series_;
 
 private:

@@ -178,16 +178,9 @@ void TContourMarks::SetVisible(bool value)
 
 void TContourMarks::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TContourMarks*>(source);
-    if (!other) {
-        TPersistent::Assign(source);
-        return;
-    }
-    antiOverlap_ = other->antiOverlap_;
-    atSegments_ = other->atSegments_;
-    colorLevel_ = other->colorLevel_;
-    margin_ = other->margin_;
-    density_ = other->density_;
+    if (!dynamic_cast<const TContourMarks*>(source)) return TPersistent::Assign(source);
+    // Visible is the series' marks', which are the series' to copy.
+    AssignPublishedPropertiesExcept(*this, const_cast<TPersistent&>(*source), {"Visible"});
 }
 
 void TSmoothPoints::DeclareProperties(TPropertyDeclarer<TSmoothPoints>& p)

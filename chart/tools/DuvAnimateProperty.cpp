@@ -9,6 +9,7 @@
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/Filer.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/Streams.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Sound.h"
@@ -106,10 +107,10 @@ double TPropertyLink::Value() const
 
 void TPropertyLink::Assign(const TPersistent* source)
 {
-    auto* other = dynamic_cast<const TPropertyLink*>(source);
-    if (!other) return TPersistent::Assign(source);
-    SetInstance(other->instance_);
-    SetPropertyName(other->propertyName_);
+    if (!AssignPublishedOf(*this, source)) return TPersistent::Assign(source);
+    // An instance that is no component (a series' pen, say) has no name for the table.
+    const auto& other = static_cast<const TPropertyLink&>(*source);
+    if (other.instance_ && !other.InstanceComponent()) SetInstance(other.instance_);
 }
 
 // ---------------------------------------------------------------- curve

@@ -339,9 +339,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
          "a chart's copy is a list of its own that leaves out the control's place, size and look"},
         {"TDuvAnimation", "*", "an animation's copy takes a chosen few of its settings by hand"},
         {"TChartValueList", "*", "value lists are copied with their values by the series' data copy"},
-        {"TContourMarks", "*", part},
-        {"TErrorsBase", "*", part},
-        {"TPropertyLink", "*", part},
         {"TSeriesColorPalette", "*", part},
     };
     return list;
