@@ -26,7 +26,9 @@
 
 #include "app/AppFormTables.h"
 #include "app/ChartModules.h"
+#include "chart/engine/Chart.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/series/Series.h"
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/Component.h"
 #include "platform/core/DotDecimal.h"
@@ -539,6 +541,78 @@ TEST(FormTables, EveryBoundRowShowsAChangeMadeElsewhere)
     EXPECT_GT(followed, 600);
     EXPECT_LE(silent.size(), 18u);
     RecordProperty("SilentBoundRows", static_cast<int>(silent.size()));
+}
+
+// The first object of class cls among the published parts of object and of their parts, depth
+// first, at most depth levels down; null when there is none.
+TPersistent* PartOfClass(TPersistent& object, const TClassInfo& cls, int depth)
+{
+    if (depth == 0) return nullptr;
+    for (const TPropInfo* info : object.ClassType().Properties()) {
+        if (info->Kind != TPropKind::Object || !info->Object) continue;
+        auto* part = dynamic_cast<TPersistent*>(info->Object(object, true));
+        if (!part) continue;
+        if (part->ClassType().InheritsFrom(cls)) return part;
+        if (TPersistent* inner = PartOfClass(*part, cls, depth - 1)) return inner;
+    }
+    return nullptr;
+}
+
+// A part of class cls held by a chart with a line series, which the pointer keeps; null when
+// neither has one.
+std::shared_ptr<TPersistent> PartOfAChart(const TClassInfo& cls)
+{
+    auto chart = std::make_shared<TChart>(nullptr);
+    auto* series = new TLineSeries(chart.get());
+    series->SetParentChart(chart.get());
+    TPersistent* part = PartOfClass(*chart, cls, 3);
+    if (!part) part = PartOfClass(*series, cls, 3);
+    return part ? std::shared_ptr<TPersistent>(chart, part) : nullptr;
+}
+
+// Every form whose edited object is a part (no component) forgets it when the component that
+// owns it goes, shown or hidden: nothing reads the part afterwards, neither the event loop, nor
+// a refresh, nor a write of a bound row (the sanitizer build catches a late read). The part is
+// the table's own sample, else one found in a chart.
+TEST(FormTables, EveryFormOnAPartForgetsItWhenItsOwnerGoes)
+{
+    const TChartModules chart;
+    RegisterStatsFormTables();
+    RegisterAppFormTables();
+    int walked = 0;
+    std::vector<std::string> unfound;
+    for (const TControlTable* table : RegisteredControlTables()) {
+        if (!table->Edited && !table->Sample) continue;
+        if (!table->Sample && table->Edited().InheritsFrom(TComponent::StaticClass())) continue;
+        std::shared_ptr<TPersistent> part = table->Sample ? table->Sample() : PartOfAChart(table->Edited());
+        if (!part) {
+            unfound.push_back(table->Name);
+            continue;
+        }
+        if (dynamic_cast<TComponent*>(part.get()) || part.use_count() != 1) continue;
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(table->Name) + (shown ? ", shown" : ", hidden"));
+            if (!part) part = table->Sample ? table->Sample() : PartOfAChart(table->Edited());
+            QWidget window;
+            const TBuiltForm built = BuildForm(&window, *table);
+            TFormBinder binder(built);
+            binder.Bind(part.get());
+            window.show();
+            if (!shown) window.hide();
+            part.reset();
+            EXPECT_EQ(binder.Object(), nullptr);
+            QApplication::processEvents();
+            window.show();
+            binder.Refresh();
+            for (const TControlRow& row : table->Rows)
+                if (*row.Property) binder.Write(row.Name);
+        }
+        ++walked;
+    }
+    std::printf("%d forms on a part walked; no part found for %zu:", walked, unfound.size());
+    for (const std::string& name : unfound) std::printf(" %s", name.c_str());
+    std::printf("\n");
+    EXPECT_GE(walked, 15);
 }
 
 // The walk itself finds each kind of fault.
