@@ -539,29 +539,10 @@ void TCustomDuvPanel::Paint(QPainter* windowCanvas)
     if (!canvas_->ReuseBuffer()) DrawFullPanel();
 }
 
-bool TCustomDuvPanel::BeginDirectDraw()
-{
-    // Every buffered canvas (plain, smooth, anti-aliased) keeps the picture of its last paint;
-    // inverting strokes on the smooth ones go through the aliased part, so erasing stays exact.
-    auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
-    if (IsPrinting || !buffered) return false;
-    return buffered->BeginDirectDraw();
-}
-
 bool TCustomDuvPanel::InvertsNatively() const
 {
     const auto* buffered = dynamic_cast<const TDuvCanvas3D*>(canvas_.get());
     return !buffered || buffered->InvertsNatively();
-}
-
-void TCustomDuvPanel::EndDirectDraw(bool drawn, const QRegion& changed)
-{
-    if (auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get())) buffered->EndDirectDraw(drawn ? changed : QRegion());
-    // The buffer stays current: the next paint shows it as it is.
-    if (!drawn || !Window()) return;
-    if (changed.isEmpty()) return Window()->RepaintWindow();
-    const TRect client = Window()->ClientRect();
-    Window()->RepaintWindowPart(changed.translated(client.Left, client.Top));
 }
 
 namespace {
@@ -686,7 +667,7 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
         const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
         kept = kept && k.Kept && k.Under.size() == buffer->size() && k.Under.format() == buffer->format();
     }
-    if (!kept || !BeginDirectDraw()) {
+    if (!kept || IsPrinting || !buffered->BeginLayerRepaint()) {
         Invalidate();
         return false;
     }
@@ -698,10 +679,11 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     AutoRepaint = false;
     const TScopeGuard done([this, buffered, &changed, &compared] {
         AutoRepaint = true;
-        if (compared && changed.isEmpty())
-            buffered->EndDirectDraw(QRegion(), true);
-        else
-            EndDirectDraw(!changed.isEmpty(), changed);
+        buffered->EndLayerRepaint(changed, compared && changed.isEmpty());
+        // The buffer stays current: the next paint shows it as it is.
+        if (changed.isEmpty() || !Window()) return;
+        const TRect client = Window()->ClientRect();
+        Window()->RepaintWindowPart(changed.translated(client.Left, client.Top));
     });
     // A layer that failed to draw leaves the canvas recording no longer.
     const TScopeGuard stopReach([buffered] {

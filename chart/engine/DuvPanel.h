@@ -425,12 +425,6 @@ public:
     // The window's paint: reuses the unchanged picture, else draws the whole panel.
     void Paint(QPainter* windowCanvas);
     void DrawFullPanel();
-    // Drawing between paints straight on the canvas' picture of the last paint (the layers, a
-    // gauge's inverted needle): false when it cannot be drawn on now (the caller repaints
-    // instead). EndDirectDraw shows what was drawn without redrawing the chart; changed: where
-    // it was drawn (buffer pixels), empty when that is not known.
-    bool BeginDirectDraw();
-    void EndDirectDraw(bool drawn, const QRegion& changed = QRegion());
     // An inverted figure shows as such only where the canvas inverts natively (the plain one);
     // elsewhere figures are drawn plainly.
     bool InvertsNatively() const;

@@ -535,28 +535,28 @@ void TDuvCanvas3D::ShowBuffer(QPainter* destination, QPainter* panelCanvas, cons
     SetCanvas(panelCanvas);
 }
 
-bool TDuvCanvas3D::BeginDirectDraw()
+bool TDuvCanvas3D::BeginLayerRepaint()
 {
     if (ReferenceCanvas() || dirty_ || !buffer_ || !GetBufferedDisplay() || !CanDrawDirect()) return false;
-    opaqueBeforeDirectDraw_ = opaque_;
+    opaqueBeforeLayers_ = opaque_;
     AttachBuffer();
     return true;
 }
 
-void TDuvCanvas3D::EndDirectDraw(const QRegion& changed, bool same)
+void TDuvCanvas3D::EndLayerRepaint(const QRegion& changed, bool same)
 {
     if (ReferenceCanvas() == bufferPainter_.get()) TDuvCanvas::SetCanvas(nullptr);
     // Unchanged, it is as opaque as it was: the next show need not look at every pixel again.
     if (same) {
-        opaque_ = opaqueBeforeDirectDraw_;
-        opaqueBeforeDirectDraw_.reset();
+        opaque_ = opaqueBeforeLayers_;
+        opaqueBeforeLayers_.reset();
         return;
     }
     // Outside what changed the picture is as opaque as before: only the changed part is checked.
-    if (buffer_ && !changed.isEmpty() && opaqueBeforeDirectDraw_.value_or(false)) {
+    if (buffer_ && !changed.isEmpty() && opaqueBeforeLayers_.value_or(false)) {
         opaque_ = std::all_of(changed.begin(), changed.end(), [this](const QRect& r) { return OpaqueIn(*buffer_, r); });
     }
-    opaqueBeforeDirectDraw_.reset();
+    opaqueBeforeLayers_.reset();
 }
 
 namespace {

@@ -44,12 +44,12 @@ public:
 
     QImage* BufferBitmap() const { return buffer_.get(); }
     bool Dirty() const { return dirty_; }
-    // Drawing between paints goes into the buffer of the last paint, so it is only allowed
-    // while that buffer is current: false when there is none, it is stale, or a paint runs.
-    bool BeginDirectDraw();
-    // changed: where the drawing went (device pixels); empty when that is not known. same: the
-    // buffer is known to be as it was at BeginDirectDraw (a figure drawn again in its place).
-    void EndDirectDraw(const QRegion& changed = QRegion(), bool same = false);
+    // A layer repainted between paints goes into the buffer of the last paint, so it is only
+    // allowed while that buffer is current: false when there is none, it is stale, or a paint
+    // runs. changed: where the buffer changed (device pixels); empty when that is not known.
+    // same: the buffer is known to be as it was at the start (the layers drew what they drew).
+    bool BeginLayerRepaint();
+    void EndLayerRepaint(const QRegion& changed, bool same);
     // The layers drawn between paints keep pictures of the buffer (same size and format):
     // the whole buffer kept, the buffer or a kept picture put back from the other where region
     // says, and where the buffer now differs from a kept picture (at most one rectangle a row).
@@ -293,7 +293,7 @@ private:
     // Whether every pixel of the buffer is opaque; unknown once something may have drawn on it.
     // Checked at a show, so that a picture shown again and again is scanned once.
     std::optional<bool> opaque_;
-    std::optional<bool> opaqueBeforeDirectDraw_;
+    std::optional<bool> opaqueBeforeLayers_;
     TColor backColor_ = clWhite;
     int backMode_ = OPAQUE;
     int textAlign_ = TA_LEFT;

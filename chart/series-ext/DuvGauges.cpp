@@ -3,7 +3,6 @@
 #include "chart/graphics/DuvTypes.h"
 #include "chart/series-ext/DuvCircularGauge.h"
 
-#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/PixelRange.h"
 #include "chart/series/RuRazaziMarks.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Random.h"
 
@@ -155,30 +155,17 @@ void TGaugeSeries::SetValue(double value)
         const double current = YValues()->GetValueAt(0);
         if (std::memcmp(&current, &value, sizeof value) == 0) return;
     }
-    TCustomAxisPanel* chart = ParentChart();
-    // The old needle goes by being drawn over once more; the picture of the last paint is drawn
-    // on. Where the paint drew something over the needle's place, the chart repaints instead.
-    const bool direct = chart && FastMode() && YValues()->Count() > 0 &&
-                        chart->FigureOnTop(*this, NeedlePlace(YValues()->GetValueAt(0))) &&
-                        chart->FigureOnTop(*this, NeedlePlace(value)) && chart->BeginDirectDraw();
-    // Where the needle was and where it goes is all that changes.
-    QRegion place;
-    const auto addPlace = [&place](const TRect& r) { place += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); };
-    if (direct) {
-        addPlace(NeedlePlace(YValues()->GetValueAt(0)));
-        DrawNeedle(true);
-    }
     if (YValues()->Count() == 0)
         AddPointY(value);
     else
         YValues()->SetValueAt(0, value);
-    if (direct) {
-        DrawNeedle(true);
-        addPlace(NeedlePlace(value));
-        chart->EndDirectDraw(true, chart->View3D() ? QRegion() : place);
-    } else {
+    // Where the last paint drew the needle on the live layer and a paint now would too, that
+    // layer alone is drawn again.
+    TCustomAxisPanel* chart = ParentChart();
+    if (chart && needleOnLayer_ && NeedleOnLayerAt(value) && chart->RepaintLayer())
+        AnnounceChange(this);
+    else
         RequestRepaint();
-    }
     if (OnChange) OnChange(this);
 }
 
@@ -233,15 +220,23 @@ TRect TGaugeSeries::NeedlePlace(double value)
             std::max(start.Y, tip.Y) + r};
 }
 
-void TGaugeSeries::DrawNeedle(bool fast)
+bool TGaugeSeries::NeedleOnLayerAt(double value)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    return chart && Pen().Visible() && FastMode() && chart->FigureOnTop(*this, NeedlePlace(value));
+}
+
+void TGaugeSeries::PaintNeedleLayer()
+{
+    if (needleOnLayer_ && Active()) DrawNeedle();
+}
+
+void TGaugeSeries::DrawNeedle()
 {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
     TCanvas3D& canvas = chart->Canvas();
-    if (fast)
-        chart->ApplyInvertingPen(Pen());
-    else
-        canvas.AssignPen(Pen());
+    canvas.AssignPen(Pen());
     const TPoint start = NeedleStart(), tip = NeedleTip();
     if (handStyle_ == hsLine) {
         canvas.LinePoints(start, tip);
@@ -252,27 +247,18 @@ void TGaugeSeries::DrawNeedle(bool fast)
         const double angle = AngleOf(Value()) + 90;
         const int dx = GaugeRound(std::cos(angle * GaugeDegree) * w);
         const int dy = GaugeRound(std::sin(angle * GaugeDegree) * w);
-        canvas.Brush().SetStyle(fast ? bsClear : bsSolid);
+        canvas.Brush().SetStyle(bsSolid);
         canvas.Brush().SetColor(Pen().Color());
         canvas.ApplyBrush(canvas.Brush());
         canvas.Polygon({{start.X + dx, start.Y + dy}, {start.X - dx, start.Y - dy}, tip});
     }
     if (endPoint_->Visible()) {
-        endPoint_->Pen().SetMode(fast ? pmNotXor : pmCopy);
         endPoint_->PreparePen(canvas, endPoint_->GetColor());
-        if (fast) {
-            canvas.Brush().SetStyle(bsClear);
-            canvas.ApplyBrush(canvas.Brush());
-        }
         const double half = PointerSize(*endPoint_) * 0.5;
         const double angle = AngleOf(Value());
         const TPoint at{tip.X - GaugeRound(std::cos(angle * GaugeDegree) * half), tip.Y - GaugeRound(std::sin(angle * GaugeDegree) * half)};
         endPoint_->DrawStyled(canvas, false, at.X, at.Y, endPoint_->HorizSize(), endPoint_->VertSize(), endPoint_->GetColor(),
                               endPoint_->Style());
-    }
-    if (fast) {
-        canvas.Pen().SetMode(pmCopy);
-        canvas.ApplyPen();
     }
 }
 
@@ -349,6 +335,7 @@ void TGaugeSeries::SetParentChart(TCustomAxisPanel* value)
     if (HasState(csDestroying)) return;
     center_->AttachToPanel(value);
     endPoint_->AttachToPanel(value);
+    needlePainter_.Join(value, TPanelLayer::Live);
     if (Active() && value) PrepareChart();
 }
 
@@ -356,6 +343,13 @@ void TGaugeSeries::SetActive(bool value)
 {
     TCircledSeries::SetActive(value);
     if (Active() && ParentChart() && ParentChart() != prepared_.Get()) PrepareChart();
+}
+
+void TGaugeSeries::PrepareToDraw()
+{
+    TCircledSeries::PrepareToDraw();
+    // A drawing that does not draw the dial leaves no needle on the layer either.
+    needleOnLayer_ = false;
 }
 
 void TGaugeSeries::FireBeforeDrawValues()
@@ -506,7 +500,8 @@ void TGaugeSeries::DrawAllPoints()
                              180 - AngleOf(minimum_));
         }
     }
-    if (Pen().Visible()) DrawNeedle(false);
+    needleOnLayer_ = NeedleOnLayerAt(Value());
+    if (Pen().Visible() && !needleOnLayer_) DrawNeedle();
 }
 
 void DuvGaugesInitialization()

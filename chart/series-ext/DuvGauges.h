@@ -1,10 +1,11 @@
 #pragma once
 // The needle gauge: a round series that draws a circle or a pie segment, a scale of ticks and
 // labels taken from its vertical axis, and one needle (a line or a triangle) pointing at its
-// value. On a canvas that can draw between paints it moves the needle without a repaint: the
-// old needle is drawn over once more with an inverting pen, then the new one.
+// value. On a canvas that keeps its picture the needle lies on the chart's live layer, so a new
+// value draws that layer again and not the dial.
 #include <memory>
 
+#include "chart/engine/DuvPanel.h"
 #include "chart/series/RuRazaziPointer.h"
 #include "chart/series/SeriesCircled.h"
 #include "platform/core/ComponentRef.h"
@@ -60,10 +61,9 @@ public:
     TPoint NeedleTip();
     // Where the needle at value may change pixels (its pens and end point included).
     TRect NeedlePlace(double value);
-    // The needle moves by inverting pen: no full repaint and a canvas that draws between paints.
+    // The needle may move between paints: no full repaint and a canvas that draws between paints.
     bool FastMode() const;
-    // The needle alone, with the inverting pen when fast.
-    void DrawNeedle(bool fast);
+    void DrawNeedle();
 
     void PointAdded(TChartSeries* sender, int index) override;
     double MaxYValue() override { return maximum_; }
@@ -76,6 +76,7 @@ public:
     void AssignFormat(const TCustomChartSeries* source) override;
     void SetParentChart(TCustomAxisPanel* value) override;
     void SetActive(bool value) override;
+    void PrepareToDraw() override;
     void FireBeforeDrawValues() override;
     void DrawAllPoints() override;
     bool DrawsPointByPoint() const override { return false; }
@@ -93,6 +94,9 @@ private:
     void FitDialToChartRect();
     TPoint NeedleStartAt(double value) const;
     TPoint NeedleTipAt(double value);
+    // Drawn at value, the needle goes on the live layer: nothing of the paint lies over it there.
+    bool NeedleOnLayerAt(double value);
+    void PaintNeedleLayer();
 
     double totalAngle_ = 90;
     std::unique_ptr<TSeriesPointer> center_;
@@ -110,6 +114,9 @@ private:
     TComponentRef<TCustomAxisPanel> prepared_{this};
     // A gallery cell shows the dial, not the room of the whole circle around it.
     bool fitDial_ = false;
+    // Where the last drawing put the needle: on the live layer, or in the picture with the dial.
+    bool needleOnLayer_ = false;
+    TOwnedPainter<TGaugeSeries> needlePainter_{*this, &TGaugeSeries::PaintNeedleLayer};
 };
 
 void DuvGaugesInitialization();

@@ -610,9 +610,9 @@ TEST(GDIPlusCanvas, TheWindowGetsTheBufferAsItIsAfterDrawingBetweenPaints)
                 for (int x = 0; x < 20; ++x) ASSERT_EQ(Hex(window.pixel(x, y)), Hex(buffer.pixel(x, y))) << x << "," << y;
         };
         showAndCompare();
-        ASSERT_TRUE(f.canvas.BeginDirectDraw());
+        ASSERT_TRUE(f.canvas.BeginLayerRepaint());
         buffer.setPixel(3, 4, c.drawn);
-        f.canvas.EndDirectDraw(c.toldWhere ? QRegion(3, 4, 1, 1) : QRegion());
+        f.canvas.EndLayerRepaint(c.toldWhere ? QRegion(3, 4, 1, 1) : QRegion(), false);
         showAndCompare();
     }
 }

@@ -1,15 +1,18 @@
 // The needle gauge: its angle rule, the value held between Minimum and Maximum, the background,
 // ticks, labels (with the chart's label event) and minor ticks as call tables on the recording
-// canvas, the needle's two shapes and where it ends, and the needle moved by inverting pen in a
-// chart window without repainting the chart.
+// canvas, the needle's two shapes and where it ends, and the needle moved on the live layer in a
+// chart window without drawing the dial again; every gauge's new value shows as a whole repaint.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <cmath>
 #include <functional>
 #include <memory>
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvCanvas3D.h"
@@ -252,6 +255,17 @@ TEST(NeedleGauge, OnARecordingCanvasAValueRepaints)
 
 // ---------------------------------------------------------------- fast needle
 
+// The canvases that keep the picture of their last paint: plain, smooth and anti-aliased.
+struct TKeptCanvas {
+    const char* Name;
+    std::function<std::unique_ptr<TCanvas3D>()> Make;
+};
+const TKeptCanvas KeptCanvases[] = {
+    {"TDuvCanvas3D", [] { return std::make_unique<TDuvCanvas3D>(); }},
+    {"TGDIPlusCanvas", [] { return std::make_unique<TGDIPlusCanvas>(); }},
+    {"TAntiAliasCanvas", [] { return std::make_unique<TAntiAliasCanvas>(); }},
+};
+
 class NeedleWindowTest : public toolstest::ChartWindowTest {
 protected:
     void Fill() override
@@ -262,6 +276,7 @@ protected:
         gauge->Pen().SetWidth(3);
         gauge->Pen().SetColor(clBlack);
         gauge->SetValue(20);
+        gauge->AfterDrawValues = {&dials, &toolstest::TDrawCounter::On};
     }
     // A pixel half way along the needle as it is now.
     QPoint Middle()
@@ -270,6 +285,8 @@ protected:
         return {(s.X + t.X) / 2, (s.Y + t.Y) / 2};
     }
     TGaugeSeries* gauge = nullptr;
+    // The dial's drawings: the live layer alone draws no dial.
+    toolstest::TDrawCounter dials;
 };
 
 TEST_F(NeedleWindowTest, ANewValueMovesTheNeedleWithoutARepaint)
@@ -277,21 +294,19 @@ TEST_F(NeedleWindowTest, ANewValueMovesTheNeedleWithoutARepaint)
     const QPoint old = Middle();
     const QImage before = Buffer();
     ASSERT_EQ(before.pixel(old) & 0xFFFFFF, 0u);
-    const int drawn = draws.Count;
+    const int drawn = dials.Count;
     gauge->SetValue(80);
     Settle();
-    EXPECT_EQ(draws.Count, drawn);
+    EXPECT_EQ(dials.Count, drawn);
     const QImage after = Buffer();
     // The old needle is gone, the new one drawn.
     EXPECT_NE(after.pixel(old) & 0xFFFFFF, 0u);
     EXPECT_NE(after.pixel(Middle()), before.pixel(Middle()));
-    // Drawn twice more, the new needle goes and comes again.
-    ASSERT_TRUE(chart.BeginDirectDraw());
-    gauge->DrawNeedle(true);
-    chart.EndDirectDraw(true);
+    // The layer drawn again keeps the new needle where it is.
+    ASSERT_TRUE(chart.RepaintLayer());
     Settle();
-    EXPECT_EQ(Buffer().pixel(Middle()), before.pixel(Middle()));
-    EXPECT_EQ(draws.Count, drawn);
+    EXPECT_EQ(Buffer(), after);
+    EXPECT_EQ(dials.Count, drawn);
 }
 
 // Every canvas that keeps its picture (the smooth one a new chart takes and the anti-aliased one
@@ -299,15 +314,7 @@ TEST_F(NeedleWindowTest, ANewValueMovesTheNeedleWithoutARepaint)
 // goes: all of what changed, little more.
 TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnEveryCanvasAskingOnlyForItsPlace)
 {
-    const struct {
-        const char* Name;
-        std::function<std::unique_ptr<TCanvas3D>()> Make;
-    } canvases[] = {
-        {"TDuvCanvas3D", [] { return std::make_unique<TDuvCanvas3D>(); }},
-        {"TGDIPlusCanvas", [] { return std::make_unique<TGDIPlusCanvas>(); }},
-        {"TAntiAliasCanvas", [] { return std::make_unique<TAntiAliasCanvas>(); }},
-    };
-    for (const auto& canvas : canvases) {
+    for (const TKeptCanvas& canvas : KeptCanvases) {
         SCOPED_TRACE(canvas.Name);
         chart.ReplaceCanvas(canvas.Make(), canvas.Name);
         gauge->SetValue(20);
@@ -315,12 +322,12 @@ TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnEveryCanvasAskingOnlyFor
         Settle();
         const QPoint old = Middle();
         ASSERT_EQ(Buffer().pixel(old) & 0xFFFFFF, 0u);
-        const int drawn = draws.Count;
+        const int drawn = dials.Count;
         const QImage before = Buffer();
         host->Clear();
         gauge->SetValue(80);
         Settle();
-        EXPECT_EQ(draws.Count, drawn);
+        EXPECT_EQ(dials.Count, drawn);
         EXPECT_NE(Buffer().pixel(old) & 0xFFFFFF, 0u);
         EXPECT_EQ(Buffer().pixel(Middle()) & 0xFFFFFF, 0u);
         EXPECT_GT(host->Asked, 0);
@@ -332,11 +339,143 @@ TEST_F(NeedleWindowTest, TheNeedleMovesWithoutARepaintOnEveryCanvasAskingOnlyFor
 TEST_F(NeedleWindowTest, WithFullRepaintTheChartIsDrawnAgain)
 {
     gauge->SetFullRepaint(true);
-    const int drawn = draws.Count;
+    const int drawn = dials.Count;
     gauge->SetValue(80);
     Settle();
-    EXPECT_GT(draws.Count, drawn);
+    EXPECT_GT(dials.Count, drawn);
     EXPECT_EQ(Buffer().pixel(Middle()) & 0xFFFFFF, 0u);
+}
+
+// ---------------------------------------------------------------- every gauge between paints
+
+// A box on the overlay that moves: a figure of another layer repainted after the value changed.
+class TOverlayBox : public TLayerPainter {
+public:
+    explicit TOverlayBox(TCustomDuvPanel& panel) : panel_(panel) { Join(&panel, TPanelLayer::Overlay); }
+    void PaintLayer() override
+    {
+        TCanvas3D& canvas = panel_.Canvas();
+        canvas.Brush().SetColor(clRed);
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.ApplyBrush(canvas.Brush());
+        canvas.Rectangle(Left, 10, Left + 20, 30);
+    }
+    int Left = 10;
+
+private:
+    TCustomDuvPanel& panel_;
+};
+
+// A 400 x 300 chart of one series of the class in a shown window on the canvas, with a box on
+// the overlay; counts the drawings of the series.
+class TValueChart {
+public:
+    TValueChart(const TClassInfo& cls, const std::function<std::unique_ptr<TCanvas3D>()>& canvas, const char* canvasName)
+    {
+        chart.SetBounds(0, 0, 400, 300);
+        chart.ReplaceCanvas(canvas(), canvasName);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        series = dynamic_cast<TChartSeries*>(cls.Create(&chart));
+        if (!series) return;
+        series->SetParentChart(&chart);
+        // A clock that follows the time of day would change between the two pictures.
+        if (IsPublishedProp(series, "CustomTime")) SetPropValue(series, "CustomTime", true);
+        series->AfterDrawValues = {&draws, &toolstest::TDrawCounter::On};
+        host = std::make_unique<toolstest::TAskedHost>(chart);
+        host->resize(400, 300);
+        host->show();
+        Settle();
+    }
+    ~TValueChart() { host.reset(); }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    QImage Picture() const
+    {
+        const QImage* buffer = static_cast<TDuvCanvas3D&>(chart.Canvas()).BufferBitmap();
+        return buffer ? buffer->convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+    QImage Shown() const { return host->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // A whole repaint of the same state; the series is drawn for it.
+    QImage Repainted()
+    {
+        const int drawn = draws.Count;
+        chart.Invalidate();
+        Settle();
+        EXPECT_GT(draws.Count, drawn);
+        return Picture();
+    }
+
+    TChart chart;
+    TChartSeries* series = nullptr;
+    toolstest::TDrawCounter draws;
+    std::unique_ptr<toolstest::TAskedHost> host;
+};
+
+long DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return static_cast<long>(a.width()) * a.height() + 1;
+    long count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// Every registered series with a value, on the plain, the smooth and the anti-aliased canvas:
+// each new value shows in the window exactly as a whole repaint of the same state shows it, and
+// stays so when another layer repaints later (no needle of an earlier value comes back). The
+// needle gauge's needle moves without the dial being drawn again.
+TEST(EveryGaugeValue, ANewValueShowsWhatAWholeRepaintShows)
+{
+    seriesexttest::StartSeriesExtModules();
+    qbtest::ScopedConfigDir config;
+    std::vector<const TClassInfo*> classes;
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
+        const TPropInfo* value = cls ? cls->FindProperty("Value") : nullptr;
+        if (!value || value->Kind != TPropKind::Float || value->IsReadOnly()) continue;
+        if (std::find(classes.begin(), classes.end(), cls) == classes.end()) classes.push_back(cls);
+    }
+    ASSERT_GE(classes.size(), 6u);
+    for (const TKeptCanvas& canvas : KeptCanvases)
+        for (const TClassInfo* cls : classes) {
+            SCOPED_TRACE(std::string(canvas.Name) + ", " + cls->Name());
+            TValueChart c(*cls, canvas.Make, canvas.Name);
+            ASSERT_NE(c.series, nullptr);
+            TOverlayBox box(c.chart);
+            c.series->Pen().SetWidth(3);
+            // The needle's widest figure: a triangle with a pointer at its tip.
+            if (auto* needle = dynamic_cast<TGaugeSeries*>(c.series)) {
+                needle->SetHandStyle(hsTriangle);
+                needle->EndPoint()->SetVisible(true);
+            }
+            ASSERT_EQ(DifferentPixels(c.Picture(), c.Repainted()), 0);
+            const double minimum = IsPublishedProp(c.series, "Minimum") ? GetPropValue(c.series, "Minimum").AsFloat() : 0;
+            const double maximum = IsPublishedProp(c.series, "Maximum") ? GetPropValue(c.series, "Maximum").AsFloat() : 100;
+            for (const double part : {0.2, 0.8, 0.55}) {
+                const QImage before = c.Picture();
+                const int drawn = c.draws.Count;
+                SetPropValue(c.series, "Value", minimum + part * (maximum - minimum));
+                TValueChart::Settle();
+                const QImage shown = c.Picture();
+                EXPECT_GT(DifferentPixels(before, shown), 0) << part;
+                EXPECT_EQ(DifferentPixels(shown, c.Shown()), 0) << part;
+                if (cls == &TGaugeSeries::StaticClass()) {
+                    EXPECT_EQ(c.draws.Count, drawn) << part;
+                }
+                // Another figure's layers repaint; the value is still the one shown.
+                box.Left += 40;
+                c.chart.RepaintLayer(TPanelLayer::Overlay);
+                c.chart.RepaintLayer(TPanelLayer::Live);
+                TValueChart::Settle();
+                const QImage later = c.Picture();
+                EXPECT_EQ(DifferentPixels(later, c.Shown()), 0) << part;
+                EXPECT_EQ(DifferentPixels(later, c.Repainted()), 0) << part;
+            }
+        }
 }
 
 }  // namespace

@@ -648,7 +648,7 @@ TEST_F(GaugeEditors, NeedleGaugeEditorShowsAndWritesEachControl)
     });
     EXPECT_EQ(editor.LTotal->text(), "240");
     EXPECT_EQ(editor.LRot->text(), "120");
-    // Full repaint changes how the hand is drawn (inverting pen or not): the gauge is drawn again.
+    // Full repaint changes where the hand is drawn (the live layer or the dial): the gauge is drawn again.
     const int beforeFull = Repaints();
     Change(Control(editor, "CheckBox4"), "1");
     EXPECT_TRUE(gauge->FullRepaint());
