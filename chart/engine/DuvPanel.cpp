@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
+#include <span>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/BmpCodec.h"
@@ -646,8 +648,20 @@ void TCustomDuvPanel::DrawLayerFigures(TPanelLayer layer)
     // them, and leave none behind for the next paint.
     canvas_->ResetState();
     const TScopeGuard reset([this] { canvas_->ResetState(); });
-    // A painter may leave its layer while it draws.
-    const std::vector<TLayerPainter*> painters = KeptLayer(layer).Painters;
+    // A painter may leave its layer while it draws, so they are gone through as they were; a
+    // layer of a few painters is taken on the stack, as it is drawn at every move of the mouse.
+    const std::vector<TLayerPainter*>& joined = KeptLayer(layer).Painters;
+    constexpr std::size_t Few = 8;
+    std::array<TLayerPainter*, Few> few{};
+    std::vector<TLayerPainter*> many;
+    std::span<TLayerPainter* const> painters;
+    if (joined.size() <= Few) {
+        std::copy(joined.begin(), joined.end(), few.begin());
+        painters = std::span(few.data(), joined.size());
+    } else {
+        many = joined;
+        painters = many;
+    }
     for (TLayerPainter* painter : painters)
         if (painter->panel_ == this) painter->PaintLayer();
 }

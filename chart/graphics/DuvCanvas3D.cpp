@@ -577,18 +577,27 @@ void CopyRows(QImage& to, const QImage& from, const QRegion& region)
 
 bool SamePicture(const QImage& a, const QImage& b) { return a.size() == b.size() && a.format() == b.format(); }
 
+// Whether n pixels of two rows are the same. A plain loop the compiler turns into wide compares:
+// the rows of a figure's reach are short, and a call to memcmp each costs more than the compare.
+bool SamePixels(const std::uint32_t* a, const std::uint32_t* b, int n)
+{
+    std::uint32_t differ = 0;
+    for (int i = 0; i < n; ++i) differ |= a[i] ^ b[i];
+    return differ == 0;
+}
+
 // The first and last pixel in which two rows of 32-bit pixels differ; false when they do not.
 // Whole blocks are compared first: a figure changes few pixels of a row.
 bool DifferingSpan(const std::uint32_t* a, const std::uint32_t* b, int width, int& first, int& last)
 {
     constexpr int Block = 16;
     int x = 0;
-    while (x + Block <= width && std::memcmp(a + x, b + x, Block * 4) == 0) x += Block;
+    while (x + Block <= width && SamePixels(a + x, b + x, Block)) x += Block;
     while (x < width && a[x] == b[x]) ++x;
     if (x == width) return false;
     first = x;
     int end = width;
-    while (end - Block > first && std::memcmp(a + end - Block, b + end - Block, Block * 4) == 0) end -= Block;
+    while (end - Block > first && SamePixels(a + end - Block, b + end - Block, Block)) end -= Block;
     while (a[end - 1] == b[end - 1]) --end;
     last = end - 1;
     return true;
@@ -675,12 +684,12 @@ QRegion TDuvCanvas3D::BufferChangedFrom(const QImage& kept, const QRegion& withi
     const uchar* bufferBits = buffer_->constBits();
     const uchar* keptBits = kept.constBits();
     const qsizetype bufferStride = buffer_->bytesPerLine(), keptStride = kept.bytesPerLine();
+    std::vector<QRect> rows;
     for (const QRect& area : within.intersected(buffer_->rect())) {
-        std::vector<QRect> rows;
+        rows.clear();
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const auto* a = reinterpret_cast<const std::uint32_t*>(bufferBits + y * bufferStride) + area.left();
             const auto* b = reinterpret_cast<const std::uint32_t*>(keptBits + y * keptStride) + area.left();
-            if (std::memcmp(a, b, static_cast<std::size_t>(area.width()) * 4) == 0) continue;
             int first = 0, last = 0;
             if (!DifferingSpan(a, b, area.width(), first, last)) continue;
             first += area.left();
