@@ -863,9 +863,6 @@ void TFormDuvSeries::Rebind()
     FillSourceKinds();
     FillMarkChildren();
     ShowOwnValues(false);
-    // Only here: points typed into an empty series would read as random ones and switch the
-    // grid away under the user's hands.
-    SelectDataSourceStyle();
 }
 
 void TFormDuvSeries::LoadControls()
@@ -1001,6 +998,9 @@ void TFormDuvSeries::PageSeriesChange()
     if (!series_) return;
     // The values are shown already; a tab's first visit makes its editors.
     if (PageSeries->currentWidget() == TabMarks) PageControlMarksChange();
+    // Picked as the tab shows, not at each change the series announces: points typed into an
+    // empty series would read as random ones and switch the grid away under the user's hands.
+    if (PageSeries->currentWidget() == TabDataSource) SelectDataSourceStyle();
     pageLeave_ = false;
 }
 
