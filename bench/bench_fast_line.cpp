@@ -54,12 +54,13 @@ Timings Ours(const std::vector<double>& xs, const std::vector<double>& ys, doubl
     chart.ThreadCount = threads;
     // Straight into the picture: a headless chart has no window to show a buffer in.
     chart.Canvas().SetBufferedDisplay(false);
-    TFastLineSeries series(&chart);
-    series.SetParentChart(&chart);
-    series.SetDrawAllPoints(false);
-    series.SetDrawAllPointsStyle(daMinMax);
-    series.LinePen().SetWidth(1);
-    series.SetSeriesColor(clRed);
+    // The chart owns and frees its series.
+    auto* series = new TFastLineSeries(&chart);
+    series->SetParentChart(&chart);
+    series->SetDrawAllPoints(false);
+    series->SetDrawAllPointsStyle(daMinMax);
+    series->LinePen().SetWidth(1);
+    series->SetSeriesColor(clRed);
     chart.BottomAxis()->SetMinMax(xs.front(), xs.back());
     chart.LeftAxis()->SetMinMax(minY, maxY);
     const TRect rect{0, 0, Width, Height};
@@ -70,13 +71,12 @@ Timings Ours(const std::vector<double>& xs, const std::vector<double>& ys, doubl
     };
     Timings t;
     t.first = Milliseconds([&] {
-        series.AddXYArrays(xs, ys);
+        series->AddXYArrays(xs, ys);
         draw();
     });
     std::vector<double> redraws;
     for (int i = 0; i < Redraws; ++i) redraws.push_back(Milliseconds(draw));
     t.redraw = Median(redraws);
-    series.SetParentChart(nullptr);
     return t;
 }
 

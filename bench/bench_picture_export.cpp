@@ -49,11 +49,12 @@ double Ours(const std::vector<double>& xs, const std::vector<double>& ys, double
     chart.Legend()->SetVisible(false);
     chart.ReplaceCanvas(std::make_unique<TGDIPlusCanvas>(), "TGDIPlusCanvas");
     chart.ThreadCount = threads;
-    TFastLineSeries series(&chart);
-    series.SetParentChart(&chart);
-    series.SetDrawAllPoints(false);
-    series.SetDrawAllPointsStyle(daMinMax);
-    series.SetSeriesColor(clRed);
+    // The chart owns and frees its series->
+    auto* series = new TFastLineSeries(&chart);
+    series->SetParentChart(&chart);
+    series->SetDrawAllPoints(false);
+    series->SetDrawAllPointsStyle(daMinMax);
+    series->SetSeriesColor(clRed);
     chart.BottomAxis()->SetMinMax(xs.front(), xs.back());
     chart.LeftAxis()->SetMinMax(minY, maxY);
     TBMPExportFormat format;
@@ -63,11 +64,10 @@ double Ours(const std::vector<double>& xs, const std::vector<double>& ys, double
     std::vector<double> runs;
     for (int i = 0; i < Runs; ++i)
         runs.push_back(Milliseconds([&] {
-            series.ClearPoints();
-            series.AddXYArrays(xs, ys);
+            series->ClearPoints();
+            series->AddXYArrays(xs, ys);
             format.SaveToFile(file);
         }));
-    series.SetParentChart(nullptr);
     return Median(runs);
 }
 
