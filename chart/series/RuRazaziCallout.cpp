@@ -6,7 +6,7 @@ TCallout::TCallout(TChartSeries* series)
     : TSeriesPointer(series), arrow_(std::make_unique<TWhitePen>([this](TObject*) { InvalidateParent(); }))
 {
     InitFullGradient(true);
-    SetDraw3D(false);
+    InitDraw3D(false);
     Brush().InitColor(clBlack);
 }
 

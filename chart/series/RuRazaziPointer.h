@@ -84,6 +84,8 @@ public:
     void SetDark3D(bool value) { Change(dark3D_, value); }
     bool Draw3D() const { return draw3D_; }
     void SetDraw3D(bool value) { Change(draw3D_, value); }
+    // A part made on first read (a callout) starts flat without asking its series to repaint.
+    void InitDraw3D(bool value) { draw3D_ = value; }
     bool InflateMargins() const { return inflateMargins_; }
     void SetInflateMargins(bool value) { Change(inflateMargins_, value); }
     bool DefaultInflateMargins() const { return defaultInflateMargins_; }
