@@ -18,7 +18,6 @@
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/HookList.h"
 #include "chart/graphics/DuvPen.h"
-#include "platform/core/ChangeNotice.h"
 #include "platform/core/Collection.h"
 
 class TCustomAxisPanel;

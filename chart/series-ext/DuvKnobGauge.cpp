@@ -310,11 +310,6 @@ void TKnobGauge::SetGalleryLook()
     if (TChartAxis* axis = GetAxis()) axis->Labels().Font()->SetColor(static_cast<TColor>(0x808080));
 }
 
-void TKnobGauge::Assign(const TPersistent* source)
-{
-    TCircularGauge::Assign(source);
-}
-
 void DuvKnobGaugeInitialization()
 {
     if (knobGaugeStarted++ != 0) return;

@@ -51,7 +51,6 @@ public:
     void SetParentChart(TCustomAxisPanel* value) override;
     std::string GetEditorClassName() const override { return "TKnobGaugeEditor"; }
     void SetGalleryLook() override;
-    void Assign(const TPersistent* source) override;
 
 private:
     void MouseDown(int x, int y);

@@ -105,11 +105,6 @@ const TRenkoBricks& TRenkoSeries::Bricks()
     return bricks_;
 }
 
-void TRenkoSeries::Assign(const TPersistent* source)
-{
-    TChartSeries::Assign(source);
-}
-
 void TRenkoSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TRenkoSeries*>(source)) {

@@ -53,7 +53,6 @@ public:
     const TRenkoBricks& Bricks();
 
     std::string GetEditorClassName() const override { return "TRenkoSeriesEditor"; }
-    void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
     void NotifyDependents(TDependentChange code, int index) override;
     void PrepareToDraw() override;

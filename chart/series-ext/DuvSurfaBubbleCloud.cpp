@@ -47,11 +47,6 @@ void TBubbleCloudSeries::SetSeparationUnits(TDuvUnits value)
     RequestRepaint();
 }
 
-void TBubbleCloudSeries::Assign(const TPersistent* source)
-{
-    TCustom3DPaletteSeries::Assign(source);
-}
-
 // ---------------------------------------------------------------- sizes
 
 double TBubbleCloudSeries::SizeFactor(int index) const

@@ -43,7 +43,6 @@ public:
     // Where the cloud is moved to sit in the middle of the area.
     TPoint Offset() const { return offset_; }
 
-    void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TBubbleCloudEditor"; }
     void FireBeforeDrawValues() override;
     void GetPointDrawOrder(int first, int last, std::vector<int>& order, bool ownOnly) override;

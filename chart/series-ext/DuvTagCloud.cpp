@@ -286,11 +286,6 @@ void TTagCloudSeries::AssignFormat(const TCustomChartSeries* source)
     }
 }
 
-void TTagCloudSeries::Assign(const TPersistent* source)
-{
-    TCustom3DPaletteSeries::Assign(source);
-}
-
 // ---------------------------------------------------------------- start-up
 
 namespace {

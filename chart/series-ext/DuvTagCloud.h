@@ -64,7 +64,6 @@ public:
     void SetParentChart(TCustomAxisPanel* value) override;
     void AddRandomSamples(int count, bool valuesOnly) override;
     void AssignFormat(const TCustomChartSeries* source) override;
-    void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TTagCloudEditor"; }
 
 private:

@@ -37,11 +37,6 @@ void TImageBarSeries::DeclareProperties(TPropertyDeclarer<TImageBarSeries>& p)
 
 void TImageBarSeries::SetImage(const TDuvPicture* value) { image_->Assign(value); }
 
-void TImageBarSeries::Assign(const TPersistent* source)
-{
-    TBarSeries::Assign(source);
-}
-
 const QImage* TImageBarSeries::PictureToDraw(const TRect* bar)
 {
     const QImage* picture = bar ? image_->GetFiltered(bar->Right - bar->Left, bar->Bottom - bar->Top) : image_->GetFiltered();

@@ -34,7 +34,6 @@ public:
     // For the bar's rectangle when given (a chart picture is made at its size).
     const QImage* PictureToDraw(const TRect* bar = nullptr);
 
-    void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TImageBarSeriesEditor"; }
     void PaintBar(int index, int startPos, int endPos) override;
     void SetGalleryLook() override;

@@ -350,11 +350,6 @@ int TChartShape::PointAtScreen(int x, int y)
 
 // ---------------------------------------------------------------- series overrides
 
-void TChartShape::Assign(const TPersistent* source)
-{
-    TChartSeries::Assign(source);
-}
-
 void TChartShape::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TChartShape*>(source)) {

@@ -63,7 +63,6 @@ public:
     void AddDefaultPoints();
 
     void SetSeriesColor(TColor value) override;
-    void Assign(const TPersistent* source) override;
     std::string GetEditorClassName() const override { return "TChartShapeEditor"; }
     void AssignFormat(const TCustomChartSeries* source) override;
     void CalcZOrder() override;
