@@ -1,6 +1,8 @@
 #include "chart/demos/support_DemosTest.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstdio>
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +33,18 @@ std::vector<const TClassInfo*> GallerySeriesClasses()
             classes.push_back(type->SeriesClass);
     }
     return classes;
+}
+
+bool InWalkShare(std::size_t index)
+{
+    std::size_t shard = 1, shards = 1;
+    if (const char* given = std::getenv("QB_WALK_SHARD")) {
+        if (std::sscanf(given, "%zu/%zu", &shard, &shards) != 2 || shard < 1 || shard > shards) {
+            ADD_FAILURE() << "QB_WALK_SHARD " << given;
+            return false;
+        }
+    }
+    return index % shards == shard - 1;
 }
 
 void StartDemoModules()

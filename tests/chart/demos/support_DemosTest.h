@@ -3,6 +3,7 @@
 // shown tools gallery whose list is driven as a person drives it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ void StartDemoModules();
 
 // Each series class the gallery offers, once, in the gallery's order (functions left out).
 std::vector<const TClassInfo*> GallerySeriesClasses();
+
+// Under QB_WALK_SHARD=i/n (the test list splits a long walk into n entries) whether the walk's
+// item at index is this entry's: every n-th from the i-th on; without it every item.
+bool InWalkShare(std::size_t index);
 
 // The chart shows the demos' 3D view (in perspective, 75 % deep, zoomed to 75 %).
 void ExpectDemoView3D(TChart& chart);

@@ -337,17 +337,12 @@ class EditorRebinding : public testing::Test {
 protected:
     EditorRebinding() { demostest::StartDemoModules(); }
 
-    // Under QB_WALK_SHARD=i/n (the test list splits a long walk into n entries) walks every
-    // n-th form from the i-th on; without it every form.
+    // A long walk is split in shares of forms (InWalkShare).
     static void WalkEach(const std::vector<TWalkedForm>& forms)
     {
-        std::size_t shard = 1, shards = 1;
-        if (const char* given = std::getenv("QB_WALK_SHARD")) {
-            ASSERT_EQ(std::sscanf(given, "%zu/%zu", &shard, &shards), 2) << given;
-            ASSERT_TRUE(shard >= 1 && shard <= shards) << given;
-        }
         const TModalAnswerer answerer;
-        for (std::size_t i = shard - 1; i < forms.size(); i += shards) {
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            if (!demostest::InWalkShare(i)) continue;
             const TWalkedForm& walked = forms[i];
             SCOPED_TRACE(walked.Form + " on " + walked.About);
             Walk(walked);

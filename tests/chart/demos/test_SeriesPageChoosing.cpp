@@ -16,7 +16,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -219,6 +221,7 @@ TEST_F(SeriesPageChoosing, EveryBoundControlShowsTheSeriesChosen)
     const std::vector<const TClassInfo*> classes = demostest::GallerySeriesClasses();
     ASSERT_GT(classes.size(), 30u);
     for (std::size_t i = 0; i < classes.size(); ++i) {
+        if (!demostest::InWalkShare(i)) continue;
         const TClassInfo& cls = *classes[i];
         const TClassInfo& other = *classes[(i + 1) % classes.size()];
         SCOPED_TRACE(std::string(cls.Name()) + " after " + other.Name());
@@ -282,7 +285,9 @@ TEST_F(SeriesPageChoosing, AChangeMadeElsewhereShowsOnThePage)
         {"marks style", [](TChartSeries& s) { s.Marks().SetStyle(smsLabelPercent); }},
         {"marks text alignment", [](TChartSeries& s) { s.Marks().SetTextAlignment(taLeftJustify); }},
     };
-    for (const TChangeElsewhere& change : changes) {
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        if (!demostest::InWalkShare(i)) continue;
+        const TChangeElsewhere& change = changes[i];
         SCOPED_TRACE(change.About);
         TComponent owner(nullptr);
         auto* chart = new TChart(&owner);
