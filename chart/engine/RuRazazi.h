@@ -105,8 +105,9 @@ public:
     // Six flag bits (1 .. 32) that the series editor reads.
     int Style = 0;
     const std::string& Title() const { return title_; }
-    // Repaints when changed.
-    void SetTitle(const std::string& value);
+    // Repaints when changed; virtual, so the property table's road (files, copies, forms) tells
+    // what a series class tells.
+    virtual void SetTitle(const std::string& value);
     // Pushed onto the canvas around the series' drawing when present.
     std::unique_ptr<TDuvTransform> DrawTransform;
 

@@ -232,7 +232,7 @@ public:
     void SetPercentFormat(const std::string& value) { ChangeString(percentFormat_, value); }
     int Transparency() const { return transparency_; }
     virtual void SetTransparency(int value) { ChangeInteger(transparency_, value); }
-    void SetTitle(const std::string& value);
+    void SetTitle(const std::string& value) override;
     void SetActive(bool value) override;
     std::string GetDisplayTitle() const override;
 

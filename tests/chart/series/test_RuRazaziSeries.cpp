@@ -1,6 +1,7 @@
 // Points of a series: adding, colours, deleting, clearing, batches and what the chart hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "chart/graphics/DuvConst.h"
+#include "platform/core/Properties.h"
 #include "support_SeriesTest.h"
 
 using namespace seriestest;
@@ -334,6 +336,38 @@ TEST_F(SeriesPointsTest, TitleActiveAndColourReachTheChart)
     EXPECT_EQ(events.Codes, (std::vector<TSeriesEventKind>{TSeriesEventKind::TitleChanged, TSeriesEventKind::ActiveChanged,
                                                            TSeriesEventKind::ColorChanged}));
     chart.RemoveListener(&events);
+}
+
+// A title reaches the chart (the editor's series list, the data grid) by every road that sets it:
+// the setter, the property table (files, themes, forms) and a copy.
+TEST_F(SeriesPointsTest, ATitleSetByAnyRoadReachesTheChart)
+{
+    const struct {
+        const char* Road;
+        std::function<void(TChartSeries& series)> Set;
+    } roads[] = {
+        {"setter", [](TChartSeries& series) { series.SetTitle("Rain"); }},
+        {"property table", [](TChartSeries& series) { SetPropValue(&series, "Title", std::string("Rain")); }},
+        {"copy",
+         [](TChartSeries& series) {
+             TTestSeries source;
+             source.SetTitle("Rain");
+             series.Assign(&source);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Road);
+        TTestChart chart;
+        TScopedComponent<TTestSeries> series(&chart);
+        series.SetParentChart(&chart);
+        TSeriesEventLog events;
+        chart.AddListener(&events);
+        road.Set(series);
+        EXPECT_EQ(series.Title(), "Rain");
+        const std::vector<TSeriesEventKind> codes = events.CodesOf(&series);
+        EXPECT_NE(std::find(codes.begin(), codes.end(), TSeriesEventKind::TitleChanged), codes.end());
+        chart.RemoveListener(&events);
+    }
 }
 
 TEST_F(SeriesPointsTest, ClearingAnEmptySeriesStillTells)
