@@ -452,12 +452,15 @@ TEST(EveryGaugeValue, ANewValueShowsWhatAWholeRepaintShows)
                 needle->SetHandStyle(hsTriangle);
                 needle->EndPoint()->SetVisible(true);
             }
+            const double minimum = IsPublishedProp(c.series, "Minimum") ? GetPropValue(c.series, "Minimum").AsFloat() : 0;
+            const double maximum = IsPublishedProp(c.series, "Maximum") ? GetPropValue(c.series, "Maximum").AsFloat() : 100;
+            // A new gauge starts at a random value, which may be the first one the walk sets.
+            SetPropValue(c.series, "Value", minimum + 0.35 * (maximum - minimum));
+            TValueChart::Settle();
             // A numeric gauge settles its layout on its first paint (built by clang, its second
             // paint differs); the walk compares from the second on.
             c.Repainted();
             EXPECT_EQ(DifferentPixels(c.Picture(), c.Repainted()), 0);
-            const double minimum = IsPublishedProp(c.series, "Minimum") ? GetPropValue(c.series, "Minimum").AsFloat() : 0;
-            const double maximum = IsPublishedProp(c.series, "Maximum") ? GetPropValue(c.series, "Maximum").AsFloat() : 100;
             for (const double part : {0.2, 0.8, 0.55}) {
                 const QImage before = c.Picture();
                 const int drawn = c.draws.Count;
