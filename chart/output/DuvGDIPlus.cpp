@@ -68,6 +68,23 @@ QPainterPath RoundRectPath(const QRectF& r, int cornerWidth, int cornerHeight)
 }
 
 namespace {
+// Qt hands a translucent fill of more than 95 rows to its thread pool. A figure of the live
+// layer is filled again at each move of the mouse, and starting those threads costs more than
+// the fill; strips of whole rows fill the same pixels on this thread. A large fill keeps the pool.
+void FillRectOnThisThread(QPainter& painter, const QRectF& r, const QBrush& brush)
+{
+    constexpr double Strip = 64, FewPixels = 128.0 * 1024;
+    if (r.height() <= Strip * 1.5 || r.width() * r.height() > FewPixels) {
+        painter.fillRect(r, brush);
+        return;
+    }
+    // The strips meet on whole rows, so no pixel is covered twice, also when the edges fall
+    // between pixels.
+    double top = r.top();
+    for (double next = std::floor(top) + Strip; top < r.bottom(); top = next, next += Strip)
+        painter.fillRect(QRectF(r.left(), top, r.width(), std::min(next, r.bottom()) - top), brush);
+}
+
 // Counterclockwise start and end of a pie as the library's clockwise start and sweep.
 void PieSweep(double startAngle, double endAngle, double& start, double& sweep)
 {
@@ -511,8 +528,8 @@ void TGDIPlusCanvas::FillRect(const TRect& rect)
     std::optional<QColor> back;
     const QBrush brush = FillBrush(r, nullptr, &back);
     ReachesFilled(r);
-    if (back) painter->fillRect(r, *back);
-    painter->fillRect(r, brush);
+    if (back) FillRectOnThisThread(*painter, r, *back);
+    FillRectOnThisThread(*painter, r, brush);
 }
 
 void TGDIPlusCanvas::Rectangle(int left, int top, int right, int bottom)
@@ -534,8 +551,8 @@ void TGDIPlusCanvas::Rectangle(int left, int top, int right, int bottom)
         std::optional<QColor> back;
         const QBrush brush = FillBrush(inside, nullptr, &back);
         ReachesFilled(inside);
-        if (back) painter->fillRect(inside, *back);
-        painter->fillRect(inside, brush);
+        if (back) FillRectOnThisThread(*painter, inside, *back);
+        FillRectOnThisThread(*painter, inside, brush);
     }
     if (!PenReady(box)) return;
     painter->setPen(*gdiPen_);

@@ -120,6 +120,44 @@ TEST(GDIPlusCanvas, RectangleFillStaysInsideAWidePen)
     EXPECT_FALSE(thin.canvas.GdiPen()) << "a clear pen makes no painter pen";
 }
 
+// A tall half transparent band, as a tool drags across a chart: filled alike along its whole
+// height, with no row covered twice or left out, also when its edges fall between pixels.
+TEST(GDIPlusCanvas, ATallHalfTransparentFillIsEvenFromTopToBottom)
+{
+    struct Case {
+        const char* name;
+        int penWidth;  // 0: no pen; a wide pen puts the fill's edges between pixels
+        bool smooth;
+    };
+    const Case cases[] = {
+        {"no pen, smoothed", 0, true},
+        {"no pen, not smoothed", 0, false},
+        {"a 3-pixel pen, smoothed", 3, true},
+        {"a 3-pixel pen, not smoothed", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSmoothFixture f(80, 420);
+        f.canvas.SetAntiAlias(c.smooth);
+        if (c.penWidth > 0) {
+            f.canvas.Pen().SetColor(kBlue);
+            f.canvas.Pen().SetWidth(c.penWidth);
+        } else {
+            f.canvas.Pen().SetStyle(psClear);
+        }
+        TDuvBlend* blend = f.canvas.BeginBlending({}, 50);
+        f.canvas.Rectangle(10, 7, 60, 411);
+        f.canvas.EndBlending(blend);
+        const QRgb middle = f.At(35, 200);
+        EXPECT_EQ(qRed(middle), 255) << Hex(middle);
+        EXPECT_NEAR(qGreen(middle), 127, 2) << Hex(middle);
+        long uneven = 0;
+        for (int x = 8; x < 62; ++x)
+            for (int y = 12; y < 406; ++y) uneven += f.At(x, y) != f.At(x, 12);
+        EXPECT_EQ(uneven, 0);
+    }
+}
+
 TEST(GDIPlusCanvas, TheAbsentColourDrawsNothing)
 {
     // clNone in a pen, brush or font leaves the pixels as they were; a pen of it strokes
