@@ -20,6 +20,7 @@ namespace {
 
 TCustomBarSeries* BarOf(TChartSeries& series) { return dynamic_cast<TCustomBarSeries*>(&series); }
 
+// Only a bevelled bar has a bevel to size.
 bool Bevelled(TObject& edited)
 {
     auto* bar = dynamic_cast<TCustomBarSeries*>(&edited);

@@ -16,6 +16,7 @@
 
 namespace {
 
+// A stack group means something only while the bars stack.
 bool Stacked(TObject& edited)
 {
     auto* bar = dynamic_cast<TCustomBarSeries*>(&edited);
