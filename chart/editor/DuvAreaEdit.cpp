@@ -15,6 +15,13 @@ namespace {
 
 TAreaSeries* AreaOf(TChartSeries& series) { return dynamic_cast<TAreaSeries*>(&series); }
 
+// A stack group means something only while the areas stack.
+bool Stacks(TObject& edited)
+{
+    auto* area = dynamic_cast<TAreaSeries*>(&edited);
+    return area && area->MultiArea() != maNone;
+}
+
 const TControlTable& AreaSeriesEditorTable()
 {
     using K = TControlKind;
@@ -78,7 +85,7 @@ const TControlTable& AreaSeriesEditorTable()
             {.Kind = K::Label, .Name = "LStackGroup", .Caption = "Stack &Group:", .Place = {164, 72, 80, 16},
              .Parent = s, .Buddy = "SEStackGroup"},
             {.Kind = K::SpinEdit, .Name = "SEStackGroup", .Caption = "Stack &Group:", .Place = {250, 68, 80, 22},
-             .Parent = s, .Property = "StackGroup", .Min = 0, .Max = 100},
+             .Parent = s, .Property = "StackGroup", .Min = 0, .Max = 100, .EnabledWhen = &Stacks},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabAreaLines", .Caption = "Area Lines", .Parent = "PageControl1"},
@@ -109,9 +116,7 @@ TAreaSeriesEditor::TAreaSeriesEditor(QWidget* owner)
     CBSmoothed = b.Get<QCheckBox>("CBSmoothed");
     BColor = b.Get<TButtonColor>("BColor");
     CBDefault = b.Get<QCheckBox>("CBDefault");
-    CBNulls = b.Get<QComboBox>("CBNulls");
     LTranspValue = b.Get<QLabel>("LTranspValue");
-    SEStackGroup = b.Get<QSpinBox>("SEStackGroup");
     // The button shows the area's own colour while it has one.
     BColor->OnGetColor = [this] {
         TAreaSeries* area = Series() ? AreaOf(*Series()) : nullptr;
@@ -133,7 +138,6 @@ void TAreaSeriesEditor::LoadSeries()
     ShowDefaultColorBox(CBDefault, !area->HasExplicitColor());
     SetCheckedQuietly(CBSmoothed, area->Smoothed());
     LTranspValue->setText(QString::number(area->Transparency()));
-    SEStackGroup->setEnabled(area->MultiArea() != maNone);
 }
 
 void DuvAreaEditInitialization()

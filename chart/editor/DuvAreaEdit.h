@@ -4,10 +4,8 @@
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QSlider;
-class QSpinBox;
 
 class TAreaSeriesEditor : public TSeriesEditorForm {
 public:
@@ -17,8 +15,6 @@ public:
     QCheckBox *CBSmoothed, *CBDefault;
     QLabel* LTranspValue;
     TButtonColor* BColor;
-    QComboBox *CBNulls;
-    QSpinBox *SEStackGroup;
 
 protected:
     void LoadSeries() override;

@@ -75,7 +75,6 @@ TArrowSeriesEditor::TArrowSeriesEditor(QWidget* owner)
 {
     const TBuiltForm& b = Built();
     LPercent = b.Get<QLabel>("LPercent");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
 }
 
@@ -88,7 +87,7 @@ void TArrowSeriesEditor::LoadSeries()
 void TArrowSeriesEditor::Written(const TControlRow& row)
 {
     // Each arrow then takes its point's colour, not the pointer's.
-    if (std::string(row.Name) == "CBColorEach" && CBColorEach->isChecked()) PointerOf(*Series()).SetColor(clDefault);
+    if (std::string(row.Name) == "CBColorEach" && Series()->ColorEachPoint()) PointerOf(*Series()).SetColor(clDefault);
 }
 
 void DuvArrowEdiInitialization()

@@ -3,7 +3,6 @@
 // transparency, and the border and pattern of the arrows.
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
-class QCheckBox;
 class QLabel;
 class QScrollBar;
 class QSpinBox;
@@ -14,7 +13,6 @@ public:
     static const TControlTable& Table();
 
     QLabel* LPercent;
-    QCheckBox *CBColorEach;
     TButtonColor* BColor;
 
 protected:

@@ -121,10 +121,6 @@ TBackImageEditor::TBackImageEditor(QWidget* owner) : TDuvEditorForm(owner)
     CBQuality = b.Get<QComboBox>("CBQuality");
     RGBitmap = b.Get<QGroupBox>("RGBitmap");
     GBPosition = b.Get<QGroupBox>("GBPosition");
-    ELeft = b.Get<QSpinBox>("ELeft");
-    ETop = b.Get<QSpinBox>("ETop");
-    ERight = b.Get<QSpinBox>("ERight");
-    EBottom = b.Get<QSpinBox>("EBottom");
     PageControl1->setCurrentWidget(TabOptions);
 
     auto unlessLoading = [this](void (TBackImageEditor::*handler)()) {

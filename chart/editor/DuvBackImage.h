@@ -13,7 +13,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 class TBackImage;
 class TBrushDialog;
@@ -54,10 +53,6 @@ public:
     QComboBox* CBQuality = nullptr;
     QGroupBox* RGBitmap = nullptr;
     QGroupBox* GBPosition = nullptr;
-    QSpinBox* ELeft = nullptr;
-    QSpinBox* ETop = nullptr;
-    QSpinBox* ERight = nullptr;
-    QSpinBox* EBottom = nullptr;
 
 protected:
     void FormShow() override;

@@ -20,6 +20,13 @@ namespace {
 
 TCustomBarSeries* BarOf(TChartSeries& series) { return dynamic_cast<TCustomBarSeries*>(&series); }
 
+// Only a bevelled bar has a bevel to size.
+bool Bevelled(TObject& edited)
+{
+    auto* bar = dynamic_cast<TCustomBarSeries*>(&edited);
+    return bar && bar->BarStyle() == bsBevel;
+}
+
 const TControlTable& BarSeriesEditorTable()
 {
     using K = TControlKind;
@@ -102,9 +109,9 @@ const TControlTable& BarSeriesEditorTable()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = bo, .Caption = "Options", .Parent = "PageBorder"},
             {.Kind = K::Label, .Name = "LBevel", .Caption = "Be&vel size:", .Place = {8, 12, 90, 16}, .Parent = bo,
-             .Buddy = "SEBevel"},
+             .Buddy = "SEBevel", .EnabledWhen = &Bevelled},
             {.Kind = K::SpinEdit, .Name = "SEBevel", .Caption = "Be&vel size:", .Place = {100, 8, 70, 22}, .Parent = bo,
-             .Property = "BevelSize", .Min = 0, .Max = 100},
+             .Property = "BevelSize", .Min = 0, .Max = 100, .EnabledWhen = &Bevelled},
             {.Kind = K::Label, .Name = "LDarkBorder", .Caption = "Dark Border:", .Place = {8, 44, 90, 16}, .Parent = bo,
              .Buddy = "SEDarkBorder"},
             {.Kind = K::SpinEdit, .Name = "SEDarkBorder", .Caption = "Dark Border:", .Place = {100, 40, 70, 22},
@@ -161,21 +168,13 @@ TBarSeriesEditor::TBarSeriesEditor(QWidget* owner, const TControlTable& table)
     : TSeriesEditorForm(owner, table, "PageControl1", "BColor", BarSeriesTabs())
 {
     const TBuiltForm& b = Built();
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
     CBDefault = b.Get<QCheckBox>("CBDefault");
     LStyle = b.Get<QLabel>("LStyle");
     CBBarStyle = b.Get<QComboBox>("CBBarStyle");
     StyleGallery = b.Get<TChartGalleryPanel>("StyleGallery");
-    CBLocation = b.Get<QComboBox>("CBLocation");
-    SEBevel = b.Get<QSpinBox>("SEBevel");
-    SEDarkBorder = b.Get<QSpinBox>("SEDarkBorder");
     CBRound = b.Get<QCheckBox>("CBRound");
-    CBRoundStyle = b.Get<QComboBox>("CBRoundStyle");
     CBBarStyle->setMaxVisibleItems(9);
-    SEDarkBorder->setValue(255);
-    CBLocation->setCurrentIndex(mlEnd);
-    CBRoundStyle->setCurrentIndex(brAtValue);
     Pages()->setTabVisible(Pages()->indexOf(b.Control("TabVisual")), false);
     StyleGallery->setStyleSheet(QStringLiteral("background: white"));
     styles_ = {CBBarStyle, StyleGallery};
@@ -207,9 +206,6 @@ void TBarSeriesEditor::LoadSeries()
     TCustomBarSeries* bar = BarOf(*Series());
     if (!bar) return;
     ShowDefaultColorBox(CBDefault, !bar->HasExplicitColor());
-    const bool bevel = bar->BarStyle() == bsBevel;
-    SEBevel->setEnabled(bevel);
-    Built().Control("LBevel")->setEnabled(bevel);
     // Under the loading flag: the box's own handler stays quiet, its enabling rule follows.
     CBRound->setChecked(bar->BarStyle() == bsRoundRectangle);
     styles_.Follow();
@@ -222,17 +218,11 @@ void TBarSeriesEditor::Written(const TControlRow& row)
     const std::string name = row.Name;
     // A cone that is neither flat nor pointed only shows as a cone.
     if (name == "TBCone" && bar->ConePercent() > 0 && bar->ConePercent() < 100) bar->SetBarStyle(bsCone);
-    if (name == "CBMarksOnBar") bar->SetMarksLocation(static_cast<TMarksLocation>(CBLocation->currentIndex()));
 }
 
 void TBarSeriesEditor::CBRoundClick(bool checked)
 {
-    RunUnlessLoading(this, [this, checked] {
-        CBBarStyle->setCurrentIndex(checked ? bsRoundRectangle : bsRectangle);
-        Edit<TCustomBarSeries>([this](TCustomBarSeries& s) {
-            s.SetBarRound(static_cast<TBarRound>(CBRoundStyle->currentIndex()));
-        });
-    });
+    RunUnlessLoading(this, [this, checked] { CBBarStyle->setCurrentIndex(checked ? bsRoundRectangle : bsRectangle); });
 }
 
 void TBarSeriesEditor::StyleTabShown()

@@ -12,7 +12,6 @@
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
 class QSlider;
-class QSpinBox;
 class TStackBarSeriesEditor;
 
 // The bar styles as the list shows them, in the order of their values.
@@ -26,12 +25,11 @@ public:
     // The "Stack" tab's form; none before the first show.
     TStackBarSeriesEditor* StackEditor() const;
 
-    QCheckBox *CBColorEach, *CBDefault, *CBRound;
+    QCheckBox *CBDefault, *CBRound;
     TButtonColor* BColor;
     QLabel* LStyle;
-    QComboBox *CBBarStyle, *CBLocation, *CBRoundStyle;
+    QComboBox* CBBarStyle;
     TChartGalleryPanel* StyleGallery;
-    QSpinBox *SEBevel, *SEDarkBorder;
 
 protected:
     // Editors built on this one: table holds every row of Table() and the rows they add.

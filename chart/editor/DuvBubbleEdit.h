@@ -6,7 +6,7 @@
 class TBubbleSeriesEditor : public TSeriesPointerEditor {
 public:
     explicit TBubbleSeriesEditor(QWidget* owner = nullptr);
-    void FormShow() override;
+    static const TControlTable& Table();
 };
 
 void DuvBubbleEditInitialization();

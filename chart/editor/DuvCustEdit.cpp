@@ -115,7 +115,6 @@ TCustomSeriesEditor::TCustomSeriesEditor(QWidget* owner)
     GBLineMode = b.Get<QGroupBox>("GBLineMode");
     CBSmoothed = b.Get<QCheckBox>("CBSmoothed");
     SEHeight = b.Get<QSpinBox>("SEHeight");
-    CBNulls = b.Get<QComboBox>("CBNulls");
     BColor->OnClick = [this] { BColorClick(); };
     connect(CBDefaultColor, &QCheckBox::toggled, this, [this](bool on) {
         if (on) Edit<TChartSeries>([](TChartSeries& s) { s.ResetSeriesColor(); });

@@ -18,7 +18,7 @@ public:
 
     TButtonColor* BColor;
     QCheckBox *CBDark3D, *CBDefaultColor;
-    QComboBox *CBDrawStyle, *CBNulls;
+    QComboBox* CBDrawStyle;
     QGroupBox* GBLineMode;
     QCheckBox *CBSmoothed;
     QSpinBox *SEHeight;

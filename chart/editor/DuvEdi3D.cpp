@@ -117,7 +117,7 @@ const TControlTable& FormDuv3DTable()
             {.Kind = K::Label, .Name = "LAngle", .Caption = "&Angle:", .Place = {270, 34, 46, 16}, .Parent = o,
              .Buddy = "SEAngle", .EnabledWhen = &OrthogonalFree},
             {.Kind = K::SpinEdit, .Name = "SEAngle", .Caption = "&Angle:", .Place = {318, 30, 64, 22}, .Parent = o,
-             .Property = "View3DOptions.OrthoAngle", .Min = 0, .Max = 180, .EnabledWhen = &OrthogonalFree},
+             .Property = "View3DOptions.OrthoAngle", .Min = 0, .Max = 180, .Frequency = 5, .EnabledWhen = &OrthogonalFree},
             {.Kind = K::CheckBox, .Name = "CBClipPoints", .Caption = "&Clip Points", .Place = {270, 60, 118, 20},
              .Parent = o, .Property = "ClipPoints"},
             {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {270, 86, 118, 16}, .Parent = o,
@@ -266,7 +266,6 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     TabOptions = b.Control("TabOptions");
     TabViews = b.Control("TabViews");
     TabRender = b.Control("TabRender");
-    CBView3D = b.Get<QCheckBox>("CBView3D");
     CBClipPoints = b.Get<QCheckBox>("CBClipPoints");
     TBZoom = b.Get<QSlider>("TBZoom");
     TBRotation = b.Get<QSlider>("TBRotation");
@@ -286,7 +285,6 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     LPerspectiveValue = b.Get<QLabel>("LPerspectiveValue");
     LAngle = b.Get<QLabel>("LAngle");
     LDepth = b.Get<QLabel>("LDepth");
-    SEAngle = b.Get<QSpinBox>("SEAngle");
     SEFontZoom = b.Get<QSpinBox>("SEFontZoom");
     Gallery = b.Get<TChartGalleryPanel>("Gallery");
     LBCanvas = b.Get<QListWidget>("LBCanvas");
@@ -294,9 +292,6 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     PanelGDI = b.Control("PanelGDI");
     CBBuffered = b.Get<QCheckBox>("CBBuffered");
     CBTextQuality = b.Get<QComboBox>("CBTextQuality");
-    CBView3D->setChecked(true);
-    SEAngle->setSingleStep(5);
-    SEAngle->setValue(45);
     SEFontZoom->setSingleStep(5);
     SEFontZoom->setSuffix("%");
     SEFontZoom->setValue(100);

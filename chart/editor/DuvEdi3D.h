@@ -66,13 +66,13 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabViews = nullptr, *TabRender = nullptr;
-    QCheckBox *CBView3D = nullptr, *CBClipPoints = nullptr;
+    QCheckBox* CBClipPoints = nullptr;
     QSlider *TBZoom = nullptr, *TBRotation = nullptr, *TBElevation = nullptr, *TBHorizOffset = nullptr,
             *TBVertOffset = nullptr, *TBPerspective = nullptr, *TBDepth = nullptr;
     QLabel *LZoom = nullptr, *LZoomValue = nullptr, *LRotation = nullptr, *LRotationValue = nullptr,
            *LElevation = nullptr, *LElevationValue = nullptr, *LHorizOffsetValue = nullptr,
            *LVertOffsetValue = nullptr, *LPerspectiveValue = nullptr, *LAngle = nullptr, *LDepth = nullptr;
-    QSpinBox *SEAngle = nullptr, *SEFontZoom = nullptr;
+    QSpinBox* SEFontZoom = nullptr;
     TChartGalleryPanel* Gallery = nullptr;
     QListWidget* LBCanvas = nullptr;
     QWidget *PanelOptions = nullptr, *PanelGDI = nullptr;

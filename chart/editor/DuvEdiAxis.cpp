@@ -166,7 +166,7 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::Label, .Name = "LTitleAngle", .Caption = "&Angle:", .Place = {8, 38, 50, 16},
              .Parent = "TabTitleStyle", .Buddy = "ETitleAngle"},
             {.Kind = K::SpinEdit, .Name = "ETitleAngle", .Caption = "&Angle:", .Place = {60, 34, 70, 22},
-             .Parent = "TabTitleStyle", .Property = "Title.Angle", .Min = 0, .Max = 360},
+             .Parent = "TabTitleStyle", .Property = "Title.Angle", .Min = 0, .Max = 360, .Frequency = 90},
             {.Kind = K::Label, .Name = "LTitleSize", .Caption = "Si&ze:", .Place = {8, 66, 50, 16},
              .Parent = "TabTitleStyle", .Buddy = "ETitleSize"},
             {.Kind = K::SpinEdit, .Name = "ETitleSize", .Caption = "Si&ze:", .Place = {60, 62, 70, 22},
@@ -214,11 +214,11 @@ const TControlTable& FormDuvAxisTable()
             {.Kind = K::Label, .Name = "LLabelsAngle", .Caption = "An&gle:", .Place = {140, 38, 60, 16},
              .Parent = "TabLabelsStyle", .Buddy = "ELabelsAngle"},
             {.Kind = K::SpinEdit, .Name = "ELabelsAngle", .Caption = "An&gle:", .Place = {204, 34, 76, 22},
-             .Parent = "TabLabelsStyle", .Property = "LabelsAngle", .Min = 0, .Max = 360},
+             .Parent = "TabLabelsStyle", .Property = "LabelsAngle", .Min = 0, .Max = 360, .Frequency = 90},
             {.Kind = K::Label, .Name = "LSeparation", .Caption = "Min. Se&paration %:", .Place = {140, 62, 140, 16},
              .Parent = "TabLabelsStyle", .Buddy = "ESeparation"},
             {.Kind = K::SpinEdit, .Name = "ESeparation", .Caption = "Min. Se&paration %:", .Place = {204, 80, 76, 22},
-             .Parent = "TabLabelsStyle", .Property = "LabelsSeparation", .Min = 0, .Max = 100},
+             .Parent = "TabLabelsStyle", .Property = "LabelsSeparation", .Min = 0, .Max = 100, .Frequency = 10},
             {.Kind = K::Label, .Name = "LLabelStyle", .Caption = "&Style:", .Place = {140, 108, 60, 16},
              .Parent = "TabLabelsStyle", .Buddy = "CBLabelStyle"},
             {.Kind = K::ComboBox, .Name = "CBLabelStyle", .Caption = "&Style:", .Accessible = "Labels style",
@@ -422,7 +422,6 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     PageAxis = b.Get<QTabWidget>("PageAxis");
     PageScales = b.Get<QTabWidget>("PageScales");
     CBAutomatic = b.Get<QCheckBox>("CBAutomatic");
-    CBAxisVisible = b.Get<QCheckBox>("CBAxisVisible");
     ELogBase = b.Get<QLineEdit>("ELogBase");
     CBLogE = b.Get<QCheckBox>("CBLogE");
     CBAutoMin = b.Get<QCheckBox>("CBAutoMin");
@@ -442,17 +441,13 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     BFormat = b.Get<QPushButton>("BFormat");
     EStart = b.Get<QSpinBox>("EStart");
     EEnd = b.Get<QSpinBox>("EEnd");
-    EZ = b.Get<QSpinBox>("EZ");
     CBHorizontal = b.Get<QCheckBox>("CBHorizontal");
-    b.Get<QSpinBox>("ETitleAngle")->setSingleStep(90);
     CBItemsAuto = b.Get<QCheckBox>("CBItemsAuto");
     CBDefaultAlign = b.Get<QCheckBox>("CBDefaultAlign");
     CBLabelsPosition = b.Get<QComboBox>("CBLabelsPosition");
     LBItems = b.Get<QListWidget>("LBItems");
     EItemValue = b.Get<QLineEdit>("EItemValue");
     MItemText = b.Get<QPlainTextEdit>("MItemText");
-    b.Get<QSpinBox>("ELabelsAngle")->setSingleStep(90);
-    b.Get<QSpinBox>("ESeparation")->setSingleStep(10);
     // "Show all labels" tells whether the separation is 0, however it was written.
     Binder()->OnWritten = [this](const TControlRow& row) {
         if (!axis_) return;
@@ -612,7 +607,6 @@ void TFormDuvAxis::PageAxisChange()
         tab == Built().Control("TabGrid"))
         LoadPens();
     BDelete->setEnabled(LBAxes->currentRow() >= StandardAxes);
-    SetCheckedQuietly(CBAxisVisible, axis_->Visible());
     SetCheckedQuietly(CBDefaultAlign, axis_->Labels().Align() == alDefault);
     CBDefaultAlign->setEnabled(!axis_->Horizontal() && !axis_->IsDepthAxis);
     SetIndexQuietly(CBLabelsPosition, static_cast<int>(axis_->Labels().Position()));

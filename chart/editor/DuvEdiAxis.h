@@ -81,7 +81,6 @@ public:
     QTabWidget* PageAxis = nullptr;
     QTabWidget* PageScales = nullptr;
     QCheckBox* CBAutomatic = nullptr;
-    QCheckBox* CBAxisVisible = nullptr;
     QLineEdit* ELogBase = nullptr;
     QCheckBox* CBLogE = nullptr;
     QCheckBox* CBAutoMin = nullptr;
@@ -100,7 +99,6 @@ public:
     QPushButton* BFormat = nullptr;
     QSpinBox* EStart = nullptr;
     QSpinBox* EEnd = nullptr;
-    QSpinBox* EZ = nullptr;
     QCheckBox* CBHorizontal = nullptr;
     QCheckBox* CBItemsAuto = nullptr;
     QCheckBox* CBDefaultAlign = nullptr;

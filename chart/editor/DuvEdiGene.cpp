@@ -180,7 +180,7 @@ const TControlTable& GeneralTable()
              .Parent = "PanelFontList", .Property = "View3DOptions.ZoomText", .Choices = {"Manual", "No", "Auto"}},
             {.Kind = K::SpinEdit, .Name = "EFontZoom", .Accessible = "Text size", .Place = {76, 168, 50, 22},
              .Parent = "PanelFontList", .Property = "View3DOptions.FontZoom", .Min = 1, .Max = 2000,
-             .EnabledWhen = &TextZoomedByHand, .WhileShown = true},
+             .Frequency = 5, .EnabledWhen = &TextZoomedByHand, .WhileShown = true},
             {.Kind = K::Label, .Name = "LPercent", .Caption = "%", .Place = {128, 172, 10, 16},
              .Parent = "PanelFontList"},
             {.Kind = K::Panel, .Name = "PanelFont", .Accessible = "Font", .Parent = "LayoutFonts", .Stretch = 1},
@@ -281,8 +281,6 @@ TFormDuvGeneral::TFormDuvGeneral(QWidget* owner) : TDuvEditorForm(owner)
     LBFonts = b.Get<QListWidget>("LBFonts");
     CBAllFonts = b.Get<QCheckBox>("CBAllFonts");
     PanelFont = b.Control("PanelFont");
-    EFontZoom = b.Get<QSpinBox>("EFontZoom");
-    EFontZoom->setSingleStep(5);
     LBFonts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LBFonts->setSortingEnabled(true);
     connect(LBFonts, &QListWidget::currentItemChanged, this, Guarded(this, &TFormDuvGeneral::LBFontsChange));

@@ -22,7 +22,6 @@ class QListWidgetItem;
 class QScrollBar;
 class QToolButton;
 class QRadioButton;
-class QSpinBox;
 class QTabWidget;
 class TBrushDialog;
 class TCustomChart;
@@ -96,7 +95,6 @@ public:
     QWidget *TabFonts = nullptr, *PanelFont = nullptr;
     QListWidget* LBFonts = nullptr;
     QCheckBox* CBAllFonts = nullptr;
-    QSpinBox* EFontZoom = nullptr;
     QListWidget *LBPalette = nullptr, *LBColors = nullptr;
     QCheckBox* CBCustom = nullptr;
     QToolButton *BAddColor = nullptr, *BDeleteColor = nullptr, *BChangeColor = nullptr, *BColorUp = nullptr,

@@ -217,8 +217,6 @@ TFormDuvLegend::TFormDuvLegend(QWidget* owner) : TDuvEditorForm(owner)
     TabItems = b.Control("TabItems");
     TabFormat = b.Control("TabFormat");
     TabLines = b.Control("TabLines");
-    CBVisible = b.Get<QCheckBox>("CBVisible");
-    CBFontSeriesColor = b.Get<QCheckBox>("CBFontSeriesColor");
     CBTextStyle = b.Get<QComboBox>("CBTextStyle");
     CBTextStyle->setMaxVisibleItems(11);
     CBBoxes = b.Get<QComboBox>("CBBoxes");

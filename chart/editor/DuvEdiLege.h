@@ -80,7 +80,6 @@ public:
     QWidget *TabStyle = nullptr, *TabPosition = nullptr, *TabSymbols = nullptr, *TabTitle = nullptr,
             *TabItems = nullptr, *TabFormat = nullptr, *TabLines = nullptr;
     // Style
-    QCheckBox *CBVisible = nullptr, *CBFontSeriesColor = nullptr;
     QComboBox *CBTextStyle = nullptr, *CBBoxes = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTranspValue = nullptr;

@@ -98,9 +98,6 @@ TFormDuvPage::TFormDuvPage(QWidget* owner, TCustomAxisPanel* chart) : TDuvEditor
     EPointsPerPage = b.Get<QLineEdit>("EPointsPerPage");
     EPointsPerPage->setValidator(new QIntValidator(0, 32000, EPointsPerPage));
     CBNoPages = b.Get<QCheckBox>("CBNoPages");
-    CBScaleLast = b.Get<QCheckBox>("CBScaleLast");
-    CBCurrentLegend = b.Get<QCheckBox>("CBCurrentLegend");
-    CBAutoScale = b.Get<QCheckBox>("CBAutoScale");
     LPage = b.Get<QLabel>("LPage");
     CBShowPageNum = b.Get<QCheckBox>("CBShowPageNum");
     BEdit = b.Get<QPushButton>("BEdit");
@@ -187,10 +184,6 @@ void TFormDuvPage::CBNoPagesClick()
 {
     if (CBNoPages->isChecked()) EPointsPerPage->setText("0");
 }
-
-void TFormDuvPage::CBScaleLastClick() { CBScaleLast->click(); }
-void TFormDuvPage::CBCurrentLegendClick() { CBCurrentLegend->click(); }
-void TFormDuvPage::CBAutoScaleClick() { CBAutoScale->click(); }
 
 void TFormDuvPage::NavigatorClicked(TDuvNavigateBtn) { RefreshPageLabel(); }
 

@@ -38,15 +38,12 @@ public:
     // Handlers a test drives as the controls do.
     void EPointsPerPageChange();
     void CBNoPagesClick();
-    void CBScaleLastClick();
-    void CBCurrentLegendClick();
-    void CBAutoScaleClick();
     void NavigatorClicked(TDuvNavigateBtn button);
     void CBShowPageNumClick();
     void BEditClick();
 
     QLineEdit* EPointsPerPage = nullptr;
-    QCheckBox *CBNoPages = nullptr, *CBScaleLast = nullptr, *CBCurrentLegend = nullptr, *CBAutoScale = nullptr;
+    QCheckBox* CBNoPages = nullptr;
     TChartPageNavigator* Navigator = nullptr;
     QLabel* LPage = nullptr;
     QCheckBox* CBShowPageNum = nullptr;

@@ -17,6 +17,13 @@
 
 namespace {
 
+// A wall without thickness has no sides to darken.
+bool HasThickness(TObject& edited)
+{
+    auto* wall = dynamic_cast<TChartWall*>(&edited);
+    return wall && wall->Size() > 0;
+}
+
 std::shared_ptr<TPersistent> SampleWall()
 {
     // A wall lives as long as its chart; the sample keeps both.
@@ -50,7 +57,7 @@ const TControlTable& FormDuvWallTable()
             {.Kind = K::SpinEdit, .Name = "SESize", .Caption = "Siz&e:", .Place = {60, 8, 60, 22}, .Parent = o,
              .Property = "Size", .Min = 0, .Max = 100},
             {.Kind = K::CheckBox, .Name = "CBDark3D", .Caption = "&Dark 3D", .Place = {140, 10, 140, 20}, .Parent = o,
-             .Property = "Dark3D"},
+             .Property = "Dark3D", .EnabledWhen = &HasThickness},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "V&isible", .Place = {8, 40, 120, 20}, .Parent = o,
              .Property = "Visible"},
             {.Kind = K::CheckBox, .Name = "CBAutoHide", .Caption = "&Auto Hide", .Place = {140, 40, 140, 20},
@@ -100,8 +107,6 @@ TFormDuvWall::TFormDuvWall(QWidget* owner, TChartWall* wall) : TDuvEditorForm(ow
     SESizeAll = b.Get<QSpinBox>("SESizeAll");
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabOptions = b.Control("TabOptions");
-    CBDark3D = b.Get<QCheckBox>("CBDark3D");
-    CBVisible = b.Get<QCheckBox>("CBVisible");
     CBAutoHide = b.Get<QCheckBox>("CBAutoHide");
     BVisual = b.Get<QPushButton>("BVisual");
     QWidget* tabs = b.Control("PanelTabs");
@@ -116,9 +121,6 @@ TFormDuvWall::TFormDuvWall(QWidget* owner, TChartWall* wall) : TDuvEditorForm(ow
     PageControl1->setTabVisible(PageControl1->indexOf(shapeEditor_->TabChildren), false);
     PageControl1->setCurrentWidget(TabOptions);
 
-    Binder()->OnWritten = [this](const TControlRow& row) {
-        if (std::string(row.Name) == "SESize") SESizeChange();
-    };
     connect(TabControl1, &QTabBar::currentChanged, this,
             [this] { RunUnlessLoading(this, [this] { TabControl1Change(); }); });
     connect(CBVisibleWalls, &QCheckBox::clicked, this,
@@ -164,7 +166,6 @@ void TFormDuvWall::LoadControls()
     TabControl1->setCurrentIndex(TabOfWall(*chart, wall_));
     if (Binder()->Object() != wall_) Binder()->Bind(wall_);
     SetCheckedQuietly(CBVisibleWalls, chart->View3DWalls());
-    CBDark3D->setEnabled(wall_->Size() > 0);
     {
         loadingSizeAll_ = true;
         const TScopeGuard done([this] { loadingSizeAll_ = false; });
@@ -200,11 +201,6 @@ void TFormDuvWall::SESizeAllChange()
     if (!chart || loadingSizeAll_ || !isVisible()) return;
     chart->Walls()->SetSize(SESizeAll->value());
     LoadUnderFlag();
-}
-
-void TFormDuvWall::SESizeChange()
-{
-    if (wall_) CBDark3D->setEnabled(wall_->Size() > 0);
 }
 
 void TFormDuvWall::PageControl1Change()

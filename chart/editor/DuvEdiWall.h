@@ -38,7 +38,6 @@ public:
     void TabControl1Change();
     void CBVisibleWallsClick();
     void SESizeAllChange();
-    void SESizeChange();
     void PageControl1Change();
 
     QTabBar* TabControl1 = nullptr;
@@ -46,7 +45,7 @@ public:
     QSpinBox* SESizeAll = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabOptions = nullptr;
-    QCheckBox *CBDark3D = nullptr, *CBVisible = nullptr, *CBAutoHide = nullptr;
+    QCheckBox* CBAutoHide = nullptr;
     QPushButton* BVisual = nullptr;
 
 protected:

@@ -50,7 +50,6 @@ TFastLineSeriesEditor::TFastLineSeriesEditor(QWidget* owner) : TPenDialog(owner)
     PageControl1->addTab(TabOptions, QStringLiteral("Options"));
     options_ = BuildForm(TabOptions, Table());
     optionsBinder_ = std::make_unique<TFormBinder>(options_);
-    CBNulls = options_.Get<QComboBox>("CBNulls");
     optionsBinder_->OnWritten = [this](const TControlRow& row) {
         TFastLineSeries* series = series_.Get();
         if (!series || std::string(row.Name) != "CBNulls") return;

@@ -9,7 +9,6 @@
 #include "platform/ui/FormTable.h"
 
 class QCheckBox;
-class QComboBox;
 
 class TFastLineSeriesEditor : public TPenDialog {
 public:
@@ -24,7 +23,8 @@ public:
     void FormShow() override;
 
     QWidget* TabOptions;
-    QComboBox *CBNulls;
+    // The controls of the "Options" tab.
+    const TBuiltForm& Options() const { return options_; }
 
 protected:
     void LoadControls() override;

@@ -72,7 +72,6 @@ TFramedBorderEditor::TFramedBorderEditor(QWidget* owner) : TDuvEditorForm(owner)
     BuildControls(Table());
     const TBuiltForm& b = Built();
     PageControl1 = b.Get<QTabWidget>("PageControl1");
-    CBVisible = b.Get<QCheckBox>("CBVisible");
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this] { RunUnlessLoading(this, [this] { MakeSubEditors(false); }); });

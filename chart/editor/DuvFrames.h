@@ -8,7 +8,6 @@
 
 #include "chart/editor/DuvEditorForm.h"
 
-class QCheckBox;
 class QSpinBox;
 class QTabWidget;
 class TFramedBorder;
@@ -26,7 +25,6 @@ public:
     TDuvEditorForm* SubEditor(const std::string& sheet) const;
 
     QTabWidget* PageControl1;
-    QCheckBox* CBVisible;
 
 protected:
     void FormShow() override;

@@ -57,10 +57,6 @@ TMarginsEditor::TMarginsEditor(QWidget* owner) : TDuvEditorForm(owner)
 {
     BuildControls(MarginsEditorTable());
     const TBuiltForm& b = Built();
-    TBLeft = b.Get<QSlider>("TBLeft");
-    TBTop = b.Get<QSlider>("TBTop");
-    TBRight = b.Get<QSlider>("TBRight");
-    TBBottom = b.Get<QSlider>("TBBottom");
     LLeftValue = b.Get<QLabel>("LLeftValue");
     LTopValue = b.Get<QLabel>("LTopValue");
     LRightValue = b.Get<QLabel>("LRightValue");
@@ -88,9 +84,12 @@ void TMarginsEditor::LoadControls()
 
 void TMarginsEditor::ShowValues()
 {
-    const std::pair<QSlider*, QLabel*> bars[] = {
-        {TBLeft, LLeftValue}, {TBTop, LTopValue}, {TBRight, LRightValue}, {TBBottom, LBottomValue}};
-    for (const auto& [bar, value] : bars) value->setText(QString::number(bar->value()));
+    if (!margins_) return;
+    const std::pair<QLabel*, int> values[] = {{LLeftValue, margins_->Left()},
+                                              {LTopValue, margins_->Top()},
+                                              {LRightValue, margins_->Right()},
+                                              {LBottomValue, margins_->Bottom()}};
+    for (const auto& [label, value] : values) label->setText(QString::number(value));
 }
 
 void TMarginsEditor::FormShow()

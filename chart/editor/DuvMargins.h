@@ -3,7 +3,6 @@
 #include "chart/editor/DuvEditorForm.h"
 
 class QLabel;
-class QSlider;
 class TMargins;
 
 class TMarginsEditor : public TDuvEditorForm {
@@ -16,10 +15,6 @@ public:
     void RefreshControls(TPersistent* margins) override;
     TMargins* Margins() const { return margins_; }
 
-    QSlider* TBLeft = nullptr;
-    QSlider* TBTop = nullptr;
-    QSlider* TBRight = nullptr;
-    QSlider* TBBottom = nullptr;
     QLabel* LLeftValue = nullptr;
     QLabel* LTopValue = nullptr;
     QLabel* LRightValue = nullptr;

@@ -23,6 +23,21 @@ namespace {
 
 TPieSeries* PieOf(TChartSeries& series) { return dynamic_cast<TPieSeries*>(&series); }
 
+// A dark 3D look shows only on a chart drawn in 3D.
+bool DrawnIn3D(TObject& edited)
+{
+    auto* pie = dynamic_cast<TPieSeries*>(&edited);
+    const TCustomAxisPanel* chart = pie ? pie->ParentChart() : nullptr;
+    return chart && chart->View3D();
+}
+
+// The value and label of the other slice mean something only while slices are grouped.
+bool SlicesGrouped(TObject& edited)
+{
+    auto* pie = dynamic_cast<TPieSeries*>(&edited);
+    return pie && pie->OtherSlice().Style() != poNone;
+}
+
 const TControlTable& PieSeriesEditorTable()
 {
     using K = TControlKind;
@@ -42,7 +57,7 @@ const TControlTable& PieSeriesEditorTable()
              .Stretch = 1},
             {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBDark3D", .Caption = "&Dark 3D", .Place = {8, 8, 150, 20}, .Parent = o,
-             .Property = "Dark3D"},
+             .Property = "Dark3D", .EnabledWhen = &DrawnIn3D},
             {.Kind = K::Label, .Name = "LExplode", .Caption = "&Explode biggest:", .Place = {8, 40, 104, 16}, .Parent = o,
              .Buddy = "SEExplode"},
             {.Kind = K::SpinEdit, .Name = "SEExplode", .Caption = "&Explode biggest:", .Place = {114, 36, 60, 22},
@@ -103,11 +118,11 @@ const TControlTable& PieSeriesEditorTable()
             {.Kind = K::Label, .Name = "LOtherValue", .Caption = "&Value:", .Place = {8, 44, 60, 16}, .Parent = gg,
              .Buddy = "EOtherValue"},
             {.Kind = K::Edit, .Name = "EOtherValue", .Caption = "&Value:", .Place = {70, 40, 140, 22}, .Parent = gg,
-             .Unbound = "an empty text is passed over, not refused"},
+             .EnabledWhen = &SlicesGrouped, .Unbound = "an empty text is passed over, not refused"},
             {.Kind = K::Label, .Name = "LOtherLabel", .Caption = "&Label:", .Place = {8, 76, 60, 16}, .Parent = gg,
              .Buddy = "EOtherLabel"},
             {.Kind = K::Edit, .Name = "EOtherLabel", .Caption = "&Label:", .Place = {70, 72, 140, 22}, .Parent = gg,
-             .Text = "Other", .Property = "OtherSlice.Text"},
+             .Text = "Other", .Property = "OtherSlice.Text", .EnabledWhen = &SlicesGrouped},
             {.Kind = K::TabSheet, .Name = "TabGroupLegend", .Caption = "Legend", .Parent = "PageGroup"},
             {.Kind = K::TabSheet, .Name = c, .Caption = "Colors", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBColorEach", .Caption = "Color &Each slice", .Place = {8, 8, 160, 20},
@@ -182,24 +197,14 @@ TPieSeriesEditor::TPieSeriesEditor(QWidget* owner)
     : TSeriesEditorForm(owner, Table(), "PageControl1", "BColor", PieSeriesTabs())
 {
     const TBuiltForm& b = Built();
-    CBDark3D = b.Get<QCheckBox>("CBDark3D");
-    SEAngle = b.Get<QSpinBox>("SEAngle");
     CBEdgeStyle = b.Get<QComboBox>("CBEdgeStyle");
-    TBBevelPercent = b.Get<QSlider>("TBBevelPercent");
     LBevelPercentValue = b.Get<QLabel>("LBevelPercentValue");
-    TBBright = b.Get<QSlider>("TBBright");
     LBrightValue = b.Get<QLabel>("LBrightValue");
     EOtherValue = b.Get<QLineEdit>("EOtherValue");
-    EOtherLabel = b.Get<QLineEdit>("EOtherLabel");
     BColor = b.Get<TButtonColor>("BColor");
     CBPalette = b.Get<QComboBox>("CBPalette");
-    CBAutoMark = b.Get<QCheckBox>("CBAutoMark");
-    TBLegSize = b.Get<QSlider>("TBLegSize");
     LLegSizeValue = b.Get<QLabel>("LLegSizeValue");
-    TBGradBright = b.Get<QSlider>("TBGradBright");
     LGradBrightValue = b.Get<QLabel>("LGradBrightValue");
-    CBAutoMark->setChecked(true);
-    SEAngle->setValue(360);
     if (ChartPaletteNames) {
         TStringList names;
         ChartPaletteNames->AddNamesTo(names, true);
@@ -249,21 +254,18 @@ void TPieSeriesEditor::LoadSeries()
     TPieSeries* pie = PieOf(*Series());
     if (!pie) return;
     const TCustomAxisPanel* chart = pie->ParentChart();
-    CBDark3D->setEnabled(chart && chart->View3D());
     const auto& styles = PieEdgeStyles();
     SetIndexQuietly(CBEdgeStyle,
                     static_cast<int>(std::find(styles.begin(), styles.end(), pie->EdgeStyle()) - styles.begin()));
-    const bool grouped = pie->OtherSlice().Style() != poNone;
     EOtherValue->setText(QString::fromStdString(FloatToStr(pie->OtherSlice().Value())));
-    EOtherValue->setEnabled(grouped);
-    EOtherLabel->setEnabled(grouped);
     const auto* owner = dynamic_cast<const TCustomChart*>(chart);
     CBPalette->setEnabled(owner && pie->ColorEachPoint());
     if (owner) SetIndexQuietly(CBPalette, owner->ColorPaletteIndex() + 1);
-    ShowSliderValue(LBevelPercentValue, TBBevelPercent);
-    ShowSliderValue(LBrightValue, TBBright);
-    ShowSliderValue(LLegSizeValue, TBLegSize);
-    ShowSliderValue(LGradBrightValue, TBGradBright);
+    const std::pair<QLabel*, int> values[] = {{LBevelPercentValue, pie->BevelPercent()},
+                                              {LBrightValue, pie->Bevel().Bright()},
+                                              {LLegSizeValue, pie->PieMarks().LegSize()},
+                                              {LGradBrightValue, pie->GradientBright()}};
+    for (const auto& [label, value] : values) label->setText(QString::number(value));
 }
 
 void TPieSeriesEditor::EOtherValueChange()

@@ -12,8 +12,6 @@
 #include "chart/graphics/Canvas3D.h"
 
 class QLineEdit;
-class QSlider;
-class QSpinBox;
 class TCircledSeriesEditor;
 
 // The edge styles in the order the list shows them, and the list's texts.
@@ -30,12 +28,9 @@ public:
     void CreateCircledTab();
     TCircledSeriesEditor* CircledEditor() const;
 
-    QCheckBox *CBDark3D, *CBAutoMark;
-    QSpinBox *SEAngle;
     QComboBox *CBEdgeStyle, *CBPalette;
-    QSlider *TBBevelPercent, *TBBright, *TBLegSize, *TBGradBright;
     QLabel *LBevelPercentValue, *LBrightValue, *LLegSizeValue, *LGradBrightValue;
-    QLineEdit *EOtherValue, *EOtherLabel;
+    QLineEdit* EOtherValue;
     TButtonColor* BColor;
 
 protected:

@@ -14,7 +14,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSlider;
 class QSpinBox;
 class QTabWidget;
 class TBackImageEditor;
@@ -73,26 +72,17 @@ public:
     QWidget* TabEmboss = nullptr;
     QWidget* TabPicture = nullptr;
     QWidget* TabVisual = nullptr;
-    QCheckBox* CBDrawPoint = nullptr;
-    QCheckBox* CB3dPoint = nullptr;
-    QCheckBox* CBPoDark = nullptr;
     QCheckBox* CBColorEach = nullptr;
     QCheckBox* CBIgnoreNulls = nullptr;
-    QSlider* TBTransp = nullptr;
     QLabel* LTranspValue = nullptr;
     QComboBox* CBStyle = nullptr;
     TChartGalleryPanel* StyleGallery = nullptr;
     QSpinBox* ESize = nullptr;
-    QComboBox* CBPointUnits = nullptr;
-    QCheckBox* CBInflate = nullptr;
     QLabel* LHorizSize = nullptr;
     QLabel* LVertSize = nullptr;
     QSpinBox* SEPointHorizSize = nullptr;
     QSpinBox* SEPointVertSize = nullptr;
-    QSpinBox* SEPointDepth = nullptr;
     QCheckBox* CBDefBrushColor = nullptr;
-    QCheckBox* CBFullGradient = nullptr;
-    QSlider* TBDarkPen = nullptr;
     QWidget* PanelBottom = nullptr;
 
     TBrushDialog* BrushEditor() const { return brushEditor_; }

@@ -95,15 +95,12 @@ TDuvShadowEditor::TDuvShadowEditor(QWidget* owner) : TDuvEditorForm(owner)
     TBColor = b.Get<QSlider>("TBColor");
     TBTransp = b.Get<QSlider>("TBTransp");
     TBSize = b.Get<QSlider>("TBSize");
-    CBVisible = b.Get<QCheckBox>("CBVisible");
-    CBSmooth = b.Get<QCheckBox>("CBSmooth");
     TBBlur = b.Get<QSlider>("TBBlur");
     LBlur = b.Get<QLabel>("LBlur");
     LBlurValue = b.Get<QLabel>("LBlurValue");
     PanelButtons = b.Control("PanelButtons");
     SetOKCancelPanel(PanelButtons);
     BorderStyle = TFormBorderStyle::bsDialog;
-    CBSmooth->setChecked(true);
     TBColor->setSingleStep(5);
     TBColor->setPageStep(20);
     TBTransp->setPageStep(5);

@@ -7,7 +7,6 @@
 
 #include "chart/editor/DuvPenDlg.h"
 
-class QCheckBox;
 class QLabel;
 class QSlider;
 class QSpinBox;
@@ -39,8 +38,6 @@ public:
     QSlider* TBColor = nullptr;
     QSlider* TBTransp = nullptr;
     QSlider* TBSize = nullptr;
-    QCheckBox* CBVisible = nullptr;
-    QCheckBox* CBSmooth = nullptr;
     QSlider* TBBlur = nullptr;
     QLabel* LBlur = nullptr;
     QLabel* LBlurValue = nullptr;

@@ -150,7 +150,6 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner)
 {
     const TBuiltForm& b = Built();
     BColor = b.Get<TButtonColor>("BColor");
-    CBTransparent = b.Get<QCheckBox>("CBTransparent");
     CBRound = b.Get<QCheckBox>("CBRound");
     LTranspValue = b.Get<QLabel>("LTranspValue");
     MemoText = b.Get<QPlainTextEdit>("MemoText");

@@ -18,7 +18,7 @@ public:
     static const TControlTable& Table();
 
     TButtonColor* BColor;
-    QCheckBox *CBTransparent, *CBRound;
+    QCheckBox* CBRound;
     QLabel* LTranspValue;
     QPlainTextEdit* MemoText;
     QPushButton* BEdit;

@@ -16,6 +16,13 @@
 
 namespace {
 
+// A stack group means something only while the bars stack.
+bool Stacked(TObject& edited)
+{
+    auto* bar = dynamic_cast<TCustomBarSeries*>(&edited);
+    return bar && (bar->MultiBar() == mbStacked || bar->MultiBar() == mbStacked100);
+}
+
 const TControlTable& StackBarSeriesEditorTable()
 {
     using K = TControlKind;
@@ -36,7 +43,7 @@ const TControlTable& StackBarSeriesEditorTable()
             {.Kind = K::Label, .Name = "LStackGroup", .Caption = "&Stack Group:", .Parent = "LayoutLeft",
              .Buddy = "SEStackGroup"},
             {.Kind = K::SpinEdit, .Name = "SEStackGroup", .Caption = "&Stack Group:", .Parent = "LayoutLeft",
-             .Property = "StackGroup", .Min = 0, .Max = 100},
+             .Property = "StackGroup", .Min = 0, .Max = 100, .EnabledWhen = &Stacked},
             {.Kind = K::Stretch, .Name = "LeftGap", .Parent = "LayoutLeft"},
             {.Kind = K::Custom, .Name = "Gallery", .Accessible = "Multiple bar modes", .Parent = "LayoutForm",
              .Stretch = 1, .Class = "TChartGalleryPanel"},
@@ -60,7 +67,6 @@ TStackBarSeriesEditor::TStackBarSeriesEditor(QWidget* owner) : TSeriesEditorForm
     CBMultiBar = b.Get<QComboBox>("CBMultiBar");
     CBUseOrigin = b.Get<QCheckBox>("CBUseOrigin");
     EOrigin = b.Get<QLineEdit>("EOrigin");
-    SEStackGroup = b.Get<QSpinBox>("SEStackGroup");
     Gallery = b.Get<TChartGalleryPanel>("Gallery");
     Gallery->setStyleSheet(QStringLiteral("background: white"));
     Gallery->SetNumCols(2);
@@ -96,7 +102,6 @@ void TStackBarSeriesEditor::LoadSeries()
     auto* bar = dynamic_cast<TCustomBarSeries*>(Series());
     if (!bar) return;
     EOrigin->setText(QString::fromStdString(FloatToStr(bar->YOrigin())));
-    SEStackGroup->setEnabled(bar->MultiBar() == mbStacked || bar->MultiBar() == mbStacked100);
     modes_.Follow();
 }
 

@@ -5,7 +5,6 @@
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
 class QLineEdit;
-class QSpinBox;
 class QTimer;
 
 // The multiple bar modes as the list shows them, in the order of their values.
@@ -20,7 +19,6 @@ public:
     QComboBox* CBMultiBar;
     QCheckBox* CBUseOrigin;
     QLineEdit* EOrigin;
-    QSpinBox* SEStackGroup;
     TChartGalleryPanel* Gallery;
     // Builds the previews a moment after each show, once the tab has its size.
     QTimer* TimerGallery;

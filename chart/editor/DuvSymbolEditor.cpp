@@ -43,14 +43,14 @@ const TControlTable& SymbolEditorTable()
             {.Kind = K::Label, .Name = "LColWi", .Caption = "&Width:", .Place = {8, 10, 56, 16}, .Parent = "TabSize",
              .Buddy = "SEColWi"},
             {.Kind = K::SpinEdit, .Name = "SEColWi", .Caption = "&Width:", .Place = {66, 6, 64, 22}, .Parent = "TabSize",
-             .Property = "Width", .Min = 0, .Max = 100, .WhileShown = true},
+             .Property = "Width", .Min = 0, .Max = 100, .Frequency = 5, .WhileShown = true},
             {.Kind = K::ComboBox, .Name = "CBColWUnits", .Accessible = "Width units", .Place = {140, 6, 90, 22},
              .Parent = "TabSize", .Property = "WidthUnits", .Choices = {"Percent", "Pixels"},
              .WhileShown = true},
             {.Kind = K::Label, .Name = "LColHe", .Caption = "&Height:", .Place = {8, 38, 56, 16}, .Parent = "TabSize",
              .Buddy = "SEColHe"},
             {.Kind = K::SpinEdit, .Name = "SEColHe", .Caption = "&Height:", .Place = {66, 34, 64, 22}, .Parent = "TabSize",
-             .Property = "Height", .Min = 0, .Max = 100, .WhileShown = true},
+             .Property = "Height", .Min = 0, .Max = 100, .Frequency = 5, .WhileShown = true},
             {.Kind = K::ComboBox, .Name = "CBColHUnits", .Accessible = "Height units", .Place = {140, 34, 90, 22},
              .Parent = "TabSize", .Property = "HeightUnits", .Choices = {"Percent", "Pixels"},
              .WhileShown = true},
@@ -76,11 +76,6 @@ TSymbolEditor::TSymbolEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabGradient = b.Control("TabGradient");
     TabShadow = b.Control("TabShadow");
     TabEmboss = b.Control("TabEmboss");
-    CBVisible = b.Get<QCheckBox>("CBVisible");
-    SEColWi = b.Get<QSpinBox>("SEColWi");
-    SEColHe = b.Get<QSpinBox>("SEColHe");
-    SEColWi->setSingleStep(5);
-    SEColHe->setSingleStep(5);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TSymbolEditor::PageControl1Change));
 }

@@ -4,9 +4,7 @@
 // their own. Every control writes at once; nothing is written while the controls load.
 #include "chart/editor/DuvEditorForm.h"
 
-class QCheckBox;
 class QComboBox;
-class QSpinBox;
 class QTabWidget;
 class TDuvGradientEditor;
 class TDuvShadowEditor;
@@ -34,9 +32,6 @@ public:
     QWidget* TabGradient = nullptr;
     QWidget* TabShadow = nullptr;
     QWidget* TabEmboss = nullptr;
-    QCheckBox* CBVisible = nullptr;
-    QSpinBox* SEColWi = nullptr;
-    QSpinBox* SEColHe = nullptr;
 
     TPenDialog* PenEditor() const { return penEditor_; }
     TDuvGradientEditor* GradientEditor() const { return gradientEditor_; }

@@ -99,7 +99,6 @@ TTextShapeEditor::TTextShapeEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabMargins = b.Control("TabMargins");
     TabFormat = b.Control("TabFormat");
     PageFormat = b.Get<QTabWidget>("PageFormat");
-    CBVisible = b.Get<QCheckBox>("CBVisible");
     CBAlign = b.Get<QComboBox>("CBAlign");
     MemoText = b.Get<QPlainTextEdit>("MemoText");
     CBTextAlign = b.Get<QComboBox>("CBTextAlign");

@@ -4,7 +4,6 @@
 // fill. Shapes name it as their editor class; changes reach the shape at once.
 #include "chart/editor/DuvEditorForm.h"
 
-class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -44,7 +43,6 @@ public:
     QWidget* TabMargins = nullptr;
     QWidget* TabFormat = nullptr;
     QTabWidget* PageFormat = nullptr;
-    QCheckBox* CBVisible = nullptr;
     QComboBox* CBAlign = nullptr;
     QPlainTextEdit* MemoText = nullptr;
     QComboBox* CBTextAlign = nullptr;

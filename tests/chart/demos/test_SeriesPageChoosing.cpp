@@ -171,9 +171,9 @@ TChartSeries* Before(TComponent& owner, TChart& chart, const TClassInfo& cls)
 const std::map<std::string, std::string>& RowsTheSeriesChanges()
 {
     static const std::map<std::string, std::string> rows = {
-        {"TBubbleSeries PageSeries/TheTabSheet/SeriesPointerEditor.SEPointHorizSize",
+        {"TBubbleSeries PageSeries/TheTabSheet/BubbleSeriesEditor.SEPointHorizSize",
          "a bubble's pointer takes the size of each bubble drawn"},
-        {"TBubbleSeries PageSeries/TheTabSheet/SeriesPointerEditor.SEPointVertSize",
+        {"TBubbleSeries PageSeries/TheTabSheet/BubbleSeriesEditor.SEPointVertSize",
          "a bubble's pointer takes the size of each bubble drawn"},
         {"TClockGauge PageSeries/TheTabSheet/CircularGaugeEditor.EValue",
          "a clock's hands follow the time of day once drawn"},

@@ -309,13 +309,13 @@ TEST_F(BarPieEditors, RoundAndBevelFollowTheStyle)
         Change(Control(TForm::Editor, "CBRound"), round ? "1" : "0");
         EXPECT_EQ(bar->BarStyle(), round ? bsRoundRectangle : bsRectangle);
         EXPECT_EQ(e->Built().Get<QSpinBox>("SERoundSize")->isEnabled(), round);
-        EXPECT_EQ(e->CBRoundStyle->isEnabled(), round);
+        EXPECT_EQ(e->Built().Get<QComboBox>("CBRoundStyle")->isEnabled(), round);
         EXPECT_EQ(e->CBBarStyle->currentText().toStdString(), round ? "Round Rectangle" : "Rectangle");
         EXPECT_EQ(selected(), round ? bsRoundRectangle : bsRectangle);
     }
     for (const TBarStyle style : {bsBevel, bsCone, bsBevel}) {
         Change(Control(TForm::Editor, "CBBarStyle"), BarStyleChoices()[style]);
-        EXPECT_EQ(e->SEBevel->isEnabled(), style == bsBevel);
+        EXPECT_EQ(e->Built().Get<QSpinBox>("SEBevel")->isEnabled(), style == bsBevel);
         EXPECT_FALSE(e->CBRound->isChecked());
         EXPECT_EQ(selected(), style);
     }
@@ -509,7 +509,7 @@ TEST_F(BarPieEditors, TheStackGroupIsForStackedModesAndTheOriginTakesNumbersOnly
              {"Stacked", true}, {"Side", false}, {"Stacked 100%", true}, {"Self Stack", false}, {"None", false}}) {
         SCOPED_TRACE(choice);
         Change(mode, choice);
-        EXPECT_EQ(stack->SEStackGroup->isEnabled(), enabled);
+        EXPECT_EQ(stack->Built().Get<QSpinBox>("SEStackGroup")->isEnabled(), enabled);
     }
     EXPECT_EQ(stack->EOrigin->text().toStdString(), "5");
     Change(stack->EOrigin, "seven");

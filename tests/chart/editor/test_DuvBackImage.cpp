@@ -150,8 +150,8 @@ TEST_F(BackImageEditor, ModeAndPosition)
     editor->Built().Get<QRadioButton>("RBCustom")->click();
     EXPECT_EQ(picture.Mode(), pbmCustom);
     EXPECT_TRUE(editor->GBPosition->isEnabled()) << "the custom mode enables the position";
-    editor->ELeft->setValue(5);
-    editor->EBottom->setValue(40);
+    editor->Built().Get<QSpinBox>("ELeft")->setValue(5);
+    editor->Built().Get<QSpinBox>("EBottom")->setValue(40);
     EXPECT_EQ(picture.Left(), 5);
     EXPECT_EQ(picture.Bottom(), 40);
     editor->Built().Get<QRadioButton>("RBTile")->click();

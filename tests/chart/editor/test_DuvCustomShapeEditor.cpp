@@ -330,14 +330,14 @@ TEST(MarginsEditor, EachBarWritesItsMarginOnlyWhileShowing)
     editortest::StartEditorModules();
     const struct {
         const char* Name;
-        QSlider* TMarginsEditor::*Bar;
+        const char* Bar;
         QLabel* TMarginsEditor::*Value;
         int (TMargins::*Get)() const;
     } cases[] = {
-        {"left", &TMarginsEditor::TBLeft, &TMarginsEditor::LLeftValue, &TMargins::Left},
-        {"top", &TMarginsEditor::TBTop, &TMarginsEditor::LTopValue, &TMargins::Top},
-        {"right", &TMarginsEditor::TBRight, &TMarginsEditor::LRightValue, &TMargins::Right},
-        {"bottom", &TMarginsEditor::TBBottom, &TMarginsEditor::LBottomValue, &TMargins::Bottom},
+        {"left", "TBLeft", &TMarginsEditor::LLeftValue, &TMargins::Left},
+        {"top", "TBTop", &TMarginsEditor::LTopValue, &TMargins::Top},
+        {"right", "TBRight", &TMarginsEditor::LRightValue, &TMargins::Right},
+        {"bottom", "TBBottom", &TMarginsEditor::LBottomValue, &TMargins::Bottom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -345,14 +345,14 @@ TEST(MarginsEditor, EachBarWritesItsMarginOnlyWhileShowing)
         TMarginsEditor hidden;
         hidden.RefreshControls(&margins);
         const int before = (margins.*c.Get)();
-        (hidden.*c.Bar)->setValue(42);
+        hidden.Built().Get<QSlider>(c.Bar)->setValue(42);
         EXPECT_EQ((margins.*c.Get)(), before);
 
         QWidget sheet;
         sheet.show();
         auto* editor = TDuvEditorForm::Embed<TMarginsEditor>(&margins, &sheet);
         EXPECT_EQ((editor->*c.Value)->text().toInt(), before);
-        (editor->*c.Bar)->setValue(42);
+        editor->Built().Get<QSlider>(c.Bar)->setValue(42);
         EXPECT_EQ((margins.*c.Get)(), 42);
         EXPECT_EQ((editor->*c.Value)->text(), "42");
     }

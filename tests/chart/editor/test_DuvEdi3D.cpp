@@ -69,7 +69,7 @@ TEST_F(ThreeDPage, WhatMayBeTurnedFollowsTheViewTheSeriesAndTheCanvas)
         EXPECT_EQ(page->TBElevation->isEnabled(), c.elevationOn);
         EXPECT_EQ(page->LElevation->isEnabled(), c.elevationOn);
         EXPECT_EQ(page->TBRotation->isEnabled(), c.rotationOn);
-        EXPECT_EQ(page->SEAngle->isEnabled(), c.angleOn);
+        EXPECT_EQ(page->Built().Get<QSpinBox>("SEAngle")->isEnabled(), c.angleOn);
         EXPECT_EQ(page->TBDepth->isEnabled(), c.depthOn);
     }
 }
@@ -84,7 +84,7 @@ TEST_F(ThreeDPage, SwitchingOrthogonalOffFreesTheElevation)
     EXPECT_FALSE(chart->View3DOptions().Orthogonal());
     EXPECT_TRUE(page->TBElevation->isEnabled());
     EXPECT_TRUE(page->TBRotation->isEnabled());
-    page->CBView3D->click();
+    page->Built().Get<QCheckBox>("CBView3D")->click();
     EXPECT_FALSE(chart->View3D());
     EXPECT_FALSE(page->TBDepth->isEnabled());
 }
@@ -138,7 +138,7 @@ TEST_F(ThreeDPage, TheBarsWriteTheViewAndShowTheirValues)
             EXPECT_EQ(c.label->text(), c.shown);
         }
     }
-    page->SEAngle->setValue(90);
+    page->Built().Get<QSpinBox>("SEAngle")->setValue(90);
     EXPECT_EQ(chart->View3DOptions().OrthoAngle(), 90);
     page->CBClipPoints->click();
     EXPECT_FALSE(chart->ClipPoints());

@@ -892,17 +892,17 @@ TEST_F(GeneralPage, ZoomTextEnablesTheSizeOnlyWhenManual)
         chart->View3DOptions().SetZoomText(ztManual);
         chart->View3DOptions().SetFontZoom(120);
         auto form = Open();
-        EXPECT_EQ(form->EFontZoom->value(), 120);
+        EXPECT_EQ(form->Built().Get<QSpinBox>("EFontZoom")->value(), 120);
         form->Built().Get<QComboBox>("CBZoomText")->setCurrentIndex(static_cast<int>(c.zoom));
         emit form->Built().Get<QComboBox>("CBZoomText")->activated(static_cast<int>(c.zoom));
         EXPECT_EQ(chart->View3DOptions().ZoomText(), c.zoom);
-        EXPECT_EQ(form->EFontZoom->isEnabled(), c.sizeEnabled);
+        EXPECT_EQ(form->Built().Get<QSpinBox>("EFontZoom")->isEnabled(), c.sizeEnabled);
     }
     auto form = Open();
-    form->EFontZoom->setValue(135);
+    form->Built().Get<QSpinBox>("EFontZoom")->setValue(135);
     EXPECT_EQ(chart->View3DOptions().FontZoom(), 135);
     form->hide();
-    form->EFontZoom->setValue(140);
+    form->Built().Get<QSpinBox>("EFontZoom")->setValue(140);
     EXPECT_EQ(chart->View3DOptions().FontZoom(), 135) << "written only while shown";
 }
 

@@ -95,12 +95,12 @@ TEST_F(LegendPage, EachControlWritesItsProperty)
         std::function<void(TFormDuvLegend&)> Change;
         std::function<bool(const L&)> Holds;
     } cases[] = {
-        {"Visible", [](TFormDuvLegend& p) { p.CBVisible->click(); }, [](const L& l) { return !l.Visible(); }},
+        {"Visible", [](TFormDuvLegend& p) { p.Built().Get<QCheckBox>("CBVisible")->click(); }, [](const L& l) { return !l.Visible(); }},
         {"Inverted", [](TFormDuvLegend& p) { p.Built().Get<QCheckBox>("CBInverted")->click(); },
          [](const L& l) { return l.Inverted(); }},
         {"DrawBehind", [](TFormDuvLegend& p) { p.Built().Get<QCheckBox>("CBDrawBehind")->click(); },
          [](const L& l) { return l.DrawBehind(); }},
-        {"FontSeriesColor", [](TFormDuvLegend& p) { p.CBFontSeriesColor->click(); },
+        {"FontSeriesColor", [](TFormDuvLegend& p) { p.Built().Get<QCheckBox>("CBFontSeriesColor")->click(); },
          [](const L& l) { return l.FontSeriesColor(); }},
         {"LegendStyle", [](TFormDuvLegend& p) { p.Built().Get<QComboBox>("CBLegStyle")->setCurrentIndex(4); },
          [](const L& l) { return l.LegendStyle() == lsSeriesGroups; }},
@@ -497,7 +497,7 @@ TEST_F(LegendPage, AChartWithItsLegendSetThroughThePage)
     page->SELeft->setValue(60);
     page->SETop->setValue(70);
     page->CBBoxes->setCurrentIndex(page->CBBoxes->findText("Radio buttons"));
-    page->CBFontSeriesColor->click();
+    page->Built().Get<QCheckBox>("CBFontSeriesColor")->click();
     page->PageControl1->setCurrentWidget(page->TabTitle);
     page->TitleEditor()->MemoText->setPlainText("Sources");
     page->PageControl1->setCurrentWidget(page->TabLines);

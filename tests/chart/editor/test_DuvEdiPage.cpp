@@ -99,9 +99,9 @@ TEST_F(PagingPage, TheBoxesEditThePagesAndTheLegend)
         QCheckBox* box;
         std::function<bool()> value;
     } cases[] = {
-        {page->CBScaleLast, [&] { return chart->Pages()->ScaleLastPage(); }},
-        {page->CBCurrentLegend, [&] { return chart->Legend()->CurrentPage(); }},
-        {page->CBAutoScale, [&] { return chart->Pages()->AutoScale(); }},
+        {page->Built().Get<QCheckBox>("CBScaleLast"), [&] { return chart->Pages()->ScaleLastPage(); }},
+        {page->Built().Get<QCheckBox>("CBCurrentLegend"), [&] { return chart->Legend()->CurrentPage(); }},
+        {page->Built().Get<QCheckBox>("CBAutoScale"), [&] { return chart->Pages()->AutoScale(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box->text().toStdString());

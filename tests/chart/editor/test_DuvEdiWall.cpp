@@ -59,7 +59,7 @@ TEST_F(WallsPage, EachTabShowsItsWallWithTheControlsThatWallHas)
         EXPECT_TRUE(TabShown(page, shape->TabPattern));
         // A box of the Options tab edits the shown wall only.
         const bool visible = c.wall->Visible();
-        page->CBVisible->click();
+        page->Built().Get<QCheckBox>("CBVisible")->click();
         EXPECT_EQ(c.wall->Visible(), !visible);
         EXPECT_EQ(cases[(tab + 1) % 4].wall->Visible(), cases[(tab + 1) % 4].wall->Visible());
     }
@@ -94,13 +94,13 @@ TEST_F(WallsPage, SizeZeroDisablesDarkShadingAndTheTopSizeSetsAllFour)
 {
     chart->BackWall()->SetSize(4);
     TFormDuvWall* page = Show(chart->BackWall());
-    EXPECT_TRUE(page->CBDark3D->isEnabled());
+    EXPECT_TRUE(page->Built().Get<QCheckBox>("CBDark3D")->isEnabled());
     EXPECT_EQ(page->SESizeAll->value(), 4);
     page->Built().Get<QSpinBox>("SESize")->setValue(0);
     EXPECT_EQ(chart->BackWall()->Size(), 0);
-    EXPECT_FALSE(page->CBDark3D->isEnabled());
+    EXPECT_FALSE(page->Built().Get<QCheckBox>("CBDark3D")->isEnabled());
     page->Built().Get<QSpinBox>("SESize")->setValue(3);
-    EXPECT_TRUE(page->CBDark3D->isEnabled());
+    EXPECT_TRUE(page->Built().Get<QCheckBox>("CBDark3D")->isEnabled());
     EXPECT_EQ(chart->LeftWall()->Size(), 0) << "the Options size is the shown wall's alone";
 
     page->SESizeAll->setValue(7);

@@ -139,7 +139,7 @@ TEST_F(PointerEditor, EachControlWritesItsProperty)
         std::function<void(TSeriesPointerEditor&)> Change;
         std::function<bool(const TSeriesPointer&)> Holds;
     } cases[] = {
-        {"Units", [](TSeriesPointerEditor& e) { e.CBPointUnits->setCurrentIndex(1); },
+        {"Units", [](TSeriesPointerEditor& e) { e.Built().Get<QComboBox>("CBPointUnits")->setCurrentIndex(1); },
          [](const TSeriesPointer& p) { return p.SizeUnits() == suAxis; }},
         {"Depth", [](TSeriesPointerEditor& e) { e.Built().Get<QSpinBox>("SEPointDepth")->setValue(7); },
          [](const TSeriesPointer& p) { return p.Depth() == 7; }},
@@ -149,7 +149,7 @@ TEST_F(PointerEditor, EachControlWritesItsProperty)
          [](const TSeriesPointer& p) { return p.DarkPen() == -64; }},
         {"FullGradient", [](TSeriesPointerEditor& e) { e.Built().Get<QCheckBox>("CBFullGradient")->click(); },
          [](const TSeriesPointer& p) { return p.FullGradient(); }},
-        {"Transparency", [](TSeriesPointerEditor& e) { e.TBTransp->setValue(40); },
+        {"Transparency", [](TSeriesPointerEditor& e) { e.Built().Get<QSlider>("TBTransp")->setValue(40); },
          [](const TSeriesPointer& p) { return p.Transparency() == 40; }},
         {"Visible", [](TSeriesPointerEditor& e) { e.Built().Get<QCheckBox>("CBDrawPoint")->click(); },
          [](const TSeriesPointer& p) { return !p.Visible(); }},
@@ -169,7 +169,7 @@ TEST_F(PointerEditor, TransparencyLabelAndHiddenControlsFollowThePointer)
 {
     TLineSeries* line = AddLine("A");
     TSeriesPointerEditor* e = Show(&line->Pointer());
-    e->TBTransp->setValue(25);
+    e->Built().Get<QSlider>("TBTransp")->setValue(25);
     EXPECT_EQ(e->LTranspValue->text().toStdString(), "25 %");
     EXPECT_FALSE(PointerTabShown(*e, e->TabVisual));
     EXPECT_TRUE(!e->SEPointHorizSize->isHidden());
@@ -241,7 +241,7 @@ TEST_F(PointerEditor, RefreshControlsOnAShownEditorLoadsTheOtherPointer)
     EXPECT_EQ(e->SelectedStyle(), psDiamond);
     EXPECT_EQ(e->ESize->value(), 9);
     EXPECT_EQ(e->SEPointHorizSize->value(), 9);
-    EXPECT_EQ(e->TBTransp->value(), 60);
+    EXPECT_EQ(e->Built().Get<QSlider>("TBTransp")->value(), 60);
     EXPECT_EQ(e->LTranspValue->text().toStdString(), "60 %");
     EXPECT_FALSE(e->CBIgnoreNulls->isHidden()) << "a series has its null option";
     EXPECT_FALSE(e->CBIgnoreNulls->isChecked());

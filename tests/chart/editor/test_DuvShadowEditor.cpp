@@ -55,8 +55,8 @@ TEST_F(ShadowEditor, EachControlChangesItsProperty)
          [](const TDuvShadow& s) { return s.Transparency() == 80; }},
         {"blur", [](TDuvShadowEditor& e) { e.TBBlur->setValue(-20); },
          [](const TDuvShadow& s) { return s.SmoothBlur() == -20; }},
-        {"visible", [](TDuvShadowEditor& e) { e.CBVisible->click(); }, [](const TDuvShadow& s) { return !s.Visible(); }},
-        {"smooth", [](TDuvShadowEditor& e) { e.CBSmooth->click(); }, [](const TDuvShadow& s) { return !s.Smooth(); }},
+        {"visible", [](TDuvShadowEditor& e) { e.Built().Get<QCheckBox>("CBVisible")->click(); }, [](const TDuvShadow& s) { return !s.Visible(); }},
+        {"smooth", [](TDuvShadowEditor& e) { e.Built().Get<QCheckBox>("CBSmooth")->click(); }, [](const TDuvShadow& s) { return !s.Smooth(); }},
         {"clip", [](TDuvShadowEditor& e) { e.Built().Get<QCheckBox>("CBClip")->click(); },
          [](const TDuvShadow& s) { return s.Clip(); }},
         {"lightness", [](TDuvShadowEditor& e) { e.TBColor->setValue(200); },
@@ -146,10 +146,10 @@ TEST_F(ShadowEditor, SmoothingAndVisibilityEnableTheirControls)
     TDuvShadowEditor& e = *embedded.editor;
     EXPECT_TRUE(e.TBBlur->isEnabled());
     EXPECT_TRUE(e.Built().Get<QCheckBox>("CBClip")->isEnabled());
-    e.CBSmooth->click();
+    e.Built().Get<QCheckBox>("CBSmooth")->click();
     EXPECT_FALSE(e.TBBlur->isEnabled());
     EXPECT_FALSE(e.Built().Get<QCheckBox>("CBClip")->isEnabled());
-    e.CBVisible->click();
+    e.Built().Get<QCheckBox>("CBVisible")->click();
     EXPECT_FALSE(e.Built().Get<QSpinBox>("EHorizSize")->isEnabled());
     EXPECT_FALSE(e.Built().Get<QSpinBox>("EVertSize")->isEnabled());
     // A shadow loaded without smoothing starts that way.

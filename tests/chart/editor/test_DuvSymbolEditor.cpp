@@ -47,14 +47,14 @@ TEST_F(SymbolEditor, EachControlWritesItsProperty)
          [](const TLegendSymbol& s) { return s.WidthUnits() == lcsPixels; }},
         {"height units pixels", [](TSymbolEditor& e) { e.Built().Get<QComboBox>("CBColHUnits")->setCurrentIndex(1); },
          [](const TLegendSymbol& s) { return s.HeightUnits() == lcsPixels; }},
-        {"width", [](TSymbolEditor& e) { e.SEColWi->setValue(35); }, [](const TLegendSymbol& s) { return s.Width() == 35; }},
-        {"height", [](TSymbolEditor& e) { e.SEColHe->setValue(45); },
+        {"width", [](TSymbolEditor& e) { e.Built().Get<QSpinBox>("SEColWi")->setValue(35); }, [](const TLegendSymbol& s) { return s.Width() == 35; }},
+        {"height", [](TSymbolEditor& e) { e.Built().Get<QSpinBox>("SEColHe")->setValue(45); },
          [](const TLegendSymbol& s) { return s.Height() == 45; }},
         {"continuous", [](TSymbolEditor& e) { e.Built().Get<QCheckBox>("CBContinuous")->click(); },
          [](const TLegendSymbol& s) { return s.Continuous(); }},
         {"squared", [](TSymbolEditor& e) { e.Built().Get<QCheckBox>("CBSquared")->click(); },
          [](const TLegendSymbol& s) { return s.Squared(); }},
-        {"visible", [](TSymbolEditor& e) { e.CBVisible->click(); }, [](const TLegendSymbol& s) { return !s.Visible(); }},
+        {"visible", [](TSymbolEditor& e) { e.Built().Get<QCheckBox>("CBVisible")->click(); }, [](const TLegendSymbol& s) { return !s.Visible(); }},
         {"default border", [](TSymbolEditor& e) { e.Built().Get<QCheckBox>("CBSymPen")->click(); },
          [](const TLegendSymbol& s) { return !s.DefaultPen(); }},
     };
@@ -85,7 +85,7 @@ TEST_F(SymbolEditor, LoadingWritesNothingBack)
     TSymbolEditor* e = Show();
     EXPECT_EQ(e->Built().Get<QComboBox>("CBSymbolPos")->currentIndex(), 1);
     EXPECT_EQ(e->Built().Get<QComboBox>("CBColWUnits")->currentIndex(), 1);
-    EXPECT_EQ(e->SEColWi->value(), 70);
+    EXPECT_EQ(e->Built().Get<QSpinBox>("SEColWi")->value(), 70);
     // A second symbol loaded into the shown editor is not overwritten by the first one's values.
     TLegendSymbol other;
     other.SetWidth(15);
@@ -93,7 +93,7 @@ TEST_F(SymbolEditor, LoadingWritesNothingBack)
     EXPECT_EQ(Symbol().Width(), 70);
     EXPECT_EQ(other.Width(), 15);
     EXPECT_EQ(other.Position(), spLeft);
-    EXPECT_EQ(e->SEColWi->value(), 15);
+    EXPECT_EQ(e->Built().Get<QSpinBox>("SEColWi")->value(), 15);
     e->RefreshControls(nullptr);
     EXPECT_EQ(e->Symbol(), &other);
 }

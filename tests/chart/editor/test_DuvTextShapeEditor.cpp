@@ -141,7 +141,7 @@ TEST_F(TextShapeEditor, EachControlWritesItsProperty)
         {"rotation", [](TTextShapeEditor& e) { e.TBAngle->setValue(90); }, [](const TTextShape& s) { return s.Angle() == 90; }},
         {"clip", [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBClip")->click(); },
          [](const TTextShape& s) { return !s.ClipText(); }},
-        {"visible", [](TTextShapeEditor& e) { e.CBVisible->click(); }, [](const TTextShape& s) { return !s.Visible(); }},
+        {"visible", [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBVisible")->click(); }, [](const TTextShape& s) { return !s.Visible(); }},
         {"html", [](TTextShapeEditor& e) { e.Built().Get<QRadioButton>("RBHtml")->click(); },
          [](const TTextShape& s) { return s.TextFormat() == ttfHtml; }},
         {"cursor", [](TTextShapeEditor& e) { e.CBCursor->setCurrentIndex(e.CBCursor->findText("DuvHand")); },
@@ -168,7 +168,8 @@ TEST_F(TextShapeEditor, EverySwitchTheUserCanChangeReachesAPublishedProperty)
         std::function<QWidget*(TTextShapeEditor&)> Control;
         std::function<void(TTextShapeEditor&)> Change;
     } rows[] = {
-        {"Visible", [](TTextShapeEditor& e) { return e.CBVisible; }, [](TTextShapeEditor& e) { e.CBVisible->click(); }},
+        {"Visible", [](TTextShapeEditor& e) { return e.Built().Get<QCheckBox>("CBVisible"); },
+         [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBVisible")->click(); }},
         {"ClipText", [](TTextShapeEditor& e) { return e.Built().Get<QCheckBox>("CBClip"); },
          [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBClip")->click(); }},
         {"Angle", [](TTextShapeEditor& e) { return e.TBAngle; },
@@ -231,7 +232,7 @@ TEST_F(TextShapeEditor, MarginsAndFormatPagesEditTheShapesOwnParts)
     ed.PageControl1->setCurrentWidget(ed.TabMargins);
     ASSERT_NE(ed.MarginsEditor(), nullptr);
     EXPECT_EQ(ed.MarginsEditor()->Margins(), shape.Margins());
-    ed.MarginsEditor()->TBLeft->setValue(33);
+    ed.MarginsEditor()->Built().Get<QSlider>("TBLeft")->setValue(33);
     EXPECT_EQ(shape.Margins()->Left(), 33);
 
     ed.PageControl1->setCurrentWidget(ed.TabFormat);

@@ -279,11 +279,11 @@ TEST_F(SeriesEditors, StairsGateInvertedAndStackingGatesTheStackGroup)
     TAreaSeries* area = Add<TAreaSeries>("A");
     auto* e = dynamic_cast<TAreaSeriesEditor*>(Show(area));
     e->Pages()->setCurrentIndex(1);
-    EXPECT_FALSE(e->SEStackGroup->isEnabled());
+    EXPECT_FALSE(e->Built().Get<QSpinBox>("SEStackGroup")->isEnabled());
     Change(e->Built().Control("RBStacked"), "1");
-    EXPECT_TRUE(e->SEStackGroup->isEnabled());
+    EXPECT_TRUE(e->Built().Get<QSpinBox>("SEStackGroup")->isEnabled());
     Change(e->Built().Control("RBNone"), "1");
-    EXPECT_FALSE(e->SEStackGroup->isEnabled());
+    EXPECT_FALSE(e->Built().Get<QSpinBox>("SEStackGroup")->isEnabled());
     EXPECT_FALSE(e->Built().Get<QSpinBox>("SEOrigin")->isEnabled());
     Change(e->Built().Get<QCheckBox>("CBUseOrigin"), "1");
     EXPECT_TRUE(e->Built().Get<QSpinBox>("SEOrigin")->isEnabled());
@@ -303,7 +303,7 @@ TEST_F(SeriesEditors, TheFastLineNullsChoiceSetsIgnoreNullsOnlyForIgnore)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Pen(), &fast->LinePen());
     EXPECT_FALSE(e->PanelButtons->isVisible());
-    EXPECT_EQ(e->CBNulls->currentText().toStdString(), "Ignore");
+    EXPECT_EQ(e->Options().Get<QComboBox>("CBNulls")->currentText().toStdString(), "Ignore");
     const struct {
         const char* Choice;
         TTreatNullsStyle Treat;
@@ -312,7 +312,7 @@ TEST_F(SeriesEditors, TheFastLineNullsChoiceSetsIgnoreNullsOnlyForIgnore)
     e->PageControl1->setCurrentWidget(e->TabOptions);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Choice);
-        Change(e->CBNulls, c.Choice);
+        Change(e->Options().Get<QComboBox>("CBNulls"), c.Choice);
         EXPECT_EQ(fast->TreatNulls(), c.Treat);
         EXPECT_EQ(fast->IgnoreNulls(), c.Ignore);
     }
@@ -453,7 +453,7 @@ TEST_F(SeriesEditors, TheBubbleEditorIsThePointerEditorWithoutVisible)
     TBubbleSeries* bubble = Add<TBubbleSeries>("A");
     auto* e = dynamic_cast<TBubbleSeriesEditor*>(Show(bubble));
     ASSERT_NE(e, nullptr);
-    EXPECT_FALSE(e->CBDrawPoint->isVisibleTo(e));
+    EXPECT_FALSE(e->Built().Get<QCheckBox>("CBDrawPoint")->isVisibleTo(e));
     EXPECT_EQ(e->Pointer(), &bubble->Pointer());
 }
 

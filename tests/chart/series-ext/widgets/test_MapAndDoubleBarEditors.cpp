@@ -351,7 +351,7 @@ TEST_F(MapEditor, ShadowAndEmbossTabsEditTheMaps)
             std::function<void()> Act;
             std::function<bool()> Holds;
         } changes[] = {
-            {"Visible", [&] { form->CBVisible->click(); }, [&] { return t.Edited->Visible() != visible; }},
+            {"Visible", [&] { form->Built().Get<QCheckBox>("CBVisible")->click(); }, [&] { return t.Edited->Visible() != visible; }},
             {"horizontal size", [&] { form->Built().Get<QSpinBox>("EHorizSize")->setValue(9); }, [&] { return t.Edited->HorizSize() == 9; }},
             {"transparency", [&] { form->Built().Get<QSlider>("TBTransp")->setValue(40); }, [&] { return t.Edited->Transparency() == 40; }},
         };

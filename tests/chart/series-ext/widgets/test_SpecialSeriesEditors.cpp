@@ -530,8 +530,8 @@ TEST_F(SpecialEditors, LinePointAndBarJoinEditorsAddTheirPenButtons)
     EXPECT_EQ(linePoint->BLines->text(), "&Lines...");
     EXPECT_EQ(linePoint->Pointer(), &points->Pointer());
     // The pointer editor's own controls still write.
-    linePoint->CB3dPoint->click();
-    EXPECT_EQ(points->Pointer().Draw3D(), linePoint->CB3dPoint->isChecked());
+    linePoint->Built().Get<QCheckBox>("CB3dPoint")->click();
+    EXPECT_EQ(points->Pointer().Draw3D(), linePoint->Built().Get<QCheckBox>("CB3dPoint")->isChecked());
 
     auto* bars = Add<TBarJoinSeries>("BarJoin1");
     auto barJoin = Open<TBarJoinEditor>(bars);
