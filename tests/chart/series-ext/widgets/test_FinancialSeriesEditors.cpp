@@ -184,6 +184,10 @@ TEST_F(FinancialSeriesEditors, CandleEditorEnablesWhatTheStyleAndWidthUse)
     check(editor, {csCandleBar, true, 1, true, false, false});
     Change(Control(editor, "CBAutoSize"), "0");
     check(editor, {csCandleBar, false, 1, true, false, true});
+    // And after a change made elsewhere, once it is shown.
+    candle->SetCandleStyle(csOpenClose);
+    QApplication::processEvents();
+    check(editor, {csOpenClose, false, 2, false, true, true});
 }
 
 TEST_F(FinancialSeriesEditors, CandleEditorMakesItsGradientAndPenPagesOnTheirFirstVisit)
