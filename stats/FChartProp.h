@@ -76,31 +76,17 @@ public:
     void SetChart(TCustomChart* chart);
     // The editor component the Editor button runs on the dialog's chart.
     TChartEditor* ChartEditor1() const { return chartEditor_.get(); }
+    // The controls of the dialog's table; a row bound to the chart is the binder's.
+    const TBuiltForm& Built() const { return form_; }
 
     QPlainTextEdit* MemoTitle;
-    QCheckBox* CB_TitleVisible;
     QPushButton* BtnTitleFont;
     QComboBox* CB_TitleAlignment;
-    QCheckBox* CB_LeftAutomatic;
-    QCheckBox* CB_BottomAutomatic;
-    QLineEdit* EditLeftMin;
-    QLineEdit* EditBottomMin;
-    QLineEdit* EditLeftMax;
-    QLineEdit* EditBottomMax;
-    QLineEdit* EditLeftIncrement;
-    QLineEdit* EditBottomIncrement;
-    QLineEdit* EditLeftFormat;
-    QLineEdit* EditBottomFormat;
-    QLineEdit* EditLeftTitle;
-    QLineEdit* EditBottomTitle;
     QPushButton* BtnLeftLFont;
     QPushButton* BtnBottomLFont;
     QPushButton* BtnLeftTFont;
     QPushButton* BtnBottomTFont;
-    QCheckBox* CB_LeftGrid;
-    QCheckBox* CB_BottomGrid;
     QCheckBox* CB_Border;
-    QCheckBox* CB_Legend;
     QPushButton* BtnLegendFont;
     QLineEdit* EditLegTitle;
     QLineEdit* EditColorWidth;

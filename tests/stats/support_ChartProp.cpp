@@ -25,6 +25,10 @@ void ChartPropFixture::Select(int row)
     form->PopupSeriesPopup();
 }
 
+QLineEdit* ChartPropFixture::Edit(const char* name) const { return form->Built().Get<QLineEdit>(name); }
+
+QCheckBox* ChartPropFixture::Box(const char* name) const { return form->Built().Get<QCheckBox>(name); }
+
 void ChartPropFixture::Trigger(std::initializer_list<const char*> path)
 {
     QAction* action = MenuItem(form->PopupSeries, path);

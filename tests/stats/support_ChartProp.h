@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <initializer_list>
 #include <string>
@@ -36,6 +38,9 @@ protected:
     // Activation, then the line made current and the popup prepared as a right click does.
     void Select(int row);
     void Trigger(std::initializer_list<const char*> path);
+    // The controls bound to the chart, found through the dialog's built form.
+    QLineEdit* Edit(const char* name) const;
+    QCheckBox* Box(const char* name) const;
 
     TScriptedUiServices ui;
     TScopedUiServices scope{ui};

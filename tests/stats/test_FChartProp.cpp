@@ -91,19 +91,19 @@ TEST_F(ChartProp, ActivationShowsTheChartsSettings)
     auto ticked = [](QCheckBox* b) { return [b] { return std::string(b->isChecked() ? "ticked" : "clear"); }; };
     const Case cases[] = {
         {"MemoTitle", [this] { return form->MemoTitle->toPlainText().toStdString(); }, "Heights\n2026"},
-        {"CB_TitleVisible", ticked(form->CB_TitleVisible), "ticked"},
+        {"CB_TitleVisible", ticked(Box("CB_TitleVisible")), "ticked"},
         {"CB_TitleAlignment", [this] { return form->CB_TitleAlignment->currentText().toStdString(); }, "right"},
-        {"CB_LeftAutomatic", ticked(form->CB_LeftAutomatic), "clear"},
-        {"EditLeftMin", text(form->EditLeftMin), FloatToStr(-2)},
-        {"EditLeftMax", text(form->EditLeftMax), FloatToStr(12.5)},
-        {"EditLeftIncrement", text(form->EditLeftIncrement), FloatToStr(0.5)},
-        {"EditLeftFormat", text(form->EditLeftFormat), "0.00"},
-        {"EditLeftTitle", text(form->EditLeftTitle), "cm"},
-        {"CB_LeftGrid", ticked(form->CB_LeftGrid), "ticked"},
-        {"CB_BottomAutomatic", ticked(form->CB_BottomAutomatic), "ticked"},
-        {"CB_BottomGrid", ticked(form->CB_BottomGrid), "clear"},
+        {"CB_LeftAutomatic", ticked(Box("CB_LeftAutomatic")), "clear"},
+        {"EditLeftMin", text(Edit("EditLeftMin")), FloatToStr(-2)},
+        {"EditLeftMax", text(Edit("EditLeftMax")), FloatToStr(12.5)},
+        {"EditLeftIncrement", text(Edit("EditLeftIncrement")), FloatToStr(0.5)},
+        {"EditLeftFormat", text(Edit("EditLeftFormat")), "0.00"},
+        {"EditLeftTitle", text(Edit("EditLeftTitle")), "cm"},
+        {"CB_LeftGrid", ticked(Box("CB_LeftGrid")), "ticked"},
+        {"CB_BottomAutomatic", ticked(Box("CB_BottomAutomatic")), "ticked"},
+        {"CB_BottomGrid", ticked(Box("CB_BottomGrid")), "clear"},
         {"CB_Border", ticked(form->CB_Border), "ticked"},
-        {"CB_Legend", ticked(form->CB_Legend), "ticked"},
+        {"CB_Legend", ticked(Box("CB_Legend")), "ticked"},
         {"EditLegTitle", text(form->EditLegTitle), "Kinds"},
         {"EditColorWidth", text(form->EditColorWidth), "27"},
         {"CB_bevel", ticked(form->CB_bevel), "clear"},
@@ -127,7 +127,7 @@ TEST_F(ChartProp, TheEditorButtonOpensTheEditorOnTheDialogsChart)
     Add<TLineSeries>("Heights", {{1, 2}, {2, 3}});
     form->FormActivate();
     ASSERT_TRUE(form->BtnEditor->isEnabled());
-    EXPECT_TRUE(form->CB_Legend->isChecked());
+    EXPECT_TRUE(Box("CB_Legend")->isChecked());
     struct Seen {
         bool opened = false;
         TCustomChart* chart = nullptr;
@@ -146,7 +146,7 @@ TEST_F(ChartProp, TheEditorButtonOpensTheEditorOnTheDialogsChart)
     EXPECT_EQ(seen.chart, &chart);
     EXPECT_EQ(seen.rows, 1);
     EXPECT_TRUE(seen.stacking.empty()) << seen.stacking.front();
-    EXPECT_FALSE(form->CB_Legend->isChecked()) << "the dialog shows what the editor changed";
+    EXPECT_FALSE(Box("CB_Legend")->isChecked()) << "the dialog shows what the editor changed";
     EXPECT_EQ(form->ChartEditor1()->Form(), nullptr) << "the editor form goes when it closes";
     EXPECT_TRUE(ui.Log().empty());
 }
@@ -169,27 +169,27 @@ TEST_F(ChartProp, EachControlWritesToTheChart)
              form->MemoTitleExit();
          },
          [&] { return chart.Title()->Lines().Text() == "One\r\nTwo\r\n"; }},
-        {"CB_TitleVisible", [&] { form->CB_TitleVisible->click(); }, [&] { return !chart.Title()->Visible(); }},
+        {"CB_TitleVisible", [&] { Box("CB_TitleVisible")->click(); }, [&] { return !chart.Title()->Visible(); }},
         {"CB_TitleAlignment",
          [&] {
              form->CB_TitleAlignment->setCurrentIndex(1);
              emit form->CB_TitleAlignment->activated(1);
          },
          [&] { return chart.Title()->Alignment() == taLeftJustify; }},
-        {"CB_LeftAutomatic", [&] { form->CB_LeftAutomatic->click(); }, [&] { return !chart.LeftAxis()->Automatic(); }},
-        {"EditLeftMax", [&] { leave(form->EditLeftMax, FloatToStr(40)); }, [&] { return chart.LeftAxis()->Maximum() == 40; }},
-        {"EditLeftMin", [&] { leave(form->EditLeftMin, FloatToStr(2.5)); }, [&] { return chart.LeftAxis()->Minimum() == 2.5; }},
-        {"EditLeftIncrement", [&] { leave(form->EditLeftIncrement, FloatToStr(5)); },
+        {"CB_LeftAutomatic", [&] { Box("CB_LeftAutomatic")->click(); }, [&] { return !chart.LeftAxis()->Automatic(); }},
+        {"EditLeftMax", [&] { leave(Edit("EditLeftMax"), FloatToStr(40)); }, [&] { return chart.LeftAxis()->Maximum() == 40; }},
+        {"EditLeftMin", [&] { leave(Edit("EditLeftMin"), FloatToStr(2.5)); }, [&] { return chart.LeftAxis()->Minimum() == 2.5; }},
+        {"EditLeftIncrement", [&] { leave(Edit("EditLeftIncrement"), FloatToStr(5)); },
          [&] { return chart.LeftAxis()->Increment() == 5; }},
-        {"EditBottomMax", [&] { leave(form->EditBottomMax, FloatToStr(8)); },
+        {"EditBottomMax", [&] { leave(Edit("EditBottomMax"), FloatToStr(8)); },
          [&] { return chart.BottomAxis()->Maximum() == 8; }},
-        {"EditLeftFormat", [&] { leave(form->EditLeftFormat, "0.0"); }, [&] { return chart.LeftAxis()->AxisValuesFormat() == "0.0"; }},
-        {"EditBottomTitle", [&] { leave(form->EditBottomTitle, "Days"); },
+        {"EditLeftFormat", [&] { leave(Edit("EditLeftFormat"), "0.0"); }, [&] { return chart.LeftAxis()->AxisValuesFormat() == "0.0"; }},
+        {"EditBottomTitle", [&] { leave(Edit("EditBottomTitle"), "Days"); },
          [&] { return chart.BottomAxis()->GetTitle()->Caption() == "Days"; }},
-        {"CB_LeftGrid", [&] { form->CB_LeftGrid->click(); }, [&] { return !chart.LeftAxis()->Grid()->Visible(); }},
-        {"CB_BottomGrid", [&] { form->CB_BottomGrid->click(); }, [&] { return !chart.BottomAxis()->Grid()->Visible(); }},
+        {"CB_LeftGrid", [&] { Box("CB_LeftGrid")->click(); }, [&] { return !chart.LeftAxis()->Grid()->Visible(); }},
+        {"CB_BottomGrid", [&] { Box("CB_BottomGrid")->click(); }, [&] { return !chart.BottomAxis()->Grid()->Visible(); }},
         {"CB_Border", [&] { form->CB_Border->click(); }, [&] { return chart.GetBorderStyle() == 1; }},
-        {"CB_Legend", [&] { form->CB_Legend->click(); }, [&] { return !chart.Legend()->Visible(); }},
+        {"CB_Legend", [&] { Box("CB_Legend")->click(); }, [&] { return !chart.Legend()->Visible(); }},
         {"EditLegTitle", [&] { leave(form->EditLegTitle, "Kinds"); },
          [&] { return chart.Legend()->GetTitle()->ReadFirstLine() == "Kinds"; }},
         {"EditColorWidth", [&] { leave(form->EditColorWidth, "41"); }, [&] { return chart.Legend()->ColorWidth() == 41; }},
@@ -235,12 +235,12 @@ TEST_F(ChartProp, RejectedNumbersKeepTheAxisAndShowTheError)
         const char* text;
         const char* message;
     };
-    form->CB_LeftAutomatic->click();
+    Box("CB_LeftAutomatic")->click();
     const double min = chart.LeftAxis()->Minimum(), max = chart.LeftAxis()->Maximum();
     const Case cases[] = {
-        {"not a number", form->EditLeftMin, "abc", "not a valid floating point value"},
-        {"minimum above maximum", form->EditLeftMin, "1000000", "Axis Minimum Value must be <= Maximum"},
-        {"negative increment", form->EditLeftIncrement, "-1", "Axis increment must be >= 0"},
+        {"not a number", Edit("EditLeftMin"), "abc", "not a valid floating point value"},
+        {"minimum above maximum", Edit("EditLeftMin"), "1000000", "Axis Minimum Value must be <= Maximum"},
+        {"negative increment", Edit("EditLeftIncrement"), "-1", "Axis increment must be >= 0"},
     };
     for (const Case& c : cases) {
         ui.Push(TUiAnswer::Press(mrOk));
@@ -257,12 +257,12 @@ TEST_F(ChartProp, RejectedNumbersKeepTheAxisAndShowTheError)
 // user is still typing.
 TEST_F(ChartProp, NumberFieldsAreCheckedWhenLeftNotAtEachKey)
 {
-    form->CB_LeftAutomatic->click();
-    form->CB_BottomAutomatic->click();
+    Box("CB_LeftAutomatic")->click();
+    Box("CB_BottomAutomatic")->click();
     const int width = chart.Legend()->ColorWidth();
     const double min = chart.LeftAxis()->Minimum();
-    for (QLineEdit* edit : {form->EditLeftMin, form->EditLeftMax, form->EditLeftIncrement, form->EditBottomMin,
-                            form->EditBottomMax, form->EditBottomIncrement, form->EditColorWidth}) {
+    for (QLineEdit* edit : {Edit("EditLeftMin"), Edit("EditLeftMax"), Edit("EditLeftIncrement"), Edit("EditBottomMin"),
+                            Edit("EditBottomMax"), Edit("EditBottomIncrement"), form->EditColorWidth}) {
         SCOPED_TRACE(edit->objectName().toStdString());
         ASSERT_TRUE(edit->isEnabled());
         edit->clear();
@@ -341,12 +341,12 @@ TEST_F(ChartProp, AxisEditsFollowAutomaticAndBevelStepsAndWidthHasAFloor)
         chart.LeftAxis()->SetAutomatic(automatic);
         chart.BottomAxis()->SetAutomatic(!automatic);
         form->FormActivate();
-        for (QLineEdit* edit : {form->EditLeftMin, form->EditLeftMax, form->EditLeftIncrement})
+        for (QLineEdit* edit : {Edit("EditLeftMin"), Edit("EditLeftMax"), Edit("EditLeftIncrement")})
             EXPECT_EQ(edit->isEnabled(), !automatic) << edit->objectName().toStdString();
-        for (QLineEdit* edit : {form->EditBottomMin, form->EditBottomMax, form->EditBottomIncrement})
+        for (QLineEdit* edit : {Edit("EditBottomMin"), Edit("EditBottomMax"), Edit("EditBottomIncrement")})
             EXPECT_EQ(edit->isEnabled(), automatic) << edit->objectName().toStdString();
-        form->CB_LeftAutomatic->click();
-        EXPECT_EQ(form->EditLeftMin->isEnabled(), automatic);
+        Box("CB_LeftAutomatic")->click();
+        EXPECT_EQ(Edit("EditLeftMin")->isEnabled(), automatic);
     }
 
     // Repeated ticking steps the bevel width through 1 to 5, from any start (0 too).
@@ -409,10 +409,10 @@ TEST_F(ChartProp, RebindsAndNeverTouchesAChartThatIsGone)
     FreeComponent(other);
     EXPECT_EQ(form->Chart(), nullptr);
     // Controls left with nothing bound write nowhere.
-    form->CB_Legend->click();
+    Box("CB_Legend")->click();
     form->CB_bevel->click();
-    form->EditLeftMin->setText("3");
-    emit form->EditLeftMin->editingFinished();
+    Edit("EditLeftMin")->setText("3");
+    emit Edit("EditLeftMin")->editingFinished();
     ui.Push(TUiAnswer::Press(mrOk));
     form->FormActivate();
     EXPECT_EQ(ui.Log().back().Text, "No initialization of the form");

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QSpinBox>
+#include <algorithm>
+#include <initializer_list>
 
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/CandleCh.h"
@@ -12,6 +14,19 @@ namespace {
 
 TCandleSeries& CandleOf(TChartSeries& series) { return dynamic_cast<TCandleSeries&>(series); }
 
+// Which options the candles' style draws.
+bool StyleIs(TObject& series, std::initializer_list<TCandleStyle> styles)
+{
+    auto* candle = dynamic_cast<TCandleSeries*>(&series);
+    return candle && std::find(styles.begin(), styles.end(), candle->CandleStyle()) != styles.end();
+}
+bool DrawsTicks(TObject& series) { return StyleIs(series, {csCandleBar}); }
+bool DrawsIn3D(TObject& series) { return StyleIs(series, {csCandleStick, csOpenClose}); }
+bool WidthOwn(TObject& series)
+{
+    auto* candle = dynamic_cast<TCandleSeries*>(&series);
+    return candle && !candle->AutoSize() && candle->CandleStyle() != csLine;
+}
 
 const TControlTable& CandleEditorTable()
 {
@@ -38,13 +53,13 @@ const TControlTable& CandleEditorTable()
             {.Kind = K::RadioButton, .Name = "RBLine", .Caption = "&Line", .Place = {8, 92, 110, 20},
              .Parent = "RGStyle", .Value = csLine},
             {.Kind = K::CheckBox, .Name = "CBShowOpen", .Caption = "Show &Open", .Place = {150, 8, 130, 20},
-             .Parent = o, .Property = "ShowOpenTick"},
+             .Parent = o, .Property = "ShowOpenTick", .EnabledWhen = &DrawsTicks},
             {.Kind = K::CheckBox, .Name = "CBShowClose", .Caption = "Show &Close", .Place = {150, 32, 130, 20},
-             .Parent = o, .Property = "ShowCloseTick"},
+             .Parent = o, .Property = "ShowCloseTick", .EnabledWhen = &DrawsTicks},
             {.Kind = K::CheckBox, .Name = "CBDraw3D", .Caption = "Draw &3D", .Place = {150, 56, 130, 20}, .Parent = o,
-             .Property = "Draw3D"},
+             .Property = "Draw3D", .EnabledWhen = &DrawsIn3D},
             {.Kind = K::CheckBox, .Name = "CBDark3D", .Caption = "Dar&k 3D", .Place = {150, 80, 130, 20}, .Parent = o,
-             .Property = "Dark3D"},
+             .Property = "Dark3D", .EnabledWhen = &DrawsIn3D},
             {.Kind = K::CheckBox, .Name = "CBRemoveGaps", .Caption = "Remove &Gaps", .Place = {150, 104, 130, 20},
              .Parent = o, .Property = "RemoveGaps"},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 138, 86, 16}, .Parent = o,
@@ -71,9 +86,9 @@ const TControlTable& CandleEditorTable()
             {.Kind = K::TabSheet, .Name = "TabDownGradient", .Caption = "Down Close", .Parent = "PageGradients"},
             {.Kind = K::TabSheet, .Name = s, .Caption = "Size", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "Candle &Width:", .Place = {8, 12, 96, 16}, .Parent = s,
-             .Buddy = "UDWidth"},
+             .Buddy = "UDWidth", .EnabledWhen = &WidthOwn},
             {.Kind = K::SpinEdit, .Name = "UDWidth", .Caption = "Candle &Width:", .Place = {108, 8, 64, 22},
-             .Parent = s, .Property = "CandleWidth", .Min = 0, .Max = 1000},
+             .Parent = s, .Property = "CandleWidth", .Min = 0, .Max = 1000, .EnabledWhen = &WidthOwn},
             {.Kind = K::Label, .Name = "LDepth", .Caption = "Candle &Depth:", .Place = {8, 42, 96, 16}, .Parent = s,
              .Buddy = "UDDepth"},
             {.Kind = K::SpinEdit, .Name = "UDDepth", .Caption = "Candle &Depth:", .Place = {108, 38, 64, 22},
@@ -120,13 +135,7 @@ const TControlTable& TCandleEditor::Table() { return CandleEditorTable(); }
 TCandleEditor::TCandleEditor(QWidget* owner) : TSeriesEditorForm(owner, Table(), "PageControl1", "", CandleTabs())
 {
     const TBuiltForm& b = Built();
-    CBShowOpen = b.Get<QCheckBox>("CBShowOpen");
-    CBShowClose = b.Get<QCheckBox>("CBShowClose");
-    CBDraw3D = b.Get<QCheckBox>("CBDraw3D");
-    CBDark3D = b.Get<QCheckBox>("CBDark3D");
-    UDWidth = b.Get<QSpinBox>("UDWidth");
     UDDepth = b.Get<QSpinBox>("UDDepth");
-    CBAutoSize = b.Get<QCheckBox>("CBAutoSize");
     CBInflate = b.Get<QCheckBox>("CBInflate");
     BUpClose = b.Get<TButtonColor>("BUpClose");
     BDownClose = b.Get<TButtonColor>("BDownClose");
@@ -154,22 +163,8 @@ void TCandleEditor::LoadSeries()
     if (!candle) return;
     SetValueQuietly(UDDepth, candle->CandleDepth());
     SetCheckedQuietly(CBInflate, candle->Pointer().InflateMargins());
-    SetEnabledStates();
     BUpClose->update();
     BDownClose->update();
-}
-
-void TCandleEditor::SetEnabledStates()
-{
-    const TCandleSeries& candle = *Candle();
-    const TCandleStyle style = candle.CandleStyle();
-    CBShowOpen->setEnabled(style == csCandleBar);
-    CBShowClose->setEnabled(style == csCandleBar);
-    CBDraw3D->setEnabled(style == csCandleStick || style == csOpenClose);
-    CBDark3D->setEnabled(style == csCandleStick || style == csOpenClose);
-    const bool width = !candle.AutoSize() && style != csLine;
-    UDWidth->setEnabled(width);
-    Built().Control("LWidth")->setEnabled(width);
 }
 
 void DuvCandlEdiInitialization()

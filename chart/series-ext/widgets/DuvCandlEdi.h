@@ -13,17 +13,13 @@ public:
     TCandleSeries* Candle() const;
 
 
-    QCheckBox *CBShowOpen = nullptr, *CBShowClose = nullptr, *CBDraw3D = nullptr, *CBDark3D = nullptr;
-    QSpinBox *UDWidth = nullptr, *UDDepth = nullptr;
-    QCheckBox *CBAutoSize = nullptr, *CBInflate = nullptr;
+    QSpinBox* UDDepth = nullptr;
+    QCheckBox* CBInflate = nullptr;
     TButtonColor *BUpClose = nullptr, *BDownClose = nullptr;
 
 protected:
     void FormShow() override;
     void LoadSeries() override;
-
-private:
-    void SetEnabledStates();
 };
 
 void DuvCandlEdiInitialization();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,15 +111,8 @@ TCircularGaugeEditor::TCircularGaugeEditor(QWidget* owner, const TControlTable& 
     : TLinearGaugeEditor(owner, table, std::move(tabs))
 {
     const TBuiltForm& b = Built();
-    ETotalAngle = b.Get<QSpinBox>("ETotalAngle");
-    Edit4 = b.Get<QSpinBox>("Edit4");
-    EDisplayRotationAngle = b.Get<QSpinBox>("EDisplayRotationAngle");
-    EDisplayTotalAngle = b.Get<QSpinBox>("EDisplayTotalAngle");
     EHandDistance = b.Get<QSpinBox>("EHandDistance");
     EHandOffset = b.Get<QSpinBox>("EHandOffset");
-    CBCircled = b.Get<QCheckBox>("CBCircled");
-    CBRotateLabels = b.Get<QCheckBox>("CBRotateLabels");
-    CBLabelsInside = b.Get<QCheckBox>("CBLabelsInside");
     LBHands = b.Get<QListWidget>("LBHands");
     handControls_ = TChosenItemControls(b, {kOfTheHand, kOfTheFirstHand}, {"TabHandFormat"});
     EHandValue = b.Get<QLineEdit>("EHandValue");

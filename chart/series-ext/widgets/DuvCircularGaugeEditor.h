@@ -24,9 +24,7 @@ public:
     void BDeleteHandClick();
     void EHandValueChange();
 
-    QSpinBox *ETotalAngle = nullptr, *Edit4 = nullptr, *EDisplayRotationAngle = nullptr,
-             *EDisplayTotalAngle = nullptr, *EHandDistance = nullptr, *EHandOffset = nullptr;
-    QCheckBox *CBCircled = nullptr, *CBRotateLabels = nullptr, *CBLabelsInside = nullptr;
+    QSpinBox *EHandDistance = nullptr, *EHandOffset = nullptr;
     QListWidget* LBHands = nullptr;
     QLineEdit* EHandValue = nullptr;
     QComboBox* CBHandStyle = nullptr;

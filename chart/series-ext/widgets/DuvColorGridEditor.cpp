@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -78,9 +77,6 @@ TColorGridEditor::TColorGridEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     TabFrame = b.Control("TabFrame");
     TabPosition = b.Control("TabPosition");
     PanelGridPen = b.Control("PanelGridPen");
-    Edit1 = b.Get<QSpinBox>("Edit1");
-    Edit2 = b.Get<QSpinBox>("Edit2");
-    Edit3 = b.Get<QSpinBox>("Edit3");
     Button2 = b.Get<QPushButton>("Button2");
     PageControl1->setCurrentWidget(TabFormat);
     // The grid's pen editor sits below the every-cells edits of its page.

@@ -7,7 +7,6 @@
 
 class QComboBox;
 class QPushButton;
-class QSpinBox;
 
 class TColorGridEditor : public TPaletteSeriesEditor {
 public:
@@ -21,7 +20,6 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabFormat = nullptr, *TabGrid = nullptr, *TabFrame = nullptr, *TabPosition = nullptr;
     QWidget* PanelGridPen = nullptr;
-    QSpinBox *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
     QPushButton* Button2 = nullptr;
 };
 

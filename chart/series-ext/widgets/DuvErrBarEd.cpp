@@ -1,6 +1,5 @@
 #include "chart/series-ext/widgets/DuvErrBarEd.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -81,7 +80,6 @@ TErrorSeriesEditor::TErrorSeriesEditor(QWidget* owner) : TSeriesEditorForm(owner
     UDBarWidth = b.Get<QSpinBox>("UDBarWidth");
     RGWidthUnit = b.Get<QGroupBox>("RGWidthUnit");
     RGStyle = b.Get<QGroupBox>("RGStyle");
-    CBColorEach = b.Get<QCheckBox>("CBColorEach");
     BColor = b.Get<TButtonColor>("BColor");
     TabBorder = b.Control("TabBorder");
     BColor->OnClick = [this] {

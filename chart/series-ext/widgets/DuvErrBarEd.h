@@ -25,7 +25,6 @@ public:
 
     QSpinBox* UDBarWidth = nullptr;
     QGroupBox *RGWidthUnit = nullptr, *RGStyle = nullptr;
-    QCheckBox* CBColorEach = nullptr;
     TButtonColor* BColor = nullptr;
     QWidget* TabBorder = nullptr;
 

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -168,7 +167,6 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
     UDMax = b.Get<QSpinBox>("UDMax");
     UDIncrement = b.Get<QSpinBox>("UDIncrement");
     UpDown1 = b.Get<QSpinBox>("UpDown1");
-    UpDown2 = b.Get<QSpinBox>("UpDown2");
     UpDown3 = b.Get<QSpinBox>("UpDown3");
     UpDown4 = b.Get<QSpinBox>("UpDown4");
     TBTotal = b.Get<QSlider>("TBTotal");
@@ -176,7 +174,6 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
     LTotal = b.Get<QLabel>("LTotal");
     LRot = b.Get<QLabel>("LRot");
     CheckBox1 = b.Get<QCheckBox>("CheckBox1");
-    Edit1 = b.Get<QLineEdit>("Edit1");
     BTicks = b.Get<TButtonPen>("BTicks");
     BMinor = b.Get<TButtonPen>("BMinor");
     // Return in an edit ends the typing; it opens no pen dialog.

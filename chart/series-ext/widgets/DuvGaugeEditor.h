@@ -11,7 +11,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QSlider;
 class QSpinBox;
 class TButtonPen;
@@ -32,12 +31,11 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QSpinBox *UDMin = nullptr, *UDMax = nullptr, *UDIncrement = nullptr;
-    // Minor tick count, minor tick distance, tick length, minor tick length.
-    QSpinBox *UpDown1 = nullptr, *UpDown2 = nullptr, *UpDown3 = nullptr, *UpDown4 = nullptr;
+    // Minor tick count, tick length, minor tick length.
+    QSpinBox *UpDown1 = nullptr, *UpDown3 = nullptr, *UpDown4 = nullptr;
     QSlider *TBTotal = nullptr, *TBRot = nullptr;
     QLabel *LTotal = nullptr, *LRot = nullptr;
     QCheckBox *CheckBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
     TButtonPen *BTicks = nullptr, *BMinor = nullptr;
 
 protected:

@@ -181,7 +181,6 @@ TGrid3DSeriesEditor::TGrid3DSeriesEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabSheet2 = b.Control("TabSheet2");
     EPaletteStep = b.Get<QLineEdit>("EPaletteStep");
     CBAutoStep = b.Get<QCheckBox>("CBAutoStep");
-    Edit1 = b.Get<QSpinBox>("Edit1");
     CBPalStyle = b.Get<QComboBox>("CBPalStyle");
     CBPalettes = b.Get<QComboBox>("CBPalettes");
     Button4 = b.Get<QPushButton>("Button4");

@@ -92,7 +92,6 @@ public:
     QWidget *TabPaletteSteps = nullptr, *TabSheet2 = nullptr;
     QLineEdit *EPaletteStep = nullptr;
     QCheckBox* CBAutoStep = nullptr;
-    QSpinBox* Edit1 = nullptr;
     QComboBox *CBPalStyle = nullptr, *CBPalettes = nullptr;
     QPushButton* Button4 = nullptr;
     QToolButton *SBLoad = nullptr, *SBSave = nullptr, *SBNew = nullptr;

@@ -1,7 +1,6 @@
 #include "chart/series-ext/widgets/DuvHistoEdit.h"
 
 #include <QCheckBox>
-#include <QSpinBox>
 
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series/StatCharHistogram.h"
@@ -66,8 +65,6 @@ THistogramSeriesEditor::THistogramSeriesEditor(QWidget* owner)
 {
     const TBuiltForm& b = Built();
     BAreaColor = b.Get<TButtonColor>("BAreaColor");
-    Edit1 = b.Get<QSpinBox>("Edit1");
-    EOrigin = b.Get<QSpinBox>("EOrigin");
     BAreaColor->OnClick = [this] { EditSeries([] {}); };
 }
 

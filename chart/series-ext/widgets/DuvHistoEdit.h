@@ -3,7 +3,6 @@
 // bars start from, and the outline, separator lines and fill.
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
-class QSpinBox;
 
 class THistogramSeriesEditor : public TSeriesEditorForm {
 public:
@@ -11,7 +10,6 @@ public:
     static const TControlTable& Table();
 
     TButtonColor* BAreaColor = nullptr;
-    QSpinBox *Edit1 = nullptr, *EOrigin = nullptr;
 };
 
 void DuvHistoEditInitialization();

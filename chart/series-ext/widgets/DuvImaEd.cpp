@@ -1,6 +1,5 @@
 #include "chart/series-ext/widgets/DuvImaEd.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -18,6 +17,13 @@
 
 namespace {
 
+// Tiling needs a picture to tile.
+bool HasImage(TObject& series)
+{
+    auto* bars = dynamic_cast<TImageBarSeries*>(&series);
+    return bars && bars->Image()->Graphic();
+}
+
 const TControlTable& ImageBarTable()
 {
     using K = TControlKind;
@@ -32,7 +38,7 @@ const TControlTable& ImageBarTable()
             {.Kind = K::Button, .Name = "BBrowse", .Caption = "B&rowse...", .Accessible = "Browse or clear the image",
              .Place = {8, 106, 90, 25}, .Parent = "GBImage"},
             {.Kind = K::CheckBox, .Name = "CBTiled", .Caption = "&Tiled", .Place = {104, 24, 62, 20}, .Parent = "GBImage",
-             .Property = "ImageTiled"},
+             .Property = "ImageTiled", .EnabledWhen = &HasImage},
             {.Kind = K::CheckBox, .Name = "CBTransp", .Caption = "Tr&ansparent", .Place = {186, 10, 110, 20},
              .Property = "ImageTransparent"},
             {.Kind = K::Button, .Name = "Button1", .Caption = "&Filters...", .Place = {186, 40, 90, 25}},
@@ -53,7 +59,6 @@ TImageBarSeriesEditor::TImageBarSeriesEditor(QWidget* owner) : TSeriesEditorForm
     BBrowse = b.Get<QPushButton>("BBrowse");
     Button1 = b.Get<QPushButton>("Button1");
     Button2 = b.Get<QPushButton>("Button2");
-    CBTiled = b.Get<QCheckBox>("CBTiled");
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setFrameShape(QFrame::Box);
     Timer1 = new QTimer(this);
@@ -92,7 +97,6 @@ void TImageBarSeriesEditor::LoadSeries()
     else
         Image1->clear();
     BBrowse->setText(image ? QStringLiteral("Clea&r") : QStringLiteral("B&rowse..."));
-    CBTiled->setEnabled(image != nullptr);
 }
 
 void TImageBarSeriesEditor::BBrowseClick()

@@ -29,7 +29,6 @@ public:
 
     QLabel* Image1 = nullptr;
     QPushButton *BBrowse = nullptr, *Button1 = nullptr, *Button2 = nullptr;
-    QCheckBox *CBTiled = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:

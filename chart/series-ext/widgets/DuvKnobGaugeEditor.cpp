@@ -1,7 +1,7 @@
 #include "chart/series-ext/widgets/DuvKnobGaugeEditor.h"
 
-#include <QCheckBox>
 #include <QTabWidget>
+#include <string_view>
 
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/graphics/DuvGradient.h"
@@ -10,16 +10,22 @@ const TControlTable& TKnobGaugeEditor::Table()
 {
     using K = TControlKind;
     const char* k = "TabKnob";
-    static const TControlTable table = TCircularGaugeEditor::ExtendedTable(
-        "KnobGaugeEditor", "Knob Gauge", &TKnobGauge::StaticClass,
-        {
-            {.Kind = K::TabSheet, .Name = k, .Caption = "Knob", .Parent = "PageControl1"},
-            {.Kind = K::CheckBox, .Name = "CBActiveCenter", .Caption = "&Active Center", .Place = {8, 8, 180, 20},
-             .Parent = k, .Property = "ActiveCenter"},
-            {.Kind = K::CheckBox, .Name = "CBAxisInside", .Caption = "Axis &Inside", .Place = {8, 32, 180, 20},
-             .Parent = k, .Property = "AxisInside"},
-            {.Kind = K::TabSheet, .Name = "TabHighlight", .Caption = "Highlight", .Parent = "PageControl1"},
-        });
+    static const TControlTable table = [k] {
+        TControlTable knob = TCircularGaugeEditor::ExtendedTable(
+            "KnobGaugeEditor", "Knob Gauge", &TKnobGauge::StaticClass,
+            {
+                {.Kind = K::TabSheet, .Name = k, .Caption = "Knob", .Parent = "PageControl1"},
+                {.Kind = K::CheckBox, .Name = "CBActiveCenter", .Caption = "&Active Center", .Place = {8, 8, 180, 20},
+                 .Parent = k, .Property = "ActiveCenter"},
+                {.Kind = K::CheckBox, .Name = "CBAxisInside", .Caption = "Axis &Inside", .Place = {8, 32, 180, 20},
+                 .Parent = k, .Property = "AxisInside"},
+                {.Kind = K::TabSheet, .Name = "TabHighlight", .Caption = "Highlight", .Parent = "PageControl1"},
+            });
+        // A knob is always round.
+        for (TControlRow& row : knob.Rows)
+            if (std::string_view(row.Name) == "CBCircled") row.Hidden = true;
+        return knob;
+    }();
     return table;
 }
 
@@ -38,8 +44,6 @@ TKnobGaugeEditor::TKnobGaugeEditor(QWidget* owner) : TCircularGaugeEditor(owner,
 
 void TKnobGaugeEditor::FormShow()
 {
-    // A knob is always round.
-    CBCircled->hide();
     PageControl1->setCurrentIndex(0);
     TCircularGaugeEditor::FormShow();
 }

@@ -1,7 +1,6 @@
 #include "chart/series-ext/widgets/DuvLegendPaletteEditor.h"
 
 #include <QComboBox>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include "chart/editor/DuvEdiAxis.h"
@@ -91,8 +90,6 @@ TLegendPaletteEditor::TLegendPaletteEditor(QWidget* owner) : TSeriesToolEditor(o
     TabBorder = b.Control("TabBorder");
     TabPointer = b.Control("TabPointer");
     TabTitles = b.Control("TabTitles");
-    UDLeft = b.Get<QSpinBox>("UDLeft");
-    UDTop = b.Get<QSpinBox>("UDTop");
     CBUnits = b.Get<QComboBox>("CBUnits");
     PageControl1->setCurrentWidget(TabOptions);
     connect(CBUnits, &QComboBox::currentIndexChanged, this, Guarded(this, &TLegendPaletteEditor::CBUnitsChange));
@@ -123,9 +120,9 @@ void TLegendPaletteEditor::CBUnitsChange()
         return;
     }
     tool->SetPositionUnits(muPercent);
-    // The boxes write Left and Top as they change.
-    UDLeft->setValue(CappedPercent(UDLeft->value()));
-    UDTop->setValue(CappedPercent(UDTop->value()));
+    tool->SetLeft(CappedPercent(tool->Left()));
+    tool->SetTop(CappedPercent(tool->Top()));
+    LoadUnderFlag();
 }
 
 void TLegendPaletteEditor::PageControl1Change()

@@ -5,7 +5,6 @@
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 
 class QComboBox;
-class QSpinBox;
 class QTabWidget;
 class TDuvEditorForm;
 class TLegendPaletteTool;
@@ -36,8 +35,6 @@ public:
     QWidget* TabBorder = nullptr;
     QWidget* TabPointer = nullptr;
     QWidget* TabTitles = nullptr;
-    QSpinBox* UDLeft = nullptr;
-    QSpinBox* UDTop = nullptr;
     QComboBox* CBUnits = nullptr;
 
 protected:

@@ -183,7 +183,6 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     TabPolygon = b.Control("TabPolygon");
     TabShapeBorder = b.Control("TabShapeBorder");
     TabShapePattern = b.Control("TabShapePattern");
-    CBTransparent = b.Get<QCheckBox>("CBTransparent");
     CBSort = b.Get<QCheckBox>("CBSort");
     CBGlobalPen = b.Get<QCheckBox>("CBGlobalPen");
     CBGlobalBrush = b.Get<QCheckBox>("CBGlobalBrush");

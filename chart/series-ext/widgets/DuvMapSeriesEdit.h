@@ -61,8 +61,8 @@ public:
     QWidget *TabGlobal = nullptr, *TabShapes = nullptr, *TabShadow = nullptr, *TabEmboss = nullptr;
     QWidget *TabValues = nullptr, *TabFormat = nullptr, *TabPoints = nullptr, *TabPolygon = nullptr;
     QWidget *TabShapeBorder = nullptr, *TabShapePattern = nullptr;
-    QCheckBox *CBTransparent = nullptr, *CBSort = nullptr, *CBGlobalPen = nullptr, *CBGlobalBrush = nullptr,
-              *CBDefault = nullptr, *CBClosed = nullptr, *CBVisible = nullptr;
+    QCheckBox *CBSort = nullptr, *CBGlobalPen = nullptr, *CBGlobalBrush = nullptr, *CBDefault = nullptr,
+              *CBClosed = nullptr, *CBVisible = nullptr;
     QSlider *TBTransp = nullptr, *TBShapeTransp = nullptr;
     QLabel *LTransp = nullptr, *LCount = nullptr, *LIndex = nullptr;
     QLineEdit *EText = nullptr, *EZ = nullptr, *ECode = nullptr;

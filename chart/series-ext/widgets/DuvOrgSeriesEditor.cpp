@@ -51,6 +51,9 @@ QWidget* MakeTreeView(QWidget* parent)
 
 constexpr const char* kOfTheItem = TOrgSeriesEditor::kOfTheItem;
 
+// Only an organization chart has a line style; the tree map's table leaves the row unbound.
+bool IsOrganization(TObject& series) { return dynamic_cast<TOrgSeries*>(&series) != nullptr; }
+
 const TControlTable& OrgTable()
 {
     using K = TControlKind;
@@ -68,7 +71,8 @@ const TControlTable& OrgTable()
             {.Kind = K::Label, .Name = "LLineStyle", .Caption = "&Line style:", .Place = {8, 12, 90, 16},
              .Parent = "TabOptions", .Buddy = "CBLineStyle"},
             {.Kind = K::ComboBox, .Name = "CBLineStyle", .Caption = "&Line style:", .Place = {100, 8, 120, 22},
-             .Parent = "TabOptions", .Property = "LineStyle", .Choices = {"Squared", "Diagonal"}},
+             .Parent = "TabOptions", .Property = "LineStyle", .Choices = {"Squared", "Diagonal"},
+             .EnabledWhen = &IsOrganization},
             {.Kind = K::GroupBox, .Name = "GBSpacing", .Caption = "Spacing:", .Place = {8, 40, 300, 84},
              .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LHoriz", .Caption = "&Horiz:", .Place = {8, 24, 50, 16}, .Parent = "GBSpacing",
@@ -150,7 +154,6 @@ TOrgSeriesEditor::TOrgSeriesEditor(QWidget* owner, const TControlTable& table) :
     TabText = b.Control("TabText");
     TabSize = b.Control("TabSize");
     TabMargins = b.Control("TabMargins");
-    CBLineStyle = b.Get<QComboBox>("CBLineStyle");
     ComboAlign = b.Get<QComboBox>("ComboAlign");
     CBCursor = b.Get<QComboBox>("CBCursor");
     TreeNodes = b.Get<QTreeWidget>("TreeNodes");
@@ -259,8 +262,6 @@ void TOrgSeriesEditor::FormShow()
         chart_ = series->ParentChart();
         if (TCustomAxisPanel* chart = chart_.Get()) chart->AddListener(this);
     }
-    // Only an organization chart has a line style; the tree map's table leaves the row unbound.
-    CBLineStyle->setEnabled(dynamic_cast<TOrgSeries*>(series) != nullptr);
     RebuildTree(SelectedItem());
 }
 

@@ -54,7 +54,7 @@ public:
     QTabWidget *PageControl1 = nullptr, *PageItem = nullptr;
     QWidget *TabOptions = nullptr, *TabNodes = nullptr, *TabFormat = nullptr, *TabLines = nullptr,
             *TabText = nullptr, *TabSize = nullptr, *TabMargins = nullptr;
-    QComboBox *CBLineStyle = nullptr, *ComboAlign = nullptr, *CBCursor = nullptr;
+    QComboBox *ComboAlign = nullptr, *CBCursor = nullptr;
     QTreeWidget* TreeNodes = nullptr;
     QToolButton *SBAdd = nullptr, *SBDelete = nullptr;
     QCheckBox *CBDefault = nullptr, *CBVisible = nullptr, *CBAuto = nullptr, *CBClip = nullptr;

@@ -1,7 +1,6 @@
 #include "chart/series-ext/widgets/DuvPolarEditor.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -153,7 +152,6 @@ TPolarSeriesEditor::TPolarSeriesEditor(QWidget* owner, const TControlTable& tabl
     CBDefColor = b.Get<QCheckBox>("CBDefColor");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
-    CBNulls = b.Get<QComboBox>("CBNulls");
     BColor = b.Get<TButtonColor>("BColor");
 
     BColor->OnClick = [this] { EditSeries([] {}); };

@@ -56,7 +56,6 @@ public:
     QCheckBox *CBDefColor;
     QSlider* TBTransp;
     QLabel* LTransp;
-    QComboBox *CBNulls;
     TButtonColor* BColor;
 
 protected:

@@ -1,7 +1,6 @@
 #include "chart/series-ext/widgets/DuvSmithEdit.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,7 +105,6 @@ TSmithSeriesEdit::TSmithSeriesEdit(QWidget* owner)
     BRFont = b.Get<QPushButton>("BRFont");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTranspValue = b.Get<QLabel>("LTranspValue");
-    CBNulls = b.Get<QComboBox>("CBNulls");
     point_.Add(TabPoint, [this](QWidget* tab) { return TSeriesPointerEditor::Embed(&Smith()->Pointer(), tab); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         RunUnlessLoading(this, [this] {

@@ -34,7 +34,6 @@ public:
     QPushButton *BCFont, *BRFont;
     QSlider* TBTransp;
     QLabel* LTranspValue;
-    QComboBox *CBNulls;
 
 protected:
     void FormShow() override;

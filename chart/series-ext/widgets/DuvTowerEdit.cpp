@@ -1,10 +1,7 @@
 #include "chart/series-ext/widgets/DuvTowerEdit.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -77,13 +74,8 @@ TTowerSeriesEditor::TTowerSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(ow
     TabOptions = b.Control("TabOptions");
     TabBorder = b.Control("TabBorder");
     TabPattern = b.Control("TabPattern");
-    CBStyle = b.Get<QComboBox>("CBStyle");
-    EOrigin = b.Get<QLineEdit>("EOrigin");
-    Edit1 = b.Get<QSpinBox>("Edit1");
-    Edit2 = b.Get<QSpinBox>("Edit2");
     TBTransp = b.Get<QSlider>("TBTransp");
     LTransp = b.Get<QLabel>("LTransp");
-    CBStyle->setMaxVisibleItems(9);
     PageControl1->setCurrentWidget(TabOptions);
     AddTab(TabBorder, [this](QWidget* tab) { return TPenDialog::Embed(&Series()->Pen(), tab); });
     AddTab(TabPattern, [this](QWidget* tab) { return TBrushDialog::Embed(&Series()->Brush(), tab); });

@@ -4,11 +4,8 @@
 #include "chart/series-ext/DuvSurfaTower.h"
 #include "chart/series-ext/widgets/DuvEditorTabs.h"
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QSlider;
-class QSpinBox;
 
 class TTowerSeriesEditor : public TPaletteSeriesEditor {
 public:
@@ -18,9 +15,6 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabPattern = nullptr;
-    QComboBox *CBStyle = nullptr;
-    QLineEdit* EOrigin = nullptr;
-    QSpinBox *Edit1 = nullptr, *Edit2 = nullptr;
     QSlider* TBTransp = nullptr;
     QLabel* LTransp = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "chart/series-ext/widgets/DuvVectorEdit.h"
 
 #include <QCheckBox>
-#include <QSpinBox>
 
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -48,8 +47,6 @@ TVectorSeriesEditor::TVectorSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(
     BEnd = b.Get<TButtonPen>("BEnd");
     CBStart = b.Get<QCheckBox>("CBStart");
     CBEnd = b.Get<QCheckBox>("CBEnd");
-    Edit1 = b.Get<QSpinBox>("Edit1");
-    Edit2 = b.Get<QSpinBox>("Edit2");
     connect(CBStart, &QCheckBox::clicked, this, Guarded(this, &TVectorSeriesEditor::CBStartClick));
     connect(CBEnd, &QCheckBox::clicked, this, Guarded(this, &TVectorSeriesEditor::CBEndClick));
 }

@@ -5,7 +5,6 @@
 #include "chart/series-ext/widgets/DuvEditorTabs.h"
 
 class QCheckBox;
-class QSpinBox;
 class TButtonPen;
 
 class TVectorSeriesEditor : public TPaletteSeriesEditor {
@@ -20,7 +19,6 @@ public:
 
     TButtonPen *BStart = nullptr, *BEnd = nullptr;
     QCheckBox *CBStart = nullptr, *CBEnd = nullptr;
-    QSpinBox *Edit1 = nullptr, *Edit2 = nullptr;
 
 protected:
     void FormShow() override;

@@ -1,6 +1,5 @@
 #include "chart/series-ext/widgets/DuvVolEd.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -38,8 +37,6 @@ TVolumeSeriesEditor::TVolumeSeriesEditor(QWidget* owner) : TPenDialog(owner)
     PageControl1->addTab(tab, QStringLiteral("Volume"));
     options_ = BuildForm(tab, Table());
     optionsBinder_ = std::make_unique<TFormBinder>(options_);
-    CBColorEach = options_.Get<QCheckBox>("CBColorEach");
-    CBUseOrigin = options_.Get<QCheckBox>("CBUseOrigin");
     EOrigin = options_.Get<QLineEdit>("EOrigin");
     optionsBinder_->OnWritten = [this](const TControlRow&) { SetEnabledStates(); };
     connect(EOrigin, &QLineEdit::editingFinished, this, [this] {

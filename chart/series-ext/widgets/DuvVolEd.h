@@ -8,7 +8,6 @@
 #include "platform/core/ComponentRef.h"
 #include "platform/ui/FormTable.h"
 
-class QCheckBox;
 class QLineEdit;
 
 class TVolumeSeriesEditor : public TPenDialog {
@@ -17,13 +16,14 @@ public:
     ~TVolumeSeriesEditor() override;
     // The rows below the pen controls.
     static const TControlTable& Table();
+    // The controls of those rows (Built() holds the pen's).
+    const TBuiltForm& BuiltOptions() const { return options_; }
 
     TVolumeSeries* Series() const { return series_.Get(); }
     // A volume series is edited through its pen.
     void RefreshControls(TPersistent* object) override;
     void FormShow() override;
 
-    QCheckBox *CBColorEach = nullptr, *CBUseOrigin = nullptr;
     QLineEdit* EOrigin = nullptr;
 
 protected:

@@ -337,7 +337,7 @@ TEST_F(Grid3DPage, StepsDepthAndLegendReachTheSeries)
     const int repaints = Repaints();
     page->Built().Get<QSpinBox>("EDepth")->setValue(9);
     EXPECT_EQ(surface->TimesZOrder(), 9);
-    page->Edit1->setValue(4);
+    page->Built().Get<QSpinBox>("Edit1")->setValue(4);
     EXPECT_EQ(surface->LegendEvery(), 4);
     page->Built().Get<QCheckBox>("CBIrreg")->click();
     EXPECT_TRUE(surface->IrregularGrid());

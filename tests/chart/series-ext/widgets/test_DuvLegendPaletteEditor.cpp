@@ -92,7 +92,7 @@ TEST_F(LegendPaletteEditor, PercentCapsThePositionAtTheWhole)
     EXPECT_EQ(tool.PositionUnits(), muPercent);
     EXPECT_EQ(tool.Left(), 100);
     EXPECT_EQ(tool.Top(), 40);
-    EXPECT_EQ(editor.UDLeft->value(), 100);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDLeft")->value(), 100);
     editor.CBUnits->setCurrentIndex(1);
     EXPECT_EQ(tool.PositionUnits(), muPixels);
     EXPECT_EQ(tool.Left(), 100);

@@ -161,11 +161,11 @@ TEST_F(FinancialSeriesEditors, CandleEditorEnablesWhatTheStyleAndWidthUse)
     const auto check = [](const TCandleEditor& e, const TCase& c) {
         const char* const buttons[] = {"RBStick", "RBBar", "RBOpenClose", "RBLine"};
         EXPECT_TRUE(e.Built().Get<QRadioButton>(buttons[c.StyleItem])->isChecked());
-        EXPECT_EQ(e.CBShowOpen->isEnabled(), c.Ticks);
-        EXPECT_EQ(e.CBShowClose->isEnabled(), c.Ticks);
-        EXPECT_EQ(e.CBDraw3D->isEnabled(), c.ThreeD);
-        EXPECT_EQ(e.CBDark3D->isEnabled(), c.ThreeD);
-        EXPECT_EQ(e.UDWidth->isEnabled(), c.Width);
+        EXPECT_EQ(e.Built().Get<QCheckBox>("CBShowOpen")->isEnabled(), c.Ticks);
+        EXPECT_EQ(e.Built().Get<QCheckBox>("CBShowClose")->isEnabled(), c.Ticks);
+        EXPECT_EQ(e.Built().Get<QCheckBox>("CBDraw3D")->isEnabled(), c.ThreeD);
+        EXPECT_EQ(e.Built().Get<QCheckBox>("CBDark3D")->isEnabled(), c.ThreeD);
+        EXPECT_EQ(e.Built().Get<QSpinBox>("UDWidth")->isEnabled(), c.Width);
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Style) + (c.AutoSize ? " auto" : ""));
@@ -184,6 +184,10 @@ TEST_F(FinancialSeriesEditors, CandleEditorEnablesWhatTheStyleAndWidthUse)
     check(editor, {csCandleBar, true, 1, true, false, false});
     Change(Control(editor, "CBAutoSize"), "0");
     check(editor, {csCandleBar, false, 1, true, false, true});
+    // And after a change made elsewhere, once it is shown.
+    candle->SetCandleStyle(csOpenClose);
+    QApplication::processEvents();
+    check(editor, {csOpenClose, false, 2, false, true, true});
 }
 
 TEST_F(FinancialSeriesEditors, CandleEditorMakesItsGradientAndPenPagesOnTheirFirstVisit)
@@ -213,7 +217,7 @@ TEST_F(FinancialSeriesEditors, VolumeEditorColoursTheSeriesAndTakesNumbersOnly)
     EXPECT_EQ(volume->SeriesColor(), 0x0080FFu) << "the pen colour is the series colour";
 
     int repaints = Repaints();
-    Change(editor.CBUseOrigin, "1");
+    Change(editor.BuiltOptions().Get<QCheckBox>("CBUseOrigin"), "1");
     EXPECT_TRUE(volume->UseYOrigin());
     Change(editor.EOrigin, "-4");
     EXPECT_EQ(volume->YOrigin(), -4);
@@ -224,12 +228,12 @@ TEST_F(FinancialSeriesEditors, VolumeEditorColoursTheSeriesAndTakesNumbersOnly)
     EXPECT_EQ(editor.EOrigin->text().toStdString(), "-4");
     for (const bool each : {true, false}) {
         repaints = Repaints();
-        Change(editor.CBColorEach, each ? "1" : "0");
+        Change(editor.BuiltOptions().Get<QCheckBox>("CBColorEach"), each ? "1" : "0");
         EXPECT_GT(Repaints(), repaints);
         EXPECT_EQ(volume->ColorEachPoint(), each);
         EXPECT_EQ(editor.BColor->isEnabled(), !each);
     }
-    Change(editor.CBUseOrigin, "0");
+    Change(editor.BuiltOptions().Get<QCheckBox>("CBUseOrigin"), "0");
     EXPECT_FALSE(editor.EOrigin->isEnabled());
 }
 

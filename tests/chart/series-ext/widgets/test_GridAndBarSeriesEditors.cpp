@@ -104,17 +104,17 @@ TEST_F(GridAndBarEditors, TowerEditorShowsAndWritesEachControl)
         {"TBTransp", "20", "55", "Transparency", "55"},
     });
     EXPECT_EQ(editor.LTransp->text(), "55");
-    EXPECT_FALSE(editor.EOrigin->isEnabled()) << "no origin to edit without Use Origin";
+    EXPECT_FALSE(editor.Built().Get<QLineEdit>("EOrigin")->isEnabled()) << "no origin to edit without Use Origin";
     editor.findChild<QCheckBox*>("CBOrigin")->click();
-    EXPECT_TRUE(editor.EOrigin->isEnabled());
+    EXPECT_TRUE(editor.Built().Get<QLineEdit>("EOrigin")->isEnabled());
     // The nine styles in the order of their values.
-    ASSERT_EQ(editor.CBStyle->count(), 9);
+    ASSERT_EQ(editor.Built().Get<QComboBox>("CBStyle")->count(), 9);
     for (int style = tsCube; style <= tsVisual; ++style) {
-        editor.CBStyle->setCurrentIndex(style);
+        editor.Built().Get<QComboBox>("CBStyle")->setCurrentIndex(style);
         EXPECT_EQ(series->TowerStyle(), static_cast<TTowerStyle>(style));
     }
     // A text that is no number keeps the origin.
-    editor.EOrigin->setText("four");
+    editor.Built().Get<QLineEdit>("EOrigin")->setText("four");
     EXPECT_EQ(series->Origin(), -4.25);
     EXPECT_TRUE(ui.Log().empty());
     ASSERT_NE(page->PageByCaption("Grid 3D"), nullptr);
@@ -167,7 +167,7 @@ TEST_F(GridAndBarEditors, ColorGridEditorShowsAndWritesEachControl)
         {"CBPlane", "Y", "X", "DrawPlane3D", "cpX"},
         {"CBCentered", "1", "0", "CenteredPoints", "False"},
     });
-    EXPECT_EQ(editor.Edit2->minimum(), 1);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("Edit2")->minimum(), 1);
     EXPECT_EQ(editor.Built().Get<QSpinBox>("Edit4")->minimum(), -10000);
     EXPECT_EQ(editor.Built().Get<QSpinBox>("Edit4")->maximum(), 10000);
 }
@@ -179,13 +179,13 @@ TEST_F(GridAndBarEditors, ColorGridEveryEditsWaitForTheFirstShow)
     const std::string before = Saved();
     TColorGridEditor editor;
     editor.SetTag(series);
-    editor.Edit2->setValue(9);
-    editor.Edit1->setValue(8);
+    editor.Built().Get<QSpinBox>("Edit2")->setValue(9);
+    editor.Built().Get<QSpinBox>("Edit1")->setValue(8);
     EXPECT_EQ(Saved(), before);
     editor.show();
-    EXPECT_EQ(editor.Edit2->value(), 3);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("Edit2")->value(), 3);
     EXPECT_EQ(Saved(), before);
-    editor.Edit2->setValue(6);
+    editor.Built().Get<QSpinBox>("Edit2")->setValue(6);
     EXPECT_EQ(series->XGridEvery(), 6);
 }
 
@@ -250,9 +250,9 @@ TEST_F(GridAndBarEditors, HistogramEditorShowsAndWritesEachControl)
         {"CBUseOrigin", "1", "0", "UseYOrigin", "False"},
     });
     EXPECT_TRUE(editor.BAreaColor->isEnabled());
-    EXPECT_FALSE(editor.EOrigin->isEnabled()) << "origin while it is not used";
-    EXPECT_EQ(editor.EOrigin->minimum(), -30000);
-    EXPECT_EQ(editor.EOrigin->maximum(), 30000);
+    EXPECT_FALSE(editor.Built().Get<QSpinBox>("EOrigin")->isEnabled()) << "origin while it is not used";
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("EOrigin")->minimum(), -30000);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("EOrigin")->maximum(), 30000);
     ui.Push(TUiAnswer::ChooseColor(0x123456));
     editor.BAreaColor->click();
     EXPECT_EQ(series->SeriesColor(), 0x123456u);
@@ -266,10 +266,10 @@ TEST_F(GridAndBarEditors, HistogramTransparencyWaitsForTheFirstShow)
     series->SetTransparency(25);
     THistogramSeriesEditor editor;
     editor.SetTag(series);
-    editor.Edit1->setValue(70);
+    editor.Built().Get<QSpinBox>("Edit1")->setValue(70);
     EXPECT_EQ(series->Transparency(), 25);
     editor.show();
-    EXPECT_EQ(editor.Edit1->value(), 25);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("Edit1")->value(), 25);
     EXPECT_EQ(series->Transparency(), 25);
 }
 
@@ -301,13 +301,13 @@ TEST_F(ImageBarEditor, BrowseLoadsAPictureAndClearRemovesIt)
 {
     OpenImageBar(false);
     EXPECT_EQ(editor->BBrowse->text(), "B&rowse...");
-    EXPECT_FALSE(editor->CBTiled->isEnabled()) << "tiled without a picture";
+    EXPECT_FALSE(editor->Built().Get<QCheckBox>("CBTiled")->isEnabled()) << "tiled without a picture";
     ui.Push(TUiAnswer::OpenFile(qbtest::DataPath(kGridPicture)));
     editor->BBrowse->click();
     ASSERT_TRUE(series->Image()->HasGraphic());
     EXPECT_EQ(series->Image()->Graphic()->size(), QSize(3, 2));
     EXPECT_EQ(editor->BBrowse->text(), "Clea&r");
-    EXPECT_TRUE(editor->CBTiled->isEnabled());
+    EXPECT_TRUE(editor->Built().Get<QCheckBox>("CBTiled")->isEnabled());
     EXPECT_FALSE(editor->Image1->pixmap().isNull());
     Drive(*series, {
         {"CBTiled", "0", "1", "ImageTiled", "True"},
@@ -316,7 +316,7 @@ TEST_F(ImageBarEditor, BrowseLoadsAPictureAndClearRemovesIt)
     editor->BBrowse->click();
     EXPECT_FALSE(series->Image()->HasGraphic());
     EXPECT_EQ(editor->BBrowse->text(), "B&rowse...");
-    EXPECT_FALSE(editor->CBTiled->isEnabled());
+    EXPECT_FALSE(editor->Built().Get<QCheckBox>("CBTiled")->isEnabled());
     EXPECT_TRUE(editor->Image1->pixmap().isNull());
 }
 

@@ -289,7 +289,7 @@ TEST_F(OrgEditor, TreeFollowsTheSeries)
     EXPECT_EQ(editor->TabEditor(editor->TabLines)->Tag(), &series->Pen());
     // Options.
     editor->PageControl1->setCurrentWidget(editor->TabOptions);
-    editor->CBLineStyle->setCurrentIndex(1);
+    editor->Built().Get<QComboBox>("CBLineStyle")->setCurrentIndex(1);
     EXPECT_EQ(series->LineStyle(), lsDiagonal);
     editor->Built().Get<QScrollBar>("SBHoriz")->setValue(30);
     EXPECT_EQ(series->Spacing()->Horizontal(), 30);
@@ -413,7 +413,7 @@ TEST_F(SpecialEditors, TreeMapEditorOptionsPaletteAndValue)
     series->AddTreeMapItem("Root", -1, 10);
     series->AddTreeMapItem("Leaf", 0, 4.5);
     auto editor = Open<TTreeMapSeriesEditor>(series);
-    EXPECT_FALSE(editor->CBLineStyle->isEnabled());
+    EXPECT_FALSE(editor->Built().Get<QComboBox>("CBLineStyle")->isEnabled());
     using C = TChange<TTreeMapSeriesEditor, TTreeMapSeries>;
     Drive(*editor, *series, std::vector<C>{
         {"tiling", [](auto& e) { e.Built().template Get<QComboBox>("CBTilingStyle")->setCurrentIndex(1); },
