@@ -67,9 +67,9 @@ void AddKindDemos(std::vector<TAnimationDemoRow>& rows)
                         transform.SetChart(&chart);
                         transform.SetDuration(750);
                         transform.Target = cpSeries;
-                        transform.MaxZoom = 400;
-                        transform.Clip = false;
-                        transform.Fade = tfIn;
+                        transform.SetMaxZoom(400);
+                        transform.SetClip(false);
+                        transform.SetFade(tfIn);
                         transform.OnStop = TNotifyEvent(&demos, &TAnimationDemos::TransformStop);
                         LengthenTimeline(chart, group, 1500);
                         LoopAndPlay(group);
@@ -226,14 +226,14 @@ void TAnimationDemos::TransformStop(TObject* sender)
 {
     auto* transform = dynamic_cast<TTransformAnimation*>(sender);
     if (!transform) return;
-    if (transform->TranslateStyle != ttNone) {
-        transform->TranslateStyle = static_cast<TTransformTranslate>(static_cast<int>(transform->TranslateStyle) + 1);
-        if (transform->TranslateStyle == ttNone) transform->ZoomStyle = tzIn;
-    } else if (transform->ZoomStyle == tzIn) {
-        transform->ZoomStyle = tzOut;
+    if (transform->TranslateStyle() != ttNone) {
+        transform->SetTranslateStyle(static_cast<TTransformTranslate>(static_cast<int>(transform->TranslateStyle()) + 1));
+        if (transform->TranslateStyle() == ttNone) transform->SetZoomStyle(tzIn);
+    } else if (transform->ZoomStyle() == tzIn) {
+        transform->SetZoomStyle(tzOut);
     } else {
-        transform->TranslateStyle = ttFromLeft;
-        transform->ZoomStyle = tzNone;
+        transform->SetTranslateStyle(ttFromLeft);
+        transform->SetZoomStyle(tzNone);
     }
 }
 

@@ -324,7 +324,7 @@ void TCustomGauge::SetGalleryLook()
         valueAnimation_->SetEndValue(100.0);
         valueAnimation_->SetDuration(150000);
         valueAnimation_->SetTwoWay(true);
-        valueAnimation_->KeepEndValue = true;
+        valueAnimation_->SetKeepEndValue(true);
         player_->Animations().Add(valueAnimation_);
     }
     player_->Play();

@@ -817,8 +817,8 @@ TCluster* TKMeansClustering::Calculate()
 
 void TQTClustering::DeclareProperties(TPropertyDeclarer<TQTClustering>& p)
 {
-    p.Float("MaxDiameter", &TQTClustering::MaxDiameter).Default(1.0);
-    p.Integer("MinCount", &TQTClustering::MinCount).Default(1);
+    p.Float("MaxDiameter", &TQTClustering::MaxDiameter, &TQTClustering::SetMaxDiameter).Default(1.0);
+    p.Integer("MinCount", &TQTClustering::MinCount, &TQTClustering::SetMinCount).Default(1);
 }
 
 namespace {
@@ -839,7 +839,7 @@ TCluster* TQTClustering::Calculate()
     // Each item's neighbours within MaxDiameter, nearest first. Farther items can never join
     // its cluster nor count for it, so they are not kept (n^2 pairs would not fit in memory).
     std::vector<std::vector<TNeighbour>> neighbours(static_cast<std::size_t>(n));
-    const double reach = MaxDiameter;
+    const double reach = maxDiameter_;
     RunRows(n, [&neighbours, &provider, n, reach](int i) {
         constexpr int Chunk = 2048;
         float distances[Chunk];
@@ -883,7 +883,7 @@ TCluster* TQTClustering::Calculate()
                 seed = i;
                 most = candidates[static_cast<std::size_t>(i)];
             }
-        if (seed < 0 || most < MinCount) break;
+        if (seed < 0 || most < minCount_) break;
         TCluster& cluster = *list.AddCluster(provider.NewItem(nullptr), true);
         take(seed);
         for (const TNeighbour& m : neighbours[static_cast<std::size_t>(seed)])

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/Component.h"
 
 class TBaseClustering;
@@ -266,7 +267,13 @@ class TQTClustering : public TBaseClustering {
 public:
     using TBaseClustering::TBaseClustering;
     static void DeclareProperties(TPropertyDeclarer<TQTClustering>& p);
-    int MinCount = 1;
-    double MaxDiameter = 1;
+    int MinCount() const { return minCount_; }
+    void SetMinCount(int value) { ChangeAndAnnounce(this, minCount_, value); }
+    double MaxDiameter() const { return maxDiameter_; }
+    void SetMaxDiameter(double value) { ChangeAndAnnounce(this, maxDiameter_, value); }
     TCluster* Calculate() override;
+
+private:
+    int minCount_ = 1;
+    double maxDiameter_ = 1;
 };

@@ -10,6 +10,7 @@
 #include "platform/core/ComponentReader.h"
 #include "platform/core/Filer.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 // ---------------------------------------------------------------- timing curves
 
@@ -392,14 +393,11 @@ void TDuvAnimation::Assign(const TPersistent* source)
 {
     auto* other = dynamic_cast<const TDuvAnimation*>(source);
     if (!other) return TComponent::Assign(source);
-    SetDuration(other->duration_);
-    enabled_ = other->enabled_;
-    inverted_ = other->inverted_;
-    loop_ = other->loop_;
-    startTime_ = other->startTime_;
-    title_ = other->title_;
-    timing_ = other->timing_;
-    twoWay_ = other->twoWay_;
+    // A copy is another animation of the same effect: it keeps its own tag, place in the
+    // timeline's tree, handlers and timing style, and whether its sound holds the timeline up.
+    AssignPublishedPropertiesExcept(*this, const_cast<TDuvAnimation&>(*other),
+                                    {"Tag", "Parent", "TimingStyle", "Synchronous", "OnBegin", "OnEnd", "OnFrame",
+                                     "OnStop", "OnSetValue"});
 }
 
 void TDuvAnimation::DefineProperties(TFiler& filer)

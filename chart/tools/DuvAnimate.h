@@ -388,10 +388,17 @@ class TRangePropertyAnimation : public TPropertyAnimation {
 public:
     using TPropertyAnimation::TPropertyAnimation;
     static void DeclareProperties(TPropertyDeclarer<TRangePropertyAnimation>& p);
-    bool KeepEndValue = false;
-    bool UseEndValue = true;
-    bool UseStartValue = true;
-    void Assign(const TPersistent* source) override;
+    bool KeepEndValue() const { return keepEndValue_; }
+    void SetKeepEndValue(bool value) { ChangeAndAnnounce(this, keepEndValue_, value); }
+    bool UseEndValue() const { return useEndValue_; }
+    void SetUseEndValue(bool value) { ChangeAndAnnounce(this, useEndValue_, value); }
+    bool UseStartValue() const { return useStartValue_; }
+    void SetUseStartValue(bool value) { ChangeAndAnnounce(this, useStartValue_, value); }
+
+private:
+    bool keepEndValue_ = false;
+    bool useEndValue_ = true;
+    bool useStartValue_ = true;
 };
 
 using TAnimationSetValue = TEvent<void(TDuvAnimation* sender, double value)>;
@@ -452,9 +459,12 @@ class TColorsAnimation : public TNumberAnimation {
 public:
     using TNumberAnimation::TNumberAnimation;
     static void DeclareProperties(TPropertyDeclarer<TColorsAnimation>& p);
-    TAnimationColorMethod Method = cmRGB;
+    TAnimationColorMethod Method() const { return method_; }
+    void SetMethod(TAnimationColorMethod value) { ChangeAndAnnounce(this, method_, value); }
     void ApplyFraction(float fraction) override;
-    void Assign(const TPersistent* source) override;
+
+private:
+    TAnimationColorMethod method_ = cmRGB;
 };
 
 class TSinusAnimation : public TNumberAnimation {
@@ -471,7 +481,6 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TToggleAnimation>& p);
     int Every = 5;
     void ApplyFraction(float fraction) override;
-    void Assign(const TPersistent* source) override;
 };
 
 class TPlaySoundAnimation : public TDuvAnimation {
@@ -483,7 +492,6 @@ public:
     bool Synchronous = false;
     bool IsEnabled() const override { return TDuvAnimation::IsEnabled() && !FileName.empty(); }
     void Start() override;
-    void Assign(const TPersistent* source) override;
 };
 
 // The sound-folder macro replaced by the folder, backslashes turned into '/'.

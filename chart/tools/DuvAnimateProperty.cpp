@@ -225,11 +225,12 @@ std::string TPropertyAnimation::DisplayName() const
 
 void TPropertyAnimation::Assign(const TPersistent* source)
 {
-    if (auto* other = dynamic_cast<const TPropertyAnimation*>(source)) {
-        SetInstance(other->instance_);
-        SetPropertyName(other->propertyName_);
-    }
     TDuvAnimation::Assign(source);
+    auto* other = dynamic_cast<const TPropertyAnimation*>(source);
+    if (!other) return;
+    // The table links components only; an animation may work on a part of one (an axis).
+    if (!other->InstanceComponent()) SetInstance(other->instance_);
+    if (!TableCopies(*this, *other, "PropertyName")) SetPropertyName(other->propertyName_);
 }
 
 void TPropertyAnimation::DefineProperties(TFiler& filer)
@@ -254,19 +255,9 @@ void TPropertyAnimation::InstanceGone(TComponent*) {}
 void TRangePropertyAnimation::DeclareProperties(TPropertyDeclarer<TRangePropertyAnimation>& p)
 {
     using A = TRangePropertyAnimation;
-    p.Boolean("KeepEndValue", &A::KeepEndValue).Default(false);
-    p.Boolean("UseEndValue", &A::UseEndValue).Default(true);
-    p.Boolean("UseStartValue", &A::UseStartValue).Default(true);
-}
-
-void TRangePropertyAnimation::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TRangePropertyAnimation*>(source)) {
-        KeepEndValue = other->KeepEndValue;
-        UseEndValue = other->UseEndValue;
-        UseStartValue = other->UseStartValue;
-    }
-    TPropertyAnimation::Assign(source);
+    p.Boolean("KeepEndValue", &A::KeepEndValue, &A::SetKeepEndValue).Default(false);
+    p.Boolean("UseEndValue", &A::UseEndValue, &A::SetUseEndValue).Default(true);
+    p.Boolean("UseStartValue", &A::UseStartValue, &A::SetUseStartValue).Default(true);
 }
 
 // ---------------------------------------------------------------- number animation
@@ -358,13 +349,13 @@ bool TNumberAnimation::IsEnabled() const
 void TNumberAnimation::Prepare()
 {
     saved_ = GetValue();
-    if (UseStartValue && InitStart) SetValue(StartValue());
+    if (UseStartValue() && InitStart) SetValue(StartValue());
 }
 
 void TNumberAnimation::Start()
 {
-    if (!UseStartValue) startValue_ = GetValue();
-    if (!UseEndValue) endValue_ = GetValue();
+    if (!UseStartValue()) startValue_ = GetValue();
+    if (!UseEndValue()) endValue_ = GetValue();
     TRangePropertyAnimation::Start();
 }
 
@@ -376,21 +367,15 @@ void TNumberAnimation::ApplyFraction(float fraction)
 
 bool TNumberAnimation::EndAnimation()
 {
-    if (!HasState(csDestroying)) SetValue(KeepEndValue ? EndValue() : saved_);
+    if (!HasState(csDestroying)) SetValue(KeepEndValue() ? EndValue() : saved_);
     return TRangePropertyAnimation::EndAnimation();
 }
 
 void TNumberAnimation::Assign(const TPersistent* source)
 {
-    if (auto* other = dynamic_cast<const TNumberAnimation*>(source)) {
-        SetEndLink(other->endLink_.get());
-        endValue_ = other->endValue_;
-        InitStart = other->InitStart;
-        SetStartLink(other->startLink_.get());
-        startValue_ = other->startValue_;
-        SetCurve(other->curve_.get());
-    }
     TRangePropertyAnimation::Assign(source);
+    // The curve is stored as bytes of its own, not through the table.
+    if (auto* other = dynamic_cast<const TNumberAnimation*>(source)) SetCurve(other->curve_.get());
 }
 
 void TNumberAnimation::DefineProperties(TFiler& filer)
@@ -421,7 +406,7 @@ void TNumberAnimation::InstanceGone(TComponent* component)
 
 void TColorsAnimation::DeclareProperties(TPropertyDeclarer<TColorsAnimation>& p)
 {
-    p.Enum("Method", &TColorsAnimation::Method).Default(cmRGB);
+    p.Enum("Method", &TColorsAnimation::Method, &TColorsAnimation::SetMethod).Default(cmRGB);
 }
 
 void TColorsAnimation::ApplyFraction(float f)
@@ -429,7 +414,7 @@ void TColorsAnimation::ApplyFraction(float f)
     const auto s = static_cast<std::uint32_t>(Rnd(StartValue()));
     const auto e = static_cast<std::uint32_t>(Rnd(EndValue()));
     auto mix = [f](int from, int to) { return Rnd(from + (to - from) * static_cast<double>(f)); };
-    if (Method == cmRGB) {
+    if (method_ == cmRGB) {
         std::uint32_t color = 0;
         for (int shift : {0, 8, 16}) {
             const int from = static_cast<int>(s >> shift & 0xFF), to = static_cast<int>(e >> shift & 0xFF);
@@ -442,12 +427,6 @@ void TColorsAnimation::ApplyFraction(float f)
     const auto luminance = static_cast<int>(mix(a.Luminance, b.Luminance) & 0xFFFF);
     const auto saturation = static_cast<int>(mix(a.Saturation, b.Saturation) & 0xFFFF);
     SetValue(static_cast<std::uint32_t>(ColorFromHLS(hue, luminance, saturation)));
-}
-
-void TColorsAnimation::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TColorsAnimation*>(source)) Method = other->Method;
-    TNumberAnimation::Assign(source);
 }
 
 void TSinusAnimation::ApplyFraction(float f)
@@ -474,12 +453,6 @@ void TToggleAnimation::ApplyFraction(float)
     double value = 0;
     if (!ReadNumber(object, property, value)) return;
     SetPropValue(object, property, TVariant(value == 0));
-}
-
-void TToggleAnimation::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TToggleAnimation*>(source)) Every = other->Every;
-    TPropertyAnimation::Assign(source);
 }
 
 // ---------------------------------------------------------------- sound
@@ -518,10 +491,4 @@ void TPlaySoundAnimation::Start()
 {
     if (!FileName.empty()) SoundService().PlaySound(ResolveSoundFileName(FileName), Synchronous);
     TDuvAnimation::Start();
-}
-
-void TPlaySoundAnimation::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TPlaySoundAnimation*>(source)) FileName = other->FileName;
-    TDuvAnimation::Assign(source);
 }

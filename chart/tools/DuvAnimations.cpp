@@ -72,15 +72,6 @@ void TCustomAnimationChart::DrawAtOnce(TCustomAxisPanel* chart)
     if (IPanelWindow* window = chart->Window()) window->RepaintWindow();
 }
 
-void TCustomAnimationChart::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TCustomAnimationChart*>(source)) {
-        SetChart(other->Chart());
-        series_.Set(other->Series());
-    }
-    TDuvAnimation::Assign(source);
-}
-
 void TCustomAnimationChart::Notification(TComponent* component, TOperation operation)
 {
     if (operation == TOperation::opRemove && component) {
@@ -98,16 +89,16 @@ void TCustomAnimationChart::Notification(TComponent* component, TOperation opera
 void TTransformAnimation::DeclareProperties(TPropertyDeclarer<TTransformAnimation>& p)
 {
     using A = TTransformAnimation;
-    p.Boolean("Clip", &A::Clip).Default(true);
-    p.Enum("Fade", &A::Fade).Default(tfNone);
-    p.Integer("MaxZoom", &A::MaxZoom).Default(300);
+    p.Boolean("Clip", &A::Clip, &A::SetClip).Default(true);
+    p.Enum("Fade", &A::Fade, &A::SetFade).Default(tfNone);
+    p.Integer("MaxZoom", &A::MaxZoom, &A::SetMaxZoom).Default(300);
     p.Integer("RotateMax", &A::RotateMax).Default(0);
     p.Integer("RotateMin", &A::RotateMin).Default(0);
-    p.Enum("Scale", &A::Scale).Default(tsNone);
+    p.Enum("Scale", &A::Scale, &A::SetScale).Default(tsNone);
     p.Enum("Target", &A::Target).Default(cpSeries);
-    p.Enum("TranslateStyle", &A::TranslateStyle).Default(ttFromLeft);
-    p.Boolean("UseBounds", &A::UseBounds).Default(true);
-    p.Enum("ZoomStyle", &A::ZoomStyle).Default(tzNone);
+    p.Enum("TranslateStyle", &A::TranslateStyle, &A::SetTranslateStyle).Default(ttFromLeft);
+    p.Boolean("UseBounds", &A::UseBounds, &A::SetUseBounds).Default(true);
+    p.Enum("ZoomStyle", &A::ZoomStyle, &A::SetZoomStyle).Default(tzNone);
 }
 
 TChartAxis* TTransformAnimation::Axis() const
@@ -124,7 +115,7 @@ void TTransformAnimation::ComputeTransform(TDuvTransform& t, const TRect& r, flo
     const float g = 1 - f;
     const auto w = static_cast<float>(r.Right - r.Left), h = static_cast<float>(r.Bottom - r.Top);
     t.Enabled = true;
-    t.Clip = Clip;
+    t.Clip = clip_;
     t.ClipRect = r;
     t.TranslateX = t.TranslateY = 0;
     t.PivotX = static_cast<float>(r.Left + r.Right) * 0.5f;
@@ -132,7 +123,7 @@ void TTransformAnimation::ComputeTransform(TDuvTransform& t, const TRect& r, flo
     t.ScaleX = t.ScaleY = 1;
     t.Rotation = 0;
     last_ = &t;
-    switch (TranslateStyle) {
+    switch (translateStyle_) {
     case ttFromLeft:
     case ttFromTopLeft:
     case ttFromBottomLeft: t.TranslateX = -g * w; break;
@@ -141,7 +132,7 @@ void TTransformAnimation::ComputeTransform(TDuvTransform& t, const TRect& r, flo
     case ttFromBottomRight: t.TranslateX = g * w; break;
     default: break;
     }
-    switch (TranslateStyle) {
+    switch (translateStyle_) {
     case ttFromTop:
     case ttFromTopLeft:
     case ttFromTopRight: t.TranslateY = -g * h; break;
@@ -150,11 +141,11 @@ void TTransformAnimation::ComputeTransform(TDuvTransform& t, const TRect& r, flo
     case ttFromBottomRight: t.TranslateY = g * h; break;
     default: break;
     }
-    if (Scale == tsHorizontal || Scale == tsBoth) t.ScaleX = f;
-    if (Scale == tsVertical || Scale == tsBoth) t.ScaleY = f;
-    if (ZoomStyle == tzIn) t.ScaleX = t.ScaleY = f;
-    if (ZoomStyle == tzOut)
-        t.ScaleX = t.ScaleY = (static_cast<float>(MaxZoom) - f * static_cast<float>(MaxZoom - 100)) * 0.01f;
+    if (scale_ == tsHorizontal || scale_ == tsBoth) t.ScaleX = f;
+    if (scale_ == tsVertical || scale_ == tsBoth) t.ScaleY = f;
+    if (zoomStyle_ == tzIn) t.ScaleX = t.ScaleY = f;
+    if (zoomStyle_ == tzOut)
+        t.ScaleX = t.ScaleY = (static_cast<float>(maxZoom_) - f * static_cast<float>(maxZoom_ - 100)) * 0.01f;
     // Always from the smaller angle to the larger one.
     if (RotateMin < RotateMax)
         t.Rotation = static_cast<float>(RotateMin) + f * static_cast<float>(RotateMax - RotateMin);
@@ -164,7 +155,7 @@ void TTransformAnimation::ComputeTransform(TDuvTransform& t, const TRect& r, flo
 
 int TTransformAnimation::FadeValue(float fraction) const
 {
-    const double v = Fade == tfIn ? 1 - static_cast<double>(fraction) : static_cast<double>(fraction);
+    const double v = fade_ == tfIn ? 1 - static_cast<double>(fraction) : static_cast<double>(fraction);
     return std::max(static_cast<int>(Rnd(v * 100)), savedTransparency_);
 }
 
@@ -177,8 +168,8 @@ void TTransformAnimation::ApplyToShape(TDuvCustomShape* shape, const TRect& char
 {
     if (!shape || !shape->Visible()) return;
     if (!shape->Transform()) shape->SetTransform(std::make_unique<TDuvTransform>());
-    ComputeTransform(*shape->Transform(), UseBounds ? shape->Bounds : chartRect, fraction);
-    if (Fade == tfNone) return;
+    ComputeTransform(*shape->Transform(), useBounds_ ? shape->Bounds : chartRect, fraction);
+    if (fade_ == tfNone) return;
     if (legend) {
         auto* chartLegend = static_cast<TCustomChartLegend*>(shape);
         RememberTransparency(chartLegend->GlobalTransparency());
@@ -219,7 +210,7 @@ void TTransformAnimation::ApplyToSeries(TChartSeries& series, float fraction)
         marks.SetClip(series.UsesAxes());
     }
     ComputeTransform(*transform, rect, fraction);
-    if (Fade == tfNone) return;
+    if (fade_ == tfNone) return;
     if (Target == cpSeries) {
         RememberTransparency(series.Transparency());
         series.SetTransparency(FadeValue(fraction));
@@ -267,7 +258,7 @@ void TTransformAnimation::ApplyFraction(float fraction)
         if (!axis || !axis->Visible() || !axis->ParentChart()) return;
         ComputeTransform(*axis->GetTransform(), axis->ParentChart()->ChartRect, fraction);
         // Only a background the axis has fades: making one would change the stored chart.
-        if (Fade != tfNone)
+        if (fade_ != tfNone)
             if (TAxisBackShape* shape = axis->PeekShape()) {
                 RememberTransparency(shape->Transparency());
                 shape->SetTransparency(FadeValue(fraction));
@@ -327,20 +318,9 @@ bool TTransformAnimation::EndAnimation()
 
 void TTransformAnimation::Assign(const TPersistent* source)
 {
-    if (auto* other = dynamic_cast<const TTransformAnimation*>(source)) {
-        axis_ = other->axis_;
-        Clip = other->Clip;
-        Fade = other->Fade;
-        MaxZoom = other->MaxZoom;
-        RotateMin = other->RotateMin;
-        RotateMax = other->RotateMax;
-        Scale = other->Scale;
-        Target = other->Target;
-        TranslateStyle = other->TranslateStyle;
-        UseBounds = other->UseBounds;
-        ZoomStyle = other->ZoomStyle;
-    }
     TCustomAnimationChart::Assign(source);
+    // Axes are no components: the table has no link to one.
+    if (auto* other = dynamic_cast<const TTransformAnimation*>(source)) axis_ = other->axis_;
 }
 
 void TTransformAnimation::DefineProperties(TFiler& filer)
@@ -373,9 +353,9 @@ void TSeriesAnimation::DeclareProperties(TPropertyDeclarer<TSeriesAnimation>& p)
 {
     using A = TSeriesAnimation;
     p.Integer("DrawEvery", &A::DrawEvery).Default(0);
-    p.Enum("Loop", &A::LoopStyle).Default(salNo);
-    p.Boolean("StartAtMin", &A::StartAtMin).Default(true);
-    p.Float("StartValue", &A::StartValue).Default(0.0);
+    p.Enum("Loop", &A::LoopStyle, &A::SetLoopStyle).Default(salNo);
+    p.Boolean("StartAtMin", &A::StartAtMin, &A::SetStartAtMin).Default(true);
+    p.Float("StartValue", &A::StartValue, &A::SetStartValue).Default(0.0);
 }
 
 TSeriesAnimation::TSeriesCopy* TSeriesAnimation::CopyOf(const TChartSeries& series)
@@ -440,7 +420,7 @@ void TSeriesAnimation::InitValues(TChartSeries& series)
 {
     if (Inverted()) return;
     TChartValueList* list = series.MandatoryList();
-    const double level = StartAtMin ? list->GetMinimum() : StartValue;
+    const double level = startAtMin_ ? list->GetMinimum() : startValue_;
     double* values = list->WritableValues();
     std::fill(values, values + list->Count(), level);
 }
@@ -517,17 +497,6 @@ bool TSeriesAnimation::EndAnimation()
     frozenLegend_.Set(nullptr);
     if (EndHook) EndHook(this);
     return freeAnimation;
-}
-
-void TSeriesAnimation::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TSeriesAnimation*>(source)) {
-        DrawEvery = other->DrawEvery;
-        LoopStyle = other->LoopStyle;
-        StartAtMin = other->StartAtMin;
-        StartValue = other->StartValue;
-    }
-    TCustomAnimationChart::Assign(source);
 }
 
 // ---------------------------------------------------------------- random points
@@ -756,8 +725,8 @@ void TCustomExpandAnimation::DeclareProperties(TPropertyDeclarer<TCustomExpandAn
     p.Integer("Duration", &A::Duration, &A::SetDuration).Default(200);
     p.Boolean("TwoWay", &A::TwoWay, &A::SetTwoWay).Default(true);
     p.Integer("SizeBy", &A::SizeBy).Default(10);
-    p.Enum("Target", &A::Target).Default(cpSeriesPointer);
-    p.Enum("Trigger", &A::Trigger).Default(atMouseOver);
+    p.Enum("Target", &A::Target, &A::SetTarget).Default(cpSeriesPointer);
+    p.Enum("Trigger", &A::Trigger, &A::SetTrigger).Default(atMouseOver);
 }
 
 void TCustomExpandAnimation::SetPart(const TChartHitResult& part)
@@ -804,16 +773,6 @@ bool TCustomExpandAnimation::EndAnimation()
         }
     saved_ = false;
     return freeAnimation;
-}
-
-void TCustomExpandAnimation::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TCustomExpandAnimation*>(source)) {
-        SizeBy = other->SizeBy;
-        Target = other->Target;
-        Trigger = other->Trigger;
-    }
-    TDuvAnimation::Assign(source);
 }
 
 void TCustomExpandAnimation::Notification(TComponent* component, TOperation operation)
@@ -1031,18 +990,18 @@ void TExpandAnimation::SetSpeed(int value)
 {
     if (Expand()) Expand()->SetDuration(value * 20);
 }
-TChartClickedPartStyle TExpandAnimation::Target() const { return Expand() ? Expand()->Target : cpSeriesPointer; }
+TChartClickedPartStyle TExpandAnimation::Target() const { return Expand() ? Expand()->Target() : cpSeriesPointer; }
 void TExpandAnimation::SetTarget(TChartClickedPartStyle value)
 {
     SetThroughPart(this, [this] { return Target(); }, [&] {
-        if (Expand()) Expand()->Target = value;
+        if (Expand()) Expand()->SetTarget(value);
     });
 }
-TAnimationTrigger TExpandAnimation::Trigger() const { return Expand() ? Expand()->Trigger : atMouseOver; }
+TAnimationTrigger TExpandAnimation::Trigger() const { return Expand() ? Expand()->Trigger() : atMouseOver; }
 void TExpandAnimation::SetTrigger(TAnimationTrigger value)
 {
     SetThroughPart(this, [this] { return Trigger(); }, [&] {
-        if (Expand()) Expand()->Trigger = value;
+        if (Expand()) Expand()->SetTrigger(value);
     });
 }
 
@@ -1052,12 +1011,12 @@ TEventReply TExpandAnimation::HandleMouseEvent(TMouseEventKind kind, TMouseButto
     TCustomExpandAnimation* expand = Expand();
     if (!chart || !expand || kind == TMouseEventKind::Up) return TEventReply::PassOn;
     const TChartHitResult part = chart->LocateChartPart({x, y});
-    if (part.Part != expand->Target) {
+    if (part.Part != expand->Target()) {
         expand->LastIndex = -2;
         return TEventReply::PassOn;
     }
-    const bool click = kind == TMouseEventKind::Down && expand->Trigger == atMouseClick;
-    const bool over = kind == TMouseEventKind::Move && expand->Trigger == atMouseOver;
+    const bool click = kind == TMouseEventKind::Down && expand->Trigger() == atMouseClick;
+    const bool over = kind == TMouseEventKind::Move && expand->Trigger() == atMouseOver;
     if (!click && !over) return TEventReply::PassOn;
     if (IsPlaying() || expand->RunState() != 0) return TEventReply::PassOn;
     if (over && part.PointIndex == expand->LastIndex) return TEventReply::PassOn;
@@ -1148,11 +1107,11 @@ void TSeriesAnimationTool::SetDuration(int value)
             pendingDuration_ = value;
     });
 }
-TSeriesAnimationLoop TSeriesAnimationTool::Loop() const { return SeriesAnimation() ? SeriesAnimation()->LoopStyle : salNo; }
+TSeriesAnimationLoop TSeriesAnimationTool::Loop() const { return SeriesAnimation() ? SeriesAnimation()->LoopStyle() : salNo; }
 void TSeriesAnimationTool::SetLoop(TSeriesAnimationLoop value)
 {
     SetThroughPart(this, [this] { return Loop(); }, [&] {
-        if (SeriesAnimation()) SeriesAnimation()->LoopStyle = value;
+        if (SeriesAnimation()) SeriesAnimation()->SetLoopStyle(value);
     });
 }
 TChartSeries* TSeriesAnimationTool::Series() const { return SeriesAnimation() ? SeriesAnimation()->Series() : nullptr; }
@@ -1160,18 +1119,18 @@ void TSeriesAnimationTool::SetSeries(TChartSeries* value)
 {
     if (SeriesAnimation()) SeriesAnimation()->SetSeries(value);
 }
-bool TSeriesAnimationTool::StartAtMin() const { return SeriesAnimation() ? SeriesAnimation()->StartAtMin : true; }
+bool TSeriesAnimationTool::StartAtMin() const { return SeriesAnimation() ? SeriesAnimation()->StartAtMin() : true; }
 void TSeriesAnimationTool::SetStartAtMin(bool value)
 {
     SetThroughPart(this, [this] { return StartAtMin(); }, [&] {
-        if (SeriesAnimation()) SeriesAnimation()->StartAtMin = value;
+        if (SeriesAnimation()) SeriesAnimation()->SetStartAtMin(value);
     });
 }
-double TSeriesAnimationTool::StartValue() const { return SeriesAnimation() ? SeriesAnimation()->StartValue : 0; }
+double TSeriesAnimationTool::StartValue() const { return SeriesAnimation() ? SeriesAnimation()->StartValue() : 0; }
 void TSeriesAnimationTool::SetStartValue(double value)
 {
     SetThroughPart(this, [this] { return StartValue(); }, [&] {
-        if (SeriesAnimation()) SeriesAnimation()->StartValue = value;
+        if (SeriesAnimation()) SeriesAnimation()->SetStartValue(value);
     });
 }
 

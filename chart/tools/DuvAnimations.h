@@ -47,7 +47,6 @@ public:
     bool CanAnimate(TObject* object) const override;
     // Series alone when set, else every series of Chart in list order.
     std::vector<TChartSeries*> AnimatedSeries() const;
-    void Assign(const TPersistent* source) override;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -73,16 +72,23 @@ public:
     // For the axis and axis-title targets; an axis of Chart (or of the series' chart).
     TChartAxis* Axis() const;
     void SetAxis(TChartAxis* value) { axis_ = value; }
-    bool Clip = true;
-    TTransformFade Fade = tfNone;
-    int MaxZoom = 300;
+    bool Clip() const { return clip_; }
+    void SetClip(bool value) { ChangeAndAnnounce(this, clip_, value); }
+    TTransformFade Fade() const { return fade_; }
+    void SetFade(TTransformFade value) { ChangeAndAnnounce(this, fade_, value); }
+    int MaxZoom() const { return maxZoom_; }
+    void SetMaxZoom(int value) { ChangeAndAnnounce(this, maxZoom_, value); }
+    TTransformScale Scale() const { return scale_; }
+    void SetScale(TTransformScale value) { ChangeAndAnnounce(this, scale_, value); }
+    TTransformTranslate TranslateStyle() const { return translateStyle_; }
+    void SetTranslateStyle(TTransformTranslate value) { ChangeAndAnnounce(this, translateStyle_, value); }
+    bool UseBounds() const { return useBounds_; }
+    void SetUseBounds(bool value) { ChangeAndAnnounce(this, useBounds_, value); }
+    TTransformZoom ZoomStyle() const { return zoomStyle_; }
+    void SetZoomStyle(TTransformZoom value) { ChangeAndAnnounce(this, zoomStyle_, value); }
     int RotateMin = 0;
     int RotateMax = 0;
-    TTransformScale Scale = tsNone;
     TChartClickedPartStyle Target = cpSeries;
-    TTransformTranslate TranslateStyle = ttFromLeft;
-    bool UseBounds = true;
-    TTransformZoom ZoomStyle = tzNone;
 
     // Fills the part's transform for the rectangle at the eased fraction.
     void ComputeTransform(TDuvTransform& transform, const TRect& rect, float fraction);
@@ -110,6 +116,13 @@ private:
         TComponentRef<TChartSeries> Series;
         bool Clip = false;
     };
+    bool clip_ = true;
+    TTransformFade fade_ = tfNone;
+    int maxZoom_ = 300;
+    TTransformScale scale_ = tsNone;
+    TTransformTranslate translateStyle_ = ttFromLeft;
+    bool useBounds_ = true;
+    TTransformZoom zoomStyle_ = tzNone;
     TChartAxis* axis_ = nullptr;
     int pendingAxis_ = -1;
     std::vector<TSavedClip> savedClips_;
@@ -124,9 +137,12 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TSeriesAnimation>& p);
 
     int DrawEvery = 0;
-    TSeriesAnimationLoop LoopStyle = salNo;
-    bool StartAtMin = true;
-    double StartValue = 0;
+    TSeriesAnimationLoop LoopStyle() const { return loopStyle_; }
+    void SetLoopStyle(TSeriesAnimationLoop value) { ChangeAndAnnounce(this, loopStyle_, value); }
+    bool StartAtMin() const { return startAtMin_; }
+    void SetStartAtMin(bool value) { ChangeAndAnnounce(this, startAtMin_, value); }
+    double StartValue() const { return startValue_; }
+    void SetStartValue(double value) { ChangeAndAnnounce(this, startValue_, value); }
     // Set by the series animation tool; Sender is the animation.
     TNotifyEvent StartHook, StepHook, EndHook;
 
@@ -140,7 +156,6 @@ public:
     bool EndAnimation() override;
     std::string Description() const override { return "Animate Series Values"; }
     std::string GetEditorClassName() const override { return "TSeriesAnimationEditor"; }
-    void Assign(const TPersistent* source) override;
 
 protected:
     // What Prepare captured of one series: its real values and its value axes' range settings.
@@ -164,6 +179,9 @@ protected:
 
 private:
     void RestoreSeries(TSeriesCopy& copy);
+    TSeriesAnimationLoop loopStyle_ = salNo;
+    bool startAtMin_ = true;
+    double startValue_ = 0;
     TComponentRef<TCustomChart> frozenLegend_{this};
     bool savedCustomItems_ = false;
 };
@@ -251,8 +269,10 @@ public:
     static void DeclareProperties(TPropertyDeclarer<TCustomExpandAnimation>& p);
 
     int SizeBy = 10;
-    TChartClickedPartStyle Target = cpSeriesPointer;
-    TAnimationTrigger Trigger = atMouseOver;
+    TChartClickedPartStyle Target() const { return target_; }
+    void SetTarget(TChartClickedPartStyle value) { ChangeAndAnnounce(this, target_, value); }
+    TAnimationTrigger Trigger() const { return trigger_; }
+    void SetTrigger(TAnimationTrigger value) { ChangeAndAnnounce(this, trigger_, value); }
     // The part it acts on, and the point it last expanded (-2: none).
     TChartHitResult Part;
     int LastIndex = -2;
@@ -262,13 +282,14 @@ public:
     void ApplyFraction(float fraction) override;
     bool EndAnimation() override;
     std::string GetEditorClassName() const override { return "TExpandAnimationEdit"; }
-    void Assign(const TPersistent* source) override;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TSeriesPointer* PartPointer();
+    TChartClickedPartStyle target_ = cpSeriesPointer;
+    TAnimationTrigger trigger_ = atMouseOver;
     TComponentRef<TCustomChartSeries> series_{this};
     int savedHoriz_ = 0, savedVert_ = 0;
     bool saved_ = false;

@@ -138,7 +138,7 @@ void TPieTool::Explode(TPieSeries* pie, int slice, int distance)
         player_ = new TDuvAnimate(this);
         animation_ = new TNumberAnimation(player_);
         animation_->SetDuration(ExplodeDuration);
-        animation_->KeepEndValue = true;
+        animation_->SetKeepEndValue(true);
         animation_->OnSetValue = TAnimationSetValue(this, &TPieTool::SetExplodeValue);
         player_->Animations().Add(animation_);
     }

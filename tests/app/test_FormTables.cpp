@@ -453,23 +453,11 @@ TVariant ValueOtherThan(const TPropInfo& info, const TVariant& value, const TCon
     }
 }
 
-// Bound rows whose property is still a plain field that its class's own code writes and reads
-// directly, so no setter can tell anyone; by the reason.
+// Bound rows whose setter cannot tell anyone yet (a plain field its class's own code writes and
+// reads directly), each listed with the reason; none is left.
 const std::set<std::string>& SilentStill()
 {
-    static const std::set<std::string> list{
-        // the transform animation's settings, read while each frame is drawn
-        "TransformEditor.CBTranslate", "TransformEditor.CBZoom", "TransformEditor.SBMaxZoom",
-        "TransformEditor.CBScale", "TransformEditor.CBFade", "TransformEditor.CBUseBounds", "TransformEditor.CBClip",
-        // the series animation's start and loop, and the expand animation's target and trigger
-        "SeriesAnimationEditor.CBStartMin", "SeriesAnimationEditor.EStart", "SeriesAnimationEditor.CBLoop",
-        "ExpandAnimationEdit.CBTarget", "ExpandAnimationEdit.CBTrigger",
-        // a range animation's ends and the colour animation's method
-        "AnimationEditors.CBUseStart", "AnimationEditors.CBKeepEnd", "AnimationEditors.CBUseEnd",
-        "AnimationEditors.CBMethod",
-        // the QT clustering's limits, which the clustering run reads
-        "ClusteringToolEditor.EQTMin", "ClusteringToolEditor.EQTMax",
-    };
+    static const std::set<std::string> list{};
     return list;
 }
 
@@ -539,7 +527,7 @@ TEST(FormTables, EveryBoundRowShowsAChangeMadeElsewhere)
     EXPECT_EQ(unlisted, std::vector<std::string>{}) << "setters that announce nothing";
     EXPECT_EQ(gone, std::vector<std::string>{}) << "listed, yet announcing now";
     EXPECT_GT(followed, 600);
-    EXPECT_LE(silent.size(), 18u);
+    EXPECT_EQ(silent.size(), 0u);
     RecordProperty("SilentBoundRows", static_cast<int>(silent.size()));
 }
 

@@ -132,8 +132,6 @@ TAnnotationToolEdit::TAnnotationToolEdit(QWidget* owner, const TControlTable& ta
     UDLeft = b.Get<QSpinBox>("UDLeft");
     UDTop = b.Get<QSpinBox>("UDTop");
     CBUnits = b.Get<QComboBox>("CBUnits");
-    CBAutoSize = b.Get<QCheckBox>("CBAutoSize");
-    EZ = b.Get<QLineEdit>("EZ");
     PageControl1->setCurrentWidget(TabShape);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

@@ -66,8 +66,6 @@ public:
     QSpinBox* UDLeft = nullptr;
     QSpinBox* UDTop = nullptr;
     QComboBox* CBUnits = nullptr;
-    QCheckBox* CBAutoSize = nullptr;
-    QLineEdit* EZ = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:

@@ -12,6 +12,21 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 
+namespace {
+
+bool ScopeChosen(TObject& tool)
+{
+    return TCursorToolEditor::ScopeControlsEnabled(static_cast<TCursorTool&>(tool).Style());
+}
+bool SnapsAtAll(TObject& tool) { return TCursorToolEditor::SnapStates(static_cast<TCursorTool&>(tool)).Snap; }
+bool SnapStyleMatters(TObject& tool)
+{
+    return TCursorToolEditor::SnapStates(static_cast<TCursorTool&>(tool)).SnapStyle;
+}
+bool SeriesZMatters(TObject& tool) { return TCursorToolEditor::SnapStates(static_cast<TCursorTool&>(tool)).Z; }
+
+}  // namespace
+
 const TControlTable& TCursorToolEditor::Table()
 {
     using K = TControlKind;
@@ -38,23 +53,24 @@ const TControlTable& TCursorToolEditor::Table()
             {.Kind = K::Label, .Name = "LScope", .Caption = "S&cope size:", .Place = {8, 102, 100, 16},
              .Parent = "TabStyle", .Buddy = "UDScope"},
             {.Kind = K::SpinEdit, .Name = "UDScope", .Accessible = "Scope size", .Place = {112, 98, 64, 22},
-             .Parent = "TabStyle", .Property = "ScopeSize", .Min = 0, .Max = 1000},
+             .Parent = "TabStyle", .Property = "ScopeSize", .Min = 0, .Max = 1000, .EnabledWhen = ScopeChosen},
             {.Kind = K::Label, .Name = "LScopeStyle", .Caption = "Sco&pe style:", .Place = {8, 132, 100, 16},
              .Parent = "TabStyle", .Buddy = "CBScopeStyle"},
             {.Kind = K::ComboBox, .Name = "CBScopeStyle", .Accessible = "Scope style", .Place = {112, 128, 120, 22},
              .Parent = "TabStyle", .Property = "ScopeStyle",
-             .Choices = {"Rectangle", "Circle", "Diamond", "Empty", "Camera"}},
+             .Choices = {"Rectangle", "Circle", "Diamond", "Empty", "Camera"}, .EnabledWhen = ScopeChosen},
             {.Kind = K::CheckBox, .Name = "CBFullRepaint", .Caption = "&Full Repaint", .Place = {8, 160, 150, 20},
              .Parent = "TabStyle", .Property = "FullRepaint"},
             {.Kind = K::TabSheet, .Name = "TabSnap", .Caption = "Snap", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBSnap", .Caption = "S&nap", .Place = {8, 10, 150, 20}, .Parent = "TabSnap",
-             .Property = "Snap"},
+             .Property = "Snap", .EnabledWhen = SnapsAtAll},
             {.Kind = K::Label, .Name = "LSnapStyle", .Caption = "Snap st&yle:", .Place = {8, 42, 80, 16},
              .Parent = "TabSnap", .Buddy = "CBSnapStyle"},
             {.Kind = K::ComboBox, .Name = "CBSnapStyle", .Accessible = "Snap style", .Place = {92, 38, 110, 22},
-             .Parent = "TabSnap", .Property = "SnapStyle", .Choices = {"Default", "Horizontal", "Vertical"}},
+             .Parent = "TabSnap", .Property = "SnapStyle", .Choices = {"Default", "Horizontal", "Vertical"},
+             .EnabledWhen = SnapStyleMatters},
             {.Kind = K::CheckBox, .Name = "CBZ", .Caption = "Use Series &Z", .Place = {8, 70, 150, 20},
-             .Parent = "TabSnap", .Property = "UseSeriesZ"},
+             .Parent = "TabSnap", .Property = "UseSeriesZ", .EnabledWhen = SeriesZMatters},
             {.Kind = K::TabSheet, .Name = "TabMouse", .Caption = "Mouse", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBFollow", .Caption = "&Follow mouse", .Place = {8, 10, 150, 20},
              .Parent = "TabMouse", .Property = "FollowMouse"},
@@ -76,13 +92,6 @@ TCursorToolEditor::TCursorToolEditor(QWidget* owner) : TSeriesToolEditor(owner, 
     TabStyle = b.Control("TabStyle");
     TabBorder = b.Control("TabBorder");
     TabAnnotation = b.Control("TabAnnotation");
-    UDScope = b.Get<QSpinBox>("UDScope");
-    CBScopeStyle = b.Get<QComboBox>("CBScopeStyle");
-    CBSnap = b.Get<QCheckBox>("CBSnap");
-    CBSnapStyle = b.Get<QComboBox>("CBSnapStyle");
-    CBZ = b.Get<QCheckBox>("CBZ");
-    // The binder writes first; the enabled states follow what it wrote.
-    Binder()->OnWritten = [this](const TControlRow&) { UpdateEnabled(); };
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TCursorToolEditor::PageControl1Change));
 }
 
@@ -99,23 +108,9 @@ TCursorToolEditor::TSnapStates TCursorToolEditor::SnapStates(const TCursorTool& 
     return {.Snap = snap, .SnapStyle = snap && tool.Snap(), .Z = snap};
 }
 
-void TCursorToolEditor::UpdateEnabled()
-{
-    TCursorTool* tool = Cursor();
-    if (!tool) return;
-    const bool scope = ScopeControlsEnabled(tool->Style());
-    UDScope->setEnabled(scope);
-    CBScopeStyle->setEnabled(scope);
-    const TSnapStates states = SnapStates(*tool);
-    CBSnap->setEnabled(states.Snap);
-    CBSnapStyle->setEnabled(states.SnapStyle);
-    CBZ->setEnabled(states.Z);
-}
-
 void TCursorToolEditor::LoadControls()
 {
     TSeriesToolEditor::LoadControls();
-    UpdateEnabled();
     TCursorTool* tool = Cursor();
     if (tool && borderEditor_) borderEditor_->RefreshControls(&tool->Pen());
     if (tool && annotationEditor_) annotationEditor_->RefreshControls(tool->AxisAnnotation());
@@ -124,7 +119,8 @@ void TCursorToolEditor::LoadControls()
 void TCursorToolEditor::CBSeriesChange()
 {
     TSeriesToolEditor::CBSeriesChange();
-    UpdateEnabled();
+    // The tool does not announce its series; the snapping rows ask for one.
+    if (Cursor() && !Loading()) Binder()->Refresh();
 }
 
 void TCursorToolEditor::PageControl1Change()

@@ -4,8 +4,6 @@
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 
-class QCheckBox;
-class QSpinBox;
 class QTabWidget;
 class TAnnotationToolEdit;
 
@@ -36,18 +34,11 @@ public:
     QWidget* TabStyle = nullptr;
     QWidget* TabBorder = nullptr;
     QWidget* TabAnnotation = nullptr;
-    QSpinBox* UDScope = nullptr;
-    QComboBox* CBScopeStyle = nullptr;
-    QCheckBox* CBSnap = nullptr;
-    QComboBox* CBSnapStyle = nullptr;
-    QCheckBox* CBZ = nullptr;
 
 protected:
     void LoadControls() override;
 
 private:
-    void UpdateEnabled();
-
     TPenDialog* borderEditor_ = nullptr;
     TAnnotationToolEdit* annotationEditor_ = nullptr;
 };

@@ -79,7 +79,6 @@ TDataTableEditor::TDataTableEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabText = b.Control("TabText");
     TabRows = b.Control("TabRows");
     TabColumns = b.Control("TabColumns");
-    CBAutoPos = b.Get<QCheckBox>("CBAutoPos");
     PageControl1->setCurrentWidget(TabFormat);
     PageLegend->setCurrentWidget(TabLegendFormat);
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TDataTableEditor::PageControl1Change));

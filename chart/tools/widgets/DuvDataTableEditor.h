@@ -38,7 +38,6 @@ public:
     QWidget* TabText = nullptr;
     QWidget* TabRows = nullptr;
     QWidget* TabColumns = nullptr;
-    QCheckBox* CBAutoPos = nullptr;
 
 protected:
     void LoadControls() override;

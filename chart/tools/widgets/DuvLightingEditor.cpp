@@ -54,8 +54,6 @@ TLightToolEditor::TLightToolEditor(QWidget* owner) : TDuvEditorForm(owner)
     const TBuiltForm& b = Built();
     TBLeft = b.Get<QSlider>("TBLeft");
     TBTop = b.Get<QSlider>("TBTop");
-    TBFactor = b.Get<QSlider>("TBFactor");
-    TBFactor->setValue(10);
     connect(TBLeft, &QSlider::valueChanged, this, Guarded(this, &TLightToolEditor::TBLeftChange));
     connect(TBTop, &QSlider::valueChanged, this, Guarded(this, &TLightToolEditor::TBTopChange));
 }

@@ -19,7 +19,6 @@ public:
 
     QSlider* TBLeft = nullptr;
     QSlider* TBTop = nullptr;
-    QSlider* TBFactor = nullptr;
 
 protected:
     void FormShow() override;

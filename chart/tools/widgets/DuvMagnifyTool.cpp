@@ -127,7 +127,7 @@ void TMagnifyToolEditor::BorrowBoxPages(TMagnifyTool* tool)
         PageControl1->addTab(page, caption);
         borrowed_.push_back(page);
     }
-    boxEditor_->CBAutoSize->hide();
+    boxEditor_->Built().Get<QCheckBox>("CBAutoSize")->hide();
     boxEditor_->RefreshControls(tool);
     TranslateControl(boxEditor_.get());
 }

@@ -88,7 +88,6 @@ TSeriesAnimationEditor::TSeriesAnimationEditor(QWidget* owner) : TDuvEditorForm(
     BuildControls(SeriesAnimationEditorTable());
     SetAlign(alClient);
     const TBuiltForm& b = Built();
-    EStart = b.Get<QLineEdit>("EStart");
     Edit1 = b.Get<QLineEdit>("Edit1");
     UDEvery = b.Get<TUpDown>("UDEvery");
     CBSeries = b.Get<QComboBox>("CBSeries");

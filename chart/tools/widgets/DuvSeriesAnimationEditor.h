@@ -35,7 +35,6 @@ public:
     void Edit1Exit();
     void CBSeriesChange();
 
-    QLineEdit* EStart = nullptr;
     QLineEdit* Edit1 = nullptr;
     TUpDown* UDEvery = nullptr;
     QComboBox* CBSeries = nullptr;

@@ -54,7 +54,7 @@ const TControlTable& Text3DEditorTable()
             {.Kind = K::Label, .Name = "Label4", .Caption = "&Depth:", .Place = {8, 78, 60, 16},
              .Parent = "TabPosition", .Buddy = "UDZ"},
             {.Kind = K::SpinEdit, .Name = "UDZ", .Caption = "Depth", .Place = {72, 74, 80, 22},
-             .Parent = "TabPosition", .Property = "Position.Z", .Min = -32000, .Max = 32000,
+             .Parent = "TabPosition", .Property = "Position.Z", .Min = -32000, .Max = 32000, .Frequency = 5,
              .WhileShown = true},
             {.Kind = K::TabSheet, .Name = "TabRotation", .Caption = "Rotation", .Parent = "PageControl1"},
             {.Kind = K::Label, .Name = "Label5", .Caption = "&Rotation:", .Place = {8, 14, 70, 16},
@@ -94,8 +94,6 @@ TText3DEditor::TText3DEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabBorder = b.Get<QWidget>("TabBorder");
     MemoText = b.Get<QPlainTextEdit>("MemoText");
     Button2 = b.Get<QPushButton>("Button2");
-    UDZ = b.Get<QSpinBox>("UDZ");
-    UDZ->setSingleStep(5);
     TBRotation = b.Get<QSlider>("TBRotation");
     TBElevation = b.Get<QSlider>("TBElevation");
     TBTilt = b.Get<QSlider>("TBTilt");

@@ -32,7 +32,6 @@ public:
     QWidget* TabBorder = nullptr;
     QPlainTextEdit* MemoText = nullptr;
     QPushButton* Button2 = nullptr;
-    QSpinBox* UDZ = nullptr;
     QSlider* TBRotation = nullptr;
     QSlider* TBElevation = nullptr;
     QSlider* TBTilt = nullptr;

@@ -104,8 +104,8 @@ struct TGalleryEffect {
 
 bool SameEffect(const TTransformAnimation& a, const TTransformAnimation& b)
 {
-    return a.Fade == b.Fade && a.MaxZoom == b.MaxZoom && a.RotateMin == b.RotateMin && a.RotateMax == b.RotateMax &&
-           a.Scale == b.Scale && a.TranslateStyle == b.TranslateStyle && a.ZoomStyle == b.ZoomStyle;
+    return a.Fade() == b.Fade() && a.MaxZoom() == b.MaxZoom() && a.RotateMin == b.RotateMin && a.RotateMax == b.RotateMax &&
+           a.Scale() == b.Scale() && a.TranslateStyle() == b.TranslateStyle() && a.ZoomStyle() == b.ZoomStyle();
 }
 
 }  // namespace
@@ -304,11 +304,11 @@ void TTransformEditor::FillGallery()
         animation->SetSeries(series);
         animation->Target = cpSeries;
         animation->SetStartTime(300);
-        animation->TranslateStyle = effect.Translate;
-        animation->ZoomStyle = effect.Zoom;
-        animation->MaxZoom = effect.MaxZoom;
+        animation->SetTranslateStyle(effect.Translate);
+        animation->SetZoomStyle(effect.Zoom);
+        animation->SetMaxZoom(effect.MaxZoom);
         animation->RotateMax = effect.RotateMax;
-        animation->Scale = effect.Scale;
+        animation->SetScale(effect.Scale);
         animation->SetTiming(effect.Timing);
         animation->SetAnimate(player_.get());
         chart->SetParentWidget(Gallery->ContentWidget());
@@ -348,13 +348,13 @@ void TTransformEditor::ChooseGalleryChart(TGalleryChart* chart)
     TTransformAnimation* effect = GalleryAnimation(Gallery->Charts().IndexOf(chart));
     if (!animation || !effect) return;
     chosen_ = chart;
-    animation->Fade = effect->Fade;
-    animation->MaxZoom = effect->MaxZoom;
+    animation->SetFade(effect->Fade());
+    animation->SetMaxZoom(effect->MaxZoom());
     animation->RotateMin = effect->RotateMin;
     animation->RotateMax = effect->RotateMax;
-    animation->Scale = effect->Scale;
-    animation->TranslateStyle = effect->TranslateStyle;
-    animation->ZoomStyle = effect->ZoomStyle;
+    animation->SetScale(effect->Scale());
+    animation->SetTranslateStyle(effect->TranslateStyle());
+    animation->SetZoomStyle(effect->ZoomStyle());
     LoadUnderFlag();
 }
 

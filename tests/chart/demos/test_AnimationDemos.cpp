@@ -114,9 +114,9 @@ TEST_F(AnimationDemos, EachEntryBuildsItsChartInThePanel)
              EXPECT_EQ(transform->Chart(), &chart);
              EXPECT_EQ(transform->Duration(), 750);
              EXPECT_EQ(transform->Target, cpSeries);
-             EXPECT_EQ(transform->MaxZoom, 400);
-             EXPECT_FALSE(transform->Clip);
-             EXPECT_EQ(transform->Fade, tfIn);
+             EXPECT_EQ(transform->MaxZoom(), 400);
+             EXPECT_FALSE(transform->Clip());
+             EXPECT_EQ(transform->Fade(), tfIn);
              EXPECT_TRUE(transform->OnStop.Assigned());
              ExpectPause(group, 1, 1500);
          }},
@@ -236,8 +236,8 @@ TEST_F(AnimationDemos, TransformStopStepsTheEffects)
     ASSERT_NE(group, nullptr);
     auto* transform = AnimationAt<TTransformAnimation>(*group, 0);
     ASSERT_NE(transform, nullptr);
-    ASSERT_EQ(transform->TranslateStyle, ttFromLeft);
-    ASSERT_EQ(transform->ZoomStyle, tzNone);
+    ASSERT_EQ(transform->TranslateStyle(), ttFromLeft);
+    ASSERT_EQ(transform->ZoomStyle(), tzNone);
     using TStyle = std::pair<TTransformTranslate, TTransformZoom>;
     const TStyle expected[] = {
         {ttFromRight, tzNone},       {ttFromTop, tzNone},         {ttFromBottom, tzNone},
@@ -246,10 +246,10 @@ TEST_F(AnimationDemos, TransformStopStepsTheEffects)
         {ttFromLeft, tzNone},        {ttFromRight, tzNone},       {ttFromTop, tzNone},
     };
     std::vector<TStyle> seen;
-    TStyle last{transform->TranslateStyle, transform->ZoomStyle};
+    TStyle last{transform->TranslateStyle(), transform->ZoomStyle()};
     // A loop of the timeline lasts 1500 ms; twelve of them at 100 ms a frame, with room to spare.
     PlayFrames(clock, *group->Animate(), 100, 13 * 16, [&] {
-        const TStyle now{transform->TranslateStyle, transform->ZoomStyle};
+        const TStyle now{transform->TranslateStyle(), transform->ZoomStyle()};
         if (now != last) seen.push_back(now);
         last = now;
         return seen.size() == std::size(expected);

@@ -279,7 +279,7 @@ TEST(GaugeGallery, TheValueSweepsThroughTheAnimation)
     EXPECT_EQ(animation->EndValue(), 100.0);
     EXPECT_EQ(animation->Duration(), 150000);
     EXPECT_TRUE(animation->TwoWay());
-    EXPECT_TRUE(animation->KeepEndValue);
+    EXPECT_TRUE(animation->KeepEndValue());
     TDuvAnimate* player = gauge->ValueAnimationPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Speed(), 20);

@@ -334,8 +334,8 @@ TEST_F(ClusteringTest, QTFollowsAPlainReference)
     Load(points);
     for (int minCount : {1, 3}) {
         TQTClustering method(&provider);
-        method.MaxDiameter = 1.3;
-        method.MinCount = minCount;
+        method.SetMaxDiameter(1.3);
+        method.SetMinCount(minCount);
         std::vector<std::vector<int>> expected;
         for (const std::string& line : Judge("qt", points, {"1.3", std::to_string(minCount)})) {
             const bool rest = line.rfind("rest", 0) == 0;
@@ -360,7 +360,7 @@ TEST_F(ClusteringTest, QTOnManyPointsKeepsOnlyNeighboursInReach)
     Load(RandomPoints(20000, 41, 1000));
     const long before = ResidentKilobytes("VmRSS:");
     TQTClustering method(&provider);
-    method.MaxDiameter = 5;
+    method.SetMaxDiameter(5);
     method.ThreadCount = 4;
     const TCluster& list = *method.Calculate();
     const long peak = ResidentKilobytes("VmHWM:");
@@ -384,7 +384,7 @@ TEST_F(ClusteringTest, FourThreadsGiveWhatOneGives)
     hierarchical.Linkage = lmAverage;
     EXPECT_EQ(run(hierarchical, 4), run(hierarchical, 1));
     TQTClustering qt(&provider);
-    qt.MaxDiameter = 2;
+    qt.SetMaxDiameter(2);
     EXPECT_EQ(run(qt, 4), run(qt, 1));
 }
 

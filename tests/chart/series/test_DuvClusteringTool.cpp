@@ -197,7 +197,7 @@ TEST_F(ClusteringToolTest, ChangingTheMethodShowsThatMethodsLastResult)
 {
     Use(kTwoGroups);
     tool->SetMethod(cmQT);
-    tool->QTClustering()->MaxDiameter = 30;
+    tool->QTClustering()->SetMaxDiameter(30);
     tool->RunClustering();
     const TColor qtColour = series->GetPointColor(4);
     tool->SetMethod(cmHierarchical);
@@ -264,7 +264,7 @@ TEST_F(ClusteringToolTest, ClusterStatistics)
     for (const StatisticsCase& c : cases) {
         Use(c.points);
         tool->SetMethod(cmQT);
-        tool->QTClustering()->MaxDiameter = 100;
+        tool->QTClustering()->SetMaxDiameter(100);
         const TCluster& result = *tool->RunClustering();
         ASSERT_EQ(result.Count(), 1) << c.name;
         const TClusterStatistics s = tool->ClusterStatistics(*result.Cluster(0));
@@ -304,8 +304,8 @@ TEST_F(ClusteringToolTest, SettingsReadBackTheSame)
     tool->Hierarchical()->NumClusters = 7;
     tool->KMeans()->NumClusters = 3;
     tool->KMeans()->MaxIterations = 50;
-    tool->QTClustering()->MaxDiameter = 2.5;
-    tool->QTClustering()->MinCount = 4;
+    tool->QTClustering()->SetMaxDiameter(2.5);
+    tool->QTClustering()->SetMinCount(4);
     tool->Centers()->SetVisible(true);
     tool->Centers()->SetStyle(psDiamond);
     tool->Centroids()->Brush().SetColor(clBlue);
@@ -435,7 +435,7 @@ TEST_F(ClusteringToolPixels, TheWholeBoxIsSeeThroughIn3D)
     FillSeries(series, {{10, 10}, {60, 60}, {30, 20}}, {0, 10, 5});
     tool->SetSeries(&series);
     tool->SetMethod(cmQT);
-    tool->QTClustering()->MaxDiameter = 1000;
+    tool->QTClustering()->SetMaxDiameter(1000);
     Shoot();
 
     // The front face near its left and its right edge: the right part of the box is blended as

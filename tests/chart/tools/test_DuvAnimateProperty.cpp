@@ -116,7 +116,7 @@ TEST_F(OnChart, NumberWritesTheRangeAndRestoresOnStop)
     }
     for (bool keep : {false, true}) {
         chart.Title()->SetVertMargin(5);
-        animation->KeepEndValue = keep;
+        animation->SetKeepEndValue(keep);
         animation->SetDuration(100);
         clock.Now = 0;
         player.Play();
@@ -131,7 +131,7 @@ TEST_F(OnChart, NumberWritesTheRangeAndRestoresOnStop)
 TEST_F(OnChart, StartValueFromThePropertyWhenTheWindowOpens)
 {
     TNumberAnimation* animation = Number("Title.VertMargin");
-    animation->UseStartValue = false;
+    animation->SetUseStartValue(false);
     animation->SetStartValue(-7);
     animation->SetEndValue(100);
     animation->SetStartTime(100);
@@ -154,7 +154,7 @@ TEST_F(OnChart, OnSetValueRunsWithoutAPropertyEvenWhenDisabled)
     auto* animation = new TNumberAnimation(nullptr);
     player.Animations().Add(animation);
     animation->SetEnabled(false);
-    animation->UseStartValue = false;  // nothing to read: the current value is taken
+    animation->SetUseStartValue(false);  // nothing to read: the current value is taken
     animation->SetEndValue(10);
     EXPECT_FALSE(animation->IsEnabled());
     animation->OnSetValue = TAnimationSetValue(&sink, &Sink::Take);
@@ -186,7 +186,7 @@ TEST_F(OnChart, ColoursThroughRgbAndHls)
                                                        ColorToHLS(0xFF0000).Saturation)},
     };
     for (const auto& c : cases) {
-        animation->Method = c.Method;
+        animation->SetMethod(c.Method);
         animation->SetStartValue(c.From);
         animation->SetEndValue(c.To);
         animation->SetFraction(c.Fraction);
@@ -260,9 +260,9 @@ TEST_F(OnChart, AssignCopiesTheListedSettingsOnly)
         void Take(TDuvAnimation*, double) {}
     } sink;
     TNumberAnimation* source = Number("Title.VertMargin");
-    source->KeepEndValue = true;
-    source->UseEndValue = false;
-    source->UseStartValue = false;
+    source->SetKeepEndValue(true);
+    source->SetUseEndValue(false);
+    source->SetUseStartValue(false);
     source->SetStartValue(3);
     source->SetEndValue(4);
     source->InitStart = true;
@@ -277,8 +277,8 @@ TEST_F(OnChart, AssignCopiesTheListedSettingsOnly)
     target.Assign(source);
     EXPECT_EQ(target.Instance(), &chart);
     EXPECT_EQ(target.PropertyName(), "Title.VertMargin");
-    EXPECT_TRUE(target.KeepEndValue);
-    EXPECT_FALSE(target.UseEndValue || target.UseStartValue);
+    EXPECT_TRUE(target.KeepEndValue());
+    EXPECT_FALSE(target.UseEndValue() || target.UseStartValue());
     EXPECT_EQ(target.StoredStartValue(), 3);
     EXPECT_EQ(target.StoredEndValue(), 4);
     EXPECT_TRUE(target.InitStart);
@@ -357,7 +357,7 @@ TEST(AnimationStream, PlayerWithFourKindsReadsBackAndWritesTheSameBytes)
     auto* colors = new TColorsAnimation(&root);
     colors->SetName("Colors1");
     colors->SetAnimate(player);
-    colors->Method = cmHLS;
+    colors->SetMethod(cmHLS);
     colors->SetParent(number);
     auto* toggle = new TToggleAnimation(&root);
     toggle->SetName("Toggle1");

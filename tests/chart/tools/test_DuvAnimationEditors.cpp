@@ -373,9 +373,9 @@ TEST_F(AnimationEditors, TheColourButtonsAndTheMethodWriteTheAnimation)
     EXPECT_EQ(editor.BEndColor->GetSymbolColor(), 0x00102030);
     for (const auto& [item, method] : {std::pair{1, cmHLS}, {0, cmRGB}}) {
         editor.Built().Get<QComboBox>("CBMethod")->setCurrentIndex(item);
-        EXPECT_EQ(animation->Method, method) << item;
+        EXPECT_EQ(animation->Method(), method) << item;
     }
-    animation->Method = cmHLS;
+    animation->SetMethod(cmHLS);
     auto shown = Editor(animation);
     EXPECT_EQ(shown->As<TAnimationEditors>().Built().Get<QComboBox>("CBMethod")->currentText(), "HLS");
 }
@@ -409,17 +409,17 @@ TEST_F(AnimationEditors, TheNumberEditsWriteNumbersAndKeepTheValueForLetters)
     }
     struct Check {
         QCheckBox* Box;
-        bool TNumberAnimation::*Flag;
+        bool (TRangePropertyAnimation::*Flag)() const;
     };
     for (const Check& c : {Check{editor.Built().Get<QCheckBox>("CBUseStart"), &TNumberAnimation::UseStartValue},
                            Check{editor.Built().Get<QCheckBox>("CBUseEnd"), &TNumberAnimation::UseEndValue},
                            Check{editor.Built().Get<QCheckBox>("CBKeepEnd"), &TNumberAnimation::KeepEndValue},
                            Check{editor.Built().Get<QCheckBox>("CBKeepEnd2"), &TNumberAnimation::KeepEndValue}}) {
         SCOPED_TRACE(c.Box->objectName().toStdString());
-        const bool before = animation->*c.Flag;
+        const bool before = (animation->*c.Flag)();
         EXPECT_EQ(c.Box->isChecked(), before);
         c.Box->click();
-        EXPECT_EQ(animation->*c.Flag, !before);
+        EXPECT_EQ((animation->*c.Flag)(), !before);
     }
     EXPECT_EQ(editor.Built().Get<QCheckBox>("CBKeepEnd")->isChecked(), editor.Built().Get<QCheckBox>("CBKeepEnd2")->isChecked()) << "both boxes show one setting";
 }

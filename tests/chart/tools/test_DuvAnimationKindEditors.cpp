@@ -154,8 +154,8 @@ TEST_F(AnimationKindEditors, TransformMaxZoomShowsOnlyForZoomOut)
     }
     // An animation that already zooms out shows its bar at once.
     auto zoomingOut = OnChart<TTransformAnimation>();
-    zoomingOut->ZoomStyle = tzOut;
-    zoomingOut->MaxZoom = 420;
+    zoomingOut->SetZoomStyle(tzOut);
+    zoomingOut->SetMaxZoom(420);
     TEmbeddedToolEditor other(zoomingOut.get(), "TTransformEditor");
     auto& shown = other.As<TTransformEditor>();
     EXPECT_FALSE(shown.SBMaxZoom->isHidden());
@@ -282,7 +282,7 @@ TEST_F(AnimationKindEditors, TransformGalleryPlaysEachEffectWithoutChangingTheAn
 {
     auto animation = OnChart<TTransformAnimation>();
     animation->SetSeries(alpha);
-    animation->Fade = tfOut;
+    animation->SetFade(tfOut);
     animation->Target = cpTitle;
     const std::vector<std::string> before = PublishedValues(*animation);
     TEmbeddedToolEditor editor(animation.get(), "TTransformEditor");
@@ -344,11 +344,11 @@ TEST_F(AnimationKindEditors, TransformGalleryPlaysEachEffectWithoutChangingTheAn
         EXPECT_EQ(played->Series(), series);
         EXPECT_EQ(played->Target, cpSeries);
         EXPECT_EQ(played->StartTime(), 300);
-        EXPECT_EQ(played->TranslateStyle, e.Translate);
-        EXPECT_EQ(played->ZoomStyle, e.Zoom);
-        EXPECT_EQ(played->MaxZoom, e.MaxZoom);
+        EXPECT_EQ(played->TranslateStyle(), e.Translate);
+        EXPECT_EQ(played->ZoomStyle(), e.Zoom);
+        EXPECT_EQ(played->MaxZoom(), e.MaxZoom);
         EXPECT_EQ(played->RotateMax, e.RotateMax);
-        EXPECT_EQ(played->Scale, e.Scale);
+        EXPECT_EQ(played->Scale(), e.Scale);
         EXPECT_EQ(played->Timing(), e.Timing);
     }
 }
@@ -364,15 +364,15 @@ TEST_F(AnimationKindEditors, TransformChoosingAGalleryChartCopiesItsEffect)
         SCOPED_TRACE(c.Title);
         auto animation = OnChart<TTransformAnimation>();
         // Settings no chart has: each of the seven is overwritten, the rest kept.
-        animation->Fade = tfIn;
-        animation->MaxZoom = 999;
+        animation->SetFade(tfIn);
+        animation->SetMaxZoom(999);
         animation->RotateMin = 10;
         animation->RotateMax = 20;
-        animation->Scale = tsBoth;
-        animation->TranslateStyle = ttFromBottom;
-        animation->ZoomStyle = tzIn;
+        animation->SetScale(tsBoth);
+        animation->SetTranslateStyle(ttFromBottom);
+        animation->SetZoomStyle(tzIn);
         animation->Target = cpLegend;
-        animation->Clip = false;
+        animation->SetClip(false);
         animation->SetDuration(1234);
         TEmbeddedToolEditor editor(animation.get(), "TTransformEditor");
         auto& form = editor.As<TTransformEditor>();
@@ -381,23 +381,23 @@ TEST_F(AnimationKindEditors, TransformChoosingAGalleryChartCopiesItsEffect)
         TTransformAnimation* effect = form.GalleryAnimation(c.Chart);
         ASSERT_NE(effect, nullptr);
         form.Gallery->SelectChart(form.Gallery->GetChart(c.Chart));
-        EXPECT_EQ(animation->Fade, effect->Fade);
-        EXPECT_EQ(animation->MaxZoom, effect->MaxZoom);
+        EXPECT_EQ(animation->Fade(), effect->Fade());
+        EXPECT_EQ(animation->MaxZoom(), effect->MaxZoom());
         EXPECT_EQ(animation->RotateMin, effect->RotateMin);
         EXPECT_EQ(animation->RotateMax, effect->RotateMax);
-        EXPECT_EQ(animation->Scale, effect->Scale);
-        EXPECT_EQ(animation->TranslateStyle, effect->TranslateStyle);
-        EXPECT_EQ(animation->ZoomStyle, effect->ZoomStyle);
+        EXPECT_EQ(animation->Scale(), effect->Scale());
+        EXPECT_EQ(animation->TranslateStyle(), effect->TranslateStyle());
+        EXPECT_EQ(animation->ZoomStyle(), effect->ZoomStyle());
         EXPECT_EQ(animation->Target, cpLegend);
-        EXPECT_FALSE(animation->Clip);
+        EXPECT_FALSE(animation->Clip());
         EXPECT_EQ(animation->Duration(), 1234);
         // The options show the copied effect.
-        EXPECT_EQ(form.CBTranslate->currentIndex(), static_cast<int>(effect->TranslateStyle));
-        EXPECT_EQ(form.CBZoom->currentIndex(), static_cast<int>(effect->ZoomStyle));
-        EXPECT_EQ(editor.Control<QComboBox>("CBScale")->currentIndex(), static_cast<int>(effect->Scale));
+        EXPECT_EQ(form.CBTranslate->currentIndex(), static_cast<int>(effect->TranslateStyle()));
+        EXPECT_EQ(form.CBZoom->currentIndex(), static_cast<int>(effect->ZoomStyle()));
+        EXPECT_EQ(editor.Control<QComboBox>("CBScale")->currentIndex(), static_cast<int>(effect->Scale()));
         EXPECT_EQ(editor.Control<QComboBox>("CBFade")->currentIndex(), 0);
-        EXPECT_EQ(form.SBMaxZoom->isHidden(), effect->ZoomStyle != tzOut);
-        EXPECT_EQ(form.SBMaxZoom->value(), effect->MaxZoom);
+        EXPECT_EQ(form.SBMaxZoom->isHidden(), effect->ZoomStyle() != tzOut);
+        EXPECT_EQ(form.SBMaxZoom->value(), effect->MaxZoom());
         EXPECT_EQ(form.CBRotate->isChecked(), effect->RotateMax != 0);
     }
 }
@@ -430,7 +430,7 @@ TEST_F(AnimationKindEditors, TransformGalleryPausesWhenLeftAndGoesWithTheForm)
 TEST_F(AnimationKindEditors, TransformPagesFitAndNameEachControl)
 {
     auto animation = OnChart<TTransformAnimation>();
-    animation->ZoomStyle = tzOut;  // the zoom bar shows too
+    animation->SetZoomStyle(tzOut);  // the zoom bar shows too
     TEmbeddedToolEditor editor(animation.get(), "TTransformEditor", {340, 250});
     ExpectPagesFit(editor, "transform_editor");
 }
@@ -447,7 +447,7 @@ TEST_F(AnimationKindEditors, SeriesAnimationControlsWriteTheirProperties)
         animation.SetChart(&chart);
         TEmbeddedToolEditor editor(&animation, "TSeriesAnimationEditor");
         auto& form = editor.As<TSeriesAnimationEditor>();
-        EXPECT_FALSE(form.EStart->isEnabled()) << "starting at the minimum";
+        EXPECT_FALSE(form.Built().Get<QLineEdit>("EStart")->isEnabled()) << "starting at the minimum";
         ExpectWrites(editor, animation,
                      {
                          {"CBStartMin", Click(), "StartAtMin", false},
@@ -462,20 +462,20 @@ TEST_F(AnimationKindEditors, SeriesAnimationControlsWriteTheirProperties)
         form.CBSeries->setCurrentIndex(0);
         EXPECT_EQ(animation.Series(), nullptr) << "(all)";
         editor.Control<QCheckBox>("CBStartMin")->click();
-        EXPECT_TRUE(animation.StartAtMin);
-        EXPECT_FALSE(form.EStart->isEnabled());
+        EXPECT_TRUE(animation.StartAtMin());
+        EXPECT_FALSE(form.Built().Get<QLineEdit>("EStart")->isEnabled());
     }
 }
 
 TEST_F(AnimationKindEditors, SeriesAnimationNumbersKeepTheirValueForOtherText)
 {
     auto animation = OnChart<TSeriesAnimation>();
-    animation->StartAtMin = false;
-    animation->StartValue = 7.5;
+    animation->SetStartAtMin(false);
+    animation->SetStartValue(7.5);
     animation->DrawEvery = 2;
     TEmbeddedToolEditor editor(animation.get(), "TSeriesAnimationEditor");
     auto& form = editor.As<TSeriesAnimationEditor>();
-    EXPECT_EQ(form.EStart->text(), "7.5");
+    EXPECT_EQ(form.Built().Get<QLineEdit>("EStart")->text(), "7.5");
     EXPECT_EQ(form.Edit1->text(), "2");
     struct Typed {
         const char* Control;
@@ -484,7 +484,7 @@ TEST_F(AnimationKindEditors, SeriesAnimationNumbersKeepTheirValueForOtherText)
     for (const Typed& t : {Typed{"EStart", "seven"}, Typed{"EStart", ""}, Typed{"Edit1", "often"}, Typed{"Edit1", "2x"}}) {
         SCOPED_TRACE(std::string(t.Control) + " '" + t.Text + "'");
         Type(t.Text)(editor.Control(t.Control));
-        EXPECT_EQ(animation->StartValue, 7.5);
+        EXPECT_EQ(animation->StartValue(), 7.5);
         EXPECT_EQ(animation->DrawEvery, 2);
         EXPECT_EQ(editor.Control<QLineEdit>(t.Control)->text(), t.Control == std::string("EStart") ? "7.5" : "2")
             << "the box shows the kept value again";
@@ -549,7 +549,7 @@ TEST_F(AnimationKindEditors, ExpandTargetItemsAreTheClickedParts)
     for (TChartClickedPartStyle part : {cpAxisTitle, cpNone, cpLegend, cpChartRect, cpSeriesMarks, cpSubFoot}) {
         SCOPED_TRACE(target->itemText(part).toStdString());
         target->setCurrentIndex(part);
-        EXPECT_EQ(animation->Target, part);
+        EXPECT_EQ(animation->Target(), part);
     }
 }
 

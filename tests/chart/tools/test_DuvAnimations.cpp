@@ -60,9 +60,9 @@ TEST(TransformAnimation, ComputeTransformOfTheRectangle)
     for (const TransformCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTransformAnimation animation(nullptr);
-        animation.TranslateStyle = c.Translate;
-        animation.Scale = c.Scale;
-        animation.ZoomStyle = c.Zoom;
+        animation.SetTranslateStyle(c.Translate);
+        animation.SetScale(c.Scale);
+        animation.SetZoomStyle(c.Zoom);
         animation.RotateMin = c.RotateMin;
         animation.RotateMax = c.RotateMax;
         TDuvTransform t;
@@ -146,7 +146,7 @@ TEST_F(ChartAnimationTest, EachTargetReceivesItsOwnTransform)
         animation.SetChart(&chart);
         animation.Target = c.Target;
         animation.SetAxis(chart.LeftAxis());
-        animation.TranslateStyle = ttFromRight;
+        animation.SetTranslateStyle(ttFromRight);
         Canvas().Clear();
         // The frame draws the whole chart at once.
         animation.ApplyFraction(0.5f);
@@ -198,7 +198,7 @@ TEST_F(ChartAnimationTest, FadeValues)
         bars->SetTransparency(c.Before);
         TTransformAnimation animation(nullptr);
         animation.SetSeries(bars);
-        animation.Fade = c.Fade;
+        animation.SetFade(c.Fade);
         for (const auto& [fraction, transparency] : c.Frames) {
             animation.ApplyFraction(fraction);
             EXPECT_EQ(bars->Transparency(), transparency) << fraction;
@@ -512,8 +512,8 @@ TEST_F(AnimationPictureTest, BarsSlideInAndALegendFadesIn)
     TTransformAnimation fade(nullptr);
     fade.SetChart(&chart);
     fade.Target = cpLegend;
-    fade.TranslateStyle = ttNone;
-    fade.Fade = tfIn;
+    fade.SetTranslateStyle(ttNone);
+    fade.SetFade(tfIn);
     fade.ApplyFraction(0.5f);
     EXPECT_EQ(chart.Legend()->GlobalTransparency(), 50);
     EXPECT_TRUE(qbtest::LooksLikePicture(Picture(), "chart/tools/anim_legend_fade_50.png", 500));

@@ -134,16 +134,16 @@ TEST_F(AnnotationEditor, TheCustomPositionAndAutomaticSizeEnableTheirControls)
     EXPECT_FALSE(tool.IsCustomPosition());
     EXPECT_FALSE(editor.Built().Get<QCheckBox>("CBCustPos")->isChecked());
     enabled(position, false);
-    editor.CBAutoSize->click();
+    editor.Built().Get<QCheckBox>("CBAutoSize")->click();
     enabled(size, true);
     // The up-downs show the box as it is when they come on.
     EXPECT_EQ(editor.Built().Get<QSpinBox>("UDWidth")->value(), tool.Width());
-    editor.CBAutoSize->click();
+    editor.Built().Get<QCheckBox>("CBAutoSize")->click();
     enabled(size, false);
     // A width set in code switches AutoSize off, which the form shows when it loads again.
     tool.SetWidth(90);
     editor.RefreshControls(&tool);
-    EXPECT_FALSE(editor.CBAutoSize->isChecked());
+    EXPECT_FALSE(editor.Built().Get<QCheckBox>("CBAutoSize")->isChecked());
     EXPECT_EQ(editor.Built().Get<QSpinBox>("UDWidth")->value(), 90);
     enabled(size, true);
 }

@@ -234,10 +234,10 @@ TEST_F(DataTableEditor, SwitchingAutomaticOffEnablesTheBoxesAtTheLastPlace)
     EXPECT_EQ(e.form->windowTitle(), "DataTable editor");
     EXPECT_EQ(ChangedValues(before, PublishedValues(tool)), std::vector<std::string>{});
     EXPECT_EQ(edited.TakeRepaints(), 0);
-    EXPECT_TRUE(editor.CBAutoPos->isChecked());
+    EXPECT_TRUE(editor.Built().Get<QCheckBox>("CBAutoPos")->isChecked());
     EXPECT_FALSE(editor.Built().Get<QSpinBox>("UDLeft")->isEnabled());
     EXPECT_FALSE(editor.Built().Get<QSpinBox>("UDTop")->isEnabled());
-    editor.CBAutoPos->click();
+    editor.Built().Get<QCheckBox>("CBAutoPos")->click();
     EXPECT_FALSE(tool.AutoPosition());
     EXPECT_TRUE(editor.Built().Get<QSpinBox>("UDLeft")->isEnabled());
     EXPECT_TRUE(editor.Built().Get<QSpinBox>("UDTop")->isEnabled());

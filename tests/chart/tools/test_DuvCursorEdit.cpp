@@ -81,13 +81,13 @@ TEST_F(CursorEditor, SnappingNeedsASeriesAndItsStyleNeedsSnapping)
     };
     for (const Case& c : {Case{"no series", [] {}, false, false, false},
                           Case{"a series chosen", [&] { editor.CBSeries->setCurrentIndex(1); }, true, false, true},
-                          Case{"snapping", [&] { editor.CBSnap->click(); }, true, true, true},
+                          Case{"snapping", [&] { editor.Built().Get<QCheckBox>("CBSnap")->click(); }, true, true, true},
                           Case{"none chosen", [&] { editor.CBSeries->setCurrentIndex(0); }, false, false, false}}) {
         SCOPED_TRACE(c.Step);
         c.Act();
-        EXPECT_EQ(editor.CBSnap->isEnabled(), c.Snap);
-        EXPECT_EQ(editor.CBSnapStyle->isEnabled(), c.SnapStyle);
-        EXPECT_EQ(editor.CBZ->isEnabled(), c.Z);
+        EXPECT_EQ(editor.Built().Get<QCheckBox>("CBSnap")->isEnabled(), c.Snap);
+        EXPECT_EQ(editor.Built().Get<QComboBox>("CBSnapStyle")->isEnabled(), c.SnapStyle);
+        EXPECT_EQ(editor.Built().Get<QCheckBox>("CBZ")->isEnabled(), c.Z);
         const auto states = TCursorToolEditor::SnapStates(tool);
         EXPECT_EQ(states.Snap, c.Snap);
         EXPECT_EQ(states.SnapStyle, c.SnapStyle);
@@ -106,8 +106,8 @@ TEST_F(CursorEditor, TheScopeControlsServeOnlyTheScopeStyles)
         style->setCurrentIndex(s);
         const bool scope = s == cssScope || s == cssScopeOnly;
         EXPECT_EQ(TCursorToolEditor::ScopeControlsEnabled(s), scope) << s;
-        EXPECT_EQ(editor.UDScope->isEnabled(), scope) << s;
-        EXPECT_EQ(editor.CBScopeStyle->isEnabled(), scope) << s;
+        EXPECT_EQ(editor.Built().Get<QSpinBox>("UDScope")->isEnabled(), scope) << s;
+        EXPECT_EQ(editor.Built().Get<QComboBox>("CBScopeStyle")->isEnabled(), scope) << s;
     }
 }
 

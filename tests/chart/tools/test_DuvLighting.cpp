@@ -398,7 +398,7 @@ TEST_F(LightToolTest, TheEditorShowsAndWritesTheLight)
     EXPECT_EQ(light->Top(), 180);
     editor.Built().Get<QComboBox>("CBStyle")->setCurrentIndex(1);
     EXPECT_EQ(light->Style(), lsSpotLight);
-    editor.TBFactor->setValue(65);
+    editor.Built().Get<QSlider>("TBFactor")->setValue(65);
     EXPECT_EQ(light->Factor(), 65);
     editor.Built().Get<QComboBox>("CBDrawStyle")->setCurrentIndex(4);
     EXPECT_EQ(light->DrawStyle(), ldsBeforeAxes);

@@ -92,7 +92,7 @@ TEST_F(MagnifyEditor, ThePositionAndSizePagesAreBorrowedAndGoWithTheForm)
         EXPECT_EQ(box->parentWidget(), nullptr) << "made without owner";
         EXPECT_FALSE(box->isVisible());
         EXPECT_EQ(box->ShapeEditor(), nullptr) << "the box editor's text page is never used";
-        EXPECT_FALSE(box->CBAutoSize->isVisibleTo(box->TabSize));
+        EXPECT_FALSE(box->Built().Get<QCheckBox>("CBAutoSize")->isVisibleTo(box->TabSize));
         position = box->TabPosition;
         size = box->TabSize;
         EXPECT_EQ(editor.PageControl1->indexOf(position), 2);

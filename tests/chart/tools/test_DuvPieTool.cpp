@@ -177,7 +177,7 @@ TEST_F(PieToolTest, ExplodePushesTheSliceOutAndLeavingPullsItBack)
     EXPECT_EQ(Move(Inside(*pie, 2)), Untouched);
     ASSERT_NE(tool->ExplodeAnimation(), nullptr);
     EXPECT_EQ(tool->ExplodeAnimation()->Duration(), 300);
-    EXPECT_TRUE(tool->ExplodeAnimation()->KeepEndValue);
+    EXPECT_TRUE(tool->ExplodeAnimation()->KeepEndValue());
     const struct {
         std::int64_t Clock;
         int Distance;

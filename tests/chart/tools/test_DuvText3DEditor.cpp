@@ -57,9 +57,9 @@ TEST_F(Text3DEditorTest, TheControlsShowTheToolAndWriteItBack)
     EXPECT_EQ(editor.MemoText->toPlainText(), "Ab\ncd");
     EXPECT_EQ(editor.Built().Get<QSpinBox>("UDLeft")->value(), 13);
     EXPECT_EQ(editor.Built().Get<QSpinBox>("UDTop")->value(), -4);
-    EXPECT_EQ(editor.UDZ->value(), 35);
-    EXPECT_EQ(editor.UDZ->singleStep(), 5);
-    EXPECT_EQ(editor.UDZ->minimum(), -32000);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDZ")->value(), 35);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDZ")->singleStep(), 5);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDZ")->minimum(), -32000);
     EXPECT_EQ(editor.TBElevation->value(), 30);
     EXPECT_EQ(editor.LElevation->text(), "30");
     EXPECT_EQ(tool->Text(), "Ab\rcd") << "loading changed the tool";
@@ -69,7 +69,7 @@ TEST_F(Text3DEditorTest, TheControlsShowTheToolAndWriteItBack)
     EXPECT_EQ(tool->Text(), "One\rTwo\rThree");
     editor.Built().Get<QSpinBox>("UDLeft")->setValue(120);
     editor.Built().Get<QSpinBox>("UDTop")->setValue(-15);
-    editor.UDZ->setValue(40);
+    editor.Built().Get<QSpinBox>("UDZ")->setValue(40);
     EXPECT_FLOAT_EQ(tool->Position()->X(), 120);
     EXPECT_FLOAT_EQ(tool->Position()->Y(), -15);
     EXPECT_FLOAT_EQ(tool->Position()->Z(), 40);
