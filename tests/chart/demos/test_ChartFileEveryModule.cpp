@@ -335,8 +335,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
         {"TColorBandTool", "ResizeEnd", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TColorBandTool", "ResizeStart", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TLegendPaletteTool", "*", "its inner chart is copied whole; the tool publishes some of the chart's settings"},
-        {"TCustomAxisPanel", "*",
-         "a chart's copy is a list of its own that leaves out the control's place, size and look"},
         {"TDuvAnimation", "*", "an animation's copy takes a chosen few of its settings by hand"},
         {"TChartValueList", "*", "value lists are copied with their values by the series' data copy"},
         {"TSeriesColorPalette", "*", part},
