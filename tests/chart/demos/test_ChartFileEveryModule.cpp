@@ -336,7 +336,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
         {"TColorBandTool", "ResizeStart", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TLegendPaletteTool", "*", "its inner chart is copied whole; the tool publishes some of the chart's settings"},
         {"TDuvAnimation", "*", "an animation's copy takes a chosen few of its settings by hand"},
-        {"TChartValueList", "*", "value lists are copied with their values by the series' data copy"},
         {"TSeriesColorPalette", "*", part},
     };
     return list;
