@@ -322,7 +322,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
 {
     static const char* const point = "a view of the series' points, which its data copy takes";
     static const char* const look = "a view of the series' brush, which it does not publish and copies whole";
-    static const char* const part = "a part still copied field by field by its own Assign";
     static const std::vector<THandCopy> list{
         {"TCustomGauge", "Value", point},
         {"TGaugeSeries", "Value", point},
@@ -336,7 +335,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
         {"TColorBandTool", "ResizeStart", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TLegendPaletteTool", "*", "its inner chart is copied whole; the tool publishes some of the chart's settings"},
         {"TDuvAnimation", "*", "an animation's copy takes a chosen few of its settings by hand"},
-        {"TSeriesColorPalette", "*", part},
     };
     return list;
 }
