@@ -729,26 +729,10 @@ void TCustomAxisPanel::WriteState(TWriter& writer)
     TCustomDuvPanelExtended::WriteState(writer);
 }
 
-void TCustomAxisPanel::Assign(const TPersistent* source)
+void TCustomAxisPanel::AssignUnpublished(const TCustomDuvPanel& source)
 {
-    if (const auto* other = dynamic_cast<const TCustomAxisPanel*>(source)) {
-        chart3DPercent_ = other->chart3DPercent_;
-        axisBehind_ = other->axisBehind_;
-        axisVisible_ = other->axisVisible_;
-        bottomAxis_->Assign(other->bottomAxis_.get());
-        clipPoints_ = other->clipPoints_;
-        CustomPalette = other->CustomPalette;
-        customAxes_->Assign(other->customAxes_.get());
-        hover_->Assign(other->hover_.get());
-        leftAxis_->Assign(other->leftAxis_.get());
-        depthAxis_->Assign(other->depthAxis_.get());
-        depthTopAxis_->Assign(other->depthTopAxis_.get());
-        pages_->Assign(other->pages_.get());
-        rightAxis_->Assign(other->rightAxis_.get());
-        topAxis_->Assign(other->topAxis_.get());
-        view3DWalls_ = other->view3DWalls_;
-    }
-    TCustomDuvPanelExtended::Assign(source);
+    if (const auto* other = dynamic_cast<const TCustomAxisPanel*>(&source)) CustomPalette = other->CustomPalette;
+    TCustomDuvPanelExtended::AssignUnpublished(source);
 }
 
 void TCustomAxisPanel::DefineProperties(TFiler& filer)

@@ -389,11 +389,11 @@ public:
     void DetachAxisTools();
 
     void GetChildren(const TGetChildProc& proc, TComponent* root) override;
-    void Assign(const TPersistent* source) override;
     void DefineProperties(TFiler& filer) override;
     void WriteState(TWriter& writer) override;
 
 protected:
+    void AssignUnpublished(const TCustomDuvPanel& source) override;
     void Loaded() override;
     // The tools' end-of-drawing stage and OnAfterDraw.
     void DrawLiveLayer() override;

@@ -11,6 +11,7 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/ComponentReader.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
 
@@ -169,19 +170,29 @@ void TCustomChart::DefineProperties(TFiler& filer)
 
 // ---------------------------------------------------------------- copying and resetting
 
-void TCustomChart::Assign(const TPersistent* source)
+namespace {
+// The parts TChart publishes, for a chart class that does not.
+const TKeptValue<TCustomChart> kChartParts[] = {
+    {"BackWall", [](TCustomChart& dest, const TCustomChart& source) { dest.SetBackWall(source.BackWall()); }},
+    {"BottomWall", [](TCustomChart& dest, const TCustomChart& source) { dest.SetBottomWall(source.BottomWall()); }},
+    {"Foot", [](TCustomChart& dest, const TCustomChart& source) { dest.SetFoot(source.PeekFoot()); }},
+    {"LeftWall", [](TCustomChart& dest, const TCustomChart& source) { dest.SetLeftWall(source.LeftWall()); }},
+    {"Legend", [](TCustomChart& dest, const TCustomChart& source) { dest.SetLegend(source.Legend()); }},
+    {"RightWall", [](TCustomChart& dest, const TCustomChart& source) { dest.SetRightWall(source.PeekRightWall()); }},
+    {"SubFoot", [](TCustomChart& dest, const TCustomChart& source) { dest.SetSubFoot(source.PeekSubFoot()); }},
+    {"SubTitle", [](TCustomChart& dest, const TCustomChart& source) { dest.SetSubTitle(source.PeekSubTitle()); }},
+    {"Title", [](TCustomChart& dest, const TCustomChart& source) { dest.SetTitle(source.PeekTitle()); }},
+};
+}  // namespace
+
+void TCustomChart::AssignUnpublished(const TCustomDuvPanel& source)
 {
-    if (const auto* other = dynamic_cast<const TCustomChart*>(source)) {
+    if (const auto* other = dynamic_cast<const TCustomChart*>(&source)) {
+        // Before the palette's colours, which a custom index takes from its built-in palette.
         SetColorPaletteIndex(other->colorPaletteIndex_);
-        if (colorPaletteIndex_ == -2) CustomPalette = other->CustomPalette;
-        SetFoot(other->foot_.get());
-        legend_->Assign(other->legend_.get());
-        SetSubFoot(other->subFoot_.get());
-        SetSubTitle(other->subTitle_.get());
-        SetTitle(other->title_.get());
-        walls_->Assign(other->walls_.get());
+        CopyValuesTheTableLeaves(*this, *other, kChartParts);
     }
-    TCustomAxisPanel::Assign(source);
+    TCustomAxisPanel::AssignUnpublished(source);
 }
 
 void TCustomChart::GetChildren(const TGetChildProc& proc, TComponent* root)

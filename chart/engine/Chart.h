@@ -383,10 +383,10 @@ public:
     void PrepareWallCanvas(TChartWall* wall);
 
     void GetChildren(const TGetChildProc& proc, TComponent* root) override;
-    void Assign(const TPersistent* source) override;
     void DefineProperties(TFiler& filer) override;
 
 protected:
+    void AssignUnpublished(const TCustomDuvPanel& source) override;
     // After the panel's handler and listeners: the tools and animations, then the chart's own
     // handling unless one of them answered CancelChart.
     void RouteMouse(TDuvMouseEvent& event) override;

@@ -183,7 +183,13 @@ TChartRightWall* TChartWalls::GetRight()
 void TChartWalls::SetBack(const TChartBackWall* value) { back_->Assign(value); }
 void TChartWalls::SetBottom(const TChartBottomWall* value) { bottom_->Assign(value); }
 void TChartWalls::SetLeft(const TChartLeftWall* value) { left_->Assign(value); }
-void TChartWalls::SetRight(const TChartRightWall* value) { GetRight()->Assign(value); }
+void TChartWalls::SetRight(const TChartRightWall* value)
+{
+    // A source that never made its right wall has a default one.
+    if (value) return GetRight()->Assign(value);
+    const TChartRightWall fresh;
+    GetRight()->Assign(&fresh);
+}
 
 bool TChartWalls::GetVisible() const { return chart_ && chart_->View3DWalls(); }
 
@@ -210,13 +216,7 @@ void TChartWalls::Assign(const TPersistent* source)
     back_->Assign(other->back_.get());
     bottom_->Assign(other->bottom_.get());
     left_->Assign(other->left_.get());
-    // A source that never made its right wall has a default one; it is left as it is.
-    if (other->right_) {
-        GetRight()->Assign(other->right_.get());
-    } else {
-        const TChartRightWall fresh;
-        GetRight()->Assign(&fresh);
-    }
+    SetRight(other->right_.get());
 }
 
 // ---------------------------------------------------------------- titles

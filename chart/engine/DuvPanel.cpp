@@ -1145,24 +1145,25 @@ void TCustomDuvPanel::Assign(const TPersistent* source)
         TCustomPanelNoCaption::Assign(source);
         return;
     }
-    SetBevelInner(other->BevelInner());
-    SetBevelOuter(other->BevelOuter());
-    SetBevelWidth(other->BevelWidth());
-    border_->Assign(other->border_.get());
-    SetBorderRound(other->BorderRound());
-    SetBufferedDisplay(other->BufferedDisplay());
-    SetColor(other->Color());
-    emboss_->Assign(other->emboss_.get());
-    margins_ = other->margins_;
-    marginUnits_ = other->marginUnits_;
-    SetMonochrome(other->Monochrome());
-    panning_->Assign(other->panning_.get());
-    PrintMargins = other->PrintMargins;
-    printProportional_ = other->printProportional_;
-    printResolution_ = other->printResolution_;
-    shadow_->Assign(other->shadow_.get());
-    view3D_ = other->view3D_;
-    view3DOptions_->Assign(other->view3DOptions_.get());
+    {
+        const TRepaintHold hold(this);
+        // A copy takes the panel's settings, not the control: its place and size, its look in the
+        // window and its hints stay, as do the wheel's zoom and the groups of the chart's own series.
+        // The back image's older names would make one where the source has none.
+        AssignPublishedSettingsExcept(*this, const_cast<TCustomDuvPanel&>(*other),
+                                      {"Tag", "Left", "Top", "Width", "Height", "Align", "Anchors", "BorderWidth",
+                                       "ParentColor", "Locked", "Cursor", "Hint", "ShowHint", "TabStop", "ZoomWheel",
+                                       "SeriesGroups", "BackImageInside", "BackImageMode", "BackImageTransp"});
+        AssignUnpublished(*other);
+    }
+    Invalidate();
+}
+
+void TCustomDuvPanel::AssignUnpublished(const TCustomDuvPanel& source)
+{
+    SetBufferedDisplay(source.BufferedDisplay());
+    SetMonochrome(source.Monochrome());
+    PrintMargins = source.PrintMargins;
 }
 
 void TCustomDuvPanel::AssignTo(TPersistent* dest) const { TCustomPanelNoCaption::AssignTo(dest); }

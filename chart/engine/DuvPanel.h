@@ -520,6 +520,9 @@ public:
 
 protected:
     void AssignTo(TPersistent* dest) const override;
+    // What a copy takes besides the property table: each class adds what its table cannot say,
+    // then asks its base.
+    virtual void AssignUnpublished(const TCustomDuvPanel& source);
     // The road of one mouse event after its entry: the panel's OnMouseDown (OnMouseUp,
     // OnMouseMove) handler, then the listeners in order; each hears it only while nobody before
     // took it. A chart goes on with its tools and then its own handling.

@@ -473,18 +473,6 @@ void TCustomDuvPanelExtended::UndoZoom()
     Zoomed = false;
 }
 
-void TCustomDuvPanelExtended::Assign(const TPersistent* source)
-{
-    if (const auto* other = dynamic_cast<const TCustomDuvPanelExtended*>(source)) {
-        SetBackImage(other->PeekBackImage());
-        SetGradient(other->PeekGradient());
-        allowPanning_ = other->allowPanning_;
-        scrollMouseButton_ = other->scrollMouseButton_;
-        zoom_->Assign(other->zoom_.get());
-    }
-    TCustomDuvPanel::Assign(source);
-}
-
 void TCustomDuvPanelExtended::DefineProperties(TFiler& filer)
 {
     TCustomDuvPanel::DefineProperties(filer);

@@ -246,7 +246,6 @@ public:
 
     virtual void UndoZoom();
 
-    void Assign(const TPersistent* source) override;
     void DefineProperties(TFiler& filer) override;
 
 private:

@@ -15,6 +15,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazazi.h"
 #include "platform/core/ComponentReader.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/SysUtils.h"
 
 int ValueListGrowthStep = 1000;
@@ -406,13 +407,13 @@ int TChartValueList::SortOwnerPoints(int follow)
 
 void TChartValueList::Assign(const TPersistent* source)
 {
-    if (auto list = dynamic_cast<const TChartValueList*>(source)) {
-        order_ = list->order_;
-        dateTime_ = list->dateTime_;
-        valueSource_ = list->valueSource_;
-        return;
-    }
-    TPersistent::Assign(source);
+    const auto* list = dynamic_cast<const TChartValueList*>(source);
+    if (!list) return TPersistent::Assign(source);
+    // The name stays the list's own (a horizontal series takes a vertical one's lists crosswise).
+    // The value source is taken without the refill its setter asks: the series' data copy brings
+    // the values.
+    AssignPublishedPropertiesExcept(*this, const_cast<TChartValueList&>(*list), {"ValueSource"});
+    valueSource_ = list->valueSource_;
 }
 
 void TChartValueList::DefineProperties(TFiler& filer)

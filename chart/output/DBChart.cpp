@@ -487,16 +487,6 @@ void TCustomDBChart::EnumDataSetFields(TCustomChartSeries* series, const std::fu
     for (int i = 0; i < dataSet->FieldCount(); ++i) proc(dataSet->Fields().Fields(i).FieldName());
 }
 
-void TCustomDBChart::Assign(const TPersistent* source)
-{
-    if (auto* other = dynamic_cast<const TCustomDBChart*>(source)) {
-        autoRefresh_ = other->autoRefresh_;
-        SetRefreshInterval(other->refreshInterval_);
-        showGlassCursor_ = other->showGlassCursor_;
-    }
-    TCustomChart::Assign(source);
-}
-
 void TCustomDBChart::AutoRefreshDataSet(TDataSet* dataSet, TChartSeries* series)
 {
     if (autoRefresh_) RefreshDataSet(dataSet, series);

@@ -146,7 +146,6 @@ public:
     bool IsValidDataSource(TCustomChartSeries* series, TComponent* component) override;
     void RemovedDataSource(TCustomChartSeries* series, TComponent* component) override;
     void EnumDataSetFields(TCustomChartSeries* series, const std::function<void(const std::string&)>& proc) override;
-    void Assign(const TPersistent* source) override;
 
     // Refills every series bound to the dataset (series nil) or that one series.
     void RefreshDataSet(TDataSet* dataSet, TChartSeries* series);

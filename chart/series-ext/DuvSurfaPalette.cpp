@@ -14,6 +14,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Filer.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
@@ -601,12 +602,20 @@ void TSeriesColorPalette::SetValueRange(TColor color, double first, double secon
 
 void TSeriesColorPalette::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TSeriesColorPalette*>(source)) {
-        series_->Assign(other->series_);
-        series_->AssignFormat(other->series_);
-        return;
+    const auto* other = dynamic_cast<const TSeriesColorPalette*>(source);
+    if (!other) return TPersistent::Assign(source);
+    TCustomChartSeries* owner = chart_->OwnerSeries;
+    {
+        const TRepaintHold hold(owner ? owner->ParentChart() : nullptr);
+        AssignPublishedProperties(*this, const_cast<TSeriesColorPalette&>(*other));
+        // What the table cannot say: the range of values last measured, and the entries made
+        // for it (a custom palette, or one a user coloured).
+        const TPaletteSeries& from = *other->series_;
+        if (from.PointCount() == 2)
+            SetValueRange(from.GetSeriesColor(), from.YValues()->GetValueAt(0), from.YValues()->GetValueAt(1));
+        series_->AssignPaletteArray(from.Palette());
     }
-    TPersistent::Assign(source);
+    if (owner) owner->RequestRepaint();
 }
 
 void DuvSurfaPaletteInitialization()

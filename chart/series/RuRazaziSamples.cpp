@@ -170,25 +170,21 @@ void TChartSeries::AssignFormat(const TCustomChartSeries* source)
     RequestRepaint();
 }
 
-namespace {
-// The series whose Assign has had the table copy every published value of a source of its own
-// class: its data copy adds only what the table cannot say.
-thread_local const TChartSeries* tableCopied = nullptr;
-}  // namespace
+void TChartSeries::CopyWhatTheTableLeaves(TChartSeries* source)
+{
+    SetDataSource(nullptr);
+    // Of the format, what is left is the palette colour, the custom axes, the selection look.
+    paletteColor_ = source->paletteColor_;
+    customHorizAxis_ = source->customHorizAxis_;
+    customVertAxis_ = source->customVertAxis_;
+    SetSelected(source->selected_.get());
+    SourceReactions = source->SourceReactions;
+    BindAxes();
+}
 
 void TChartSeries::CopyDataFrom(TChartSeries* source)
 {
     SetDataSource(nullptr);
-    if (tableCopied == this) {
-        // Of the format, what is left is the palette colour, the custom axes, the selection look.
-        paletteColor_ = source->paletteColor_;
-        customHorizAxis_ = source->customHorizAxis_;
-        customVertAxis_ = source->customVertAxis_;
-        SetSelected(source->selected_.get());
-        SourceReactions = source->SourceReactions;
-        BindAxes();
-        return;
-    }
     // Another class publishes its values in a table of its own, even where they are fields
     // of a class both share, so only the format copy knows them; a horizontal series takes
     // a vertical one's lists crosswise.
@@ -223,11 +219,11 @@ void TChartSeries::Assign(const TPersistent* source)
     TCustomChartSeries::Assign(source);
     auto* series = const_cast<TChartSeries*>(dynamic_cast<const TChartSeries*>(source));
     if (!series) return;
-    {
-        const TScopeGuard done([previous = tableCopied] { tableCopied = previous; });
-        if (&series->ClassType() == &ClassType()) tableCopied = this;
+    // A series of this class has had every published value copied through the table.
+    if (&series->ClassType() == &ClassType())
+        CopyWhatTheTableLeaves(series);
+    else
         CopyDataFrom(series);
-    }
     if (series->function_ && !function_) {
         TDuvFunction* moving = series->function_;
         series->function_ = nullptr;

@@ -379,6 +379,8 @@ public:
     void SortPointsByLabel(int order);
     void Assign(const TPersistent* source) override;
     void AssignFormat(const TCustomChartSeries* source) override;
+    // The data and the format of a series of any class; a copy of one of its own class takes
+    // the format through the property table and the rest through CopyWhatTheTableLeaves.
     void CopyDataFrom(TChartSeries* source);
     virtual void SetGalleryLook();
     // The chart's 3D view for gallery previews.
@@ -461,6 +463,8 @@ protected:
     void PenFollowsSeriesColor(TDuvPen& pen, TColor value);
 
 private:
+    // The part of the data copy that the table does not take from a series of this class.
+    void CopyWhatTheTableLeaves(TChartSeries* source);
     friend class TDataSourcesList;
     friend class TDuvFunction;
     friend class TDependentWave;

@@ -182,6 +182,14 @@ void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std
     });
 }
 
+void AssignPublishedSettingsExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
+{
+    ForSharedProperties(dest, source, skip, [&](const TPropInfo& info, const TPropInfo& from) {
+        if (info.Kind == TPropKind::Event || info.Kind == TPropKind::Component) return;
+        if (!TPropertyCopyWatch::Took(dest, source, info)) CopyProperty(dest, source, info, from);
+    });
+}
+
 void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source, std::initializer_list<const char*> skip)
 {
     if (dest.HasState(csLoading)) return AssignPublishedPropertiesExcept(dest, source, skip);

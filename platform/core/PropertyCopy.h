@@ -13,6 +13,10 @@ struct TPropInfo;
 void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source,
                                      std::initializer_list<const char*> skip);
 
+// The same but the event handlers and the links to other components, which answer to the
+// source's owner: a copy of settings.
+void AssignPublishedSettingsExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip);
+
 // The same in the order and the mode of a reader: while each value is set, the destination is
 // loading, so setters that switch other values for a user leave them as the source has them.
 void AssignPublishedPropertiesAsRead(TComponent& dest, TPersistent& source,

@@ -322,7 +322,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
 {
     static const char* const point = "a view of the series' points, which its data copy takes";
     static const char* const look = "a view of the series' brush, which it does not publish and copies whole";
-    static const char* const part = "a part still copied field by field by its own Assign";
     static const std::vector<THandCopy> list{
         {"TCustomGauge", "Value", point},
         {"TGaugeSeries", "Value", point},
@@ -335,10 +334,6 @@ const std::vector<THandCopy>& CopiedByHandStill()
         {"TColorBandTool", "ResizeEnd", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TColorBandTool", "ResizeStart", "the band's edge lines are copied whole; the band publishes their dragging"},
         {"TLegendPaletteTool", "*", "its inner chart is copied whole; the tool publishes some of the chart's settings"},
-        {"TCustomAxisPanel", "*",
-         "a chart's copy is a list of its own that leaves out the control's place, size and look"},
-        {"TChartValueList", "*", "value lists are copied with their values by the series' data copy"},
-        {"TSeriesColorPalette", "*", part},
     };
     return list;
 }

@@ -144,4 +144,54 @@ TEST_F(ChartStreamTest, TheChartLooksAsItsPicture)
     EXPECT_TRUE(qbtest::LooksLikePicture(*picture, "chart/engine/chart.png", 100));
 }
 
+struct TClicks {
+    void Click(TObject*) {}
+};
+
+// A copy takes the chart's settings, the palette as well; the control keeps its place and size,
+// its look in the window, its handlers and the groups of its own series; the window is asked for
+// one repaint.
+TEST_F(ChartStreamTest, ACopyTakesTheChartsSettingsAndRepaintsOnce)
+{
+    TChart source(nullptr);
+    TClicks clicks;
+    source.SetBounds(5, 6, 333, 222);
+    source.SetCursor(crCross);
+    source.SetHint("Rain");
+    source.SetZoomWheel(pmwNormal);
+    source.SeriesGroups()->Add();
+    source.OnClick = {&clicks, &TClicks::Click};
+    source.SetColor(clYellow);
+    source.SetBevelOuter(bvNone);
+    source.SetChart3DPercent(40);
+    source.SetAxisVisible(false);
+    source.Legend()->SetVisible(false);
+    source.Title()->AssignText("Rainfall");
+    source.SetColorPaletteIndex(3);
+
+    enginetest::TCountingWindow window;
+    TChart copy(nullptr);
+    copy.SetWindow(&window);
+    copy.SetBounds(1, 2, 300, 200);
+    const int before = window.Repaints;
+    copy.Assign(&source);
+    EXPECT_EQ(window.Repaints, before + 1);
+    EXPECT_EQ(copy.Color(), clYellow);
+    EXPECT_EQ(copy.BevelOuter(), bvNone);
+    EXPECT_EQ(copy.Chart3DPercent(), 40);
+    EXPECT_FALSE(copy.AxisVisible());
+    EXPECT_FALSE(copy.Legend()->Visible());
+    EXPECT_EQ(copy.Title()->Text(), "Rainfall");
+    EXPECT_EQ(copy.ColorPaletteIndex(), 3);
+    EXPECT_EQ(copy.CustomPalette, source.CustomPalette);
+
+    EXPECT_EQ((TRect{copy.Left(), copy.Top(), copy.Width(), copy.Height()}), (TRect{1, 2, 300, 200}));
+    EXPECT_EQ(copy.Cursor(), crDefault);
+    EXPECT_EQ(copy.OwnHint(), "");
+    EXPECT_EQ(copy.ZoomWheel(), pmwNone);
+    EXPECT_EQ(copy.SeriesGroups()->Count(), 0);
+    EXPECT_FALSE(copy.OnClick);
+    copy.SetWindow(nullptr);
+}
+
 }  // namespace

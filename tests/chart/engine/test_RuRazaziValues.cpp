@@ -259,6 +259,33 @@ TEST(ValueListsTest, ValueListsAndLabelsKeepTheirRules)
 }
 
 // Appending two million values must not copy the storage thousands of times.
+// A list copied into a series' list takes the settings as their setters take them: a date-time
+// flag that changes marks the list changed (readers that keep text made from it make it again)
+// and repaints the chart once. The name and the values stay the list's own, and the value source
+// asks no refill: the series' data copy brings the values.
+TEST(ValueListsTest, ACopiedListTakesItsSettingsAsItsSettersDo)
+{
+    enginetest::TCountedChart counted;
+    TTestSeries series, source;
+    series.SetParentChart(&counted.chart);
+    series.AddXY(1, 2);
+    source.X().SetDateTime(true);
+    source.X().SetOrder(loDescending);
+    source.X().SetValueSource("When");
+    const int repaints = counted.Repaints(), refreshes = series.Refreshes;
+    const unsigned mark = series.Y().ChangeMark();
+
+    series.Y().Assign(&source.X());
+    EXPECT_TRUE(series.Y().DateTime());
+    EXPECT_EQ(series.Y().Order(), loDescending);
+    EXPECT_EQ(series.Y().ValueSource(), "When");
+    EXPECT_EQ(series.Y().Name(), "Y");
+    EXPECT_EQ(ValuesOf(series.Y()), std::vector<double>{2});
+    EXPECT_GT(series.Y().ChangeMark(), mark);
+    EXPECT_EQ(counted.Repaints(), repaints + 1);
+    EXPECT_EQ(series.Refreshes, refreshes);
+}
+
 TEST(ValueListsTest, LongSeriesGrowTheirStorageGeometrically)
 {
     TTestSeries series;

@@ -497,6 +497,45 @@ TEST_F(PaletteTest, SeriesColorPaletteColoursLikeAPaletteSeries)
     EXPECT_EQ(palette.Chart().Window(), nullptr);
 }
 
+// A copy of the palette takes its settings through the table, and what the table cannot say (the
+// entries, the range they were made for); the owner's chart is asked for one repaint.
+TEST_F(PaletteTest, APaletteCopyTakesItsEntriesAndRepaintsItsOwnerOnce)
+{
+    struct TCountingChart : TTestChart {
+        int Repaints = 0;
+        void Invalidate() override
+        {
+            if (AutoRepaint) ++Repaints;
+            TTestChart::Invalidate();
+        }
+    } owners;
+    auto* owner = new TCustom3DSeries(&owners);
+    owner->SetParentChart(&owners);
+    TSeriesColorPalette source(nullptr), copy(owner);
+    source.SetPaletteStyle(psRainbow);
+    source.SetPaletteSteps(5);
+    source.SetUseColorRange(false);
+    source.SetUsePaletteMin(true);
+    source.SetPaletteMin(2);
+    source.SetValueRange(clBlue, 0, 10);
+    source.Series().AddPalette(clGreen, 20);
+    owners.Repaints = 0;
+
+    copy.Assign(&source);
+    EXPECT_EQ(owners.Repaints, 1);
+    EXPECT_EQ(copy.PaletteStyle(), psRainbow);
+    EXPECT_EQ(copy.GetPaletteSteps(), 5);
+    EXPECT_FALSE(copy.UseColorRange());
+    EXPECT_TRUE(copy.UsePaletteMin());
+    EXPECT_EQ(copy.PaletteMin(), 2);
+    ASSERT_EQ(copy.GetPalette().size(), source.GetPalette().size());
+    for (std::size_t i = 0; i < source.GetPalette().size(); ++i) {
+        EXPECT_EQ(copy.GetPalette()[i].UpToValue, source.GetPalette()[i].UpToValue) << i;
+        EXPECT_EQ(copy.GetPalette()[i].Color, source.GetPalette()[i].Color) << i;
+    }
+    for (double value : {1.0, 7.0, 15.0}) EXPECT_EQ(copy.ValueColor(value), source.ValueColor(value)) << value;
+}
+
 // ---------------------------------------------------------------- grid index
 
 class GridTest : public SurfaTest {
