@@ -7,6 +7,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 
@@ -251,7 +252,13 @@ void TDuvCustomTool::SetParentChart(TCustomAxisPanel* value)
         if (TChartTools* list = ChartListOf(value)) list->Append(this);
 }
 
-void TDuvCustomToolSeries::SetSeries(TCustomChartSeries* value) { series_ = value; }
+void TDuvCustomToolSeries::SetSeries(TCustomChartSeries* value)
+{
+    // An editor's rows that depend on the series follow a series chosen anywhere.
+    TCustomChartSeries* was = series_;
+    series_ = value;
+    if (was != value) AnnounceChange(this);
+}
 
 TChartAxis* TDuvCustomToolSeries::GetHorizAxis() const { return series_ ? series_->HorizAxisObject() : nullptr; }
 

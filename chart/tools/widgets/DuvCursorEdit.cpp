@@ -116,13 +116,6 @@ void TCursorToolEditor::LoadControls()
     if (tool && annotationEditor_) annotationEditor_->RefreshControls(tool->AxisAnnotation());
 }
 
-void TCursorToolEditor::CBSeriesChange()
-{
-    TSeriesToolEditor::CBSeriesChange();
-    // The tool does not announce its series; the snapping rows ask for one.
-    if (Cursor() && !Loading()) Binder()->Refresh();
-}
-
 void TCursorToolEditor::PageControl1Change()
 {
     TCursorTool* tool = Cursor();

@@ -27,7 +27,6 @@ public:
     TPenDialog* BorderEditor() const { return borderEditor_; }
     TAnnotationToolEdit* AnnotationEditor() const { return annotationEditor_; }
 
-    void CBSeriesChange() override;
     void PageControl1Change();
 
     QTabWidget* PageControl1 = nullptr;

@@ -82,9 +82,13 @@ TEST_F(CursorEditor, SnappingNeedsASeriesAndItsStyleNeedsSnapping)
     for (const Case& c : {Case{"no series", [] {}, false, false, false},
                           Case{"a series chosen", [&] { editor.CBSeries->setCurrentIndex(1); }, true, false, true},
                           Case{"snapping", [&] { editor.Built().Get<QCheckBox>("CBSnap")->click(); }, true, true, true},
-                          Case{"none chosen", [&] { editor.CBSeries->setCurrentIndex(0); }, false, false, false}}) {
+                          Case{"none chosen", [&] { editor.CBSeries->setCurrentIndex(0); }, false, false, false},
+                          // The tool's series set elsewhere: the rows follow the tool's announcement.
+                          Case{"a series set by code", [&] { tool.SetSeries(series); }, true, true, true},
+                          Case{"taken away by code", [&] { tool.SetSeries(nullptr); }, false, false, false}}) {
         SCOPED_TRACE(c.Step);
         c.Act();
+        Settle();
         EXPECT_EQ(editor.Built().Get<QCheckBox>("CBSnap")->isEnabled(), c.Snap);
         EXPECT_EQ(editor.Built().Get<QComboBox>("CBSnapStyle")->isEnabled(), c.SnapStyle);
         EXPECT_EQ(editor.Built().Get<QCheckBox>("CBZ")->isEnabled(), c.Z);
@@ -94,7 +98,6 @@ TEST_F(CursorEditor, SnappingNeedsASeriesAndItsStyleNeedsSnapping)
     }
     EXPECT_EQ(tool.Series(), nullptr);
     EXPECT_TRUE(tool.Snap());
-    (void)series;
 }
 
 TEST_F(CursorEditor, TheScopeControlsServeOnlyTheScopeStyles)
