@@ -143,6 +143,7 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
     case TControlKind::ComboBox: {
         auto* combo = new QComboBox(parent);
         combo->addItems(choices);
+        if (row.VisibleItems > 0) combo->setMaxVisibleItems(row.VisibleItems);
         return combo;
     }
     case TControlKind::CheckBox: return new QCheckBox(caption, parent);
@@ -154,6 +155,8 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
         auto* spin = new QSpinBox(parent);
         spin->setRange(row.Min, row.Max);
         if (row.Frequency > 0) spin->setSingleStep(row.Frequency);
+        spin->setSuffix(QString::fromUtf8(row.Unit));
+        spin->setWrapping(row.Wraps);
         return spin;
     }
     case TControlKind::UpDown: return new TUpDown(built.Get<QLineEdit>(row.Buddy), row.Min, row.Max, parent);
@@ -169,11 +172,13 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
             bar->setTickInterval(row.Frequency);
             bar->setTickPosition(QSlider::TicksBelow);
         }
+        if (row.PageStep > 0) bar->setPageStep(row.PageStep);
         return bar;
     }
     case TControlKind::ScrollBar: {
         auto* bar = new QScrollBar(Qt::Horizontal, parent);
         bar->setRange(row.Min, row.Max);
+        if (row.PageStep > 0) bar->setPageStep(row.PageStep);
         return bar;
     }
     case TControlKind::PageControl: return new QTabWidget(parent);
@@ -195,6 +200,14 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
     case TControlKind::Stretch: break;
     }
     return nullptr;
+}
+
+// The label keeps showing the bar's value, whoever moves it.
+void ShowValueIn(QAbstractSlider* bar, QLabel* label, const QString& unit)
+{
+    auto show = [bar, label, unit] { label->setText(QString::number(bar->value()) + unit); };
+    QObject::connect(bar, &QAbstractSlider::valueChanged, label, show);
+    show();
 }
 
 // Enables control while the check box named by rule ("Name" or "!Name") is (not) checked.
@@ -333,9 +346,12 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
         if (row.Hidden) control->hide();
     }
     if (table.Squeezes && form->layout()) form->layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    // Labels may name controls declared after them.
-    for (const TControlRow& row : table.Rows)
+    // Labels may name controls declared after them, and bars the labels after them.
+    for (const TControlRow& row : table.Rows) {
         if (*row.Buddy && row.Kind == TControlKind::Label) built.Get<QLabel>(row.Name)->setBuddy(built.Control(row.Buddy));
+        if (*row.ShownIn)
+            ShowValueIn(built.Get<QAbstractSlider>(row.Name), built.Get<QLabel>(row.ShownIn), QString::fromUtf8(row.Unit));
+    }
     return built;
 }
 
@@ -574,6 +590,7 @@ void TFormBinder::ShowRows(const TControlRow* skipped)
             Show(row);
         else if (row.EnabledWhen)
             form_.Control(row.Name)->setEnabled(row.EnabledWhen(*object_));
+        if (row.VisibleWhen) form_.Control(row.Name)->setVisible(row.VisibleWhen(*object_));
     }
 }
 

@@ -77,13 +77,23 @@ struct TControlRow {
     // Radio buttons of a radio group: the value they stand for (an enumeration's ordinal, 0 or 1 for a truth).
     int Value = 0;
     int Frequency = 0;  // track bars: the distance between ticks (0 draws none); spin edits: the step
+    int PageStep = 0;  // track bars and scroll bars: the step of a click beside the thumb (0 keeps Qt's)
+    // Track bars and scroll bars: the label that shows their value, also while the thumb is dragged.
+    const char* ShownIn = "";
+    // The text after the number: in a spin edit, and in the label that shows a bar's value (" %").
+    const char* Unit = "";
+    bool Wraps = false;  // spin edits: stepping past one end goes on from the other
     const char* Class = "";  // Custom rows: the registered control class
     std::vector<std::string> Choices = {};  // combo and list boxes: the items (enumerations: in ordinal order)
+    int VisibleItems = 0;  // combo boxes: the items their list shows at once (0 keeps Qt's)
     // Enabled only while this check box is checked ("!Name": while it is not).
     const char* EnabledBy = "";
     // Bound rows and the controls beside them: enabled only while this holds for the edited
     // object, asked each time the binder shows the object (so after every write).
     bool (*EnabledWhen)(TObject& edited) = nullptr;
+    // Bound rows and the controls beside them: shown only while this holds for the edited object,
+    // asked as EnabledWhen is.
+    bool (*VisibleWhen)(TObject& edited) = nullptr;
     // Bound edits of a number: the object takes each value as it is typed, as soon as the text
     // reads as a number, not only when the user leaves the edit.
     bool WhileTyped = false;

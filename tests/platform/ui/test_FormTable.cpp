@@ -2,6 +2,7 @@
 
 #include <QTabWidget>
 
+#include <QLabel>
 #include <QSlider>
 
 #include <QScrollBar>
@@ -907,4 +908,82 @@ TEST(FormBuilder, ARuleOnAHiddenCheckBoxHoldsNothing)
         EXPECT_EQ(built.Control("Ruled")->isEnabled(), hidden) << hidden;
         EXPECT_TRUE(built.Control("Inverted")->isEnabled()) << hidden;
     }
+}
+
+namespace {
+bool Squared(TObject& chart) { return static_cast<TSampleChart&>(chart).Legend()->Symbol()->Squared(); }
+
+// A width bar whose value a label shows, and a style box shown only while the symbol is squared.
+const TControlTable& ShownValuePage()
+{
+    static const TControlTable table{
+        .Name = "ShownValuePage",
+        .DesignClient = {240, 100},
+        .Edited = &TSampleChart::StaticClass,
+        .Rows = {
+            {.Kind = TControlKind::TrackBar, .Name = "BarWidth", .Accessible = "Width", .Place = {8, 8, 120, 24},
+             .Property = "Legend.Symbol.Width", .Min = 1, .Max = 50, .PageStep = 7, .ShownIn = "LWidth", .Unit = " %"},
+            {.Kind = TControlKind::Label, .Name = "LWidth", .Accessible = "Width value", .Place = {130, 12, 60, 16}},
+            {.Kind = TControlKind::SpinEdit, .Name = "SpinWidth", .Caption = "Width", .Place = {8, 40, 60, 21},
+             .Property = "Legend.Symbol.Width", .Min = 1, .Max = 50, .Unit = "%", .Wraps = true},
+            {.Kind = TControlKind::ComboBox, .Name = "ComboStyle", .Caption = "Style", .Place = {8, 70, 100, 21},
+             .Property = "Legend.Symbol.Style", .Choices = {"Line", "Box", "Circle"}, .VisibleItems = 2,
+             .VisibleWhen = &Squared},
+            {.Kind = TControlKind::Label, .Name = "LStyleNote", .Caption = "square only", .Place = {120, 70, 80, 16},
+             .VisibleWhen = &Squared, .Unbound = "a note"},
+        },
+    };
+    return table;
+}
+}  // namespace
+
+// The label beside a bar shows its value however the value comes: the object shown, the user's
+// drag, another control writing the same property; the unit follows the number.
+TEST(ShownValues, ABarsLabelShowsItsValueWhoeverMovesIt)
+{
+    TSampleChart chart{nullptr};
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, ShownValuePage());
+    TFormBinder binder(built);
+    auto* bar = built.Get<QSlider>("BarWidth");
+    auto* label = built.Get<QLabel>("LWidth");
+    auto* spin = built.Get<QSpinBox>("SpinWidth");
+    EXPECT_EQ(label->text(), "1 %");  // before anything is shown: the bar's own value
+    EXPECT_EQ(bar->pageStep(), 7);
+    EXPECT_EQ(spin->suffix(), "%");
+    EXPECT_TRUE(spin->wrapping());
+    EXPECT_EQ(built.Get<QComboBox>("ComboStyle")->maxVisibleItems(), 2);
+    binder.Bind(&chart);
+    EXPECT_EQ(label->text(), "10 %");
+    bar->setValue(33);
+    EXPECT_EQ(label->text(), "33 %");
+    spin->setValue(12);
+    EXPECT_EQ(chart.Legend()->Symbol()->Width(), 12);
+    EXPECT_EQ(label->text(), "12 %");
+    chart.Legend()->Symbol()->SetWidth(44);
+    binder.Refresh();
+    EXPECT_EQ(label->text(), "44 %");
+}
+
+// A row shown only for some objects follows each object bound and each write, bound or not.
+TEST(ShownValues, VisibilityFollowsTheObjectBound)
+{
+    TSampleChart narrow{nullptr}, square{nullptr};
+    square.Legend()->Symbol()->SetSquared(true);
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, ShownValuePage());
+    TFormBinder binder(built);
+    form.show();
+    QWidget* style = built.Control("ComboStyle");
+    QWidget* note = built.Control("LStyleNote");
+    binder.Bind(&narrow);
+    EXPECT_FALSE(style->isVisible());
+    EXPECT_FALSE(note->isVisible());
+    binder.Bind(&square);
+    EXPECT_TRUE(style->isVisible());
+    EXPECT_TRUE(note->isVisible());
+    binder.Bind(&narrow);
+    built.Get<QSpinBox>("SpinWidth")->setValue(30);  // wider than 20 squares the symbol
+    EXPECT_TRUE(style->isVisible());
+    EXPECT_TRUE(note->isVisible());
 }
