@@ -623,6 +623,9 @@ void TFormBinder::Show(const TControlRow& row)
         spin->setValue(WholeNumberShown(value, spin->minimum(), spin->maximum()));
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
         slider->setValue(WholeNumberShown(value, slider->minimum(), slider->maximum()));
+        // A range changed quietly may have moved the bar without a word to its label.
+        if (*row.ShownIn)
+            form_.Get<QLabel>(row.ShownIn)->setText(QString::number(slider->value()) + QString::fromUtf8(row.Unit));
     } else if (row.Kind == TControlKind::RadioGroup) {
         ShowRadioGroup(form_, row, GroupValue(*BoundProperty(object_, row.Property), value));
     }

@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <QScrollBar>
@@ -963,6 +964,13 @@ TEST(ShownValues, ABarsLabelShowsItsValueWhoeverMovesIt)
     chart.Legend()->Symbol()->SetWidth(44);
     binder.Refresh();
     EXPECT_EQ(label->text(), "44 %");
+    // A form narrowing the bar's range without its signals: showing the object mends the label.
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setMinimum(48);
+    }
+    binder.Refresh();
+    EXPECT_EQ(label->text(), "48 %");
 }
 
 // A row shown only for some objects follows each object bound and each write, bound or not.
