@@ -517,8 +517,9 @@ TEST(FormTables, EveryBoundRowShowsAChangeMadeElsewhere)
             ++followed;
             EXPECT_EQ(ShownByControl(control), expected) << where;
             // A label showing the bar's value follows it too.
-            if (*row.ShownIn)
+            if (*row.ShownIn) {
                 EXPECT_EQ(built.Get<QLabel>(row.ShownIn)->text(), freshBuilt.Get<QLabel>(row.ShownIn)->text()) << where;
+            }
         }
     }
     std::printf("%d bound rows followed a change made elsewhere; %zu setters announce nothing yet\n", followed,
