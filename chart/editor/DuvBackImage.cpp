@@ -26,6 +26,9 @@
 namespace {
 
 
+// A plain picture (a font's or shape's) has no drawing quality.
+bool IsBackImage(TObject& picture) { return dynamic_cast<TBackImage*>(&picture) != nullptr; }
+
 const TControlTable& BackImageEditorTable()
 {
     using K = TControlKind;
@@ -52,9 +55,10 @@ const TControlTable& BackImageEditorTable()
             {.Kind = K::CheckBox, .Name = "CBTransp", .Caption = "&Transparent", .Place = {172, 46, 150, 20},
              .Parent = "TabOptions", .Unbound = "makes the picture's own pixels see-through or opaque"},
             {.Kind = K::Label, .Name = "LQuality", .Caption = "Draw &Quality:", .Place = {172, 80, 100, 16},
-             .Parent = "TabOptions", .Buddy = "CBQuality"},
+             .Parent = "TabOptions", .Buddy = "CBQuality", .VisibleWhen = &IsBackImage},
             {.Kind = K::ComboBox, .Name = "CBQuality", .Accessible = "Draw Quality", .Place = {172, 98, 110, 22},
-             .Parent = "TabOptions", .Property = "DrawQuality", .Choices = {"High", "Low"}, .WhileShown = true},
+             .Parent = "TabOptions", .Property = "DrawQuality", .Choices = {"High", "Low"}, .VisibleWhen = &IsBackImage,
+             .WhileShown = true},
             {.Kind = K::TabSheet, .Name = "TabFilters", .Caption = "Filters", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabGallery", .Caption = "Gallery", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutGallery", .Parent = "TabGallery", .Margin = 0},
@@ -117,8 +121,6 @@ TBackImageEditor::TBackImageEditor(QWidget* owner) : TDuvEditorForm(owner)
     LStoredSize = b.Get<QLabel>("LStoredSize");
     BBrowse = b.Get<QPushButton>("BBrowse");
     CBTransp = b.Get<QCheckBox>("CBTransp");
-    LQuality = b.Get<QLabel>("LQuality");
-    CBQuality = b.Get<QComboBox>("CBQuality");
     RGBitmap = b.Get<QGroupBox>("RGBitmap");
     GBPosition = b.Get<QGroupBox>("GBPosition");
     PageControl1->setCurrentWidget(TabOptions);
@@ -184,8 +186,6 @@ void TBackImageEditor::UpdateInformation()
     TBackImage* image = BackImage();
     if (image) GBPosition->setEnabled(image->Mode() == pbmCustom);
     PageControl1->setTabVisible(PageControl1->indexOf(TabBounds), image != nullptr);
-    LQuality->setVisible(image != nullptr);
-    CBQuality->setVisible(image != nullptr);
     for (QLabel* label : {LSize, LExtension, LStoredSize}) label->setVisible(graphic != nullptr);
     if (graphic) {
         LSize->setText(QString("%1x%2").arg(graphic->Width()).arg(graphic->Height()));

@@ -49,8 +49,6 @@ public:
     QLabel* LStoredSize = nullptr;
     QPushButton* BBrowse = nullptr;
     QCheckBox* CBTransp = nullptr;
-    QLabel* LQuality = nullptr;
-    QComboBox* CBQuality = nullptr;
     QGroupBox* RGBitmap = nullptr;
     QGroupBox* GBPosition = nullptr;
 

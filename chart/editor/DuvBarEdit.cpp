@@ -12,6 +12,7 @@
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvStackBarEdit.h"
 #include "chart/engine/AxisPanel.h"
+#include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series/SeriesBar.h"
@@ -74,7 +75,7 @@ const TControlTable& BarSeriesEditorTable()
             {.Kind = K::Label, .Name = "LStyle", .Caption = "St&yle:", .Parent = "LayoutStyleTop",
              .Buddy = "CBBarStyle"},
             {.Kind = K::ComboBox, .Name = "CBBarStyle", .Caption = "St&yle:", .Parent = "LayoutStyleTop",
-             .Property = "BarStyle", .Choices = BarStyleChoices()},
+             .Property = "BarStyle", .Choices = BarStyleChoices(), .VisibleItems = 9},
             {.Kind = K::Stretch, .Name = "StyleTopGap", .Parent = "LayoutStyleTop"},
             {.Kind = K::Custom, .Name = "StyleGallery", .Accessible = "Bar styles", .Parent = "LayoutStyle",
              .Stretch = 1, .Class = "TChartGalleryPanel"},
@@ -174,7 +175,6 @@ TBarSeriesEditor::TBarSeriesEditor(QWidget* owner, const TControlTable& table)
     CBBarStyle = b.Get<QComboBox>("CBBarStyle");
     StyleGallery = b.Get<TChartGalleryPanel>("StyleGallery");
     CBRound = b.Get<QCheckBox>("CBRound");
-    CBBarStyle->setMaxVisibleItems(9);
     Pages()->setTabVisible(Pages()->indexOf(b.Control("TabVisual")), false);
     StyleGallery->setStyleSheet(QStringLiteral("background: white"));
     styles_ = {CBBarStyle, StyleGallery};
@@ -238,8 +238,9 @@ void TBarSeriesEditor::FillStyleGallery()
 {
     TCustomBarSeries* edited = BarOf(*Series());
     if (!edited) return;
-    for (int style = 0; style < CBBarStyle->count(); ++style) {
-        TGalleryChart* chart = styles_.NewPreview(CBBarStyle->itemText(style).toStdString());
+    const std::vector<std::string>& styles = Table().Row("CBBarStyle").Choices;
+    for (int style = 0; style < static_cast<int>(styles.size()); ++style) {
+        TGalleryChart* chart = styles_.NewPreview(TranslateString(styles[style]));
         auto* bar = static_cast<TCustomBarSeries*>(edited->ClassType().Create(chart));
         bar->SetParentChart(chart);
         bar->AddBar(100);

@@ -1,8 +1,6 @@
 #include "chart/editor/DuvCircledEdit.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QSlider>
 #include <QSpinBox>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -38,7 +36,8 @@ const TControlTable& CircledSeriesEditorTable()
             {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {10, 74, 70, 16}, .Parent = o,
              .Buddy = "TBRotation"},
             {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "&Rotation:", .Place = {84, 68, 220, 30},
-             .Parent = o, .Property = "RotationAngle", .Min = 0, .Max = 360, .Frequency = 10},
+             .Parent = o, .Property = "RotationAngle", .Min = 0, .Max = 360, .Frequency = 10, .PageStep = 5,
+             .ShownIn = "LRotationValue"},
             {.Kind = K::Label, .Name = "LRotationValue", .Caption = "0", .Accessible = "Rotation value",
              .Place = {310, 74, 40, 16}, .Parent = o},
             {.Kind = K::TabSheet, .Name = r, .Caption = "Radius", .Parent = "PageControl1"},
@@ -80,11 +79,8 @@ TCircledSeriesEditor::TCircledSeriesEditor(QWidget* owner)
 {
     const TBuiltForm& b = Built();
     CB3D = b.Get<QCheckBox>("CB3D");
-    TBRotation = b.Get<QSlider>("TBRotation");
-    LRotationValue = b.Get<QLabel>("LRotationValue");
     CBAutoX = b.Get<QCheckBox>("CBAutoX");
     CBAutoY = b.Get<QCheckBox>("CBAutoY");
-    TBRotation->setPageStep(5);
     connect(CB3D, &QCheckBox::toggled, this, [this](bool on) {
         Edit<TChartSeries>([on](TChartSeries& s) {
             if (TCustomAxisPanel* chart = s.ParentChart()) chart->SetView3D(on);
@@ -112,7 +108,6 @@ void TCircledSeriesEditor::LoadSeries()
     const TCustomAxisPanel* chart = circled->ParentChart();
     SetCheckedQuietly(CB3D, chart && chart->View3D());
     CB3D->setEnabled(chart != nullptr);
-    ShowSliderValue(LRotationValue, TBRotation);
     SetCheckedQuietly(CBAutoX, circled->CustomXRadius() == 0);
     SetCheckedQuietly(CBAutoY, circled->CustomYRadius() == 0);
 }

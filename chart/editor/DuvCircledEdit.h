@@ -8,8 +8,6 @@
 // go with the calling editor.
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
-class QLabel;
-class QSlider;
 class QSpinBox;
 
 class TCircledSeriesEditor : public TSeriesEditorForm {
@@ -21,8 +19,6 @@ public:
     static TCircledSeriesEditor* InsertTab(TSeriesEditorForm* owner, TChartSeries* series);
 
     QCheckBox *CB3D, *CBAutoX, *CBAutoY;
-    QSlider* TBRotation;
-    QLabel* LRotationValue;
 
 protected:
     void LoadSeries() override;

@@ -17,6 +17,7 @@
 namespace {
 
 TCustomSeries* CustomOf(TChartSeries& series) { return dynamic_cast<TCustomSeries*>(&series); }
+bool IsLine(TObject& edited) { return dynamic_cast<TLineSeries*>(&edited) != nullptr; }
 
 const TControlTable& CustomSeriesEditorTable()
 {
@@ -40,7 +41,7 @@ const TControlTable& CustomSeriesEditorTable()
             {.Kind = K::CheckBox, .Name = "CBColorEachLine", .Caption = "Color Each line", .Place = {260, 8, 140, 20},
              .Parent = f, .Property = "ColorEachLine"},
             {.Kind = K::CheckBox, .Name = "CBDark3D", .Caption = "&Dark 3D", .Place = {120, 32, 130, 20}, .Parent = f,
-             .Property = "Dark3D"},
+             .Property = "Dark3D", .VisibleWhen = &IsLine},
             {.Kind = K::CheckBox, .Name = "CBDefaultColor", .Caption = "Def&ault Color", .Place = {260, 32, 140, 20},
              .Parent = f, .Unbound = kUnboundDefaultColor},
             {.Kind = K::CheckBox, .Name = "CBPointerBehind", .Caption = "Pointer &Behind", .Place = {120, 56, 140, 20},
@@ -50,11 +51,12 @@ const TControlTable& CustomSeriesEditorTable()
             {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {110, 86, 180, 28},
              .Parent = f, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10},
             {.Kind = K::Label, .Name = "LDrawStyle", .Caption = "Draw &Style:", .Place = {8, 128, 100, 16}, .Parent = f,
-             .Buddy = "CBDrawStyle"},
+             .Buddy = "CBDrawStyle", .VisibleWhen = &IsLine},
             {.Kind = K::ComboBox, .Name = "CBDrawStyle", .Caption = "Draw &Style:", .Place = {110, 124, 120, 22},
-             .Parent = f, .Property = "DrawStyle", .Choices = DrawStyleChoices()},
+             .Parent = f, .Property = "DrawStyle", .Choices = DrawStyleChoices(), .VisibleWhen = &IsLine},
             {.Kind = K::TabSheet, .Name = o, .Caption = "Options", .Parent = "PageControl1"},
-            {.Kind = K::GroupBox, .Name = "GBLineMode", .Caption = "Line Mode:", .Place = {8, 6, 130, 92}, .Parent = o},
+            {.Kind = K::GroupBox, .Name = "GBLineMode", .Caption = "Line Mode:", .Place = {8, 6, 130, 92}, .Parent = o,
+             .VisibleWhen = &IsLine},
             {.Kind = K::CheckBox, .Name = "CBStairs", .Caption = "&Stairs", .Place = {10, 20, 110, 20},
              .Parent = "GBLineMode", .Property = "Stairs"},
             {.Kind = K::CheckBox, .Name = "CBInverted", .Caption = "&Inverted", .Place = {10, 44, 110, 20},
@@ -66,9 +68,9 @@ const TControlTable& CustomSeriesEditorTable()
             {.Kind = K::ComboBox, .Name = "CBStack", .Caption = "S&tack:", .Place = {254, 8, 130, 22}, .Parent = o,
              .Property = "Stacked", .Choices = {"None", "Overlap", "Stack", "Stack 100%"}},
             {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height 3D:", .Place = {150, 44, 100, 16}, .Parent = o,
-             .Buddy = "SEHeight"},
+             .Buddy = "SEHeight", .VisibleWhen = &IsLine},
             {.Kind = K::SpinEdit, .Name = "SEHeight", .Caption = "&Height 3D:", .Place = {254, 40, 70, 22}, .Parent = o,
-             .Property = "LineHeight", .Min = 0, .Max = 100},
+             .Property = "LineHeight", .Min = 0, .Max = 100, .VisibleWhen = &IsLine},
             {.Kind = K::Label, .Name = "LNulls", .Caption = "Treat &nulls:", .Place = {150, 76, 100, 16}, .Parent = o,
              .Buddy = "CBNulls"},
             {.Kind = K::ComboBox, .Name = "CBNulls", .Caption = "Treat &nulls:", .Place = {254, 72, 130, 22},
@@ -109,12 +111,8 @@ TCustomSeriesEditor::TCustomSeriesEditor(QWidget* owner)
 {
     const TBuiltForm& b = Built();
     BColor = b.Get<TButtonColor>("BColor");
-    CBDark3D = b.Get<QCheckBox>("CBDark3D");
     CBDefaultColor = b.Get<QCheckBox>("CBDefaultColor");
-    CBDrawStyle = b.Get<QComboBox>("CBDrawStyle");
-    GBLineMode = b.Get<QGroupBox>("GBLineMode");
     CBSmoothed = b.Get<QCheckBox>("CBSmoothed");
-    SEHeight = b.Get<QSpinBox>("SEHeight");
     BColor->OnClick = [this] { BColorClick(); };
     connect(CBDefaultColor, &QCheckBox::toggled, this, [this](bool on) {
         if (on) Edit<TChartSeries>([](TChartSeries& s) { s.ResetSeriesColor(); });
@@ -140,9 +138,6 @@ void TCustomSeriesEditor::LoadSeries()
     TChartSeries* series = Series();
     ShowDefaultColorBox(CBDefaultColor, series->SeriesColor() == clDefault);
     const auto* line = dynamic_cast<TLineSeries*>(series);
-    for (QWidget* control : std::initializer_list<QWidget*>{GBLineMode, CBDark3D, Built().Control("LHeight"), SEHeight,
-                                                           Built().Control("LDrawStyle"), CBDrawStyle})
-        control->setVisible(line != nullptr);
     for (const char* tab : {"TabPattern", "TabOutline"})
         Pages()->setTabVisible(Pages()->indexOf(Built().Control(tab)), line != nullptr);
     if (line) SetCheckedQuietly(CBSmoothed, line->Smoothed());

@@ -5,11 +5,6 @@
 #include "chart/editor/DuvSeriesEditorScheme.h"
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QSlider;
-class QSpinBox;
 
 class TCustomSeriesEditor : public TSeriesEditorForm {
 public:
@@ -17,11 +12,7 @@ public:
     static const TControlTable& Table();
 
     TButtonColor* BColor;
-    QCheckBox *CBDark3D, *CBDefaultColor;
-    QComboBox* CBDrawStyle;
-    QGroupBox* GBLineMode;
-    QCheckBox *CBSmoothed;
-    QSpinBox *SEHeight;
+    QCheckBox *CBDefaultColor, *CBSmoothed;
 
     // After a colour pick: in 3D the series' brush goes back to automatic, the pick kept.
     void BColorClick();

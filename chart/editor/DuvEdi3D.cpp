@@ -53,6 +53,8 @@ bool ElevationFree(TObject& object)
 }
 bool RotationFree(TObject& object) { return ElevationFree(object) && OrthogonalFree(object); }
 bool TextZoomManual(TObject& object) { return PanelOf(object).View3DOptions().ZoomText() == ztManual; }
+// Depth and clipping belong to charts with axes.
+bool HasAxes(TObject& object) { return dynamic_cast<TCustomAxisPanel*>(&PanelOf(object)) != nullptr; }
 
 constexpr const char* kCanvasSetting = "a setting of the panel's canvas, which publishes none";
 
@@ -77,41 +79,43 @@ const TControlTable& FormDuv3DTable()
             {.Kind = K::Label, .Name = "LZoom", .Caption = "&Zoom:", .Place = {8, 34, 84, 16}, .Parent = o,
              .Buddy = "TBZoom"},
             {.Kind = K::TrackBar, .Name = "TBZoom", .Caption = "&Zoom:", .Place = {94, 30, 128, 24}, .Parent = o,
-             .Property = "View3DOptions.Zoom", .Min = 1, .Max = 500, .Frequency = 20},
+             .Property = "View3DOptions.Zoom", .Min = 1, .Max = 500, .Frequency = 20, .PageStep = 5,
+             .ShownIn = "LZoomValue", .Unit = "%"},
             {.Kind = K::Label, .Name = "LZoomValue", .Caption = "100%", .Accessible = "Zoom value",
              .Place = {226, 34, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {8, 62, 84, 16}, .Parent = o,
              .Buddy = "TBRotation", .EnabledWhen = &RotationFree},
             {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "&Rotation:", .Place = {94, 58, 128, 24},
-             .Parent = o, .Property = "View3DOptions.Rotation", .Min = 0, .Max = 360, .Frequency = 45,
-             .EnabledWhen = &RotationFree},
+             .Parent = o, .Property = "View3DOptions.Rotation", .Min = 0, .Max = 360, .Frequency = 45, .PageStep = 10,
+             .ShownIn = "LRotationValue", .EnabledWhen = &RotationFree},
             {.Kind = K::Label, .Name = "LRotationValue", .Caption = "345", .Accessible = "Rotation value",
              .Place = {226, 62, 40, 16}, .Parent = o, .EnabledWhen = &RotationFree},
             {.Kind = K::Label, .Name = "LElevation", .Caption = "E&levation:", .Place = {8, 90, 84, 16}, .Parent = o,
              .Buddy = "TBElevation", .EnabledWhen = &ElevationFree},
             {.Kind = K::TrackBar, .Name = "TBElevation", .Caption = "E&levation:", .Place = {94, 86, 128, 24},
              .Parent = o, .Property = "View3DOptions.Elevation", .Min = 270, .Max = 360, .Frequency = 10,
-             .EnabledWhen = &ElevationFree},
+             .PageStep = 10, .ShownIn = "LElevationValue", .EnabledWhen = &ElevationFree},
             {.Kind = K::Label, .Name = "LElevationValue", .Caption = "345", .Accessible = "Elevation value",
              .Place = {226, 90, 40, 16}, .Parent = o, .EnabledWhen = &ElevationFree},
             {.Kind = K::Label, .Name = "LHorizOffset", .Caption = "&Horiz. Offset:", .Place = {8, 118, 84, 16},
              .Parent = o, .Buddy = "TBHorizOffset"},
             {.Kind = K::TrackBar, .Name = "TBHorizOffset", .Caption = "&Horiz. Offset:", .Place = {94, 114, 128, 24},
              .Parent = o, .Property = "View3DOptions.HorizOffset", .Min = -kOffsetBar, .Max = kOffsetBar,
-             .Frequency = 250},
+             .Frequency = 250, .ShownIn = "LHorizOffsetValue"},
             {.Kind = K::Label, .Name = "LHorizOffsetValue", .Caption = "0", .Accessible = "Horizontal offset value",
              .Place = {226, 118, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LVertOffset", .Caption = "&Vert. Offset:", .Place = {8, 146, 84, 16},
              .Parent = o, .Buddy = "TBVertOffset"},
             {.Kind = K::TrackBar, .Name = "TBVertOffset", .Caption = "&Vert. Offset:", .Place = {94, 142, 128, 24},
              .Parent = o, .Property = "View3DOptions.VertOffset", .Min = -kOffsetBar, .Max = kOffsetBar,
-             .Frequency = 250},
+             .Frequency = 250, .ShownIn = "LVertOffsetValue"},
             {.Kind = K::Label, .Name = "LVertOffsetValue", .Caption = "0", .Accessible = "Vertical offset value",
              .Place = {226, 146, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LPerspective", .Caption = "&Perspective:", .Place = {8, 174, 84, 16},
              .Parent = o, .Buddy = "TBPerspective"},
             {.Kind = K::TrackBar, .Name = "TBPerspective", .Caption = "&Perspective:", .Place = {94, 170, 128, 24},
-             .Parent = o, .Property = "View3DOptions.Perspective", .Min = 0, .Max = 100, .Frequency = 10},
+             .Parent = o, .Property = "View3DOptions.Perspective", .Min = 0, .Max = 100, .Frequency = 10,
+             .ShownIn = "LPerspectiveValue"},
             {.Kind = K::Label, .Name = "LPerspectiveValue", .Caption = "15", .Accessible = "Perspective value",
              .Place = {226, 174, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LAngle", .Caption = "&Angle:", .Place = {270, 34, 46, 16}, .Parent = o,
@@ -119,17 +123,19 @@ const TControlTable& FormDuv3DTable()
             {.Kind = K::SpinEdit, .Name = "SEAngle", .Caption = "&Angle:", .Place = {318, 30, 64, 22}, .Parent = o,
              .Property = "View3DOptions.OrthoAngle", .Min = 0, .Max = 180, .Frequency = 5, .EnabledWhen = &OrthogonalFree},
             {.Kind = K::CheckBox, .Name = "CBClipPoints", .Caption = "&Clip Points", .Place = {270, 60, 118, 20},
-             .Parent = o, .Property = "ClipPoints"},
+             .Parent = o, .Property = "ClipPoints", .VisibleWhen = &HasAxes},
             {.Kind = K::Label, .Name = "LZoomText", .Caption = "Zoom &Text:", .Place = {270, 86, 118, 16}, .Parent = o,
              .Buddy = "CBZoomText"},
             {.Kind = K::ComboBox, .Name = "CBZoomText", .Caption = "Zoom &Text:", .Place = {270, 104, 100, 22},
              .Parent = o, .Property = "View3DOptions.ZoomText", .Choices = {"Manual", "No", "Auto"}},
             {.Kind = K::SpinEdit, .Name = "SEFontZoom", .Accessible = "Text size", .Place = {270, 130, 80, 22},
-             .Parent = o, .Property = "View3DOptions.FontZoom", .Min = 1, .Max = 2000, .EnabledWhen = &TextZoomManual},
+             .Parent = o, .Property = "View3DOptions.FontZoom", .Min = 1, .Max = 2000, .Frequency = 5, .Unit = "%",
+             .EnabledWhen = &TextZoomManual},
             {.Kind = K::Label, .Name = "LDepth", .Caption = "D&epth:", .Place = {270, 158, 118, 16}, .Parent = o,
-             .Buddy = "TBDepth", .EnabledWhen = &ViewIn3D},
+             .Buddy = "TBDepth", .EnabledWhen = &ViewIn3D, .VisibleWhen = &HasAxes},
             {.Kind = K::TrackBar, .Name = "TBDepth", .Caption = "D&epth:", .Place = {270, 174, 118, 24}, .Parent = o,
-             .Property = "Chart3DPercent", .Min = 1, .Max = 100, .Frequency = 5, .EnabledWhen = &ViewIn3D},
+             .Property = "Chart3DPercent", .Min = 1, .Max = 100, .Frequency = 5, .EnabledWhen = &ViewIn3D,
+             .VisibleWhen = &HasAxes},
             {.Kind = K::TabSheet, .Name = "TabViews", .Caption = "Views", .Parent = "PageControl1"},
             {.Kind = K::Custom, .Name = "Gallery", .Accessible = "Views", .Place = {0, 0, 392, 203}, .Anchors = faAll,
              .Parent = "TabViews", .Class = "TChartGalleryPanel"},
@@ -266,14 +272,6 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     TabOptions = b.Control("TabOptions");
     TabViews = b.Control("TabViews");
     TabRender = b.Control("TabRender");
-    CBClipPoints = b.Get<QCheckBox>("CBClipPoints");
-    TBZoom = b.Get<QSlider>("TBZoom");
-    TBRotation = b.Get<QSlider>("TBRotation");
-    TBElevation = b.Get<QSlider>("TBElevation");
-    TBHorizOffset = b.Get<QSlider>("TBHorizOffset");
-    TBVertOffset = b.Get<QSlider>("TBVertOffset");
-    TBPerspective = b.Get<QSlider>("TBPerspective");
-    TBDepth = b.Get<QSlider>("TBDepth");
     LZoom = b.Get<QLabel>("LZoom");
     LZoomValue = b.Get<QLabel>("LZoomValue");
     LRotation = b.Get<QLabel>("LRotation");
@@ -285,28 +283,18 @@ TFormDuv3D::TFormDuv3D(QWidget* owner) : TDuvEditorForm(owner)
     LPerspectiveValue = b.Get<QLabel>("LPerspectiveValue");
     LAngle = b.Get<QLabel>("LAngle");
     LDepth = b.Get<QLabel>("LDepth");
-    SEFontZoom = b.Get<QSpinBox>("SEFontZoom");
     Gallery = b.Get<TChartGalleryPanel>("Gallery");
     LBCanvas = b.Get<QListWidget>("LBCanvas");
     PanelOptions = b.Control("PanelOptions");
     PanelGDI = b.Control("PanelGDI");
     CBBuffered = b.Get<QCheckBox>("CBBuffered");
     CBTextQuality = b.Get<QComboBox>("CBTextQuality");
-    SEFontZoom->setSingleStep(5);
-    SEFontZoom->setSuffix("%");
-    SEFontZoom->setValue(100);
-    TBZoom->setPageStep(5);
-    TBRotation->setPageStep(10);
-    TBElevation->setPageStep(10);
     PanelGDI->hide();
     SetAlign(alClient);
 
     const auto on = [this](auto* sender, auto signal, void (TFormDuv3D::*handler)()) {
         connect(sender, signal, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
     };
-    // The number beside each bar follows it, also while loading.
-    for (QSlider* bar : {TBZoom, TBRotation, TBElevation, TBHorizOffset, TBVertOffset, TBPerspective})
-        connect(bar, &QSlider::valueChanged, this, [this] { ShowBarValues(); });
     on(PageControl1, &QTabWidget::currentChanged, &TFormDuv3D::PageControl1Change);
     on(LBCanvas, &QListWidget::currentRowChanged, &TFormDuv3D::LBCanvasClick);
     on(CBBuffered, &QCheckBox::clicked, &TFormDuv3D::CBBufferedClick);
@@ -352,40 +340,28 @@ void TFormDuv3D::LoadControls()
     panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
     TView3DOptions& options = *Options();
-    auto* chart = dynamic_cast<TCustomAxisPanel*>(panel_.Get());
-    TBDepth->setVisible(chart != nullptr);
-    LDepth->setVisible(chart != nullptr);
-    CBClipPoints->setVisible(chart != nullptr);
-    // The ranges first, quietly: a value a range cuts must not be written back.
+    // The ranges first, quietly: a value a range cuts must not be written back. The rows cannot
+    // say them: they follow the panel's canvas and offsets.
+    const TBuiltForm& b = Built();
+    auto* rotation = b.Get<QSlider>("TBRotation");
+    auto* elevation = b.Get<QSlider>("TBElevation");
     const bool full = FullRotation();
-    TBRotation->setTickInterval(full ? 20 : 45);
-    TBElevation->setTickInterval(full ? 20 : 10);
+    rotation->setTickInterval(full ? 20 : 45);
+    elevation->setTickInterval(full ? 20 : 10);
     {
-        const QSignalBlocker rotation(TBRotation), elevation(TBElevation);
-        TBRotation->setMinimum(0);
-        TBElevation->setMinimum(full ? 0 : 270);
+        const QSignalBlocker quietRotation(rotation), quietElevation(elevation);
+        rotation->setMinimum(0);
+        elevation->setMinimum(full ? 0 : 270);
     }
-    const std::pair<QSlider*, int> offsets[] = {{TBHorizOffset, options.HorizOffset()},
-                                                {TBVertOffset, options.VertOffset()}};
+    const std::pair<QSlider*, int> offsets[] = {{b.Get<QSlider>("TBHorizOffset"), options.HorizOffset()},
+                                                {b.Get<QSlider>("TBVertOffset"), options.VertOffset()}};
     for (const auto& [bar, offset] : offsets) {
         const int maximum = OffsetBarMaximum(bar->maximum(), offset);
         const QSignalBlocker blocker(bar);
         bar->setRange(-maximum, maximum);
     }
     TDuvEditorForm::LoadControls();
-    ShowBarValues();  // a bar already at its value told nothing
     EnableControls();
-}
-
-void TFormDuv3D::ShowBarValues()
-{
-    LZoomValue->setText(QString::number(TBZoom->value()) + "%");
-    const std::pair<QSlider*, QLabel*> shown[] = {{TBRotation, LRotationValue},
-                                                  {TBElevation, LElevationValue},
-                                                  {TBHorizOffset, LHorizOffsetValue},
-                                                  {TBVertOffset, LVertOffsetValue},
-                                                  {TBPerspective, LPerspectiveValue}};
-    for (const auto& [bar, label] : shown) label->setText(QString::number(bar->value()));
 }
 
 void TFormDuv3D::EnableControls()

@@ -13,8 +13,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QSlider;
-class QSpinBox;
 class QTabWidget;
 class TChartGalleryPanel;
 class TCustomDuvPanel;
@@ -66,13 +64,9 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabViews = nullptr, *TabRender = nullptr;
-    QCheckBox* CBClipPoints = nullptr;
-    QSlider *TBZoom = nullptr, *TBRotation = nullptr, *TBElevation = nullptr, *TBHorizOffset = nullptr,
-            *TBVertOffset = nullptr, *TBPerspective = nullptr, *TBDepth = nullptr;
     QLabel *LZoom = nullptr, *LZoomValue = nullptr, *LRotation = nullptr, *LRotationValue = nullptr,
            *LElevation = nullptr, *LElevationValue = nullptr, *LHorizOffsetValue = nullptr,
            *LVertOffsetValue = nullptr, *LPerspectiveValue = nullptr, *LAngle = nullptr, *LDepth = nullptr;
-    QSpinBox* SEFontZoom = nullptr;
     TChartGalleryPanel* Gallery = nullptr;
     QListWidget* LBCanvas = nullptr;
     QWidget *PanelOptions = nullptr, *PanelGDI = nullptr;
@@ -86,7 +80,6 @@ protected:
 private:
     TView3DOptions* Options() const;
     bool FullRotation() const;
-    void ShowBarValues();
     void BuildViews();
     void ShowViews();
     void LoadRender();

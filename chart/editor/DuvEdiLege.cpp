@@ -78,7 +78,8 @@ const TControlTable& FormDuvLegendTable()
             {.Kind = K::ComboBox, .Name = "CBTextStyle", .Caption = "Text St&yle:", .Place = {258, 34, 128, 22},
              .Parent = s, .Property = "TextStyle",
              .Choices = {"Plain", "Left Value", "Right Value", "Left Percent", "Right Percent", "X Value", "Value",
-                         "Percent", "X and Value", "X and Percent", "X and Text"}},
+                         "Percent", "X and Value", "X and Percent", "X and Text"},
+             .VisibleItems = 11},
             {.Kind = K::Label, .Name = "LVertSpacing", .Caption = "V&ert. Spacing:", .Place = {164, 66, 92, 16},
              .Parent = s, .Buddy = "SEVertSpacing"},
             {.Kind = K::SpinEdit, .Name = "SEVertSpacing", .Caption = "V&ert. Spacing:", .Place = {258, 62, 64, 22},
@@ -86,7 +87,8 @@ const TControlTable& FormDuvLegendTable()
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 138, 90, 16}, .Parent = s,
              .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 132, 150, 28},
-             .Parent = s, .Property = "GlobalTransparency", .Min = 0, .Max = 100, .Frequency = 10},
+             .Parent = s, .Property = "GlobalTransparency", .Min = 0, .Max = 100, .Frequency = 10,
+             .ShownIn = "LTranspValue", .Unit = " %"},
             {.Kind = K::Label, .Name = "LTranspValue", .Caption = "0 %", .Accessible = "Transparency value",
              .Place = {256, 138, 50, 16}, .Parent = s},
             // Position
@@ -217,12 +219,8 @@ TFormDuvLegend::TFormDuvLegend(QWidget* owner) : TDuvEditorForm(owner)
     TabItems = b.Control("TabItems");
     TabFormat = b.Control("TabFormat");
     TabLines = b.Control("TabLines");
-    CBTextStyle = b.Get<QComboBox>("CBTextStyle");
-    CBTextStyle->setMaxVisibleItems(11);
     CBBoxes = b.Get<QComboBox>("CBBoxes");
-    TBTransp = b.Get<QSlider>("TBTransp");
     LTranspValue = b.Get<QLabel>("LTranspValue");
-    CBResize = b.Get<QCheckBox>("CBResize");
     CBCustomPos = b.Get<QCheckBox>("CBCustomPos");
     CBPercent = b.Get<QCheckBox>("CBPercent");
     SEMargin = b.Get<QSpinBox>("SEMargin");
@@ -255,7 +253,6 @@ TFormDuvLegend::TFormDuvLegend(QWidget* owner) : TDuvEditorForm(owner)
         });
     };
     // The number beside the track bar follows it, also while loading.
-    connect(TBTransp, &QSlider::valueChanged, this, [this] { TBTranspChange(); });
     on(CBBoxes, &QComboBox::currentIndexChanged, &TFormDuvLegend::CBBoxesChange);
     // The margin shown is the one across the legend, which turns with its alignment.
     Binder()->OnWritten = [this](const TControlRow& row) {
@@ -332,7 +329,6 @@ void TFormDuvLegend::LoadControls()
     SetCheckedQuietly(CBCustomPos, l.CustomPosition());
     SetCheckedQuietly(CBPercent, l.PositionUnits() == muPercent);
     SetIndexQuietly(CBBoxes, !l.CheckBoxes() ? 0 : l.CheckBoxesStyle() == cbsRadio ? 2 : 1);
-    TBTranspChange();
     LoadMargin();
     EnableCustomPosition();
     if (!symbolEditor_) symbolEditor_ = TSymbolEditor::Embed(l.Symbol(), PanelSymbol);
@@ -379,16 +375,11 @@ void TFormDuvLegend::CBBoxesChange()
     if (choice > 0) legend_->SetCheckBoxesStyle(choice == 2 ? cbsRadio : cbsCheck);
 }
 
-void TFormDuvLegend::TBTranspChange() { LTranspValue->setText(QString::number(TBTransp->value()) + QStringLiteral(" %")); }
-
 void TFormDuvLegend::CBCustomPosClick()
 {
     if (!legend_) return;
     legend_->SetCustomPosition(CBCustomPos->isChecked());
-    if (CBCustomPos->isChecked()) {
-        legend_->SetResizeChart(false);
-        SetCheckedQuietly(CBResize, false);
-    }
+    if (CBCustomPos->isChecked()) legend_->SetResizeChart(false);
     EnableCustomPosition();
 }
 

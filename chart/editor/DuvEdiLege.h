@@ -56,7 +56,6 @@ public:
 
     // Handlers a test drives as the controls do.
     void CBBoxesChange();
-    void TBTranspChange();
     void CBCustomPosClick();
     void CBPercentClick();
     void SELeftChange();
@@ -80,11 +79,10 @@ public:
     QWidget *TabStyle = nullptr, *TabPosition = nullptr, *TabSymbols = nullptr, *TabTitle = nullptr,
             *TabItems = nullptr, *TabFormat = nullptr, *TabLines = nullptr;
     // Style
-    QComboBox *CBTextStyle = nullptr, *CBBoxes = nullptr;
-    QSlider* TBTransp = nullptr;
+    QComboBox* CBBoxes = nullptr;
     QLabel* LTranspValue = nullptr;
     // Position
-    QCheckBox *CBResize = nullptr, *CBCustomPos = nullptr, *CBPercent = nullptr;
+    QCheckBox *CBCustomPos = nullptr, *CBPercent = nullptr;
     QSpinBox *SEMargin = nullptr, *SELeft = nullptr, *SETop = nullptr;
     // Symbols
     QWidget* PanelSymbol = nullptr;

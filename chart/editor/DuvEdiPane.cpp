@@ -70,7 +70,8 @@ const TControlTable& FormDuvPanelTable()
             {.Kind = K::Label, .Name = "LRound", .Caption = "&Round:", .Place = {8, 144, 60, 16}, .Anchors = faLeft | faBottom,
              .Parent = "TabBorder", .Buddy = "TBRound"},
             {.Kind = K::TrackBar, .Name = "TBRound", .Caption = "&Round:", .Place = {72, 140, 200, 24},
-             .Anchors = faLeft | faBottom, .Parent = "TabBorder", .Property = "BorderRound", .Min = 0, .Max = 100},
+             .Anchors = faLeft | faBottom, .Parent = "TabBorder", .Property = "BorderRound", .Min = 0, .Max = 100,
+             .ShownIn = "LRoundValue"},
             {.Kind = K::Label, .Name = "LRoundValue", .Caption = "0", .Accessible = "Round value",
              .Place = {280, 144, 40, 16}, .Anchors = faLeft | faBottom, .Parent = "TabBorder"},
             {.Kind = K::TabSheet, .Name = "TabBevels", .Caption = "Bevels", .Parent = "PageBorders"},
@@ -261,7 +262,6 @@ TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEdito
     CBDefault = b.Get<QCheckBox>("CBDefault");
     BFilters = b.Get<QPushButton>("BFilters");
     PanelBorderPen = b.Control("PanelBorderPen");
-    TBRound = b.Get<QSlider>("TBRound");
     LRoundValue = b.Get<QLabel>("LRoundValue");
     ETop = b.Get<QSpinBox>("ETop");
     ELeft = b.Get<QSpinBox>("ELeft");
@@ -278,7 +278,6 @@ TFormDuvPanel::TFormDuvPanel(QWidget* owner, TCustomDuvPanel* panel) : TDuvEdito
     connect(BFilters, &QPushButton::clicked, this, [this] { RunHandler([this] { BFiltersClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControlChange(); }); });
     connect(PageBorders, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PageControlChange(); }); });
-    connect(TBRound, &QSlider::valueChanged, this, [this] { TBRoundChange(); });
     for (QSpinBox* margin : {ETop, ELeft, EBottom, ERight})
         connect(margin, &QSpinBox::valueChanged, this,
                 [this, margin] { RunUnlessLoading(this, [this, margin] { MarginChange(margin); }); });
@@ -322,7 +321,6 @@ void TFormDuvPanel::LoadControls()
     if (!panel_) panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
     TDuvEditorForm::LoadControls();  // bevels, widths, round, "inside"
-    LRoundValue->setText(QString::number(panel_->BorderRound()));
     SetIndexQuietly(CBUnits, static_cast<int>(panel_->MarginUnits()));
     SetMarginRanges();
     LoadMargins();
@@ -408,7 +406,6 @@ void TFormDuvPanel::PageControlChange()
     }
 }
 
-void TFormDuvPanel::TBRoundChange() { LRoundValue->setText(QString::number(TBRound->value())); }
 
 void TFormDuvPanel::MarginChange(QSpinBox* edit)
 {

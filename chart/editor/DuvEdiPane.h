@@ -62,7 +62,6 @@ public:
     void CBDefaultClick();
     void BFiltersClick();
     void PageControlChange();
-    void TBRoundChange();
     void MarginChange(QSpinBox* edit);
     void CBUnitsChange();
 
@@ -75,7 +74,6 @@ public:
     QCheckBox* CBDefault = nullptr;
     QPushButton* BFilters = nullptr;
     QWidget* PanelBorderPen = nullptr;
-    QSlider* TBRound = nullptr;
     QLabel* LRoundValue = nullptr;
     QSpinBox *ETop = nullptr, *ELeft = nullptr, *EBottom = nullptr, *ERight = nullptr;
     QComboBox* CBUnits = nullptr;

@@ -197,7 +197,8 @@ const TControlTable& SeriesTable()
             {.Kind = K::Label, .Name = "LAngleCaption", .Caption = "&Angle:", .Place = {6, 84, 50, 16},
              .Parent = "TabSheet1", .Buddy = "TBAngle"},
             {.Kind = K::TrackBar, .Name = "TBAngle", .Caption = "&Angle:", .Place = {56, 80, 100, 24},
-             .Parent = "TabSheet1", .Property = "Marks.Angle", .Min = 0, .Max = 360, .Frequency = 45},
+             .Parent = "TabSheet1", .Property = "Marks.Angle", .Min = 0, .Max = 360, .Frequency = 45,
+             .ShownIn = "LAngle"},
             {.Kind = K::Label, .Name = "LAngle", .Accessible = "Angle value", .Place = {160, 84, 30, 16},
              .Parent = "TabSheet1"},
             {.Kind = K::CheckBox, .Name = "CBMultiLine", .Caption = "&Multi line", .Place = {200, 6, 170, 20},
@@ -426,7 +427,6 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
     CBAllVisible = b.Get<QCheckBox>("CBAllVisible");
     CBFontSeriesColor = b.Get<QCheckBox>("CBFontSeriesColor");
     CBOnTop = b.Get<QCheckBox>("CBOnTop");
-    TBAngle = b.Get<QSlider>("TBAngle");
     LAngle = b.Get<QLabel>("LAngle");
     LBChildren = b.Get<QListWidget>("LBChildren");
     BAdd = b.Get<QPushButton>("BAdd");
@@ -520,7 +520,6 @@ TFormDuvSeries::TFormDuvSeries(QWidget* owner) : TDuvEditorForm(owner)
         connect(box, &QCheckBox::clicked, this, [this, box] { RunHandler([&] { MarksBoxClick(box); }); });
     }
     connect(CBAllVisible, &QCheckBox::clicked, this, Guarded(this, &TFormDuvSeries::CBAllVisibleClick));
-    connect(TBAngle, &QSlider::valueChanged, this, Guarded(this, &TFormDuvSeries::TBAngleChange));
     connect(LBChildren, &QListWidget::currentRowChanged, this, Guarded(this, &TFormDuvSeries::LBChildrenClick));
     connect(BAdd, &QPushButton::clicked, this, Guarded(this, &TFormDuvSeries::BAddClick));
     connect(BDelete, &QPushButton::clicked, this, Guarded(this, &TFormDuvSeries::BDeleteClick));

@@ -126,7 +126,6 @@ public:
     void RGMarkStyleClick();
     void MarksBoxClick(QCheckBox* box);
     void CBAllVisibleClick();
-    void TBAngleChange();
     void LBChildrenClick();
     void BAddClick();
     void BDeleteClick();
@@ -179,7 +178,6 @@ public:
     QWidget *TabSheet1 = nullptr, *TabMarksText = nullptr, *TabSymbol = nullptr, *TabSheet2 = nullptr,
             *TabMargins = nullptr, *TabMarksGallery = nullptr;
     QCheckBox *CBAllVisible = nullptr, *CBFontSeriesColor = nullptr, *CBOnTop = nullptr;
-    QSlider* TBAngle = nullptr;
     QLabel* LAngle = nullptr;
     QListWidget* LBChildren = nullptr;
     QPushButton *BAdd = nullptr, *BDelete = nullptr;

@@ -128,7 +128,6 @@ void BuildMarksTemplates(TCustomChart& chart)
 void TFormDuvSeries::ShowMarksValues()
 {
     TSeriesMarks& marks = series_->Marks();
-    LAngle->setText(QString::number(marks.MarksAngle()));
     for (const TMarksFlag& flag : MarksFlags()) SetCheckedQuietly(this->*flag.Box, flag.Get(marks));
     SetCheckedQuietly(CBAllVisible, AllMarksVisible());
     LoadMarkRow();
@@ -303,7 +302,6 @@ void TFormDuvSeries::CBAllVisibleClick()
         for (int i = 0; i < chart->CountSeries(); ++i) chart->GetSeries(i)->SetMarksVisible(CBAllVisible->isChecked());
 }
 
-void TFormDuvSeries::TBAngleChange() { LAngle->setText(QString::number(TBAngle->value())); }
 
 // ---------------------------------------------------------------- marks gallery
 

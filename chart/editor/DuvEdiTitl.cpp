@@ -95,8 +95,6 @@ TFormDuvTitle::TFormDuvTitle(QWidget* owner, TChartTitle* title, TCustomChart* c
     CBTitles = b.Get<QComboBox>("CBTitles");
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabPosition = b.Control("TabPosition");
-    SEVertMargin = b.Get<QSpinBox>("SEVertMargin");
-    LVertMargin = b.Get<QLabel>("LVertMargin");
     CBCustom = b.Get<QCheckBox>("CBCustom");
     LLeft = b.Get<QLabel>("LLeft");
     LTop = b.Get<QLabel>("LTop");
@@ -178,8 +176,6 @@ void TFormDuvTitle::EnablePosition()
         SetValueQuietly(SELeft, title_->Left());
         SetValueQuietly(SETop, title_->Top());
     }
-    SEVertMargin->setEnabled(!custom);
-    LVertMargin->setEnabled(!custom);
 }
 
 void TFormDuvTitle::CBTitlesChange()

@@ -48,9 +48,8 @@ public:
     QComboBox* CBTitles = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabPosition = nullptr;
-    QSpinBox* SEVertMargin = nullptr;
     QCheckBox *CBCustom = nullptr;
-    QLabel *LLeft = nullptr, *LTop = nullptr, *LVertMargin = nullptr;
+    QLabel *LLeft = nullptr, *LTop = nullptr;
     QSpinBox *SELeft = nullptr, *SETop = nullptr;
 
 protected:

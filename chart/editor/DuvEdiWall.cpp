@@ -24,6 +24,13 @@ bool HasThickness(TObject& edited)
     return wall && wall->Size() > 0;
 }
 
+// The bottom wall offers no automatic hiding.
+bool NotTheFloor(TObject& edited)
+{
+    auto* wall = dynamic_cast<TChartWall*>(&edited);
+    return wall && (!wall->Chart() || wall != wall->Chart()->BottomWall());
+}
+
 std::shared_ptr<TPersistent> SampleWall()
 {
     // A wall lives as long as its chart; the sample keeps both.
@@ -61,7 +68,7 @@ const TControlTable& FormDuvWallTable()
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "V&isible", .Place = {8, 40, 120, 20}, .Parent = o,
              .Property = "Visible"},
             {.Kind = K::CheckBox, .Name = "CBAutoHide", .Caption = "&Auto Hide", .Place = {140, 40, 140, 20},
-             .Parent = o, .Property = "AutoHide"},
+             .Parent = o, .Property = "AutoHide", .VisibleWhen = &NotTheFloor},
             {.Kind = K::GroupBox, .Name = "GBPosition", .Caption = "Position:", .Place = {8, 70, 260, 56},
              .Parent = o},
             {.Kind = K::Label, .Name = "LStart", .Caption = "Start:", .Place = {8, 26, 44, 16},
@@ -107,7 +114,6 @@ TFormDuvWall::TFormDuvWall(QWidget* owner, TChartWall* wall) : TDuvEditorForm(ow
     SESizeAll = b.Get<QSpinBox>("SESizeAll");
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabOptions = b.Control("TabOptions");
-    CBAutoHide = b.Get<QCheckBox>("CBAutoHide");
     BVisual = b.Get<QPushButton>("BVisual");
     QWidget* tabs = b.Control("PanelTabs");
     TabControl1 = new QTabBar(tabs);
@@ -171,7 +177,6 @@ void TFormDuvWall::LoadControls()
         const TScopeGuard done([this] { loadingSizeAll_ = false; });
         SetValueQuietly(SESizeAll, wall_->Size());
     }
-    CBAutoHide->setVisible(wall_ != chart->BottomWall());
     shapeEditor_->RefreshControls(wall_);
     ShowShapeTabs();
 }

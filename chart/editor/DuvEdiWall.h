@@ -45,7 +45,6 @@ public:
     QSpinBox* SESizeAll = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabOptions = nullptr;
-    QCheckBox* CBAutoHide = nullptr;
     QPushButton* BVisual = nullptr;
 
 protected:

@@ -681,6 +681,9 @@ bool DrawsSmallDots(TObject& pen)
     return duv && duv->SmallDots();
 }
 
+// Only the chart's own pens can be hidden.
+bool IsDuvPen(TObject& pen) { return dynamic_cast<TDuvPen*>(&pen) != nullptr; }
+
 const TControlTable& PenDialogTable()
 {
     using K = TControlKind;
@@ -696,7 +699,7 @@ const TControlTable& PenDialogTable()
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Border pages", .Parent = "LayoutPages"},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
             {.Kind = K::CheckBox, .Name = "CBVisible", .Caption = "&Visible", .Place = {8, 10, 100, 20},
-             .Parent = "TabFormat", .Property = "Visible", .WhileShown = true},
+             .Parent = "TabFormat", .Property = "Visible", .VisibleWhen = &IsDuvPen, .WhileShown = true},
             {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {130, 6, 110, 27}, .Parent = "TabFormat",
              .Class = "TButtonColor"},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 46, 90, 16}, .Parent = "TabFormat",
@@ -823,7 +826,6 @@ TPenDialog::TPenDialog(QWidget* owner) : TDuvEditorForm(owner)
 {
     BuildControls(PenDialogTable());
     const TBuiltForm& b = Built();
-    CBVisible = b.Get<QCheckBox>("CBVisible");
     BColor = b.Get<TButtonColor>("BColor");
     TBTransp = b.Get<QSlider>("TBTransp");
     TBSize = b.Get<QSlider>("TBSize");
@@ -883,7 +885,6 @@ void TPenDialog::LoadControls()
         return;
     }
     const bool duvPen = DuvPen() != nullptr;
-    CBVisible->setVisible(duvPen);
     PageControl1->setTabVisible(PageControl1->indexOf(TabGradient), duvPen);
     // A plain pen has none of the bound rows' properties: the binder leaves them off.
     TDuvEditorForm::LoadControls();

@@ -212,7 +212,6 @@ public:
     // The controls' declaration.
     static const TControlTable& Table();
 
-    QCheckBox* CBVisible = nullptr;
     TButtonColor* BColor = nullptr;
     QSlider* TBTransp = nullptr;
     QSlider* TBSize = nullptr;

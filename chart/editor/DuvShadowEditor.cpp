@@ -40,12 +40,12 @@ const TControlTable& ShadowEditorTable()
             {.Kind = K::Label, .Name = "LColor", .Caption = "&Lightness:", .Place = {104, 12, 66, 16},
              .Parent = "TabFormat", .Buddy = "TBColor"},
             {.Kind = K::TrackBar, .Name = "TBColor", .Accessible = "Lightness", .Place = {172, 4, 108, 28},
-             .Parent = "TabFormat", .Min = 0, .Max = 240, .Frequency = 20,
+             .Parent = "TabFormat", .Min = 0, .Max = 240, .Frequency = 20, .PageStep = 20,
              .Unbound = "sets the lightness of the colour, keeping its hue"},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "&Transparency:", .Place = {8, 42, 90, 16},
              .Parent = "TabFormat", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {104, 36, 176, 28},
-             .Parent = "TabFormat", .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 5,
+             .Parent = "TabFormat", .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 5, .PageStep = 5,
              .WhileShown = true},
             {.Kind = K::GroupBox, .Name = "GroupSize", .Caption = "Size:", .Place = {8, 68, 272, 84}, .Parent = "TabFormat"},
             {.Kind = K::Label, .Name = "LHoriz", .Caption = "&Horiz:", .Place = {8, 24, 44, 16}, .Parent = "GroupSize",
@@ -68,7 +68,8 @@ const TControlTable& ShadowEditorTable()
             {.Kind = K::Label, .Name = "LBlur", .Caption = "&Blur:", .Place = {8, 42, 40, 16}, .Parent = "TabOptions",
              .Buddy = "TBBlur", .EnabledWhen = &ShadowSmooth},
             {.Kind = K::TrackBar, .Name = "TBBlur", .Accessible = "Blur", .Place = {50, 36, 180, 28}, .Parent = "TabOptions",
-             .Property = "SmoothBlur", .Min = -75, .Max = 75, .Frequency = 10, .EnabledWhen = &ShadowSmooth,
+             .Property = "SmoothBlur", .Min = -75, .Max = 75, .Frequency = 10, .PageStep = 10, .ShownIn = "LBlurValue",
+             .EnabledWhen = &ShadowSmooth,
              .WhileShown = true},
             {.Kind = K::Label, .Name = "LBlurValue", .Caption = "0", .Accessible = "Blur value", .Place = {236, 42, 40, 16},
              .Parent = "TabOptions"},
@@ -93,18 +94,12 @@ TDuvShadowEditor::TDuvShadowEditor(QWidget* owner) : TDuvEditorForm(owner)
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     BShadowColor = b.Get<TButtonColor>("BShadowColor");
     TBColor = b.Get<QSlider>("TBColor");
-    TBTransp = b.Get<QSlider>("TBTransp");
     TBSize = b.Get<QSlider>("TBSize");
-    TBBlur = b.Get<QSlider>("TBBlur");
     LBlur = b.Get<QLabel>("LBlur");
-    LBlurValue = b.Get<QLabel>("LBlurValue");
     PanelButtons = b.Control("PanelButtons");
     SetOKCancelPanel(PanelButtons);
     BorderStyle = TFormBorderStyle::bsDialog;
     TBColor->setSingleStep(5);
-    TBColor->setPageStep(20);
-    TBTransp->setPageStep(5);
-    TBBlur->setPageStep(10);
 
     auto run = [this](void (TDuvShadowEditor::*handler)()) {
         return [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); };
@@ -112,9 +107,6 @@ TDuvShadowEditor::TDuvShadowEditor(QWidget* owner) : TDuvEditorForm(owner)
     connect(b.Get<QPushButton>("ButtonOK"), &QPushButton::clicked, this, run(&TDuvShadowEditor::ButtonOKClick));
     connect(TBSize, &QSlider::valueChanged, this, run(&TDuvShadowEditor::TBSizeChange));
     connect(TBColor, &QSlider::valueChanged, this, run(&TDuvShadowEditor::TBColorChange));
-    // The number beside the blur bar follows it, also while loading.
-    connect(TBBlur, &QSlider::valueChanged, LBlurValue,
-            [this](int value) { LBlurValue->setText(QString::number(value)); });
     // A new horizontal size may need a wider size bar.
     Binder()->OnWritten = [this](const TControlRow& row) {
         if (std::string(row.Name) == "EHorizSize") PositionSizeBar();
@@ -148,7 +140,6 @@ void TDuvShadowEditor::LoadControls()
     TDuvShadow& s = *shadow_;
     TDuvEditorForm::LoadControls();
     PositionSizeBar();
-    LBlurValue->setText(QString::number(s.SmoothBlur()));
     const THLS hls = ColorToHLS(s.Color());
     hue_ = static_cast<std::uint16_t>(hls.Hue);
     lightness_ = static_cast<std::uint16_t>(hls.Luminance);

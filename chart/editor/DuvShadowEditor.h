@@ -36,11 +36,8 @@ public:
     QTabWidget* PageControl1 = nullptr;
     TButtonColor* BShadowColor = nullptr;
     QSlider* TBColor = nullptr;
-    QSlider* TBTransp = nullptr;
     QSlider* TBSize = nullptr;
-    QSlider* TBBlur = nullptr;
     QLabel* LBlur = nullptr;
-    QLabel* LBlurValue = nullptr;
     QWidget* PanelButtons = nullptr;
 
 protected:

@@ -9,6 +9,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "platform/ui/Application.h"
 #include "chart/editor/DuvGalleryPanel.h"
+#include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/NumText.h"
@@ -120,8 +121,9 @@ void TStackBarSeriesEditor::FillGallery()
     const bool horizontal = dynamic_cast<THorizBarSeries*>(edited) != nullptr;
     const TCustomChart* owner = dynamic_cast<const TCustomChart*>(edited->ParentChart());
     Gallery->ClearCharts();
-    for (int mode = 0; mode < CBMultiBar->count(); ++mode) {
-        TGalleryChart* chart = modes_.NewPreview(CBMultiBar->itemText(mode).toStdString());
+    const std::vector<std::string>& modes = MultiBarChoices();
+    for (int mode = 0; mode < static_cast<int>(modes.size()); ++mode) {
+        TGalleryChart* chart = modes_.NewPreview(TranslateString(modes[mode]));
         const double values[2][2] = {{50, 80}, {20, 60}};
         for (const auto& pair : values) {
             TCustomBarSeries* bar = horizontal ? static_cast<TCustomBarSeries*>(new THorizBarSeries(chart))

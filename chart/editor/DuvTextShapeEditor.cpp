@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QTabWidget>
 
 #include "chart/editor/DuvCustomShapeEditor.h"
@@ -72,7 +71,7 @@ const TControlTable& TextShapeEditorTable()
             {.Kind = K::Label, .Name = "LAngle", .Caption = "&Rotation:", .Place = {6, 202, 60, 16}, .Parent = "TabText",
              .Buddy = "TBAngle"},
             {.Kind = K::TrackBar, .Name = "TBAngle", .Accessible = "Rotation", .Place = {70, 196, 200, 28},
-             .Parent = "TabText", .Property = "Angle", .Min = 0, .Max = 360, .Frequency = 20},
+             .Parent = "TabText", .Property = "Angle", .Min = 0, .Max = 360, .Frequency = 20, .PageStep = 20},
             {.Kind = K::TabSheet, .Name = "TabMargins", .Caption = "Margins", .Parent = "PageControl1"},
             {.Kind = K::TabSheet, .Name = "TabFormat", .Caption = "Format", .Parent = "PageControl1"},
             {.Kind = K::VBox, .Name = "LayoutFormat", .Parent = "TabFormat", .Margin = 2},
@@ -105,8 +104,6 @@ TTextShapeEditor::TTextShapeEditor(QWidget* owner) : TDuvEditorForm(owner)
     CBCursor = b.Get<QComboBox>("CBCursor");
     SpeedButton1 = b.Get<QPushButton>("SpeedButton1");
     Button1 = b.Get<QPushButton>("Button1");
-    TBAngle = b.Get<QSlider>("TBAngle");
-    TBAngle->setPageStep(20);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TTextShapeEditor::PageControl1Change));
     connect(PageFormat, &QTabWidget::currentChanged, this, Guarded(this, &TTextShapeEditor::PageFormatChange));

@@ -7,7 +7,6 @@
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
-class QSlider;
 class QTabWidget;
 class TCustomTextShape;
 class TFormDuvShape;
@@ -49,7 +48,6 @@ public:
     QComboBox* CBCursor = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QPushButton* Button1 = nullptr;
-    QSlider* TBAngle = nullptr;
 
 protected:
     void FormShow() override;

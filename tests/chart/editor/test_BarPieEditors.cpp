@@ -589,9 +589,10 @@ TEST_F(BarPieEditors, TheCircledTabSwitchesTheChartAndTracksAutomaticRadii)
     Change(circled->CBAutoY, "1");
     EXPECT_EQ(pie->CustomYRadius(), 0);
     EXPECT_EQ(pie->CustomXRadius(), 25);
-    Reveal(circled->TBRotation, page.get());
-    Change(circled->TBRotation, "120");
-    EXPECT_EQ(circled->LRotationValue->text().toStdString(), "120");
+    auto* rotation = circled->Built().Get<QSlider>("TBRotation");
+    Reveal(rotation, page.get());
+    Change(rotation, "120");
+    EXPECT_EQ(circled->Built().Get<QLabel>("LRotationValue")->text().toStdString(), "120");
 }
 
 TEST_F(BarPieEditors, PieListsShowTheirValues)

@@ -89,8 +89,8 @@ TEST_F(BackImageEditor, APlainPictureHasNoBoundsAndNoQuality)
         picture->SetGraphic(Picture(10, 10));
         TBackImageEditor* editor = Embedded(*picture);
         EXPECT_EQ(editor->PageControl1->isTabVisible(editor->PageControl1->indexOf(editor->TabBounds)), c.Bounds);
-        EXPECT_EQ(editor->CBQuality->isVisibleTo(editor), c.Bounds);
-        EXPECT_EQ(editor->LQuality->isVisibleTo(editor), c.Bounds);
+        EXPECT_EQ(editor->Built().Get<QComboBox>("CBQuality")->isVisibleTo(editor), c.Bounds);
+        EXPECT_EQ(editor->Built().Get<QLabel>("LQuality")->isVisibleTo(editor), c.Bounds);
         delete editor;
     }
 }
@@ -157,7 +157,7 @@ TEST_F(BackImageEditor, ModeAndPosition)
     editor->Built().Get<QRadioButton>("RBTile")->click();
     EXPECT_EQ(picture.Mode(), pbmTile);
     EXPECT_FALSE(editor->GBPosition->isEnabled());
-    editor->CBQuality->setCurrentIndex(1);
+    editor->Built().Get<QComboBox>("CBQuality")->setCurrentIndex(1);
     EXPECT_EQ(picture.DrawQuality(), sqLow);
 }
 

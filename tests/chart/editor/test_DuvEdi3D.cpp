@@ -66,11 +66,11 @@ TEST_F(ThreeDPage, WhatMayBeTurnedFollowsTheViewTheSeriesAndTheCanvas)
         TFormDuv3D* page = Show(chart);
         page->EnableControls();
         EXPECT_EQ(page->Built().Get<QCheckBox>("CBOrthogonal")->isEnabled(), c.orthogonalOn);
-        EXPECT_EQ(page->TBElevation->isEnabled(), c.elevationOn);
+        EXPECT_EQ(page->Built().Get<QSlider>("TBElevation")->isEnabled(), c.elevationOn);
         EXPECT_EQ(page->LElevation->isEnabled(), c.elevationOn);
-        EXPECT_EQ(page->TBRotation->isEnabled(), c.rotationOn);
+        EXPECT_EQ(page->Built().Get<QSlider>("TBRotation")->isEnabled(), c.rotationOn);
         EXPECT_EQ(page->Built().Get<QSpinBox>("SEAngle")->isEnabled(), c.angleOn);
-        EXPECT_EQ(page->TBDepth->isEnabled(), c.depthOn);
+        EXPECT_EQ(page->Built().Get<QSlider>("TBDepth")->isEnabled(), c.depthOn);
     }
 }
 
@@ -79,14 +79,14 @@ TEST_F(ThreeDPage, SwitchingOrthogonalOffFreesTheElevation)
     AddLine("Line");
     chart->View3DOptions().SetOrthogonal(true);
     TFormDuv3D* page = Show(chart);
-    EXPECT_FALSE(page->TBElevation->isEnabled());
+    EXPECT_FALSE(page->Built().Get<QSlider>("TBElevation")->isEnabled());
     page->Built().Get<QCheckBox>("CBOrthogonal")->click();
     EXPECT_FALSE(chart->View3DOptions().Orthogonal());
-    EXPECT_TRUE(page->TBElevation->isEnabled());
-    EXPECT_TRUE(page->TBRotation->isEnabled());
+    EXPECT_TRUE(page->Built().Get<QSlider>("TBElevation")->isEnabled());
+    EXPECT_TRUE(page->Built().Get<QSlider>("TBRotation")->isEnabled());
     page->Built().Get<QCheckBox>("CBView3D")->click();
     EXPECT_FALSE(chart->View3D());
-    EXPECT_FALSE(page->TBDepth->isEnabled());
+    EXPECT_FALSE(page->Built().Get<QSlider>("TBDepth")->isEnabled());
 }
 
 TEST_F(ThreeDPage, ALargeOffsetWidensItsBarOnLoading)
@@ -101,7 +101,7 @@ TEST_F(ThreeDPage, ALargeOffsetWidensItsBarOnLoading)
         chart->View3DOptions().SetHorizOffset(c.offset);
         chart->View3DOptions().SetVertOffset(c.offset);
         TFormDuv3D* page = Show(chart);
-        for (QSlider* bar : {page->TBHorizOffset, page->TBVertOffset}) {
+        for (QSlider* bar : {page->Built().Get<QSlider>("TBHorizOffset"), page->Built().Get<QSlider>("TBVertOffset")}) {
             EXPECT_EQ(bar->maximum(), c.maximum);
             EXPECT_EQ(bar->minimum(), -c.maximum);
             EXPECT_EQ(bar->value(), c.offset);
@@ -115,6 +115,7 @@ TEST_F(ThreeDPage, TheBarsWriteTheViewAndShowTheirValues)
     AddLine("Line");
     chart->View3DOptions().SetOrthogonal(false);
     TFormDuv3D* page = Show(chart);
+    auto bar = [page](const char* name) { return page->Built().Get<QSlider>(name); };
     const struct {
         QSlider* bar;
         int value;
@@ -122,13 +123,13 @@ TEST_F(ThreeDPage, TheBarsWriteTheViewAndShowTheirValues)
         QLabel* label;
         QString shown;
     } cases[] = {
-        {page->TBZoom, 150, [&] { return chart->View3DOptions().Zoom(); }, page->LZoomValue, "150%"},
-        {page->TBRotation, 300, [&] { return chart->View3DOptions().Rotation(); }, page->LRotationValue, "300"},
-        {page->TBElevation, 300, [&] { return chart->View3DOptions().Elevation(); }, page->LElevationValue, "300"},
-        {page->TBHorizOffset, -250, [&] { return chart->View3DOptions().HorizOffset(); }, page->LHorizOffsetValue, "-250"},
-        {page->TBVertOffset, 40, [&] { return chart->View3DOptions().VertOffset(); }, page->LVertOffsetValue, "40"},
-        {page->TBPerspective, 60, [&] { return chart->View3DOptions().Perspective(); }, page->LPerspectiveValue, "60"},
-        {page->TBDepth, 40, [&] { return chart->Chart3DPercent(); }, nullptr, ""},
+        {bar("TBZoom"), 150, [&] { return chart->View3DOptions().Zoom(); }, page->LZoomValue, "150%"},
+        {bar("TBRotation"), 300, [&] { return chart->View3DOptions().Rotation(); }, page->LRotationValue, "300"},
+        {bar("TBElevation"), 300, [&] { return chart->View3DOptions().Elevation(); }, page->LElevationValue, "300"},
+        {bar("TBHorizOffset"), -250, [&] { return chart->View3DOptions().HorizOffset(); }, page->LHorizOffsetValue, "-250"},
+        {bar("TBVertOffset"), 40, [&] { return chart->View3DOptions().VertOffset(); }, page->LVertOffsetValue, "40"},
+        {bar("TBPerspective"), 60, [&] { return chart->View3DOptions().Perspective(); }, page->LPerspectiveValue, "60"},
+        {bar("TBDepth"), 40, [&] { return chart->Chart3DPercent(); }, nullptr, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
@@ -140,20 +141,20 @@ TEST_F(ThreeDPage, TheBarsWriteTheViewAndShowTheirValues)
     }
     page->Built().Get<QSpinBox>("SEAngle")->setValue(90);
     EXPECT_EQ(chart->View3DOptions().OrthoAngle(), 90);
-    page->CBClipPoints->click();
+    page->Built().Get<QCheckBox>("CBClipPoints")->click();
     EXPECT_FALSE(chart->ClipPoints());
 }
 
 TEST_F(ThreeDPage, AutomaticTextZoomDisablesTheTextSize)
 {
     TFormDuv3D* page = Show(chart);
-    EXPECT_TRUE(page->SEFontZoom->isEnabled());
+    EXPECT_TRUE(page->Built().Get<QSpinBox>("SEFontZoom")->isEnabled());
     page->Built().Get<QComboBox>("CBZoomText")->setCurrentIndex(2);
     EXPECT_EQ(chart->View3DOptions().ZoomText(), ztAuto);
-    EXPECT_FALSE(page->SEFontZoom->isEnabled());
+    EXPECT_FALSE(page->Built().Get<QSpinBox>("SEFontZoom")->isEnabled());
     page->Built().Get<QComboBox>("CBZoomText")->setCurrentIndex(0);
-    EXPECT_TRUE(page->SEFontZoom->isEnabled());
-    page->SEFontZoom->setValue(150);
+    EXPECT_TRUE(page->Built().Get<QSpinBox>("SEFontZoom")->isEnabled());
+    page->Built().Get<QSpinBox>("SEFontZoom")->setValue(150);
     EXPECT_EQ(chart->View3DOptions().FontZoom(), 150);
 }
 
@@ -161,9 +162,9 @@ TEST_F(ThreeDPage, APanelWithoutAxesHasNoDepthNorClipping)
 {
     auto* panel = new TCustomDuvPanelExtended(&owner);
     TFormDuv3D* page = Show(panel);
-    EXPECT_FALSE(page->TBDepth->isVisibleTo(host.get()));
-    EXPECT_FALSE(page->CBClipPoints->isVisibleTo(host.get()));
-    page->TBZoom->setValue(120);
+    EXPECT_FALSE(page->Built().Get<QSlider>("TBDepth")->isVisibleTo(host.get()));
+    EXPECT_FALSE(page->Built().Get<QCheckBox>("CBClipPoints")->isVisibleTo(host.get()));
+    page->Built().Get<QSlider>("TBZoom")->setValue(120);
     EXPECT_EQ(panel->View3DOptions().Zoom(), 120);
 }
 

@@ -104,17 +104,17 @@ TEST_F(LegendPage, EachControlWritesItsProperty)
          [](const L& l) { return l.FontSeriesColor(); }},
         {"LegendStyle", [](TFormDuvLegend& p) { p.Built().Get<QComboBox>("CBLegStyle")->setCurrentIndex(4); },
          [](const L& l) { return l.LegendStyle() == lsSeriesGroups; }},
-        {"TextStyle", [](TFormDuvLegend& p) { p.CBTextStyle->setCurrentIndex(10); },
+        {"TextStyle", [](TFormDuvLegend& p) { p.Built().Get<QComboBox>("CBTextStyle")->setCurrentIndex(10); },
          [](const L& l) { return l.TextStyle() == ltsXAndText; }},
         {"VertSpacing", [](TFormDuvLegend& p) { p.Built().Get<QSpinBox>("SEVertSpacing")->setValue(-7); },
          [](const L& l) { return l.VertSpacing() == -7; }},
-        {"Transparency", [](TFormDuvLegend& p) { p.TBTransp->setValue(35); },
+        {"Transparency", [](TFormDuvLegend& p) { p.Built().Get<QSlider>("TBTransp")->setValue(35); },
          [](const L& l) { return l.GlobalTransparency() == 35; }},
         {"HorizJustify", [](TFormDuvLegend& p) { p.Built().Get<QComboBox>("CBHorizJustify")->setCurrentIndex(2); },
          [](const L& l) { return l.HorizJustify() == ljNo; }},
         {"TopPos", [](TFormDuvLegend& p) { p.Built().Get<QSpinBox>("SETopPos")->setValue(-40); },
          [](const L& l) { return l.TopPos() == -40; }},
-        {"ResizeChart", [](TFormDuvLegend& p) { p.CBResize->click(); }, [](const L& l) { return !l.ResizeChart(); }},
+        {"ResizeChart", [](TFormDuvLegend& p) { p.Built().Get<QCheckBox>("CBResize")->click(); }, [](const L& l) { return !l.ResizeChart(); }},
         {"TextSymbolGap", [](TFormDuvLegend& p) { p.Built().Get<QSlider>("TBGap")->setValue(12); },
          [](const L& l) { return l.TextSymbolGap() == 12; }},
         {"Alignment", [](TFormDuvLegend& p) { p.Built().Get<QRadioButton>("RBBottom")->click(); },
@@ -131,7 +131,7 @@ TEST_F(LegendPage, EachControlWritesItsProperty)
     // Showing again loads what was written, and loading writes nothing.
     TFormDuvLegend* again = Show(chart->Legend());
     EXPECT_EQ(again->Built().Get<QComboBox>("CBLegStyle")->currentIndex(), 4);
-    EXPECT_EQ(again->CBTextStyle->currentIndex(), 10);
+    EXPECT_EQ(again->Built().Get<QComboBox>("CBTextStyle")->currentIndex(), 10);
     EXPECT_TRUE(again->Built().Get<QRadioButton>("RBBottom")->isChecked());
     EXPECT_EQ(again->LTranspValue->text().toStdString(), "35 %");
     for (const auto& c : cases) EXPECT_TRUE(c.Holds(*chart->Legend())) << c.Name;
@@ -164,7 +164,7 @@ TEST_F(LegendPage, CustomPositionSwapsTheEnabledControlsAndStopsResizing)
     l.SetTopPercent(25);
     l.SetCustomPosition(false);  // placing it made it free
     TFormDuvLegend* page = Show(&l);
-    const std::vector<QWidget*> offset{page->CBResize, page->SEMargin, page->Built().Get<QSpinBox>("SETopPos")};
+    const std::vector<QWidget*> offset{page->Built().Get<QCheckBox>("CBResize"), page->SEMargin, page->Built().Get<QSpinBox>("SETopPos")};
     const std::vector<QWidget*> place{page->SELeft, page->SETop, page->CBPercent};
     for (QWidget* w : offset) EXPECT_TRUE(w->isEnabled());
     for (QWidget* w : place) EXPECT_FALSE(w->isEnabled());
@@ -174,9 +174,10 @@ TEST_F(LegendPage, CustomPositionSwapsTheEnabledControlsAndStopsResizing)
 
     ASSERT_TRUE(l.ResizeChart());
     page->CBCustomPos->click();
+    QApplication::processEvents();  // the box follows the resizing the legend announces
     EXPECT_TRUE(l.CustomPosition());
     EXPECT_FALSE(l.ResizeChart());
-    EXPECT_FALSE(page->CBResize->isChecked());
+    EXPECT_FALSE(page->Built().Get<QCheckBox>("CBResize")->isChecked());
     for (QWidget* w : offset) EXPECT_FALSE(w->isEnabled());
     for (QWidget* w : place) EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(page->SELeft->value(), 120) << "reloaded in pixels";
@@ -201,9 +202,9 @@ TEST_F(LegendPage, CustomPositionSwapsTheEnabledControlsAndStopsResizing)
     l.SetResizeChart(true);
     TFormDuvLegend* again = Show(&l);
     EXPECT_TRUE(l.ResizeChart());
-    EXPECT_TRUE(again->CBResize->isChecked());
+    EXPECT_TRUE(again->Built().Get<QCheckBox>("CBResize")->isChecked());
     EXPECT_TRUE(again->CBCustomPos->isChecked());
-    EXPECT_FALSE(again->CBResize->isEnabled());
+    EXPECT_FALSE(again->Built().Get<QCheckBox>("CBResize")->isEnabled());
     EXPECT_FALSE(again->SEMargin->isEnabled());
 }
 
@@ -501,7 +502,8 @@ TEST_F(LegendPage, AChartWithItsLegendSetThroughThePage)
     page->PageControl1->setCurrentWidget(page->TabTitle);
     page->TitleEditor()->MemoText->setPlainText("Sources");
     page->PageControl1->setCurrentWidget(page->TabLines);
-    if (!page->LinesEditor()->CBVisible->isChecked()) page->LinesEditor()->CBVisible->click();
+    auto* linesVisible = page->LinesEditor()->Built().Get<QCheckBox>("CBVisible");
+    if (!linesVisible->isChecked()) linesVisible->click();
     ASSERT_TRUE(l.DividingLines()->Visible());
     const std::unique_ptr<QImage> picture = chart->CreatePanelBitmap();
     ASSERT_TRUE(picture);

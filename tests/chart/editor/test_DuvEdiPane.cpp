@@ -192,7 +192,7 @@ TEST_F(PanelPage, TheRoundBarWritesTheRoundingAndShowsIt)
 {
     TFormDuvPanel* page = Show(chart);
     page->PageControl1->setCurrentWidget(page->TabBorders);
-    page->TBRound->setValue(25);
+    page->Built().Get<QSlider>("TBRound")->setValue(25);
     EXPECT_EQ(chart->BorderRound(), 25);
     EXPECT_EQ(page->LRoundValue->text(), "25");
 }

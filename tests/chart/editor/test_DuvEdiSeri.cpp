@@ -566,7 +566,7 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     EXPECT_EQ(page->RGMarkStyle->currentIndex(), static_cast<int>(smsPercent));
     EXPECT_TRUE(page->Built().Get<QCheckBox>("CBMarkClip")->isChecked());
     EXPECT_EQ(page->Built().Get<QSpinBox>("EMarksEvery")->value(), 3);
-    EXPECT_EQ(page->TBAngle->value(), 90);
+    EXPECT_EQ(page->Built().Get<QSlider>("TBAngle")->value(), 90);
     EXPECT_EQ(page->LAngle->text().toStdString(), "90");
     EXPECT_EQ(page->Built().Get<QSpinBox>("SEArrowLength")->value(), 14);
     EXPECT_EQ(page->Built().Get<QSpinBox>("EArrowDist")->value(), 5);
@@ -602,7 +602,7 @@ TEST_F(SeriesTab, TheMarksControlsLoadAndWriteTheirProperties)
     EXPECT_EQ(marks.Style(), smsXY);
     page->Built().Get<QSpinBox>("EMarksEvery")->setValue(7);
     EXPECT_EQ(marks.DrawEvery(), 7);
-    page->TBAngle->setValue(45);
+    page->Built().Get<QSlider>("TBAngle")->setValue(45);
     EXPECT_EQ(marks.MarksAngle(), 45);
     EXPECT_EQ(page->LAngle->text().toStdString(), "45");
     page->Built().Get<QSpinBox>("SEArrowLength")->setValue(20);

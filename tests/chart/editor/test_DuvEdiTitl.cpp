@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -63,24 +64,26 @@ TEST_F(TitlesPage, CustomPositionSwapsTheMarginForLeftAndTop)
     page->PageControl1->setCurrentWidget(page->TabPosition);
     EXPECT_FALSE(page->SELeft->isEnabled());
     EXPECT_FALSE(page->SETop->isEnabled());
-    EXPECT_TRUE(page->SEVertMargin->isEnabled());
-    page->SEVertMargin->setValue(12);
+    EXPECT_TRUE(page->Built().Get<QSpinBox>("SEVertMargin")->isEnabled());
+    page->Built().Get<QSpinBox>("SEVertMargin")->setValue(12);
     EXPECT_EQ(chart->SubFoot()->VertMargin(), 12);
 
     page->CBCustom->click();
+    QApplication::processEvents();  // the margin follows the place the title announces
     EXPECT_TRUE(chart->SubFoot()->CustomPosition());
     EXPECT_TRUE(page->SELeft->isEnabled());
     EXPECT_TRUE(page->SETop->isEnabled());
-    EXPECT_FALSE(page->SEVertMargin->isEnabled());
+    EXPECT_FALSE(page->Built().Get<QSpinBox>("SEVertMargin")->isEnabled());
     page->SELeft->setValue(40);
     page->SETop->setValue(-15);
     EXPECT_EQ(chart->SubFoot()->Left(), 40);
     EXPECT_EQ(chart->SubFoot()->Top(), -15);
 
     page->CBCustom->click();
+    QApplication::processEvents();
     EXPECT_FALSE(chart->SubFoot()->CustomPosition());
     EXPECT_FALSE(page->SELeft->isEnabled());
-    EXPECT_TRUE(page->SEVertMargin->isEnabled());
+    EXPECT_TRUE(page->Built().Get<QSpinBox>("SEVertMargin")->isEnabled());
 }
 
 TEST_F(TitlesPage, LeftAndTopWriteOnlyWhatDiffersFromTheTitle)

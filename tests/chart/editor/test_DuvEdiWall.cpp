@@ -53,7 +53,7 @@ TEST_F(WallsPage, EachTabShowsItsWallWithTheControlsThatWallHas)
         page->TabControl1->setCurrentIndex(tab);
         EXPECT_EQ(page->Wall(), c.wall);
         EXPECT_EQ(shape->Shape(), c.wall);
-        EXPECT_EQ(page->CBAutoHide->isVisibleTo(host.get()), c.autoHide);
+        EXPECT_EQ(page->Built().Get<QCheckBox>("CBAutoHide")->isVisibleTo(host.get()), c.autoHide);
         EXPECT_EQ(TabShown(page, shape->TabShadow), c.shadowAndEmboss);
         EXPECT_EQ(TabShown(page, shape->TabEmboss), c.shadowAndEmboss);
         EXPECT_TRUE(TabShown(page, shape->TabPattern));

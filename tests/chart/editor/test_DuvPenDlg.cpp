@@ -578,7 +578,8 @@ TEST_F(PenDialog, EachControlChangesItsPropertyAndCancelGivesItBack)
         {"width", [](TPenDialog& d) { d.TBSize->setValue(7); }, [](const TDuvPen& p) { return p.Width() == 7; }, true},
         {"style", [](TPenDialog& d) { d.CBStyle->setCurrentIndex(2); },
          [](const TDuvPen& p) { return p.Style() == psDot; }, true},
-        {"visible", [](TPenDialog& d) { d.CBVisible->click(); }, [](const TDuvPen& p) { return !p.Visible(); }, true},
+        {"visible", [](TPenDialog& d) { d.Built().Get<QCheckBox>("CBVisible")->click(); },
+         [](const TDuvPen& p) { return !p.Visible(); }, true},
         {"end style", [](TPenDialog& d) { d.Built().Get<QComboBox>("CBEndStyle")->setCurrentIndex(2); },
          [](const TDuvPen& p) { return p.EndStyle() == esFlat; }, true},
         {"join style", [](TPenDialog& d) { d.Built().Get<QComboBox>("CBJoinStyle")->setCurrentIndex(1); },
@@ -641,7 +642,7 @@ TEST_F(PenDialog, APlainPenShowsNoVisibleBoxAndNoGradientTab)
 {
     TPen plain;
     auto dialog = ShownDialog(plain);
-    EXPECT_FALSE(dialog->CBVisible->isVisible());
+    EXPECT_FALSE(dialog->Built().Get<QCheckBox>("CBVisible")->isVisible());
     EXPECT_FALSE(dialog->PageControl1->isTabVisible(dialog->PageControl1->indexOf(dialog->TabGradient)));
     TDuvPen pen;
     dialog->RefreshControls(&pen);
@@ -847,7 +848,7 @@ TEST_F(PenDialog, TheGradientPageEmbedsTheGradientEditorForTheFill)
     auto* editor = dialog->TabGradient->findChild<TDuvGradientEditor*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Gradient(), pen.GetFill()->GetGradient());
-    editor->CBVisible->click();
+    editor->Built().Get<QCheckBox>("CBVisible")->click();
     EXPECT_TRUE(pen.GetFill()->GetGradient()->Visible());
     // Another pen bound later brings its own fill to the page.
     TDuvPen other;

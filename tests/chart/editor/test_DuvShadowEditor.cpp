@@ -51,9 +51,9 @@ TEST_F(ShadowEditor, EachControlChangesItsProperty)
          [](const TDuvShadow& s) { return s.HorizSize() == 7 && s.VertSize() == 3; }},
         {"vertical", [](TDuvShadowEditor& e) { e.Built().Get<QSpinBox>("EVertSize")->setValue(-9); },
          [](const TDuvShadow& s) { return s.VertSize() == -9 && s.HorizSize() == 3; }},
-        {"transparency", [](TDuvShadowEditor& e) { e.TBTransp->setValue(80); },
+        {"transparency", [](TDuvShadowEditor& e) { e.Built().Get<QSlider>("TBTransp")->setValue(80); },
          [](const TDuvShadow& s) { return s.Transparency() == 80; }},
-        {"blur", [](TDuvShadowEditor& e) { e.TBBlur->setValue(-20); },
+        {"blur", [](TDuvShadowEditor& e) { e.Built().Get<QSlider>("TBBlur")->setValue(-20); },
          [](const TDuvShadow& s) { return s.SmoothBlur() == -20; }},
         {"visible", [](TDuvShadowEditor& e) { e.Built().Get<QCheckBox>("CBVisible")->click(); }, [](const TDuvShadow& s) { return !s.Visible(); }},
         {"smooth", [](TDuvShadowEditor& e) { e.Built().Get<QCheckBox>("CBSmooth")->click(); }, [](const TDuvShadow& s) { return !s.Smooth(); }},
@@ -125,7 +125,7 @@ TEST_F(ShadowEditor, EditsWhileLoadingReachNothing)
     editor.Built().Get<QSpinBox>("EHorizSize")->setValue(20);
     editor.Built().Get<QSpinBox>("EVertSize")->setValue(21);
     editor.TBSize->setValue(-3);
-    editor.TBTransp->setValue(5);
+    editor.Built().Get<QSlider>("TBTransp")->setValue(5);
     EXPECT_EQ(shadow.HorizSize(), 6);
     EXPECT_EQ(shadow.VertSize(), 6);
     EXPECT_EQ(shadow.Transparency(), 50);
@@ -144,10 +144,10 @@ TEST_F(ShadowEditor, SmoothingAndVisibilityEnableTheirControls)
     TDuvShadow shadow;
     EmbeddedEditor embedded(shadow);
     TDuvShadowEditor& e = *embedded.editor;
-    EXPECT_TRUE(e.TBBlur->isEnabled());
+    EXPECT_TRUE(e.Built().Get<QSlider>("TBBlur")->isEnabled());
     EXPECT_TRUE(e.Built().Get<QCheckBox>("CBClip")->isEnabled());
     e.Built().Get<QCheckBox>("CBSmooth")->click();
-    EXPECT_FALSE(e.TBBlur->isEnabled());
+    EXPECT_FALSE(e.Built().Get<QSlider>("TBBlur")->isEnabled());
     EXPECT_FALSE(e.Built().Get<QCheckBox>("CBClip")->isEnabled());
     e.Built().Get<QCheckBox>("CBVisible")->click();
     EXPECT_FALSE(e.Built().Get<QSpinBox>("EHorizSize")->isEnabled());
@@ -156,7 +156,7 @@ TEST_F(ShadowEditor, SmoothingAndVisibilityEnableTheirControls)
     TDuvShadow rough;
     rough.SetSmooth(false);
     EmbeddedEditor other(rough);
-    EXPECT_FALSE(other.editor->TBBlur->isEnabled());
+    EXPECT_FALSE(other.editor->Built().Get<QSlider>("TBBlur")->isEnabled());
     EXPECT_FALSE(other.editor->Built().Get<QCheckBox>("CBClip")->isEnabled());
 }
 

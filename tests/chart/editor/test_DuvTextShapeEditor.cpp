@@ -138,7 +138,8 @@ TEST_F(TextShapeEditor, EachControlWritesItsProperty)
         std::function<void(TTextShapeEditor&)> Change;
         std::function<bool(const TTextShape&)> Changed;
     } cases[] = {
-        {"rotation", [](TTextShapeEditor& e) { e.TBAngle->setValue(90); }, [](const TTextShape& s) { return s.Angle() == 90; }},
+        {"rotation", [](TTextShapeEditor& e) { e.Built().Get<QSlider>("TBAngle")->setValue(90); },
+         [](const TTextShape& s) { return s.Angle() == 90; }},
         {"clip", [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBClip")->click(); },
          [](const TTextShape& s) { return !s.ClipText(); }},
         {"visible", [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBVisible")->click(); }, [](const TTextShape& s) { return !s.Visible(); }},
@@ -172,8 +173,11 @@ TEST_F(TextShapeEditor, EverySwitchTheUserCanChangeReachesAPublishedProperty)
          [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBVisible")->click(); }},
         {"ClipText", [](TTextShapeEditor& e) { return e.Built().Get<QCheckBox>("CBClip"); },
          [](TTextShapeEditor& e) { e.Built().Get<QCheckBox>("CBClip")->click(); }},
-        {"Angle", [](TTextShapeEditor& e) { return e.TBAngle; },
-         [](TTextShapeEditor& e) { e.TBAngle->setValue(e.TBAngle->value() == 90 ? 45 : 90); }},
+        {"Angle", [](TTextShapeEditor& e) -> QWidget* { return e.Built().Get<QSlider>("TBAngle"); },
+         [](TTextShapeEditor& e) {
+             auto* angle = e.Built().Get<QSlider>("TBAngle");
+             angle->setValue(angle->value() == 90 ? 45 : 90);
+         }},
     };
     TChart chart;
     auto* series = new TLineSeries(&chart);

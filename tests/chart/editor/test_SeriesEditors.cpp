@@ -197,9 +197,10 @@ TEST_F(SeriesEditors, ALineEditorShowsOnlyWhatAnOHLCSeriesHas)
         EXPECT_EQ(TabShown(e->Pages(), "Outline"), !ohlc);
         EXPECT_TRUE(TabShown(e->Pages(), "Border"));
         e->Pages()->setCurrentIndex(1);
-        for (QWidget* w : {static_cast<QWidget*>(e->GBLineMode), static_cast<QWidget*>(e->Built().Get<QCheckBox>("CBDark3D")),
-                           static_cast<QWidget*>(e->Built().Get<QSpinBox>("SEHeight")), static_cast<QWidget*>(e->Built().Get<QComboBox>("CBDrawStyle"))})
-            EXPECT_EQ(w->isHidden(), ohlc) << w->objectName().toStdString();
+        for (const char* name : {"GBLineMode", "CBDark3D", "SEHeight", "CBDrawStyle"}) {
+            QWidget* w = e->Built().Control(name);
+            EXPECT_EQ(w->isHidden(), ohlc) << name;
+        }
     }
 }
 
