@@ -518,25 +518,28 @@ TFormBinder::~TFormBinder() = default;
 
 TFormBinder::TFormBinder(const TBuiltForm& form) : form_(form), watch_(std::make_unique<TWatch>(*this))
 {
+    // The binder's own watch is the context of every connection: a control that speaks after
+    // the binder is gone (a focused edit losing its focus as its window is torn down) reaches nothing.
+    QObject* context = watch_.get();
     for (const TControlRow& row : form.Table().Rows) {
         if (!*row.Property) continue;
         QWidget* control = form.Control(row.Name);
         auto edited = [this, &row] { ControlEdited(row); };
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            QObject::connect(edit, &QLineEdit::editingFinished, edit, edited);
-            if (row.WhileTyped) QObject::connect(edit, &QLineEdit::textEdited, edit, [this, &row] { Typed(row); });
+            QObject::connect(edit, &QLineEdit::editingFinished, context, edited);
+            if (row.WhileTyped) QObject::connect(edit, &QLineEdit::textEdited, context, [this, &row] { Typed(row); });
         } else if (auto* check = qobject_cast<QCheckBox*>(control))
-            QObject::connect(check, &QCheckBox::toggled, check, edited);
+            QObject::connect(check, &QCheckBox::toggled, context, edited);
         else if (auto* combo = qobject_cast<QComboBox*>(control))
-            QObject::connect(combo, &QComboBox::currentIndexChanged, combo, edited);
+            QObject::connect(combo, &QComboBox::currentIndexChanged, context, edited);
         else if (auto* spin = qobject_cast<QSpinBox*>(control))
-            QObject::connect(spin, &QSpinBox::valueChanged, spin, edited);
+            QObject::connect(spin, &QSpinBox::valueChanged, context, edited);
         else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
-            QObject::connect(slider, &QAbstractSlider::valueChanged, slider, edited);
+            QObject::connect(slider, &QAbstractSlider::valueChanged, context, edited);
         else if (row.Kind == TControlKind::RadioGroup)
             // Toggled, not clicked: an assistive tool's toggle action checks the button without a click.
             for (const TControlRow* button : form.Table().Buttons(row))
-                QObject::connect(form.Get<QRadioButton>(button->Name), &QRadioButton::toggled, control,
+                QObject::connect(form.Get<QRadioButton>(button->Name), &QRadioButton::toggled, context,
                                  [edited](bool checked) { if (checked) edited(); });
         else
             throw EComponentError(std::string("Control ") + row.Name + " cannot show a property");

@@ -995,3 +995,23 @@ TEST(ShownValues, VisibilityFollowsTheObjectBound)
     EXPECT_TRUE(style->isVisible());
     EXPECT_TRUE(note->isVisible());
 }
+
+// A control that speaks once its binder is gone (an edit losing its focus while its window is torn
+// down after the binder) reaches neither the freed binder nor the object.
+TEST(BinderLifetime, AControlSpeakingAfterItsBinderIsGoneReachesNothing)
+{
+    TSampleChart chart{nullptr};
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, LegendPage());
+    auto binder = std::make_unique<TFormBinder>(built);
+    binder->Bind(&chart);
+    binder.reset();
+    auto* width = built.Get<QLineEdit>("EditWidth");
+    width->setText("33");
+    emit width->editingFinished();
+    built.Get<QCheckBox>("CheckSquared")->toggle();
+    built.Get<QComboBox>("ComboStyle")->setCurrentIndex(2);
+    EXPECT_EQ(chart.Legend()->Symbol()->Width(), 10);
+    EXPECT_FALSE(chart.Legend()->Symbol()->Squared());
+    EXPECT_EQ(chart.Legend()->Symbol()->Style(), ssBox);
+}
