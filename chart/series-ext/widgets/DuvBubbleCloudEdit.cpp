@@ -32,7 +32,7 @@ const TControlTable& BubbleCloudTable()
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {96, 6, 170, 28},
              .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
-             .Frequency = 5, .WhileShown = true},
+             .Frequency = 5, .ShownIn = "LTransp", .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {272, 12, 50, 16}, .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LabelRotation", .Caption = "&Rotation:", .Place = {8, 44, 86, 16},
@@ -74,9 +74,7 @@ TBubbleCloudEditor::TBubbleCloudEditor(QWidget* owner) : TPaletteSeriesEditor(ow
     TabOptions = b.Control("TabOptions");
     TabBorder = b.Control("TabBorder");
     TabBrush = b.Control("TabBrush");
-    TBTransp = b.Get<QSlider>("TBTransp");
     TBRatio = b.Get<QSlider>("TBRatio");
-    LTransp = b.Get<QLabel>("LTransp");
     LRotation = b.Get<QLabel>("LRotation");
     LSeparation = b.Get<QLabel>("LSeparation");
     LSizeRatio = b.Get<QLabel>("LSizeRatio");
@@ -84,7 +82,6 @@ TBubbleCloudEditor::TBubbleCloudEditor(QWidget* owner) : TPaletteSeriesEditor(ow
     AddTab(TabBorder, [this](QWidget* tab) { return TPenDialog::Embed(&Series()->Pen(), tab); });
     AddTab(TabBrush, [this](QWidget* tab) { return TBrushDialog::Embed(&Series()->Brush(), tab); });
     WatchPages(PageControl1);
-    WatchTransparency(TBTransp, LTransp);
     // The numbers beside the bars show what the series took.
     Binder()->OnWritten = [this](const TControlRow&) { ShowValues(); };
     connect(TBRatio, &QSlider::valueChanged, this, Guarded(this, &TBubbleCloudEditor::TBRatioChange));

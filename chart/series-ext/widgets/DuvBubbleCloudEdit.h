@@ -19,8 +19,8 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabBrush = nullptr;
-    QSlider *TBTransp = nullptr, *TBRatio = nullptr;
-    QLabel *LTransp = nullptr, *LRotation = nullptr, *LSeparation = nullptr, *LSizeRatio = nullptr;
+    QSlider* TBRatio = nullptr;
+    QLabel *LRotation = nullptr, *LSeparation = nullptr, *LSizeRatio = nullptr;
 
 protected:
     void FormShow() override;

@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QLabel>
 #include <QLocale>
 #include <QSlider>
 #include <QTabBar>
@@ -22,6 +21,15 @@
 namespace {
 
 constexpr const char* kOfTheClockHand = "edits the hand chosen on the tabs above";
+
+QWidget* MakeDateTimePicker(QWidget* parent) { return new QDateTimeEdit(parent); }
+
+// Without a time of its own the clock shows the running one, which is not the user's to pick.
+bool KeepsItsOwnTime(TObject& series)
+{
+    auto* clock = dynamic_cast<TClockSeries*>(&series);
+    return clock && clock->CustomTime();
+}
 
 // The transparency row of a polar series reaches into the right column, where the clock keeps
 // its own controls under the colour: those would hold it below them when the rows the clock
@@ -46,6 +54,9 @@ const TControlTable& ClockEditorTable()
         {
             {.Kind = K::CheckBox, .Name = "CBCustomTime", .Caption = "&Custom Time:", .Place = {236, 96, 170, 20},
              .Parent = "TabOptions", .Property = "CustomTime"},
+            // Below its check box, in the user's own way of writing dates and times.
+            {.Kind = K::Custom, .Name = "DateTimePicker", .Accessible = "Custom Time", .Place = {236, 120, 170, 22},
+             .Parent = "TabOptions", .Class = "TDateTimePicker", .EnabledWhen = &KeepsItsOwnTime},
             {.Kind = K::Custom, .Name = "BRadius", .Caption = "R&adius...", .Place = {236, 152, 100, 27},
              .Parent = "TabOptions", .Class = "TButtonPen"},
             {.Kind = K::CheckBox, .Name = "CBRoman", .Caption = "&Roman", .Place = {8, 88, 150, 20},
@@ -61,25 +72,29 @@ const TControlTable& ClockEditorTable()
             {.Kind = K::Label, .Name = "LSize", .Caption = "&Size:", .Place = {8, 36, 60, 16}, .Parent = ho,
              .Buddy = "TBSize"},
             {.Kind = K::TrackBar, .Name = "TBSize", .Caption = "&Size:", .Place = {70, 30, 180, 28}, .Parent = ho,
-             .Min = 0, .Max = 100, .Frequency = 10, .Unbound = kOfTheClockHand},
+             .Min = 0, .Max = 100, .Frequency = 10,
+             .ShownIn = "LSizeValue", .Unit = " %", .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LSizeValue", .Caption = "0 %", .Accessible = "Size value",
              .Place = {254, 36, 48, 16}, .Parent = ho},
             {.Kind = K::Label, .Name = "LWidth", .Caption = "&Width:", .Place = {8, 66, 60, 16}, .Parent = ho,
              .Buddy = "TBWidth"},
             {.Kind = K::TrackBar, .Name = "TBWidth", .Caption = "&Width:", .Place = {70, 60, 180, 28}, .Parent = ho,
-             .Min = 0, .Max = 100, .Frequency = 10, .Unbound = kOfTheClockHand},
+             .Min = 0, .Max = 100, .Frequency = 10,
+             .ShownIn = "LWidthValue", .Unit = " %", .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LWidthValue", .Caption = "0 %", .Accessible = "Width value",
              .Place = {254, 66, 48, 16}, .Parent = ho},
             {.Kind = K::Label, .Name = "LHeight", .Caption = "&Height:", .Place = {8, 96, 60, 16}, .Parent = ho,
              .Buddy = "TBHeight"},
             {.Kind = K::TrackBar, .Name = "TBHeight", .Caption = "&Height:", .Place = {70, 90, 180, 28}, .Parent = ho,
-             .Min = 0, .Max = 100, .Frequency = 10, .Unbound = kOfTheClockHand},
+             .Min = 0, .Max = 100, .Frequency = 10,
+             .ShownIn = "LHeightValue", .Unit = " %", .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LHeightValue", .Caption = "0 %", .Accessible = "Height value",
              .Place = {254, 96, 48, 16}, .Parent = ho},
             {.Kind = K::Label, .Name = "LArrow", .Caption = "&Arrow:", .Place = {8, 126, 60, 16}, .Parent = ho,
              .Buddy = "TBArrow"},
             {.Kind = K::TrackBar, .Name = "TBArrow", .Caption = "&Arrow:", .Place = {70, 120, 180, 28}, .Parent = ho,
-             .Min = 0, .Max = 100, .Frequency = 10, .Unbound = kOfTheClockHand},
+             .Min = 0, .Max = 100, .Frequency = 10,
+             .ShownIn = "LArrowValue", .Unit = " %", .Unbound = kOfTheClockHand},
             {.Kind = K::Label, .Name = "LArrowValue", .Caption = "0 %", .Accessible = "Arrow value",
              .Place = {254, 126, 48, 16}, .Parent = ho},
             {.Kind = K::TabSheet, .Name = "TabHandBorder", .Caption = "Border", .Parent = "PageHands"},
@@ -175,7 +190,6 @@ const TControlTable& TClockEditor::Table() { return ClockEditorTable(); }
 TClockEditor::TClockEditor(QWidget* owner) : TPolarSeriesEditor(owner, Table())
 {
     const TBuiltForm& b = Built();
-    CBCustomTime = b.Get<QCheckBox>("CBCustomTime");
     CBRoman = b.Get<QCheckBox>("CBRoman");
     CBHandVisible = b.Get<QCheckBox>("CBHandVisible");
     BRadius = b.Get<TButtonPen>("BRadius");
@@ -186,22 +200,13 @@ TClockEditor::TClockEditor(QWidget* owner) : TPolarSeriesEditor(owner, Table())
     TabHandBrush = b.Control("TabHandBrush");
     PageHands = b.Get<QTabWidget>("PageHands");
     const char* bars[] = {"TBSize", "TBWidth", "TBHeight", "TBArrow"};
-    const char* values[] = {"LSizeValue", "LWidthValue", "LHeightValue", "LArrowValue"};
     for (int i = 0; i < 4; ++i) {
         TBHand[i] = b.Get<QSlider>(bars[i]);
-        LHandValue[i] = b.Get<QLabel>(values[i]);
         connect(TBHand[i], &QSlider::valueChanged, this, [this, i] { TBHandChange(i); });
     }
 
-    // The picker goes below its check box, in the user's own way of writing dates and times.
-    DateTimePicker = new QDateTimeEdit(TabOptions);
-    DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
-    DateTimePicker->setAccessibleName(QStringLiteral("Custom Time"));
+    DateTimePicker = b.Get<QDateTimeEdit>("DateTimePicker");
     DateTimePicker->setDisplayFormat(PickerFormat(QLocale()));
-    const QRect box = CBCustomTime->geometry();
-    DateTimePicker->setGeometry(box.left(), box.bottom() + 5, 170, 22);
-    DateTimePicker->setEnabled(false);
-    connect(CBCustomTime, &QCheckBox::toggled, DateTimePicker, &QWidget::setEnabled);
     connect(DateTimePicker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& picked) {
         Edit<TClockSeries>([picked](TClockSeries& s) { s.SetTime(TimeOfPicker(picked)); });
     });
@@ -214,7 +219,8 @@ TClockEditor::TClockEditor(QWidget* owner) : TPolarSeriesEditor(owner, Table())
     TabHand->setAccessibleName(QStringLiteral("Hands"));
     for (const char* hand : {"Hours", "Minutes", "Seconds"}) TabHand->addTab(QString::fromLatin1(hand));
     if (auto* hands = qobject_cast<QBoxLayout*>(b.Layout("LayoutHands"))) hands->insertWidget(0, TabHand);
-    connect(TabHand, &QTabBar::currentChanged, this, [this] { LoadHand(); });
+    // Under the loading flag the bars show the hand's values, their labels following, and write nothing back.
+    connect(TabHand, &QTabBar::currentChanged, this, [this] { LoadUnderFlag(); });
 
     connect(CBRoman, &QCheckBox::toggled, this, [this](bool roman) {
         Edit<TClockSeries>([roman](TClockSeries& s) { s.SetStyle(roman ? cssRoman : cssDecimal); });
@@ -274,7 +280,6 @@ void TClockEditor::LoadSeries()
         // Without a time of its own the clock shows the running one.
         DateTimePicker->setDateTime(PickerTime(clock->CustomTime() ? clock->Time() : clock->GetTime()));
     }
-    DateTimePicker->setEnabled(clock->CustomTime());
     TChartAxis* axis = clock->HorizAxisObject();
     BRadius->LinkPen(axis ? axis->Grid() : nullptr);
     BRadius->setEnabled(axis != nullptr);
@@ -286,11 +291,7 @@ void TClockEditor::LoadHand()
     TClockHand* hand = Hand();
     if (!hand) return;
     SetCheckedQuietly(CBHandVisible, hand->HandVisible());
-    for (std::size_t i = 0; i < HandSizes.size(); ++i) {
-        const int value = (hand->*HandSizes[i].first)();
-        SetValueQuietly(TBHand[i], value);
-        LHandValue[i]->setText(PercentText(value));
-    }
+    for (std::size_t i = 0; i < HandSizes.size(); ++i) TBHand[i]->setValue((hand->*HandSizes[i].first)());
     // The pages made for the hand shown before edit this one now.
     if (TDuvEditorForm* border = TabEditor(TabHandBorder)) border->RefreshControls(&hand->Pen());
     if (TDuvEditorForm* brush = TabEditor(TabHandBrush)) brush->RefreshControls(&hand->Brush());
@@ -305,7 +306,12 @@ void TClockEditor::TBHandChange(int bar)
 
 void DuvClockEditorInitialization()
 {
+    RegisterControlClass("TDateTimePicker", &MakeDateTimePicker);
     RegisterEditorFormClass("TClockEditor", &CreateEditorFormOf<TClockEditor>, &TClockEditor::Table());
 }
 
-void DuvClockEditorFinalization() { UnregisterEditorFormClass("TClockEditor"); }
+void DuvClockEditorFinalization()
+{
+    UnregisterEditorFormClass("TClockEditor");
+    UnregisterControlClass("TDateTimePicker");
+}

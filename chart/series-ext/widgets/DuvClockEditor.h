@@ -11,6 +11,7 @@
 
 class QDateTimeEdit;
 class QLocale;
+class QSlider;
 class QTabBar;
 class TButtonPen;
 
@@ -30,15 +31,14 @@ public:
     // The hand chosen now.
     TClockHand* Hand() const;
 
-    QCheckBox *CBCustomTime, *CBRoman, *CBHandVisible;
+    QCheckBox *CBRoman, *CBHandVisible;
     QDateTimeEdit* DateTimePicker;
     TButtonPen* BRadius;
     QWidget *TabCenter, *TabHands, *TabHandOptions, *TabHandBorder, *TabHandBrush;
     QTabBar* TabHand;
     QTabWidget* PageHands;
-    // Size, width, height and arrow, with the labels of their values.
+    // Size, width, height and arrow.
     std::array<QSlider*, 4> TBHand;
-    std::array<QLabel*, 4> LHandValue;
 
 protected:
     void LoadSeries() override;

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
@@ -54,7 +53,7 @@ const TControlTable& ContourTable()
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 110, 160, 28},
              .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
-             .Frequency = 5, .WhileShown = true},
+             .Frequency = 5, .ShownIn = "LTransp", .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {266, 116, 40, 16}, .Parent = "TabOptions"},
             {.Kind = K::TabSheet, .Name = "TabLevels", .Caption = "Levels", .Parent = "PageControl1"},
@@ -147,8 +146,6 @@ TContourSeriesEditor::TContourSeriesEditor(QWidget* owner) : TPaletteSeriesEdito
     TabFrame = b.Control("TabFrame");
     TabCellsBorder = b.Control("TabCellsBorder");
     CBColorEach = b.Get<QCheckBox>("CBColorEach");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     CBAutomatic = b.Get<QCheckBox>("CBAutomatic");
     SENum = b.Get<QSpinBox>("SENum");
     BPlus = b.Get<QPushButton>("BPlus");
@@ -178,7 +175,6 @@ TContourSeriesEditor::TContourSeriesEditor(QWidget* owner) : TPaletteSeriesEdito
     AddTab(TabFrame, [this](QWidget* tab) { return TPenDialog::Embed(Series()->Frame(), tab); });
     AddTab(TabCellsBorder, [this](QWidget* tab) { return TPenDialog::Embed(Series()->CellPen(), tab); });
     WatchPages(PageControl1);
-    WatchTransparency(TBTransp, LTransp);
     connect(CBColorEach, &QCheckBox::clicked, this, Guarded(this, &TContourSeriesEditor::CBColorEachClick));
     connect(CBAutomatic, &QCheckBox::clicked, this, Guarded(this, &TContourSeriesEditor::CBAutomaticClick));
     connect(SENum, &QSpinBox::valueChanged, this, Guarded(this, &TContourSeriesEditor::SENumChange));

@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-class QSlider;
 class QSpinBox;
 class TButtonColor;
 class TButtonPen;
@@ -56,8 +55,6 @@ public:
     QWidget *TabOptions = nullptr, *TabLevels = nullptr, *TabMarks = nullptr, *TabPointer = nullptr,
             *TabPosition = nullptr, *TabBorder = nullptr, *TabFrame = nullptr, *TabCellsBorder = nullptr;
     QCheckBox *CBColorEach = nullptr;
-    QSlider* TBTransp = nullptr;
-    QLabel* LTransp = nullptr;
     QCheckBox* CBAutomatic = nullptr;
     QSpinBox* SENum = nullptr;
     QPushButton* BPlus = nullptr;

@@ -3,10 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <string_view>
@@ -84,19 +82,11 @@ void TPaletteSeriesEditor::WatchPages(QTabWidget* pages)
 
 void TPaletteSeriesEditor::PageChanged(QTabWidget* pages) { tabs_.Visit(pages->currentWidget()); }
 
-void TPaletteSeriesEditor::WatchTransparency(QSlider* bar, QLabel* value)
-{
-    transparency_ = bar;
-    transparencyValue_ = value;
-    connect(bar, &QSlider::valueChanged, value, [bar, value] { value->setText(QString::number(bar->value())); });
-}
-
 void TPaletteSeriesEditor::FormShow()
 {
     TDuvEditorForm::FormShow();
     TCustom3DPaletteSeries* series = PaletteSeries();
     if (!series) return;
-    if (transparency_) transparencyValue_->setText(QString::number(transparency_->value()));
     gridPage_.Show(this, series);
 }
 

@@ -11,8 +11,6 @@
 #include "chart/series-ext/widgets/DuvGriEd.h"
 #include "platform/core/Collection.h"
 
-class QLabel;
-class QSlider;
 class QTabWidget;
 class TBarSeriesEditor;
 class TChartSeries;
@@ -62,9 +60,7 @@ protected:
     // The tabs of pages get their editors on the first visit of each.
     void WatchPages(QTabWidget* pages);
     void AddTab(QWidget* tab, std::function<TDuvEditorForm*(QWidget* tab)> make) { tabs_.Add(tab, std::move(make)); }
-    // The number beside the transparency bar (bound to "Transparency") follows the bar.
-    void WatchTransparency(QSlider* bar, QLabel* value);
-    // Loads the bound controls and the transparency, then adds or reloads the "Grid 3D" page.
+    // Loads the bound controls, then adds or reloads the "Grid 3D" page.
     void FormShow() override;
     // A tab became the current one of its pages.
     virtual void PageChanged(QTabWidget* pages);
@@ -72,8 +68,6 @@ protected:
 
 private:
     TGrid3DPage gridPage_;
-    QSlider* transparency_ = nullptr;
-    QLabel* transparencyValue_ = nullptr;
 };
 
 // The "Bar" tab of the editors of series drawn as bars: the bar editor on series, owned by editor

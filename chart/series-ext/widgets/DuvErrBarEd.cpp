@@ -12,6 +12,9 @@
 
 namespace {
 
+// The error bar always draws on top of its bar: the style is not its to choose.
+bool ChoosesStyle(TObject& series) { return dynamic_cast<TErrorSeries*>(&series) != nullptr; }
+
 const TControlTable& ErrorTable()
 {
     using K = TControlKind;
@@ -26,7 +29,8 @@ const TControlTable& ErrorTable()
             rows.insert(rows.end(), {
                 {.Kind = K::Custom, .Name = "BColor", .Caption = "&Color...", .Place = {8, 138, 100, 25}, .Parent = o,
                  .Class = "TButtonColor"},
-                {.Kind = K::RadioGroup, .Name = "RGStyle", .Caption = "Style:", .Place = {166, 4, 160, 160}, .Parent = o, .Property = "ErrorStyle"},
+                {.Kind = K::RadioGroup, .Name = "RGStyle", .Caption = "Style:", .Place = {166, 4, 160, 160},
+                 .Parent = o, .Property = "ErrorStyle", .EnabledWhen = &ChoosesStyle, .VisibleWhen = &ChoosesStyle},
                 {.Kind = K::RadioButton, .Name = "RBLeft", .Caption = "&Left", .Place = {8, 18, 140, 20},
                  .Parent = "RGStyle", .Value = essLeft},
                 {.Kind = K::RadioButton, .Name = "RBRight", .Caption = "&Right", .Place = {8, 40, 140, 20},
@@ -79,7 +83,6 @@ TErrorSeriesEditor::TErrorSeriesEditor(QWidget* owner) : TSeriesEditorForm(owner
     const TBuiltForm& b = Built();
     UDBarWidth = b.Get<QSpinBox>("UDBarWidth");
     RGWidthUnit = b.Get<QGroupBox>("RGWidthUnit");
-    RGStyle = b.Get<QGroupBox>("RGStyle");
     BColor = b.Get<TButtonColor>("BColor");
     TabBorder = b.Control("TabBorder");
     BColor->OnClick = [this] {
@@ -97,16 +100,6 @@ void TErrorSeriesEditor::FormShow()
     TSeriesEditorForm::FormShow();
     if (!ErrorSeries() || bar_ || !dynamic_cast<TErrorBarSeries*>(Series())) return;
     bar_ = InsertBarEditorTab(*this, Series());
-}
-
-void TErrorSeriesEditor::LoadSeries()
-{
-    TCustomErrorSeries* series = ErrorSeries();
-    if (!series) return;
-    // The error bar always draws on top of its bar: the style is not its to choose.
-    const bool styled = dynamic_cast<TErrorSeries*>(series) != nullptr;
-    RGStyle->setVisible(styled);
-    RGStyle->setEnabled(styled);
 }
 
 void TErrorSeriesEditor::BorderShown()

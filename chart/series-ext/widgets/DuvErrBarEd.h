@@ -24,13 +24,12 @@ public:
     TDuvEditorForm* BarEditor() const { return bar_; }
 
     QSpinBox* UDBarWidth = nullptr;
-    QGroupBox *RGWidthUnit = nullptr, *RGStyle = nullptr;
+    QGroupBox* RGWidthUnit = nullptr;
     TButtonColor* BColor = nullptr;
     QWidget* TabBorder = nullptr;
 
 protected:
     void FormShow() override;
-    void LoadSeries() override;
 
 private:
     void BorderShown();

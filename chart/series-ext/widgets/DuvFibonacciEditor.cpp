@@ -67,7 +67,7 @@ const TControlTable& TFibonacciEditor::Table()
             {.Kind = K::Label, .Name = "LAngle", .Caption = "A&ngle:", .Place = {8, 76, 50, 16}, .Parent = b,
              .Buddy = "UDAngle"},
             {.Kind = K::SpinEdit, .Name = "UDAngle", .Caption = "A&ngle:", .Place = {62, 72, 64, 22}, .Parent = b,
-             .Property = "LabelsAngle", .Min = 0, .Max = 360, .Frequency = 5},
+             .Property = "LabelsAngle", .Min = 0, .Max = 360, .Frequency = 5, .Wraps = true},
         });
     return table;
 }
@@ -85,8 +85,6 @@ TFibonacciEditor::TFibonacciEditor(QWidget* owner) : TSeriesToolEditor(owner, Ta
     UDLevel = b.Get<QSpinBox>("UDLevel");
     BLevelPen = b.Get<TButtonPen>("BLevelPen");
     ELevelValue = b.Get<QLineEdit>("ELevelValue");
-    UDAngle = b.Get<QSpinBox>("UDAngle");
-    UDAngle->setWrapping(true);
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFibonacciEditor::AddClick));
     connect(BRemoveLevel, &QPushButton::clicked, this, Guarded(this, &TFibonacciEditor::RemoveClick));
     connect(Button3, &QPushButton::clicked, this, Guarded(this, &TFibonacciEditor::ResetClick));

@@ -35,7 +35,6 @@ public:
     QSpinBox* UDLevel = nullptr;
     TButtonPen* BLevelPen = nullptr;
     QLineEdit* ELevelValue = nullptr;
-    QSpinBox* UDAngle = nullptr;
 
 protected:
     void LoadControls() override;

@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
@@ -65,13 +63,15 @@ const TControlTable& TGaugeSeriesEditor::Table()
             {.Kind = K::Label, .Name = "LTotalAngle", .Caption = "Total angle:", .Place = {176, 12, 80, 16},
              .Parent = o, .Buddy = "TBTotal"},
             {.Kind = K::TrackBar, .Name = "TBTotal", .Caption = "Total angle:", .Place = {176, 30, 180, 28},
-             .Parent = o, .Property = "TotalAngle", .Min = 0, .Max = 360, .Frequency = 20, .WhileShown = true},
+             .Parent = o, .Property = "TotalAngle", .Min = 0, .Max = 360, .Frequency = 20, .PageStep = 10,
+             .ShownIn = "LTotal", .WhileShown = true},
             {.Kind = K::Label, .Name = "LTotal", .Caption = "0", .Accessible = "Total angle value",
              .Place = {360, 36, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "&Rotation:", .Place = {176, 68, 80, 16}, .Parent = o,
              .Buddy = "TBRot"},
             {.Kind = K::TrackBar, .Name = "TBRot", .Caption = "&Rotation:", .Place = {176, 86, 180, 28}, .Parent = o,
-             .Property = "RotationAngle", .Min = 0, .Max = 360, .Frequency = 20, .WhileShown = true},
+             .Property = "RotationAngle", .Min = 0, .Max = 360, .Frequency = 20, .PageStep = 10, .ShownIn = "LRot",
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LRot", .Caption = "0", .Accessible = "Rotation value",
              .Place = {360, 92, 40, 16}, .Parent = o},
             {.Kind = K::TabSheet, .Name = "TabHand", .Caption = "Hand", .Parent = "PageControl1"},
@@ -169,18 +169,12 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
     UpDown1 = b.Get<QSpinBox>("UpDown1");
     UpDown3 = b.Get<QSpinBox>("UpDown3");
     UpDown4 = b.Get<QSpinBox>("UpDown4");
-    TBTotal = b.Get<QSlider>("TBTotal");
-    TBRot = b.Get<QSlider>("TBRot");
-    LTotal = b.Get<QLabel>("LTotal");
-    LRot = b.Get<QLabel>("LRot");
     CheckBox1 = b.Get<QCheckBox>("CheckBox1");
     BTicks = b.Get<TButtonPen>("BTicks");
     BMinor = b.Get<TButtonPen>("BMinor");
     // Return in an edit ends the typing; it opens no pen dialog.
     BTicks->setAutoDefault(false);
     BMinor->setAutoDefault(false);
-    TBTotal->setPageStep(10);
-    TBRot->setPageStep(10);
     PageControl1->setCurrentIndex(0);
 
     visits_.Add(b.Control("TabLabelsFont"), [this](QWidget* tab) -> TDuvEditorForm* {
@@ -220,8 +214,6 @@ TGaugeSeriesEditor::TGaugeSeriesEditor(QWidget* owner)
         });
     });
     // The numbers beside the bars follow the bars, also while the form is hidden.
-    connect(TBTotal, &QSlider::valueChanged, LTotal, [this] { LTotal->setText(QString::number(TBTotal->value())); });
-    connect(TBRot, &QSlider::valueChanged, LRot, [this] { LRot->setText(QString::number(TBRot->value())); });
     connect(CheckBox1, &QCheckBox::clicked, this,
             [this](bool on) { EditAxis([on](TChartAxis& a) { a.Labels().SetVisible(on); }); });
     connect(UDIncrement, &QSpinBox::valueChanged, this,
@@ -278,7 +270,6 @@ void TGaugeSeriesEditor::LoadSeries()
     if (!gauge) return;
     SetValueQuietly(UDMin, BoxNumber(gauge->Minimum()));
     SetValueQuietly(UDMax, BoxNumber(gauge->Maximum()));
-    LTotal->setText(QString::number(TBTotal->value()));
     TChartAxis* axis = Axis();
     if (!axis) return;
     SetValueQuietly(UDIncrement, BoxNumber(axis->Increment()));

@@ -10,8 +10,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QSlider;
 class QSpinBox;
 class TButtonPen;
 class TChartAxis;
@@ -33,8 +31,6 @@ public:
     QSpinBox *UDMin = nullptr, *UDMax = nullptr, *UDIncrement = nullptr;
     // Minor tick count, tick length, minor tick length.
     QSpinBox *UpDown1 = nullptr, *UpDown3 = nullptr, *UpDown4 = nullptr;
-    QSlider *TBTotal = nullptr, *TBRot = nullptr;
-    QLabel *LTotal = nullptr, *LRot = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     TButtonPen *BTicks = nullptr, *BMinor = nullptr;
 

@@ -181,7 +181,6 @@ TGrid3DSeriesEditor::TGrid3DSeriesEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabSheet2 = b.Control("TabSheet2");
     EPaletteStep = b.Get<QLineEdit>("EPaletteStep");
     CBAutoStep = b.Get<QCheckBox>("CBAutoStep");
-    CBPalStyle = b.Get<QComboBox>("CBPalStyle");
     CBPalettes = b.Get<QComboBox>("CBPalettes");
     Button4 = b.Get<QPushButton>("Button4");
     SBLoad = b.Get<QToolButton>("SBLoad");
@@ -395,7 +394,6 @@ void TGrid3DSeriesEditor::MakePaletteCustom()
     TCustom3DPaletteSeries* series = series_.Get();
     if (!series) return;
     series->SetPaletteStyle(psCustom);
-    SetIndexQuietly(CBPalStyle, static_cast<int>(psCustom));
     SetIndexQuietly(CBPalettes, -1);
     RefreshPaletteGrid();
 }

@@ -92,7 +92,7 @@ public:
     QWidget *TabPaletteSteps = nullptr, *TabSheet2 = nullptr;
     QLineEdit *EPaletteStep = nullptr;
     QCheckBox* CBAutoStep = nullptr;
-    QComboBox *CBPalStyle = nullptr, *CBPalettes = nullptr;
+    QComboBox* CBPalettes = nullptr;
     QPushButton* Button4 = nullptr;
     QToolButton *SBLoad = nullptr, *SBSave = nullptr, *SBNew = nullptr;
     TChartGrid* ChartGrid1 = nullptr;

@@ -60,7 +60,7 @@ const TControlTable& MapTable()
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 34, 150, 28},
              .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
-             .Frequency = 5, .WhileShown = true},
+             .Frequency = 5, .ShownIn = "LTransp", .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {256, 40, 40, 16}, .Parent = "TabOptions"},
             {.Kind = K::Label, .Name = "LabelPointSize", .Caption = "&Point size:", .Place = {8, 76, 90, 16},
@@ -189,9 +189,7 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
     CBDefault = b.Get<QCheckBox>("CBDefault");
     CBClosed = b.Get<QCheckBox>("CBClosed");
     CBVisible = b.Get<QCheckBox>("CBVisible");
-    TBTransp = b.Get<QSlider>("TBTransp");
     TBShapeTransp = b.Get<QSlider>("TBShapeTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     LCount = b.Get<QLabel>("LCount");
     LIndex = b.Get<QLabel>("LIndex");
     EText = b.Get<QLineEdit>("EText");
@@ -265,7 +263,6 @@ TMapSeriesEditor::TMapSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(owner,
         return shape ? TBrushDialog::Embed(shape->GetBrush(), tab) : nullptr;
     });
     for (QTabWidget* pages : {PageControl1, PageGlobal, PageShape}) WatchPages(pages);
-    WatchTransparency(TBTransp, LTransp);
 
     auto unlessLoading = [this](void (TMapSeriesEditor::*handler)()) {
         return [this, handler] { RunUnlessLoading(this, [this, handler] { (this->*handler)(); }); };

@@ -63,8 +63,8 @@ public:
     QWidget *TabShapeBorder = nullptr, *TabShapePattern = nullptr;
     QCheckBox *CBSort = nullptr, *CBGlobalPen = nullptr, *CBGlobalBrush = nullptr, *CBDefault = nullptr,
               *CBClosed = nullptr, *CBVisible = nullptr;
-    QSlider *TBTransp = nullptr, *TBShapeTransp = nullptr;
-    QLabel *LTransp = nullptr, *LCount = nullptr, *LIndex = nullptr;
+    QSlider* TBShapeTransp = nullptr;
+    QLabel *LCount = nullptr, *LIndex = nullptr;
     QLineEdit *EText = nullptr, *EZ = nullptr, *ECode = nullptr;
     QComboBox *CBPointUnits = nullptr;
     QPushButton *BAdd = nullptr, *BDelete = nullptr;

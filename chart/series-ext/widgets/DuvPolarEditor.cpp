@@ -1,9 +1,7 @@
 #include "chart/series-ext/widgets/DuvPolarEditor.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
@@ -53,7 +51,8 @@ std::vector<TControlRow> PolarRows()
         {.Kind = K::Label, .Name = "LTransparency", .Caption = "&Transparency:", .Place = {8, 186, 90, 16},
          .Parent = o, .Buddy = "TBTransp"},
         {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {100, 180, 150, 28},
-         .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10},
+         .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10, .ShownIn = "LTransp",
+         .Unit = " %"},
         {.Kind = K::Label, .Name = "LTransp", .Caption = "0 %", .Accessible = "Transparency value",
          .Place = {254, 186, 48, 16}, .Parent = o},
         {.Kind = K::Custom, .Name = "BColor", .Caption = "Color...", .Place = {236, 8, 90, 27}, .Parent = o,
@@ -150,8 +149,6 @@ TPolarSeriesEditor::TPolarSeriesEditor(QWidget* owner, const TControlTable& tabl
     TabBorder = b.Control("TabBorder");
     SEAngleInc = b.Get<QLineEdit>("SEAngleInc");
     CBDefColor = b.Get<QCheckBox>("CBDefColor");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     BColor = b.Get<TButtonColor>("BColor");
 
     BColor->OnClick = [this] { EditSeries([] {}); };
@@ -195,8 +192,6 @@ double TPolarSeriesEditor::TypedIncrement(const std::string& text, double curren
     return TypedNumber(text).value_or(current);
 }
 
-QString TPolarSeriesEditor::PercentText(int value) { return QString::number(value) + QStringLiteral(" %"); }
-
 void TPolarSeriesEditor::FormShow()
 {
     TSeriesEditorForm::FormShow();
@@ -212,7 +207,6 @@ void TPolarSeriesEditor::LoadSeries()
     TCustomPolarSeries* series = PolarSeries();
     if (!series) return;
     SEAngleInc->setText(QString::fromStdString(FloatToStr(series->AngleIncrement())));
-    LTransp->setText(PercentText(TBTransp->value()));
     // Not stored means the series takes its colour from the chart.
     ShowDefaultColorBox(CBDefColor, !series->HasExplicitColor());
     BColor->update();

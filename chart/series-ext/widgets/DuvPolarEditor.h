@@ -17,7 +17,6 @@
 #include "chart/series-ext/widgets/DuvEditorTabs.h"
 
 class QLineEdit;
-class QSlider;
 class QSpinBox;
 class TCircledSeriesEditor;
 
@@ -36,8 +35,6 @@ public:
     // ------------------------------------------------ decisions a test calls directly
     // The increment a typed text asks for; the current one when the text is no number.
     static double TypedIncrement(const std::string& text, double current);
-    // A value beside a track bar that counts percent: "30 %".
-    static QString PercentText(int value);
 
     // ------------------------------------------------ handlers a test drives as the controls do
     void SEAngleIncChange();
@@ -54,8 +51,6 @@ public:
     QWidget *TabOptions, *TabPen, *TabLabels, *TabLabelsOptions, *TabFormat, *TabPattern, *TabBackground, *TabBorder;
     QLineEdit *SEAngleInc;
     QCheckBox *CBDefColor;
-    QSlider* TBTransp;
-    QLabel* LTransp;
     TButtonColor* BColor;
 
 protected:

@@ -1,8 +1,6 @@
 #include "chart/series-ext/widgets/DuvPyramidEdit.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QSlider>
 #include <QSpinBox>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -35,7 +33,8 @@ const TControlTable& TPyramidSeriesEditor::Table()
             {.Kind = K::Label, .Name = "LTransparency", .Caption = "&Transparency:", .Place = {8, 106, 90, 16},
              .Parent = o, .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {102, 100, 150, 28},
-             .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 5, .WhileShown = true},
+             .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 5, .ShownIn = "LTransp",
+             .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {256, 106, 40, 16}, .Parent = o},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
@@ -63,8 +62,6 @@ TPyramidSeriesEditor::TPyramidSeriesEditor(QWidget* owner)
     const TBuiltForm& b = Built();
     BColor = b.Get<TButtonColor>("BColor");
     CBDefColor = b.Get<QCheckBox>("CBDefColor");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     BColor->setAutoDefault(false);
     // A colour chosen in the dialog is already the series'; the form shows it again.
     BColor->OnClick = [this] { EditSeries([] {}); };
@@ -78,7 +75,6 @@ void TPyramidSeriesEditor::LoadSeries()
     TPyramidSeries* pyramid = Pyramid();
     if (!pyramid) return;
     BColor->setEnabled(!pyramid->ColorEachPoint());
-    LTransp->setText(QString::number(TBTransp->value()));
     ShowDefaultColorBox(CBDefColor, !pyramid->HasExplicitColor());
     BColor->update();
 }

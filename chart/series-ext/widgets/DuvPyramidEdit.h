@@ -5,8 +5,6 @@
 #include "chart/series-ext/DuvPyramid.h"
 
 class QCheckBox;
-class QLabel;
-class QSlider;
 class QSpinBox;
 
 class TPyramidSeriesEditor : public TSeriesEditorForm {
@@ -18,8 +16,6 @@ public:
 
     TButtonColor* BColor = nullptr;
     QCheckBox *CBDefColor = nullptr;
-    QSlider* TBTransp = nullptr;
-    QLabel* LTransp = nullptr;
 
 protected:
     void LoadSeries() override;

@@ -1,10 +1,8 @@
 #include "chart/series-ext/widgets/DuvSmithEdit.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QTabWidget>
 
 #include "chart/editor/DuvCircledEdit.h"
@@ -53,7 +51,7 @@ const TControlTable& SmithSeriesEditTable()
             {.Kind = K::Label, .Name = "LTransparency", .Caption = "&Transparency:", .Place = {8, 14, 100, 16},
              .Parent = o, .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "&Transparency:", .Place = {110, 8, 150, 28},
-             .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10},
+             .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10, .ShownIn = "LTranspValue"},
             {.Kind = K::Label, .Name = "LTranspValue", .Caption = "0", .Accessible = "Transparency value",
              .Place = {264, 14, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LNulls", .Caption = "Treat &nulls:", .Place = {8, 50, 100, 16}, .Parent = o,
@@ -103,8 +101,6 @@ TSmithSeriesEdit::TSmithSeriesEdit(QWidget* owner)
     BRPen = b.Get<TButtonPen>("BRPen");
     BCFont = b.Get<QPushButton>("BCFont");
     BRFont = b.Get<QPushButton>("BRFont");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTranspValue = b.Get<QLabel>("LTranspValue");
     point_.Add(TabPoint, [this](QWidget* tab) { return TSeriesPointerEditor::Embed(&Smith()->Pointer(), tab); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         RunUnlessLoading(this, [this] {
@@ -140,7 +136,6 @@ void TSmithSeriesEdit::LoadSeries()
     if (!smith) return;
     BCPen->LinkPen(smith->CCirclePen());
     BRPen->LinkPen(smith->RCirclePen());
-    ShowSliderValue(LTranspValue, TBTransp);
 }
 
 void TSmithSeriesEdit::BCFontClick()

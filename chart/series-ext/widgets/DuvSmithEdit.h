@@ -32,8 +32,6 @@ public:
     QWidget *TabSmith, *TabOptions, *TabPoint, *TabBorder, *TabBackground, *TabCircle;
     TButtonPen *BCPen, *BRPen;
     QPushButton *BCFont, *BRFont;
-    QSlider* TBTransp;
-    QLabel* LTranspValue;
 
 protected:
     void FormShow() override;

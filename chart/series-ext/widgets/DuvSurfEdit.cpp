@@ -2,9 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QRadioButton>
-#include <QSlider>
 #include <QTabWidget>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -28,7 +26,7 @@ const std::vector<TControlRow> SurfaceRows = {
      .Parent = "TabOptions", .Buddy = "TBTransp"},
     {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 6, 150, 28},
      .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
-     .Frequency = 5, .WhileShown = true},
+     .Frequency = 5, .ShownIn = "LTransp", .WhileShown = true},
     {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value", .Place = {256, 12, 40, 16},
      .Parent = "TabOptions"},
     {.Kind = K::GroupBox, .Name = "RadioGroup1", .Caption = "&Drawing Mode:", .Place = {8, 42, 140, 92},
@@ -81,8 +79,6 @@ TSurfaceSeriesEditor::TSurfaceSeriesEditor(QWidget* owner, const TControlTable& 
     PageSides = b.Get<QTabWidget>("PageSides");
     TabSideBorder = b.Control("TabSideBorder");
     TabSidePattern = b.Control("TabSidePattern");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     RadioGroup1 = b.Get<QGroupBox>("RadioGroup1");
     RBMode[0] = b.Get<QRadioButton>("RBSolid");
     RBMode[1] = b.Get<QRadioButton>("RBWireFrame");
@@ -95,7 +91,6 @@ TSurfaceSeriesEditor::TSurfaceSeriesEditor(QWidget* owner, const TControlTable& 
     AddTab(TabSidePattern, [this](QWidget* tab) { return TBrushDialog::Embed(Series()->SideBrush(), tab); });
     WatchPages(PageControl1);
     WatchPages(PageSides);
-    WatchTransparency(TBTransp, LTransp);
     for (QRadioButton* button : RBMode)
         connect(button, &QRadioButton::clicked, this, Guarded(this, &TSurfaceSeriesEditor::RadioGroup1Click));
 }

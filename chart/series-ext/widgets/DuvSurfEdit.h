@@ -7,9 +7,7 @@
 
 class QCheckBox;
 class QGroupBox;
-class QLabel;
 class QRadioButton;
-class QSlider;
 
 class TSurfaceSeriesEditor : public TPaletteSeriesEditor {
 public:
@@ -29,8 +27,6 @@ public:
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabPattern = nullptr, *TabSides = nullptr;
     QTabWidget* PageSides = nullptr;
     QWidget *TabSideBorder = nullptr, *TabSidePattern = nullptr;
-    QSlider* TBTransp = nullptr;
-    QLabel* LTransp = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QRadioButton* RBMode[3] = {};
 

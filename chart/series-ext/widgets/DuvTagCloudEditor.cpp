@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -48,7 +46,7 @@ const TControlTable& TagCloudTable()
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {106, 98, 160, 28},
              .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
-             .Frequency = 5, .WhileShown = true},
+             .Frequency = 5, .ShownIn = "LTransp", .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {272, 104, 50, 16}, .Parent = "TabOptions"},
             {.Kind = K::TabSheet, .Name = "TabFont", .Caption = "Font", .Parent = "PageControl1"},
@@ -77,8 +75,6 @@ TTagCloudEditor::TTagCloudEditor(QWidget* owner) : TPaletteSeriesEditor(owner, T
     TabBorder = b.Control("TabBorder");
     TabPattern = b.Control("TabPattern");
     CBClip = b.Get<QCheckBox>("CBClip");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     CBSortBy = b.Get<QComboBox>("CBSortBy");
     CBSortOrder = b.Get<QComboBox>("CBSortOrder");
     BSort = b.Get<QPushButton>("BSort");
@@ -93,7 +89,6 @@ TTagCloudEditor::TTagCloudEditor(QWidget* owner) : TPaletteSeriesEditor(owner, T
     AddTab(TabBorder, [this](QWidget* tab) { return TPenDialog::Embed(&Series()->Pen(), tab); });
     AddTab(TabPattern, [this](QWidget* tab) { return TBrushDialog::Embed(&Series()->Brush(), tab); });
     WatchPages(PageControl1);
-    WatchTransparency(TBTransp, LTransp);
     connect(CBClip, &QCheckBox::clicked, this, Guarded(this, &TTagCloudEditor::CBClipClick));
     connect(BSort, &QPushButton::clicked, this, Guarded(this, &TTagCloudEditor::BSortClick));
 }

@@ -6,10 +6,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
 class QSpinBox;
 
 class TTagCloudEditor : public TPaletteSeriesEditor {
@@ -26,8 +24,6 @@ public:
     QWidget *TabOptions = nullptr, *TabFont = nullptr, *TabSort = nullptr, *TabBorder = nullptr,
             *TabPattern = nullptr;
     QCheckBox* CBClip = nullptr;
-    QSlider* TBTransp = nullptr;
-    QLabel* LTransp = nullptr;
     QComboBox *CBSortBy = nullptr, *CBSortOrder = nullptr;
     QPushButton* BSort = nullptr;
 

@@ -2,9 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QSlider>
 #include <QTabWidget>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -52,7 +50,7 @@ const TControlTable& TernaryTable()
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {110, 90, 170, 28},
              .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
-             .Frequency = 10, .WhileShown = true},
+             .Frequency = 10, .ShownIn = "LTransp", .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {286, 96, 40, 16}, .Parent = "TabOptions"},
             {.Kind = K::CheckBox, .Name = "CBRotateLabels", .Caption = "&Rotate Labels", .Place = {8, 124, 150, 20},
@@ -106,8 +104,6 @@ TTernarySeriesEditor::TTernarySeriesEditor(QWidget* owner) : TPaletteSeriesEdito
     CBIncrement->setEditable(true);
     CBDefaultColor = b.Get<QCheckBox>("CBDefaultColor");
     CBAutoIncrement = b.Get<QCheckBox>("CBAutoIncrement");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     ETitle[0] = b.Get<QLineEdit>("ETitleA");
     ETitle[1] = b.Get<QLineEdit>("ETitleB");
     ETitle[2] = b.Get<QLineEdit>("ETitleC");
@@ -124,7 +120,6 @@ TTernarySeriesEditor::TTernarySeriesEditor(QWidget* owner) : TPaletteSeriesEdito
     });
     WatchPages(PageControl1);
     WatchPages(PageVertex);
-    WatchTransparency(TBTransp, LTransp);
     connect(CBDefaultColor, &QCheckBox::clicked, this, Guarded(this, &TTernarySeriesEditor::CBDefaultColorClick));
     connect(CBIncrement, &QComboBox::currentTextChanged, this, Guarded(this, &TTernarySeriesEditor::CBIncrementChange));
     connect(CBAutoIncrement, &QCheckBox::clicked, this, Guarded(this, &TTernarySeriesEditor::CBAutoIncrementClick));

@@ -8,9 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QSlider;
 
 class TTernarySeriesEditor : public TPaletteSeriesEditor {
 public:
@@ -35,8 +33,6 @@ public:
     QWidget *TabVertexText = nullptr, *TabVertexFormat = nullptr;
     QComboBox *CBIncrement = nullptr;
     QCheckBox *CBDefaultColor = nullptr, *CBAutoIncrement = nullptr;
-    QSlider* TBTransp = nullptr;
-    QLabel* LTransp = nullptr;
     QLineEdit* ETitle[3] = {};
 
 protected:

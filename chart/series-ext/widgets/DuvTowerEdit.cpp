@@ -1,7 +1,5 @@
 #include "chart/series-ext/widgets/DuvTowerEdit.h"
 
-#include <QLabel>
-#include <QSlider>
 #include <QTabWidget>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -41,7 +39,7 @@ const TControlTable& TowerTable()
              .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {96, 100, 140, 28},
              .Parent = o, .Property = "Transparency", .Min = 0, .Max = 100,
-             .Frequency = 10, .WhileShown = true},
+             .Frequency = 10, .ShownIn = "LTransp", .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {242, 106, 40, 16}, .Parent = o},
             {.Kind = K::GroupBox, .Name = "GBOrigin", .Caption = "Origin:", .Place = {196, 4, 150, 76}, .Parent = o},
@@ -74,13 +72,10 @@ TTowerSeriesEditor::TTowerSeriesEditor(QWidget* owner) : TPaletteSeriesEditor(ow
     TabOptions = b.Control("TabOptions");
     TabBorder = b.Control("TabBorder");
     TabPattern = b.Control("TabPattern");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     PageControl1->setCurrentWidget(TabOptions);
     AddTab(TabBorder, [this](QWidget* tab) { return TPenDialog::Embed(&Series()->Pen(), tab); });
     AddTab(TabPattern, [this](QWidget* tab) { return TBrushDialog::Embed(&Series()->Brush(), tab); });
     WatchPages(PageControl1);
-    WatchTransparency(TBTransp, LTransp);
 }
 
 const TControlTable& TTowerSeriesEditor::Table() { return TowerTable(); }

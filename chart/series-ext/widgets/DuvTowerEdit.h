@@ -4,8 +4,6 @@
 #include "chart/series-ext/DuvSurfaTower.h"
 #include "chart/series-ext/widgets/DuvEditorTabs.h"
 
-class QLabel;
-class QSlider;
 
 class TTowerSeriesEditor : public TPaletteSeriesEditor {
 public:
@@ -15,8 +13,6 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabPattern = nullptr;
-    QSlider* TBTransp = nullptr;
-    QLabel* LTransp = nullptr;
 };
 
 void DuvTowerEditInitialization();

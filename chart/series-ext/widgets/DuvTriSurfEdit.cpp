@@ -1,8 +1,6 @@
 #include "chart/series-ext/widgets/DuvTriSurfEdit.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QSlider>
 #include <QTabWidget>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -31,7 +29,7 @@ const TControlTable& TriSurfaceTable()
              .Parent = "TabOptions", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {96, 36, 160, 28},
              .Parent = "TabOptions", .Property = "Transparency", .Min = 0, .Max = 100,
-             .Frequency = 5, .WhileShown = true},
+             .Frequency = 5, .ShownIn = "LTransp", .WhileShown = true},
             {.Kind = K::Label, .Name = "LTransp", .Caption = "0", .Accessible = "Transparency value",
              .Place = {262, 42, 40, 16}, .Parent = "TabOptions"},
             {.Kind = K::CheckBox, .Name = "CBFastBrush", .Caption = "&Fast Brush", .Place = {8, 74, 180, 20},
@@ -54,14 +52,11 @@ TTriSurfaceSeriesEditor::TTriSurfaceSeriesEditor(QWidget* owner) : TPaletteSerie
     TabBorder = b.Control("TabBorder");
     TabPattern = b.Control("TabPattern");
     TabOutline = b.Control("TabOutline");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTransp = b.Get<QLabel>("LTransp");
     PageControl1->setCurrentWidget(TabOptions);
     AddTab(TabBorder, [this](QWidget* tab) { return TPenDialog::Embed(&Series()->Pen(), tab); });
     AddTab(TabPattern, [this](QWidget* tab) { return TBrushDialog::Embed(&Series()->Brush(), tab); });
     AddTab(TabOutline, [this](QWidget* tab) { return TPenDialog::Embed(Series()->Border(), tab); });
     WatchPages(PageControl1);
-    WatchTransparency(TBTransp, LTransp);
 }
 
 const TControlTable& TTriSurfaceSeriesEditor::Table() { return TriSurfaceTable(); }

@@ -5,8 +5,6 @@
 #include "chart/series-ext/widgets/DuvEditorTabs.h"
 
 class QCheckBox;
-class QLabel;
-class QSlider;
 
 class TTriSurfaceSeriesEditor : public TPaletteSeriesEditor {
 public:
@@ -16,8 +14,6 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabOptions = nullptr, *TabBorder = nullptr, *TabPattern = nullptr, *TabOutline = nullptr;
-    QSlider* TBTransp = nullptr;
-    QLabel* LTransp = nullptr;
 };
 
 void DuvTriSurfEditInitialization();

@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -39,7 +37,7 @@ const TControlTable& VolumePipeTable()
             {.Kind = K::Label, .Name = "LTransp", .Caption = "Tra&nsparency:", .Place = {8, 104, 120, 16},
              .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Caption = "Tra&nsparency:", .Place = {130, 98, 170, 28},
-             .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10},
+             .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 10, .ShownIn = "LTranspValue"},
             {.Kind = K::Label, .Name = "LTranspValue", .Caption = "0", .Accessible = "Transparency value",
              .Place = {306, 104, 50, 16}},
             {.Kind = K::PageControl, .Name = "PageControl1", .Accessible = "Volume pipe pages",
@@ -61,8 +59,6 @@ TVolumePipeSeriesEditor::TVolumePipeSeriesEditor(QWidget* owner) : TDuvEditorFor
     const TBuiltForm& b = Built();
     CBDirection = b.Get<QComboBox>("CBDirection");
     CBBrushClear = b.Get<QCheckBox>("CBBrushClear");
-    TBTransp = b.Get<QSlider>("TBTransp");
-    LTranspValue = b.Get<QLabel>("LTranspValue");
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabBorder = b.Control("TabBorder");
     TabLines = b.Control("TabLines");
@@ -78,7 +74,6 @@ TVolumePipeSeriesEditor::TVolumePipeSeriesEditor(QWidget* owner) : TDuvEditorFor
     connect(CBDirection, &QComboBox::currentIndexChanged, this,
             Guarded(this, &TVolumePipeSeriesEditor::CBDirectionChange));
     connect(CBBrushClear, &QCheckBox::clicked, this, Guarded(this, &TVolumePipeSeriesEditor::CBBrushClearClick));
-    connect(TBTransp, &QSlider::valueChanged, this, [this](int value) { LTranspValue->setText(QString::number(value)); });
 }
 
 const TControlTable& TVolumePipeSeriesEditor::Table() { return VolumePipeTable(); }
@@ -91,7 +86,6 @@ void TVolumePipeSeriesEditor::LoadControls()
     // Every direction but top-to-bottom shows as the second item.
     SetIndexQuietly(CBDirection, series->Gradient()->Direction() == gdTopBottom ? 0 : 1);
     SetCheckedQuietly(CBBrushClear, series->Brush().Style() == bsClear);
-    LTranspValue->setText(QString::number(series->Transparency()));
     tabs_.Visit(PageControl1->currentWidget());
 }
 

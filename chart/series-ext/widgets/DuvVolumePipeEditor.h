@@ -7,8 +7,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QSlider;
 class QSpinBox;
 class QTabWidget;
 
@@ -26,8 +24,6 @@ public:
 
     QCheckBox *CBBrushClear = nullptr;
     QComboBox* CBDirection = nullptr;
-    QSlider* TBTransp = nullptr;
-    QLabel* LTranspValue = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget *TabBorder = nullptr, *TabLines = nullptr, *TabPattern = nullptr;
 

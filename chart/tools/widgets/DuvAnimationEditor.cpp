@@ -1,7 +1,6 @@
 #include "chart/tools/widgets/DuvAnimationEditor.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <algorithm>
@@ -91,8 +90,6 @@ TAnimationEditor::TAnimationEditor(QWidget* owner) : TDuvEditorForm(owner)
     PageControl1 = b.Get<QTabWidget>("PageControl1");
     TabOptions = b.Control("TabOptions");
     TabTiming = b.Control("TabTiming");
-    CBTiming = b.Get<QComboBox>("CBTiming");
-    CBEasing = b.Get<QComboBox>("CBEasing");
     Gallery = b.Get<TChartGalleryPanel>("Gallery");
     PageControl1->setCurrentWidget(TabOptions);
     // The form fills the Animations page: the pages, the title and the gallery grow with it.
@@ -110,8 +107,8 @@ TAnimationEditor::TAnimationEditor(QWidget* owner) : TDuvEditorForm(owner)
     player->SetSpeed(25);
     player->SetLoop(true);
 
-    connect(CBTiming, &QComboBox::currentIndexChanged, this, Guarded(this, &TAnimationEditor::CBTimingChange));
-    connect(CBEasing, &QComboBox::currentIndexChanged, this, Guarded(this, &TAnimationEditor::CBEasingChange));
+    // The boxes have stored the curve or the easing; the gallery follows with its chart and preview.
+    Binder()->OnWritten = [this](const TControlRow&) { ShowTimingGallery(); };
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TAnimationEditor::PageControl1Change));
 }
 
@@ -136,6 +133,11 @@ TChartSeries* TAnimationEditor::MarkerOf(TGalleryChart* chart) { return SeriesOf
 void TAnimationEditor::LoadControls()
 {
     TDuvEditorForm::LoadControls();
+    ShowTimingGallery();
+}
+
+void TAnimationEditor::ShowTimingGallery()
+{
     TDuvAnimation* animation = Animation();
     if (!animation || galleryStyle_ < 0) return;
     if (galleryStyle_ != static_cast<int>(animation->TimingStyle()))
@@ -145,19 +147,6 @@ void TAnimationEditor::LoadControls()
 }
 
 bool TAnimationEditor::TimingShown() const { return PageControl1->currentWidget() == TabTiming; }
-
-void TAnimationEditor::CBTimingChange()
-{
-    // The box's binding has stored the curve; the gallery follows with its chart and preview.
-    if (Loading() || galleryStyle_ < 0) return;
-    SelectTimingChart();
-}
-
-void TAnimationEditor::CBEasingChange()
-{
-    if (Loading() || galleryStyle_ < 0) return;
-    BuildGallery();
-}
 
 void TAnimationEditor::PageControl1Change()
 {
@@ -173,13 +162,13 @@ void TAnimationEditor::PageControl1Change()
 void TAnimationEditor::BuildGallery()
 {
     TDuvAnimation* animation = Animation();
-    const auto style = animation ? animation->TimingStyle()
-                                 : static_cast<TAnimationTimingStyle>(std::max(0, CBEasing->currentIndex()));
+    const TAnimationTimingStyle style = animation ? animation->TimingStyle() : atIn;
+    const std::vector<std::string>& timings = Table().Row("CBTiming").Choices;
     Gallery->ClearCharts();
     marked_ = nullptr;
     markerX_ = -1;
-    for (int i = 0; i < CBTiming->count(); ++i) {
-        const std::string text = CBTiming->itemText(i).toStdString();
+    for (std::size_t i = 0; i < timings.size(); ++i) {
+        const std::string& text = timings[i];
         auto* chart = new TGalleryChart(Gallery->ChartOwner());
         chart->FocusOnSelect = false;
         chart->Title()->Lines().SetText(text);
@@ -212,8 +201,9 @@ void TAnimationEditor::BuildGallery()
 
 void TAnimationEditor::SelectTimingChart()
 {
-    const int index = CBTiming->currentIndex();
-    if (index < 0 || index >= Gallery->Charts().Count()) return;
+    TDuvAnimation* animation = Animation();
+    const int index = animation ? static_cast<int>(animation->Timing()) : 0;
+    if (index >= Gallery->Charts().Count()) return;
     Gallery->SelectChart(Gallery->GetChart(index));
 }
 
@@ -228,7 +218,6 @@ void TAnimationEditor::GalleryChangeChart(TObject*)
         marked_ = chart;
         markerX_ = -1;
     }
-    SetIndexQuietly(CBTiming, index);
     TDuvAnimation* animation = Animation();
     if (animation && !Loading() && static_cast<int>(animation->Timing()) != index)
         animation->SetTiming(static_cast<TAnimationTiming>(index));

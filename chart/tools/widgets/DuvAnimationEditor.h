@@ -8,7 +8,6 @@
 #include "platform/core/Component.h"
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class TChartGalleryPanel;
@@ -33,8 +32,6 @@ public:
     static TChartSeries* MarkerOf(TGalleryChart* chart);
 
     // Handlers a test drives as the controls do.
-    void CBTimingChange();
-    void CBEasingChange();
     void PageControl1Change();
     void GalleryChangeChart(TObject* sender);
     void PreviewFrame(TDuvAnimation* sender, float fraction);
@@ -42,8 +39,6 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabOptions = nullptr;
     QWidget* TabTiming = nullptr;
-    QComboBox* CBTiming = nullptr;
-    QComboBox* CBEasing = nullptr;
     TChartGalleryPanel* Gallery = nullptr;
 
 protected:
@@ -51,6 +46,8 @@ protected:
 
 private:
     void BuildGallery();
+    // The gallery, once built, draws the animation's easing and marks its curve.
+    void ShowTimingGallery();
     // Selects the chart of the animation's curve (the gallery then moves the marker there).
     void SelectTimingChart();
     bool TimingShown() const;

@@ -1,11 +1,11 @@
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <string_view>
 
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -131,7 +131,6 @@ TAnnotationToolEdit::TAnnotationToolEdit(QWidget* owner, const TControlTable& ta
     TabPointer = b.Control("TabPointer");
     UDLeft = b.Get<QSpinBox>("UDLeft");
     UDTop = b.Get<QSpinBox>("UDTop");
-    CBUnits = b.Get<QComboBox>("CBUnits");
     PageControl1->setCurrentWidget(TabShape);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -141,8 +140,9 @@ TAnnotationToolEdit::TAnnotationToolEdit(QWidget* owner, const TControlTable& ta
     Binder()->OnError = [](const std::exception& error) {
         if (!dynamic_cast<const EConvertError*>(&error)) throw;
     };
-    // After the binder's own write of the units.
-    connect(CBUnits, &QComboBox::currentIndexChanged, this, Guarded(this, &TAnnotationToolEdit::CBUnitsChange));
+    Binder()->OnWritten = [this](const TControlRow& row) {
+        if (std::string_view(row.Name) == "CBUnits") CBUnitsChange();
+    };
     connect(Timer1, &QTimer::timeout, this, Guarded(this, &TAnnotationToolEdit::Timer1Timer));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TAnnotationToolEdit::PageControl1Change));
     connect(PageControl3, &QTabWidget::currentChanged, this, Guarded(this, &TAnnotationToolEdit::PageControl3Change));
@@ -205,8 +205,9 @@ void TAnnotationToolEdit::LimitPositionRange(QSpinBox* edit, bool percent)
 void TAnnotationToolEdit::CBUnitsChange()
 {
     // A custom position beyond 100 percent is cut to 100, which the up-down writes back.
-    if (Loading() || !Tool()) return;
-    for (QSpinBox* edit : {UDLeft, UDTop}) LimitPositionRange(edit, CBUnits->currentIndex() == muPercent);
+    TAnnotationTool* tool = Tool();
+    if (Loading() || !tool) return;
+    for (QSpinBox* edit : {UDLeft, UDTop}) LimitPositionRange(edit, tool->PositionUnits() == muPercent);
 }
 
 void TAnnotationToolEdit::Timer1Timer()

@@ -19,7 +19,6 @@
 #include "chart/editor/DuvPenDlg.h"
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
@@ -65,7 +64,6 @@ public:
     QWidget* TabPointer = nullptr;
     QSpinBox* UDLeft = nullptr;
     QSpinBox* UDTop = nullptr;
-    QComboBox* CBUnits = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:

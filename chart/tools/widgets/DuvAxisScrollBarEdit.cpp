@@ -72,7 +72,6 @@ void TAxisScrollBarEditor::PageControl1Change()
     TAxisScrollBarTool* bar = Bar();
     if (!bar || formatEmbedded_ || PageControl1->currentWidget() != TabFormat) return;
     formatEmbedded_ = true;
-    formatEditor_->HideThumbSize();
     if (QWidget* panel = formatEditor_->OKCancelPanel()) panel->hide();
     formatEditor_->SetAlign(alClient);
     EmbedFormWithTag(formatEditor_, TabFormat, bar);

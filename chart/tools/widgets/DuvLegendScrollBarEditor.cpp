@@ -1,7 +1,5 @@
 #include "chart/tools/widgets/DuvLegendScrollBarEditor.h"
 
-#include <QLabel>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -14,6 +12,9 @@
 #include "platform/ui/FormTable.h"
 
 namespace {
+
+// The axis scroll bar sets the thumb from its axis' range: its size is not the user's.
+bool ThumbSizedByUser(TObject& bar) { return dynamic_cast<TAxisScrollBarTool*>(&bar) == nullptr; }
 
 const TControlTable& ScrollbarEditorTable()
 {
@@ -53,9 +54,10 @@ const TControlTable& ScrollbarEditorTable()
              .Parent = "TabThumb"},
             {.Kind = K::TabSheet, .Name = "TabThumbOptions", .Caption = "Options", .Parent = "PageThumb"},
             {.Kind = K::Label, .Name = "LThumbSize", .Caption = "&Size:", .Place = {8, 12, 90, 16},
-             .Parent = "TabThumbOptions", .Buddy = "UDThumbSize"},
+             .Parent = "TabThumbOptions", .Buddy = "UDThumbSize", .VisibleWhen = &ThumbSizedByUser},
             {.Kind = K::SpinEdit, .Name = "UDThumbSize", .Accessible = "Thumb size", .Place = {102, 8, 70, 22},
-             .Parent = "TabThumbOptions", .Property = "ThumbSize", .Min = 0, .Max = 30000},
+             .Parent = "TabThumbOptions", .Property = "ThumbSize", .Min = 0, .Max = 30000,
+             .VisibleWhen = &ThumbSizedByUser},
             {.Kind = K::Label, .Name = "LBevel", .Caption = "B&evel:", .Place = {8, 42, 90, 16},
              .Parent = "TabThumbOptions", .Buddy = "CBBevel"},
             {.Kind = K::ComboBox, .Name = "CBBevel", .Accessible = "Bevel", .Place = {102, 38, 110, 22},
@@ -97,8 +99,6 @@ TScrollbarEditor::TScrollbarEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabThumbBorder = b.Control("TabThumbBorder");
     TabThumbPattern = b.Control("TabThumbPattern");
     ButtonColor1 = b.Get<TButtonColor>("ButtonColor1");
-    LThumbSize = b.Get<QLabel>("LThumbSize");
-    UDThumbSize = b.Get<QSpinBox>("UDThumbSize");
     PageControl1->setCurrentWidget(TabOptions);
     PageFormat->setCurrentWidget(TabBorder);
     PageThumb->setCurrentWidget(TabThumbOptions);
@@ -109,12 +109,6 @@ TScrollbarEditor::TScrollbarEditor(QWidget* owner) : TDuvEditorForm(owner)
 const TControlTable& TScrollbarEditor::Table() { return ScrollbarEditorTable(); }
 
 TDuvScrollBar* TScrollbarEditor::Bar() const { return dynamic_cast<TDuvScrollBar*>(Tag()); }
-
-void TScrollbarEditor::HideThumbSize()
-{
-    LThumbSize->hide();
-    UDThumbSize->hide();
-}
 
 void TScrollbarEditor::LoadControls()
 {

@@ -4,8 +4,6 @@
 // corners, border and fill on "Thumb". The axis scroll bar's editor embeds it on its own page.
 #include "chart/editor/DuvEditorForm.h"
 
-class QLabel;
-class QSpinBox;
 class QTabWidget;
 class TBrushDialog;
 class TButtonColor;
@@ -18,9 +16,6 @@ public:
 
     static const TControlTable& Table();
     TDuvScrollBar* Bar() const;
-
-    // The axis scroll bar sets the thumb from its axis' range: its size is not the user's.
-    void HideThumbSize();
 
     TPenDialog* BorderEditor() const { return borderEditor_; }
     TBrushDialog* BackEditor() const { return backEditor_; }
@@ -46,8 +41,6 @@ public:
     QWidget* TabThumbBorder = nullptr;
     QWidget* TabThumbPattern = nullptr;
     TButtonColor* ButtonColor1 = nullptr;
-    QLabel* LThumbSize = nullptr;
-    QSpinBox* UDThumbSize = nullptr;
 
 protected:
     void LoadControls() override;

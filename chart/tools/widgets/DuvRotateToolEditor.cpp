@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -49,7 +48,7 @@ const TControlTable& RotateToolEditorTable()
             {.Kind = K::Label, .Name = "LInertia", .Caption = "&Inertia:", .Place = {8, 134, 70, 16},
              .Parent = "TabOptions", .Buddy = "SBInertia"},
             {.Kind = K::ScrollBar, .Name = "SBInertia", .Accessible = "Inertia", .Place = {82, 132, 150, 18},
-             .Parent = "TabOptions", .Property = "Inertia", .Min = 0, .Max = 100},
+             .Parent = "TabOptions", .Property = "Inertia", .Min = 0, .Max = 100, .ShownIn = "LabelInertia"},
             {.Kind = K::Label, .Name = "LabelInertia", .Accessible = "Inertia value", .Place = {240, 134, 36, 16},
              .Parent = "TabOptions"},
             {.Kind = K::TabSheet, .Name = "TabCursor", .Caption = "Cursor", .Parent = "PageControl1"},
@@ -79,14 +78,10 @@ TRotateToolEditor::TRotateToolEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabCursor = b.Control("TabCursor");
     TabOutline = b.Control("TabOutline");
     CBButton = b.Get<QComboBox>("CBButton");
-    SBInertia = b.Get<QScrollBar>("SBInertia");
-    LabelInertia = b.Get<QLabel>("LabelInertia");
     CBCursor = b.Get<QComboBox>("CBCursor");
     SpeedButton1 = b.Get<QPushButton>("SpeedButton1");
     ImageCursor = b.Get<QLabel>("ImageCursor");
     PageControl1->setCurrentWidget(TabOptions);
-    // The number follows the bar however it moves, also while the form loads.
-    connect(SBInertia, &QScrollBar::valueChanged, LabelInertia, qOverload<int>(&QLabel::setNum));
     connect(CBButton, &QComboBox::currentIndexChanged, this, Guarded(this, &TRotateToolEditor::CBButtonChange));
     connect(CBCursor, &QComboBox::currentIndexChanged, this, Guarded(this, &TRotateToolEditor::CBCursorChange));
     connect(SpeedButton1, &QPushButton::clicked, this, Guarded(this, &TRotateToolEditor::SpeedButton1Click));
@@ -120,7 +115,6 @@ void TRotateToolEditor::LoadControls()
     TDuvEditorForm::LoadControls();
     TRotateTool* tool = Tool();
     if (!tool) return;
-    LabelInertia->setNum(tool->Inertia());
     SetIndexQuietly(CBButton, ButtonItem(tool->Button()));
     {
         const QSignalBlocker quiet(CBCursor);

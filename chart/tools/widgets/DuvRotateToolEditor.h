@@ -9,7 +9,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QScrollBar;
 class QTabWidget;
 class TPenDialog;
 class TRotateTool;
@@ -37,8 +36,6 @@ public:
     QWidget* TabCursor = nullptr;
     QWidget* TabOutline = nullptr;
     QComboBox* CBButton = nullptr;
-    QScrollBar* SBInertia = nullptr;
-    QLabel* LabelInertia = nullptr;
     QComboBox* CBCursor = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QLabel* ImageCursor = nullptr;

@@ -1,8 +1,6 @@
 #include "chart/tools/widgets/DuvSeriesBandToolEditor.h"
 
-#include <QAbstractSlider>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -51,7 +49,8 @@ const TControlTable& TSeriesBandToolEdit::Table()
             {.Kind = K::Label, .Name = "LTranspCaption", .Caption = "&Transparency:", .Place = {8, 44, 90, 16},
              .Parent = "TabFormat", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 38, 150, 28},
-             .Parent = "TabFormat", .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 5},
+             .Parent = "TabFormat", .Property = "Transparency", .Min = 0, .Max = 100, .Frequency = 5,
+             .ShownIn = "LTransp"},
             {.Kind = K::Label, .Name = "LTransp", .Accessible = "Transparency value", .Place = {256, 44, 36, 16},
              .Parent = "TabFormat"},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
@@ -70,10 +69,7 @@ TSeriesBandToolEdit::TSeriesBandToolEdit(QWidget* owner) : TSeriesToolEditor(own
     TabPattern = b.Control("TabPattern");
     CBSeries2 = b.Get<QComboBox>("CBSeries2");
     EBound = b.Get<QLineEdit>("EBound");
-    LTransp = b.Get<QLabel>("LTransp");
     PageControl1->setCurrentWidget(TabOptions);
-    connect(b.Get<QAbstractSlider>("TBTransp"), &QAbstractSlider::valueChanged, LTransp,
-            qOverload<int>(&QLabel::setNum));
     connect(CBSeries2, &QComboBox::currentIndexChanged, this, Guarded(this, &TSeriesBandToolEdit::CBSeries2Change));
     connect(EBound, &QLineEdit::editingFinished, this, Guarded(this, &TSeriesBandToolEdit::EBoundChange));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TSeriesBandToolEdit::PageControl1Change));
@@ -102,7 +98,6 @@ void TSeriesBandToolEdit::LoadControls()
     }
     EBound->setEnabled(!band->Series2());
     ShowDotNumber(EBound, band->BoundValue());
-    LTransp->setNum(band->Transparency());
     if (borderEditor_) borderEditor_->RefreshControls(band->GetPen());
     if (patternEditor_) patternEditor_->RefreshControls(band->GetBrush());
 }

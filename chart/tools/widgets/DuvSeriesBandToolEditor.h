@@ -5,7 +5,6 @@
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QTabWidget;
 class TBrushDialog;
@@ -33,7 +32,6 @@ public:
     QWidget* TabPattern = nullptr;
     QComboBox* CBSeries2 = nullptr;
     QLineEdit* EBound = nullptr;
-    QLabel* LTransp = nullptr;
 
 protected:
     void LoadControls() override;

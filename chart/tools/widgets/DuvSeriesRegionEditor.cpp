@@ -1,7 +1,5 @@
 #include "chart/tools/widgets/DuvSeriesRegionEditor.h"
 
-#include <QAbstractSlider>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -54,7 +52,7 @@ const TControlTable& TSeriesRegionEditor::Table()
             {.Kind = K::Label, .Name = "LTranspCaption", .Caption = "&Transparency:", .Place = {8, 76, 90, 16},
              .Parent = "TabFormat", .Buddy = "TBTransp"},
             {.Kind = K::TrackBar, .Name = "TBTransp", .Accessible = "Transparency", .Place = {100, 70, 150, 28},
-             .Parent = "TabFormat", .Property = "Transparency", .Min = 0, .Max = 100},
+             .Parent = "TabFormat", .Property = "Transparency", .Min = 0, .Max = 100, .ShownIn = "LTransp"},
             {.Kind = K::Label, .Name = "LTransp", .Accessible = "Transparency value", .Place = {256, 76, 36, 16},
              .Parent = "TabFormat"},
             {.Kind = K::TabSheet, .Name = "TabBorder", .Caption = "Border", .Parent = "PageControl1"},
@@ -77,10 +75,7 @@ TSeriesRegionEditor::TSeriesRegionEditor(QWidget* owner) : TSeriesToolEditor(own
     EUpper = b.Get<QLineEdit>("EUpper");
     EOrigin = b.Get<QLineEdit>("EOrigin");
     ButtonColor1 = b.Get<TButtonColor>("ButtonColor1");
-    LTransp = b.Get<QLabel>("LTransp");
     PageControl1->setCurrentWidget(TabOptions);
-    connect(b.Get<QAbstractSlider>("TBTransp"), &QAbstractSlider::valueChanged, LTransp,
-            qOverload<int>(&QLabel::setNum));
     connect(ELower, &QLineEdit::editingFinished, this, Guarded(this, &TSeriesRegionEditor::ELowerChange));
     connect(EUpper, &QLineEdit::editingFinished, this, Guarded(this, &TSeriesRegionEditor::EUpperChange));
     connect(EOrigin, &QLineEdit::editingFinished, this, Guarded(this, &TSeriesRegionEditor::EOriginChange));
@@ -98,7 +93,6 @@ void TSeriesRegionEditor::LoadControls()
     ShowDotNumber(ELower, region->LowerBound());
     ShowDotNumber(EUpper, region->UpperBound());
     ShowDotNumber(EOrigin, region->Origin());
-    LTransp->setNum(region->Transparency());
     if (borderEditor_) borderEditor_->RefreshControls(region->GetPen());
     if (patternEditor_) patternEditor_->RefreshControls(region->GetBrush());
     if (originEditor_) originEditor_->RefreshControls(region->OriginPen());

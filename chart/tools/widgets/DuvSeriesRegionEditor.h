@@ -4,7 +4,6 @@
 // "Pattern" and "Origin".
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
 
-class QLabel;
 class QLineEdit;
 class QTabWidget;
 class TBrushDialog;
@@ -38,7 +37,6 @@ public:
     QLineEdit* EUpper = nullptr;
     QLineEdit* EOrigin = nullptr;
     TButtonColor* ButtonColor1 = nullptr;
-    QLabel* LTransp = nullptr;
 
 protected:
     void LoadControls() override;

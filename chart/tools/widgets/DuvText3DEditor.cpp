@@ -1,9 +1,7 @@
 #include "chart/tools/widgets/DuvText3DEditor.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <utility>
@@ -60,19 +58,19 @@ const TControlTable& Text3DEditorTable()
             {.Kind = K::Label, .Name = "Label5", .Caption = "&Rotation:", .Place = {8, 14, 70, 16},
              .Parent = "TabRotation", .Buddy = "TBRotation"},
             {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "Rotation", .Place = {80, 8, 200, 28},
-             .Parent = "TabRotation", .Property = "Rotation.X", .Min = 0, .Max = 360},
+             .Parent = "TabRotation", .Property = "Rotation.X", .Min = 0, .Max = 360, .ShownIn = "LRotation"},
             {.Kind = K::Label, .Name = "LRotation", .Caption = "0", .Accessible = "Rotation value",
              .Place = {288, 14, 40, 16}, .Parent = "TabRotation"},
             {.Kind = K::Label, .Name = "Label6", .Caption = "&Elevation:", .Place = {8, 50, 70, 16},
              .Parent = "TabRotation", .Buddy = "TBElevation"},
             {.Kind = K::TrackBar, .Name = "TBElevation", .Caption = "Elevation", .Place = {80, 44, 200, 28},
-             .Parent = "TabRotation", .Property = "Rotation.Y", .Min = 0, .Max = 360},
+             .Parent = "TabRotation", .Property = "Rotation.Y", .Min = 0, .Max = 360, .ShownIn = "LElevation"},
             {.Kind = K::Label, .Name = "LElevation", .Caption = "0", .Accessible = "Elevation value",
              .Place = {288, 50, 40, 16}, .Parent = "TabRotation"},
             {.Kind = K::Label, .Name = "Label7", .Caption = "T&ilt:", .Place = {8, 86, 70, 16},
              .Parent = "TabRotation", .Buddy = "TBTilt"},
             {.Kind = K::TrackBar, .Name = "TBTilt", .Caption = "Tilt", .Place = {80, 80, 200, 28},
-             .Parent = "TabRotation", .Property = "Rotation.Z", .Min = 0, .Max = 360},
+             .Parent = "TabRotation", .Property = "Rotation.Z", .Min = 0, .Max = 360, .ShownIn = "LTilt"},
             {.Kind = K::Label, .Name = "LTilt", .Caption = "0", .Accessible = "Tilt value", .Place = {288, 86, 40, 16},
              .Parent = "TabRotation"},
             {.Kind = K::TabSheet, .Name = "TabPattern", .Caption = "Pattern", .Parent = "PageControl1"},
@@ -94,16 +92,8 @@ TText3DEditor::TText3DEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabBorder = b.Get<QWidget>("TabBorder");
     MemoText = b.Get<QPlainTextEdit>("MemoText");
     Button2 = b.Get<QPushButton>("Button2");
-    TBRotation = b.Get<QSlider>("TBRotation");
-    TBElevation = b.Get<QSlider>("TBElevation");
-    TBTilt = b.Get<QSlider>("TBTilt");
-    LRotation = b.Get<QLabel>("LRotation");
-    LElevation = b.Get<QLabel>("LElevation");
-    LTilt = b.Get<QLabel>("LTilt");
     connect(MemoText, &QPlainTextEdit::textChanged, this, Guarded(this, &TText3DEditor::MemoTextChange));
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TText3DEditor::Button2Click));
-    for (auto [bar, shown] : {std::pair{TBRotation, LRotation}, {TBElevation, LElevation}, {TBTilt, LTilt}})
-        connect(bar, &QSlider::valueChanged, shown, qOverload<int>(&QLabel::setNum));
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(this, &TText3DEditor::PageControl1Change));
 }
 

@@ -4,10 +4,8 @@
 #include "chart/editor/DuvEditorForm.h"
 #include "chart/tools/DuvText3D.h"
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSlider;
 class QSpinBox;
 class QTabWidget;
 class TBrushDialog;
@@ -32,12 +30,6 @@ public:
     QWidget* TabBorder = nullptr;
     QPlainTextEdit* MemoText = nullptr;
     QPushButton* Button2 = nullptr;
-    QSlider* TBRotation = nullptr;
-    QSlider* TBElevation = nullptr;
-    QSlider* TBTilt = nullptr;
-    QLabel* LRotation = nullptr;
-    QLabel* LElevation = nullptr;
-    QLabel* LTilt = nullptr;
     // The embedded editors, made on the first visit of their page.
     TDuvFontEditor* FontEditor = nullptr;
     TBrushDialog* PatternEditor = nullptr;

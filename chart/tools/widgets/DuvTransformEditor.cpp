@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <array>
 #include <string>
@@ -26,6 +25,9 @@ namespace {
 constexpr std::array<TChartClickedPartStyle, 9> kTargets{cpLegend, cpSeries,   cpSeriesMarks, cpTitle,    cpFoot,
                                                          cpSubTitle, cpSubFoot, cpAxis,        cpAxisTitle};
 constexpr int kAxisTitleItem = 8;
+
+// The maximum zoom is what a zoom out reaches; no other zoom has one.
+bool ZoomsOut(TObject& animation) { return static_cast<TTransformAnimation&>(animation).ZoomStyle() == tzOut; }
 
 const TControlTable& TransformEditorTable()
 {
@@ -55,7 +57,8 @@ const TControlTable& TransformEditorTable()
             {.Kind = K::ComboBox, .Name = "CBZoom", .Accessible = "Zoom", .Place = {82, 38, 90, 22},
              .Parent = "TabOptions", .Property = "ZoomStyle", .Choices = {"None", "In", "Out"}},
             {.Kind = K::ScrollBar, .Name = "SBMaxZoom", .Accessible = "Maximum zoom", .Place = {180, 40, 140, 18},
-             .Parent = "TabOptions", .Property = "MaxZoom", .Min = 100, .Max = 1000, .Hidden = true},
+             .Parent = "TabOptions", .Property = "MaxZoom", .Min = 100, .Max = 1000, .VisibleWhen = &ZoomsOut,
+             .Hidden = true},
             {.Kind = K::Label, .Name = "LScale", .Caption = "&Scale:", .Place = {8, 72, 70, 16}, .Parent = "TabOptions",
              .Buddy = "CBScale"},
             {.Kind = K::ComboBox, .Name = "CBScale", .Accessible = "Scale", .Place = {82, 68, 110, 22},
@@ -119,22 +122,16 @@ TTransformEditor::TTransformEditor(QWidget* owner) : TDuvEditorForm(owner)
     TabGallery = b.Control("TabGallery");
     TabOptions = b.Control("TabOptions");
     TabTarget = b.Control("TabTarget");
-    CBTranslate = b.Get<QComboBox>("CBTranslate");
-    CBZoom = b.Get<QComboBox>("CBZoom");
-    SBMaxZoom = b.Get<QScrollBar>("SBMaxZoom");
     CBRotate = b.Get<QCheckBox>("CBRotate");
     CBTarget = b.Get<QComboBox>("CBTarget");
     CBSeries = b.Get<QComboBox>("CBSeries");
     CBAxes = b.Get<QComboBox>("CBAxes");
     Gallery = b.Get<TChartGalleryPanel>("Gallery");
-    SBMaxZoom->setValue(300);
     Gallery->SetNumCols(4);
     Gallery->SetView3D(false);
     Gallery->OnChangeChart = TNotifyEvent(this, &TTransformEditor::GalleryChangeChart);
     Gallery->OnSelectedChart = TNotifyEvent(this, &TTransformEditor::GallerySelectedChart);
     PageControl1->setCurrentWidget(TabOptions);
-    // After the binder's own write of the zoom style.
-    connect(CBZoom, &QComboBox::currentIndexChanged, this, Guarded(this, &TTransformEditor::CBZoomChange));
     connect(CBRotate, &QCheckBox::toggled, this, Guarded(this, &TTransformEditor::CBRotateClick));
     connect(CBTarget, &QComboBox::currentIndexChanged, this, Guarded(this, &TTransformEditor::CBTargetChange));
     connect(CBSeries, &QComboBox::currentIndexChanged, this, Guarded(this, &TTransformEditor::CBSeriesChange));
@@ -183,7 +180,6 @@ void TTransformEditor::LoadControls()
     TDuvEditorForm::LoadControls();
     TTransformAnimation* animation = Animation();
     if (!animation) return;
-    SBMaxZoom->setVisible(CBZoom->currentIndex() == tzOut);
     SetCheckedQuietly(CBRotate, animation->RotateMin != animation->RotateMax);
     SetIndexQuietly(CBTarget, TargetItem(animation->Target));
     FillAnimationSeries(CBSeries, *animation);
@@ -213,8 +209,6 @@ void TTransformEditor::EnableTargetLists()
     CBSeries->setEnabled(part == cpSeries || part == cpSeriesMarks);
     CBAxes->setEnabled(part == cpAxis || part == cpAxisTitle);
 }
-
-void TTransformEditor::CBZoomChange() { SBMaxZoom->setVisible(CBZoom->currentIndex() == tzOut); }
 
 void TTransformEditor::CBRotateClick()
 {
@@ -269,8 +263,9 @@ void TTransformEditor::FillGallery()
     player_->SetSpeed(20);
     player_->SetLoop(true);
     std::vector<TGalleryEffect> effects;
-    for (int i = 0; i + 1 < CBTranslate->count(); ++i)
-        effects.push_back({CBTranslate->itemText(i).toStdString(), static_cast<TTransformTranslate>(i)});
+    const std::vector<std::string>& translations = Table().Row("CBTranslate").Choices;
+    for (std::size_t i = 0; i + 1 < translations.size(); ++i)
+        effects.push_back({translations[i], static_cast<TTransformTranslate>(i)});
     effects.push_back({TranslateString("Zoom In"), ttNone, tzIn});
     effects.push_back({TranslateString("Zoom Out"), ttNone, tzOut, 600});
     effects.push_back({TranslateString("Rotate"), ttNone, tzNone, 300, 360});

@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QScrollBar;
 class QTabWidget;
 class TChartAxis;
 class TChartGalleryPanel;
@@ -42,7 +41,6 @@ public:
     void ChooseGalleryChart(TGalleryChart* chart);
 
     // Handlers a test drives as the controls do.
-    void CBZoomChange();
     void CBRotateClick();
     void CBTargetChange();
     void CBSeriesChange();
@@ -53,9 +51,6 @@ public:
     QWidget* TabGallery = nullptr;
     QWidget* TabOptions = nullptr;
     QWidget* TabTarget = nullptr;
-    QComboBox* CBTranslate = nullptr;
-    QComboBox* CBZoom = nullptr;
-    QScrollBar* SBMaxZoom = nullptr;
     QCheckBox* CBRotate = nullptr;
     QComboBox* CBTarget = nullptr;
     QComboBox* CBSeries = nullptr;

@@ -5,9 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QToolButton>
 
 #include "chart/editor/DuvFormRegistry.h"
@@ -39,7 +37,7 @@ const TControlTable& VideoToolEditorTable()
             {.Kind = K::Label, .Name = "Label1", .Caption = "Msec per frame:", .Place = {8, 8, 100, 16},
              .Buddy = "SBMsec"},
             {.Kind = K::ScrollBar, .Name = "SBMsec", .Accessible = "Msec per frame", .Place = {8, 26, 170, 18},
-             .Property = "FrameDuration", .Min = 1, .Max = 1000},
+             .Property = "FrameDuration", .Min = 1, .Max = 1000, .ShownIn = "Label2"},
             {.Kind = K::Label, .Name = "Label2", .Caption = "50", .Accessible = "Msec per frame value",
              .Place = {186, 28, 50, 16}},
             {.Kind = K::Label, .Name = "Label3", .Caption = "&Compression:", .Place = {8, 52, 100, 16},
@@ -77,19 +75,15 @@ TVideoToolEditor::TVideoToolEditor(QWidget* owner) : TDuvEditorForm(owner)
     BuildControls(VideoToolEditorTable());
     SetAlign(alClient);
     const TBuiltForm& b = Built();
-    SBMsec = b.Get<QScrollBar>("SBMsec");
-    Label2 = b.Get<QLabel>("Label2");
     CBCompress = b.Get<QComboBox>("CBCompress");
     BEdit = b.Get<QPushButton>("BEdit");
     CBQuality = b.Get<QComboBox>("CBQuality");
-    EFile = b.Get<QLineEdit>("EFile");
     SpeedButton1 = b.Get<QToolButton>("SpeedButton1");
     BStart = b.Get<QPushButton>("BStart");
     BStop = b.Get<QPushButton>("BStop");
     LFrame = b.Get<QLabel>("LFrame");
     CBCompress->setCurrentIndex(0);
     CBCompress->installEventFilter(this);
-    connect(SBMsec, &QScrollBar::valueChanged, Label2, qOverload<int>(&QLabel::setNum));
     // Recording needs a file name: Start follows the name.
     Binder()->OnWritten = [this](const TControlRow&) { ShowButtons(); };
     connect(CBCompress, &QComboBox::currentIndexChanged, this, Guarded(this, &TVideoToolEditor::CBCompressChange));
@@ -152,7 +146,6 @@ void TVideoToolEditor::LoadControls()
 {
     TDuvEditorForm::LoadControls();
     if (!tool_) return;
-    Label2->setNum(SBMsec->value());
     SetIndexQuietly(CBQuality, VideoQualityIndex(tool_->CompressionQuality()));
     BEdit->setEnabled(false);
     if (tool_->IsRecording()) Hook();
@@ -162,7 +155,7 @@ void TVideoToolEditor::LoadControls()
 void TVideoToolEditor::ShowButtons()
 {
     const bool recording = tool_ && tool_->IsRecording();
-    BStart->setEnabled(tool_ && !recording && !EFile->text().isEmpty());
+    BStart->setEnabled(tool_ && !recording && !tool_->FileName().empty());
     BStop->setEnabled(recording);
 }
 
@@ -204,17 +197,16 @@ void TVideoToolEditor::SpeedButton1Click()
     dialog.Title = DuvMsgSelectAVIFile;
     dialog.Filter = std::string(DuvMsgAVIFile) + "|*.avi";
     dialog.DefaultExt = "avi";
-    dialog.FileName = EFile->text().toStdString();
-    if (!UiServices().SaveFileDialog(dialog)) return;
-    EFile->setText(QString::fromStdString(dialog.FileName));
-    Binder()->Write("EFile");
+    dialog.FileName = tool_ ? tool_->FileName() : std::string();
+    if (!UiServices().SaveFileDialog(dialog) || !tool_) return;
+    tool_->SetFileName(dialog.FileName);
     ShowButtons();
 }
 
 void TVideoToolEditor::BStartClick()
 {
     if (!tool_) return;
-    tool_->StartRecording(EFile->text().toStdString());
+    tool_->StartRecording(tool_->FileName());
     if (tool_->IsRecording()) {
         LFrame->setText("0");
         Hook();

@@ -6,9 +6,7 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QScrollBar;
 class QToolButton;
 
 class TVideoToolEditor : public TDuvEditorForm {
@@ -29,12 +27,9 @@ public:
     void BStartClick();
     void BStopClick();
 
-    QScrollBar* SBMsec = nullptr;
-    QLabel* Label2 = nullptr;
     QComboBox* CBCompress = nullptr;
     QPushButton* BEdit = nullptr;
     QComboBox* CBQuality = nullptr;
-    QLineEdit* EFile = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QPushButton* BStart = nullptr;
     QPushButton* BStop = nullptr;

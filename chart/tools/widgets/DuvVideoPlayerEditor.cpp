@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -27,6 +26,9 @@ enum TDisplay { dsAnnotation, dsImageTool, dsLegend, dsTitle, dsWall };
 
 constexpr const char* kDisplayTarget = "chooses the chart part or tool the frames are shown in";
 
+// Playing needs a file name.
+bool HasFile(TObject& player) { return !static_cast<TVideoPlayerTool&>(player).FileName().empty(); }
+
 const TControlTable& VideoPlayerEditorTable()
 {
     using K = TControlKind;
@@ -41,7 +43,7 @@ const TControlTable& VideoPlayerEditorTable()
              .Property = "FileName", .WhileTyped = true},
             {.Kind = K::ToolButton, .Name = "SpeedButton1", .Caption = "...", .Hint = "Select AVI file",
              .Place = {224, 25, 26, 24}},
-            {.Kind = K::Button, .Name = "BPlay", .Caption = "&Play", .Place = {8, 58, 75, 25}},
+            {.Kind = K::Button, .Name = "BPlay", .Caption = "&Play", .Place = {8, 58, 75, 25}, .EnabledWhen = &HasFile},
             {.Kind = K::Label, .Name = "LFrame", .Caption = "Frame: 0", .Accessible = "Frame",
              .Place = {92, 62, 158, 16}},
             {.Kind = K::CheckBox, .Name = "CBLoop", .Caption = "&Loop", .Place = {8, 92, 80, 20}, .Property = "Loop"},
@@ -71,7 +73,6 @@ TVideoPlayerEditor::TVideoPlayerEditor(QWidget* owner) : TDuvEditorForm(owner)
     BuildControls(VideoPlayerEditorTable());
     SetAlign(alClient);
     const TBuiltForm& b = Built();
-    EName = b.Get<QLineEdit>("EName");
     SpeedButton1 = b.Get<QToolButton>("SpeedButton1");
     BPlay = b.Get<QPushButton>("BPlay");
     LFrame = b.Get<QLabel>("LFrame");
@@ -80,8 +81,6 @@ TVideoPlayerEditor::TVideoPlayerEditor(QWidget* owner) : TDuvEditorForm(owner)
     RBOther = b.Get<QRadioButton>("RBOther");
     CBDisplay = b.Get<QComboBox>("CBDisplay");
     CBItem = b.Get<QComboBox>("CBItem");
-    // Playing needs a file name: Play follows the name.
-    Binder()->OnWritten = [this](const TControlRow&) { BPlay->setEnabled(!EName->text().isEmpty()); };
     connect(SpeedButton1, &QToolButton::clicked, this, Guarded(this, &TVideoPlayerEditor::SpeedButton1Click));
     connect(BPlay, &QPushButton::clicked, this, Guarded(this, &TVideoPlayerEditor::BPlayClick));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TVideoPlayerEditor::Button1Click));
@@ -141,7 +140,6 @@ void TVideoPlayerEditor::LoadControls()
 {
     TDuvEditorForm::LoadControls();
     if (!tool_) return;
-    BPlay->setEnabled(!EName->text().isEmpty());
     BPlay->setText(tool_->Playing() ? "Stop" : "&Play");
     if (tool_->Playing()) Hook();
     SelectTarget();
@@ -235,11 +233,9 @@ void TVideoPlayerEditor::SpeedButton1Click()
     TFileDialogOptions dialog;
     // The reader plays AVI files alone.
     dialog.Filter = std::string(DuvMsgAVIFile) + "|*.avi";
-    dialog.FileName = EName->text().toStdString();
-    if (!UiServices().OpenFileDialog(dialog)) return;
-    EName->setText(QString::fromStdString(dialog.FileName));
-    Binder()->Write("EName");
-    BPlay->setEnabled(!EName->text().isEmpty());
+    dialog.FileName = tool_ ? tool_->FileName() : std::string();
+    if (!UiServices().OpenFileDialog(dialog) || !tool_) return;
+    tool_->SetFileName(dialog.FileName);
 }
 
 void TVideoPlayerEditor::BPlayClick()

@@ -9,7 +9,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -35,7 +34,6 @@ public:
     void CBDisplayChange();
     void CBItemChange();
 
-    QLineEdit* EName = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QPushButton* BPlay = nullptr;
     QLabel* LFrame = nullptr;

@@ -4,6 +4,7 @@
 // without being made again.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -143,13 +144,13 @@ TEST_F(AnimationEditor, TheTimingPageDrawsEveryCurveInTheChosenEasing)
     EXPECT_FALSE(form.Gallery->View3D());
     for (const TAnimationTimingStyle style : {atIn, atOut, atInOut}) {
         SCOPED_TRACE(static_cast<int>(style));
-        form.CBEasing->setCurrentIndex(style);
+        form.Built().Get<QComboBox>("CBEasing")->setCurrentIndex(style);
         EXPECT_EQ(animation.TimingStyle(), style);
-        ASSERT_EQ(form.Gallery->Charts().Count(), form.CBTiming->count());
+        ASSERT_EQ(form.Gallery->Charts().Count(), form.Built().Get<QComboBox>("CBTiming")->count());
         for (int i = 0; i < form.Gallery->Charts().Count(); ++i) {
             SCOPED_TRACE(i);
             TGalleryChart* chart = form.Gallery->GetChart(i);
-            const std::string text = form.CBTiming->itemText(i).toStdString();
+            const std::string text = form.Built().Get<QComboBox>("CBTiming")->itemText(i).toStdString();
             EXPECT_EQ(chart->Caption(), text);
             EXPECT_EQ(chart->Hint(), text);
             EXPECT_FALSE(chart->View3D());
@@ -190,7 +191,8 @@ TEST_F(AnimationEditor, ChoosingACurveSetsTheTimingAndThePreviewMovesItsMarker)
     TGalleryChart* cubic = form.Gallery->GetChart(atCubic);
     form.Gallery->SelectChart(cubic);
     EXPECT_EQ(animation.Timing(), atCubic);
-    EXPECT_EQ(form.CBTiming->currentIndex(), static_cast<int>(atCubic));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the box shows the announced timing
+    EXPECT_EQ(form.Built().Get<QComboBox>("CBTiming")->currentIndex(), static_cast<int>(atCubic));
     EXPECT_FALSE(TAnimationEditor::MarkerOf(form.Gallery->GetChart(0))->Active());
     EXPECT_TRUE(TAnimationEditor::MarkerOf(cubic)->Active());
     EXPECT_TRUE(player->IsPlaying());
@@ -225,7 +227,7 @@ TEST_F(AnimationEditor, ChoosingACurveSetsTheTimingAndThePreviewMovesItsMarker)
     cubic->OnBeforeDrawSeries = TNotifyEvent();
 
     // The Timing box picks the matching chart once the gallery is there.
-    form.CBTiming->setCurrentIndex(atElastic);
+    form.Built().Get<QComboBox>("CBTiming")->setCurrentIndex(atElastic);
     EXPECT_EQ(animation.Timing(), atElastic);
     EXPECT_EQ(form.Gallery->SelectedChart, form.Gallery->GetChart(atElastic));
     EXPECT_FALSE(marker->Active());
@@ -243,7 +245,7 @@ TEST_F(AnimationEditor, LeavingTheTimingPagePausesThePreviewAndComingBackContinu
     form.PageControl1->setCurrentWidget(form.TabOptions);
     EXPECT_TRUE(player->IsPaused());
     // A curve chosen meanwhile (through the box) leaves the preview waiting.
-    form.CBTiming->setCurrentIndex(atSine);
+    form.Built().Get<QComboBox>("CBTiming")->setCurrentIndex(atSine);
     EXPECT_EQ(animation.Timing(), atSine);
     EXPECT_TRUE(player->IsPaused());
     form.PageControl1->setCurrentWidget(form.TabTiming);
@@ -295,8 +297,8 @@ TEST_F(AnimationEditor, SetAnimationLoadsAnotherAnimationAndEditsIt)
     EXPECT_FALSE(form.Built().Get<QCheckBox>("CBLoop")->isChecked());
     EXPECT_TRUE(form.Built().Get<QCheckBox>("CBTwoWay")->isChecked());
     EXPECT_TRUE(form.Built().Get<QCheckBox>("CBInverted")->isChecked());
-    EXPECT_EQ(form.CBTiming->currentIndex(), static_cast<int>(atBounce));
-    EXPECT_EQ(form.CBEasing->currentIndex(), static_cast<int>(atOut));
+    EXPECT_EQ(form.Built().Get<QComboBox>("CBTiming")->currentIndex(), static_cast<int>(atBounce));
+    EXPECT_EQ(form.Built().Get<QComboBox>("CBEasing")->currentIndex(), static_cast<int>(atOut));
     // The gallery draws the second animation's easing and marks its curve.
     TGalleryChart* bounce = form.Gallery->GetChart(atBounce);
     EXPECT_EQ(form.Gallery->SelectedChart, bounce);

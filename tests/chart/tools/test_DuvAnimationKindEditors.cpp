@@ -145,21 +145,19 @@ TEST_F(AnimationKindEditors, TransformMaxZoomShowsOnlyForZoomOut)
 {
     auto animation = OnChart<TTransformAnimation>();
     TEmbeddedToolEditor editor(animation.get(), "TTransformEditor");
-    auto& form = editor.As<TTransformEditor>();
-    EXPECT_TRUE(form.SBMaxZoom->isHidden()) << "no zoom";
+    EXPECT_TRUE(editor.Control<QScrollBar>("SBMaxZoom")->isHidden()) << "no zoom";
     for (int item : {2, 1, 0, 2}) {
         SCOPED_TRACE(item);
-        form.CBZoom->setCurrentIndex(item);
-        EXPECT_EQ(form.SBMaxZoom->isHidden(), item != 2);
+        editor.Control<QComboBox>("CBZoom")->setCurrentIndex(item);
+        EXPECT_EQ(editor.Control<QScrollBar>("SBMaxZoom")->isHidden(), item != 2);
     }
     // An animation that already zooms out shows its bar at once.
     auto zoomingOut = OnChart<TTransformAnimation>();
     zoomingOut->SetZoomStyle(tzOut);
     zoomingOut->SetMaxZoom(420);
     TEmbeddedToolEditor other(zoomingOut.get(), "TTransformEditor");
-    auto& shown = other.As<TTransformEditor>();
-    EXPECT_FALSE(shown.SBMaxZoom->isHidden());
-    EXPECT_EQ(shown.SBMaxZoom->value(), 420);
+    EXPECT_FALSE(other.Control<QScrollBar>("SBMaxZoom")->isHidden());
+    EXPECT_EQ(other.Control<QScrollBar>("SBMaxZoom")->value(), 420);
 }
 
 TEST_F(AnimationKindEditors, TransformRotateShowsTickedWhenTheAnglesDiffer)
@@ -392,12 +390,12 @@ TEST_F(AnimationKindEditors, TransformChoosingAGalleryChartCopiesItsEffect)
         EXPECT_FALSE(animation->Clip());
         EXPECT_EQ(animation->Duration(), 1234);
         // The options show the copied effect.
-        EXPECT_EQ(form.CBTranslate->currentIndex(), static_cast<int>(effect->TranslateStyle()));
-        EXPECT_EQ(form.CBZoom->currentIndex(), static_cast<int>(effect->ZoomStyle()));
+        EXPECT_EQ(editor.Control<QComboBox>("CBTranslate")->currentIndex(), static_cast<int>(effect->TranslateStyle()));
+        EXPECT_EQ(editor.Control<QComboBox>("CBZoom")->currentIndex(), static_cast<int>(effect->ZoomStyle()));
         EXPECT_EQ(editor.Control<QComboBox>("CBScale")->currentIndex(), static_cast<int>(effect->Scale()));
         EXPECT_EQ(editor.Control<QComboBox>("CBFade")->currentIndex(), 0);
-        EXPECT_EQ(form.SBMaxZoom->isHidden(), effect->ZoomStyle() != tzOut);
-        EXPECT_EQ(form.SBMaxZoom->value(), effect->MaxZoom());
+        EXPECT_EQ(editor.Control<QScrollBar>("SBMaxZoom")->isHidden(), effect->ZoomStyle() != tzOut);
+        EXPECT_EQ(editor.Control<QScrollBar>("SBMaxZoom")->value(), effect->MaxZoom());
         EXPECT_EQ(form.CBRotate->isChecked(), effect->RotateMax != 0);
     }
 }

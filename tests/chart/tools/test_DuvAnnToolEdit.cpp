@@ -120,7 +120,7 @@ TEST_F(AnnotationEditor, TheCustomPositionAndAutomaticSizeEnableTheirControls)
 {
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TAnnotationToolEdit>();
-    const std::vector<QWidget*> position = {editor.UDLeft, editor.UDTop, editor.CBUnits};
+    const std::vector<QWidget*> position = {editor.UDLeft, editor.UDTop, editor.Built().Control("CBUnits")};
     const std::vector<QWidget*> size = {editor.Built().Get<QSpinBox>("UDWidth"), editor.Built().Get<QSpinBox>("UDHeight")};
     const auto enabled = [](const std::vector<QWidget*>& controls, bool on) {
         for (QWidget* control : controls) EXPECT_EQ(control->isEnabled(), on) << control->objectName().toStdString();
@@ -155,13 +155,14 @@ TEST_F(AnnotationEditor, PercentUnitsCutACustomPositionBeyondAHundred)
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TAnnotationToolEdit>();
     EXPECT_EQ(editor.UDLeft->value(), 250);
-    editor.CBUnits->setCurrentIndex(0);
+    auto* units = editor.Built().Get<QComboBox>("CBUnits");
+    units->setCurrentIndex(0);
     EXPECT_EQ(tool.PositionUnits(), muPercent);
     EXPECT_EQ(editor.UDLeft->value(), 100);
     EXPECT_EQ(tool.Left(), 100);
     EXPECT_EQ(tool.Top(), 60);
     // Back in pixels the whole range is open again.
-    editor.CBUnits->setCurrentIndex(1);
+    units->setCurrentIndex(1);
     editor.UDLeft->setValue(300);
     EXPECT_EQ(tool.Left(), 300);
 }

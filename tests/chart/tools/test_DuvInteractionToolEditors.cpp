@@ -192,7 +192,7 @@ TEST(SeriesBandEditor, EachControlWritesItsProperty)
                             {"CBDrawBehindSeries", Click(), "DrawBehindSeries", false},
                             {"TBTransp", SlideTo(40), "Transparency", 40},
                         });
-    EXPECT_EQ(band.LTransp->text(), "40");
+    EXPECT_EQ(band.Built().Get<QLabel>("LTransp")->text(), "40");
 }
 
 TEST(SeriesBandEditor, NoneForTheSecondSeriesEnablesTheBoundAgainAndNoNumberIsNotWritten)
@@ -264,7 +264,7 @@ TEST(SeriesRegionEditor, EachControlWritesItsProperty)
                             {"CBBehind", Click(), "DrawBehindSeries", false},
                             {"TBTransp", SlideTo(25), "Transparency", 25},
                         });
-    EXPECT_EQ(region.LTransp->text(), "25");
+    EXPECT_EQ(region.Built().Get<QLabel>("LTransp")->text(), "25");
 }
 
 TEST(SeriesRegionEditor, ABoundThatIsNoNumberLeavesTheBoundUnchanged)

@@ -84,11 +84,11 @@ TEST_F(RotateEditor, TheInertiaLabelShowsTheBarsNumber)
     tool.SetInertia(7);
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = Form(e);
-    EXPECT_EQ(editor.SBInertia->value(), 7);
-    EXPECT_EQ(editor.LabelInertia->text(), "7");
-    editor.SBInertia->setValue(42);
+    EXPECT_EQ(editor.Built().Get<QScrollBar>("SBInertia")->value(), 7);
+    EXPECT_EQ(editor.Built().Get<QLabel>("LabelInertia")->text(), "7");
+    editor.Built().Get<QScrollBar>("SBInertia")->setValue(42);
     EXPECT_EQ(tool.Inertia(), 42);
-    EXPECT_EQ(editor.LabelInertia->text(), "42");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LabelInertia")->text(), "42");
 }
 
 TEST_F(RotateEditor, LettersTypedIntoTheSpeedKeepIt)

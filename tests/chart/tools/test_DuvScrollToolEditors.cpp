@@ -276,8 +276,8 @@ TEST_F(AxisScrollBarEditor, TheFormatPageHoldsTheScrollBarEditorWithoutTheThumbS
     EXPECT_EQ(format->Tag(), &bar);
     EXPECT_EQ(format->parentWidget(), editor.TabFormat);
     EXPECT_TRUE(format->isVisible());
-    EXPECT_TRUE(format->UDThumbSize->isHidden());
-    EXPECT_TRUE(format->LThumbSize->isHidden());
+    EXPECT_TRUE(format->Built().Control("UDThumbSize")->isHidden());
+    EXPECT_TRUE(format->Built().Control("LThumbSize")->isHidden());
     EXPECT_FALSE(format->Built().Control("UDRoundSize")->isHidden());
     format->Built().Get<QSpinBox>("UDSize")->setValue(30);
     EXPECT_EQ(bar.Size(), 30);

@@ -60,8 +60,8 @@ TEST_F(Text3DEditorTest, TheControlsShowTheToolAndWriteItBack)
     EXPECT_EQ(editor.Built().Get<QSpinBox>("UDZ")->value(), 35);
     EXPECT_EQ(editor.Built().Get<QSpinBox>("UDZ")->singleStep(), 5);
     EXPECT_EQ(editor.Built().Get<QSpinBox>("UDZ")->minimum(), -32000);
-    EXPECT_EQ(editor.TBElevation->value(), 30);
-    EXPECT_EQ(editor.LElevation->text(), "30");
+    EXPECT_EQ(editor.Built().Get<QSlider>("TBElevation")->value(), 30);
+    EXPECT_EQ(editor.Built().Get<QLabel>("LElevation")->text(), "30");
     EXPECT_EQ(tool->Text(), "Ab\rcd") << "loading changed the tool";
     EXPECT_FLOAT_EQ(tool->Position()->Y(), -4.2f) << "loading changed the tool";
 
@@ -73,12 +73,12 @@ TEST_F(Text3DEditorTest, TheControlsShowTheToolAndWriteItBack)
     EXPECT_FLOAT_EQ(tool->Position()->X(), 120);
     EXPECT_FLOAT_EQ(tool->Position()->Y(), -15);
     EXPECT_FLOAT_EQ(tool->Position()->Z(), 40);
-    editor.TBRotation->setValue(90);
-    editor.TBTilt->setValue(355);
+    editor.Built().Get<QSlider>("TBRotation")->setValue(90);
+    editor.Built().Get<QSlider>("TBTilt")->setValue(355);
     EXPECT_FLOAT_EQ(tool->Rotation()->X(), 90);
     EXPECT_FLOAT_EQ(tool->Rotation()->Z(), 355);
-    EXPECT_EQ(editor.LRotation->text(), "90");
-    EXPECT_EQ(editor.LTilt->text(), "355");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LRotation")->text(), "90");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LTilt")->text(), "355");
 }
 
 // A place or angle control writes its own value alone: the others keep what the tool holds,

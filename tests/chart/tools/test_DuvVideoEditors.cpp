@@ -81,9 +81,9 @@ TEST_F(VideoEditorsTest, TheRecorderEditorChoosesTheCompressorAndRecords)
         editor->CBQuality->setCurrentIndex(i);
         EXPECT_EQ(tool->CompressionQuality(), VideoQualities[i]);
     }
-    editor->SBMsec->setValue(100);
+    editor->Built().Get<QScrollBar>("SBMsec")->setValue(100);
     EXPECT_EQ(tool->FrameDuration(), 100);
-    EXPECT_EQ(editor->Label2->text(), "100");
+    EXPECT_EQ(editor->Built().Get<QLabel>("Label2")->text(), "100");
 
     const std::string file = dir.file("editor.avi");
     ui.Push(TUiAnswer::SaveFile(file));
@@ -92,6 +92,8 @@ TEST_F(VideoEditorsTest, TheRecorderEditorChoosesTheCompressorAndRecords)
     EXPECT_EQ(ui.Log().back().Text, "AVI file|*.avi");
     EXPECT_EQ(tool->FileName(), file);
     EXPECT_TRUE(editor->BStart->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the form shows the tool's announced change
+    EXPECT_EQ(editor->Built().Get<QLineEdit>("EFile")->text().toStdString(), file);
 
     editor->BStart->click();
     EXPECT_TRUE(tool->IsRecording());
@@ -140,6 +142,11 @@ TEST_F(VideoEditorsTest, ThePlayerEditorPlaysAndChoosesEveryDisplayTarget)
     editor->SpeedButton1->click();
     EXPECT_EQ(ui.Log().back().Text, "AVI file|*.avi") << "only what the reader plays";
     EXPECT_EQ(player->FileName(), file);
+    // The form shows the player's announced change from the event loop. Only the queued refresh
+    // runs here: an activated window would leave the file edit focused, and freeing the form
+    // then tells its binder, already gone, that the edit lost focus.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(editor->Built().Get<QLineEdit>("EName")->text().toStdString(), file);
     ASSERT_TRUE(editor->BPlay->isEnabled());
     editor->Built().Get<QCheckBox>("CBLoop")->click();
     EXPECT_TRUE(player->Loop());

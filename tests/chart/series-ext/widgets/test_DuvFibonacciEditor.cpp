@@ -139,14 +139,14 @@ TEST_F(FibonacciEditorForm, TheAngleStepsByFiveAndWraps)
 {
     tool.SetLabelsAngle(355);
     toolstest::TEmbeddedToolEditor editor(&tool);
-    auto& form = editor.As<TFibonacciEditor>();
-    EXPECT_EQ(form.UDAngle->minimum(), 0);
-    EXPECT_EQ(form.UDAngle->maximum(), 360);
-    form.UDAngle->stepUp();
+    auto* angle = editor.As<TFibonacciEditor>().Built().Get<QSpinBox>("UDAngle");
+    EXPECT_EQ(angle->minimum(), 0);
+    EXPECT_EQ(angle->maximum(), 360);
+    angle->stepUp();
     EXPECT_EQ(tool.LabelsAngle(), 360);
-    form.UDAngle->stepUp();
+    angle->stepUp();
     EXPECT_EQ(tool.LabelsAngle(), 0) << "past the top it wraps";
-    form.UDAngle->stepDown();
+    angle->stepDown();
     EXPECT_EQ(tool.LabelsAngle(), 360);
 }
 

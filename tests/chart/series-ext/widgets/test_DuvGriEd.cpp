@@ -80,11 +80,11 @@ TEST_F(Grid3DPage, OnlyACustomPaletteCanBeColouredInTheGrid)
 {
     auto page = Open(surface);
     page->PageControl1->setCurrentWidget(page->TabPalette);
-    page->CBPalStyle->setCurrentIndex(psPale);
+    page->Built().Get<QComboBox>("CBPalStyle")->setCurrentIndex(psPale);
     EXPECT_TRUE(page->ChartGrid1->ReadOnly());
     EXPECT_FALSE(page->CBPalettes->isEnabled());
     EXPECT_EQ(page->PaletteGridSeries()->PointCount(), static_cast<int>(surface->Palette().size()));
-    page->CBPalStyle->setCurrentIndex(psCustom);
+    page->Built().Get<QComboBox>("CBPalStyle")->setCurrentIndex(psCustom);
     EXPECT_EQ(surface->PaletteStyle(), psCustom);
     EXPECT_FALSE(page->ChartGrid1->ReadOnly());
     EXPECT_TRUE(page->CBPalettes->isEnabled());
@@ -211,8 +211,9 @@ TEST_F(Grid3DPage, NewPaletteTakesTheChosenRangeAndKeepsTheOldOne)
 
     qbtest::WhenModal([](QWidget* window) { dynamic_cast<TDuvGradientEditor*>(window)->BOK->click(); });
     page->SBNew->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the style box shows the announced change
     EXPECT_EQ(surface->PaletteStyle(), psCustom);
-    EXPECT_EQ(page->CBPalStyle->currentIndex(), psCustom);
+    EXPECT_EQ(page->Built().Get<QComboBox>("CBPalStyle")->currentIndex(), psCustom);
     EXPECT_TRUE(surface->UsePalette());
     EXPECT_FALSE(surface->UseColorRange());
     EXPECT_EQ(surface->StartColor(), start);

@@ -95,8 +95,8 @@ TEST_F(ErrorAndPointEditors, TheErrorBarHidesTheStyleAndAddsTheBarTab)
         TCustomErrorSeries* series = AddError(c.ErrorBar);
         Open(series);
         auto& editor = Editor<TErrorSeriesEditor>();
-        EXPECT_EQ(editor.RGStyle->isVisible(), !c.ErrorBar);
-        EXPECT_EQ(editor.RGStyle->isEnabled(), !c.ErrorBar);
+        EXPECT_EQ(editor.Built().Control("RGStyle")->isVisible(), !c.ErrorBar);
+        EXPECT_EQ(editor.Built().Control("RGStyle")->isEnabled(), !c.ErrorBar);
         EXPECT_EQ(editortest::TabCount(page->PageSeries, "Bar"), c.ErrorBar ? 1 : 0);
         if (c.ErrorBar) {
             ASSERT_NE(editor.BarEditor(), nullptr);

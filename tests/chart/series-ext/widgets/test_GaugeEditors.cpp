@@ -629,8 +629,8 @@ TEST_F(GaugeEditors, NeedleGaugeEditorShowsAndWritesEachControl)
     Open(gauge);
     auto& editor = Editor<TGaugeSeriesEditor>();
     EXPECT_EQ(editor.PageControl1->currentIndex(), 0);
-    EXPECT_EQ(editor.LTotal->text(), "200");
-    EXPECT_EQ(editor.LRot->text(), "90");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LTotal")->text(), "200");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LRot")->text(), "90");
     EXPECT_EQ(editor.BTicks->LinkedPen(), axis->Ticks());
     EXPECT_EQ(editor.BMinor->LinkedPen(), axis->MinorTicks());
     Drive(*gauge, {
@@ -646,8 +646,8 @@ TEST_F(GaugeEditors, NeedleGaugeEditorShowsAndWritesEachControl)
         {"UpDown2", "5", "8", "MinorTickDistance", "8"},
         {"RBPolygon", "0", "1", "ShapeStyle", "gsPolygon"},
     });
-    EXPECT_EQ(editor.LTotal->text(), "240");
-    EXPECT_EQ(editor.LRot->text(), "120");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LTotal")->text(), "240");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LRot")->text(), "120");
     // Full repaint changes where the hand is drawn (the live layer or the dial): the gauge is drawn again.
     const int beforeFull = Repaints();
     Change(Control(editor, "CheckBox4"), "1");
@@ -849,7 +849,7 @@ TEST_F(GaugeEditors, PyramidEditorShowsAndWritesEachControl)
     pyramid->SetColorEachPoint(false);
     Open(pyramid);
     auto& editor = Editor<TPyramidSeriesEditor>();
-    EXPECT_EQ(editor.LTransp->text(), "25");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LTransp")->text(), "25");
     EXPECT_TRUE(editor.BColor->isEnabled());
     Drive(*pyramid, {
         {"UDSize", "70", "40", "SizePercent", "40"},
@@ -864,7 +864,7 @@ TEST_F(GaugeEditors, PyramidEditorShowsAndWritesEachControl)
     editor.hide();
     const std::string before = Saved();
     editor.Built().Get<QSpinBox>("UDSize")->setValue(10);
-    editor.TBTransp->setValue(90);
+    editor.Built().Get<QSlider>("TBTransp")->setValue(90);
     EXPECT_EQ(Saved(), before);
 }
 

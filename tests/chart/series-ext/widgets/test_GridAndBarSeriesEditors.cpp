@@ -92,7 +92,7 @@ TEST_F(GridAndBarEditors, TowerEditorShowsAndWritesEachControl)
     series->SetTransparency(20);
     Open(series);
     auto& editor = Editor<TTowerSeriesEditor>();
-    EXPECT_EQ(editor.LTransp->text(), "20");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LTransp")->text(), "20");
     Drive(*series, {
         {"CBStyle", "Cone", "Visual", "TowerStyle", "tsVisual"},
         {"CBDark3D", "0", "1", "Dark3D", "True"},
@@ -103,7 +103,7 @@ TEST_F(GridAndBarEditors, TowerEditorShowsAndWritesEachControl)
         {"CBStacked", "Stacked", "Stacked 100%", "Stacked", "tsStacked100"},
         {"TBTransp", "20", "55", "Transparency", "55"},
     });
-    EXPECT_EQ(editor.LTransp->text(), "55");
+    EXPECT_EQ(editor.Built().Get<QLabel>("LTransp")->text(), "55");
     EXPECT_FALSE(editor.Built().Get<QLineEdit>("EOrigin")->isEnabled()) << "no origin to edit without Use Origin";
     editor.findChild<QCheckBox*>("CBOrigin")->click();
     EXPECT_TRUE(editor.Built().Get<QLineEdit>("EOrigin")->isEnabled());

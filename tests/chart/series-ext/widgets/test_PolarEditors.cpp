@@ -259,7 +259,7 @@ TEST_F(PolarEditors, PolarOptionsFollowTheirRules)
     series->SetTransparency(30);
     auto* e = OpenAs<TPolarSeriesEditor>(series);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->LTransp->text(), "30 %");
+    EXPECT_EQ(e->Built().Get<QLabel>("LTransp")->text(), "30 %");
 
     // A text that is no number keeps the increment.
     Change(e->SEAngleInc, "45");
@@ -299,8 +299,8 @@ TEST_F(PolarEditors, PolarOptionsFollowTheirRules)
     EXPECT_EQ(e->BColor->GetSymbolColor(), series->GetSeriesColor());
     EXPECT_NE(series->GetSeriesColor(), 0x0000FFu);
 
-    Change(e->TBTransp, "65");
-    EXPECT_EQ(e->LTransp->text(), "65 %");
+    Change(e->Built().Get<QSlider>("TBTransp"), "65");
+    EXPECT_EQ(e->Built().Get<QLabel>("LTransp")->text(), "65 %");
 
     // Hidden, the increments, the margin and the draw style write nothing.
     e->hide();
@@ -382,12 +382,12 @@ TEST_F(PolarEditors, PolarGridEditsCentringAndItsPalette)
     EXPECT_EQ(palette->Series(), &series->Palette().Series());
     EXPECT_TRUE(e->TabPalette->isAncestorOf(palette));
     Reveal(palette->TabPalette, page.get());
-    palette->CBPalStyle->setCurrentIndex(psPale);
+    palette->Built().Get<QComboBox>("CBPalStyle")->setCurrentIndex(psPale);
     const double low = series->CellValues()->GetMinimum(), high = series->CellValues()->GetMaximum();
     series->PrepareToDraw();
     const TColor before = series->ValueColor(low + (high - low) * 0.3);
     const int repaints = Repaints();
-    palette->CBPalStyle->setCurrentIndex(psRainbow);
+    palette->Built().Get<QComboBox>("CBPalStyle")->setCurrentIndex(psRainbow);
     EXPECT_EQ(series->Palette().PaletteStyle(), psRainbow);
     series->PrepareToDraw();
     EXPECT_NE(series->ValueColor(low + (high - low) * 0.3), before) << "the cells keep their colours";
@@ -458,9 +458,10 @@ TEST_F(ClockEditor, TheOptionsLeaveNoRoomForWhatIsHidden)
 
 TEST_F(ClockEditor, CustomTimeAndItsPicker)
 {
-    Reveal(e->CBCustomTime, page.get());
+    auto* customTime = e->Built().Get<QCheckBox>("CBCustomTime");
+    Reveal(customTime, page.get());
     EXPECT_FALSE(e->DateTimePicker->isEnabled());
-    Change(e->CBCustomTime, "1");
+    Change(customTime, "1");
     EXPECT_TRUE(e->DateTimePicker->isEnabled());
     const QDateTime picked(QDate(2024, 3, 15), QTime(10, 9, 30));
     e->DateTimePicker->setDateTime(picked);
@@ -471,7 +472,7 @@ TEST_F(ClockEditor, CustomTimeAndItsPicker)
     e->hide();
     e->show();
     EXPECT_EQ(e->DateTimePicker->dateTime(), QDateTime(QDate(2001, 12, 31), QTime(23, 59, 58)));
-    Change(e->CBCustomTime, "0");
+    Change(customTime, "0");
     EXPECT_FALSE(e->DateTimePicker->isEnabled());
 }
 
@@ -535,12 +536,12 @@ TEST_F(ClockEditor, HandsTabsChooseTheHand)
         e->TabHand->setCurrentIndex(h.Line);
         EXPECT_EQ(border->Tag(), &h.Hand->Pen());
         EXPECT_EQ(e->TBHand[0]->value(), h.Hand->Size());
-        EXPECT_EQ(e->LHandValue[0]->text(), TPolarSeriesEditor::PercentText(h.Hand->Size()));
+        EXPECT_EQ(e->Built().Get<QLabel>("LSizeValue")->text(), QString::number(h.Hand->Size()) + " %");
         EXPECT_EQ(e->TBHand[1]->value(), h.Hand->Width());
         e->PageHands->setCurrentWidget(e->TabHandOptions);
         Change(e->TBHand[2], "12");
         EXPECT_EQ(h.Hand->Height(), 12);
-        EXPECT_EQ(e->LHandValue[2]->text(), "12 %");
+        EXPECT_EQ(e->Built().Get<QLabel>("LHeightValue")->text(), "12 %");
         e->PageHands->setCurrentWidget(e->TabHandBrush);
         EXPECT_EQ(e->TabEditor(e->TabHandBrush)->Tag(), &h.Hand->Brush());
         e->PageHands->setCurrentWidget(e->TabHandBorder);
@@ -636,7 +637,7 @@ TEST_F(PolarEditors, PolarContourLevelsAndGrid3D)
     EXPECT_EQ(e->Grid3DPage()->Series(), &series->Contour());
     page->PageSeries->setCurrentWidget(gridTab);
     e->Grid3DPage()->PageControl1->setCurrentWidget(e->Grid3DPage()->TabPalette);
-    e->Grid3DPage()->CBPalStyle->setCurrentIndex(psRainbow);
+    e->Grid3DPage()->Built().Get<QComboBox>("CBPalStyle")->setCurrentIndex(psRainbow);
     EXPECT_EQ(series->Contour().PaletteStyle(), psRainbow);
 }
 

@@ -81,9 +81,10 @@ TEST_F(SeriesEditors, SurfaceEditorWritesEachControl)
          [](auto& s) { return s.FastBrush(); }},
         {"hide cells", [](auto& e) { e.Built().template Get<QCheckBox>("CBHideCells")->click(); },
          [](auto& s) { return !s.HideCells(); }},
-        {"transparency", [](auto& e) { e.TBTransp->setValue(30); }, [](auto& s) { return s.Transparency() == 30; }},
+        {"transparency", [](auto& e) { e.Built().template Get<QSlider>("TBTransp")->setValue(30); },
+         [](auto& s) { return s.Transparency() == 30; }},
     });
-    EXPECT_EQ(editor->LTransp->text(), "30");
+    EXPECT_EQ(editor->Built().Get<QLabel>("LTransp")->text(), "30");
     // The drawing mode the radio group shows on the next show.
     series->SetWireFrame(true);
     editor->hide();
@@ -91,7 +92,7 @@ TEST_F(SeriesEditors, SurfaceEditorWritesEachControl)
     EXPECT_TRUE(editor->RBMode[1]->isChecked());
     // Hidden, the bar writes nothing.
     editor->hide();
-    editor->TBTransp->setValue(60);
+    editor->Built().Get<QSlider>("TBTransp")->setValue(60);
     EXPECT_EQ(series->Transparency(), 30);
     editor->show();
     ExpectFirstVisitEditors(*editor, editor->PageControl1,
@@ -134,7 +135,8 @@ TEST_F(SeriesEditors, BubbleCloudEditorWritesEachControl)
         {"units", [](auto& e) { e.Built().template Get<QComboBox>("CBUnits")->setCurrentIndex(1); },
          [](auto& s) { return s.SeparationUnits() == muPixels; }},
         {"size ratio", [](auto& e) { e.TBRatio->setValue(150); }, [](auto& s) { return s.SizeRatio() == 1.5; }},
-        {"transparency", [](auto& e) { e.TBTransp->setValue(45); }, [](auto& s) { return s.Transparency() == 45; }},
+        {"transparency", [](auto& e) { e.Built().template Get<QSlider>("TBTransp")->setValue(45); },
+         [](auto& s) { return s.Transparency() == 45; }},
     });
     EXPECT_EQ(editor->LSizeRatio->text(), "1.5");
     EXPECT_EQ(editor->LRotation->text(), "90");
@@ -157,11 +159,12 @@ TEST_F(SeriesEditors, TriSurfaceEditorWritesEachControl)
          [](auto& s) { return !s.HideTriangles(); }},
         {"fast brush", [](auto& e) { e.Built().template Get<QCheckBox>("CBFastBrush")->click(); },
          [](auto& s) { return s.FastBrush(); }},
-        {"transparency", [](auto& e) { e.TBTransp->setValue(25); }, [](auto& s) { return s.Transparency() == 25; }},
+        {"transparency", [](auto& e) { e.Built().template Get<QSlider>("TBTransp")->setValue(25); },
+         [](auto& s) { return s.Transparency() == 25; }},
     });
-    EXPECT_EQ(editor->LTransp->text(), "25");
+    EXPECT_EQ(editor->Built().Get<QLabel>("LTransp")->text(), "25");
     editor->hide();
-    editor->TBTransp->setValue(70);
+    editor->Built().Get<QSlider>("TBTransp")->setValue(70);
     EXPECT_EQ(series->Transparency(), 25);
     editor->show();
     ExpectFirstVisitEditors(*editor, editor->PageControl1,
@@ -309,7 +312,8 @@ TEST_F(ContourEditor, OptionsAndMarksReachTheSeries)
          [](auto& s) { return s.Smoothing()->Interpolate(); }},
         {"filled", [](auto& e) { e.Built().template Get<QCheckBox>("CBFilled")->click(); },
          [](auto& s) { return s.Filled(); }},
-        {"transparency", [](auto& e) { e.TBTransp->setValue(35); }, [](auto& s) { return s.Transparency() == 35; }},
+        {"transparency", [](auto& e) { e.Built().template Get<QSlider>("TBTransp")->setValue(35); },
+         [](auto& s) { return s.Transparency() == 35; }},
         {"colour each", [](auto& e) { e.CBColorEach->click(); }, [&](auto& s) { return s.ColorEachPoint() != colorEach; }},
     });
     EXPECT_TRUE(editor->Built().Get<QCheckBox>("CBInterpolate")->isEnabled());
@@ -367,7 +371,8 @@ TEST_F(SeriesEditors, TernaryEditor)
         {"legend style", [](auto& e) { e.Built().template Get<QComboBox>("CBLegendStyle")->setCurrentIndex(5); },
          [](auto& s) { return s.TernaryLegendStyle() == tlsWeight; }},
         {"rotate labels", [](auto& e) { e.template findChild<QCheckBox*>("CBRotateLabels")->click(); }, [](auto& s) { return !s.RotateLabels(); }},
-        {"transparency", [](auto& e) { e.TBTransp->setValue(20); }, [](auto& s) { return s.Transparency() == 20; }},
+        {"transparency", [](auto& e) { e.Built().template Get<QSlider>("TBTransp")->setValue(20); },
+         [](auto& s) { return s.Transparency() == 20; }},
         {"title A", [](auto& e) { e.ETitle[0]->setText("Sand"); },
          [](auto& s) { return s.VertexTitles()[0] == std::vector<std::string>{"Sand"}; }},
     });

@@ -458,7 +458,8 @@ TEST_F(SpecialEditors, TagCloudEditorWritesEachControlAndSorts)
          [](auto& s) { return s.Filter() == "la"; }},
         {"separation", [](auto& e) { e.Built().template Get<QSpinBox>("SESeparation")->setValue(12); },
          [](auto& s) { return s.TagSeparation() == 12; }},
-        {"transparency", [](auto& e) { e.TBTransp->setValue(40); }, [](auto& s) { return s.Transparency() == 40; }},
+        {"transparency", [](auto& e) { e.Built().template Get<QSlider>("TBTransp")->setValue(40); },
+         [](auto& s) { return s.Transparency() == 40; }},
     });
     const bool clip = chart->ClipPoints();
     editor->CBClip->click();
@@ -504,10 +505,11 @@ TEST_F(SpecialEditors, VolumePipeEditorWritesEachControl)
          [](auto& s) { return s.Gradient()->Direction() == gdRightLeft; }},
         {"clear", [](auto& e) { e.CBBrushClear->click(); }, [](auto& s) { return s.Brush().Style() == bsClear; }},
         {"solid", [](auto& e) { e.CBBrushClear->click(); }, [](auto& s) { return s.Brush().Style() == bsSolid; }},
-        {"transparency", [](auto& e) { e.TBTransp->setValue(25); }, [](auto& s) { return s.Transparency() == 25; }},
+        {"transparency", [](auto& e) { e.Built().template Get<QSlider>("TBTransp")->setValue(25); },
+         [](auto& s) { return s.Transparency() == 25; }},
     });
     EXPECT_EQ(editor->Built().Get<QSpinBox>("SECone")->singleStep(), 5);
-    EXPECT_EQ(editor->LTranspValue->text(), "25");
+    EXPECT_EQ(editor->Built().Get<QLabel>("LTranspValue")->text(), "25");
     const struct {
         QWidget* Tab;
         const TPersistent* Edited;
