@@ -115,37 +115,38 @@ TCustomPanelNoCaption::TCustomPanelNoCaption(TComponent* owner) : TComponent(own
 
 void TCustomPanelNoCaption::DeclareProperties(TPropertyDeclarer<TCustomPanelNoCaption>& p)
 {
-    p.Integer("Left", &TCustomPanelNoCaption::Left, &TCustomPanelNoCaption::SetLeft);
-    p.Integer("Top", &TCustomPanelNoCaption::Top, &TCustomPanelNoCaption::SetTop);
-    p.Integer("Width", &TCustomPanelNoCaption::Width, &TCustomPanelNoCaption::SetWidth);
-    p.Integer("Height", &TCustomPanelNoCaption::Height, &TCustomPanelNoCaption::SetHeight);
-    p.Enum("Align", &TCustomPanelNoCaption::Align, &TCustomPanelNoCaption::SetAlign).Default(alNone);
-    p.Set("Anchors", &TCustomPanelNoCaption::Anchors, &TCustomPanelNoCaption::SetAnchors)
-        .Default(TAnchors{akLeft, akTop});
-    p.Enum("BevelInner", &TCustomPanelNoCaption::BevelInner, &TCustomPanelNoCaption::SetBevelInner).Default(bvNone);
-    p.Enum("BevelOuter", &TCustomPanelNoCaption::BevelOuter, &TCustomPanelNoCaption::SetBevelOuter)
-        .Default(bvRaised);
-    p.Integer("BevelWidth", &TCustomPanelNoCaption::BevelWidth, &TCustomPanelNoCaption::SetBevelWidth).Default(1);
-    p.Integer("BorderWidth", &TCustomPanelNoCaption::BorderWidth, &TCustomPanelNoCaption::SetBorderWidth).Default(0);
-    p.Color("Color", &TCustomPanelNoCaption::Color, &TCustomPanelNoCaption::SetColor).Default(clBtnFace);
-    p.Boolean("ParentColor", &TCustomPanelNoCaption::ParentColor, &TCustomPanelNoCaption::SetParentColor)
-        .Default(false);
-    p.Boolean("Locked", &TCustomPanelNoCaption::Locked, &TCustomPanelNoCaption::SetLocked).Default(false);
-    p.Integer("Cursor", &TCustomPanelNoCaption::Cursor, &TCustomPanelNoCaption::SetCursor).Default(crDefault);
-    p.String("Hint", &TCustomPanelNoCaption::OwnHint, &TCustomPanelNoCaption::SetHint).Default(std::string());
-    p.Boolean("ShowHint", &TCustomPanelNoCaption::OwnShowHint, &TCustomPanelNoCaption::SetShowHint).Default(false);
-    p.Boolean("TabStop", &TCustomPanelNoCaption::TabStop, &TCustomPanelNoCaption::SetTabStop).Default(false);
-    p.Event("OnClick", &TCustomPanelNoCaption::OnClick);
-    p.Event("OnDblClick", &TCustomPanelNoCaption::OnDblClick);
-    p.Event("OnEnter", &TCustomPanelNoCaption::OnEnter);
-    p.Event("OnExit", &TCustomPanelNoCaption::OnExit);
-    p.Event("OnKeyDown", &TCustomPanelNoCaption::OnKeyDown);
-    p.Event("OnKeyUp", &TCustomPanelNoCaption::OnKeyUp);
-    p.Event("OnMouseDown", &TCustomPanelNoCaption::OnMouseDown);
-    p.Event("OnMouseMove", &TCustomPanelNoCaption::OnMouseMove);
-    p.Event("OnMouseUp", &TCustomPanelNoCaption::OnMouseUp);
-    p.Event("OnMouseWheel", &TCustomPanelNoCaption::OnMouseWheel);
-    p.Event("OnResize", &TCustomPanelNoCaption::OnResize);
+    using P = TCustomPanelNoCaption;
+    // Those of the control on its form, not of what it shows (the component's Tag too): a copy
+    // of the panel's settings leaves them.
+    p.Int64("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0).OfTheControl();
+    p.Integer("Left", &P::Left, &P::SetLeft).OfTheControl();
+    p.Integer("Top", &P::Top, &P::SetTop).OfTheControl();
+    p.Integer("Width", &P::Width, &P::SetWidth).OfTheControl();
+    p.Integer("Height", &P::Height, &P::SetHeight).OfTheControl();
+    p.Enum("Align", &P::Align, &P::SetAlign).Default(alNone).OfTheControl();
+    p.Set("Anchors", &P::Anchors, &P::SetAnchors).Default(TAnchors{akLeft, akTop}).OfTheControl();
+    p.Enum("BevelInner", &P::BevelInner, &P::SetBevelInner).Default(bvNone);
+    p.Enum("BevelOuter", &P::BevelOuter, &P::SetBevelOuter).Default(bvRaised);
+    p.Integer("BevelWidth", &P::BevelWidth, &P::SetBevelWidth).Default(1);
+    p.Integer("BorderWidth", &P::BorderWidth, &P::SetBorderWidth).Default(0).OfTheControl();
+    p.Color("Color", &P::Color, &P::SetColor).Default(clBtnFace);
+    p.Boolean("ParentColor", &P::ParentColor, &P::SetParentColor).Default(false).OfTheControl();
+    p.Boolean("Locked", &P::Locked, &P::SetLocked).Default(false).OfTheControl();
+    p.Integer("Cursor", &P::Cursor, &P::SetCursor).Default(crDefault).OfTheControl();
+    p.String("Hint", &P::OwnHint, &P::SetHint).Default(std::string()).OfTheControl();
+    p.Boolean("ShowHint", &P::OwnShowHint, &P::SetShowHint).Default(false).OfTheControl();
+    p.Boolean("TabStop", &P::TabStop, &P::SetTabStop).Default(false).OfTheControl();
+    p.Event("OnClick", &P::OnClick);
+    p.Event("OnDblClick", &P::OnDblClick);
+    p.Event("OnEnter", &P::OnEnter);
+    p.Event("OnExit", &P::OnExit);
+    p.Event("OnKeyDown", &P::OnKeyDown);
+    p.Event("OnKeyUp", &P::OnKeyUp);
+    p.Event("OnMouseDown", &P::OnMouseDown);
+    p.Event("OnMouseMove", &P::OnMouseMove);
+    p.Event("OnMouseUp", &P::OnMouseUp);
+    p.Event("OnMouseWheel", &P::OnMouseWheel);
+    p.Event("OnResize", &P::OnResize);
 }
 
 void TCustomPanelNoCaption::SetBounds(int left, int top, int width, int height)
@@ -1147,13 +1148,9 @@ void TCustomDuvPanel::Assign(const TPersistent* source)
     }
     {
         const TRepaintHold hold(this);
-        // A copy takes the panel's settings, not the control: its place and size, its look in the
-        // window and its hints stay, as do the wheel's zoom and the groups of the chart's own series.
-        // The back image's older names would make one where the source has none.
-        AssignPublishedSettingsExcept(*this, const_cast<TCustomDuvPanel&>(*other),
-                                      {"Tag", "Left", "Top", "Width", "Height", "Align", "Anchors", "BorderWidth",
-                                       "ParentColor", "Locked", "Cursor", "Hint", "ShowHint", "TabStop", "ZoomWheel",
-                                       "SeriesGroups", "BackImageInside", "BackImageMode", "BackImageTransp"});
+        // A copy takes the panel's settings, not what is the control's own (its table says which);
+        // the wheel's zoom and the groups of the chart's own series stay too.
+        AssignPublishedSettingsExcept(*this, const_cast<TCustomDuvPanel&>(*other), {"ZoomWheel", "SeriesGroups"});
         AssignUnpublished(*other);
     }
     Invalidate();

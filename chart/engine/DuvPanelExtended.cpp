@@ -245,10 +245,11 @@ void TCustomDuvPanelExtended::DeclareProperties(TPropertyDeclarer<TCustomDuvPane
     using P = TCustomDuvPanelExtended;
     p.Enum("AllowPanning", &P::AllowPanning, &P::SetAllowPanning).Default(pmBoth);
     p.Object("BackImage", &P::GetBackImage, &P::SetBackImage).Peek(&P::PeekBackImage);
-    // Older names of the back image's own settings: read, never written (the back image holds them).
-    p.Boolean("BackImageInside", &P::BackImageInside, &P::SetBackImageInside).NotStored();
-    p.Enum("BackImageMode", &P::BackImageMode, &P::SetBackImageMode).NotStored();
-    p.Boolean("BackImageTransp", &P::BackImageTransp, &P::SetBackImageTransp).NotStored();
+    // Older names of the back image's own settings: read, never written (the back image holds
+    // them), and never copied (a copy of the back image brings them; reading one makes an image).
+    p.Boolean("BackImageInside", &P::BackImageInside, &P::SetBackImageInside).NotStored().ViewOfState();
+    p.Enum("BackImageMode", &P::BackImageMode, &P::SetBackImageMode).NotStored().ViewOfState();
+    p.Boolean("BackImageTransp", &P::BackImageTransp, &P::SetBackImageTransp).NotStored().ViewOfState();
     p.Object("Gradient", &P::GetGradient, &P::SetGradient).Peek(&P::PeekGradient);
     p.Enum("ScrollMouseButton", &P::ScrollMouseButton, &P::SetScrollMouseButton).Default(mbRight);
     p.Object("Zoom", &P::Zoom, &P::SetZoom);

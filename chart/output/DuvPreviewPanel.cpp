@@ -121,25 +121,6 @@ void TDuvPreviewPanel::Notification(TComponent* component, TOperation operation)
     if (!HasState(csDestroying)) Invalidate();
 }
 
-void TDuvPreviewPanel::Assign(const TPersistent* source)
-{
-    const auto* other = dynamic_cast<const TDuvPreviewPanel*>(source);
-    if (other) {
-        AllowMove = other->AllowMove;
-        AllowResize = other->AllowResize;
-        asBitmap_ = other->asBitmap_;
-        DragImage = other->DragImage;
-        margins_->Assign(other->margins_.get());
-        orientation_ = other->orientation_;
-        paperColor_ = other->paperColor_;
-        paperShadow_->Assign(other->paperShadow_.get());
-        showImage_ = other->showImage_;
-        smoothBitmap_ = other->smoothBitmap_;
-        Title = other->Title;
-    }
-    TCustomDuvPanelExtended::Assign(source);
-}
-
 // ---------------------------------------------------------------- geometry
 
 void TDuvPreviewPanel::ApplyOrientation()

@@ -108,7 +108,6 @@ public:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-    void Assign(const TPersistent* source) override;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;

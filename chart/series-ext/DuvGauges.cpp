@@ -101,7 +101,8 @@ void TGaugeSeries::DeclareProperties(TPropertyDeclarer<TGaugeSeries>& p)
     p.Event("OnChange", &G::OnChange);
     p.Integer("RotationAngle", &G::RotationAngle, &G::SetRotationAngle).Default(135);
     p.Object("Pen", [](const G& g) { return &g.Pen(); }, &G::SetPen);
-    p.Float("Value", &G::Value, &G::SetValue).Default(TVariant(0.0));
+    // The first point, which the data copy takes.
+    p.Float("Value", &G::Value, &G::SetValue).Default(TVariant(0.0)).ViewOfState();
 }
 
 void TGaugeSeries::SetShapeStyle(TGaugeShapeStyle value)

@@ -170,26 +170,27 @@ void TLegendPaletteTool::DeclareProperties(TPropertyDeclarer<TLegendPaletteTool>
 {
     using T = TLegendPaletteTool;
     using E = TCustomChartElement;
+    // The views are the scale chart's settings: the tool's copy takes the chart whole.
     p.Enum("Axis", &T::Axis, &T::SetAxis).Default(laBoth);
-    p.Object("Border", &T::Border, &T::SetBorder);
-    p.Color("Color", &T::Color, &T::SetColor).Default(clWhite);
-    p.Object("Emboss", &T::Emboss, &T::SetEmboss);
-    p.Object("Foot", &T::Foot, &T::SetFoot);
-    p.Object("Gradient", &T::Gradient, &T::SetGradient);
+    p.Object("Border", &T::Border, &T::SetBorder).ViewOfState();
+    p.Color("Color", &T::Color, &T::SetColor).Default(clWhite).ViewOfState();
+    p.Object("Emboss", &T::Emboss, &T::SetEmboss).ViewOfState();
+    p.Object("Foot", &T::Foot, &T::SetFoot).ViewOfState();
+    p.Object("Gradient", &T::Gradient, &T::SetGradient).ViewOfState();
     p.Integer("Height", &T::Height, &T::SetHeight).Default(200);
-    p.Boolean("Inverted", &T::Inverted, &T::SetInverted).Default(false);
+    p.Boolean("Inverted", &T::Inverted, &T::SetInverted).Default(false).ViewOfState();
     p.Integer("Left", &T::Left, &T::SetLeft).Default(10);
     p.Object("Pen", &E::Pen, &E::SetPen);
     p.Enum("PositionUnits", &T::PositionUnits, &T::SetPositionUnits).Default(muPixels);
     p.Component("Series", &TDuvCustomToolSeries::Series, &T::SetSeries);
-    p.Object("Shadow", &T::Shadow, &T::SetShadow);
+    p.Object("Shadow", &T::Shadow, &T::SetShadow).ViewOfState();
     p.Boolean("Smooth", &T::Smooth, &T::SetSmooth).Default(false);
-    p.Object("SubFoot", &T::SubFoot, &T::SetSubFoot);
-    p.Object("SubTitle", &T::SubTitle, &T::SetSubTitle);
-    p.Object("Title", &T::Title, &T::SetTitle);
+    p.Object("SubFoot", &T::SubFoot, &T::SetSubFoot).ViewOfState();
+    p.Object("SubTitle", &T::SubTitle, &T::SetSubTitle).ViewOfState();
+    p.Object("Title", &T::Title, &T::SetTitle).ViewOfState();
     p.Integer("Top", &T::Top, &T::SetTop).Default(10);
     // Color carries it; writing both would read back in either order.
-    p.Boolean("Transparent", &T::Transparent, &T::SetTransparent).NotStored();
+    p.Boolean("Transparent", &T::Transparent, &T::SetTransparent).NotStored().ViewOfState();
     p.Boolean("Vertical", &T::Vertical, &T::SetVertical).Default(true);
     p.Integer("Width", &T::Width, &T::SetWidth).Default(100);
 }

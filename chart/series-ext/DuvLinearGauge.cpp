@@ -628,6 +628,8 @@ void TLinearGauge::Assign(const TPersistent* source)
 {
     const bool horizontal = Horizontal();
     TCustomGaugeMinMax::Assign(source);
+    // The value came with the points, not through its setter: the highest one reached follows it.
+    MaxValueReached = std::max(MaxValueReached, Value());
     // The copy took the flag as a file gives it; it turns as a user turns it, on the axes it
     // took, so that the axis it now uses is set up.
     if (Horizontal() == horizontal) return;

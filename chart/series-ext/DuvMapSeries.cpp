@@ -1263,7 +1263,8 @@ void TMapSeries::DeclareProperties(TPropertyDeclarer<TMapSeries>& p)
     });
     p.Enum("RenderMode", &S::RenderMode, &S::SetRenderMode).Default(rmDefault);
     p.Object("Shadow", &S::Shadow, &S::SetShadow);
-    p.Collection("Shapes", &S::Shapes);
+    // A shape to each point: the map's copy pairs them after its data copy.
+    p.Collection("Shapes", &S::Shapes).ViewOfState();
     p.Boolean("Transparent", &S::Transparent, &S::SetTransparent).Default(false);
 }
 

@@ -147,7 +147,8 @@ void TCustomGauge::DeclareProperties(TPropertyDeclarer<TCustomGauge>& p)
     using G = TCustomGauge;
     p.Object("Face", &G::Face, &G::SetFace);
     p.Object("Frame", &G::Frame, &G::SetFrame).Peek(&G::PeekFrame);
-    p.Float("Value", &G::Value, &G::SetValue).Default(TVariant(0.0));
+    // The first point, which the data copy takes.
+    p.Float("Value", &G::Value, &G::SetValue).Default(TVariant(0.0)).ViewOfState();
     p.Event("OnChange", &G::OnChange);
 }
 
@@ -699,6 +700,8 @@ void TNumericGauge::Assign(const TPersistent* source)
         markers_->AttachToChart(ParentChart());
     }
     TCustomGauge::Assign(source);
+    // The value came with the points, not through its setter: its text follows it here.
+    UpdateValueText();
 }
 
 std::string TNumericGauge::MarkerBytes() const

@@ -336,7 +336,8 @@ void TCustomOrgSeries::DeclareProperties(TPropertyDeclarer<TCustomOrgSeries>& p)
     using S = TCustomOrgSeries;
     p.Object("Brush", [](const S& s) { return &s.Brush(); }, &S::SetBrush);
     p.Object("Format", &S::Format, &S::SetFormat);
-    p.Collection("Items", &S::Items);
+    // An item to each point: the series' copy takes them after its data copy.
+    p.Collection("Items", &S::Items).ViewOfState();
     p.Object("Pen", [](const S& s) { return &s.Pen(); }, &S::SetPen);
     p.Object("Spacing", &S::Spacing, &S::SetSpacing);
 }

@@ -276,8 +276,9 @@ void TContourSeries::DeclareProperties(TPropertyDeclarer<TContourSeries>& p)
     p.Object("CellPen", &S::CellPen, &S::SetCellPen).Peek(&S::PeekCellPen).Stored(&S::HasCellPen);
     p.Boolean("ColorEachPoint", &TChartSeries::ColorEachPoint, &TChartSeries::SetColorEachPoint).Default(true);
     p.Object("ContourMarks", &S::ContourMarks, &S::SetContourMarks);
-    // The brush starts clear, so a solid brush is written nowhere else.
-    p.Boolean("Filled", &S::Filled, &S::SetFilled).Default(false);
+    // The brush's style: the brush starts clear, so a solid brush is written nowhere else, and
+    // a copy takes the brush whole.
+    p.Boolean("Filled", &S::Filled, &S::SetFilled).Default(false).ViewOfState();
     p.Object("Frame", &S::Frame, &S::SetFrame);
     p.Boolean("LegendLines", &S::LegendLines, &S::SetLegendLines).Default(false);
     p.Collection("Levels", &S::GetLevels).Stored(&S::LevelsStored);

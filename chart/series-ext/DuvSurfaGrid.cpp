@@ -22,8 +22,9 @@ void TCustom3DGridSeries::DeclareProperties(TPropertyDeclarer<TCustom3DGridSerie
 {
     using S = TCustom3DGridSeries;
     p.Boolean("IrregularGrid", &S::IrregularGrid, &S::SetIrregularGrid).Default(false);
-    p.Integer("NumXValues", &S::DataNumXValues, &S::SetNumXValues).Default(10);
-    p.Integer("NumZValues", &S::DataNumZValues, &S::SetNumZValues).Default(10);
+    // The grid's size, which the data copy takes with the points (setting it makes a new grid).
+    p.Integer("NumXValues", &S::DataNumXValues, &S::SetNumXValues).Default(10).ViewOfState();
+    p.Integer("NumZValues", &S::DataNumZValues, &S::SetNumZValues).Default(10).ViewOfState();
 }
 
 int TCustom3DGridSeries::DataNumXValues()

@@ -597,7 +597,8 @@ void TTernarySeries::DeclareProperties(TPropertyDeclarer<TTernarySeries>& p)
     p.Object("VertexTitle", &S::VertexTitle, static_cast<void (S::*)(const TTextShape*)>(&S::SetVertexTitle));
     p.Object("LinesPen", &S::LinesPen, &S::SetLinesPen);
     p.Object("Pointer", &S::GetPointer, &S::SetPointer);
-    p.Object("Gradient", &S::Gradient, &S::SetGradient);
+    // The brush's, and the brush is copied whole.
+    p.Object("Gradient", &S::Gradient, &S::SetGradient).ViewOfState();
     p.Object("RadiusValues", &S::RadiusValues, &S::SetRadiusValues);
     p.Object("WeightValues", &S::WeightValues, &S::SetWeightValues);
     p.Event("OnClickPointer", &S::OnClickPointer);

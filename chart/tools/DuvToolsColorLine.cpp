@@ -473,8 +473,9 @@ void TColorBandTool::DeclareProperties(TPropertyDeclarer<TColorBandTool>& p)
     p.Boolean("NoLimitDrag", &B::NoLimitDrag, &B::SetNoLimitDrag).Default(true);
     p.Object("Pen", &B::GetPen, &B::SetPen);
     p.Object("Picture", &B::GetPicture, &B::SetPicture).Peek(&B::PeekPicture);
-    p.Boolean("ResizeEnd", &B::ResizeEnd, &B::SetResizeEnd).Default(false);
-    p.Boolean("ResizeStart", &B::ResizeStart, &B::SetResizeStart).Default(false);
+    // The edge lines' dragging, and the lines are copied whole.
+    p.Boolean("ResizeEnd", &B::ResizeEnd, &B::SetResizeEnd).Default(false).ViewOfState();
+    p.Boolean("ResizeStart", &B::ResizeStart, &B::SetResizeStart).Default(false).ViewOfState();
     p.Float("StartValue", &B::StartValue, &B::SetStartValue);
     p.Object("StartLinePen", &B::StartLinePen, &B::SetStartLinePen).NotStored();
     p.Integer("Transparency", &B::Transparency, &B::SetTransparency).Default(0);

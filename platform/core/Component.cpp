@@ -95,7 +95,7 @@ namespace {
 
 // Only what both classes share: one entry, or entries that declare one property again (a
 // pen of the chart gives the class library's pen its width). Two objects of one class share
-// every entry, without a look-up by name.
+// every entry, without a look-up by name. A view of state its class copies comes with that state.
 template <class TEach>
 void ForSharedProperties(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip, TEach each)
 {
@@ -103,7 +103,7 @@ void ForSharedProperties(TPersistent& dest, TPersistent& source, std::initialize
     const TClassInfo& sourceClass = source.ClassType();
     const bool sameClass = &dest.ClassType() == &sourceClass;
     for (const TPropInfo* info : dest.ClassType().Properties()) {
-        if (SameIdent(info->Name, componentName)) continue;
+        if (info->ViewOfState || SameIdent(info->Name, componentName)) continue;
         if (std::any_of(skip.begin(), skip.end(), [&](const char* name) { return SameIdent(info->Name, name); })) continue;
         const TPropInfo* from = sameClass ? info : sourceClass.FindProperty(info->Name);
         if (from != info && (!from || from->Kind != info->Kind || &from->FirstDeclaration() != &info->FirstDeclaration()))
@@ -172,7 +172,7 @@ bool TPropertyCopyWatch::Took(TPersistent& dest, TPersistent& source, const TPro
 bool TableCopies(const TPersistent& dest, const TPersistent& source, const char* name)
 {
     const TPropInfo* info = dest.ClassType().FindProperty(name);
-    return info && !SameIdent(info->Name, "Name") && info == source.ClassType().FindProperty(name);
+    return info && !info->ViewOfState && !SameIdent(info->Name, "Name") && info == source.ClassType().FindProperty(name);
 }
 
 void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
@@ -185,7 +185,7 @@ void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std
 void AssignPublishedSettingsExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
 {
     ForSharedProperties(dest, source, skip, [&](const TPropInfo& info, const TPropInfo& from) {
-        if (info.Kind == TPropKind::Event || info.Kind == TPropKind::Component) return;
+        if (info.Kind == TPropKind::Event || info.Kind == TPropKind::Component || info.OfTheControl) return;
         if (!TPropertyCopyWatch::Took(dest, source, info)) CopyProperty(dest, source, info, from);
     });
 }

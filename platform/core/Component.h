@@ -56,7 +56,8 @@ protected:
 };
 
 // Copies every published, writable property that both objects' classes publish: values,
-// string lists and collections by value, nested objects through their Assign.
+// string lists and collections by value, nested objects through their Assign. A view of state
+// (TPropInfo::ViewOfState) is left to the copy of that state.
 void AssignPublishedProperties(TPersistent& dest, TPersistent& source);
 
 enum TComponentStateFlag : unsigned {

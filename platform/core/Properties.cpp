@@ -344,6 +344,9 @@ void TClassInfo::Build() const
             auto same = std::find_if(all_.begin(), all_.end(), [&](const TPropInfo* p) { return SameIdent(p->Name, info->Name); });
             if (same != all_.end()) {
                 info->Redeclares = *same;
+                // Another default or stored rule does not change what the property is to a copy.
+                info->ViewOfState = info->ViewOfState || (*same)->ViewOfState;
+                info->OfTheControl = info->OfTheControl || (*same)->OfTheControl;
                 *same = info.get();
             }
             else all_.push_back(info.get());

@@ -23,7 +23,8 @@
 // (publishes a handler so streams can name it). Modifiers: .Default(v) (without it ordinal
 // kinds are always written; floats and strings default to 0 and ""), .DefaultFrom(&T::FField
 // or &T::Getter) for per-instance defaults set by "Init" operations, .Stored(&T::Pred) or
-// .NotStored(). A derived class may declare a property of its base again to change it.
+// .NotStored(), and for copies .ViewOfState() or .OfTheControl(). A derived class may declare a
+// property of its base again to change it; it keeps the copy marks.
 // Register the class for streaming at start-up: RegisterClass(TDuvPen::StaticClass()).
 #include <cstddef>
 #include <cstdint>
@@ -229,6 +230,13 @@ struct TPropInfo {
     // The value of another object with this same entry, getter to setter without a variant:
     // pens, brushes and fonts are copied while drawing. Empty for objects, lists and events.
     TPropFn<void(TPersistent& dest, TPersistent& source)> CopyValue;
+    // A view of state that its class copies itself (a series' points, a brush it does not
+    // publish, a chart it holds whole): the table's copies leave it, so that a copy sets it once,
+    // with that state. Files keep it as any other.
+    bool ViewOfState = false;
+    // The control's own, not a setting of what it shows (its place and size on its form, its
+    // look there, its hints): a copy of settings leaves it.
+    bool OfTheControl = false;
     // The base class's entry that this one declares again (another default, say); none for a
     // first declaration.
     const TPropInfo* Redeclares = nullptr;
@@ -487,6 +495,16 @@ public:
     TPropBuilder& NotStored()
     {
         info_.NeverStored = true;
+        return *this;
+    }
+    TPropBuilder& ViewOfState()
+    {
+        info_.ViewOfState = true;
+        return *this;
+    }
+    TPropBuilder& OfTheControl()
+    {
+        info_.OfTheControl = true;
         return *this;
     }
     // For an object created on first read: how to see it without creating it.

@@ -14,7 +14,7 @@ void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source,
                                      std::initializer_list<const char*> skip);
 
 // The same but the event handlers and the links to other components, which answer to the
-// source's owner: a copy of settings.
+// source's owner, and what is the control's own: a copy of settings.
 void AssignPublishedSettingsExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip);
 
 // The same in the order and the mode of a reader: while each value is set, the destination is
@@ -34,7 +34,8 @@ bool AssignPublishedOf(T& dest, const TPersistent* source)
 }
 
 // Whether AssignPublishedProperties from source sets the property called name on dest: both
-// classes publish it alike. A class that keeps a value it does not publish copies it itself.
+// classes publish it alike, and not as a view of state. A class that keeps a value it does not
+// publish copies it itself.
 bool TableCopies(const TPersistent& dest, const TPersistent& source, const char* name);
 
 // A value every object of a class keeps, by the name under which descendants may publish it.

@@ -320,21 +320,7 @@ struct THandCopy {
 };
 const std::vector<THandCopy>& CopiedByHandStill()
 {
-    static const char* const point = "a view of the series' points, which its data copy takes";
-    static const char* const look = "a view of the series' brush, which it does not publish and copies whole";
-    static const std::vector<THandCopy> list{
-        {"TCustomGauge", "Value", point},
-        {"TGaugeSeries", "Value", point},
-        {"TCustom3DGridSeries", "NumXValues", point},
-        {"TCustom3DGridSeries", "NumZValues", point},
-        {"TMapSeries", "Shapes", "a map's shapes are its points, which its data copy takes"},
-        {"TCustomOrgSeries", "Items", "an organisation's items are its points, which its data copy takes"},
-        {"TContourSeries", "Filled", look},
-        {"TTernarySeries", "Gradient", look},
-        {"TColorBandTool", "ResizeEnd", "the band's edge lines are copied whole; the band publishes their dragging"},
-        {"TColorBandTool", "ResizeStart", "the band's edge lines are copied whole; the band publishes their dragging"},
-        {"TLegendPaletteTool", "*", "its inner chart is copied whole; the tool publishes some of the chart's settings"},
-    };
+    static const std::vector<THandCopy> list{};
     return list;
 }
 

@@ -158,6 +158,8 @@ TEST_F(ChartStreamTest, ACopyTakesTheChartsSettingsAndRepaintsOnce)
     source.SetBounds(5, 6, 333, 222);
     source.SetCursor(crCross);
     source.SetHint("Rain");
+    source.SetTag(7);
+    source.SetTabStop(false);
     source.SetZoomWheel(pmwNormal);
     source.SeriesGroups()->Add();
     source.OnClick = {&clicks, &TClicks::Click};
@@ -188,6 +190,8 @@ TEST_F(ChartStreamTest, ACopyTakesTheChartsSettingsAndRepaintsOnce)
     EXPECT_EQ((TRect{copy.Left(), copy.Top(), copy.Width(), copy.Height()}), (TRect{1, 2, 300, 200}));
     EXPECT_EQ(copy.Cursor(), crDefault);
     EXPECT_EQ(copy.OwnHint(), "");
+    EXPECT_EQ(copy.Tag(), 0);
+    EXPECT_TRUE(copy.TabStop());
     EXPECT_EQ(copy.ZoomWheel(), pmwNone);
     EXPECT_EQ(copy.SeriesGroups()->Count(), 0);
     EXPECT_FALSE(copy.OnClick);

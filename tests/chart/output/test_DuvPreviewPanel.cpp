@@ -321,6 +321,29 @@ TEST_F(PreviewPanelTest, PanelListFollowsSettingAndFreeing)
     EXPECT_TRUE(preview.AsBitmap()) << "a canvas that turns the chart itself gives no metafile";
 }
 
+// A preview's copy takes its settings through its table once: the preview's own and its parts,
+// not its place on the form nor the panel it shows, which its owner links.
+TEST_F(PreviewPanelTest, ACopyTakesThePreviewsSettingsNotItsPlaceOrPanel)
+{
+    ScopedPrinter printer;
+    TScopedComponent<TDuvPreviewPanel> source, copy;
+    auto panel = DarkPanel();
+    source.SetPanel(panel.get());
+    source.SetBounds(5, 6, 300, 200);
+    const std::pair<const char*, TVariant> settings[] = {
+        {"AllowMove", false},          {"AllowResize", false},       {"AsBitmap", true},
+        {"DragImage", true},           {"Margins.Style", "psDash"},  {"Orientation", "ppoLandscape"},
+        {"PaperColor", "clRed"},       {"PaperShadow.HorizSize", 9},     {"ShowImage", false},
+        {"SmoothBitmap", false},       {"Title", "Copied page"},
+    };
+    for (const auto& [path, value] : settings) SetPropValue(&source, path, value);
+    copy.Assign(&source);
+    for (const auto& [path, value] : settings) EXPECT_EQ(GetPropValue(&copy, path), GetPropValue(&source, path)) << path;
+    EXPECT_EQ(copy.Left(), 0);
+    EXPECT_EQ(copy.Width(), 432);
+    EXPECT_EQ(copy.Panel(), nullptr);
+}
+
 TEST_F(PreviewPanelTest, PrintingToPdfPutsTheChartInsideItsMargins)
 {
     struct Case {

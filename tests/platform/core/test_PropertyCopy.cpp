@@ -206,4 +206,77 @@ TEST(PropertyCopy, ACopyBetweenKindsTakesThePropertiesTheyDeclareAgain)
     }
 }
 
+// Keeps points and copies them itself; First is a view of them, Place the control's own.
+class TCopyTestViews : public TComponent {
+    QB_CLASS(TCopyTestViews, TComponent)
+public:
+    std::vector<int> Points;
+    int Place = 0;
+    int Size = 0;
+    int FirstSet = 0;
+    explicit TCopyTestViews(TComponent* owner) : TComponent(owner) {}
+    static void DeclareProperties(TPropertyDeclarer<TCopyTestViews>& p)
+    {
+        p.Integer("First", &TCopyTestViews::First, &TCopyTestViews::SetFirst).Default(0).ViewOfState();
+        p.Integer("Place", &TCopyTestViews::Place).Default(0).OfTheControl();
+        p.Integer("Size", &TCopyTestViews::Size).Default(0);
+    }
+    int First() const { return Points.empty() ? 0 : Points.front(); }
+    void SetFirst(int value)
+    {
+        ++FirstSet;
+        Points.assign(1, value);  // as a grid's size makes a new grid
+    }
+};
+
+// Declares both again with defaults of its own, which changes neither mark.
+class TCopyTestViewsAgain : public TCopyTestViews {
+    QB_CLASS(TCopyTestViewsAgain, TCopyTestViews)
+public:
+    explicit TCopyTestViewsAgain(TComponent* owner) : TCopyTestViews(owner) {}
+    static void DeclareProperties(TPropertyDeclarer<TCopyTestViewsAgain>& p)
+    {
+        p.Integer("First", &TCopyTestViews::First, &TCopyTestViews::SetFirst).Default(1);
+        p.Integer("Place", &TCopyTestViews::Place).Default(1);
+    }
+};
+
+// Every table copy leaves a view to the copy of what it views, which would otherwise be set twice
+// (and a setter that rebuilds the state would throw the copied points away); only a copy of
+// settings leaves what is the control's own.
+TEST(PropertyCopy, TableCopiesLeaveViewsOfStateAndACopyOfSettingsLeavesTheControlsOwn)
+{
+    struct TCase {
+        const char* Name;
+        void (*Copy)(TCopyTestViews& dest, TCopyTestViews& source);
+        bool TakesPlace;
+    };
+    const TCase copies[] = {
+        {"whole", [](TCopyTestViews& d, TCopyTestViews& s) { AssignPublishedProperties(d, s); }, true},
+        {"as read", [](TCopyTestViews& d, TCopyTestViews& s) { AssignPublishedPropertiesAsRead(d, s, {}); }, true},
+        {"settings", [](TCopyTestViews& d, TCopyTestViews& s) { AssignPublishedSettingsExcept(d, s, {}); }, false},
+    };
+    for (const bool again : {false, true}) {
+        for (const TCase& copy : copies) {
+            SCOPED_TRACE(std::string(copy.Name) + (again ? ", declared again" : ""));
+            auto make = [again]() -> std::unique_ptr<TCopyTestViews> {
+                if (again) return std::make_unique<TCopyTestViewsAgain>(nullptr);
+                return std::make_unique<TCopyTestViews>(nullptr);
+            };
+            auto source = make(), dest = make();
+            source->Points = {5, 6};
+            source->Place = 3;
+            source->Size = 4;
+            dest->Points = {7, 8, 9};
+            copy.Copy(*dest, *source);
+            EXPECT_EQ(dest->FirstSet, 0);
+            EXPECT_EQ(dest->Points, (std::vector<int>{7, 8, 9}));
+            EXPECT_EQ(dest->Size, 4);
+            EXPECT_EQ(dest->Place, copy.TakesPlace ? 3 : 0);
+            EXPECT_FALSE(TableCopies(*dest, *source, "First"));
+            EXPECT_TRUE(TableCopies(*dest, *source, "Place"));
+        }
+    }
+}
+
 }  // namespace
