@@ -133,7 +133,7 @@ void TStringsEditor::Button5Click()
 
 void TStringsEditor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    if (isWindow() && event->key() == Qt::Key_Escape) {
         SetModalResult(mrCancel);
         return;
     }

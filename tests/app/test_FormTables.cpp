@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QAbstractSlider>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "app/AppFormTables.h"
 #include "app/ChartModules.h"
 #include "chart/engine/Chart.h"
+#include "chart/editor/DuvEditorForm.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/series/Series.h"
 #include "platform/core/ChangeNotice.h"
@@ -670,3 +673,28 @@ TEST(FormTables, TheWalkChecksBoundPathsOnTheTablesOwnSample)
 }
 
 }  // namespace
+
+// A form embedded in a page of another window is no dialog of its own: Escape closes the window
+// around it and leaves the page as it was, for every registered form.
+TEST(EmbeddedForms, EscapeClosesTheWindowAroundTheFormNotTheForm)
+{
+    const TChartModules chart;
+    std::vector<std::string> emptied;
+    int walked = 0;
+    for (const TEditorFormClass& formClass : RegisteredEditorFormClasses()) {
+        QDialog host;
+        host.resize(400, 300);
+        TDuvEditorForm* form = formClass.Create(&host);
+        if (!form) continue;
+        EmbedFormWithTag(form, &host, nullptr);
+        host.show();
+        form->show();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form, &escape);
+        ++walked;
+        if (form->isHidden()) emptied.push_back(formClass.Name);
+        EXPECT_FALSE(host.isVisible()) << formClass.Name;
+    }
+    EXPECT_EQ(emptied, std::vector<std::string>{});
+    EXPECT_GT(walked, 100);
+}
