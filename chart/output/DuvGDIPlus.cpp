@@ -78,32 +78,36 @@ namespace {
 constexpr int PooledSpans = 96;
 constexpr double FewPixels = 128.0 * 1024;
 
-// The spans a fill of the outline (device pixels) makes at most in each row from top on: an edge
-// crossing a row starts one, and smoothed each pixel it passes sideways there is one of its own.
-void CountSpans(const QPolygonF& outline, bool smoothed, int top, std::vector<int>& spans)
+// The spans a fill of the outline (device pixels) makes at most in each row from top on, in
+// halves: the run inside after each crossing edge is half a span (two edges bound it); smoothed,
+// each pixel the edge passes through in the row is one more, of a coverage of its own.
+void CountHalfSpans(const QPolygonF& outline, bool smoothed, int top, std::vector<int>& halves)
 {
-    const int rows = static_cast<int>(spans.size());
+    const int rows = static_cast<int>(halves.size());
     for (qsizetype i = 0; i < outline.size(); ++i) {
         QPointF p = outline[i], q = outline[(i + 1) % outline.size()];
         if (p.y() > q.y()) std::swap(p, q);
-        const double slope = q.y() > p.y() ? std::abs(q.x() - p.x()) / (q.y() - p.y()) : 0;
         const int first = std::max(0, static_cast<int>(std::floor(p.y())) - top);
-        const int last = std::min(rows - 1, static_cast<int>(std::floor(q.y())) - top);
+        const int last = std::min(rows - 1, static_cast<int>(std::ceil(q.y())) - 1 - top);
         for (int r = first; r <= last; ++r) {
-            if (!smoothed) {
-                ++spans[static_cast<std::size_t>(r)];
-                continue;
-            }
-            const double within = q.y() > p.y() ? std::min<double>(q.y(), top + r + 1) - std::max<double>(p.y(), top + r) : 0;
-            const double sideways = q.y() > p.y() ? slope * within : std::abs(q.x() - p.x());
-            spans[static_cast<std::size_t>(r)] += 2 + static_cast<int>(std::ceil(sideways));
+            int& row = halves[static_cast<std::size_t>(r)];
+            ++row;
+            if (!smoothed) continue;
+            // Where the edge is within the row, and the pixels it passes through.
+            const double y0 = std::max<double>(p.y(), top + r), y1 = std::min<double>(q.y(), top + r + 1);
+            const auto xAt = [&](double y) { return q.y() > p.y() ? p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y()) : p.x(); };
+            const double x0 = std::min(xAt(y0), xAt(y1)), x1 = std::max(xAt(y0), xAt(y1));
+            const bool onAColumnEdge = x0 == x1 && x0 == std::floor(x0);
+            if (!onAColumnEdge) row += 2 * (static_cast<int>(std::floor(x1) - std::floor(x0)) + 1);
         }
     }
 }
 
 // Fills the figure (the painter's coordinates) by calling fill, on this thread where Qt would
-// hand it to its threads.
-void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const std::function<void()>& fill)
+// hand it to its threads. fillRows, when given, fills the figure's device rows top to bottom
+// itself; else fill is clipped to them.
+void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const std::function<void()>& fill,
+                      const std::function<void(int top, int bottom)>& fillRows = {})
 {
     const QPaintDevice* device = painter.device();
     const QTransform world = painter.worldTransform();
@@ -115,23 +119,28 @@ void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const std::
         fill();
         return;
     }
-    std::vector<int> spans(static_cast<std::size_t>(rows.height()), 1);
+    std::vector<int> halves(static_cast<std::size_t>(rows.height()), 0);
     const bool smoothed = painter.testRenderHint(QPainter::Antialiasing);
-    for (const QPolygonF& outline : figure.toSubpathPolygons(world)) CountSpans(outline, smoothed, rows.top(), spans);
-    if (std::accumulate(spans.begin(), spans.end(), 0) < PooledSpans) {
+    for (const QPolygonF& outline : figure.toSubpathPolygons(world)) CountHalfSpans(outline, smoothed, rows.top(), halves);
+    constexpr int Limit = 2 * PooledSpans - 2;
+    if (std::accumulate(halves.begin(), halves.end(), 0) <= Limit) {
         fill();
         return;
     }
     for (int top = 0; top < rows.height();) {
-        int bottom = top, count = spans[static_cast<std::size_t>(top)];
-        while (bottom + 1 < rows.height() && count + spans[static_cast<std::size_t>(bottom + 1)] < PooledSpans)
-            count += spans[static_cast<std::size_t>(++bottom)];
-        painter.save();
-        painter.setWorldTransform(QTransform());
-        painter.setClipRect(QRect(0, rows.top() + top, device->width(), bottom - top + 1), Qt::IntersectClip);
-        painter.setWorldTransform(world);
-        fill();
-        painter.restore();
+        int bottom = top, count = halves[static_cast<std::size_t>(top)];
+        while (bottom + 1 < rows.height() && count + halves[static_cast<std::size_t>(bottom + 1)] <= Limit)
+            count += halves[static_cast<std::size_t>(++bottom)];
+        if (fillRows) {
+            fillRows(rows.top() + top, rows.top() + bottom);
+        } else {
+            painter.save();
+            painter.setWorldTransform(QTransform());
+            painter.setClipRect(QRect(0, rows.top() + top, device->width(), bottom - top + 1), Qt::IntersectClip);
+            painter.setWorldTransform(world);
+            fill();
+            painter.restore();
+        }
         top = bottom + 1;
     }
 }
@@ -141,11 +150,22 @@ void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const QBrus
     FillOnThisThread(painter, figure, [&] { painter.fillPath(figure, brush); });
 }
 
+// A rectangle moved by whole pixels only is cut into rectangles of whole rows, which meet
+// without covering a pixel twice: cheaper than a clip for each.
 void FillOnThisThread(QPainter& painter, const QRectF& r, const QBrush& brush)
 {
     QPainterPath figure;
     figure.addRect(r);
-    FillOnThisThread(painter, figure, [&] { painter.fillRect(r, brush); });
+    const QTransform& world = painter.worldTransform();
+    const bool wholePixels = world.type() <= QTransform::TxTranslate && world.dx() == std::floor(world.dx()) &&
+                             world.dy() == std::floor(world.dy());
+    const auto cut = [&](int top, int bottom) {
+        const double from = std::max(r.top(), top - world.dy()), to = std::min(r.bottom(), bottom + 1 - world.dy());
+        if (to > from) painter.fillRect(QRectF(r.left(), from, r.width(), to - from), brush);
+    };
+    FillOnThisThread(painter, figure, [&] { painter.fillRect(r, brush); },
+                     wholePixels && r.width() >= 0 && r.height() >= 0 ? std::function<void(int, int)>(cut)
+                                                                      : std::function<void(int, int)>());
 }
 
 // Counterclockwise start and end of a pie as the library's clockwise start and sweep.
