@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <chrono>
 #include <ctime>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <thread>
 
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas.h"
@@ -208,8 +210,10 @@ TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadW
                 return f.Image().copy();
             };
             double pooled = 0, banded = 0;
-            const QImage qts = paint(false, pooled);
+            // Qt's threads of the case before have gone back to waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const QImage ours = paint(true, banded);
+            const QImage qts = paint(false, pooled);
             EXPECT_GT(pooled, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
             EXPECT_LT(banded, 0.1) << "ms the other threads spent";
             EXPECT_TRUE(InkBounds(ours).isValid()) << "the figure was drawn";
