@@ -704,11 +704,12 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     const TScopeGuard stopReach([buffered] {
         if (buffered->Reaching()) buffered->StopReach();
     });
+    for (auto l = static_cast<int>(top); l >= static_cast<int>(layer); --l) reach += KeptLayer(static_cast<TPanelLayer>(l)).Drawn;
+    buffered->KeepBufferBefore(reach);
     // The layers come off from the top down, so the picture is back as it was under this one.
     for (auto l = static_cast<int>(top); l >= static_cast<int>(layer); --l) {
         const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
         buffered->RestoreBufferFrom(k.Under, k.Drawn);
-        reach += k.Drawn;
     }
     for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
         const auto current = static_cast<TPanelLayer>(l);
@@ -722,9 +723,8 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
         k.Drawn = buffered->StopReach();
         reach += k.Drawn;
     }
-    changed = buffered->BufferChangedFrom(shown_, reach);
+    changed = buffered->BufferChangedSince(KeptLayer(layer).Under, reach);
     compared = true;
-    buffered->CopyBufferInto(shown_, changed);
     return true;
 }
 
@@ -758,7 +758,6 @@ void TCustomDuvPanel::DrawToCanvas(QPainter* canvas, const TRect& r)
     KeepUnder(TPanelLayer::Overlay);
     DrawLayerFigures(TPanelLayer::Overlay);
     CollectLayer(TPanelLayer::Overlay);
-    if (KeptLayer(TPanelLayer::Overlay).Kept) static_cast<TDuvCanvas3D&>(*canvas_).KeepBufferIn(shown_);
     canvas_->ShowBuffer(canvas, WindowCanvas, r);
 }
 

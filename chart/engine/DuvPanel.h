@@ -571,9 +571,6 @@ private:
     bool exceptionShown_ = false;
     TDuvMouseEvent* mouseEvent_ = nullptr;
     TKeptLayer layers_[2];
-    // The buffer as the window was last told to show it: what a layer's drawing changed is
-    // found against it.
-    QImage shown_;
     bool layerOnly_ = false;
     bool layerWanted_ = false;
 };

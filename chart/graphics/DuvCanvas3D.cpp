@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
@@ -675,35 +676,98 @@ void TDuvCanvas3D::CopyBufferInto(QImage& kept, const QRegion& region) const
     if (buffer_ && SamePicture(kept, *buffer_)) CopyRows(kept, *buffer_, region);
 }
 
-QRegion TDuvCanvas3D::BufferChangedFrom(const QImage& kept, const QRegion& within) const
+namespace {
+const std::uint32_t* PixelRow(const QImage& image, int y)
+{
+    return reinterpret_cast<const std::uint32_t*>(image.constBits() + y * image.bytesPerLine());
+}
+
+// DifferingSpan for a row of at most 32 pixels, as a figure's line reaches down a column: one
+// bit a pixel, without a branch a pixel. A row of at most 8 is compared as 8 (the caller makes
+// sure they are there), which the compiler does in a few wide compares.
+constexpr int NarrowWidth = 32, ShortRow = 8;
+template <int N>
+std::uint32_t DifferingBits(const std::uint32_t* a, const std::uint32_t* b, int width)
+{
+    std::uint32_t differ = 0;
+    for (int i = 0; i < (N > 0 ? N : width); ++i) differ |= static_cast<std::uint32_t>(a[i] != b[i]) << i;
+    return N > 0 ? differ & ((1u << width) - 1) : differ;
+}
+
+bool SpanOfBits(std::uint32_t differ, int& first, int& last)
+{
+    if (differ == 0) return false;
+    first = std::countr_zero(differ);
+    last = std::bit_width(differ) - 1;
+    return true;
+}
+
+// Adds to changed where the rows of area in a (the buffer) differ from those in b, each given
+// from area's top left pixel on with its distance from row to row in pixels: one span a row,
+// rows of the same span joined.
+void AddChangedRows(QRegion& changed, std::vector<QRect>& rows, const QRect& area, const std::uint32_t* a,
+                    qsizetype aStride, const std::uint32_t* b, qsizetype bStride, int rowWidth)
+{
+    const bool wholeShortRows = area.left() + ShortRow <= rowWidth;
+    rows.clear();
+    const int width = area.width();
+    for (int y = area.top(); y <= area.bottom(); ++y, a += aStride, b += bStride) {
+        int first = 0, last = 0;
+        if (width <= ShortRow && wholeShortRows) {
+            if (!SpanOfBits(DifferingBits<ShortRow>(a, b, width), first, last)) continue;
+        } else if (width <= NarrowWidth) {
+            if (!SpanOfBits(DifferingBits<0>(a, b, width), first, last)) continue;
+        } else if (!DifferingSpan(a, b, width, first, last)) {
+            continue;
+        }
+        first += area.left();
+        last += area.left();
+        if (!rows.empty() && rows.back().bottom() == y - 1 && rows.back().left() == first && rows.back().right() == last)
+            rows.back().setBottom(y);
+        else
+            rows.emplace_back(QPoint(first, y), QPoint(last, y));
+    }
+    if (rows.empty()) return;
+    QRegion part;
+    part.setRects(rows.data(), static_cast<int>(rows.size()));
+    changed += part;
+}
+}  // namespace
+
+void TDuvCanvas3D::KeepBufferBefore(const QRegion& region)
+{
+    beforeReach_ = QRegion();
+    if (!buffer_ || buffer_->depth() != 32) return;
+    beforeReach_ = region.intersected(buffer_->rect());
+    std::size_t size = 0;
+    for (const QRect& r : beforeReach_) size += static_cast<std::size_t>(Area(r));
+    // Room for a short row read whole at the end.
+    before_.resize(size + ShortRow);
+    std::uint32_t* to = before_.data();
+    for (const QRect& r : beforeReach_) {
+        const auto width = static_cast<std::size_t>(r.width());
+        for (int y = r.top(); y <= r.bottom(); ++y, to += width)
+            std::memcpy(to, PixelRow(*buffer_, y) + r.left(), width * sizeof(std::uint32_t));
+    }
+}
+
+QRegion TDuvCanvas3D::BufferChangedSince(const QImage& under, const QRegion& within)
 {
     if (!buffer_) return {};
-    if (!SamePicture(kept, *buffer_) || buffer_->depth() != 32) return within.intersected(buffer_->rect());
-    // Each rectangle of within row by row, one span a row, rows of the same span joined.
+    const QRegion kept = std::exchange(beforeReach_, QRegion());
+    const QRegion all = within.intersected(buffer_->rect());
+    if (!SamePicture(under, *buffer_) || buffer_->depth() != 32) return all;
     QRegion changed;
-    const uchar* bufferBits = buffer_->constBits();
-    const uchar* keptBits = kept.constBits();
-    const qsizetype bufferStride = buffer_->bytesPerLine(), keptStride = kept.bytesPerLine();
-    std::vector<QRect> rows;
-    for (const QRect& area : within.intersected(buffer_->rect())) {
-        rows.clear();
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto* a = reinterpret_cast<const std::uint32_t*>(bufferBits + y * bufferStride) + area.left();
-            const auto* b = reinterpret_cast<const std::uint32_t*>(keptBits + y * keptStride) + area.left();
-            int first = 0, last = 0;
-            if (!DifferingSpan(a, b, area.width(), first, last)) continue;
-            first += area.left();
-            last += area.left();
-            if (!rows.empty() && rows.back().bottom() == y - 1 && rows.back().left() == first && rows.back().right() == last)
-                rows.back().setBottom(y);
-            else
-                rows.emplace_back(QPoint(first, y), QPoint(last, y));
-        }
-        if (rows.empty()) continue;
-        QRegion part;
-        part.setRects(rows.data(), static_cast<int>(rows.size()));
-        changed += part;
+    const std::uint32_t* before = before_.data();
+    const qsizetype stride = buffer_->bytesPerLine() / 4, underStride = under.bytesPerLine() / 4;
+    for (const QRect& area : kept) {
+        AddChangedRows(changed, changedRows_, area, PixelRow(*buffer_, area.top()) + area.left(), stride, before, area.width(),
+                       buffer_->width());
+        before += Area(area);
     }
+    for (const QRect& area : all.subtracted(kept))
+        AddChangedRows(changed, changedRows_, area, PixelRow(*buffer_, area.top()) + area.left(), stride,
+                       PixelRow(under, area.top()) + area.left(), underStride, buffer_->width());
     return changed;
 }
 

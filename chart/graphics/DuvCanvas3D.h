@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QTransform>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -51,12 +52,19 @@ public:
     bool BeginLayerRepaint();
     void EndLayerRepaint(const QRegion& changed, bool same);
     // The layers drawn between paints keep pictures of the buffer (same size and format):
-    // the whole buffer kept, the buffer or a kept picture put back from the other where region
-    // says, and where the buffer now differs from a kept picture (at most one rectangle a row).
+    // the whole buffer kept, and the buffer or a kept picture put back from the other where
+    // region says.
     void KeepBufferIn(QImage& kept) const;
     void RestoreBufferFrom(const QImage& kept, const QRegion& region);
     void CopyBufferInto(QImage& kept, const QRegion& region) const;
-    QRegion BufferChangedFrom(const QImage& kept, const QRegion& within) const;
+    // What the window shows is found without a picture of it: between paints the buffer is what
+    // it shows, and outside what the layers reached it is the picture under them. The buffer's
+    // pixels in region are kept before the layers are put back (a compact copy: the rows of a
+    // thin strip of a picture lie a cache line apart each); BufferChangedSince then answers where
+    // the buffer differs, within (which holds that region), from them and elsewhere from under
+    // (at most one rectangle a row of each part compared), and forgets them.
+    void KeepBufferBefore(const QRegion& region);
+    QRegion BufferChangedSince(const QImage& under, const QRegion& within);
     // While a layer is drawn between StartReach and StopReach, every drawing call joins the
     // rectangle it may change (buffer pixels: its bounds through the transform, with the pen's
     // reach and a smoothed edge) into the reach, so that only that part of the buffer is put back
@@ -316,6 +324,11 @@ private:
     bool reaching_ = false;
     std::array<QRect, kReachRects> reach_;
     int reachCount_ = 0;
+    // KeepBufferBefore's pixels, rectangle by rectangle of beforeReach_, row by row; they and the
+    // rows found changed keep their room from one move of the mouse to the next.
+    QRegion beforeReach_;
+    std::vector<std::uint32_t> before_;
+    std::vector<QRect> changedRows_;
 };
 
 // The smallest rectangle holding the points, one pixel wide and high at least.

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/engine/DuvProcs.h"
@@ -68,21 +70,102 @@ QPainterPath RoundRectPath(const QRectF& r, int cornerWidth, int cornerHeight)
 }
 
 namespace {
-// Qt hands a translucent fill of more than 95 rows to its thread pool. A figure of the live
-// layer is filled again at each move of the mouse, and starting those threads costs more than
-// the fill; strips of whole rows fill the same pixels on this thread. A large fill keeps the pool.
-void FillRectOnThisThread(QPainter& painter, const QRectF& r, const QBrush& brush)
+// Qt hands a fill that blends more than 95 spans (runs of one coverage in a row) at once to its
+// thread pool. A figure of the live layer is filled again at each move of the mouse, and starting
+// those threads costs more than the fill: the figure is filled in bands of whole device rows,
+// each clipped to its rows and of fewer spans, which sets the same pixels on this thread. A large
+// fill keeps the pool; so does one on a page whose window is mapped (a printout).
+constexpr int PooledSpans = 96;
+constexpr double FewPixels = 128.0 * 1024;
+
+// The spans a fill of the outline (device pixels) makes at most in each row from top on, in
+// halves: the run inside after each crossing edge is half a span (two edges bound it); smoothed,
+// each pixel the edge passes through in the row is one more, of a coverage of its own.
+void CountHalfSpans(const QPolygonF& outline, bool smoothed, int top, std::vector<int>& halves)
 {
-    constexpr double Strip = 64, FewPixels = 128.0 * 1024;
-    if (r.height() <= Strip * 1.5 || r.width() * r.height() > FewPixels) {
-        painter.fillRect(r, brush);
+    const int rows = static_cast<int>(halves.size());
+    for (qsizetype i = 0; i < outline.size(); ++i) {
+        QPointF p = outline[i], q = outline[(i + 1) % outline.size()];
+        if (p.y() > q.y()) std::swap(p, q);
+        const int first = std::max(0, static_cast<int>(std::floor(p.y())) - top);
+        const int last = std::min(rows - 1, static_cast<int>(std::ceil(q.y())) - 1 - top);
+        for (int r = first; r <= last; ++r) {
+            int& row = halves[static_cast<std::size_t>(r)];
+            ++row;
+            if (!smoothed) continue;
+            // Where the edge is within the row, and the pixels it passes through.
+            const double y0 = std::max<double>(p.y(), top + r), y1 = std::min<double>(q.y(), top + r + 1);
+            const auto xAt = [&](double y) { return q.y() > p.y() ? p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y()) : p.x(); };
+            const double x0 = std::min(xAt(y0), xAt(y1)), x1 = std::max(xAt(y0), xAt(y1));
+            const bool onAColumnEdge = x0 == x1 && x0 == std::floor(x0);
+            if (!onAColumnEdge) row += 2 * (static_cast<int>(std::floor(x1) - std::floor(x0)) + 1);
+        }
+    }
+}
+
+// Fills the figure (the painter's coordinates) by calling fill, on this thread where Qt would
+// hand it to its threads. fillRows, when given, fills the figure's device rows top to bottom
+// itself; else fill is clipped to them.
+void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const std::function<void()>& fill,
+                      const std::function<void(int top, int bottom)>& fillRows = {})
+{
+    const QPaintDevice* device = painter.device();
+    const QTransform world = painter.worldTransform();
+    const QRect rows = world.map(figure.controlPointRect()).boundingRect().toAlignedRect().adjusted(0, -1, 0, 1) &
+                       (device ? QRect(0, 0, device->width(), device->height()) : QRect());
+    if (!TGDIPlusCanvas::FillsOnThisThread || !device || device->devType() != QInternal::Image ||
+        painter.viewTransformEnabled() || rows.isEmpty() ||
+        static_cast<double>(rows.width()) * rows.height() > FewPixels) {
+        fill();
         return;
     }
-    // The strips meet on whole rows, so no pixel is covered twice, also when the edges fall
-    // between pixels.
-    double top = r.top();
-    for (double next = std::floor(top) + Strip; top < r.bottom(); top = next, next += Strip)
-        painter.fillRect(QRectF(r.left(), top, r.width(), std::min(next, r.bottom()) - top), brush);
+    std::vector<int> halves(static_cast<std::size_t>(rows.height()), 0);
+    const bool smoothed = painter.testRenderHint(QPainter::Antialiasing);
+    for (const QPolygonF& outline : figure.toSubpathPolygons(world)) CountHalfSpans(outline, smoothed, rows.top(), halves);
+    constexpr int Limit = 2 * PooledSpans - 2;
+    if (std::accumulate(halves.begin(), halves.end(), 0) <= Limit) {
+        fill();
+        return;
+    }
+    for (int top = 0; top < rows.height();) {
+        int bottom = top, count = halves[static_cast<std::size_t>(top)];
+        while (bottom + 1 < rows.height() && count + halves[static_cast<std::size_t>(bottom + 1)] <= Limit)
+            count += halves[static_cast<std::size_t>(++bottom)];
+        if (fillRows) {
+            fillRows(rows.top() + top, rows.top() + bottom);
+        } else {
+            painter.save();
+            painter.setWorldTransform(QTransform());
+            painter.setClipRect(QRect(0, rows.top() + top, device->width(), bottom - top + 1), Qt::IntersectClip);
+            painter.setWorldTransform(world);
+            fill();
+            painter.restore();
+        }
+        top = bottom + 1;
+    }
+}
+
+void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+{
+    FillOnThisThread(painter, figure, [&] { painter.fillPath(figure, brush); });
+}
+
+// A rectangle moved by whole pixels only is cut into rectangles of whole rows, which meet
+// without covering a pixel twice: cheaper than a clip for each.
+void FillOnThisThread(QPainter& painter, const QRectF& r, const QBrush& brush)
+{
+    QPainterPath figure;
+    figure.addRect(r);
+    const QTransform& world = painter.worldTransform();
+    const bool wholePixels = world.type() <= QTransform::TxTranslate && world.dx() == std::floor(world.dx()) &&
+                             world.dy() == std::floor(world.dy());
+    const auto cut = [&](int top, int bottom) {
+        const double from = std::max(r.top(), top - world.dy()), to = std::min(r.bottom(), bottom + 1 - world.dy());
+        if (to > from) painter.fillRect(QRectF(r.left(), from, r.width(), to - from), brush);
+    };
+    FillOnThisThread(painter, figure, [&] { painter.fillRect(r, brush); },
+                     wholePixels && r.width() >= 0 && r.height() >= 0 ? std::function<void(int, int)>(cut)
+                                                                      : std::function<void(int, int)>());
 }
 
 // Counterclockwise start and end of a pie as the library's clockwise start and sweep.
@@ -508,8 +591,8 @@ void TGDIPlusCanvas::FillShape(QPainter& painter, const QPainterPath& path, cons
     std::optional<QColor> back;
     const QBrush brush = FillBrush(bounds, points, &back);
     ReachesFilled(path.controlPointRect());
-    if (back) painter.fillPath(path, *back);
-    painter.fillPath(path, brush);
+    if (back) FillOnThisThread(painter, path, *back);
+    FillOnThisThread(painter, path, brush);
 }
 
 void TGDIPlusCanvas::FillAndStroke(const QPainterPath& path, const QRectF& bounds)
@@ -528,8 +611,8 @@ void TGDIPlusCanvas::FillRect(const TRect& rect)
     std::optional<QColor> back;
     const QBrush brush = FillBrush(r, nullptr, &back);
     ReachesFilled(r);
-    if (back) FillRectOnThisThread(*painter, r, *back);
-    FillRectOnThisThread(*painter, r, brush);
+    if (back) FillOnThisThread(*painter, r, *back);
+    FillOnThisThread(*painter, r, brush);
 }
 
 void TGDIPlusCanvas::Rectangle(int left, int top, int right, int bottom)
@@ -551,8 +634,8 @@ void TGDIPlusCanvas::Rectangle(int left, int top, int right, int bottom)
         std::optional<QColor> back;
         const QBrush brush = FillBrush(inside, nullptr, &back);
         ReachesFilled(inside);
-        if (back) FillRectOnThisThread(*painter, inside, *back);
-        FillRectOnThisThread(*painter, inside, brush);
+        if (back) FillOnThisThread(*painter, inside, *back);
+        FillOnThisThread(*painter, inside, brush);
     }
     if (!PenReady(box)) return;
     painter->setPen(*gdiPen_);
@@ -653,12 +736,14 @@ void TGDIPlusCanvas::Polygon(const TPointArray& points)
         const QBrush brush = FillBrush(bounds, &gradientPoints, &back);
         painter->setPen(Qt::NoPen);
         ReachesFilled(bounds);
-        if (back) {
-            painter->setBrush(*back);
+        QPainterPath figure;
+        figure.addPolygon(polygon);
+        const auto fill = [painter, &polygon](const QBrush& with) {
+            painter->setBrush(with);
             painter->drawPolygon(polygon, Qt::OddEvenFill);
-        }
-        painter->setBrush(brush);
-        painter->drawPolygon(polygon, Qt::OddEvenFill);
+        };
+        if (back) FillOnThisThread(*painter, figure, [&] { fill(*back); });
+        FillOnThisThread(*painter, figure, [&] { fill(brush); });
     }
     if (!PenReady(bounds)) return;
     if (XorPen()) {
@@ -980,8 +1065,8 @@ void TDuvGDIPlusPath::Draw(TDuvCanvas& canvas)
         std::optional<QColor> back;
         const QBrush brush = smooth->FillBrush(points.boundingRect(), &points, &back);
         smooth->ReachesFilled(path_.controlPointRect());
-        if (back) painter->fillPath(path_, *back);
-        painter->fillPath(path_, brush);
+        if (back) FillOnThisThread(*painter, path_, *back);
+        FillOnThisThread(*painter, path_, brush);
     }
     if (const QPen* pen = smooth->GdiPen()) {
         painter->setPen(*pen);

@@ -52,6 +52,11 @@ public:
     // Replaces the figure's own points as the outline a gradient brush spans, when not empty.
     TPointFloatArray GradientPolygon;
 
+    // Fills of a figure of few pixels go on the drawing thread in bands of rows (the live layer
+    // refills its figures at each move of the mouse); false: every fill as Qt does it, what the
+    // bands are compared with.
+    static inline bool FillsOnThisThread = true;
+
     bool AntiAlias() const { return antiAlias_; }
     void SetAntiAlias(bool value);
     TGDIPlusFontQuality GetTextQuality() const;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 
 #include "chart/graphics/DuvBasePath.h"
@@ -790,5 +791,67 @@ TEST(DuvCanvas3D, PolygonsSetThePixelsTheirPainterSets)
             f.canvas.Polygon(points);
             ASSERT_EQ(f.Snapshot(), judged) << c.name << ", polygon " << k;
         }
+    }
+}
+
+// A layer drawn between paints: the last figure comes off (the picture under it put back), the
+// next one is drawn, and where the buffer now differs from what it was is what the window is
+// asked to show again: every pixel that changed, and in each row nothing beyond the first and
+// the last one that did.
+TEST(DuvCanvas3D, WhatALayerChangedIsFoundAgainstTheKeptPixelsAndThePictureUnder)
+{
+    struct Case {
+        const char* name;
+        int lastX, nextX;  // the vertical line's column; -1: none drawn
+        TColor nextColor;
+        int changedColumns;
+    };
+    const Case cases[] = {
+        {"the line moves far", 10, 40, clBlack, 2},
+        {"the line moves by one pixel", 10, 11, clBlack, 2},
+        {"the line stays", 10, 10, clBlack, 0},
+        {"the line changes its colour only", 10, 10, clBlue, 1},
+        {"the line goes", 10, -1, clBlack, 1},
+        {"a line comes where none was", -1, 40, clBlack, 1},
+        {"a line the colour of the picture under it", -1, 40, clWhite, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(60, 40);
+        f.canvas.Pen().SetStyle(psClear);
+        f.canvas.FillRect({0, 0, 60, 40});
+        f.canvas.Brush().SetColor(clWhite);
+        f.canvas.FillRect({30, 0, 60, 40});  // the picture: red on the left, white on the right
+        const QImage under = f.Snapshot();
+        f.canvas.Pen().SetStyle(psSolid);
+        const auto line = [&f](int x, TColor color) {
+            f.canvas.StartReach();
+            f.canvas.Pen().SetColor(color);
+            if (x >= 0) f.canvas.Line(x, 0, x, 40);
+            return f.canvas.StopReach();
+        };
+        const QRegion last = line(c.lastX, clBlack);
+        const QImage shown = f.Snapshot();
+        f.canvas.KeepBufferBefore(last);
+        f.canvas.RestoreBufferFrom(under, last);
+        const QRegion next = line(c.nextX, c.nextColor);
+        const QRegion changed = f.canvas.BufferChangedSince(under, last + next);
+        const QImage now = f.Snapshot();
+        std::set<int> columns;
+        for (int y = 0; y < 40; ++y) {
+            int first = 60, lastChanged = -1;
+            for (int x = 0; x < 60; ++x)
+                if (now.pixel(x, y) != shown.pixel(x, y)) {
+                    first = std::min(first, x);
+                    lastChanged = x;
+                    columns.insert(x);
+                    EXPECT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y << " changed unasked";
+                }
+            for (int x = 0; x < 60; ++x) {
+                if (!changed.contains(QPoint(x, y))) continue;
+                EXPECT_TRUE(x >= first && x <= lastChanged) << x << "," << y << " asked unchanged";
+            }
+        }
+        EXPECT_EQ(static_cast<int>(columns.size()), c.changedColumns) << "the case shows what it is about";
     }
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <chrono>
+#include <ctime>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <thread>
 
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas.h"
@@ -16,6 +19,7 @@
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/output/DuvGDIPOBJ.h"
+#include "platform/core/ScopeGuard.h"
 #include "support_SmoothCanvas.h"
 
 using namespace outputtest;
@@ -156,6 +160,68 @@ TEST(GDIPlusCanvas, ATallHalfTransparentFillIsEvenFromTopToBottom)
             for (int y = 12; y < 406; ++y) uneven += f.At(x, y) != f.At(x, 12);
         EXPECT_EQ(uneven, 0);
     }
+}
+
+// Every fill of the canvas, half transparent, of a figure a live layer may refill at each move
+// of the mouse: Qt would hand it to its threads, whose start costs more than the fill. It is
+// filled on the drawing thread (the other threads spend nothing meanwhile), and its pixels are
+// those Qt sets filling it whole.
+TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadWithQtsPixels)
+{
+    const std::pair<const char*, std::function<void(TGDIPlusCanvas&)>> figures[] = {
+        {"rectangle", [](TGDIPlusCanvas& c) { c.Rectangle(10, 7, 300, 390); }},
+        {"filled rectangle", [](TGDIPlusCanvas& c) { c.FillRect({10, 7, 300, 390}); }},
+        {"ellipse", [](TGDIPlusCanvas& c) { c.Ellipse(10, 7, 300, 390); }},
+        {"rounded rectangle", [](TGDIPlusCanvas& c) { c.RoundRect(10, 7, 300, 390, 40, 30); }},
+        {"polygon", [](TGDIPlusCanvas& c) { c.Polygon({{10, 7}, {300, 120}, {40, 390}, {200, 30}}); }},
+        {"polygon of float points",
+         [](TGDIPlusCanvas& c) { c.PolygonFloat({{10.5f, 7.25f}, {300.f, 120.5f}, {40.25f, 390.f}}); }},
+        {"pie", [](TGDIPlusCanvas& c) { c.PieAngles({10, 7, 300, 390}, 20, 250); }},
+        {"ring slice", [](TGDIPlusCanvas& c) { c.DonutSlice(155, 198, 145, 190, 0.3, 4.5, 40); }},
+        {"path", [](TGDIPlusCanvas& c) {
+             TDuvGDIPlusPath path;
+             path.AddArc(10, 7, 290, 380, 30, 200);
+             path.LineTo(150, 200);
+             path.CloseFigure();
+             path.Draw(c);
+         }},
+    };
+    const auto cpuMs = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    for (const bool smooth : {true, false})
+        for (const auto& [name, draw] : figures) {
+            SCOPED_TRACE(std::string(name) + (smooth ? ", smoothed" : ", not smoothed"));
+            const auto paint = [&, &draw = draw](bool onThisThread, double& elsewhere) {
+                TGDIPlusCanvas::FillsOnThisThread = onThisThread;
+                const TScopeGuard back([] { TGDIPlusCanvas::FillsOnThisThread = true; });
+                TSmoothFixture f(320, 400);
+                f.canvas.SetAntiAlias(smooth);
+                f.canvas.Pen().SetStyle(psClear);
+                const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID), thread = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+                for (int i = 0; i < 8; ++i) {
+                    TDuvBlend* blend = f.canvas.BeginBlending({}, 50);
+                    draw(f.canvas);
+                    f.canvas.EndBlending(blend);
+                }
+                elsewhere = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process) - (cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread);
+                return f.Image().copy();
+            };
+            double pooled = 0, banded = 0;
+            // Qt's threads of the case before have gone back to waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const QImage ours = paint(true, banded);
+            const QImage qts = paint(false, pooled);
+            EXPECT_GT(pooled, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
+            EXPECT_LT(banded, 0.1) << "ms the other threads spent";
+            EXPECT_TRUE(InkBounds(ours).isValid()) << "the figure was drawn";
+            long differ = 0;
+            for (int y = 0; y < qts.height(); ++y)
+                for (int x = 0; x < qts.width(); ++x) differ += qts.pixel(x, y) != ours.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
 }
 
 TEST(GDIPlusCanvas, TheAbsentColourDrawsNothing)
