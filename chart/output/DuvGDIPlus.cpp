@@ -81,14 +81,17 @@ constexpr double FewPixels = 128.0 * 1024;
 // The spans a fill of the outline (device pixels) makes at most in each row from top on, in
 // halves: the run inside after each crossing edge is half a span (two edges bound it); smoothed,
 // each pixel the edge passes through in the row is one more, of a coverage of its own.
+// A count kept within low..high, in real numbers first: a figure may reach far beyond int.
+int Within(double value, double low, double high) { return static_cast<int>(std::isnan(value) ? low : std::clamp(value, low, high)); }
+
 void CountHalfSpans(const QPolygonF& outline, bool smoothed, int top, std::vector<int>& halves)
 {
     const int rows = static_cast<int>(halves.size());
     for (qsizetype i = 0; i < outline.size(); ++i) {
         QPointF p = outline[i], q = outline[(i + 1) % outline.size()];
         if (p.y() > q.y()) std::swap(p, q);
-        const int first = std::max(0, static_cast<int>(std::floor(p.y())) - top);
-        const int last = std::min(rows - 1, static_cast<int>(std::ceil(q.y())) - 1 - top);
+        const int first = Within(std::floor(p.y()) - top, 0, rows);
+        const int last = Within(std::ceil(q.y()) - 1 - top, -1, rows - 1);
         for (int r = first; r <= last; ++r) {
             int& row = halves[static_cast<std::size_t>(r)];
             ++row;
@@ -98,7 +101,7 @@ void CountHalfSpans(const QPolygonF& outline, bool smoothed, int top, std::vecto
             const auto xAt = [&](double y) { return q.y() > p.y() ? p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y()) : p.x(); };
             const double x0 = std::min(xAt(y0), xAt(y1)), x1 = std::max(xAt(y0), xAt(y1));
             const bool onAColumnEdge = x0 == x1 && x0 == std::floor(x0);
-            if (!onAColumnEdge) row += 2 * (static_cast<int>(std::floor(x1) - std::floor(x0)) + 1);
+            if (!onAColumnEdge) row += 2 * Within(std::floor(x1) - std::floor(x0) + 1, 1, PooledSpans);
         }
     }
 }
@@ -111,8 +114,10 @@ void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const std::
 {
     const QPaintDevice* device = painter.device();
     const QTransform world = painter.worldTransform();
-    const QRect rows = world.map(figure.controlPointRect()).boundingRect().toAlignedRect().adjusted(0, -1, 0, 1) &
-                       (device ? QRect(0, 0, device->width(), device->height()) : QRect());
+    // Cut to the device in real numbers first: a figure may reach the ends of int.
+    const QRect page = device ? QRect(0, 0, device->width(), device->height()) : QRect();
+    const QRect rows =
+        (world.map(figure.controlPointRect()).boundingRect().adjusted(0, -1, 0, 1) & QRectF(page)).toAlignedRect() & page;
     if (!TGDIPlusCanvas::FillsOnThisThread || !device || device->devType() != QInternal::Image ||
         painter.viewTransformEnabled() || rows.isEmpty() ||
         static_cast<double>(rows.width()) * rows.height() > FewPixels) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QPainter>
 #include <chrono>
 #include <ctime>
@@ -209,10 +211,16 @@ TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadW
                 elsewhere = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process) - (cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread);
                 return f.Image().copy();
             };
-            double pooled = 0, banded = 0;
-            // Qt's threads of the case before have gone back to waiting.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const QImage ours = paint(true, banded);
+            // Other threads of the process may run meanwhile (Qt's threads of the case before going
+            // back to waiting, a sanitizer's own): only a fill handed to them spends there each time.
+            double pooled = 0, banded = std::numeric_limits<double>::max();
+            QImage ours;
+            for (int attempt = 0; attempt < 3 && banded >= 0.1; ++attempt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                double spent = 0;
+                ours = paint(true, spent);
+                banded = std::min(banded, spent);
+            }
             const QImage qts = paint(false, pooled);
             EXPECT_GT(pooled, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
             EXPECT_LT(banded, 0.1) << "ms the other threads spent";
