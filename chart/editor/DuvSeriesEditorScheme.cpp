@@ -35,7 +35,6 @@ const std::vector<std::string>& DrawStyleChoices()
     return choices;
 }
 
-void ShowSliderValue(QLabel* label, const QSlider* slider) { label->setText(QString::number(slider->value())); }
 
 namespace {
 

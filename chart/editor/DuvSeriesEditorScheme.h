@@ -37,7 +37,6 @@ constexpr const char* kUnboundSmoothed = "smoothing is stored by the series, not
 constexpr const char* kUnboundRadioChoice = "one radio button per choice of one setting";
 
 // A number label beside a track bar shows the bar's value.
-void ShowSliderValue(QLabel* label, const QSlider* slider);
 
 // A list and a gallery of the same choices in the same order (a style list and its previews).
 struct TGalleryList {

@@ -78,12 +78,12 @@ namespace {
 constexpr int PooledSpans = 96;
 constexpr double FewPixels = 128.0 * 1024;
 
-// The spans a fill of the outline (device pixels) makes at most in each row from top on, in
-// halves: the run inside after each crossing edge is half a span (two edges bound it); smoothed,
-// each pixel the edge passes through in the row is one more, of a coverage of its own.
 // A count kept within low..high, in real numbers first: a figure may reach far beyond int.
 int Within(double value, double low, double high) { return static_cast<int>(std::isnan(value) ? low : std::clamp(value, low, high)); }
 
+// The spans a fill of the outline (device pixels) makes at most in each row from top on, in
+// halves: the run inside after each crossing edge is half a span (two edges bound it); smoothed,
+// each pixel the edge passes through in the row is one more, of a coverage of its own.
 void CountHalfSpans(const QPolygonF& outline, bool smoothed, int top, std::vector<int>& halves)
 {
     const int rows = static_cast<int>(halves.size());

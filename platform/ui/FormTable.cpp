@@ -202,10 +202,16 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
     return nullptr;
 }
 
-// The label keeps showing the bar's value, whoever moves it.
-void ShowValueIn(QAbstractSlider* bar, QLabel* label, const QString& unit)
+// What the label a bar's row names shows: the bar's value and the row's unit.
+void ShowBarValue(const QAbstractSlider& bar, QLabel& label, const char* unit)
 {
-    auto show = [bar, label, unit] { label->setText(QString::number(bar->value()) + unit); };
+    label.setText(QString::number(bar.value()) + QString::fromUtf8(unit));
+}
+
+// The label keeps showing the bar's value, whoever moves it.
+void ShowValueIn(QAbstractSlider* bar, QLabel* label, const char* unit)
+{
+    auto show = [bar, label, unit] { ShowBarValue(*bar, *label, unit); };
     QObject::connect(bar, &QAbstractSlider::valueChanged, label, show);
     show();
 }
@@ -350,7 +356,7 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
     for (const TControlRow& row : table.Rows) {
         if (*row.Buddy && row.Kind == TControlKind::Label) built.Get<QLabel>(row.Name)->setBuddy(built.Control(row.Buddy));
         if (*row.ShownIn)
-            ShowValueIn(built.Get<QAbstractSlider>(row.Name), built.Get<QLabel>(row.ShownIn), QString::fromUtf8(row.Unit));
+            ShowValueIn(built.Get<QAbstractSlider>(row.Name), built.Get<QLabel>(row.ShownIn), row.Unit);
     }
     return built;
 }
@@ -627,8 +633,7 @@ void TFormBinder::Show(const TControlRow& row)
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
         slider->setValue(WholeNumberShown(value, slider->minimum(), slider->maximum()));
         // A range changed quietly may have moved the bar without a word to its label.
-        if (*row.ShownIn)
-            form_.Get<QLabel>(row.ShownIn)->setText(QString::number(slider->value()) + QString::fromUtf8(row.Unit));
+        if (*row.ShownIn) ShowBarValue(*slider, *form_.Get<QLabel>(row.ShownIn), row.Unit);
     } else if (row.Kind == TControlKind::RadioGroup) {
         ShowRadioGroup(form_, row, GroupValue(*BoundProperty(object_, row.Property), value));
     }
