@@ -15,6 +15,9 @@
 #include <numbers>
 #include <type_traits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chart/graphics/BrushPattern.h"
 #include "chart/graphics/CanvasHelpers.h"
@@ -572,6 +575,15 @@ void CopyRows(QImage& to, const QImage& from, const QRegion& region)
     for (const QRect& r : region.intersected(to.rect())) {
         const auto offset = static_cast<std::size_t>(r.left() * bytesPerPixel);
         const auto width = static_cast<std::size_t>(r.width() * bytesPerPixel);
+        // A column a few pixels wide is copied without a call a row.
+        if (width <= 4 * sizeof(std::uint64_t) && width % sizeof(std::uint32_t) == 0) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* t = reinterpret_cast<std::uint32_t*>(toBits + y * toStride + offset);
+                const auto* f = reinterpret_cast<const std::uint32_t*>(fromBits + y * fromStride + offset);
+                for (std::size_t i = 0; i < width / sizeof(std::uint32_t); ++i) t[i] = f[i];
+            }
+            continue;
+        }
         for (int y = r.top(); y <= r.bottom(); ++y) std::memcpy(toBits + y * toStride + offset, fromBits + y * fromStride + offset, width);
     }
 }
@@ -609,12 +621,17 @@ void TDuvCanvas3D::JoinReach(const QRectF& r, bool stroked)
 {
     const QPainter* d = ReferenceCanvas();
     if (!d) return;
-    // A pen reaches its width beyond the figure's bounds (a mitred corner no further); a
-    // cosmetic one in device pixels, hence the same again after the transform. Two pixels more
-    // take a smoothed edge.
-    const qreal pen = stroked && d->pen().style() != Qt::NoPen ? std::max<qreal>(d->pen().widthF(), 1) : 0;
-    const int room = 2 + static_cast<int>(std::ceil(pen));
-    const QRect mapped = d->combinedTransform().mapRect(r.normalized().adjusted(-pen, -pen, pen, pen)).toAlignedRect();
+    // A pen reaches its width beyond the figure's bounds (a mitred corner no further): a
+    // cosmetic one in device pixels, any other in the painter's units. A pixel more takes a
+    // smoothed edge and the engine's rounding.
+    const QPen& pen = d->pen();
+    const bool stroke = stroked && pen.style() != Qt::NoPen;
+    const bool cosmetic = stroke && pen.isCosmetic();
+    const qreal width = stroke ? std::max<qreal>(pen.widthF(), 1) : 0;
+    const qreal around = cosmetic ? 0 : width;
+    const int room = 1 + (cosmetic ? static_cast<int>(std::ceil(width)) : 0);
+    const QRect mapped =
+        d->combinedTransform().mapRect(r.normalized().adjusted(-around, -around, around, around)).toAlignedRect();
     JoinReachRect(mapped.adjusted(-room, -room, room, room));
 }
 
@@ -689,6 +706,19 @@ constexpr int NarrowWidth = 32, ShortRow = 8;
 template <int N>
 std::uint32_t DifferingBits(const std::uint32_t* a, const std::uint32_t* b, int width)
 {
+#if defined(__SSE2__)
+    // The compiler leaves the loop below a compare a pixel; a cross-hair's column is one such
+    // row for each of its pixels.
+    if constexpr (N == ShortRow) {
+        const auto same = [](const std::uint32_t* x, const std::uint32_t* y) {
+            const __m128i equal = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+            return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(equal)));
+        };
+        const std::uint32_t equal = same(a, b) | same(a + 4, b + 4) << 4;
+        return ~equal & ((1u << width) - 1);
+    }
+#endif
     std::uint32_t differ = 0;
     for (int i = 0; i < (N > 0 ? N : width); ++i) differ |= static_cast<std::uint32_t>(a[i] != b[i]) << i;
     return N > 0 ? differ & ((1u << width) - 1) : differ;
@@ -746,8 +776,14 @@ void TDuvCanvas3D::KeepBufferBefore(const QRegion& region)
     std::uint32_t* to = before_.data();
     for (const QRect& r : beforeReach_) {
         const auto width = static_cast<std::size_t>(r.width());
-        for (int y = r.top(); y <= r.bottom(); ++y, to += width)
-            std::memcpy(to, PixelRow(*buffer_, y) + r.left(), width * sizeof(std::uint32_t));
+        for (int y = r.top(); y <= r.bottom(); ++y, to += width) {
+            const std::uint32_t* from = PixelRow(*buffer_, y) + r.left();
+            // A column a few pixels wide is copied without a call a row.
+            if (width <= ShortRow)
+                for (std::size_t i = 0; i < width; ++i) to[i] = from[i];
+            else
+                std::memcpy(to, from, width * sizeof(std::uint32_t));
+        }
     }
 }
 
@@ -1151,13 +1187,62 @@ bool TDuvCanvas3D::XorLineIntoBuffer(const TPoint& from, const TPoint& to)
     if (mode == QPainter::RasterOp_NotSourceXorDestination) color = ~color & 0xFFFFFF;
     const int w = buffer_->width(), h = buffer_->height();
     ReachesPixels(QRect(QPoint(std::min(from.X, to.X), std::min(from.Y, to.Y)), QPoint(std::max(from.X, to.X), std::max(from.Y, to.Y))));
-    const int stepX = to.X > from.X ? 1 : to.X < from.X ? -1 : 0;
-    const int stepY = to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0;
-    const int n = std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y));
+    // The pixels from the start up to the end, without it, within the picture.
+    const bool level = from.Y == to.Y;
+    const int start = level ? from.X : from.Y, end = level ? to.X : to.Y;
+    int first = std::min(start, end), last = std::max(start, end);
+    if (end > start) --last;
+    else ++first;
+    const int across = level ? from.Y : from.X, size = level ? w : h;
+    if (across < 0 || across >= (level ? h : w)) return true;
+    first = std::max(first, 0);
+    last = std::min(last, size - 1);
     const auto stride = static_cast<std::ptrdiff_t>(buffer_->bytesPerLine() / 4);
     auto* bits = reinterpret_cast<QRgb*>(buffer_->bits());
-    for (int i = 0, x = from.X, y = from.Y; i < n; ++i, x += stepX, y += stepY)
-        if (x >= 0 && x < w && y >= 0 && y < h) bits[y * stride + x] ^= color;
+    if (level) {
+        QRgb* row = bits + across * stride;
+        for (int x = first; x <= last; ++x) row[x] ^= color;
+    } else {
+        for (int y = first; y <= last; ++y) bits[y * stride + across] ^= color;
+    }
+    return true;
+}
+
+// The same for a solid line of a one-pixel pen, not smoothed: a cross-hair drawn at every move
+// of the mouse would spend most of its time handing scan lines to threads. The pixels are the
+// engine's for such a pen with a round or square end: those holding the two ends and all
+// between them. Its rounding elsewhere than on whole or half pixels is not repeated here.
+bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to)
+{
+    if (!buffer_ || !bufferPainter_ || ReferenceCanvas() != bufferPainter_.get()) return false;
+    if (from == to || (from.x() != to.x() && from.y() != to.y())) return false;
+    const QImage::Format format = buffer_->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    QPainter& d = *bufferPainter_;
+    const QPen& pen = d.pen();
+    if (d.testRenderHint(QPainter::Antialiasing) || d.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        d.hasClipping() || d.opacity() != 1.0 || d.transform().type() > QTransform::TxTranslate)
+        return false;
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+        pen.isCosmetic() || pen.widthF() != 1 || pen.capStyle() == Qt::FlatCap)
+        return false;
+    const QPointF a = d.transform().map(from), b = d.transform().map(to);
+    const auto halves = [](qreal v) { return std::abs(v) < kWholeReach && v * 2 == std::floor(v * 2); };
+    if (!halves(a.x()) || !halves(a.y()) || !halves(b.x()) || !halves(b.y())) return false;
+    const QRect line = QRect(QPoint(static_cast<int>(std::floor(std::min(a.x(), b.x()))),
+                                    static_cast<int>(std::floor(std::min(a.y(), b.y())))),
+                             QPoint(static_cast<int>(std::floor(std::max(a.x(), b.x()))),
+                                    static_cast<int>(std::floor(std::max(a.y(), b.y())))))
+                           .intersected(buffer_->rect());
+    if (line.isEmpty()) return true;
+    ReachesPixels(line);
+    const QRgb color = pen.color().rgb() | 0xFF000000u;
+    const auto stride = static_cast<std::ptrdiff_t>(buffer_->bytesPerLine() / 4);
+    auto* bits = reinterpret_cast<QRgb*>(buffer_->bits());
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        std::fill_n(bits + y * stride + line.left(), line.width(), color);
     return true;
 }
 

@@ -243,6 +243,10 @@ public:
 
 protected:
     TDuvBlend* CreateBlend(const TRect& rect) override;
+    // A level or upright line of the painter's pen, when that is one pixel wide, unsmoothed and
+    // of one opaque colour, written straight into the buffer with its reach; false (nothing
+    // drawn) otherwise.
+    bool SolidLineIntoBuffer(const QPointF& from, const QPointF& to);
 
 private:
     static constexpr int kWholeReach = 1 << 28;

@@ -425,8 +425,10 @@ void TGDIPlusCanvas::StrokeLine(const QPointF& p0, const QPointF& p1, bool float
     // A thin pen's float lines go on whole pixels.
     const bool thin = floatLine && gdiPen_->widthF() == 0 && Smoothing();
     if (thin) painter->setRenderHint(QPainter::Antialiasing, false);
-    Reaches(QRectF(p0, p1));
-    painter->drawLine(QLineF(p0, p1));
+    if (!SolidLineIntoBuffer(p0, p1)) {
+        Reaches(QRectF(p0, p1));
+        painter->drawLine(QLineF(p0, p1));
+    }
     if (thin) painter->setRenderHint(QPainter::Antialiasing, true);
 }
 

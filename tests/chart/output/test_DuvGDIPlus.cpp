@@ -813,6 +813,78 @@ TEST(GDIPlusCanvas, FiguresCoverWhatTheGdiCanvasCoversAwayFromTheirEdges)
     EXPECT_GT(compared, 8000);
 }
 
+// Level and upright lines set the pixels the canvas's painter sets for the same line in the state
+// the canvas left it (pen, smoothing, clip, transform), whichever road the line takes: a thin
+// solid line not smoothed goes straight into the buffer.
+TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
+{
+    StartOutputModules();
+    static TDuvTransform half, quarter, turned;
+    half.Enabled = quarter.Enabled = turned.Enabled = true;
+    half.TranslateX = half.TranslateY = 0.5F;
+    quarter.TranslateX = 0.25F;
+    quarter.TranslateY = -0.75F;
+    turned.PivotX = turned.PivotY = 30;
+    turned.Rotation = 25;
+    // Every state but the first draws without smoothing, as a cross-hair does.
+    const std::pair<const char*, std::function<void(TGDIPlusCanvas&)>> states[] = {
+        {"smoothed", nullptr},
+        {"not smoothed", [](TGDIPlusCanvas&) {}},
+        {"square ends", [](TGDIPlusCanvas& c) { c.Pen().SetEndStyle(esSquare); }},
+        {"flat ends", [](TGDIPlusCanvas& c) { c.Pen().SetEndStyle(esFlat); }},
+        {"two pixels wide", [](TGDIPlusCanvas& c) { c.Pen().SetWidth(2); }},
+        {"dotted", [](TGDIPlusCanvas& c) { c.Pen().SetStyle(psDot); }},
+        {"translucent", [](TGDIPlusCanvas& c) { c.Pen().SetColor(static_cast<TColor>(0x60C00000)); }},
+        {"clipped", [](TGDIPlusCanvas& c) { c.ClipToRect({8, 6, 40, 30}); }},
+        {"moved by half a pixel", [](TGDIPlusCanvas& c) { c.PushTransform("half", &half, nullptr); }},
+        {"moved by parts of a pixel", [](TGDIPlusCanvas& c) { c.PushTransform("quarter", &quarter, nullptr); }},
+        {"turned", [](TGDIPlusCanvas& c) { c.PushTransform("turned", &turned, nullptr); }},
+    };
+    struct Line {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    const Line lines[] = {
+        {"level", 5, 12, 40, 12},
+        {"level, drawn leftwards", 40, 13, 5, 13},
+        {"upright", 20, 3, 20, 35},
+        {"upright, drawn upwards", 21, 35, 21, 3},
+        {"level, beyond the picture", -30, 20, 90, 20},
+        {"upright, beyond the picture", 30, -30, 30, 90},
+        {"on the picture's edge", 0, 39, 59, 39},
+        {"outside the picture", 70, 5, 70, 30},
+        {"one pixel long", 10, 10, 11, 10},
+        {"no length", 10, 10, 10, 10},
+        {"slanted", 4, 30, 50, 8},
+    };
+    for (const auto& [stateName, set] : states)
+        for (const Line& line : lines) {
+            SCOPED_TRACE(std::string(line.name) + ", " + stateName);
+            TSmoothFixture f(60, 40);
+            f.canvas.Pen().SetColor(0x00C000);
+            if (set) {
+                f.canvas.SetFastLineMode(true);
+                set(f.canvas);
+            }
+            QImage judged = f.Image().copy();
+            if (line.y0 == line.y1) f.canvas.HorizLine(line.x0, line.x1, line.y0);
+            else if (line.x0 == line.x1) f.canvas.VertLine(line.x0, line.y0, line.y1);
+            else f.canvas.Line(line.x0, line.y0, line.x1, line.y1);
+            const QPainter& device = *f.canvas.GetHandle();
+            {
+                QPainter judge(&judged);
+                judge.setRenderHints(device.renderHints());
+                judge.setPen(device.pen());
+                judge.setCompositionMode(device.compositionMode());
+                judge.setOpacity(device.opacity());
+                judge.setTransform(device.transform());
+                if (device.hasClipping()) judge.setClipPath(device.clipPath());
+                judge.drawLine(QLineF(line.x0, line.y0, line.x1, line.y1));
+            }
+            ASSERT_EQ(f.Image(), judged);
+        }
+}
+
 // A layer drawn between paints is put back and compared only where its drawing calls said they
 // reach: a pixel a primitive changes outside that would stay on the picture after the figure
 // moves. Each kind of primitive, on the plain and the smooth canvas, plainly and through a
@@ -827,6 +899,28 @@ TEST(GDIPlusCanvas, EveryPrimitiveChangesPixelsOnlyWithinTheReachItRecords)
     const std::pair<const char*, TDraw> primitives[] = {
         {"thin line", [](TDuvCanvas3D& c) { c.Line(20, 30, 70, 55); }},
         {"level line", [](TDuvCanvas3D& c) { c.Line(20, 40, 90, 40); }},
+        {"level line, not smoothed",
+         [](TDuvCanvas3D& c) {
+             c.SetFastLineMode(true);
+             c.HorizLine(20, 90, 40);
+         }},
+        {"upright line, square ends",
+         [](TDuvCanvas3D& c) {
+             c.Pen().SetEndStyle(esSquare);
+             c.VertLine(50, 20, 80);
+         }},
+        {"wide line, flat ends",
+         [](TDuvCanvas3D& c) {
+             c.Pen().SetWidth(5);
+             c.Pen().SetEndStyle(esFlat);
+             c.Line(30, 70, 80, 30);
+         }},
+        {"wide polyline, mitred",
+         [](TDuvCanvas3D& c) {
+             c.Pen().SetWidth(7);
+             c.Pen().SetJoinStyle(jsMitter);
+             c.Polyline({{30, 70}, {50, 30}, {70, 70}});
+         }},
         {"wide line",
          [](TDuvCanvas3D& c) {
              c.Pen().SetWidth(9);
@@ -876,24 +970,26 @@ TEST(GDIPlusCanvas, EveryPrimitiveChangesPixelsOnlyWithinTheReachItRecords)
              return c;
          }},
     };
+    TDuvTransform turn, scale;
+    turn.Enabled = scale.Enabled = true;
+    turn.PivotX = turn.PivotY = scale.PivotX = scale.PivotY = 50;
+    turn.Rotation = 25;
+    scale.ScaleX = 1.6F;
+    scale.ScaleY = 1.3F;
+    const std::pair<const char*, TDuvTransform*> transforms[] = {{"", nullptr}, {", turned", &turn}, {", scaled", &scale}};
     for (const auto& [canvasName, make] : canvases)
-        for (const bool turned : {false, true})
+        for (const auto& [transformName, transform] : transforms)
             for (const auto& [name, draw] : primitives) {
-                const std::string what = std::string(name) + " on the " + canvasName + " canvas" + (turned ? ", turned" : "");
+                const std::string what = std::string(name) + " on the " + canvasName + " canvas" + transformName;
                 const std::unique_ptr<TDuvCanvas3D> canvas = make();
                 canvas->Brush().SetColor(kRed);
                 canvas->Pen().SetColor(kBlue);
-                TDuvTransform turn;
-                turn.Enabled = true;
-                turn.PivotX = 50;
-                turn.PivotY = 50;
-                turn.Rotation = 25;
-                if (turned) canvas->PushTransform("turn", &turn, nullptr);
+                if (transform) canvas->PushTransform("transform", transform, nullptr);
                 const QImage before = canvas->BufferBitmap()->copy();
                 canvas->StartReach();
                 draw(*canvas);
                 const QRegion reach = canvas->StopReach();
-                if (turned) canvas->PopTransform();
+                if (transform) canvas->PopTransform();
                 const QImage& after = *canvas->BufferBitmap();
                 int changed = 0, outside = 0;
                 for (int y = 0; y < after.height(); ++y)
@@ -910,5 +1006,29 @@ TEST(GDIPlusCanvas, EveryPrimitiveChangesPixelsOnlyWithinTheReachItRecords)
                 std::int64_t area = 0;
                 for (const QRect& r : reach) area += static_cast<std::int64_t>(r.width()) * r.height();
                 EXPECT_LT(area, 120 * 100 * 3 / 4) << what << ": the reach is not the figure's";
+            }
+}
+
+// A cross-hair's lines are put back and compared at every move of the mouse: the reach of a thin
+// line is a few pixels across it, not its pen's width counted twice.
+TEST(GDIPlusCanvas, AThinLinesReachIsAFewPixelsAcrossIt)
+{
+    StartOutputModules();
+    const std::pair<const char*, std::function<std::unique_ptr<TDuvCanvas3D>()>> canvases[] = {
+        {"plain", [] { return std::make_unique<TDuvCanvas3D>(); }},
+        {"smooth", [] { return std::make_unique<TGDIPlusCanvas>(); }},
+    };
+    for (const auto& [canvasName, make] : canvases)
+        for (const bool fast : {false, true})
+            for (const bool level : {false, true}) {
+                SCOPED_TRACE(std::string(canvasName) + (fast ? ", not smoothed" : "") + (level ? ", level" : ", upright"));
+                const std::unique_ptr<TDuvCanvas3D> canvas = make();
+                canvas->InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 120, 100});
+                canvas->SetFastLineMode(fast);
+                canvas->StartReach();
+                if (level) canvas->HorizLine(10, 90, 40);
+                else canvas->VertLine(40, 10, 90);
+                const QRect reach = canvas->StopReach().boundingRect();
+                EXPECT_LE(level ? reach.height() : reach.width(), 4) << reach.x() << "," << reach.y() << " " << reach.width() << "x" << reach.height();
             }
 }
