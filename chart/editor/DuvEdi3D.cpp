@@ -56,6 +56,31 @@ bool TextZoomManual(TObject& object) { return PanelOf(object).View3DOptions().Zo
 // Depth and clipping belong to charts with axes.
 bool HasAxes(TObject& object) { return dynamic_cast<TCustomAxisPanel*>(&PanelOf(object)) != nullptr; }
 
+// The bars' ranges follow the canvas (one that turns freely turns all round) and the offsets (a
+// bar widens to show an offset beyond it).
+TRowRange RotationRange(TObject& object, const TRowRange& now)
+{
+    return {0, now.Max, FullRotationOf(PanelOf(object)) ? 20 : 45};
+}
+TRowRange ElevationRange(TObject& object, const TRowRange& now)
+{
+    const bool full = FullRotationOf(PanelOf(object));
+    return {full ? 0 : 270, now.Max, full ? 20 : 10};
+}
+TRowRange OffsetRange(int offset, const TRowRange& now)
+{
+    const int maximum = OffsetBarMaximum(now.Max, offset);
+    return {-maximum, maximum, now.Frequency};
+}
+TRowRange HorizOffsetRange(TObject& object, const TRowRange& now)
+{
+    return OffsetRange(PanelOf(object).View3DOptions().HorizOffset(), now);
+}
+TRowRange VertOffsetRange(TObject& object, const TRowRange& now)
+{
+    return OffsetRange(PanelOf(object).View3DOptions().VertOffset(), now);
+}
+
 constexpr const char* kCanvasSetting = "a setting of the panel's canvas, which publishes none";
 
 const TControlTable& FormDuv3DTable()
@@ -87,28 +112,28 @@ const TControlTable& FormDuv3DTable()
              .Buddy = "TBRotation", .EnabledWhen = &RotationFree},
             {.Kind = K::TrackBar, .Name = "TBRotation", .Caption = "&Rotation:", .Place = {94, 58, 128, 24},
              .Parent = o, .Property = "View3DOptions.Rotation", .Min = 0, .Max = 360, .Frequency = 45, .PageStep = 10,
-             .ShownIn = "LRotationValue", .EnabledWhen = &RotationFree},
+             .ShownIn = "LRotationValue", .EnabledWhen = &RotationFree, .RangeWhen = &RotationRange},
             {.Kind = K::Label, .Name = "LRotationValue", .Caption = "345", .Accessible = "Rotation value",
              .Place = {226, 62, 40, 16}, .Parent = o, .EnabledWhen = &RotationFree},
             {.Kind = K::Label, .Name = "LElevation", .Caption = "E&levation:", .Place = {8, 90, 84, 16}, .Parent = o,
              .Buddy = "TBElevation", .EnabledWhen = &ElevationFree},
             {.Kind = K::TrackBar, .Name = "TBElevation", .Caption = "E&levation:", .Place = {94, 86, 128, 24},
              .Parent = o, .Property = "View3DOptions.Elevation", .Min = 270, .Max = 360, .Frequency = 10,
-             .PageStep = 10, .ShownIn = "LElevationValue", .EnabledWhen = &ElevationFree},
+             .PageStep = 10, .ShownIn = "LElevationValue", .EnabledWhen = &ElevationFree, .RangeWhen = &ElevationRange},
             {.Kind = K::Label, .Name = "LElevationValue", .Caption = "345", .Accessible = "Elevation value",
              .Place = {226, 90, 40, 16}, .Parent = o, .EnabledWhen = &ElevationFree},
             {.Kind = K::Label, .Name = "LHorizOffset", .Caption = "&Horiz. Offset:", .Place = {8, 118, 84, 16},
              .Parent = o, .Buddy = "TBHorizOffset"},
             {.Kind = K::TrackBar, .Name = "TBHorizOffset", .Caption = "&Horiz. Offset:", .Place = {94, 114, 128, 24},
              .Parent = o, .Property = "View3DOptions.HorizOffset", .Min = -kOffsetBar, .Max = kOffsetBar,
-             .Frequency = 250, .ShownIn = "LHorizOffsetValue"},
+             .Frequency = 250, .ShownIn = "LHorizOffsetValue", .RangeWhen = &HorizOffsetRange},
             {.Kind = K::Label, .Name = "LHorizOffsetValue", .Caption = "0", .Accessible = "Horizontal offset value",
              .Place = {226, 118, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LVertOffset", .Caption = "&Vert. Offset:", .Place = {8, 146, 84, 16},
              .Parent = o, .Buddy = "TBVertOffset"},
             {.Kind = K::TrackBar, .Name = "TBVertOffset", .Caption = "&Vert. Offset:", .Place = {94, 142, 128, 24},
              .Parent = o, .Property = "View3DOptions.VertOffset", .Min = -kOffsetBar, .Max = kOffsetBar,
-             .Frequency = 250, .ShownIn = "LVertOffsetValue"},
+             .Frequency = 250, .ShownIn = "LVertOffsetValue", .RangeWhen = &VertOffsetRange},
             {.Kind = K::Label, .Name = "LVertOffsetValue", .Caption = "0", .Accessible = "Vertical offset value",
              .Place = {226, 146, 40, 16}, .Parent = o},
             {.Kind = K::Label, .Name = "LPerspective", .Caption = "&Perspective:", .Place = {8, 174, 84, 16},
@@ -323,8 +348,6 @@ const std::vector<std::string>& TFormDuv3D::ViewNames()
 
 TView3DOptions* TFormDuv3D::Options() const { return panel_ ? &panel_->View3DOptions() : nullptr; }
 
-bool TFormDuv3D::FullRotation() const { return panel_ && panel_->Canvas().SupportsFullRotation(); }
-
 void TFormDuv3D::FormShow()
 {
     panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
@@ -339,27 +362,6 @@ void TFormDuv3D::LoadControls()
     // The panel is always the one shown: a refresh for another panel leaves none of the first.
     panel_ = dynamic_cast<TCustomDuvPanel*>(Tag());
     if (!panel_) return;
-    TView3DOptions& options = *Options();
-    // The ranges first, quietly: a value a range cuts must not be written back. The rows cannot
-    // say them: they follow the panel's canvas and offsets.
-    const TBuiltForm& b = Built();
-    auto* rotation = b.Get<QSlider>("TBRotation");
-    auto* elevation = b.Get<QSlider>("TBElevation");
-    const bool full = FullRotation();
-    rotation->setTickInterval(full ? 20 : 45);
-    elevation->setTickInterval(full ? 20 : 10);
-    {
-        const QSignalBlocker quietRotation(rotation), quietElevation(elevation);
-        rotation->setMinimum(0);
-        elevation->setMinimum(full ? 0 : 270);
-    }
-    const std::pair<QSlider*, int> offsets[] = {{b.Get<QSlider>("TBHorizOffset"), options.HorizOffset()},
-                                                {b.Get<QSlider>("TBVertOffset"), options.VertOffset()}};
-    for (const auto& [bar, offset] : offsets) {
-        const int maximum = OffsetBarMaximum(bar->maximum(), offset);
-        const QSignalBlocker blocker(bar);
-        bar->setRange(-maximum, maximum);
-    }
     TDuvEditorForm::LoadControls();
     EnableControls();
 }

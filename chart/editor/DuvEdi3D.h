@@ -79,7 +79,6 @@ protected:
 
 private:
     TView3DOptions* Options() const;
-    bool FullRotation() const;
     void BuildViews();
     void ShowViews();
     void LoadRender();

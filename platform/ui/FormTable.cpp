@@ -603,6 +603,26 @@ void TFormBinder::ShowRows(const TControlRow* skipped)
     }
 }
 
+namespace {
+// The range a row's rule gives, set quietly: the value is shown after it.
+void FollowRange(const TControlRow& row, TObject& object, QWidget& control)
+{
+    if (auto* spin = qobject_cast<QSpinBox*>(&control)) {
+        const TRowRange range = row.RangeWhen(object, {spin->minimum(), spin->maximum(), spin->singleStep()});
+        const QSignalBlocker quiet(spin);
+        spin->setRange(range.Min, range.Max);
+        if (range.Frequency > 0) spin->setSingleStep(range.Frequency);
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(&control)) {
+        auto* bar = qobject_cast<QSlider*>(slider);
+        const TRowRange range =
+            row.RangeWhen(object, {slider->minimum(), slider->maximum(), bar ? bar->tickInterval() : 0});
+        const QSignalBlocker quiet(slider);
+        slider->setRange(range.Min, range.Max);
+        if (bar && range.Frequency > 0) bar->setTickInterval(range.Frequency);
+    }
+}
+}  // namespace
+
 void TFormBinder::Show(const TControlRow& row)
 {
     const TVariant value = GetPropValue(object_, row.Property);
@@ -610,6 +630,7 @@ void TFormBinder::Show(const TControlRow& row)
     // A path the object does not have leaves nothing to edit; the enabling rule decides the rest.
     if (!*row.EnabledBy) control->setEnabled(!value.IsNull() && (!row.EnabledWhen || row.EnabledWhen(*object_)));
     if (value.IsNull()) return;
+    if (row.RangeWhen) FollowRange(row, *object_, *control);
     const bool wasShowing = showing_;
     showing_ = true;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {

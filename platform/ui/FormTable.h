@@ -50,6 +50,11 @@ struct TGridCell {
     int Row = 0, Column = 0, RowSpan = 1, ColumnSpan = 1;
 };
 
+// The range of a spin edit or bar, and its step (spin edits) or distance between ticks (track bars).
+struct TRowRange {
+    int Min = 0, Max = 0, Frequency = 0;
+};
+
 struct TControlRow {
     TControlKind Kind = TControlKind::Label;
     const char* Name = "";
@@ -94,6 +99,10 @@ struct TControlRow {
     // Bound rows and the controls beside them: shown only while this holds for the edited object,
     // asked as EnabledWhen is.
     bool (*VisibleWhen)(TObject& edited) = nullptr;
+    // Bound spin edits and bars whose range follows the edited object: given the range the
+    // control has now, the one it takes, asked as EnabledWhen is and set before the value,
+    // without a word from the control (a value the range cuts is shown cut, not written back).
+    TRowRange (*RangeWhen)(TObject& edited, const TRowRange& now) = nullptr;
     // Bound edits of a number: the object takes each value as it is typed, as soon as the text
     // reads as a number, not only when the user leaves the edit.
     bool WhileTyped = false;

@@ -21,6 +21,13 @@ namespace {
 
 constexpr int PixelLimit = 32000;
 
+// A custom position in percent runs up to the whole, one in pixels up to PixelLimit.
+TRowRange PositionRange(TObject& object, const TRowRange& now)
+{
+    auto* tool = dynamic_cast<TAnnotationTool*>(&object);
+    return {now.Min, tool && tool->PositionUnits() == muPercent ? 100 : PixelLimit, now.Frequency};
+}
+
 const TControlTable& AnnotationToolEditTable()
 {
     using K = TControlKind;
@@ -45,11 +52,13 @@ const TControlTable& AnnotationToolEditTable()
             {.Kind = K::Label, .Name = "LLeft", .Caption = "L&eft:", .Place = {8, 74, 44, 16}, .Parent = "TabPosition",
              .Buddy = "UDLeft"},
             {.Kind = K::SpinEdit, .Name = "UDLeft", .Accessible = "Left", .Place = {56, 70, 76, 22},
-             .Parent = "TabPosition", .Property = "Left", .Min = -PixelLimit, .Max = PixelLimit, .EnabledBy = "CBCustPos"},
+             .Parent = "TabPosition", .Property = "Left", .Min = -PixelLimit, .Max = PixelLimit, .EnabledBy = "CBCustPos",
+             .RangeWhen = &PositionRange},
             {.Kind = K::Label, .Name = "LTop", .Caption = "T&op:", .Place = {8, 104, 44, 16}, .Parent = "TabPosition",
              .Buddy = "UDTop"},
             {.Kind = K::SpinEdit, .Name = "UDTop", .Accessible = "Top", .Place = {56, 100, 76, 22},
-             .Parent = "TabPosition", .Property = "Top", .Min = -PixelLimit, .Max = PixelLimit, .EnabledBy = "CBCustPos"},
+             .Parent = "TabPosition", .Property = "Top", .Min = -PixelLimit, .Max = PixelLimit, .EnabledBy = "CBCustPos",
+             .RangeWhen = &PositionRange},
             {.Kind = K::Label, .Name = "LUnits", .Caption = "&Units:", .Place = {144, 74, 44, 16},
              .Parent = "TabPosition", .Buddy = "CBUnits"},
             {.Kind = K::ComboBox, .Name = "CBUnits", .Accessible = "Units", .Place = {190, 70, 90, 22},
@@ -129,8 +138,6 @@ TAnnotationToolEdit::TAnnotationToolEdit(QWidget* owner, const TControlTable& ta
     TabCalloutOptions = b.Control("TabCalloutOptions");
     TabBorder = b.Control("TabBorder");
     TabPointer = b.Control("TabPointer");
-    UDLeft = b.Get<QSpinBox>("UDLeft");
-    UDTop = b.Get<QSpinBox>("UDTop");
     PageControl1->setCurrentWidget(TabShape);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -189,25 +196,17 @@ void TAnnotationToolEdit::LoadControls()
     TAnnotationTool* tool = Tool();
     if (!tool) return;
     if (shapeEditor_) shapeEditor_->RefreshControls(&tool->Shape());
-    // The range first, so the values shown fit the units; cutting a shown value writes nothing.
-    for (QSpinBox* edit : {UDLeft, UDTop}) {
-        const QSignalBlocker quiet(edit);
-        LimitPositionRange(edit, tool->PositionUnits() == muPercent);
-    }
     TDuvEditorForm::LoadControls();
-}
-
-void TAnnotationToolEdit::LimitPositionRange(QSpinBox* edit, bool percent)
-{
-    edit->setMaximum(percent ? 100 : PixelLimit);
 }
 
 void TAnnotationToolEdit::CBUnitsChange()
 {
-    // A custom position beyond 100 percent is cut to 100, which the up-down writes back.
+    // A custom position beyond 100 percent is cut to 100 when the user chooses percent, as the
+    // up-downs show it; loading cuts nothing.
     TAnnotationTool* tool = Tool();
-    if (Loading() || !tool) return;
-    for (QSpinBox* edit : {UDLeft, UDTop}) LimitPositionRange(edit, tool->PositionUnits() == muPercent);
+    if (Loading() || !tool || tool->PositionUnits() != muPercent) return;
+    if (tool->Left() > 100) tool->SetLeft(100);
+    if (tool->Top() > 100) tool->SetTop(100);
 }
 
 void TAnnotationToolEdit::Timer1Timer()

@@ -62,8 +62,6 @@ public:
     QWidget* TabCalloutOptions = nullptr;
     QWidget* TabBorder = nullptr;
     QWidget* TabPointer = nullptr;
-    QSpinBox* UDLeft = nullptr;
-    QSpinBox* UDTop = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:
@@ -76,8 +74,6 @@ protected:
 
 private:
     void EnsureShapeEditor();
-    // Percent positions run up to 100, pixels up to 32000.
-    static void LimitPositionRange(QSpinBox* edit, bool percent);
 
     TTextShapeEditor* shapeEditor_ = nullptr;
     TPenDialog* arrowEditor_ = nullptr;

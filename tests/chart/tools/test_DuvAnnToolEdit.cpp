@@ -120,7 +120,8 @@ TEST_F(AnnotationEditor, TheCustomPositionAndAutomaticSizeEnableTheirControls)
 {
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TAnnotationToolEdit>();
-    const std::vector<QWidget*> position = {editor.UDLeft, editor.UDTop, editor.Built().Control("CBUnits")};
+    const std::vector<QWidget*> position = {editor.Built().Control("UDLeft"), editor.Built().Control("UDTop"),
+                                            editor.Built().Control("CBUnits")};
     const std::vector<QWidget*> size = {editor.Built().Get<QSpinBox>("UDWidth"), editor.Built().Get<QSpinBox>("UDHeight")};
     const auto enabled = [](const std::vector<QWidget*>& controls, bool on) {
         for (QWidget* control : controls) EXPECT_EQ(control->isEnabled(), on) << control->objectName().toStdString();
@@ -154,16 +155,16 @@ TEST_F(AnnotationEditor, PercentUnitsCutACustomPositionBeyondAHundred)
     tool.SetTop(60);
     TEmbeddedToolEditor e(edited.tool);
     auto& editor = e.As<TAnnotationToolEdit>();
-    EXPECT_EQ(editor.UDLeft->value(), 250);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDLeft")->value(), 250);
     auto* units = editor.Built().Get<QComboBox>("CBUnits");
     units->setCurrentIndex(0);
     EXPECT_EQ(tool.PositionUnits(), muPercent);
-    EXPECT_EQ(editor.UDLeft->value(), 100);
+    EXPECT_EQ(editor.Built().Get<QSpinBox>("UDLeft")->value(), 100);
     EXPECT_EQ(tool.Left(), 100);
     EXPECT_EQ(tool.Top(), 60);
     // Back in pixels the whole range is open again.
     units->setCurrentIndex(1);
-    editor.UDLeft->setValue(300);
+    editor.Built().Get<QSpinBox>("UDLeft")->setValue(300);
     EXPECT_EQ(tool.Left(), 300);
 }
 
@@ -239,7 +240,7 @@ TEST(AnnotationEditorEmbedded, ThePositionPageShowsWhenAskedFor)
     Settle();
     EXPECT_TRUE(editor->PageControl1->isTabVisible(editor->PageControl1->indexOf(editor->TabPosition)));
     editor->Built().Get<QCheckBox>("CBCustPos")->click();
-    editor->UDLeft->setValue(5);
+    editor->Built().Get<QSpinBox>("UDLeft")->setValue(5);
     EXPECT_EQ(on.Tool<TAnnotationTool>().Left(), 5);
 }
 

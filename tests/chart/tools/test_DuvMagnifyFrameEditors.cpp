@@ -97,7 +97,7 @@ TEST_F(MagnifyEditor, ThePositionAndSizePagesAreBorrowedAndGoWithTheForm)
         size = box->TabSize;
         EXPECT_EQ(editor.PageControl1->indexOf(position), 2);
         // Left and Top come on with the custom position, which a rectangle has from the start.
-        EXPECT_TRUE(box->UDLeft->isEnabled());
+        EXPECT_TRUE(box->Built().Get<QSpinBox>("UDLeft")->isEnabled());
         EXPECT_TRUE(box->Built().Get<QSpinBox>("UDWidth")->isEnabled());
         // Shown again, the form borrows no second set.
         editor.hide();

@@ -996,6 +996,71 @@ TEST(ShownValues, VisibilityFollowsTheObjectBound)
     EXPECT_TRUE(note->isVisible());
 }
 
+namespace {
+// A squared symbol may be wider, in steps of five.
+TRowRange WidthRange(TObject& chart, const TRowRange& now)
+{
+    const bool squared = Squared(chart);
+    return {now.Min, squared ? 50 : 20, squared ? 5 : 1};
+}
+}  // namespace
+
+// A range that follows the object is set before the value: a value beyond the designed range
+// shows whole, and one beyond the object's own range shows cut while the object keeps it.
+TEST(ShownValues, ARangeFollowsTheObjectAndWhatItCutsStaysInTheObject)
+{
+    static const TControlTable table{
+        .Name = "RangedPage",
+        .DesignClient = {200, 80},
+        .Edited = &TSampleChart::StaticClass,
+        .Rows = {
+            {.Kind = TControlKind::SpinEdit, .Name = "SpinRanged", .Caption = "Width", .Place = {8, 8, 60, 21},
+             .Property = "Legend.Symbol.Width", .Min = 1, .Max = 5, .RangeWhen = &WidthRange},
+            {.Kind = TControlKind::TrackBar, .Name = "BarRanged", .Accessible = "Width", .Place = {8, 40, 120, 24},
+             .Property = "Legend.Symbol.Width", .Min = 1, .Max = 5, .Frequency = 1, .RangeWhen = &WidthRange},
+        },
+    };
+    TSampleChart chart{nullptr};
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, table);
+    TFormBinder binder(built);
+    auto* spin = built.Get<QSpinBox>("SpinRanged");
+    auto* bar = built.Get<QSlider>("BarRanged");
+    TSampleSymbol& symbol = *chart.Legend()->Symbol();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int maximum, step, shown, kept;
+    } cases[] = {
+        {"bound", [&] { binder.Bind(&chart); }, 20, 1, 10, 10},
+        {"squared and widened elsewhere",
+         [&] {
+             symbol.SetWidth(40);
+             binder.Refresh();
+         },
+         50, 5, 40, 40},
+        {"no longer squared",
+         [&] {
+             symbol.SetSquared(false);
+             binder.Refresh();
+         },
+         20, 1, 20, 40},
+        {"the user's value", [&] { spin->setValue(15); }, 20, 1, 15, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(spin->maximum(), c.maximum);
+        EXPECT_EQ(bar->maximum(), c.maximum);
+        EXPECT_EQ(spin->minimum(), 1);
+        EXPECT_EQ(spin->singleStep(), c.step);
+        EXPECT_EQ(bar->tickInterval(), c.step);
+        EXPECT_EQ(spin->value(), c.shown);
+        EXPECT_EQ(bar->value(), c.shown);
+        EXPECT_EQ(symbol.Width(), c.kept);
+    }
+}
+
 // A control that speaks once its binder is gone (an edit losing its focus while its window is torn
 // down after the binder) reaches neither the freed binder nor the object.
 TEST(BinderLifetime, AControlSpeakingAfterItsBinderIsGoneReachesNothing)
