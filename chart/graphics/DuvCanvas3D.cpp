@@ -576,7 +576,7 @@ void CopyRows(QImage& to, const QImage& from, const QRegion& region)
         const auto offset = static_cast<std::size_t>(r.left() * bytesPerPixel);
         const auto width = static_cast<std::size_t>(r.width() * bytesPerPixel);
         // A column a few pixels wide is copied without a call a row.
-        if (width <= 4 * sizeof(std::uint64_t) && width % sizeof(std::uint32_t) == 0) {
+        if (width <= 8 * sizeof(std::uint32_t) && width % sizeof(std::uint32_t) == 0) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 auto* t = reinterpret_cast<std::uint32_t*>(toBits + y * toStride + offset);
                 const auto* f = reinterpret_cast<const std::uint32_t*>(fromBits + y * fromStride + offset);
@@ -1209,7 +1209,7 @@ bool TDuvCanvas3D::XorLineIntoBuffer(const TPoint& from, const TPoint& to)
 }
 
 // The same for a solid line of a one-pixel pen, not smoothed: a cross-hair drawn at every move
-// of the mouse would spend most of its time handing scan lines to threads. The pixels are the
+// of the mouse would spend most of its time in the paint engine's line stroking. The pixels are the
 // engine's for such a pen with a round or square end: those holding the two ends and all
 // between them. Its rounding elsewhere than on whole or half pixels is not repeated here.
 bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to)
