@@ -35,7 +35,6 @@ const std::vector<std::string>& DrawStyleChoices()
     return choices;
 }
 
-
 namespace {
 
 // The sheet is on screen as far as page controls go: every tab on the way up to form is current.

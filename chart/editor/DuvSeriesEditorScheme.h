@@ -36,8 +36,6 @@ constexpr const char* kUnboundDefaultColor = "a command: ticking gives the serie
 constexpr const char* kUnboundSmoothed = "smoothing is stored by the series, not published";
 constexpr const char* kUnboundRadioChoice = "one radio button per choice of one setting";
 
-// A number label beside a track bar shows the bar's value.
-
 // A list and a gallery of the same choices in the same order (a style list and its previews).
 struct TGalleryList {
     QComboBox* List = nullptr;

@@ -565,6 +565,15 @@ void TDuvCanvas3D::EndLayerRepaint(const QRegion& changed, bool same)
 
 namespace {
 // Rows of the rectangles of the region from one picture into the other (same size and format).
+// n pixels of a row: a column a few pixels wide is copied without a call a row.
+void CopyPixels(std::uint32_t* to, const std::uint32_t* from, std::size_t n)
+{
+    if (n <= 8)
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    else
+        std::memcpy(to, from, n * sizeof(std::uint32_t));
+}
+
 void CopyRows(QImage& to, const QImage& from, const QRegion& region)
 {
     const qsizetype bytesPerPixel = to.depth() / 8;
@@ -575,13 +584,11 @@ void CopyRows(QImage& to, const QImage& from, const QRegion& region)
     for (const QRect& r : region.intersected(to.rect())) {
         const auto offset = static_cast<std::size_t>(r.left() * bytesPerPixel);
         const auto width = static_cast<std::size_t>(r.width() * bytesPerPixel);
-        // A column a few pixels wide is copied without a call a row.
-        if (width <= 8 * sizeof(std::uint32_t) && width % sizeof(std::uint32_t) == 0) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto* t = reinterpret_cast<std::uint32_t*>(toBits + y * toStride + offset);
-                const auto* f = reinterpret_cast<const std::uint32_t*>(fromBits + y * fromStride + offset);
-                for (std::size_t i = 0; i < width / sizeof(std::uint32_t); ++i) t[i] = f[i];
-            }
+        if (bytesPerPixel == sizeof(std::uint32_t)) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                CopyPixels(reinterpret_cast<std::uint32_t*>(toBits + y * toStride + offset),
+                           reinterpret_cast<const std::uint32_t*>(fromBits + y * fromStride + offset),
+                           static_cast<std::size_t>(r.width()));
             continue;
         }
         for (int y = r.top(); y <= r.bottom(); ++y) std::memcpy(toBits + y * toStride + offset, fromBits + y * fromStride + offset, width);
@@ -776,14 +783,7 @@ void TDuvCanvas3D::KeepBufferBefore(const QRegion& region)
     std::uint32_t* to = before_.data();
     for (const QRect& r : beforeReach_) {
         const auto width = static_cast<std::size_t>(r.width());
-        for (int y = r.top(); y <= r.bottom(); ++y, to += width) {
-            const std::uint32_t* from = PixelRow(*buffer_, y) + r.left();
-            // A column a few pixels wide is copied without a call a row.
-            if (width <= ShortRow)
-                for (std::size_t i = 0; i < width; ++i) to[i] = from[i];
-            else
-                std::memcpy(to, from, width * sizeof(std::uint32_t));
-        }
+        for (int y = r.top(); y <= r.bottom(); ++y, to += width) CopyPixels(to, PixelRow(*buffer_, y) + r.left(), width);
     }
 }
 
