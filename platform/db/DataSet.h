@@ -118,6 +118,8 @@ protected:
     // Field values of the current record, or of the edit buffer while editing or inserting.
     virtual Variant GetFieldData(const TField& field) const = 0;
     virtual void SetFieldData(const TField& field, const Variant& value) = 0;
+    // Whether a field holds no value, for sources that can tell it without reading the value.
+    virtual bool FieldIsBlank(const TField& field) const { return GetFieldData(field).IsNull(); }
 
     void CheckActive() const;
     void CheckInactive() const;

@@ -16,6 +16,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlEngine.h"
 
 namespace {
 
@@ -748,7 +749,7 @@ uint32_t TDbfFile::MemoBlockOf(const char* record, int field) const
     return block;
 }
 
-Variant TDbfFile::GetValue(const char* record, int field)
+Variant TDbfFile::GetValue(const char* record, int field, int64_t recordIndex)
 {
     const TDbfField& f = fields_[field];
     const char* p = record + f.Offset;
@@ -767,7 +768,7 @@ Variant TDbfFile::GetValue(const char* record, int field)
     default: {
         const uint32_t block = MemoBlockOf(record, field);
         if (block == 0) return Variant();
-        std::string text = ReadMemo(block);
+        std::string text = ReadMemo(block, recordIndex);
         if (text.empty()) return Variant();
         return Variant::String(ToUtf8(std::move(text)));
     }
@@ -837,16 +838,31 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
     }
 }
 
-std::string TDbfFile::ReadMemo(uint32_t block)
+std::string TDbfFile::ReadMemo(uint32_t block, int64_t recordIndex)
 {
     if (memoFd_ < 0) Fail("the table has no memo file");
     const uint64_t offset = uint64_t(block) * memoBlockSize_;
     if (offset < kMemoHeaderSize || offset >= memoSize_)
         FailMemo("memo block " + std::to_string(block) + " lies outside the file");
-    return memoFormat_ == TDbfMemoFormat::DBase3 ? ReadMemoDBase3(offset) : ReadMemoSized(offset);
+    // A memo without its end mark, or with a length field of gigabytes, is refused before it
+    // fills the memory: no value the program works with may be longer.
+    const uint64_t bound = uint64_t(std::max(1000, SqlLimits().ValueBytes));
+    try {
+        return memoFormat_ == TDbfMemoFormat::DBase3 ? ReadMemoDBase3(offset, bound) : ReadMemoSized(offset, bound);
+    } catch (const std::length_error&) {
+        FailMemoTooLarge(block, recordIndex, bound);
+    }
 }
 
-std::string TDbfFile::ReadMemoDBase3(uint64_t offset)
+void TDbfFile::FailMemoTooLarge(uint32_t block, int64_t recordIndex, uint64_t bound) const
+{
+    const std::string which = recordIndex >= 0 ? "of record " + std::to_string(recordIndex + 1) : "in block " + std::to_string(block);
+    const std::string limit = bound % 1000000 == 0 ? std::to_string(bound / 1000000) + " MB" : std::to_string(bound) + " bytes";
+    DatabaseError("The memo " + which + " in " + path_ + " is larger than " + limit +
+                  ", the longest text a field may hold; it was not read.");
+}
+
+std::string TDbfFile::ReadMemoDBase3(uint64_t offset, uint64_t bound)
 {
     std::string text;
     char chunk[4096];
@@ -856,12 +872,14 @@ std::string TDbfFile::ReadMemoDBase3(uint64_t offset)
         const char* mark = static_cast<const char*>(std::memchr(chunk, kEndOfFile, want));
         text.append(chunk, mark ? size_t(mark - chunk) : want);
         if (mark) break;
+        if (text.size() > bound) throw std::length_error("memo");
         offset += want;
     }
+    if (text.size() > bound) throw std::length_error("memo");
     return text;
 }
 
-std::string TDbfFile::ReadMemoSized(uint64_t offset)
+std::string TDbfFile::ReadMemoSized(uint64_t offset, uint64_t bound)
 {
     if (offset + 8 > memoSize_) FailMemo("memo block header lies outside the file");
     char head[8];
@@ -871,13 +889,14 @@ std::string TDbfFile::ReadMemoSized(uint64_t offset)
         length = GetBE32(head + 4);
     } else {
         if (uint8_t(head[0]) != 0xFF || uint8_t(head[1]) != 0xFF || head[2] != 0x08 || head[3] != 0x00)
-            return ReadMemoDBase3(offset);  // some writers put dBase III memos into dBase IV tables
+            return ReadMemoDBase3(offset, bound);  // some writers put dBase III memos into dBase IV tables
         length = GetLE32(head + 4);
         if (length < 8) FailMemo("memo at offset " + std::to_string(offset) + " has a broken length");
         length -= 8;
     }
     if (offset + 8 + length > memoSize_)
         FailMemo("memo at offset " + std::to_string(offset) + " is longer than the file");
+    if (length > bound) throw std::length_error("memo");
     std::string text(size_t(length), '\0');
     if (length > 0) ReadAt(memoFd_, offset + 8, text.data(), text.size(), true);
     return text;

@@ -105,10 +105,13 @@ public:
     // Values of one field inside a raw record. Text is UTF-8 outside, the table's code page inside.
     // Setting a memo writes its blocks to the memo file at once (before the record that points
     // to them is written); setting a value that does not fit raises EDatabaseError.
-    Variant GetValue(const char* record, int field);
+    // One memo is read up to the bound of one SQL value; a longer one raises EDatabaseError
+    // naming the record (recordIndex, when the caller knows it), and the other fields still read.
+    Variant GetValue(const char* record, int field, int64_t recordIndex = -1);
     void SetValue(char* record, int field, const Variant& value);
     bool IsBlank(const char* record, int field) const;
-    std::string ReadMemo(uint32_t block);  // raw bytes of one memo
+    bool HasMemo(const char* record, int field) const { return MemoBlockOf(record, field) != 0; }  // reads no memo
+    std::string ReadMemo(uint32_t block, int64_t recordIndex = -1);  // raw bytes of one memo
 
 private:
     [[noreturn]] void Fail(const std::string& reason) const;
@@ -125,8 +128,9 @@ private:
     void FinishInterruptedAppend(uint32_t last);
     uint32_t MemoBlockOf(const char* record, int field) const;
     uint32_t WriteMemo(const std::string& bytes);
-    std::string ReadMemoDBase3(uint64_t offset);
-    std::string ReadMemoSized(uint64_t offset);
+    std::string ReadMemoDBase3(uint64_t offset, uint64_t bound);
+    std::string ReadMemoSized(uint64_t offset, uint64_t bound);
+    [[noreturn]] void FailMemoTooLarge(uint32_t block, int64_t recordIndex, uint64_t bound) const;
     std::string ToUtf8(std::string text) const;
     std::string FromUtf8(const std::string& text, const TDbfField& field) const;
     void PutNumber(char* out, const TDbfField& field, double value) const;

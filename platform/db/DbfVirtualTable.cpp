@@ -186,7 +186,7 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
     if (sqlite3_vtab_nochange(context)) return SQLITE_OK;  // an UPDATE that leaves this column alone
     return Guarded(base->pVtab, [&] {
         TDbfFile& file = FileOf(base);
-        ResultOf(context, file.Fields()[column], file.GetValue(CursorOf(base)->record.data(), column));
+        ResultOf(context, file.Fields()[column], file.GetValue(CursorOf(base)->record.data(), column, CursorOf(base)->index));
         return SQLITE_OK;
     });
 }

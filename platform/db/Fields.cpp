@@ -99,6 +99,7 @@ void TField::AccessError(const std::string& typeName) const
 
 Variant TField::Value() const { return dataSet_->GetFieldData(*this); }
 bool TField::IsNull() const { return Value().IsNull(); }
+bool TField::IsBlank() const { return dataSet_->FieldIsBlank(*this); }
 void TField::Clear() { dataSet_->SetFieldValue(*this, Variant()); }
 void TField::SetValue(const Variant& value) { dataSet_->SetFieldValue(*this, Convert(value)); }
 
@@ -297,7 +298,7 @@ Variant TMemoField::Convert(const Variant& value) const
     return text.empty() ? Variant() : Variant::String(text);
 }
 
-std::string TMemoField::DisplayText() const { return IsNull() ? "(memo)" : "(MEMO)"; }
+std::string TMemoField::DisplayText() const { return IsBlank() ? "(memo)" : "(MEMO)"; }
 
 // ---- TFields
 

@@ -64,6 +64,7 @@ public:
     bool IsBlob() const { return def_.DataType == ftMemo || def_.DataType == ftBlob; }
 
     bool IsNull() const;
+    bool IsBlank() const;  // as IsNull, but a memo is told by its pointer without being read
     void Clear();
     Variant Value() const;
     void SetValue(const Variant& value);

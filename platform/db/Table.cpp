@@ -274,7 +274,8 @@ int TTable::PlaceInOrder(uint32_t recordIndex, const char* record)
 
 void TTable::InternalLoadRecord(int position)
 {
-    file_->ReadRecord(order_[position], current_.data());
+    currentIndex_ = order_[position];
+    file_->ReadRecord(currentIndex_, current_.data());
 }
 
 void TTable::InternalInitRecord()
@@ -335,10 +336,24 @@ Variant TTable::GetFieldData(const TField& field) const
     const int index = field.FieldNo() - 1;
     if (Editing()) {
         if (memoEdits_[index]) return *memoEdits_[index];
-        return file_->GetValue(buffer_.data(), index);
+        return file_->GetValue(buffer_.data(), index, State() == dsEdit ? int64_t(currentIndex_) : -1);
     }
     if (!HasCurrentRecord()) return Variant();
-    return file_->GetValue(current_.data(), index);
+    return file_->GetValue(current_.data(), index, currentIndex_);
+}
+
+// A memo is told by its block number alone: reading it whole would cost what the grid's
+// "(MEMO)" never shows.
+bool TTable::FieldIsBlank(const TField& field) const
+{
+    const int index = field.FieldNo() - 1;
+    const char type = file_->Fields()[index].Type;
+    if (type != 'M' && type != 'm') return TDataSet::FieldIsBlank(field);
+    if (Editing()) {
+        if (memoEdits_[index]) return memoEdits_[index]->IsNull();
+        return !file_->HasMemo(buffer_.data(), index);
+    }
+    return !HasCurrentRecord() || !file_->HasMemo(current_.data(), index);
 }
 
 void TTable::SetFieldData(const TField& field, const Variant& value)

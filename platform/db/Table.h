@@ -53,6 +53,7 @@ protected:
     TBookmark InternalBookmark(int position) const override { return order_[position]; }
     int InternalBookmarkPosition(TBookmark bookmark) const override;
     Variant GetFieldData(const TField& field) const override;
+    bool FieldIsBlank(const TField& field) const override;
     void SetFieldData(const TField& field, const Variant& value) override;
 
 private:
@@ -72,6 +73,7 @@ private:
     std::optional<TDbfFile::TAppendMark> batchStart_;  // where the outermost append batch began
     std::vector<uint32_t> order_;  // record indexes of the visible records, in order
     std::string current_;           // the current record's bytes
+    uint32_t currentIndex_ = 0;     // its index in the file
     std::string buffer_;            // the edit buffer
     std::vector<std::optional<Variant>> memoEdits_;  // memo values set in the edit buffer
 };

@@ -181,7 +181,7 @@ QString TDBGrid::TGridModel::CellText(int row, int column, int role) const
     TDataSet* dataSet = DataSet();
     if (!dataSet || column >= dataSet->FieldCount()) return {};
     const TField& field = dataSet->Fields().Fields(column);
-    if (row == CurrentRow()) return Q(role == Qt::EditRole ? field.Text() : field.DisplayText());
+    if (row == CurrentRow()) return Q(role == Qt::EditRole && !field.IsBlob() ? field.Text() : field.DisplayText());
     const int record = RecordOfRow(row);
     auto cached = cache_.find(record);
     if (cached != cache_.end()) return cached->second.value(column);

@@ -22,8 +22,10 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
+#include "platform/db/SqlEngine.h"
 #include "platform/db/Table.h"
 #include "support/TestSupport.h"
 #include "support_DbTools.h"
@@ -936,5 +938,85 @@ TEST_F(DbfFileTest, WalkingEitherWayReadsTheFileAboutOnce)
             ASSERT_EQ(table.GetValue(record.data(), 0).FloatValue(), index + 1);
         }
         EXPECT_LT(BytesReadByProcess() - before, 3 * fileSize);
+    }
+}
+
+namespace {
+
+// Points a record's memo field at a block, as a hostile or broken file may.
+void PointMemoAt(TDbfFile& file, uint32_t index, int field, uint32_t block)
+{
+    std::string record(file.RecordLength(), ' ');
+    file.ReadRecord(index, record.data());
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%10u", block);
+    std::memcpy(record.data() + file.Fields()[field].Offset, digits, 10);
+    file.WriteRecord(index, record.data());
+}
+
+}  // namespace
+
+// A memo longer than one value may be (no end mark in a big memo file; a length field of
+// megabytes) is refused by the record's number, at once, and the record's other fields and the
+// other records still read.
+TEST_F(DbfFileTest, MemoLongerThanAValueIsRefusedByItsRecord)
+{
+    constexpr int kBound = 1000 * 1000;
+    const TSqlLimits kept = SqlLimits();
+    TSqlLimits limits = kept;
+    limits.ValueBytes = kBound;
+    SetSqlLimits(limits);
+    const TScopeGuard restore([&] { SetSqlLimits(kept); });
+    struct Case {
+        const char* name;
+        int level;
+        std::string block;  // written at the end of the memo file, which then grows to 8 MB
+    };
+    std::string sized("\xFF\xFF\x08\x00", 4);
+    sized += std::string("\x08\x00\x30\x00", 4);  // 3 MB + 8
+    const Case cases[] = {{"no end mark", 3, std::string(512, 'x')}, {"length field", 4, sized}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file(std::string("huge") + std::to_string(c.level) + ".dbf");
+        TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, c.level, 1250);
+        {
+            TDbfFile file(path, false);
+            for (int id = 1; id <= 3; ++id) {
+                std::string record = file.BlankRecord();
+                file.SetValue(record.data(), 0, Variant::Float(id));
+                file.SetValue(record.data(), 1, Variant::String("memo " + std::to_string(id)));
+                file.AppendRecord(record.data());
+            }
+            const std::string memoPath = file.MemoPath();
+            const uint64_t end = (std::filesystem::file_size(memoPath) + 511) / 512 * 512;
+            {
+                std::FILE* memo = std::fopen(memoPath.c_str(), "r+b");
+                ASSERT_NE(memo, nullptr);
+                std::fseek(memo, long(end), SEEK_SET);
+                std::fwrite(c.block.data(), 1, c.block.size(), memo);
+                std::fclose(memo);
+            }
+            std::filesystem::resize_file(memoPath, 8 << 20);
+            PointMemoAt(file, 1, 1, uint32_t(end / 512));
+        }
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        std::vector<std::string> seen;
+        const auto started = std::chrono::steady_clock::now();
+        for (table.First(); !table.Eof(); table.Next()) {
+            std::string text = table.FieldByName("ID").AsString() + " " + table.FieldByName("NOTE").DisplayText() + ": ";
+            try {
+                text += table.FieldByName("NOTE").AsString();
+            } catch (const EDatabaseError& e) {
+                text += e.what();
+            }
+            seen.push_back(text);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_EQ(seen, (std::vector<std::string>{"1 (MEMO): memo 1",
+                                                  "2 (MEMO): The memo of record 2 in " + path +
+                                                      " is larger than 1 MB, the longest text a field may hold; it was not read.",
+                                                  "3 (MEMO): memo 3"}));
     }
 }

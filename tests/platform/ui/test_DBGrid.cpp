@@ -1,6 +1,7 @@
 // The grid on a real table: titles and cells, the current row and the cursor following each
 // other, cell edits reaching the file, inserted rows, refused values and read-only data.
 #include <QApplication>
+#include <filesystem>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -66,6 +67,20 @@ TEST_F(DBGridTest, ShowsFieldsAsTitledColumns)
     EXPECT_EQ(grid.model()->columnCount(), 0);
     table_.Open();
     EXPECT_EQ(Column(1), QStringList({"Alder", "Birch", "Cedar"}));
+}
+
+// The memo cells say "(MEMO)" from the record's block number alone: with the memo file cut to its
+// header no memo could be read, and every cell still says what the record holds.
+TEST_F(DBGridTest, MemoCellsAreToldWithoutReadingTheMemo)
+{
+    table_.Close();
+    std::filesystem::resize_file(dir_.file("survey.dbt"), 512);
+    table_.Open();
+    for (int role : {int(Qt::DisplayRole), int(Qt::EditRole)}) {
+        QStringList texts;
+        for (int row = 0; row < grid.model()->rowCount(); ++row) texts << grid.model()->index(row, 4).data(role).toString();
+        EXPECT_EQ(texts, QStringList({"(MEMO)", "(memo)", "(MEMO)"})) << role;
+    }
 }
 
 TEST_F(DBGridTest, PaintingRowsMovesNoCursor)
