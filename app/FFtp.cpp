@@ -15,7 +15,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 
@@ -51,8 +50,17 @@ public:
         for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(part[std::size_t(i)]);
         return value;
     }
-    // A 4-byte signed length, then that many hex digits.
-    std::string TakeScrambledString() { return Take(static_cast<std::int32_t>(TakeInteger(4))); }
+    // A 4-byte signed length, then that many hex digits (two a character, an odd last one
+    // ignored); a field longer than maxCharacters is damage, refused before it is read.
+    std::string TakeScrambledString(const char* field, std::int64_t maxCharacters)
+    {
+        const std::int64_t length = static_cast<std::int32_t>(TakeInteger(4));
+        if (length > 2 * maxCharacters + 1)
+            throw EInOutError("The FTP settings file \"" + fileName_ + "\" is damaged: the " + field + " is longer than " +
+                                  std::to_string(maxCharacters) + " characters.",
+                              100);
+        return Take(length);
+    }
 
 private:
     std::string bytes_;
@@ -60,12 +68,33 @@ private:
     std::size_t position_ = 0;
 };
 
-std::string ReadWholeFile(const std::string& fileName)
+// A host name has at most 253 characters; a user name and a password are far shorter than this.
+constexpr std::int64_t kMaxHostCharacters = 253;
+constexpr std::int64_t kMaxAccountCharacters = 1024;
+// The largest file of fields within their bounds; what lies past it is never read.
+constexpr std::size_t kMaxSettingsBytes = 3 * 4 + (2 * kMaxHostCharacters + 1) + 2 + 2 * (2 * kMaxAccountCharacters + 1) + 1;
+
+// The file's head, as far as the largest undamaged file reaches.
+std::string ReadSettingsHead(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in.is_open()) throw EInOutError("The FTP settings file \"" + fileName + "\" cannot be opened.");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw EInOutError("The FTP settings file \"" + fileName + "\" cannot be read.");
+    std::string reason;
+    const int fd = OpenFileForReading(fileName, reason);
+    if (fd < 0) throw EInOutError("The FTP settings file \"" + fileName + "\" cannot be opened: " + reason + ".", errno);
+    std::string bytes(kMaxSettingsBytes, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EInOutError("The FTP settings file \"" + fileName + "\" cannot be read.", error);
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return bytes;
 }
 
@@ -154,11 +183,11 @@ TftpSetting::TftpSetting(const std::string& fileName) : FileName(fileName)
 
 void TftpSetting::LoadFromFile(const std::string& fileName)
 {
-    SettingsReader reader(ReadWholeFile(fileName), fileName);
-    const std::string host = reader.TakeScrambledString();
+    SettingsReader reader(ReadSettingsHead(fileName), fileName);
+    const std::string host = reader.TakeScrambledString("host", kMaxHostCharacters);
     const auto port = static_cast<std::uint16_t>(reader.TakeInteger(2));
-    const std::string user = reader.TakeScrambledString();
-    const std::string password = reader.TakeScrambledString();
+    const std::string user = reader.TakeScrambledString("user name", kMaxAccountCharacters);
+    const std::string password = reader.TakeScrambledString("password", kMaxAccountCharacters);
     const bool passive = reader.TakeInteger(1) != 0;
     StartKey = FindStartKey({host, user, password}, FtpSettingStartKey);
     Host = DescrambleHex(host, StartKey);

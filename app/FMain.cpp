@@ -113,6 +113,23 @@ bool SameFile(const std::string& a, const std::string& b)
     return a == b || std::filesystem::equivalent(a, b, error);
 }
 
+// The table's files follow from the definition's path: a definition saved under the name of one
+// of them (or linked to it) would be overwritten by the table. Answers the refusal, or "".
+std::string CompanionFileClash(const std::string& definitionPath)
+{
+    const struct {
+        const char* what;
+        const char* extension;
+    } companions[] = {{"data table", ".dbf"}, {"memo file", ".dbt"}, {"memo file", ".fpt"}};
+    for (const auto& companion : companions) {
+        const std::string file = WithExtension(definitionPath, companion.extension);
+        if (SameFile(file, definitionPath))
+            return "The " + std::string(companion.what) + " " + file + " of the data definition file " + definitionPath +
+                   " would be the definition file itself. Nothing was written.";
+    }
+    return "";
+}
+
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
@@ -458,6 +475,10 @@ void TFormMain::OpenEditedDefinition(const TFormItem& editor)
 {
     const std::string name = editor.GetSavedFileName();
     if (name.empty()) return;
+    if (const std::string clash = CompanionFileClash(name); !clash.empty()) {
+        UiServices().ShowError(clash);
+        return;
+    }
     if (editor.SavedColumnsChanged()) {
         if (definition_ && SameFile(name, definition_->FileName())) {
             TB_CloseClick();
@@ -634,6 +655,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
 {
     bool createdTable = false;
     try {
+        if (const std::string clash = CompanionFileClash(path); !clash.empty()) throw Exception(clash);
         definition_ = std::make_unique<TMemIniFile>(path);
         definition_->ReadSections(sections_);
         // Without a section there would be no panel to enter data through.

@@ -801,16 +801,26 @@ void TFormSetQuery::PopSaveClick()
     UiServices().ShowInformation(Text(100) + " " + fs::absolute(fileName).lexically_normal().string());
 }
 
+std::vector<std::string> LoadSqlFile(const std::string& fileName)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(fileName, error);
+    if (!error && size > MaxSqlFileBytes)
+        throw EInOutError("The query file " + fileName + " is " + std::to_string(size) + " bytes long; a saved query of more than " +
+                          std::to_string(MaxSqlFileBytes >> 20) + " MB is not loaded.");
+    TStringList lines;
+    lines.LoadFromFile(fileName);
+    std::vector<std::string> loaded;
+    for (int i = 0; i < lines.Count(); ++i)
+        loaded.push_back(lines[i]);
+    return loaded;
+}
+
 void TFormSetQuery::PopLoadClick()
 {
     if (!UiServices().OpenFileDialog(OpenDlg))
         return;
-    TStringList lines;
-    lines.LoadFromFile(OpenDlg.FileName);
-    std::vector<std::string> loaded;
-    for (int i = 0; i < lines.Count(); ++i)
-        loaded.push_back(lines[i]);
-    SetSqlLines(loaded);
+    SetSqlLines(LoadSqlFile(OpenDlg.FileName));
 }
 
 void TFormSetQuery::PopOrderByClick() { AppendSqlLine(OrderByLine(SelectedAttribute())); }

@@ -103,6 +103,10 @@ TSqlRunText SqlRunText(const std::vector<std::string>& memoLines);
 
 // base + n + ".sql" for the smallest n >= 0 that names no existing file.
 std::string FreeSqlFileName(const std::string& base);
+// The lines of a saved query. A file longer than MaxSqlFileBytes is no query the builder saved
+// (one of a few lines) and is refused naming the file and its size.
+std::vector<std::string> LoadSqlFile(const std::string& fileName);
+inline constexpr std::uintmax_t MaxSqlFileBytes = 1 << 20;
 
 // ---- The builder form -------------------------------------------------------------------------
 

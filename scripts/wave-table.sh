@@ -55,6 +55,40 @@ generated() {
   echo "$work/gen/$name"
 }
 
+# A round whose inputs one generator makes (gen_cases.py) and whose FTP cases need its server.
+if [ -f "$finds/gen_cases.py" ]; then
+  cases="$work/cases"
+  /usr/bin/python3 "$finds/gen_cases.py" "$cases" >/dev/null
+  for f in "$cases"/def_*/*; do
+    case "$f" in *.ini | */def_named_dbt/*.dbt) ;; *) continue ;; esac
+    label=${f#"$cases"/}
+    [ ${#label} -gt 60 ] && label="${label:0:28}...${label: -24}"
+    run "$label" "definition, opened" "$work" "$probe" definition "$f"
+  done
+  for f in "$cases"/chart/*.duv; do
+    run "chart/$(basename "$f")" "chart file, 2 paints" "$work" "$probe" chart "$f"
+  done
+  for f in "$cases"/chart/*.png "$cases"/pictures/*; do
+    [ -e "$f" ] && run "${f#"$cases"/}" "picture file" "$work" "$probe" picture "$f"
+  done
+  for f in "$cases"/sql/*.sql; do
+    run "sql/$(basename "$f")" "query builder, Load+run" "$work" "$probe" query "$f"
+  done
+  for f in "$cases"/ftpset/*.ftp; do
+    run "ftpset/$(basename "$f")" "FTP settings file" "$work" "$probe" ftp-settings "$f"
+  done
+  port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  /usr/bin/python3 "$finds/ftp_hostile6.py" quithang "$port" 2>/dev/null &
+  server=$!
+  for _ in $(seq 50); do /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break; sleep 0.1; done
+  run "ftp_hostile6.py quithang" "Send data, goodbye" "$work" "$probe" ftp-send "$port"
+  kill "$server"
+  wait "$server" 2>/dev/null
+  echo "cases over ${limit_seconds} s or ${limit_mb} MB: $over"
+  [ "$over" -eq 0 ]
+  exit
+fi
+
 for f in "$files"/chart_*.duv; do
   run "$(basename "$f")" "chart file, 2 paints" "$work" "$probe" chart "$f"
 done

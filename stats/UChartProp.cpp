@@ -12,6 +12,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/NumText.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/Streams.h"
 #include "platform/core/StringList.h"
 
 const char* const ChartUseGroupNames[ChartSettingsFlagCount] = {
@@ -206,11 +207,9 @@ void CheckAxisScale(const TAxisSettings& axis, const char* name)
 
 std::string ReadHead(const std::string& fileName, std::size_t limit)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(error), error);
-    }
+    std::string reason;
+    const int fd = OpenFileForReading(fileName, reason);
+    if (fd < 0) throw EInOutError("Cannot open file \"" + fileName + "\". " + reason, errno);
     std::string bytes(limit, '\0');
     std::size_t got = 0;
     while (got < limit) {

@@ -34,6 +34,7 @@ void InitializeModules()
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
+    RemoveLeftTemporaries();
     std::string startError;
     try {
         InitializeModules();

@@ -14,8 +14,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiFont.h"
@@ -43,6 +41,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -918,12 +917,7 @@ void SaveColorPaletteFile(const std::string& path, const std::vector<TColor>& co
 
 std::vector<TColor> LoadColorPaletteFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw EFOpenError("Cannot open file \"" + path + "\"");
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) throw EFOpenError("Cannot read file \"" + path + "\"");
-    return ReadColorPaletteText(bytes.str());
+    return ReadColorPaletteText(ReadFileWhole(path));
 }
 
 // ---------------------------------------------------------------- fonts

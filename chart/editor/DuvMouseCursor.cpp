@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -28,6 +27,7 @@
 #include "chart/graphics/GraphicClasses.h"
 #include "platform/core/Component.h"
 #include "platform/core/ReadBudget.h"
+#include "platform/core/Streams.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -232,12 +232,14 @@ std::vector<TCursorFrame> ReadCursorFile(const std::string& bytes) { return Read
 
 std::vector<TCursorFrame> LoadCursorFile(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) throw EFOpenError("Cannot open file \"" + path + "\"");
-    // A cursor file is small; a huge one is refused before it is read.
-    if (file.size() > 16 * 1024 * 1024) throw EInvalidGraphic("Invalid cursor file: \"" + path + "\" is too large");
-    const QByteArray bytes = file.readAll();
-    return ReadCursorBytes(bytes.toStdString(), path);
+    std::string bytes;
+    try {
+        // A cursor file is small; a huge one is refused before it is read.
+        bytes = ReadFileWhole(path, 16 * 1024 * 1024);
+    } catch (const EReadError&) {
+        throw EInvalidGraphic("Invalid cursor file: \"" + path + "\" is too large");
+    }
+    return ReadCursorBytes(bytes, path);
 }
 
 QCursor ScreenCursor(int cursor)

@@ -7,12 +7,12 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/core/ReadBudget.h"
+#include "platform/core/Streams.h"
 #include "platform/core/StringList.h"
 
 // ---------------------------------------------------------------- cell references
@@ -420,16 +420,13 @@ std::vector<TSheetCell> TXlsxFile::ReadRange(int sheet, const TCellRect& rect)
 // The whole file, up to the largest we read.
 std::string ReadSpreadsheetFile(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw ESpreadsheetError("Cannot open the spreadsheet file \"" + fileName + "\"");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > kMaxPartSize) throw ESpreadsheetError("The spreadsheet file is too large");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    if (!in) throw ESpreadsheetError("Cannot read the spreadsheet file \"" + fileName + "\"");
-    return bytes;
+    try {
+        return ReadFileWhole(fileName, kMaxPartSize);
+    } catch (const EFOpenError& e) {
+        throw ESpreadsheetError(e.Message());
+    } catch (const EReadError&) {
+        throw ESpreadsheetError("The spreadsheet file is too large");
+    }
 }
 
 // ---------------------------------------------------------------- xls

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 
 #include "chart/texts/DuvProCo.h"
@@ -16,6 +15,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/PropertyCopy.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/Streams.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 
@@ -544,11 +544,7 @@ TCustom3DPalette ReadPaletteText(const std::string& text)
 
 void TCustom3DPaletteSeries::LoadPaletteFromFile(const std::string& fileName)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    TCustom3DPalette palette = ReadPaletteText(AnsiToUtf8(bytes.str()));
+    TCustom3DPalette palette = ReadPaletteText(AnsiToUtf8(ReadFileWhole(fileName)));
     palette_ = std::move(palette);
     userColored_ = true;
     stale_ = false;

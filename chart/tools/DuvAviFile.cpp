@@ -12,6 +12,7 @@
 
 #include "chart/graphics/JpegCodec.h"
 #include "platform/core/ReadBudget.h"
+#include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 
 std::uint64_t TAviWriter::RiffLimit = std::uint64_t(1) << 30;
@@ -540,8 +541,13 @@ void TAviReader::Close()
 TAviResult TAviReader::Open(const std::string& fileName)
 {
     Close();
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) return TAviResult::FileOpen;
+    std::string reason;
+    const int fd = OpenFileForReading(fileName, reason);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        if (fd >= 0) ::close(fd);
+        return TAviResult::FileOpen;
+    }
     source_ = std::make_unique<TSource>(file);
     return OpenSource(fileName);
 }

@@ -19,6 +19,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/Streams.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ std::optional<std::string> FileBytes(const std::string& fileName)
 // before every setting read, so it reads without allocating and skips a file of another size.
 bool FileHolds(const std::string& fileName, const std::optional<std::string>& bytes)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string reason;
+    const int fd = OpenFileForReading(fileName, reason);
     if (fd < 0) return !bytes;
     const TScopeGuard closed([fd] { ::close(fd); });
     struct stat info {};
@@ -270,6 +272,8 @@ std::string EncodeInteger(int value)
 }
 
 }  // namespace
+
+std::string SettingsFolder() { return ConfigFolder().string(); }
 
 // ---- Keys ---------------------------------------------------------------------------------
 

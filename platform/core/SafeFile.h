@@ -4,7 +4,7 @@
 // renames it over the target (writing through a symbolic link and keeping the old file's mode).
 // Until Commit the temporary file is removed when the object goes, so two files can be
 // prepared first and then replaced one after the other; one left by a killed writer is removed
-// by the next write of that file.
+// by the next write of that file or at the next program start.
 #include <string>
 
 #include "platform/core/SysUtils.h"
@@ -36,10 +36,16 @@ private:
 // Writes the whole file at once through a TPendingFile.
 void WriteFileSafely(const std::string& path, const std::string& bytes);
 
-// A new temporary file "<target>.tmp-XXXXXX" beside the target, locked while its writer lives,
-// open for reading and writing; answers its descriptor and sets name. Temporary files of that
-// target left by a writer that died (unlocked ones) are removed first.
+// A new temporary file "<target>.tmp-XXXXXX" beside the target (the target's name cut short when
+// the whole would pass the folder's name limit), locked while its writer lives, open for reading
+// and writing; answers its descriptor and sets name. The file is recorded as ours until
+// TemporaryGone; temporary files of that target left by a writer that died (unlocked recorded
+// ones) are removed first.
 int CreateTemporaryBeside(const std::string& target, std::string& name);
+// Called with the open temporary file once it is renamed or removed.
+void TemporaryGone(int fd);
+// Called at program start: removes the temporary files that writers which died left anywhere.
+void RemoveLeftTemporaries();
 
 // The permissions the file replacing target gets: the old file's, or what the umask allows.
 void GiveTargetMode(int fd, const std::string& target);

@@ -167,17 +167,70 @@ void SyncDirectoryOf(const std::string& fileName)
 
 }  // namespace
 
+int OpenFileForReading(const std::string& fileName, std::string& reason)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        reason = std::strerror(error);
+        errno = error;
+        return -1;
+    }
+    struct stat info {};
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+    if (error != 0) {
+        reason = std::strerror(error);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+        reason = "Not a regular file";
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+        return fd;
+    } else {
+        error = errno;
+        reason = std::strerror(error);
+    }
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+std::string ReadFileWhole(const std::string& fileName, std::uint64_t limit)
+{
+    std::string reason;
+    const int fd = OpenFileForReading(fileName, reason);
+    if (fd < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
+    const auto tooLarge = [&] {
+        ::close(fd);
+        return EReadError("The file \"" + fileName + "\" is larger than " + std::to_string(limit) + " bytes.");
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && std::uint64_t(info.st_size) > limit) throw tooLarge();
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFOpenError(OpenErrorText("Cannot read", fileName, error));
+        }
+        if (bytes.size() + std::uint64_t(n) > limit) throw tooLarge();
+        bytes.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
 TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_(fileName)
 {
     unsigned access = mode == fmCreate ? fmCreate : (mode & 0x3);
     if (access == fmOpenRead) {
-        fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) throw EFOpenError(OpenErrorText("Cannot open", fileName, errno));
-        struct stat info {};
-        if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-            ::close(fd_);
-            throw EFOpenError(OpenErrorText("Cannot open", fileName, EISDIR));
-        }
+        std::string reason;
+        fd_ = OpenFileForReading(fileName, reason);
+        if (fd_ < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
         return;
     }
     OpenForWriting(access);
@@ -187,8 +240,9 @@ void TFileStream::OpenForWriting(unsigned access)
 {
     int original = -1;
     if (access != fmCreate) {
-        original = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (original < 0) throw EFOpenError(OpenErrorText("Cannot open", fileName_, errno));
+        std::string reason;
+        original = OpenFileForReading(fileName_, reason);
+        if (original < 0) throw EFOpenError("Cannot open file \"" + fileName_ + "\". " + reason);
     }
     targetName_ = LinkTarget(fileName_);
     fd_ = CreateTemporaryBeside(targetName_, tempName_);
@@ -232,6 +286,7 @@ void TFileStream::Commit()
     }
     writing_ = false;
     tempName_.clear();
+    TemporaryGone(fd_);
     SyncDirectoryOf(targetName_);
 }
 
@@ -240,6 +295,7 @@ void TFileStream::Discard()
     if (!writing_) return;
     writing_ = false;
     ::unlink(tempName_.c_str());
+    TemporaryGone(fd_);
     tempName_.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/CaseFold.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/Streams.h"
 
 namespace {
 
@@ -80,15 +81,16 @@ std::string MapCodePoints(const std::string& text, Map map)
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
 
-[[noreturn]] void RaiseOpenError(const std::string& path, int error)
+[[noreturn]] void RaiseOpenError(const std::string& path, int error, const std::string& reason = "")
 {
-    throw EInOutError("Cannot open file \"" + path + "\". " + SystemErrorText(error), error);
+    throw EInOutError("Cannot open file \"" + path + "\". " + (reason.empty() ? SystemErrorText(error) : reason), error);
 }
 
 std::string ReadWholeFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) RaiseOpenError(path, errno);
+    std::string reason;
+    const int fd = OpenFileForReading(path, reason);
+    if (fd < 0) RaiseOpenError(path, errno, reason);
     std::string bytes;
     char buffer[65536];
     for (;;) {

@@ -406,7 +406,8 @@ TSqlResult TSqlStatement::Fetch(const TSqlParamValues& params)
                 if (row.back().Type() == TVarType::String) held += (long long)row.back().StringValue().capacity();
             }
             result.Rows.push_back(std::move(row));
-            if (held > limits.MemoryBytes) {
+            // The engine's heap still holds the row it made: both count against one bound.
+            if (held + sqlite3_memory_used() > limits.MemoryBytes) {
                 sqlite3_reset(stmt_);
                 OutOfMemory(limits);
             }

@@ -59,7 +59,9 @@ public:
 
 struct TSqlLimits {
     double Seconds = 600;                  // running time of one statement
-    long long MemoryBytes = 1LL << 30;     // the engine's working memory, and so the rows of a result
+    // The engine's working memory and the rows of a result together. A whole collection of
+    // 200,000 records with its memos fits; more would keep a runaway query going for long.
+    long long MemoryBytes = 256LL << 20;
     int ValueBytes = 100 * 1000 * 1000;    // the longest text or blob a statement may make
 };
 // The bounds of the statements that start from now on (all engines of the program).

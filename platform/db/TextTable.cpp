@@ -4,11 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include <unistd.h>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
+#include "platform/core/Streams.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
 
@@ -120,6 +122,10 @@ void TTextTable::InternalInitFieldDefs()
 {
     // Without a file the definitions are the ones the caller gave for CreateTable.
     if (!Exists()) return;
+    std::string reason;
+    const int fd = OpenFileForReading(path_, reason);
+    if (fd < 0) DatabaseError("Cannot open table '" + path_ + "': " + reason);
+    ::close(fd);
     std::ifstream in(path_, std::ios::binary);
     std::string header;
     std::getline(in, header);
@@ -142,10 +148,13 @@ void TTextTable::InternalOpen()
 
 void TTextTable::ReadFile()
 {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    auto records = ParseDelimitedText(AnsiToUtf8(bytes.str()));
+    std::string bytes;
+    try {
+        bytes = ReadFileWhole(path_);
+    } catch (const EFOpenError& e) {
+        DatabaseError(e.Message());
+    }
+    auto records = ParseDelimitedText(AnsiToUtf8(bytes));
     rows_.clear();
     ids_.clear();
     for (size_t r = 1; r < records.size(); ++r) {

@@ -2,9 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -18,6 +23,32 @@ void InitCurlOnce()
         return true;
     }();
     (void)initialised;
+}
+
+// The goodbye (QUIT) waits this long for the server's answer: everything is stored by then, and a
+// server that never answers must not hold the program. libcurl would wait its full reply time.
+constexpr int kGoodbyeMilliseconds = 2000;
+
+// Says goodbye on the kept control connection, waits briefly for the answer and shuts the
+// connection, so that libcurl's own goodbye fails at once; then ends the handle.
+void CloseHandle(CURL* curl)
+{
+    curl_socket_t control = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &control) == CURLE_OK && control != CURL_SOCKET_BAD) {
+        static constexpr char kQuit[] = "QUIT\r\n";
+        if (::send(control, kQuit, sizeof kQuit - 1, MSG_NOSIGNAL) == ssize_t(sizeof kQuit - 1)) {
+            pollfd reply{control, POLLIN, 0};
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeMilliseconds);
+            for (char buffer[512];;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0 || ::poll(&reply, 1, int(left.count())) <= 0) break;
+                const ssize_t got = ::recv(control, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got <= 0 || std::memchr(buffer, '\n', std::size_t(got))) break;  // closed, or the answer came
+            }
+        }
+        ::shutdown(control, SHUT_RDWR);
+    }
+    curl_easy_cleanup(curl);
 }
 
 struct SlistDeleter {
@@ -117,12 +148,12 @@ TFtpClient::TFtpClient() { InitCurlOnce(); }
 
 TFtpClient::~TFtpClient()
 {
-    if (curl_) curl_easy_cleanup(Handle(curl_));
+    if (curl_) CloseHandle(Handle(curl_));
 }
 
 void TFtpClient::ResetHandle()
 {
-    if (curl_) curl_easy_cleanup(Handle(curl_));  // sends QUIT on a live connection
+    if (curl_) CloseHandle(Handle(curl_));  // sends QUIT on a live connection
     curl_ = curl_easy_init();
     if (!curl_) throw EFtpError("The FTP client could not be set up.");
 }
@@ -140,7 +171,7 @@ void TFtpClient::Connect()
 void TFtpClient::Disconnect()
 {
     if (!curl_) return;
-    curl_easy_cleanup(Handle(curl_));
+    CloseHandle(Handle(curl_));
     curl_ = nullptr;
     connected_ = false;
 }

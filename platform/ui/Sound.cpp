@@ -1,16 +1,16 @@
 #include "platform/ui/Sound.h"
 
+#include "platform/core/Streams.h"
+
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -78,12 +78,14 @@ TWaveSound ReadWave(const std::string& bytes)
 
 TWaveSound LoadWaveFile(const std::string& fileName)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) throw ESoundError("Cannot open sound file " + fileName);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
+    std::string bytes;
     try {
-        return ReadWave(bytes.str());
+        bytes = ReadFileWhole(fileName);
+    } catch (const EFOpenError& e) {
+        throw ESoundError("Cannot open sound file " + fileName + ": " + e.Message());
+    }
+    try {
+        return ReadWave(bytes);
     } catch (const ESoundError& e) {
         throw ESoundError(fileName + ": " + e.Message());
     }

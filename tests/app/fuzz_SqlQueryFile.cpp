@@ -57,10 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, out);
     std::fclose(out);
     try {
-        TStringList lines;
-        lines.LoadFromFile(file);
-        std::vector<std::string> memo;
-        for (int i = 0; i < lines.Count(); ++i) memo.push_back(lines[i]);
+        const std::vector<std::string> memo = LoadSqlFile(file);
         const TSqlRunText run = SqlRunText(memo);
         std::string sql;
         for (const std::string& line : run.QueryLines) sql += line + "\n";
@@ -70,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!run.HasParameters && !tokens.empty() && tokens[0].Is("SELECT"))
             statement->Fetch({});
     } catch (const EDatabaseError&) {
+    } catch (const EInOutError&) {  // too long to be a saved query
     }
     return 0;
 }

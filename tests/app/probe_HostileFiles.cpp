@@ -8,6 +8,9 @@
 //   definition FILE     opens a data definition in the main window (table beside it)
 //   import FILE R       text import (';', key ID) into a dBase table of the records 1..R
 //   dbf-post FOLDER     opens FOLDER/t.dbf, lets another writer cut and rewrite it, then posts
+//   query FILE          loads a saved query as the query builder does and runs it over a table
+//   ftp-settings FILE   reads an FTP settings file
+//   ftp-send PORT       stores a small file on the FTP server at 127.0.0.1:PORT and says goodbye
 // The last line is "ok: ..." or "refused: <message>"; messages the program shows are printed too.
 #include <unistd.h>
 
@@ -21,8 +24,10 @@
 #include <string>
 
 #include "app/ChartModules.h"
+#include "app/FFtp.h"
 #include "app/FMain.h"
 #include "app/FSelectCase.h"
+#include "app/FSetQuery.h"
 #include "app/FTextInput.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/DuvProcs.h"
@@ -34,6 +39,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DbfFile.h"
+#include "platform/db/SqlEngine.h"
+#include "platform/net/FtpClient.h"
 #include "platform/db/Table.h"
 #include "platform/ui/UiServices.h"
 
@@ -204,6 +211,52 @@ std::string ProbeDbfPost(const std::string& source)
     return outcome;
 }
 
+std::string ProbeQuery(const std::string& file)
+{
+    // A saved query as the builder loads it, run under the program's bounds over a table of its own.
+    const std::vector<std::string> lines = LoadSqlFile(file);
+    const fs::path folder = fs::temp_directory_path() / ("hostile_probe_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    TDbfFile::Create((folder / "survey.dbf").string(), {{"ID", 'N', 6, 0}, {"OBS", 'C', 20, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+    std::string outcome;
+    try {
+        const TSqlRunText run = SqlRunText(lines);
+        std::string sql;
+        for (const std::string& line : run.QueryLines) sql += line + "\n";
+        TSqlEngine engine(folder.string());
+        outcome = "ok: " + std::to_string(engine.Select(sql).Rows.size()) + " rows";
+    } catch (const Exception& error) {
+        outcome = "refused: " + error.Message();
+    }
+    fs::remove_all(folder);
+    return outcome;
+}
+
+std::string ProbeFtpSettings(const std::string& file)
+{
+    const TftpSetting setting(file);
+    return "ok: host of " + std::to_string(setting.Host.size()) + " characters";
+}
+
+// Sends a small file to the FTP server on 127.0.0.1:port and says goodbye, as Send data does.
+std::string ProbeFtpSend(const std::string& port)
+{
+    const fs::path folder = fs::temp_directory_path() / ("hostile_probe_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "survey.ini").string();
+    std::ofstream(file) << "[Obs]\r\n";
+    TFtpClient ftp;
+    ftp.Host = "127.0.0.1";
+    ftp.Port = std::uint16_t(std::stoi(port));
+    ftp.Username = "surveyor";
+    ftp.Password = "pass";
+    ftp.Connect();
+    ftp.Put(file, "survey.ini");
+    ftp.Disconnect();
+    fs::remove_all(folder);
+    return "ok: sent and disconnected";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -230,6 +283,9 @@ int main(int argc, char** argv)
         {"definition", [&] { return ProbeDefinition(file); }},
         {"import", [&] { return ProbeImport(file, std::stoi(argument)); }},
         {"dbf-post", [&] { return ProbeDbfPost(file); }},
+        {"query", [&] { return ProbeQuery(file); }},
+        {"ftp-settings", [&] { return ProbeFtpSettings(file); }},
+        {"ftp-send", [&] { return ProbeFtpSend(file); }},
     };
     const auto probe = probes.find(kind);
     if (probe == probes.end()) {

@@ -229,6 +229,61 @@ TEST(FtpSetting, DamagedFilesRaiseTheIoErrorAndMissingOnesKeepTheDefaults)
     EXPECT_EQ(missing.Host, "");
 }
 
+// Every field has a bound (a host name at most 253 characters); a longer one is refused as damage
+// at once, however long it is, and a field at its bound reads.
+TEST(FtpSetting, OverlongFieldsAreDamageRefusedAtOnce)
+{
+    TempDir dir;
+    const auto hex = [](std::size_t characters) { return ScrambleHex(std::string(characters, 'h'), FtpSettingStartKey); };
+    const std::string user = hex(8);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* expected;  // in the message; nullptr: the file reads
+    } cases[] = {
+        {"host of 253 characters", SettingsBytes(hex(253), 21, user, user, 1), nullptr},
+        {"host of 254 characters", SettingsBytes(hex(254), 21, user, user, 1), "the host is longer than 253 characters"},
+        {"host of 1 MB", SettingsBytes(std::string(1 << 20, 'A'), 21, user, user, 1), "the host is longer than 253"},
+        {"user name of 1 MB", SettingsBytes(hex(9), 21, std::string(1 << 20, 'A'), user, 1), "the user name is longer"},
+        {"password of 1 MB", SettingsBytes(hex(9), 21, user, std::string(1 << 20, 'A'), 1), "the password is longer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("long.ftp");
+        WriteFileBytes(path, c.bytes);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            const TftpSetting read(path);
+            EXPECT_EQ(c.expected, nullptr) << "read";
+            EXPECT_EQ(read.Host, std::string(253, 'h'));
+        } catch (const EInOutError& error) {
+            ASSERT_NE(c.expected, nullptr) << error.Message();
+            EXPECT_TRUE(Contains(error.Message(), "The FTP settings file \"" + path + "\" is damaged: ")) << error.Message();
+            EXPECT_TRUE(Contains(error.Message(), c.expected)) << error.Message();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    }
+}
+
+// A settings file that is a FIFO or a folder is refused with the file's name, without waiting for a
+// writer.
+TEST(FtpSetting, SettingsThatAreNoRegularFileAreRefused)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.ftp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir.file("folder.ftp"));
+    for (const std::string& path : {fifo, dir.file("folder.ftp")}) {
+        const HangGuard guard(path, 20);
+        try {
+            const TftpSetting read(path);
+            ADD_FAILURE() << path << " read";
+        } catch (const EInOutError& error) {
+            EXPECT_TRUE(Contains(error.Message(), path)) << error.Message();
+        }
+    }
+}
+
 TEST(FtpSetting, DefinitionFileNamesAreFilesOfTheSameBaseName)
 {
     TempDir dir;

@@ -310,6 +310,43 @@ TEST(FormMain, DefinitionEncodingsAreRecognised)
     EXPECT_FALSE(Exists(h.Dir.file("wide.dbf")));
 }
 
+// A definition saved under the name of its own table or memo file (or a companion that is a link
+// to it) is refused naming both; the definition keeps its bytes and no table file is made.
+TEST(FormMain, DefinitionThatWouldBeItsOwnCompanionFileIsRefused)
+{
+    const std::string text = "[Obs]\r\ntext=Observation\r\nfn=OBS\r\ntype=CHARACTER(20)\r\nfield=edit\r\n\r\n"
+                             "[Note]\r\ntext=Note\r\nfn=NOTE\r\ntype=BLOB(0,1)\r\nfield=memo\r\n";
+    const struct {
+        const char* definition;
+        const char* link;  // a companion made a hard link to the definition, if any
+        const char* companion;
+    } cases[] = {
+        {"survey.dbt", nullptr, "memo file"},
+        {"survey.dbf", nullptr, "data table"},
+        {"survey.fpt", nullptr, "memo file"},
+        {"linked.ini", "linked.dbt", "memo file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        MainFormHarness h;
+        const std::string path = h.WriteDefinition(c.definition, text);
+        const std::string bytes = ReadFileBytes(path);
+        if (c.link) std::filesystem::create_hard_link(path, h.Dir.file(c.link));
+        EXPECT_FALSE(h.Open(path, 1));
+        const std::vector<std::string> messages = h.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("The " + std::string(c.companion) + " "), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find("of the data definition file " + path + " would be the definition file itself"),
+                  std::string::npos)
+            << messages[0];
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+        for (const char* extension : {".dbf", ".dbt", ".fpt"}) {
+            const std::string companion = std::filesystem::path(path).replace_extension(extension).string();
+            EXPECT_TRUE(!Exists(companion) || companion == path || std::filesystem::equivalent(companion, path)) << companion;
+        }
+    }
+}
+
 // Thousands of heading-only sections would make as many panels, with or without a table to
 // open: the definition is refused with the limit before any panel is built.
 TEST(FormMain, DefinitionOfMorePanelsThanAPersonCanUseIsRefused)

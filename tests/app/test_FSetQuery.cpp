@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -729,6 +730,38 @@ TEST_F(QueryBuilderTest, SavingTwiceWritesNumberedFilesAndLoadingRestoresTheText
     ui_.Push(TUiAnswer::Cancel(TUiCallKind::OpenFile));
     form.PopLoadClick();
     EXPECT_EQ(form.SqlLines(), text);
+}
+
+// A saved query of megabytes (an IN list of a million numbers on one line) is refused at once,
+// naming the file and its size; the builder keeps what it showed. One at the bound loads.
+TEST_F(QueryBuilderTest, LoadingAQueryFileOfMegabytesIsRefusedAtOnce)
+{
+    TFormSetQuery& form = Builder();
+    const std::vector<std::string> shown{"SELECT * FROM 'data.dbf'"};
+    form.SetSqlLines(shown);
+    std::string list;
+    for (int i = 0; list.size() < (7u << 20); ++i) list += (i ? "," : "") + std::to_string(i);
+    const std::string huge = dir_.file("huge.sql");
+    const std::string hugeText = "SELECT * FROM 'data.dbf' WHERE ID IN (" + list + ")\r\n";
+    qbtest::WriteFileBytes(huge, hugeText);
+    const auto start = std::chrono::steady_clock::now();
+    ui_.Push(TUiAnswer::OpenFile(huge));
+    try {
+        form.PopLoadClick();
+        ADD_FAILURE() << "loaded";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "The query file " + huge + " is " + std::to_string(hugeText.size()) +
+                                       " bytes long; a saved query of more than 1 MB is not loaded.");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(form.SqlLines(), shown);
+
+    const std::string atBound = dir_.file("bound.sql");
+    const std::string head = "SELECT * FROM 'data.dbf' WHERE ID IN (";
+    qbtest::WriteFileBytes(atBound, head + list.substr(0, MaxSqlFileBytes - head.size() - 3) + ")\r\n");
+    ui_.Push(TUiAnswer::OpenFile(atBound));
+    form.PopLoadClick();
+    EXPECT_EQ(form.SqlLines().size(), 1u);
 }
 
 TEST_F(QueryBuilderTest, SavingWithoutAFolderWritesIntoTheCurrentFolder)

@@ -154,7 +154,9 @@ def serve(c):
             while verb == 'STOR' and d.recv(65536): pass
             if verb == 'NLST': d.sendall(b'a.txt\r\n')
             d.close(); send('226 done')
-        elif verb == 'QUIT': send('221 bye'); return
+        elif verb == 'QUIT':
+            if mode == 'quithang': time.sleep(600)
+            send('221 bye'); return
         else: send('502 not here')
 s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(5)
 print(s.getsockname()[1], flush=True)
@@ -166,7 +168,8 @@ while True:
 
 HostileFtpServer::HostileFtpServer(TMode mode)
 {
-    process_.start("/usr/bin/python3", {"-c", kHostileScript, mode == DripListing ? "drip" : "stallstor"});
+    const char* const modes[] = {"drip", "stallstor", "quithang"};
+    process_.start("/usr/bin/python3", {"-c", kHostileScript, modes[mode]});
     if (!process_.waitForStarted(kPatienceSeconds * 1000) || !process_.waitForReadyRead(kPatienceSeconds * 1000))
         throw std::runtime_error("The FTP server did not start: " + process_.readAllStandardError().toStdString());
     port_ = static_cast<std::uint16_t>(process_.readLine().trimmed().toUInt());

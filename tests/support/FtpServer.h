@@ -37,10 +37,11 @@ private:
 
 // A server that logs in anyone and then misbehaves: with DripListing a name listing sends one
 // byte and then nothing for minutes without ending; with StalledUpload a stored file's data
-// connection is opened and never read.
+// connection is opened and never read; with QuitUnanswered everything works but the goodbye (QUIT)
+// is never answered while the connection stays open.
 class HostileFtpServer {
 public:
-    enum TMode { DripListing, StalledUpload };
+    enum TMode { DripListing, StalledUpload, QuitUnanswered };
     explicit HostileFtpServer(TMode mode);  // raises std::runtime_error when the server does not start
     ~HostileFtpServer();
     HostileFtpServer(const HostileFtpServer&) = delete;

@@ -2,10 +2,16 @@
 // comparison rules, GROUP BY counts judged by GDAL, and bad input that leaves everything as it was.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "platform/core/CodePage.h"
@@ -15,6 +21,7 @@
 #include "platform/db/SqlEngine.h"
 #include "platform/db/SqlFormat.h"
 #include "platform/db/Table.h"
+#include "support/FileLimits.h"
 #include "support/TestSupport.h"
 #include "support_DbTools.h"
 #include "support_SqlTables.h"
@@ -249,6 +256,39 @@ TEST_F(SqlEngineTest, StatementsStopAtTheirBoundsWithAClearMessage)
     ScopedSqlLimits scope(limits);
     for (const char* sql : {"SELECT printf('%*d', 1000000000, 1) IS NULL", "SELECT printf('%.*f', 1000000000, 1.5) IS NULL"})
         EXPECT_EQ(Count(sql), 1) << sql;
+}
+
+long ResidentKilobytes()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) >> 10);
+}
+
+// Under the bounds in force by default, a query whose rows hold 1 GB of values is refused within a
+// few seconds, before the values held and the engine's own memory together pass the bound.
+TEST_F(SqlEngineTest, HugeResultsAreRefusedEarlyUnderTheDefaultBounds)
+{
+    ScopedSqlLimits scope{TSqlLimits()};
+    const std::string sql = "SELECT randomblob(90000000) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                            "WHERE x < 12) SELECT x FROM c)";
+    const qbtest::ChildResult child = qbtest::RunInChild([&] {
+        const long before = ResidentKilobytes();
+        const auto start = std::chrono::steady_clock::now();
+        const std::string error = ErrorOf(engine_, sql);
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return error + "\n" + std::to_string(seconds) + "\n" + std::to_string((usage.ru_maxrss - before) >> 10);
+    });
+    std::istringstream lines(child.Output);
+    std::string error, seconds, megabytes;
+    std::getline(lines, error);
+    std::getline(lines, seconds);
+    std::getline(lines, megabytes);
+    EXPECT_EQ(error.substr(0, 48), "The query needs more memory than allowed (256 MB") << child.Output;
+    EXPECT_LT(std::atof(seconds.c_str()), 5.0) << child.Output;
+    EXPECT_LT(std::atol(megabytes.c_str()), 300) << child.Output;
 }
 
 // printf repeats a %c once per unit of its precision, and went on long after the text had passed

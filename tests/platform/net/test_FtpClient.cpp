@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/net/FtpClient.h"
 #include "support/FtpServer.h"
@@ -290,5 +291,37 @@ TEST(FtpClientStalls, SlowTransfersAreGivenUpOrCancelled)
         }
         EXPECT_LT(elapsed(), std::chrono::seconds(40));
         ftp.Disconnect();
+    }
+}
+
+// A server that stores everything but never answers the goodbye: after a finished transfer the
+// client waits for the QUIT reply a short while only, however the connection ends.
+TEST(FtpClientStalls, UnansweredGoodbyeIsShort)
+{
+    qbtest::TempDir local;
+    const std::string file = local.file("survey.dbf");
+    WriteFileBytes(file, "records");
+    const struct {
+        const char* what;
+        std::function<void(std::unique_ptr<TFtpClient>&)> end;
+    } cases[] = {
+        {"Disconnect", [](std::unique_ptr<TFtpClient>& ftp) { ftp->Disconnect(); }},
+        {"Connect again", [](std::unique_ptr<TFtpClient>& ftp) { ftp->Connect(); }},
+        {"client destroyed", [](std::unique_ptr<TFtpClient>& ftp) { ftp.reset(); }},
+    };
+    HostileFtpServer server(HostileFtpServer::QuitUnanswered);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HangGuard guard(c.what);
+        auto ftp = std::make_unique<TFtpClient>();
+        ftp->Host = "127.0.0.1";
+        ftp->Port = server.Port();
+        ftp->Username = "anyone";
+        ftp->Password = "any";
+        ftp->Connect();
+        ftp->Put(file, "survey.dbf");
+        const auto start = std::chrono::steady_clock::now();
+        c.end(ftp);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     }
 }
