@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
+#include <regex>
 
 #include "platform/core/IniFiles.h"
 #include "platform/core/SysUtils.h"
@@ -174,16 +175,55 @@ TSectionDefinition ReadSectionDefinition(int index, const TStringList& lines)
 
 std::string CheckFieldName(const std::string& baseName, int i) { return baseName + "_" + std::to_string(i + 1); }
 
+std::vector<TSectionColumn> SectionColumnParts(const TSectionDefinition& d)
+{
+    std::vector<TSectionColumn> columns;
+    const std::string& f = d.BaseName;
+    if (d.Has(TSectionControlKind::Edit) || d.Has(TSectionControlKind::Memo)) columns.push_back({f, d.ColumnType});
+    const std::string boxType = d.ColumnType == "MULTIBOOL" ? "BOOLEAN" : d.ColumnType;
+    for (int i = 0; i < d.Count(TSectionControlKind::CheckBox); ++i) columns.push_back({CheckFieldName(f, i), boxType});
+    if (d.Has(TSectionControlKind::RadioItem)) columns.push_back({f, d.ColumnType});
+    for (const TConditionalMemoDef& memo : d.ConditionalMemos) columns.push_back({memo.FieldName, "BLOB(0,1)"});
+    return columns;
+}
+
 std::vector<std::string> SectionColumns(const TSectionDefinition& d)
 {
     std::vector<std::string> columns;
-    const std::string& f = d.BaseName;
-    if (d.Has(TSectionControlKind::Edit) || d.Has(TSectionControlKind::Memo)) columns.push_back(f + " " + d.ColumnType);
-    const std::string boxType = d.ColumnType == "MULTIBOOL" ? "BOOLEAN" : d.ColumnType;
-    for (int i = 0; i < d.Count(TSectionControlKind::CheckBox); ++i) columns.push_back(CheckFieldName(f, i) + " " + boxType);
-    if (d.Has(TSectionControlKind::RadioItem)) columns.push_back(f + " " + d.ColumnType);
-    for (const TConditionalMemoDef& memo : d.ConditionalMemos) columns.push_back(memo.FieldName + " BLOB(0,1)");
+    for (const TSectionColumn& column : SectionColumnParts(d)) columns.push_back(column.Name + " " + column.Type);
     return columns;
+}
+
+bool IsTableFieldName(const std::string& name)
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (name.empty() || name.size() > kMaxFieldNameLength || !letter(name[0])) return false;
+    return std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+std::string TableColumnType(const std::string& declared)
+{
+    std::string text;
+    for (const char c : declared)
+        if (c != ' ' && c != '\t') text += c;
+    // The word, then as many numbers in brackets as the type takes; numbers of up to 9 digits.
+    static const std::regex kTypes(R"(CHARACTER\(\d{1,9}\)|NUMERIC\(\d{1,9}(,\d{1,9})?\)|DATE|BOOLEAN|BLOB\(\d{1,9},\d{1,9}\))");
+    return std::regex_match(text, kTypes) ? text : std::string();
+}
+
+std::string ColumnRefusal(const std::vector<TSectionColumn>& columns)
+{
+    for (const TSectionColumn& column : columns) {
+        if (column.Name.empty()) return "no field name (an fn line)";
+        if (column.Name.size() > kMaxFieldNameLength)
+            return "the field name " + column.Name + ", longer than " + std::to_string(kMaxFieldNameLength) + " characters";
+        if (!IsTableFieldName(column.Name))
+            return "the field name " + column.Name + ", which a dBase table does not take (a letter, then letters, digits or underscores)";
+        if (TableColumnType(column.Type).empty())
+            return "the field " + column.Name + " of the type " + (column.Type.empty() ? "(none)" : column.Type) +
+                   ", which a dBase table does not take (CHARACTER(n), NUMERIC(n,m), DATE, BOOLEAN, BLOB(n,m), or MULTIBOOL with field=check)";
+    }
+    return {};
 }
 
 std::string TooLongColumnName(const std::vector<std::string>& columns)
@@ -472,12 +512,16 @@ TField& TDataModule::BoundField(std::size_t i) const
 
 std::string TDataModule::GetColumnDefinitions()
 {
-    const std::vector<std::string> columns = SectionColumns(definition_);
-    if (!TooLongColumnName(columns).empty()) {
+    const std::vector<TSectionColumn> columns = SectionColumnParts(definition_);
+    if (!TooLongColumnName(SectionColumns(definition_)).empty()) {
         UiServices().ShowError(std::to_string(index_) + ": Error in the field name (max length): " + baseName_);
         return {};
     }
-    return Join(columns, ",\r\n");
+    // Nothing of a definition reaches the statement but names and types checked here.
+    if (!ColumnRefusal(columns).empty()) return {};
+    std::vector<std::string> checked;
+    for (const TSectionColumn& column : columns) checked.push_back(column.Name + " " + TableColumnType(column.Type));
+    return Join(checked, ",\r\n");
 }
 
 void TDataModule::ShowPanel()

@@ -71,8 +71,23 @@ TSectionDefinition ReadSectionDefinition(int index, const TStringList& lines);
 // "<fn>_<i + 1>": the column of check box i.
 std::string CheckFieldName(const std::string& baseName, int i);
 
-// The section's columns as "<name> <type>", in table order; empty without an input control.
+// One column of a section: its name and its type as the definition gives them.
+struct TSectionColumn {
+    std::string Name;
+    std::string Type;
+};
+// The section's columns in table order; empty without an input control.
+std::vector<TSectionColumn> SectionColumnParts(const TSectionDefinition& definition);
+// The same as "<name> <type>".
 std::vector<std::string> SectionColumns(const TSectionDefinition& definition);
+// A dBase field name: a letter, then letters, digits or underscores, at most kMaxFieldNameLength.
+bool IsTableFieldName(const std::string& name);
+// The type as a CREATE TABLE statement writes it (blanks dropped), or "" when it is none of the
+// types a definition lists.
+std::string TableColumnType(const std::string& declared);
+// Why the first column that can't be a field of the table can't ("the field name A\"B, which
+// ..."), or "" when every column can.
+std::string ColumnRefusal(const std::vector<TSectionColumn>& columns);
 // The first column name longer than dBase allows, or "" when all fit.
 std::string TooLongColumnName(const std::vector<std::string>& columns);
 // Every column the data table of a definition has, "ID NUMERIC(6,0)" first, upper-cased as the
@@ -117,7 +132,8 @@ public:
     void BuildControls(int index, TDataSource* dataSource);
     void BindFields();
     std::string GetCheckFieldName(int i) const { return CheckFieldName(baseName_, i); }
-    // Reports a too long column name itself and then answers "".
+    // Reports a too long column name itself and then answers ""; answers "" for a column
+    // ColumnRefusal refuses.
     std::string GetColumnDefinitions();
     void ShowPanel();
     void HidePanel();

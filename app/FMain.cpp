@@ -717,11 +717,10 @@ void TFormMain::BuildPanels()
 // Why section i gives the table no column, for the message that the table was not made.
 std::string TFormMain::NoColumnsReason(int i)
 {
-    const std::vector<std::string> columns = SectionColumns(ReadSectionDefinition(i, Panel(i)->SectionLines()));
+    const std::vector<TSectionColumn> columns = SectionColumnParts(ReadSectionDefinition(i, Panel(i)->SectionLines()));
     const std::string section = "the section [" + sections_[i] + "]";
     if (columns.empty()) return section + " has no input field (no field=edit, memo, check or switch line with its items)";
-    return section + " has the field name " + TooLongColumnName(columns) + ", longer than " +
-           std::to_string(kMaxFieldNameLength) + " characters";
+    return section + " has " + ColumnRefusal(columns);
 }
 
 std::string TFormMain::CreateTableStatement(bool& failed)

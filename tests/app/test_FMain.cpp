@@ -263,7 +263,6 @@ TEST(FormMain, FailedOpeningsShowWhyAndLeaveNoTable)
         {"duplicate column", "[A]\nfn=SIZE\ntype=NUMERIC(3,0)\nfield=edit\n[B]\nfn=SIZE\ntype=NUMERIC(3,0)\nfield=edit\n", "SIZE"},
         {"value before its item", "[W]\nfn=W\ntype=NUMERIC(1,0)\nfield=switch\nvalue2=5\nitem1=a\nitem2=b\n", "value2=5"},
         {"no sections", "; nothing here\n", "has no sections"},
-        // The table is created with the column SIZE, then the panel finds no column "SIZE".
         {"quoted base name", "[Size]\nfn=\"SIZE\"\ntype=NUMERIC(3,0)\nfield=edit\n", "\"SIZE\""},
     };
     for (const auto& c : cases) {
@@ -280,6 +279,49 @@ TEST(FormMain, FailedOpeningsShowWhyAndLeaveNoTable)
         EXPECT_FALSE(h.Form->Database1.Connected());
         EXPECT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
     }
+}
+
+// Field names and types are checked as a dBase table takes them before any statement is built:
+// the refusal names the section and the field, and no text of the definition reaches SQL.
+TEST(FormMain, FieldNamesAndTypesAreCheckedBeforeTheTableIsMade)
+{
+    const std::string badName = ", which a dBase table does not take (a letter, then letters, digits or underscores).";
+    const std::string badType =
+        ", which a dBase table does not take (CHARACTER(n), NUMERIC(n,m), DATE, BOOLEAN, BLOB(n,m), or MULTIBOOL with field=check).";
+    const struct {
+        const char* lines;  // of the section [Size]
+        std::string refusal;
+    } cases[] = {
+        {"fn=A\"B\ntype=NUMERIC(3,0)\nfield=edit", "the field name A\"B" + badName},
+        {"fn=A'B\ntype=NUMERIC(3,0)\nfield=edit", "the field name A'B" + badName},
+        {"fn=1SIZE\ntype=NUMERIC(3,0)\nfield=edit", "the field name 1SIZE" + badName},
+        {"fn=_SIZE\ntype=NUMERIC(3,0)\nfield=edit", "the field name _SIZE" + badName},
+        {"fn=SI ZE\ntype=NUMERIC(3,0)\nfield=edit", "the field name SI ZE" + badName},
+        {"fn=SIZE)--\ntype=NUMERIC(3,0)\nfield=edit", "the field name SIZE)--" + badName},
+        {"fn=SIZE\ntype=NUMERIC(3,0)\nfield=switch\nitem1=a\ncondtext=-1;x", "the field name SIZE_-1_0" + badName},
+        {"type=NUMERIC(3,0)\nfield=edit", "no field name (an fn line)."},
+        {"fn=SIZE\nfield=edit", "the field SIZE of the type (none)" + badType},
+        {"fn=SIZE\ntype=INTEGER\nfield=edit", "the field SIZE of the type INTEGER" + badType},
+        {"fn=SIZE\ntype=MULTIBOOL\nfield=edit", "the field SIZE of the type MULTIBOOL" + badType},
+        {"fn=SIZE\ntype=NUMERIC(3,0)) , X CHARACTER(5\nfield=edit", "the field SIZE of the type NUMERIC(3,0)) , X CHARACTER(5" + badType},
+        {"fn=SIZE\ntype=CHARACTER(\"5\")\nfield=edit", "the field SIZE of the type CHARACTER(\"5\")" + badType},
+        {"fn=SIZE\ntype=CHARACTER(9999999999)\nfield=edit", "the field SIZE of the type CHARACTER(9999999999)" + badType},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        MainFormHarness h;
+        EXPECT_FALSE(h.Open(h.WriteDefinition("broken.ini", std::string("[Size]\n") + c.lines + "\n"), 1));
+        const std::vector<std::string> messages = h.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "The data definition file " + h.Dir.file("broken.ini") + " was not opened:\r\nThe data table " +
+                                   h.Dir.file("broken.dbf") + " was not created: the section [Size] has " + c.refusal);
+        EXPECT_FALSE(Exists(h.Dir.file("broken.dbf")));
+    }
+    // What a dBase table takes opens, written as the statement wants it.
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("fine.ini", "[Size]\nfn=size_2\ntype=numeric ( 6, 2 )\nfield=edit\n"
+                                                     "[Note]\nfn=N\ntype=blob(0, 1)\nfield=memo\ncondtext=0;x\n")));
+    EXPECT_EQ(DbfDump(h.Dir.file("fine.dbf")), "ID N 6 0\nSIZE_2 N 6 2\nN M 10 0\nN_0_0 M 10 0\n--\n");
 }
 
 // A definition's encoding: a UTF-8 one with its byte-order mark opens whole (the mark hid the

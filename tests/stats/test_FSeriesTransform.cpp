@@ -118,7 +118,7 @@ TEST_F(SeriesTransform, EveryTransformationOnBothAxes)
     }
 }
 
-TEST_F(SeriesTransform, ExamplesOfThePart)
+TEST_F(SeriesTransform, CentringMaximumPowerAndPolynomialGiveANewLineSeries)
 {
     struct Case {
         QRadioButton* TFormSeriesTransform::*button;

@@ -108,7 +108,7 @@ TEST_F(StatResults, BasicStatisticsAgreeWithNumpy)
     }
 }
 
-TEST_F(StatResults, TheExampleOfFourValues)
+TEST_F(StatResults, BasicStatisticsOfOneToFourFillEveryRow)
 {
     QuantileProbability = 0.25;
     ShowBasicStatistics("Basic", {1, 2, 3, 4}, {1, 2, 3, 4});

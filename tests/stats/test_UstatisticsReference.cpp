@@ -54,7 +54,7 @@ const TReferenceSet kReferenceSets[] = {
 // The set's degree and its points ("x y" per line after the degree).
 int LoadReferenceSet(const std::string& name, TStatistics& engine)
 {
-    std::ifstream in("/work/shared/data/nist-strd/" + name + ".txt");
+    std::ifstream in(qbtest::DataPath("chart/series/nist-strd/" + name + ".txt"));
     int degree = -1;
     in >> degree;
     long double x, y;

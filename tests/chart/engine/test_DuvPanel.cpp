@@ -149,7 +149,7 @@ TEST_F(PanelTest, AFixedChartRectKeepsTheRectangleOfTheDrawingBeforeTheSwitch)
     EXPECT_EQ(panel.ChartRect.Left, 101);
 }
 
-TEST_F(PanelTest, ANewPanelHasTheDocumentedSettings)
+TEST_F(PanelTest, ANewPanelHasItsDefaultSettings)
 {
     TTestPanel panel;
     EXPECT_EQ(panel.Width(), 400);

@@ -87,7 +87,7 @@ std::string PanelObject(const std::string& body)
 
 // ---------------------------------------------------------------- zoom settings
 
-TEST_F(ExtendedPanelTest, ANewPanelHasTheDocumentedZoomAndScrollSettings)
+TEST_F(ExtendedPanelTest, ANewPanelHasItsDefaultZoomAndScrollSettings)
 {
     TCustomDuvPanelExtended panel(nullptr);
     EXPECT_EQ(panel.AllowPanning(), pmBoth);

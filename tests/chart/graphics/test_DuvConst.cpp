@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(DuvConstStarted, HoldsExactlyTheDocumentedTexts)
+TEST_F(DuvConstStarted, HoldsExactlyTheLibrarysTexts)
 {
     std::vector<std::string> expected = DocumentedTexts();
     ASSERT_EQ(expected.size(), 390u);

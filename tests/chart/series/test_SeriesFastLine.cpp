@@ -77,7 +77,7 @@ struct TFastLineChart {
 
 // ---------------------------------------------------------------- defaults and settings
 
-TEST_F(FastLineTest, NewSeriesHasTheDocumentedDefaults)
+TEST_F(FastLineTest, NewSeriesHasItsDefaults)
 {
     TFastLineSeries series;
     EXPECT_TRUE(series.AutoRepaint());

@@ -78,7 +78,7 @@ std::string Shown(QWidget* control)
     return "height " + std::to_string(control->height());
 }
 
-TEST(ToolEditorForms, EveryControlShowsItsDocumentedCaptionItemsRangeAndStep)
+TEST(ToolEditorForms, EveryControlShowsItsCaptionItemsRangeAndStep)
 {
     StartToolsModules();
     const struct {
