@@ -152,9 +152,13 @@ void TFormAddRegression::BtnCalculateClick()
         MemoCoeff->clear();
         return;
     }
-    EditR->setText(QText(FloatToStr(static_cast<double>(r.Correlation))));
-    EditR2->setText(QText(FloatToStr(static_cast<double>(r.Determination))));
-    EditP->setText(QText(FloatToStr(static_cast<double>(r.ProbabilityR))));
+    const std::string undefined = UndefinedCorrelationText(r);
+    EditR->setText(QText(undefined.empty() ? FloatToStr(static_cast<double>(r.Correlation)) : undefined));
+    // Without a spread of Y there is no variance to explain; with X alone constant the fit is the
+    // mean of Y, which explains none of it (0).
+    const bool determined = undefined.empty() || r.MinY != r.MaxY;
+    EditR2->setText(QText(determined ? FloatToStr(static_cast<double>(r.Determination)) : undefined));
+    EditP->setText(QText(undefined.empty() ? FloatToStr(static_cast<double>(r.ProbabilityR)) : undefined));
     MemoCoeff->clear();
     // A fit that fell back to degree 0 has no coefficients of its own: its polynomial is the mean.
     if (r.Degree == 0) {

@@ -305,8 +305,14 @@ void ShowBasicStatistics(const std::string& caption, const TFloatArray& xValues,
 void ShowCorrelation(const std::string& caption, const TStatistics& engine, QWidget* owner)
 {
     TStringGrid& grid = *FormStatResults().AddResultsPage(caption, 3, 2);
-    SetRowFloat(grid, "Correlation (r)", static_cast<double>(engine.Results.Correlation));
-    SetRowFloat(grid, "Probability (P %)", static_cast<double>(engine.Results.ProbabilityR * 100));
+    const std::string undefined = UndefinedCorrelationText(engine.Results);
+    if (undefined.empty()) {
+        SetRowFloat(grid, "Correlation (r)", static_cast<double>(engine.Results.Correlation));
+        SetRowFloat(grid, "Probability (P %)", static_cast<double>(engine.Results.ProbabilityR * 100));
+    } else {
+        SetCellText(grid, "Correlation (r)", undefined, 1);
+        SetCellText(grid, "Probability (P %)", undefined, 1);
+    }
     SetRowInt(grid, "Count", engine.Results.Count);
     ShowWindow(owner);
 }

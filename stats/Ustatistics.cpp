@@ -195,6 +195,14 @@ std::string RegressionStatusText(TRegressionStatus status)
     return {};
 }
 
+std::string UndefinedCorrelationText(const TStatRes& results)
+{
+    const bool constantX = results.MinX == results.MaxX, constantY = results.MinY == results.MaxY;
+    if (!results.Calculated || (!constantX && !constantY)) return {};
+    if (constantX && constantY) return "undefined: all X and all Y values are equal";
+    return constantX ? "undefined: all X values are equal" : "undefined: all Y values are equal";
+}
+
 bool TStatistics::AddPoint(long double x, long double y)
 {
     if (x == MissingX || y == MissingY) return false;

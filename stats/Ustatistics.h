@@ -93,6 +93,11 @@ enum class TRegressionStatus { Ok, NotCalculated, ZeroDegree, EqualX, NotFinite,
 // "Regression was not calculated", "Zero degree of regression", ...; empty for Ok.
 std::string RegressionStatusText(TRegressionStatus status);
 
+// r divides by the spread of X and of Y: with every X (or every Y) equal it is undefined, and so
+// are its probability and the R² of a straight line, which the results hold as 0. The text a
+// window shows in their place; empty when r is defined.
+std::string UndefinedCorrelationText(const TStatRes& results);
+
 // Highest degree the regression windows offer.
 constexpr int MaxRegressionDegree = 10;
 

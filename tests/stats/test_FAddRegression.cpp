@@ -192,6 +192,33 @@ TEST_F(AddRegression, FallbackToTheMeanIsExplainedOnce)
     EXPECT_EQ(chart->CountSeries(), 0);
 }
 
+// Without a spread r is undefined and the window says so instead of 0; R² is undefined only
+// without a spread of Y (with X alone constant the mean stands in and explains nothing).
+TEST_F(AddRegression, ACorrelationWithoutSpreadIsShownAsUndefined)
+{
+    const struct {
+        double xs[3], ys[3];
+        bool warned;  // the fit of a constant X falls back to the mean
+        const char* r;
+        const char* r2;
+    } cases[] = {
+        {{1, 2, 3}, {4, 4, 4}, false, "undefined: all Y values are equal", "undefined: all Y values are equal"},
+        {{5, 5, 5}, {1, 2, 6}, true, "undefined: all X values are equal", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.r);
+        delete form.data();
+        form = new TFormAddRegression;
+        for (int i = 0; i < 3; ++i) form->AddDataPoint(c.xs[i], c.ys[i]);
+        form->FormShow();
+        if (c.warned) ui.Push(TUiAnswer::Press(mrOk));
+        Calculate(0, 10, 1);
+        EXPECT_EQ(form->EditR->text().toStdString(), c.r);
+        EXPECT_EQ(form->EditP->text().toStdString(), c.r);
+        EXPECT_EQ(form->EditR2->text().toStdString(), c.r2);
+    }
+}
+
 // A value that is no finite number (a dBase number field may hold "nan") is refused with the
 // point it stands in, and no result of it is shown; drawing then has nothing to draw.
 TEST_F(AddRegression, NotFiniteValuesAreRefusedByName)

@@ -204,6 +204,32 @@ TEST_F(StatResults, CorrelationAgreesWithScipy)
     EXPECT_EQ(RowNumbers(rows, "Count").at(0), scipy[2]);
 }
 
+// r of a series without a spread has no value: the page says so instead of r = 0 and P = 50 %.
+TEST_F(StatResults, CorrelationOfAConstantSeriesIsShownAsUndefined)
+{
+    const struct {
+        std::vector<double> xs, ys;
+        const char* shown;
+    } cases[] = {
+        {{1, 2, 3, 4}, {5, 5, 5, 5}, "undefined: all Y values are equal"},
+        {{7, 7, 7}, {1, 2, 3}, "undefined: all X values are equal"},
+        {{2, 2, 2}, {3, 3, 3}, "undefined: all X and all Y values are equal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TStatistics engine;
+        for (std::size_t i = 0; i < c.xs.size(); ++i) engine.AddPoint(c.xs[i], c.ys[i]);
+        engine.Calculate(1);
+        ShowCorrelation("Constant", engine);
+        const TStringGrid& grid = *Form().ActiveGrid();
+        EXPECT_EQ(grid.Cells(0, 1), "Correlation (r)");
+        EXPECT_EQ(grid.Cells(1, 1), c.shown);
+        EXPECT_EQ(grid.Cells(0, 2), "Probability (P %)");
+        EXPECT_EQ(grid.Cells(1, 2), c.shown);
+        EXPECT_EQ(grid.Cells(1, 3), std::to_string(c.xs.size()));
+    }
+}
+
 TEST_F(StatResults, CopyGivesThePageWithTabs)
 {
     TStatistics engine;
