@@ -302,7 +302,7 @@ const TControlTable& FormTextInputTable()
             {.Kind = K::StringGrid, .Name = "SelectGrid", .Caption = "Mapping", .Cell = {1, 2}},
             {.Kind = K::Label, .Name = "LabelData", .Caption = "Data", .Cell = {2, 0, 1, 3}, .Buddy = "DataMemo"},
             {.Kind = K::Memo, .Name = "DataMemo", .Caption = "Data", .Cell = {3, 0, 1, 3},
-             .Unbound = "the text imported, read as it stands"},
+             .Unbound = "the text imported, read as it stands", .TakesTab = true},
             {.Kind = K::HBox, .Name = "Separators", .Cell = {4, 0, 1, 3}},
             {.Kind = K::Label, .Name = "LabelSep", .Caption = "Oddělovač:", .Parent = "Separators", .Buddy = "EditSep"},
             {.Kind = K::RadioButton, .Name = "RBsep1", .Caption = "tabulátor", .Parent = "Separators",

@@ -1,6 +1,7 @@
 #include "platform/ui/DBNavigator.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -121,7 +122,8 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent), link_(std::make_u
         auto* button = new QToolButton(this);
         button->setObjectName(kButtonNames[i]);
         button->setIcon(Glyph(kind, palette()));
-        button->setFocusPolicy(Qt::NoFocus);  // a pending edit stays in its control until the dataset takes it
+        button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QToolButton::clicked, this, [this, kind] { RunHandler([this, kind] { BtnClick(kind); }); });
         layout->addWidget(button);
@@ -145,6 +147,7 @@ void TDBNavigator::SetVisibleButtons(TNavButtonSet buttons)
 {
     visible_ = buttons & nbAllButtons;
     for (int i = 0; i < kNavButtonCount; ++i) buttons_[i]->setVisible(visible_ & NavButton(TNavigateBtn(i)));
+    UpdateButtons();
 }
 
 void TDBNavigator::SetHints(const TStringList& hints)
@@ -170,8 +173,50 @@ void TDBNavigator::ApplyHints()
 
 void TDBNavigator::UpdateButtons()
 {
+    // Tab enters at the first button that can act. With the focus in the navigator, the current
+    // button moves before it is disabled, taking the focus along, so the focus does not fall out
+    // of the navigator (Last disables Next and Last).
+    MoveCurrent(buttons_[current_]->hasFocus() ? current_ : 0, 1);
     const TNavButtonSet enabled = EnabledButtons(*link_);
     for (int i = 0; i < kNavButtonCount; ++i) buttons_[i]->setEnabled(enabled & NavButton(TNavigateBtn(i)));
+}
+
+void TDBNavigator::MoveCurrent(int wanted, int step)
+{
+    const TNavButtonSet usable = EnabledButtons(*link_) & visible_;
+    int found = -1;
+    // Looking on from wanted, then back from it.
+    for (int i = wanted; found < 0 && i >= 0 && i < kNavButtonCount; i += step)
+        if (usable & NavButton(TNavigateBtn(i))) found = i;
+    for (int i = wanted; found < 0 && i >= 0 && i < kNavButtonCount; i -= step)
+        if (usable & NavButton(TNavigateBtn(i))) found = i;
+    if (found < 0) found = current_;
+    const bool focused = buttons_[current_]->hasFocus();
+    current_ = TNavigateBtn(found);
+    for (int i = 0; i < kNavButtonCount; ++i) buttons_[i]->setFocusPolicy(i == current_ ? Qt::TabFocus : Qt::NoFocus);
+    if (focused && !buttons_[current_]->hasFocus()) buttons_[current_]->setFocus(Qt::TabFocusReason);
+}
+
+bool TDBNavigator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || watched != buttons_[current_]) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (current_ > 0) MoveCurrent(current_ - 1, -1);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (current_ < kNavButtonCount - 1) MoveCurrent(current_ + 1, 1);
+        return true;
+    case Qt::Key_Home: MoveCurrent(0, 1); return true;
+    case Qt::Key_End: MoveCurrent(kNavButtonCount - 1, -1); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: buttons_[current_]->click(); return true;
+    default: return false;
+    }
 }
 
 void TDBNavigator::BtnClick(TNavigateBtn button)

@@ -2,6 +2,9 @@
 // The record navigator: a row of picture buttons that move through a data source's dataset and
 // edit it. Each button shows its hint as tool tip and carries it as its accessible name; the
 // buttons are enabled as far as the dataset's position and state allow.
+// The navigator is one stop of the Tab chain, entered at the first button that can act: its
+// current button takes the focus, arrows (Home, End) make another enabled button current, Space and Enter press it. A click takes no focus, so
+// a pending edit stays in its control until the dataset takes it.
 #include <QWidget>
 #include <initializer_list>
 #include <memory>
@@ -41,16 +44,24 @@ public:
     bool ConfirmDelete = true;  // Delete asks "Delete record?" first
 
     QToolButton* Button(TNavigateBtn button) const { return buttons_[button]; }
+    // The button that takes the focus when Tab reaches the navigator.
+    TNavigateBtn CurrentButton() const { return current_; }
     // What a click on the button does; the dataset's errors are raised.
     void BtnClick(TNavigateBtn button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class TNavDataLink;
     void UpdateButtons();
+    // Makes the usable button nearest to wanted (looking on in direction step) current.
+    void MoveCurrent(int wanted, int step);
     void ApplyHints();
 
     std::unique_ptr<TNavDataLink> link_;
     QToolButton* buttons_[kNavButtonCount] = {};
     TNavButtonSet visible_ = nbAllButtons;
+    TNavigateBtn current_ = nbFirst;
     TStringList hints_;
 };

@@ -34,6 +34,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/FocusKeys.h"
 #include "platform/ui/NamedControls.h"
 #include "platform/ui/UpDown.h"
 
@@ -133,6 +134,7 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
     case TControlKind::Memo: {
         auto* memo = new QPlainTextEdit(QString::fromUtf8(row.Text), parent);
         memo->setReadOnly(row.ReadOnly);
+        SetTakesTab(memo, row.TakesTab);
         return memo;
     }
     case TControlKind::ListBox: {
@@ -270,6 +272,7 @@ void TBuiltForm::Replace(const QSize& designClient, const std::function<QRect(co
 TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
 {
     TBuiltForm built(table, form);
+    InstallFocusKeys();  // the keys that move the focus, in any host
     form->setObjectName(table.Name);
     if (*table.Caption) {
         form->setWindowTitle(QString::fromUtf8(table.Caption));

@@ -9,6 +9,7 @@
 //  - every control has an accessible name: its caption, else its hint (or the caller names it);
 //  - every control shown at the start lies inside its parent at the form's designed client size;
 //  - no two sibling controls shown at the start overlap unless one of them says MayOverlap;
+//  - Tab leaves every memo but those whose text takes TAB (TakesTab), which Ctrl+Tab leaves;
 //  - every bound property path resolves on a sample of the edited class (Sample, else a new
 //    object of the class Edited names).
 #include <QRect>
@@ -114,6 +115,7 @@ struct TControlRow {
     // Input rows that name no property: why the binder does not carry them.
     const char* Unbound = "";
     bool ReadOnly = false;
+    bool TakesTab = false;  // memos: the text holds TAB characters, so Tab types one and Ctrl+Tab leaves
     bool Hidden = false;
     bool MayOverlap = false;  // placed over another control on purpose (alternatives shown one at a time)
     bool CaptionFromCaller = false;  // named and captioned by whoever shows the window

@@ -5,6 +5,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QRadioButton>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -330,4 +331,31 @@ TEST_F(DBCtrlsTest, AChoiceMadeByAnyMeansIsStored)
         table_.Post();
     }
     EXPECT_TRUE(Messages().empty());
+}
+
+// By keys alone: arrows choose (also when nothing is chosen yet) and the choice is stored; each
+// record's group is entered by Tab at the item it has chosen, else at its first item.
+TEST_F(DBCtrlsTest, ArrowsChooseAndTabEntersAtTheRecordsChoice)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto tabIntoGroup = [&] {
+        Focus(&check);
+        QTest::keyClick(&check, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    const auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
+    table_.Last();  // Cedar: nothing chosen
+    ASSERT_EQ(radio.ItemIndex(), -1);
+    EXPECT_EQ(tabIntoGroup(), radio.Button(0));
+    press(Qt::Key_Down);
+    EXPECT_EQ(radio.ItemIndex(), 1);
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), radio.Button(2));
+    table_.Post();
+    EXPECT_EQ(FileRows().at(2), "3|Cedar|True|Three|third");
+    table_.Prior();  // Birch: "Two"
+    EXPECT_EQ(tabIntoGroup(), radio.Button(1)) << "entered at the item focused on another record";
+    press(Qt::Key_Up);
+    table_.Post();
+    EXPECT_EQ(FileRows().at(1), "2|Birch|False|1|");
 }

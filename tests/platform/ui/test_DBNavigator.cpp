@@ -1,6 +1,7 @@
 // The navigator on a real table: which buttons may act in each state of the dataset, inserts,
 // posts, deletes and cancels reaching the file, the delete question, hints and a refused post.
 #include <QApplication>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -192,4 +193,40 @@ TEST_F(DBNavigatorTest, OnlyTheChosenButtonsShow)
     navigator.SetVisibleButtons(NavButtons({nbFirst, nbRefresh}) | NavButton(nbDelete));
     EXPECT_TRUE(navigator.Button(nbDelete)->isVisible());
     EXPECT_FALSE(navigator.Button(nbInsert)->isVisible());
+}
+
+// Without a mouse: Tab reaches the navigator as one stop at a button that can act, arrows move
+// over the buttons that can act, Enter and Space press one, and the focus stays in the navigator
+// when the button it was on can no longer act (the last record reached, a record deleted).
+TEST_F(DBNavigatorTest, TheKeyboardReachesAndPressesItsButtons)
+{
+    MakeTable(uitest::ThreeRows());
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto press = [&](int key) { QTest::keyClick(focused(), Qt::Key(key)); };
+    const auto onButton = [&](TNavigateBtn button) { return focused() == navigator.Button(button); };
+    idEdit.setFocus();
+    QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(onButton(nbNext)) << "First and Prior cannot act on the first record";
+    press(Qt::Key_Right);
+    EXPECT_TRUE(onButton(nbLast));
+    press(Qt::Key_Return);
+    EXPECT_EQ(nameEdit.text(), "Cedar");
+    EXPECT_TRUE(onButton(nbInsert)) << "Last went grey under the focus";
+    press(Qt::Key_Home);
+    EXPECT_TRUE(onButton(nbFirst));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_TRUE(onButton(nbInsert)) << "Next and Last cannot act on the last record";
+    press(Qt::Key_Right);
+    ASSERT_TRUE(onButton(nbDelete));
+    ui_.Push(TUiAnswer::Press(mrOk));
+    press(Qt::Key_Space);
+    EXPECT_EQ(FileRows().size(), 2u);
+    EXPECT_EQ(ui_.Log().size(), 1u);
+    EXPECT_TRUE(navigator.isAncestorOf(focused()));
+    // One stop: Tab goes on to the edit after it.
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), &idEdit);
 }

@@ -1,0 +1,261 @@
+#include "platform/ui/FocusKeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTakesTab = "qb_takes_tab";
+constexpr const char* kTabBar = "qb_tab_bar";
+
+bool ReadOnlyText(const QWidget* widget)
+{
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget)) return rich->isReadOnly();
+    return true;
+}
+
+// The text box the focus is in (its viewport may hold the focus).
+QWidget* TextBoxOf(QWidget* focus)
+{
+    for (QWidget* w : {focus, focus->parentWidget()})
+        if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return w;
+    return nullptr;
+}
+
+// The grid the focus is in: the view itself, or a cell editor on its viewport.
+QAbstractItemView* GridOf(QWidget* focus)
+{
+    if (auto* view = qobject_cast<QAbstractItemView*>(focus)) return view->tabKeyNavigation() ? view : nullptr;
+    QWidget* viewport = focus->parentWidget();
+    auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    return view && view->viewport() == viewport && view->tabKeyNavigation() ? view : nullptr;
+}
+
+// The first and last column the user sees, as logical indexes; -1 without one.
+int EdgeColumn(const QAbstractItemView& view, bool last)
+{
+    const QAbstractItemModel* model = view.model();
+    const int columns = model ? model->columnCount(view.rootIndex()) : 0;
+    const auto* table = qobject_cast<const QTableView*>(&view);
+    const QHeaderView* header = table ? table->horizontalHeader() : nullptr;
+    for (int i = 0; i < columns; ++i) {
+        const int visual = last ? columns - 1 - i : i;
+        const int logical = header ? header->logicalIndex(visual) : visual;
+        if (!header || !header->isSectionHidden(logical)) return logical;
+    }
+    return -1;
+}
+
+// Whether Tab (Shift+Tab) has no cell left to go to: the current cell is the last (first) one a
+// user can be in, or the grid has none. Rows of a heading that cannot be selected come first.
+bool AtGridEdge(const QAbstractItemView& view, bool next)
+{
+    const QAbstractItemModel* model = view.model();
+    const QModelIndex current = view.currentIndex();
+    const int rows = model ? model->rowCount(view.rootIndex()) : 0;
+    const int column = EdgeColumn(view, next);
+    if (rows == 0 || column < 0) return true;
+    if (!current.isValid()) return !next;
+    if (current.column() != column) return false;
+    if (next) return current.row() >= rows - 1;
+    int first = 0;
+    while (first < rows - 1 && !(model->flags(model->index(first, column, view.rootIndex())) & Qt::ItemIsSelectable))
+        ++first;
+    return current.row() <= first;
+}
+
+// The tab bar that Ctrl+Tab switches for the focus: the innermost around it.
+QTabBar* TabBarAround(QWidget* focus)
+{
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (auto* bar = qobject_cast<QTabBar*>(w)) return bar;
+        if (auto* bar = w->property(kTabBar).value<QTabBar*>(); bar && bar->isVisible()) return bar;
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabBar();
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+bool SwitchTab(QTabBar& bar, bool next)
+{
+    const int count = bar.count();
+    for (int step = 1; step < count; ++step) {
+        const int index = (bar.currentIndex() + (next ? step : count - step)) % count;
+        if (bar.isTabEnabled(index) && bar.isTabVisible(index)) {
+            bar.setCurrentIndex(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The radio buttons that make one choice with button, in their order; empty when it makes none.
+std::vector<QRadioButton*> ChoiceOf(QRadioButton* button)
+{
+    std::vector<QRadioButton*> buttons;
+    if (QButtonGroup* group = button->group()) {
+        if (!group->exclusive()) return {};
+        for (QAbstractButton* member : group->buttons())
+            if (auto* radio = qobject_cast<QRadioButton*>(member)) buttons.push_back(radio);
+    } else if (button->autoExclusive() && button->parentWidget()) {
+        for (auto* radio : button->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (radio->autoExclusive() && !radio->group()) buttons.push_back(radio);
+    }
+    return buttons;
+}
+
+bool Reachable(const QWidget* w) { return w->isEnabled() && w->isVisibleTo(w->window()); }
+
+// Arrows choose: the neighbouring item takes the focus and is checked, as a click checks it.
+bool ChooseNeighbour(QRadioButton* button, bool next)
+{
+    const std::vector<QRadioButton*> buttons = ChoiceOf(button);
+    auto at = std::find(buttons.begin(), buttons.end(), button);
+    if (at == buttons.end()) return false;
+    const int from = static_cast<int>(at - buttons.begin());
+    for (int i = from + (next ? 1 : -1); i >= 0 && i < static_cast<int>(buttons.size()); i += next ? 1 : -1) {
+        QRadioButton* candidate = buttons[i];
+        if (!Reachable(candidate)) continue;
+        candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (!candidate->isChecked()) candidate->click();
+        return true;
+    }
+    return true;  // at the end of the choice the focus stays
+}
+
+// Each choice of the window is entered by Tab at its checked item, else at its first: the
+// toolkit's own entry is the item focused last, which is another record's choice.
+void SetChoiceEntries(QWidget* window)
+{
+    std::vector<QRadioButton*> done;
+    for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
+        if (std::find(done.begin(), done.end(), radio) != done.end()) continue;
+        const std::vector<QRadioButton*> buttons = ChoiceOf(radio);
+        if (buttons.empty()) continue;
+        done.insert(done.end(), buttons.begin(), buttons.end());
+        if (std::any_of(buttons.begin(), buttons.end(), [](QRadioButton* b) { return b->hasFocus(); })) continue;
+        QRadioButton* entry = nullptr;
+        for (QRadioButton* b : buttons)
+            if (b->isChecked() && Reachable(b)) entry = b;
+        for (QRadioButton* b : buttons)
+            if (!entry && Reachable(b)) entry = b;
+        for (QRadioButton* b : buttons) {
+            if (b->focusPolicy() == Qt::NoFocus) continue;
+            b->setFocusPolicy(b == entry ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                         : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus));
+        }
+    }
+}
+
+class TFocusKeys : public QObject {
+public:
+    static constexpr const char* kName = "qb_focus_keys";
+    explicit TFocusKeys(QObject* application) : QObject(application)
+    {
+        setObjectName(kName);
+        application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        // A key the focused control leaves goes on to its parents; only its first delivery counts.
+        auto* focus = static_cast<QWidget*>(watched);
+        if (focus != QApplication::focusWidget()) return false;
+        return KeyPress(focus, *static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    static bool KeyPress(QWidget* focus, const QKeyEvent& key)
+    {
+        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        const bool control = modifiers & Qt::ControlModifier;
+        const bool shift = modifiers & Qt::ShiftModifier;
+        if (modifiers & (Qt::AltModifier | Qt::MetaModifier)) return false;
+        const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+        const bool next = key.key() == Qt::Key_Tab && !shift;
+        QWidget* text = TextBoxOf(focus);
+        QAbstractItemView* grid = text ? nullptr : GridOf(focus);
+        const bool textTrap = text && !ReadOnlyText(text) && TakesTab(text);
+        if (tab && control) {
+            if (textTrap || grid) return Leave(textTrap ? text : grid, next);
+            if (QTabBar* bar = TabBarAround(focus)) return SwitchTab(*bar, next);
+            return text && Leave(text, next);
+        }
+        if ((key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp) && modifiers == Qt::ControlModifier) {
+            QTabBar* bar = TabBarAround(focus);
+            return bar && SwitchTab(*bar, key.key() == Qt::Key_PageDown);
+        }
+        if (tab) {
+            if (text && !textTrap) return Leave(text, next);
+            if (grid && AtGridEdge(*grid, next)) return Leave(grid, next);
+            SetChoiceEntries(focus->window());
+            return false;
+        }
+        if (modifiers == Qt::NoModifier) {
+            auto* radio = qobject_cast<QRadioButton*>(focus);
+            if (!radio) return false;
+            switch (key.key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left: return ChooseNeighbour(radio, false);
+            case Qt::Key_Down:
+            case Qt::Key_Right: return ChooseNeighbour(radio, true);
+            default: return false;
+            }
+        }
+        return false;
+    }
+
+    static bool Leave(QWidget* control, bool next)
+    {
+        SetChoiceEntries(control->window());
+        FocusPast(control, next);
+        return true;  // a key that leaves never types into the control
+    }
+};
+
+}  // namespace
+
+void InstallFocusKeys()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->findChild<TFocusKeys*>(TFocusKeys::kName, Qt::FindDirectChildrenOnly)) return;
+    new TFocusKeys(application);
+}
+
+void SetTakesTab(QWidget* memo, bool takes)
+{
+    memo->setProperty(kTakesTab, takes);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(memo)) plain->setTabChangesFocus(!takes);
+    if (auto* rich = qobject_cast<QTextEdit*>(memo)) rich->setTabChangesFocus(!takes);
+}
+
+bool TakesTab(const QWidget* memo) { return memo->property(kTakesTab).toBool(); }
+
+void SetTabBarOf(QWidget* pages, QTabBar* bar) { pages->setProperty(kTabBar, QVariant::fromValue(bar)); }
+
+bool FocusPast(QWidget* control, bool next)
+{
+    QWidget* window = control->window();
+    for (QWidget* w = control;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == control) return false;
+        if (control->isAncestorOf(w) || w->window() != window || w->isWindow()) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || !Reachable(w)) continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The keys that move the focus, the same in every window however it was made:
+//  - Tab (Shift+Tab) leaves a text box whose text takes no TAB characters; one whose text takes
+//    them (SetTakesTab) types Tab, and Ctrl+Tab leaves it;
+//  - a grid keeps Tab for its cells, lets it go on past the last cell (Shift+Tab before the
+//    first), and Ctrl+Tab always leaves it;
+//  - elsewhere Ctrl+Tab and Ctrl+PageDown (Ctrl+Shift+Tab, Ctrl+PageUp) switch to the next
+//    (previous) tab of the innermost tab widget or tab bar around the focus;
+//  - arrows in a radio group choose the next or previous item, and Tab enters a group at its
+//    chosen item, else at its first.
+// One filter on the application does it; installing it again is harmless.
+class QTabBar;
+class QWidget;
+
+void InstallFocusKeys();
+
+// The text box's text takes TAB characters (a tab separated data text).
+void SetTakesTab(QWidget* memo, bool takes = true);
+bool TakesTab(const QWidget* memo);
+
+// The tab bar whose tabs switch what pages shows, for a bar that belongs to no tab widget.
+void SetTabBarOf(QWidget* pages, QTabBar* bar);
+
+// Gives the focus to the next (previous) control of control's window that Tab reaches, past
+// control and everything in it; false when there is none.
+bool FocusPast(QWidget* control, bool next);
