@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/ComboAccessible.h"
 #include "platform/ui/TableAccessible.h"
 #include "platform/ui/UiServices.h"
 
@@ -11,6 +12,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setFont(FormFont());
     InstallTableAccessibility();
+    InstallComboAccessibility();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
