@@ -1,10 +1,13 @@
 #include "app/FMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -194,21 +197,30 @@ void TFormMain::SetupDatabase()
     Table.AfterScroll = [this](TDataSet&) { TableAfterScroll(); };
 }
 
-QToolButton* TFormMain::AddButton(const char* name, const char* hint, int icon, void (TFormMain::*handler)())
+QToolButton* TFormMain::AddButton(const char* name, const char* hint, const QKeySequence& key, int icon,
+                                  void (TFormMain::*handler)())
 {
-    return AddButton(name, hint, style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)), handler);
+    return AddButton(name, hint, key, style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)), handler);
 }
 
-QToolButton* TFormMain::AddButton(const char* name, const char* hint, const QIcon& icon, void (TFormMain::*handler)())
+QToolButton* TFormMain::AddButton(const char* name, const char* hint, const QKeySequence& key, const QIcon& icon,
+                                  void (TFormMain::*handler)())
 {
     auto* button = new QToolButton(ToolBar);
     button->setObjectName(name);
     button->setAccessibleName(hint);  // the button shows only a picture
-    button->setToolTip(hint);
+    button->setToolTip(QString("%1 (%2)").arg(hint, key.toString(QKeySequence::NativeText)));
     button->setIcon(WithFaintDisabledPicture(icon));
     button->setAutoRaise(false);
-    button->setFocusPolicy(Qt::NoFocus);  // Tab walks the input panel; the tool bar is for the mouse
+    // Tab walks the input panel; F10 takes the keyboard into the tool bar.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, Guarded(this, handler));
+    // The window's own shortcut, not the button's: a button the narrow tool bar hides still answers.
+    auto* shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled()) button->click();
+    });
     ToolBar->addWidget(button);
     return button;
 }
@@ -231,33 +243,156 @@ void TFormMain::BuildToolBar()
     ToolBar->setMovable(false);
     ToolBar->setFloatable(false);
     addToolBar(Qt::TopToolBarArea, ToolBar);
-    TB_CreateDefIni = AddButton("TB_CreateDefIni", "Create data definition file", CreateDefinitionPicture(), &TFormMain::TB_CreateDefIniClick);
-    TB_EditDefIni = AddButton("TB_EditDefIni", "Modify data definition file", QStyle::SP_FileDialogDetailedView, &TFormMain::TB_EditDefIniClick);
-    TB_Open = AddButton("TB_Open", "Open data definition file", QStyle::SP_DialogOpenButton, &TFormMain::TB_OpenClick);
-    TB_Close = AddButton("TB_Close", "Close data definition file", QStyle::SP_DialogCloseButton, &TFormMain::TB_CloseClick);
+    TB_CreateDefIni = AddButton("TB_CreateDefIni", "Create data definition file", QKeySequence(Qt::CTRL | Qt::Key_N),
+                                CreateDefinitionPicture(), &TFormMain::TB_CreateDefIniClick);
+    TB_EditDefIni = AddButton("TB_EditDefIni", "Modify data definition file", QKeySequence(Qt::CTRL | Qt::Key_M),
+                              QStyle::SP_FileDialogDetailedView, &TFormMain::TB_EditDefIniClick);
+    TB_Open = AddButton("TB_Open", "Open data definition file", QKeySequence(Qt::CTRL | Qt::Key_O),
+                        QStyle::SP_DialogOpenButton, &TFormMain::TB_OpenClick);
+    TB_Close = AddButton("TB_Close", "Close data definition file", QKeySequence(Qt::CTRL | Qt::Key_W),
+                         QStyle::SP_DialogCloseButton, &TFormMain::TB_CloseClick);
     ToolButton1 = AddSeparator("ToolButton1", 8);
-    TB_Table = AddButton("TB_Table", "Show data table", QStyle::SP_FileDialogListView, &TFormMain::TB_TableClick);
-    TB_DataInsert = AddButton("TB_DataInsert", "Input data mode", QStyle::SP_DialogApplyButton, &TFormMain::TB_DataInsertClick);
-    TB_Descriptions = AddButton("TB_Descriptions", "List descriptions", QStyle::SP_FileDialogInfoView, &TFormMain::TB_DescriptionsClick);
+    TB_Table = AddButton("TB_Table", "Show data table", QKeySequence(Qt::CTRL | Qt::Key_T), QStyle::SP_FileDialogListView,
+                         &TFormMain::TB_TableClick);
+    TB_DataInsert = AddButton("TB_DataInsert", "Input data mode", QKeySequence(Qt::CTRL | Qt::Key_I),
+                              QStyle::SP_DialogApplyButton, &TFormMain::TB_DataInsertClick);
+    TB_Descriptions = AddButton("TB_Descriptions", "List descriptions", QKeySequence(Qt::CTRL | Qt::Key_D),
+                                QStyle::SP_FileDialogInfoView, &TFormMain::TB_DescriptionsClick);
     ToolButton2 = AddSeparator("ToolButton2", 8);
     DBNavigator = new TDBNavigator(ToolBar);
     DBNavigator->setObjectName("DBNavigator");
     DBNavigator->setAccessibleName("Record navigator");
     DBNavigator->SetVisibleButtons(NavButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete}));
     DBNavigator->SetDataSource(&DataSource);
+    for (int b = 0; b < kNavButtonCount; ++b) DBNavigator->Button(TNavigateBtn(b))->installEventFilter(this);
     ToolBar->addWidget(DBNavigator);
     ToolButton4 = AddSeparator("ToolButton4", 32);
-    TB_SQL = AddButton("TB_SQL", "SQL select", QStyle::SP_FileDialogContentsView, &TFormMain::TB_SQLClick);
-    TB_Import = AddButton("TB_Import", "Import data", QStyle::SP_ArrowDown, &TFormMain::TB_ImportClick);
-    TB_graph = AddButton("TB_graph", "Graph", QStyle::SP_ComputerIcon, &TFormMain::TB_graphClick);
-    TB_SendViaFTP = AddButton("TB_SendViaFTP", "Send data", QStyle::SP_ArrowUp, &TFormMain::TB_SendViaFTPClick);
-    TB_About = AddButton("TB_About", "About Quellbrook", QStyle::SP_MessageBoxInformation, &TFormMain::TB_AboutClick);
+    TB_SQL = AddButton("TB_SQL", "SQL select", QKeySequence(Qt::CTRL | Qt::Key_F), QStyle::SP_FileDialogContentsView,
+                       &TFormMain::TB_SQLClick);
+    TB_Import = AddButton("TB_Import", "Import data", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), QStyle::SP_ArrowDown,
+                          &TFormMain::TB_ImportClick);
+    TB_graph = AddButton("TB_graph", "Graph", QKeySequence(Qt::CTRL | Qt::Key_G), QStyle::SP_ComputerIcon,
+                         &TFormMain::TB_graphClick);
+    TB_SendViaFTP = AddButton("TB_SendViaFTP", "Send data", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                              QStyle::SP_ArrowUp, &TFormMain::TB_SendViaFTPClick);
+    TB_About = AddButton("TB_About", "About Quellbrook", QKeySequence(Qt::Key_F1), QStyle::SP_MessageBoxInformation,
+                         &TFormMain::TB_AboutClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, &TFormMain::EnterToolBar);
     // The tool bar's own button for the buttons a narrow window cannot show: a check box to
     // assistive tools, which would announce it without a name.
     if (auto* more = ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button")) {
         more->setAccessibleName("More tool bar buttons");
         more->setToolTip("More tool bar buttons");
         more->setFocusPolicy(Qt::NoFocus);
+        more->installEventFilter(this);
+    }
+}
+
+std::vector<QAbstractButton*> TFormMain::ToolBarStops() const
+{
+    std::vector<QAbstractButton*> stops;
+    const auto add = [&](QAbstractButton* button) {
+        if (button && button->isVisibleTo(this) && button->isEnabled()) stops.push_back(button);
+    };
+    for (QAction* action : ToolBar->actions()) {
+        QWidget* widget = ToolBar->widgetForAction(action);
+        if (widget == DBNavigator && DBNavigator->isVisibleTo(this)) {
+            for (int b = 0; b < kNavButtonCount; ++b) add(DBNavigator->Button(TNavigateBtn(b)));
+        } else {
+            add(qobject_cast<QAbstractButton*>(widget));
+        }
+    }
+    add(ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button"));  // shown when buttons are hidden
+    return stops;
+}
+
+void TFormMain::EnterToolBar()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && ToolBar->isAncestorOf(focus)) return LeaveToolBar();  // F10 again goes back
+    const std::vector<QAbstractButton*> stops = ToolBarStops();
+    if (stops.empty()) return;
+    focusBeforeToolBar_ = focus && isAncestorOf(focus) ? focus : nullptr;
+    setAttribute(Qt::WA_KeyboardFocusChange);  // the focus is drawn as after Tab
+    stops.front()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TFormMain::LeaveToolBar()
+{
+    QWidget* back = focusBeforeToolBar_;
+    focusBeforeToolBar_ = nullptr;
+    if (back && back->isVisibleTo(this) && back->isEnabled() && !ToolBar->isAncestorOf(back))
+        back->setFocus(Qt::OtherFocusReason);
+    else if (CurrentPanelVisible())
+        currentPanel_->ShowAndFocus();
+    else if (QWidget* focus = QApplication::focusWidget(); focus && ToolBar->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+// step 0: the button itself while it is a stop, else the one after it.
+void TFormMain::MoveInToolBar(QAbstractButton* from, int step)
+{
+    std::vector<QAbstractButton*> all;
+    for (QAction* action : ToolBar->actions()) {
+        QWidget* widget = ToolBar->widgetForAction(action);
+        if (widget == DBNavigator)
+            for (int b = 0; b < kNavButtonCount; ++b) all.push_back(DBNavigator->Button(TNavigateBtn(b)));
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            all.push_back(button);
+    }
+    all.push_back(ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button"));
+    const std::vector<QAbstractButton*> stops = ToolBarStops();
+    if (stops.empty()) return;
+    // The place of from among every button, so a button just disabled still has its neighbours.
+    const auto place = [&](QAbstractButton* button) { return std::find(all.begin(), all.end(), button) - all.begin(); };
+    const auto here = place(from);
+    QAbstractButton* target = nullptr;
+    if (step >= 0) {
+        for (QAbstractButton* stop : stops)
+            if (step == 0 ? place(stop) >= here : place(stop) > here) {
+                target = stop;
+                break;
+            }
+        if (!target) target = stops.front();
+    } else {
+        for (auto it = stops.rbegin(); it != stops.rend() && !target; ++it)
+            if (place(*it) < here) target = *it;
+        if (!target) target = stops.back();
+    }
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    target->setFocus(Qt::TabFocusReason);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (event->type() != QEvent::KeyPress || !button || !button->hasFocus()) return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: MoveInToolBar(button, -1); return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down: MoveInToolBar(button, 1); return true;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const std::vector<QAbstractButton*> stops = ToolBarStops();
+        if (!stops.empty()) MoveInToolBar(key->key() == Qt::Key_Home ? stops.front() : stops.back(), 0);
+        return true;
+    }
+    case Qt::Key_Escape: LeaveToolBar(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const QPointer<QAbstractButton> pressed = button;
+        button->click();
+        // A command that disables its own button (Open, Close) leaves the focus on its neighbour.
+        QWidget* focus = QApplication::focusWidget();
+        if (pressed && isActiveWindow() && !pressed->isEnabled() && (!focus || !isAncestorOf(focus) || ToolBar->isAncestorOf(focus)))
+            MoveInToolBar(pressed, 0);
+        return true;
+    }
+    default: return false;
     }
 }
 

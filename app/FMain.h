@@ -1,7 +1,9 @@
 #pragma once
 // The main window: the whole command surface of the application. It owns the open data
 // definition, the input panels built from it and the database components of its data table.
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/UiServices.h"
 
+class QAbstractButton;
 class QIcon;
 class QLabel;
 class QStatusBar;
@@ -104,7 +107,14 @@ public:
     TDataModule* CurrentPanel() const { return currentPanel_; }
     const std::string& TablePath() const { return tablePath_; }
 
+    // The tool bar by keyboard: F10 enters it, arrows walk its buttons (the navigator's among
+    // them), Enter or Space presses one, Escape goes back to where the focus was.
+    std::vector<QAbstractButton*> ToolBarStops() const;
+    void EnterToolBar();
+    void LeaveToolBar();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -119,8 +129,10 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void SetupDatabase();
-    QToolButton* AddButton(const char* name, const char* hint, int icon, void (TFormMain::*handler)());
-    QToolButton* AddButton(const char* name, const char* hint, const QIcon& icon, void (TFormMain::*handler)());
+    QToolButton* AddButton(const char* name, const char* hint, const QKeySequence& key, int icon, void (TFormMain::*handler)());
+    QToolButton* AddButton(const char* name, const char* hint, const QKeySequence& key, const QIcon& icon,
+                           void (TFormMain::*handler)());
+    void MoveInToolBar(QAbstractButton* from, int step);
     QWidget* AddSeparator(const char* name, int width);
     void SetDefinitionOpenState(bool open);
     void TableAfterOpen();
@@ -149,6 +161,7 @@ private:
     QWidget* clientArea_;
     bool ftpSettingsFound_ = false;
     std::optional<int> importMaxId_;  // the largest ID while an import runs
+    QPointer<QWidget> focusBeforeToolBar_;
 };
 
 // A start that can't go on (a broken settings file): the reason in an error box, then the exit

@@ -97,7 +97,7 @@ const TControlTable& SeriesTable()
              .Parent = "PanelTop", .Unbound = "chooses the series the page edits"},
             {.Kind = K::Label, .Name = "ImageSeries", .Accessible = "Series type", .Place = {160, 5, 24, 24},
              .Parent = "PanelTop"},
-            {.Kind = K::Label, .Name = "LabelSeriesClass", .Accessible = "Series type", .Place = {188, 9, 190, 16},
+            {.Kind = K::Label, .Name = "LabelSeriesClass", .Place = {188, 9, 190, 16},
              .Anchors = faLeft | faTop | faRight, .Parent = "PanelTop"},
             {.Kind = K::CheckBox, .Name = "CBPersistent", .Caption = "Persistent", .Place = {380, 8, 50, 20},
              .Anchors = faTop | faRight, .Parent = "PanelTop", .Unbound = "sets one flag of the series' editing style, which is not published",

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "chart/editor/DuvEditCha.h"
+#include "platform/ui/NamedControls.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -341,8 +342,7 @@ TChartThemeSelector* TChartThemeSelector::CreateEmbedded(QWidget* owner, TCustom
     auto* buttons = static_cast<QBoxLayout*>(selector->Built().Layout("LayoutButtons"));
     buttons->removeWidget(selector->BOK);
     buttons->addWidget(selector->BOK);
-    selector->BOK->setText(QString::fromStdString(DuvMsgApply));
-    selector->BOK->setAccessibleName(QString::fromStdString(DuvMsgApply));
+    SetCaption(selector->BOK, DuvMsgApply);
     selector->SetAlign(alClient);
     selector->Built().Control("PageControl2")->setMaximumWidth(100);
     return selector;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/core/SysUtils.h"
+#include "platform/ui/ComboAccessible.h"
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/TableAccessible.h"
 #include "platform/ui/UiServices.h"
@@ -13,6 +14,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setFont(FormFont());
     InstallTableAccessibility();
     InstallFocusKeys();
+    InstallComboAccessibility();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -1,7 +1,9 @@
 #include "platform/ui/DBCtrls.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <type_traits>
@@ -84,7 +86,16 @@ TFieldControl::TFieldControl(QWidget* control, bool namedByField) : control_(con
         DataChange();
         loading_ = false;
     };
-    link_.OnUpdateData = [this] { UpdateData(); };
+    // A value its field refuses (on leaving, on Enter, on a post from anywhere) takes the user
+    // back to the control that holds it.
+    link_.OnUpdateData = [this] {
+        try {
+            UpdateData();
+        } catch (...) {
+            if (control_->isVisible() && control_->isEnabled()) control_->setFocus(Qt::OtherFocusReason);
+            throw;
+        }
+    };
 }
 
 TFieldControl::~TFieldControl()
@@ -137,9 +148,17 @@ bool TFieldControl::BeginUserChange()
     return true;
 }
 
-void TFieldControl::CommitUserChange()
+bool TFieldControl::CommitUserChange()
 {
-    RunHandler([this] { link_.UpdateRecord(); });
+    // The box reporting a refusal takes the focus from the control: no second report for that.
+    if (committing_) return false;
+    const QScopedValueRollback<bool> committing(committing_, true);
+    bool taken = false;
+    RunHandler([&] {
+        link_.UpdateRecord();
+        taken = true;
+    });
+    return taken;
 }
 
 // ---- TDBTextControl
@@ -148,6 +167,12 @@ template <class Edit>
 void TDBTextControl<Edit>::focusOutEvent(QFocusEvent* event)
 {
     Edit::focusOutEvent(event);
+    // A box opened over the window (a message, a question) is no leaving of the control; the
+    // value goes in when the user leaves it, and is not reported again for every box.
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        const QWidget* active = QApplication::activeWindow();  // already the window taking over
+        if (QApplication::activeModalWidget() || (active && active->isModal())) return;
+    }
     CommitUserChange();
 }
 
@@ -155,9 +180,11 @@ template <class Edit>
 void TDBTextControl<Edit>::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && link_.Modified()) return link_.Reset();
-    Edit::keyPressEvent(event);
+    // Enter in a line puts its value in before anything goes on: a refused value is reported
+    // once and the line keeps the focus.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && std::is_same_v<Edit, QLineEdit>) CommitUserChange();
+    if (enter && std::is_same_v<Edit, QLineEdit> && !CommitUserChange()) return;
+    Edit::keyPressEvent(event);
 }
 
 template <class Edit>

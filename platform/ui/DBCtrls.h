@@ -80,8 +80,9 @@ protected:
     // Call after the user changed the value: puts the dataset into edit state, or shows the
     // field's value again when the dataset takes no changes. Answers whether the change stays.
     bool BeginUserChange();
-    // Puts the change into the field now; a refused value is reported and stays pending.
-    void CommitUserChange();
+    // Puts the change into the field now; a refused value is reported once, stays pending and
+    // keeps the focus in the control. Answers whether the field took it.
+    bool CommitUserChange();
 
     TFieldDataLink link_;
     bool loading_ = false;  // the control is being set from the field
@@ -89,6 +90,7 @@ protected:
 private:
     QWidget* control_;
     bool namedByField_;
+    bool committing_ = false;
 };
 
 // What the edit line and the memo share: typing puts the dataset into edit state, leaving the

@@ -121,6 +121,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowHasItsNames)
              auto* window = new TFormTable;
              SetupTableWindow(window, 409);
              ShowTableWindow(window, 0, &Source());
+             window->BtnGraphClick();  // the chart strip with its X and Y lists
              check(window);
          }},
         {"TFormSelectCase",
@@ -203,6 +204,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowHasItsNames)
         w.show([&controls](QWidget* window) {
             std::vector<std::string> faults;
             AppendAccessibilityFaults(window, faults, controls);
+            for (std::string& fault : SpokenNameFaults(window)) faults.push_back(std::move(fault));
             for (const std::string& fault : faults) ADD_FAILURE() << fault;
         });
         EXPECT_GT(controls, 0) << "the window was not checked";

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QTextDocument>
 #include <functional>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "chart/editor/DuvAxMaxMin.h"
 #include "chart/editor/DuvEditorForm.h"
 #include "chart/editor/DuvFormRegistry.h"
+#include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvEditCha.h"
+#include "chart/editor/DuvThemeEditor.h"
 #include "chart/engine/Chart.h"
 #include "chart/output/widgets/ChartGrid.h"
 #include "chart/series/Series.h"
@@ -25,6 +28,7 @@
 #include "platform/core/Component.h"
 #include "platform/ui/FormTable.h"
 #include "stats/StatsFormTables.h"
+#include "support/WindowChecks.h"
 
 namespace {
 
@@ -112,6 +116,7 @@ protected:
         SCOPED_TRACE(what);
         int walked = 0;
         for (const std::string& fault : SpokenFaults(window, walked)) ADD_FAILURE() << fault;
+        for (const std::string& fault : qbtest::SpokenNameFaults(window)) ADD_FAILURE() << fault;
         return walked;
     }
 
@@ -296,4 +301,63 @@ TEST_F(SpokenNames, AGridGivesItsVisibleCellsAndReachesEveryCell)
     grid->scrollTo(grid->model()->index(row, column));
     QApplication::processEvents();
     EXPECT_GE(face->indexOfChild(last), 0);
+}
+
+namespace {
+
+void ExpectReadByOwnNames(QWidget* window, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    for (const std::string& fault : qbtest::SpokenNameFaults(window)) ADD_FAILURE() << fault;
+}
+
+}  // namespace
+
+// The chart editor turned to each of its pages (the themes page holds the theme selector, the
+// series page the page of the chosen series), a series page on its own, and the galleries: each
+// read by its own names, none taken over from the window another one was made from.
+TEST_F(SpokenNames, TheChartEditorsPagesAndGalleriesAreReadByTheirOwnNames)
+{
+    {
+        TEditorOnManySeries editor(5);
+        TChartEditForm& form = editor.Form();
+        for (int page = 0; page < form.MainPage->count(); ++page) {
+            form.MainPage->setCurrentIndex(page);
+            QApplication::processEvents();
+            ExpectReadByOwnNames(&form, "chart editor page " + form.MainPage->tabText(page).toStdString());
+        }
+    }
+    TScopedComponent<TComponent> owner{nullptr};
+    auto* chart = new TChart(&owner);
+    auto* line = new TLineSeries(&owner);
+    line->SetParentChart(chart);
+    line->AddPointXY(1, 2);
+    TFormDuvSeries page;
+    page.resize(520, 380);
+    page.show();
+    page.SetEditedSeries(line);
+    page.RefreshSeries();
+    QApplication::processEvents();
+    ASSERT_FALSE(page.LabelSeriesClass->text().isEmpty());
+    ExpectReadByOwnNames(&page, "series page");
+    QAccessibleInterface* typeLabel = QAccessible::queryAccessibleInterface(page.LabelSeriesClass);
+    EXPECT_EQ(typeLabel->text(QAccessible::Name), page.LabelSeriesClass->text());
+
+    // The theme selector as the editor's themes page holds it, its OK become Apply.
+    std::unique_ptr<TChartThemeSelector> themes(TChartThemeSelector::CreateEmbedded(nullptr, chart));
+    themes->show();
+    QApplication::processEvents();
+    ExpectReadByOwnNames(themes.get(), "theme selector");
+
+    // The animations gallery is the tools gallery's window: its parts say what they hold.
+    TDuvAnimationsGallery animations(nullptr);
+    animations.show();
+    QApplication::processEvents();
+    ExpectReadByOwnNames(&animations, "animations gallery");
+    const std::pair<QWidget*, const char*> parts[] = {{static_cast<QWidget*>(animations.LBTool), "Animations"},
+                                                      {animations.PanelDemos, "Animation demo"},
+                                                      {animations.Built().Control("P1"), "Animations gallery buttons"}};
+    for (const auto& [part, name] : parts)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(part)->text(QAccessible::Name).toStdString(), name)
+            << part->objectName().toStdString();
 }

@@ -79,7 +79,8 @@ TEST(FormMain, WindowToolbarAndStatusBarAsDesigned)
         {form.TB_Descriptions, "List descriptions"}, {form.TB_SQL, "SQL select"}, {form.TB_Import, "Import data"},
         {form.TB_graph, "Graph"}, {form.TB_SendViaFTP, "Send data"}, {form.TB_About, "About Quellbrook"}};
     for (const auto& [button, hint] : hints) {
-        EXPECT_EQ(button->toolTip(), hint) << button->objectName().toStdString();
+        // The hint, then the command's key (the keys have a test of their own).
+        EXPECT_TRUE(button->toolTip().startsWith(QString(hint) + " (")) << button->toolTip().toStdString();
         EXPECT_EQ(button->accessibleName(), hint);
         EXPECT_FALSE(button->icon().isNull());
     }

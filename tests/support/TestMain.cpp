@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/ui/ComboAccessible.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    InstallComboAccessibility();  // as the program's application object does
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new qbtest::IsolatedConfigEnvironment);
     // A test whose scripted UI kept answers it never needed or met a dialog it did not expect fails.

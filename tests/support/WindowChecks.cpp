@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/WindowFit.h"
 
@@ -199,6 +200,67 @@ void AppendAccessibilityFaults(QWidget* window, std::vector<std::string>& faults
 {
     CollectFaults(window, faults, controls);
     for (std::string& fault : UncaptionedSliders(window)) faults.push_back(std::move(fault));
+}
+
+namespace {
+
+// An "&" before a letter or digit is an accelerator mark, never part of a name as shown.
+bool HoldsAcceleratorMark(const QString& name)
+{
+    for (qsizetype i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] != u'&') continue;
+        if (name[i + 1] == u'&') ++i;
+        else if (name[i + 1].isLetterOrNumber()) return true;
+    }
+    return false;
+}
+
+struct SpokenLabel {
+    const QLabel* label;
+    QString name;
+};
+
+void WalkSpoken(QWidget* window, QAccessibleInterface* face, std::vector<std::string>& faults,
+                std::multimap<QString, const QObject*>& names, std::vector<SpokenLabel>& labels)
+{
+    if (!face || !face->isValid()) return;
+    auto* widget = qobject_cast<QWidget*>(face->object());
+    if (widget && widget != window && !widget->isVisibleTo(window)) return;
+    const QString name = face->text(QAccessible::Name);
+    // The widget's own node, not one of the items or cells a view gives for it.
+    const bool own = widget && QAccessible::queryAccessibleInterface(widget) == face;
+    const std::string where = own ? ControlPath(widget) : ControlPath(widget) + " item \"" + name.toStdString() + "\"";
+    if (HoldsAcceleratorMark(name)) faults.push_back(where + " is read \"" + name.toStdString() + "\"");
+    if (own && widget != window) {
+        const QAccessible::State state = face->state();
+        if (state.focusable && !state.invisible && widget->isEnabled() && name.trimmed().isEmpty())
+            faults.push_back("a focus stop without a name: " + where);
+        // A tab list is read by its chosen tab, as Qt makes it: the tabs are its children.
+        if (!widget->accessibleName().isEmpty() && name != widget->accessibleName() && !qobject_cast<QTabBar*>(widget))
+            faults.push_back(where + " is read \"" + name.toStdString() + "\", not its name \"" +
+                             widget->accessibleName().toStdString() + "\"");
+        if (!name.trimmed().isEmpty()) names.emplace(name.trimmed(), widget);
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) labels.push_back({label, name});
+    }
+    for (int i = 0; i < face->childCount(); ++i) WalkSpoken(window, face->child(i), faults, names, labels);
+}
+
+}  // namespace
+
+std::vector<std::string> SpokenNameFaults(QWidget* window)
+{
+    std::vector<std::string> faults;
+    std::multimap<QString, const QObject*> names;
+    std::vector<SpokenLabel> labels;
+    WalkSpoken(window, QAccessible::queryAccessibleInterface(window), faults, names, labels);
+    for (const SpokenLabel& l : labels) {
+        const QString shown = Shown(l.label->text()).trimmed();
+        if (shown.isEmpty() || l.name.trimmed() == shown || l.label->textFormat() == Qt::RichText || Qt::mightBeRichText(shown)) continue;
+        if (names.count(l.name.trimmed()) > 1)
+            faults.push_back(ControlPath(l.label) + " shows \"" + shown.toStdString() + "\" but is read \"" +
+                             l.name.toStdString() + "\" as another control is");
+    }
+    return faults;
 }
 
 std::vector<std::string> UncaptionedSliders(QWidget* window, QWidget* part)

@@ -14,6 +14,11 @@ std::string Describe(const QWidget* widget);
 // accessible name (its caption, or its hint where it shows only a picture), appended to faults;
 // controls counts the controls walked. Sliders without a caption (see UncaptionedSliders) count too.
 void AppendAccessibilityFaults(QWidget* window, std::vector<std::string>& faults, int& controls);
+// What a screen reader walking the window's accessibility tree (what it shows) would read
+// wrongly: a name with an accelerator mark "&", a control of the window that takes the focus
+// without a name, a control read by another text than the name the program gave it (a combo
+// box read by its value), and a label showing a text but read by the name of another control.
+std::vector<std::string> SpokenNameFaults(QWidget* window);
 // Every slider of the window (with part, of part, shown or not) that no caption names: a bar
 // shows no text of its own, so it needs a label with it as buddy, or a titled group box that
 // holds no other slider.

@@ -41,6 +41,10 @@ const TClassInfo* KindOfCaption(const std::string& caption)
 TDuvAnimationsGallery::TDuvAnimationsGallery(QWidget* owner) : TDuvToolsGallery(owner)
 {
     setWindowTitle("Chart Animations Gallery");
+    // The tools gallery's rows name its parts for tools.
+    LBTool->setAccessibleName("Animations");
+    PanelDemos->setAccessibleName("Animation demo");
+    Built().Control("P1")->setAccessibleName("Animations gallery buttons");
     SetClasses(&GetAnimationToolClassList());
     StandardTabs = false;
     ShowEditButton = false;

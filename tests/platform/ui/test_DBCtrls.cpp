@@ -210,7 +210,10 @@ TEST_F(DBCtrlsTest, RefusedValueIsReportedAndKeptForCorrection)
     idEdit.selectAll();
     Type(&idEdit, "12345678");
     ui_.Push(TUiAnswer::Press(mrOk));
-    Focus(&edit);  // leaving the control puts the value into the field, which refuses it
+    // Leaving the control puts the value into the field, which refuses it: the focus comes back.
+    edit.setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(idEdit.hasFocus());
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "Value 12345678 does not fit into field ID N(6,0) of table '" + path_ + "'");
     EXPECT_EQ(ui_.Log()[0].MsgType, TMsgDlgType::mtError);

@@ -1,0 +1,7 @@
+#pragma once
+// Assistive tools meet a combo box by its name: Qt on Linux reads a combo box's current value
+// as its name, so "X field" was announced as whatever field it showed. The combo box interface
+// installed here answers the name the program gave (or its label's) and keeps the value as value.
+
+// Installs the interface for every QComboBox of the process; again is harmless.
+void InstallComboAccessibility();
