@@ -397,6 +397,14 @@ TSqlResult TSqlStatement::Fetch(const TSqlParamValues& params)
     int rc;
     try {
         while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+            // The row's values are measured before they are copied: copying a huge one only to
+            // refuse it would take long.
+            long long incoming = rowBytes;
+            for (size_t c = 0; c < result.Columns.size(); ++c) incoming += sqlite3_column_bytes(stmt_, int(c) + first);
+            if (held + incoming + sqlite3_memory_used() > limits.MemoryBytes) {
+                sqlite3_reset(stmt_);
+                OutOfMemory(limits);
+            }
             if (first) result.RecordIndexes.push_back(sqlite3_column_int64(stmt_, 0));
             std::vector<Variant> row;
             row.reserve(result.Columns.size());

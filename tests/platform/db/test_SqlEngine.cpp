@@ -273,10 +273,16 @@ TEST_F(SqlEngineTest, HugeResultsAreRefusedEarlyUnderTheDefaultBounds)
     const std::string sql = "SELECT randomblob(90000000) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
                             "WHERE x < 12) SELECT x FROM c)";
     const qbtest::ChildResult child = qbtest::RunInChild([&] {
+        // Processor time: a busy machine must not fail the test.
+        const auto cpuSeconds = [] {
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        };
         const long before = ResidentKilobytes();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         const std::string error = ErrorOf(engine_, sql);
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = cpuSeconds() - start;
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
         return error + "\n" + std::to_string(seconds) + "\n" + std::to_string((usage.ru_maxrss - before) >> 10);
