@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -523,6 +524,12 @@ void TFormSetQuery::Connect()
     connect(MemoSQL, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupQuery->popup(MemoSQL->mapToGlobal(at)); });
     connect(ListFields, &QListWidget::itemClicked, this, Guarded(this, &TFormSetQuery::ListFieldsClick));
+    // An attribute chosen by keys (arrows, a typed letter) lists its values as a click does; a
+    // click is heard once, on release.
+    connect(ListFields, &QListWidget::currentRowChanged, this, [this] {
+        if (ListFields->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) RunHandler([this] { ListFieldsClick(); });
+    });
+    ListFields->installEventFilter(this);
     connect(ListFields, &QListWidget::itemDoubleClicked, this, Guarded(this, &TFormSetQuery::ListFieldsDblClick));
     connect(ListVals, &QListWidget::itemDoubleClicked, this, Guarded(this, &TFormSetQuery::ListValsDblClick));
     connect(BtnConds, &QPushButton::clicked, this, Guarded(this, &TFormSetQuery::BtnCondsClick));
@@ -897,6 +904,14 @@ bool TFormSetQuery::eventFilter(QObject* watched, QEvent* event)
     if (watched == MemoSQL->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         RunHandler([this] { MemoSQLDblClick(); });
         return true;
+    }
+    // Enter on an attribute lists its values, not a condition without one.
+    if (watched == ListFields && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunHandler([this] { ListFieldsClick(); });
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

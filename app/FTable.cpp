@@ -466,6 +466,9 @@ TFormTable::TFormTable(QWidget* parent)
     layout->addWidget(SplitterGraph, 1);
     BuildProgressPanel();
 
+    // The window opens in its data, never on a command that clears them.
+    DBGrid->setFocus();
+
     SaveDlg.Title = "Uložit data jako";
     SaveDlg.Filter = kSaveFilter;
     SaveDlg.DefaultExt = "txt";

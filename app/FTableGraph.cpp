@@ -121,6 +121,7 @@ void TFormTable::BuildGraphPanel()
     DBChart->SetName("DBChart");
     StyleGraphChart(*DBChart);
     DBChartHost = Named(new TDuvPanelHost(*DBChart, PanelGraph), "DBChart", "Chart");
+    DBChartHost->setFocusPolicy(Qt::ClickFocus);  // no key acts on the strip's chart: no Tab stop
     DuvCommander->setObjectName("DuvCommander");
     DuvCommander->Commander().SetName("DuvCommander");
     DuvCommander->Commander().SetPanel(DBChart);

@@ -1,5 +1,6 @@
 #include "chart/editor/DuvGally.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,6 +38,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FocusKeys.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -233,6 +235,7 @@ TDuvGallery::TDuvGallery(QWidget* owner) : TDuvEditorForm(owner)
     TabPages->setAccessibleName("Gallery pages");
     TabPages->setExpanding(false);
     static_cast<QBoxLayout*>(b.Control("TabSeries")->layout())->insertWidget(0, TabPages);
+    SetTabBarOf(ChartGalleryPanel1, TabPages);  // Ctrl+Tab among the charts turns their pages
 
     // The grid stands on white. A style sheet on the whole panel would route every mini chart's
     // polish and paint through the style-sheet style; only the scroll bar takes it (its look).
@@ -362,6 +365,16 @@ void TDuvGallery::TabTypesChange()
 
 void TDuvGallery::TabPagesChange()
 {
+    // The page's chart is selected without taking the focus from the page tabs (Right turning the
+    // page); a focus among the charts goes on to the new page's chart.
+    TChartGalleryPanel& grid = *ChartGalleryPanel1;
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusOnSelect = grid.FocusOnSelect;
+    grid.FocusOnSelect = focusOnSelect && focus && (focus == &grid || grid.isAncestorOf(focus));
+    const TScopeGuard focusBack([&] {
+        grid.FocusOnSelect = focusOnSelect;
+        for (TGalleryChart* chart : grid.Charts()) chart->FocusOnSelect = focusOnSelect;
+    });
     ChartGalleryPanel1->FunctionsMode = FunctionsOnly;
     ChartGalleryPanel1->SetView3D(CB3D->isChecked());
     const int tab = TabPages->currentIndex();

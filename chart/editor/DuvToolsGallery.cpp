@@ -20,6 +20,7 @@
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FocusKeys.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -183,6 +184,7 @@ TDuvToolsGallery::TDuvToolsGallery(QWidget* owner) : TDuvEditorForm(owner), clas
     TabControl1->setObjectName("TabControl1");
     TabControl1->setAccessibleName("Tool kinds");
     static_cast<QBoxLayout*>(b.Layout("LayoutTools"))->insertWidget(0, TabControl1);
+    SetTabBarOf(LBTool, TabControl1);  // Ctrl+Tab in the list turns its kinds
 
     connect(BOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
     connect(b.Get<QPushButton>("BCan"), &QPushButton::clicked, this, [this] { reject(); });

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "platform/ui/Application.h"
@@ -193,7 +194,12 @@ void TDBNavigator::MoveCurrent(int wanted, int step)
     if (found < 0) found = current_;
     const bool focused = buttons_[current_]->hasFocus();
     current_ = TNavigateBtn(found);
-    for (int i = 0; i < kNavButtonCount; ++i) buttons_[i]->setFocusPolicy(i == current_ ? Qt::TabFocus : Qt::NoFocus);
+    // In a tool bar the bar's own keys reach the buttons, and Tab walks the window's panel.
+    bool inToolBar = false;
+    for (const QWidget* w = parentWidget(); w && !inToolBar; w = w->isWindow() ? nullptr : w->parentWidget())
+        inToolBar = qobject_cast<const QToolBar*>(w) != nullptr;
+    for (int i = 0; i < kNavButtonCount; ++i)
+        buttons_[i]->setFocusPolicy(i == current_ && !inToolBar ? Qt::TabFocus : Qt::NoFocus);
     if (focused && !buttons_[current_]->hasFocus()) buttons_[current_]->setFocus(Qt::TabFocusReason);
 }
 

@@ -4,7 +4,8 @@
 // buttons are enabled as far as the dataset's position and state allow.
 // The navigator is one stop of the Tab chain, entered at the first button that can act: its
 // current button takes the focus, arrows (Home, End) make another enabled button current, Space and Enter press it. A click takes no focus, so
-// a pending edit stays in its control until the dataset takes it.
+// a pending edit stays in its control until the dataset takes it. In a tool bar the navigator is
+// no Tab stop: the bar's keys reach it.
 #include <QWidget>
 #include <initializer_list>
 #include <memory>

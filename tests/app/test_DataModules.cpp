@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 
@@ -434,4 +436,36 @@ TEST(DataModule, DefinitionBeyondTheFieldLimitIsRefusedBeforeBuilding)
     MainFormHarness h;  // at the limit the definition opens
     EXPECT_TRUE(h.Open(h.WriteDefinition("full.ini", sections(254))));
     EXPECT_EQ(h.Form->Table.FieldCount(), 255);
+}
+
+// The input panel's choice by keys: arrows choose (the panel is told, so the choice is stored),
+// also when nothing was chosen, and Tab enters at the choice a record has, else at the first item,
+// not at the item focused for another record.
+TEST(InputPanelChoice, ArrowsChooseAndTabEntersAtTheRecordsChoice)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* group = new TRadioGroup(&window);
+    group->setGeometry(0, 30, 200, 90);
+    for (const char* item : {"clear", "rain", "snow"}) group->Add(item);
+    int told = 0;
+    group->OnClick = [&] { ++told; };
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto tabIn = [&] {
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(tabIn(), group->Button(0));
+    QTest::keyClick(group->Button(0), Qt::Key_Down);
+    QTest::keyClick(group->Button(1), Qt::Key_Down);
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(told, 2);
+    group->SetItemIndex(1);  // the next record's choice
+    EXPECT_EQ(tabIn(), group->Button(1));
+    group->SetItemIndex(-1);  // a new record
+    EXPECT_EQ(tabIn(), group->Button(0));
+    EXPECT_EQ(group->ItemIndex(), -1);
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "support/WindowChecks.h"
 
 using namespace qbtest;
 
@@ -445,6 +447,39 @@ TEST_F(DefinitionEditor, HandWrittenDefinitionShowsEveryText)
               "Item1=clear\r\nItem2=rain\r\nValue2=5\r\nCondText=2;Rain intensity\r\n"
               "CondText=0;Remarks\r\nCondText=0;Far away\r\nCondText=0;Rain again\r\n\r\n");
     EXPECT_TRUE(form.SavedFileChanged());
+}
+
+// Tab alone goes round the whole editor both ways: out of "Module text" without typing into it,
+// into the module type at its choice, through the item grid and the other text fields and on.
+TEST_F(DefinitionEditor, TabGoesRoundTheWholeEditorBothWays)
+{
+    const std::string path = Write("weather.ini", CrLfLines(
+        "[Weather]\ntext=Weather\nfn=WEATH\ntype=numeric(2,0)\nfield=switch\nitem1=clear\nitem2=rain\n"
+        "condtext=0;Remarks\n"));
+    TFormItem form;
+    WhenEditorShows([&](TFormItem& editor) {
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+            editor.MemoModText->setFocus();
+            std::vector<QWidget*> stops;
+            do {
+                QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                                forward ? Qt::NoModifier : Qt::ShiftModifier);
+                stops.push_back(QApplication::focusWidget());
+            } while (stops.back() != editor.MemoModText && stops.size() < 100);
+            EXPECT_EQ(stops.back(), editor.MemoModText) << "Tab never came back";
+            for (QWidget* control : std::initializer_list<QWidget*>{editor.ModuleTypeButton(kSwitch), editor.GridItems,
+                                                                    editor.CondTextGrid, editor.EditFieldName,
+                                                                    editor.BtnSave, editor.EditName})
+                EXPECT_NE(std::find(stops.begin(), stops.end(), control), stops.end()) << Describe(control);
+            EXPECT_EQ(std::find(stops.begin(), stops.end(), editor.ModuleTypeButton(kEdit)), stops.end())
+                << "the module type entered at an item not chosen";
+        }
+        EXPECT_EQ(editor.MemoModText->toPlainText(), "Weather");
+    });
+    form.LoadDefinition(path);
 }
 
 TEST_F(DefinitionEditor, SectionsOfOneNameKeepTheirOwnLines)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -472,6 +473,43 @@ TEST_F(QueryBuilderTest, FormListsFieldsAndMemosAndCarriesItsTexts)
                              "BtnAddAtrib", "BtnSQL", "BtnMemos", "PanelMemo", "ListMemos", "RBmemo1", "RBmemo2",
                              "BtnMemoClose", "BtnShowTable", "PanelTable", "CBtables", "BtnOK", "BtnCancel"})
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
+}
+
+// By keys alone: the arrows and a typed letter in the attribute list list the values as a click
+// does, Enter there lists them too and warns of nothing, and Tab in the SQL text moves on.
+TEST_F(QueryBuilderTest, TheAttributeListAndTheSqlTextByKeys)
+{
+    TFormSetQuery& form = Builder();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ListFields->setFocus();
+    const struct {
+        const char* keys;
+        std::function<void()> press;
+        const char* attribute;
+        Lines values;
+    } cases[] = {
+        {"Down", [&] { QTest::keyClick(form.ListFields, Qt::Key_Down); }, "COUNT", {"", "0", "1", "3", "5"}},
+        {"Down again", [&] { QTest::keyClick(form.ListFields, Qt::Key_Down); }, "NAME", {"", "Anna", "Bohumil", "Karel", "O'Brien"}},
+        {"Up", [&] { QTest::keyClick(form.ListFields, Qt::Key_Up); }, "COUNT", {"", "0", "1", "3", "5"}},
+        {"a letter", [&] { QTest::keyClick(form.ListFields, Qt::Key_N); }, "NAME", {"", "Anna", "Bohumil", "Karel", "O'Brien"}},
+        {"Enter", [&] {
+             form.ListVals->clear();
+             QTest::keyClick(form.ListFields, Qt::Key_Return);
+         }, "NAME", {"", "Anna", "Bohumil", "Karel", "O'Brien"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        c.press();
+        ASSERT_NE(form.ListFields->currentItem(), nullptr);
+        EXPECT_EQ(form.ListFields->currentItem()->text().toStdString(), c.attribute);
+        EXPECT_EQ(ItemsOf(form.ListVals), c.values);
+    }
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    form.MemoSQL->setFocus();
+    QTest::keyClick(form.MemoSQL, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), form.MemoSQL);
+    EXPECT_TRUE(form.MemoSQL->toPlainText().isEmpty());
 }
 
 TEST_F(QueryBuilderTest, BuildingConditionsThroughTheFormAndRunningThem)

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
@@ -404,6 +405,62 @@ TEST_F(FormTableTest, ReadOnlyTableShowsNoEditCommands)
     EXPECT_FALSE(window->BtnFill->isVisibleTo(window));
     EXPECT_FALSE(window->BtnDelAll->isVisibleTo(window));
     EXPECT_EQ(window->DBNavigator->VisibleButtons(), NavButtons({nbFirst, nbPrior, nbNext, nbLast, nbRefresh}));
+    window->close();
+}
+
+// Without a mouse: the window opens in its grid, not on "Delete all records"; Tab (Ctrl+Tab out
+// of the grid) reaches the navigator, every command and the graph strip's lists and buttons in
+// reading order, but not the strip's chart, on which no key acts; the navigator deletes a record.
+TEST_F(FormTableTest, TheKeyboardWalksTheWindowInReadingOrder)
+{
+    TFormTable* window = OpenWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->BtnGraph->click();
+    window->DBGrid->setFocus();
+    QApplication::processEvents();
+    const auto focused = [] { return QApplication::focusWidget(); };
+    ASSERT_EQ(focused(), window->DBGrid);
+    std::vector<QWidget*> stops;
+    for (int guard = 0; guard < 40 && (stops.empty() || focused() != stops.front()); ++guard) {
+        stops.push_back(focused());
+        QTest::keyClick(focused(), Qt::Key_Tab, focused() == window->DBGrid ? Qt::ControlModifier : Qt::NoModifier);
+    }
+    ASSERT_EQ(focused(), stops.front()) << "Tab went round without coming back to the grid";
+    const auto at = [&](QWidget* control) { return std::find(stops.begin(), stops.end(), control) - stops.begin(); };
+    const std::vector<QWidget*> order{window->DBNavigator, window->BtnDelAll, window->BtnImport, window->BtnFill,
+                                      window->BtnDBcopy, window->BtnExport, window->BtnGraph, window->DBGrid,
+                                      window->CB_X, window->CB_Y, window->CB_date, window->BtnAddPoints,
+                                      window->BtnAddLine};
+    // Read from the top: from the navigator round to it.
+    std::rotate(stops.begin(),
+                std::find_if(stops.begin(), stops.end(), [&](QWidget* w) { return window->DBNavigator->isAncestorOf(w); }),
+                stops.end());
+    long previous = -1;
+    for (QWidget* control : order) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const long index = control == window->DBNavigator
+                               ? std::find_if(stops.begin(), stops.end(), [&](QWidget* w) { return control->isAncestorOf(w); }) - stops.begin()
+                               : at(control);
+        if (!control->isVisible()) continue;
+        ASSERT_LT(index, static_cast<long>(stops.size())) << "never reached";
+        EXPECT_GT(index, previous) << "out of reading order";
+        previous = index;
+    }
+    EXPECT_EQ(at(window->findChild<QWidget*>("DBChart")), static_cast<long>(stops.size())) << "the chart is a Tab stop";
+
+    // Delete the current record from the navigator.
+    QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier);
+    while (focused() && !window->DBNavigator->isAncestorOf(focused()) && stops.size() < 80) {
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        stops.push_back(focused());
+    }
+    ASSERT_TRUE(window->DBNavigator->isAncestorOf(focused()));
+    for (int guard = 0; guard < 10 && focused() != window->DBNavigator->Button(nbDelete); ++guard)
+        QTest::keyClick(focused(), Qt::Key_Right);
+    ASSERT_EQ(focused(), window->DBNavigator->Button(nbDelete));
+    ui_.Push(TUiAnswer::Press(mrOk));
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_EQ(source_.RecordCount(), 2);
     window->close();
 }
 

@@ -465,3 +465,29 @@ TEST_F(ToolsGalleryTest, AToolRowDrawsItsPictureAndText)
     auto gallery = Shown();
     EXPECT_FALSE(gallery->LBTool->grab().isNull());
 }
+
+// With the focus in the list, Ctrl+Tab and Ctrl+PageDown turn to the next kind of tool (with
+// Shift, Ctrl+PageUp, back), and the list keeps the focus.
+TEST_F(ToolsGalleryTest, TheKeysTurnTheKindsFromTheList)
+{
+    auto gallery = Shown();
+    gallery->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    gallery->LBTool->setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int tab;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        QTest::keyClick(gallery->LBTool, Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(gallery->TabControl1->currentIndex(), c.tab);
+        EXPECT_EQ(QApplication::focusWidget(), gallery->LBTool);
+    }
+}

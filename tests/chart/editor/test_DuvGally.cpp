@@ -1069,3 +1069,42 @@ TEST_F(Gallery, EveryPageShowsItsTitlesInOneSize)
     // Readable in a gallery of its usual size: at least the axis labels' 7 points.
     EXPECT_GE(common, 8.0f);
 }
+
+// From the page tabs and from among the charts, by keys: Right on the tabs turns the page and the
+// focus stays on the tabs; Ctrl+PageDown and Ctrl+Tab among the charts turn the page (Shift and
+// Ctrl+PageUp back) and the focus stays among the charts.
+TEST_F(Gallery, TheKeysTurnThePagesWhereverTheFocusIsInThem)
+{
+    auto gallery = ShownGallery();
+    gallery->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    QTabBar* tabs = gallery->TabPages;
+    ASSERT_GT(tabs->count(), 2);
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), tabs) << "the focus jumped into the charts";
+    gallery->ChartGalleryPanel1->setFocus();
+    QApplication::processEvents();
+    const struct {
+        const char* keys;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } cases[] = {
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 2},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == gallery->ChartGalleryPanel1 || gallery->ChartGalleryPanel1->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key(c.key), c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(tabs->currentIndex(), c.page);
+        EXPECT_EQ(gallery->TabTypes->currentIndex(), 0) << "the outer tabs turned instead";
+    }
+}
