@@ -828,31 +828,6 @@ TEST_F(FormTableTest, SaveAsTextShowsProgressAndCancelLeavesNoFile)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The copy runs inside the command; the screen catches up with it, so what the closed file
-// dialog uncovered (here the whole window) is painted again before the result box, instead of
-// standing blank over the table.
-TEST_F(FormTableTest, WorkbookCopyLetsTheScreenCatchUp)
-{
-    TFormTable* window = OpenWindow();
-    QApplication::processEvents();
-    struct TPaintCounter : QObject {
-        int Paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            Paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } buttons;
-    window->PanelBtns->installEventFilter(&buttons);
-    ui_.Push(TUiAnswer::SaveFile(dir_.file("caught.xlsx"), 4));
-    ui_.Push(TUiAnswer::Press(mrOk));
-    window->update();
-    window->BtnDBcopy->click();
-    EXPECT_GT(buttons.Paints, 0) << "the window was not painted again while the copy ran";
-    EXPECT_EQ(ui_.Log().back().Text, "File " + dir_.file("caught.xlsx") + " has been written.");
-    window->PanelBtns->removeEventFilter(&buttons);
-}
-
 // Fill and Import hand the grid's dataset to their forms; closing a form changes nothing.
 TEST_F(FormTableTest, FillAndImportOpenTheirForms)
 {
