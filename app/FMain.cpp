@@ -735,9 +735,11 @@ void TFormMain::TB_ImportClick()
     try {
         BatchImport.Execute();
     } catch (const std::exception& error) {
+        progress.Close();
         UiServices().ShowWarning(std::string(error.what()) + "\n" + kImportTakenBack);
         return;
     }
+    progress.Close();
     if (BatchImport.Stopped()) {
         UiServices().ShowInformation(kImportCancelled);
         return;

@@ -7,15 +7,18 @@
 #include <algorithm>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/WindowFit.h"
 
 namespace {
 const QSize kFormSelectFieldClient(185, 297);
 const char* const kLineEnd = "\r\n";
+const char* const kTextExportCaption = "Save as text";
 
 void CenterOnScreen(QWidget& window)
 {
@@ -179,7 +182,8 @@ std::vector<TField*> ExportedFields(TDataSet& dataSet, const TStringList& fieldN
 }
 }  // namespace
 
-void WriteTextExport(const std::string& fileName, TDataSet& dataSet, const TStringList& fieldNames)
+bool WriteTextExport(const std::string& fileName, TDataSet& dataSet, const TStringList& fieldNames,
+                     const TTextExportProgress& progress)
 {
     const std::vector<TField*> fields = ExportedFields(dataSet, fieldNames);
     std::vector<std::string> texts;
@@ -187,16 +191,30 @@ void WriteTextExport(const std::string& fileName, TDataSet& dataSet, const TStri
         texts.push_back(field->FieldName());
 
     TFileStream file(fileName, fmCreate);
-    file.WriteString(Utf8ToAnsi(TextExportHeader(texts)));
+    std::string lines = TextExportHeader(texts);
+    const auto flush = [&file, &lines] {
+        file.WriteString(Utf8ToAnsi(lines));
+        lines.clear();
+    };
+    // A grid that followed the cursor would repaint at every record.
+    dataSet.DisableControls();
+    const TScopeGuard enable([&dataSet] { dataSet.EnableControls(); });
+    const long long total = progress ? dataSet.RecordCount() : 0;
+    constexpr int kRecordsAStep = 1024;
     dataSet.First();
     for (int number = 1; !dataSet.Eof(); ++number) {
         texts.clear();
         for (const TField* field : fields)
             texts.push_back(field->AsString());
-        file.WriteString(Utf8ToAnsi(TextExportLine(number, texts)));
+        lines += TextExportLine(number, texts);
         dataSet.Next();
+        if (number % kRecordsAStep != 0) continue;
+        flush();
+        if (progress && !progress(number, total)) return false;  // the uncommitted file goes
     }
+    flush();
     file.Commit();
+    return true;
 }
 
 bool ExportToTextFile(const std::string& fileName, TDataSet& dataSet, const std::string& chooserCaption,
@@ -209,6 +227,7 @@ bool ExportToTextFile(const std::string& fileName, TDataSet& dataSet, const std:
     }
     if (!fieldNames)
         return false;
-    WriteTextExport(fileName, dataSet, *fieldNames);
-    return true;
+    TProgressWindow progress(kTextExportCaption, "Writing the records to " + fileName);
+    return WriteTextExport(fileName, dataSet, *fieldNames,
+                           [&progress](long long done, long long total) { return progress.Step(done, total); });
 }

@@ -2,6 +2,7 @@
 // The field chooser (a small modal list of a dataset's field names) and "Save as text", which
 // writes the chosen fields of every record to a TAB-separated text file.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -54,12 +55,18 @@ std::string TextExportHeader(const std::vector<std::string>& fieldNames);
 std::string TextExportLine(int number, const std::vector<std::string>& values);
 std::string TextExportValue(const std::string& text);
 
-// Writes the fields (in the dataset's field order) of every record, from the first, to a new file
-// replacing fileName. The dataset is left after its last record. A file that cannot be written
-// raises EStreamError and leaves an existing file as it was.
-void WriteTextExport(const std::string& fileName, TDataSet& dataSet, const TStringList& fieldNames);
+// Told the records written so far and the dataset's record count; answers false to stop.
+using TTextExportProgress = std::function<bool(long long done, long long total)>;
 
-// "Save as text" after the save dialog: the chooser (captioned chooserCaption), then the file.
-// Answers whether a file was written (false when the chooser was cancelled).
+// Writes the fields (in the dataset's field order) of every record, from the first, to a new file
+// replacing fileName. The dataset is left after its last record; its grid shows it there at the
+// end, not at every record on the way. A file that cannot be written raises EStreamError and
+// leaves an existing file as it was; so does a stop asked for by progress, which answers false.
+bool WriteTextExport(const std::string& fileName, TDataSet& dataSet, const TStringList& fieldNames,
+                     const TTextExportProgress& progress = {});
+
+// "Save as text" after the save dialog: the chooser (captioned chooserCaption), then the file,
+// with a progress window that can cancel it. Answers whether a file was written (false when the
+// chooser or the export was cancelled).
 bool ExportToTextFile(const std::string& fileName, TDataSet& dataSet, const std::string& chooserCaption,
                       QWidget* owner = nullptr);

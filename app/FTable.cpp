@@ -1,7 +1,9 @@
 #include "app/FTable.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -396,7 +398,10 @@ private:
 };
 
 // While a long copy runs the grid is detached and the progress panel shown; both come back in
-// every case.
+// every case. The copy runs inside a command, so the screen catches up with it a few times a
+// second: the panel shows, and what the closed file dialog uncovered is painted again instead of
+// standing blank over the table. Input waits for the copy's end and close requests are dropped,
+// so nothing can pull the dataset from under it.
 class TFormTable::TGridDetached {
 public:
     explicit TGridDetached(TFormTable& window) : window_(window)
@@ -407,6 +412,7 @@ public:
         window_.CenterProgressPanel();
         window_.PanelPrg->show();
         window_.PanelPrg->raise();
+        CatchUp();
     }
     ~TGridDetached()
     {
@@ -417,8 +423,32 @@ public:
     TGridDetached(const TGridDetached&) = delete;
     TGridDetached& operator=(const TGridDetached&) = delete;
 
+    void Progress(int percent)
+    {
+        window_.PrgBar->setValue(percent);
+        if (sinceCatchUp_.elapsed() >= kCatchUpMs) CatchUp();
+    }
+
 private:
+    static constexpr int kCatchUpMs = 100;
+
+    class TCloseBlocker : public QObject {
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Close && event->spontaneous(); }
+    };
+
+    void CatchUp()
+    {
+        TCloseBlocker blocker;
+        qApp->installEventFilter(&blocker);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::X11ExcludeTimers);
+        qApp->removeEventFilter(&blocker);
+        sinceCatchUp_.start();
+    }
+
     TFormTable& window_;
+    QElapsedTimer sinceCatchUp_;
 };
 
 TFormTable::TFormTable(QWidget* parent)
@@ -878,7 +908,7 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
         for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++row) {
             for (int column = 0; column < fieldCount; ++column)
                 workbook.WriteField(row - 1, column, dataSet.Fields().Fields(column));
-            PrgBar->setValue(int(Rnd(row * 100.0 / (recordCount + 1))));
+            detached.Progress(int(Rnd(row * 100.0 / (recordCount + 1))));
         }
         workbook.Save();
     }

@@ -130,6 +130,7 @@ private:
     void BuildProgressPanel();
     void BuildGraphPanel();  // FTableGraph.cpp
     void ReleaseGraph();
+    void DBChartBeforeDrawChart(TObject* sender);
     // The chart refills itself after posts only: deleted records leave it once the events of
     // the current command have run (one refill for a whole "Clear all lines").
     void RefreshGraphLater();

@@ -37,6 +37,8 @@ constexpr TColor kSideWalls = 0xE0FFFF;     // (255, 255, 224)
 constexpr TColor kAxisLine = 0x404040;      // (64, 64, 64)
 constexpr TColor kGridAndTicks = 0xA9A9A9;  // (169, 169, 169)
 const char* const kChartFont = "Verdana";
+constexpr int kLabelLegendGap = 4;
+constexpr int kLegendDefaultMarginPercent = 3;
 
 void PaintBottomToTop(TDuvGradient& gradient)
 {
@@ -72,6 +74,22 @@ void StyleGraphChart(TDBChart& chart)
     TStringList lines;
     lines.Add("TDBChart");
     chart.Title()->SetLines(lines);
+}
+
+// The legend stands a small part of the chart's width right of the chart rectangle, and the
+// bottom axis' last label is centred on the rectangle's right edge: a wide one ("200,000") went
+// under the legend. Before each drawing the legend keeps half of the widest X text clear.
+void KeepLastXLabelClearOfLegend(TDBChart& chart)
+{
+    TChartAxis& axis = *chart.BottomAxis();
+    int margin = 0;  // the legend's own
+    for (TCustomChartSeries* series : chart.SeriesList()) {
+        if (!series->Active() || series->PointCount() == 0) continue;
+        for (const double end : {series->MinXValue(), series->MaxXValue()})
+            margin = std::max(margin, axis.LabelExtentOfValue(end) / 2 + kLabelLegendGap);
+    }
+    if (margin <= kLegendDefaultMarginPercent * chart.ChartWidth / 100) margin = 0;
+    chart.Legend()->SetHorizMargin(margin);
 }
 
 bool HoldsNumbers(TFieldType type)
@@ -120,6 +138,7 @@ void TFormTable::BuildGraphPanel()
     DBChart = new TDBChart(components_.get());
     DBChart->SetName("DBChart");
     StyleGraphChart(*DBChart);
+    DBChart->OnBeforeDrawChart = TNotifyEvent(this, &TFormTable::DBChartBeforeDrawChart);
     DBChartHost = Named(new TDuvPanelHost(*DBChart, PanelGraph), "DBChart", "Chart");
     DBChartHost->setFocusPolicy(Qt::ClickFocus);  // no key acts on the strip's chart: no Tab stop
     DuvCommander->setObjectName("DuvCommander");
@@ -166,6 +185,11 @@ void TFormTable::BuildGraphPanel()
     connect(BtnAddLine, &QPushButton::clicked, this, Guarded(this, &TFormTable::BtnAddLineClick));
     connect(BtnAddPoints, &QPushButton::clicked, this, Guarded(this, &TFormTable::BtnAddPointsClick));
     PanelGraph->hide();
+}
+
+void TFormTable::DBChartBeforeDrawChart(TObject*)
+{
+    if (DBChart) KeepLastXLabelClearOfLegend(*DBChart);
 }
 
 void TFormTable::ReleaseGraph()

@@ -1042,12 +1042,17 @@ void TFormChartProp::AddRegressionClick()
     ShowOwned(form, this);
 }
 
+TSeriesValueArrays SortedSeriesValues(const TChartSeries& series)
+{
+    const int n = series.PointCount();
+    return {SortedFloatArray(ValuesOf(*series.XValues(), n)), SortedFloatArray(ValuesOf(*series.YValues(), n))};
+}
+
 void TFormChartProp::BasicStatisticsClick()
 {
     WithSelected([this](TChartSeries& series) {
-        const int n = series.PointCount();
-        ShowBasicStatistics("Statistics: " + series.Title(), SortedFloatArray(ValuesOf(*series.XValues(), n)),
-                            SortedFloatArray(ValuesOf(*series.YValues(), n)), this);
+        const TSeriesValueArrays values = SortedSeriesValues(series);
+        ShowBasicStatistics("Statistics: " + series.Title(), values.X, values.Y, this);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "chart/engine/Chart.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/ui/FormTable.h"
+#include "stats/UOrdLists.h"
 
 class QAction;
 class QCheckBox;
@@ -200,3 +201,11 @@ extern TFormChartProp* FormChartProp;
 void ShowChartProperties(TCustomChart* chart, QWidget* owner = nullptr);
 
 const TControlTable& FormChartPropTable();
+
+// What "Basic statistics" shows of a series: every X and every Y in ascending order, each array
+// copied and sorted once.
+struct TSeriesValueArrays {
+    TFloatArray X;
+    TFloatArray Y;
+};
+TSeriesValueArrays SortedSeriesValues(const TChartSeries& series);

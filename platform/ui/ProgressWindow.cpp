@@ -40,9 +40,16 @@ TProgressWindow::TProgressWindow(const std::string& caption, const std::string& 
 
 TProgressWindow::~TProgressWindow() { delete window_.data(); }
 
+void TProgressWindow::Close()
+{
+    closed_ = true;
+    delete window_.data();
+}
+
 bool TProgressWindow::Step(long long done, long long total)
 {
     if (cancelled_) return false;
+    if (closed_) return true;
     if (timing_->sinceEvents.elapsed() < gRefreshMs && window_) return true;
     if (!window_) {
         if (timing_->running.elapsed() < gShowAfterMs) return true;

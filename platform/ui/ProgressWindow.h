@@ -18,6 +18,9 @@ public:
     // done of total units; answers false once the user has cancelled.
     bool Step(long long done, long long total);
     bool Cancelled() const { return cancelled_; }
+    // Takes the window off the screen once the work is done, so that the box telling its result
+    // does not stand over it. Steps after this show nothing.
+    void Close();
 
     // When the window shows and how often it lets events through (tests set both to 0).
     static void SetTiming(int showAfterMs, int refreshMs);
@@ -29,4 +32,5 @@ private:
     std::unique_ptr<Timing> timing_;
     QPointer<QProgressDialog> window_;  // its owner window may go first
     bool cancelled_ = false;
+    bool closed_ = false;
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/ScriptedUiServices.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "platform/core/ScopeGuard.h"
 
 #include <array>
@@ -134,6 +137,8 @@ void TScriptedUiServices::Fail(const TUiCall& call, const std::string& reason)
 TUiAnswer TScriptedUiServices::Take(const TUiCall& call)
 {
     log_.push_back(call);
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) log_.back().ShownWindows.push_back(window->objectName().toStdString());
     if (answers_.empty())
         Fail(call, "no scripted answer left");
     if (answers_.front().Kind != call.Kind)

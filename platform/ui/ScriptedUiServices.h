@@ -27,6 +27,9 @@ struct TUiCall {
     std::string Group{};                               // choosers only: the group caption
     bool Placed = false;                               // message boxes put at a point, menus: the point
     int X = 0, Y = 0;
+    // The object names of the top-level windows on the screen when the call came: a box must not
+    // share the screen with what the work before it left behind (its progress window).
+    std::vector<std::string> ShownWindows{};
 };
 
 // One scripted answer; build it with the named constructors.

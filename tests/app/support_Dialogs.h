@@ -1,6 +1,9 @@
 #pragma once
 // Driving a modal dialog of a known class in a test.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <functional>
 
 #include "support/TestSupport.h"
@@ -20,6 +23,19 @@ void WhenDialogShows(std::function<void(Form&)> action)
             ADD_FAILURE() << "the expected dialog did not show";
         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
             dialog->reject();
+    });
+}
+
+// Clicks Cancel of the progress window of a long command once it shows.
+inline void CancelProgressWindowWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "ProgressWindow" && widget->isVisible()) {
+                if (auto* cancel = widget->findChild<QAbstractButton*>("BtnCancel")) cancel->click();
+                return;
+            }
+        CancelProgressWindowWhenShown();
     });
 }
 

@@ -654,19 +654,6 @@ std::string WriteWeatherSource(const std::string& path, const std::vector<int>& 
     return path;
 }
 
-// Clicks Cancel of the progress window once it shows.
-void CancelProgressWindow()
-{
-    QTimer::singleShot(0, [] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == "ProgressWindow" && widget->isVisible()) {
-                widget->findChild<QPushButton*>("BtnCancel")->click();
-                return;
-            }
-        CancelProgressWindow();
-    });
-}
-
 class ImportTest : public testing::Test {
 protected:
     ImportTest()
@@ -737,7 +724,7 @@ TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
     EXPECT_EQ(ReadFileBytes(survey).substr(4), before);
 
     TProgressWindow::SetTiming(0, 0);
-    CancelProgressWindow();
+    qbtest::CancelProgressWindowWhenShown();
     std::vector<int> many(300, 1);
     Import(WriteWeatherSource(h.Dir.file("many.dbf"), many, true));
     EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{kImportCancelled});
@@ -750,6 +737,35 @@ TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
     Import(h.Dir.file("many.dbf"));
     EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"300 records were imported."});
     EXPECT_EQ(table.RecordCount(), 302);
+}
+
+// The box telling how an import ended stands alone: the progress window has gone before it.
+TEST_F(ImportTest, TheResultBoxShowsWithoutTheProgressWindow)
+{
+    h.Modals.reset();
+    TProgressWindow::SetTiming(0, 0);
+    const std::vector<int> many(300, 1);
+    // The bad source fails at its last record, long after the progress window showed.
+    std::vector<int> failing = many;
+    failing.back() = 100;
+    const struct {
+        const char* name;
+        std::string source;
+        bool cancel;
+    } cases[] = {
+        {"imported", WriteWeatherSource(h.Dir.file("good.dbf"), many, true), false},
+        {"failed", WriteWeatherSource(h.Dir.file("bad.dbf"), failing, true), false},
+        {"cancelled", h.Dir.file("good.dbf"), true},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cancel) qbtest::CancelProgressWindowWhenShown();
+        Import(c.source);
+        ASSERT_EQ(h.TakeMessages().size(), 1u);
+        const std::vector<std::string>& shown = h.Ui.Log().back().ShownWindows;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "ProgressWindow"), 0);
+    }
 }
 
 TEST(FormMain, ClosingTheWindowAsksFirst)

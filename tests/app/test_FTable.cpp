@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ParadoxFile.h"
 #include "platform/db/Query.h"
@@ -39,6 +41,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/FileLimits.h"
 #include "support_DbTools.h"
@@ -788,6 +791,100 @@ TEST_F(FormTableTest, SaveAsTextAsksForTheFileThenTheFields)
     EXPECT_EQ(AnsiToUtf8(qbtest::ReadFileBytes(path)), "line\tNAME\r\n1\tAnna\r\n2\tBohumil Říha\r\n3\t\r\n");
 }
 
+// Counts what the controls of a data source are told while a command runs.
+class TScrollCounter : public TDataLink {
+public:
+    int Count = 0;
+
+protected:
+    void DataSetChanged() override { ++Count; }
+    void DataSetScrolled() override { ++Count; }
+};
+
+// Save as text writes in one pass that the grid does not follow record by record (it painted
+// every record: 200,000 took minutes); a window shows the progress, and Cancel leaves no file,
+// an earlier one as it was.
+TEST_F(FormTableTest, SaveAsTextShowsProgressAndCancelLeavesNoFile)
+{
+    constexpr int kRecords = 5000;
+    const std::string bigPath = dir_.file("big.dbf");
+    {
+        TTable table;
+        table.SetTableName(bigPath);
+        DefineSampleFields(table.FieldDefs());
+        table.CreateTable();
+        table.Open();
+        for (int i = 1; i <= kRecords; ++i) {
+            table.Append();
+            table.FieldByName("ID").SetAsInteger(i);
+            table.Post();
+        }
+    }
+    TTable big;
+    big.SetTableName(bigPath);
+    TDataSource link;
+    link.SetDataSet(&big);
+    big.Open();
+    TFormTable* window = OpenWindow(1, &link);
+    TScrollCounter grid;
+    grid.SetDataSource(&link);
+    TProgressWindow::SetTiming(0, 0);
+    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const auto chooseId = [](TFormSelectField& chooser) {
+        chooser.ListBox->item(0)->setSelected(true);
+        chooser.ListBoxClick();
+        chooser.accept();
+    };
+    const struct {
+        const char* name;
+        const char* file;
+        bool cancel;
+        const char* before;  // an earlier file of that name, or nullptr
+    } cases[] = {
+        {"written", "all.txt", false, nullptr},
+        {"cancelled", "none.txt", true, nullptr},
+        {"cancelled over an earlier file", "kept.txt", true, "earlier"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file(c.file);
+        if (c.before) qbtest::WriteFileBytes(path, c.before);
+        ui_.Push(TUiAnswer::SaveFile(path));
+        qbtest::WhenDialogShows<TFormSelectField>(chooseId);
+        bool progressShown = false;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                progressShown |= top->objectName() == "ProgressWindow" && top->isVisible();
+        });
+        watch.start(0);
+        if (c.cancel) qbtest::CancelProgressWindowWhenShown();
+        grid.Count = 0;
+        window->BtnExport->click();
+        watch.stop();
+        EXPECT_LE(grid.Count, 2) << "the grid followed the export record by record";
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top->objectName() == "ProgressWindow" && top->isVisible());
+        if (c.cancel) {
+            EXPECT_EQ(std::filesystem::exists(path), c.before != nullptr);
+            if (c.before) {
+                EXPECT_EQ(qbtest::ReadFileBytes(path), c.before);
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+                EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+            continue;
+        }
+        EXPECT_TRUE(progressShown);
+        EXPECT_TRUE(big.Eof());
+        const std::string text = qbtest::ReadFileBytes(path);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kRecords + 1);
+        EXPECT_EQ(text.substr(text.size() - 11), "5000\t5000\r\n");
+    }
+    grid.SetDataSource(nullptr);
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Fill and Import hand the grid's dataset to their forms; closing a form changes nothing.
 TEST_F(FormTableTest, FillAndImportOpenTheirForms)
 {
@@ -1005,3 +1102,4 @@ TEST(SaveDialogOfTheTableWindow, DefaultExtensionFollowsTheFilter)
 }
 
 }  // namespace
+

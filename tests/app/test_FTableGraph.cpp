@@ -378,6 +378,28 @@ TEST_F(FormTableGraphTest, PostedRecordsRefreshTheSeries)
     EXPECT_EQ(line->PointCount(), 0);
 }
 
+// The bottom axis' last label sits on the chart rectangle's right edge, beside the legend: a wide
+// one ("200,000") went under it. Its text stays clear of the legend whatever the largest X.
+TEST_F(FormTableGraphTest, TheLastXLabelStaysClearOfTheLegend)
+{
+    Choose("ID", "SIZE");
+    window_->BtnAddLine->click();
+    TDBChart& chart = *window_->DBChart;
+    TChartAxis& axis = *chart.BottomAxis();
+    for (const int largest : {4, 200000, 999999}) {
+        SCOPED_TRACE(largest);
+        if (largest > 4) Append({largest, 2024, 5, 2, 2, "Last"});
+        (void)window_->DBChartHost->grab();
+        ASSERT_TRUE(chart.Legend()->Visible());
+        const std::vector<TAxisLabelEntry> labels = axis.CalcLabels();
+        ASSERT_FALSE(labels.empty());
+        const auto last = std::max_element(labels.begin(), labels.end(),
+                                           [](const TAxisLabelEntry& a, const TAxisLabelEntry& b) { return a.Value < b.Value; });
+        const int right = last->Pixel + (axis.LabelExtentOfValue(last->Value) + 1) / 2;
+        EXPECT_LT(right, chart.Legend()->Bounds.Left) << last->Text << " reaches under the legend";
+    }
+}
+
 TEST_F(FormTableGraphTest, EmptyFieldsAreWarnedAboutAndMakeNoSeries)
 {
     const struct Case {
