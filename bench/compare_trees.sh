@@ -63,7 +63,7 @@ ratio() {
     echo FAILED
   fi
 }
-median() { tr ' ' '\n' | grep -v FAILED | sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}'; }
+median() { tr ' ' '\n' | grep -v -e FAILED -e '^$' | sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}'; }
 
 printf '%-24s %-28s %-28s %8s %8s\n' bench "this tree" "$sha" "median" "median"
 for bench in "${benches[@]}"; do
