@@ -865,36 +865,45 @@ int TCustomDuvPanel::FontHeightOf(TDuvFont& font)
     return canvas_->FontHeight();
 }
 
-void TCustomDuvPanel::MeasureTextLines(const std::string& text, bool html, TSize& size, int& lines)
+void TCustomDuvPanel::MeasureTextLines(const std::string& text, bool html, TSize& size, int& lines, int measured)
 {
     size = {0, 0};
     lines = 0;
     int plainHeight = -1;
+    const auto plain = [&] {
+        if (plainHeight < 0) plainHeight = canvas_->TextHeight("W");
+        return plainHeight;
+    };
     const auto measure = [&](const std::string& line) {
-        TSize extent;
-        if (html) {
-            extent = MeasureHtmlText(*canvas_, line);
-        } else {
-            if (plainHeight < 0) plainHeight = canvas_->TextHeight("W");
-            extent = {canvas_->TextWidth(line), plainHeight};
+        ++lines;
+        if (size.cy >= measured) {
+            size.cy += plain();
+            return;
         }
+        const TSize extent = html ? MeasureHtmlText(*canvas_, line) : TSize{canvas_->TextWidth(line), plain()};
         size.cx = std::max(size.cx, extent.cx);
         size.cy += extent.cy;
-        ++lines;
     };
-    std::string rest = text;
-    for (std::size_t at = rest.find(kLineSeparator); at != std::string::npos; at = rest.find(kLineSeparator)) {
-        measure(rest.substr(0, at));
-        rest.erase(0, at + 1);
-        if (!rest.empty() && rest[0] == '\n') rest.erase(0, 1);
+    // One pass over the text: a title of many lines is not copied again for each of them.
+    std::size_t start = 0;
+    for (std::size_t at = text.find(kLineSeparator); at != std::string::npos; at = text.find(kLineSeparator, start)) {
+        measure(size.cy >= measured ? std::string() : text.substr(start, at - start));
+        start = at + 1;
+        if (start < text.size() && text[start] == '\n') ++start;
     }
-    if (!rest.empty()) measure(rest);
+    if (start < text.size()) measure(size.cy >= measured ? std::string() : text.substr(start));
 }
 
-int TCustomDuvPanel::TextLinesWidth(const std::string& text, int& lines, bool html)
+int TCustomDuvPanel::ShownTextExtent() const
+{
+    const int drawn = PanelBounds.Width() + PanelBounds.Height();
+    return std::max({drawn, Width() + Height(), 1});
+}
+
+int TCustomDuvPanel::TextLinesWidth(const std::string& text, int& lines, bool html, int measured)
 {
     TSize size;
-    MeasureTextLines(text, html, size, lines);
+    MeasureTextLines(text, html, size, lines, measured);
     return size.cx;
 }
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRegion>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -448,9 +449,13 @@ public:
     void AssignPanelFont(TDuvFont& font);
     // The font set on the canvas (zoomed in 3D); the height of "W" in it.
     int FontHeightOf(TDuvFont& font);
-    // Lines separated by character 13 (a line feed after it is dropped).
-    void MeasureTextLines(const std::string& text, bool html, TSize& size, int& lines);
-    int TextLinesWidth(const std::string& text, int& lines, bool html);
+    // Lines separated by character 13 (a line feed after it is dropped). Lines below the height
+    // measured cannot show beside the first ones: they count at the plain line height, unmeasured.
+    void MeasureTextLines(const std::string& text, bool html, TSize& size, int& lines,
+                          int measured = std::numeric_limits<int>::max());
+    int TextLinesWidth(const std::string& text, int& lines, bool html, int measured = std::numeric_limits<int>::max());
+    // The most a text drawn on the panel can reach across it, its turned texts too.
+    int ShownTextExtent() const;
 
     // ---------------------------------------------------- events
     void AddListener(IPanelEventListener* listener);

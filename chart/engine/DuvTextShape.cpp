@@ -2,23 +2,27 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <numbers>
+#include <string_view>
 
 #include "chart/engine/DuvProcs.h"
 #include "platform/core/PropertyCopy.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace {
-// Line n (from 1) of a text split at character 13; empty past the last.
-std::string LineOf(const std::string& text, int n)
+// Whether a line anchored at (x, y) and turned by angle degrees either way around center can reach
+// into the area: a turn keeps distances, so its glyphs lie within reach of the turned anchor.
+bool TurnedLineMayShow(const TRect& area, const TPoint& center, int x, int y, int angle, int reach)
 {
-    std::size_t start = 0;
-    for (int i = 1; i < n; ++i) {
-        const std::size_t at = text.find(kLineSeparator, start);
-        if (at == std::string::npos) return {};
-        start = at + 1;
+    const double radians = angle * std::numbers::pi / 180, c = std::cos(radians), s = std::sin(radians);
+    const double dx = x - center.X, dy = y - center.Y;
+    for (const double sign : {1.0, -1.0}) {
+        const double px = center.X + dx * c + sign * dy * s, py = center.Y - sign * dx * s + dy * c;
+        if (px >= area.Left - reach && px <= area.Right + reach && py >= area.Top - reach && py <= area.Bottom + reach)
+            return true;
     }
-    const std::size_t end = text.find(kLineSeparator, start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return false;
 }
 }  // namespace
 
@@ -89,7 +93,7 @@ int TCustomTextShape::FrameInset() const
 void TCustomTextShape::MeasureText(TCustomDuvPanel* panel, const std::string& text, TSize& size, int& lines,
                                    TTextFormat format)
 {
-    panel->MeasureTextLines(text, format == ttfHtml, size, lines);
+    panel->MeasureTextLines(text, format == ttfHtml, size, lines, panel->ShownTextExtent());
 }
 
 void TCustomTextShape::CalcSize(TCustomDuvPanel* panel)
@@ -182,20 +186,36 @@ void TCustomTextShape::DrawShapeRect(TCustomDuvPanel* panel, const TRect& r, int
     });
     const bool html = textFormat_ == ttfHtml;
     const int depth = canvas.SupportsFullRotation() ? z : 0;
+    // Only the lines that can show are drawn (and, in markup, measured): the walk over the text
+    // is one pass, whatever the number of lines.
+    const bool flat = DrawFlat || (depth == 0 && !canvas.SupportsFullRotation());
+    const TRect shown = panel->PanelBounds.IsEmpty() ? panel->GetPanelRect() : panel->PanelBounds;
+    const std::string_view all = text;
+    std::size_t start = 0;
     int lineHeight = -1;
     for (int i = 1; i <= lineCount_; ++i) {
-        const std::string line = LineOf(text, i);
-        if (!line.empty()) OutputText(panel, x, center, angle, html, line, depth, y);
-        if (lineCount_ <= 1) continue;
-        if (html) {
+        const std::size_t end = start < all.size() ? std::min(all.find(kLineSeparator, start), all.size()) : all.size();
+        const std::string_view line = start < all.size() ? all.substr(start, end - start) : std::string_view();
+        start = end + 1;
+        const bool several = lineCount_ > 1;
+        // Lines only go down from here.
+        if (several && flat && angle == 0 && y > shown.Bottom) break;
+        int height = 0;
+        if (several && html) {
             TSize size;
             int lines = 0;
-            MeasureText(panel, line, size, lines, ttfHtml);
-            y += size.cy;
-        } else {
+            MeasureText(panel, std::string(line), size, lines, ttfHtml);
+            height = size.cy;
+        } else if (several) {
             if (lineHeight < 0) lineHeight = canvas.TextHeight("W");
-            y += lineHeight;
+            height = lineHeight;
         }
+        bool mayShow = true;
+        if (several && flat)
+            mayShow = angle == 0 ? y + height >= shown.Top
+                                 : TurnedLineMayShow(shown, center, x, y, angle, BoundsWidth() + 2 * std::max(height, 1));
+        if (mayShow && !line.empty()) OutputText(panel, x, center, angle, html, std::string(line), depth, y);
+        y += height;
     }
 }
 
@@ -209,7 +229,7 @@ int TCustomTextShape::GetChildStartPos()
     const bool html = textFormat_ == ttfHtml;
     if (ChildLayout() == slLeftRight) {
         int lines = 0;
-        pos += panel->TextLinesWidth(text_, lines, html) + margins_->ComputedMargins.Left;
+        pos += panel->TextLinesWidth(text_, lines, html, panel->ShownTextExtent()) + margins_->ComputedMargins.Left;
     } else {
         pos += panel->Canvas().TextHeight("W") * lineCount_ + margins_->ComputedMargins.Top;
     }

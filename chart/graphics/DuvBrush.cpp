@@ -33,6 +33,12 @@ void TDuvBrush::SetBackColor(TColor value)
     if (SetIfChanged(backColor_, value)) Changed();
 }
 
+bool TDuvBrush::SameButColors(const TDuvBrush& other) const
+{
+    return !gradient_ && !other.gradient_ && !image_ && !other.image_ && !Bitmap() && !other.Bitmap() &&
+           Style() == other.Style();
+}
+
 TDuvGradient* TDuvBrush::GetGradient()
 {
     if (!gradient_) gradient_ = std::make_unique<TDuvGradient>(OnChange);

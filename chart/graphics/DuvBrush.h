@@ -40,6 +40,10 @@ public:
     // The same for the style: an owner whose brush starts clear still writes a solid one.
     void InitStyle(TBrushStyle value);
 
+    // Whether a copy of other would change nothing here but the colours: neither has a pattern
+    // bitmap, a gradient or a picture, and the style is the same.
+    bool SameButColors(const TDuvBrush& other) const;
+
 private:
     TColor backColor_ = clNone;
     std::unique_ptr<TDuvGradient> gradient_;

@@ -93,7 +93,12 @@ void TDuvCanvas::AssignBrushColor(TDuvBrush& brush, TColor color, TColor backCol
 {
     WithoutHandler(*brush_, &TDuvCanvas::BrushChanged, [&] {
         if (GetMonochrome()) color = clWhite;
-        brush_->Assign(&brush);
+        // A figure at a time takes a brush: a plain one differs in its colours at most, and a
+        // copy through the property table would cost more than the figure.
+        if (brush_->SameButColors(brush))
+            brush_->SetColor(brush.Color());
+        else
+            brush_->Assign(&brush);
         if (brush.Style() != bsClear) brush_->SetColor(color);
         brush_->SetBackColor(backColor);
     });
@@ -104,7 +109,8 @@ void TDuvCanvas::AssignPenColor(TDuvPen& pen, TColor color)
 {
     WithoutHandler(*pen_, &TDuvCanvas::PenChanged, [&] {
         if (pen.Visible()) {
-            pen_->Assign(&pen);
+            // As for brushes: most figures' pens differ from the last in colour only.
+            if (!pen_->SameButColor(pen)) pen_->Assign(&pen);
             pen_->SetColor(GetMonochrome() ? clBlack : color);
         } else {
             pen_->SetVisible(false);

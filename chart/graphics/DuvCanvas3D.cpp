@@ -1027,8 +1027,9 @@ void TDuvCanvas3D::Rectangle(int left, int top, int right, int bottom)
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     const bool special = FillSpecial({left, top, right, bottom}, TNoClip{}, true);
-    Reaches(DeviceRect(left, top, right - 1, bottom - 1));
-    Device().drawRect(DeviceRect(left, top, right - 1, bottom - 1));
+    const QRect box = DeviceRect(left, top, right - 1, bottom - 1);
+    Reaches(box);
+    Device().drawRect(box);
     if (special) RestoreDeviceBrush();
 }
 
@@ -1037,8 +1038,9 @@ void TDuvCanvas3D::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, in
     if (!ReferenceCanvas()) return;
     const TRect r{x1, y1, x2, y2};
     const bool special = FillSpecial(r, [&] { ClipToRoundRect(r, cornerWidth, cornerHeight); }, true);
-    Reaches(DeviceRect(x1, y1, x2 - 1, y2 - 1));
-    Device().drawRoundedRect(DeviceRect(x1, y1, x2 - 1, y2 - 1), cornerWidth / 2.0, cornerHeight / 2.0);
+    const QRect box = DeviceRect(x1, y1, x2 - 1, y2 - 1);
+    Reaches(box);
+    Device().drawRoundedRect(box, cornerWidth / 2.0, cornerHeight / 2.0);
     if (special) RestoreDeviceBrush();
 }
 
@@ -1059,7 +1061,7 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
     const bool special = FillSpecial(
         PolygonBoundsOrEmpty(points, count - 1),
         [this, &points] { ClipToPolygon(points, static_cast<int>(points.size()), false); }, true);
-    Reaches(PointsBounds(points));
+    ReachesBy([&] { return QRectF(PointsBounds(points)); });
     TSpanFill::TTarget target;
     if (!special && SpanTarget(target)) {
         QPainter& d = Device();
@@ -1132,7 +1134,7 @@ void TDuvCanvas3D::Polyline(const TPointArray& points)
     line.reserve(static_cast<qsizetype>(points.size()));
     for (const TPoint& p : points) line.append(QPointF(p.X, p.Y));
     line.back() = ThinLineEnd(points[points.size() - 2], points.back());
-    Reaches(PointsBounds(points));
+    ReachesBy([&] { return QRectF(PointsBounds(points)); });
     Device().drawPolyline(line.data(), static_cast<int>(line.size()));
 }
 
@@ -1284,7 +1286,7 @@ void TDuvCanvas3D::DrawPath(const QPainterPath& path, bool fill, bool stroke)
     QPainter& d = Device();
     if (!fill) d.setBrush(Qt::NoBrush);
     if (!stroke) d.setPen(Qt::NoPen);
-    Reaches(path.controlPointRect());
+    ReachesBy([&] { return QRectF(path.controlPointRect()); });
     d.drawPath(path);
     d.setBrush(deviceBrush_);
     d.setPen(devicePen_);

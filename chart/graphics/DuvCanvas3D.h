@@ -88,6 +88,13 @@ public:
     {
         if (reaching_) JoinReach(r, false);
     }
+    // The same for a reach that costs a walk over the figure to find: found only while a layer
+    // is drawn, so a chart drawn without one pays nothing for it.
+    template <class F>
+    void ReachesBy(F rect, bool stroked = true)
+    {
+        if (reaching_) JoinReach(rect(), stroked);
+    }
     // r in buffer pixels.
     void ReachesPixels(const QRect& r)
     {

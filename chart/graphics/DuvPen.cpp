@@ -60,6 +60,13 @@ void TDuvPen::SetFill(const TDuvBrush* brush)
     GetFill()->Assign(brush);
 }
 
+bool TDuvPen::SameButColor(const TDuvPen& other) const
+{
+    return !fill_ && !other.fill_ && Mode() == other.Mode() && Style() == other.Style() && Width() == other.Width() &&
+           endStyle_ == other.endStyle_ && joinStyle_ == other.joinStyle_ && smallDots_ == other.smallDots_ &&
+           smallSpace_ == other.smallSpace_ && visible_ == other.visible_;
+}
+
 int TDuvPen::HalfWidth() const { return !visible_ || Width() < 2 ? 0 : Width() / 2; }
 
 bool TDuvPen::HasGradientFill() const { return fill_ && fill_->HasGradient(); }

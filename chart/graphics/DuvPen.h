@@ -48,6 +48,9 @@ public:
     void InitVisible(bool value);
     // Width together with its stored default, without notification.
     void InitWidth(int value);
+    // Whether a copy of other would change nothing here but the colour: neither has a fill, and
+    // every other published value is the same. A canvas taking a pen per figure skips the copy.
+    bool SameButColor(const TDuvPen& other) const;
 
 protected:
 

@@ -214,6 +214,7 @@ void TRecordingCanvas::Unclip()
 
 TSize TRecordingCanvas::TextExtent(const std::string& text)
 {
+    ++Measured;
     int characters = 0;
     for (unsigned char c : text)
         if ((c & 0xC0) != 0x80) ++characters;  // one per UTF-8 character

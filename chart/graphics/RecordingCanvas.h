@@ -37,6 +37,8 @@ public:
     // Text metrics: every character CharWidth wide, every line LineHeight high.
     int CharWidth = 7;
     int LineHeight = 13;
+    // How many texts were measured.
+    int Measured = 0;
 
     // "Name(args)" of every call in order; only the calls with this name when one is given.
     std::vector<std::string> Texts(const std::string& name = {}) const;

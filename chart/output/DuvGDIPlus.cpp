@@ -532,7 +532,7 @@ void TGDIPlusCanvas::StrokePolyline(const QPolygonF& polygon)
     QPainter* painter = Painter();
     if (!painter || polygon.size() < 2 || !PenReady(polygon.boundingRect())) return;
     painter->setPen(*gdiPen_);
-    Reaches(polygon.boundingRect());
+    ReachesBy([&] { return QRectF(polygon.boundingRect()); });
     painter->drawPolyline(polygon);
 }
 
@@ -583,7 +583,7 @@ void TGDIPlusCanvas::StrokePath(QPainter& painter, const QPainterPath& path)
 {
     painter.setPen(*gdiPen_);
     painter.setBrush(Qt::NoBrush);
-    Reaches(path.controlPointRect());
+    ReachesBy([&] { return QRectF(path.controlPointRect()); });
     painter.drawPath(path);
 }
 
@@ -597,7 +597,7 @@ void TGDIPlusCanvas::FillShape(QPainter& painter, const QPainterPath& path, cons
     if (Brush().Style() == bsClear) return;
     std::optional<QColor> back;
     const QBrush brush = FillBrush(bounds, points, &back);
-    ReachesFilled(path.controlPointRect());
+    ReachesBy([&] { return QRectF(path.controlPointRect()); }, false);
     if (back) FillOnThisThread(painter, path, *back);
     FillOnThisThread(painter, path, brush);
 }
@@ -1071,14 +1071,14 @@ void TDuvGDIPlusPath::Draw(TDuvCanvas& canvas)
         const QPolygonF points = path_.toFillPolygon();
         std::optional<QColor> back;
         const QBrush brush = smooth->FillBrush(points.boundingRect(), &points, &back);
-        smooth->ReachesFilled(path_.controlPointRect());
+        smooth->ReachesBy([&] { return QRectF(path_.controlPointRect()); }, false);
         if (back) FillOnThisThread(*painter, path_, *back);
         FillOnThisThread(*painter, path_, brush);
     }
     if (const QPen* pen = smooth->GdiPen()) {
         painter->setPen(*pen);
         painter->setBrush(Qt::NoBrush);
-        smooth->Reaches(path_.controlPointRect());
+        smooth->ReachesBy([&] { return QRectF(path_.controlPointRect()); });
         painter->drawPath(path_);
     }
 }

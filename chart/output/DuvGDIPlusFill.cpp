@@ -375,7 +375,7 @@ void TGDIPlusCanvas::SoftFill(const QPainterPath& path, TColor color, double inn
     QGradientStops stops{{0, outline}, {innerPosition, Metafiling ? outline : c}, {1, Metafiling ? outline : c}};
     const QPolygonF polygon = path.toFillPolygon();
     const QPointF centre = ellipse ? ellipse->center() : OutlineCentre(polygon);
-    ReachesFilled(path.controlPointRect());
+    ReachesBy([&] { return QRectF(path.controlPointRect()); }, false);
     painter->fillPath(path, PaintedPathGradient(polygon, centre, stops, ellipse));
 }
 
@@ -424,7 +424,7 @@ void TGDIPlusCanvas::DrawShadow(TDuvShadow& shadow, const TRect& rect, bool elli
         return;
     }
     if (QPainter* painter = Painter()) {
-        ReachesFilled(path.controlPointRect());
+        ReachesBy([&] { return QRectF(path.controlPointRect()); }, false);
         painter->fillPath(path, StopColor(color, shadow.Transparency()));
     }
 }

@@ -415,7 +415,7 @@ void TGDIPlusCanvas::DrawText(double x, double y, const std::string& text)
     if (PenReady(glyphs.boundingRect())) StrokePath(*painter, glyphs);
     Brush().SetColor(font.Color());
     QBrush glyphBrush = Brush().HasGradient() ? FillBrush(textRect, nullptr, nullptr) : QBrush(ArgbColor(font.Color()));
-    ReachesFilled(glyphs.controlPointRect());
+    ReachesBy([&] { return QRectF(glyphs.controlPointRect()); }, false);
     painter->fillPath(glyphs, glyphBrush);
 }
 

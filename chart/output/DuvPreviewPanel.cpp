@@ -12,6 +12,7 @@
 #include "chart/output/DBChart.h"
 #include "chart/output/OutputUnits.h"
 #include "chart/engine/DuvProcs.h"
+#include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Printers.h"
@@ -61,6 +62,7 @@ TDuvPreviewPanel::TDuvPreviewPanel(TComponent* owner)
 
 TDuvPreviewPanel::~TDuvPreviewPanel()
 {
+    watch_.reset();
     SetStateFlags(csDestroying, true);
     for (TCustomDuvPanel* panel : panels_) panel->RemoveFreeNotification(this);
 }
@@ -108,7 +110,18 @@ void TDuvPreviewPanel::SetPanel(TCustomDuvPanel* panel)
         // A canvas that turns the chart itself has no metafile to give.
         if (panel->Canvas().SupportsFullRotation()) asBitmap_ = true;
     }
+    WatchPanels();
     Invalidate();
+}
+
+void TDuvPreviewPanel::WatchPanels()
+{
+    drawn_.clear();
+    if (!watch_)
+        watch_ = std::make_unique<TChangeWatch>([this](const TObject*) {
+            if (!drawingPanel_) drawn_.clear();
+        });
+    watch_->Watch(std::vector<const TObject*>(panels_.begin(), panels_.end()));
 }
 
 void TDuvPreviewPanel::Notification(TComponent* component, TOperation operation)
@@ -118,7 +131,9 @@ void TDuvPreviewPanel::Notification(TComponent* component, TOperation operation)
     const auto gone = std::find(panels_.begin(), panels_.end(), component);
     if (gone == panels_.end()) return;
     panels_.erase(gone);
-    if (!HasState(csDestroying)) Invalidate();
+    if (HasState(csDestroying)) return;
+    WatchPanels();
+    Invalidate();
 }
 
 // ---------------------------------------------------------------- geometry
@@ -261,40 +276,74 @@ void TDuvPreviewPanel::DrawContents(const TRect& r)
     if (OnAfterDraw) OnAfterDraw(this);
 }
 
+TDuvPreviewPanel::TDrawnPanel& TDuvPreviewPanel::DrawnPanel(TCustomDuvPanel& panel)
+{
+    int w = 0, h = 0;
+    RenderingSize(panel, w, h);
+    for (TDrawnPanel& drawn : drawn_)
+        if (drawn.Panel == &panel && drawn.Width == w && drawn.Height == h && drawn.AsBitmap == asBitmap_ &&
+            drawn.Decorations == PrintPanelDecorations && drawn.Paper == paperColor_)
+            return drawn;
+    std::erase_if(drawn_, [&panel](const TDrawnPanel& drawn) { return drawn.Panel == &panel; });
+    // A chart of many points takes a while.
+    SetScreenCursor(crHourGlass);
+    const TScopeGuard cursor([] { SetScreenCursor(crDefault); });
+    drawingPanel_ = true;
+    const TScopeGuard drawn([this] { drawingPanel_ = false; });
+    TDrawnPanel made;
+    made.Panel = &panel;
+    made.Width = w;
+    made.Height = h;
+    made.AsBitmap = asBitmap_;
+    made.Decorations = PrintPanelDecorations;
+    made.Paper = paperColor_;
+    if (asBitmap_) {
+        made.Bitmap = PanelBitmap(panel);
+    } else {
+        // The in-memory metafile: the panel's drawing recorded at its rendering size.
+        QPainter recorder(&made.Picture);
+        panel.DrawWhileMetafiling(&recorder, {0, 0, w, h});
+        recorder.end();
+    }
+    drawn_.push_back(std::move(made));
+    return drawn_.back();
+}
+
 void TDuvPreviewPanel::DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect)
 {
     if (rect.IsEmpty()) return;
     TCanvas3D& canvas = Canvas();
+    TDrawnPanel& drawn = DrawnPanel(panel);
     if (asBitmap_) {
-        const QImage bitmap = PanelBitmap(panel);
-        if (smoothBitmap_ && (bitmap.width() != rect.Width() || bitmap.height() != rect.Height()))
-            canvas.DrawGraphic(rect.Left, rect.Top,
-                               bitmap.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        else
+        const QImage& bitmap = drawn.Bitmap;
+        if (smoothBitmap_ && (bitmap.width() != rect.Width() || bitmap.height() != rect.Height())) {
+            if (drawn.Played.size() != QSize(rect.Width(), rect.Height()))
+                drawn.Played = bitmap.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            canvas.DrawGraphic(rect.Left, rect.Top, drawn.Played);
+        } else {
             canvas.StretchDraw(rect, bitmap);
+        }
         return;
     }
-    // The in-memory metafile: the panel's drawing recorded at its rendering size, played back
-    // scaled into the rectangle.
-    int w = 0, h = 0;
-    RenderingSize(panel, w, h);
-    QPicture picture;
-    QPainter recorder(&picture);
-    panel.DrawWhileMetafiling(&recorder, {0, 0, w, h});
-    recorder.end();
+    // The metafile played back scaled into the rectangle.
+    const int w = drawn.Width, h = drawn.Height;
     QPainter* device = canvas.GetHandle();
     // A canvas without a painter (the recording one) takes the bitmap too.
     const double sx = static_cast<double>(rect.Width()) / w, sy = static_cast<double>(rect.Height()) / h;
     if (!device || StretchTooUneven(sx, sy)) {
         canvas.StretchDraw(rect, DrawnAsBitmap(w, h, ToQColor(PanelColorToRGB(paperColor_)),
-                                               [&picture](QPainter& player) { player.drawPicture(0, 0, picture); }));
+                                               [&drawn](QPainter& player) { player.drawPicture(0, 0, drawn.Picture); }));
         return;
     }
-    device->save();
-    const TScopeGuard restore([device] { device->restore(); });
-    device->translate(rect.Left, rect.Top);
-    device->scale(sx, sy);
-    device->drawPicture(0, 0, picture);
+    // Played once into a picture of the rectangle's size, which later paints show again.
+    if (drawn.Played.size() != QSize(rect.Width(), rect.Height())) {
+        drawn.Played = QImage(rect.Width(), rect.Height(), QImage::Format_ARGB32_Premultiplied);
+        drawn.Played.fill(Qt::transparent);
+        QPainter player(&drawn.Played);
+        player.scale(sx, sy);
+        player.drawPicture(0, 0, drawn.Picture);
+    }
+    device->drawImage(rect.Left, rect.Top, drawn.Played);
 }
 
 void TDuvPreviewPanel::DrawMarginLines()

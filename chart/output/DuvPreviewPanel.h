@@ -6,6 +6,8 @@
 // What always holds: the paper and image rectangles are those of the last paint (or of the last
 // drag step); the image lies inside the paper; every drag step that moves the image writes the
 // margins back to the previewed panel before OnChangeMargins fires.
+#include <QImage>
+#include <QPicture>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvShadow.h"
 
-class QImage;
+class TChangeWatch;
 
 QB_ENUM(TDuvPreviewPanelOrientation, ppoDefault, ppoPortrait, ppoLandscape)
 
@@ -113,8 +115,23 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // A panel's drawing at its rendering size, kept until the panel announces a change: paints
+    // that change only the paper, the margins or the window draw the chart no more.
+    struct TDrawnPanel {
+        const TCustomDuvPanel* Panel = nullptr;
+        int Width = 0, Height = 0;
+        bool AsBitmap = false;
+        bool Decorations = false;
+        TColor Paper = clNone;
+        QImage Bitmap;
+        QPicture Picture;
+        // The picture played into the image rectangle, of that rectangle's size.
+        QImage Played;
+    };
     void ApplyOrientation();
     void DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect);
+    TDrawnPanel& DrawnPanel(TCustomDuvPanel& panel);
+    void WatchPanels();
     // The image rectangle of a drag step; false when the step is refused.
     bool DraggedImageRect(int x, int y, TRect& image) const;
     void StoreMargins();
@@ -127,6 +144,11 @@ private:
     std::unique_ptr<TDuvShadow> paperShadow_;
     bool showImage_ = true;
     bool smoothBitmap_ = true;
+
+    std::vector<TDrawnPanel> drawn_;
+    std::unique_ptr<TChangeWatch> watch_;
+    // The preview's own drawing of a panel announces changes of it that are no changes.
+    bool drawingPanel_ = false;
 
     TRect paperRect_;
     TRect imageRect_;

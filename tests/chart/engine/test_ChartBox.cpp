@@ -148,4 +148,41 @@ TEST_F(ChartBoxTest, WallsAndTitlesCopy)
     EXPECT_EQ(name, "Depth Right");
 }
 
+// A title of many lines costs what its shown lines cost: the lines below the panel are neither
+// measured nor drawn one by one, and the shown ones are those at the title's own end.
+TEST_F(ChartBoxTest, ATitleOfManyLinesMeasuresAndDrawsOnlyWhatCanShow)
+{
+    constexpr int Lines = 20000;
+    std::string text;
+    for (int i = 1; i <= Lines; ++i) text += "row" + std::to_string(i) + (i < Lines ? "\r\n" : "");
+    struct Case {
+        const char* name;
+        bool foot;
+        TTextFormat format;
+        const char* shownLine;
+    };
+    for (const Case& c : {Case{"title", false, ttfNormal, "row1"}, Case{"foot", true, ttfNormal, "row20000"},
+                          Case{"markup title", false, ttfHtml, "row1"}}) {
+        SCOPED_TRACE(c.name);
+        TChartTitle* title = c.foot ? static_cast<TChartTitle*>(chart_.Foot()) : chart_.Title();
+        title->SetTextFormat(c.format);
+        title->AssignText(text);
+        canvas_->Measured = 0;
+        Draw();
+        EXPECT_EQ(title->Lines().Count(), Lines);
+        // The panel is 400 x 250: some fifty lines of 13 pixels reach across it, and a line of
+        // markup is measured a few times over.
+        EXPECT_LT(canvas_->Measured, 1000) << "lines that cannot show were measured";
+        std::size_t drawn = 0;
+        bool shown = false;
+        for (const std::string& call : canvas_->Texts("TextOut")) {
+            drawn += call.find("\"row") != std::string::npos;
+            shown = shown || call.find(std::string("\"") + c.shownLine + "\"") != std::string::npos;
+        }
+        EXPECT_LT(drawn, 40u) << "lines below the panel were drawn";
+        EXPECT_TRUE(shown) << c.shownLine << " is on the panel";
+        title->AssignText("");
+    }
+}
+
 }  // namespace

@@ -7,6 +7,9 @@
 #include "chart/graphics/DuvShadow.h"
 #include "chart/graphics/RecordingCanvas.h"
 
+#include <algorithm>
+#include <functional>
+
 using testing::ElementsAre;
 
 TEST(DuvCanvas, ArrowPoints)
@@ -170,6 +173,80 @@ TEST(DuvCanvas, AssignPenAndBrush)
     brush.SetStyle(bsClear);
     canvas.AssignBrush(brush);
     EXPECT_EQ(canvas.GetBackMode(), TRANSPARENT);
+}
+
+namespace {
+// Gives the property another value through the table: an object one is made, anything else set
+// to a value it does not have. False when the property takes no other value.
+bool ChangeThroughTable(TPersistent& object, const TPropInfo& info)
+{
+    switch (info.Kind) {
+    case TPropKind::Object: return info.Object(object, true) != nullptr;
+    case TPropKind::Boolean: info.Set(object, TVariant(!info.Get(object).AsBoolean())); return true;
+    case TPropKind::Enumeration: {
+        const TVariant before = info.Get(object);
+        for (int ordinal = 0; ordinal < info.Enum->Count(); ++ordinal) {
+            info.Set(object, TVariant(info.Enum->Name(ordinal)));
+            if (!(info.Get(object) == before)) return true;
+        }
+        return false;
+    }
+    case TPropKind::Integer:
+    case TPropKind::Color: {
+        const long long before = info.Get(object).AsInteger();
+        for (const long long other : {before + 1, before - 1}) {
+            info.Set(object, TVariant(other));
+            if (info.Get(object).AsInteger() != before) return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+// A canvas takes a pen or brush per figure and skips the copy when only the colours differ: every
+// other published value, any added later too, still reaches the canvas.
+template <class T>
+void WalkCanvasTakesEveryValue(const std::function<void(TRecordingCanvas&, T&)>& take,
+                               const std::function<T&(TRecordingCanvas&)>& held, std::initializer_list<const char*> colours)
+{
+    const T plain;
+    for (const TPropInfo* info : plain.ClassType().Properties()) {
+        if (!info->Set && info->Kind != TPropKind::Object) continue;
+        SCOPED_TRACE(info->Name);
+        TRecordingCanvas canvas;
+        T first, second;
+        take(canvas, first);
+        if (!ChangeThroughTable(second, *info)) continue;
+        take(canvas, second);
+        T& taken = held(canvas);
+        const bool colour = std::any_of(colours.begin(), colours.end(), [&](const char* name) { return info->Name == name; });
+        if (colour) continue;
+        if (info->Kind == TPropKind::Object)
+            EXPECT_NE(info->Object(taken, false), nullptr);
+        else
+            EXPECT_TRUE(info->Get(taken) == info->Get(second)) << "the canvas kept the value before";
+    }
+}
+}  // namespace
+
+TEST(DuvCanvas, APenOrBrushTakenAfterAnotherBringsEveryValueButTheColours)
+{
+    WalkCanvasTakesEveryValue<TDuvPen>([](TRecordingCanvas& c, TDuvPen& pen) { c.AssignPen(pen); },
+                                       [](TRecordingCanvas& c) -> TDuvPen& { return c.Pen(); }, {"Color"});
+    WalkCanvasTakesEveryValue<TDuvBrush>([](TRecordingCanvas& c, TDuvBrush& brush) { c.AssignBrush(brush); },
+                                         [](TRecordingCanvas& c) -> TDuvBrush& { return c.Brush(); }, {"Color", "BackColor"});
+    // The colours themselves are taken as asked.
+    TRecordingCanvas canvas;
+    TDuvPen pen;
+    canvas.AssignPenColor(pen, clRed);
+    canvas.AssignPenColor(pen, clBlue);
+    EXPECT_EQ(canvas.Pen().Color(), clBlue);
+    TDuvBrush brush;
+    canvas.AssignBrushColor(brush, clRed, clGreen);
+    canvas.AssignBrushColor(brush, clYellow, clNavy);
+    EXPECT_EQ(canvas.Brush().Color(), clYellow);
+    EXPECT_EQ(canvas.Brush().BackColor(), clNavy);
 }
 
 TEST(DuvCanvas, CornerOutlines)

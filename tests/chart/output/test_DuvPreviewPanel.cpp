@@ -301,6 +301,49 @@ TEST_F(PreviewPanelTest, TheChartImageLandsInTheImageRectangle)
     }
 }
 
+// A chart of many points takes long to draw: the preview draws it once per change of the chart,
+// not at every paint, and a margin moved only places the drawing again.
+TEST_F(PreviewPanelTest, ThePanelIsDrawnOncePerChangeOfItsOwn)
+{
+    ScopedPrinter printer;
+    for (const bool asBitmap : {false, true}) {
+        SCOPED_TRACE(asBitmap ? "bitmap" : "metafile");
+        TDuvPreviewPanel preview;
+        preview.Margins().SetVisible(false);
+        preview.PaperShadow().SetVisible(false);
+        preview.SetAsBitmap(asBitmap);
+        auto panel = DarkPanel();
+        int draws = 0;
+        panel->Draw = [&draws, dark = panel->Draw](TTestPanel& p, const TRect& r) {
+            ++draws;
+            dark(p, r);
+        };
+        preview.SetPanel(panel.get());
+        const auto darkArea = [](const QImage& image) {
+            QRect dark;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (std::abs(qRed(image.pixel(x, y)) - 0x40) < 8 && std::abs(qBlue(image.pixel(x, y)) - 0x40) < 8)
+                        dark |= QRect(x, y, 1, 1);
+            return dark;
+        };
+        PaintedPreview(preview);
+        PaintedPreview(preview);
+        EXPECT_EQ(draws, 1) << "a paint of the same chart";
+        panel->PrintMargins = {20, 5, 10, 25};
+        const QImage moved = PaintedPreview(preview);
+        EXPECT_EQ(draws, 1) << "a margin changed";
+        const TRect r = preview.ImageRect();
+        EXPECT_EQ(darkArea(moved), QRect(r.Left, r.Top, r.Width(), r.Height()));
+        panel->Invalidate();
+        PaintedPreview(preview);
+        EXPECT_EQ(draws, 2) << "the chart changed";
+        preview.SetPaperColor(clYellow);
+        PaintedPreview(preview);
+        EXPECT_EQ(draws, 3) << "the paper's colour is the drawing's background";
+    }
+}
+
 TEST_F(PreviewPanelTest, PanelListFollowsSettingAndFreeing)
 {
     ScopedPrinter printer;
