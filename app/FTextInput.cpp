@@ -366,6 +366,13 @@ TFormTextInput::TFormTextInput(TDataSet& dataSet, QWidget* parent)
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void ReadTextFileLines(const std::string& fileName, TStringList& lines)
+{
+    TStringList raw;
+    raw.LoadFromFile(fileName, kUtf8CodePage);  // the bytes as they are
+    lines.SetText(TextBytesToUtf8(raw.Text()));
+}
+
 void TFormTextInput::LoadFile(const std::string& fileName)
 {
     TStringList names;
@@ -375,10 +382,8 @@ void TFormTextInput::LoadFile(const std::string& fileName)
         ListBoxAttrib->addItem(QText(names[i]));
     SelectGrid->setColumnWidth(0, kFieldColumnWidth);
     SelectGrid->setColumnWidth(1, kMarkColumnWidth);
-    TStringList raw;
-    raw.LoadFromFile(fileName, kUtf8CodePage);  // the bytes as they are
     TStringList lines;
-    lines.SetText(TextBytesToUtf8(raw.Text()));
+    ReadTextFileLines(fileName, lines);
     QStringList texts;
     for (int i = 0; i < lines.Count(); ++i)
         texts << QText(lines[i]);

@@ -57,6 +57,9 @@ TImportMapping BuildImportMapping(const std::vector<TMapRow>& rows);
 // column). A run of spaces is one separator when the separator is a space. Columns the line
 // does not reach are missing from the answer, not empty: those fields keep their values.
 std::vector<std::string> SplitLine(const std::string& line, char separator, int columnCount);
+// The lines of the file as the window shows them: UTF-8 text (with or without its byte-order
+// mark) as it is, any other bytes in the program's code page.
+void ReadTextFileLines(const std::string& fileName, TStringList& lines);
 
 // Finds the record a split line names (exact, case-sensitive) and writes its value columns.
 // Answers whether a record was found. A value the field refuses raises; the record is then

@@ -160,30 +160,6 @@ void TAxisLabels::SetSeparation(int value)
     Change(separation_, value);
 }
 
-void TAxisLabels::Assign(const TPersistent* source)
-{
-    const auto* other = dynamic_cast<const TAxisLabels*>(source);
-    if (!other) {
-        TPersistent::Assign(source);
-        return;
-    }
-    align_ = other->align_;
-    alternate_ = other->alternate_;
-    angle_ = other->angle_;
-    behind_ = other->behind_;
-    exponent_ = other->exponent_;
-    format_->Assign(other->format_.get());
-    gridIgnoresLabelSize_ = other->gridIgnoresLabelSize_;
-    multiLine_ = other->multiLine_;
-    onAxis_ = other->onAxis_;
-    roundFirst_ = other->roundFirst_;
-    separation_ = other->separation_;
-    size_ = other->size_;
-    style_ = other->style_;
-    position_ = other->position_;
-    autoText_->Assign(other->autoText_.get());
-}
-
 // ---------------------------------------------------------------- conversions
 
 namespace {

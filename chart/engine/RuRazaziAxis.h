@@ -173,8 +173,6 @@ public:
     // The largest line count of the labels of the last drawing.
     int LineFactor = 1;
 
-    void Assign(const TPersistent* source) override;
-
 private:
     template <class V>
     void Change(V& field, V value)

@@ -16,8 +16,6 @@ namespace {
 constexpr int kFileHeaderSize = 14;
 constexpr int kCoreHeaderSize = 12;
 constexpr int kInfoHeaderSize = 40;
-// Beyond this a file is taken as hostile rather than as a picture (256 MB of pixels).
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
 
 enum TBitmapCompression : std::uint32_t { biRGB = 0, biRLE8 = 1, biRLE4 = 2, biBitFields = 3, biAlphaBitFields = 6 };
 
@@ -121,7 +119,7 @@ void CheckFormat(const TBitmapHeader& h)
                        (h.bitCount == 16 || h.bitCount == 32));
     if (!fits) Invalid("compression " + std::to_string(h.compression) + " with " + std::to_string(h.bitCount) + " bits per pixel");
     if (h.width <= 0 || h.height <= 0) Invalid("size " + std::to_string(h.width) + " x " + std::to_string(h.height));
-    if (h.width * h.height > kMaxPixels) Invalid("too large (" + std::to_string(h.width) + " x " + std::to_string(h.height) + ")");
+    if (!PictureFits(h.width * h.height)) Invalid("too large (" + std::to_string(h.width) + " x " + std::to_string(h.height) + ")");
     TReadBudget::Spend(TReadItem::PicturePixels, h.width * h.height);
 }
 

@@ -8,6 +8,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 #include "platform/core/ReadBudget.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
@@ -24,12 +25,7 @@ void TFilterRegion::DeclareProperties(TPropertyDeclarer<TFilterRegion>& p)
 
 void TFilterRegion::Assign(const TPersistent* source)
 {
-    auto* region = dynamic_cast<const TFilterRegion*>(source);
-    if (!region) return TPersistent::Assign(source);
-    Left = region->Left;
-    Top = region->Top;
-    Width = region->Width;
-    Height = region->Height;
+    if (!AssignPublishedOf(*this, source)) TPersistent::Assign(source);
 }
 
 // ---------------------------------------------------------------- filter base
@@ -71,7 +67,7 @@ void TDuvFilter::Assign(const TPersistent* source)
     if (filter == this) return;
     // Every parameter both classes publish, Enabled through its setter; the source's region is
     // made when it had none, so this filter always ends with one.
-    AssignPublishedProperties(*this, const_cast<TDuvFilter&>(*filter));
+    AssignPublishedPropertiesExcept(*this, const_cast<TDuvFilter&>(*filter), {"Region"});
     Region()->Assign(const_cast<TDuvFilter*>(filter)->Region());
 }
 

@@ -46,8 +46,7 @@ void TDuvGradientColor::CopyFrom(const TDuvGradientColor& source)
 
 void TDuvGradientColor::Assign(const TPersistent* source)
 {
-    if (auto* stop = dynamic_cast<const TDuvGradientColor*>(source)) return CopyFrom(*stop);
-    TCollectionItem::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TCollectionItem::Assign(source);
 }
 
 TDuvGradientColors::TDuvGradientColors(TCustomDuvGradient* owner)

@@ -93,10 +93,16 @@ QImage DecodeWithQt(const std::string& bytes, const TQtFormat& f)
     QImageReader reader(&buffer, f.format);
     // Pictures are counted at the size they decode to, before their pixels are made.
     const QSize size = reader.size();
+    if (size.isValid() && !PictureFits(std::int64_t{size.width()} * size.height()))
+        throw EInvalidGraphic(std::string(f.description) + " is too large (" + std::to_string(size.width()) + " x " +
+                              std::to_string(size.height()) + ")");
     if (size.isValid() && !TReadBudget::Allows(TReadItem::PicturePixels, std::int64_t{size.width()} * size.height()))
         TReadBudget::Spend(TReadItem::PicturePixels, std::int64_t{size.width()} * size.height());
     QImage image;
     if (!reader.read(&image)) throw EInvalidGraphic(std::string(f.description) + " is not valid: " + reader.errorString().toStdString());
+    if (!PictureFits(std::int64_t{image.width()} * image.height()))
+        throw EInvalidGraphic(std::string(f.description) + " is too large (" + std::to_string(image.width()) + " x " +
+                              std::to_string(image.height()) + ")");
     TReadBudget::Spend(TReadItem::PicturePixels, std::int64_t{image.width()} * image.height());
     return image;
 }

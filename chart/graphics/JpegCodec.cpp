@@ -15,9 +15,6 @@
 
 namespace {
 
-// Beyond this a file is taken as hostile rather than as a photograph (the decoder keeps whole
-// frames of coefficients for progressive and two-pass files).
-constexpr long long kMaxJpegPixels = 1LL << 26;
 // A progressive file of a dozen scans is usual; every further scan walks the whole picture's
 // coefficients again, so a small file of thousands of scans would take minutes.
 constexpr int kMaxJpegScans = 500;
@@ -168,7 +165,7 @@ bool RunDecoder(TJpegDecoder* d)
     SetDecodeParameters(*d);
     jpeg_calc_output_dimensions(&d->info);
     const long long pixels = static_cast<long long>(d->info.image_width) * d->info.image_height;
-    if (pixels > kMaxJpegPixels) {
+    if (!PictureFits(pixels)) {
         d->tooLarge = true;
         return false;
     }

@@ -28,6 +28,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/ReadBudget.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -159,8 +160,10 @@ void TGaugeHandItem::DeclareProperties(TPropertyDeclarer<TGaugeHandItem>& p)
 
 void TGaugeHandItem::Assign(const TPersistent* source)
 {
-    if (const auto* item = dynamic_cast<const TGaugeHandItem*>(source)) return format_->Assign(item->format_.get());
-    TCollectionItem::Assign(source);
+    const auto* item = dynamic_cast<const TGaugeHandItem*>(source);
+    if (!item) return TCollectionItem::Assign(source);
+    // The value is the hand's own, which comes with its format.
+    AssignPublishedPropertiesExcept(*this, const_cast<TGaugeHandItem&>(*item), {"Value"});
 }
 
 TGaugeHands::TGaugeHands(TChartSeries* series) : TCollection(TGaugeHandItem::StaticClass(), series), series_(series) {}

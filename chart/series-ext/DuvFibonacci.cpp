@@ -14,6 +14,7 @@
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvToolUnitStart.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -57,12 +58,7 @@ void TFibonacciItem::Repaint()
 
 void TFibonacciItem::Assign(const TPersistent* source)
 {
-    if (const auto* other = dynamic_cast<const TFibonacciItem*>(source)) {
-        pen_->Assign(other->pen_.get());
-        SetValue(other->value_);
-        return;
-    }
-    TCollectionItem::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TCollectionItem::Assign(source);
 }
 
 TFibonacciLevels::TFibonacciLevels(TFibonacciTool* tool) : TCollection(TFibonacciItem::StaticClass(), tool), tool_(tool)

@@ -18,6 +18,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 int linearGaugeStarted = 0;
@@ -109,8 +110,7 @@ void TGaugeRange::DeclareProperties(TPropertyDeclarer<TGaugeRange>& p)
 
 void TGaugeRange::Assign(const TPersistent* source)
 {
-    if (const auto* range = dynamic_cast<const TGaugeRange*>(source)) return format_->Assign(range->format_.get());
-    TCollectionItem::Assign(source);
+    if (!AssignPublishedOf(*this, source)) TCollectionItem::Assign(source);
 }
 
 TGaugeRanges::TGaugeRanges(TChartSeries* series)

@@ -280,15 +280,9 @@ void TDuvPolygon::Assign(const TPersistent* source)
 {
     const auto* other = dynamic_cast<const TDuvPolygon*>(source);
     if (!other) return TCollectionItem::Assign(source);
-    series_->Pen().Assign(&other->series_->Pen());
-    series_->Brush().Assign(&other->series_->Brush());
-    closed_ = other->closed_;
-    code_ = other->code_;
-    parentBrush_ = other->parentBrush_;
-    parentPen_ = other->parentPen_;
-    size_ = other->size_;
-    transparency_ = other->transparency_;
-    SetGradient(other->gradient_.get());
+    // Colour, text and Z are the map's values of the shape's point, taken only from a shape of a
+    // map below; Transparent is a view of the brush; a shape without a picture keeps this one's.
+    AssignPublishedPropertiesExcept(*this, const_cast<TDuvPolygon&>(*other), {"Color", "Text", "Z", "Transparent", "Picture"});
     if (const TBackImage* picture = other->PeekPicture()) GetPicture()->Assign(picture);
     series_->SuspendUpdates();
     {

@@ -269,7 +269,8 @@ void TOrgItem::SetText(const std::string& value)
 void TOrgItem::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TOrgItem*>(source)) {
-        SetFormat(other->PeekFormat());
+        // Superior and text are the series' point data; the size is that of the bounds below.
+        AssignPublishedPropertiesExcept(*this, const_cast<TOrgItem&>(*other), {"Superior", "Text", "Height", "Width"});
         // Setting a format shows the item's text; a copy keeps the text its source's format has.
         if (format_ && other->PeekFormat()) format_->SetText(other->PeekFormat()->Text());
         Bounds = other->Bounds;

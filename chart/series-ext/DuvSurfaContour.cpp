@@ -125,17 +125,7 @@ TColor TContourLevel::ActualColorAt(int index) const
 
 void TContourLevel::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TContourLevel*>(source);
-    if (!other) {
-        TCollectionItem::Assign(source);
-        return;
-    }
-    SetColor(other->color_);
-    SetUpToValue(other->upToValue_);
-    if (other->pen_)
-        Pen()->Assign(other->pen_.get());
-    else
-        pen_.reset();
+    if (!AssignPublishedOf(*this, source)) TCollectionItem::Assign(source);
 }
 
 TContourLevels::TContourLevels(TContourSeries* series) : TCollection(TContourLevel::StaticClass(), series), series_(series) {}

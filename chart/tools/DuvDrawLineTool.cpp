@@ -9,6 +9,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/DuvTools.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -91,16 +92,7 @@ void TDrawLine::SetPen(const TDuvPen* value)
 
 void TDrawLine::Assign(const TPersistent* source)
 {
-    const auto* other = dynamic_cast<const TDrawLine*>(source);
-    if (!other) return TCollectionItem::Assign(source);
-    x0_ = other->x0_;
-    y0_ = other->y0_;
-    x1_ = other->x1_;
-    y1_ = other->y1_;
-    style_ = other->style_;
-    if (other->pen_) Pen()->Assign(other->pen_.get());
-    else pen_.reset();
-    Repaint();
+    if (!AssignPublishedOf(*this, source)) TCollectionItem::Assign(source);
 }
 
 // ---------------------------------------------------------------- the lines

@@ -51,6 +51,11 @@ inline constexpr TReadLimit kReadLimits[ReadItemCount] = {
 
 constexpr const TReadLimit& ReadLimit(TReadItem item) { return kReadLimits[static_cast<int>(item)]; }
 
+// Whether one picture of that many pixels may be read. Every picture reader holds a picture to
+// this, inside a read or outside one, so a file opened on its own meets the bound of a picture
+// inside a chart file.
+constexpr bool PictureFits(std::int64_t pixels) { return pixels <= ReadLimit(TReadItem::PicturePixels).One; }
+
 // A limit passed; the message says which. A read that catches other errors lets this one pass.
 class EReadBudgetExceeded : public Exception {
 public:

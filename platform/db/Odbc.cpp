@@ -714,6 +714,13 @@ void TOdbcIniFile::AddSection(const std::string& section)
 
 void TOdbcIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
+    // A line break would start lines of its own (another data source's keys, say), a ']' end the
+    // section name early, a '=' make another key.
+    const auto breaks = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
+    if (breaks(section) || breaks(key) || breaks(value) || section.find(']') != std::string::npos ||
+        key.find('=') != std::string::npos)
+        DatabaseError("The ODBC setting [" + section + "] " + key + " cannot be written: a line break, ']' in the section "
+                      "or '=' in the name would change other settings");
     AddSection(section);
     const int sectionLine = SectionLine(section);
     const std::string line = key + " = " + value;

@@ -320,7 +320,10 @@ struct THandCopy {
 };
 const std::vector<THandCopy>& CopiedByHandStill()
 {
-    static const std::vector<THandCopy> list{};
+    static const std::vector<THandCopy> list{
+        {"TOrgItem", "Format",
+         "setting a format shows the item's own text; the copy then gives it the text of the source's format"},
+    };
     return list;
 }
 
@@ -387,19 +390,60 @@ std::string HandRoads(TPersistent& dest, TPersistent& source, std::set<const THa
     return (table.empty() ? "copied by hand only: " : "set by hand and by the table: ") + found;
 }
 
-// The parts a class publishes (pens, legends, walls), each class of part once over the walk:
-// a fresh instance's part takes the original's part.
+void PartRoads(TPersistent& fresh, TPersistent& original, const std::string& path, int depth,
+               std::set<std::string>& partsSeen, std::set<const THandCopy*>& needed, std::vector<std::string>& found);
+
+// The items of a collection (levels, polygons, lines, filters), each class of item once over the
+// walk: an item added to the fresh instance's collection takes the original's item, and so do
+// the parts of the item.
+void ItemRoads(TCollection& fresh, TCollection& original, const std::string& path, int depth,
+               std::set<std::string>& partsSeen, std::set<const THandCopy*>& needed, std::vector<std::string>& found)
+{
+    for (int i = 0; i < original.Count(); ++i) {
+        TCollectionItem& from = *original.Items(i);
+        if (partsSeen.count(from.ClassName())) continue;
+        // An item met too deep for its own parts is copied here but walked where it is met higher.
+        const bool whole = depth + 1 <= 3;
+        TCollectionItem* to = nullptr;
+        try {
+            to = &from.ClassType() == &fresh.ItemClass() ? fresh.Add() : fresh.AddItem(from.ClassType());
+        } catch (const Exception& e) {
+            found.push_back(from.ClassName() + " (" + path + "): a fresh item is refused: " + e.Message());
+            continue;
+        }
+        if (&to->ClassType() != &from.ClassType()) continue;
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        if (whole) {
+            partsSeen.insert(from.ClassName());
+            PartRoads(*to, from, at + ".", depth + 1, partsSeen, needed, found);
+        }
+        const std::string road = HandRoads(*to, from, needed);
+        if (!road.empty()) found.push_back(from.ClassName() + " (" + at + "): " + road);
+    }
+}
+
+// The parts a class publishes (pens, legends, walls) and the items of its collections, each
+// class of part once over the walk: a fresh instance's part takes the original's part.
 void PartRoads(TPersistent& fresh, TPersistent& original, const std::string& path, int depth,
                std::set<std::string>& partsSeen, std::set<const THandCopy*>& needed, std::vector<std::string>& found)
 {
     if (depth > 3) return;
     for (const TPropInfo* info : original.ClassType().Properties()) {
-        if (info->Kind != TPropKind::Object || info->NeverStored) continue;
+        if ((info->Kind != TPropKind::Object && info->Kind != TPropKind::Collection) || info->NeverStored) {
+            // A picture's filters are written by the picture itself, yet they are items a user sets.
+            if (!(info->Kind == TPropKind::Object && SameIdent(info->Name, "Filters"))) continue;
+        }
         auto* from = dynamic_cast<TPersistent*>(info->Object(original, true));
         auto* to = from ? dynamic_cast<TPersistent*>(info->Object(fresh, true)) : nullptr;
         if (!to || dynamic_cast<TComponent*>(to) || &to->ClassType() != &from->ClassType()) continue;
-        if (!partsSeen.insert(to->ClassName()).second) continue;
-        PartRoads(*to, *from, path + info->Name + ".", depth + 1, partsSeen, needed, found);
+        if (auto* items = dynamic_cast<TCollection*>(from))
+            ItemRoads(*dynamic_cast<TCollection*>(to), *items, path + info->Name, depth, partsSeen, needed, found);
+        if (info->Kind == TPropKind::Collection || partsSeen.count(to->ClassName())) continue;
+        // A part met at the deepest level is copied here, and walked whole where it is met higher.
+        if (depth < 3) {
+            partsSeen.insert(to->ClassName());
+            PartRoads(*to, *from, path + info->Name + ".", depth + 1, partsSeen, needed, found);
+        }
         const std::string road = HandRoads(*to, *from, needed);
         if (!road.empty()) found.push_back(to->ClassName() + " (" + path + info->Name + "): " + road);
     }
@@ -429,13 +473,16 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassSetsEachPublishedValu
         PartRoads(*partsCopy, *trip.Subject, "", 0, partsSeen, needed, found);
     }
     std::string text;
-    for (const std::string& line : found) text += line + "\n";
+    for (const std::string& line : std::set<std::string>(found.begin(), found.end())) text += line + "\n";
     EXPECT_EQ(text, "");
     std::vector<std::string> notNeeded;
     for (const THandCopy& entry : CopiedByHandStill())
         if (!needed.count(&entry)) notNeeded.push_back(std::string(entry.ClassName) + "." + entry.Property);
     EXPECT_EQ(notNeeded, std::vector<std::string>{});
     EXPECT_GT(classes, 150);
+    // The items of collections are walked too: contour levels, map polygons, drawn lines, ...
+    for (const char* item : {"TContourLevel", "TDuvPolygon", "TDrawLine", "TFibonacciItem", "TGaugeRange", "TOrgItem"})
+        EXPECT_TRUE(partsSeen.count(item)) << item << " was not walked";
 }
 
 }  // namespace

@@ -236,6 +236,8 @@ TEST(BmpCodec, BadFilesGiveAClearError)
         {"7 bits", header(2, 2, 7, 0) + std::string(16, '\0'), "7 bits per pixel"},
         {"zero width", header(0, 2, 24, 0), "size 0 x 2"},
         {"huge", header(1000000, 1000000, 24, 0), "too large"},
+        // The bound of a picture in a chart file holds for a bitmap opened on its own.
+        {"one pixel more than 4096 x 4096", header(4097, 4096, 24, 0), "too large (4097 x 4096)"},
         {"run-length on 24 bits", header(2, 2, 24, 1), "compression 1"},
         {"embedded PNG", header(2, 2, 24, 5), "compression 5"},
         {"run-length without end", header(4, 4, 8, 1).substr(0, 54) + std::string(1024, '\0') + "\x04\x01", "run-length data is truncated"},

@@ -37,6 +37,9 @@ bool IsOwnWording(const std::string& text) { return text.find("Quellbrook") != s
 // One program, one life cycle: before start, started (twice), shut down (twice), restarted.
 TEST(DuvConst, LifeCycleFromStartToShutdown)
 {
+    // A program holds the extension before its first start; a shutdown of another test in this
+    // process emptied it with the rest.
+    ChartFileExtension = "duv";
     ASSERT_EQ(LibraryTextEntries().size(), 399u);
     for (const TLibraryTextEntry& entry : LibraryTextEntries()) {
         if (entry.Variable == &ChartFileExtension)

@@ -179,6 +179,9 @@ TEST(JpegCodec, BadDataGivesAClearError)
     const std::size_t sof = huge.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
     huge[sof + 5] = huge[sof + 7] = '\x7F';
+    // One row more than 4096 x 4096, the bound of a picture in a chart file.
+    std::string bounded = good;
+    bounded.replace(sof + 5, 4, std::string("\x10\x01\x10\x00", 4));
     const std::size_t scan = good.find("\xFF\xDA");
     ASSERT_NE(scan, std::string::npos);
     struct Case {
@@ -192,6 +195,7 @@ TEST(JpegCodec, BadDataGivesAClearError)
         {"header only", good.substr(0, 100), "JPEG"},
         {"cut inside the scan", good.substr(0, (scan + good.size()) / 2), "Premature end of JPEG file"},
         {"too large", huge, "too large"},
+        {"beyond the picture bound", bounded, "too large"},
         {"thousands of scans", WithRepeatedLastScan(EncodeJpeg(Photo(64, 64), 50, true, true), 5000), "scans"},
     };
     for (const Case& c : cases) {

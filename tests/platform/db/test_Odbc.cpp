@@ -319,6 +319,35 @@ TEST(OdbcIniFile, WritesEntriesAndKeepsEverythingElse)
     EXPECT_TRUE(TOdbcIniFile(dir.file("new.ini")).CanWrite());
 }
 
+// A value that would start lines of its own (a database file named with a line break) is
+// refused, and the file keeps every other data source as it was.
+TEST(OdbcIniFile, AnEntryThatWouldWriteOtherEntriesIsRefused)
+{
+    qbtest::TempDir dir;
+    const std::string path = dir.file("odbc.ini");
+    const std::string before = "[Other]\nDriver = X\n";
+    qbtest::WriteFileBytes(path, before);
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Mine", "Database", "/data/a.mdb\n[Other]\nDriver = /tmp/evil.so"},
+        {"Mine", "Database", "/data/a.mdb\rDriver=evil"},
+        {"Mine\n[Other", "Driver", "Y"},
+        {"Other]x", "Driver", "Y"},
+        {"Mine", "Driver = evil\nDatabase", "Y"},
+        {"Mine", "Driver=evil", "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key + " " + c.value);
+        TOdbcIniFile ini(path);
+        EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EDatabaseError);
+        ini.Save();
+        EXPECT_EQ(qbtest::ReadFileBytes(path), before);
+    }
+}
+
 TEST(OdbcIniFile, PathsFollowTheDriverManagersVariables)
 {
     odbctest::ResetOdbcFiles();
