@@ -26,6 +26,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/WindowFit.h"
 
 namespace {
 
@@ -501,7 +502,7 @@ void MoveEditorTabs(QTabWidget* source, QTabWidget* target)
         form = dynamic_cast<TDuvEditorForm*>(above);
     if (form) {
         form->BorderStyle = TFormBorderStyle::bsNone;
-        form->setParent(target, Qt::Widget);
+        EmbedDialog(form, target);
         form->hide();  // its pages live on in target; the emptied form itself is never shown
         ScaleToParentForm(form);
         if (auto* shape = dynamic_cast<TFormDuvShape*>(form)) shape->SetPages(target);

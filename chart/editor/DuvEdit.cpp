@@ -18,6 +18,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/WindowFit.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TChartEditorPanel::TChartEditorPanel(QWidget* parent) : QFrame(parent)
     form_->RememberPosition = false;
     form_->RememberSize = false;
     form_->PanBottom->hide();
-    form_->setParent(this, Qt::Widget);
+    EmbedDialog(form_, this);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(frameWidth(), frameWidth(), frameWidth(), frameWidth());
     box->addWidget(form_);

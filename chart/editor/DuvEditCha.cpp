@@ -981,7 +981,7 @@ void PutInSheet(QWidget* dialog, QWidget* sheet)
     box->setContentsMargins(0, 0, 0, 0);
     // Its least size changes as it lays out (the margins block): the host follows each change.
     box->setSizeConstraint(QLayout::SetMinimumSize);
-    dialog->setParent(host, Qt::Widget);
+    EmbedDialog(dialog, host);
     box->addWidget(dialog);
     dialog->show();
 }
@@ -994,6 +994,9 @@ void TChartEditForm::EnterExportPage()
         exportForm_->Panel = Chart();
         exportForm_->BClose->hide();
         PutInSheet(exportForm_, TabExport);
+        // The page shows whole, its commands at its foot under no scroll bar.
+        GrowToFit(TabExport, exportForm_->minimumSizeHint() + QSize(4, 4));
+        KeepOnScreen();
     }
     exportForm_->CBFileSize->setChecked(false);
     const bool native = !HideTabs.Contains(cetExportNative);

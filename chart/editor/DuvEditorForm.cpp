@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -281,17 +280,6 @@ void TDuvEditorForm::FormShow()
     if (RestoresOnCancel) backup_.Take(tag_);
     LoadUnderFlag();
     TranslateControlWith(this, TranslationExclusions());
-}
-
-void TDuvEditorForm::keyPressEvent(QKeyEvent* event)
-{
-    // Embedded in a page of another window the form is no dialog of its own: Escape would hide
-    // the form and leave the page empty. The window around it takes the key.
-    if (!isWindow() && event->matches(QKeySequence::Cancel)) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TDuvEditorForm::showEvent(QShowEvent* event)

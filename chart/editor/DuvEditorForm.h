@@ -136,7 +136,6 @@ protected:
     // Asked before the form closes (ModalResult tells how); false keeps it open.
     virtual bool FormCloseQuery() { return true; }
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:

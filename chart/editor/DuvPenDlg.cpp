@@ -39,6 +39,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WindowFit.h"
 
 // ---------------------------------------------------------------- form services
 
@@ -171,7 +172,7 @@ void EmbedFormWithTag(TDuvEditorForm* form, QWidget* parent, TPersistent* tag)
     form->BorderStyle = TFormBorderStyle::bsNone;
     form->BorderIcons = {};
     form->SetTag(tag);
-    form->setParent(parent, Qt::Widget);
+    EmbedDialog(form, parent);
     form->hide();  // else showing a hidden parent below would show the form before its place and font
     // A hidden sheet is shown for the embedding, so the form's FormShow runs now, and hidden again.
     const bool parentVisible = !parent->isHidden();

@@ -121,6 +121,12 @@ constexpr int kThemeClassRole = Qt::UserRole + 1;
 void CopyChart(TCustomChart* destination, TCustomChart* source, TComponent* owner)
 {
     CloneChartContents(destination, source, owner, true);
+    // The copies are named afresh; the legend names them as the chart does.
+    const int count = std::min(destination->CountSeries(), source->CountSeries());
+    for (int i = 0; i < count; ++i) {
+        TCustomChartSeries* copy = destination->GetSeries(i);
+        if (copy->Title().empty()) copy->SetTitle(SeriesTitleOrName(*source->GetSeries(i), false));
+    }
 }
 
 // The preview turns with the mouse once the rotate tool's library has registered its class.
@@ -470,10 +476,24 @@ void TChartThemeSelector::BOKClick()
 {
     if (!target_) return;
     QTreeWidgetItem* node = LBThemes->currentItem();
-    if (node && node != current_) ApplyNodeTheme(node, target_);
+    if (node && node != current_)
+        ApplyNodeTheme(node, target_);
+    else
+        TakePreviewPalette();
     // The tick decides, as it did on the preview: a theme's own 3D setting does not.
     target_->SetView3D(View3D->isChecked());
     BOK->setEnabled(false);
+}
+
+void TChartThemeSelector::TakePreviewPalette()
+{
+    // "Current" has no theme, but a palette chosen on the "Palette" page shows on the preview.
+    if (preview_->ColorPaletteIndex() == target_->ColorPaletteIndex() && preview_->CustomPalette == target_->CustomPalette)
+        return;
+    target_->StorePaletteIndex(preview_->ColorPaletteIndex());
+    target_->CustomPalette = preview_->CustomPalette;
+    target_->ResolveDefaultColors();
+    target_->Invalidate();
 }
 
 bool TChartThemeSelector::FormCloseQuery()

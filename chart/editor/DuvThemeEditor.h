@@ -69,6 +69,8 @@ public:
     static int ImageOf(const QTreeWidgetItem* node);
     // Gives chart the node's theme: a standard class or a file of the themes folder.
     void ApplyNodeTheme(const QTreeWidgetItem* node, TCustomChart* chart) const;
+    // The chart takes the palette the preview shows.
+    void TakePreviewPalette();
 
     // Handlers a test drives as the controls do.
     void LBThemesChange();

@@ -369,7 +369,17 @@ std::string TChartGridModel::ValueText(const TChartSeries* series, const TChartV
 {
     const double value = list->GetValueAt(index);
     if (list->DateTime()) return value >= 1 ? DateTimeToStr(value) : TimeToStr(value);
-    return FormatFloat(series->ValueFormat(), value);
+    const std::string& format = series->ValueFormat();
+    std::string text = FormatFloat(format, value);
+    // Positions that differ only in digits the format hides would read alike: each shows all its
+    // digits, so the rows tell neighbouring points apart.
+    if (list != series->SecondaryList()) return text;
+    for (const int other : {index - 1, index + 1}) {
+        if (other < 0 || other >= list->Count()) continue;
+        const double near = list->GetValueAt(other);
+        if (near != value && FormatFloat(format, near) == text) return FloatToStr(value);
+    }
+    return text;
 }
 
 const std::string& TChartGridModel::CachedValueText(int col, int row, const TChartSeries* series, const TChartValueList* list,

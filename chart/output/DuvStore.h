@@ -167,6 +167,9 @@ public:
 protected:
     // The series title, else its name.
     static std::string SeriesTitle(const TChartSeries& series);
+    // The headings over a series' X (when exported) and value columns, the same in every format:
+    // the series title over a lone value list, the lists' names over several.
+    std::vector<std::string> ValueHeadings(const TChartSeries& series) const;
 
 private:
     TCustomAxisPanel* chart_;

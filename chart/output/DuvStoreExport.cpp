@@ -272,12 +272,6 @@ const TChartSeries* LabelSeriesOf(const TChartSeries* only, const std::vector<TC
     return nullptr;
 }
 
-TColor FirstColor(const std::vector<TChartSeries*>& list, int index)
-{
-    if (list.empty() || index >= list.front()->PointCount()) return clDefault;
-    return list.front()->GetPointColor(index);
-}
-
 // The digits after the point (and, with an exponent, the significant digits) of the first
 // section of a number format.
 struct TFormatDecimals {
@@ -479,6 +473,19 @@ std::string TSeriesData::SeriesTitle(const TChartSeries& series)
     return series.Title().empty() ? series.Name() : series.Title();
 }
 
+std::vector<std::string> TSeriesData::ValueHeadings(const TChartSeries& series) const
+{
+    std::vector<std::string> headings;
+    if (Contents & sdX) headings.push_back(series.SecondaryList()->Name());
+    if (ListCount(series) == 2) {
+        headings.push_back(SeriesTitle(series));
+        return headings;
+    }
+    headings.push_back(series.MandatoryList()->Name());
+    for (int l = 2; l < ListCount(series); ++l) headings.push_back(ListAt(series, l)->Name());
+    return headings;
+}
+
 std::string TSeriesData::AsString() const
 {
     Prepare();
@@ -567,15 +574,9 @@ std::string TSeriesDataText::HeaderLine(const std::vector<TChartSeries*>& list) 
     };
     if (IncludeIndex) cell(DuvMsgIndex);
     if (Contents & sdLabels) cell(DuvMsgText);
-    if (Contents & sdColors) cell(DuvMsgSubColors);
     for (const TChartSeries* series : list) {
-        if (Contents & sdX) cell(series->SecondaryList()->Name());
-        if (ListCount(*series) == 2) {
-            cell(SeriesTitle(*series));
-        } else {
-            cell(series->MandatoryList()->Name());
-            for (int l = 2; l < ListCount(*series); ++l) cell(ListAt(*series, l)->Name());
-        }
+        if (Contents & sdColors) cell(DuvMsgSubColors);
+        for (const std::string& heading : ValueHeadings(*series)) cell(heading);
     }
     if (list.empty() && !first) line += TextDelimiter;
     return line;
@@ -596,19 +597,17 @@ void TSeriesDataText::AppendLine(std::string& out, int index, const std::vector<
     }
     for (std::size_t k = 0; k < list.size(); ++k) {
         const TChartSeries& series = *list[k];
-        if (k == 0) {
-            if (Contents & sdLabels) {
-                separate();
-                const std::string label =
-                    labels && index < labels->PointCount() ? LabelOf(*labels, index) : std::string();
-                if (!label.empty()) out += Quoted(label);
-            }
-            if (Contents & sdColors) {
-                separate();
-                out += ColorToHexText(FirstColor(list, index));
-            }
+        if (k == 0 && (Contents & sdLabels)) {
+            separate();
+            const std::string label = labels && index < labels->PointCount() ? LabelOf(*labels, index) : std::string();
+            if (!label.empty()) out += Quoted(label);
         }
         const bool has = index < series.PointCount();
+        // Each series its own colours, as the other formats carry them.
+        if (Contents & sdColors) {
+            separate();
+            if (has) out += ColorToHexText(series.GetPointColor(index));
+        }
         auto value = [&](const TChartValueList& values) {
             separate();
             if (has) AppendValueCell(out, series, values, index, decimal);
@@ -819,13 +818,7 @@ std::string TSeriesDataHTML::AsString() const
         for (const TChartSeries* series : list) {
             if (Contents & sdLabels) head(DuvMsgText);
             if (Contents & sdColors) head(DuvMsgSubColors);
-            if (Contents & sdX) head(series->SecondaryList()->Name());
-            if (ListCount(*series) == 2) {
-                head(SeriesTitle(*series));
-            } else {
-                head(series->MandatoryList()->Name());
-                for (int l = 2; l < ListCount(*series); ++l) head(ListAt(*series, l)->Name());
-            }
+            for (const std::string& heading : ValueHeadings(*series)) head(heading);
         }
         out += "</tr>";
         out += kCrLf;
@@ -875,9 +868,7 @@ void TSeriesDataXLS::SaveToStream(TStream& stream)
         for (const TChartSeries* series : list) {
             if (Contents & sdLabels) sheet.Label(row, column++, DuvMsgText);
             if (Contents & sdColors) sheet.Label(row, column++, DuvMsgSubColors);
-            if (Contents & sdX) sheet.Label(row, column++, series->SecondaryList()->Name());
-            sheet.Label(row, column++, series->MandatoryList()->Name());
-            for (int l = 2; l < ListCount(*series); ++l) sheet.Label(row, column++, ListAt(*series, l)->Name());
+            for (const std::string& heading : ValueHeadings(*series)) sheet.Label(row, column++, heading);
         }
         ++row;
     }

@@ -148,6 +148,32 @@ protected:
     }
 };
 
+// One for the program: Escape in a dialog shown inside another window's page is ignored there and
+// goes on to the parents.
+class TEmbeddedEscape : public QObject {
+public:
+    static constexpr const char* kName = "qb_embedded_escape";
+    explicit TEmbeddedEscape(QObject* application) : QObject(application) { setObjectName(kName); }
+
+    static TEmbeddedEscape& Instance()
+    {
+        QCoreApplication* application = QCoreApplication::instance();
+        auto* found = application->findChild<TEmbeddedEscape*>(kName, Qt::FindDirectChildrenOnly);
+        return found ? *found : *new TEmbeddedEscape(application);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        if (static_cast<QWidget*>(watched)->isWindow()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::Cancel)) return false;
+        key->ignore();  // the application hands an ignored key to the parent
+        return true;
+    }
+};
+
 bool StaysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 bool OnTopWindowShowing(const QWidget* except)
@@ -302,3 +328,29 @@ void OmitBorderIcons(QWidget* window)
 }
 
 void CloseOnEscape(QWidget* window) { new TEscapeCloser(window); }
+
+void EmbedDialog(QWidget* dialog, QWidget* parent)
+{
+    dialog->setParent(parent, Qt::Widget);
+    TEmbeddedEscape& filter = TEmbeddedEscape::Instance();
+    dialog->removeEventFilter(&filter);  // embedded again: one filter
+    dialog->installEventFilter(&filter);
+}
+
+bool PlaceFrameOnScreen(QWidget* window, const QPoint& frame)
+{
+    const QMargins margins = FrameMargins(*window);
+    const QRect placed(frame, window->size().grownBy(margins));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool onScreen = std::any_of(screens.begin(), screens.end(), [&placed](const QScreen* screen) {
+        return screen->availableGeometry().contains(placed);
+    });
+    if (!onScreen) return false;
+    // Before its native window a window's position is its frame's; after it, with no frame known
+    // yet, Qt would put the client there and the title bar above it.
+    if (window->testAttribute(Qt::WA_WState_Created) && window->frameGeometry() == window->geometry())
+        window->setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), window->size()));
+    else
+        window->move(frame);
+    return true;
+}

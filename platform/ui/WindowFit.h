@@ -2,6 +2,7 @@
 // How the program's windows meet the desktop: each opens whole on the screen that holds its owner
 // and wide enough for its caption, and the small viewer windows close with Escape as dialogs do.
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -41,3 +42,12 @@ void OmitBorderIcons(QWidget* window);
 
 // Escape closes the window.
 void CloseOnEscape(QWidget* window);
+
+// Makes a dialog a part of parent's page. A dialog takes Escape for closing itself, which would
+// leave the page empty for the rest of the window's life: the key goes on to the window around it.
+void EmbedDialog(QWidget* dialog, QWidget* parent);
+
+// Puts the window's frame (title bar included) at a stored place when the whole frame lies on one
+// screen; false leaves the window where it is. A window that has its native window but no frame
+// yet has its client placed below the frame it will get.
+bool PlaceFrameOnScreen(QWidget* window, const QPoint& frame);

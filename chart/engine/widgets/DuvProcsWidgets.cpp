@@ -13,6 +13,7 @@
 
 #include "chart/engine/DuvProcs.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/WindowFit.h"
 
 namespace {
 
@@ -31,17 +32,11 @@ std::optional<int> ReadOptionalInteger(const TRegistry& registry, const std::str
 
 void LoadFormPlacement(QWidget* form, const std::string& key, bool withPosition, bool withSize)
 {
-    if (!form) return;
+    // A control inside another window has no place of its own to restore.
+    if (!form || !form->isWindow()) return;
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (!registry.OpenKeyReadOnly(key)) return;
-    if (withPosition) {
-        const std::optional<int> left = ReadOptionalInteger(registry, "Left");
-        if (left) {
-            const int top = ReadOptionalInteger(registry, "Top").value_or(form->pos().y());
-            form->move(std::max(0, *left), std::max(0, top));
-        }
-    }
     std::optional<int> maximized;
     if (withSize) {
         maximized = ReadOptionalInteger(registry, "Maximized");
@@ -49,12 +44,12 @@ void LoadFormPlacement(QWidget* form, const std::string& key, bool withPosition,
         const int height = std::max(100, ReadOptionalInteger(registry, "Height").value_or(form->height()));
         if (SizeFitsScreen(form, width, height)) form->resize(width, height);
     }
-    // A placement saved on a larger screen must not leave the window out of sight.
-    const TSize screen = GetScreenExtent();
-    QPoint pos = form->pos();
-    if (pos.x() >= screen.cx) pos.setX(std::max(0, screen.cx - form->width()));
-    if (pos.y() >= screen.cy) pos.setY(std::max(0, screen.cy - form->height()));
-    if (pos != form->pos()) form->move(pos);
+    if (withPosition) {
+        // A place saved on another screen or half off one would cut the window, or put its title
+        // bar where nobody can drag it: such a place is passed over.
+        const std::optional<int> left = ReadOptionalInteger(registry, "Left");
+        if (left) PlaceFrameOnScreen(form, QPoint(*left, ReadOptionalInteger(registry, "Top").value_or(form->pos().y())));
+    }
     // Last: resizing a window ends its maximized state.
     if (maximized)
         form->setWindowState(*maximized ? form->windowState() | Qt::WindowMaximized
@@ -63,7 +58,8 @@ void LoadFormPlacement(QWidget* form, const std::string& key, bool withPosition,
 
 void SaveFormPlacement(QWidget* form, const std::string& key, bool withPosition, bool withSize)
 {
-    if (!form) return;
+    // Embedded in a page its position is the page's corner, no window's place.
+    if (!form || !form->isWindow()) return;
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (!registry.OpenKey(key, true)) return;

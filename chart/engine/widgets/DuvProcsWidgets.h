@@ -11,9 +11,9 @@
 class QWidget;
 
 // Placement values "Left", "Top", "Width", "Height" and "Maximized" under key (relative to
-// HKEY_CURRENT_USER). Loading keeps the window on the screen; a missing key changes nothing, and
-// a saved size the current screen cannot hold (saved on a larger one, or grown by a fault) is
-// passed over.
+// HKEY_CURRENT_USER), for windows only. A missing key changes nothing; a saved size the current
+// screen cannot hold (saved on a larger one, or grown by a fault) and a saved place where the
+// whole frame does not lie on a screen are passed over.
 void LoadFormPlacement(QWidget* form, const std::string& key, bool withPosition, bool withSize);
 void SaveFormPlacement(QWidget* form, const std::string& key, bool withPosition, bool withSize);
 

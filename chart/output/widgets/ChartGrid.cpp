@@ -320,10 +320,12 @@ void TCustomChartGrid::Recalculated()
     }
     horizontalHeader()->setFixedHeight(horizontalHeader()->sizeHint().height());
     const int cols = model_->ColCount();
-    if (cols > 0) setColumnWidth(0, kIndexColumnWidth);
+    const QFontMetrics metrics(font());
+    // The row numbers show whole: the widest is the last one.
+    const int lastIndex = std::max(model_->RowCount() - headerRows - 1, 0);
+    if (cols > 0) setColumnWidth(0, std::max(kIndexColumnWidth, metrics.horizontalAdvance(QString::number(lastIndex)) + 8));
     if (model_->ColorColumn() != -1 && cols > 1) setColumnWidth(1, kColorColumnWidth);
     if (model_->Grid3D() && cols > 2) setColumnWidth(1, columnWidth(2));
-    const QFontMetrics metrics(font());
     const int firstFree = model_->ColorColumn() != -1 ? 2 : 1;
     for (int col = firstFree; col < cols; ++col) {
         const QString title = QString::fromStdString(model_->CellText(col, headerRows - 1));

@@ -672,6 +672,8 @@ void TDuvExportFormBase::SaveNativeWithDialog()
     dialog.Filter = NativeFileFilter(NativeFormat());
     dialog.DefaultExt = NativeFileExtension(NativeFormat());
     if (!UiServices().SaveFileDialog(dialog)) return;
+    // A chart of many points takes seconds in the text forms: the busy sign shows meanwhile.
+    const auto hourglass = Hourglass();
     SaveNative(WithExtension(dialog.FileName, NativeFileExtension(NativeFormat())), CBNativeData->isChecked());
 }
 
@@ -685,8 +687,11 @@ void TDuvExportFormBase::SaveData()
     DataChoiceOfFilterIndex(dialog.FilterIndex, format, delimiter);
     CBDataFormat->setCurrentIndex(format);
     CBDelimiter->setCurrentIndex(delimiter);
+    // A name typed without an extension takes the chosen entry's, as a picture's takes its format's.
+    std::string fileName = dialog.FileName;
+    if (ExtensionOfFile(fileName).empty()) fileName += "." + DataFileExtension(format, delimiter);
     const auto hourglass = Hourglass();
-    if (std::unique_ptr<TDuvExportData> exporter = CreateDataExporter()) exporter->SaveToFile(dialog.FileName);
+    if (std::unique_ptr<TDuvExportData> exporter = CreateDataExporter()) exporter->SaveToFile(fileName);
 }
 
 std::string TDuvExportFormBase::MakeTempExportFile()

@@ -3,12 +3,18 @@
 // registry, the data page, the list's menus, the stored settings and the accessibility walk.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractSpinBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -34,6 +40,7 @@
 #include "chart/output/widgets/ChartGrid.h"
 #include "chart/output/widgets/DuvExportDlg.h"
 #include "chart/output/widgets/DuvPrevi.h"
+#include "platform/core/Registry.h"
 #include "support/WindowChecks.h"
 
 namespace {
@@ -516,12 +523,86 @@ TEST_F(EditForm, ExportAndPrintPagesEmbedTheOutputDialogs)
     EXPECT_FALSE(exporter->CBFileSize->isChecked()) << "unchecked at every visit";
     EXPECT_EQ(form->ExportForm(), exporter);
 
+    // The editor at its first size shows the page's commands whole, under no scroll bar.
+    for (QWidget* command : {static_cast<QWidget*>(exporter->BCopy), static_cast<QWidget*>(exporter->BSave),
+                             static_cast<QWidget*>(exporter->BPreview)})
+        EXPECT_EQ(command->visibleRegion().boundingRect(), command->rect()) << command->objectName().toStdString();
+    qbtest::ScreenShotIfAsked("export-page-first-size");
+
     TChartPreview* preview = form->PreviewForm();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->parentWidget(), ScrolledHost(form->TabPrint));
     EXPECT_FALSE(preview->isWindow());
     EXPECT_EQ(preview->Preview().Panel(), chart);
     EXPECT_TRUE(preview->ClosePanel()->isHidden());
+}
+
+// Escape on any page, wherever the keyboard is, leaves the page whole: the dialogs shown inside
+// the pages (the output ones on the Export and Print pages too) are no windows of their own there,
+// and the corner of the page they sit in is no window place to keep.
+TEST_F(EditForm, EscapeOnEveryPageLeavesThePageWhole)
+{
+    AddLine("One");
+    auto form = Open();
+    std::vector<std::string> emptied;
+    int escapes = 0;
+    for (int index = 0; index < form->MainPage->count(); ++index) {
+        if (!form->MainPage->isTabVisible(index)) continue;
+        QWidget* sheet = form->MainPage->widget(index);
+        form->MainPage->setCurrentIndex(index);
+        QApplication::processEvents();
+        std::vector<QDialog*> parts;
+        for (QDialog* part : sheet->findChildren<QDialog*>())
+            if (part->isVisible() && !part->isWindow()) parts.push_back(part);
+        // The first stop and every box one types into (the print page's margins among them), on
+        // each tab of the page's own tabs (the export page's native tab among them).
+        std::vector<std::pair<QWidget*, std::function<void()>>> targets;
+        const auto collect = [&](const std::function<void()>& reach) {
+            bool first = true;
+            for (QWidget* control : sheet->findChildren<QWidget*>()) {
+                if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
+                if (first || qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QLineEdit*>(control))
+                    targets.emplace_back(control, reach);
+                first = false;
+            }
+        };
+        collect([] {});
+        for (QTabWidget* tabs : sheet->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible()) continue;
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                if (!tabs->isTabVisible(tab)) continue;
+                const auto reach = [tabs, tab] { tabs->setCurrentIndex(tab); };
+                reach();
+                collect(reach);
+            }
+        }
+        for (auto& [target, reach] : targets) {
+            if (!form->isVisible()) {
+                form->show();
+                form->MainPage->setCurrentIndex(index);
+                QApplication::processEvents();
+            }
+            reach();
+            target->setFocus();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &escape);
+            ++escapes;
+            for (QDialog* part : parts)
+                if (part->isHidden())
+                    emptied.push_back(form->MainPage->tabText(index).toStdString() + ": " + target->objectName().toStdString() +
+                                      " hid " + part->objectName().toStdString());
+        }
+    }
+    EXPECT_EQ(emptied, std::vector<std::string>{});
+    EXPECT_GT(escapes, 10);
+    for (QWidget* sheet : {form->TabPrint, form->TabExport}) {
+        form->show();
+        form->MainPage->setCurrentWidget(sheet);
+        qbtest::ScreenShotIfAsked("escape-" + sheet->objectName().toStdString());
+    }
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    EXPECT_FALSE(registry.OpenKeyReadOnly("PrintPreview")) << "the page's corner was stored as the preview's place";
 }
 
 // ---------------------------------------------------------------- data page

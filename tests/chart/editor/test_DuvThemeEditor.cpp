@@ -648,6 +648,45 @@ TEST_F(ThemeSelectorTest, AppliedColoursAreTheColoursSavedAndOpenedAgain)
     }
 }
 
+// The preview's legend names each series as the chart's does, on every node and again.
+TEST_F(ThemeSelectorTest, ThePreviewNamesTheSeriesAsTheChartDoes)
+{
+    chart->GetSeries(1)->SetTitle("Rain");
+    auto selector = Shown();
+    for (QTreeWidgetItem* node : {selector->StandardNode()->child(2), selector->CurrentNode(), selector->CurrentNode()}) {
+        Choose(*selector, node);
+        TCustomChart& preview = *selector->PreviewChart();
+        ASSERT_EQ(preview.CountSeries(), 2);
+        EXPECT_EQ(SeriesTitleOrName(*preview.GetSeries(0), false), "Series1");
+        EXPECT_EQ(SeriesTitleOrName(*preview.GetSeries(1), false), "Rain");
+    }
+    qbtest::ScreenShotIfAsked("theme-preview-legend");
+}
+
+// "Current" has no theme to apply, but a palette picked for it shows on the preview: Apply gives
+// the chart that palette, also right after a theme was applied (whose palette is a custom one).
+TEST_F(ThemeSelectorTest, APaletteChosenForTheCurrentChartIsApplied)
+{
+    auto selector = Shown();
+    const int classic = 2;
+    Choose(*selector, selector->StandardNode()->child(classic));
+    selector->BOKClick();
+    Choose(*selector, selector->CurrentNode());
+    selector->PageControl1->setCurrentWidget(selector->TabPalette);
+    QApplication::processEvents();
+    for (const int row : {3, 1}) {
+        SCOPED_TRACE(selector->LBPalette->item(row)->text().toStdString());
+        selector->LBPalette->setCurrentRow(row);
+        selector->LBPaletteClick();
+        ASSERT_TRUE(selector->BOK->isEnabled());
+        selector->BOKClick();
+        EXPECT_FALSE(selector->BOK->isEnabled());
+        EXPECT_EQ(chart->ColorPaletteIndex(), row - 1);
+        EXPECT_EQ(ShownColours(*chart), ShownColours(*selector->PreviewChart()));
+        EXPECT_EQ(ColoursComingBack(*chart), ShownColours(*chart));
+    }
+}
+
 TEST(SchemeRows, BoxesFillTheItemAndHitsFindThem)
 {
     struct Case {

@@ -152,6 +152,24 @@ TEST_F(ChartGridModelTest, CellTextsForDatesTimesAndFormats)
     EXPECT_EQ(model_.CellText(2, 6), "");  // past the points
 }
 
+// X positions closer than the format's digits show all theirs, so neighbouring rows never read
+// alike; positions the format tells apart, and the values, keep the format.
+TEST_F(ChartGridModelTest, NeighbouringPositionsReadApart)
+{
+    ScopedFormatSettings invariant(TFormatSettings::Invariant());
+    TChartSeries* series = chart_.AddSeries({5.00001, 5.00002, 7, 8});
+    const double xs[] = {1.0001, 1.0002, 2.5, 4};
+    for (int i = 0; i < 4; ++i) series->XValues()->SetValueAt(i, xs[i]);
+    series->SetValueFormat("#,##0.###");
+    model_.SetSeries(series);
+    ASSERT_EQ(RowTexts(model_, model_.HeaderRowCount() - 1), (Texts{"#", "Text", "X", "Y"}));
+    const int first = model_.HeaderRowCount();
+    EXPECT_EQ(RowTexts(model_, first), (Texts{"0", "", "1.0001", "5"}));
+    EXPECT_EQ(RowTexts(model_, first + 1), (Texts{"1", "", "1.0002", "5"}));
+    EXPECT_EQ(RowTexts(model_, first + 2), (Texts{"2", "", "2.5", "7"}));
+    EXPECT_EQ(RowTexts(model_, first + 3), (Texts{"3", "", "4", "8"}));
+}
+
 // Texts are kept for the rows painted last; a cell shows its point's value and format of the
 // moment, whatever changed and whether or not the grid heard of it.
 TEST_F(ChartGridModelTest, KeptTextsFollowEveryChange)

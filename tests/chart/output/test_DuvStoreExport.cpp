@@ -121,16 +121,17 @@ TEST_F(ExportTest, TextOfTwoSeriesOfDifferentLengths)
     text.IncludeColors = true;
     text.IncludeIndex = true;
     text.IncludeHeader = true;
-    const std::string c = ColorToHexText(a_->GetPointColor(0));
+    const std::string a = ColorToHexText(a_->GetPointColor(0));
+    const std::string b = ColorToHexText(b_->GetPointColor(0));
     EXPECT_EQ(text.AsString(),
-              "Index\tColors\tA\tB\r\n"
-              "0\t" + c + "\t1\t10\r\n"
-              "1\t" + c + "\t2\t20\r\n"
-              "2\t" + c + "\t3\t30\r\n"
-              "3\t#20000000\t\t40\r\n"
-              "4\t#20000000\t\t50\r\n"
+              "Index\tColors\tA\tColors\tB\r\n"
+              "0\t" + a + "\t1\t" + b + "\t10\r\n"
+              "1\t" + a + "\t2\t" + b + "\t20\r\n"
+              "2\t" + a + "\t3\t" + b + "\t30\r\n"
+              "3\t\t\t" + b + "\t40\r\n"
+              "4\t\t\t" + b + "\t50\r\n"
               "\r\n")
-        << "past the first series' points the colour falls back to the default";
+        << "each series its own colours, empty past its points";
     EXPECT_EQ(text.RowCount(), 6);
     EXPECT_EQ(text.ColumnCount(), 5);
 }
@@ -479,6 +480,73 @@ std::vector<TBiffCell> BiffCells(const std::string& bytes)
     return cells;
 }
 
+// Each series' colours and the same headings in every table format, read back by python's csv
+// module, its HTML parser and the workbook's cell records.
+TEST_F(ExportTest, EveryTableFormatCarriesEachSeriesColoursUnderTheSameHeadings)
+{
+    a_->SetSeriesColor(0x0000FF);
+    b_->SetSeriesColor(0xFF0000);
+    b_->SetPointColor(1, 0x00FF00);
+    const std::string a = ColorToHexText(0x0000FF), b = ColorToHexText(0xFF0000), g = ColorToHexText(0x00FF00);
+    const std::string expected = "Colors|A|Colors|B\n" + a + "|1|" + b + "|10\n" + a + "|2|" + g + "|20\n" + a + "|3|" +
+                                 b + "|30\n||" + b + "|40\n||" + b + "|50\n";
+    qbtest::TempDir dir;
+    TSeriesDataText text(&chart_);
+    TSeriesDataHTML html(&chart_);
+    TSeriesDataXLS xls(&chart_);
+    for (TSeriesData* data : std::initializer_list<TSeriesData*>{&text, &html, &xls}) {
+        data->IncludeColors = true;
+        data->IncludeHeader = true;
+    }
+    const struct {
+        const char* name;
+        TSeriesData& data;
+        const char* reader;
+    } formats[] = {
+        {"data.txt", text,
+         "import csv, sys\n"
+         "for row in csv.reader(open(sys.argv[1], newline=''), delimiter='\\t'):\n"
+         "    if row: print('|'.join(row))\n"},
+        {"data.htm", html,
+         "import sys, html.parser\n"
+         "class P(html.parser.HTMLParser):\n"
+         "    rows = []\n"
+         "    def handle_starttag(self, tag, attrs):\n"
+         "        if tag == 'tr': self.rows.append([])\n"
+         "        if tag in ('td', 'th'): self.rows[-1].append('')\n"
+         "    def handle_data(self, d):\n"
+         "        if self.rows and self.rows[-1]: self.rows[-1][-1] += d.strip()\n"
+         "p = P()\n"
+         "p.feed(open(sys.argv[1]).read())\n"
+         "for row in p.rows: print('|'.join(row))\n"},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        int rc = 0;
+        const std::string read = RunPython(f.reader, SaveFile(f.data, dir, f.name), rc);
+        ASSERT_EQ(rc, 0) << read;
+        EXPECT_EQ(read, expected);
+    }
+    // The workbook: the same cells, row by row (its numbers as the chart shows them).
+    std::vector<std::vector<std::string>> grid(6, std::vector<std::string>(4));
+    for (const TBiffCell& cell : BiffCells(ExportedBytes(xls))) {
+        std::string shown;
+        if (cell.type == 4) shown = cell.payload.substr(1);
+        if (cell.type == 3) {
+            double value = 0;
+            std::memcpy(&value, cell.payload.data(), 8);
+            shown = ShortestFloatText(value, '.');
+        }
+        grid.at(static_cast<std::size_t>(cell.row)).at(static_cast<std::size_t>(cell.column)) = shown;
+    }
+    std::string sheet;
+    for (const auto& row : grid) {
+        for (std::size_t c = 0; c < row.size(); ++c) sheet += (c ? "|" : "") + row[c];
+        sheet += "\n";
+    }
+    EXPECT_EQ(sheet, expected);
+}
+
 TEST_F(ExportTest, SpreadsheetRecords)
 {
     a_->SetPointLabel(0, std::string(300, 'x'));
@@ -586,7 +654,7 @@ TEST_F(ExportTest, LibreOfficeReadsTheSpreadsheet)
         "    print('|'.join(row))\n";
     const std::string rows = RunPython(script, dir.file("data.csv"), rc);
     EXPECT_EQ(rows,
-              "Index|Text|Y|Text|Y\n"
+              "Index|Text|A|Text|B\n"
               "0|Čtvrtek|1||10\n"
               "1|a,b \"c\"|2||\n"
               "2||-1234.5678||30\n"

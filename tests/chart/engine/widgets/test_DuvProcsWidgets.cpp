@@ -55,28 +55,37 @@ TEST(DuvProcsWidgets, FormPlacementRoundTrip)
     EXPECT_EQ(sizeOnly.size(), QSize(300, 200));
 }
 
+// A stored place is used only where the whole frame (the desktop's frame as it is known, else as
+// estimated before the window is framed) lies on a screen; a size the screen cannot hold is passed
+// over too.
 TEST(DuvProcsWidgets, FormPlacementCorrections)
 {
     const TSize screen = GetScreenExtent();
     ASSERT_GT(screen.cx, 400);
     struct Case {
+        const char* name;
         std::vector<std::pair<std::string, int>> values;
         QPoint pos;
         QSize size;
     };
     const Case cases[] = {
-        {{{"Left", -40}, {"Top", -3}, {"Width", 50}, {"Height", 120}}, {0, 0}, {100, 120}},
-        {{{"Left", screen.cx + 500}, {"Top", screen.cy}, {"Width", 200}, {"Height", 150}},
-         {screen.cx - 200, screen.cy - 150}, {200, 150}},  // saved on a larger screen
-        {{{"Top", 40}, {"Width", 220}}, {10, 10}, {220, 160}},  // no Left: the position stays
+        {"above and left of the screen", {{"Left", -40}, {"Top", -3}, {"Width", 50}, {"Height", 120}}, {10, 10}, {100, 120}},
+        {"saved on a larger screen", {{"Left", screen.cx + 500}, {"Top", screen.cy}, {"Width", 200}, {"Height", 150}},
+         {10, 10}, {200, 150}},
+        {"half past the right edge", {{"Left", screen.cx - 100}, {"Top", 40}}, {10, 10}, {180, 160}},
+        {"the frame's foot below the screen", {{"Left", 40}, {"Top", screen.cy - 170}}, {10, 10}, {180, 160}},
+        {"wholly on the screen", {{"Left", 40}, {"Top", 30}}, {40, 30}, {180, 160}},
+        {"at the corner", {{"Left", 0}, {"Top", 0}}, {0, 0}, {180, 160}},
+        {"no Left: the position stays", {{"Top", 40}, {"Width", 220}}, {10, 10}, {220, 160}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         WritePlacement(c.values);
         QWidget form;
         form.move(10, 10);
         form.resize(180, 160);
         LoadFormPlacement(&form, PlacementKey, true, true);
-        EXPECT_EQ(form.pos(), c.pos) << c.values.front().first << "=" << c.values.front().second;
+        EXPECT_EQ(form.pos(), c.pos);
         EXPECT_EQ(form.size(), c.size);
     }
     TRegistry registry;
@@ -86,6 +95,34 @@ TEST(DuvProcsWidgets, FormPlacementCorrections)
     untouched.move(33, 44);
     LoadFormPlacement(&untouched, PlacementKey, true, true);
     EXPECT_EQ(untouched.pos(), QPoint(33, 44));
+}
+
+// A window that has its native window but no frame yet gets its client below the frame it will
+// get: a place at the screen's corner keeps the title bar on the screen. A control inside another
+// window neither stores its corner as a window place nor takes one.
+TEST(DuvProcsWidgets, FormPlacementKeepsTheTitleBarOnTheScreenAndLeavesControlsAlone)
+{
+    WritePlacement({{"Left", 0}, {"Top", 0}});
+    QWidget window;
+    window.resize(200, 150);
+    window.winId();
+    LoadFormPlacement(&window, PlacementKey, true, false);
+    EXPECT_GT(window.geometry().top(), 0) << "the client leaves room for the title bar";
+    EXPECT_GT(window.geometry().left(), 0);
+
+    WritePlacement({{"Left", 70}, {"Top", 80}});
+    QWidget host;
+    auto* inner = new QWidget(&host);
+    inner->move(5, 6);
+    LoadFormPlacement(inner, PlacementKey, true, false);
+    EXPECT_EQ(inner->pos(), QPoint(5, 6));
+    inner->move(0, 0);
+    SaveFormPlacement(inner, PlacementKey, true, false);
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(PlacementKey));
+    EXPECT_EQ(registry.ReadInteger("Left"), 70);
+    EXPECT_EQ(registry.ReadInteger("Top"), 80);
 }
 
 TEST(DuvProcsWidgets, MaximizedWindowKeepsItsNormalPlacement)

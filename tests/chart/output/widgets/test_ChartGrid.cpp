@@ -10,6 +10,7 @@
 #include "chart/output/widgets/ChartGrid.h"
 #include "chart/output/widgets/DuvNavigator.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "support/WindowChecks.h"
 
 using namespace gridtest;
 using Texts = std::vector<std::string>;
@@ -77,6 +78,28 @@ protected:
 };
 
 }  // namespace
+
+// The row numbers show whole in their column, a six-digit one too.
+TEST(ChartGridRowNumbers, TheWidestNumberFitsItsColumn)
+{
+    StartGridModules();
+    for (const int points : {3, 150000}) {
+        SCOPED_TRACE(points);
+        TGridChart chart;
+        chart.AddSeries(std::vector<double>(static_cast<std::size_t>(points), 1.0));
+        TChartGrid grid;
+        grid.SetChart(&chart.Chart);
+        grid.resize(400, 300);
+        grid.show();
+        const QString widest = QString::number(points - 1);
+        EXPECT_GT(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(widest) + 2);
+        EXPECT_GE(grid.columnWidth(0), TChartGrid::kIndexColumnWidth);
+        if (points > 100000) {
+            grid.scrollToBottom();
+            qbtest::ScreenShotIfAsked("data-grid-row-numbers");
+        }
+    }
+}
 
 TEST_F(ChartGridTest, TypingValuesWritesThemIntoTheSeries)
 {

@@ -202,7 +202,8 @@ TEST_F(ExportDialogTest, TheFileSizeLabelShowsTheSizeOfThePicture)
     EXPECT_EQ(form_.LSize->text(), "300054 bytes");
 }
 
-// A data save writes the format and the delimiter of the chosen filter entry.
+// A data save writes the format and the delimiter of the chosen filter entry; a name typed
+// without an extension takes the entry's.
 TEST_F(ExportDialogTest, DataSavesWriteTheChosenFormatAndDelimiter)
 {
     Show();
@@ -211,17 +212,20 @@ TEST_F(ExportDialogTest, DataSavesWriteTheChosenFormatAndDelimiter)
         int filterIndex;
         std::string start;  // the first bytes
         std::string holds;  // found in the file
+        const char* extension;
     };
     const Case cases[] = {
-        {1, "", "Mon 10"}, {2, "", "Mon\t10"}, {3, "", "Mon,10"}, {4, "", "Mon;10"}, {5, "", "Mon 10"},
-        {6, "<?xml", "<series"}, {7, "<table", "<td>10</td>"}, {8, std::string("\x09\x08", 2), ""},
-        {9, "{", "\"Rain\""},
+        {1, "", "Mon 10", ".txt"},         {2, "", "Mon\t10", ".txt"},   {3, "", "Mon,10", ".csv"},
+        {4, "", "Mon;10", ".txt"},         {5, "", "Mon 10", ".txt"},     {6, "<?xml", "<series", ".xml"},
+        {7, "<table", "<td>10</td>", ".htm"}, {8, std::string("\x09\x08", 2), "", ".xls"}, {9, "{", "\"Rain\"", ".json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filterIndex);
-        const std::string file = dir_.file("data" + std::to_string(c.filterIndex));
-        ui_.Push(TUiAnswer::SaveFile(file, c.filterIndex));
+        const std::string typed = dir_.file("data" + std::to_string(c.filterIndex));
+        ui_.Push(TUiAnswer::SaveFile(typed, c.filterIndex));
         form_.SaveClick();
+        EXPECT_FALSE(std::filesystem::exists(typed));
+        const std::string file = typed + c.extension;
         const std::string bytes = qbtest::ReadFileBytes(file);
         EXPECT_EQ(bytes.substr(0, c.start.size()), c.start);
         EXPECT_NE(bytes.find(c.holds), std::string::npos) << bytes.substr(0, 200);
@@ -231,6 +235,10 @@ TEST_F(ExportDialogTest, DataSavesWriteTheChosenFormatAndDelimiter)
     }
     ASSERT_EQ(ui_.Log().size(), std::size(cases));
     EXPECT_EQ(ui_.Log()[0].Text, DataFileFilter());
+    // A name with an extension of its own keeps it.
+    ui_.Push(TUiAnswer::SaveFile(dir_.file("rain.dat"), 3));
+    form_.SaveClick();
+    EXPECT_NE(qbtest::ReadFileBytes(dir_.file("rain.dat")).find("Mon,10"), std::string::npos);
 }
 
 TEST_F(ExportDialogTest, PictureSavesTakeTheFormatOfTheFilesExtension)
