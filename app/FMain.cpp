@@ -810,16 +810,24 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         }
         // Files the user can't or may not write are opened read-only on purpose, so no input is
         // taken that could not be saved.
-        const bool readOnly = FileReadOnly(tablePath_) || FileReadOnly(WithExtension(tablePath_, ".dbt"));
+        bool readOnly = FileReadOnly(tablePath_) || FileReadOnly(WithExtension(tablePath_, ".dbt"));
         Table.SetTableName(tablePath_);
         Table.ReadOnly = readOnly;
+        // Another program that writes the collection keeps it: here it is shown, not changed.
+        Table.OtherWriters = TDbfOtherWriters::ReadOnly;
         Table.Open();
+        const bool inUse = Table.InUseElsewhere();
+        if (inUse) readOnly = true;
         for (int i = 0; i < sections_.Count(); ++i) {
             currentPanel_ = Panel(i);
             currentPanel_->BindFields();
             currentPanel_->SetReadOnly(readOnly);
         }
-        if (readOnly)
+        if (inUse)
+            UiServices().ShowWarning("The data table " + tablePath_ +
+                                     " is in use by another program. The records can be viewed, but no changes can be saved "
+                                     "until it is closed there.");
+        else if (readOnly)
             UiServices().ShowInformation("The data table " + tablePath_ +
                                          " is read-only. The records can be viewed, but no changes can be saved.");
         return true;

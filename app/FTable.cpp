@@ -21,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -286,6 +288,9 @@ std::string TemporaryFolder()
 // the library reported no error and every part of it reads back whole.
 class TWorkbookWriter {
 public:
+    static constexpr size_t kCellCharacters = 32767;
+    static constexpr size_t kNamedRecords = 10;
+
     explicit TWorkbookWriter(std::string path)
         : path_(std::move(path)), temporary_(path_ + ".tmp"), libraryFolder_(TemporaryFolder())
     {
@@ -312,6 +317,36 @@ public:
         if (!text.empty()) Check(worksheet_write_string(sheet_, row, column, text.c_str(), nullptr));
     }
 
+    // A cell holds at most kCellCharacters characters: a longer text is cut there and its record
+    // noted under its field, instead of the library refusing the whole workbook.
+    void WriteLongText(int row, int column, const std::string& text, const std::string& fieldName)
+    {
+        size_t at = 0;
+        for (size_t characters = 0; at < text.size() && characters < kCellCharacters; ++characters)
+            for (++at; at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;) ++at;
+        if (at == text.size()) return WriteText(row, column, text);
+        WriteText(row, column, text.substr(0, at));
+        std::vector<int>& records = cut_[fieldName];
+        if (records.empty()) cutOrder_.push_back(fieldName);
+        records.push_back(row);
+    }
+
+    // Which texts were cut: "" when none was.
+    std::string CutTexts() const
+    {
+        std::string message;
+        for (const std::string& field : cutOrder_) {
+            const std::vector<int>& records = cut_.at(field);
+            std::string list;
+            for (size_t i = 0; i < records.size() && i < kNamedRecords; ++i) list += (i ? ", " : "") + std::to_string(records[i]);
+            if (records.size() > kNamedRecords) list += ", ...";
+            message += (message.empty() ? "" : "\n") + std::string("The field ") + field + " of record" +
+                       (records.size() > 1 ? "s " : " ") + list + " holds more than 32,767 characters, the most a workbook cell takes; "
+                       "the workbook has the text cut there.";
+        }
+        return message;
+    }
+
     // Numbers, dates and logical values keep their kind; everything else goes as its text.
     void WriteField(int row, int column, const TField& field)
     {
@@ -323,7 +358,7 @@ public:
         else if (field.DataType() == ftBoolean)
             Check(worksheet_write_boolean(sheet_, row, column, field.AsBoolean(), nullptr));
         else
-            WriteText(row, column, field.AsString());
+            WriteLongText(row, column, field.AsString(), field.FieldName());
     }
 
     void Save()
@@ -366,6 +401,8 @@ private:
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* dateFormat_ = nullptr;
     bool saved_ = false;
+    std::map<std::string, std::vector<int>> cut_;  // record numbers of cut texts by field
+    std::vector<std::string> cutOrder_;
 };
 
 // The field names of the table a TTable names, whether it is a dBase or a Paradox file.
@@ -897,6 +934,7 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
 {
     const std::string path = WorkbookPath(fileName);
     TDataSet& dataSet = GridDataSet();
+    std::string cutTexts;
     {
         TGridDetached detached(*this);
         TWorkbookWriter workbook(path);
@@ -911,8 +949,10 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
             detached.Progress(int(Rnd(row * 100.0 / (recordCount + 1))));
         }
         workbook.Save();
+        cutTexts = workbook.CutTexts();
     }
     UiServices().ShowInformation(Text(630) + " " + path + " " + Text(710) + ".");
+    if (!cutTexts.empty()) UiServices().ShowWarning(cutTexts);
 }
 
 void TFormTable::CopyToTable(const std::string& fileName)

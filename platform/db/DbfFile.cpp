@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
@@ -179,6 +181,73 @@ std::string MemoHeader(int level, const std::string& tablePath)
     return header;
 }
 
+// The program's writer locks, one per table file (by device and inode): a write lock on a file
+// description of its own, so the handles of this program never meet it, and closing one handle
+// (which would drop a classic per-process lock) leaves it alone.
+struct TWriterLock {
+    int fd = -1;
+    int users = 0;
+};
+std::mutex gWriterLocksMutex;
+std::map<std::pair<dev_t, ino_t>, TWriterLock> gWriterLocks;
+
+enum class TLockTaken { Shared, First, Busy, Unsupported };
+
+TLockTaken TakeWriterLock(int tableFd, bool wait)
+{
+    struct stat info {};
+    if (::fstat(tableFd, &info) != 0) return TLockTaken::Unsupported;
+    const auto key = std::make_pair(info.st_dev, info.st_ino);
+    {
+        std::lock_guard<std::mutex> guard(gWriterLocksMutex);
+        const auto held = gWriterLocks.find(key);
+        if (held != gWriterLocks.end()) {
+            ++held->second.users;
+            return TLockTaken::Shared;
+        }
+    }
+    const int fd = ::fcntl(tableFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return TLockTaken::Unsupported;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    int rc = 0;
+    while ((rc = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        const bool busy = errno == EAGAIN || errno == EACCES;
+        ::close(fd);
+        // A file system without locks (some network shares) must not make every table unwritable.
+        return busy ? TLockTaken::Busy : TLockTaken::Unsupported;
+    }
+    std::lock_guard<std::mutex> guard(gWriterLocksMutex);
+    gWriterLocks[key] = {fd, 1};
+    return TLockTaken::First;
+}
+
+void ReleaseWriterLock(int tableFd)
+{
+    struct stat info {};
+    if (::fstat(tableFd, &info) != 0) return;
+    std::lock_guard<std::mutex> guard(gWriterLocksMutex);
+    const auto held = gWriterLocks.find(std::make_pair(info.st_dev, info.st_ino));
+    if (held == gWriterLocks.end() || --held->second.users > 0) return;
+    ::close(held->second.fd);
+    gWriterLocks.erase(held);
+}
+
+// A new table put in place of one another program writes would take its records away from it.
+void RefuseIfWrittenElsewhere(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    const TLockTaken taken = TakeWriterLock(fd, false);
+    if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
+    ::close(fd);
+    if (taken == TLockTaken::Busy)
+        throw ETableInUse("The table " + path + " is in use by another program; it cannot be made anew while that program has it open.");
+}
+
 }  // namespace
 
 TPendingTableFile::TPendingTableFile(const std::string& path, const std::string& bytes, const std::string& suffix)
@@ -263,6 +332,7 @@ void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, in
     bytes[headerLength - 1] = char(kDescriptorEnd);
     bytes += kEndOfFile;
 
+    RefuseIfWrittenElsewhere(path);
     const std::string memoPath = MemoPathFor(path, false);
     if (!hasMemo) {
         TPendingTableFile(path, bytes).Commit();
@@ -279,18 +349,46 @@ void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, in
     memo.Commit();
 }
 
-TDbfFile::TDbfFile(const std::string& path, bool readOnly) : path_(path), readOnly_(readOnly)
+TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters others) : path_(path), readOnly_(readOnly)
 {
     fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd_ < 0) DatabaseError("Cannot open table '" + path + "': " + std::strerror(errno));
     try {
+        const bool firstWriter = !readOnly_ && LockForWriting(others);
         ReadHeader();
         OpenMemo();
+        if (firstWriter) DropUncountedTail();
     } catch (...) {
         if (memoFd_ >= 0) ::close(memoFd_);
+        if (writerLock_) ReleaseWriterLock(fd_);
         ::close(fd_);
         throw;
     }
+}
+
+// Answers whether this handle is the program's first writer on the file.
+bool TDbfFile::LockForWriting(TDbfOtherWriters others)
+{
+    const TLockTaken taken = TakeWriterLock(fd_, others == TDbfOtherWriters::Wait);
+    writerLock_ = taken == TLockTaken::Shared || taken == TLockTaken::First;
+    if (taken != TLockTaken::Busy) return taken == TLockTaken::First;
+    if (others == TDbfOtherWriters::Refuse)
+        throw ETableInUse("The table " + path_ + " is in use by another program; it can be changed here when that program has closed it.");
+    readOnly_ = true;
+    inUseElsewhere_ = true;
+    return false;
+}
+
+// Bytes past the counted records (an import or an append killed before its count was written)
+// are no part of the table. Only the program's first writer may cut them: another handle of
+// this program may be writing a batch there.
+void TDbfFile::DropUncountedTail()
+{
+    const uint64_t end = uint64_t(headerLength_) + uint64_t(recordCount_) * recordLength_;
+    if (fileSize_ <= end + 1) return;
+    WriteAt(fd_, end, &kEndOfFile, 1, false);
+    if (::ftruncate(fd_, off_t(end + 1)) != 0) Fail(std::string("cannot cut the records past its count: ") + std::strerror(errno));
+    fileSize_ = end + 1;
 }
 
 TDbfFile::~TDbfFile()
@@ -301,10 +399,16 @@ TDbfFile::~TDbfFile()
     } catch (const EDatabaseError&) {
     }
     if (memoFd_ >= 0) ::close(memoFd_);
+    if (writerLock_) ReleaseWriterLock(fd_);
     if (fd_ >= 0) ::close(fd_);
 }
 
 void TDbfFile::Fail(const std::string& reason) const { DatabaseError("Table '" + path_ + "': " + reason); }
+
+void TDbfFile::FailReadOnly() const
+{
+    Fail(inUseElsewhere_ ? "the table is in use by another program and open here for reading only" : "the table is open read-only");
+}
 void TDbfFile::FailMemo(const std::string& reason) const { DatabaseError("Memo file '" + memoPath_ + "': " + reason); }
 
 void TDbfFile::ReadAt(int fd, uint64_t offset, char* data, size_t size, bool memo) const
@@ -316,7 +420,7 @@ void TDbfFile::ReadAt(int fd, uint64_t offset, char* data, size_t size, bool mem
 
 void TDbfFile::WriteAt(int fd, uint64_t offset, const char* data, size_t size, bool memo) const
 {
-    if (readOnly_) Fail("the table is open read-only");
+    if (readOnly_) FailReadOnly();
     ssize_t put = ::pwrite(fd, data, size, off_t(offset));
     if (put == ssize_t(size)) return;
     std::string reason = std::string("write failed: ") + (put < 0 ? std::strerror(errno) : "disk full");
@@ -478,29 +582,31 @@ std::string TDbfFile::BlankRecord() const
 
 void TDbfFile::ReadRecord(uint32_t index, char* record)
 {
-    if (index >= recordCount_ && index - recordCount_ < pendingCount_) {
-        std::memcpy(record, pending_.data() + size_t(index - recordCount_) * recordLength_, recordLength_);
+    const uint32_t onDisk = recordCount_ + uncounted_;
+    if (index >= onDisk && index - onDisk < pendingCount_) {
+        std::memcpy(record, pending_.data() + size_t(index - onDisk) * recordLength_, recordLength_);
         return;
     }
-    if (index >= recordCount_) Fail("record " + std::to_string(index + 1) + " does not exist");
+    if (index >= onDisk) Fail("record " + std::to_string(index + 1) + " does not exist");
     if (index < cacheFirst_ || index >= cacheFirst_ + cacheCount_) {
         const uint32_t window = uint32_t(std::max<size_t>(1, kReadAheadBytes / recordLength_));
         // A walk towards the start (the record just before the run held) reads the run that ends
         // here: reading ahead from each record would read the rest of the run again for every one.
         const bool backwards = cacheCount_ > 0 && index < cacheFirst_ && cacheFirst_ - index <= window;
         const uint32_t first = backwards && index + 1 > window ? index + 1 - window : backwards ? 0 : index;
-        const uint32_t count = std::min<uint32_t>(recordCount_ - first, window);
+        const uint32_t count = std::min<uint32_t>(onDisk - first, window);
         cache_.resize(size_t(count) * recordLength_);
         ReadAt(fd_, uint64_t(headerLength_) + uint64_t(first) * recordLength_, cache_.data(), cache_.size(), false);
         cacheFirst_ = first;
         cacheCount_ = count;
     }
     std::memcpy(record, cache_.data() + size_t(index - cacheFirst_) * recordLength_, recordLength_);
+    if (index >= recordCount_) record[0] = uncountedFlags_[index - recordCount_];  // on disk it is an end mark
 }
 
 void TDbfFile::WriteHeaderCount(uint32_t count)
 {
-    if (readOnly_) Fail("the table is open read-only");
+    if (readOnly_) FailReadOnly();
     char bytes[7];
     Today(bytes);
     PutLE32(bytes + 3, count);
@@ -525,9 +631,9 @@ void TDbfFile::CacheWritten(uint32_t index, const char* record)
 
 uint32_t TDbfFile::AppendRecord(const char* record)
 {
-    if (readOnly_) Fail("the table is open read-only");
+    if (readOnly_) FailReadOnly();
     if (batchDepth_ > 0) {
-        if (pendingCount_ == 0) {
+        if (pendingCount_ == 0 && uncounted_ == 0) {
             // The batch starts where a single append would: behind what another handle appended.
             const uint32_t index = std::max(CurrentHeaderCount(), recordCount_);
             if (index > 0 && (index != recordCount_ || !tailChecked_)) FinishInterruptedAppend(index - 1);
@@ -537,8 +643,8 @@ uint32_t TDbfFile::AppendRecord(const char* record)
         }
         pending_.append(record, recordLength_);
         ++pendingCount_;
-        const uint32_t index = recordCount_ + pendingCount_ - 1;
-        if (pending_.size() >= kBatchBytes) WritePendingAppends();
+        const uint32_t index = recordCount_ + uncounted_ + pendingCount_ - 1;
+        if (pending_.size() >= kBatchBytes) WriteUncountedRecords();
         return index;
     }
     // Another handle on the same file may have appended since we last looked.
@@ -567,15 +673,21 @@ void TDbfFile::EndAppendBatch()
     if (--batchDepth_ == 0) WritePendingAppends();
 }
 
-void TDbfFile::WritePendingAppends()
+// A step of a long batch goes to the file behind the counted records, each with an end mark in
+// its flag byte: until the batch ends and the count covers them, they are no part of the table,
+// so a crash in the middle of an import leaves nothing of it. A failed write drops the batch's
+// records written so far.
+void TDbfFile::WriteUncountedRecords()
 {
     if (pendingCount_ == 0) return;
-    const uint32_t first = recordCount_, count = pendingCount_;
-    std::string records;
+    std::string records, written;
     records.swap(pending_);
-    pendingCount_ = 0;  // a failed write drops them: the count never covered them
-    CurrentHeaderCount();
-    const uint64_t offset = uint64_t(headerLength_) + uint64_t(first) * recordLength_;
+    written.swap(uncountedFlags_);
+    const uint32_t count = pendingCount_, before = uncounted_;
+    pendingCount_ = 0;
+    uncounted_ = 0;
+    cacheCount_ = 0;
+    const uint64_t offset = uint64_t(headerLength_) + uint64_t(recordCount_ + before) * recordLength_;
     std::string flags(count, ' ');
     for (uint32_t i = 0; i < count; ++i) {
         flags[i] = records[size_t(i) * recordLength_];
@@ -583,12 +695,48 @@ void TDbfFile::WritePendingAppends()
     }
     records += kEndOfFile;
     WriteAt(fd_, offset, records.data(), records.size(), false);
+    fileSize_ = std::max<uint64_t>(fileSize_, offset + records.size());
+    uncountedFlags_ = std::move(written) + flags;
+    uncounted_ = before + count;
+}
+
+void TDbfFile::WritePendingAppends()
+{
+    if (pendingCount_ == 0 && uncounted_ == 0) return;
+    try {
+        CurrentHeaderCount();
+    } catch (const EDatabaseError&) {
+        DropUncounted();
+        throw;
+    }
+    WriteUncountedRecords();
+    const uint32_t first = recordCount_, count = uncounted_;
+    std::string flags;
+    flags.swap(uncountedFlags_);
+    uncounted_ = 0;
     WriteHeaderCount(first + count);
     recordCount_ = first + count;
-    fileSize_ = std::max<uint64_t>(fileSize_, offset + records.size());
-    records.pop_back();
-    for (uint32_t i = 0; i < count; ++i) records[size_t(i) * recordLength_] = flags[i];
-    WriteAt(fd_, offset, records.data(), records.size(), false);
+    // Now the flag bytes, in runs read back from the file.
+    const uint32_t step = uint32_t(std::max<size_t>(1, kReadAheadBytes / recordLength_));
+    std::string chunk;
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = std::min(step, count - done);
+        const uint64_t offset = uint64_t(headerLength_) + uint64_t(first + done) * recordLength_;
+        chunk.resize(size_t(n) * recordLength_);
+        ReadAt(fd_, offset, chunk.data(), chunk.size(), false);
+        for (uint32_t i = 0; i < n; ++i) chunk[size_t(i) * recordLength_] = flags[done + i];
+        WriteAt(fd_, offset, chunk.data(), chunk.size(), false);
+        done += n;
+    }
+    cacheCount_ = 0;
+}
+
+void TDbfFile::DropUncounted()
+{
+    pending_.clear();
+    pendingCount_ = 0;
+    uncounted_ = 0;
+    uncountedFlags_.clear();
     cacheCount_ = 0;
 }
 
@@ -631,14 +779,13 @@ TDbfFile::TAppendMark TDbfFile::AppendMark()
 
 void TDbfFile::RollBackAppends(const TAppendMark& mark)
 {
-    pending_.clear();
-    pendingCount_ = 0;
-    cacheCount_ = 0;
-    if (recordCount_ > mark.Records) {
+    const bool uncounted = uncounted_ > 0;
+    DropUncounted();
+    const uint64_t end = uint64_t(headerLength_) + uint64_t(mark.Records) * recordLength_;
+    if (recordCount_ > mark.Records || uncounted || fileSize_ > end + 1) {
         // The count first: a crash after it leaves only bytes behind the records it covers.
-        WriteHeaderCount(mark.Records);
-        recordCount_ = mark.Records;
-        const uint64_t end = uint64_t(headerLength_) + uint64_t(mark.Records) * recordLength_;
+        if (recordCount_ > mark.Records) WriteHeaderCount(mark.Records);
+        recordCount_ = std::min(recordCount_, mark.Records);
         WriteAt(fd_, end, &kEndOfFile, 1, false);
         if (::ftruncate(fd_, off_t(end + 1)) != 0) Fail("cannot shorten the file");
         fileSize_ = end + 1;

@@ -10,19 +10,28 @@
 // earlier record intact. A record whose flag byte still holds the end mark under the count is
 // whole; the next append finishes it.
 //
-// A batch of appends (an import, a batch move) goes the same way in one write: its records, each
-// with an end mark in its flag byte, and an end mark after the last; then the count; then the
-// records again with their own flags. A kill leaves a run of marked records at the end, under the
-// count; the next append finishes them all. No flush to disk per record or batch.
+// A batch of appends (an import, a batch move) goes the same way: its records, each with an end
+// mark in its flag byte, and an end mark after the last, in steps of a few megabytes behind the
+// counted records; then, when the batch ends, the count once; then their own flags. A kill before
+// the count leaves none of them in the table; a kill after it leaves a run of marked records at
+// the end, under the count, which the next append finishes. No flush to disk per record or batch.
+//
+// One program writes a table at a time: opening for writing takes a lock on the table file that
+// every handle of this program shares and the system drops when the program ends, however it
+// ends. So the record count, the next ID and the memo file's next free block that an append reads
+// cannot change under it. A program that finds the lock taken is refused, waits, or reads only.
+// Records past the header count are no part of the table; the first writer cuts them away.
 //
 // Every write first reads the header again: a file another program cut, rewrote with another
 // layout or replaced since the table was opened is refused with a clear error, not written into.
 #include <cstdint>
+#include <sys/types.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/SafeFile.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Variants.h"
 
 enum class TDbfMemoFormat { None, DBase3, DBase4, FoxPro };
@@ -50,10 +59,22 @@ private:
     std::optional<TPendingFile> file_;
 };
 
+// What opening a table for writing does while another program writes it.
+enum class TDbfOtherWriters {
+    Refuse,    // raises ETableInUse
+    Wait,      // until the other program closes it
+    ReadOnly,  // opens it for reading only (InUseElsewhere tells)
+};
+
+class ETableInUse : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 class TDbfFile {
 public:
     // Opens and checks a table; a file that is no sound table raises EDatabaseError naming it.
-    TDbfFile(const std::string& path, bool readOnly);
+    TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters others = TDbfOtherWriters::Refuse);
     ~TDbfFile();
     TDbfFile(const TDbfFile&) = delete;
     TDbfFile& operator=(const TDbfFile&) = delete;
@@ -68,10 +89,11 @@ public:
     const std::string& Path() const { return path_; }
     const std::string& MemoPath() const { return memoPath_; }  // "" when no field is a memo
     bool ReadOnly() const { return readOnly_; }
+    bool InUseElsewhere() const { return inUseElsewhere_; }  // read-only because another program writes
     const std::vector<TDbfField>& Fields() const { return fields_; }
     int FieldIndex(const std::string& name) const;  // ignores case; -1 when missing
     int RecordLength() const { return recordLength_; }
-    uint32_t RecordCount() const { return recordCount_ + pendingCount_; }  // with a batch's pending records
+    uint32_t RecordCount() const { return recordCount_ + uncounted_ + pendingCount_; }  // with a batch's records
     uint32_t ReloadRecordCount();  // re-reads the header and file sizes (another writer may have appended)
     int CodePage() const { return codePage_; }
     uint8_t VersionByte() const { return version_; }
@@ -84,8 +106,10 @@ public:
     static bool IsDeleted(const char* record) { return record[0] == '*'; }
     uint32_t AppendRecord(const char* record);  // answers the new record's index
     // Between these two, AppendRecord collects its records (readable at once through ReadRecord)
-    // and they reach the file together when the outermost batch ends, or in steps of a few
-    // megabytes; any other change writes them first. One writer on the file during a batch.
+    // and they reach the file in steps of a few megabytes behind the counted records; the count
+    // covers them all at once when the outermost batch ends, so a crash in between leaves none of
+    // them in the table. Any other change ends the batch's count first. One writer on the file
+    // during a batch.
     void BeginAppendBatch() { ++batchDepth_; }
     void EndAppendBatch();
     void WritePendingAppends();
@@ -115,6 +139,9 @@ public:
 
 private:
     [[noreturn]] void Fail(const std::string& reason) const;
+    [[noreturn]] void FailReadOnly() const;
+    bool LockForWriting(TDbfOtherWriters others);
+    void DropUncountedTail();
     [[noreturn]] void FailMemo(const std::string& reason) const;
     void ReadHeader();
     void ReadFieldDescriptors(const std::string& header);
@@ -125,6 +152,8 @@ private:
     void WriteHeaderCount(uint32_t count);
     uint32_t CurrentHeaderCount();
     void CacheWritten(uint32_t index, const char* record);
+    void WriteUncountedRecords();
+    void DropUncounted();
     void FinishInterruptedAppend(uint32_t last);
     uint32_t MemoBlockOf(const char* record, int field) const;
     uint32_t WriteMemo(const std::string& bytes);
@@ -138,6 +167,8 @@ private:
     std::string path_;
     std::string memoPath_;
     bool readOnly_ = true;
+    bool inUseElsewhere_ = false;
+    bool writerLock_ = false;  // this handle counts among the users of the program's lock
     int fd_ = -1;
     std::string header_;  // the header as the table was opened
     std::string writeBuffer_;
@@ -155,7 +186,10 @@ private:
     uint32_t memoBlockSize_ = 512;
     uint64_t memoSize_ = 0;
 
-    // The records of the open batch not yet written, after recordCount_.
+    // A batch's records: first those on disk behind the count (with their flag bytes here, the
+    // file holding end marks there), then those not yet written.
+    uint32_t uncounted_ = 0;
+    std::string uncountedFlags_;
     std::string pending_;
     uint32_t pendingCount_ = 0;
     int batchDepth_ = 0;

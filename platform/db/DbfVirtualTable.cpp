@@ -62,7 +62,8 @@ int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out,
     auto table = std::make_unique<DbfTable>();
     try {
         const std::string& path = context->PendingPath;
-        table->file = std::make_unique<TDbfFile>(path, ::access(path.c_str(), W_OK) != 0);
+        // A table another program writes is still read; a change to it is refused by name.
+        table->file = std::make_unique<TDbfFile>(path, ::access(path.c_str(), W_OK) != 0, TDbfOtherWriters::ReadOnly);
     } catch (const std::exception& e) {
         *error = sqlite3_mprintf("%s", e.what());
         return SQLITE_ERROR;
@@ -272,6 +273,8 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
 {
     return Guarded(vtab, [&] {
         TDbfFile& file = *TableOf(vtab)->file;
+        if (file.InUseElsewhere())
+            DatabaseError("Table '" + file.Path() + "' is in use by another program and can only be read here");
         if (file.ReadOnly()) DatabaseError("Table '" + file.Path() + "' is read-only");
         file.ReloadRecordCount();
         if (argc == 1) {

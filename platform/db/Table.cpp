@@ -124,7 +124,7 @@ void TTable::InternalOpen()
     if (tableName_.empty()) DatabaseError("Table name is missing");
     const std::string path = FilePath();
     const bool readOnly = ReadOnly || ::access(path.c_str(), W_OK) != 0;
-    file_ = std::make_unique<TDbfFile>(path, readOnly);
+    file_ = std::make_unique<TDbfFile>(path, readOnly, OtherWriters);
     try {
         DefineFields(*file_);
         ReadOrder();

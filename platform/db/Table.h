@@ -23,6 +23,8 @@ public:
     const std::string& IndexFieldNames() const { return indexFieldNames_; }
     void SetIndexFieldNames(const std::string& names);  // re-orders an open table
     bool ReadOnly = false;
+    TDbfOtherWriters OtherWriters = TDbfOtherWriters::Refuse;  // opening while another program writes
+    bool InUseElsewhere() const { return file_ && file_->InUseElsewhere(); }
     int TableLevel = 4;  // of new tables: 3 dBase III memos, 4 dBase IV memos
 
     std::string FilePath() const;  // the resolved table file

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QCheckBox>
@@ -24,6 +27,7 @@
 #include "app/support_MainForm.h"
 #include "support/WindowChecks.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/ProgressWindow.h"
@@ -925,6 +929,55 @@ TEST(FormMainReadOnly, ReadOnlyCollectionOpensForViewingOnly)
     h.Form.reset();
     EXPECT_EQ(DbfDump(h.Dir.file("survey.dbf")), table);
     EXPECT_EQ(h.Ui.Pending(), 0);
+    EXPECT_TRUE(h.Ui.Failures().empty());
+}
+
+// A collection another program has open for writing opens here for viewing: the second program
+// says so, takes no input, and the other program's records are not touched.
+TEST(FormMainReadOnly, CollectionWrittenByAnotherProgramOpensForViewingOnly)
+{
+    MainFormHarness h;
+    const std::string definition = h.WriteDefinition("survey.ini", kEveryInputSurvey);
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_Close->click();
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        close(ready[0]);
+        close(release[1]);
+        TDbfFile file(h.Dir.file("survey.dbf"), false);
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 0) _exit(2);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    int status = -1;
+    const auto releaseOther = [&] {  // the other program closes the table and ends, in every case
+        if (release[1] < 0) return;
+        close(release[1]);
+        release[1] = -1;
+        waitpid(other, &status, 0);
+    };
+    const TScopeGuard ended(releaseOther);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+
+    ASSERT_TRUE(h.Open(definition, 1));
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"The data table " + h.Dir.file("survey.dbf") +
+                                                         " is in use by another program. The records can be viewed, but "
+                                                         "no changes can be saved until it is closed there."});
+    EXPECT_FALSE(h.Form->Table.CanModify());
+    for (int i = 0; i < h.Form->PanelCount(); ++i)
+        for (QWidget* control : InputControls(h.Panel(i))) EXPECT_FALSE(control->isEnabled()) << i;
+    h.Form->TB_Close->click();
+    releaseOther();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(h.Open(definition, 0));
+    EXPECT_TRUE(h.Form->Table.CanModify()) << "writable again once the other program closed it";
     EXPECT_TRUE(h.Ui.Failures().empty());
 }
 

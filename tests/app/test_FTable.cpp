@@ -602,6 +602,53 @@ TEST_F(FormTableTest, WorkbookThatCannotBeWrittenWholeLeavesTheOldOne)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A memo longer than a workbook cell takes (32,767 characters) is cut there, at a whole
+// character, and a message names the records and the field; the rest of the workbook is whole.
+TEST_F(FormTableTest, WorkbookCutsTextsLongerThanACellAndSaysWhere)
+{
+    const std::string longPath = dir_.file("long.dbf");
+    std::string wide;
+    for (int i = 0; i < 40000; ++i) wide += "ž";
+    const std::vector<std::string> notes = {"short", wide, "", std::string(32768, 'a'), std::string(32767, 'b')};
+    {
+        TTable table;
+        table.SetTableName(longPath);
+        table.FieldDefs().Clear();
+        table.FieldDefs().Add("ID", ftInteger);
+        table.FieldDefs().Add("NOTE", ftMemo);
+        table.CreateTable();
+        table.Open();
+        for (size_t i = 0; i < notes.size(); ++i) {
+            table.Append();
+            table.FieldByName("ID").SetAsInteger(int(i + 1));
+            table.FieldByName("NOTE").SetAsString(notes[i]);
+            table.Post();
+        }
+    }
+    TTable longTable;
+    longTable.SetTableName(longPath);
+    TDataSource link;
+    link.SetDataSet(&longTable);
+    longTable.Open();
+    QPointer<TFormTable> window = OpenWindow(1, &link);
+    const std::string path = dir_.file("long.xlsx");
+    ui_.Push(TUiAnswer::Press(mrOk));
+    ui_.Push(TUiAnswer::Press(mrOk));
+    window->CopyToFile(path);
+    EXPECT_EQ(ui_.Log().back().Text, "The field NOTE of records 2, 4 holds more than 32,767 characters, the most a workbook "
+                                     "cell takes; the workbook has the text cut there.");
+    const std::string cells = dbtest::RunPython(R"(
+import sys
+from openpyxl import load_workbook
+for row in load_workbook(sys.argv[1]).active.iter_rows(min_row=2, values_only=True):
+    print(row[0], len(row[1] or ''), (row[1] or '')[-1:])
+)",
+                                                {path});
+    EXPECT_EQ(cells, "1 5 t\n2 32767 ž\n3 0 \n4 32767 a\n5 32767 b\n");
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 const TableSample kOld = {1, "Old", 1.0, std::nullopt, std::nullopt};
 const TableSample kNine = {9, "Nine", 9.0, std::nullopt, std::nullopt};
 

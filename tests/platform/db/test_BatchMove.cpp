@@ -1,6 +1,10 @@
 // Batch moves in every mode from a table or a query into dBase tables, checked with dbfread.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/core/CodePage.h"
@@ -246,3 +250,62 @@ TEST_F(BatchMoveTest, RefusedMovesWriteNothing)
 }
 
 }  // namespace
+
+// An import killed midway (kill -9 once several megabytes of its records reached the file) leaves
+// nothing of it: the table holds its old records, every reader agrees, and the next program to
+// write it cuts the uncounted bytes away.
+TEST_F(BatchMoveTest, ImportKilledMidwayLeavesNothingInTheTable)
+{
+    const std::vector<TDbfField> fields = {{"ID", 'N', 6, 0}, {"NAME", 'C', 200, 0}, {"NOTE", 'M', 10, 0}};
+    const std::string path = dir_.file("memo.dbf");
+    TDbfFile::Create(path, fields, 4, 1250);
+    destination_.SetTableName(path);
+    destination_.Open();
+    destination_.Append();
+    destination_.FieldByName("ID").SetAsInteger(1);
+    destination_.FieldByName("NOTE").SetAsString("kept");
+    destination_.Post();
+    destination_.Close();
+    constexpr int kBig = 30000, kKilledAt = 25000;  // 5 MB moved when it dies
+    const std::string bigPath = dir_.file("big.dbf");
+    TDbfFile::Create(bigPath, fields, 4, 1250);
+    {
+        TDbfFile big(bigPath, false);
+        big.BeginAppendBatch();
+        std::string record = big.BlankRecord();
+        for (int i = 0; i < kBig; ++i) {
+            big.SetValue(record.data(), 0, Variant::Float(i % 1000));
+            big.SetValue(record.data(), 2, i % 5000 == 0 ? Variant::String("memo " + std::to_string(i)) : Variant());
+            big.AppendRecord(record.data());
+        }
+        big.EndAppendBatch();
+    }
+    const uint64_t size = std::filesystem::file_size(path);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        TTable big;
+        big.SetTableName(bigPath);
+        TBatchMove move;
+        move.Source = &big;
+        move.SetDestination(&destination_);
+        move.AllOrNothing = true;
+        move.OnProgress = [](int done, int) {
+            if (done == kKilledAt) raise(SIGKILL);
+            return true;
+        };
+        move.Execute();
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the import was not killed";
+    EXPECT_GT(std::filesystem::file_size(path), size + 4000000) << "its records had reached the file";
+
+    EXPECT_EQ(dbtest::DbfReadRows(path), (Rows{"1||kept"}));
+    destination_.Open();
+    EXPECT_EQ(destination_.RecordCount(), 1);
+    EXPECT_EQ(destination_.FieldByName("NOTE").AsString(), "kept");
+    destination_.Close();
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+}

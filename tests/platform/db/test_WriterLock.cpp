@@ -1,0 +1,230 @@
+// Two programs on one table: posts of both reach the file, each with its own ID and memo, and a
+// program that finds the table written elsewhere is refused, reads only, or waits.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/CodePage.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbfFile.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr const char* kChildTable = "QB_WRITER_TABLE";  // the writer run by the child program
+constexpr const char* kChildTag = "QB_WRITER_TAG";
+constexpr const char* kChildStart = "QB_WRITER_START";  // gives a byte when both writers may start
+constexpr int kRounds = 150;
+
+// A memo of two blocks that names its record, so a block handed out twice shows.
+std::string MemoOf(const std::string& tag) { return "memo of " + tag + " " + std::string(600, tag.back()) + " end " + tag; }
+
+int MaxId(const std::string& path)
+{
+    TQuery query;
+    query.SetDatabaseName(std::filesystem::path(path).parent_path().string());
+    query.SQL().Add("select max(ID) from '" + std::filesystem::path(path).filename().string() + "'");
+    query.Open();
+    return query.IsEmpty() ? 0 : query.Fields().Fields(0).AsInteger();
+}
+
+void CreateCollection(const std::string& path)
+{
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"TAG", 'C', 12, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+}
+
+// Starts this test program again as a writer of the table; its standard output comes back
+// through the answered descriptor.
+pid_t StartWriter(const std::string& path, const std::string& tag, int start, int& output)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        setenv(kChildTable, path.c_str(), 1);
+        setenv(kChildTag, tag.c_str(), 1);
+        setenv(kChildStart, std::to_string(start).c_str(), 1);
+        execl("/proc/self/exe", "writer", "--gtest_also_run_disabled_tests", "--gtest_filter=WriterLock.DISABLED_ChildPostsRounds",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    output = fds[0];
+    return child;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
+    close(fd);
+    return text;
+}
+
+}  // namespace
+
+// The writer the two-program test starts: as the input panels post, round after round it opens
+// the collection, appends a record with the largest ID + 1 and a memo, posts and closes, and
+// says "posted <tag>" for every post that reported done.
+TEST(WriterLock, DISABLED_ChildPostsRounds)
+{
+    const char* path = std::getenv(kChildTable);
+    const char* tag = std::getenv(kChildTag);
+    const char* start = std::getenv(kChildStart);
+    ASSERT_TRUE(path && tag && start);
+    SetProgramCodePage(1250);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go = 0;
+    ASSERT_EQ(read(std::atoi(start), &go, 1), 1);
+    for (int round = 1; round <= kRounds; ++round) {
+        TTable table;
+        table.SetTableName(path);
+        table.OtherWriters = TDbfOtherWriters::Wait;
+        table.Open();
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(MaxId(path) + 1);
+        const std::string name = std::string(tag) + std::to_string(round);
+        table.FieldByName("TAG").SetAsString(name);
+        table.FieldByName("NOTE").SetAsString(MemoOf(name));
+        table.Post();
+        table.Close();
+        std::printf("posted %s\n", name.c_str());
+        std::fflush(stdout);
+    }
+}
+
+// Two programs post to one collection at once, many rounds: every post either reported done is
+// in the file, no ID twice, every record with its own memo.
+TEST(WriterLock, TwoProgramsPostingAtOnceLoseNothing)
+{
+    qbtest::TempDir dir;
+    const std::string path = dir.file("survey.dbf");
+    SetProgramCodePage(1250);
+    CreateCollection(path);
+    int outputs[2] = {-1, -1}, start[2];
+    ASSERT_EQ(pipe(start), 0);
+    const pid_t writers[2] = {StartWriter(path, "A", start[0], outputs[0]), StartWriter(path, "B", start[0], outputs[1])};
+    ASSERT_GT(writers[0], 0);
+    ASSERT_GT(writers[1], 0);
+    for (int output : outputs)  // both wait at the start line, so their rounds overlap
+        for (char c = 0; c != '\n' && read(output, &c, 1) == 1;) {
+        }
+    ASSERT_EQ(write(start[1], "gg", 2), 2);
+    close(start[0]);
+    close(start[1]);
+    std::set<std::string> reported;
+    for (int i = 0; i < 2; ++i) {
+        const std::string text = ReadAll(outputs[i]);
+        for (size_t at = text.find("posted "); at != std::string::npos; at = text.find("posted ", at + 1))
+            reported.insert(text.substr(at + 7, text.find('\n', at) - at - 7));
+        int status = 0;
+        waitpid(writers[i], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << i << ":\n" << text.substr(0, 2000);
+    }
+    EXPECT_EQ(reported.size(), size_t(2 * kRounds));
+
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    std::set<int> ids;
+    std::set<std::string> stored;
+    std::vector<std::string> faults;
+    for (table.First(); !table.Eof(); table.Next()) {
+        const std::string tag = table.FieldByName("TAG").AsString();
+        if (!ids.insert(table.FieldByName("ID").AsInteger()).second) faults.push_back("ID twice: " + tag);
+        if (table.FieldByName("NOTE").AsString() != MemoOf(tag)) faults.push_back("another memo: " + tag);
+        stored.insert(tag);
+    }
+    for (const std::string& tag : reported)
+        if (!stored.count(tag)) faults.push_back("lost: " + tag);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(table.RecordCount(), 2 * kRounds);
+    SetProgramCodePage(0);
+}
+
+// While another program writes the table, opening it for writing here is refused with a clear
+// message, or opens it for reading only, or waits until the other has closed it; a new table is
+// not put in its place.
+TEST(WriterLock, TableWrittenElsewhereIsRefusedReadOrWaitedFor)
+{
+    qbtest::TempDir dir;
+    const std::string path = dir.file("survey.dbf");
+    SetProgramCodePage(1250);
+    CreateCollection(path);
+    int release[2], ready[2];
+    ASSERT_EQ(pipe(release), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        close(ready[0]);
+        close(release[1]);
+        TDbfFile file(path, false);
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(2);
+        if (read(release[0], &byte, 1) != 0) _exit(3);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    int status = -1;
+    const auto releaseOther = [&] {  // the other program closes the table and ends, in every case
+        if (release[1] < 0) return;
+        close(release[1]);
+        release[1] = -1;
+        waitpid(other, &status, 0);
+    };
+    const TScopeGuard ended(releaseOther);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+
+    try {
+        TDbfFile refused(path, false);
+        ADD_FAILURE() << "opened for writing";
+    } catch (const ETableInUse& e) {
+        EXPECT_EQ(std::string(e.what()), "The table " + path +
+                                             " is in use by another program; it can be changed here when that program has closed it.");
+    }
+    EXPECT_THROW(TDbfFile::Create(path, {{"ID", 'N', 6, 0}}, 4, 1250), ETableInUse);
+    {
+        TTable reader;
+        reader.SetTableName(path);
+        reader.OtherWriters = TDbfOtherWriters::ReadOnly;
+        reader.Open();
+        EXPECT_TRUE(reader.InUseElsewhere());
+        EXPECT_FALSE(reader.CanModify());
+        EXPECT_EQ(reader.FieldCount(), 3);
+    }
+    {
+        TQuery query;
+        query.SetDatabaseName(dir.path().string());
+        query.SQL().Add("insert into 'survey.dbf' (ID) values (1)");
+        EXPECT_THROW(query.ExecSQL(), EDatabaseError);
+        EXPECT_EQ(MaxId(path), 0) << "reading it by SQL goes on";
+    }
+    close(release[1]);  // the other program closes the table and ends
+    release[1] = -1;
+    TDbfFile waited(path, false, TDbfOtherWriters::Wait);
+    EXPECT_FALSE(waited.ReadOnly());
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    SetProgramCodePage(0);
+}
