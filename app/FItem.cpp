@@ -294,7 +294,7 @@ const TControlTable& FormItemTable()
             {.Kind = K::Grid, .Name = "NavigationLayout", .Parent = "PanelNavigation", .Margin = 0},
             {.Kind = K::Label, .Name = "LabelNavigation", .Caption = "Module ID/total count:", .Cell = {0, 0, 1, 2},
              .Parent = "NavigationLayout"},
-            {.Kind = K::Label, .Name = "LabelCounting", .Cell = {0, 2, 1, 2},
+            {.Kind = K::Label, .Name = "LabelCounting", .Accessible = "Module ID/total count:", .Cell = {0, 2, 1, 2},
              .Parent = "NavigationLayout"},
             {.Kind = K::Button, .Name = "BtnFirst", .Caption = "<<", .Hint = "First module", .Cell = {1, 0},
              .Parent = "NavigationLayout"},
@@ -628,6 +628,7 @@ void TFormItem::ClearModuleFields()
 void TFormItem::UpdateCounting()
 {
     LabelCounting->setText(QString("%1/%2").arg(current_ + 1).arg(modules_.Count()));
+    LabelCounting->setAccessibleName(LabelCounting->text());  // the caption beside it says what it counts
 }
 
 // ---- Module type and column type ----------------------------------------------------------

@@ -97,7 +97,7 @@ const TControlTable& SeriesTable()
              .Parent = "PanelTop", .Unbound = "chooses the series the page edits"},
             {.Kind = K::Label, .Name = "ImageSeries", .Accessible = "Series type", .Place = {160, 5, 24, 24},
              .Parent = "PanelTop"},
-            {.Kind = K::Label, .Name = "LabelSeriesClass", .Place = {188, 9, 190, 16},
+            {.Kind = K::Label, .Name = "LabelSeriesClass", .Accessible = "Series type", .Place = {188, 9, 190, 16},
              .Anchors = faLeft | faTop | faRight, .Parent = "PanelTop"},
             {.Kind = K::CheckBox, .Name = "CBPersistent", .Caption = "Persistent", .Place = {380, 8, 50, 20},
              .Anchors = faTop | faRight, .Parent = "PanelTop", .Unbound = "sets one flag of the series' editing style, which is not published",
@@ -754,6 +754,7 @@ void TFormDuvSeries::RefreshSeries()
         PageSeries->hide();
         ImageSeries->hide();
         LabelSeriesClass->clear();
+        LabelSeriesClass->setAccessibleName("Series type");
         return;
     }
     // The series list keeps the combo its mirror; without one the combo lists the chart's series.
@@ -802,6 +803,7 @@ void TFormDuvSeries::CBSeriesChange()
     if (!chosen) {
         ImageSeries->hide();
         LabelSeriesClass->clear();
+        LabelSeriesClass->setAccessibleName("Series type");
         PageSeries->hide();
         return;
     }
@@ -890,6 +892,7 @@ void TFormDuvSeries::LoadSeries(const std::string& pageCaption)
     SeriesTypeCaption(series, typeCaption);
     if (const std::size_t amp = typeCaption.find('&'); amp != std::string::npos) typeCaption.insert(amp, "&");
     LabelSeriesClass->setText(QString::fromStdString(typeCaption + ": " + SeriesTitleOrName(*series, true)));
+    LabelSeriesClass->setAccessibleName(LabelSeriesClass->text());  // read as it shows, not as the picture beside it
     ImageSeries->show();
     PageSeries->show();
     ShowTabs();

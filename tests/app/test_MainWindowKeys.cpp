@@ -18,6 +18,7 @@
 #include "app/FMain.h"
 #include "app/FTable.h"
 #include "app/support_MainForm.h"
+#include "support/WindowChecks.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/QtUiServices.h"
@@ -127,6 +128,8 @@ TEST(MainWindowKeys, EveryCommandAnswersTheKeyItsHintShows)
     run(form.TB_Close, "Ctrl+W", 1);
     EXPECT_EQ(form.Definition(), nullptr);
     CloseTableWindows();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != &form && window->isVisible()) window->close();  // the descriptions and the graph
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(h.Ui.Failures().empty());
 }
@@ -153,6 +156,7 @@ TEST(MainWindowKeys, F10WalksTheToolBarAndEscapeGoesBack)
     Key(form, Qt::Key_F10);
     ASSERT_EQ(QApplication::focusWidget(), form.TB_CreateDefIni);
     EXPECT_NE(form.TB_CreateDefIni->grab().toImage(), unfocused) << "the focus is not drawn";
+    ScreenShotIfAsked("main_window_f10");
     // A new record being entered: of the navigator only Insert acts.
     const std::vector<std::string> walk = {"TB_CreateDefIni", "TB_EditDefIni", "TB_Close", "TB_Table", "TB_DataInsert",
                                            "TB_Descriptions", "nbInsert", "TB_SQL", "TB_Import",
@@ -280,6 +284,7 @@ TEST(MainWindowKeys, ARefusedInputIsReportedOnceAndKeepsTheFocus)
         EXPECT_NE(boxes.Texts[0].find(r.message), std::string::npos) << boxes.Texts[0];
         Activate(h.Form.get());
         EXPECT_EQ(QApplication::focusWidget(), line) << FocusName();
+        ScreenShotIfAsked(std::string("refused_input_") + (r.assistive ? "assistive" : r.panel == 1 ? "number" : "name"));
         EXPECT_EQ(&h.Current(), &panel);
         EXPECT_EQ(line->text(), QString::fromUtf8(r.text)) << "the input stays to be corrected";
         // Corrected, it goes in with the next Enter.
