@@ -12,6 +12,7 @@
 #include "chart/graphics/Canvas3D.h"
 #include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -279,12 +280,8 @@ void TFunnelSeries::Assign(const TPersistent* source)
 
 void TFunnelSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TFunnelSeries*>(source)) {
-        aboveColor_ = other->aboveColor_;
-        withinColor_ = other->withinColor_;
-        belowColor_ = other->belowColor_;
-        linesPen_->Assign(other->linesPen_.get());
-    }
+    if (const auto* other = dynamic_cast<const TFunnelSeries*>(source))
+        AssignPublishedNamed(*this, *other, {"AboveColor", "WithinColor", "BelowColor", "LinesPen"});
     TChartSeries::AssignFormat(source);
 }
 

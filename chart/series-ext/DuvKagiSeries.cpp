@@ -9,6 +9,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/series-ext/SeriesExtTexts.h"
+#include "platform/core/PropertyCopy.h"
 
 TKagiLines ComputeKagiLines(const double* prices, int count, double reversal, bool absolute)
 {
@@ -121,12 +122,8 @@ void TKagiSeries::SetParentChart(TCustomAxisPanel* value)
 
 void TKagiSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TKagiSeries*>(source)) {
-        buySymbol_->Assign(other->buySymbol_.get());
-        sellSymbol_->Assign(other->sellSymbol_.get());
-        upSwing_->Assign(other->upSwing_.get());
-        downSwing_->Assign(other->downSwing_.get());
-    }
+    if (const auto* other = dynamic_cast<const TKagiSeries*>(source))
+        AssignPublishedNamed(*this, *other, {"BuySymbol", "SellSymbol", "UpSwing", "DownSwing"});
     TChartSeries::AssignFormat(source);
 }
 

@@ -13,6 +13,7 @@
 #include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -107,11 +108,8 @@ const TRenkoBricks& TRenkoSeries::Bricks()
 
 void TRenkoSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TRenkoSeries*>(source)) {
-        downSwingColor_ = other->downSwingColor_;
-        draw3D_ = other->draw3D_;
-        upSwingColor_ = other->upSwingColor_;
-    }
+    if (const auto* other = dynamic_cast<const TRenkoSeries*>(source))
+        AssignPublishedNamed(*this, *other, {"DownSwingColor", "Draw3D", "UpSwingColor"});
     TChartSeries::AssignFormat(source);
 }
 

@@ -15,6 +15,7 @@
 #include "chart/graphics/GraphicClasses.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -529,11 +530,8 @@ void TColorGridSeries::LoadFromBitmap(const TGraphic& graphic) { LoadFromBitmap(
 
 void TColorGridSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TColorGridSeries*>(source)) {
-        centeredPoints_ = other->centeredPoints_;
-        smoothBitmap_ = other->smoothBitmap_;
-        frame_->Assign(other->frame_.get());
-    }
+    if (const auto* other = dynamic_cast<const TColorGridSeries*>(source))
+        AssignPublishedNamed(*this, *other, {"CenteredPoints", "SmoothBitmap", "Frame"});
     TCustom3DGridSeries::AssignFormat(source);
 }
 

@@ -12,6 +12,7 @@
 #include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 TTowerSeries::TTowerSeries(TComponent* owner) : TCustom3DGridSeries(owner) {}
 
@@ -64,12 +65,8 @@ void TTowerSeries::SetParentChart(TCustomAxisPanel* value)
 
 void TTowerSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TTowerSeries*>(source)) {
-        dark3D_ = other->dark3D_;
-        percentDepth_ = other->percentDepth_;
-        percentWidth_ = other->percentWidth_;
-        towerStyle_ = other->towerStyle_;
-    }
+    if (const auto* other = dynamic_cast<const TTowerSeries*>(source))
+        AssignPublishedNamed(*this, *other, {"Dark3D", "PercentDepth", "PercentWidth", "TowerStyle"});
     TCustom3DGridSeries::AssignFormat(source);
 }
 

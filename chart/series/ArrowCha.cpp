@@ -9,6 +9,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 // An arrow answers clicks this close to its shaft or head sides in flat charts.
@@ -165,10 +166,8 @@ double TArrowSeries::MinYValue() { return std::min(TPointSeries::MinYValue(), en
 
 void TArrowSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TArrowSeries*>(source)) {
-        arrowPercent_ = other->arrowPercent_;
-        fill2D_ = other->fill2D_;
-    }
+    if (const auto* other = dynamic_cast<const TArrowSeries*>(source))
+        AssignPublishedNamed(*this, *other, {"ArrowPercent", "Fill2D"});
     TPointSeries::AssignFormat(source);
 }
 

@@ -8,6 +8,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvGradient.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 TBubbleSeries::TBubbleSeries(TComponent* owner)
     : TPointSeries(owner), radiusValues_(new TChartValueList(this, DuvMsgValuesBubbleRadius))
@@ -130,7 +131,7 @@ void TBubbleSeries::PaintLegendSymbol(int index, const TRect& rect)
 
 void TBubbleSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TBubbleSeries*>(source)) squared_ = other->squared_;
+    if (const auto* other = dynamic_cast<const TBubbleSeries*>(source)) AssignPublishedNamed(*this, *other, {"Squared"});
     TPointSeries::AssignFormat(source);
 }
 

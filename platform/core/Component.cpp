@@ -182,6 +182,33 @@ void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std
     });
 }
 
+namespace {
+thread_local TNamedCopyWatch* namedWatch = nullptr;
+}
+
+TNamedCopyWatch::TNamedCopyWatch(TMissed missed) : missed_(std::move(missed)), outer_(namedWatch) { namedWatch = this; }
+
+TNamedCopyWatch::~TNamedCopyWatch() { namedWatch = outer_; }
+
+void TNamedCopyWatch::Missed(const TPersistent& dest, const TPersistent& source, const char* name)
+{
+    if (namedWatch) namedWatch->missed_(dest, source, name);
+}
+
+void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names)
+{
+    auto& from = const_cast<TPersistent&>(source);
+    for (const char* name : names) {
+        const TPropInfo* info = dest.ClassType().FindProperty(name);
+        const TPropInfo* entry = source.ClassType().FindProperty(name);
+        if (!info || !entry || entry->Kind != info->Kind || &entry->FirstDeclaration() != &info->FirstDeclaration()) {
+            TNamedCopyWatch::Missed(dest, source, name);
+            continue;
+        }
+        if (!TPropertyCopyWatch::Took(dest, from, *info)) CopyProperty(dest, from, *info, *entry);
+    }
+}
+
 void AssignPublishedSettingsExcept(TPersistent& dest, TPersistent& source, std::initializer_list<const char*> skip)
 {
     ForSharedProperties(dest, source, skip, [&](const TPropInfo& info, const TPropInfo& from) {

@@ -33,6 +33,28 @@ bool AssignPublishedOf(T& dest, const TPersistent* source)
     return from != nullptr;
 }
 
+// Copies the properties called names as AssignPublishedProperties copies them: a copy of a few
+// values listed by name, so the table checks the list. A name that dest or source does not publish
+// alike is left out and told to a TNamedCopyWatch.
+void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names);
+
+// While one lives, the copies by name on this thread tell it each name they leave out, so that a
+// test sees a list a rename has left behind.
+class TNamedCopyWatch {
+public:
+    using TMissed = std::function<void(const TPersistent& dest, const TPersistent& source, const char* name)>;
+    explicit TNamedCopyWatch(TMissed missed);
+    ~TNamedCopyWatch();
+    TNamedCopyWatch(const TNamedCopyWatch&) = delete;
+    TNamedCopyWatch& operator=(const TNamedCopyWatch&) = delete;
+
+    static void Missed(const TPersistent& dest, const TPersistent& source, const char* name);
+
+private:
+    TMissed missed_;
+    TNamedCopyWatch* outer_;
+};
+
 // Whether AssignPublishedProperties from source sets the property called name on dest: both
 // classes publish it alike, and not as a view of state. A class that keeps a value it does not
 // publish copies it itself.

@@ -5,11 +5,14 @@
 // streams the same bytes as the original.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "chart/engine/RuRazazi.h"
+#include "chart/graphics/DuvFilterBase.h"
 #include "chart/output/DuvStore.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
@@ -436,6 +439,11 @@ void PartRoads(TPersistent& fresh, TPersistent& original, const std::string& pat
         auto* from = dynamic_cast<TPersistent*>(info->Object(original, true));
         auto* to = from ? dynamic_cast<TPersistent*>(info->Object(fresh, true)) : nullptr;
         if (!to || dynamic_cast<TComponent*>(to) || &to->ClassType() != &from->ClassType()) continue;
+        // A picture holds no filter until a user adds one: one of each class, so that their parts are walked.
+        if (auto* filters = dynamic_cast<TFilterItems*>(from); filters && filters->Count() == 0)
+            for (const std::string& name : RegisteredClassNames())
+                if (const TClassInfo& filter = FindClass(name); !filter.IsAbstract() && filter.InheritsFrom(TDuvFilter::StaticClass()))
+                    filters->AddFilter(filter);
         if (auto* items = dynamic_cast<TCollection*>(from))
             ItemRoads(*dynamic_cast<TCollection*>(to), *items, path + info->Name, depth, partsSeen, needed, found);
         if (info->Kind == TPropKind::Collection || partsSeen.count(to->ClassName())) continue;
@@ -443,6 +451,10 @@ void PartRoads(TPersistent& fresh, TPersistent& original, const std::string& pat
         if (depth < 3) {
             partsSeen.insert(to->ClassName());
             PartRoads(*to, *from, path + info->Name + ".", depth + 1, partsSeen, needed, found);
+        } else if (std::none_of(to->ClassType().Properties().begin(), to->ClassType().Properties().end(), [](const TPropInfo* p) {
+                       return p->Kind == TPropKind::Object || p->Kind == TPropKind::Collection;
+                   })) {
+            partsSeen.insert(to->ClassName());  // a part without parts is walked whole here
         }
         const std::string road = HandRoads(*to, *from, needed);
         if (!road.empty()) found.push_back(to->ClassName() + " (" + path + info->Name + "): " + road);
@@ -481,8 +493,34 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassSetsEachPublishedValu
     EXPECT_EQ(notNeeded, std::vector<std::string>{});
     EXPECT_GT(classes, 150);
     // The items of collections are walked too: contour levels, map polygons, drawn lines, ...
-    for (const char* item : {"TContourLevel", "TDuvPolygon", "TDrawLine", "TFibonacciItem", "TGaugeRange", "TOrgItem"})
+    for (const char* item : {"TContourLevel", "TDuvPolygon", "TDrawLine", "TFibonacciItem", "TGaugeRange", "TOrgItem", "TFilterRegion"})
         EXPECT_TRUE(partsSeen.count(item)) << item << " was not walked";
+}
+
+// A change of series class keeps the look by copying values listed by name; each name a list
+// holds is published by the class that lists it and by every class the list is applied to, so
+// that a renamed property cannot drop out of the copy unseen.
+TEST_F(ChartFileEveryModuleTest, EveryNameAFormatCopyListsIsPublishedByBothSeries)
+{
+    std::vector<TComponentPtr<TCustomAxisPanel>> charts;
+    std::vector<TCustomChartSeries*> series;
+    for (const std::string& name : RegisteredClassNames()) {
+        const TClassInfo& info = FindClass(name);
+        if (info.IsAbstract() || !info.InheritsFrom(TCustomChartSeries::StaticClass())) continue;
+        charts.emplace_back();
+        if (auto* placed = dynamic_cast<TCustomChartSeries*>(PlaceInChart(info, charts.back(), &PlaceSubject)))
+            series.push_back(placed);
+    }
+    std::set<std::string> missed;
+    const TNamedCopyWatch watch([&](const TPersistent& dest, const TPersistent& source, const char* name) {
+        missed.insert(dest.ClassName() + " from " + source.ClassName() + ": " + name);
+    });
+    for (TCustomChartSeries* dest : series)
+        for (TCustomChartSeries* source : series) dest->AssignFormat(source);
+    std::string text;
+    for (const std::string& line : missed) text += line + "\n";
+    EXPECT_EQ(text, "");
+    EXPECT_GT(series.size(), 80u);
 }
 
 }  // namespace
