@@ -184,28 +184,42 @@ void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std
 
 namespace {
 thread_local TNamedCopyWatch* namedWatch = nullptr;
-}
 
-TNamedCopyWatch::TNamedCopyWatch(TMissed missed) : missed_(std::move(missed)), outer_(namedWatch) { namedWatch = this; }
+// Two entries carry one value: one property declared again, or a property that each class of a
+// family declares for a field they share, which has one kind and one type of value in both.
+bool CarryOneValue(const TPropInfo& a, const TPropInfo& b)
+{
+    if (&a.FirstDeclaration() == &b.FirstDeclaration()) return true;
+    if (a.Kind != b.Kind || a.Enum != b.Enum || !a.ClassOf != !b.ClassOf) return false;
+    return !a.ClassOf || &a.ClassOf() == &b.ClassOf();
+}
+}  // namespace
+
+TNamedCopyWatch::TNamedCopyWatch(TTold told) : told_(std::move(told)), outer_(namedWatch) { namedWatch = this; }
 
 TNamedCopyWatch::~TNamedCopyWatch() { namedWatch = outer_; }
 
-void TNamedCopyWatch::Missed(const TPersistent& dest, const TPersistent& source, const char* name)
+void TNamedCopyWatch::Tell(const TPersistent& dest, const TPersistent& source, const char* name, TNamedCopyResult result,
+                           const std::source_location& list)
 {
-    if (namedWatch) namedWatch->missed_(dest, source, name);
+    if (namedWatch) namedWatch->told_(dest, source, name, result, list);
 }
 
-void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names)
+void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names,
+                          std::source_location list)
 {
     auto& from = const_cast<TPersistent&>(source);
     for (const char* name : names) {
         const TPropInfo* info = dest.ClassType().FindProperty(name);
         const TPropInfo* entry = source.ClassType().FindProperty(name);
-        if (!info || !entry || entry->Kind != info->Kind || &entry->FirstDeclaration() != &info->FirstDeclaration()) {
-            TNamedCopyWatch::Missed(dest, source, name);
-            continue;
-        }
-        if (!TPropertyCopyWatch::Took(dest, from, *info)) CopyProperty(dest, from, *info, *entry);
+        TNamedCopyResult result = TNamedCopyResult::Copied;
+        if (!info || !entry)
+            result = TNamedCopyResult::NotPublished;
+        else if (!CarryOneValue(*info, *entry))
+            result = TNamedCopyResult::PublishedUnlike;
+        else if (!TPropertyCopyWatch::Took(dest, from, *info))
+            CopyProperty(dest, from, *info, *entry);
+        TNamedCopyWatch::Tell(dest, source, name, result, list);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <source_location>
 
 class TComponent;
 class TPersistent;
@@ -34,24 +35,32 @@ bool AssignPublishedOf(T& dest, const TPersistent* source)
 }
 
 // Copies the properties called names as AssignPublishedProperties copies them: a copy of a few
-// values listed by name, so the table checks the list. A name that dest or source does not publish
-// alike is left out and told to a TNamedCopyWatch.
-void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names);
+// values listed by name, so that the table checks the list. A name is copied where both classes
+// publish it as one kind of value (the classes of a family may each declare a field they share,
+// as the line, point and area series do); where one of them does not publish it, the value is
+// not part of their look. A TNamedCopyWatch hears of each name.
+void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names,
+                          std::source_location list = std::source_location::current());
 
-// While one lives, the copies by name on this thread tell it each name they leave out, so that a
-// test sees a list a rename has left behind.
+// What a copy by name did with one name of its list.
+enum class TNamedCopyResult { Copied, NotPublished, PublishedUnlike };
+
+// While one lives, the copies by name on this thread tell it each name of their lists and what
+// they did with it, so that a test sees a name that a rename has left behind.
 class TNamedCopyWatch {
 public:
-    using TMissed = std::function<void(const TPersistent& dest, const TPersistent& source, const char* name)>;
-    explicit TNamedCopyWatch(TMissed missed);
+    using TTold = std::function<void(const TPersistent& dest, const TPersistent& source, const char* name,
+                                     TNamedCopyResult result, const std::source_location& list)>;
+    explicit TNamedCopyWatch(TTold told);
     ~TNamedCopyWatch();
     TNamedCopyWatch(const TNamedCopyWatch&) = delete;
     TNamedCopyWatch& operator=(const TNamedCopyWatch&) = delete;
 
-    static void Missed(const TPersistent& dest, const TPersistent& source, const char* name);
+    static void Tell(const TPersistent& dest, const TPersistent& source, const char* name, TNamedCopyResult result,
+                     const std::source_location& list);
 
 private:
-    TMissed missed_;
+    TTold told_;
     TNamedCopyWatch* outer_;
 };
 

@@ -497,9 +497,10 @@ TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassSetsEachPublishedValu
         EXPECT_TRUE(partsSeen.count(item)) << item << " was not walked";
 }
 
-// A change of series class keeps the look by copying values listed by name; each name a list
-// holds is published by the class that lists it and by every class the list is applied to, so
-// that a renamed property cannot drop out of the copy unseen.
+// A change of series class keeps the look by copying values listed by name. Every series class
+// takes the format of every other: each name of each list is copied between two classes that
+// publish it as one value at least once, and no pair publishes a listed name as values of two
+// kinds, so that a renamed or retyped property cannot drop out of the copy unseen.
 TEST_F(ChartFileEveryModuleTest, EveryNameAFormatCopyListsIsPublishedByBothSeries)
 {
     std::vector<TComponentPtr<TCustomAxisPanel>> charts;
@@ -511,14 +512,23 @@ TEST_F(ChartFileEveryModuleTest, EveryNameAFormatCopyListsIsPublishedByBothSerie
         if (auto* placed = dynamic_cast<TCustomChartSeries*>(PlaceInChart(info, charts.back(), &PlaceSubject)))
             series.push_back(placed);
     }
-    std::set<std::string> missed;
-    const TNamedCopyWatch watch([&](const TPersistent& dest, const TPersistent& source, const char* name) {
-        missed.insert(dest.ClassName() + " from " + source.ClassName() + ": " + name);
+    std::map<std::string, int> copies;  // "file:line name" of each list's names: pairs that copied it
+    std::set<std::string> unlike;
+    const TNamedCopyWatch watch([&](const TPersistent& dest, const TPersistent& source, const char* name,
+                                    TNamedCopyResult result, const std::source_location& list) {
+        const std::string file = list.file_name();
+        const std::string at = file.substr(std::min(file.find("chart/"), file.size())) + ":" +
+                               std::to_string(list.line()) + " " + name;
+        copies[at] += result == TNamedCopyResult::Copied;
+        if (result == TNamedCopyResult::PublishedUnlike)
+            unlike.insert(at + ": " + dest.ClassName() + " and " + source.ClassName() + " publish values of two kinds");
     });
     for (TCustomChartSeries* dest : series)
         for (TCustomChartSeries* source : series) dest->AssignFormat(source);
     std::string text;
-    for (const std::string& line : missed) text += line + "\n";
+    for (const auto& [at, copied] : copies)
+        if (copied == 0) text += at + ": no two series publish it alike\n";
+    for (const std::string& line : unlike) text += line + "\n";
     EXPECT_EQ(text, "");
     EXPECT_GT(series.size(), 80u);
 }

@@ -279,4 +279,81 @@ TEST(PropertyCopy, TableCopiesLeaveViewsOfStateAndACopyOfSettingsLeavesTheContro
     }
 }
 
+// A family whose classes each publish their share of the fields they hold, as the line, point and
+// area series do; the bar publishes its height as a value of another kind.
+class TNamedTestBase : public TPersistent {
+    QB_CLASS(TNamedTestBase, TPersistent)
+public:
+    int Height = 0;
+    int Extra = 0;
+};
+
+class TNamedTestLine : public TNamedTestBase {
+    QB_CLASS(TNamedTestLine, TNamedTestBase)
+public:
+    static void DeclareProperties(TPropertyDeclarer<TNamedTestLine>& p)
+    {
+        p.Integer("Height", &TNamedTestBase::Height).Default(0);
+        p.Integer("Extra", &TNamedTestBase::Extra).Default(0);
+    }
+};
+
+class TNamedTestPoint : public TNamedTestBase {
+    QB_CLASS(TNamedTestPoint, TNamedTestBase)
+public:
+    static void DeclareProperties(TPropertyDeclarer<TNamedTestPoint>& p) { p.Integer("Height", &TNamedTestBase::Height).Default(0); }
+};
+
+class TNamedTestBar : public TNamedTestBase {
+    QB_CLASS(TNamedTestBar, TNamedTestBase)
+public:
+    static void DeclareProperties(TPropertyDeclarer<TNamedTestBar>& p)
+    {
+        p.Float("Height", [](const TNamedTestBar& b) { return static_cast<double>(b.Height); },
+                [](TNamedTestBar& b, double value) { b.Height = static_cast<int>(value); });
+    }
+};
+
+// A list of names copies what both classes publish as one value, though each declares it on its
+// own; a name one of them does not publish, or publishes as another kind, is told and not copied.
+TEST(PropertyCopy, ACopyByNameTakesWhatBothPublishAlikeAndTellsEveryOtherName)
+{
+    using TMake = std::unique_ptr<TNamedTestBase> (*)();
+    const TMake line = [] { return std::unique_ptr<TNamedTestBase>(new TNamedTestLine()); };
+    const TMake point = [] { return std::unique_ptr<TNamedTestBase>(new TNamedTestPoint()); };
+    const TMake bar = [] { return std::unique_ptr<TNamedTestBase>(new TNamedTestBar()); };
+    struct TCase {
+        const char* Name;
+        TMake Dest, Source;
+        int Height, Extra;
+        std::string Told;  // Height, Extra, Heigth: c copied, n not published, u published unlike
+    };
+    const TCase cases[] = {
+        {"line <- line", line, line, 5, 6, "ccn"},     {"line <- point", line, point, 5, 0, "cnn"},
+        {"point <- line", point, line, 5, 0, "cnn"},   {"bar <- line", bar, line, 0, 0, "unn"},
+        {"line <- bar", line, bar, 0, 0, "unn"},       {"point <- point", point, point, 5, 0, "cnn"},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        auto dest = test.Dest(), source = test.Source();
+        source->Height = 5;
+        source->Extra = 6;
+        std::string told;
+        int line = 0;
+        const TNamedCopyWatch watch([&](const TPersistent& to, const TPersistent& from, const char*, TNamedCopyResult result,
+                                        const std::source_location& list) {
+            EXPECT_EQ(&to, dest.get());
+            EXPECT_EQ(&from, source.get());
+            line = static_cast<int>(list.line());
+            told += result == TNamedCopyResult::Copied ? 'c' : result == TNamedCopyResult::NotPublished ? 'n' : 'u';
+        });
+        const int listLine = __LINE__ + 1;
+        AssignPublishedNamed(*dest, *source, {"Height", "Extra", "Heigth"});
+        EXPECT_EQ(told, test.Told);
+        EXPECT_EQ(line, listLine);
+        EXPECT_EQ(dest->Height, test.Height);
+        EXPECT_EQ(dest->Extra, test.Extra);
+    }
+}
+
 }  // namespace
