@@ -13,6 +13,7 @@
 #include "chart/series/ArrowCha.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 bool RectsMeet(const TRect& a, const TRect& b)
@@ -353,12 +354,7 @@ int TChartShape::PointAtScreen(int x, int y)
 void TChartShape::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TChartShape*>(source)) {
-        alignment_ = other->alignment_;
-        font_->Assign(other->font_.get());
-        roundRectangle_ = other->roundRectangle_;
-        style_ = other->style_;
-        transparent_ = other->transparent_;
-        vertAlign_ = other->vertAlign_;
+        AssignPublishedNamed(*this, *other, {"Alignment", "Font", "RoundRectangle", "Style", "Transparent", "VertAlign"});
     }
     TChartSeries::AssignFormat(source);
 }

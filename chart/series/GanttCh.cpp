@@ -12,6 +12,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 // Screen coordinates handed to the canvas stay within this range; a task end beyond it lies off
@@ -160,10 +161,8 @@ double TGanttSeries::MaxXValue()
 
 void TGanttSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TGanttSeries*>(source)) {
-        ConnectingPen().Assign(&other->ConnectingPen());
-        SetCallout(other->PeekCallout());
-    }
+    if (const auto* other = dynamic_cast<const TGanttSeries*>(source))
+        AssignPublishedNamed(*this, *other, {"ConnectingPen", "Callout"});
     TPointSeries::AssignFormat(source);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
+#include "platform/core/PropertyCopy.h"
 
 // ---------------------------------------------------------------- sample data
 
@@ -145,7 +146,10 @@ void TChartSeries::AssignFormat(const TCustomChartSeries* source)
     auto* series = dynamic_cast<const TChartSeries*>(source);
     if (!series) return;
     const TColor colorBefore = GetSeriesColor();
-    SetShowInLegend(series->ShowInLegend());
+    AssignPublishedNamed(*this, *series, {"ShowInLegend", "ValueFormat", "PercentFormat", "Cursor", "Depth"});
+    // What follows each class publishes under a name of its own (the brush and pen), or sets
+    // with more than the value: the colour passes into the pens, the axes are bound, the
+    // pointer takes the transparency.
     Brush().Assign(&series->Brush());
     Pen().Assign(&series->Pen());
     seriesColor_ = series->seriesColor_;
@@ -154,14 +158,10 @@ void TChartSeries::AssignFormat(const TCustomChartSeries* source)
     const bool marksVisible = MarksVisible();
     if (series->HasMarks()) CopyMarksFrom(series);
     SetMarksVisible(marksVisible);
-    valueFormat_ = series->valueFormat_;
-    percentFormat_ = series->percentFormat_;
     TCustomChartSeries::SetHorizAxis(series->HorizAxis());
     TCustomChartSeries::SetVertAxis(series->VertAxis());
     customHorizAxis_ = series->customHorizAxis_;
     customVertAxis_ = series->customVertAxis_;
-    cursor_ = series->cursor_;
-    Depth = series->Depth;
     SetSelected(series->selected_.get());
     transparency_ = series->transparency_;
     // A series of the chart tells of its new colour; one still joining tells when it has joined.

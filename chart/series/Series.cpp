@@ -13,6 +13,7 @@
 #include "chart/series/RuRazaziCallout.h"
 #include "chart/series/SeriesPositions.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 void TCustomLineSeries::DeclareProperties(TPropertyDeclarer<TCustomLineSeries>&) {}
 
@@ -118,22 +119,12 @@ void TCustomSeries::Assign(const TPersistent* source)
 void TCustomSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCustomSeries*>(source)) {
-        areaChartBrush_->Assign(other->areaChartBrush_.get());
-        areaColor_ = other->areaColor_;
-        areaLinesPen_->Assign(other->areaLinesPen_.get());
-        colorEachLine_ = other->colorEachLine_;
-        dark3D_ = other->dark3D_;
-        drawArea_ = other->drawArea_;
-        drawLine_ = other->drawLine_;
-        inflateMargins_ = other->inflateMargins_;
-        invertedStairs_ = other->invertedStairs_;
-        lineHeight_ = other->lineHeight_;
-        pointer_->Assign(other->pointer_.get());
-        pointerBehind_ = other->pointerBehind_;
-        stairs_ = other->stairs_;
-        SetOutLine(other->outLine_.get());
-        emboss_->Assign(other->emboss_.get());
-        shadow_->Assign(other->shadow_.get());
+        // Each class publishes the share of these it draws: a point takes no line's stairs.
+        AssignPublishedNamed(*this, *other,
+                             {"AreaChartBrush", "AreaColor", "AreaLinesPen", "ColorEachLine", "Dark3D", "DrawArea",
+                              "InflateMargins", "InvertedStairs", "LineHeight", "Pointer", "PointerBehind", "Stairs",
+                              "OutLine", "Emboss", "Shadow"});
+        drawLine_ = other->drawLine_;  // what the class draws, which no file says
     }
     TCustomLineSeries::AssignFormat(source);
 }

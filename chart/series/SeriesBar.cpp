@@ -13,6 +13,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/RuRazaziCallout.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 // Halves to even, kept within the pixel range so hostile settings cannot overflow.
 int RoundPixel(double value)
@@ -167,26 +168,12 @@ TBarStyle TCustomBarSeries::GetBarStyle(int valueIndex)
 void TCustomBarSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCustomBarSeries*>(source)) {
-        barWidthPercent_ = other->barWidthPercent_;
-        barRound_ = other->barRound_;
-        bevelSize_ = other->bevelSize_;
-        conePercent_ = other->conePercent_;
-        customBarSize_ = other->customBarSize_;
-        dark3D_ = other->dark3D_;
-        darkPen_ = other->darkPen_;
-        depthPercent_ = other->depthPercent_;
-        emboss_->Assign(other->emboss_.get());
-        gradientRelative_ = other->gradientRelative_;
-        marksLocation_ = other->marksLocation_;
-        marksOnBar_ = other->marksOnBar_;
-        offsetPercent_ = other->offsetPercent_;
-        roundSize_ = other->roundSize_;
-        shadow_->Assign(other->shadow_.get());
-        sideMargins_ = other->sideMargins_;
-        if (other->tickLines_)
-            TickLines()->Assign(other->tickLines_.get());
-        else
-            tickLines_.reset();
+        AssignPublishedNamed(*this, *other,
+                             {"BarWidthPercent", "BarRound", "BevelSize", "ConePercent", "Dark3D", "DarkPen",
+                              "DepthPercent", "Emboss", "GradientRelative", "MarksLocation", "MarksOnBar",
+                              "OffsetPercent", "RoundSize", "Shadow", "TickLines"});
+        customBarSize_ = other->customBarSize_;  // unpublished
+        sideMargins_ = other->sideMargins_;      // its setter gives it to the chart's other bars
     }
     TChartSeries::AssignFormat(source);
 }

@@ -520,15 +520,16 @@ void TCircledSeries::SetParentChart(TCustomAxisPanel* value)
 void TCircledSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCircledSeries*>(source)) {
+        AssignPublishedNamed(*this, *other, {"RotationAngle", "Emboss", "Shadow"});
+        // The setters of these give the value to the chart's other circled series too; the
+        // circle's brush is published whole by the polar series alone; the frame's getter would
+        // make the source a frame it does not have.
         circled_ = other->circled_;
-        SetRotationAngle(other->rotationAngle_);
         customXRadius_ = other->customXRadius_;
         customYRadius_ = other->customYRadius_;
-        circleBrush_->Assign(other->circleBrush_.get());
-        emboss_->Assign(other->emboss_.get());
-        SetFrame(other->frame_.get());
-        shadow_->Assign(other->shadow_.get());
         uniqueCustomRadius_ = other->uniqueCustomRadius_;
+        circleBrush_->Assign(other->circleBrush_.get());
+        SetFrame(other->frame_.get());
     }
     TChartSeries::AssignFormat(source);
 }

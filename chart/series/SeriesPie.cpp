@@ -14,6 +14,7 @@
 #include "chart/series/Series.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -140,18 +141,14 @@ void TPieSeries::SetParentChart(TCustomAxisPanel* value)
 void TPieSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TPieSeries*>(source)) {
-        angleSize_ = other->angleSize_;
-        bevel_->Assign(other->bevel_.get());
-        dark3D_ = other->dark3D_;
-        darkPen_ = other->darkPen_;
+        AssignPublishedNamed(*this, *other,
+                             {"AngleSize", "Bevel", "Dark3D", "DarkPen", "MultiPie", "UsePatterns", "OtherSlice", "PieMarks"});
+        // Unpublished here (a donut publishes its hole), and the slices a user pulled out; the
+        // setter of the biggest slice's offset pulls out a slice of this pie's data.
         donutPercent_ = other->donutPercent_;
         explodeBiggest_ = other->explodeBiggest_;
         ExplodedSlice.Assign(other->ExplodedSlice);
         SliceHeight.Assign(other->SliceHeight);
-        multiPie_ = other->multiPie_;
-        usePatterns_ = other->usePatterns_;
-        otherSlice_->Assign(other->otherSlice_.get());
-        pieMarks_->Assign(other->pieMarks_.get());
     }
     TCircledSeries::AssignFormat(source);
     // A pie's own look colours each slice; another pie's copy keeps what its source has.

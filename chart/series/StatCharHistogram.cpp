@@ -11,6 +11,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/SeriesGalleryPages.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -47,11 +48,8 @@ void THistogramSeries::DeclareProperties(TPropertyDeclarer<THistogramSeries>& p)
 
 void THistogramSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const THistogramSeries*>(source)) {
-        Pen().Assign(&other->Pen());
-        linesPen_->Assign(other->linesPen_.get());
-        Brush().Assign(&other->Brush());
-    }
+    if (const auto* other = dynamic_cast<const THistogramSeries*>(source))
+        AssignPublishedNamed(*this, *other, {"LinePen", "LinesPen", "Brush"});
     TCustomLineSeries::AssignFormat(source);
 }
 
