@@ -20,6 +20,7 @@
 #include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -728,17 +729,10 @@ int TCandleSeries::PointAtScreen(int x, int y)
 void TCandleSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCandleSeries*>(source)) {
-        autoSize_ = other->autoSize_;
-        borderColor_ = other->borderColor_;
-        candleWidth_ = other->candleWidth_;
-        candleStyle_ = other->candleStyle_;
-        colorStyle_ = other->colorStyle_;
-        upGradient_->Assign(other->upGradient_.get());
-        downGradient_->Assign(other->downGradient_.get());
-        highLowPen_->Assign(other->highLowPen_.get());
-        highLowColor_ = other->highLowColor_;
-        showOpenTick_ = other->showOpenTick_;
-        showCloseTick_ = other->showCloseTick_;
+        AssignPublishedNamed(*this, *other,
+                             {"AutoSize", "BorderColor", "CandleWidth", "CandleStyle", "ColorStyle", "UpCloseGradient",
+                              "DownCloseGradient", "HighLowPen", "HighLowColor", "ShowOpenTick", "ShowCloseTick",
+                              "Draw3D", "Pen"});
         upStale_ = true;
     }
     TOHLCSeries::AssignFormat(source);
@@ -874,9 +868,7 @@ void TDarvasSeries::DeclareProperties(TPropertyDeclarer<TDarvasSeries>& p)
 void TDarvasSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TDarvasSeries*>(source)) {
-        boxBrush_->Assign(other->boxBrush_.get());
-        boxPen_->Assign(other->boxPen_.get());
-        boxTransparency_ = other->boxTransparency_;
+        AssignPublishedNamed(*this, *other, {"BoxBrush", "BoxPen", "BoxTransparency"});
     }
     TCandleSeries::AssignFormat(source);
 }

@@ -13,6 +13,7 @@
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/series-ext/SeriesExtTexts.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -144,11 +145,7 @@ void TCustomBoxSeries::Assign(const TPersistent* source)
 void TCustomBoxSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCustomBoxSeries*>(source)) {
-        extrOut_->Assign(other->extrOut_.get());
-        mildOut_->Assign(other->mildOut_.get());
-        medianPen_->Assign(other->medianPen_.get());
-        whiskerPen_->Assign(other->whiskerPen_.get());
-        whiskerLength_ = other->whiskerLength_;
+        AssignPublishedNamed(*this, *other, {"ExtrOut", "MildOut", "MedianPen", "WhiskerPen", "WhiskerLength"});
     }
     TPointSeries::AssignFormat(source);
 }

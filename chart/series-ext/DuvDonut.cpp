@@ -3,6 +3,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 constexpr int kDefaultHole = 50;
@@ -18,7 +19,7 @@ void TDonutSeries::DeclareProperties(TPropertyDeclarer<TDonutSeries>& p)
 
 void TDonutSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TDonutSeries*>(source)) SetDonutPercent(other->DonutPercent());
+    if (const auto* other = dynamic_cast<const TDonutSeries*>(source)) AssignPublishedNamed(*this, *other, {"DonutPercent"});
     TPieSeries::AssignFormat(source);
     if (DonutPercent() <= 0) SetDonutPercent(kDefaultHole);
 }

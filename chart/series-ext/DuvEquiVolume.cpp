@@ -16,6 +16,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -103,9 +104,8 @@ void TEquiVolumeSeries::SetVolumePointer(const TSeriesPointer* value)
 void TEquiVolumeSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TEquiVolumeSeries*>(source)) {
-        boxFillStyle_ = other->boxFillStyle_;
-        pointGap_ = other->pointGap_;
-        SetVolumePointer(other->volumePointer_.get());
+        AssignPublishedNamed(*this, *other, {"BoxFillStyle", "PointGap"});
+        SetVolumePointer(other->volumePointer_.get());  // its getter would make the source one
     }
     TCandleSeries::AssignFormat(source);
 }

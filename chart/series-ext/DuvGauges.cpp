@@ -20,6 +20,7 @@
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Random.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -301,16 +302,9 @@ void TGaugeSeries::SetGalleryLook()
 void TGaugeSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* gauge = dynamic_cast<const TGaugeSeries*>(source)) {
-        totalAngle_ = gauge->totalAngle_;
-        center_->Assign(gauge->center_.get());
-        circlePen_->Assign(gauge->circlePen_.get());
-        handDistance_ = gauge->handDistance_;
-        endPoint_->Assign(gauge->endPoint_.get());
-        handWidth_ = gauge->handWidth_;
-        labelsInside_ = gauge->labelsInside_;
-        minorTickDistance_ = gauge->minorTickDistance_;
-        handStyle_ = gauge->handStyle_;
-        shapeStyle_ = gauge->shapeStyle_;
+        AssignPublishedNamed(*this, *gauge,
+                             {"TotalAngle", "Center", "CirclePen", "HandDistance", "EndPoint", "HandWidth",
+                              "LabelsInside", "MinorTickDistance", "HandStyle", "ShapeStyle"});
     }
     TCircledSeries::AssignFormat(source);
 }

@@ -10,6 +10,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/Canvas3D.h"
 #include "chart/series-ext/SeriesExtTexts.h"
+#include "platform/core/PropertyCopy.h"
 
 THighLowLineSeries::THighLowLineSeries(TComponent* owner)
     : TBaseHighLowSeries(owner),
@@ -100,8 +101,7 @@ void THighLowLineSeries::GetVertMargins(int& top, int& bottom)
 void THighLowLineSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const THighLowLineSeries*>(source)) {
-        highPointer_->Assign(other->highPointer_.get());
-        lowPointer_->Assign(other->lowPointer_.get());
+        AssignPublishedNamed(*this, *other, {"HighPointer", "LowPointer"});
     }
     TBaseHighLowSeries::AssignFormat(source);
 }

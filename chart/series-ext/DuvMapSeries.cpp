@@ -529,10 +529,8 @@ void TMapSeries::GetVertMargins(int& top, int& bottom)
 void TMapSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TMapSeries*>(source)) {
-        emboss_->Assign(other->emboss_.get());
-        shadow_->Assign(other->shadow_.get());
-        SetPointer(other->pointer_.get());
-        transparent_ = other->transparent_;
+        AssignPublishedNamed(*this, *other, {"Emboss", "Shadow", "Pointer"});
+        transparent_ = other->transparent_;  // its setter gives it to each shape, which the data copy brought
     }
     TCustom3DPaletteSeries::AssignFormat(source);
 }

@@ -695,11 +695,12 @@ void TCustomOrgSeries::AssignFormat(const TCustomChartSeries* source)
 {
     TChartSeries::AssignFormat(source);
     if (const auto* other = dynamic_cast<const TCustomOrgSeries*>(source)) {
+        // The format by hand and quietly: through its setter each of its values would ask a repaint.
         const bool quiet = format_->quiet_;
         format_->quiet_ = true;
         format_->Assign(other->format_.get());
         format_->quiet_ = quiet;
-        spacing_->Assign(other->spacing_.get());
+        AssignPublishedNamed(*this, *other, {"Spacing"});
     }
 }
 
@@ -932,7 +933,7 @@ void TOrgSeries::ApplySubGalleryStyle(int index)
 void TOrgSeries::AssignFormat(const TCustomChartSeries* source)
 {
     TCustomOrgSeries::AssignFormat(source);
-    if (const auto* other = dynamic_cast<const TOrgSeries*>(source)) lineStyle_ = other->lineStyle_;
+    if (const auto* other = dynamic_cast<const TOrgSeries*>(source)) AssignPublishedNamed(*this, *other, {"LineStyle"});
 }
 
 // ---------------------------------------------------------------- start-up

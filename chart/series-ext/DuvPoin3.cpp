@@ -13,6 +13,7 @@
 #include "chart/graphics/DuvConst.h"
 #include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 TPoint3DSeries::TPoint3DSeries(TComponent* owner)
     : TCustom3DPaletteSeries(owner),
@@ -195,9 +196,7 @@ double TPoint3DSeries::MaxZValue() { return ZValues()->GetMaximum() + depthSize_
 void TPoint3DSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TPoint3DSeries*>(source)) {
-        pointer_->Assign(other->pointer_.get());
-        depthSize_ = other->depthSize_;
-        baseLine_->Assign(other->baseLine_.get());
+        AssignPublishedNamed(*this, *other, {"Pointer", "DepthSize", "BaseLine"});
     }
     TCustom3DPaletteSeries::AssignFormat(source);
 }

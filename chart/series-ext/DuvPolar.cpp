@@ -13,6 +13,7 @@
 #include "chart/graphics/DuvTypes.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -134,11 +135,7 @@ void TCustomCircledSeries::Assign(const TPersistent* source)
 void TCustomCircledSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCustomCircledSeries*>(source)) {
-        circlePen_->Assign(other->circlePen_.get());
-        colorEachLine_ = other->colorEachLine_;
-        drawStyle_ = other->drawStyle_;
-        pointer_->Assign(other->pointer_.get());
-        pointerBehind_ = other->pointerBehind_;
+        AssignPublishedNamed(*this, *other, {"CirclePen", "ColorEachLine", "DrawStyle", "Pointer", "PointerBehind"});
     }
     TCircledSeries::AssignFormat(source);
     if (Brush().Style() == bsClear) Pen().SetVisible(true);
@@ -1033,7 +1030,7 @@ void TCustomPolarSeries::Assign(const TPersistent* source)
 
 void TCustomPolarSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomPolarSeries*>(source)) angleLabels_->Assign(other->angleLabels_.get());
+    if (const auto* other = dynamic_cast<const TCustomPolarSeries*>(source)) AssignPublishedNamed(*this, *other, {"AngleLabels"});
     TCustomCircledSeries::AssignFormat(source);
 }
 

@@ -11,6 +11,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series-ext/DuvSurfaPalette.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 // More corners than this on one ring are not told apart from the circle.
@@ -76,6 +77,7 @@ TColor TPolarGridSeries::ValueColor(double value) const { return palette_->Value
 void TPolarGridSeries::AssignFormat(const TCustomChartSeries* source)
 {
     TCustomPolarSeries::AssignFormat(source);
+    // The palette has no entry in the table.
     if (auto* other = dynamic_cast<const TPolarGridSeries*>(source)) palette_->Assign(other->palette_.get());
 }
 

@@ -16,6 +16,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 // ================================================================= rose
 
@@ -455,11 +456,7 @@ void TClockSeries::AssignFormat(const TCustomChartSeries* source)
 {
     TCustom2DPolarSeries::AssignFormat(source);
     if (auto* other = dynamic_cast<const TClockSeries*>(source)) {
-        hours_->Assign(other->hours_.get());
-        minutes_->Assign(other->minutes_.get());
-        seconds_->Assign(other->seconds_.get());
-        style_ = other->style_;
-        center_->Assign(other->center_.get());
+        AssignPublishedNamed(*this, *other, {"Hours", "Minutes", "Seconds", "Style", "Center"});
     }
 }
 

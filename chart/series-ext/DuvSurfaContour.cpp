@@ -932,11 +932,7 @@ void TContourSeries::Assign(const TPersistent* source)
 void TContourSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TContourSeries*>(source)) {
-        SetCellPen(other->cellPen_.get());
-        legendLines_ = other->legendLines_;
-        linesColor_ = other->linesColor_;
-        frame_->Assign(other->frame_.get());
-        pointer_->Assign(other->pointer_.get());
+        AssignPublishedNamed(*this, *other, {"CellPen", "LegendLines", "LinesColor", "Frame", "Pointer"});
     }
     TCustom3DGridSeries::AssignFormat(source);
 }

@@ -87,8 +87,7 @@ int TIsoSurfaceSeries::HeightOf(double value) const
 void TIsoSurfaceSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TIsoSurfaceSeries*>(source)) {
-        bandPen_->Assign(other->bandPen_.get());
-        sides_->Assign(other->sides_.get());
+        AssignPublishedNamed(*this, *other, {"BandPen", "Sides"});
     }
     TSurfaceSeries::AssignFormat(source);
 }

@@ -324,12 +324,10 @@ void TCustom3DPaletteSeries::Assign(const TPersistent* source)
 void TCustom3DPaletteSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCustom3DPaletteSeries*>(source)) {
+        AssignPublishedNamed(*this, *other, {"StartColor", "MidColor", "EndColor", "LegendEvery"});
+        // Their setters switch "Color each" off and make the palette anew.
         usePalette_ = other->usePalette_;
         useColorRange_ = other->useColorRange_;
-        startColor_ = other->startColor_;
-        midColor_ = other->midColor_;
-        endColor_ = other->endColor_;
-        legendEvery_ = other->legendEvery_;
         paletteSteps_ = other->paletteSteps_;
         paletteStyle_ = other->paletteStyle_;
     }

@@ -14,6 +14,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -539,11 +540,9 @@ void TSurfaceSeries::Assign(const TPersistent* source)
 void TSurfaceSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TSurfaceSeries*>(source)) {
+        AssignPublishedNamed(*this, *other, {"SideBrush", "SideLines", "SmoothPalette", "WaterLines"});
+        // Setting either frame clears the other and shows the pen.
         dotFrame_ = other->dotFrame_;
-        sideBrush_->Assign(other->sideBrush_.get());
-        sideLines_->Assign(other->sideLines_.get());
-        smoothPalette_ = other->smoothPalette_;
-        waterLines_->Assign(other->waterLines_.get());
         wireFrame_ = other->wireFrame_;
     }
     TCustom3DGridSeries::AssignFormat(source);

@@ -10,6 +10,7 @@
 #include "chart/graphics/Canvas3D.h"
 #include "chart/graphics/DuvPen.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 TVector3DSeries::TVector3DSeries(TComponent* owner)
     : TCustom3DPaletteSeries(owner),
@@ -57,10 +58,7 @@ int TVector3DSeries::AddVector(double x, double y, double z, double endX, double
 void TVector3DSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TVector3DSeries*>(source)) {
-        arrowWidth_ = other->arrowWidth_;
-        arrowHeight_ = other->arrowHeight_;
-        startArrow_->Assign(other->startArrow_.get());
-        endArrow_->Assign(other->endArrow_.get());
+        AssignPublishedNamed(*this, *other, {"ArrowWidth", "ArrowHeight", "StartArrow", "EndArrow"});
     }
     TCustom3DPaletteSeries::AssignFormat(source);
 }

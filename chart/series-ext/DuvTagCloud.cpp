@@ -14,6 +14,7 @@
 #include "chart/series-ext/DuvOrgSeries.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -280,9 +281,7 @@ void TTagCloudSeries::AssignFormat(const TCustomChartSeries* source)
 {
     TCustom3DPaletteSeries::AssignFormat(source);
     if (const auto* other = dynamic_cast<const TTagCloudSeries*>(source)) {
-        font_->Assign(other->font_.get());
-        Gradient()->Assign(other->Gradient());
-        tagSeparation_ = other->tagSeparation_;
+        AssignPublishedNamed(*this, *other, {"Font", "Gradient", "TagSeparation"});
     }
 }
 

@@ -12,6 +12,7 @@
 #include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/Filer.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -113,13 +114,9 @@ void TTernarySeries::Assign(const TPersistent* source)
 void TTernarySeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TTernarySeries*>(source)) {
-        linesPen_->Assign(other->linesPen_.get());
-        pointer_->Assign(other->pointer_.get());
-        rotateLabels_ = other->rotateLabels_;
-        ternaryStyle_ = other->ternaryStyle_;
-        legendStyle_ = other->legendStyle_;
-        markStyle_ = other->markStyle_;
-        vertexTitle_->Assign(other->vertexTitle_.get());
+        AssignPublishedNamed(*this, *other,
+                             {"LinesPen", "Pointer", "RotateLabels", "TernaryStyle", "TernaryLegendStyle",
+                              "TernaryMarkStyle", "VertexTitle"});
     }
     TCustom3DPaletteSeries::AssignFormat(source);
 }

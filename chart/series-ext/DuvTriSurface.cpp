@@ -18,6 +18,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvPen.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -401,7 +402,7 @@ void TCustomTriSurfaceSeries::Assign(const TPersistent* source)
 
 void TCustomTriSurfaceSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TCustomTriSurfaceSeries*>(source)) border_->Assign(other->border_.get());
+    if (const auto* other = dynamic_cast<const TCustomTriSurfaceSeries*>(source)) AssignPublishedNamed(*this, *other, {"Border"});
     TCustom3DPaletteSeries::AssignFormat(source);
 }
 

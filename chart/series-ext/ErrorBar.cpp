@@ -15,6 +15,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/series-ext/SeriesExtTexts.h"
 #include "platform/core/NumText.h"
+#include "platform/core/PropertyCopy.h"
 
 namespace {
 
@@ -318,10 +319,7 @@ int TCustomErrorSeries::PointAtScreen(int x, int y)
 void TCustomErrorSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const TCustomErrorSeries*>(source)) {
-        SetErrorPen(other->errorPen_.get());
-        errorStyle_ = other->errorStyle_;
-        errorWidth_ = other->errorWidth_;
-        errorWidthUnits_ = other->errorWidthUnits_;
+        AssignPublishedNamed(*this, *other, {"ErrorPen", "ErrorStyle", "ErrorWidth", "ErrorWidthUnits"});
     }
     TBarSeries::AssignFormat(source);
 }
@@ -535,9 +533,7 @@ int THighLowSeries::PointAtScreen(int x, int y)
 void THighLowSeries::AssignFormat(const TCustomChartSeries* source)
 {
     if (const auto* other = dynamic_cast<const THighLowSeries*>(source)) {
-        highPen_->Assign(other->highPen_.get());
-        lowPen_->Assign(other->lowPen_.get());
-        lowBrush_->Assign(other->lowBrush_.get());
+        AssignPublishedNamed(*this, *other, {"HighPen", "LowPen", "LowBrush"});
     }
     TBaseHighLowSeries::AssignFormat(source);
 }

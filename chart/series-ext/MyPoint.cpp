@@ -6,6 +6,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvCanvas3D.h"
+#include "platform/core/PropertyCopy.h"
 
 // ---------------------------------------------------------------- line point
 
@@ -27,7 +28,7 @@ void TMyPointSeries::DeclareProperties(TPropertyDeclarer<TMyPointSeries>& p)
 
 void TMyPointSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TMyPointSeries*>(source)) linesPen_->Assign(other->linesPen_.get());
+    if (const auto* other = dynamic_cast<const TMyPointSeries*>(source)) AssignPublishedNamed(*this, *other, {"LinesPen"});
     TPointSeries::AssignFormat(source);
 }
 
@@ -66,7 +67,7 @@ void TBarJoinSeries::DeclareProperties(TPropertyDeclarer<TBarJoinSeries>& p)
 
 void TBarJoinSeries::AssignFormat(const TCustomChartSeries* source)
 {
-    if (const auto* other = dynamic_cast<const TBarJoinSeries*>(source)) joinPen_->Assign(other->joinPen_.get());
+    if (const auto* other = dynamic_cast<const TBarJoinSeries*>(source)) AssignPublishedNamed(*this, *other, {"JoinPen"});
     TBarSeries::AssignFormat(source);
 }
 

@@ -531,6 +531,7 @@ TEST_F(ChartFileEveryModuleTest, EveryNameAFormatCopyListsIsPublishedByBothSerie
     for (const std::string& line : unlike) text += line + "\n";
     EXPECT_EQ(text, "");
     EXPECT_GT(series.size(), 80u);
+    EXPECT_GT(copies.size(), 150u);  // the names of every list, not of a few
 }
 
 }  // namespace
