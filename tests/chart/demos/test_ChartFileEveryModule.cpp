@@ -505,13 +505,17 @@ TEST_F(ChartFileEveryModuleTest, EveryNameAFormatCopyListsIsPublishedByBothSerie
 {
     std::vector<TComponentPtr<TCustomAxisPanel>> charts;
     std::vector<TCustomChartSeries*> series;
+    std::vector<std::string> notPlaced;
     for (const std::string& name : RegisteredClassNames()) {
         const TClassInfo& info = FindClass(name);
         if (info.IsAbstract() || !info.InheritsFrom(TCustomChartSeries::StaticClass())) continue;
         charts.emplace_back();
         if (auto* placed = dynamic_cast<TCustomChartSeries*>(PlaceInChart(info, charts.back(), &PlaceSubject)))
             series.push_back(placed);
+        else
+            notPlaced.push_back(name);
     }
+    EXPECT_EQ(notPlaced, std::vector<std::string>{});
     std::map<std::string, int> copies;  // "file:line name" of each list's names: pairs that copied it
     std::set<std::string> unlike;
     const TNamedCopyWatch watch([&](const TPersistent& dest, const TPersistent& source, const char* name,

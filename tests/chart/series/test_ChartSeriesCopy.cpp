@@ -167,6 +167,36 @@ TEST_F(SeriesCopyTest, ChangingOrCopyingALineKeepsItsClicksNullsAndDrawing)
     }
 }
 
+// A series joining a chart takes the look of the style chart's series, which may be of another
+// kind: it takes what both kinds publish, though each declares it in a table of its own, and
+// leaves what the model keeps unpublished (a point's area switch is no area's look).
+TEST_F(SeriesCopyTest, TakingTheLookOfAnotherKindTakesWhatBothPublishAndNoHiddenValue)
+{
+    struct TCase {
+        const char* What;
+        const TClassInfo& Model;
+        void (*Style)(TCustomSeries& model);
+        const char* Look;
+    };
+    const TCase cases[] = {
+        {"area after a plain point", TPointSeries::StaticClass(), [](TCustomSeries&) {}, "area-on flat"},
+        {"area after a line on stairs", TLineSeries::StaticClass(), [](TCustomSeries& m) { m.SetStairs(true); }, "area-on stairs"},
+        {"area after a point on stairs", TPointSeries::StaticClass(), [](TCustomSeries& m) { m.SetStairs(true); }, "area-on flat"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestChart chart;
+        auto style = MakeComponent<TTestChart>();
+        auto* model = dynamic_cast<TCustomSeries*>(CreateChartSeries(nullptr, style.get(), c.Model));
+        ASSERT_NE(model, nullptr);
+        c.Style(*model);
+        chart.StyleTemplate = std::move(style);
+        auto* area = dynamic_cast<TCustomSeries*>(CreateChartSeries(nullptr, &chart, TAreaSeries::StaticClass()));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(std::string(area->DrawArea() ? "area-on" : "area-off") + (area->Stairs() ? " stairs" : " flat"), c.Look);
+    }
+}
+
 TEST_F(SeriesCopyTest, CloningRelinksTheCopyOfAComputedSeries)
 {
     TComponent form(nullptr);
