@@ -200,14 +200,15 @@ TNamedCopyWatch::TNamedCopyWatch(TTold told) : told_(std::move(told)), outer_(na
 TNamedCopyWatch::~TNamedCopyWatch() { namedWatch = outer_; }
 
 void TNamedCopyWatch::Tell(const TPersistent& dest, const TPersistent& source, const char* name, TNamedCopyResult result,
-                           const std::source_location& list)
+                           const TNamedList& list)
 {
     if (namedWatch) namedWatch->told_(dest, source, name, result, list);
 }
 
 void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names,
-                          std::source_location list)
+                          const char* listFile, int listLine)
 {
+    const TNamedList list{listFile, listLine};
     auto& from = const_cast<TPersistent&>(source);
     for (const char* name : names) {
         const TPropInfo* info = dest.ClassType().FindProperty(name);

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
-#include <source_location>
 
 class TComponent;
 class TPersistent;
@@ -38,26 +37,33 @@ bool AssignPublishedOf(T& dest, const TPersistent* source)
 // values listed by name, so that the table checks the list. A name is copied where both classes
 // publish it as one kind of value (the classes of a family may each declare a field they share,
 // as the line, point and area series do); where one of them does not publish it, the value is
-// not part of their look. A TNamedCopyWatch hears of each name.
+// not part of their look. A TNamedCopyWatch hears of each name, and of the file and line of
+// the list (the caller's, as the compiler gives them).
 void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names,
-                          std::source_location list = std::source_location::current());
+                          const char* listFile = __builtin_FILE(), int listLine = __builtin_LINE());
 
 // What a copy by name did with one name of its list.
 enum class TNamedCopyResult { Copied, NotPublished, PublishedUnlike };
+
+// Where a list of names stands in the code.
+struct TNamedList {
+    const char* File;
+    int Line;
+};
 
 // While one lives, the copies by name on this thread tell it each name of their lists and what
 // they did with it, so that a test sees a name that a rename has left behind.
 class TNamedCopyWatch {
 public:
     using TTold = std::function<void(const TPersistent& dest, const TPersistent& source, const char* name,
-                                     TNamedCopyResult result, const std::source_location& list)>;
+                                     TNamedCopyResult result, const TNamedList& list)>;
     explicit TNamedCopyWatch(TTold told);
     ~TNamedCopyWatch();
     TNamedCopyWatch(const TNamedCopyWatch&) = delete;
     TNamedCopyWatch& operator=(const TNamedCopyWatch&) = delete;
 
     static void Tell(const TPersistent& dest, const TPersistent& source, const char* name, TNamedCopyResult result,
-                     const std::source_location& list);
+                     const TNamedList& list);
 
 private:
     TTold told_;

@@ -519,10 +519,9 @@ TEST_F(ChartFileEveryModuleTest, EveryNameAFormatCopyListsIsPublishedByBothSerie
     std::map<std::string, int> copies;  // "file:line name" of each list's names: pairs that copied it
     std::set<std::string> unlike;
     const TNamedCopyWatch watch([&](const TPersistent& dest, const TPersistent& source, const char* name,
-                                    TNamedCopyResult result, const std::source_location& list) {
-        const std::string file = list.file_name();
-        const std::string at = file.substr(std::min(file.find("chart/"), file.size())) + ":" +
-                               std::to_string(list.line()) + " " + name;
+                                    TNamedCopyResult result, const TNamedList& list) {
+        const std::string file = list.File;
+        const std::string at = file.substr(std::min(file.find("chart/"), file.size())) + ":" + std::to_string(list.Line) + " " + name;
         copies[at] += result == TNamedCopyResult::Copied;
         if (result == TNamedCopyResult::PublishedUnlike)
             unlike.insert(at + ": " + dest.ClassName() + " and " + source.ClassName() + " publish values of two kinds");

@@ -341,10 +341,10 @@ TEST(PropertyCopy, ACopyByNameTakesWhatBothPublishAlikeAndTellsEveryOtherName)
         std::string told;
         int line = 0;
         const TNamedCopyWatch watch([&](const TPersistent& to, const TPersistent& from, const char*, TNamedCopyResult result,
-                                        const std::source_location& list) {
+                                        const TNamedList& list) {
             EXPECT_EQ(&to, dest.get());
             EXPECT_EQ(&from, source.get());
-            line = static_cast<int>(list.line());
+            line = list.Line;
             told += result == TNamedCopyResult::Copied ? 'c' : result == TNamedCopyResult::NotPublished ? 'n' : 'u';
         });
         const int listLine = __LINE__ + 1;
