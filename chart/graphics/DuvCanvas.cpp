@@ -45,9 +45,15 @@ TDuvCanvas::TDuvCanvas()
 
 TDuvCanvas::~TDuvCanvas() = default;
 
-void TDuvCanvas::PenChanged(TObject*) { ApplyPen(); }
+void TDuvCanvas::PenChanged(TObject*)
+{
+    if (!penHeld_) ApplyPen();
+}
 
-void TDuvCanvas::BrushChanged(TObject*) { ApplyBrush(*brush_); }
+void TDuvCanvas::BrushChanged(TObject*)
+{
+    if (!brushHeld_) ApplyBrush(*brush_);
+}
 
 void TDuvCanvas::FontChanged(TObject*)
 {
@@ -56,11 +62,11 @@ void TDuvCanvas::FontChanged(TObject*)
 }
 
 template <class F>
-void TDuvCanvas::WithoutHandler(TGraphicsObject& object, void (TDuvCanvas::*handler)(TObject*), F action)
+void TDuvCanvas::WithoutHandler(bool& held, F action)
 {
-    object.OnChange = nullptr;
+    held = true;
+    const TScopeGuard release([&held] { held = false; });
     action();
-    object.OnChange = [this, handler](TObject* s) { (this->*handler)(s); };
 }
 
 // ---------------------------------------------------------------- base behaviour
@@ -91,7 +97,7 @@ void TDuvCanvas::ReleaseFloatPoints(TPointFloatArray& points) { points.clear(); 
 
 void TDuvCanvas::AssignBrushColor(TDuvBrush& brush, TColor color, TColor backColor)
 {
-    WithoutHandler(*brush_, &TDuvCanvas::BrushChanged, [&] {
+    WithoutHandler(brushHeld_, [&] {
         if (GetMonochrome()) color = clWhite;
         // A figure at a time takes a brush: a plain one differs in its colours at most, and a
         // copy through the property table would cost more than the figure.
@@ -107,7 +113,7 @@ void TDuvCanvas::AssignBrushColor(TDuvBrush& brush, TColor color, TColor backCol
 
 void TDuvCanvas::AssignPenColor(TDuvPen& pen, TColor color)
 {
-    WithoutHandler(*pen_, &TDuvCanvas::PenChanged, [&] {
+    WithoutHandler(penHeld_, [&] {
         if (pen.Visible()) {
             // As for brushes: most figures' pens differ from the last in colour only.
             if (!pen_->SameButColor(pen)) pen_->Assign(&pen);
@@ -158,7 +164,7 @@ void TDuvCanvas::ArcAngles(int left, int top, int right, int bottom, double star
 void TDuvCanvas::Frame3D(TRect& rect, TColor topColor, TColor bottomColor, int width)
 {
     if (width <= 0) return;
-    WithoutHandler(*pen_, &TDuvCanvas::PenChanged, [&] {
+    WithoutHandler(penHeld_, [&] {
         pen_->SetWidth(1);
         pen_->SetStyle(psSolid);
         pen_->GetFill()->GetGradient()->SetVisible(false);
