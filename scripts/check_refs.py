@@ -55,7 +55,7 @@ ALLOWED = {
     # (or drops the list entry) when the component goes: the chart's own lists and links.
     "cleared by the holder when the component goes": [
         "TChartSeries::function_", "TCustomSeries::dataCopy_", "TCustomSeries::smoothing_",
-        "TDuvPreviewPanel::panels_", "TDuvAnimation::parent_", "TDuvAnimation::animate_",
+        "TDuvPreviewPanel::panels_", "TDrawnPanel::Panel", "TDuvAnimation::parent_", "TDuvAnimation::animate_",
         "TDuvAnimationTool::player_", "TDuvLegacyAnimation::animation_", "TCustomChartElement::parentChart_",
         "TCustomChartSeries::linkedSeries_", "TChartAxis::AxisSeries", "TCustomSeriesList::items_",
         "TCustomSeriesList::counts_", "TChartTools::items_", "TChartTools::holder_", "TVisualsList::items_",

@@ -10,7 +10,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 finds="${1:?usage: scripts/wave-table.sh <fuzz-finds folder> [build folder]}"
-build="${2:-$QB_ROOT/build-opt}"
+build="$(realpath "${2:-$QB_ROOT/build-opt}")"  # the cases run in folders of their own
 files="$finds/files" gen="$finds/gen"
 probe="$build/tests/hostile_probe"
 stats_probe="$build/tests/stats-probe/stats_probe"
@@ -40,8 +40,10 @@ run() {
   mb=$(awk -F': ' '/Maximum resident set size/ {printf "%d", $2 / 1024}' "$timing")
   outcome=$(grep -E '^(ok|refused|message|error|loaded)[:=]|seeds replayed|Assertion|ERROR|Command terminated' "$out" \
     | tr '\n' ' ' | cut -c1-300)
-  [ -n "$outcome" ] || outcome="(no outcome; exit $(awk -F': ' '/Exit status/ {print $2}' "$timing")) $(tail -c 200 "$out" | tr '\n' ' ')"
-  if [ -z "$seconds" ] || awk -v s="$seconds" -v m="$mb" -v ls=$limit_seconds -v lm=$limit_mb 'BEGIN {exit !(s > ls || m > lm)}'; then
+  local failed=""
+  # A reader that says nothing did not read the case: that is no pass, however quick.
+  [ -n "$outcome" ] || { failed=1; outcome="(no outcome; exit $(awk -F': ' '/Exit status/ {print $2}' "$timing")) $(tail -c 200 "$out" | tr '\n' ' ')"; }
+  if [ -n "$failed" ] || [ -z "$seconds" ] || awk -v s="$seconds" -v m="$mb" -v ls=$limit_seconds -v lm=$limit_mb 'BEGIN {exit !(s > ls || m > lm)}'; then
     outcome="OVER LIMIT: $outcome"
     over=$((over + 1))
   fi

@@ -994,9 +994,6 @@ void TChartEditForm::EnterExportPage()
         exportForm_->Panel = Chart();
         exportForm_->BClose->hide();
         PutInSheet(exportForm_, TabExport);
-        // The page shows whole, its commands at its foot under no scroll bar.
-        GrowToFit(TabExport, exportForm_->minimumSizeHint() + QSize(4, 4));
-        KeepOnScreen();
     }
     exportForm_->CBFileSize->setChecked(false);
     const bool native = !HideTabs.Contains(cetExportNative);

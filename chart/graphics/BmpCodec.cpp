@@ -119,8 +119,9 @@ void CheckFormat(const TBitmapHeader& h)
                        (h.bitCount == 16 || h.bitCount == 32));
     if (!fits) Invalid("compression " + std::to_string(h.compression) + " with " + std::to_string(h.bitCount) + " bits per pixel");
     if (h.width <= 0 || h.height <= 0) Invalid("size " + std::to_string(h.width) + " x " + std::to_string(h.height));
-    if (!PictureFits(h.width * h.height)) Invalid("too large (" + std::to_string(h.width) + " x " + std::to_string(h.height) + ")");
+    // Inside a chart file's read its budget names the bound; a picture read on its own meets the same one.
     TReadBudget::Spend(TReadItem::PicturePixels, h.width * h.height);
+    if (!PictureFits(h.width * h.height)) Invalid("too large (" + std::to_string(h.width) + " x " + std::to_string(h.height) + ")");
 }
 
 TBitmapHeader ReadHeader(const TBytes& in)

@@ -165,12 +165,12 @@ bool RunDecoder(TJpegDecoder* d)
     SetDecodeParameters(*d);
     jpeg_calc_output_dimensions(&d->info);
     const long long pixels = static_cast<long long>(d->info.image_width) * d->info.image_height;
-    if (!PictureFits(pixels)) {
-        d->tooLarge = true;
-        return false;
-    }
     if (!TReadBudget::Allows(TReadItem::PicturePixels, pixels)) {
         d->overBudget = pixels;
+        return false;
+    }
+    if (!PictureFits(pixels)) {
+        d->tooLarge = true;
         return false;
     }
     jpeg_start_decompress(&d->info);

@@ -41,13 +41,7 @@ const char* HiveName(HKEY root)
     }
 }
 
-std::filesystem::path ConfigFolder()
-{
-    if (const char* dir = std::getenv("QUELLBROOK_CONFIG_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quellbrook";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".config" / "quellbrook";
-}
+std::filesystem::path ConfigFolder() { return SettingsFolder(); }
 
 // The file's bytes, or none when it can't be read. A hive is a small text file: reading it is
 // cheap next to parsing it, and comparing bytes misses no change made elsewhere.
@@ -272,8 +266,6 @@ std::string EncodeInteger(int value)
 }
 
 }  // namespace
-
-std::string SettingsFolder() { return ConfigFolder().string(); }
 
 // ---- Keys ---------------------------------------------------------------------------------
 

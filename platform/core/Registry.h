@@ -8,10 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/SafeFile.h"
 #include "platform/core/StringList.h"
-
-// The folder of the hive files (and of the program's other own records).
-std::string SettingsFolder();
 
 using HKEY = std::uint32_t;
 inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;

@@ -1,10 +1,10 @@
 #include "platform/core/SafeFile.h"
 
-#include "platform/core/Registry.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -27,6 +27,18 @@ std::string ResolvedTarget(const std::string& path)
 
 constexpr const char* kTemporaryMark = ".tmp-";
 constexpr std::size_t kTemporaryRandom = 6;  // the XXXXXX of mkostemp
+
+}  // namespace
+
+std::string SettingsFolder()
+{
+    if (const char* dir = std::getenv("QUELLBROOK_CONFIG_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return (std::filesystem::path(xdg) / "quellbrook").string();
+    const char* home = std::getenv("HOME");
+    return (std::filesystem::path(home && *home ? home : ".") / ".config" / "quellbrook").string();
+}
+
+namespace {
 
 // Every temporary file is recorded in the settings folder, in an entry named by its device and
 // inode that holds its path, until it is renamed or removed. Only a recorded file counts as ours:

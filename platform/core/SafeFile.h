@@ -47,6 +47,9 @@ void TemporaryGone(int fd);
 // Called at program start: removes the temporary files that writers which died left anywhere.
 void RemoveLeftTemporaries();
 
+// The folder of the settings files (and of the program's other own records, the temporaries' among them).
+std::string SettingsFolder();
+
 // The permissions the file replacing target gets: the old file's, or what the umask allows.
 void GiveTargetMode(int fd, const std::string& target);
 

@@ -1,5 +1,7 @@
 #include "platform/db/DbfFile.h"
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +20,14 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/DbError.h"
-#include "platform/db/SqlEngine.h"
+
+namespace {
+// The SQL engine keeps it at its longest value (SetSqlLimits), so a memo and a value share one bound.
+std::atomic<int> gLongestMemo{100 * 1000 * 1000};
+}  // namespace
+
+int LongestMemo() { return gLongestMemo.load(); }
+void SetLongestMemo(int bytes) { gLongestMemo.store(bytes); }
 
 namespace {
 
@@ -993,7 +1002,7 @@ std::string TDbfFile::ReadMemo(uint32_t block, int64_t recordIndex)
         FailMemo("memo block " + std::to_string(block) + " lies outside the file");
     // A memo without its end mark, or with a length field of gigabytes, is refused before it
     // fills the memory: no value the program works with may be longer.
-    const uint64_t bound = uint64_t(std::max(1000, SqlLimits().ValueBytes));
+    const uint64_t bound = uint64_t(std::max(1000, LongestMemo()));
     try {
         return memoFormat_ == TDbfMemoFormat::DBase3 ? ReadMemoDBase3(offset, bound) : ReadMemoSized(offset, bound);
     } catch (const std::length_error&) {

@@ -34,6 +34,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Variants.h"
 
+// The longest memo one read takes; a longer one is refused by its record.
+int LongestMemo();
+void SetLongestMemo(int bytes);
+
 enum class TDbfMemoFormat { None, DBase3, DBase4, FoxPro };
 
 struct TDbfField {

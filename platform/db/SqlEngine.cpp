@@ -90,6 +90,7 @@ void SetSqlLimits(const TSqlLimits& limits)
 {
     std::lock_guard<std::mutex> lock(gLimitsMutex);
     gLimits = limits;
+    SetLongestMemo(limits.ValueBytes);
 }
 
 void CancelSqlStatements() { ++gCancelGeneration; }

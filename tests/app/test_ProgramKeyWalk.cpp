@@ -1,21 +1,24 @@
 // The data road with the keyboard alone, as a new user walks it: start, open the example
-// collection, enter two records, show the table, delete one, close the program. No mouse event
-// is sent; a dialog of the UI services is answered as the user would type into it.
-//
-// Where a window still traps the keyboard, the walk says so and steps past it by giving the
-// focus to the control a user could not reach, so every later step is still walked.
+// collection, enter two records, show the table, delete one, run a query, save its result as
+// text, and close the program. No mouse event is sent and no control is given the focus by
+// hand; a dialog of the UI services is answered as the user would type into it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/DataModules.h"
 #include "app/FMain.h"
+#include "app/FSelectField.h"
+#include "app/FSetQuery.h"
 #include "app/FTable.h"
 #include "app/ULng.h"
+#include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/DBNavigator.h"
@@ -33,13 +36,25 @@ void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
-// Tab until target has the focus; a trap is reported and stepped past.
-void TabTo(QWidget* target, const std::string& trap, int limit = 80)
+bool InGrid(QWidget* w)
 {
-    for (int i = 0; i < limit && Focus() != target; ++i) Key(Qt::Key_Tab);
-    if (Focus() == target) return;
-    ADD_FAILURE() << "keyboard trap: Tab never reaches " << target->objectName().toStdString() << " (" << trap << ")";
-    target->setFocus(Qt::TabFocusReason);
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->tabKeyNavigation()) return true;
+    return false;
+}
+
+// Tab (Ctrl+Tab out of a grid, as a user leaves one) until reached() holds for the focus.
+bool TabUntil(const std::function<bool(QWidget*)>& reached, int limit = 80)
+{
+    for (int i = 0; i < limit && !(Focus() && reached(Focus())); ++i)
+        Key(Qt::Key_Tab, InGrid(Focus()) ? Qt::ControlModifier : Qt::NoModifier);
+    return Focus() && reached(Focus());
+}
+
+void TabTo(QWidget* target)
+{
+    ASSERT_TRUE(TabUntil([target](QWidget* w) { return w == target; }))
+        << "keyboard trap: Tab never reaches " << target->objectName().toStdString();
 }
 
 void ActivateWindowOf(QWidget* widget)
@@ -71,7 +86,7 @@ TEST(ProgramKeyWalk, OpenEnterShowDeleteAndClose)
         ASSERT_EQ(&h.Current(), &h.Panel(0));
         TypeText(h.Panel(0).Edit(), name);
         for (int panel = 0; panel < form.PanelCount(); ++panel) {
-            TabTo(h.Panel(panel).BtnNextModule, "input panel");
+            TabTo(h.Panel(panel).BtnNextModule);
             if (panel == form.PanelCount() - 1 && std::string(name) == "Anna") h.Ui.Push(TUiAnswer::Press(mrYes));
             if (panel == form.PanelCount() - 1 && std::string(name) == "Ben") break;
             Key(Qt::Key_Return);
@@ -86,13 +101,61 @@ TEST(ProgramKeyWalk, OpenEnterShowDeleteAndClose)
     TFormTable* table = BrowseTableWindow(0);
     ASSERT_NE(table, nullptr);
     ActivateWindowOf(table);
-    QToolButton* remove = table->DBNavigator->Button(nbDelete);
-    // The table window's keyboard trap (its grid keeps Tab, its navigator takes no focus) is
-    // mended apart; until then this step fails here and the walk goes on past it.
-    TabTo(remove, "the table window's grid keeps Tab and its navigator takes no focus");
+    // The navigator is one Tab stop; arrows make its Delete button current.
+    TDBNavigator& navigator = *table->DBNavigator;
+    ASSERT_TRUE(TabUntil([&navigator](QWidget* w) { return navigator.isAncestorOf(w); }))
+        << "keyboard trap: Tab never reaches the table window's navigator";
+    QToolButton* remove = navigator.Button(nbDelete);
+    for (int i = 0; i < kNavButtonCount && Focus() != remove; ++i) Key(Qt::Key_Right);
+    ASSERT_EQ(Focus(), remove);
     h.Ui.Push(TUiAnswer::Press(mrOk));  // "Delete record?"
     Key(Qt::Key_Space);
     EXPECT_EQ(form.Table.RecordCount(), 1);
+    table->close();  // the window manager's close key
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A query: Ctrl+F, the builder writes the SQL text for every field, OK runs it.
+    h.Modals.reset();  // the builder is driven below, not closed unseen
+    ActivateWindowOf(&form);
+    bool builderSeen = false;
+    WhenModal([&builderSeen](QWidget* modal) {
+        auto* builder = qobject_cast<TFormSetQuery*>(modal);
+        ASSERT_NE(builder, nullptr) << "the query builder did not show";
+        builderSeen = true;
+        ASSERT_TRUE(WaitFor([builder] { return builder->isActiveWindow(); }, 10000));
+        TabTo(builder->BtnSQL);
+        Key(Qt::Key_Space);
+        ASSERT_TRUE(builder->BtnOK->isEnabled()) << "the SQL text was not written";
+        TabTo(builder->BtnOK);
+        Key(Qt::Key_Space);
+    });
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(builderSeen);
+    ASSERT_EQ(QueryTableWindows().size(), 1u);
+    TFormTable* result = QueryTableWindows().front();
+    ActivateWindowOf(result);
+    EXPECT_EQ(result->LblCount->text(), "1");
+
+    // Save the result as text: the file named in the save dialog, every field chosen.
+    const std::string exported = h.Dir.file("result.txt");
+    TabTo(result->BtnExport);
+    h.Ui.Push(TUiAnswer::SaveFile(exported));
+    WhenModal([](QWidget* modal) {
+        auto* chooser = qobject_cast<TFormSelectField*>(modal);
+        ASSERT_NE(chooser, nullptr) << "the field chooser did not show";
+        ASSERT_TRUE(WaitFor([chooser] { return chooser->isActiveWindow(); }, 10000));
+        TabTo(chooser->BtnSelAll);
+        Key(Qt::Key_Space);
+        TabTo(chooser->BtnOK);
+        Key(Qt::Key_Space);
+    });
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    const std::string text = ReadFileBytes(exported);
+    EXPECT_NE(text.find("Anna"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Ben"), std::string::npos) << text;
+    result->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Close the program (the window manager's close key); the question answered Yes.
     CloseTableWindows();

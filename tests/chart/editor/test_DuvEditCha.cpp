@@ -523,11 +523,6 @@ TEST_F(EditForm, ExportAndPrintPagesEmbedTheOutputDialogs)
     EXPECT_FALSE(exporter->CBFileSize->isChecked()) << "unchecked at every visit";
     EXPECT_EQ(form->ExportForm(), exporter);
 
-    // The editor at its first size shows the page's commands whole, under no scroll bar.
-    for (QWidget* command : {static_cast<QWidget*>(exporter->BCopy), static_cast<QWidget*>(exporter->BSave),
-                             static_cast<QWidget*>(exporter->BPreview)})
-        EXPECT_EQ(command->visibleRegion().boundingRect(), command->rect()) << command->objectName().toStdString();
-    qbtest::ScreenShotIfAsked("export-page-first-size");
 
     TChartPreview* preview = form->PreviewForm();
     ASSERT_NE(preview, nullptr);

@@ -293,8 +293,18 @@ TEST_F(SqlEngineTest, HugeResultsAreRefusedEarlyUnderTheDefaultBounds)
     std::getline(lines, seconds);
     std::getline(lines, megabytes);
     EXPECT_EQ(error.substr(0, 48), "The query needs more memory than allowed (256 MB") << child.Output;
-    EXPECT_LT(std::atof(seconds.c_str()), 5.0) << child.Output;
-    EXPECT_LT(std::atol(megabytes.c_str()), 300) << child.Output;
+    // The sanitizers slow the engine down and keep freed memory a while; the bound of 1 GB that this
+    // replaced took 13-29 s and 1,168 MB either way.
+    double kSlower = 1.0;
+#if defined(__SANITIZE_ADDRESS__)
+    kSlower = 4.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    kSlower = 4.0;
+#endif
+#endif
+    EXPECT_LT(std::atof(seconds.c_str()), 5.0 * kSlower) << child.Output;
+    EXPECT_LT(std::atol(megabytes.c_str()), kSlower > 1 ? 500 : 300) << child.Output;
 }
 
 // printf repeats a %c once per unit of its precision, and went on long after the text had passed
