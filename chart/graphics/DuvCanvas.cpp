@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -36,10 +37,56 @@ void TDuvBlend::BlendOnto(int) {}
 
 // ---------------------------------------------------------------- construction and handlers
 
+namespace {
+
+// The canvas's own pen takes a pen per figure, and the property table's copy would cost more
+// than the figure. A pen without a fill whose class holds the chart pen's own table is taken
+// value by value: what the table would set, told as one change as the table tells it.
+class TCanvasPen final : public TDuvPen {
+public:
+    using TDuvPen::TDuvPen;
+
+    void Assign(const TPersistent* source) override
+    {
+        const auto* pen = dynamic_cast<const TDuvPen*>(source);
+        if (!pen || pen->PeekFill() || !Plain(pen->ClassType())) return TDuvPen::Assign(source);
+        AsOneChange([&] {
+            SetFill(nullptr);
+            SetColor(pen->Color());
+            SetMode(pen->Mode());
+            SetStyle(pen->Style());
+            SetWidth(pen->Width());
+            SetEndStyle(pen->EndStyle());
+            SetJoinStyle(pen->JoinStyle());
+            SetSmallDots(pen->SmallDots());
+            SetSmallSpace(pen->SmallSpace());
+            SetVisible(pen->Visible());
+        });
+    }
+
+private:
+    // Whether the class publishes the chart pen's entries themselves (none declared again).
+    bool Plain(const TClassInfo& type)
+    {
+        if (std::find(plain_.begin(), plain_.end(), &type) != plain_.end()) return true;
+        const auto& own = TDuvPen::StaticClass().Properties();
+        if (!std::all_of(own.begin(), own.end(), [&](const TPropInfo* info) { return type.FindProperty(info->Name) == info; }))
+            return false;
+        plain_[next_] = &type;
+        next_ = (next_ + 1) % plain_.size();
+        return true;
+    }
+
+    std::array<const TClassInfo*, 4> plain_{};
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
 TDuvCanvas::TDuvCanvas()
     : brush_(std::make_unique<TDuvBrush>([this](TObject* s) { BrushChanged(s); })),
       font_(std::make_unique<TDuvFont>([this](TObject* s) { FontChanged(s); })),
-      pen_(std::make_unique<TDuvPen>([this](TObject* s) { PenChanged(s); }))
+      pen_(std::make_unique<TCanvasPen>([this](TObject* s) { PenChanged(s); }))
 {
 }
 
