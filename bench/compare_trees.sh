@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks of this tree and of an older commit and runs them alternately on the same
-# machine, so that both sides see the same load; prints each run's "ratio:" side by side and the
-# medians. The older commit is checked out with `git worktree add` into a folder of its own
-# (kept for the next run: its build is a cold one) and built with the same options as build-opt.
+# machine, so that both sides see the same load; prints each run's "ratio:" as it comes (on
+# stderr) and then a table of the medians beside each other, ready to paste into a note. The
+# older commit is checked out with `git worktree add` into a folder of its own (kept for the next
+# run: its build is a cold one) and built with the same options as build-opt.
 #
 # Usage: bench/compare_trees.sh [-o COMMIT] [-r ROUNDS] [-j JOBS] [-d FOLDER] [-n BUILD] [-s] [BENCH...]
 #   -o  the older commit (default 1201ac7)
 #   -r  runs of each bench on each side (default 3)
-#   -j  build jobs (default 3)
+#   -j  build jobs (default 2)
 #   -d  where the older tree and its build go (default ${TMPDIR:-/tmp}/qb-compare-<commit>)
 #   -n  this tree's build folder (default build-opt)
 #   -s  skip building this tree (its benches are built already, e.g. by another wrapper)
@@ -16,7 +17,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-old=1201ac7 rounds=3 jobs=3 folder="" build="$root/build-opt" skip_new=0
+old=1201ac7 rounds=3 jobs=2 folder="" build="$root/build-opt" skip_new=0
 while getopts "o:r:j:d:n:s" option; do
   case $option in
     o) old=$OPTARG ;;
@@ -25,7 +26,7 @@ while getopts "o:r:j:d:n:s" option; do
     d) folder=$OPTARG ;;
     n) build=$OPTARG ;;
     s) skip_new=1 ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -65,7 +66,10 @@ ratio() {
 }
 median() { tr ' ' '\n' | grep -v -e FAILED -e '^$' | sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}'; }
 
-printf '%-24s %-28s %-28s %8s %8s\n' bench "this tree" "$sha" "median" "median"
+# Each run's ratios while they come, then a table of the medians to paste into a note.
+load_before=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
+printf '%-24s %-28s %-28s\n' bench "$sha runs" "this tree runs" >&2
+table=()
 for bench in "${benches[@]}"; do
   ours="" theirs=""
   for ((i = 0; i < rounds; ++i)); do
@@ -78,5 +82,17 @@ for bench in "${benches[@]}"; do
       theirs+="$(ratio "$folder/build/bench/$bench") "
     fi
   done
-  printf '%-24s %-28s %-28s %8s %8s\n' "$bench" "$ours" "$theirs" "$(echo "$ours" | median)" "$(echo "$theirs" | median)"
+  printf '%-24s %-28s %-28s\n' "$bench" "$theirs" "$ours" >&2
+  table+=("$(printf '| %-24s | %-14s | %-14s | %-28s | %-28s |' "$bench" "$(echo "$theirs" | median)" \
+    "$(echo "$ours" | median)" "${theirs% }" "${ours% }")")
 done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
+
+echo
+echo "Ratios to the peer (ours/peer, lower is faster), median of $rounds alternating runs on $(nproc) cores;"
+echo "load average before $load_before, after $load_after."
+echo
+printf '| %-24s | %-14s | %-14s | %-28s | %-28s |\n' bench "ratio $sha" "ratio now" "runs $sha" "runs now"
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..26})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..16})" \
+  "$(printf -- '-%.0s' {1..30})" "$(printf -- '-%.0s' {1..30})"
+printf '%s\n' "${table[@]}"

@@ -17,6 +17,35 @@
 #include "platform/core/ScopeGuard.h"
 
 namespace {
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Label sizes of a pass: the axis font is taken once, and again only when something else took the
+// canvas font in between; taking it for every label of a long series cost more than measuring.
+class TLabelMeasurer {
+public:
+    TLabelMeasurer(TCanvas3D& canvas, TDuvFont& font) : canvas_(canvas), font_(font) { Take(); }
+    void Measure(const std::string& text, int& width, int& lines)
+    {
+        if (canvas_.FontChanges() != taken_) Take();
+        const std::vector<std::string> parts = SplitLines(text);
+        lines = static_cast<int>(parts.size());
+        width = 0;
+        for (const std::string& line : parts) width = std::max(width, canvas_.TextWidth(line));
+    }
+
+private:
+    void Take()
+    {
+        canvas_.AssignFont(font_);
+        taken_ = canvas_.FontChanges();
+    }
+    TCanvas3D& canvas_;
+    TDuvFont& font_;
+    unsigned taken_ = 0;
+};
+}  // namespace
+
+namespace {
 
 // a and b are the same value within max(floor, tolerance x the smaller magnitude).
 bool NearlyEqual(double a, double b, double floor, double tolerance)
@@ -372,13 +401,12 @@ std::string TChartAxis::FormatLabelValue(double value)
 
 void TChartAxis::MeasureLabel(const std::string& text, int& width, int& lines)
 {
-    const std::vector<std::string> parts = SplitLines(text);
-    lines = static_cast<int>(parts.size());
-    width = 0;
-    if (!chart_) return;
-    TCanvas3D& canvas = chart_->Canvas();
-    canvas.AssignFont(*labels_->Font());
-    for (const std::string& line : parts) width = std::max(width, canvas.TextWidth(line));
+    if (!chart_) {
+        lines = static_cast<int>(SplitLines(text).size());
+        width = 0;
+        return;
+    }
+    TLabelMeasurer(chart_->Canvas(), *labels_->Font()).Measure(text, width, lines);
 }
 
 bool TChartAxis::LabelRunsAcross() const
@@ -484,23 +512,27 @@ int TChartAxis::WidestLabelWidth()
     case talValue:
     case talPointValue:
         return WidestValueLabel();
-    case talMark:
+    case talMark: {
+        TLabelMeasurer measurer(chart_->Canvas(), *labels_->Font());
         for (TCustomChartSeries* series : chart_->SeriesList()) {
             if (!series->Active()) continue;
             for (int index = 0; index < series->GetPointCount(); ++index) {
-                MeasureLabel(series->MarkTextOf(index), width, lines);
+                measurer.Measure(series->MarkTextOf(index), width, lines);
                 widest = std::max(widest, width);
             }
         }
         return widest;
-    case talText:
+    }
+    case talText: {
         if (HasGetAxisLabel()) return WidestEventLabel();
+        TLabelMeasurer measurer(chart_->Canvas(), *labels_->Font());
         for (TCustomChartSeries* series : chart_->SeriesList())
             for (int index = 0; index < series->Labels().Count(); ++index) {
-                MeasureLabel(series->Labels().GetLabelText(index), width, lines);
+                measurer.Measure(series->Labels().GetLabelText(index), width, lines);
                 widest = std::max(widest, width);
             }
         return widest;
+    }
     default:
         return 0;
     }
@@ -800,9 +832,10 @@ void TChartAxis::PointLabels(TLabelPass& pass, TAxisLabelStyle style)
     if (first < 0) return;
     const bool across = LabelRunsAcross();
     const int separation = labels_->Separation();
+    TLabelMeasurer measurer(chart_->Canvas(), *labels_->Font());
     auto extentOf = [&](const std::string& text) {
         int width = 0, lines = 1;
-        MeasureLabel(text, width, lines);
+        measurer.Measure(text, width, lines);
         return across ? chart_->Canvas().FontHeight() * lines : width;
     };
     for (TCustomChartSeries* series : AxisSeries) {

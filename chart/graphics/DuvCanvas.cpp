@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -36,18 +37,70 @@ void TDuvBlend::BlendOnto(int) {}
 
 // ---------------------------------------------------------------- construction and handlers
 
+namespace {
+
+// The canvas's own pen takes a pen per figure, and the property table's copy would cost more
+// than the figure. A pen without a fill whose class holds the chart pen's own table is taken
+// value by value: what the table would set, told as one change as the table tells it.
+class TCanvasPen final : public TDuvPen {
+public:
+    using TDuvPen::TDuvPen;
+
+    void Assign(const TPersistent* source) override
+    {
+        const auto* pen = dynamic_cast<const TDuvPen*>(source);
+        if (!pen || pen->PeekFill() || !Plain(pen->ClassType())) return TDuvPen::Assign(source);
+        AsOneChange([&] {
+            SetFill(nullptr);
+            SetColor(pen->Color());
+            SetMode(pen->Mode());
+            SetStyle(pen->Style());
+            SetWidth(pen->Width());
+            SetEndStyle(pen->EndStyle());
+            SetJoinStyle(pen->JoinStyle());
+            SetSmallDots(pen->SmallDots());
+            SetSmallSpace(pen->SmallSpace());
+            SetVisible(pen->Visible());
+        });
+    }
+
+private:
+    // Whether the class publishes the chart pen's entries themselves (none declared again).
+    bool Plain(const TClassInfo& type)
+    {
+        if (std::find(plain_.begin(), plain_.end(), &type) != plain_.end()) return true;
+        const auto& own = TDuvPen::StaticClass().Properties();
+        if (!std::all_of(own.begin(), own.end(), [&](const TPropInfo* info) { return type.FindProperty(info->Name) == info; }))
+            return false;
+        plain_[next_] = &type;
+        next_ = (next_ + 1) % plain_.size();
+        return true;
+    }
+
+    std::array<const TClassInfo*, 4> plain_{};
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
 TDuvCanvas::TDuvCanvas()
     : brush_(std::make_unique<TDuvBrush>([this](TObject* s) { BrushChanged(s); })),
       font_(std::make_unique<TDuvFont>([this](TObject* s) { FontChanged(s); })),
-      pen_(std::make_unique<TDuvPen>([this](TObject* s) { PenChanged(s); }))
+      pen_(std::make_unique<TCanvasPen>([this](TObject* s) { PenChanged(s); }))
 {
 }
 
 TDuvCanvas::~TDuvCanvas() = default;
 
-void TDuvCanvas::PenChanged(TObject*) { ApplyPen(); }
+void TDuvCanvas::PenChanged(TObject*)
+{
+    if (!penHeld_) ApplyPen();
+}
 
-void TDuvCanvas::BrushChanged(TObject*) { ApplyBrush(*brush_); }
+void TDuvCanvas::BrushChanged(TObject*)
+{
+    if (!brushHeld_) ApplyBrush(*brush_);
+}
 
 void TDuvCanvas::FontChanged(TObject*)
 {
@@ -56,11 +109,11 @@ void TDuvCanvas::FontChanged(TObject*)
 }
 
 template <class F>
-void TDuvCanvas::WithoutHandler(TGraphicsObject& object, void (TDuvCanvas::*handler)(TObject*), F action)
+void TDuvCanvas::WithoutHandler(bool& held, F action)
 {
-    object.OnChange = nullptr;
+    held = true;
+    const TScopeGuard release([&held] { held = false; });
     action();
-    object.OnChange = [this, handler](TObject* s) { (this->*handler)(s); };
 }
 
 // ---------------------------------------------------------------- base behaviour
@@ -91,7 +144,7 @@ void TDuvCanvas::ReleaseFloatPoints(TPointFloatArray& points) { points.clear(); 
 
 void TDuvCanvas::AssignBrushColor(TDuvBrush& brush, TColor color, TColor backColor)
 {
-    WithoutHandler(*brush_, &TDuvCanvas::BrushChanged, [&] {
+    WithoutHandler(brushHeld_, [&] {
         if (GetMonochrome()) color = clWhite;
         // A figure at a time takes a brush: a plain one differs in its colours at most, and a
         // copy through the property table would cost more than the figure.
@@ -107,7 +160,7 @@ void TDuvCanvas::AssignBrushColor(TDuvBrush& brush, TColor color, TColor backCol
 
 void TDuvCanvas::AssignPenColor(TDuvPen& pen, TColor color)
 {
-    WithoutHandler(*pen_, &TDuvCanvas::PenChanged, [&] {
+    WithoutHandler(penHeld_, [&] {
         if (pen.Visible()) {
             // As for brushes: most figures' pens differ from the last in colour only.
             if (!pen_->SameButColor(pen)) pen_->Assign(&pen);
@@ -158,7 +211,7 @@ void TDuvCanvas::ArcAngles(int left, int top, int right, int bottom, double star
 void TDuvCanvas::Frame3D(TRect& rect, TColor topColor, TColor bottomColor, int width)
 {
     if (width <= 0) return;
-    WithoutHandler(*pen_, &TDuvCanvas::PenChanged, [&] {
+    WithoutHandler(penHeld_, [&] {
         pen_->SetWidth(1);
         pen_->SetStyle(psSolid);
         pen_->GetFill()->GetGradient()->SetVisible(false);

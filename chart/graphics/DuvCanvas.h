@@ -217,13 +217,17 @@ protected:
 private:
     float ShadowWidth() const;
     float ShadowHeight() const;
+    // Runs action with the pen's or brush's change not applied to the device; a flag, as a
+    // swapped handler would allocate for every figure.
     template <class F>
-    void WithoutHandler(TGraphicsObject& object, void (TDuvCanvas::*handler)(TObject*), F action);
+    void WithoutHandler(bool& held, F action);
 
     std::unique_ptr<TDuvBrush> brush_;
     QPainter* referenceCanvas_ = nullptr;
     std::unique_ptr<TDuvFont> font_;
     std::unique_ptr<TDuvPen> pen_;
+    bool penHeld_ = false;
+    bool brushHeld_ = false;
 };
 
 // The outline of a 2D arrow: 7 points, none for an arrow of no length.

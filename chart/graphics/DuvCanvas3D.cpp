@@ -285,6 +285,24 @@ TPenScale::~TPenScale() { penScale = before_; }
 
 int TPenScale::Widen(int width) { return penScale > 1 ? std::max(width, 1) * penScale : width; }
 
+namespace {
+// Palette colours are read when the device pen or brush is made and may change between draws.
+bool IsPaletteColor(TColor color) { return (static_cast<std::uint32_t>(color) & 0xFF000000u) == 0xFF000000u; }
+
+// The entry made from key, made by make into the next slot when none is.
+template <class Key, class Value, std::size_t N, class Make>
+const Value& Cached(std::array<std::pair<Key, Value>, N>& cache, int& used, int& next, const Key& key, Make make)
+{
+    for (int i = 0; i < used; ++i)
+        if (cache[static_cast<std::size_t>(i)].first == key) return cache[static_cast<std::size_t>(i)].second;
+    auto& slot = cache[static_cast<std::size_t>(next)];
+    slot = {key, make()};
+    next = (next + 1) % static_cast<int>(N);
+    used = std::max(used, next == 0 ? static_cast<int>(N) : next);
+    return slot.second;
+}
+}  // namespace
+
 void TDuvCanvas3D::ApplyPen()
 {
     TDuvPen& pen = Pen();
@@ -292,19 +310,30 @@ void TDuvCanvas3D::ApplyPen()
         devicePen_ = QPen(Qt::NoPen);
     } else {
         const int width = TPenScale::Widen(pen.Width());
-        devicePen_ = QPen(ToQColor(pen.Color()), width <= 1 ? 0 : width);
-        const QList<qreal> dashes = pen.SmallDots() ? QList<qreal>{1, static_cast<qreal>(std::max(pen.SmallSpace() + 1, 1))}
-                                                    : DashPattern(pen.Style());
-        if (!dashes.isEmpty()) devicePen_.setDashPattern(dashes);
-        if (width <= 1) {
-            // A thin line leaves out its last pixel.
-            devicePen_.setCapStyle(Qt::FlatCap);
-        } else {
-            static constexpr Qt::PenCapStyle caps[] = {Qt::RoundCap, Qt::SquareCap, Qt::FlatCap};
-            static constexpr Qt::PenJoinStyle joins[] = {Qt::RoundJoin, Qt::BevelJoin, Qt::MiterJoin};
-            devicePen_.setCapStyle(caps[pen.EndStyle()]);
-            devicePen_.setJoinStyle(joins[pen.JoinStyle()]);
-        }
+        const auto make = [&] {
+            QPen made(ToQColor(pen.Color()), width <= 1 ? 0 : width);
+            const QList<qreal> dashes = pen.SmallDots()
+                                            ? QList<qreal>{1, static_cast<qreal>(std::max(pen.SmallSpace() + 1, 1))}
+                                            : DashPattern(pen.Style());
+            if (!dashes.isEmpty()) made.setDashPattern(dashes);
+            if (width <= 1) {
+                // A thin line leaves out its last pixel.
+                made.setCapStyle(Qt::FlatCap);
+            } else {
+                static constexpr Qt::PenCapStyle caps[] = {Qt::RoundCap, Qt::SquareCap, Qt::FlatCap};
+                static constexpr Qt::PenJoinStyle joins[] = {Qt::RoundJoin, Qt::BevelJoin, Qt::MiterJoin};
+                made.setCapStyle(caps[pen.EndStyle()]);
+                made.setJoinStyle(joins[pen.JoinStyle()]);
+            }
+            return made;
+        };
+        if (IsPaletteColor(pen.Color()))
+            devicePen_ = make();
+        else
+            devicePen_ = Cached(penCache_, penCacheUsed_, penCacheNext_,
+                                TDevicePenKey{pen.Color(), width, pen.Style(), pen.SmallSpace(), pen.EndStyle(),
+                                              pen.JoinStyle(), pen.SmallDots()},
+                                make);
     }
     ApplyPenMode(pen);
     if (ReferenceCanvas()) Device().setPen(devicePen_);
@@ -323,7 +352,12 @@ void TDuvCanvas3D::ApplyCompositionMode()
 
 void TDuvCanvas3D::ApplyBrush(TDuvBrush& brush)
 {
-    deviceBrush_ = QBrush(ToQColor(brush.Color()), HatchStyle(brush.Style()));
+    const auto make = [&] { return QBrush(ToQColor(brush.Color()), HatchStyle(brush.Style())); };
+    if (IsPaletteColor(brush.Color()))
+        deviceBrush_ = make();
+    else
+        deviceBrush_ = Cached(brushCache_, brushCacheUsed_, brushCacheNext_,
+                              TDeviceBrushKey{brush.Color(), brush.Style()}, make);
     if (ReferenceCanvas()) Device().setBrush(deviceBrush_);
     TDuvCanvas::ApplyBrush(brush);
 }

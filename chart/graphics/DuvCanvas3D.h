@@ -321,6 +321,28 @@ private:
     TPoint position_;
     QPen devicePen_{Qt::black, 0};
     QBrush deviceBrush_{Qt::white};
+    // The last device pens and brushes made, by what they were made from: figures alternate
+    // between a few, and making one allocates.
+    struct TDevicePenKey {
+        TColor Color;
+        int Width;
+        TPenStyle Style;
+        int SmallSpace;
+        TPenEndStyle EndStyle;
+        TPenJoinStyle JoinStyle;
+        bool SmallDots;
+        bool operator==(const TDevicePenKey&) const = default;
+    };
+    struct TDeviceBrushKey {
+        TColor Color;
+        TBrushStyle Style;
+        bool operator==(const TDeviceBrushKey&) const = default;
+    };
+    static constexpr int DeviceCacheSize = 4;
+    std::array<std::pair<TDevicePenKey, QPen>, DeviceCacheSize> penCache_{};
+    int penCacheUsed_ = 0, penCacheNext_ = 0;
+    std::array<std::pair<TDeviceBrushKey, QBrush>, DeviceCacheSize> brushCache_{};
+    int brushCacheUsed_ = 0, brushCacheNext_ = 0;
     QFont deviceFont_;
     int compositionMode_ = 0;
     std::optional<QRegion> clip_;

@@ -36,11 +36,19 @@ protected:
     template <class F>
     void AssignAsOneChange(TPersistent& source, F copy)
     {
+        AsOneChange([&] {
+            AssignPublishedProperties(*this, source);
+            copy();
+        });
+    }
+    // change with the setters quiet, then one change told, as a copy tells it.
+    template <class F>
+    void AsOneChange(F change)
+    {
         {
             ++quiet_;
             const TScopeGuard loud([this] { --quiet_; });
-            AssignPublishedProperties(*this, source);
-            copy();
+            change();
         }
         Changed();
     }

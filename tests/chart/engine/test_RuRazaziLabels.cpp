@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -529,6 +530,38 @@ TEST_F(LabelsTest, CopiedAxisKeepsCustomLabels)
     target.Assign(panel_.LeftAxis());
     EXPECT_FALSE(target.Items().AutomaticLabels);
     EXPECT_EQ(target.Items().Count(), 1);
+}
+
+// A long series' labels are measured in one font taken once per pass: taking it for each label
+// cost more than the measuring (200,000 bar labels froze the chart).
+TEST_F(LabelsTest, AMeasuringPassTakesTheFontOnceWhateverTheNumberOfLabels)
+{
+    constexpr int Count = 2000;
+    std::vector<double> xs;
+    std::vector<std::string> labels;
+    for (int i = 0; i < Count; ++i) {
+        xs.push_back(i);
+        labels.push_back("label " + std::to_string(i));
+    }
+    AddSeries(xs, labels);
+    TChartAxis& axis = Bottom();
+    struct Case {
+        const char* name;
+        TAxisLabelStyle style;
+        std::function<void()> pass;
+    };
+    const Case cases[] = {
+        {"widest text", talText, [&] { EXPECT_EQ(axis.WidestLabelWidth(), 7 * 10); }},
+        {"widest mark", talMark, [&] { EXPECT_EQ(axis.WidestLabelWidth(), 7 * 5); }},
+        {"point labels", talText, [&] { EXPECT_FALSE(axis.CalcLabels().empty()); }},
+    };
+    for (const Case& c : cases) {
+        axis.Labels().SetStyle(c.style);
+        Axis(-1, Count);
+        const unsigned before = canvas_->FontChanges();
+        c.pass();
+        EXPECT_LE(canvas_->FontChanges() - before, 8u) << c.name;
+    }
 }
 
 TEST_F(LabelsTest, WidestLabelWidth)

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 using testing::ElementsAre;
 
@@ -247,6 +250,61 @@ TEST(DuvCanvas, APenOrBrushTakenAfterAnotherBringsEveryValueButTheColours)
     canvas.AssignBrushColor(brush, clYellow, clNavy);
     EXPECT_EQ(canvas.Brush().Color(), clYellow);
     EXPECT_EQ(canvas.Brush().BackColor(), clNavy);
+}
+
+namespace {
+// What the published values of a pen read as, an object by whether it is there.
+std::vector<std::string> PenValues(TDuvPen& pen)
+{
+    std::vector<std::string> values;
+    for (const TPropInfo* info : TDuvPen::StaticClass().Properties())
+        values.push_back(info->Name + "=" +
+                         (info->Kind == TPropKind::Object ? (info->Object(pen, false) ? "made" : "none")
+                                                          : info->Get(pen).AsString()));
+    return values;
+}
+}  // namespace
+
+// The canvas's own pen takes pens by a way of its own: whatever the pen's class and whichever of
+// its values differs, it ends as a pen copied through the property table ends, told as often.
+TEST(DuvCanvas, ThePenOfTheCanvasTakesAPenAsThePropertyTableCopiesIt)
+{
+    const std::pair<const char*, std::function<std::unique_ptr<TDuvPen>()>> classes[] = {
+        {"TDuvPen", [] { return std::make_unique<TDuvPen>(); }},
+        {"TDuvHiddenPen", [] { return std::make_unique<TDuvHiddenPen>(); }},
+        {"TDarkGrayPen", [] { return std::make_unique<TDarkGrayPen>(); }},
+        {"TWhitePen", [] { return std::make_unique<TWhitePen>(); }},
+    };
+    // Before: a pen with every value changed and a fill, so that each value has to be taken.
+    TDuvPen before;
+    for (const TPropInfo* info : before.ClassType().Properties()) ChangeThroughTable(before, *info);
+    for (const auto& [name, make] : classes) {
+        const std::unique_ptr<TDuvPen> probe = make();
+        for (const TPropInfo* info : probe->ClassType().Properties()) {
+            SCOPED_TRACE(std::string(name) + "." + info->Name);
+            const std::unique_ptr<TDuvPen> source = make();
+            if (!ChangeThroughTable(*source, *info)) continue;
+            for (const bool fromFill : {true, false}) {
+                TRecordingCanvas canvas;
+                TDuvPen expected;
+                if (fromFill) {
+                    canvas.Pen().Assign(&before);
+                    expected.Assign(&before);
+                }
+                int told = 0, toldByTable = 0;
+                const TChangeHandler handler = canvas.Pen().OnChange;
+                canvas.Pen().OnChange = [&](TObject* sender) {
+                    ++told;
+                    handler(sender);
+                };
+                expected.OnChange = [&](TObject*) { ++toldByTable; };
+                canvas.Pen().Assign(source.get());
+                expected.Assign(source.get());
+                EXPECT_EQ(PenValues(canvas.Pen()), PenValues(expected)) << (fromFill ? "after a pen with a fill" : "");
+                EXPECT_EQ(told, toldByTable);
+            }
+        }
+    }
 }
 
 TEST(DuvCanvas, CornerOutlines)

@@ -15,6 +15,7 @@
 #include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvBrush.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
 #include "support_Pictures.h"
@@ -102,6 +103,58 @@ TEST(DuvCanvas3D, DashPatternsAreTheDevicesOwn)
         f.canvas.Pen().SetStyle(c.style);
         f.canvas.Line(0, 2, 39, 2);
         EXPECT_EQ(f.Row(2, 0, 30), c.row) << EnumTypeInfo(c.style).Name(c.style);
+    }
+}
+
+// The device keeps the pens and brushes it made: one taken again after others must draw as a
+// canvas that never saw the others draws it, whichever of its values set it apart.
+TEST(DuvCanvas3D, APenOrBrushTakenAgainDrawsAsOnAFreshCanvas)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDuvPen&, TDuvBrush&)> change;
+    };
+    const Case cases[] = {
+        {"Color", [](TDuvPen& p, TDuvBrush& b) { p.SetColor(clBlue); b.SetColor(clGreen); }},
+        {"Width", [](TDuvPen& p, TDuvBrush&) { p.SetWidth(1); }},
+        {"Style", [](TDuvPen& p, TDuvBrush&) { p.SetStyle(psDash); }},
+        {"EndStyle", [](TDuvPen& p, TDuvBrush&) { p.SetEndStyle(esFlat); }},
+        {"JoinStyle", [](TDuvPen& p, TDuvBrush&) { p.SetJoinStyle(jsBevel); }},
+        {"SmallDots", [](TDuvPen& p, TDuvBrush&) { p.SetSmallDots(true); }},
+        {"SmallSpace", [](TDuvPen& p, TDuvBrush&) { p.SetSmallDots(true); p.SetSmallSpace(3); }},
+        {"Visible", [](TDuvPen& p, TDuvBrush&) { p.SetVisible(false); }},
+        {"Brush style", [](TDuvPen&, TDuvBrush& b) { b.SetStyle(bsCross); }},
+    };
+    const auto draw = [](Fixture& f) {
+        f.canvas.Rectangle(8, 8, 24, 24);
+        f.canvas.MoveTo(4, 30);
+        f.canvas.LineTo(34, 30);
+        f.canvas.LineTo(34, 4);
+        return f.Snapshot();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDuvPen basePen, otherPen;
+        TDuvBrush baseBrush, otherBrush;
+        for (TDuvPen* p : {&basePen, &otherPen}) p->SetWidth(5);
+        for (TDuvBrush* b : {&baseBrush, &otherBrush}) b->SetColor(clRed);
+        c.change(otherPen, otherBrush);
+        for (const bool endOnOther : {true, false}) {
+            TDuvPen& lastPen = endOnOther ? otherPen : basePen;
+            TDuvBrush& lastBrush = endOnOther ? otherBrush : baseBrush;
+            Fixture fresh(40, 40), used(40, 40);
+            fresh.canvas.AssignPen(lastPen);
+            fresh.canvas.AssignBrush(lastBrush);
+            for (int turn = 0; turn < 3; ++turn) {
+                used.canvas.AssignPen(basePen);
+                used.canvas.AssignBrush(baseBrush);
+                used.canvas.AssignPen(otherPen);
+                used.canvas.AssignBrush(otherBrush);
+            }
+            used.canvas.AssignPen(lastPen);
+            used.canvas.AssignBrush(lastBrush);
+            EXPECT_TRUE(draw(used) == draw(fresh)) << (endOnOther ? "the changed pen" : "the first pen");
+        }
     }
 }
 
