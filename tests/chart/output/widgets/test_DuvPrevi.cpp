@@ -12,15 +12,19 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTransform>
+#include <functional>
 #include <memory>
 
 #include "chart/engine/support_ChartEngine.h"
 #include "chart/engine/support_EditorServices.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/output/DBChart.h"
 #include "chart/output/DuvComma.h"
 #include "chart/output/support_DuvStoreTest.h"
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 #include "chart/output/widgets/DuvPrevi.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 #include "support/TestSupport.h"
 
@@ -158,6 +162,70 @@ TEST_F(PreviewDialogTest, DraggingThePictureCopiesTheMarginsIntoTheEdits)
     EXPECT_NE(panel_.PrintMargins, (TRect{15, 15, 15, 15}));
     EXPECT_EQ(EditsOf(*dialog), panel_.PrintMargins);
     EXPECT_FALSE(dialog->ProportionalCheck()->isChecked());
+}
+
+// A chart of many points takes long to draw. Each change made in the dialog draws the panel at
+// most once, under the wait cursor, straight into a picture with at least the pixels of its
+// place on the paper both ways (not recorded and played back scaled, which cost as much again
+// at every margin's step); in the Smooth mode the panel is drawn at its own size and a margin's
+// step only stretches that bitmap anew.
+TEST_F(PreviewDialogTest, EachChangeDrawsThePanelOnceAtItsPlaceOnThePaper)
+{
+    struct TDrawing {
+        bool IntoImage;
+        double ScaleX, ScaleY;
+        TCursor Cursor;
+    };
+    std::vector<TDrawing> drawings;
+    panel_.Draw = [&drawings](TTestPanel& p, const TRect& r) {
+        const QPainter* painter = p.Canvas().ReferenceCanvas();
+        const QTransform world = painter ? painter->worldTransform() : QTransform();
+        drawings.push_back({painter && painter->device()->devType() == QInternal::Image, world.m11(), world.m22(),
+                            ScreenCursor()});
+        enginetest::DrawDarkWithText(p, r, 0);
+    };
+    // Background is the program's own setting.
+    const TScopeGuard decorations([kept = PrintPanelDecorations] { PrintPanelDecorations = kept; });
+    auto dialog = Open(&panel_);
+    TDuvPreviewPanel& preview = dialog->Preview();
+    QSpinBox* left = dialog->MarginEdit(TChartPreview::msLeft);
+    const auto stepLeft = [left](int steps) { left->setValue(left->value() + steps * TChartPreview::kMarginStep); };
+    struct TCase {
+        const char* name;
+        std::function<void()> change;
+        int drawings;
+    };
+    const TCase cases[] = {
+        {"opening", [] {}, 1},
+        {"a paint without a change", [&] { dialog->PreviewHost()->update(); }, 0},
+        {"a margin a step wider", [&] { stepLeft(1); }, 1},
+        {"the margin back", [&] { stepLeft(-1); }, 1},
+        {"portrait", [&] { dialog->PortraitButton()->click(); }, 1},
+        {"less detail", [&] { dialog->DetailBar()->setValue(dialog->DetailBar()->value() + 20); }, 1},
+        {"Smooth ticked", [&] { dialog->SmoothCheck()->click(); }, 1},
+        {"a margin's step while smooth", [&] { stepLeft(1); }, 0},
+        {"Smooth unticked", [&] { dialog->SmoothCheck()->click(); }, 1},
+        {"Background unticked", [&] { dialog->BackgroundCheck()->click(); }, 1},
+        {"Background ticked", [&] { dialog->BackgroundCheck()->click(); }, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawings.clear();
+        c.change();
+        dialog->PreviewHost()->grab();
+        ASSERT_EQ(static_cast<int>(drawings.size()), c.drawings);
+        EXPECT_EQ(ScreenCursor(), crDefault);
+        if (drawings.empty()) continue;
+        const TDrawing& drawn = drawings.front();
+        EXPECT_TRUE(drawn.IntoImage);
+        EXPECT_EQ(drawn.Cursor, crHourGlass);
+        if (preview.AsBitmap()) continue;
+        int w = 0, h = 0;
+        TDuvPreviewPanel::RenderingSize(panel_, w, h);
+        const TRect place = preview.ImageRect();
+        EXPECT_GE(drawn.ScaleX * w, place.Width() - 0.5);
+        EXPECT_GE(drawn.ScaleY * h, place.Height() - 0.5);
+    }
 }
 
 TEST_F(PreviewDialogTest, OptionsReachThePanelAndThePreview)
