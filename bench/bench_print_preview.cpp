@@ -1,16 +1,18 @@
 // The print preview of a chart of 51 fast line series of 20,000 points (fixed-seed random walks,
-// no axes, legend or title) opened in its dialog and one margin changed by a step of its box,
-// against QPainter alone drawing the same lines into pictures of the sizes the chart takes on the
-// preview's paper, before and after the change.
-// Ours is timed from making the dialog to the preview's first paint, then from the margin's change
-// to the next paint; the chart must be drawn once for each, else the bench fails. The chart draws
-// as the program's charts do: smoothed, each fast line segment by segment (the series' default
-// style), so the peer draws the same segments, antialiased with a one-pixel pen, scaled from the
-// chart's plot rectangle at its own size. Both must show the same lines: in at least 90 % of the
-// picture's columns the topmost and the bottommost line pixels agree within three pixels, after
-// opening and after the change, else the bench fails. Each side runs five times; the medians
-// count. The growth of the peak resident memory of each side is printed beside the times, and
-// for reference the peer's time for one polyline a series.
+// no axes, legend or title) opened in its dialog, then its left margin and its top margin widened
+// a step each in their boxes, against QPainter alone drawing the same lines into pictures of the
+// sizes the chart takes on the preview's paper after each of the three.
+// Ours is timed from making the dialog to the preview's first paint, then from each margin's
+// change to the next paint. Opening must draw the chart once and a step at most once, else the
+// bench fails (the left step keeps the height, which sets the drawing's resolution here, so the
+// preview only stretches its drawing anew; the top step draws it again). The chart draws as the
+// program's charts do: smoothed, each fast line segment by segment (the series' default style),
+// so the peer draws the same segments, antialiased with a one-pixel pen, scaled from the chart's
+// plot rectangle at its own size. Both must show the same lines: in at least 90 % of a picture's
+// columns the topmost and the bottommost line pixels agree within three pixels, for each of the
+// three pictures, else the bench fails. Each side runs five times; the medians count. The growth
+// of the peak resident memory of each side is printed beside the times, and for reference the
+// peer's time for one polyline a series.
 // Last line: "ratio: <ours/peer>".
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/output/widgets/DuvPrevi.h"
 #include "chart/series/Series.h"
 
@@ -215,72 +219,79 @@ int main(int argc, char** argv)
     const TRect openingMargins = chart.PrintMargins;
     const bool openingProportional = chart.PrintProportional();
 
-    std::vector<double> oursOpen, oursChange, oursMb, peerMs, peerMb, polylineMs;
-    QImage opened, changed;
+    // What the user does: open the preview, then widen the left margin a step and the top one.
+    struct TStage {
+        const char* Name;
+        const char* Box;  // the margin's box, none to open
+        std::vector<double> Ms = {};
+        int Draws = 0;
+        QImage Picture = {};
+    };
+    std::vector<TStage> stages = {{"opened", nullptr}, {"left margin a step wider", "SELeft"},
+                                  {"top margin a step wider", "SETop"}};
+    std::vector<double> oursMs, oursMb, peerMs, peerMb, polylineMs;
     for (int round = 0; round < kRounds; ++round) {
-        // Ours: the dialog opened and painted, then the left margin a step wider.
         chart.PrintMargins = openingMargins;
         chart.SetPrintProportional(openingProportional);
         TCounter paints;
-        const int drawsBefore = draws.Count;
         const TPeakGrowth oursPeak;
-        QElapsedTimer clock;
-        clock.start();
+        double together = 0;
         {
-            TChartPreview dialog(nullptr, ChartPageNavigatorClass);
-            dialog.resize(1200, 900);
-            TDuvPreviewPanel& preview = dialog.Preview();
-            preview.SetPanel(&chart);
-            preview.OnAfterDraw = {&paints, &TCounter::Counted};
-            dialog.show();
-            WaitForPaint(paints, 0);
-            oursOpen.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-            if (draws.Count != drawsBefore + 1)
-                Fail("the chart was drawn " + std::to_string(draws.Count - drawsBefore) + " times to open the preview");
-            const auto shot = [&] {
-                const TRect r = preview.ImageRect();
-                return dialog.findChild<QWidget*>("DuvPreviewPanel1")->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(r.Left, r.Top, r.Width(), r.Height());
-            };
-            opened = shot();
-            auto* left = dialog.findChild<QSpinBox*>("SELeft");
-            if (!left) Fail("no left margin box");
-            const int seen = paints.Count, drawsOpened = draws.Count;
-            clock.restart();
-            left->setValue(left->value() + left->singleStep());
-            WaitForPaint(paints, seen);
-            oursChange.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-            if (draws.Count != drawsOpened + 1)
-                Fail("the chart was drawn " + std::to_string(draws.Count - drawsOpened) + " times for a margin's step");
-            changed = shot();
+            std::unique_ptr<TChartPreview> dialog;
+            for (TStage& stage : stages) {
+                const int seen = paints.Count, drawsBefore = draws.Count;
+                QElapsedTimer clock;
+                clock.start();
+                if (!stage.Box) {
+                    dialog = std::make_unique<TChartPreview>(nullptr, ChartPageNavigatorClass);
+                    dialog->resize(1200, 900);
+                    dialog->Preview().SetPanel(&chart);
+                    dialog->Preview().OnAfterDraw = {&paints, &TCounter::Counted};
+                    dialog->show();
+                } else {
+                    auto* box = dialog->findChild<QSpinBox*>(stage.Box);
+                    if (!box) Fail(std::string("no margin box ") + stage.Box);
+                    box->setValue(box->value() + box->singleStep());
+                }
+                WaitForPaint(paints, seen);
+                stage.Ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+                together += stage.Ms.back();
+                stage.Draws = draws.Count - drawsBefore;
+                // Opening draws the chart; a step draws it at most once more.
+                if (stage.Draws > 1 || (!stage.Box && stage.Draws != 1))
+                    Fail(std::string("the chart was drawn ") + std::to_string(stage.Draws) + " times: " + stage.Name);
+                const TRect r = dialog->Preview().ImageRect();
+                stage.Picture = dialog->PreviewHost()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+                    r.Left, r.Top, r.Width(), r.Height());
+            }
         }
+        oursMs.push_back(together);
         oursMb.push_back(oursPeak.Mb());
 
-        // The peer: the same lines into pictures of the same two sizes.
+        // The peer: the same lines into pictures of the same sizes.
         const TRect plot = chart.ChartRect;
         const TPeakGrowth peerPeak;
-        clock.restart();
-        const QImage peerOpened = DrawPeer(lines, opened.size(), plot, false);
-        const QImage peerChanged = DrawPeer(lines, changed.size(), plot, false);
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QImage> pictures;
+        for (const TStage& stage : stages) pictures.push_back(DrawPeer(lines, stage.Picture.size(), plot, false));
         peerMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         peerMb.push_back(peerPeak.Mb());
-        Compare(opened, peerOpened, "opened");
-        Compare(changed, peerChanged, "after the margin's change");
+        for (std::size_t i = 0; i < stages.size(); ++i) Compare(stages[i].Picture, pictures[i], stages[i].Name);
 
         clock.restart();
-        DrawPeer(lines, opened.size(), plot, true);
-        DrawPeer(lines, changed.size(), plot, true);
+        for (const TStage& stage : stages) DrawPeer(lines, stage.Picture.size(), plot, true);
         polylineMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
 
-    std::vector<double> oursBoth;
-    for (std::size_t i = 0; i < oursOpen.size(); ++i) oursBoth.push_back(oursOpen[i] + oursChange[i]);
-    const double ours = Median(oursBoth), peer = Median(peerMs);
-    std::printf("%d series x %d points, paper pictures %dx%d and %dx%d, medians of %d rounds:\n", kSeries, kPoints,
-                opened.width(), opened.height(), changed.width(), changed.height(), kRounds);
-    std::printf("ours: preview opened %.1f ms, margin changed %.1f ms, together %.1f ms; peak memory +%.1f MB\n",
-                Median(oursOpen), Median(oursChange), ours, Median(oursMb));
-    std::printf("peer: QPainter segments for both pictures %.1f ms; peak memory +%.1f MB (one polyline a series: %.1f ms)\n",
-                peer, Median(peerMb), Median(polylineMs));
+    const double ours = Median(oursMs), peer = Median(peerMs);
+    std::printf("%d series x %d points, medians of %d rounds:\n", kSeries, kPoints, kRounds);
+    for (const TStage& stage : stages)
+        std::printf("ours: %s %.1f ms (paper picture %dx%d, chart drawn %d times)\n", stage.Name, Median(stage.Ms),
+                    stage.Picture.width(), stage.Picture.height(), stage.Draws);
+    std::printf("ours: together %.1f ms; peak memory +%.1f MB\n", ours, Median(oursMb));
+    std::printf("peer: QPainter segments for the %zu pictures %.1f ms; peak memory +%.1f MB (one polyline a series: %.1f ms)\n",
+                stages.size(), peer, Median(peerMb), Median(polylineMs));
     std::printf("ratio: %.3f\n", ours / peer);
     return 0;
 }

@@ -299,7 +299,6 @@ TDuvPreviewPanel::TDrawnPanel& TDuvPreviewPanel::DrawnPanel(TCustomDuvPanel& pan
     made.AsBitmap = asBitmap_;
     made.Decorations = PrintPanelDecorations;
     made.Paper = paperColor_;
-    if (asBitmap_) made.Bitmap = WhileDrawingPanel([&] { return PanelBitmap(panel); });
     drawn_.push_back(std::move(made));
     return drawn_.back();
 }
@@ -312,27 +311,27 @@ QImage TDuvPreviewPanel::WhileDrawingPanel(const std::function<QImage()>& draw)
     return draw();
 }
 
-QImage TDuvPreviewPanel::PanelDrawnAt(TCustomDuvPanel& panel, int width, int height) const
+double TDuvPreviewPanel::DrawingScale(int width, int height, const QSize& size)
+{
+    // The printer stretches the panel's drawing one way more than the other. Drawn so, a thin
+    // pen takes the paint engine's slow outline of a pen turned ellipse, and text scaled far more
+    // one way than the other has no glyphs: the panel is drawn at one scale both ways, the
+    // larger (or its own size when very uneven), and the picture stretched as the printer would.
+    const double sx = static_cast<double>(size.width()) / width, sy = static_cast<double>(size.height()) / height;
+    return StretchTooUneven(sx, sy) ? 1.0 : std::max(sx, sy);
+}
+
+QImage TDuvPreviewPanel::PanelDrawnAt(TCustomDuvPanel& panel, double scale) const
 {
     int w = 0, h = 0;
     RenderingSize(panel, w, h);
     // Where the paper has a colour the drawing lies on it, as on the printer's paper.
     const QColor paper = paperColor_ == clNone ? QColor(Qt::transparent) : ToQColor(PanelColorToRGB(paperColor_));
-    const double sx = static_cast<double>(width) / w, sy = static_cast<double>(height) / h;
-    const auto drawn = [&](double scale) {
-        const int dw = std::max(NearestInt(w * scale), 1), dh = std::max(NearestInt(h * scale), 1);
-        return DrawnAsBitmap(dw, dh, paper, [&](QPainter& painter) {
-            painter.scale(scale, scale);
-            panel.DrawWhileMetafiling(&painter, {0, 0, w, h});
-        });
-    };
-    // The printer stretches the panel's drawing one way more than the other. Drawn so, a thin
-    // pen takes the paint engine's slow outline of a pen turned ellipse, and text scaled far more
-    // one way than the other has no glyphs: the panel is drawn at one scale both ways (the
-    // larger, or its own size when very uneven) and the picture stretched as the printer would.
-    QImage image = drawn(StretchTooUneven(sx, sy) ? 1.0 : std::max(sx, sy));
-    if (image.width() == width && image.height() == height) return image;
-    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int dw = std::max(NearestInt(w * scale), 1), dh = std::max(NearestInt(h * scale), 1);
+    return DrawnAsBitmap(dw, dh, paper, [&](QPainter& painter) {
+        painter.scale(scale, scale);
+        panel.DrawWhileMetafiling(&painter, {0, 0, w, h});
+    });
 }
 
 void TDuvPreviewPanel::DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect)
@@ -341,25 +340,29 @@ void TDuvPreviewPanel::DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect)
     TCanvas3D& canvas = Canvas();
     TDrawnPanel& drawn = DrawnPanel(panel);
     const QSize size(rect.Width(), rect.Height());
-    if (asBitmap_) {
-        const QImage& bitmap = drawn.Bitmap;
-        if (smoothBitmap_ && bitmap.size() != size) {
-            if (drawn.Shown.size() != size)
-                drawn.Shown = bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            canvas.DrawGraphic(rect.Left, rect.Top, drawn.Shown);
-        } else {
-            canvas.StretchDraw(rect, bitmap);
-        }
+    // Drawn straight at the paper's resolution (as a bitmap at the panel's own), once per change
+    // of that resolution: a margin's step that keeps it only stretches the drawing anew, and
+    // nothing is kept of the chart but pictures.
+    const double scale = asBitmap_ ? 1.0 : DrawingScale(drawn.Width, drawn.Height, size);
+    if (drawn.Drawing.isNull() || drawn.Scale != scale) {
+        drawn.Drawing = WhileDrawingPanel([&] { return asBitmap_ ? PanelBitmap(panel) : PanelDrawnAt(panel, scale); });
+        drawn.Scale = scale;
+        drawn.Shown = QImage();
+    }
+    if (asBitmap_ && (!smoothBitmap_ || drawn.Drawing.size() == size)) {
+        canvas.StretchDraw(rect, drawn.Drawing);
         return;
     }
-    // Drawn once per size of the rectangle, straight at the paper's resolution: a chart of many
-    // points costs one drawing per margin changed, and nothing is kept of it but the picture.
     if (drawn.Shown.size() != size)
-        drawn.Shown = WhileDrawingPanel([&] { return PanelDrawnAt(panel, size.width(), size.height()); });
-    // A canvas without a painter (the recording one) takes it as any picture.
-    if (QPainter* device = canvas.GetHandle())
+        drawn.Shown = drawn.Drawing.size() == size
+                          ? drawn.Drawing
+                          : drawn.Drawing.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (asBitmap_)
+        canvas.DrawGraphic(rect.Left, rect.Top, drawn.Shown);
+    else if (QPainter* device = canvas.GetHandle())
         device->drawImage(rect.Left, rect.Top, drawn.Shown);
     else
+        // A canvas without a painter (the recording one) takes it as any picture.
         canvas.StretchDraw(rect, drawn.Shown);
 }
 

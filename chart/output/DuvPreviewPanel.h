@@ -116,18 +116,19 @@ protected:
 
 private:
     // A panel's drawing, kept until the panel announces a change: paints that change only the
-    // paper or the window draw the chart no more, and a margin changed draws it once.
+    // paper or the window draw the chart no more, and a margin changed draws it at most once.
     struct TDrawnPanel {
         const TCustomDuvPanel* Panel = nullptr;
         int Width = 0, Height = 0;
         bool AsBitmap = false;
         bool Decorations = false;
         TColor Paper = clNone;
-        // As a bitmap: the panel at its rendering size.
-        QImage Bitmap;
-        // What the image rectangle shows, of that rectangle's size: the panel laid out at its
-        // rendering size and drawn scaled into it, as the printer gets it (or the bitmap
-        // stretched smoothly).
+        // The panel laid out at its rendering size and drawn at this scale both ways (1 as a
+        // bitmap).
+        double Scale = 0;
+        QImage Drawing;
+        // What the image rectangle shows, of that rectangle's size: the drawing stretched
+        // smoothly into it.
         QImage Shown;
     };
     void ApplyOrientation();
@@ -136,8 +137,10 @@ private:
     // A drawing of a panel, which may take long: under the wait cursor, the panel's change
     // notices during it ignored.
     QImage WhileDrawingPanel(const std::function<QImage()>& draw);
-    // The panel laid out at its rendering size and drawn into an image of the given size.
-    QImage PanelDrawnAt(TCustomDuvPanel& panel, int width, int height) const;
+    // The scale a panel of the rendering size is drawn at for an image rectangle of the size.
+    static double DrawingScale(int width, int height, const QSize& size);
+    // The panel laid out at its rendering size and drawn at the scale both ways.
+    QImage PanelDrawnAt(TCustomDuvPanel& panel, double scale) const;
     void WatchPanels();
     // The image rectangle of a drag step; false when the step is refused.
     bool DraggedImageRect(int x, int y, TRect& image) const;

@@ -15,6 +15,7 @@
 #include <QTransform>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "chart/engine/support_ChartEngine.h"
 #include "chart/engine/support_EditorServices.h"
@@ -166,9 +167,10 @@ TEST_F(PreviewDialogTest, DraggingThePictureCopiesTheMarginsIntoTheEdits)
 
 // A chart of many points takes long to draw. Each change made in the dialog draws the panel at
 // most once, under the wait cursor, straight into a picture with at least the pixels of its
-// place on the paper both ways (not recorded and played back scaled, which cost as much again
-// at every margin's step); in the Smooth mode the panel is drawn at its own size and a margin's
-// step only stretches that bitmap anew.
+// place on the paper both ways (not recorded and played back scaled, which cost as much again at
+// every margin's step). A margin's step that leaves the drawing's resolution as it was (the
+// picture as high as before, where its height sets that) only stretches the drawing anew, as
+// does any in the Smooth mode, where the panel is drawn at its own size.
 TEST_F(PreviewDialogTest, EachChangeDrawsThePanelOnceAtItsPlaceOnThePaper)
 {
     struct TDrawing {
@@ -188,8 +190,10 @@ TEST_F(PreviewDialogTest, EachChangeDrawsThePanelOnceAtItsPlaceOnThePaper)
     const TScopeGuard decorations([kept = PrintPanelDecorations] { PrintPanelDecorations = kept; });
     auto dialog = Open(&panel_);
     TDuvPreviewPanel& preview = dialog->Preview();
-    QSpinBox* left = dialog->MarginEdit(TChartPreview::msLeft);
-    const auto stepLeft = [left](int steps) { left->setValue(left->value() + steps * TChartPreview::kMarginStep); };
+    const auto step = [&dialog](TChartPreview::TMarginSide side) {
+        QSpinBox* edit = dialog->MarginEdit(side);
+        edit->setValue(edit->value() + TChartPreview::kMarginStep);
+    };
     struct TCase {
         const char* name;
         std::function<void()> change;
@@ -198,16 +202,17 @@ TEST_F(PreviewDialogTest, EachChangeDrawsThePanelOnceAtItsPlaceOnThePaper)
     const TCase cases[] = {
         {"opening", [] {}, 1},
         {"a paint without a change", [&] { dialog->PreviewHost()->update(); }, 0},
-        {"a margin a step wider", [&] { stepLeft(1); }, 1},
-        {"the margin back", [&] { stepLeft(-1); }, 1},
+        {"a left margin's step", [&] { step(TChartPreview::msLeft); }, 0},
+        {"a top margin's step", [&] { step(TChartPreview::msTop); }, 1},
         {"portrait", [&] { dialog->PortraitButton()->click(); }, 1},
         {"less detail", [&] { dialog->DetailBar()->setValue(dialog->DetailBar()->value() + 20); }, 1},
         {"Smooth ticked", [&] { dialog->SmoothCheck()->click(); }, 1},
-        {"a margin's step while smooth", [&] { stepLeft(1); }, 0},
+        {"a bottom margin's step while smooth", [&] { step(TChartPreview::msBottom); }, 0},
         {"Smooth unticked", [&] { dialog->SmoothCheck()->click(); }, 1},
         {"Background unticked", [&] { dialog->BackgroundCheck()->click(); }, 1},
         {"Background ticked", [&] { dialog->BackgroundCheck()->click(); }, 1},
     };
+    TDrawing last{};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         drawings.clear();
@@ -215,16 +220,20 @@ TEST_F(PreviewDialogTest, EachChangeDrawsThePanelOnceAtItsPlaceOnThePaper)
         dialog->PreviewHost()->grab();
         ASSERT_EQ(static_cast<int>(drawings.size()), c.drawings);
         EXPECT_EQ(ScreenCursor(), crDefault);
-        if (drawings.empty()) continue;
-        const TDrawing& drawn = drawings.front();
-        EXPECT_TRUE(drawn.IntoImage);
-        EXPECT_EQ(drawn.Cursor, crHourGlass);
+        if (!drawings.empty()) {
+            last = drawings.front();
+            EXPECT_TRUE(last.IntoImage);
+            EXPECT_EQ(last.Cursor, crHourGlass);
+        }
         if (preview.AsBitmap()) continue;
         int w = 0, h = 0;
         TDuvPreviewPanel::RenderingSize(panel_, w, h);
         const TRect place = preview.ImageRect();
-        EXPECT_GE(drawn.ScaleX * w, place.Width() - 0.5);
-        EXPECT_GE(drawn.ScaleY * h, place.Height() - 0.5);
+        EXPECT_GE(last.ScaleX * w, place.Width() - 0.5);
+        EXPECT_GE(last.ScaleY * h, place.Height() - 0.5);
+        if (std::string(c.name) == "opening") {
+            ASSERT_LT(place.Width() * h, place.Height() * w) << "the next step needs a picture whose height sets the scale";
+        }
     }
 }
 
