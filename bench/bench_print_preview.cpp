@@ -1,14 +1,22 @@
 // The print preview of a chart of 51 fast line series of 20,000 points (fixed-seed random walks,
-// no axes, legend or title) opened in its dialog and one margin changed by a step of its box;
-// the peer draws the same 51 polylines with QPainter alone into pictures of the sizes the chart
-// takes on the preview's paper, before and after the change. Each side is timed over both
-// drawings: ours from making the dialog to the preview's first paint, then from the margin's
-// change to the next paint. Both must show the same lines: in at least 90 % of the picture's
-// columns the topmost and the bottommost line pixels agree within three pixels, after opening
-// and after the change, else the bench fails.
+// no axes, legend or title) opened in its dialog, then its left margin and its top margin widened
+// a step each in their boxes, against QPainter alone drawing the same lines into pictures of the
+// sizes the chart takes on the preview's paper after each of the three.
+// Ours is timed from making the dialog to the preview's first paint, then from each margin's
+// change to the next paint. Opening must draw the chart once and a step at most once, else the
+// bench fails (the left step keeps the height, which sets the drawing's resolution here, so the
+// preview only stretches its drawing anew; the top step draws it again). The chart draws as the
+// program's charts do: smoothed, each fast line segment by segment (the series' default style),
+// so the peer draws the same segments, antialiased with a one-pixel pen, scaled from the chart's
+// plot rectangle at its own size. Both must show the same lines: in at least 90 % of a picture's
+// columns the topmost and the bottommost line pixels agree within three pixels, for each of the
+// three pictures, else the bench fails. Each side runs five times; the medians count. The growth
+// of the peak resident memory of each side is printed beside the times, and for reference the
+// peer's time for one polyline a series.
 // Last line: "ratio: <ours/peer>".
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSpinBox>
@@ -16,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,12 +35,13 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/output/widgets/DuvPrevi.h"
 #include "chart/series/Series.h"
 
 namespace {
 
-constexpr int kSeries = 51, kPoints = 20000, kWidth = 1000, kHeight = 600;
+constexpr int kSeries = 51, kPoints = 20000, kWidth = 1000, kHeight = 600, kRounds = 5;
 
 [[noreturn]] void Fail(const std::string& why)
 {
@@ -38,14 +49,14 @@ constexpr int kSeries = 51, kPoints = 20000, kWidth = 1000, kHeight = 600;
     std::exit(1);
 }
 
-// Counts the preview's paints.
-struct TPaints {
+// Counts paints of the preview or drawings of the chart.
+struct TCounter {
     int Count = 0;
-    void Drawn(TObject*) { ++Count; }
+    void Counted(TObject*) { ++Count; }
 };
 
 // Runs the event loop until the preview has painted more than seen times.
-void WaitForPaint(const TPaints& paints, int seen)
+void WaitForPaint(const TCounter& paints, int seen)
 {
     QElapsedTimer limit;
     limit.start();
@@ -54,6 +65,32 @@ void WaitForPaint(const TPaints& paints, int seen)
         if (limit.elapsed() > 100000) Fail("the preview never painted");
     }
 }
+
+// A line of /proc/self/status in kB.
+long StatusKb(const char* key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(static_cast<int>(std::strlen(key)) + 1).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+// Measures how far the peak resident memory grows over a piece of work, in MB.
+class TPeakGrowth {
+public:
+    TPeakGrowth()
+    {
+        // "5" resets the peak to the present.
+        QFile clear("/proc/self/clear_refs");
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+        start_ = StatusKb("VmRSS:");
+    }
+    double Mb() const { return static_cast<double>(StatusKb("VmHWM:") - start_) / 1024; }
+
+private:
+    long start_ = 0;
+};
 
 // The topmost and bottommost pixel of each column in a line's colour, -1 without: a pixel of
 // strong colour (the lines' are; paper, frame and smoothed edges are pale or grey).
@@ -97,23 +134,39 @@ struct TLines {
 };
 
 // The peer: the lines scaled from the chart's plot rectangle at its own size into a picture of
-// the size the chart takes on the paper.
-QImage DrawPeer(const TLines& lines, const QSize& size, const TRect& plot, double sx, double sy)
+// the size the chart takes on the paper, smoothed, each segment its own line (one call a series),
+// or one polyline a series.
+QImage DrawPeer(const TLines& lines, const QSize& size, const TRect& plot, bool polyline)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.scale(sx, sy);
-    std::vector<QPointF> points(kPoints);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(static_cast<double>(size.width()) / kWidth, static_cast<double>(size.height()) / kHeight);
+    std::vector<QPointF> points(kPoints), pairs(2 * (kPoints - 1));
     const double dx = static_cast<double>(plot.Width()) / (kPoints - 1);
     const double dy = plot.Height() / (lines.MaxY - lines.MinY);
     for (std::size_t s = 0; s < lines.Y.size(); ++s) {
         painter.setPen(QPen(QColor::fromRgb(lines.Colours[s]), 0));
-        for (int i = 0; i < kPoints; ++i)
-            points[static_cast<std::size_t>(i)] = {plot.Left + i * dx, plot.Bottom - (lines.Y[s][static_cast<std::size_t>(i)] - lines.MinY) * dy};
-        painter.drawPolyline(points.data(), kPoints);
+        for (std::size_t i = 0; i < kPoints; ++i)
+            points[i] = {plot.Left + static_cast<double>(i) * dx, plot.Bottom - (lines.Y[s][i] - lines.MinY) * dy};
+        if (polyline) {
+            painter.drawPolyline(points.data(), kPoints);
+            continue;
+        }
+        for (std::size_t i = 1; i < kPoints; ++i) {
+            pairs[2 * i - 2] = points[i - 1];
+            pairs[2 * i - 1] = points[i];
+        }
+        painter.drawLines(pairs.data(), kPoints - 1);
     }
     return image;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -161,53 +214,84 @@ int main(int argc, char** argv)
     }
     chart.BottomAxis()->SetMinMax(0, kPoints - 1);
     chart.LeftAxis()->SetMinMax(lines.MinY, lines.MaxY);
+    TCounter draws;
+    chart.OnAfterDraw = {&draws, &TCounter::Counted};
+    const TRect openingMargins = chart.PrintMargins;
+    const bool openingProportional = chart.PrintProportional();
 
-    // Ours: the dialog opened and painted, then the left margin a step wider.
-    TPaints paints;
-    QElapsedTimer clock;
-    clock.start();
-    TChartPreview dialog(nullptr, ChartPageNavigatorClass);
-    dialog.resize(1200, 900);
-    TDuvPreviewPanel& preview = dialog.Preview();
-    preview.SetPanel(&chart);
-    preview.OnAfterDraw = {&paints, &TPaints::Drawn};
-    dialog.show();
-    WaitForPaint(paints, 0);
-    const double openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    const auto shot = [&] {
-        const TRect r = preview.ImageRect();
-        return dialog.findChild<QWidget*>("DuvPreviewPanel1")->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(r.Left, r.Top, r.Width(), r.Height());
+    // What the user does: open the preview, then widen the left margin a step and the top one.
+    struct TStage {
+        const char* Name;
+        const char* Box;  // the margin's box, none to open
+        std::vector<double> Ms = {};
+        int Draws = 0;
+        QImage Picture = {};
     };
-    const QImage opened = shot();
-    const TRect plot = chart.ChartRect;
-    auto* left = dialog.findChild<QSpinBox*>("SELeft");
-    if (!left) Fail("no left margin box");
-    const int seen = paints.Count;
-    clock.restart();
-    left->setValue(left->value() + left->singleStep());
-    WaitForPaint(paints, seen);
-    const double changeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    const QImage changed = shot();
-    const double ours = openMs + changeMs;
+    std::vector<TStage> stages = {{"opened", nullptr}, {"left margin a step wider", "SELeft"},
+                                  {"top margin a step wider", "SETop"}};
+    std::vector<double> oursMs, oursMb, peerMs, peerMb, polylineMs;
+    for (int round = 0; round < kRounds; ++round) {
+        chart.PrintMargins = openingMargins;
+        chart.SetPrintProportional(openingProportional);
+        TCounter paints;
+        const TPeakGrowth oursPeak;
+        double together = 0;
+        {
+            std::unique_ptr<TChartPreview> dialog;
+            for (TStage& stage : stages) {
+                const int seen = paints.Count, drawsBefore = draws.Count;
+                QElapsedTimer clock;
+                clock.start();
+                if (!stage.Box) {
+                    dialog = std::make_unique<TChartPreview>(nullptr, ChartPageNavigatorClass);
+                    dialog->resize(1200, 900);
+                    dialog->Preview().SetPanel(&chart);
+                    dialog->Preview().OnAfterDraw = {&paints, &TCounter::Counted};
+                    dialog->show();
+                } else {
+                    auto* box = dialog->findChild<QSpinBox*>(stage.Box);
+                    if (!box) Fail(std::string("no margin box ") + stage.Box);
+                    box->setValue(box->value() + box->singleStep());
+                }
+                WaitForPaint(paints, seen);
+                stage.Ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+                together += stage.Ms.back();
+                stage.Draws = draws.Count - drawsBefore;
+                // Opening draws the chart; a step draws it at most once more.
+                if (stage.Draws > 1 || (!stage.Box && stage.Draws != 1))
+                    Fail(std::string("the chart was drawn ") + std::to_string(stage.Draws) + " times: " + stage.Name);
+                const TRect r = dialog->Preview().ImageRect();
+                stage.Picture = dialog->PreviewHost()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(
+                    r.Left, r.Top, r.Width(), r.Height());
+            }
+        }
+        oursMs.push_back(together);
+        oursMb.push_back(oursPeak.Mb());
 
-    // The peer: the same lines into pictures of the same two sizes.
-    const auto scales = [&](const QImage& image, double& sx, double& sy) {
-        sx = static_cast<double>(image.width()) / kWidth;
-        sy = static_cast<double>(image.height()) / kHeight;
-    };
-    double sx = 0, sy = 0, tx = 0, ty = 0;
-    scales(opened, sx, sy);
-    scales(changed, tx, ty);
-    clock.restart();
-    const QImage peerOpened = DrawPeer(lines, opened.size(), plot, sx, sy);
-    const QImage peerChanged = DrawPeer(lines, changed.size(), plot, tx, ty);
-    const double peer = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        // The peer: the same lines into pictures of the same sizes.
+        const TRect plot = chart.ChartRect;
+        const TPeakGrowth peerPeak;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QImage> pictures;
+        for (const TStage& stage : stages) pictures.push_back(DrawPeer(lines, stage.Picture.size(), plot, false));
+        peerMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        peerMb.push_back(peerPeak.Mb());
+        for (std::size_t i = 0; i < stages.size(); ++i) Compare(stages[i].Picture, pictures[i], stages[i].Name);
 
-    Compare(opened, peerOpened, "opened");
-    Compare(changed, peerChanged, "after the margin's change");
-    std::printf("%d series x %d points, paper pictures %dx%d and %dx%d: preview opened %.1f ms, margin changed %.1f ms; "
-                "QPainter %.1f ms for both\n",
-                kSeries, kPoints, opened.width(), opened.height(), changed.width(), changed.height(), openMs, changeMs, peer);
+        clock.restart();
+        for (const TStage& stage : stages) DrawPeer(lines, stage.Picture.size(), plot, true);
+        polylineMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+
+    const double ours = Median(oursMs), peer = Median(peerMs);
+    std::printf("%d series x %d points, medians of %d rounds:\n", kSeries, kPoints, kRounds);
+    for (const TStage& stage : stages)
+        std::printf("ours: %s %.1f ms (paper picture %dx%d, chart drawn %d times)\n", stage.Name, Median(stage.Ms),
+                    stage.Picture.width(), stage.Picture.height(), stage.Draws);
+    std::printf("ours: together %.1f ms; peak memory +%.1f MB\n", ours, Median(oursMb));
+    std::printf("peer: QPainter segments for the %zu pictures %.1f ms; peak memory +%.1f MB (one polyline a series: %.1f ms)\n",
+                stages.size(), peer, Median(peerMb), Median(polylineMs));
     std::printf("ratio: %.3f\n", ours / peer);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,14 @@
 #include "platform/ui/Printers.h"
 
 namespace {
+
+// The wait cursor while a chart of many points is drawn or printed.
+struct TBusyCursor {
+    TBusyCursor() { SetScreenCursor(crHourGlass); }
+    ~TBusyCursor() { SetScreenCursor(crDefault); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 bool Near(int a, int b) { return std::abs(a - b) <= TDuvPreviewPanel::kNearEdge; }
 
@@ -285,11 +292,6 @@ TDuvPreviewPanel::TDrawnPanel& TDuvPreviewPanel::DrawnPanel(TCustomDuvPanel& pan
             drawn.Decorations == PrintPanelDecorations && drawn.Paper == paperColor_)
             return drawn;
     std::erase_if(drawn_, [&panel](const TDrawnPanel& drawn) { return drawn.Panel == &panel; });
-    // A chart of many points takes a while.
-    SetScreenCursor(crHourGlass);
-    const TScopeGuard cursor([] { SetScreenCursor(crDefault); });
-    drawingPanel_ = true;
-    const TScopeGuard drawn([this] { drawingPanel_ = false; });
     TDrawnPanel made;
     made.Panel = &panel;
     made.Width = w;
@@ -297,16 +299,39 @@ TDuvPreviewPanel::TDrawnPanel& TDuvPreviewPanel::DrawnPanel(TCustomDuvPanel& pan
     made.AsBitmap = asBitmap_;
     made.Decorations = PrintPanelDecorations;
     made.Paper = paperColor_;
-    if (asBitmap_) {
-        made.Bitmap = PanelBitmap(panel);
-    } else {
-        // The in-memory metafile: the panel's drawing recorded at its rendering size.
-        QPainter recorder(&made.Picture);
-        panel.DrawWhileMetafiling(&recorder, {0, 0, w, h});
-        recorder.end();
-    }
     drawn_.push_back(std::move(made));
     return drawn_.back();
+}
+
+QImage TDuvPreviewPanel::WhileDrawingPanel(const std::function<QImage()>& draw)
+{
+    const TBusyCursor busy;
+    drawingPanel_ = true;
+    const TScopeGuard drawn([this] { drawingPanel_ = false; });
+    return draw();
+}
+
+double TDuvPreviewPanel::DrawingScale(int width, int height, const QSize& size)
+{
+    // The printer stretches the panel's drawing one way more than the other. Drawn so, a thin
+    // pen takes the paint engine's slow outline of a pen turned ellipse, and text scaled far more
+    // one way than the other has no glyphs: the panel is drawn at one scale both ways, the
+    // larger (or its own size when very uneven), and the picture stretched as the printer would.
+    const double sx = static_cast<double>(size.width()) / width, sy = static_cast<double>(size.height()) / height;
+    return StretchTooUneven(sx, sy) ? 1.0 : std::max(sx, sy);
+}
+
+QImage TDuvPreviewPanel::PanelDrawnAt(TCustomDuvPanel& panel, double scale) const
+{
+    int w = 0, h = 0;
+    RenderingSize(panel, w, h);
+    // Where the paper has a colour the drawing lies on it, as on the printer's paper.
+    const QColor paper = paperColor_ == clNone ? QColor(Qt::transparent) : ToQColor(PanelColorToRGB(paperColor_));
+    const int dw = std::max(NearestInt(w * scale), 1), dh = std::max(NearestInt(h * scale), 1);
+    return DrawnAsBitmap(dw, dh, paper, [&](QPainter& painter) {
+        painter.scale(scale, scale);
+        panel.DrawWhileMetafiling(&painter, {0, 0, w, h});
+    });
 }
 
 void TDuvPreviewPanel::DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect)
@@ -314,36 +339,31 @@ void TDuvPreviewPanel::DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect)
     if (rect.IsEmpty()) return;
     TCanvas3D& canvas = Canvas();
     TDrawnPanel& drawn = DrawnPanel(panel);
-    if (asBitmap_) {
-        const QImage& bitmap = drawn.Bitmap;
-        if (smoothBitmap_ && (bitmap.width() != rect.Width() || bitmap.height() != rect.Height())) {
-            if (drawn.Played.size() != QSize(rect.Width(), rect.Height()))
-                drawn.Played = bitmap.scaled(rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            canvas.DrawGraphic(rect.Left, rect.Top, drawn.Played);
-        } else {
-            canvas.StretchDraw(rect, bitmap);
-        }
+    const QSize size(rect.Width(), rect.Height());
+    // Drawn straight at the paper's resolution (as a bitmap at the panel's own), once per change
+    // of that resolution: a margin's step that keeps it only stretches the drawing anew, and
+    // nothing is kept of the chart but pictures.
+    const double scale = asBitmap_ ? 1.0 : DrawingScale(drawn.Width, drawn.Height, size);
+    if (drawn.Drawing.isNull() || drawn.Scale != scale) {
+        drawn.Drawing = WhileDrawingPanel([&] { return asBitmap_ ? PanelBitmap(panel) : PanelDrawnAt(panel, scale); });
+        drawn.Scale = scale;
+        drawn.Shown = QImage();
+    }
+    if (asBitmap_ && (!smoothBitmap_ || drawn.Drawing.size() == size)) {
+        canvas.StretchDraw(rect, drawn.Drawing);
         return;
     }
-    // The metafile played back scaled into the rectangle.
-    const int w = drawn.Width, h = drawn.Height;
-    QPainter* device = canvas.GetHandle();
-    // A canvas without a painter (the recording one) takes the bitmap too.
-    const double sx = static_cast<double>(rect.Width()) / w, sy = static_cast<double>(rect.Height()) / h;
-    if (!device || StretchTooUneven(sx, sy)) {
-        canvas.StretchDraw(rect, DrawnAsBitmap(w, h, ToQColor(PanelColorToRGB(paperColor_)),
-                                               [&drawn](QPainter& player) { player.drawPicture(0, 0, drawn.Picture); }));
-        return;
-    }
-    // Played once into a picture of the rectangle's size, which later paints show again.
-    if (drawn.Played.size() != QSize(rect.Width(), rect.Height())) {
-        drawn.Played = QImage(rect.Width(), rect.Height(), QImage::Format_ARGB32_Premultiplied);
-        drawn.Played.fill(Qt::transparent);
-        QPainter player(&drawn.Played);
-        player.scale(sx, sy);
-        player.drawPicture(0, 0, drawn.Picture);
-    }
-    device->drawImage(rect.Left, rect.Top, drawn.Played);
+    if (drawn.Shown.size() != size)
+        drawn.Shown = drawn.Drawing.size() == size
+                          ? drawn.Drawing
+                          : drawn.Drawing.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (asBitmap_)
+        canvas.DrawGraphic(rect.Left, rect.Top, drawn.Shown);
+    else if (QPainter* device = canvas.GetHandle())
+        device->drawImage(rect.Left, rect.Top, drawn.Shown);
+    else
+        // A canvas without a painter (the recording one) takes it as any picture.
+        canvas.StretchDraw(rect, drawn.Shown);
 }
 
 void TDuvPreviewPanel::DrawMarginLines()
@@ -466,8 +486,7 @@ void TDuvPreviewPanel::MouseUp(TMouseButton button, TShiftState shift, int x, in
 void TDuvPreviewPanel::Print()
 {
     if (panels_.empty()) return;
-    SetScreenCursor(crHourGlass);
-    const TScopeGuard cursor([] { SetScreenCursor(crDefault); });
+    const TBusyCursor busy;
     TPrinter& printer = Printer();
     ApplyOrientation();
     printer.Title = !Title.empty() ? Title : Panel()->Name();

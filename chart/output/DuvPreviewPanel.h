@@ -7,7 +7,7 @@
 // drag step); the image lies inside the paper; every drag step that moves the image writes the
 // margins back to the previewed panel before OnChangeMargins fires.
 #include <QImage>
-#include <QPicture>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,22 +115,32 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    // A panel's drawing at its rendering size, kept until the panel announces a change: paints
-    // that change only the paper, the margins or the window draw the chart no more.
+    // A panel's drawing, kept until the panel announces a change: paints that change only the
+    // paper or the window draw the chart no more, and a margin changed draws it at most once.
     struct TDrawnPanel {
         const TCustomDuvPanel* Panel = nullptr;
         int Width = 0, Height = 0;
         bool AsBitmap = false;
         bool Decorations = false;
         TColor Paper = clNone;
-        QImage Bitmap;
-        QPicture Picture;
-        // The picture played into the image rectangle, of that rectangle's size.
-        QImage Played;
+        // The panel laid out at its rendering size and drawn at this scale both ways (1 as a
+        // bitmap).
+        double Scale = 0;
+        QImage Drawing;
+        // What the image rectangle shows, of that rectangle's size: the drawing stretched
+        // smoothly into it.
+        QImage Shown;
     };
     void ApplyOrientation();
     void DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect);
     TDrawnPanel& DrawnPanel(TCustomDuvPanel& panel);
+    // A drawing of a panel, which may take long: under the wait cursor, the panel's change
+    // notices during it ignored.
+    QImage WhileDrawingPanel(const std::function<QImage()>& draw);
+    // The scale a panel of the rendering size is drawn at for an image rectangle of the size.
+    static double DrawingScale(int width, int height, const QSize& size);
+    // The panel laid out at its rendering size and drawn at the scale both ways.
+    QImage PanelDrawnAt(TCustomDuvPanel& panel, double scale) const;
     void WatchPanels();
     // The image rectangle of a drag step; false when the step is refused.
     bool DraggedImageRect(int x, int y, TRect& image) const;

@@ -12,15 +12,20 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTransform>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "chart/engine/support_ChartEngine.h"
 #include "chart/engine/support_EditorServices.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/output/DBChart.h"
 #include "chart/output/DuvComma.h"
 #include "chart/output/support_DuvStoreTest.h"
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 #include "chart/output/widgets/DuvPrevi.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 #include "support/TestSupport.h"
 
@@ -158,6 +163,78 @@ TEST_F(PreviewDialogTest, DraggingThePictureCopiesTheMarginsIntoTheEdits)
     EXPECT_NE(panel_.PrintMargins, (TRect{15, 15, 15, 15}));
     EXPECT_EQ(EditsOf(*dialog), panel_.PrintMargins);
     EXPECT_FALSE(dialog->ProportionalCheck()->isChecked());
+}
+
+// A chart of many points takes long to draw. Each change made in the dialog draws the panel at
+// most once, under the wait cursor, straight into a picture with at least the pixels of its
+// place on the paper both ways (not recorded and played back scaled, which cost as much again at
+// every margin's step). A margin's step that leaves the drawing's resolution as it was (the
+// picture as high as before, where its height sets that) only stretches the drawing anew, as
+// does any in the Smooth mode, where the panel is drawn at its own size.
+TEST_F(PreviewDialogTest, EachChangeDrawsThePanelOnceAtItsPlaceOnThePaper)
+{
+    struct TDrawing {
+        bool IntoImage;
+        double ScaleX, ScaleY;
+        TCursor Cursor;
+    };
+    std::vector<TDrawing> drawings;
+    panel_.Draw = [&drawings](TTestPanel& p, const TRect& r) {
+        const QPainter* painter = p.Canvas().ReferenceCanvas();
+        const QTransform world = painter ? painter->worldTransform() : QTransform();
+        drawings.push_back({painter && painter->device()->devType() == QInternal::Image, world.m11(), world.m22(),
+                            ScreenCursor()});
+        enginetest::DrawDarkWithText(p, r, 0);
+    };
+    // Background is the program's own setting.
+    const TScopeGuard decorations([kept = PrintPanelDecorations] { PrintPanelDecorations = kept; });
+    auto dialog = Open(&panel_);
+    TDuvPreviewPanel& preview = dialog->Preview();
+    const auto step = [&dialog](TChartPreview::TMarginSide side) {
+        QSpinBox* edit = dialog->MarginEdit(side);
+        edit->setValue(edit->value() + TChartPreview::kMarginStep);
+    };
+    struct TCase {
+        const char* name;
+        std::function<void()> change;
+        int drawings;
+    };
+    const TCase cases[] = {
+        {"opening", [] {}, 1},
+        {"a paint without a change", [&] { dialog->PreviewHost()->update(); }, 0},
+        {"a left margin's step", [&] { step(TChartPreview::msLeft); }, 0},
+        {"a top margin's step", [&] { step(TChartPreview::msTop); }, 1},
+        {"portrait", [&] { dialog->PortraitButton()->click(); }, 1},
+        {"less detail", [&] { dialog->DetailBar()->setValue(dialog->DetailBar()->value() + 20); }, 1},
+        {"Smooth ticked", [&] { dialog->SmoothCheck()->click(); }, 1},
+        {"a bottom margin's step while smooth", [&] { step(TChartPreview::msBottom); }, 0},
+        {"Smooth unticked", [&] { dialog->SmoothCheck()->click(); }, 1},
+        {"Background unticked", [&] { dialog->BackgroundCheck()->click(); }, 1},
+        {"Background ticked", [&] { dialog->BackgroundCheck()->click(); }, 1},
+    };
+    TDrawing last{};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawings.clear();
+        c.change();
+        dialog->PreviewHost()->grab();
+        ASSERT_EQ(static_cast<int>(drawings.size()), c.drawings);
+        EXPECT_EQ(ScreenCursor(), crDefault);
+        if (!drawings.empty()) {
+            last = drawings.front();
+            EXPECT_TRUE(last.IntoImage);
+            EXPECT_EQ(last.Cursor, crHourGlass);
+        }
+        if (preview.AsBitmap()) continue;
+        int w = 0, h = 0;
+        TDuvPreviewPanel::RenderingSize(panel_, w, h);
+        const TRect place = preview.ImageRect();
+        EXPECT_GE(last.ScaleX * w, place.Width() - 0.5);
+        EXPECT_GE(last.ScaleY * h, place.Height() - 0.5);
+        if (std::string(c.name) == "opening") {
+            ASSERT_LT(place.Width() * h, place.Height() * w) << "the next step needs a picture whose height sets the scale";
+        }
+    }
 }
 
 TEST_F(PreviewDialogTest, OptionsReachThePanelAndThePreview)
