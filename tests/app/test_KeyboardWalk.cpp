@@ -504,6 +504,7 @@ TEST_F(ProgramMenuKeyWalk, EveryWindowOpensItsContextMenusByKeys)
     delete FormBrokenLine;
     FreeFormStatResults();
     delete FormChartProp;
+    QuantileProbability = -1;  // asked again in the next test
     for (const char* name : {"ListConds", "MemoSQL", "GridItems", "ListSeries", "EditBPestim", "LBSeries"})
         EXPECT_TRUE(menus.count(name)) << name << " was not met with a menu";
 }

@@ -208,6 +208,7 @@ TEST(ProgramKeyWalk, OpenEnterShowDeleteAndClose)
     EXPECT_EQ(results.Page(0)->Cells(1, 1), "3") << "the count of the three observers' bars";
     FreeFormStatResults();
     delete FormChartProp;
+    QuantileProbability = -1;  // asked again in the next test
 
     // Close the program (the window manager's close key); the question answered Yes.
     CloseTableWindows();
