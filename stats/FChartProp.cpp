@@ -344,8 +344,13 @@ TFormChartProp::TFormChartProp(QWidget* parent)
 {
     BuildSettings();
     binder_ = std::make_unique<TFormBinder>(form_);
-    // A chart that goes leaves the rows bound to nothing.
-    chart_.OnGone = [this](TComponent*) { binder_->Bind(nullptr); };
+    // A chart that goes (its window closed) leaves the rows bound to nothing, and the window
+    // closes with it: left up it would edit nothing and answer its next activation with a
+    // warning.
+    chart_.OnGone = [this](TComponent*) {
+        binder_->Bind(nullptr);
+        close();
+    };
     BuildSeriesList();
     for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
     BuildPopup();

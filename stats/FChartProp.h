@@ -2,7 +2,8 @@
 // The chart properties dialog: the most used settings of one of the program's charts (title,
 // left and bottom axes, legend, border, bevel, colour), saved to and loaded from chart settings
 // files, and the chart's series with every command for one series. Every control writes to the
-// chart at once. One window per process; it never owns the chart it edits.
+// chart at once. One window per process; it never owns the chart it edits, and closes when that
+// chart goes.
 #include <QWidget>
 #include <memory>
 #include <span>

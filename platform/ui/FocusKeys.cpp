@@ -3,8 +3,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,6 +162,54 @@ void SetChoiceEntries(QWidget* window)
     }
 }
 
+// The control whose context menu the keys open: the scroll area around a viewport that holds
+// the focus, else the focused control itself.
+QWidget* MenuOwnerOf(QWidget* focus)
+{
+    QWidget* parent = focus->parentWidget();
+    auto* area = parent ? qobject_cast<QAbstractScrollArea*>(parent) : nullptr;
+    return area && area->viewport() == focus ? area : focus;
+}
+
+// Where the menu opens: at the current item of a list or grid, at the cursor of a text, else
+// in the control's middle. A scroll area gets its point in its viewport, as a right click
+// gives it (its handlers map the point from there).
+QPoint MenuPoint(QWidget& control)
+{
+    QRect at;
+    if (auto* view = qobject_cast<QAbstractItemView*>(&control)) {
+        at = view->visualRect(view->currentIndex()).intersected(view->viewport()->rect());
+        if (at.isEmpty()) at = QRect(view->viewport()->rect().topLeft(), QSize(1, 1));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(&control)) {
+        at = plain->cursorRect();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(&control)) {
+        at = rich->cursorRect();
+    } else if (qobject_cast<QLineEdit*>(&control)) {
+        at = control.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    }
+    return at.isValid() ? at.center() : control.rect().center();
+}
+
+// Shift+F10 and the Menu key open the context menu of the focused control, as a right click
+// on it does, whatever kind of menu it has (its own handler, the custom menu signal, its
+// actions); a control without one passes the request to its parents, as for a click.
+void OpenContextMenu(QWidget* focus, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* control = MenuOwnerOf(focus);
+    auto* area = qobject_cast<QAbstractScrollArea*>(control);
+    const QPoint at = MenuPoint(*control);
+    const QPoint global = (area ? area->viewport() : control)->mapToGlobal(at);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, global, modifiers);
+    QApplication::sendEvent(control, &request);
+}
+
+bool ContextMenuKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 class TFocusKeys : public QObject {
 public:
     static constexpr const char* kName = "qb_focus_keys";
@@ -171,14 +222,27 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Some desktops turn the Menu key into a menu request of their own before the key
+        // itself comes; the key then opens no second menu.
+        if (event->type() == QEvent::ContextMenu && event->spontaneous() &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+            desktopMenu_ = true;
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         // A key the focused control leaves goes on to its parents; only its first delivery counts.
         auto* focus = static_cast<QWidget*>(watched);
         if (focus != QApplication::focusWidget()) return false;
-        return KeyPress(focus, *static_cast<QKeyEvent*>(event));
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const bool menuAsked = std::exchange(desktopMenu_, false);
+        if (ContextMenuKey(key)) {
+            if (!(menuAsked && key.key() == Qt::Key_Menu)) OpenContextMenu(focus, key.modifiers() & ~Qt::ShiftModifier);
+            return true;
+        }
+        return KeyPress(focus, key);
     }
 
 private:
+    bool desktopMenu_ = false;
+
     static bool KeyPress(QWidget* focus, const QKeyEvent& key)
     {
         const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;

@@ -7,7 +7,9 @@
 //  - elsewhere Ctrl+Tab and Ctrl+PageDown (Ctrl+Shift+Tab, Ctrl+PageUp) switch to the next
 //    (previous) tab of the innermost tab widget or tab bar around the focus;
 //  - arrows in a radio group choose the next or previous item, and Tab enters a group at its
-//    chosen item, else at its first.
+//    chosen item, else at its first;
+//  - Shift+F10 and the Menu key open the focused control's context menu, as a right click on it
+//    does, at its current item or text cursor.
 // One filter on the application does it; installing it again is harmless.
 class QTabBar;
 class QWidget;

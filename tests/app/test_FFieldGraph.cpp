@@ -5,6 +5,7 @@
 // window's Graph command.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCheckBox>
@@ -13,9 +14,11 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <cmath>
 #include <memory>
 
@@ -526,6 +529,36 @@ TEST_F(FieldGraph, PropertiesOpensTheDialogOnTheChart)
     form->BtnProperties->click();
     ASSERT_NE(FormChartProp, nullptr);
     EXPECT_EQ(FormChartProp->Chart(), form->Chart1());
+}
+
+// The properties window closes with the graph whose chart it edits (left up, it edited nothing
+// and its next activation warned "No initialization of the form"); closing a graph whose chart
+// it no longer edits leaves it up.
+TEST_F(FieldGraph, ClosingTheGraphClosesItsPropertiesWindow)
+{
+    QPointer<TFormFieldGraph> first = form, second = ShowFieldGraph(table, path, "collection");
+    form = nullptr;  // closed below
+    first->BtnProperties->click();
+    ASSERT_NE(FormChartProp, nullptr);
+    TFormChartProp& properties = *FormChartProp;
+    second->BtnProperties->click();
+    ASSERT_EQ(properties.Chart(), second->Chart1());
+    const auto closeAndActivate = [&properties](TFormFieldGraph* graph) {
+        graph->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!properties.isVisible()) return;
+        QApplication::setActiveWindow(&properties);  // as the window manager does for the next window
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&properties));
+    };
+    closeAndActivate(first);
+    ASSERT_TRUE(first.isNull());
+    EXPECT_TRUE(properties.isVisible()) << "a graph it no longer edits took the window with it";
+    EXPECT_EQ(properties.Chart(), second->Chart1());
+    closeAndActivate(second);
+    ASSERT_TRUE(second.isNull());
+    EXPECT_FALSE(properties.isVisible()) << "the window stayed up with nothing to edit";
+    EXPECT_EQ(properties.Chart(), nullptr);
+    EXPECT_TRUE(ui.Log().empty()) << ui.Log().front().Text;
 }
 
 // The bar model apart from the window: rows that start with the old marker, values met in no

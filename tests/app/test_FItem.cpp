@@ -449,8 +449,9 @@ TEST_F(DefinitionEditor, HandWrittenDefinitionShowsEveryText)
     EXPECT_TRUE(form.SavedFileChanged());
 }
 
-// Tab alone goes round the whole editor both ways: out of "Module text" without typing into it,
-// into the module type at its choice, through the item grid and the other text fields and on.
+// Tab alone goes round the whole editor both ways in reading order: out of "Module text" without
+// typing into it, into the module type at its choice, through the field panel on the right of
+// those, then the item grid below, the other text fields, the navigation and on.
 TEST_F(DefinitionEditor, TabGoesRoundTheWholeEditorBothWays)
 {
     const std::string path = Write("weather.ini", CrLfLines(
@@ -476,6 +477,23 @@ TEST_F(DefinitionEditor, TabGoesRoundTheWholeEditorBothWays)
                 EXPECT_NE(std::find(stops.begin(), stops.end(), control), stops.end()) << Describe(control);
             EXPECT_EQ(std::find(stops.begin(), stops.end(), editor.ModuleTypeButton(kEdit)), stops.end())
                 << "the module type entered at an item not chosen";
+            std::vector<QWidget*> order{editor.EditName,    editor.MemoModText, editor.ModuleTypeButton(kSwitch),
+                                        editor.EditFieldName, editor.CB_Type,   editor.EditTypeLen,
+                                        editor.EditTypePrec, editor.GridItems,  editor.CondTextGrid,
+                                        editor.BtnFirst,    editor.BtnPrevious, editor.BtnNext,
+                                        editor.BtnLast,     editor.BtnAdd,      editor.BtnDel,
+                                        editor.cbCanRewrite, editor.BtnSave,    editor.BtnCancel};
+            if (!forward) std::reverse(order.begin(), order.end());
+            // Read from the first control of the order round to it.
+            std::rotate(stops.begin(), std::find(stops.begin(), stops.end(), order.front()), stops.end());
+            long previous = -1;
+            for (QWidget* control : order) {
+                if (!control->isVisibleTo(&editor) || !control->isEnabled()) continue;
+                const long index = std::find(stops.begin(), stops.end(), control) - stops.begin();
+                ASSERT_LT(index, static_cast<long>(stops.size())) << Describe(control) << " never reached";
+                EXPECT_GT(index, previous) << Describe(control) << " out of reading order";
+                previous = index;
+            }
         }
         EXPECT_EQ(editor.MemoModText->toPlainText(), "Weather");
     });

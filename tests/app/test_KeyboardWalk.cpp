@@ -1,21 +1,29 @@
 // Every window by keys, sent as the keyboard sends them: Tab leaves every text box whose text
 // takes no TAB without typing into it, Ctrl+Tab leaves every grid and every text box that takes
-// TAB, on every page of every tab widget; and no window opens with the focus on a command that
-// deletes or clears.
+// TAB, on every page of every tab widget; no window opens with the focus on a command that
+// deletes or clears; and every control a right click opens a menu on opens it by Shift+F10 and
+// by the Menu key.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AppFormTables.h"
 #include "app/ChartModules.h"
@@ -34,6 +42,10 @@
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
+#include "chart/editor/DuvEditCha.h"
+#include "stats/FBrokenLine.h"
+#include "stats/FChartProp.h"
+#include "stats/FStatResults.h"
 #include "stats/StatsFormTables.h"
 #include "support/WindowChecks.h"
 
@@ -141,6 +153,119 @@ private:
     int checked_ = 0;
 };
 
+// Whether send opens a menu; the menu is closed again. A menu that runs its own loop is seen
+// from inside that loop, one that pops up is seen afterwards.
+bool OpensMenu(const std::function<void()>& send)
+{
+    bool opened = false;
+    const auto closeMenus = [&opened] {
+        for (QWidget* menu = QApplication::activePopupWidget(); menu; menu = QApplication::activePopupWidget()) {
+            opened = true;
+            menu->close();
+        }
+    };
+    QTimer inside;
+    inside.callOnTimeout(closeMenus);
+    inside.start(0);
+    send();
+    inside.stop();
+    closeMenus();
+    return opened;
+}
+
+// While it lives the parents of a control hear no menu request: a request the control leaves
+// goes on to them (the main window's tool bar menu, for one), and only the control's own menu
+// counts.
+class TParentsHearNoMenu : public QObject {
+public:
+    explicit TParentsHearNoMenu(QWidget* control)
+    {
+        for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+            w->installEventFilter(this);
+            parents_.push_back(w);
+        }
+    }
+    ~TParentsHearNoMenu() override
+    {
+        for (QWidget* w : parents_) w->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ContextMenu; }
+
+private:
+    std::vector<QWidget*> parents_;
+};
+
+// Every control of a window whose own context menu a right click opens is checked with the keys
+// that open it without a mouse; the window is active again after each menu.
+class TMenuKeyWalk {
+public:
+    explicit TMenuKeyWalk(QWidget* window) : window_(window) {}
+
+    // The object names of the controls with a menu (unnamed ones as their class).
+    std::vector<std::string> Walk()
+    {
+        Activate();
+        for (QWidget* w : window_->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled() || qobject_cast<QScrollBar*>(w) || IsViewport(w)) continue;
+            if (!RightClickOpens(w)) continue;
+            SCOPED_TRACE(Describe(w));
+            menus_.push_back(w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString());
+            if (!(w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+                ADD_FAILURE() << "a right click opens a menu, but the control takes no keyboard focus";
+                continue;
+            }
+            const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F10, Qt::ShiftModifier},
+                                                                      {Qt::Key_Menu, Qt::NoModifier}};
+            for (const auto& [key, modifiers] : keys) {
+                Activate();
+                w->setFocus(Qt::TabFocusReason);
+                QWidget* focus = QApplication::focusWidget();
+                if (focus != w && !w->isAncestorOf(focus) && focus != w->focusProxy()) {
+                    ADD_FAILURE() << "the control does not take the focus";
+                    break;
+                }
+                const TParentsHearNoMenu parents(w);
+                EXPECT_TRUE(OpensMenu([&] { QTest::keyClick(focus, key, modifiers); }))
+                    << (key == Qt::Key_Menu ? "the Menu key" : "Shift+F10") << " opens no menu";
+            }
+            Activate();
+        }
+        return menus_;
+    }
+
+private:
+    static bool IsViewport(QWidget* w)
+    {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        return area && area->viewport() == w;
+    }
+    void Activate()
+    {
+        QApplication::setActiveWindow(window_);
+        if (!QTest::qWaitForWindowActive(window_)) ADD_FAILURE() << "the window did not become active";
+    }
+    // A right click where a user makes it: on the current item of a list (the first one, which
+    // the focus makes current), else in the middle; a scroll area hears it on its viewport.
+    bool RightClickOpens(QWidget* control)
+    {
+        Activate();
+        if (control->focusPolicy() & Qt::TabFocus) control->setFocus(Qt::TabFocusReason);
+        auto* area = qobject_cast<QAbstractScrollArea*>(control);
+        QWidget* target = area ? area->viewport() : control;
+        QPoint at = target->rect().center();
+        if (auto* view = qobject_cast<QAbstractItemView*>(control); view && view->currentIndex().isValid())
+            at = view->visualRect(view->currentIndex()).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        const TParentsHearNoMenu parents(control);
+        return OpensMenu([&] { QApplication::sendEvent(target, &click); });
+    }
+
+    QWidget* window_;
+    std::vector<std::string> menus_;
+};
+
 // A command a slip of Enter or Space must not start.
 bool Destructive(const QWidget* control)
 {
@@ -175,6 +300,24 @@ private:
 };
 
 std::unique_ptr<TChartModules> KeyboardWalk::chart_;
+
+// The program's windows with the chart modules started, as the program starts them.
+class ProgramMenuKeyWalk : public SurveyWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        modules_ = std::make_unique<TChartModules>();
+        QApplication::setFont(FormFont());
+    }
+    static void TearDownTestSuite()
+    {
+        QApplication::setFont(QFont());
+        modules_.reset();
+    }
+
+private:
+    static inline std::unique_ptr<TChartModules> modules_;
+};
 
 class ProgramKeyboardWalk : public SurveyWindowTest {
 protected:
@@ -261,4 +404,107 @@ TEST_F(ProgramKeyboardWalk, EveryWindowLetsTheKeysOutAndOpensOnNoDeletingCommand
     FormText->close();
     walk(BrowseMemoField(&main.Form->DataSource, &main.Form->Table.FieldByName("NOTES")), "memo viewer");
     EXPECT_GE(checked, 8) << "the walk met too few text boxes and grids";
+}
+
+// Every form a table declares and every editor form: each control with a context menu (the
+// standard one of a text box among them) opens it by keys.
+TEST_F(KeyboardWalk, EveryFormOpensItsContextMenusByKeys)
+{
+    int menus = 0;
+    for (const TControlTable* table : RegisteredControlTables()) {
+        SCOPED_TRACE(table->Name);
+        QWidget window;
+        BuildForm(&window, *table);
+        window.show();
+        menus += static_cast<int>(TMenuKeyWalk(&window).Walk().size());
+    }
+    for (const TEditorFormClass& entry : RegisteredEditorFormClasses()) {
+        SCOPED_TRACE(entry.Name);
+        std::unique_ptr<TDuvEditorForm> form(entry.Create(nullptr));
+        ASSERT_NE(form, nullptr);
+        form->show();
+        menus += static_cast<int>(TMenuKeyWalk(form.get()).Walk().size());
+    }
+    EXPECT_GT(menus, 100) << "the walk met too few context menus";
+}
+
+// The program's windows as their commands open them, with their data: the menus their own code
+// gives (the query builder's conditions and SQL text, the definition editor's grids, the chart
+// properties' series list, the results grids, the broken line's estimate, the chart editor's
+// lists) open by keys as by a right click.
+TEST_F(ProgramMenuKeyWalk, EveryWindowOpensItsContextMenusByKeys)
+{
+    TDataSet& data = main.Form->Table;
+    for (int value = 1; value <= 12; ++value)  // enough bars for a broken line
+        for (int n = 0; n <= value % 3; ++n) {
+            data.Append();
+            data.FieldByName("WEATH").SetAsInteger(value);
+            data.Post();
+        }
+    std::set<std::string> menus;
+    const auto walk = [&menus](QWidget* window, const std::string& what) {
+        ASSERT_NE(window, nullptr) << what;
+        SCOPED_TRACE(what);
+        for (const std::string& name : TMenuKeyWalk(window).Walk()) menus.insert(name);
+    };
+    main.Form->TB_DataInsert->click();
+    walk(main.Form.get(), "main window in input mode");
+    main.Form->TB_DataInsert->click();
+    main.Form->TB_Table->click();
+    BrowseTableWindow(0)->BtnGraph->click();
+    walk(BrowseTableWindow(0), "table window with its graph strip");
+    {
+        TFormSetQuery form(main.Form.get());
+        form.ApplyLanguage(409);
+        form.SetDatabaseAndTable(main.Dir.path().string(), "survey.dbf");
+        form.show();
+        form.BtnShowTableClick();
+        walk(&form, "query builder with its table");
+    }
+    {
+        TFormTextInput form(main.Form->Table);
+        form.show();
+        walk(&form, "import from text");
+    }
+    {
+        TFormItem form;
+        WhenDialogShows<TFormItem>([&](TFormItem& shown) {
+            walk(&shown, "definition editor");
+            shown.BtnNext->click();  // a module of choices shows its items
+            walk(&shown, "definition editor on the choices");
+            shown.QDialog::done(QDialog::Rejected);
+        });
+        form.LoadDefinition(definition);
+    }
+    main.Form->TB_graph->click();
+    auto* graph = main.Form->findChild<TFormFieldGraph*>();
+    ASSERT_NE(graph, nullptr);
+    graph->FieldListBox->setCurrentItem(graph->FieldListBox->findItems("WEATH", Qt::MatchExactly).value(0));
+    graph->BtnShow->click();
+    walk(graph, "frequency graph");
+    graph->BtnProperties->click();
+    ASSERT_NE(FormChartProp, nullptr);
+    TFormChartProp& properties = *FormChartProp;
+    properties.ListSeries->setCurrentRow(0);
+    walk(&properties, "chart properties");
+    QuantileProbability = 5.0 / 100;
+    properties.BasicStatisticsClick();
+    walk(&FormStatResults(), "statistics results");
+    properties.ListSeries->setCurrentRow(0);  // the activation filled the list again
+    walk(ShowBrokenLine(properties.Chart(), properties.SelectedSeries(), &properties), "broken line regression");
+    WhenModal([&walk](QWidget* window) {
+        auto* editor = dynamic_cast<TChartEditForm*>(window);
+        if (editor) walk(editor, "chart editor");
+        if (window) window->close();
+    });
+    properties.BtnEditor->click();
+    main.Form->TB_Descriptions->click();
+    walk(FormText, "data descriptions");
+    FormText->close();
+    delete FormBrokenLine;
+    FreeFormStatResults();
+    delete FormChartProp;
+    QuantileProbability = -1;  // asked again in the next test
+    for (const char* name : {"ListConds", "MemoSQL", "GridItems", "ListSeries", "EditBPestim", "LBSeries"})
+        EXPECT_TRUE(menus.count(name)) << name << " was not met with a menu";
 }

@@ -1,11 +1,15 @@
 // The data road with the keyboard alone, as a new user walks it: start, open the example
-// collection, enter two records, show the table, delete one, run a query, save its result as
-// text, and close the program. No mouse event is sent and no control is given the focus by
+// collection, enter records, show the table, delete one, run a query, save its result as text,
+// open the statistics window of the frequency graph's series, and close the program. No mouse event is sent and no control is given the focus by
 // hand; a dialog of the UI services is answered as the user would type into it.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <string>
 
 #include "app/DataModules.h"
+#include "app/FFieldGraph.h"
 #include "app/FMain.h"
 #include "app/FSelectField.h"
 #include "app/FSetQuery.h"
@@ -22,6 +27,8 @@
 #include "app/support_MainForm.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/DBNavigator.h"
+#include "stats/FChartProp.h"
+#include "stats/FStatResults.h"
 
 using namespace qbtest;
 
@@ -29,9 +36,11 @@ namespace {
 
 QWidget* Focus() { return QApplication::focusWidget(); }
 
+// A key goes where the keyboard sends it: into an open menu, else to the focus.
 void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWidget* target = Focus() ? Focus() : QApplication::activeWindow();
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = Focus() ? Focus() : QApplication::activeWindow();
     ASSERT_NE(target, nullptr) << "no window is active";
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
@@ -80,21 +89,23 @@ TEST(ProgramKeyWalk, OpenEnterShowDeleteAndClose)
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_NE(form.Definition(), nullptr);
 
-    // Two records: Ctrl+I, a name typed, Enter to Next on every panel; Yes to a new record.
+    // Records (four, so that the statistics of three stay offered after a delete): Ctrl+I, a
+    // name typed, Enter to Next on every panel; Yes to a new record.
+    const std::vector<std::string> names{"Anna", "Ben", "Cecil", "Dora"};
     Key(Qt::Key_I, Qt::ControlModifier);
-    for (const char* name : {"Anna", "Ben"}) {
+    for (const std::string& name : names) {
         ASSERT_EQ(&h.Current(), &h.Panel(0));
         TypeText(h.Panel(0).Edit(), name);
         for (int panel = 0; panel < form.PanelCount(); ++panel) {
             TabTo(h.Panel(panel).BtnNextModule);
-            if (panel == form.PanelCount() - 1 && std::string(name) == "Anna") h.Ui.Push(TUiAnswer::Press(mrYes));
-            if (panel == form.PanelCount() - 1 && std::string(name) == "Ben") break;
+            if (panel == form.PanelCount() - 1 && name == names.back()) break;
+            if (panel == form.PanelCount() - 1) h.Ui.Push(TUiAnswer::Press(mrYes));
             Key(Qt::Key_Return);
         }
     }
-    Key(Qt::Key_I, Qt::ControlModifier);  // leaves input mode, the second record saved
-    ASSERT_EQ(form.Table.RecordCount(), 2);
-    EXPECT_EQ(form.Table.FieldByName("OBSERVER").AsString(), "Ben");
+    Key(Qt::Key_I, Qt::ControlModifier);  // leaves input mode, the last record saved
+    ASSERT_EQ(form.Table.RecordCount(), 4);
+    EXPECT_EQ(form.Table.FieldByName("OBSERVER").AsString(), "Dora");
 
     // Show the table and delete the current record with the table window's navigator.
     Key(Qt::Key_T, Qt::ControlModifier);
@@ -110,7 +121,7 @@ TEST(ProgramKeyWalk, OpenEnterShowDeleteAndClose)
     ASSERT_EQ(Focus(), remove);
     h.Ui.Push(TUiAnswer::Press(mrOk));  // "Delete record?"
     Key(Qt::Key_Space);
-    EXPECT_EQ(form.Table.RecordCount(), 1);
+    EXPECT_EQ(form.Table.RecordCount(), 3);
     table->close();  // the window manager's close key
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -134,7 +145,7 @@ TEST(ProgramKeyWalk, OpenEnterShowDeleteAndClose)
     ASSERT_EQ(QueryTableWindows().size(), 1u);
     TFormTable* result = QueryTableWindows().front();
     ActivateWindowOf(result);
-    EXPECT_EQ(result->LblCount->text(), "1");
+    EXPECT_EQ(result->LblCount->text(), "3");
 
     // Save the result as text: the file named in the save dialog, every field chosen.
     const std::string exported = h.Dir.file("result.txt");
@@ -152,10 +163,52 @@ TEST(ProgramKeyWalk, OpenEnterShowDeleteAndClose)
     Key(Qt::Key_Space);
     ASSERT_TRUE(std::filesystem::exists(exported));
     const std::string text = ReadFileBytes(exported);
-    EXPECT_NE(text.find("Anna"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Ben"), std::string::npos) << text;
+    for (const std::string& name : names)
+        EXPECT_EQ(text.find(name) != std::string::npos, name != "Dora") << text;
     result->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The statistics window: Ctrl+G, the observer's name typed into the field list, Show, then
+    // Properties; in the series list Shift+F10 opens the series menu, whose "Statistics" part
+    // gives "Basic statistics" (the quantile question answered).
+    CloseTableWindows();
+    ActivateWindowOf(&form);
+    Key(Qt::Key_G, Qt::ControlModifier);
+    auto* graph = form.findChild<TFormFieldGraph*>();
+    ASSERT_NE(graph, nullptr) << "the frequency graph did not open";
+    ActivateWindowOf(graph);
+    TabTo(graph->FieldListBox);
+    Key(Qt::Key_O);
+    ASSERT_NE(graph->FieldListBox->currentItem(), nullptr);
+    EXPECT_EQ(graph->FieldListBox->currentItem()->text(), "OBSERVER");
+    TabTo(graph->BtnShow);
+    Key(Qt::Key_Space);
+    TabTo(graph->BtnProperties);
+    Key(Qt::Key_Space);
+    ASSERT_NE(FormChartProp, nullptr);
+    TFormChartProp& properties = *FormChartProp;
+    ASSERT_TRUE(WaitFor([&properties] { return properties.isActiveWindow(); }, 10000));
+    TabTo(properties.ListSeries);
+    ASSERT_EQ(properties.ListSeries->currentRow(), 0);
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::activePopupWidget(), properties.PopupSeries) << "Shift+F10 opened no series menu";
+    QAction* statistics = properties.MenuStatistics->menuAction();
+    for (int i = 0; i < 30 && properties.PopupSeries->activeAction() != statistics; ++i) Key(Qt::Key_Down);
+    ASSERT_EQ(properties.PopupSeries->activeAction(), statistics);
+    Key(Qt::Key_Right);
+    ASSERT_EQ(QApplication::activePopupWidget(), properties.MenuStatistics);
+    QuantileProbability = -1;
+    h.Ui.Push(TUiAnswer::Input("5"));
+    Key(Qt::Key_B);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    TFormStatResults& results = FormStatResults();
+    EXPECT_TRUE(results.isVisible()) << "the statistics window did not open";
+    ASSERT_EQ(results.PageCount(), 1);
+    EXPECT_EQ(results.PageCaption(*results.Page(0)), "Statistics: OBSERVER");
+    EXPECT_EQ(results.Page(0)->Cells(1, 1), "3") << "the count of the three observers' bars";
+    FreeFormStatResults();
+    delete FormChartProp;
+    QuantileProbability = -1;  // asked again in the next test
 
     // Close the program (the window manager's close key); the question answered Yes.
     CloseTableWindows();

@@ -1,20 +1,24 @@
 // The keys that move the focus, sent as the keyboard sends them to the focused control: Tab
 // leaves memos whose text takes no TAB, Ctrl+Tab leaves the others and every grid, Tab leaves a
 // grid past its last cell, Ctrl+Tab and Ctrl+PageDown switch tabs from inside a page, arrows
-// choose in a radio group and Tab enters a group at its choice.
+// choose in a radio group and Tab enters a group at its choice, Shift+F10 and the Menu key open
+// the focused control's context menu.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -276,5 +280,87 @@ TEST_F(FocusKeysTest, ArrowsChooseAndTabEntersAGroupAtItsChoice)
             Press(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), items[0]);
         EXPECT_EQ(checked(), -1);
+    }
+}
+
+namespace {
+
+// A control with a menu of its own handler.
+class TOwnMenuBox : public QLineEdit {
+public:
+    QPoint At{-1, -1};
+    QContextMenuEvent::Reason Reason = QContextMenuEvent::Other;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        At = event->pos();
+        Reason = event->reason();
+    }
+};
+
+}  // namespace
+
+// Shift+F10 and the Menu key open the focused control's context menu, whichever way it has one:
+// a list's custom menu opens at its current item (in the viewport's points, as a right click
+// gives them), a control's own menu handler hears a keyboard request, a control with actions
+// shows them; the key types nothing, and a control without a menu passes it to its parent.
+TEST_F(FocusKeysTest, ShiftF10AndTheMenuKeyOpenTheFocusedControlsMenu)
+{
+    auto* list = new QListWidget;
+    list->addItems({"one", "two", "three"});
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPoint listAt(-1, -1);
+    QObject::connect(list, &QWidget::customContextMenuRequested, list, [&listAt](const QPoint& at) { listAt = at; });
+    auto* own = new TOwnMenuBox;
+    auto* actions = new QLineEdit;
+    actions->setContextMenuPolicy(Qt::ActionsContextMenu);
+    actions->addAction("Command");
+    auto* panel = new QWidget;
+    panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    int panelMenus = 0;
+    QObject::connect(panel, &QWidget::customContextMenuRequested, panel, [&panelMenus] { ++panelMenus; });
+    auto* plain = new QLineEdit(panel);
+    plain->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(plain);
+    layout->addWidget(list);
+    layout->addWidget(own);
+    layout->addWidget(actions);
+    Place(panel);
+
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(key == Qt::Key_Menu ? "Menu" : "Shift+F10");
+        Focus(list);
+        list->setCurrentRow(1);
+        listAt = {-1, -1};
+        Press(key, modifiers);
+        EXPECT_EQ(listAt, list->visualItemRect(list->item(1)).center());
+
+        Focus(own);
+        own->At = {-1, -1};
+        Press(key, modifiers);
+        EXPECT_EQ(own->Reason, QContextMenuEvent::Keyboard);
+        EXPECT_TRUE(own->rect().contains(own->At)) << own->At.x() << "," << own->At.y();
+        EXPECT_EQ(own->text(), "");
+
+        Focus(actions);
+        QList<QAction*> shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = menu->actions();
+                menu->close();
+            }
+        });
+        Press(key, modifiers);
+        EXPECT_EQ(shown, actions->actions()) << "the actions' menu did not open";
+        QApplication::setActiveWindow(&window);  // the closed menu took the activation with it
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        Focus(plain);
+        panelMenus = 0;
+        Press(key, modifiers);
+        EXPECT_EQ(panelMenus, 1);
     }
 }
