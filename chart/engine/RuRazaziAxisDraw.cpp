@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -42,6 +44,18 @@ int LineCountOf(const std::string& text)
 {
     return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
+
+// A pass over an axis's labels paints them with one detached copy of the axis's format: copying
+// the format for each label cost more than painting the label. Formats of single labels and a
+// hovered one are copied for their label as before; so is every label while a hook sees each
+// label (it may change the format between labels).
+struct TLabelCopyPass {
+    const TChartAxis* Axis;
+    std::unique_ptr<TAxisLabelsFormat> Copy;
+    TRect CopiedBounds;  // the place a new copy has
+    TLabelCopyPass* Outer;
+};
+thread_local TLabelCopyPass* labelCopyPass = nullptr;
 
 }  // namespace
 
@@ -303,6 +317,9 @@ void TChartAxis::PaintLabels(const std::vector<TAxisLabelEntry>& labels)
     const TScopeGuard pop([&] { canvas.PopTransform(); });
     labelToggle_ = horizontal_;
     widestLabel_ = 0;
+    TLabelCopyPass copyPass{this, nullptr, {}, labelCopyPass};
+    if (!OnDrawLabel) labelCopyPass = &copyPass;
+    const TScopeGuard passed([&] { labelCopyPass = copyPass.Outer; });
     if (labels_->Alternate() && !horizontal_)
         for (const TAxisLabelEntry& label : labels) {
             int width = 0, lines = 1;
@@ -899,8 +916,22 @@ void TChartAxis::PaintLabel(int x, int y, int z, TAxisLabelsFormat* format, cons
         r = projected;
     }
     // A detached copy takes the text, so painting a label does not repaint the chart.
-    TAxisLabelsFormat label;
-    label.Assign(&shape);
+    std::optional<TAxisLabelsFormat> own;
+    TAxisLabelsFormat* copy = nullptr;
+    if (labelCopyPass && labelCopyPass->Axis == this && &shape == labels_->Format()) {
+        if (!labelCopyPass->Copy) {
+            labelCopyPass->Copy = std::make_unique<TAxisLabelsFormat>();
+            labelCopyPass->Copy->Assign(&shape);
+            labelCopyPass->CopiedBounds = labelCopyPass->Copy->Bounds;
+        }
+        copy = labelCopyPass->Copy.get();
+        // What painting the last label left: its place.
+        copy->Bounds = labelCopyPass->CopiedBounds;
+    } else {
+        copy = &own.emplace();
+        copy->Assign(&shape);
+    }
+    TAxisLabelsFormat& label = *copy;
     std::string shown = text;
     int labelZ = depth;
     if (OnDrawLabel) {

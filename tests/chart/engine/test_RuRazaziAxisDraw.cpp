@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,52 @@ TEST_F(AxisDrawTest, AlternateLabelsUseTwoRows)
 
 // "1.5E3" shows the mantissa and, raised half a line less 2, the exponent right after it
 // (half its width further, the label being centred).
+// A pass over the labels paints them all with one copy of the axis's format; a hook that sees
+// each label makes each take a copy of its own. Both must paint alike, whatever the format.
+TEST_F(AxisDrawTest, LabelsPaintAsTheyDoWithACopyOfTheFormatEach)
+{
+    struct Seen {
+        void Drawn(TObject*, int, int, int, std::string&, bool&) {}
+    } seen;
+    struct Case {
+        const char* name;
+        std::function<void(TAxisLabelsFormat&)> look;
+    };
+    const Case cases[] = {
+        {"plain", [](TAxisLabelsFormat&) {}},
+        {"framed", [](TAxisLabelsFormat& f) {
+             f.SetTransparent(false);
+             f.SetColor(clYellow);
+             f.Pen().SetWidth(2);
+             f.GetShadow()->SetSize(3);
+         }},
+        {"fixed size", [](TAxisLabelsFormat& f) {
+             f.SetTransparent(false);
+             f.SetAutoSize(false);
+             f.Bounds = {0, 0, 30, 20};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> painted[2];
+        for (const bool hooked : {false, true}) {
+            TChartAxis& axis = Ready(sBottom);
+            c.look(*axis.Labels().Format());
+            axis.OnDrawLabel = hooked ? TAxisDrawLabelEvent(&seen, &Seen::Drawn) : TAxisDrawLabelEvent();
+            // Once before, so that each starts from the canvas its own drawing leaves.
+            axis.Draw(true);
+            canvas_->Clear();
+            axis.Draw(true);
+            for (const TRecordedCall& call : canvas_->Calls)
+                painted[hooked].push_back(call.Text() + " pen " + std::to_string(call.PenColor) + " brush " +
+                                          std::to_string(call.BrushColor));
+            axis.OnDrawLabel = nullptr;
+        }
+        EXPECT_FALSE(painted[0].empty());
+        EXPECT_EQ(painted[0], painted[1]);
+    }
+}
+
 TEST_F(AxisDrawTest, ExponentLabelRaisesTheExponent)
 {
     TChartAxis& axis = Ready(sBottom);
