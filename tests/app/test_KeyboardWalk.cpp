@@ -218,7 +218,9 @@ public:
             }
             const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F10, Qt::ShiftModifier},
                                                                       {Qt::Key_Menu, Qt::NoModifier}};
-            for (const auto& [key, modifiers] : keys) {
+            for (const auto& press : keys) {
+                const Qt::Key key = press.first;
+                const Qt::KeyboardModifiers modifiers = press.second;
                 Activate();
                 w->setFocus(Qt::TabFocusReason);
                 QWidget* focus = QApplication::focusWidget();
