@@ -249,13 +249,7 @@ void ReleaseWriterLock(int tableFd)
 // A new table put in place of one another program writes would take its records away from it.
 void RefuseIfWrittenElsewhere(const std::string& path)
 {
-    std::string reason;
-    const int fd = OpenFileForReading(path, reason, true);
-    if (fd < 0) return;
-    const TLockTaken taken = TakeWriterLock(fd, false);
-    if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
-    ::close(fd);
-    if (taken == TLockTaken::Busy)
+    if (TDbfFile::WrittenElsewhere(path))
         throw ETableInUse("The table " + path + " is in use by another program; it cannot be made anew while that program has it open.");
 }
 
@@ -292,6 +286,17 @@ int DbfCodePageOfMark(uint8_t mark)
     for (const auto& entry : kCodePageMarks)
         if (entry.mark == mark) return entry.codePage;
     return 0;
+}
+
+bool TDbfFile::WrittenElsewhere(const std::string& path)
+{
+    std::string reason;
+    const int fd = OpenFileForReading(path, reason, true);
+    if (fd < 0) return false;
+    const TLockTaken taken = TakeWriterLock(fd, false);
+    if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
+    ::close(fd);
+    return taken == TLockTaken::Busy;
 }
 
 std::string TDbfFile::MemoPathFor(const std::string& tablePath, bool foxPro)
