@@ -24,6 +24,8 @@
 #include "app/FSetRelation.h"
 #include "app/UORUCommon.h"
 #include "app/ULng.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Streams.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/ui/Application.h"
@@ -815,8 +817,9 @@ std::vector<std::string> LoadSqlFile(const std::string& fileName)
     if (!error && size > MaxSqlFileBytes)
         throw EInOutError("The query file " + fileName + " is " + std::to_string(size) + " bytes long; a saved query of more than " +
                           std::to_string(MaxSqlFileBytes >> 20) + " MB is not loaded.");
+    // Read as the text import reads a file: UTF-8 and UTF-16 with their marks, else the code page.
     TStringList lines;
-    lines.LoadFromFile(fileName);
+    lines.SetText(TextBytesToUtf8(ReadFileWhole(fileName)));
     std::vector<std::string> loaded;
     for (int i = 0; i < lines.Count(); ++i)
         loaded.push_back(lines[i]);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -528,7 +529,12 @@ void TChartEditForm::SaveSettings()
     // The width saved is the one without the tree: the next opening adds the tree to it again.
     LeaveTreeMode();
     // Nor the room a page asked for: the next opening adds it again when the page shows.
-    if (roomAdded_ > 0) resize(std::max(minimumWidth(), width() - roomAdded_), height());
+    // The series page must not take the room back while it is given up.
+    if (roomAdded_ > 0) {
+        const TScopeGuard done([this, was = fitting_] { fitting_ = was; });
+        fitting_ = true;
+        resize(std::max(minimumWidth(), width() - roomAdded_), height());
+    }
     roomAdded_ = 0;
     if (Chart()) SaveFormPlacement(this, EditorOptionsKey, RememberPosition, RememberSize);
 }
@@ -543,6 +549,7 @@ void TChartEditForm::SetChart(TCustomChart* chart)
     MainPage->setEnabled(chart != nullptr);
     SubPage->setEnabled(chart != nullptr);
     if (chart) LoadFormPlacement(this, EditorOptionsKey, RememberPosition, RememberSize);
+    sizeStored_ = chart && RememberSize && ReadEditorInteger("Width", 0) > 0;
     const int screenWidth = screen() ? screen()->availableGeometry().width() : 1024;
     treeWidth_ = FitTreeWidth(ReadEditorInteger("TreeWidth", treeWidth_), screenWidth);
     Tree->resize(treeWidth_, Tree->height());
@@ -602,6 +609,9 @@ void TChartEditForm::FormShow()
     ChartGrid1->SetShowColors(true);
     Tree->setVisible(treeMode_);
     if (treeMode_ && !treeClient_) BuildTree();
+    // Opened without a stored size, the editor shows each page whole from the start: a page that
+    // grew it when visited would move the window under the user's hand.
+    if (!shown_ && !sizeStored_) FitEveryPage();
     shown_ = true;
 }
 
@@ -826,6 +836,102 @@ void TChartEditForm::AddRoom(int grow)
         // Before the resize, which records the width without the tree from it.
         roomAdded_ += grow;
         resize(width() + grow, height());
+    }
+    KeepOnScreen();
+}
+
+namespace {
+// What a page control takes around the sheet it shows: its tabs and frame, as its style lays them.
+QSize TabChrome(const QTabWidget* pages)
+{
+    constexpr int probe = 1000;
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(pages);
+    option.rect = QRect(0, 0, probe, probe);
+    option.lineWidth = pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
+    option.shape = pages->tabBar()->shape();
+    option.tabBarSize = pages->tabBar()->sizeHint();
+    option.tabBarRect = QRect(QPoint(0, 0), option.tabBarSize);
+    const QRect contents = pages->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, pages);
+    return QSize(probe, probe) - contents.size();
+}
+
+// The least room of a page form of that registered name, made for the measure only.
+QSize RegisteredPageRoom(const std::string& name, const QFont& font)
+{
+    std::unique_ptr<TDuvEditorForm> form(CreateEditorFormByName(name, nullptr));
+    if (!form) return {};
+    form->setFont(font);
+    form->ensurePolished();
+    return PlacedRoom(form.get());
+}
+
+template <class Dialog>
+QSize DialogRoom(std::unique_ptr<Dialog> dialog, const QFont& font)
+{
+    dialog->setFont(font);
+    dialog->ensurePolished();
+    return dialog->minimumSize().expandedTo(dialog->minimumSizeHint());
+}
+}  // namespace
+
+TChartEditForm::TPagesRoom TChartEditForm::PagesRoom() const
+{
+    TPagesRoom room;
+    for (const char* name : {"TFormDuvGeneral", "TFormDuvAxis", "TFormDuvTitle", "TFormDuvLegend", "TFormDuvPanel",
+                             "TFormDuvPage", "TFormDuvWall", "TFormDuv3D"})
+        room.Chart = room.Chart.expandedTo(RegisteredPageRoom(name, font()));
+    // The theme selector is laid out in boxes and takes the sheet's size: it is not measured.
+    for (const char* name : {"TFormDuvTools", "TFormDuvAnimations"})
+        room.Main = room.Main.expandedTo(RegisteredPageRoom(name, font()));
+    auto exporter = std::make_unique<TDuvExportForm>(nullptr);
+    exporter->BClose->hide();
+    room.Main = room.Main.expandedTo(DialogRoom(std::move(exporter), font()));
+    auto preview = std::make_unique<TChartPreview>(nullptr, ChartPageNavigatorClass);
+    preview->HideClosePanel();
+    // Its page navigator joins the controls at its left when it first shows.
+    QSize navigator;
+    if (ChartPageNavigatorClass)
+        if (QWidget* made = ChartPageNavigatorClass(preview.get())) {
+            made->ensurePolished();
+            navigator = made->minimumSizeHint().expandedTo(made->minimumSize());
+            navigator.rheight() += style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+            delete made;
+        }
+    room.Main = room.Main.expandedTo(DialogRoom(std::move(preview), font()) + QSize(0, navigator.height()));
+    return room;
+}
+
+void TChartEditForm::FitEveryPage()
+{
+    // Around a main sheet: the tree and the bottom strip, or the page control's tabs.
+    const QSize aroundMain =
+        treeClient_ ? size() - treeClient_->size() : QSize(0, PanBottom->height()) + TabChrome(MainPage);
+    // Around a chart sheet the chart pages' tabs too, and in tabs mode the margins of their sheet.
+    QSize aroundChart = aroundMain + TabChrome(SubPage);
+    if (!treeClient_ && TabChart->layout()) {
+        const QMargins margins = TabChart->layout()->contentsMargins();
+        aroundChart += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
+    const TPagesRoom room = PagesRoom();
+    const QSize want = size().expandedTo(room.Main + aroundMain).expandedTo(room.Chart + aroundChart);
+    if (want == size()) return;
+    QSize fits = want;
+    if (const QScreen* shown = screen()) {
+        const QSize frame = frameGeometry().size() - size();
+        fits = want.boundedTo(shown->availableGeometry().size() - frame);
+    }
+    const bool wider = fits.width() > width();
+    resize(fits.expandedTo(size()));
+    // A first size wider than the series page asked is the editor's own: stored whole, the next
+    // opening has it again.
+    if (wider) {
+        roomAdded_ = 0;
+        if (treeClient_) widthWithoutTree_ = std::max(0, width() - Tree->width() - TreeSplitter->width());
+    }
+    if (const QScreen* shown = screen(); shown && Position == poScreenCenter) {
+        const QSize frame = frameGeometry().size();
+        move(shown->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
     }
     KeepOnScreen();
 }

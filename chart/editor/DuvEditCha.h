@@ -335,6 +335,15 @@ private:
     // keeps it on that screen; the room is left out of the width stored.
     void AddRoom(int grow);
     void KeepOnScreen();
+    // The least room of the pages, each as a page form made for the measure: those shown in a
+    // main sheet, and those shown in a sheet of the chart's pages.
+    struct TPagesRoom {
+        QSize Main;
+        QSize Chart;
+    };
+    TPagesRoom PagesRoom() const;
+    // Grows the form, within its screen, to show every page whole.
+    void FitEveryPage();
     // A series page keeping more width than its sheet shows (it scrolls across) widens the form.
     void FitSeriesPage();
     void SelectTreeNode(const QWidget* sheet);
@@ -378,6 +387,7 @@ private:
     int treeWidth_ = kDesignedTreeWidth;
     bool changeTypeOff_ = false;  // icon double click switched off for the form's life
     bool shown_ = false;
+    bool sizeStored_ = false;  // a remembered size was restored
     bool changingBack_ = false;
     std::vector<std::pair<QWidget*, TDuvEditorForm*>> pageForms_;
     int lastMain_ = -1;

@@ -238,13 +238,6 @@ QSize DesignedRoom(const TDuvEditorForm* form)
     return room;
 }
 
-// The room a form takes: what its table designs, and never less than the form's own least size
-// (a form laid out in boxes, or in code without a table, asks what its layout asks).
-QSize PlacedRoom(const TDuvEditorForm* form)
-{
-    const QSize least = form->minimumSize().expandedTo(form->minimumSizeHint());
-    return form->Built().Form() ? DesignedRoom(form).expandedTo(least) : least;
-}
 
 // A form inside a scroll area of the form it lies in scrolls on its own.
 bool ScrollsInside(const QWidget* widget, const QWidget* form)
@@ -342,6 +335,12 @@ QWidget* ScrolledHost(QWidget* panel, bool across)
     // in it now must see its show at once.
     scroll->show();
     return host;
+}
+
+QSize PlacedRoom(const TDuvEditorForm* form)
+{
+    const QSize least = form->minimumSize().expandedTo(form->minimumSizeHint());
+    return form->Built().Form() ? DesignedRoom(form).expandedTo(least) : least;
 }
 
 void KeepScrolledRoom(QWidget* host, QSize room)

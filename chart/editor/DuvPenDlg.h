@@ -42,6 +42,9 @@ void FollowAnchors(TDuvEditorForm* page);
 // it scrolls instead of being cut off. Not across: it scrolls only down and takes the panel's
 // width, its controls following their anchors.
 QWidget* ScrolledHost(QWidget* panel, bool across = true);
+// The room a form takes: what its table designs, and never less than the form's own least size
+// (a form laid out in boxes, or in code without a table, asks what its layout asks).
+QSize PlacedRoom(const TDuvEditorForm* form);
 // Host keeps at least room (only its height when it does not scroll across).
 void KeepScrolledRoom(QWidget* host, QSize room);
 // Keeps room in host for every control form places on its pages, and for the editors its pages

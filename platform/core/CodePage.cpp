@@ -122,9 +122,61 @@ std::string AnsiToUtf8(const std::string& ansi) { return ConvertCodePage(ansi, P
 
 std::string Utf8ToAnsi(const std::string& utf8) { return ConvertCodePage(utf8, kUtf8CodePage, ProgramCodePage()); }
 
+namespace {
+
+void AppendUtf8(std::string& text, char32_t code)
+{
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// UTF-16 units after a byte-order mark as UTF-8; a lone surrogate or a last odd byte becomes
+// the replacement character.
+std::string Utf16ToUtf8(const std::string& bytes, bool bigEndian)
+{
+    constexpr char32_t kReplacement = 0xFFFD;
+    auto unit = [&](std::size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t at = 2;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const char32_t code = unit(at);
+        if (code < 0xD800 || code > 0xDFFF) {
+            AppendUtf8(text, code);
+        } else if (code <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) <= 0xDFFF) {
+            AppendUtf8(text, 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00));
+            at += 2;
+        } else {
+            AppendUtf8(text, kReplacement);
+        }
+    }
+    if (at < bytes.size()) AppendUtf8(text, kReplacement);
+    return text;
+}
+
+}  // namespace
+
 std::string TextBytesToUtf8(const std::string& bytes)
 {
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
+    if (bytes.rfind("\xFF\xFE", 0) == 0) return Utf16ToUtf8(bytes, false);
+    if (bytes.rfind("\xFE\xFF", 0) == 0) return Utf16ToUtf8(bytes, true);
     for (size_t pos = 0; pos < bytes.size();) {
         const size_t length = ValidUtf8Length(bytes.data() + pos, bytes.size() - pos);
         if (length == 0) return AnsiToUtf8(bytes);

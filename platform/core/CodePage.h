@@ -26,8 +26,8 @@ std::string ConvertCodePage(const std::string& text, int fromCodePage, int toCod
 std::vector<std::string> CharactersMissingIn(const std::string& utf8, int codePage);
 
 // The text of a file's bytes as UTF-8: bytes that start with the UTF-8 byte-order mark (which is
-// dropped), or that are all well-formed UTF-8, are UTF-8 already; any others are in the program's
-// code page.
+// dropped), or that are all well-formed UTF-8, are UTF-8 already; bytes that start with a UTF-16
+// byte-order mark (little- or big-endian) are UTF-16; any others are in the program's code page.
 std::string TextBytesToUtf8(const std::string& bytes);
 
 // Length of the well-formed UTF-8 character at text (1 to 4), 0 when the bytes there are none.

@@ -167,9 +167,9 @@ void SyncDirectoryOf(const std::string& fileName)
 
 }  // namespace
 
-int OpenFileForReading(const std::string& fileName, std::string& reason)
+int OpenFileForReading(const std::string& fileName, std::string& reason, bool alsoWriting)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(fileName.c_str(), (alsoWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         reason = std::strerror(error);

@@ -104,8 +104,8 @@ private:
 // Opens a file for reading. Anything but a regular file (a FIFO, a device, a folder) is refused
 // without blocking, so that no reader waits for a writer that never comes. Answers the
 // descriptor, or -1 with errno set and reason holding why ("Not a regular file", or the system's
-// text).
-int OpenFileForReading(const std::string& fileName, std::string& reason);
+// text). alsoWriting opens it for reading and writing in place (a table).
+int OpenFileForReading(const std::string& fileName, std::string& reason, bool alsoWriting = false);
 // The whole file, read through OpenFileForReading; raises EFOpenError 'Cannot open file "<name>".
 // <reason>' or 'Cannot read file ...', or EReadError when it holds more than limit bytes.
 std::string ReadFileWhole(const std::string& fileName, std::uint64_t limit = UINT64_MAX);

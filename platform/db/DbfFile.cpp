@@ -19,6 +19,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Streams.h"
 #include "platform/db/DbError.h"
 
 namespace {
@@ -248,12 +249,7 @@ void ReleaseWriterLock(int tableFd)
 // A new table put in place of one another program writes would take its records away from it.
 void RefuseIfWrittenElsewhere(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return;
-    const TLockTaken taken = TakeWriterLock(fd, false);
-    if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
-    ::close(fd);
-    if (taken == TLockTaken::Busy)
+    if (TDbfFile::WrittenElsewhere(path))
         throw ETableInUse("The table " + path + " is in use by another program; it cannot be made anew while that program has it open.");
 }
 
@@ -290,6 +286,17 @@ int DbfCodePageOfMark(uint8_t mark)
     for (const auto& entry : kCodePageMarks)
         if (entry.mark == mark) return entry.codePage;
     return 0;
+}
+
+bool TDbfFile::WrittenElsewhere(const std::string& path)
+{
+    std::string reason;
+    const int fd = OpenFileForReading(path, reason, true);
+    if (fd < 0) return false;
+    const TLockTaken taken = TakeWriterLock(fd, false);
+    if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
+    ::close(fd);
+    return taken == TLockTaken::Busy;
 }
 
 std::string TDbfFile::MemoPathFor(const std::string& tablePath, bool foxPro)
@@ -360,8 +367,9 @@ void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, in
 
 TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters others) : path_(path), readOnly_(readOnly)
 {
-    fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (fd_ < 0) DatabaseError("Cannot open table '" + path + "': " + std::strerror(errno));
+    std::string reason;
+    fd_ = OpenFileForReading(path, reason, !readOnly);
+    if (fd_ < 0) DatabaseError("Cannot open table '" + path + "': " + reason);
     try {
         const bool firstWriter = !readOnly_ && LockForWriting(others);
         ReadHeader();
@@ -522,8 +530,9 @@ void TDbfFile::OpenMemo()
         std::string other = MemoPathFor(std::filesystem::path(path_).replace_extension(".x").string(), fox);
         if (std::filesystem::exists(other)) memoPath_ = other;  // the extension's case differs
     }
-    memoFd_ = ::open(memoPath_.c_str(), (readOnly_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (memoFd_ < 0) Fail("cannot open its memo file '" + memoPath_ + "': " + std::strerror(errno));
+    std::string reason;
+    memoFd_ = OpenFileForReading(memoPath_, reason, !readOnly_);
+    if (memoFd_ < 0) Fail("cannot open its memo file '" + memoPath_ + "': " + reason);
     struct stat info {};
     if (::fstat(memoFd_, &info) != 0) FailMemo(std::strerror(errno));
     memoSize_ = uint64_t(info.st_size);

@@ -89,6 +89,9 @@ public:
     static void Create(const std::string& path, std::vector<TDbfField> fields, int level, int codePage);
     // The memo file that belongs to a table path (".dbt"; ".fpt" for FoxPro tables).
     static std::string MemoPathFor(const std::string& tablePath, bool foxPro);
+    // Whether another program holds the table open for writing now (a file not there or not
+    // writable here: no).
+    static bool WrittenElsewhere(const std::string& path);
 
     const std::string& Path() const { return path_; }
     const std::string& MemoPath() const { return memoPath_; }  // "" when no field is a memo

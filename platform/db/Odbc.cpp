@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/Streams.h"
 #include "platform/core/StringList.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -640,7 +642,11 @@ bool IsOdbcDriverInstalled(const std::string& name)
 
 TOdbcIniFile::TOdbcIniFile(std::string path) : path_(std::move(path))
 {
-    std::ifstream file(path_);
+    // None yet is an empty one; anything else is read through the shared opener, which refuses a
+    // FIFO or a device instead of waiting on it.
+    std::error_code missing;
+    if (!fs::exists(path_, missing)) return;
+    std::istringstream file(ReadFileWhole(path_));
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines_.push_back(line);

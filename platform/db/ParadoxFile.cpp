@@ -14,6 +14,7 @@
 #include <strings.h>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Streams.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbfFile.h"
 #include "platform/db/DbError.h"
@@ -310,8 +311,9 @@ void TParadoxFile::Create(const std::string& path, const TFieldDefs& defs, int c
 TParadoxFile::TParadoxFile(const std::string& path, bool readOnly)
     : path_(path), blobPath_(BlobPathFor(path)), readOnly_(readOnly)
 {
-    fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (fd_ < 0) DatabaseError("Cannot open table '" + path + "': " + ErrnoText());
+    std::string reason;
+    fd_ = OpenFileForReading(path, reason, !readOnly);
+    if (fd_ < 0) DatabaseError("Cannot open table '" + path + "': " + reason);
     try {
         ReadHeader();
     } catch (...) {
@@ -553,12 +555,13 @@ void TParadoxFile::EncodeValue(char* out, const TParadoxField& field, const Vari
 void TParadoxFile::OpenBlobFile(bool forWriting)
 {
     if (blobFd_ >= 0) return;
-    blobFd_ = ::open(blobPath_.c_str(), (readOnly_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    std::string reason;
+    blobFd_ = OpenFileForReading(blobPath_, reason, !readOnly_);
     if (blobFd_ < 0 && forWriting && errno == ENOENT) {
         TPendingTableFile(blobPath_, NewBlobHeader()).Commit();
-        blobFd_ = ::open(blobPath_.c_str(), O_RDWR | O_CLOEXEC);
+        blobFd_ = OpenFileForReading(blobPath_, reason, true);
     }
-    if (blobFd_ < 0) FailBlob("cannot open: " + ErrnoText());
+    if (blobFd_ < 0) FailBlob("cannot open: " + reason);
     struct stat info {};
     if (::fstat(blobFd_, &info) != 0) FailBlob(ErrnoText());
     blobSize_ = uint64_t(info.st_size);

@@ -6,6 +6,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbfFile.h"
 
 // ---- parameters
 
@@ -129,7 +130,8 @@ void TQuery::Fetch()
     ids_.clear();
     for (size_t i = 0; i < result_.Rows.size(); ++i) ids_.push_back(live ? result_.RecordIndexes[i] : TBookmark(i));
     const std::string path = live ? engine_->ResolveTable(result_.LiveTable) : "";
-    writable_ = live && ::access(path.c_str(), W_OK) == 0;
+    // Editable only where a change can be saved: not in a file another program writes.
+    writable_ = live && ::access(path.c_str(), W_OK) == 0 && !TDbfFile::WrittenElsewhere(path);
 }
 
 void TQuery::DefineFields(const std::vector<TSqlColumn>& columns)

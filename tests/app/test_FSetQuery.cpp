@@ -770,6 +770,37 @@ TEST_F(QueryBuilderTest, SavingTwiceWritesNumberedFilesAndLoadingRestoresTheText
     EXPECT_EQ(form.SqlLines(), text);
 }
 
+// A query saved by another editor in UTF-16 (with its byte-order mark, either way round) or in
+// UTF-8 loads as its text, as the text import reads such a file, not as code page bytes.
+TEST_F(QueryBuilderTest, AQueryInUnicodeLoadsAsItsText)
+{
+    TFormSetQuery& form = Builder();
+    const Lines text{"SELECT NAME FROM 'data.dbf'", "WHERE (NAME='\xC5\x98\xC3\xADha')"};
+    const std::u16string wide = u"SELECT NAME FROM 'data.dbf'\r\nWHERE (NAME='\u0158\u00EDha')\r\n";
+    const auto utf16 = [&](bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : wide) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"utf16le.sql", utf16(false)},
+        {"utf16be.sql", utf16(true)},
+        {"utf8.sql", "\xEF\xBB\xBF" + text[0] + "\r\n" + text[1] + "\r\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        form.SetSqlLines({});
+        qbtest::WriteFileBytes(dir_.file(name), bytes);
+        ui_.Push(TUiAnswer::OpenFile(dir_.file(name)));
+        form.PopLoadClick();
+        EXPECT_EQ(form.SqlLines(), text);
+        EXPECT_TRUE(form.BtnOK->isEnabled());
+    }
+}
+
 // A saved query of megabytes (an IN list of a million numbers on one line) is refused at once,
 // naming the file and its size; the builder keeps what it showed. One at the bound loads.
 TEST_F(QueryBuilderTest, LoadingAQueryFileOfMegabytesIsRefusedAtOnce)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,9 @@
 #include "chart/tools/DuvAviFile.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Streams.h"
+#include "platform/db/DbfFile.h"
+#include "platform/db/Odbc.h"
+#include "platform/db/ParadoxFile.h"
 #include "platform/db/TextTable.h"
 #include "platform/ui/Sound.h"
 #include "support/TestSupport.h"
@@ -49,6 +53,21 @@ TEST(NonRegularFiles, EveryReaderRefusesAFifoWithoutWaiting)
         {"sound", ".wav", [](const std::string& p) { LoadWaveFile(p); }},
         {"text table", ".txt", [](const std::string& p) { TTextTable(p).Open(); }},
         {"FTP settings", ".ftp", [](const std::string& p) { TftpSetting{p}; }},
+        {"dBase table", ".dbf", [](const std::string& p) { TDbfFile(p, true); }},
+        {"dBase table for change", ".dbf", [](const std::string& p) { TDbfFile(p, false); }},
+        {"dBase memo", ".dbt",
+         [](const std::string& p) {
+             // A sound table whose memo file is the FIFO.
+             const std::string table = std::filesystem::path(p).replace_extension(".dbf").string();
+             TDbfFile::Create(table, {{"NOTE", 'M', 10, 0}}, 4, 1250);
+             ASSERT_EQ(TDbfFile::MemoPathFor(table, false), p);
+             std::filesystem::remove(p);
+             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+             TDbfFile(table, false);
+         }},
+        {"Paradox table", ".db", [](const std::string& p) { TParadoxFile(p, true); }},
+        {"Paradox table for change", ".db", [](const std::string& p) { TParadoxFile(p, false); }},
+        {"ODBC settings", ".ini", [](const std::string& p) { TOdbcIniFile{p}; }},
         {"video", ".avi",
          [](const std::string& p) {
              TAviReader reader;

@@ -840,7 +840,8 @@ TEST_F(EditorTree, TheSeriesPagesShowWholeBesideTheTree)
     AddLine("A");
     chart->SeriesList().AddGroup("A group with a long name");
     auto form = OpenTree([](TChartEditForm& f) { f.Options.Include(ceGroups); });
-    EXPECT_EQ(form->size(), QSize(627, 329)) << "the designed size with the tree, widened for the series page";
+    EXPECT_EQ(form->width(), 627) << "the designed width with the tree, widened for the series page";
+    EXPECT_GE(form->height(), 329) << "the designed height, or taller for a page that needs it";
     for (const QSize size : {form->size(), QSize(1366, 768)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         form->resize(size);

@@ -157,3 +157,29 @@ TEST_F(CodePageTest, CzechTextRoundTripThroughAFile)
     back.LoadFromFile(path);
     EXPECT_EQ(back[0].rfind("Pøíliš žlu?ou", 0), 0u) << back[0];
 }
+
+// A file's bytes as text: each byte-order mark names its encoding (UTF-16 either way round, a
+// pair of surrogates one character), unmarked UTF-8 stays, anything else is the code page; what
+// UTF-16 cannot mean (a lone surrogate, an odd last byte) becomes the replacement character.
+TEST_F(CodePageTest, TextBytesAreReadByTheirMark)
+{
+    SetProgramCodePage(1250);
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBFP\xC5\x99i", "P\xC5\x99i"},
+        {"UTF-8 without", "P\xC5\x99i", "P\xC5\x99i"},
+        {"code page", "P\xF8i", "P\xC5\x99i"},
+        {"UTF-16 little-endian", std::string("\xFF\xFEP\0\x59\x01i\0", 8), "P\xC5\x99i"},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0P\x01\x59\0i", 8), "P\xC5\x99i"},
+        {"a surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},
+        {"a lone surrogate", std::string("\xFF\xFE\x3D\xD8" "a\0", 6), replacement + "a"},
+        {"an odd last byte", std::string("\xFF\xFE" "a\0b", 5), "a" + replacement},
+        {"the mark alone", "\xFF\xFE", ""},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(TextBytesToUtf8(c.Bytes), c.Text) << c.Name;
+}

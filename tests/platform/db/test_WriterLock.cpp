@@ -220,10 +220,21 @@ TEST(WriterLock, TableWrittenElsewhereIsRefusedReadOrWaitedFor)
         EXPECT_THROW(query.ExecSQL(), EDatabaseError);
         EXPECT_EQ(MaxId(path), 0) << "reading it by SQL goes on";
     }
+    // An editable query of it is read only: its window offers no change it could not save.
+    const auto liveQueryCanModify = [&] {
+        TQuery query;
+        query.SetDatabaseName(dir.path().string());
+        query.RequestLive = true;
+        query.SQL().Add("SELECT * FROM 'survey.dbf'");
+        query.Open();
+        return query.CanModify();
+    };
+    EXPECT_FALSE(liveQueryCanModify());
     close(release[1]);  // the other program closes the table and ends
     release[1] = -1;
     TDbfFile waited(path, false, TDbfOtherWriters::Wait);
     EXPECT_FALSE(waited.ReadOnly());
+    EXPECT_TRUE(liveQueryCanModify()) << "writable beside this program's own writer";
     waitpid(other, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     SetProgramCodePage(0);

@@ -19,6 +19,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series-ext/widgets/support_EditorWalk.h"
 #include "chart/series/ChartSeriesCopy.h"
+#include "chart/engine/DuvProcs.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ TEST_F(EditorRoom, TheEditorKeepsItsSizeOnEveryPage)
 {
     CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), nullptr)->FillSampleValues(0);
     auto form = Open();
-    ASSERT_EQ(form->size(), kOpened);
+    // At least the designed size, grown for the pages that need more.
+    ASSERT_GE(form->width(), kOpened.width());
+    ASSERT_GE(form->height(), kOpened.height());
     const auto chosen = [&](QWidget* part, const QString& caption) {
         for (QTabWidget* pages : part->findChildren<QTabWidget*>())
             for (int i = 0; i < pages->count(); ++i)
@@ -120,6 +123,60 @@ TEST_F(EditorRoom, TheEditorKeepsItsSizeOnEveryPage)
     EXPECT_GT(patterns, 0);
     form->Tree->setCurrentItem(Sheets(*form).front());
     KeepSize(*form, "back on the first page", faults);
+    Report(faults);
+}
+
+// Opened with no size stored, in tree and in tabs mode, on a chart with a tool and an animation
+// group: every page shows whole, its commands (the Export page's Copy, Save, Send and Preview,
+// the Print page's controls) under no scroll bar, and no page changes the editor's size.
+TEST_F(EditorRoom, TheFirstSizeShowsEveryPageWhole)
+{
+    TMemoryStream animated("object Chart1: TChart\n"
+                           "  object Player1: TDuvAnimationTool\n"
+                           "    object Slide: TTransformAnimation\n"
+                           "    end\n"
+                           "  end\n"
+                           "end\n");
+    LoadChartFromStream(*chart, animated);
+    CreateChartSeries(&owner, chart, TLineSeries::StaticClass(), nullptr)->FillSampleValues(0);
+    TFormDuvTools::CreateTool(chart->Tools(), *GetToolClassList().ToolClassAt(0), "ChartTool");
+    std::set<std::string> faults;
+    const auto walk = [&](TChartEditForm& form, const QSize opened, QWidget* part, const std::string& where) {
+        QApplication::processEvents();
+        if (form.size() != opened)
+            faults.insert(where + ": the editor changed its size to " + std::to_string(form.width()) + "x" +
+                          std::to_string(form.height()));
+        for (const QScrollArea* area : part->findChildren<QScrollArea*>())
+            if (area->isVisible() && (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0))
+                faults.insert(where + ": scrolls " + std::to_string(area->horizontalScrollBar()->maximum()) + "," +
+                              std::to_string(area->verticalScrollBar()->maximum()) + " in " +
+                              area->objectName().toStdString());
+    };
+    for (const bool tree : {true, false}) {
+        WriteEditorBool("TreeMode", tree);
+        auto form = Open();
+        const QSize opened = form->size();
+        EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
+        if (tree) {
+            for (QTreeWidgetItem* sheet : Sheets(*form)) {
+                form->Tree->setCurrentItem(sheet);
+                walk(*form, opened, form->TreeClient(), "tree / " + sheet->text(0).toStdString());
+            }
+        } else {
+            for (QTabWidget* pages : {form->MainPage, form->SubPage})
+                for (int i = 0; i < pages->count(); ++i) {
+                    if (!pages->isTabVisible(i) || pages->widget(i) == form->TabSeries) continue;
+                    if (pages == form->SubPage) form->MainPage->setCurrentWidget(form->TabChart);
+                    pages->setCurrentIndex(i);
+                    walk(*form, opened, pages->widget(i), "tabs / " + pages->tabText(i).toStdString());
+                }
+        }
+        // The Export page's commands were made in the walk.
+        for (const char* command : {"BCopy", "BSave", "BSend", "BPreview"})
+            EXPECT_NE(form->findChild<QWidget*>(command), nullptr) << command;
+        // The next mode opens with no size stored either.
+        form->RememberSize = false;
+    }
     Report(faults);
 }
 

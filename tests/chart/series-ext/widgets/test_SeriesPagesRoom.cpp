@@ -450,7 +450,8 @@ TEST_F(SeriesPagesRoom, AnItemsOwnFormatPagesGrowTheEditorOnce)
             EXPECT_EQ(kept[1], kept[0]) << name << ": the pages shown again keep more room";
             EXPECT_GT(editor->PageItem->count(), 5) << name;
         }
-        EXPECT_GT(form->width(), opened.width());
+        // Grown for them, unless the first size, made for every page, had their room already.
+        EXPECT_GE(form->width(), opened.width());
         if (tree) {
             EXPECT_EQ(form->WidthWithoutTree(), stored);
         }
