@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     InstallComboAccessibility();  // as the program's application object does
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new qbtest::IsolatedConfigEnvironment);
+    // Appended after the printer, so it ends each test before the printer reports it.
+    testing::UnitTest::GetInstance()->listeners().Append(new qbtest::LeftStateListener);
     // A test whose scripted UI kept answers it never needed or met a dialog it did not expect fails.
     TScriptedUiServices::SetLeftoverHandler([](const std::string& report) { ADD_FAILURE() << report; });
     return RUN_ALL_TESTS();
