@@ -44,6 +44,7 @@
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/FileLimits.h"
+#include "support/TestSupport.h"
 #include "support_DbTools.h"
 
 namespace {
@@ -258,9 +259,10 @@ protected:
     TDataSource sourceLink_;
 };
 
-// Declared first: the browse list does not exist before the first window is shown.
+// The browse list does not exist before the first window of the process is shown.
 TEST_F(FormTableTest, QueryWindowsBeforeAnyBrowseWindowAndTheirNumbers)
 {
+    if (!qbtest::InAFreshProcess()) return;
     EXPECT_EQ(BrowseTableWindows(), nullptr);
     TQuery query;
     query.SetDatabaseName(dir_.path().string());

@@ -47,6 +47,7 @@
 #include "stats/FChartProp.h"
 #include "stats/FStatResults.h"
 #include "stats/StatsFormTables.h"
+#include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
 using namespace qbtest;
@@ -313,7 +314,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        QApplication::setFont(QFont());
+        qbtest::RestoreApplicationFont();
         modules_.reset();
     }
 
@@ -330,7 +331,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        QApplication::setFont(QFont());
+        qbtest::RestoreApplicationFont();
         FinalizeChartGraphicsModules();
     }
 };

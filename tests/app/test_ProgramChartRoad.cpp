@@ -19,6 +19,7 @@
 #include "app/FTable.h"
 #include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
+#include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
@@ -50,7 +51,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        QApplication::setFont(QFont());
+        qbtest::RestoreApplicationFont();
         FinalizeChartOutputModules();
         FinalizeChartSeriesModules();
         FinalizeChartEngineModules();

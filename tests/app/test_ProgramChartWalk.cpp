@@ -40,6 +40,7 @@
 #include "chart/series/SeriesBar.h"
 #include "platform/ui/Application.h"
 #include "stats/FChartProp.h"
+#include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
 using namespace qbtest;
@@ -57,7 +58,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        QApplication::setFont(QFont());
+        qbtest::RestoreApplicationFont();
         delete modules;
         modules = nullptr;
     }

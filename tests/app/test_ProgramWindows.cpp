@@ -44,6 +44,7 @@
 #include "app/ULng.h"
 #include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
+#include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/graphics/support_Pictures.h"
@@ -68,7 +69,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        QApplication::setFont(QFont());
+        qbtest::RestoreApplicationFont();
         FinalizeChartGraphicsModules();
     }
 

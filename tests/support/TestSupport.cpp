@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPalette>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,7 +37,88 @@ std::filesystem::path MakeUniqueDir(const std::string& prefix)
 }
 std::filesystem::path g_configDir;
 std::filesystem::path g_tempDir;
+
+// What the program started with, and what the current test started with.
+QFont g_startFont;
+QPalette g_startPalette;
+QFont g_testFont;
+QPalette g_testPalette;
+std::vector<QPointer<QWidget>> g_shownAtTestStart;
+
+std::vector<QWidget*> ShownWindows()
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !widget->inherits("QDesktopScreenWidget")) shown.push_back(widget);
+    return shown;
+}
+
+// Fails the test (or, with no test running, the suite) and gives the state back.
+void CheckAppState(const QFont& font, const QPalette& palette, const std::string& who)
+{
+    if (!(QApplication::font() == font)) {
+        ADD_FAILURE() << who << " left the application font changed: " << QApplication::font().toString().toStdString();
+        QApplication::setFont(font);
+    }
+    if (!(QApplication::palette() == palette)) {
+        ADD_FAILURE() << who << " left the application palette changed";
+        QApplication::setPalette(palette);
+    }
+}
+
+constexpr const char* kFreshProcessVariable = "QB_TEST_IN_FRESH_PROCESS";
 }  // namespace
+
+void LeftStateListener::OnTestProgramStart(const testing::UnitTest&)
+{
+    g_startFont = QApplication::font();
+    g_startPalette = QApplication::palette();
+}
+
+void LeftStateListener::OnTestStart(const testing::TestInfo&)
+{
+    g_testFont = QApplication::font();
+    g_testPalette = QApplication::palette();
+    g_shownAtTestStart.clear();
+    for (QWidget* widget : ShownWindows()) g_shownAtTestStart.emplace_back(widget);
+}
+
+void LeftStateListener::OnTestEnd(const testing::TestInfo& test)
+{
+    // Windows closed with deleteLater go now, as they would on the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const std::string who = std::string("the test ") + test.test_suite_name() + "." + test.name();
+    CheckAppState(g_testFont, g_testPalette, who);
+    for (QWidget* widget : ShownWindows()) {
+        bool before = false;
+        for (const QPointer<QWidget>& earlier : g_shownAtTestStart) before = before || earlier == widget;
+        if (before) continue;
+        ADD_FAILURE() << who << " left a window open: " << widget->metaObject()->className() << " \""
+                      << widget->windowTitle().toStdString() << "\"";
+        widget->close();
+    }
+}
+
+void LeftStateListener::OnTestSuiteEnd(const testing::TestSuite& suite)
+{
+    CheckAppState(g_startFont, g_startPalette, std::string("the suite ") + suite.name());
+}
+
+void RestoreApplicationFont() { QApplication::setFont(g_startFont); }
+
+bool InAFreshProcess()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    if (const char* alone = std::getenv(kFreshProcessVariable); alone && name == alone) return true;
+    setenv(kFreshProcessVariable, name.c_str(), 1);
+    int exitCode = -1;
+    const std::string output = RunProgram(
+        {QCoreApplication::applicationFilePath().toStdString(), "--gtest_filter=" + name}, exitCode);
+    unsetenv(kFreshProcessVariable);
+    EXPECT_EQ(exitCode, 0) << "run alone in a fresh process:\n" << output;
+    return false;
+}
 
 void IsolatedConfigEnvironment::SetUp()
 {

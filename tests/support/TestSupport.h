@@ -25,6 +25,26 @@ public:
     void TearDown() override;
 };
 
+// Process-wide state a test may change for itself but must give back: the application's font and
+// palette, and its shown top-level windows. A test that leaves one changed fails, and the state is
+// put back, so the tests after it run as they would alone (in any order, in one process or many).
+class LeftStateListener : public testing::EmptyTestEventListener {
+public:
+    void OnTestProgramStart(const testing::UnitTest&) override;
+    void OnTestStart(const testing::TestInfo&) override;
+    void OnTestEnd(const testing::TestInfo&) override;
+    void OnTestSuiteEnd(const testing::TestSuite&) override;
+};
+
+// Back to the font the test program started with (QFont() is the font set last, not that one).
+void RestoreApplicationFont();
+
+// Whether this run is the test alone in a fresh process. Otherwise runs the current test again
+// in a process of its own and fails when that run fails; a test that checks what holds before
+// anything else of the process ran (a list made on first use) starts with
+// `if (!qbtest::InAFreshProcess()) return;`.
+bool InAFreshProcess();
+
 // A fresh folder removed with the fixture.
 class TempDir {
 public:

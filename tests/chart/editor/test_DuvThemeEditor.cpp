@@ -959,7 +959,7 @@ TEST_F(ThemeSelectorTest, EveryThemeNameShowsWhole)
 {
     QApplication::setFont(FormFont());
     const struct RestoreFont {
-        ~RestoreFont() { QApplication::setFont(QFont()); }
+        ~RestoreFont() { qbtest::RestoreApplicationFont(); }
     } restore;
     auto selector = Shown();
     selector->resize(640, 480);

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new qbtest::IsolatedConfigEnvironment);
+    testing::UnitTest::GetInstance()->listeners().Append(new qbtest::LeftStateListener);
     return RUN_ALL_TESTS();
 }
 

@@ -374,7 +374,7 @@ TEST_F(PreviewDialogTest, TheMarginsBoxKeepsItsRowsAboveTheDetailLabel)
     large.setPointSize(large.pointSize() + 6);
     QApplication::setFont(large);
     const struct RestoreFont {
-        ~RestoreFont() { QApplication::setFont(QFont()); }
+        ~RestoreFont() { qbtest::RestoreApplicationFont(); }
     } restore;
     auto dialog = Open(&panel_);
     QApplication::processEvents();
