@@ -103,7 +103,7 @@ TEST(TurnedChartInPanel, NoPixelOfAnySeriesClassFallsOutsideThePanelOrItsPlaceOn
                 painter.end();
                 const int outside = PixelsOutside(picture, place);
                 EXPECT_EQ(outside, 0);
-                if (outside > 0 && std::getenv("QB_CLIP_SHOTS"))
+                if (std::getenv("QB_CLIP_SHOTS") && (outside > 0 || std::getenv("QB_CLIP_SHOTS_ALL")))
                     picture.save(QString::fromStdString(std::string(std::getenv("QB_CLIP_SHOTS")) + "/" + cls->Name() +
                                                         "-" + std::to_string(view.Rotation) + "-" +
                                                         std::to_string(view.Elevation) + "-" + std::to_string(view.Zoom) +
