@@ -347,6 +347,12 @@ public:
     void CalcSeriesZOrder();
     // Which axes show and how much room they take; ChartRect shrinks by it.
     void CalcAxisSizes();
+    // A turned (not orthogonal) 3D view projects the cube past the rectangle the axes left it:
+    // the rectangle shrinks and moves until the projection lies inside it, the axes keeping their
+    // room around it. room is the rectangle before the axes took theirs.
+    void FitTurnedCube(const TRect& room);
+    // The box the projected cube and its walls cover, around the projection's middle, at 100 %.
+    TRect TurnedCubeExtent();
     void RecalcAxisPixelRanges();
     // Series margins and limits widen the axis ranges.
     void CalcAxisRanges();

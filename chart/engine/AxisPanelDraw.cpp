@@ -4,12 +4,15 @@
 // Series and axes are walked by index: an event handler may add or remove series while a drawing
 // runs, and a range-for over the list would then read a moved vector.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazazi.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "chart/graphics/CanvasHelpers.h"
 #include "platform/core/ScopeGuard.h"
 
 void TCustomAxisPanel::BroadcastStage(TChartEventCode code)
@@ -48,7 +51,9 @@ void TCustomAxisPanel::DrawContents(const TRect& r)
     }
     for (int i = 0; i < seriesList_->Count(); ++i)
         if (TCustomChartSeries* series = seriesList_->GetSeries(i); series->Active()) series->PrepareAxes();
+    const TRect room = ChartRect;
     CalcAxisSizes();
+    if (!fullRotation) FitTurnedCube(room);
     for (int i = 0; i < seriesList_->Count(); ++i)
         if (TCustomChartSeries* series = seriesList_->GetSeries(i); series->Active())
             series->CalcDepthPositions(SeriesDepthWidth);
@@ -160,6 +165,60 @@ void TCustomAxisPanel::CalcAxisSizes()
     ChartRect = r;
     NormalizeChartRect();
     RecalcAxisPixelRanges();
+}
+
+TRect TCustomAxisPanel::TurnedCubeExtent()
+{
+    TCanvas3D& canvas = Canvas();
+    canvas.SetProjection(DepthWidth, PanelBounds, ChartRect);
+    TPoint origin;
+    canvas.Project(canvas.XCenter, canvas.YCenter, canvas.ZCenter, origin);
+    // Measured at a zoom of 100 % and without the offsets: those the user asks for on purpose.
+    const double zoom = std::max(View3DOptions().ZoomValue() * 0.01, 0.01);
+    const int left = ChartRect.Left - GetAxisWallSize(LeftAxis()), bottom = ChartRect.Bottom + GetAxisWallSize(BottomAxis());
+    const int back = DepthWidth + GetAxisWallSize(DepthAxis());
+    TRect extent{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const int x : {left, ChartRect.Right})
+        for (const int y : {ChartRect.Top, bottom})
+            for (const int z : {0, back}) {
+                TPoint p;
+                canvas.Project(x, y, z, p);
+                const int px = RndToInt((p.X - origin.X) / zoom), py = RndToInt((p.Y - origin.Y) / zoom);
+                extent = {std::min(extent.Left, px), std::min(extent.Top, py), std::max(extent.Right, px),
+                          std::max(extent.Bottom, py)};
+            }
+    return extent;
+}
+
+void TCustomAxisPanel::FitTurnedCube(const TRect& room)
+{
+    if (!View3D() || View3DOptions().Orthogonal() || ChartRectFixed()) return;
+    // Where the flat cube would stand, and the room the axes took around it.
+    const TRect target = ChartRect;
+    const TRect margins{target.Left - room.Left, target.Top - room.Top, room.Right - target.Right, room.Bottom - target.Bottom};
+    const int tw = std::max(target.Width(), 1), th = std::max(target.Height(), 1);
+    // A few passes: the depth follows the width, and the axes' room follows their labels.
+    for (int pass = 0; pass < 3; ++pass) {
+        const TRect inner = ChartRect;
+        const TRect extent = TurnedCubeExtent();
+        const int ew = std::max(extent.Width(), 1), eh = std::max(extent.Height(), 1);
+        const int ox = (inner.Left + inner.Right) / 2, oy = (inner.Top + inner.Bottom) / 2;
+        if (ox + extent.Left >= target.Left && ox + extent.Right <= target.Right && oy + extent.Top >= target.Top &&
+            oy + extent.Bottom <= target.Bottom)
+            return;
+        const double shrink = std::min({static_cast<double>(tw) / ew, static_cast<double>(th) / eh, 1.0});
+        // The projection stands around the middle of the rectangle: that moves so the
+        // projection's middle comes to the target's.
+        const double cx = (target.Left + target.Right) * 0.5 - (extent.Left + extent.Right) * 0.5 * shrink;
+        const double cy = (target.Top + target.Bottom) * 0.5 - (extent.Top + extent.Bottom) * 0.5 * shrink;
+        const int w = std::max(static_cast<int>(inner.Width() * shrink), 1);
+        const int h = std::max(static_cast<int>(inner.Height() * shrink), 1);
+        const int l = RndToInt(cx - w * 0.5), t = RndToInt(cy - h * 0.5);
+        ChartRect = {l - margins.Left, t - margins.Top, l + w + margins.Right, t + h + margins.Bottom};
+        NormalizeChartRect();
+        CalcSize3D();
+        CalcAxisSizes();
+    }
 }
 
 void TCustomAxisPanel::CalcAxisRanges()

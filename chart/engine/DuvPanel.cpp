@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -505,6 +506,18 @@ bool TCustomDuvPanel::ClippingAllowed()
     return (!IsPrinting && !metafiling) || (IsPrinting && ClipWhenPrinting) || (metafiling && ClipWhenMetafiling);
 }
 
+void TCustomDuvPanel::ClipToPanel(TCanvas3D& canvas) const
+{
+    // A polygon clips to exactly its pixels on every canvas (the smooth canvas' rectangle clip
+    // keeps a row more above and below for the chart's rectangle).
+    TRect b = PanelBounds;
+    if (!HostBounds.IsEmpty())
+        b = {std::max(b.Left, HostBounds.Left), std::max(b.Top, HostBounds.Top), std::min(b.Right, HostBounds.Right),
+             std::min(b.Bottom, HostBounds.Bottom)};
+    const TPointArray corners{{b.Left, b.Top}, {b.Right, b.Top}, {b.Right, b.Bottom}, {b.Left, b.Bottom}};
+    canvas.ClipToPolygon(corners, 4, false);
+}
+
 int TCustomDuvPanel::BorderInset(TRect& r) const
 {
     if (border_->SmallDots()) return 1;
@@ -751,13 +764,26 @@ void TCustomDuvPanel::DrawToCanvas(QPainter* canvas, const TRect& r)
         }
     }
     NormalizeChartRect();
-    KeptLayer(TPanelLayer::Live).Kept = false;
-    DrawContents(PanelBounds);
-    ApplyPictureFilters();
-    CollectLayer(TPanelLayer::Live);
-    KeepUnder(TPanelLayer::Overlay);
-    DrawLayerFigures(TPanelLayer::Overlay);
-    CollectLayer(TPanelLayer::Overlay);
+    {
+        // Nothing the chart, its series or its tools draw leaves the panel, whatever they clip
+        // themselves: drawn straight onto a caller's device (a printer, a picture, a metafile)
+        // it would land on what lies around the panel. A buffer of the panel's size needs none.
+        // A recorded picture is left unclipped: its clips come back wrong when it is played
+        // scaled, and it is played into a picture of the panel's own size.
+        const bool recorded = canvas && canvas->device() && canvas->device()->devType() == QInternal::Picture;
+        const bool clipped = !canvas_->GetBufferedDisplay() && !recorded;
+        if (clipped) ClipToPanel(*canvas_);
+        const TScopeGuard unclip([this, clipped] {
+            if (clipped) canvas_->Unclip();
+        });
+        KeptLayer(TPanelLayer::Live).Kept = false;
+        DrawContents(PanelBounds);
+        ApplyPictureFilters();
+        CollectLayer(TPanelLayer::Live);
+        KeepUnder(TPanelLayer::Overlay);
+        DrawLayerFigures(TPanelLayer::Overlay);
+        CollectLayer(TPanelLayer::Overlay);
+    }
     canvas_->ShowBuffer(canvas, WindowCanvas, r);
 }
 

@@ -408,6 +408,11 @@ public:
     void NormalizeChartRect();
     void FixChartRect(bool fixed);
     bool ClippingAllowed();
+    // The canvas clips to the panel's bounds as last drawn, within HostBounds when set (undone
+    // by one Unclip).
+    void ClipToPanel(TCanvas3D& canvas) const;
+    // A panel drawn on another one's device stays inside that one's bounds too; empty otherwise.
+    TRect HostBounds;
     // The border pen's inset of R (the extended panel and the bevels share it).
     int BorderInset(TRect& r) const;
 

@@ -836,7 +836,15 @@ QPainterPath WithinReach(const QPainter* painter, const QPainterPath& figure)
 {
     const QPaintDevice* device = painter ? painter->device() : nullptr;
     if (!device) return figure;
-    const QRectF page = painter->viewTransformEnabled() ? QRectF(painter->window()) : QRectF(0, 0, device->width(), device->height());
+    // The device's page in the figure's coordinates: a printout's window maps only the chart's
+    // own part of the page, and the chart may stand anywhere on it.
+    QRectF page(0, 0, device->width(), device->height());
+    if (painter->viewTransformEnabled()) {
+        bool invertible = false;
+        const QTransform view = painter->worldTransform().inverted() * painter->deviceTransform();
+        const QTransform back = view.inverted(&invertible);
+        if (invertible) page = back.mapRect(page);
+    }
     const QRectF reach = page.adjusted(-2, -2, 2, 2);
     if (reach.contains(figure.boundingRect())) return figure;
     QPainterPath box;

@@ -506,6 +506,15 @@ void TDataTableTool::DrawTable()
             const int low = std::min(a.PixelStart, a.PixelEnd), high = std::max(a.PixelStart, a.PixelEnd);
             r = std::clamp(r, low, high);
             e = std::clamp(e, low, high);
+            // A value is centred on its place: at an outer tick it reaches half its width beyond
+            // it. Beside the legend column (which stands off the axis anyway) the ends leave it
+            // that room, or the names would run into it.
+            if (horizontal && legend_->Visible()) {
+                const int half = WidestValue(shown, a) / 2 + 2;
+                const bool rising = ticks[n - 1] >= ticks[0];
+                r = rising ? std::max(r, ticks[n - 1] + half) : std::min(r, ticks[n - 1] - half);
+                e = rising ? std::min(e, ticks[0] - half) : std::max(e, ticks[0] + half);
+            }
         }
         separatorPen();
         separator(r);

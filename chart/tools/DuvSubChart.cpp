@@ -521,7 +521,10 @@ void TSubChartTool::HandleChartEvent(TChartEventCode code)
         const bool repaint = chart->AutoRepaint;
         chart->AutoRepaint = false;
         device->save();
+        // The inner chart sets its own clips on the host's device: they stay within the host.
+        chart->HostBounds = host->PanelBounds;
         const TScopeGuard restore([&] {
+            chart->HostBounds = {};
             device->restore();
             chart->AutoRepaint = repaint;
         });

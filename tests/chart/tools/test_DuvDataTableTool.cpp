@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -609,5 +610,40 @@ TEST_F(DataTableTest, TheTableAndTheAxisScrollBarLeaveTheFloorAndLabelsFree)
                         EXPECT_GE(tableBox.Top, corner.Y) << "corner " << x << "," << z;
                 }
         }
+    }
+}
+
+// The legend column's names and the values beside them stand apart, whether the first value
+// stands at the axis' start or the table's rows follow a sparse axis.
+TEST_F(DataTableTest, TheLegendsNamesDoNotRunIntoTheFirstValues)
+{
+    tool->Legend().SetVisible(true);
+    for (TBarSeries* s : series) s->SetTitle(s->Name() == "Bar1" ? "TEMPERATURE" : s->Name());
+    const struct {
+        const char* Name;
+        bool Automatic;
+    } ranges[] = {{"the axis starting at the first bar", false}, {"the automatic range", true}};
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.Name);
+        if (range.Automatic)
+            chart.BottomAxis()->SetAutomatic(true);
+        else
+            chart.BottomAxis()->SetRange(0, 3);
+        Draw();
+        const auto& canvas = Canvas();
+        std::vector<TRect> names, values;
+        for (const TText& t : TextsOf(canvas.Calls)) {
+            const int w = canvas.CharWidth * static_cast<int>(t.Text.size());
+            if (t.Text == "TEMPERATURE" || t.Text.starts_with("Bar"))
+                names.push_back({t.X, t.Y, t.X + w, t.Y + canvas.LineHeight});
+            else if (std::isdigit(static_cast<unsigned char>(t.Text[0])) && t.Text.find('.') != std::string::npos)
+                values.push_back({t.X - w / 2, t.Y, t.X + w - w / 2, t.Y + canvas.LineHeight});
+        }
+        ASSERT_EQ(names.size(), 3u);
+        ASSERT_FALSE(values.empty());
+        for (const TRect& name : names)
+            for (const TRect& value : values)
+                EXPECT_FALSE(Overlap(name, value)) << "name at " << name.Left << "-" << name.Right << ", value at "
+                                                   << value.Left << "-" << value.Right << " row " << value.Top;
     }
 }
