@@ -11,6 +11,14 @@
 #include <set>
 #include <QImage>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QB_TEST_ASAN 1
+#endif
+#endif
+
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
@@ -1074,7 +1082,8 @@ TEST_F(SeriesBarTest, ABarDoesNotKeepAPenOrBrushThatDiffersInAnyPartItDrawsWith)
 // A frequency graph of many distinct values (200,000 froze it): 3D bars thinner than a pixel whose sides are
 // shaded by gradients. Shading clipped the painter to each side in turn and took twice the time
 // of the bars with plain sides and more; it costs about what a plain side costs now. A ratio of
-// two drawings of one chart holds in any build.
+// two drawings of one chart holds in an optimised build; under the sanitizers the pixels written
+// here are checked one by one while the painter's are not, so there the bars are only drawn.
 TEST_F(SeriesBarTest, ShadedSidesOfThinBarsIn3DCostAboutWhatPlainSidesCost)
 {
     TChart chart;
@@ -1086,7 +1095,12 @@ TEST_F(SeriesBarTest, ShadedSidesOfThinBarsIn3DCostAboutWhatPlainSidesCost)
     series->Marks().SetVisible(false);
     std::mt19937 random(173);
     std::uniform_int_distribution<int> count(1, 40);
-    for (int i = 0; i < 50000; ++i) series->AddPointXY(i, count(random), "");
+#if QB_TEST_ASAN
+    constexpr int bars = 5000;
+#else
+    constexpr int bars = 50000;
+#endif
+    for (int i = 0; i < bars; ++i) series->AddPointXY(i, count(random), "");
     auto seconds = [&](bool shaded) {
         series->SetDark3D(shaded);
         const auto start = std::chrono::steady_clock::now();
@@ -1095,6 +1109,8 @@ TEST_F(SeriesBarTest, ShadedSidesOfThinBarsIn3DCostAboutWhatPlainSidesCost)
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     const double plain = seconds(false), shaded = seconds(true);
-    std::printf("50,000 bars in 3D: plain sides %.2f s, shaded sides %.2f s\n", plain, shaded);
+    std::printf("%d bars in 3D: plain sides %.2f s, shaded sides %.2f s\n", bars, plain, shaded);
+#if !QB_TEST_ASAN
     EXPECT_LT(shaded, 1.6 * plain);
+#endif
 }
