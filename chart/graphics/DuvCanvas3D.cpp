@@ -1092,52 +1092,101 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
 {
     if (!ReferenceCanvas() || points.empty()) return;
     const int count = static_cast<int>(points.size());
-    const bool special = FillSpecial(
-        PolygonBoundsOrEmpty(points, count - 1),
-        [this, &points] { ClipToPolygon(points, static_cast<int>(points.size()), false); }, true);
+    const bool special = FilledByBands(points) ||
+                         FillSpecial(PolygonBoundsOrEmpty(points, count - 1),
+                                     [this, &points, count] { ClipToPolygon(points, count, false); }, true);
     ReachesBy([&] { return QRectF(PointsBounds(points)); });
     TSpanFill::TTarget target;
-    if (!special && SpanTarget(target)) {
-        QPainter& d = Device();
-        const bool noFill = d.brush().style() == Qt::NoBrush;
-        if (noFill || FilledBySpans(target, points.data(), count)) {
-            if (d.pen().style() == Qt::NoPen || StrokedBySpans(target, points.data(), count)) return;
+    const bool spans = SpanTarget(target);
+    QPainter& d = Device();
+    // After a special fill the device brush is none: only the outline is left.
+    const bool noFill = d.brush().style() == Qt::NoBrush;
+    if (spans && (noFill || FilledBySpans(target, points.data(), count))) {
+        if (d.pen().style() != Qt::NoPen && !StrokedBySpans(target, points.data(), count)) {
             if (!noFill) d.setBrush(Qt::NoBrush);
             d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
             if (!noFill) d.setBrush(deviceBrush_);
-            return;
         }
+    } else {
+        d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
     }
-    Device().drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
     // Later fills need the brush again even when the chart does not change it.
     if (special) RestoreDeviceBrush();
 }
 
-bool TDuvCanvas3D::SpanTarget(TSpanFill::TTarget& target)
+bool TDuvCanvas3D::FilledByBands(const TPointArray& points)
+{
+    TDuvBrush& brush = Brush();
+    if (brush.HasImage() || !UsesGradient()) return false;
+    QImage* image = PlainImage();
+    if (!image) return false;
+    TCustomDuvGradient& gradient = *brush.GetGradient();
+    const TGradientDirection direction = gradient.Direction();
+    if (gradient.Angle() != 0 || (direction != gdTopBottom && direction != gdBottomTop && direction != gdLeftRight &&
+                                  direction != gdRightLeft))
+        return false;
+    const int count = static_cast<int>(points.size());
+    bands_.clear();
+    bandSink_ = &bands_;
+    const TScopeGuard drawAgain([this] { bandSink_ = nullptr; });
+    FillGradient(gradient, PolygonBoundsOrEmpty(points, count - 1));
+    for (const TBand& band : bands_)
+        if (qAlpha(band.Pixel) != 255) return false;
+    // The pixels a clip to the polygon would let through, as ClipToPolygon makes that clip: any
+    // clip in force, however many rectangles it holds, narrowed to the polygon.
+    const QRegion polygon = PolygonClipRegion(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + count)));
+    const QRegion region = (clip_ ? polygon.intersected(*clip_) : polygon).intersected(image->rect());
+    TSpanFill::TTarget target;
+    Target(*image, image->rect(), target);
+    for (const TBand& band : bands_)
+        for (const QRect& part : region) {
+            const QRect piece = part & band.Box;
+            for (int y = piece.top(); y <= piece.bottom(); ++y)
+                std::fill_n(target.Bits + y * target.Stride + piece.left(), piece.width(), band.Pixel);
+        }
+    Device().setBrush(Qt::NoBrush);
+    return true;
+}
+
+QImage* TDuvCanvas3D::PlainImage()
 {
     QPainter& d = Device();
     if (d.testRenderHint(QPainter::Antialiasing) || d.compositionMode() != QPainter::CompositionMode_SourceOver || d.opacity() != 1.0)
-        return false;
+        return nullptr;
     QPaintDevice* device = d.device();
-    if (!device || device->devType() != QInternal::Image || d.paintEngine()->type() != QPaintEngine::Raster) return false;
+    if (!device || device->devType() != QInternal::Image || d.paintEngine()->type() != QPaintEngine::Raster) return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    if (!d.deviceTransform().isIdentity()) return false;
-    QRect area = image->rect();
-    if (d.hasClipping()) {
-        // Only the canvas's own clip is known here, and only a rectangle clips spans exactly.
-        if (!clip_ || clip_->rectCount() != 1) return false;
-        area &= clip_->boundingRect();
-    }
+        return nullptr;
+    if (!d.deviceTransform().isIdentity()) return nullptr;
+    // Only the canvas's own clip is known here.
+    if (d.hasClipping() && !clip_) return nullptr;
+    return image;
+}
+
+void TDuvCanvas3D::Target(QImage& image, const QRect& area, TSpanFill::TTarget& target)
+{
     // The painter writes where the image stood at its start: a detaching bits() would not.
-    target.Bits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));
-    target.Stride = image->bytesPerLine() / 4;
+    target.Bits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image.constBits()));
+    target.Stride = image.bytesPerLine() / 4;
     target.Left = area.left();
     target.Top = area.top();
     target.Right = area.right();
     target.Bottom = area.bottom();
+}
+
+bool TDuvCanvas3D::SpanTarget(TSpanFill::TTarget& target)
+{
+    QImage* image = PlainImage();
+    if (!image) return false;
+    QRect area = image->rect();
+    if (Device().hasClipping()) {
+        // Only a rectangle clips spans exactly.
+        if (clip_->rectCount() != 1) return false;
+        area &= clip_->boundingRect();
+    }
+    Target(*image, area, target);
     return true;
 }
 
@@ -1652,7 +1701,10 @@ void TDuvCanvas3D::BandFill(int left, int top, int width, int height, TColor col
 {
     if (width > 0 && height > 0) {
         ReachesFilled(QRectF(left, top, width, height));
-        Device().fillRect(left, top, width, height, ToQColor(color));
+        if (bandSink_)
+            bandSink_->push_back({QRect(left, top, width, height), ToQColor(color).rgba()});
+        else
+            Device().fillRect(left, top, width, height, ToQColor(color));
     }
 }
 

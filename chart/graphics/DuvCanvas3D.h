@@ -294,6 +294,15 @@ private:
     bool FilledBySpans(const TSpanFill::TTarget& target, const TPoint* points, int count);
     // Outlines it with an opaque solid one-pixel pen the same way.
     bool StrokedBySpans(const TSpanFill::TTarget& target, const TPoint* points, int count);
+    // Fills a polygon with a gradient drawn in bands (top to bottom or side to side, unturned)
+    // straight into the image: each band's pixels inside the polygon's region, as clipping the
+    // painter to that region leaves them, without setting the painter's clip per figure (3D bars
+    // shade two sides each, 200,000 at a time). False, drawing nothing, when FillSpecial must.
+    bool FilledByBands(const TPointArray& points);
+    // The image the painter draws on when pixels written into it are what the painter writes
+    // (aliased, plain, untransformed, clipped by the canvas's own clip if at all); null otherwise.
+    QImage* PlainImage();
+    static void Target(QImage& image, const QRect& area, TSpanFill::TTarget& target);
     QFont DeviceFont(double angle) const;
     void DrawTextWithEffects(int x, int y, const std::string& text, double angle);
     void DrawTextEffect(TDuvShadow& effect, int sign, int& x, int& y, const std::string& text, double angle);
@@ -354,6 +363,14 @@ private:
     std::vector<TTransformEntry> transforms_;
     std::unique_ptr<TSpanFill> spanFill_;
     std::unique_ptr<TSpanStroke> spanStroke_;
+    // A gradient's bands in the order drawn, kept by BandFill instead of painted while bandSink_
+    // points at them.
+    struct TBand {
+        QRect Box;
+        QRgb Pixel;
+    };
+    std::vector<TBand> bands_;
+    std::vector<TBand>* bandSink_ = nullptr;
     bool reaching_ = false;
     std::array<QRect, kReachRects> reach_;
     int reachCount_ = 0;

@@ -908,3 +908,53 @@ TEST(DuvCanvas3D, WhatALayerChangedIsFoundAgainstTheKeptPixelsAndThePictureUnder
         EXPECT_EQ(static_cast<int>(columns.size()), c.changedColumns) << "the case shows what it is about";
     }
 }
+
+// A gradient in bands is written into the picture's pixels directly; the painter clipped to the
+// polygon draws the same bands on a picture it alone can write to. Both pictures must agree, in
+// every banded direction, with a middle colour, cut by the picture's edge and by a clip of many
+// rectangles, with an outline or without.
+TEST(DuvCanvas3D, BandedGradientPolygonsPaintWhatThePainterClippedToThemPaints)
+{
+    const std::vector<TPointArray> shapes = {
+        {{3, 30}, {13, 20}, {13, 50}, {3, 60}},                  // the side of a 3D bar
+        {{5, 10}, {45, 10}, {52, 3}, {12, 3}},                   // its top
+        {{30, 2}, {58, 40}, {2, 58}, {20, 30}},                  // concave
+        {{-10, 5}, {70, 15}, {40, 75}},                          // past the picture's edges
+        {{10, 10}, {50, 10}, {10, 50}, {50, 50}},                // crossed: even-odd
+        {{20, 20}, {20, 20}, {21, 20}},                          // thinner than a pixel
+    };
+    const TGradientDirection directions[] = {gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft};
+    auto draw = [&](QImage::Format format, const TPointArray& shape, TGradientDirection direction, TColor middle,
+                    bool clipped, bool pen) {
+        QImage image(60, 60, format);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            TDuvCanvas3D canvas;
+            canvas.SetBufferedDisplay(false);
+            canvas.InitWindow(&painter, nullptr, clWhite, false, {0, 0, 60, 60});
+            TDuvGradient* g = canvas.GetBrushGradient();
+            g->SetDirection(direction);
+            g->SetStartColor(clRed);
+            g->SetEndColor(clBlue);
+            g->SetMidColor(middle);
+            g->SetVisible(true);
+            canvas.Pen().SetColor(clBlack);
+            canvas.Pen().SetVisible(pen);
+            if (clipped) canvas.ClipToEllipse({4, 6, 56, 50}, false);
+            canvas.Polygon(shape);
+            if (clipped) canvas.Unclip();
+        }
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    for (std::size_t s = 0; s < shapes.size(); ++s)
+        for (const TGradientDirection direction : directions)
+            for (const TColor middle : {clNone, clLime})
+                for (const bool clipped : {false, true})
+                    for (const bool pen : {false, true}) {
+                        const QImage direct = draw(QImage::Format_RGB32, shapes[s], direction, middle, clipped, pen);
+                        const QImage painted = draw(QImage::Format_RGB888, shapes[s], direction, middle, clipped, pen);
+                        EXPECT_TRUE(direct == painted) << "shape " << s << ", direction " << direction << ", middle "
+                                                       << (middle != clNone) << ", clipped " << clipped << ", pen " << pen;
+                    }
+}

@@ -2,12 +2,22 @@
 // the fifteen shapes as canvas calls, effects, marks on and beyond bars, hit tests, settings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <QImage>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QB_TEST_ASAN 1
+#endif
+#endif
 
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -1067,4 +1077,40 @@ TEST_F(SeriesBarTest, ABarDoesNotKeepAPenOrBrushThatDiffersInAnyPartItDrawsWith)
         EXPECT_EQ(figure.Seen.size(), 3u);
         EXPECT_EQ(figure.Seen, plain);
     }
+}
+
+// A frequency graph of many distinct values (200,000 froze it): 3D bars thinner than a pixel whose sides are
+// shaded by gradients. Shading clipped the painter to each side in turn and took twice the time
+// of the bars with plain sides and more; it costs about what a plain side costs now. A ratio of
+// two drawings of one chart holds in an optimised build; under the sanitizers the pixels written
+// here are checked one by one while the painter's are not, so there the bars are only drawn.
+TEST_F(SeriesBarTest, ShadedSidesOfThinBarsIn3DCostAboutWhatPlainSidesCost)
+{
+    TChart chart;
+    chart.SetBounds(0, 0, 820, 560);
+    chart.SetView3D(true);
+    chart.Legend()->SetVisible(false);
+    auto* series = new TBarSeries(&chart);
+    series->SetParentChart(&chart);
+    series->Marks().SetVisible(false);
+    std::mt19937 random(173);
+    std::uniform_int_distribution<int> count(1, 40);
+#if QB_TEST_ASAN
+    constexpr int bars = 5000;
+#else
+    constexpr int bars = 50000;
+#endif
+    for (int i = 0; i < bars; ++i) series->AddPointXY(i, count(random), "");
+    auto seconds = [&](bool shaded) {
+        series->SetDark3D(shaded);
+        const auto start = std::chrono::steady_clock::now();
+        const std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+        EXPECT_TRUE(picture);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double plain = seconds(false), shaded = seconds(true);
+    std::printf("%d bars in 3D: plain sides %.2f s, shaded sides %.2f s\n", bars, plain, shaded);
+#if !QB_TEST_ASAN
+    EXPECT_LT(shaded, 1.6 * plain);
+#endif
 }
