@@ -713,12 +713,15 @@ bool StartsWithText(const std::string& text, const std::string& prefix)
 // the indentation never goes below 0.
 class TTextToXml {
 public:
-    explicit TTextToXml(const std::string& text) { input_.SetText(text); }
+    TTextToXml(const std::string& text, const TConvertStep& step) : step_(step) { input_.SetText(text); }
 
     std::string Convert(bool withDeclaration)
     {
         if (withDeclaration) output_.Add(XmlDeclaration("UTF-8"));
-        while (j_ < input_.Count()) ConvertLine();
+        while (j_ < input_.Count()) {
+            Progress();
+            ConvertLine();
+        }
         if (objects_.Count() > 0) Fail(objectLines_.back(), "the object has no end line");
         ClosePathFrom(0);  // properties after the last object
         assert(indent_ == 0);
@@ -732,6 +735,14 @@ private:
     }
 
     void Emit(const std::string& text) { output_.Add(std::string(indent_, ' ') + text); }
+
+    // One comparison per line; the step itself every kStepLines lines.
+    void Progress()
+    {
+        if (j_ < nextStep_ || !step_) return;
+        nextStep_ = j_ + kStepLines;
+        step_(j_, input_.Count());
+    }
 
     void CloseElement(const std::string& name)
     {
@@ -854,6 +865,7 @@ private:
         indent_ += 2;
         for (;;) {
             if (++j_ >= input_.Count()) Fail(start, "the list is not closed");
+            Progress();
             std::string item = Trim(input_[j_]);
             const char last = item.empty() ? '\0' : item.back();
             const bool closes = last == ')' || last == '}';
@@ -877,6 +889,7 @@ private:
         indent_ += 2;
         while (!open.empty()) {
             if (++j_ >= input_.Count()) Fail(open.back().line, "the collection is not closed");
+            Progress();
             const std::string item = Trim(input_[j_]);
             const std::string upper = UpperCase(item);
             const std::size_t equals = item.find('=');
@@ -920,6 +933,9 @@ private:
         ++j_;
     }
 
+    static constexpr int kStepLines = 4096;
+    const TConvertStep& step_;
+    int nextStep_ = 0;
     TStringList input_;
     TStringList output_;
     int indent_ = 0;
@@ -931,11 +947,11 @@ private:
 
 }  // namespace
 
-void ConvertTextStreamToXml(TStream& stream, bool withDeclaration)
+void ConvertTextStreamToXml(TStream& stream, bool withDeclaration, const TConvertStep& step)
 {
     std::string text(static_cast<std::size_t>(std::max<std::int64_t>(0, stream.Remaining())), '\0');
     if (!text.empty()) stream.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    const std::string xml = TTextToXml(text).Convert(withDeclaration);
+    const std::string xml = TTextToXml(text, step).Convert(withDeclaration);
     stream.SetPosition(0);
     stream.WriteString(xml);
     // A shorter XML leaves none of the component text behind it.

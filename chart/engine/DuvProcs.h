@@ -17,6 +17,7 @@
 
 #include "chart/graphics/DuvTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentText.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/StringList.h"
 
@@ -157,8 +158,9 @@ std::string DefaultXmlEncoding();
 std::string XmlDeclaration(const std::string& encoding);
 // Replaces the component text read from the stream's position with its XML (UTF-8, as the text
 // inside this program is). Raises EParserError "Line <n>: ..." when an object, list or
-// collection is not closed; the stream is then unchanged.
-void ConvertTextStreamToXml(TStream& stream, bool withDeclaration);
+// collection is not closed; the stream is then unchanged, as it is when the step (told of
+// every few thousand lines) raises.
+void ConvertTextStreamToXml(TStream& stream, bool withDeclaration, const TConvertStep& step = nullptr);
 
 // ---------------------------------------------------------------- streaming, module
 

@@ -1,5 +1,6 @@
 #include "chart/output/DuvStore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -228,17 +229,36 @@ void ChartTextToBinary(TStream& source, TStream& destination)
     ObjectTextToBinary(source, destination);
 }
 
-void ChartBinaryToText(TStream& source, TStream& destination)
+void ChartBinaryToText(TStream& source, TStream& destination, const TConvertStep& step)
 {
     if (!IsChartStream(source)) WrongFormat();
     if (!IsBinaryChartStream(source)) return CopyRest(source, destination);
     source.Seek(kHeaderSize, TSeekOrigin::soCurrent);
-    ObjectBinaryToText(source, destination);
+    ObjectBinaryToText(source, destination, step);
 }
 
 // ---------------------------------------------------------------- saving
 
-void SaveChartToStream(TCustomAxisPanel& chart, TStream& stream, bool includeData, bool textForm)
+namespace {
+
+void Report(const TSaveProgress& progress, long long done)
+{
+    if (progress && !progress(done, kSaveSteps)) throw EAbort();
+}
+
+// The steps of one stage of a save, as its share (from..to) of the whole save.
+TConvertStep StageSteps(const TSaveProgress& progress, long long from, long long to)
+{
+    if (!progress) return nullptr;
+    return [&progress, from, to](std::int64_t done, std::int64_t total) {
+        Report(progress, from + (total > 0 ? (to - from) * std::clamp<std::int64_t>(done, 0, total) / total : 0));
+    };
+}
+
+// The chart in binary or text form; its progress reaches `to` of kSaveSteps. Writing the binary
+// form takes about a fifth of the time of turning it into text.
+void WriteChart(TCustomAxisPanel& chart, TStream& stream, bool includeData, bool textForm,
+                const TSaveProgress& progress, long long to)
 {
     TMemoryStream text;
     TStream& target = textForm ? static_cast<TStream&>(text) : stream;
@@ -259,32 +279,49 @@ void SaveChartToStream(TCustomAxisPanel& chart, TStream& stream, bool includeDat
         writer.WriteComponent(&chart);
         writer.FlushBuffer();
     }
+    const long long written = textForm ? to / 5 : to;
+    Report(progress, written);
     if (!textForm) return;
     text.SetPosition(0);
-    ChartBinaryToText(text, stream);
+    ChartBinaryToText(text, stream, StageSteps(progress, written, to));
+    Report(progress, to);
 }
 
-void SaveChartToFile(TCustomAxisPanel& chart, const std::string& fileName, bool includeData, bool textForm)
+}  // namespace
+
+void SaveChartToStream(TCustomAxisPanel& chart, TStream& stream, bool includeData, bool textForm,
+                       const TSaveProgress& progress)
+{
+    WriteChart(chart, stream, includeData, textForm, progress, kSaveSteps);
+}
+
+void SaveChartToFile(TCustomAxisPanel& chart, const std::string& fileName, bool includeData, bool textForm,
+                     const TSaveProgress& progress)
 {
     TFileStream file(AddChartFileExtension(fileName), fmCreate);
-    SaveChartToStream(chart, file, includeData, textForm);
+    SaveChartToStream(chart, file, includeData, textForm, progress);
     file.Commit();
 }
 
-void SaveChartToXMLStream(TCustomAxisPanel& chart, TStream& stream, bool includeData, bool withDeclaration)
+void SaveChartToXMLStream(TCustomAxisPanel& chart, TStream& stream, bool includeData, bool withDeclaration,
+                          const TSaveProgress& progress)
 {
-    // Converted on the side, so what the stream held before its position stays.
+    // Converted on the side, so what the stream held before its position stays. The XML takes
+    // longer than the text it is made of.
+    constexpr long long kTextDone = kSaveSteps * 2 / 5;
     TMemoryStream xml;
-    SaveChartToStream(chart, xml, includeData, true);
+    WriteChart(chart, xml, includeData, true, progress, kTextDone);
     xml.SetPosition(0);
-    ConvertTextStreamToXml(xml, withDeclaration);
+    ConvertTextStreamToXml(xml, withDeclaration, StageSteps(progress, kTextDone, kSaveSteps));
     stream.WriteString(xml.Bytes());
+    Report(progress, kSaveSteps);
 }
 
-void SaveChartToXMLFile(TCustomAxisPanel& chart, const std::string& fileName, bool includeData, bool withDeclaration)
+void SaveChartToXMLFile(TCustomAxisPanel& chart, const std::string& fileName, bool includeData, bool withDeclaration,
+                        const TSaveProgress& progress)
 {
     TFileStream file(AddChartFileExtension(fileName), fmCreate);
-    SaveChartToXMLStream(chart, file, includeData, withDeclaration);
+    SaveChartToXMLStream(chart, file, includeData, withDeclaration, progress);
     file.Commit();
 }
 

@@ -85,15 +85,22 @@ bool IsChartStream(TStream& stream);
 bool IsBinaryChartStream(TStream& stream);
 // Both raise ChartException "Wrong *.duv file format" for a stream that is no chart stream.
 void ChartTextToBinary(TStream& source, TStream& destination);
-void ChartBinaryToText(TStream& source, TStream& destination);
+void ChartBinaryToText(TStream& source, TStream& destination, const TConvertStep& step = nullptr);
 
-void SaveChartToStream(TCustomAxisPanel& chart, TStream& stream, bool includeData = true, bool textForm = false);
+// Told done of kSaveSteps now and then while a chart is saved (about once per 64 KiB written);
+// answering false stops the save, which then raises EAbort: a file is not written, a stream
+// may hold part of the chart.
+using TSaveProgress = std::function<bool(long long done, long long total)>;
+inline constexpr long long kSaveSteps = 1000;
+
+void SaveChartToStream(TCustomAxisPanel& chart, TStream& stream, bool includeData = true, bool textForm = false,
+                       const TSaveProgress& progress = nullptr);
 void SaveChartToFile(TCustomAxisPanel& chart, const std::string& fileName, bool includeData = true,
-                     bool textForm = false);
+                     bool textForm = false, const TSaveProgress& progress = nullptr);
 void SaveChartToXMLStream(TCustomAxisPanel& chart, TStream& stream, bool includeData = true,
-                          bool withDeclaration = true);
+                          bool withDeclaration = true, const TSaveProgress& progress = nullptr);
 void SaveChartToXMLFile(TCustomAxisPanel& chart, const std::string& fileName, bool includeData = true,
-                        bool withDeclaration = true);
+                        bool withDeclaration = true, const TSaveProgress& progress = nullptr);
 
 // Replace the chart's content by the stored one and answer the items that were skipped
 // (unknown classes and properties, values a property refused), for the caller to show.

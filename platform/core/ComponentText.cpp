@@ -119,7 +119,7 @@ namespace {
 
 class BinaryToText {
 public:
-    BinaryToText(const std::string& bytes) : in_(bytes) {}
+    BinaryToText(const std::string& bytes, const TConvertStep& step) : in_(bytes), step_(step) {}
 
     std::string Convert()
     {
@@ -193,6 +193,13 @@ private:
         out_ += text;
     }
     void NewLine() { out_ += "\r\n"; }
+    // One comparison per line written; the step itself every kStepBytes of the source.
+    void Progress(std::size_t at)
+    {
+        if (at < nextStep_ || !step_) return;
+        nextStep_ = at + kStepBytes;
+        step_(static_cast<std::int64_t>(at), static_cast<std::int64_t>(in_.size()));
+    }
 
     std::string IntegerText(std::uint8_t tag)
     {
@@ -232,6 +239,7 @@ private:
 
     void ConvertProperty(int indent)
     {
+        Progress(pos_);
         Line(indent, Ident() + " = ");
         ConvertValue(indent);
         NewLine();
@@ -323,6 +331,7 @@ private:
         out_ += "{";
         for (std::size_t i = 0; i < count; ++i) {
             if (multiLine && i % 32 == 0) {
+                Progress(pos_ + i);
                 NewLine();
                 Line(indent + 2, "");
             }
@@ -398,7 +407,10 @@ private:
         return (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
     }
 
+    static constexpr std::size_t kStepBytes = std::size_t{1} << 16;
     const std::string& in_;
+    const TConvertStep& step_;
+    std::size_t nextStep_ = 0;
     std::size_t pos_ = 0;
     std::string out_;
     int depth_ = 0;
@@ -918,11 +930,11 @@ std::string Remaining(TStream& source)
 
 }  // namespace
 
-void ObjectBinaryToText(TStream& source, TStream& target)
+void ObjectBinaryToText(TStream& source, TStream& target, const TConvertStep& step)
 {
     std::int64_t start = source.Position();
     std::string bytes = Remaining(source);
-    BinaryToText converter(bytes);
+    BinaryToText converter(bytes, step);
     std::string text = converter.Convert();
     source.SetPosition(start + static_cast<std::int64_t>(converter.Consumed()));
     target.WriteString(text);

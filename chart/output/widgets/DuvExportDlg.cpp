@@ -38,6 +38,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/UiServices.h"
 
 namespace {
@@ -602,7 +603,7 @@ std::unique_ptr<TMemoryStream> TDuvExportFormBase::NativeStream() const
     return text;
 }
 
-void TDuvExportFormBase::SaveNative(const std::string& fileName, bool) const
+void TDuvExportFormBase::SaveNative(const std::string& fileName, bool, const TSaveProgress&) const
 {
     TMemoryStream stream;
     WriteComponentToStream(stream, Panel);
@@ -672,9 +673,21 @@ void TDuvExportFormBase::SaveNativeWithDialog()
     dialog.Filter = NativeFileFilter(NativeFormat());
     dialog.DefaultExt = NativeFileExtension(NativeFormat());
     if (!UiServices().SaveFileDialog(dialog)) return;
-    // A chart of many points takes seconds in the text forms: the busy sign shows meanwhile.
-    const auto hourglass = Hourglass();
-    SaveNative(WithExtension(dialog.FileName, NativeFileExtension(NativeFormat())), CBNativeData->isChecked());
+    SaveNativeShowingProgress(WithExtension(dialog.FileName, NativeFileExtension(NativeFormat())));
+}
+
+// A chart of many points takes seconds in the text forms: a progress window with Cancel shows
+// meanwhile. A cancelled save leaves no file, and a file of that name as it was; answers false.
+bool TDuvExportFormBase::SaveNativeShowingProgress(const std::string& fileName)
+{
+    TProgressWindow progress("Export", "Saving the chart to " + fileName);
+    try {
+        SaveNative(fileName, CBNativeData->isChecked(),
+                   [&progress](long long done, long long total) { return progress.Step(done, total); });
+    } catch (const EAbort&) {
+        return false;
+    }
+    return true;
 }
 
 void TDuvExportFormBase::SaveData()
@@ -709,7 +722,7 @@ std::string TDuvExportFormBase::MakeTempExportFile()
     }
     case etNative:
         fileName = ExportTempFileName(NativeFileExtension(NativeFormat()));
-        SaveNative(fileName, CBNativeData->isChecked());
+        if (!SaveNativeShowingProgress(fileName)) return {};
         break;
     default:
         fileName = ExportTempFileName(DataFileExtension(DataFormat(), Delimiter()));
@@ -800,12 +813,12 @@ std::unique_ptr<TMemoryStream> TDuvExportForm::NativeStream() const
     return stream;
 }
 
-void TDuvExportForm::SaveNative(const std::string& fileName, bool includeData) const
+void TDuvExportForm::SaveNative(const std::string& fileName, bool includeData, const TSaveProgress& progress) const
 {
     auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel.Get());
-    if (!chart) return TDuvExportFormBase::SaveNative(fileName, includeData);
-    if (RBXML->isChecked()) SaveChartToXMLFile(*chart, fileName, includeData, true);
-    else SaveChartToFile(*chart, fileName, includeData, RBText->isChecked());
+    if (!chart) return TDuvExportFormBase::SaveNative(fileName, includeData, progress);
+    if (RBXML->isChecked()) SaveChartToXMLFile(*chart, fileName, includeData, true, progress);
+    else SaveChartToFile(*chart, fileName, includeData, RBText->isChecked(), progress);
 }
 
 bool TDuvExportForm::HasData() const { return dynamic_cast<TCustomAxisPanel*>(Panel.Get()) != nullptr; }

@@ -11,6 +11,7 @@
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/output/DuvExport.h"
+#include "chart/output/DuvStore.h"
 #include "platform/core/ComponentRef.h"
 
 class QCheckBox;
@@ -80,7 +81,8 @@ public:
 
     virtual std::unique_ptr<TDuvExportData> CreateDataExporter() const { return nullptr; }
     virtual std::unique_ptr<TMemoryStream> NativeStream() const;
-    virtual void SaveNative(const std::string& fileName, bool includeData) const;
+    // The progress hears of a long save and may stop it (EAbort; no file is written).
+    virtual void SaveNative(const std::string& fileName, bool includeData, const TSaveProgress& progress) const;
     virtual bool HasData() const { return false; }
     virtual void SetupDataTab();
 
@@ -158,6 +160,7 @@ private:
     void SaveData();
     void SavePicture();
     void SaveNativeWithDialog();
+    bool SaveNativeShowingProgress(const std::string& fileName);
     int NativeFormat() const;
 
     TExportFormatItems formats_;
@@ -173,7 +176,7 @@ public:
     using TDuvExportFormBase::TDuvExportFormBase;
     std::unique_ptr<TDuvExportData> CreateDataExporter() const override;
     std::unique_ptr<TMemoryStream> NativeStream() const override;
-    void SaveNative(const std::string& fileName, bool includeData) const override;
+    void SaveNative(const std::string& fileName, bool includeData, const TSaveProgress& progress) const override;
     bool HasData() const override;
     void SetupDataTab() override;
 

@@ -398,4 +398,63 @@ TEST_F(DuvStoreTest, ChartXmlIsWellFormed)
     EXPECT_EQ(stream.Bytes().rfind("kept<?xml", 0), 0u) << "what the stream held stays";
 }
 
+// A save of many points tells its progress in every form, evenly, and writes the bytes of a save
+// without it; a save the progress stops writes no file and keeps the one it was to replace.
+TEST_F(DuvStoreTest, LongSavesTellTheirProgressAndAStoppedOneWritesNothing)
+{
+    auto* many = new TStoreSeries(&chart_);
+    many->SetName("Many");
+    many->SetParentChart(&chart_);
+    for (int i = 0; i < 50'000; ++i) many->AddPointXY(i * 0.001, (i % 977) * 1.37);
+
+    enum { fBinary, fText, fXml };
+    const auto save = [this](int form, const std::string& path, const TSaveProgress& progress) {
+        if (form == fXml) SaveChartToXMLFile(chart_, path, true, true, progress);
+        else SaveChartToFile(chart_, path, true, form == fText, progress);
+    };
+    const struct {
+        int form;
+        std::string file;
+        std::size_t fewestSteps;
+        long long widestStep;
+    } forms[] = {{fBinary, "chart.duv", 1, kSaveSteps},
+                 {fText, "chart.txt", 10, kSaveSteps / 4},
+                 {fXml, "chart.xml", 15, kSaveSteps / 4}};
+    qbtest::TempDir dir;
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.file);
+        const std::string plain = dir.file("plain-" + f.file), told = dir.file(f.file);
+        save(f.form, plain, nullptr);
+        std::vector<long long> steps{0};
+        save(f.form, told, [&steps](long long done, long long total) {
+            EXPECT_EQ(total, kSaveSteps);
+            steps.push_back(done);
+            return true;
+        });
+        EXPECT_TRUE(qbtest::ReadFileBytes(told) == qbtest::ReadFileBytes(plain)) << "the bytes differ";
+        EXPECT_GE(steps.size(), f.fewestSteps + 1);
+        EXPECT_EQ(steps.back(), kSaveSteps);
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+            EXPECT_GE(steps[i], steps[i - 1]);
+            EXPECT_LE(steps[i] - steps[i - 1], f.widestStep) << "step " << i;
+        }
+
+        // Stopped at the first, a middle and the last step.
+        const std::string fresh = dir.file("fresh-" + f.file);
+        const std::size_t calls = steps.size() - 1;
+        for (const std::size_t stopAt : {std::size_t{0}, calls / 2, calls - 1}) {
+            SCOPED_TRACE(stopAt);
+            qbtest::WriteFileBytes(told, "earlier");
+            for (const std::string& path : {told, fresh}) {
+                std::size_t calls = 0;
+                EXPECT_THROW(save(f.form, path, [&calls, stopAt](long long, long long) { return calls++ < stopAt; }),
+                             EAbort);
+            }
+            EXPECT_TRUE(qbtest::ReadFileBytes(told) == "earlier");
+            EXPECT_FALSE(std::filesystem::exists(fresh));
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 6) << "no temporary file is left";
+}
+
 }  // namespace

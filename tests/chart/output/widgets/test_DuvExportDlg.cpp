@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -26,6 +27,8 @@
 #include "chart/output/widgets/DuvEmfOptionsForm.h"
 #include "chart/output/widgets/DuvExportDlg.h"
 #include "chart/series/SeriesBar.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
@@ -298,6 +301,68 @@ TEST_F(ExportDialogTest, NativeSavesReplaceTheExtensionByTheFormats)
     EXPECT_FALSE(form_.BView->isEnabled());
     EXPECT_FALSE(form_.BCopy->isEnabled());
     EXPECT_TRUE(form_.LNativeSize->text().endsWith(" bytes"));
+}
+
+// A long native save shows the progress window and writes what a save without one writes; its
+// Cancel leaves no file, and an earlier file of the name as it was.
+TEST_F(ExportDialogTest, ALongNativeSaveShowsProgressAndItsCancelWritesNothing)
+{
+    Show();
+    auto* bars = static_cast<TBarSeries*>(chart_.GetSeries(0));
+    for (int i = 0; i < 20'000; ++i) bars->AddPointY(i % 97);
+    form_.Tabs->setCurrentIndex(etNative);
+    TProgressWindow::SetTiming(0, 0);
+    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    enum { fBinary, fText, fXml };
+    QRadioButton* const radios[] = {form_.RBBinary, form_.RBText, form_.RBXML};
+    const struct {
+        const char* name;
+        int form;
+        std::string file;
+        bool cancel;
+        const char* before;  // an earlier file of that name, or nullptr
+    } cases[] = {
+        {"binary", fBinary, "chart.duv", false, nullptr},
+        {"text", fText, "chart.txt", false, nullptr},
+        {"XML", fXml, "chart.xml", false, nullptr},
+        {"XML cancelled", fXml, "none.xml", true, nullptr},
+        {"text cancelled over an earlier file", fText, "kept.txt", true, "earlier"},
+        {"XML cancelled over an earlier file", fXml, "kept.xml", true, "earlier"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        radios[c.form]->setChecked(true);
+        const std::string path = dir_.file(c.file);
+        if (c.before) qbtest::WriteFileBytes(path, c.before);
+        ui_.Push(TUiAnswer::SaveFile(path, 1));
+        std::string shown;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() != "ProgressWindow" || !top->isVisible()) continue;
+                shown = top->windowTitle().toStdString();
+                if (auto* cancel = top->findChild<QAbstractButton*>("BtnCancel"); cancel && c.cancel) cancel->click();
+            }
+        });
+        watch.start(0);
+        form_.SaveClick();
+        watch.stop();
+        EXPECT_EQ(shown, "Export");
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top->objectName() == "ProgressWindow" && top->isVisible());
+        if (c.cancel) {
+            EXPECT_EQ(std::filesystem::exists(path), c.before != nullptr);
+            if (c.before) {
+                EXPECT_EQ(qbtest::ReadFileBytes(path), c.before);
+            }
+            continue;
+        }
+        const std::string plain = dir_.file("plain-" + c.file);
+        if (c.form == fXml) SaveChartToXMLFile(chart_, plain);
+        else SaveChartToFile(chart_, plain, true, c.form == fText);
+        EXPECT_TRUE(qbtest::ReadFileBytes(path) == qbtest::ReadFileBytes(plain)) << "the bytes differ";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 8) << "no temporary file is left";
 }
 
 TEST_F(ExportDialogTest, SendMailsTheTemporaryFileThroughXdgEmail)
