@@ -311,8 +311,15 @@ void TGalleryChart::SetParentWidget(QWidget* parent)
     else
         host_->setParent(parent);
     host_->setGeometry(Left(), Top(), Width(), Height());
-    host_->setAccessibleName(QString::fromStdString(Caption()));
+    NameHost();
     host_->show();
+}
+
+// A chart without title or name (a picture of a style) keeps the name its maker gave its host.
+void TGalleryChart::NameHost()
+{
+    if (const std::string caption = Caption(); host_ && !caption.empty())
+        host_->setAccessibleName(QString::fromStdString(caption));
 }
 
 bool TGalleryChart::IsShown() const { return !host_ || !host_->isHidden(); }
@@ -810,7 +817,7 @@ void TChartGalleryPanel::ArrangeCharts()
         if (chart->HasState(csDestroying)) continue;
         const TRect& r = layout.Rects[i];
         chart->SetTitleSize(own[i], extraOf(chart));
-        if (chart->Host()) chart->Host()->setAccessibleName(QString::fromStdString(chart->Caption()));
+        chart->NameHost();
         if (!chart->IsShown()) continue;
         contentWidth = std::max(contentWidth, r.Left + cellWidth_);
         contentHeight = std::max(contentHeight, r.Top + cellHeight_);

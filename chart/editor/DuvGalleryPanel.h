@@ -147,6 +147,8 @@ public:
     bool IsShown() const;
     // The title lines as one line: the chart's accessible name.
     std::string Caption();
+    // Names the host by the caption; without one it keeps the name it was given.
+    void NameHost();
 
     void SetBounds(int left, int top, int width, int height) override;
     // The panel the chart belongs to (set by the panel that prepares it); none before.

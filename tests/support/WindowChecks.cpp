@@ -263,6 +263,23 @@ std::vector<std::string> SpokenNameFaults(QWidget* window)
     return faults;
 }
 
+std::vector<std::string> FocusStopFaults(QWidget* window)
+{
+    std::vector<std::string> faults;
+    QWidget* at = window;
+    do {
+        at = at->nextInFocusChain();
+        const bool stop = at != window && at->window() == window && (at->focusPolicy() & Qt::TabFocus) &&
+                          at->isVisibleTo(window) && at->isEnabled() && !at->focusProxy();
+        if (!stop) continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(at);
+        const QString name = face ? face->text(QAccessible::Name) : QString();
+        if (name.trimmed().isEmpty()) faults.push_back("a focus stop without a name: " + ControlPath(at));
+        else if (HoldsAcceleratorMark(name)) faults.push_back(ControlPath(at) + " is read \"" + name.toStdString() + "\"");
+    } while (at != window);
+    return faults;
+}
+
 std::vector<std::string> UncaptionedSliders(QWidget* window, QWidget* part)
 {
     if (!part) part = window;

@@ -19,6 +19,9 @@ void AppendAccessibilityFaults(QWidget* window, std::vector<std::string>& faults
 // without a name, a control read by another text than the name the program gave it (a combo
 // box read by its value), and a label showing a text but read by the name of another control.
 std::vector<std::string> SpokenNameFaults(QWidget* window);
+// The same faults of each stop the Tab key meets in the window as it now shows (pages built on
+// their first visit, pictures made in a gallery), the way Qt passes the focus on.
+std::vector<std::string> FocusStopFaults(QWidget* window);
 // Every slider of the window (with part, of part, shown or not) that no caption names: a bar
 // shows no text of its own, so it needs a label with it as buddy, or a titled group box that
 // holds no other slider.
